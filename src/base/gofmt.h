@@ -1,0 +1,78 @@
+// Go-style text formatting: the %s %d %q %v %w verbs the messages are written with, and the
+// number, time and header texts the wire formats and messages rely on.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "base/error.h"
+#include "base/timeval.h"
+
+namespace vorn {
+
+// One argument of Sprintf/Errorf.
+class FmtArg {
+ public:
+  using Storage = std::variant<std::string_view, std::string, int64_t, uint64_t, double, bool, Error, DateTime>;
+  FmtArg(std::string_view s) : v_(s) {}
+  FmtArg(const std::string& s) : v_(std::string_view(s)) {}
+  FmtArg(const char* s) : v_(std::string_view(s)) {}
+  FmtArg(int v) : v_(int64_t{v}) {}
+  FmtArg(long v) : v_(int64_t{v}) {}
+  FmtArg(long long v) : v_(int64_t{v}) {}
+  FmtArg(unsigned v) : v_(uint64_t{v}) {}
+  FmtArg(unsigned long v) : v_(uint64_t{v}) {}
+  FmtArg(unsigned long long v) : v_(uint64_t{v}) {}
+  FmtArg(double v) : v_(v) {}
+  FmtArg(bool v) : v_(v) {}
+  FmtArg(const Error& e) : v_(e) {}
+  FmtArg(const DateTime& t) : v_(t) {}
+  const Storage& get() const { return v_; }
+
+ private:
+  Storage v_;
+};
+
+// Go's fmt.Sprintf for the verbs %s %d %q %v %w %x %% (and %t for booleans). %w prints the
+// error's text. A verb that does not fit its argument prints Go's %!verb(type=value) form.
+std::string Sprintf(std::string_view format, std::initializer_list<FmtArg> args);
+
+// fmt.Errorf: the formatted text; every %w argument becomes a wrapped cause, in order.
+Error ErrorfArgs(std::string_view format, std::initializer_list<FmtArg> args);
+
+template <typename... A>
+std::string Format(std::string_view format, const A&... args) {
+  return Sprintf(format, {FmtArg(args)...});
+}
+
+template <typename... A>
+Error Errorf(std::string_view format, const A&... args) {
+  return ErrorfArgs(format, {FmtArg(args)...});
+}
+
+// strconv.Quote: double quotes, Go escapes, non-printable runes as \x / \u / \U.
+std::string Quote(std::string_view s);
+// strconv.Unquote of a double-quoted or back-quoted literal.
+Result<std::string> Unquote(std::string_view s);
+
+// strconv.FormatFloat(f, 'g', -1, 64): 1e+06, 100000, 1e-05, 0.25.
+std::string FormatFloatG(double f);
+// strconv.FormatFloat(f, 'f', -1, 64): plain notation, shortest round-trip digits.
+std::string FormatFloatF(double f);
+// strconv.FormatFloat(f, 'f', prec, 64).
+std::string FormatFloatFixed(double f, int prec);
+// The JSON number form (ECMAScript style): plain for 1e-6 <= |f| < 1e21, else exponent "1e+21", "1e-7".
+std::string FormatFloatJSON(double f);
+
+// strconv.ParseInt(s, 0, 64): base prefixes 0x, 0o, 0b and a leading 0, underscores after a prefix.
+Result<int64_t> ParseIntBase0(std::string_view s);
+// strconv.ParseFloat(s, 64).
+Result<double> ParseFloat(std::string_view s);
+
+// net/textproto.CanonicalMIMEHeaderKey: "x-on-behalf-of" -> "X-On-Behalf-Of".
+std::string CanonicalHeaderKey(std::string_view key);
+
+}  // namespace vorn

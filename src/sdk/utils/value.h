@@ -1,0 +1,155 @@
+// One value tree for every model value. A Value does not know its declared type except for
+// records and unions; the generic mechanisms always walk it beside its TypeDesc.
+//
+// States: absent (a nil pointer, list, map or any-value; an unset optional-nullable), null (an
+// optional-nullable set to null, or a null inside an any-value), bool, int64, double, big-int
+// literal, text (also text enums, bytes and raw JSON text), date-time, Date, stream, list, map,
+// record (type + slots by field index), union (member index, label, member value, raw bytes).
+// An unset non-optional slot of a record is absent and reads as its type's zero value.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/timeval.h"
+#include "sdk/utils/descriptor.h"
+
+namespace vorn::sdk::utils {
+
+class Value;
+
+// A pull-style byte source (io.Reader with Close), for byte streams and response bodies.
+class ByteStream {
+ public:
+  virtual ~ByteStream() = default;
+  // Reads up to n bytes into buf; 0 with no error means end of data.
+  virtual Result<size_t> Read(char* buf, size_t n) = 0;
+  virtual Result<void> Close() = 0;
+};
+
+// A handle for stream kinds (byte streams, event streams); shared, not deep-copied.
+struct StreamHandle {
+  std::shared_ptr<void> ptr;
+  friend bool operator==(const StreamHandle& a, const StreamHandle& b) { return a.ptr == b.ptr; }
+};
+
+struct NullTag {
+  friend bool operator==(NullTag, NullTag) { return true; }
+};
+struct BigIntLiteral {
+  std::string digits;  // decimal, with a leading "-" when negative
+  friend bool operator==(const BigIntLiteral&, const BigIntLiteral&) = default;
+};
+struct DateValue {
+  DateTime t;  // midnight UTC of the day
+  friend bool operator==(const DateValue&, const DateValue&) = default;
+};
+
+using List = std::vector<Value>;
+// Map entries kept sorted by key (ascending byte order); keys unique.
+using MapEntries = std::vector<std::pair<std::string, Value>>;
+
+struct RecordValue {
+  const TypeDesc* type = nullptr;
+  std::vector<Value> slots;  // one per field, by index
+  friend bool operator==(const RecordValue&, const RecordValue&);
+};
+
+struct UnionValue {
+  const TypeDesc* type = nullptr;
+  int member = -1;                      // index of the member that is set; -1 for none
+  std::string label;                    // Type: the member's label, or the unknown label
+  std::shared_ptr<const Value> value;   // the member (immutable once set; copy-on-write)
+  std::string raw;                      // UnknownRaw: input bytes kept exactly
+  bool hasRaw = false;                  // raw slot holds content
+  friend bool operator==(const UnionValue&, const UnionValue&);
+};
+
+class Value {
+ public:
+  enum class State : uint8_t {
+    Absent,
+    Null,
+    Bool,
+    Int,
+    Double,
+    BigInt,
+    Text,
+    DateTime,
+    Date,
+    Stream,
+    List,
+    Map,
+    Record,
+    Union,
+  };
+
+  Value() = default;  // absent
+  static Value Null() { return Value(NullTag{}); }
+  static Value Bool(bool b) { return Value(b); }
+  static Value Int(int64_t i) { return Value(i); }
+  static Value Double(double d) { return Value(d); }
+  static Value Text(std::string s) { return Value(std::move(s)); }
+  static Value BigInt(std::string digits) { return Value(BigIntLiteral{std::move(digits)}); }
+  static Value Time(DateTime t) { return Value(t); }
+  static Value Date(DateTime t) { return Value(DateValue{t}); }
+  static Value Stream(StreamHandle h) { return Value(std::move(h)); }
+  static Value MakeList(List items = {}) { return Value(std::move(items)); }
+  static Value MakeMap(MapEntries entries = {});  // sorts and de-duplicates (last wins)
+  // A record of type t with every slot absent.
+  static Value MakeRecord(const TypeDesc& t);
+  // A union of type t with nothing set.
+  static Value MakeUnion(const TypeDesc& t);
+
+  State state() const { return static_cast<State>(v_.index()); }
+  bool absent() const { return state() == State::Absent; }
+  bool isNull() const { return state() == State::Null; }
+
+  bool asBool() const { return std::get<bool>(v_); }
+  int64_t asInt() const { return std::get<int64_t>(v_); }
+  double asDouble() const { return std::get<double>(v_); }
+  const std::string& asText() const { return std::get<std::string>(v_); }
+  const std::string& asBigInt() const { return std::get<BigIntLiteral>(v_).digits; }
+  const DateTime& asTime() const { return std::get<DateTime>(v_); }
+  const DateTime& asDate() const { return std::get<DateValue>(v_).t; }
+  const StreamHandle& asStream() const { return std::get<StreamHandle>(v_); }
+  const List& asList() const { return std::get<List>(v_); }
+  List& asList() { return std::get<List>(v_); }
+  const MapEntries& asMap() const { return std::get<MapEntries>(v_); }
+  MapEntries& asMap() { return std::get<MapEntries>(v_); }
+  const RecordValue& asRecord() const { return std::get<RecordValue>(v_); }
+  RecordValue& asRecord() { return std::get<RecordValue>(v_); }
+  const UnionValue& asUnion() const { return std::get<UnionValue>(v_); }
+  UnionValue& asUnion() { return std::get<UnionValue>(v_); }
+
+  // Record slot access by field index; reading an out-of-range or absent slot gives absent.
+  const Value& slot(size_t i) const;
+  Value& slot(size_t i);
+  // Record slot access by declared field name; aborts on an unknown name (a table error).
+  const Value& field(std::string_view name) const;
+  Value& field(std::string_view name);
+
+  // Map lookup; nullptr when missing.
+  const Value* find(std::string_view key) const;
+  // Map insert or replace, keeping the order.
+  void set(std::string key, Value v);
+
+  friend bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
+
+ private:
+  using Storage = std::variant<std::monostate, NullTag, bool, int64_t, double, BigIntLiteral, std::string,
+                               DateTime, DateValue, StreamHandle, List, MapEntries, RecordValue, UnionValue>;
+  template <typename T>
+  explicit Value(T&& v) : v_(std::forward<T>(v)) {}
+  Storage v_;
+};
+
+// The shared absent value, for reads of missing slots.
+const Value& AbsentValue();
+
+}  // namespace vorn::sdk::utils

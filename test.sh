@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds everything and runs every test.
+set -euo pipefail
+root="$(cd "$(dirname "$0")" && pwd)"
+"$root/scripts/setup"
+"$root/scripts/test-tools"
+"$root/scripts/build"
+cd "$root/build"
+ctest --output-on-failure -j "$(nproc)" "$@"
