@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -92,46 +93,25 @@ struct TypeDesc {
 
 // ---- Table helpers (constant-initialised; no dynamic initialisation) -------------------------
 
+// The helpers return prvalues: TypeDesc holds an atomic and can be neither copied nor moved.
 constexpr TypeDesc Record(std::string_view pkg, std::string_view name, std::span<const FieldDesc> fields,
                           uint8_t flags = kOwnJSON) {
-  TypeDesc t;
-  t.kind = Kind::Record;
-  t.pkg = pkg;
-  t.name = name;
-  t.fields = fields;
-  t.flags = static_cast<uint8_t>(flags | kModelType);
-  return t;
+  return TypeDesc{Kind::Record, name, pkg, fields, {}, {}, {}, {}, static_cast<uint8_t>(flags | kModelType)};
 }
 constexpr TypeDesc Union(std::string_view pkg, std::string_view name, std::span<const UnionMemberDesc> members,
                          std::string_view discriminator, bool rawSlot) {
-  TypeDesc t;
-  t.kind = Kind::Union;
-  t.pkg = pkg;
-  t.name = name;
-  t.members = members;
-  t.discriminator = discriminator;
-  t.flags = static_cast<uint8_t>(kModelType | kOwnJSON | (rawSlot ? kRawSlot : 0));
-  return t;
+  return TypeDesc{Kind::Union,   name,          pkg,
+                  {},            members,       {},
+                  {},            discriminator, static_cast<uint8_t>(kModelType | kOwnJSON | (rawSlot ? kRawSlot : 0))};
 }
 constexpr TypeDesc TextEnum(std::string_view pkg, std::string_view name, std::span<const std::string_view> values,
                             bool open) {
-  TypeDesc t;
-  t.kind = Kind::TextEnum;
-  t.pkg = pkg;
-  t.name = name;
-  t.values = values;
-  t.flags = open ? kOpenEnum : 0;
-  return t;
+  return TypeDesc{Kind::TextEnum, name, pkg, {}, {}, values, {}, {}, static_cast<uint8_t>(open ? kOpenEnum : 0)};
 }
 constexpr TypeDesc IntEnum(std::string_view pkg, std::string_view name, std::span<const int64_t> values, bool open) {
-  TypeDesc t;
-  t.kind = Kind::IntEnum;
-  t.pkg = pkg;
-  t.name = name;
-  t.intValues = values;
-  t.flags = open ? kOpenEnum : 0;
-  return t;
+  return TypeDesc{Kind::IntEnum, name, pkg, {}, {}, {}, values, {}, static_cast<uint8_t>(open ? kOpenEnum : 0)};
 }
+constexpr TypeDesc BuiltinType(Kind kind, std::string_view name) { return TypeDesc{kind, name}; }
 
 // TypeDesc holds an atomic, so tables are declared `constinit const TypeDesc X = Record(...)`.
 // A union member row is written as a FieldDesc of its slot in ResolvedType::fields (tag
@@ -179,6 +159,13 @@ struct ResolvedType {
   // Index of a field by declared name, -1 when none.
   int FieldIndex(std::string_view name) const;
 };
+
+// Looks a key up in a tag text (`key:"value" key2:"v2"`), unquoting the value with Go escapes.
+// Missing key: nullopt. (Callers that treat an empty value as no tag test for empty themselves.)
+std::optional<std::string> LookupTag(std::string_view tag, std::string_view key);
+
+// Parses the tags of one field the way the serialisers read them.
+TagInfo ParseTagInfo(std::string_view declaredName, std::string_view tag);
 
 // ---- Resolution ---------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -145,6 +146,7 @@ class Value {
   using Storage = std::variant<std::monostate, NullTag, bool, int64_t, double, BigIntLiteral, std::string,
                                DateTime, DateValue, StreamHandle, List, MapEntries, RecordValue, UnionValue>;
   template <typename T>
+    requires(!std::is_same_v<std::decay_t<T>, Value>)
   explicit Value(T&& v) : v_(std::forward<T>(v)) {}
   Storage v_;
 };

@@ -1,0 +1,117 @@
+// The value tree: constructors for records, unions and maps, and slot and member access.
+#include "sdk/utils/value.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vorn::sdk::utils {
+
+const Value& AbsentValue() {
+  static const Value kAbsent;
+  return kAbsent;
+}
+
+bool operator==(const RecordValue& a, const RecordValue& b) {
+  if (a.type != b.type) return false;
+  size_t n = std::max(a.slots.size(), b.slots.size());
+  for (size_t i = 0; i < n; ++i) {
+    const Value& x = i < a.slots.size() ? a.slots[i] : AbsentValue();
+    const Value& y = i < b.slots.size() ? b.slots[i] : AbsentValue();
+    if (!(x == y)) return false;
+  }
+  return true;
+}
+
+bool operator==(const UnionValue& a, const UnionValue& b) {
+  if (a.type != b.type || a.member != b.member || a.label != b.label || a.hasRaw != b.hasRaw || a.raw != b.raw) {
+    return false;
+  }
+  if (!a.value || !b.value) return a.value == b.value;
+  return *a.value == *b.value;
+}
+
+Value Value::MakeMap(MapEntries entries) {
+  // Stable sort keeps input order among equal keys, so the last of them is the one kept.
+  std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  MapEntries unique;
+  unique.reserve(entries.size());
+  for (auto& e : entries) {
+    if (!unique.empty() && unique.back().first == e.first) {
+      unique.back().second = std::move(e.second);
+    } else {
+      unique.push_back(std::move(e));
+    }
+  }
+  return Value(std::move(unique));
+}
+
+Value Value::MakeRecord(const TypeDesc& t) {
+  RecordValue r;
+  r.type = &t;
+  r.slots.resize(Resolve(t).fields.size());
+  return Value(std::move(r));
+}
+
+Value Value::MakeUnion(const TypeDesc& t) {
+  UnionValue u;
+  u.type = &t;
+  return Value(std::move(u));
+}
+
+const Value& Value::slot(size_t i) const {
+  const auto* r = std::get_if<RecordValue>(&v_);
+  if (!r || i >= r->slots.size()) return AbsentValue();
+  return r->slots[i];
+}
+
+Value& Value::slot(size_t i) {
+  RecordValue& r = std::get<RecordValue>(v_);
+  if (i >= r.slots.size()) r.slots.resize(i + 1);
+  return r.slots[i];
+}
+
+namespace {
+
+size_t FieldIndexOrDie(const RecordValue& r, std::string_view name) {
+  int i = r.type ? Resolve(*r.type).FieldIndex(name) : -1;
+  if (i < 0) {
+    std::fprintf(stderr, "vorn: no field %.*s in %.*s\n", static_cast<int>(name.size()), name.data(),
+                 r.type ? static_cast<int>(r.type->name.size()) : 1, r.type ? r.type->name.data() : "?");
+    std::abort();
+  }
+  return static_cast<size_t>(i);
+}
+
+}  // namespace
+
+const Value& Value::field(std::string_view name) const {
+  const RecordValue& r = std::get<RecordValue>(v_);
+  return slot(FieldIndexOrDie(r, name));
+}
+
+Value& Value::field(std::string_view name) {
+  RecordValue& r = std::get<RecordValue>(v_);
+  return slot(FieldIndexOrDie(r, name));
+}
+
+const Value* Value::find(std::string_view key) const {
+  const auto* m = std::get_if<MapEntries>(&v_);
+  if (!m) return nullptr;
+  auto it = std::lower_bound(m->begin(), m->end(), key, [](const auto& e, std::string_view k) { return e.first < k; });
+  if (it == m->end() || it->first != key) return nullptr;
+  return &it->second;
+}
+
+void Value::set(std::string key, Value v) {
+  if (!std::holds_alternative<MapEntries>(v_)) v_ = MapEntries{};
+  MapEntries& m = std::get<MapEntries>(v_);
+  auto it = std::lower_bound(m.begin(), m.end(), key, [](const auto& e, const std::string& k) { return e.first < k; });
+  if (it != m.end() && it->first == key) {
+    it->second = std::move(v);
+  } else {
+    m.emplace(it, std::move(key), std::move(v));
+  }
+}
+
+}  // namespace vorn::sdk::utils
