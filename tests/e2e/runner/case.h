@@ -1,0 +1,89 @@
+// The model of an end-to-end case and the loader of case files (tests/e2e/cases/<group>.json).
+// tests/e2e/README.md is the reference of the format; the loader rejects anything it does not know.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+
+namespace vorn::e2e {
+
+// One write of a streamed response body, made after waiting delayMs.
+struct Chunk {
+  std::string text;
+  int delayMs = 0;
+};
+
+// What the mock gateway answers to one request.
+struct CannedResponse {
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;  // in the case's order; Content-Type among them
+  std::string contentType;                                   // from headers, else the default of the body form
+  std::string body;                                          // sent as is
+  bool streamed = false;                                     // chunks: chunked transfer encoding
+  std::vector<Chunk> chunks;
+  int delayMs = 0;  // before the status line
+};
+
+// A name with its values, in order: a parsed query parameter or an expected one.
+using QueryParam = std::pair<std::string, std::vector<std::string>>;
+
+// What one request must look like; every field left out is not checked.
+struct ExpectedRequest {
+  std::optional<std::string> method;
+  std::optional<std::string> path;       // as sent, percent-encoding included
+  std::optional<std::string> queryText;  // the raw query after "?"
+  std::optional<std::vector<QueryParam>> query;
+  std::vector<std::pair<std::string, std::optional<std::string>>> headers;  // nullopt: must be absent
+  std::optional<std::string> bodyJson;                                      // raw JSON text, compared semantically
+  std::optional<std::string> bodyText;                                      // compared byte for byte
+};
+
+// Checks of one output stream; every field left out is not checked.
+struct ExpectedStream {
+  std::optional<std::string> text;
+  std::vector<std::string> contains;
+  std::optional<std::string> json;  // raw JSON text, compared semantically
+};
+
+struct Expectation {
+  int exit = 0;
+  ExpectedStream out;
+  ExpectedStream err;
+};
+
+struct Case {
+  std::string name;
+  std::string testName;  // name reduced to [A-Za-z0-9_], unique within the file
+  int line = 0;          // where the case starts in its file
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;  // nullopt: removed
+  std::optional<std::string> stdinText;
+  std::string stdinFile;                                   // relative to tests/e2e/fixtures; empty when not used
+  std::vector<std::pair<std::string, std::string>> files;  // relative path inside home -> content
+  std::vector<CannedResponse> responses;
+  bool checkRequests = false;  // "request", "requests" or "no_request" was given
+  std::vector<ExpectedRequest> requests;
+  Expectation expect;
+  int timeoutMs = 20000;
+  std::string skip;  // non-empty: the case is skipped with this reason
+};
+
+struct CaseFile {
+  std::string path;
+  std::string group;  // the file name without ".json"
+  std::vector<Case> cases;
+};
+
+// Parses the text of a case file; every problem found is reported, each with its line.
+Result<CaseFile> ParseCaseFile(std::string_view content, std::string path);
+Result<CaseFile> LoadCaseFile(const std::string& path);
+
+// A case name as a test name: runs of characters outside [A-Za-z0-9] become one "_".
+std::string TestNameOf(std::string_view name);
+
+}  // namespace vorn::e2e

@@ -1,0 +1,31 @@
+// Runs a program as a child process with given standard input, environment and working directory,
+// collecting both output streams and killing it when it outlives its time limit.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn::e2e {
+
+struct ChildSpec {
+  std::string program;
+  std::vector<std::string> args;  // after argv[0], which is the program path
+  std::vector<std::string> env;   // "NAME=value"; the child sees nothing else
+  std::string cwd;
+  std::optional<std::string> stdinData;  // nullopt: standard input is /dev/null
+  int timeoutMs = 20000;
+};
+
+struct ChildResult {
+  std::string startError;  // non-empty: nothing ran
+  int exitCode = -1;       // -1 when ended by a signal
+  int signal = 0;
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+};
+
+ChildResult RunChild(const ChildSpec& spec);
+
+}  // namespace vorn::e2e

@@ -1,0 +1,169 @@
+// The mock gateway on cpp-httplib: one catch-all handler per method records the request and answers
+// with the case's next canned response; delays wait on a condition so that ending a case cuts them short.
+#include "runner/mock_gateway.h"
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace vorn::e2e {
+namespace {
+
+bool IEquals(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// Entries the server library adds to a request's headers on its own; the client never sent them.
+bool IsLibraryHeader(std::string_view name) {
+  return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
+}
+
+}  // namespace
+
+struct MockGateway::Impl {
+  httplib::Server server;
+  std::thread thread;
+  int port = -1;
+
+  std::mutex mu;
+  std::condition_variable cv;
+  uint64_t generation = 0;  // one per case; answers of an ended case stop waiting
+  std::vector<CannedResponse> responses;
+  std::vector<RecordedRequest> recorded;
+
+  // Waits ms unless the case ends first; false when it ended.
+  bool Sleep(uint64_t gen, int ms) {
+    std::unique_lock lock(mu);
+    return !cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return generation != gen; });
+  }
+
+  void NextCase() {
+    std::lock_guard lock(mu);
+    ++generation;
+    cv.notify_all();
+  }
+
+  void Handle(const httplib::Request& req, httplib::Response& res) {
+    RecordedRequest rec;
+    rec.method = req.method;
+    size_t q = req.target.find('?');
+    rec.path = req.target.substr(0, q);
+    if (q != std::string::npos) rec.query = req.target.substr(q + 1);
+    for (const auto& [name, value] : req.headers) {
+      if (!IsLibraryHeader(name)) rec.headers.emplace_back(name, value);
+    }
+    rec.body = req.body;
+    // The library compresses an answer for a client that accepts it; a canned answer must go out
+    // exactly as the case wrote it. The request object is the server's own, not a constant.
+    const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
+
+    std::unique_lock lock(mu);
+    uint64_t gen = generation;
+    size_t index = recorded.size();
+    recorded.push_back(std::move(rec));
+    if (index >= responses.size()) {
+      lock.unlock();
+      res.status = 599;
+      res.set_content("unexpected request", "text/plain; charset=utf-8");
+      return;
+    }
+    CannedResponse r = responses[index];
+    lock.unlock();
+
+    if (r.delayMs > 0 && !Sleep(gen, r.delayMs)) {
+      res.status = 599;
+      res.set_content("case ended", "text/plain; charset=utf-8");
+      return;
+    }
+    res.status = r.status;
+    bool typed = false;
+    for (const auto& [name, value] : r.headers) {
+      if (IEquals(name, "Content-Type")) {
+        typed = true;
+      } else {
+        res.headers.emplace(name, value);
+      }
+    }
+    if (r.streamed) {
+      res.set_chunked_content_provider(r.contentType,
+                                       [this, gen, chunks = std::move(r.chunks)](size_t, httplib::DataSink& sink) {
+                                         for (const auto& chunk : chunks) {
+                                           if (chunk.delayMs > 0 && !Sleep(gen, chunk.delayMs)) return false;
+                                           // An empty chunk would read as the end of the body; it only stands for its
+                                           // delay.
+                                           if (!chunk.text.empty() && !sink.write(chunk.text.data(), chunk.text.size()))
+                                             return false;
+                                         }
+                                         sink.done();
+                                         return true;
+                                       });
+    } else if (!r.body.empty()) {
+      res.set_content(r.body, r.contentType);
+    } else if (typed) {
+      res.headers.emplace("Content-Type", r.contentType);
+    }
+  }
+};
+
+MockGateway::MockGateway() : impl_(std::make_unique<Impl>()) {}
+
+MockGateway::~MockGateway() {
+  impl_->NextCase();
+  if (impl_->thread.joinable()) {
+    impl_->server.stop();
+    impl_->thread.join();
+  }
+}
+
+Result<void> MockGateway::Start() {
+  httplib::Server& s = impl_->server;
+  httplib::Server::Handler handler = [this](const httplib::Request& req, httplib::Response& res) {
+    impl_->Handle(req, res);
+  };
+  // The library matches the decoded path, which may hold any byte, new lines included.
+  const std::string any = "[\\s\\S]*";
+  s.Get(any, handler).Post(any, handler).Put(any, handler).Patch(any, handler).Delete(any, handler);
+  s.Options(any, handler);
+  impl_->port = s.bind_to_any_port("127.0.0.1");
+  if (impl_->port < 0) return Fail(NewError("the mock gateway cannot listen on 127.0.0.1"));
+  impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  return {};
+}
+
+size_t MockGateway::RequestCount() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->recorded.size();
+}
+
+int MockGateway::port() const { return impl_->port; }
+
+std::string MockGateway::baseUrl() const { return fmt::format("http://127.0.0.1:{}", impl_->port); }
+
+void MockGateway::Begin(std::vector<CannedResponse> responses) {
+  std::lock_guard lock(impl_->mu);
+  ++impl_->generation;
+  impl_->cv.notify_all();
+  impl_->responses = std::move(responses);
+  impl_->recorded.clear();
+}
+
+std::vector<RecordedRequest> MockGateway::End() {
+  std::lock_guard lock(impl_->mu);
+  ++impl_->generation;
+  impl_->cv.notify_all();
+  impl_->responses.clear();
+  std::vector<RecordedRequest> out = std::move(impl_->recorded);
+  impl_->recorded.clear();
+  return out;
+}
+
+}  // namespace vorn::e2e

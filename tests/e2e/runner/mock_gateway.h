@@ -1,0 +1,40 @@
+// The mock gateway of the end-to-end runner: an HTTP server on loopback that records every request
+// and answers from the current case's canned responses, in order.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "runner/case.h"
+#include "runner/check.h"
+
+namespace vorn::e2e {
+
+class MockGateway {
+ public:
+  MockGateway();
+  ~MockGateway();
+  MockGateway(const MockGateway&) = delete;
+  MockGateway& operator=(const MockGateway&) = delete;
+
+  // Binds 127.0.0.1 on a free port and serves on a background thread until destruction.
+  Result<void> Start();
+  int port() const;
+  std::string baseUrl() const;  // http://127.0.0.1:PORT
+
+  // Starts a case: forgets earlier requests and answers the next ones from responses; once they are
+  // used up, every request gets 599 with the text "unexpected request".
+  void Begin(std::vector<CannedResponse> responses);
+  // Ends the case: answers still waiting out a delay are cut short; returns the requests received.
+  std::vector<RecordedRequest> End();
+  // Requests received so far in this case.
+  size_t RequestCount() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vorn::e2e

@@ -1,0 +1,352 @@
+// Tests of the end-to-end runner's own logic: the case loader, placeholders and the comparisons, so that
+// a passing case means what it says.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "runner/case.h"
+#include "runner/check.h"
+#include "runner/child.h"
+#include "runner/mock_gateway.h"
+
+namespace vorn::e2e {
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+TEST(RunnerSelfTest, JsonDifferences) {
+  struct Case {
+    const char* expected;
+    const char* actual;
+    std::vector<std::string> want;  // each must appear in the report; empty: no difference
+  };
+  const Case kCases[] = {
+      {R"({"a": 1, "b": [true, null]})", R"({"b":[true,null],"a":1})", {}},
+      {R"([1, 1.0, 10e-1, 0.5e1, -0, 12300])", R"([1.00, 1, 1, 5, 0, 1.23e4])", {}},
+      {R"("x<y")", R"("x\u003cy")", {}},
+      {R"({"a": 1})", R"({"a": 2})", {"at $.a: expected 1, got 2"}},
+      {R"({"a": {"b": "x"}})", R"({"a": {}})", {"at $.a.b: missing, expected \"x\""}},
+      {R"({})", R"({"the key": 1})", {"at $[\"the key\"]: not expected, got 1"}},
+      {R"([1, 2])", R"([1])", {"at $: expected 2 items, got 1; first missing: 2"}},
+      {R"([1])", R"([1, {"z": 0}])", {"first extra: {\"z\":0}"}},
+      {R"({"a": "1"})", R"({"a": 1})", {"at $.a: expected \"1\", got 1"}},
+      {R"(12345678901234567890)", R"(12345678901234567891)", {"expected 12345678901234567890, got"}},
+      {R"({"a": 1})", R"({"a": 1} trailing)", {"not JSON"}},
+  };
+  for (const auto& c : kCases) {
+    auto got = JsonDifferences(c.expected, c.actual);
+    std::string report = Joined(got);
+    if (c.want.empty()) {
+      EXPECT_TRUE(got.empty()) << c.expected << " vs " << c.actual << ":\n" << report;
+    }
+    for (const auto& w : c.want) EXPECT_NE(report.find(w), std::string::npos) << "want: " << w << "\ngot:\n" << report;
+  }
+}
+
+TEST(RunnerSelfTest, ParseQuery) {
+  struct Case {
+    const char* raw;
+    std::vector<QueryParam> want;
+  };
+  const Case kCases[] = {
+      {"", {}},
+      {"a=1&b=2&a=3", {{"a", {"1", "3"}}, {"b", {"2"}}}},
+      {"q=a+b%20c%2Bd&flag&&e=", {{"q", {"a b c+d"}}, {"flag", {""}}, {"e", {""}}}},
+      {"bad=%zz%4", {{"bad", {"%zz%4"}}}},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ParseQuery(c.raw), c.want) << c.raw;
+}
+
+TEST(RunnerSelfTest, ExpandText) {
+  Placeholders p{"http://127.0.0.1:8080", "8080", "/tmp/h"};
+  EXPECT_EQ(ExpandText("{server}/x {port} {home}/.config {other} {\"server\"}", p),
+            "http://127.0.0.1:8080/x 8080 /tmp/h/.config {other} {\"server\"}");
+}
+
+TEST(RunnerSelfTest, LoadsEveryField) {
+  const char* text = R"({
+  "defaults": {"env": {"A": "1", "B": "2"}, "timeout_ms": 5000},
+  "cases": [
+    {
+      "name": "get one agent",
+      "args": ["agents", "get", "--server-url", "{server}"],
+      "env": {"B": null, "C": "3"},
+      "stdin": "in",
+      "files": {".config/vorn/config.yaml": "x: 1"},
+      "responses": [
+        {"status": 201, "headers": {"X-A": ["1", "2"]}, "body": {"id": 1}},
+        {"chunks": ["data: a\n\n", {"text": "data: b\n\n", "delay_ms": 5}], "delay_ms": 7}
+      ],
+      "requests": [
+        {"method": "GET", "path": "/a", "query": {"limit": "20", "tag": ["x", "y"]}, "query_text": "limit=20",
+         "headers": {"Authorization": "Bearer t", "X-None": null}, "body": {"k": [1]}},
+        {"body_text": "raw"}
+      ],
+      "expect": {"exit": 3, "stdout": "o", "stdout_contains": "p", "stderr_contains": ["q", "r"], "stderr_json": {"e": 1}}
+    },
+    {"name": "nothing", "no_request": true, "timeout_ms": 100, "skip": "later"}
+  ]
+})";
+  auto file = ParseCaseFile(text, "cases/agents.json");
+  ASSERT_TRUE(file) << file.error().Text();
+  EXPECT_EQ(file->group, "agents");
+  ASSERT_EQ(file->cases.size(), 2u);
+  const auto& c = file->cases[0];
+  EXPECT_EQ(c.testName, "get_one_agent");
+  EXPECT_EQ(c.line, 4);
+  EXPECT_EQ(c.args.size(), 4u);
+  using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
+  EXPECT_EQ(c.env, (Env{{"A", "1"}, {"B", std::nullopt}, {"C", "3"}}));
+  EXPECT_EQ(c.stdinText, "in");
+  EXPECT_EQ(c.timeoutMs, 5000);
+  ASSERT_EQ(c.responses.size(), 2u);
+  EXPECT_EQ(c.responses[0].status, 201);
+  EXPECT_EQ(c.responses[0].headers.size(), 2u);
+  EXPECT_EQ(c.responses[0].body, R"({"id": 1})");
+  EXPECT_EQ(c.responses[0].contentType, "application/json");
+  EXPECT_TRUE(c.responses[1].streamed);
+  EXPECT_EQ(c.responses[1].contentType, "text/event-stream");
+  ASSERT_EQ(c.responses[1].chunks.size(), 2u);
+  EXPECT_EQ(c.responses[1].chunks[1].delayMs, 5);
+  EXPECT_EQ(c.responses[1].delayMs, 7);
+  ASSERT_TRUE(c.checkRequests);
+  ASSERT_EQ(c.requests.size(), 2u);
+  EXPECT_EQ(c.requests[0].query, (std::vector<QueryParam>{{"limit", {"20"}}, {"tag", {"x", "y"}}}));
+  EXPECT_EQ(c.requests[0].headers[1].second, std::nullopt);
+  EXPECT_EQ(c.requests[0].bodyJson, R"({"k": [1]})");
+  EXPECT_EQ(c.requests[1].bodyText, "raw");
+  EXPECT_EQ(c.expect.exit, 3);
+  EXPECT_EQ(c.expect.out.contains, std::vector<std::string>{"p"});
+  EXPECT_EQ(c.expect.err.json, R"({"e": 1})");
+  const auto& d = file->cases[1];
+  EXPECT_TRUE(d.checkRequests);
+  EXPECT_TRUE(d.requests.empty());
+  EXPECT_EQ(d.timeoutMs, 100);
+  EXPECT_EQ(d.skip, "later");
+  EXPECT_EQ(d.expect.exit, 0);
+}
+
+TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
+  struct Case {
+    const char* text;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {"[]", "cases/x.json:1: a case file is an object"},
+      {"{\"cases\": [\n{\"name\": \"a\",\n \"expect\": {\"stdot\": \"\"}}]}",
+       "cases/x.json:3: unknown field \"stdot\""},
+      {"{\"cases\": [{\"args\": []}]}", "a case needs a \"name\""},
+      {"{\"cases\": [{\"name\": \"a b\"}, {\"name\": \"a-b\"}]}", "is not unique"},
+      {"{\"cases\": [{\"name\": \"a\", \"args\": [\"x\", 1]}]}", "must hold texts only"},
+      {"{\"cases\": [{\"name\": \"a\", \"files\": {\"../x\": \"\"}}]}", "must stay inside the home directory"},
+      {"{\"cases\": [{\"name\": \"a\", \"response\": {\"status\": 99}}]}", "\"status\" must be an integer"},
+      {"{\"cases\": [{\"name\": \"a\", \"request\": {}, \"no_request\": true}]}", "give one of"},
+      {"{\"cases\": [{\"name\": \"a\", \"response\": {\"body\": 1, \"body_text\": \"\"}}]}", "give one of"},
+      {"{\"cases\": [{\"name\": \"a\"}, ]}", "not valid JSON"},
+  };
+  for (const auto& c : kCases) {
+    auto file = ParseCaseFile(c.text, "cases/x.json");
+    ASSERT_FALSE(file) << c.text;
+    EXPECT_NE(file.error().Text().find(c.want), std::string::npos)
+        << "want: " << c.want << "\ngot: " << file.error().Text();
+  }
+}
+
+TEST(RunnerSelfTest, CheckOutcomeReportsEachDifference) {
+  RecordedRequest get{"GET", "/api/a", "limit=5", {{"Authorization", "Bearer t"}, {"X-Trace", "1"}}, ""};
+  struct Case {
+    const char* caseJson;
+    Outcome outcome;
+    std::vector<std::string> want;  // each must appear; empty: the case passes
+  };
+  const Case kCases[] = {
+      {R"({"name": "ok", "expect": {"stdout": "hi\n", "stderr": ""}, "no_request": true})",
+       {"", 0, 0, false, "hi\n", ""},
+       {}},
+      {R"({"name": "exit", "expect": {"exit": 2}})",
+       {"", 1, 0, false, "", "Error: boom\n"},
+       {"exit code: expected 2, got 1", "stderr: \"Error: boom\\n\""}},
+      {R"({"name": "timeout", "timeout_ms": 50})", {"", -1, 0, true, "", ""}, {"did not finish within 50 ms"}},
+      {R"({"name": "text", "expect": {"stdout": "a\nbc\n"}})",
+       {"", 0, 0, false, "a\nbd\n", ""},
+       {"stdout differs at line 2, column 2", "expected: (5 bytes, 2 lines)\n        1| a\n    >   2| bc\n",
+        "actual:   (5 bytes, 2 lines)\n        1| a\n    >   2| bd"}},
+      {R"({"name": "short", "expect": {"stderr": "x\u001b"}})",
+       {"", 0, 0, false, "", "x\t"},
+       {"stderr differs at line 1, column 2:\n  expected: \"x\\x1b\"\n  actual:   \"x\\t\""}},
+      {R"({"name": "contains", "expect": {"stderr_contains": ["nope"]}})",
+       {"", 0, 0, false, "", "yes"},
+       {"stderr does not contain \"nope\""}},
+      {R"({"name": "json", "expect": {"stdout_json": {"a": [1]}}})",
+       {"", 0, 0, false, "{\"a\":[2]}", ""},
+       {"stdout differs as JSON", "at $.a[0]: expected 1, got 2"}},
+      {R"({"name": "req", "response": {"body": {}}, "request": {"method": "POST", "path": "/api/a",
+          "query": {"limit": "5", "offset": "0"}, "headers": {"authorization": "Bearer t", "X-Trace": null}}})",
+       {"", 0, 0, false, "", "", {get}},
+       {"request 1 (GET /api/a?limit=5): method: expected \"POST\", got \"GET\"", "query parameter \"offset\" missing",
+        "header X-Trace must be absent, got \"1\""}},
+      {R"({"name": "count", "request": {}})",
+       {"", 0, 0, false, "", "", {get, get}},
+       {"expected 1 request, got 2", "1. GET /api/a?limit=5"}},
+      {R"({"name": "extra"})",
+       {"", 0, 0, false, "", "", {get}},
+       {"request 1 had no canned response and was answered 599"}},
+      {R"({"name": "unused", "responses": [{}, {}]})",
+       {"", 0, 0, false, "", "", {get}},
+       {"only 1 of the 2 canned responses were asked for"}},
+      {R"({"name": "start"})", {"no such file", -1, 0, false, "", ""}, {"vorn could not be started: no such file"}},
+  };
+  for (const auto& c : kCases) {
+    auto file = ParseCaseFile(std::string("{\"cases\": [") + c.caseJson + "]}", "cases/x.json");
+    ASSERT_TRUE(file) << file.error().Text();
+    auto failures = CheckOutcome(file->cases.at(0), c.outcome);
+    std::string report = Joined(failures);
+    if (c.want.empty()) {
+      EXPECT_TRUE(failures.empty()) << c.caseJson << "\n" << report;
+    }
+    for (const auto& w : c.want) EXPECT_NE(report.find(w), std::string::npos) << "want: " << w << "\ngot:\n" << report;
+  }
+}
+
+TEST(RunnerSelfTest, RunChild) {
+  const std::string big(300000, 'x');
+  struct Case {
+    const char* script;
+    std::vector<std::string> env;
+    std::optional<std::string> stdinData;
+    int timeoutMs;
+    int exitCode;
+    int signal;
+    bool timedOut;
+    std::string out;
+    std::string err;
+  };
+  const Case kCases[] = {
+      // Both pipes full at once: only a reader of both streams gets to the end.
+      {"cat; cat >&2 </dev/null; head -c 300000 /dev/zero | tr '\\0' x >&2; exit 3",
+       {},
+       big,
+       10000,
+       3,
+       0,
+       false,
+       big,
+       big},
+      {"head -c 2 >/dev/null; echo read", {}, std::string(4 << 20, 'y'), 10000, 0, 0, false, "read\n", ""},
+      {"printf '%s|%s|%s' \"$PWD\" \"$FOO\" \"${HOME-none}\"",
+       {"FOO=bar"},
+       std::nullopt,
+       10000,
+       0,
+       0,
+       false,
+       "/|bar|none",
+       ""},
+      {"cat", {}, std::nullopt, 10000, 0, 0, false, "", ""},
+      {"kill -TERM $$", {}, std::nullopt, 10000, -1, SIGTERM, false, "", ""},
+      {"echo started; sleep 30", {}, std::nullopt, 300, -1, 0, true, "started\n", ""},
+  };
+  for (const auto& c : kCases) {
+    ChildSpec spec{"/bin/sh", {"-c", c.script}, c.env, "/", c.stdinData, c.timeoutMs};
+    auto start = std::chrono::steady_clock::now();
+    ChildResult r = RunChild(spec);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(r.startError, "") << c.script;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.script;
+    EXPECT_EQ(r.signal, c.signal) << c.script;
+    EXPECT_EQ(r.timedOut, c.timedOut) << c.script;
+    EXPECT_EQ(r.out, c.out) << c.script;
+    EXPECT_EQ(r.err, c.err) << c.script;
+    EXPECT_LT(took, std::chrono::seconds(5)) << c.script;
+  }
+  ChildResult missing = RunChild(ChildSpec{"/nonexistent/vorn", {}, {}, "/", std::nullopt, 1000});
+  EXPECT_NE(missing.startError.find("/nonexistent/vorn"), std::string::npos) << missing.startError;
+}
+
+TEST(RunnerSelfTest, MockGatewayRecordsAndAnswersInOrder) {
+  MockGateway gateway;
+  ASSERT_TRUE(gateway.Start());
+  auto file = ParseCaseFile(R"({"cases": [{"name": "x", "responses": [
+      {"status": 201, "headers": {"X-A": ["1", "2"]}, "body": {"a": 1}},
+      {"chunks": ["data: a\n\n", {"text": "data: b\n\n", "delay_ms": 20}]},
+      {"status": 204, "headers": {"Content-Type": "text/csv"}}]}]})",
+                            "cases/x.json");
+  ASSERT_TRUE(file) << file.error().Text();
+  gateway.Begin(file->cases[0].responses);
+  httplib::Client client("127.0.0.1", gateway.port());
+  client.set_decompress(false);
+
+  auto posted = client.Post("/p%2Fq?x=1&x=2", httplib::Headers{{"Accept-Encoding", "gzip"}, {"X-T", "v"}},
+                            std::string(2000, 'b'), "application/json");
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->status, 201);
+  EXPECT_EQ(posted->body, R"({"a": 1})");
+  EXPECT_EQ(posted->get_header_value_count("X-A"), 2u);
+  EXPECT_EQ(posted->get_header_value("Content-Type"), "application/json");
+  EXPECT_FALSE(posted->has_header("Content-Encoding"));
+
+  auto streamed = client.Get("/s");
+  ASSERT_TRUE(streamed);
+  EXPECT_EQ(streamed->body, "data: a\n\ndata: b\n\n");
+  EXPECT_EQ(streamed->get_header_value("Content-Type"), "text/event-stream");
+  EXPECT_EQ(streamed->get_header_value("Transfer-Encoding"), "chunked");
+
+  auto empty = client.Delete("/d");
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->status, 204);
+  EXPECT_EQ(empty->get_header_value("Content-Type"), "text/csv");
+
+  auto extra = client.Get("/e");
+  ASSERT_TRUE(extra);
+  EXPECT_EQ(extra->status, 599);
+  EXPECT_EQ(extra->body, "unexpected request");
+
+  auto recorded = gateway.End();
+  ASSERT_EQ(recorded.size(), 4u);
+  EXPECT_EQ(recorded[0].method, "POST");
+  EXPECT_EQ(recorded[0].path, "/p%2Fq");
+  EXPECT_EQ(recorded[0].query, "x=1&x=2");
+  EXPECT_EQ(recorded[0].body, std::string(2000, 'b'));
+  auto header = [&](const RecordedRequest& r, const std::string& name) {
+    std::vector<std::string> values;
+    for (const auto& [n, v] : r.headers) {
+      if (n == name) values.push_back(v);
+    }
+    return values;
+  };
+  EXPECT_EQ(header(recorded[0], "X-T"), std::vector<std::string>{"v"});
+  EXPECT_EQ(header(recorded[0], "Accept-Encoding"), std::vector<std::string>{"gzip"});
+  EXPECT_TRUE(header(recorded[0], "REMOTE_ADDR").empty());
+  EXPECT_EQ(recorded[2].method, "DELETE");
+  EXPECT_EQ(recorded[3].path, "/e");
+  EXPECT_EQ(recorded[3].query, "");
+
+  // The next case starts clean, and ending it cuts a long delay short.
+  auto slow = ParseCaseFile(R"({"cases": [{"name": "x", "response": {"delay_ms": 30000, "body_text": "late"}}]})",
+                            "cases/x.json");
+  ASSERT_TRUE(slow);
+  gateway.Begin(slow->cases[0].responses);
+  auto start = std::chrono::steady_clock::now();
+  auto pending = std::async(std::launch::async, [&] { return client.Get("/slow"); });
+  while (gateway.RequestCount() == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  auto during = gateway.End();
+  auto late = pending.get();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  ASSERT_EQ(during.size(), 1u);
+  EXPECT_EQ(during[0].path, "/slow");
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->status, 599);
+}
+
+}  // namespace
+}  // namespace vorn::e2e
