@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "base/error.h"
 #include "base/timeval.h"
@@ -55,9 +56,18 @@ Error Errorf(std::string_view format, const A&... args) {
 
 // strconv.Quote: double quotes, Go escapes, non-printable runes as \x / \u / \U.
 std::string Quote(std::string_view s);
-// strconv.Unquote of a double-quoted or back-quoted literal.
+// strconv.QuoteToASCII: as Quote, with every non-ASCII rune escaped too.
+std::string QuoteToASCII(std::string_view s);
+// strconv.QuoteRune: a single-quoted rune literal; an invalid rune prints as U+FFFD.
+std::string QuoteRune(char32_t r);
+// strconv.CanBackquote: whether s can stand unchanged between back quotes.
+bool CanBackquote(std::string_view s);
+// strconv.Unquote of a double-quoted, back-quoted or single-quoted (one rune) literal; ErrSyntax otherwise.
 Result<std::string> Unquote(std::string_view s);
 
+// strconv.FormatFloat(f, fmt, prec, 64) for fmt 'b', 'e', 'E', 'f', 'g', 'G', 'x', 'X'; prec -1 means
+// the fewest digits that read back to f.
+std::string FormatFloat(double f, char fmt, int prec);
 // strconv.FormatFloat(f, 'g', -1, 64): 1e+06, 100000, 1e-05, 0.25.
 std::string FormatFloatG(double f);
 // strconv.FormatFloat(f, 'f', -1, 64): plain notation, shortest round-trip digits.
@@ -65,9 +75,28 @@ std::string FormatFloatF(double f);
 // strconv.FormatFloat(f, 'f', prec, 64).
 std::string FormatFloatFixed(double f, int prec);
 // The JSON number form (ECMAScript style): plain for 1e-6 <= |f| < 1e21, else exponent "1e+21", "1e-7".
+// NaN and the infinities have no JSON form: the caller refuses them (they come back as "NaN", "+Inf", "-Inf").
 std::string FormatFloatJSON(double f);
 
-// strconv.ParseInt(s, 0, 64): base prefixes 0x, 0o, 0b and a leading 0, underscores after a prefix.
+// strconv.ErrSyntax ("invalid syntax") and strconv.ErrRange ("value out of range"): the causes a
+// NumError wraps, and what Unquote fails with.
+const Error& ErrSyntax();
+const Error& ErrRange();
+
+// strconv.NumError: "strconv.ParseInt: parsing \"abc\": invalid syntax"; unwraps to its cause.
+class NumError final : public ErrorNode {
+ public:
+  NumError(std::string func, std::string num, Error err);
+  std::string Message() const override;
+  std::vector<Error> Unwrap() const override;
+
+  std::string func;  // "ParseInt", "ParseFloat"
+  std::string num;   // the text that was parsed
+  Error err;         // ErrSyntax() or ErrRange()
+};
+
+// strconv.ParseInt(s, 0, 64): base prefixes 0x, 0o, 0b and a leading 0; underscores between digits
+// (and after a prefix) as in Go literals: "1_000", "0x_1f".
 Result<int64_t> ParseIntBase0(std::string_view s);
 // strconv.ParseFloat(s, 64).
 Result<double> ParseFloat(std::string_view s);

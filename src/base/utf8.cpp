@@ -1,0 +1,73 @@
+// UTF-8 decoding with Go's rules: every byte that does not begin a well-formed sequence is one error rune.
+#include "base/utf8.h"
+
+namespace vorn::utf8 {
+
+DecodedRune Decode(std::string_view s, size_t pos) {
+  if (pos >= s.size()) return {kRuneError, 0};
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(s[pos + i]); };
+  const size_t avail = s.size() - pos;
+  const unsigned char c0 = at(0);
+  if (c0 < 0x80) return {c0, 1};
+  const auto cont = [&](size_t i) { return i < avail && (at(i) & 0xC0) == 0x80; };
+  if (c0 >= 0xC2 && c0 <= 0xDF) {
+    if (!cont(1)) return {kRuneError, 1};
+    return {static_cast<char32_t>((c0 & 0x1F) << 6 | (at(1) & 0x3F)), 2};
+  }
+  if (c0 >= 0xE0 && c0 <= 0xEF) {
+    if (avail < 2) return {kRuneError, 1};
+    const unsigned char c1 = at(1);
+    // The second byte's range rules out overlong forms (E0) and surrogates (ED).
+    const unsigned char lo = c0 == 0xE0 ? 0xA0 : 0x80;
+    const unsigned char hi = c0 == 0xED ? 0x9F : 0xBF;
+    if (c1 < lo || c1 > hi || !cont(2)) return {kRuneError, 1};
+    return {static_cast<char32_t>((c0 & 0x0F) << 12 | (c1 & 0x3F) << 6 | (at(2) & 0x3F)), 3};
+  }
+  if (c0 >= 0xF0 && c0 <= 0xF4) {
+    if (avail < 2) return {kRuneError, 1};
+    const unsigned char c1 = at(1);
+    const unsigned char lo = c0 == 0xF0 ? 0x90 : 0x80;
+    const unsigned char hi = c0 == 0xF4 ? 0x8F : 0xBF;
+    if (c1 < lo || c1 > hi || !cont(2) || !cont(3)) return {kRuneError, 1};
+    return {static_cast<char32_t>((c0 & 0x07) << 18 | (c1 & 0x3F) << 12 | (at(2) & 0x3F) << 6 | (at(3) & 0x3F)), 4};
+  }
+  return {kRuneError, 1};
+}
+
+bool ValidRune(char32_t r) { return r <= kMaxRune && !(r >= 0xD800 && r <= 0xDFFF); }
+
+bool Valid(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const DecodedRune r = Decode(s, i);
+    if (IsInvalid(r)) return false;
+    i += r.size;
+  }
+  return true;
+}
+
+size_t RuneCount(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++n) i += Decode(s, i).size;
+  return n;
+}
+
+void AppendRune(std::string& out, char32_t r) {
+  if (!ValidRune(r)) r = kRuneError;
+  if (r < 0x80) {
+    out.push_back(static_cast<char>(r));
+  } else if (r < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (r >> 6)));
+    out.push_back(static_cast<char>(0x80 | (r & 0x3F)));
+  } else if (r < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (r >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((r >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (r & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (r >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((r >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((r >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (r & 0x3F)));
+  }
+}
+
+}  // namespace vorn::utf8

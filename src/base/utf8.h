@@ -1,0 +1,33 @@
+// UTF-8 runes as Go's unicode/utf8 sees them, and the printable-rune test that quoting relies on.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace vorn::utf8 {
+
+inline constexpr char32_t kRuneError = 0xFFFD;
+inline constexpr char32_t kMaxRune = 0x10FFFF;
+
+struct DecodedRune {
+  char32_t rune;
+  size_t size;  // bytes taken; 1 for an invalid byte, 0 only at the end of the text
+};
+
+// The rune starting at pos. A byte that does not start a well-formed sequence (truncated,
+// overlong, surrogate, above U+10FFFF) decodes as {U+FFFD, 1}, as utf8.DecodeRuneInString.
+DecodedRune Decode(std::string_view s, size_t pos = 0);
+// Whether the decoded rune stands for an invalid byte rather than a literal U+FFFD.
+inline bool IsInvalid(const DecodedRune& r) { return r.rune == kRuneError && r.size == 1; }
+
+bool ValidRune(char32_t r);
+bool Valid(std::string_view s);
+size_t RuneCount(std::string_view s);
+// Appends r; an invalid rune (surrogate, above U+10FFFF) appends U+FFFD.
+void AppendRune(std::string& out, char32_t r);
+
+// unicode.IsPrint: letters, marks, numbers, punctuation, symbols and the ASCII space.
+bool IsPrint(char32_t r);
+
+}  // namespace vorn::utf8

@@ -1,0 +1,72 @@
+// UTF-8 decoding by Go's rules and the printable-rune test.
+#include "base/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace vorn::utf8 {
+namespace {
+
+TEST(Utf8Test, Decode) {
+  struct Case {
+    std::string_view in;
+    char32_t rune;
+    size_t size;
+  };
+  const Case kCases[] = {
+      {"A", U'A', 1},
+      {"\u00e9", 0xE9, 2},
+      {"\u20ac", 0x20AC, 3},
+      {"\U0001F600", 0x1F600, 4},
+      {"\ufffd", kRuneError, 3},            // a real U+FFFD
+      {"\xff", kRuneError, 1},              // never a lead byte
+      {"\x80", kRuneError, 1},              // lone continuation
+      {"\xc0\x80", kRuneError, 1},          // overlong NUL
+      {"\xe0\x80\x80", kRuneError, 1},      // overlong
+      {"\xed\xa0\x80", kRuneError, 1},      // surrogate U+D800
+      {"\xf4\x90\x80\x80", kRuneError, 1},  // above U+10FFFF
+      {"\xe2\x82", kRuneError, 1},          // truncated
+  };
+  for (const auto& c : kCases) {
+    const DecodedRune r = Decode(c.in);
+    EXPECT_EQ(r.rune, c.rune);
+    EXPECT_EQ(r.size, c.size);
+  }
+  EXPECT_FALSE(IsInvalid(Decode("\ufffd")));
+  EXPECT_TRUE(IsInvalid(Decode("\xff")));
+  EXPECT_EQ(RuneCount("a\u00e9\xff\U0001F600"), 4u);
+  EXPECT_TRUE(Valid("a\u00e9\U0001F600"));
+  EXPECT_FALSE(Valid("a\xed\xa0\x80"));
+}
+
+TEST(Utf8Test, AppendRune) {
+  struct Case {
+    char32_t rune;
+    std::string_view want;
+  };
+  const Case kCases[] = {{U'A', "A"},        {0xE9, "\u00e9"},    {0x20AC, "\u20ac"}, {0x1F600, "\U0001F600"},
+                         {0xD800, "\ufffd"}, {0x110000, "\ufffd"}};
+  for (const auto& c : kCases) {
+    std::string out;
+    AppendRune(out, c.rune);
+    EXPECT_EQ(out, c.want);
+  }
+}
+
+TEST(Utf8Test, IsPrint) {
+  struct Case {
+    char32_t rune;
+    bool want;
+  };
+  const Case kCases[] = {
+      {U' ', true},   {U'~', true},    {0x7F, false},    {0x00, false},   {0xA0, false},     {0xA1, true},
+      {0xAD, false},  {0xE9, true},    {0x2028, false},  {0x200B, false}, {0x263A, true},    {0xFEFF, false},
+      {0xFFFD, true}, {0x1F600, true}, {0xE0001, false}, {0xE000, false}, {0x10FFFF, false}, {0x3000, false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsPrint(c.rune), c.want) << std::hex << static_cast<uint32_t>(c.rune);
+}
+
+}  // namespace
+}  // namespace vorn::utf8
