@@ -56,7 +56,7 @@ Value Value::MakeRecord(const TypeDesc& t) {
 Value Value::MakeUnion(const TypeDesc& t) {
   UnionValue u;
   u.type = &t;
-  return Value(std::move(u));
+  return Value(Box<UnionValue>(std::move(u)));
 }
 
 const Value& Value::slot(size_t i) const {

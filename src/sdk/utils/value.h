@@ -71,6 +71,27 @@ struct UnionValue {
   friend bool operator==(const UnionValue&, const UnionValue&);
 };
 
+// A heap box with value semantics, so that a rare large alternative does not widen every Value.
+template <typename T>
+class Box {
+ public:
+  Box() : p_(std::make_unique<T>()) {}
+  explicit Box(T v) : p_(std::make_unique<T>(std::move(v))) {}
+  Box(const Box& o) : p_(std::make_unique<T>(*o.p_)) {}
+  Box(Box&&) noexcept = default;
+  Box& operator=(const Box& o) {
+    if (this != &o) p_ = std::make_unique<T>(*o.p_);
+    return *this;
+  }
+  Box& operator=(Box&&) noexcept = default;
+  T& operator*() { return *p_; }
+  const T& operator*() const { return *p_; }
+  friend bool operator==(const Box& a, const Box& b) { return *a.p_ == *b.p_; }
+
+ private:
+  std::unique_ptr<T> p_;
+};
+
 class Value {
  public:
   enum class State : uint8_t {
@@ -125,8 +146,8 @@ class Value {
   MapEntries& asMap() { return std::get<MapEntries>(v_); }
   const RecordValue& asRecord() const { return std::get<RecordValue>(v_); }
   RecordValue& asRecord() { return std::get<RecordValue>(v_); }
-  const UnionValue& asUnion() const { return std::get<UnionValue>(v_); }
-  UnionValue& asUnion() { return std::get<UnionValue>(v_); }
+  const UnionValue& asUnion() const { return *std::get<Box<UnionValue>>(v_); }
+  UnionValue& asUnion() { return *std::get<Box<UnionValue>>(v_); }
 
   // Record slot access by field index; reading an out-of-range or absent slot gives absent.
   const Value& slot(size_t i) const;
@@ -144,7 +165,7 @@ class Value {
 
  private:
   using Storage = std::variant<std::monostate, NullTag, bool, int64_t, double, BigIntLiteral, std::string,
-                               DateTime, DateValue, StreamHandle, List, MapEntries, RecordValue, UnionValue>;
+                               DateTime, DateValue, StreamHandle, List, MapEntries, RecordValue, Box<UnionValue>>;
   template <typename T>
     requires(!std::is_same_v<std::decay_t<T>, Value>)
   explicit Value(T&& v) : v_(std::forward<T>(v)) {}

@@ -144,5 +144,8 @@ TEST_F(DescriptorTest, ValuesRecordsAndMaps) {
   EXPECT_EQ(m.find("c"), nullptr);
 }
 
+// Large answers decode into millions of values; keep the node small.
+static_assert(sizeof(Value) <= 48);
+
 }  // namespace
 }  // namespace vorn::sdk::utils

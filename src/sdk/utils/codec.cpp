@@ -1,0 +1,1327 @@
+// The model JSON codec over descriptor tables: the codec form (sorted members, tags honoured)
+// and the standalone form that types' own JSON operations use.
+#include "sdk/utils/codec.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/gofmt.h"
+#include "base/timeval.h"
+#include "sdk/utils/union.h"
+
+namespace vorn::sdk::utils {
+namespace {
+
+using json::Node;
+using State = Value::State;
+
+// A field's tag: the parsed form and the text it came from.
+struct Tag {
+  const TagInfo* info;
+  std::string_view text;
+};
+
+TagInfo ParseCallerTag(std::string_view tag) { return tag.empty() ? TagInfo{} : ParseTagInfo("", tag); }
+
+// ---- Type and value predicates ---------------------------------------------------------------
+
+bool IsModel(const TypeDesc* t) { return t->kind == Kind::Record || t->kind == Kind::Union; }
+
+// Kinds whose values are structs, never "empty" under omitempty.
+bool IsStructKind(Kind k) { return k == Kind::Record || k == Kind::Union || k == Kind::DateTime || k == Kind::Date; }
+
+// Kinds that have a nil value: references, lists, maps, any-values and what is stored as one.
+bool IsNilable(Kind k) {
+  switch (k) {
+    case Kind::Optional:
+    case Kind::List:
+    case Kind::Map:
+    case Kind::Any:
+    case Kind::Bytes:
+    case Kind::RawJSON:
+    case Kind::OptionalNullable:
+    case Kind::BigInt:
+    case Kind::ByteStream:
+    case Kind::EventStream:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsNilValue(const TypeDesc* type, const Value& v) {
+  if (!IsNilable(type->kind)) return false;
+  if (v.absent()) return true;
+  return type->kind == Kind::Any && v.isNull();
+}
+
+bool IsZeroValue(const TypeDesc* type, const Value& v) {
+  if (v.absent()) return true;
+  switch (type->kind) {
+    case Kind::Any:
+      return v.isNull();
+    case Kind::Bool:
+      return v.state() == State::Bool && !v.asBool();
+    case Kind::Int64:
+    case Kind::IntEnum:
+      return v.state() == State::Int && v.asInt() == 0;
+    case Kind::Double: {
+      if (v.state() != State::Double) return false;
+      double d = v.asDouble();
+      uint64_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      return bits == 0;  // positive zero only
+    }
+    case Kind::Text:
+    case Kind::TextEnum:
+      return v.state() == State::Text && v.asText().empty();
+    case Kind::DateTime:
+      return v.state() == State::DateTime && v.asTime().IsZero();
+    case Kind::Date:
+      return v.state() == State::Date && v.asDate().IsZero();
+    case Kind::Record: {
+      if (v.state() != State::Record) return false;
+      const ResolvedType& rt = Resolve(*type);
+      for (size_t i = 0; i < rt.fields.size(); ++i) {
+        if (!IsZeroValue(rt.fields[i].type, v.slot(i))) return false;
+      }
+      return true;
+    }
+    case Kind::Union: {
+      if (v.state() != State::Union) return false;
+      const UnionValue& u = v.asUnion();
+      return u.member < 0 && !u.hasRaw && u.label.empty();
+    }
+    default:  // a present reference, list, map, byte string, nullable, stream
+      return false;
+  }
+}
+
+bool IsEmptyContainer(const TypeDesc* type, const Value& v) {
+  if (IsNilValue(type, v)) return true;
+  if (v.state() == State::List) return v.asList().empty();
+  if (v.state() == State::Map) return v.asMap().empty();
+  return false;
+}
+
+// The plain writer's omitempty: false, 0, "", nil, and empty lists, maps and byte strings;
+// structs are never empty.
+bool IsStdEmpty(const TypeDesc* type, const Value& v) {
+  if (IsStructKind(type->kind)) return false;
+  if (v.absent() || v.isNull()) return true;
+  switch (v.state()) {
+    case State::Bool:
+      return !v.asBool();
+    case State::Int:
+      return v.asInt() == 0;
+    case State::Double:
+      return v.asDouble() == 0;
+    case State::Text:
+      return v.asText().empty();
+    case State::List:
+      return v.asList().empty();
+    case State::Map:
+      return v.asMap().empty();
+    default:
+      return false;
+  }
+}
+
+bool EqualFoldASCII(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Whether the tag text carries key:"string" (the string-carried number formats).
+bool HasStringFormat(std::string_view tagText, std::string_view key) {
+  if (tagText.empty() || tagText.find(key) == std::string_view::npos) return false;
+  auto v = LookupTag(tagText, key);
+  return v && *v == "string";
+}
+
+std::string_view StateName(const Value& v) {
+  switch (v.state()) {
+    case State::Absent:
+      return "absent";
+    case State::Null:
+      return "null";
+    case State::Bool:
+      return "bool";
+    case State::Int:
+      return "int64";
+    case State::Double:
+      return "float64";
+    case State::BigInt:
+      return "big-int";
+    case State::Text:
+      return "text";
+    case State::DateTime:
+      return "date-time";
+    case State::Date:
+      return "date";
+    case State::Stream:
+      return "stream";
+    case State::List:
+      return "list";
+    case State::Map:
+      return "map";
+    case State::Record:
+      return "record";
+    case State::Union:
+      return "union";
+  }
+  return "value";
+}
+
+// A value whose state does not fit its declared type: a table or caller error.
+Error Mismatch(const Value& v, const TypeDesc* t) {
+  return Errorf("json: cannot marshal %s value as %s", StateName(v), GoTypeName(*t));
+}
+
+Error WrapMarshalerError(const TypeDesc* t, const Error& e) {
+  return Errorf("json: error calling MarshalJSON for type %s: %w", GoTypeName(*t), e);
+}
+
+// ---- Base64 (standard alphabet, padded) --------------------------------------------------------
+
+constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void AppendBase64(std::string& out, std::string_view in) {
+  size_t i = 0;
+  for (; i + 3 <= in.size(); i += 3) {
+    uint32_t n = (uint32_t(uint8_t(in[i])) << 16) | (uint32_t(uint8_t(in[i + 1])) << 8) | uint8_t(in[i + 2]);
+    out += kB64[(n >> 18) & 63];
+    out += kB64[(n >> 12) & 63];
+    out += kB64[(n >> 6) & 63];
+    out += kB64[n & 63];
+  }
+  size_t rest = in.size() - i;
+  if (rest == 1) {
+    uint32_t n = uint32_t(uint8_t(in[i])) << 16;
+    out += kB64[(n >> 18) & 63];
+    out += kB64[(n >> 12) & 63];
+    out += "==";
+  } else if (rest == 2) {
+    uint32_t n = (uint32_t(uint8_t(in[i])) << 16) | (uint32_t(uint8_t(in[i + 1])) << 8);
+    out += kB64[(n >> 18) & 63];
+    out += kB64[(n >> 12) & 63];
+    out += kB64[(n >> 6) & 63];
+    out += '=';
+  }
+}
+
+int B64Index(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
+
+// Decodes standard padded base64; line breaks are skipped. Errors name the offending input byte.
+Result<std::string> DecodeBase64(std::string_view in) {
+  std::string out;
+  out.reserve(in.size() / 4 * 3);
+  int quad[4];
+  int n = 0;
+  size_t pads = 0;
+  size_t quadStart = 0;
+  auto corrupt = [](size_t at) { return Fail(Errorf("illegal base64 data at input byte %d", int64_t(at))); };
+  for (size_t i = 0; i < in.size(); ++i) {
+    char c = in[i];
+    if (c == '\r' || c == '\n') continue;
+    if (n == 0) quadStart = i;
+    if (pads > 0 && c != '=') return corrupt(i);
+    if (c == '=') {
+      if (n < 2) return corrupt(i);
+      ++pads;
+      quad[n++] = 0;
+    } else {
+      int d = B64Index(c);
+      if (d < 0) return corrupt(i);
+      quad[n++] = d;
+    }
+    if (n == 4) {
+      uint32_t v = (uint32_t(quad[0]) << 18) | (uint32_t(quad[1]) << 12) | (uint32_t(quad[2]) << 6) | uint32_t(quad[3]);
+      out += char((v >> 16) & 0xff);
+      if (pads < 2) out += char((v >> 8) & 0xff);
+      if (pads < 1) out += char(v & 0xff);
+      n = 0;
+      if (pads > 0) {
+        // Padding ends the data; only line breaks may follow.
+        for (size_t j = i + 1; j < in.size(); ++j) {
+          if (in[j] != '\r' && in[j] != '\n') return corrupt(j);
+        }
+        return out;
+      }
+    }
+  }
+  if (n != 0) return corrupt(n == 1 ? quadStart : in.size());
+  return out;
+}
+
+// ---- Decoding ------------------------------------------------------------------------------------
+
+enum class Form { Codec, Standalone };
+
+Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag tag);
+Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type);
+Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
+                          std::span<const std::string_view> requiredKeys);
+
+Error KindError(const Node& n, std::string_view goType) { return UnmarshalTypeError(json::TypeName(n.type), goType); }
+
+Error NumberError(const Node& n, std::string_view goType) {
+  return UnmarshalTypeError(std::string("number ") + std::string(n.raw), goType);
+}
+
+Result<int64_t> ReadInt(const Node& n, std::string_view goType) {
+  if (n.type != json::Type::Number) return Fail(KindError(n, goType));
+  if (!n.IsIntegerLiteral()) return Fail(NumberError(n, goType));
+  int64_t v = 0;
+  auto [ptr, ec] = std::from_chars(n.raw.data(), n.raw.data() + n.raw.size(), v);
+  if (ec != std::errc() || ptr != n.raw.data() + n.raw.size()) return Fail(NumberError(n, goType));
+  return v;
+}
+
+Result<double> ReadDouble(const Node& n, std::string_view goType) {
+  if (n.type != json::Type::Number) return Fail(KindError(n, goType));
+  auto d = ParseFloat(n.raw);
+  if (!d) return Fail(NumberError(n, goType));
+  return *d;
+}
+
+Result<void> CheckClosedText(const TypeDesc* t, std::string_view s) {
+  if (t->open()) return {};
+  for (std::string_view v : t->values) {
+    if (v == s) return {};
+  }
+  return Fail(Errorf("invalid value for %s: %v", t->name, std::string(s)));
+}
+
+Result<void> CheckClosedInt(const TypeDesc* t, int64_t i) {
+  if (t->open()) return {};
+  for (int64_t v : t->intValues) {
+    if (v == i) return {};
+  }
+  return Fail(Errorf("invalid value for %s: %v", t->name, i));
+}
+
+// A generic tree: objects as maps, arrays as lists, numbers as doubles, null as Null.
+Result<Value> AnyFromNode(const Node& n) {
+  switch (n.type) {
+    case json::Type::Null:
+      return Value::Null();
+    case json::Type::Bool:
+      return Value::Bool(n.boolean);
+    case json::Type::Number: {
+      auto d = ReadDouble(n, "float64");
+      if (!d) return Fail(d.error());
+      return Value::Double(*d);
+    }
+    case json::Type::String:
+      return Value::Text(std::string(n.str));
+    case json::Type::Array: {
+      List items;
+      items.reserve(n.items.size());
+      for (const Node* item : n.items) {
+        auto v = AnyFromNode(*item);
+        if (!v) return v;
+        items.push_back(std::move(*v));
+      }
+      return Value::MakeList(std::move(items));
+    }
+    case json::Type::Object: {
+      MapEntries entries;
+      entries.reserve(n.members.size());
+      for (const json::Member& m : n.members) {
+        auto v = AnyFromNode(*m.value);
+        if (!v) return v;
+        entries.emplace_back(std::string(m.key), std::move(*v));
+      }
+      return Value::MakeMap(std::move(entries));
+    }
+  }
+  return Value::Null();
+}
+
+// The reader's null: references, lists, maps and any-values become absent; types with their own
+// decode operation receive the null; everything else keeps its value.
+Result<void> ApplyNull(const Node& n, Value& target, const TypeDesc* type, Form form) {
+  switch (type->kind) {
+    case Kind::Optional:
+    case Kind::List:
+    case Kind::Map:
+    case Kind::Any:
+    case Kind::Bytes:
+    case Kind::BigInt:
+    case Kind::ByteStream:
+    case Kind::EventStream:
+      target = Value();
+      return {};
+    case Kind::OptionalNullable:
+      target = Value::Null();
+      return {};
+    case Kind::RawJSON:
+      target = Value::Text("null");
+      return {};
+    case Kind::Union:
+      return UnmarshalUnionNode(n, target, *type);
+    case Kind::TextEnum:
+      // A closed enumeration reads null as its zero text and checks it like any other value.
+      if (type->open()) return {};
+      if (auto r = CheckClosedText(type, ""); !r) return r;
+      target = Value::Text("");
+      return {};
+    case Kind::IntEnum:
+      if (type->open()) return {};
+      if (auto r = CheckClosedInt(type, 0); !r) return r;
+      target = Value::Int(0);
+      return {};
+    case Kind::Date:
+      if (form == Form::Standalone) {
+        // The Date's own decoder sees the null and rejects it, leaving the zero date.
+        auto d = ParseFullDate("null");
+        target = Value::Date(DateTime{});
+        if (!d) return Fail(d.error());
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+// Scalars and the kinds both forms read alike.
+Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
+  switch (t->kind) {
+    case Kind::Text:
+      if (n.type != json::Type::String) return Fail(KindError(n, "string"));
+      target = Value::Text(std::string(n.str));
+      return {};
+    case Kind::TextEnum:
+      if (n.type != json::Type::String) return Fail(KindError(n, t->open() ? GoTypeName(*t) : "string"));
+      if (auto r = CheckClosedText(t, n.str); !r) return r;
+      target = Value::Text(std::string(n.str));
+      return {};
+    case Kind::Bool:
+      if (n.type != json::Type::Bool) return Fail(KindError(n, "bool"));
+      target = Value::Bool(n.boolean);
+      return {};
+    case Kind::Int64: {
+      auto i = ReadInt(n, "int64");
+      if (!i) return Fail(i.error());
+      target = Value::Int(*i);
+      return {};
+    }
+    case Kind::IntEnum: {
+      auto i = ReadInt(n, t->open() ? GoTypeName(*t) : "int64");
+      if (!i) return Fail(i.error());
+      if (auto r = CheckClosedInt(t, *i); !r) return r;
+      target = Value::Int(*i);
+      return {};
+    }
+    case Kind::Double: {
+      auto d = ReadDouble(n, "float64");
+      if (!d) return Fail(d.error());
+      target = Value::Double(*d);
+      return {};
+    }
+    case Kind::BigInt:
+      if (n.type != json::Type::Number || !n.IsIntegerLiteral()) {
+        return Fail(Errorf("math/big: cannot unmarshal %q into a *big.Int", n.raw));
+      }
+      target = Value::BigInt(std::string(n.raw));
+      return {};
+    case Kind::Any: {
+      auto v = AnyFromNode(n);
+      if (!v) return Fail(v.error());
+      target = std::move(*v);
+      return {};
+    }
+    case Kind::RawJSON:
+      target = Value::Text(std::string(n.raw));
+      return {};
+    case Kind::Bytes: {
+      if (n.type != json::Type::String) return Fail(KindError(n, "[]uint8"));
+      auto b = DecodeBase64(n.str);
+      if (!b) return Fail(b.error());
+      target = Value::Text(std::move(*b));
+      return {};
+    }
+    default:
+      return Fail(KindError(n, GoTypeName(*t)));
+  }
+}
+
+Result<void> CheckConst(std::string_view key, const Node& m, std::string_view constText) {
+  std::string got(m.raw);
+  if (got.size() >= 2 && got.front() == '"' && got.back() == '"') {
+    auto unquoted = Unquote(got);
+    if (!unquoted) {
+      return Fail(Errorf("failed to unquote const field `%s` value `%s`: %w", key, got, unquoted.error()));
+    }
+    got = std::move(*unquoted);
+  }
+  if (got != constText) {
+    return Fail(Errorf("const field `%s` does not match expected value `%s` got `%s`", key, constText, got));
+  }
+  return {};
+}
+
+// Walks a record's fields over an object node (the codec form; also what a record's own
+// decode operation does).
+Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
+                          std::span<const std::string_view> requiredKeys) {
+  if (n.type != json::Type::Object) return Fail(KindError(n, "map[string]json.RawMessage"));
+  if (!requiredKeys.empty()) {
+    std::string missing;
+    for (std::string_view key : requiredKeys) {
+      if (n.Find(key) != nullptr) continue;
+      if (!missing.empty()) missing += ", ";
+      missing += key;
+    }
+    if (!missing.empty()) return Fail(Errorf("missing required fields: %s", missing));
+  }
+  if (target.state() != State::Record || target.asRecord().type != t) target = Value::MakeRecord(*t);
+
+  const ResolvedType& rt = Resolve(*t);
+  int apIndex = -1;
+  for (size_t i = 0; i < rt.fields.size(); ++i) {
+    const ResolvedField& f = rt.fields[i];
+    if (f.info.additionalProperties) {
+      apIndex = static_cast<int>(i);
+      continue;
+    }
+    // Fields keyed "-" (HTTP metadata) are never read from JSON.
+    if (f.info.json.skip) continue;
+    const std::string& key = f.info.json.key;
+    const Node* m = n.Find(key);
+    if (f.info.isConst) {
+      if (m != nullptr) {
+        if (auto r = CheckConst(key, *m, f.info.constText); !r) return r;
+      }
+      continue;
+    }
+    Tag tag{&f.info, f.tag};
+    if (m != nullptr) {
+      if (auto r = DecodeValue(*m, target.slot(i), f.type, tag); !r) return r;
+    } else if (f.info.hasDefault) {
+      std::string text = handleDefaultConstValue(f.info.defaultText, *f.type, f.tag);
+      auto doc = json::Document::Parse(text);
+      if (!doc) return Fail(doc.error());
+      if (auto r = DecodeValue(doc->root(), target.slot(i), f.type, tag); !r) return r;
+    }
+  }
+  if (apIndex < 0) return {};
+
+  // Members no declared field consumed go to the additional-properties map.
+  std::vector<std::string_view> consumed;
+  consumed.reserve(rt.fields.size());
+  for (const ResolvedField& f : rt.fields) {
+    if (!f.info.additionalProperties && !f.info.json.skip) consumed.push_back(f.info.json.key);
+  }
+  std::sort(consumed.begin(), consumed.end());
+  std::vector<const json::Member*> leftovers;
+  for (const json::Member& m : n.members) {
+    if (!std::binary_search(consumed.begin(), consumed.end(), m.key)) leftovers.push_back(&m);
+  }
+  if (leftovers.empty()) return {};
+
+  const ResolvedField& ap = rt.fields[apIndex];
+  const TypeDesc* at = Deref(ap.type);
+  MapEntries entries;
+  entries.reserve(leftovers.size());
+  if (at->kind == Kind::Any) {
+    for (const json::Member* m : leftovers) {
+      auto v = AnyFromNode(*m->value);
+      if (!v) return Fail(v.error());
+      entries.emplace_back(std::string(m->key), std::move(*v));
+    }
+  } else if (at->kind == Kind::Map) {
+    Tag tag{&ap.info, ap.tag};
+    for (const json::Member* m : leftovers) {
+      Value v;
+      if (auto r = DecodeValue(*m->value, v, at->elem, tag); !r) return r;
+      entries.emplace_back(std::string(m->key), std::move(v));
+    }
+  } else {
+    return Fail(NewError("additionalProperties must be a map"));
+  }
+  target.slot(static_cast<size_t>(apIndex)) = Value::MakeMap(std::move(entries));
+  return {};
+}
+
+// A record without JSON operations of its own, read by the plain reader: keys matched exactly or
+// else without regard to letter case, unknown keys dropped, const and "-" fields not read.
+Result<void> DecodePlainRecord(const Node& n, Value& target, const TypeDesc* t) {
+  if (n.type != json::Type::Object) return Fail(KindError(n, GoTypeName(*t)));
+  if (target.state() != State::Record || target.asRecord().type != t) target = Value::MakeRecord(*t);
+  const ResolvedType& rt = Resolve(*t);
+  auto readable = [](const ResolvedField& f) { return !f.info.isConst && !f.info.json.skip; };
+  for (const json::Member& m : n.members) {
+    int idx = -1;
+    for (size_t i = 0; i < rt.fields.size() && idx < 0; ++i) {
+      if (readable(rt.fields[i]) && rt.fields[i].info.json.key == m.key) idx = static_cast<int>(i);
+    }
+    for (size_t i = 0; i < rt.fields.size() && idx < 0; ++i) {
+      if (readable(rt.fields[i]) && EqualFoldASCII(rt.fields[i].info.json.key, m.key)) idx = static_cast<int>(i);
+    }
+    if (idx < 0) continue;
+    if (auto r = DecodeStandalone(*m.value, target.slot(static_cast<size_t>(idx)), rt.fields[idx].type); !r) return r;
+  }
+  return {};
+}
+
+Result<void> DecodeDateTime(const Node& n, Value& target) {
+  if (n.type != json::Type::String) return Fail(KindError(n, "string"));
+  auto t = ParseRFC3339(n.str);
+  if (!t) return Fail(Errorf("failed to parse string as time.Time: %w", t.error()));
+  target = Value::Time(*t);
+  return {};
+}
+
+Result<void> DecodeDate(const Node& n, Value& target) {
+  if (n.type != json::Type::String) return Fail(KindError(n, "string"));
+  auto t = ParseFullDate(n.str);
+  if (!t) return Fail(Errorf("failed to parse string as types.Date: %w", t.error()));
+  target = Value::Date(*t);
+  return {};
+}
+
+// unmarshalValue: the codec form of one value under its field's tag.
+Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag tag) {
+  if (n.IsNull()) return ApplyNull(n, target, type, Form::Codec);
+  const TypeDesc* t = Deref(type);
+  switch (t->kind) {
+    case Kind::List: {
+      if (n.type != json::Type::Array) return Fail(KindError(n, "[]json.RawMessage"));
+      List items(n.items.size());
+      for (size_t i = 0; i < n.items.size(); ++i) {
+        if (auto r = DecodeValue(*n.items[i], items[i], t->elem, tag); !r) return r;
+      }
+      target = Value::MakeList(std::move(items));
+      return {};
+    }
+    case Kind::Map: {
+      Kind ek = Deref(t->elem)->kind;
+      if (ek != Kind::DateTime && ek != Kind::Date) return DecodeStandalone(n, target, t);
+      if (n.type != json::Type::Object) return Fail(KindError(n, "map[string]json.RawMessage"));
+      MapEntries entries;
+      entries.reserve(n.members.size());
+      for (const json::Member& m : n.members) {
+        Value v;
+        if (auto r = DecodeValue(*m.value, v, t->elem, tag); !r) return r;
+        entries.emplace_back(std::string(m.key), std::move(v));
+      }
+      target = Value::MakeMap(std::move(entries));
+      return {};
+    }
+    case Kind::DateTime:
+      return DecodeDateTime(n, target);
+    case Kind::Date:
+      return DecodeDate(n, target);
+    case Kind::Union:
+      return UnmarshalUnionNode(n, target, *t);
+    case Kind::Record:
+      return DecodeRecord(n, target, t, {});
+    case Kind::OptionalNullable:
+      return UnmarshalOptionalNullableNode(n, target, *t);
+    case Kind::Int64:
+      if (HasStringFormat(tag.text, "integer")) {
+        if (n.type != json::Type::String) return Fail(KindError(n, "string"));
+        int64_t v = 0;
+        auto [ptr, ec] = std::from_chars(n.str.data(), n.str.data() + n.str.size(), v);
+        if (ec != std::errc() || ptr != n.str.data() + n.str.size() || n.str.empty()) {
+          return Fail(Errorf("failed to parse string as int64: %w",
+                             Errorf("strconv.ParseInt: parsing %q: invalid syntax", n.str)));
+        }
+        target = Value::Int(v);
+        return {};
+      }
+      return DecodeScalar(n, target, t);
+    case Kind::Double:
+      if (HasStringFormat(tag.text, "number")) {
+        if (n.type != json::Type::String) return Fail(KindError(n, "string"));
+        auto d = ParseFloat(n.str);
+        if (!d) return Fail(Errorf("failed to parse string as float64: %w", d.error()));
+        target = Value::Double(*d);
+        return {};
+      }
+      return DecodeScalar(n, target, t);
+    default:
+      return DecodeScalar(n, target, t);
+  }
+}
+
+// The plain reader: how a type's own JSON operations read their elements.
+Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type) {
+  if (n.IsNull()) return ApplyNull(n, target, type, Form::Standalone);
+  const TypeDesc* t = Deref(type);
+  switch (t->kind) {
+    case Kind::Record:
+      return t->hasOwnJSON() ? DecodeRecord(n, target, t, {}) : DecodePlainRecord(n, target, t);
+    case Kind::Union:
+      return UnmarshalUnionNode(n, target, *t);
+    case Kind::List: {
+      if (n.type != json::Type::Array) return Fail(KindError(n, GoTypeName(*t)));
+      List items(n.items.size());
+      for (size_t i = 0; i < n.items.size(); ++i) {
+        if (auto r = DecodeStandalone(*n.items[i], items[i], t->elem); !r) return r;
+      }
+      target = Value::MakeList(std::move(items));
+      return {};
+    }
+    case Kind::Map: {
+      if (n.type != json::Type::Object) return Fail(KindError(n, GoTypeName(*t)));
+      // The plain reader adds to a map that is already there.
+      MapEntries entries;
+      if (target.state() == State::Map) entries = target.asMap();
+      entries.reserve(entries.size() + n.members.size());
+      for (const json::Member& m : n.members) {
+        Value v;
+        if (auto r = DecodeStandalone(*m.value, v, t->elem); !r) return r;
+        entries.emplace_back(std::string(m.key), std::move(v));
+      }
+      target = Value::MakeMap(std::move(entries));
+      return {};
+    }
+    case Kind::DateTime: {
+      if (n.type != json::Type::String) return Fail(NewError("Time.UnmarshalJSON: input is not a JSON string"));
+      auto tv = ParseRFC3339(n.str);
+      if (!tv) return Fail(tv.error());
+      target = Value::Time(*tv);
+      return {};
+    }
+    case Kind::Date: {
+      // The Date's own decoder: quotes stripped from both ends, no unescaping.
+      std::string_view s = n.raw;
+      while (!s.empty() && s.front() == '"') s.remove_prefix(1);
+      while (!s.empty() && s.back() == '"') s.remove_suffix(1);
+      auto d = ParseFullDate(s);
+      if (!d) {
+        target = Value::Date(DateTime{});
+        return Fail(d.error());
+      }
+      target = Value::Date(*d);
+      return {};
+    }
+    case Kind::OptionalNullable:
+      return UnmarshalOptionalNullableNode(n, target, *t);
+    default:
+      return DecodeScalar(n, target, t);
+  }
+}
+
+// ---- Encoding ------------------------------------------------------------------------------------
+
+Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type, Tag tag);
+Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* type);
+Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t);
+
+// A type's own encode operation, reached through the writer, which names the type on failure.
+Result<void> EncodeOwn(std::string& out, const Value& v, const TypeDesc* t) {
+  size_t mark = out.size();
+  Result<void> r = t->kind == Kind::Union ? AppendUnionJSON(out, v, *t) : EncodeRecord(out, v, t);
+  if (!r) {
+    out.resize(mark);
+    return Fail(WrapMarshalerError(t, r.error()));
+  }
+  return {};
+}
+
+// A tag-supplied literal goes through the writer, which validates it.
+Result<void> AppendLiteral(std::string& out, std::string_view text) { return json::AppendCompact(out, text); }
+
+void AppendQuotedTime(std::string& out, const Value& v) {
+  DateTime t = v.state() == State::DateTime ? v.asTime() : DateTime{};
+  out += '"';
+  out += FormatRFC3339Nano(t);
+  out += '"';
+}
+
+void AppendQuotedDate(std::string& out, const Value& v) {
+  DateTime t = v.state() == State::Date ? v.asDate() : DateTime{};
+  out += '"';
+  out += FormatFullDate(t);
+  out += '"';
+}
+
+Result<void> EncodeAny(std::string& out, const Value& v) {
+  switch (v.state()) {
+    case State::Absent:
+    case State::Null:
+      out += "null";
+      return {};
+    case State::Bool:
+      out += v.asBool() ? "true" : "false";
+      return {};
+    case State::Int:
+      json::AppendInt(out, v.asInt());
+      return {};
+    case State::Double:
+      return json::AppendDouble(out, v.asDouble());
+    case State::BigInt:
+      out += v.asBigInt();
+      return {};
+    case State::Text:
+      json::AppendString(out, v.asText());
+      return {};
+    case State::DateTime:
+      AppendQuotedTime(out, v);
+      return {};
+    case State::Date:
+      AppendQuotedDate(out, v);
+      return {};
+    case State::List: {
+      out += '[';
+      bool first = true;
+      for (const Value& e : v.asList()) {
+        if (!first) out += ',';
+        first = false;
+        if (auto r = EncodeAny(out, e); !r) return r;
+      }
+      out += ']';
+      return {};
+    }
+    case State::Map: {
+      out += '{';
+      bool first = true;
+      for (const auto& [k, e] : v.asMap()) {
+        if (!first) out += ',';
+        first = false;
+        json::AppendString(out, k);
+        out += ':';
+        if (auto r = EncodeAny(out, e); !r) return r;
+      }
+      out += '}';
+      return {};
+    }
+    case State::Record:
+      if (v.asRecord().type == nullptr) return Fail(NewError("json: unsupported value: record without type"));
+      return AppendMarshalJSON(out, v, *v.asRecord().type, {}, true);
+    case State::Union:
+      if (v.asUnion().type == nullptr) return Fail(NewError("json: unsupported value: union without type"));
+      return EncodeOwn(out, v, v.asUnion().type);
+    case State::Stream:
+      return Fail(NewError("json: unsupported type: io.ReadCloser"));
+  }
+  return {};
+}
+
+// Scalars and the kinds both forms write alike; an absent value is its type's zero value.
+Result<void> EncodeScalar(std::string& out, const Value& v, const TypeDesc* t) {
+  switch (t->kind) {
+    case Kind::Text:
+    case Kind::TextEnum:
+      if (v.absent()) {
+        out += "\"\"";
+      } else if (v.state() == State::Text) {
+        json::AppendString(out, v.asText());
+      } else {
+        return Fail(Mismatch(v, t));
+      }
+      return {};
+    case Kind::Bool:
+      if (v.absent()) {
+        out += "false";
+      } else if (v.state() == State::Bool) {
+        out += v.asBool() ? "true" : "false";
+      } else {
+        return Fail(Mismatch(v, t));
+      }
+      return {};
+    case Kind::Int64:
+    case Kind::IntEnum:
+      if (v.absent()) {
+        out += '0';
+      } else if (v.state() == State::Int) {
+        json::AppendInt(out, v.asInt());
+      } else {
+        return Fail(Mismatch(v, t));
+      }
+      return {};
+    case Kind::Double:
+      if (v.absent()) {
+        out += '0';
+        return {};
+      }
+      if (v.state() == State::Double) return json::AppendDouble(out, v.asDouble());
+      if (v.state() == State::Int) return json::AppendDouble(out, static_cast<double>(v.asInt()));
+      return Fail(Mismatch(v, t));
+    case Kind::BigInt:
+      if (v.absent()) {
+        out += "null";
+      } else if (v.state() == State::BigInt) {
+        out += v.asBigInt();
+      } else if (v.state() == State::Int) {
+        json::AppendInt(out, v.asInt());
+      } else {
+        return Fail(Mismatch(v, t));
+      }
+      return {};
+    case Kind::Any:
+      return EncodeAny(out, v);
+    case Kind::RawJSON:
+      if (v.absent()) {
+        out += "null";
+        return {};
+      }
+      if (v.state() != State::Text) return Fail(Mismatch(v, t));
+      return json::AppendCompact(out, v.asText());
+    case Kind::Bytes:
+      if (v.absent()) {
+        out += "null";
+        return {};
+      }
+      if (v.state() != State::Text) return Fail(Mismatch(v, t));
+      out += '"';
+      AppendBase64(out, v.asText());
+      out += '"';
+      return {};
+    case Kind::DateTime:
+      if (!v.absent() && v.state() != State::DateTime) return Fail(Mismatch(v, t));
+      AppendQuotedTime(out, v);
+      return {};
+    case Kind::Date:
+      if (!v.absent() && v.state() != State::Date) return Fail(Mismatch(v, t));
+      AppendQuotedDate(out, v);
+      return {};
+    case Kind::ByteStream:
+    case Kind::EventStream:
+      if (v.absent()) {
+        out += "null";
+        return {};
+      }
+      return Fail(Errorf("json: unsupported type: %s", GoTypeName(*t)));
+    default:
+      return Fail(Mismatch(v, t));
+  }
+}
+
+Result<void> EncodeNullable(std::string& out, const Value& v, const TypeDesc* t) {
+  if (v.absent() || v.isNull()) {
+    out += "null";
+    return {};
+  }
+  return EncodeStandalone(out, v, t->elem);
+}
+
+// marshalValue: one value under its field's tag.
+Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type, Tag tag) {
+  const TagInfo& info = *tag.info;
+  if (info.isConst) return AppendLiteral(out, handleDefaultConstValue(info.constText, *type, tag.text));
+  if (IsNilValue(type, v)) {
+    if (info.hasDefault) return AppendLiteral(out, handleDefaultConstValue(info.defaultText, *type, tag.text));
+    out += "null";
+    return {};
+  }
+  const TypeDesc* t = Deref(type);
+  switch (t->kind) {
+    case Kind::Map: {
+      if (v.state() != State::Map) return Fail(Mismatch(v, t));
+      out += '{';
+      bool first = true;
+      for (const auto& [k, e] : v.asMap()) {
+        if (!first) out += ',';
+        first = false;
+        json::AppendString(out, k);
+        out += ':';
+        if (IsNilValue(t->elem, e)) {
+          out += "null";
+        } else if (auto r = EncodeValue(out, e, t->elem, tag); !r) {
+          return r;
+        }
+      }
+      out += '}';
+      return {};
+    }
+    case Kind::List: {
+      if (v.state() != State::List) return Fail(Mismatch(v, t));
+      out += '[';
+      bool first = true;
+      for (const Value& e : v.asList()) {
+        if (!first) out += ',';
+        first = false;
+        if (IsNilValue(t->elem, e)) {
+          out += "null";
+        } else if (auto r = EncodeValue(out, e, t->elem, tag); !r) {
+          return r;
+        }
+      }
+      out += ']';
+      return {};
+    }
+    case Kind::Union:
+      return EncodeOwn(out, v, t);
+    case Kind::Record:
+      return t->hasOwnJSON() ? EncodeOwn(out, v, t) : EncodeRecord(out, v, t);
+    case Kind::OptionalNullable: {
+      size_t mark = out.size();
+      if (auto r = EncodeNullable(out, v, t); !r) {
+        out.resize(mark);
+        return Fail(WrapMarshalerError(t, r.error()));
+      }
+      return {};
+    }
+    case Kind::Int64:
+      if (HasStringFormat(tag.text, "integer") && v.state() == State::Int) {
+        out += '"';
+        json::AppendInt(out, v.asInt());
+        out += '"';
+        return {};
+      }
+      return EncodeScalar(out, v, t);
+    case Kind::Double:
+      if (HasStringFormat(tag.text, "number") && v.state() == State::Double) {
+        json::AppendString(out, FormatFloatF(v.asDouble()));
+        return {};
+      }
+      return EncodeScalar(out, v, t);
+    default:
+      return EncodeScalar(out, v, t);
+  }
+}
+
+// The codec's record walk: members gathered, then written in ascending byte order of their keys,
+// a later member with the same key replacing an earlier one.
+Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t) {
+  const ResolvedType& rt = Resolve(*t);
+  bool isRecord = v.state() == State::Record;
+  if (!isRecord && !v.absent()) return Fail(Mismatch(v, t));
+  struct Item {
+    std::string_view key;
+    size_t begin, end;
+  };
+  std::string scratch;
+  std::vector<Item> items;
+  items.reserve(rt.fields.size());
+  for (size_t i = 0; i < rt.fields.size(); ++i) {
+    const ResolvedField& f = rt.fields[i];
+    const TagInfo& info = f.info;
+    const Value& s = isRecord ? v.slot(i) : AbsentValue();
+    if ((info.json.omitEmpty || info.json.omitZero) && !info.isConst) {
+      if (IsNilValue(f.type, s)) continue;
+      if (info.json.omitZero && IsZeroValue(f.type, s)) continue;
+      if (info.json.omitEmpty && !IsStructKind(f.type->kind) && IsZeroValue(f.type, s)) continue;
+      if (info.json.omitEmpty && IsEmptyContainer(f.type, s)) continue;
+    }
+    Tag tag{&info, f.tag};
+    if (info.additionalProperties) {
+      if (s.absent()) continue;
+      const TypeDesc* at = Deref(f.type);
+      const TypeDesc* elem = nullptr;
+      if (at->kind == Kind::Map && s.state() == State::Map) {
+        elem = at->elem;
+      } else if (at->kind == Kind::Any && s.state() == State::Map) {
+        elem = &kAny;
+      } else {
+        return Fail(NewError("additionalProperties must be a map"));
+      }
+      for (const auto& [k, e] : s.asMap()) {
+        size_t begin = scratch.size();
+        if (auto r = EncodeValue(scratch, e, elem, tag); !r) return r;
+        items.push_back(Item{k, begin, scratch.size()});
+      }
+      continue;
+    }
+    if (info.json.skip) continue;
+    size_t begin = scratch.size();
+    if (auto r = EncodeValue(scratch, s, f.type, tag); !r) return r;
+    items.push_back(Item{info.json.key, begin, scratch.size()});
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+  out += '{';
+  bool first = true;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i + 1 < items.size() && items[i + 1].key == items[i].key) continue;
+    if (!first) out += ',';
+    first = false;
+    json::AppendString(out, items[i].key);
+    out += ':';
+    out.append(scratch, items[i].begin, items[i].end - items[i].begin);
+  }
+  out += '}';
+  return {};
+}
+
+// A record without JSON operations of its own, as the plain writer gives it: declaration order,
+// omission options with the plain writer's rules, const and "-" fields left out.
+Result<void> EncodePlainRecord(std::string& out, const Value& v, const TypeDesc* t) {
+  const ResolvedType& rt = Resolve(*t);
+  bool isRecord = v.state() == State::Record;
+  if (!isRecord && !v.absent()) return Fail(Mismatch(v, t));
+  out += '{';
+  bool first = true;
+  for (size_t i = 0; i < rt.fields.size(); ++i) {
+    const ResolvedField& f = rt.fields[i];
+    if (f.info.isConst || f.info.json.skip) continue;
+    const Value& s = isRecord ? v.slot(i) : AbsentValue();
+    if (f.info.json.omitEmpty && IsStdEmpty(f.type, s)) continue;
+    if (f.info.json.omitZero && IsZeroValue(f.type, s)) continue;
+    if (!first) out += ',';
+    first = false;
+    json::AppendString(out, f.info.json.key);
+    out += ':';
+    if (auto r = EncodeStandalone(out, s, f.type); !r) return r;
+  }
+  out += '}';
+  return {};
+}
+
+// The plain writer.
+Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* type) {
+  if (IsNilValue(type, v)) {
+    out += "null";
+    return {};
+  }
+  const TypeDesc* t = Deref(type);
+  switch (t->kind) {
+    case Kind::Record:
+      return t->hasOwnJSON() ? EncodeOwn(out, v, t) : EncodePlainRecord(out, v, t);
+    case Kind::Union:
+      return EncodeOwn(out, v, t);
+    case Kind::List: {
+      if (v.state() != State::List) return Fail(Mismatch(v, t));
+      out += '[';
+      bool first = true;
+      for (const Value& e : v.asList()) {
+        if (!first) out += ',';
+        first = false;
+        if (auto r = EncodeStandalone(out, e, t->elem); !r) return r;
+      }
+      out += ']';
+      return {};
+    }
+    case Kind::Map: {
+      if (v.state() != State::Map) return Fail(Mismatch(v, t));
+      out += '{';
+      bool first = true;
+      for (const auto& [k, e] : v.asMap()) {
+        if (!first) out += ',';
+        first = false;
+        json::AppendString(out, k);
+        out += ':';
+        if (auto r = EncodeStandalone(out, e, t->elem); !r) return r;
+      }
+      out += '}';
+      return {};
+    }
+    case Kind::OptionalNullable: {
+      size_t mark = out.size();
+      if (auto r = EncodeNullable(out, v, t); !r) {
+        out.resize(mark);
+        return Fail(WrapMarshalerError(t, r.error()));
+      }
+      return {};
+    }
+    default:
+      return EncodeScalar(out, v, t);
+  }
+}
+
+// MarshalJSON's steps.
+Result<void> EncodeTop(std::string& out, const Value& v, const TypeDesc* type, Tag tag, bool topLevel) {
+  if (type->kind == Kind::Optional && v.absent()) {
+    out += "null";
+    return {};
+  }
+  const TypeDesc* t = Deref(type);
+  if (!IsModel(t)) return EncodeValue(out, v, type, tag);
+  if ((topLevel && t->hasOwnJSON()) || t->kind == Kind::Union) return EncodeOwn(out, v, t);
+  return EncodeRecord(out, v, t);
+}
+
+}  // namespace
+
+// ---- Public ---------------------------------------------------------------------------------
+
+bool isModelType(const TypeDesc& type) { return IsModel(Deref(&type)); }
+
+std::string GoTypeName(const TypeDesc& type) {
+  switch (type.kind) {
+    case Kind::Optional:
+      return "*" + GoTypeName(*type.elem);
+    case Kind::List:
+      return "[]" + GoTypeName(*type.elem);
+    case Kind::Map:
+      return "map[string]" + GoTypeName(*type.elem);
+    case Kind::OptionalNullable:
+      return "optionalnullable.OptionalNullable[" + GoTypeName(*type.elem) + "]";
+    case Kind::Text:
+      return "string";
+    case Kind::Bool:
+      return "bool";
+    case Kind::Int64:
+      return "int64";
+    case Kind::Double:
+      return "float64";
+    case Kind::DateTime:
+      return "time.Time";
+    case Kind::Date:
+      return "types.Date";
+    case Kind::BigInt:
+      return "big.Int";
+    case Kind::Bytes:
+      return "[]uint8";
+    case Kind::ByteStream:
+      return "io.ReadCloser";
+    case Kind::Any:
+      return "interface {}";
+    case Kind::RawJSON:
+      return "json.RawMessage";
+    case Kind::EventStream:
+      return "stream";
+    default:
+      if (type.pkg.empty()) return std::string(type.name);
+      return std::string(type.pkg) + "." + std::string(type.name);
+  }
+}
+
+Error UnmarshalTypeError(std::string_view jsonValue, std::string_view goType) {
+  return Errorf("json: cannot unmarshal %s into Go value of type %s", jsonValue, goType);
+}
+
+Result<std::string> MarshalJSON(const Value& v, const TypeDesc& type, std::string_view tag, bool topLevel) {
+  std::string out;
+  if (auto r = AppendMarshalJSON(out, v, type, tag, topLevel); !r) return Fail(r.error());
+  return out;
+}
+
+Result<void> AppendMarshalJSON(std::string& out, const Value& v, const TypeDesc& type, std::string_view tag,
+                               bool topLevel) {
+  TagInfo info = ParseCallerTag(tag);
+  return EncodeTop(out, v, &type, Tag{&info, tag}, topLevel);
+}
+
+Result<std::string> marshalValue(const Value& v, const TypeDesc& type, std::string_view tag) {
+  TagInfo info = ParseCallerTag(tag);
+  std::string out;
+  if (auto r = EncodeValue(out, v, &type, Tag{&info, tag}); !r) return Fail(r.error());
+  return out;
+}
+
+std::string handleDefaultConstValue(std::string_view text, const TypeDesc& type, std::string_view tag) {
+  if (text == "null") return "null";
+  const TypeDesc* t = Deref(&type);
+  auto quoted = [&] { return "\"" + std::string(text) + "\""; };
+  switch (t->kind) {
+    case Kind::DateTime:
+    case Kind::Date:
+      return quoted();
+    case Kind::Int64:
+      return HasStringFormat(tag, "integer") ? quoted() : std::string(text);
+    case Kind::Double:
+      return HasStringFormat(tag, "number") ? quoted() : std::string(text);
+    case Kind::Text:
+    case Kind::TextEnum:
+      return Quote(text);
+    default:
+      return std::string(text);
+  }
+}
+
+Result<void> UnmarshalJSON(std::string_view input, Value& target, const TypeDesc& type, std::string_view tag,
+                           bool topLevel, std::span<const std::string_view> requiredKeys) {
+  auto doc = json::Document::ParseView(input);
+  if (!doc) return Fail(doc.error());
+  return UnmarshalJSONNode(doc->root(), target, type, tag, topLevel, requiredKeys);
+}
+
+Result<void> UnmarshalJSONNode(const json::Node& input, Value& target, const TypeDesc& type, std::string_view tag,
+                               bool topLevel, std::span<const std::string_view> requiredKeys) {
+  (void)topLevel;  // a record's own decode operation is the same walk; unions always decode as unions
+  const TypeDesc* t = Deref(&type);
+  if (!IsModel(t)) {
+    TagInfo info = ParseCallerTag(tag);
+    return DecodeValue(input, target, &type, Tag{&info, tag});
+  }
+  if (input.IsNull()) {
+    if (type.kind == Kind::Optional) {
+      target = Value();
+      return {};
+    }
+    // A union's own decoder receives the null; a record keeps its fields.
+    if (t->kind == Kind::Union) return UnmarshalUnionNode(input, target, *t);
+    return {};
+  }
+  if (t->kind == Kind::Union) return UnmarshalUnionNode(input, target, *t);
+  return DecodeRecord(input, target, t, requiredKeys);
+}
+
+Result<void> unmarshalValue(const json::Node& raw, Value& target, const TypeDesc& type, std::string_view tag) {
+  TagInfo info = ParseCallerTag(tag);
+  return DecodeValue(raw, target, &type, Tag{&info, tag});
+}
+
+Result<std::string> MarshalStandaloneJSON(const Value& v, const TypeDesc& type) {
+  std::string out;
+  if (auto r = EncodeStandalone(out, v, &type); !r) return Fail(r.error());
+  return out;
+}
+
+Result<void> AppendStandaloneJSON(std::string& out, const Value& v, const TypeDesc& type) {
+  return EncodeStandalone(out, v, &type);
+}
+
+Result<void> UnmarshalStandaloneJSON(const json::Node& input, Value& target, const TypeDesc& type) {
+  return DecodeStandalone(input, target, &type);
+}
+
+Result<std::string> MarshalOptionalNullableJSON(const Value& v, const TypeDesc& type) {
+  std::string out;
+  if (v.absent() || v.isNull()) return std::string("null");
+  const TypeDesc* elem = type.kind == Kind::OptionalNullable ? type.elem : &type;
+  if (auto r = EncodeStandalone(out, v, elem); !r) return Fail(r.error());
+  return out;
+}
+
+Result<void> UnmarshalOptionalNullableJSON(std::string_view input, Value& target, const TypeDesc& type) {
+  if (input == "null") {
+    target = Value::Null();
+    return {};
+  }
+  auto doc = json::Document::ParseView(input);
+  if (!doc) return Fail(doc.error());
+  return UnmarshalOptionalNullableNode(doc->root(), target, type);
+}
+
+Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& target, const TypeDesc& type) {
+  if (input.raw == "null") {
+    target = Value::Null();
+    return {};
+  }
+  const TypeDesc* elem = type.kind == Kind::OptionalNullable ? type.elem : &type;
+  const TypeDesc* held = Deref(elem);
+  Value fresh;
+  if (held->kind == Kind::Record) fresh = Value::MakeRecord(*held);
+  if (auto r = DecodeStandalone(input, fresh, elem); !r) return r;
+  target = std::move(fresh);
+  return {};
+}
+
+Result<void> UnmarshalJsonFromString(std::string_view text, Value& target, const TypeDesc& type, std::string_view tag) {
+  if (auto r = UnmarshalJSON(text, target, type, tag, true); !r) {
+    return Fail(Errorf("error unmarshalling json response body: %w", r.error()));
+  }
+  return {};
+}
+
+Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const TypeDesc& type, std::string_view tag) {
+  if (auto r = UnmarshalJSON(bytes, target, type, tag, true); !r) {
+    return Fail(Errorf("error unmarshaling json response body: %w", r.error()));
+  }
+  return {};
+}
+
+}  // namespace vorn::sdk::utils

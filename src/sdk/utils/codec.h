@@ -1,0 +1,104 @@
+// The model JSON codec: one generic encoder and decoder for every model type, driven by the
+// descriptor tables and field tags (sorted members, const and default tags, omission options,
+// additional properties, exact key matching).
+//
+// Decoding parses the input once into a span DOM and walks nodes; every sub-document handed on
+// (a member's raw text, a union's raw slot) is the node's exact input span, so a large answer
+// decodes in linear time. Encoding appends to one buffer; members of an object are gathered per
+// object and written in ascending byte order of their keys.
+//
+// Two JSON forms exist:
+//  - the codec form (MarshalJSON/UnmarshalJSON below), used for model records, bodies, answers;
+//  - the standalone form (MarshalStandaloneJSON/UnmarshalStandaloneJSON), the plain reader and
+//    writer a type's own JSON operations are built on. It differs from the codec form only for
+//    records without JSON operations of their own (declaration order, no const/default handling,
+//    keys matched without regard to letter case when there is no exact match, unknown keys
+//    dropped). An OptionalNullable element, and the elements of a decoded map, use it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "json/json.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/value.h"
+
+namespace vorn::sdk::utils {
+
+// A record model type: a record or a union, after following optional references.
+bool isModelType(const TypeDesc& type);
+
+// ---- Encoding ---------------------------------------------------------------------------------
+
+// Encodes v, whose declared type is `type` (wrappers included: *T, []T, nullable[T] ...), with the
+// tag text of the field that holds it (empty for a standalone value). topLevel true hands a value
+// whose type has its own encode operation (a union, a record with own JSON) to that operation;
+// topLevel false walks a record field by field, as a record's own MarshalJSON does.
+Result<std::string> MarshalJSON(const Value& v, const TypeDesc& type, std::string_view tag = {}, bool topLevel = true);
+// The same, appending to out; out is unspecified after an error.
+Result<void> AppendMarshalJSON(std::string& out, const Value& v, const TypeDesc& type, std::string_view tag = {},
+                               bool topLevel = true);
+
+// One value under a field's tag: const and default tags applied, then by kind.
+Result<std::string> marshalValue(const Value& v, const TypeDesc& type, std::string_view tag);
+
+// Turns a const or default tag value into JSON for the field's declared type: "null" stays null,
+// date-times and dates are quoted as they stand, texts become quoted literals, other kinds stay
+// as written (64-bit integers and doubles quoted under integer:"string" / number:"string").
+std::string handleDefaultConstValue(std::string_view text, const TypeDesc& type, std::string_view tag);
+
+// ---- Decoding ---------------------------------------------------------------------------------
+
+// Decodes input into target of declared type `type`. topLevel true hands the input to the
+// type's own decode operation where it has one. requiredKeys lists keys whose absence fails
+// with "missing required fields: %s" (every model type passes none). Errors are the reader's,
+// a type's own operation's or the codec's, with no context added.
+Result<void> UnmarshalJSON(std::string_view input, Value& target, const TypeDesc& type, std::string_view tag,
+                           bool topLevel, std::span<const std::string_view> requiredKeys = {});
+// The same over an already parsed node (the node's raw text stands for the input).
+Result<void> UnmarshalJSONNode(const json::Node& input, Value& target, const TypeDesc& type, std::string_view tag,
+                               bool topLevel, std::span<const std::string_view> requiredKeys = {});
+
+// One value under a field's tag: null applied by kind, then by the declared type.
+Result<void> unmarshalValue(const json::Node& raw, Value& target, const TypeDesc& type, std::string_view tag);
+
+// ---- Standalone form ---------------------------------------------------------------------------
+
+Result<std::string> MarshalStandaloneJSON(const Value& v, const TypeDesc& type);
+Result<void> AppendStandaloneJSON(std::string& out, const Value& v, const TypeDesc& type);
+// On failure target may hold a partly decoded value; callers that must keep the old value
+// decode into a fresh one.
+Result<void> UnmarshalStandaloneJSON(const json::Node& input, Value& target, const TypeDesc& type);
+
+// ---- OptionalNullable's own JSON operations ---------------------------------------------------
+
+// type is the nullable[T] wrapper. Null and absent give "null"; a held element its standalone form.
+Result<std::string> MarshalOptionalNullableJSON(const Value& v, const TypeDesc& type);
+// "null" makes target Null; other input is read as a fresh T. On failure target is unchanged.
+Result<void> UnmarshalOptionalNullableJSON(std::string_view input, Value& target, const TypeDesc& type);
+Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& target, const TypeDesc& type);
+
+// ---- Entry points ---------------------------------------------------------------------------
+
+// Decodes a text as a top-level document with the given tag; a failure reads
+// "error unmarshalling json response body: %w". Used for JSON-valued flags.
+Result<void> UnmarshalJsonFromString(std::string_view text, Value& target, const TypeDesc& type,
+                                     std::string_view tag = {});
+// Decodes the bytes of a response body the same way; a failure reads
+// "error unmarshaling json response body: %w".
+Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const TypeDesc& type,
+                                    std::string_view tag = {});
+
+// ---- Helpers shared with union selection ------------------------------------------------------
+
+// The type's name as the reader's type errors show it: int64, string, []string,
+// map[string]interface {}, time.Time, components.Agent.
+std::string GoTypeName(const TypeDesc& type);
+
+// The error the reader gives for a JSON value of the wrong kind:
+// "json: cannot unmarshal string into Go value of type int64".
+Error UnmarshalTypeError(std::string_view jsonValue, std::string_view goType);
+
+}  // namespace vorn::sdk::utils

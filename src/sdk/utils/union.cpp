@@ -1,0 +1,388 @@
+// Union selection: discriminated and best-fit decoding, candidate scoring and union encoding.
+#include "sdk/utils/union.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "base/gofmt.h"
+#include "sdk/utils/codec.h"
+
+namespace vorn::sdk::utils {
+namespace {
+
+using json::Node;
+using State = Value::State;
+
+bool IsNullNode(const Node* j) { return j == nullptr || j->IsNull(); }
+
+bool EqualFoldASCII(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The raw (still escaped) value of key in a tag text, following the struct-tag grammar.
+std::optional<std::string_view> RawTagValue(std::string_view tag, std::string_view key) {
+  size_t i = 0;
+  while (i < tag.size()) {
+    while (i < tag.size() && tag[i] == ' ') ++i;
+    size_t k = i;
+    while (i < tag.size() && tag[i] > ' ' && tag[i] != ':' && tag[i] != '"' && tag[i] != 0x7f) ++i;
+    if (i == k || i + 1 >= tag.size() || tag[i] != ':' || tag[i + 1] != '"') return std::nullopt;
+    std::string_view name = tag.substr(k, i - k);
+    i += 2;
+    size_t v = i;
+    while (i < tag.size() && tag[i] != '"') {
+      if (tag[i] == '\\') ++i;
+      ++i;
+    }
+    if (i >= tag.size()) return std::nullopt;
+    std::string_view value = tag.substr(v, i - v);
+    ++i;
+    if (name == key) return value;
+  }
+  return std::nullopt;
+}
+
+Value FreshMember(const TypeDesc* t) {
+  if (t->kind == Kind::Record) return Value::MakeRecord(*t);
+  if (t->kind == Kind::Union) return Value::MakeUnion(*t);
+  return Value();
+}
+
+const TypeDesc* MemberType(const ResolvedType& rt, size_t i) { return Deref(rt.memberTypes[i]); }
+
+void SetMember(Value& target, const TypeDesc& type, int member, std::string_view label, Value value) {
+  Value u = Value::MakeUnion(type);
+  UnionValue& uv = u.asUnion();
+  uv.member = member;
+  uv.label = std::string(label);
+  uv.value = std::make_shared<const Value>(std::move(value));
+  target = std::move(u);
+}
+
+void SetUnknown(Value& target, const TypeDesc& type, std::string_view label, std::string_view raw) {
+  Value u = Value::MakeUnion(type);
+  UnionValue& uv = u.asUnion();
+  uv.label = std::string(label);
+  uv.raw = std::string(raw);
+  uv.hasRaw = true;
+  target = std::move(u);
+}
+
+Error NoSupportedType(const Node& n, const TypeDesc& type) {
+  return Errorf("could not unmarshal `%s` into any supported union types for %s", n.raw, type.name);
+}
+
+// The discriminator member as the plain reader finds it: exact or letter-case-insensitive key,
+// the last such member winning.
+const Node* FindDiscriminator(const Node& n, std::string_view key) {
+  const Node* found = nullptr;
+  for (const json::Member& m : n.members) {
+    if (m.key == key || EqualFoldASCII(m.key, key)) found = m.value;
+  }
+  return found;
+}
+
+bool Better(const UnionCandidate& a, const UnionCandidate& b) {
+  if (a.Matched != b.Matched) return a.Matched > b.Matched;
+  if (a.Inexact != b.Inexact) return a.Inexact < b.Inexact;
+  if (a.Unmatched != b.Unmatched) return a.Unmatched < b.Unmatched;
+  return a.AdditionalProperties > b.AdditionalProperties;
+}
+
+}  // namespace
+
+// ---- Scoring --------------------------------------------------------------------------------
+
+bool isExact(const TypeDesc* t, const Value& v, bool fromConst) {
+  if (fromConst) return true;
+  t = Deref(t);
+  if (!t->open()) return true;
+  if (t->kind == Kind::TextEnum) {
+    if (v.state() != State::Text) return false;
+    return std::find(t->values.begin(), t->values.end(), std::string_view(v.asText())) != t->values.end();
+  }
+  if (t->kind == Kind::IntEnum) {
+    if (v.state() != State::Int) return false;
+    return std::find(t->intValues.begin(), t->intValues.end(), v.asInt()) != t->intValues.end();
+  }
+  return true;
+}
+
+std::pair<bool, int> findActiveUnionVariant(const TypeDesc* t, const Value& v) {
+  t = Deref(t);
+  if (t->kind != Kind::Union) return {false, -1};
+  if (v.state() != State::Union || v.asUnion().member < 0) return {true, -1};
+  return {true, v.asUnion().member};
+}
+
+std::pair<std::string_view, bool> jsonFieldName(const ResolvedField& field) {
+  auto raw = RawTagValue(field.tag, "json");
+  if (raw && raw->find('\\') != std::string_view::npos) {
+    // Escaped tag values are rare; the parsed key serves.
+    return {field.info.json.key, !field.info.json.skip};
+  }
+  if (raw && *raw == "-") return {{}, false};
+  std::string_view key = raw ? raw->substr(0, raw->find(',')) : std::string_view();
+  if (key.empty()) key = field.name;
+  return {key, true};
+}
+
+void countFieldsRecursive(UnionCandidate& c, const TypeDesc* t, const Value& v, const json::Node* j, bool fromConst) {
+  if (t == nullptr) {
+    ++c.Matched;
+    return;
+  }
+  switch (t->kind) {
+    case Kind::Any:
+      ++c.Matched;
+      return;
+    case Kind::Optional:
+      if (IsNullNode(j)) {
+        ++c.Matched;
+        return;
+      }
+      countFieldsRecursive(c, t->elem, v, j, fromConst);
+      return;
+    case Kind::Bool:
+    case Kind::Int64:
+    case Kind::Double:
+    case Kind::BigInt:
+    case Kind::Text:
+    case Kind::TextEnum:
+    case Kind::IntEnum:
+    case Kind::DateTime:
+    case Kind::Date:
+    case Kind::Bytes:
+      ++c.Matched;
+      if (!isExact(t, v, fromConst) || IsNullNode(j)) ++c.Inexact;
+      return;
+    case Kind::Union: {
+      auto [isUnion, member] = findActiveUnionVariant(t, v);
+      if (!isUnion || member < 0) return;
+      // The member slot is a reference: null counts as a match of its own.
+      if (IsNullNode(j)) {
+        ++c.Matched;
+        return;
+      }
+      const ResolvedType& rt = Resolve(*t);
+      const UnionValue& u = v.asUnion();
+      countFieldsRecursive(c, MemberType(rt, static_cast<size_t>(member)), u.value ? *u.value : AbsentValue(), j);
+      return;
+    }
+    case Kind::List: {
+      if (v.state() != State::List || v.asList().empty() || j == nullptr || j->type != json::Type::Array) return;
+      size_t n = std::min(v.asList().size(), j->items.size());
+      for (size_t i = 0; i < n; ++i) countFieldsRecursive(c, t->elem, v.asList()[i], j->items[i]);
+      return;
+    }
+    case Kind::Map: {
+      if (v.state() != State::Map || v.asMap().empty() || j == nullptr || j->type != json::Type::Object) return;
+      const MapEntries& entries = v.asMap();
+      if (entries.size() * j->members.size() <= 256) {
+        for (const auto& [key, e] : entries) {
+          if (const Node* jm = j->Find(key)) countFieldsRecursive(c, t->elem, e, jm);
+        }
+        return;
+      }
+      // Large maps: look keys up in a sorted index of the input object rather than scanning it.
+      std::vector<const json::Member*> index;
+      index.reserve(j->members.size());
+      for (const json::Member& m : j->members) index.push_back(&m);
+      std::sort(index.begin(), index.end(),
+                [](const json::Member* a, const json::Member* b) { return a->key < b->key; });
+      for (const auto& [key, e] : entries) {
+        auto it = std::lower_bound(index.begin(), index.end(), std::string_view(key),
+                                   [](const json::Member* m, std::string_view k) { return m->key < k; });
+        if (it != index.end() && (*it)->key == key) countFieldsRecursive(c, t->elem, e, (*it)->value);
+      }
+      return;
+    }
+    case Kind::Record: {
+      if (j == nullptr || j->type != json::Type::Object) return;
+      const ResolvedType& rt = Resolve(*t);
+      bool isRecord = v.state() == State::Record;
+      for (size_t i = 0; i < rt.fields.size(); ++i) {
+        const ResolvedField& f = rt.fields[i];
+        const Value& s = isRecord ? v.slot(i) : AbsentValue();
+        if (f.info.additionalProperties && Deref(f.type)->kind == Kind::Map && s.state() == State::Map) {
+          c.AdditionalProperties += static_cast<int>(s.asMap().size());
+          continue;
+        }
+        auto [key, usable] = jsonFieldName(f);
+        if (!usable) continue;
+        if (const Node* jm = j->Find(key)) {
+          countFieldsRecursive(c, f.type, s, jm, f.info.isConst);
+        } else {
+          ++c.Unmatched;
+        }
+      }
+      return;
+    }
+    default:
+      ++c.Matched;
+      return;
+  }
+}
+
+void countFields(UnionCandidate& candidate, const json::Node* tree) {
+  // The candidate is held by reference, as a union's member slot is.
+  if (IsNullNode(tree)) {
+    ++candidate.Matched;
+    return;
+  }
+  countFieldsRecursive(candidate, candidate.MemberType, candidate.Value, tree);
+}
+
+UnionCandidate* PickBestUnionCandidate(std::span<UnionCandidate> candidates, const json::Node* tree) {
+  if (candidates.empty()) return nullptr;
+  if (candidates.size() == 1) return &candidates[0];
+  UnionCandidate* best = nullptr;
+  for (UnionCandidate& c : candidates) {
+    countFields(c, tree);
+    if (best == nullptr || Better(c, *best)) best = &c;
+  }
+  return best;
+}
+
+UnionCandidate* PickBestUnionCandidate(std::span<UnionCandidate> candidates, std::string_view input) {
+  if (candidates.size() <= 1) return candidates.empty() ? nullptr : &candidates[0];
+  auto doc = json::Document::ParseView(input);
+  return PickBestUnionCandidate(candidates, doc ? &doc->root() : nullptr);
+}
+
+// ---- Decoding -------------------------------------------------------------------------------
+
+Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, const TypeDesc& type) {
+  const bool rawSlot = type.hasRawSlot();
+  if (n.IsNull()) {
+    if (!rawSlot) return Fail(NoSupportedType(n, type));
+    SetUnknown(target, type, kUnknownDiscriminated, n.raw);
+    return {};
+  }
+  std::string_view disc;
+  if (n.type != json::Type::Object) {
+    if (rawSlot) {
+      SetUnknown(target, type, kUnknownDiscriminated, n.raw);
+      return {};
+    }
+    return Fail(
+        Errorf("could not unmarshal discriminator: %w", UnmarshalTypeError(json::TypeName(n.type), "discriminator")));
+  }
+  if (const Node* d = FindDiscriminator(n, type.discriminator); d != nullptr && !d->IsNull()) {
+    if (d->type != json::Type::String) {
+      if (rawSlot) {
+        SetUnknown(target, type, kUnknownDiscriminated, n.raw);
+        return {};
+      }
+      return Fail(Errorf("could not unmarshal discriminator: %w",
+                         Errorf("json: cannot unmarshal %s into Go struct field discriminator.%s of type string",
+                                json::TypeName(d->type), type.discriminator)));
+    }
+    disc = d->str;
+  }
+  const ResolvedType& rt = Resolve(type);
+  for (size_t i = 0; i < type.members.size(); ++i) {
+    if (disc.empty() || type.members[i].Label != disc) continue;
+    const TypeDesc* mt = MemberType(rt, i);
+    Value fresh = FreshMember(mt);
+    if (auto r = UnmarshalJSONNode(n, fresh, *mt, {}, true); !r) {
+      return Fail(Errorf("could not unmarshal `%s` into expected (Type == %s) type %s within %s: %w", n.raw, disc,
+                         mt->name, type.name, r.error()));
+    }
+    SetMember(target, type, static_cast<int>(i), type.members[i].Label, std::move(fresh));
+    return {};
+  }
+  if (!rawSlot) return Fail(NoSupportedType(n, type));
+  SetUnknown(target, type, kUnknownDiscriminated, n.raw);
+  return {};
+}
+
+Result<void> UnmarshalBestFitUnion(const json::Node& n, Value& target, const TypeDesc& type) {
+  const ResolvedType& rt = Resolve(type);
+  std::vector<UnionCandidate> candidates;
+  for (size_t i = 0; i < type.members.size(); ++i) {
+    const TypeDesc* mt = MemberType(rt, i);
+    Value fresh = FreshMember(mt);
+    if (!UnmarshalJSONNode(n, fresh, *mt, {}, true)) continue;
+    UnionCandidate c;
+    c.Type = std::string(type.members[i].Label);
+    c.Value = std::move(fresh);
+    c.Member = static_cast<int>(i);
+    c.MemberType = mt;
+    candidates.push_back(std::move(c));
+  }
+  UnionCandidate* best = PickBestUnionCandidate(candidates, &n);
+  if (best == nullptr) {
+    if (!type.hasRawSlot()) return Fail(NoSupportedType(n, type));
+    SetUnknown(target, type, kUnknownBestFit, n.raw);
+    return {};
+  }
+  SetMember(target, type, best->Member, best->Type, std::move(best->Value));
+  return {};
+}
+
+Result<void> UnmarshalUnionNode(const json::Node& input, Value& target, const TypeDesc& type) {
+  return type.discriminator.empty() ? UnmarshalBestFitUnion(input, target, type)
+                                    : UnmarshalDiscriminatedUnion(input, target, type);
+}
+
+Result<void> UnmarshalUnionJSON(std::string_view input, Value& target, const TypeDesc& type) {
+  auto doc = json::Document::ParseView(input);
+  if (doc) return UnmarshalUnionNode(doc->root(), target, type);
+  // Unreadable input: kept as raw content where the union allows, else no member accepts it.
+  if (type.hasRawSlot()) {
+    SetUnknown(target, type, type.discriminator.empty() ? kUnknownBestFit : kUnknownDiscriminated, input);
+    return {};
+  }
+  if (!type.discriminator.empty()) return Fail(Errorf("could not unmarshal discriminator: %w", doc.error()));
+  return Fail(Errorf("could not unmarshal `%s` into any supported union types for %s", input, type.name));
+}
+
+// ---- Encoding -------------------------------------------------------------------------------
+
+Result<std::string> MarshalUnionJSON(const Value& v, const TypeDesc& type) {
+  if (v.state() == State::Union) {
+    const UnionValue& u = v.asUnion();
+    if (u.member >= 0) {
+      const TypeDesc* mt = MemberType(Resolve(type), static_cast<size_t>(u.member));
+      return MarshalJSON(u.value ? *u.value : AbsentValue(), *mt, {}, true);
+    }
+    if (u.hasRaw && !u.raw.empty()) return u.raw;
+  }
+  return Fail(Errorf("could not marshal union type %s: all fields are null", type.name));
+}
+
+Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& type) {
+  if (v.state() == State::Union) {
+    const UnionValue& u = v.asUnion();
+    if (u.member >= 0) {
+      const TypeDesc* mt = MemberType(Resolve(type), static_cast<size_t>(u.member));
+      return AppendMarshalJSON(out, u.value ? *u.value : AbsentValue(), *mt, {}, true);
+    }
+    if (u.hasRaw && !u.raw.empty()) return json::AppendCompact(out, u.raw);
+  }
+  return Fail(Errorf("could not marshal union type %s: all fields are null", type.name));
+}
+
+bool IsUnknown(const Value& v) {
+  if (v.state() != State::Union) return false;
+  const UnionValue& u = v.asUnion();
+  if (u.type == nullptr) return u.label == kUnknownBestFit || u.label == kUnknownDiscriminated;
+  return u.label == (u.type->discriminator.empty() ? kUnknownBestFit : kUnknownDiscriminated);
+}
+
+std::string_view GetUnknownRaw(const Value& v) {
+  if (v.state() != State::Union || !v.asUnion().hasRaw) return {};
+  return v.asUnion().raw;
+}
+
+}  // namespace vorn::sdk::utils

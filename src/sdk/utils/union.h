@@ -1,0 +1,79 @@
+// Union selection: decoding a union by its discriminator or by the member that fits the input
+// best, encoding the member that is set, and the scores that rank best-fit candidates.
+//
+// A union is a Value holding a UnionValue beside its TypeDesc (Kind::Union): the member table,
+// the discriminator key (empty for best fit) and whether it keeps unknown input in a raw slot.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/error.h"
+#include "json/json.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/value.h"
+
+namespace vorn::sdk::utils {
+
+// The unknown labels: discriminated unions use the first, best-fit unions the second.
+inline constexpr std::string_view kUnknownDiscriminated = "UNKNOWN";
+inline constexpr std::string_view kUnknownBestFit = "Unknown";
+
+// One member that decoded the input, with the counts PickBestUnionCandidate fills.
+struct UnionCandidate {
+  int Matched = 0;                       // input values that found a typed place in the member
+  int Inexact = 0;                       // of those, values that fit only loosely
+  int Unmatched = 0;                     // declared fields whose key the input object lacks
+  int AdditionalProperties = 0;          // input members gathered in additional-properties maps
+  std::string Type;                      // the member's label
+  ::vorn::sdk::utils::Value Value;       // the decoded member
+  int Member = -1;                       // member index in the union
+  const TypeDesc* MemberType = nullptr;  // the member's type, optional references followed
+};
+
+// Chooses among candidates (in member declaration order): more Matched, then fewer Inexact, then
+// fewer Unmatched, then more AdditionalProperties; a full tie keeps the earlier. A single
+// candidate is taken without counting. tree is the input (nullptr or a null node: JSON null).
+UnionCandidate* PickBestUnionCandidate(std::span<UnionCandidate> candidates, const json::Node* tree);
+// The same over input bytes, read once; unreadable input counts as null.
+UnionCandidate* PickBestUnionCandidate(std::span<UnionCandidate> candidates, std::string_view input);
+
+// Adds the candidate's counts for the input tree.
+void countFields(UnionCandidate& candidate, const json::Node* tree);
+// Adds counts for value v of declared type t against input node j (nullptr or a null node: the
+// input holds null there). fromConst marks a value read from a constant field (always exact).
+// Kinds with no rule of their own (optional-nullable, raw JSON, streams) count one match.
+void countFieldsRecursive(UnionCandidate& candidate, const TypeDesc* t, const Value& v, const json::Node* j,
+                          bool fromConst = false);
+// The key the scores look a field up by: the first part of its json tag, or the declared name;
+// not usable when the json tag is exactly "-".
+std::pair<std::string_view, bool> jsonFieldName(const ResolvedField& field);
+// Whether t is a union, and the index of the member that is set (-1 for none).
+std::pair<bool, int> findActiveUnionVariant(const TypeDesc* t, const Value& v);
+// False only for an open enumeration's value outside its declared list (or absent).
+bool isExact(const TypeDesc* t, const Value& v, bool fromConst = false);
+
+// Decodes input into the union target (type: the union's TypeDesc). On failure target keeps what
+// it held.
+Result<void> UnmarshalUnionJSON(std::string_view input, Value& target, const TypeDesc& type);
+// The same over a parsed node; the node's raw text is the input as received.
+Result<void> UnmarshalUnionNode(const json::Node& input, Value& target, const TypeDesc& type);
+// The discriminator key is found as the plain reader finds record members: exactly, or else
+// without regard to letter case ("TYPE" serves for "type"); its value is compared exactly.
+Result<void> UnmarshalDiscriminatedUnion(const json::Node& input, Value& target, const TypeDesc& type);
+Result<void> UnmarshalBestFitUnion(const json::Node& input, Value& target, const TypeDesc& type);
+
+// Encodes the member that is set, else the raw slot's bytes unchanged, else fails with
+// "could not marshal union type %s: all fields are null".
+Result<std::string> MarshalUnionJSON(const Value& v, const TypeDesc& type);
+// Appends the same; raw bytes are validated and compacted (the codec's writer path).
+Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& type);
+
+// Whether the union holds input no member accepted (Type is the unknown label).
+bool IsUnknown(const Value& v);
+// The raw slot: the input bytes kept exactly; empty when the slot holds nothing.
+std::string_view GetUnknownRaw(const Value& v);
+
+}  // namespace vorn::sdk::utils
