@@ -68,6 +68,8 @@ class Document {
 
 // Whether input is exactly one well-formed JSON value (white space around it allowed).
 bool Valid(std::string_view input);
+// The same check with the reader's error for a malformed input (no tree is built).
+Result<void> Validate(std::string_view input, ParseOptions opts = {});
 
 // ---- Writer -------------------------------------------------------------------------------
 

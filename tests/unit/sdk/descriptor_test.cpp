@@ -144,6 +144,19 @@ TEST_F(DescriptorTest, ValuesRecordsAndMaps) {
   EXPECT_EQ(m.find("c"), nullptr);
 }
 
+// Every table that ships resolves: each field's and member's type reference names a known type.
+TEST(ModelTables, EveryTypeReferenceResolves) {
+  size_t types = 0;
+  for (auto table : RegisteredTypeTables()) {
+    for (const TypeDesc* t : table) {
+      ++types;
+      auto r = TryResolve(*t);
+      EXPECT_TRUE(r) << r.error().Text();
+    }
+  }
+  SUCCEED() << types << " model types";
+}
+
 // Large answers decode into millions of values; keep the node small.
 static_assert(sizeof(Value) <= 48);
 
