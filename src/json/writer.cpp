@@ -1,0 +1,313 @@
+// The JSON writer: string literals with HTML-safe escaping, the ECMAScript number form, and the
+// compacting, object/array building and indenting of raw JSON texts.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "json/json.h"
+#include "json/utf8.h"
+
+namespace vorn::json {
+
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// ASCII bytes written as they are: everything from 0x20 (DEL included) but the quote and the
+// backslash; the HTML-safe set also leaves out <, > and &.
+struct SafeTable {
+  bool v[128];
+  constexpr explicit SafeTable(bool html) : v() {
+    for (int c = 0x20; c < 128; ++c) {
+      v[c] = c != '"' && c != '\\' && !(html && (c == '<' || c == '>' || c == '&'));
+    }
+  }
+};
+constexpr SafeTable kSafe(false);
+constexpr SafeTable kHTMLSafe(true);
+
+Error InvalidRaw(const Error& cause) { return WrapWithText("invalid JSON: " + cause.Text(), {cause}); }
+
+// Bytes inside a string that the compactor must look at: the quote, the backslash, and the
+// starts of what HTML-safe output escapes.
+struct StringStopTable {
+  bool v[256];
+  constexpr explicit StringStopTable(bool html) : v() {
+    v[int('"')] = v[int('\\')] = true;
+    if (html) v[int('<')] = v[int('>')] = v[int('&')] = v[0xE2] = true;
+  }
+};
+constexpr StringStopTable kStopHTML(true);
+constexpr StringStopTable kStopPlain(false);
+
+// Copies a well-formed raw text without white space outside strings; with escapeHTML the bytes
+// of <, >, &, U+2028 and U+2029 (which only occur inside strings) become \u escapes. Other string
+// bytes stay as they are.
+void CompactValid(std::string& out, std::string_view raw, bool escapeHTML) {
+  const StringStopTable& stop = escapeHTML ? kStopHTML : kStopPlain;
+  out.reserve(out.size() + raw.size());
+  const char* p = raw.data();
+  const char* end = p + raw.size();
+  const char* run = p;  // start of the bytes not yet copied
+  while (p < end) {
+    if (IsSpace(*p)) {
+      out.append(run, p);
+      while (++p < end && IsSpace(*p)) {
+      }
+      run = p;
+      continue;
+    }
+    if (*p++ != '"') continue;
+    for (;;) {  // inside a string; the document is valid, so it is closed
+      while (!stop.v[static_cast<unsigned char>(*p)]) ++p;
+      const auto c = static_cast<unsigned char>(*p);
+      if (c == '"') {
+        ++p;
+        break;
+      }
+      if (c == '\\') {
+        p += 2;
+      } else if (c != 0xE2) {
+        out.append(run, p);
+        const char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+        out.append(esc, 6);
+        run = ++p;
+      } else if (static_cast<unsigned char>(p[1]) == 0x80 && (static_cast<unsigned char>(p[2]) & ~1u) == 0xA8) {
+        out.append(run, p);
+        out += "\\u202";
+        out += kHex[p[2] & 0xF];
+        run = p += 3;
+      } else {
+        ++p;
+      }
+    }
+  }
+  out.append(run, end);
+}
+
+void Newline(std::string& out, std::string_view indent, int depth) {
+  out += '\n';
+  for (int i = 0; i < depth; ++i) out += indent;
+}
+
+}  // namespace
+
+void AppendString(std::string& out, std::string_view s, WriteOptions opts) {
+  const SafeTable& safe = opts.escapeHTML ? kHTMLSafe : kSafe;
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  out.reserve(out.size() + n + 2);
+  out += '"';
+  size_t run = 0;
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char b = p[i];
+    if (b < 0x80) {
+      if (safe.v[b]) {
+        ++i;
+        continue;
+      }
+      out.append(s.data() + run, i - run);
+      switch (b) {
+        case '"':
+          out += "\\\"";
+          break;
+        case '\\':
+          out += "\\\\";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '\n':
+          out += "\\n";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\t':
+          out += "\\t";
+          break;
+        default: {
+          const char esc[6] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]};
+          out.append(esc, 6);
+        }
+      }
+      run = ++i;
+      continue;
+    }
+    const utf8::Rune r = utf8::Decode(p + i, n - i);
+    if (utf8::IsInvalid(r) || r.value == 0x2028 || r.value == 0x2029) {
+      out.append(s.data() + run, i - run);
+      if (utf8::IsInvalid(r)) {
+        out += "\\ufffd";
+      } else {
+        out += "\\u202";
+        out += kHex[r.value & 0xF];
+      }
+      i += size_t(r.size);
+      run = i;
+      continue;
+    }
+    i += size_t(r.size);
+  }
+  out.append(s.data() + run, n - run);
+  out += '"';
+}
+
+std::string QuoteString(std::string_view s, WriteOptions opts) {
+  std::string out;
+  AppendString(out, s, opts);
+  return out;
+}
+
+Result<void> AppendDouble(std::string& out, double f) {
+  if (std::isnan(f)) return Fail(NewError("json: unsupported value: NaN"));
+  if (std::isinf(f)) return Fail(NewError(f > 0 ? "json: unsupported value: +Inf" : "json: unsupported value: -Inf"));
+  // The shortest round-trip digits come from the scientific form; the layout is ours, because
+  // the fixed form of to_chars prints exact digits where the shortest form ends in zeros.
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
+  const std::string_view sci(buf, size_t(res.ptr - buf));
+  const size_t ePos = sci.find('e');
+  std::string_view mantissa = sci.substr(0, ePos);
+  int exp = 0;
+  std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
+  const bool negative = mantissa.front() == '-';
+  if (negative) mantissa.remove_prefix(1);
+  char digits[32];
+  size_t nd = 0;
+  for (char c : mantissa) {
+    if (c != '.') digits[nd++] = c;
+  }
+  if (negative) out += '-';
+  const double abs = std::fabs(f);
+  if (abs != 0 && (abs < 1e-6 || abs >= 1e21)) {
+    out += digits[0];
+    if (nd > 1) {
+      out += '.';
+      out.append(digits + 1, nd - 1);
+    }
+    out += exp < 0 ? "e-" : "e+";
+    char eb[8];
+    const auto er = std::to_chars(eb, eb + sizeof eb, exp < 0 ? -exp : exp);
+    out.append(eb, er.ptr);
+    return {};
+  }
+  const int point = exp + 1;  // digits before the decimal point
+  if (point <= 0) {
+    out += "0.";
+    out.append(size_t(-point), '0');
+    out.append(digits, nd);
+  } else if (size_t(point) >= nd) {
+    out.append(digits, nd);
+    out.append(size_t(point) - nd, '0');
+  } else {
+    out.append(digits, size_t(point));
+    out += '.';
+    out.append(digits + point, nd - size_t(point));
+  }
+  return {};
+}
+
+void AppendInt(std::string& out, int64_t v) {
+  char buf[24];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, res.ptr);
+}
+
+Result<void> AppendCompact(std::string& out, std::string_view raw, WriteOptions opts) {
+  if (auto ok = Validate(raw); !ok) return Fail(InvalidRaw(ok.error()));
+  CompactValid(out, raw, opts.escapeHTML);
+  return {};
+}
+
+Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>> members, WriteOptions opts) {
+  std::stable_sort(members.begin(), members.end(),
+                   [](const auto& a, const auto& b) { return std::string_view(a.first) < std::string_view(b.first); });
+  std::string out = "{";
+  bool first = true;
+  for (size_t i = 0; i < members.size(); ++i) {
+    // After the stable sort the last of equal keys is the one given last.
+    if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
+    if (!first) out += ',';
+    first = false;
+    AppendString(out, members[i].first, opts);
+    out += ':';
+    if (auto ok = AppendCompact(out, members[i].second, opts); !ok) return Fail(ok.error());
+  }
+  out += '}';
+  return out;
+}
+
+Result<std::string> WriteArray(const std::vector<std::string>& elements, WriteOptions opts) {
+  std::string out = "[";
+  for (size_t i = 0; i < elements.size(); ++i) {
+    if (i > 0) out += ',';
+    if (auto ok = AppendCompact(out, elements[i], opts); !ok) return Fail(ok.error());
+  }
+  out += ']';
+  return out;
+}
+
+Result<std::string> Indent(std::string_view raw, std::string_view indent) {
+  if (auto ok = Validate(raw); !ok) return Fail(ok.error());
+  std::string out;
+  out.reserve(raw.size() + raw.size() / 2);
+  int depth = 0;
+  bool needIndent = false;  // an opened container's first line break waits, so {} and [] stay empty
+  const char* p = raw.data();
+  const char* end = p + raw.size();
+  while (p < end) {
+    const char c = *p;
+    if (IsSpace(c)) {
+      ++p;
+      continue;
+    }
+    if (needIndent && c != '}' && c != ']') {
+      needIndent = false;
+      Newline(out, indent, ++depth);
+    }
+    switch (c) {
+      case '"': {
+        const char* q = p + 1;
+        while (*q != '"') q += *q == '\\' ? 2 : 1;
+        out.append(p, q + 1);
+        p = q + 1;
+        continue;
+      }
+      case '{':
+      case '[':
+        needIndent = true;
+        out += c;
+        break;
+      case ',':
+        out += c;
+        Newline(out, indent, depth);
+        break;
+      case ':':
+        out += ": ";
+        break;
+      case '}':
+      case ']':
+        if (needIndent) {
+          needIndent = false;
+        } else {
+          Newline(out, indent, --depth);
+        }
+        out += c;
+        break;
+      default:
+        out += c;
+    }
+    ++p;
+  }
+  return out;
+}
+
+}  // namespace vorn::json

@@ -1,0 +1,244 @@
+// Tests of the JSON writer: string escapes, number forms, compacting, objects, arrays, indenting.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "json/json.h"
+
+namespace vorn::json {
+namespace {
+
+TEST(WriterTest, StringEscapes) {
+  struct Case {
+    std::string_view in;
+    std::string_view html;   // escapeHTML on (the default)
+    std::string_view plain;  // escapeHTML off
+  };
+  const Case kCases[] = {
+      {"abc", R"("abc")", R"("abc")"},
+      {"", R"("")", R"("")"},
+      {"\"", R"("\"")", R"("\"")"},
+      {"\\", R"("\\")", R"("\\")"},
+      {"/", R"("/")", R"("/")"},
+      {"\b\f\n\r\t", R"("\b\f\n\r\t")", R"("\b\f\n\r\t")"},
+      {std::string_view("\0\x01\x1f\x0b", 4), R"("\u0000\u0001\u001f\u000b")", R"("\u0000\u0001\u001f\u000b")"},
+      {"<a & b>", R"("\u003ca \u0026 b\u003e")", R"("<a & b>")"},
+      {"\xe2\x80\xa8\xe2\x80\xa9", R"("\u2028\u2029")", R"("\u2028\u2029")"},
+      {"\x7f", "\"\x7f\"", "\"\x7f\""},
+      {"\xff", R"("\ufffd")", R"("\ufffd")"},
+      {"a\xe2\x82z", R"("a\ufffd\ufffdz")", R"("a\ufffd\ufffdz")"},
+      {"\xed\xa0\x80", R"("\ufffd\ufffd\ufffd")", R"("\ufffd\ufffd\ufffd")"},
+      {"\xc3\xa9\xf0\x9f\x98\x80\xef\xbf\xbd", "\"\xc3\xa9\xf0\x9f\x98\x80\xef\xbf\xbd\"",
+       "\"\xc3\xa9\xf0\x9f\x98\x80\xef\xbf\xbd\""},
+      {"\xe2\x80\xaa", "\"\xe2\x80\xaa\"", "\"\xe2\x80\xaa\""},  // U+202A is no line separator
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(QuoteString(c.in), c.html) << c.in;
+    EXPECT_EQ(QuoteString(c.in, {.escapeHTML = false}), c.plain) << c.in;
+    std::string out = "x";
+    AppendString(out, c.in);
+    EXPECT_EQ(out, "x" + std::string(c.html));
+    // What the writer produces reads back; only invalid UTF-8 changes.
+    auto doc = Document::Parse(c.html);
+    ASSERT_TRUE(doc) << c.html;
+  }
+}
+
+TEST(WriterTest, QuotedStringsReadBack) {
+  const std::string_view kTexts[] = {"plain", "\"\\/\b\f\n\r\t", "<&>", std::string_view("\0z", 2),
+                                     "\xe2\x80\xa8 \xf0\x9f\x98\x80"};
+  for (std::string_view text : kTexts) {
+    auto doc = Document::Parse(QuoteString(text));
+    ASSERT_TRUE(doc) << text;
+    EXPECT_EQ(doc->root().str, text);
+  }
+}
+
+TEST(WriterTest, DoublesUseTheShortestECMAScriptForm) {
+  struct Case {
+    double in;
+    std::string_view out;
+  };
+  const Case kCases[] = {
+      {0.0, "0"},
+      {-0.0, "-0"},
+      {1e21, "1e+21"},
+      {-1e21, "-1e+21"},
+      {1e20, "100000000000000000000"},
+      {123456789012345678901.0, "123456789012345680000"},
+      {1152921504606846976.0, "1152921504606847000"},  // 2^60: shortest digits, then zeros
+      {1e-6, "0.000001"},
+      {1.234e-6, "0.000001234"},
+      {1e-7, "1e-7"},
+      {-1.5e-10, "-1.5e-10"},
+      {1e-100, "1e-100"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {100, "100"},
+      {1.5, "1.5"},
+      {12345.678, "12345.678"},
+      {9007199254740993.0, "9007199254740992"},
+  };
+  for (const auto& c : kCases) {
+    std::string out;
+    ASSERT_TRUE(AppendDouble(out, c.in)) << c.out;
+    EXPECT_EQ(out, c.out);
+  }
+}
+
+TEST(WriterTest, NonFiniteDoublesAreRejected) {
+  struct Case {
+    double in;
+    std::string_view error;
+  };
+  const Case kCases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), "json: unsupported value: NaN"},
+      {std::numeric_limits<double>::infinity(), "json: unsupported value: +Inf"},
+      {-std::numeric_limits<double>::infinity(), "json: unsupported value: -Inf"},
+  };
+  for (const auto& c : kCases) {
+    std::string out = "[";
+    auto res = AppendDouble(out, c.in);
+    ASSERT_FALSE(res);
+    EXPECT_EQ(res.error().Text(), c.error);
+    EXPECT_EQ(out, "[");
+  }
+}
+
+TEST(WriterTest, Integers) {
+  struct Case {
+    int64_t in;
+    std::string_view out;
+  };
+  const Case kCases[] = {{0, "0"},
+                         {-7, "-7"},
+                         {std::numeric_limits<int64_t>::max(), "9223372036854775807"},
+                         {std::numeric_limits<int64_t>::min(), "-9223372036854775808"}};
+  for (const auto& c : kCases) {
+    std::string out;
+    AppendInt(out, c.in);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
+TEST(WriterTest, CompactDropsWhiteSpaceAndKeepsStringBytes) {
+  struct Case {
+    std::string_view raw;
+    std::string_view html;
+    std::string_view plain;
+  };
+  const Case kCases[] = {
+      {" { \"a\" : [ 1 , 2 ] ,\n\t\"b\" : \"x y\" }\r\n", R"({"a":[1,2],"b":"x y"})", R"({"a":[1,2],"b":"x y"})"},
+      {R"("\u0041\/\"\\ ")", R"("\u0041\/\"\\ ")", R"("\u0041\/\"\\ ")"},  // escapes stay as written
+      {R"(["<a&b>", 1.50E+3, -0])", R"(["\u003ca\u0026b\u003e",1.50E+3,-0])", R"(["<a&b>",1.50E+3,-0])"},
+      {"\"\xe2\x80\xa8\xe2\x80\xa9\"", R"("\u2028\u2029")", "\"\xe2\x80\xa8\xe2\x80\xa9\""},
+      {"\"\xff \x7f\"", "\"\xff \x7f\"", "\"\xff \x7f\""},  // invalid bytes are not re-escaped
+      {"[ ]", "[]", "[]"},
+      {" null ", "null", "null"},
+  };
+  for (const auto& c : kCases) {
+    std::string out = ">";
+    ASSERT_TRUE(AppendCompact(out, c.raw)) << c.raw;
+    EXPECT_EQ(out, ">" + std::string(c.html));
+    std::string plain;
+    ASSERT_TRUE(AppendCompact(plain, c.raw, {.escapeHTML = false}));
+    EXPECT_EQ(plain, c.plain);
+  }
+}
+
+TEST(WriterTest, CompactRejectsInvalidRawText) {
+  struct Case {
+    std::string_view raw;
+    std::string_view error;
+  };
+  const Case kCases[] = {
+      {"", "invalid JSON: unexpected end of JSON input"},
+      {R"({"a":})", "invalid JSON: invalid character '}' looking for beginning of value"},
+      {"[1] [2]", "invalid JSON: invalid character '[' after top-level value"},
+      {"undefined", "invalid JSON: invalid character 'u' looking for beginning of value"},
+  };
+  for (const auto& c : kCases) {
+    std::string out = "keep";
+    auto res = AppendCompact(out, c.raw);
+    ASSERT_FALSE(res) << c.raw;
+    EXPECT_EQ(res.error().Text(), c.error);
+    EXPECT_EQ(out, "keep");
+  }
+}
+
+TEST(WriterTest, ObjectsSortKeysAndKeepTheLastRepeat) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> members;
+    WriteOptions opts;
+    std::string_view out;
+  };
+  const Case kCases[] = {
+      {{}, {}, "{}"},
+      {{{"b", "1"}, {"a", "2"}, {"B", "3"}, {"_", "4"}, {"", "5"}}, {}, R"({"":5,"B":3,"_":4,"a":2,"b":1})"},
+      {{{"a", "1"}, {"b", "2"}, {"a", " [ 3 ] "}}, {}, R"({"a":[3],"b":2})"},
+      {{{"\xc3\xa9", "1"}, {"z", "2"}}, {}, "{\"z\":2,\"\xc3\xa9\":1}"},  // byte order, not code points
+      {{{"<k>", R"("<v>")"}}, {}, R"({"\u003ck\u003e":"\u003cv\u003e"})"},
+      {{{"<k>", R"("<v>")"}}, {.escapeHTML = false}, R"({"<k>":"<v>"})"},
+  };
+  for (const auto& c : kCases) {
+    auto out = WriteObject(c.members, c.opts);
+    ASSERT_TRUE(out) << c.out;
+    EXPECT_EQ(*out, c.out);
+  }
+  auto bad = WriteObject({{"a", "1"}, {"b", "{"}});
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().Text(), "invalid JSON: unexpected end of JSON input");
+}
+
+TEST(WriterTest, ArraysCompactTheirElements) {
+  struct Case {
+    std::vector<std::string> elements;
+    std::string_view out;
+  };
+  const Case kCases[] = {
+      {{}, "[]"},
+      {{"1", " \"x\" ", "{ }", "[ null , true ]"}, R"([1,"x",{},[null,true]])"},
+  };
+  for (const auto& c : kCases) {
+    auto out = WriteArray(c.elements);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(*out, c.out);
+  }
+  auto bad = WriteArray({"1", "tru"});
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().Text(), "invalid JSON: invalid character ' ' in literal true (expecting 'e')");
+}
+
+TEST(WriterTest, IndentLaysOutValidDocuments) {
+  struct Case {
+    std::string_view raw;
+    std::string_view indent;
+    std::string_view out;
+  };
+  const Case kCases[] = {
+      {R"({"a":1})", "  ", "{\n  \"a\": 1\n}"},
+      {R"({"a":1,"b":[1,2],"c":{},"d":[],"e":{"f":null}})", "  ",
+       "{\n  \"a\": 1,\n  \"b\": [\n    1,\n    2\n  ],\n  \"c\": {},\n  \"d\": [],\n  \"e\": {\n    \"f\": null\n  "
+       "}\n}"},
+      {" [ \"a,b:{\\\"\" , [ ] ] \n", "\t", "[\n\t\"a,b:{\\\"\",\n\t[]\n]"},
+      {"{ }", "  ", "{}"},
+      {" 12.5e3 ", "  ", "12.5e3"},
+      {R"({"b":2,"a":"<"})", "  ", "{\n  \"b\": 2,\n  \"a\": \"<\"\n}"},  // input order and bytes kept
+  };
+  for (const auto& c : kCases) {
+    auto out = Indent(c.raw, c.indent);
+    ASSERT_TRUE(out) << c.raw;
+    EXPECT_EQ(*out, c.out);
+  }
+  auto bad = Indent(R"({"a" 1})");
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().Text(), "invalid character '1' after object key");
+}
+
+}  // namespace
+}  // namespace vorn::json
