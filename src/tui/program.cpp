@@ -1,0 +1,197 @@
+// The event loop: waits for input, timers and resizes, feeds the model, and writes each frame
+// in one write.
+#include "tui/program.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "tui/renderer.h"
+
+namespace vorn::tui {
+
+using Clock = std::chrono::steady_clock;
+
+Cmd Cmd::Quit() {
+  Cmd c;
+  c.kind_ = Kind::kQuit;
+  return c;
+}
+
+Cmd Cmd::ClearScreen() {
+  Cmd c;
+  c.kind_ = Kind::kClearScreen;
+  return c;
+}
+
+Cmd Cmd::Tick(std::chrono::milliseconds after, std::function<Msg()> make) {
+  Cmd c;
+  c.kind_ = Kind::kTick;
+  c.after_ = after;
+  c.make_ = std::move(make);
+  return c;
+}
+
+Cmd Cmd::Batch(std::vector<Cmd> cmds) {
+  Cmd c;
+  c.kind_ = Kind::kBatch;
+  c.batch_ = std::move(cmds);
+  return c;
+}
+
+bool Cmd::IsQuit() const {
+  if (kind_ == Kind::kQuit) return true;
+  return std::any_of(batch_.begin(), batch_.end(), [](const Cmd& c) { return c.IsQuit(); });
+}
+
+const Error& ErrInputClosed() {
+  static const Error err = NewError("input closed");
+  return err;
+}
+
+class Loop {
+ public:
+  Loop(Model& model, Terminal& terminal, const ProgramOptions& options)
+      : model_(model), terminal_(terminal), options_(options), renderer_(options.altScreen) {}
+
+  Error Run() {
+    TerminalModes modes;
+    modes.altScreen = options_.altScreen;
+    modes.mouse = options_.mouse;
+    modes.bracketedPaste = options_.bracketedPaste;
+    if (Error err = terminal_.Start(modes)) return err;
+    // Stop runs on every way out of here, an exception from the model included.
+    struct Restore {
+      Terminal& t;
+      ~Restore() { t.Stop(); }
+    } restore{terminal_};
+
+    Resize();
+    Execute(model_.Init());
+    auto lastInput = Clock::now();
+    while (true) {
+      Deliver();
+      if (Error err = Paint()) return err;
+      if (quit_) break;
+
+      auto timeout = std::chrono::milliseconds(-1);
+      auto now = Clock::now();
+      auto until = [&](Clock::time_point t) {
+        auto ms = std::chrono::ceil<std::chrono::milliseconds>(t - now);
+        ms = std::max(ms, std::chrono::milliseconds(0));
+        timeout = timeout.count() < 0 ? ms : std::min(timeout, ms);
+      };
+      if (decoder_.Pending()) until(lastInput + options_.escTimeout);
+      for (const auto& t : timers_) until(t.due);
+
+      Result<Terminal::Input> in = terminal_.Wait(timeout);
+      if (!in) return in.error();
+      now = Clock::now();
+      if (in->resized) {
+        renderer_.Invalidate();
+        Resize();
+      }
+      std::vector<InputEvent> events;
+      if (!in->bytes.empty()) {
+        decoder_.Feed(in->bytes, events);
+        lastInput = now;
+      } else if (decoder_.Pending() && (in->closed || now - lastInput >= options_.escTimeout)) {
+        decoder_.Flush(events);
+      }
+      for (auto& e : events) {
+        std::visit([&](auto& v) { pending_.emplace_back(std::move(v)); }, e);
+      }
+      FireTimers(now);
+      if (in->closed) {
+        Deliver();
+        if (Error err = Paint()) return err;
+        if (!quit_) return ErrInputClosed();
+        break;
+      }
+    }
+    std::string tail = renderer_.Finish();
+    return tail.empty() ? Error() : terminal_.Write(tail);
+  }
+
+ private:
+  struct Timer {
+    Clock::time_point due;
+    std::function<Msg()> make;
+  };
+
+  void Resize() {
+    auto size = terminal_.Size();
+    if (!size) return;
+    renderer_.SetSize(size->width, size->height);
+    pending_.emplace_back(WindowSizeMsg{size->width, size->height});
+  }
+
+  void Execute(const Cmd& cmd) {
+    switch (cmd.kind_) {
+      case Cmd::Kind::kNone:
+        break;
+      case Cmd::Kind::kQuit:
+        quit_ = true;
+        break;
+      case Cmd::Kind::kClearScreen:
+        frame_ += renderer_.Clear();
+        break;
+      case Cmd::Kind::kTick:
+        timers_.push_back({Clock::now() + cmd.after_, cmd.make_});
+        break;
+      case Cmd::Kind::kBatch:
+        for (const auto& c : cmd.batch_) Execute(c);
+        break;
+    }
+  }
+
+  void Deliver() {
+    while (!pending_.empty() && !quit_) {
+      Msg msg = std::move(pending_.front());
+      pending_.pop_front();
+      if (std::holds_alternative<QuitMsg>(msg)) {
+        quit_ = true;
+        break;
+      }
+      Execute(model_.Update(msg));
+    }
+  }
+
+  void FireTimers(Clock::time_point now) {
+    // Timers fire in the order they fall due.
+    std::stable_sort(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
+    while (!timers_.empty() && timers_.front().due <= now) {
+      Timer t = std::move(timers_.front());
+      timers_.erase(timers_.begin());
+      if (t.make) pending_.push_back(t.make());
+    }
+  }
+
+  Error Paint() {
+    frame_ += renderer_.Render(model_.View());
+    if (frame_.empty()) return {};
+    Error err = terminal_.Write(frame_);
+    frame_.clear();
+    return err;
+  }
+
+  Model& model_;
+  Terminal& terminal_;
+  ProgramOptions options_;
+  Renderer renderer_;
+  InputDecoder decoder_;
+  std::deque<Msg> pending_;
+  std::vector<Timer> timers_;
+  std::string frame_;
+  bool quit_ = false;
+};
+
+Error RunProgram(Model& model, Terminal& terminal, const ProgramOptions& options) {
+  return Loop(model, terminal, options).Run();
+}
+
+Error RunProgram(Model& model, const ProgramOptions& options) {
+  FdTerminal terminal(0, 1);
+  return RunProgram(model, terminal, options);
+}
+
+}  // namespace vorn::tui

@@ -1,0 +1,42 @@
+// Turns successive views into the bytes that repaint only the lines that changed, either on the
+// alternate screen (absolute positions) or inline below the cursor (relative moves).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::tui {
+
+class Renderer {
+ public:
+  explicit Renderer(bool altScreen) : altScreen_(altScreen) {}
+
+  // The terminal's size; lines are cut to the width and a view taller than the height keeps
+  // its last rows. 0 means unknown (no cutting). A change repaints everything on next Render.
+  void SetSize(int width, int height);
+
+  // The bytes that turn the screen showing the previous view into one showing view; empty when
+  // nothing changed. Each changed line is rewritten whole and the rest of it erased.
+  std::string Render(std::string_view view);
+
+  // The next Render repaints every line (after a resize, a resume or a clear).
+  void Invalidate() { invalid_ = true; }
+  // Bytes that clear the screen (alternate) or the frame (inline), and forget what was drawn.
+  std::string Clear();
+  // Bytes to write after the last frame: inline, a line break below the frame so that later
+  // output starts on a fresh line; nothing on the alternate screen.
+  std::string Finish();
+
+ private:
+  std::vector<std::string> Layout(std::string_view view) const;
+
+  bool altScreen_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::string> lines_;  // what is on the screen
+  bool invalid_ = true;
+  bool drawnOnce_ = false;  // a frame is on the screen (inline: the cursor is on its last line)
+};
+
+}  // namespace vorn::tui

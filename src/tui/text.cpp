@@ -1,0 +1,297 @@
+// Display-width arithmetic for terminal text; widths come from libutf8proc.
+#include "tui/text.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+
+namespace vorn::tui {
+
+char32_t DecodeRune(std::string_view s, size_t& pos) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + pos;
+  size_t n = s.size() - pos;
+  unsigned char b0 = p[0];
+  if (b0 < 0x80) {
+    ++pos;
+    return b0;
+  }
+  int len;
+  char32_t r;
+  char32_t min;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2, r = b0 & 0x1F, min = 0x80;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3, r = b0 & 0x0F, min = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4, r = b0 & 0x07, min = 0x10000;
+  } else {
+    ++pos;
+    return kReplacementRune;
+  }
+  if (n < static_cast<size_t>(len)) {
+    ++pos;
+    return kReplacementRune;
+  }
+  for (int i = 1; i < len; ++i) {
+    if ((p[i] & 0xC0) != 0x80) {
+      ++pos;
+      return kReplacementRune;
+    }
+    r = (r << 6) | (p[i] & 0x3F);
+  }
+  if (r < min || r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) {
+    ++pos;
+    return kReplacementRune;
+  }
+  pos += len;
+  return r;
+}
+
+void AppendRune(std::string& out, char32_t r) {
+  if (r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) r = kReplacementRune;
+  if (r < 0x80) {
+    out += static_cast<char>(r);
+  } else if (r < 0x800) {
+    out += static_cast<char>(0xC0 | (r >> 6));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  } else if (r < 0x10000) {
+    out += static_cast<char>(0xE0 | (r >> 12));
+    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (r >> 18));
+    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  }
+}
+
+std::u32string ToRunes(std::string_view s) {
+  std::u32string out;
+  size_t pos = 0;
+  while (pos < s.size()) out += DecodeRune(s, pos);
+  return out;
+}
+
+std::string FromRunes(std::u32string_view runes) {
+  std::string out;
+  for (char32_t r : runes) AppendRune(out, r);
+  return out;
+}
+
+int RuneWidth(char32_t r) {
+  if (r < 0x20 || (r >= 0x7F && r < 0xA0)) return 0;
+  if (r < 0x7F) return 1;
+  return utf8proc_charwidth(static_cast<utf8proc_int32_t>(r));
+}
+
+size_t EscapeLength(std::string_view s, size_t pos) {
+  size_t i = pos + 1;
+  if (i >= s.size()) return 1;
+  char kind = s[i++];
+  if (kind == '[') {
+    while (i < s.size()) {
+      auto c = static_cast<unsigned char>(s[i++]);
+      if (c >= 0x40 && c <= 0x7E) break;
+    }
+    return i - pos;
+  }
+  if (kind == ']') {
+    while (i < s.size()) {
+      if (s[i] == '\a') return i + 1 - pos;
+      if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '\\') return i + 2 - pos;
+      ++i;
+    }
+    return i - pos;
+  }
+  return 2;
+}
+
+std::string StripAnsi(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] == '\x1b') {
+      i += EscapeLength(s, i);
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Width of one line (no newline inside).
+int LineWidth(std::string_view s) {
+  int w = 0;
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] == '\x1b') {
+      i += EscapeLength(s, i);
+      continue;
+    }
+    w += RuneWidth(DecodeRune(s, i));
+  }
+  return w;
+}
+
+}  // namespace
+
+int Width(std::string_view s) {
+  int widest = 0;
+  size_t start = 0;
+  while (true) {
+    size_t nl = s.find('\n', start);
+    widest = std::max(widest, LineWidth(s.substr(start, nl == std::string_view::npos ? nl : nl - start)));
+    if (nl == std::string_view::npos) return widest;
+    start = nl + 1;
+  }
+}
+
+int Height(std::string_view s) { return 1 + static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+std::vector<std::string> SplitLines(std::string_view s) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    size_t nl = s.find('\n', start);
+    if (nl == std::string_view::npos) {
+      lines.emplace_back(s.substr(start));
+      return lines;
+    }
+    lines.emplace_back(s.substr(start, nl - start));
+    start = nl + 1;
+  }
+}
+
+std::string Truncate(std::string_view s, int width, std::string_view tail) {
+  if (width <= 0) return {};
+  if (LineWidth(s) <= width) return std::string(s);
+  int tailWidth = LineWidth(tail);
+  int limit = width;
+  if (tailWidth < width) {
+    limit = width - tailWidth;
+  } else {
+    tail = {};
+  }
+  std::string out;
+  int used = 0;
+  bool cut = false;
+  for (size_t i = 0; i < s.size();) {
+    if (s[i] == '\x1b') {
+      size_t n = EscapeLength(s, i);
+      // Escapes after the cut are kept so that a style opened before it is still closed.
+      out.append(s.substr(i, n));
+      i += n;
+      continue;
+    }
+    size_t start = i;
+    int w = RuneWidth(DecodeRune(s, i));
+    if (!cut && used + w <= limit) {
+      out.append(s.substr(start, i - start));
+      used += w;
+    } else if (!cut) {
+      cut = true;
+      out.append(tail);
+    }
+  }
+  return out;
+}
+
+std::string PadRight(std::string_view s, int width) {
+  std::string out(s);
+  int w = LineWidth(s);
+  if (w < width) out.append(static_cast<size_t>(width - w), ' ');
+  return out;
+}
+
+namespace {
+
+// One line wrapped; appends to out.
+void WrapLine(std::string_view line, int width, std::string& out) {
+  int lineWidth = 0;
+  bool lineHasText = false;
+  size_t i = 0;
+  bool firstWord = true;
+  while (i < line.size()) {
+    // Spaces before the word.
+    size_t spaceStart = i;
+    while (i < line.size() && line[i] == ' ') ++i;
+    int spaces = static_cast<int>(i - spaceStart);
+    // The word: everything up to the next space; escapes belong to it.
+    size_t wordStart = i;
+    int wordWidth = 0;
+    while (i < line.size() && line[i] != ' ') {
+      if (line[i] == '\x1b') {
+        i += EscapeLength(line, i);
+      } else {
+        wordWidth += RuneWidth(DecodeRune(line, i));
+      }
+    }
+    std::string_view word = line.substr(wordStart, i - wordStart);
+    if (firstWord) {
+      // Indentation at the start of a line is kept as far as it fits.
+      int keep = std::min(spaces, width);
+      out.append(static_cast<size_t>(keep), ' ');
+      lineWidth = keep;
+      lineHasText = keep > 0;
+      firstWord = false;
+    } else if (lineHasText && lineWidth + spaces + wordWidth > width) {
+      out += '\n';
+      lineWidth = 0;
+      lineHasText = false;
+    } else {
+      out.append(static_cast<size_t>(spaces), ' ');
+      lineWidth += spaces;
+    }
+    if (lineWidth + wordWidth <= width) {
+      out.append(word);
+      lineWidth += wordWidth;
+      lineHasText = lineHasText || !word.empty();
+      continue;
+    }
+    // The word does not fit on a line of its own: break it where the line is full.
+    if (lineHasText && wordWidth <= width) {
+      out += '\n';
+      out.append(word);
+      lineWidth = wordWidth;
+      continue;
+    }
+    for (size_t j = 0; j < word.size();) {
+      if (word[j] == '\x1b') {
+        size_t n = EscapeLength(word, j);
+        out.append(word.substr(j, n));
+        j += n;
+        continue;
+      }
+      size_t start = j;
+      int w = RuneWidth(DecodeRune(word, j));
+      if (lineWidth + w > width && lineWidth > 0) {
+        out += '\n';
+        lineWidth = 0;
+      }
+      out.append(word.substr(start, j - start));
+      lineWidth += w;
+    }
+    lineHasText = lineWidth > 0;
+  }
+}
+
+}  // namespace
+
+std::string Wrap(std::string_view s, int width) {
+  if (width <= 0) return std::string(s);
+  std::string out;
+  auto lines = SplitLines(s);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += '\n';
+    if (LineWidth(lines[i]) <= width) {
+      out += lines[i];
+    } else {
+      WrapLine(lines[i], width, out);
+    }
+  }
+  return out;
+}
+
+}  // namespace vorn::tui

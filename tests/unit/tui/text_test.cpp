@@ -1,0 +1,111 @@
+// Display widths, cutting, padding and wrapping with wide and combining characters and styling
+// escapes in the text.
+#include "tui/text.h"
+
+#include <gtest/gtest.h>
+
+namespace vorn::tui {
+namespace {
+
+TEST(TextTest, Width) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int width;
+  };
+  const Case kCases[] = {
+      {"ascii", "abc", 3},
+      {"empty", "", 0},
+      {"wide", "日本", 4},
+      {"combining mark", "e\xCC\x81", 1},
+      {"emoji", "\xF0\x9F\x91\x8D", 2},
+      {"sgr ignored", "\x1b[1;38;2;1;2;3mab\x1b[0m", 2},
+      {"osc hyperlink ignored", "\x1b]8;;http://x\x1b\\link\x1b]8;;\x1b\\", 4},
+      {"widest line", "ab\ncdef\ng", 4},
+      {"box drawing", "┃─", 2},
+      {"invalid byte counts as replacement", "a\xFF", 2},
+      {"control characters", "a\tb\r", 2},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Width(c.text), c.width) << c.name;
+}
+
+TEST(TextTest, Truncate) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int width;
+    std::string tail;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"fits unchanged", "abc", 3, "...", "abc"},
+      {"ten letters to 8", "abcdefghij", 8, "...", "abcde..."},
+      {"tail does not fit", "abcdefghij", 3, "...", "abc"},
+      {"width 4 keeps one", "abcdefghij", 4, "...", "a..."},
+      {"zero width", "abcdefghij", 0, "...", ""},
+      {"negative width", "abc", -1, "", ""},
+      {"no tail", "abcdef", 2, "", "ab"},
+      {"wide char does not fit half", "日本語", 3, "", "日"},
+      {"wide with tail", "日本語", 5, "...", "日..."},
+      {"combining mark stays with its letter", "e\xCC\x81xyz", 2, "", "e\xCC\x81x"},
+      {"styles still close", "\x1b[1mabcdef\x1b[0m", 4, "…", "\x1b[1mabc…\x1b[0m"},
+      {"styled text that fits", "\x1b[1mab\x1b[0m", 2, "...", "\x1b[1mab\x1b[0m"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Truncate(c.text, c.width, c.tail), c.want) << c.name;
+}
+
+TEST(TextTest, PadRight) {
+  struct Case {
+    std::string text;
+    int width;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"ab", 4, "ab  "},
+      {"日", 4, "日  "},
+      {"abcdef", 3, "abcdef"},
+      {"\x1b[1mab\x1b[0m", 3, "\x1b[1mab\x1b[0m "},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(PadRight(c.text, c.width), c.want) << c.text;
+}
+
+TEST(TextTest, Wrap) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int width;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"at spaces", "the quick brown fox", 10, "the quick\nbrown fox"},
+      {"long word broken", "abcdefghij", 4, "abcd\nefgh\nij"},
+      {"lines kept", "a\n\nb", 5, "a\n\nb"},
+      {"fits", "short", 10, "short"},
+      {"no width", "the quick brown fox", 0, "the quick brown fox"},
+      {"wide characters", "日本語 日本", 6, "日本語\n日本"},
+      {"escapes ride along", "\x1b[1mbold\x1b[0m word", 5, "\x1b[1mbold\x1b[0m\nword"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Wrap(c.text, c.width), c.want) << c.name;
+}
+
+TEST(TextTest, RunesRoundTrip) {
+  struct Case {
+    std::string text;
+    std::u32string runes;
+  };
+  const Case kCases[] = {
+      {"a", U"a"},
+      {"é日\xF0\x9F\x91\x8D", U"é日\U0001F44D"},
+      {"\xFF", U"\uFFFD"},
+      {"\xE6\x97", U"\uFFFD\uFFFD"},            // truncated sequence
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},            // overlong
+      {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // surrogate
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ToRunes(c.text), c.runes) << c.text;
+  EXPECT_EQ(FromRunes(U"é日"), "é日");
+}
+
+TEST(TextTest, StripAnsi) { EXPECT_EQ(StripAnsi("\x1b[1;31mred\x1b[0m \x1b]0;title\x07x"), "red x"); }
+
+}  // namespace
+}  // namespace vorn::tui
