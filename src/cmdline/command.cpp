@@ -1,0 +1,814 @@
+// The command tree, target lookup from raw arguments, suggestions and the hook chain of one execution.
+#include "cmdline/command.h"
+
+#include <algorithm>
+#include <iostream>
+#include <map>
+
+#include "base/gofmt.h"
+
+namespace vorn::cmdline {
+
+namespace {
+
+bool gCommandSorting = true;
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = LowerAscii(c);
+  return out;
+}
+
+bool EqualFoldAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// Edit distance with unit costs, over bytes, ignoring ASCII case.
+size_t Levenshtein(std::string_view a, std::string_view b) {
+  const std::string s = LowerAscii(a), t = LowerAscii(b);
+  std::vector<size_t> prev(t.size() + 1), cur(t.size() + 1);
+  for (size_t j = 0; j <= t.size(); ++j) prev[j] = j;
+  for (size_t i = 1; i <= s.size(); ++i) {
+    cur[0] = i;
+    for (size_t j = 1; j <= t.size(); ++j) {
+      const size_t substitution = prev[j - 1] + (s[i - 1] == t[j - 1] ? 0 : 1);
+      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, substitution});
+    }
+    std::swap(prev, cur);
+  }
+  return prev[t.size()];
+}
+
+bool HasNoOptDefVal(std::string_view name, const FlagSet& flags) {
+  const Flag* f = flags.Lookup(name);
+  return f && !f->noOptDefVal.empty();
+}
+
+bool ShortHasNoOptDefVal(std::string_view name, const FlagSet& flags) {
+  if (name.empty()) return false;
+  const Flag* f = flags.ShorthandLookup(name[0]);
+  return f && !f->noOptDefVal.empty();
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool Contains(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
+
+// An argument of the form "--name value" or "-x value" whose flag takes a value: the next argument is
+// the flag's value, not a command word.
+bool TakesSeparateValue(std::string_view s, const FlagSet& flags) {
+  if (Contains(s, '=')) return false;
+  if (StartsWith(s, "--")) return !HasNoOptDefVal(s.substr(2), flags);
+  return StartsWith(s, "-") && s.size() == 2 && !ShortHasNoOptDefVal(s.substr(1), flags);
+}
+
+// The unknown-command error of a root with children and no argument check of its own.
+Error UnknownCommandOfRoot(Command& cmd, const Args& args) {
+  if (!cmd.HasSubCommands()) return {};
+  if (!cmd.HasParent() && !args.empty()) {
+    std::string text = "unknown command " + Quote(args[0]) + " for " + Quote(cmd.CommandPath());
+    const std::vector<std::string> suggestions =
+        cmd.DisableSuggestions() ? std::vector<std::string>() : cmd.SuggestionsFor(args[0]);
+    if (!suggestions.empty()) {
+      text += "\n\nDid you mean this?\n";
+      for (const std::string& s : suggestions) text += "\t" + s + "\n";
+    }
+    return NewError(std::move(text));
+  }
+  return {};
+}
+
+std::string JoinList(const std::vector<std::string>& items, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += sep;
+    out += items[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- Context ----
+
+Context Context::WithValue(const void* key, std::any value) const {
+  Context c;
+  c.node_ = std::make_shared<const Node>(Node{node_, key, std::move(value)});
+  return c;
+}
+
+const std::any* Context::Value(const void* key) const {
+  for (const Node* n = node_.get(); n != nullptr; n = n->parent.get()) {
+    if (n->key == key) return &n->value;
+  }
+  return nullptr;
+}
+
+// ---- argument checks ----
+
+Error NoArgs(Command& cmd, const Args& args) {
+  if (!args.empty()) {
+    return NewError("unknown command " + Quote(args[0]) + " for " + Quote(cmd.CommandPath()));
+  }
+  return {};
+}
+
+Error ArbitraryArgs(Command&, const Args&) { return {}; }
+
+PositionalArgs MinimumNArgs(int n) {
+  return [n](Command&, const Args& args) -> Error {
+    if (static_cast<int>(args.size()) < n) {
+      return NewError("requires at least " + std::to_string(n) + " arg(s), only received " +
+                      std::to_string(args.size()));
+    }
+    return {};
+  };
+}
+
+PositionalArgs MaximumNArgs(int n) {
+  return [n](Command&, const Args& args) -> Error {
+    if (static_cast<int>(args.size()) > n) {
+      return NewError("accepts at most " + std::to_string(n) + " arg(s), received " + std::to_string(args.size()));
+    }
+    return {};
+  };
+}
+
+PositionalArgs ExactArgs(int n) {
+  return [n](Command&, const Args& args) -> Error {
+    if (static_cast<int>(args.size()) != n) {
+      return NewError("accepts " + std::to_string(n) + " arg(s), received " + std::to_string(args.size()));
+    }
+    return {};
+  };
+}
+
+PositionalArgs RangeArgs(int min, int max) {
+  return [min, max](Command&, const Args& args) -> Error {
+    const int n = static_cast<int>(args.size());
+    if (n < min || n > max) {
+      return NewError("accepts between " + std::to_string(min) + " and " + std::to_string(max) + " arg(s), received " +
+                      std::to_string(n));
+    }
+    return {};
+  };
+}
+
+// ---- description ----
+
+struct Command::Rare {
+  RunFunc persistentPreRun, preRun, run, postRun, persistentPostRun;
+  RunEFunc persistentPreRunE, postRunE, persistentPostRunE;
+  HelpFunc helpFunc;
+  UsageFunc usageFunc;
+  std::shared_ptr<const UsageTemplate> usageTemplate;
+  std::vector<std::string> suggestFor;
+  std::vector<std::pair<const Flag*, FlagCompletionFunc>> flagCompletions;
+};
+
+struct Command::FlagGroups {
+  std::vector<std::vector<std::string>> together, oneRequired, exclusive;
+};
+
+namespace {
+const RunFunc kNoRun;
+const RunEFunc kNoRunE;
+}  // namespace
+
+Command::Rare& Command::MutableRare() {
+  if (!rare_) rare_ = std::make_unique<Rare>();
+  return *rare_;
+}
+
+const RunFunc& Command::PersistentPreRun() const { return rare_ ? rare_->persistentPreRun : kNoRun; }
+void Command::SetPersistentPreRun(RunFunc fn) { MutableRare().persistentPreRun = std::move(fn); }
+const RunFunc& Command::PreRun() const { return rare_ ? rare_->preRun : kNoRun; }
+void Command::SetPreRun(RunFunc fn) { MutableRare().preRun = std::move(fn); }
+const RunFunc& Command::Run() const { return rare_ ? rare_->run : kNoRun; }
+void Command::SetRun(RunFunc fn) { MutableRare().run = std::move(fn); }
+const RunFunc& Command::PostRun() const { return rare_ ? rare_->postRun : kNoRun; }
+void Command::SetPostRun(RunFunc fn) { MutableRare().postRun = std::move(fn); }
+const RunFunc& Command::PersistentPostRun() const { return rare_ ? rare_->persistentPostRun : kNoRun; }
+void Command::SetPersistentPostRun(RunFunc fn) { MutableRare().persistentPostRun = std::move(fn); }
+const RunEFunc& Command::PersistentPreRunE() const { return rare_ ? rare_->persistentPreRunE : kNoRunE; }
+void Command::SetPersistentPreRunE(RunEFunc fn) { MutableRare().persistentPreRunE = std::move(fn); }
+const RunEFunc& Command::PostRunE() const { return rare_ ? rare_->postRunE : kNoRunE; }
+void Command::SetPostRunE(RunEFunc fn) { MutableRare().postRunE = std::move(fn); }
+const RunEFunc& Command::PersistentPostRunE() const { return rare_ ? rare_->persistentPostRunE : kNoRunE; }
+void Command::SetPersistentPostRunE(RunEFunc fn) { MutableRare().persistentPostRunE = std::move(fn); }
+bool Command::Runnable() const { return runE_ || (rare_ && rare_->run); }
+void Command::SetSuggestFor(std::vector<std::string> names) { MutableRare().suggestFor = std::move(names); }
+void Command::SetHelpFunc(HelpFunc fn) { MutableRare().helpFunc = std::move(fn); }
+void Command::SetUsageFunc(UsageFunc fn) { MutableRare().usageFunc = std::move(fn); }
+void Command::SetUsageTemplate(std::shared_ptr<const UsageTemplate> tmpl) {
+  MutableRare().usageTemplate = std::move(tmpl);
+}
+
+Command::Command() = default;
+Command::Command(std::string_view use, std::string_view shortHelp) : use_(use), short_(shortHelp) {}
+Command::~Command() = default;
+
+const std::string* Command::Annotation(std::string_view key) const {
+  for (const auto& [k, v] : annotations_) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+void Command::SetAnnotation(std::string_view key, std::string_view value) {
+  for (auto& [k, v] : annotations_) {
+    if (k == key) {
+      v = value;
+      return;
+    }
+  }
+  annotations_.emplace_back(InternKey(key), std::string(value));
+}
+
+bool Command::RemoveAnnotation(std::string_view key) {
+  for (auto it = annotations_.begin(); it != annotations_.end(); ++it) {
+    if (it->first == key) {
+      annotations_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string_view Command::Name() const {
+  std::string_view use = use_;
+  const size_t space = use.find(' ');
+  return space == std::string_view::npos ? use : use.substr(0, space);
+}
+
+bool Command::HasAlias(std::string_view name) const {
+  return std::find(aliases_.begin(), aliases_.end(), name) != aliases_.end();
+}
+
+std::string Command::CommandPath() const {
+  if (parent_) return parent_->CommandPath() + " " + std::string(Name());
+  return std::string(Name());
+}
+
+std::string Command::UseLine() const {
+  std::string line = parent_ ? parent_->CommandPath() + " " + use_ : use_;
+  if (disableFlagsInUseLine_) return line;
+  if (flags_.HasAvailableFlags() && line.find("[flags]") == std::string::npos) line += " [flags]";
+  return line;
+}
+
+std::string Command::NameAndAliases() const {
+  std::string out(Name());
+  for (const std::string& a : aliases_) out += ", " + a;
+  return out;
+}
+
+// ---- tree ----
+
+Command* Command::AddCommand(std::unique_ptr<Command> child) {
+  child->parent_ = this;
+  Command* raw = child.get();
+  children_.push_back(std::move(child));
+  sortedValid_ = false;
+  return raw;
+}
+
+std::unique_ptr<Command> Command::RemoveCommand(Command* child) {
+  for (auto it = children_.begin(); it != children_.end(); ++it) {
+    if (it->get() == child) {
+      std::unique_ptr<Command> out = std::move(*it);
+      children_.erase(it);
+      out->parent_ = nullptr;
+      if (helpCommand_ == child) helpCommand_ = nullptr;
+      sortedValid_ = false;
+      return out;
+    }
+  }
+  return nullptr;
+}
+
+Command* Command::Root() {
+  Command* c = this;
+  while (c->parent_) c = c->parent_;
+  return c;
+}
+
+const Command* Command::Root() const {
+  const Command* c = this;
+  while (c->parent_) c = c->parent_;
+  return c;
+}
+
+void Command::SetCommandSorting(bool sort) { gCommandSorting = sort; }
+
+void Command::SortChildren() const {
+  sorted_.clear();
+  sorted_.reserve(children_.size());
+  for (const auto& c : children_) sorted_.push_back(c.get());
+  if (gCommandSorting) {
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
+  }
+  sortedValid_ = true;
+}
+
+const std::vector<Command*>& Command::Commands() const {
+  if (!sortedValid_) SortChildren();
+  return sorted_;
+}
+
+bool Command::IsAvailableCommand() const {
+  if (!deprecated_.empty() || hidden_) return false;
+  if (parent_ && parent_->helpCommand_ == this) return false;
+  return Runnable() || HasAvailableSubCommands();
+}
+
+bool Command::HasAvailableSubCommands() const {
+  const auto& cs = Commands();
+  return std::any_of(cs.begin(), cs.end(), [](const Command* c) { return c->IsAvailableCommand(); });
+}
+
+bool Command::IsAdditionalHelpTopicCommand() const {
+  if (Runnable() || !deprecated_.empty() || hidden_) return false;
+  for (const auto& c : children_) {
+    if (!c->IsAdditionalHelpTopicCommand()) return false;
+  }
+  return true;
+}
+
+bool Command::HasHelpSubCommands() const {
+  return std::any_of(children_.begin(), children_.end(),
+                     [](const auto& c) { return c->IsAdditionalHelpTopicCommand(); });
+}
+
+size_t Command::NamePadding() const {
+  constexpr size_t kMin = 11;
+  size_t longest = kMin;
+  if (parent_) {
+    for (const auto& c : parent_->children_) longest = std::max(longest, c->Name().size());
+  }
+  return longest;
+}
+
+size_t Command::CommandPathPadding() const {
+  constexpr size_t kMin = 11;
+  size_t longest = kMin;
+  if (parent_) {
+    for (const auto& c : parent_->children_) longest = std::max(longest, c->CommandPath().size());
+  }
+  return longest;
+}
+
+std::vector<std::string> Command::SuggestionsFor(std::string_view typed) const {
+  std::vector<std::string> out;
+  const std::string lowered = LowerAscii(typed);
+  for (const Command* c : Commands()) {
+    if (!c->IsAvailableCommand()) continue;
+    const std::string_view name = c->Name();
+    const bool near = Levenshtein(typed, name) <= static_cast<size_t>(std::max(suggestionDistance_, 0));
+    const bool prefix = StartsWith(LowerAscii(name), lowered);
+    if (near || prefix) out.emplace_back(name);
+    if (!c->rare_) continue;
+    for (const std::string& s : c->rare_->suggestFor) {
+      if (EqualFoldAscii(typed, s)) out.emplace_back(name);
+    }
+  }
+  return out;
+}
+
+// ---- flags ----
+
+void Command::MergePersistentFlags() {
+  if (!parentsFlags_) parentsFlags_ = std::make_unique<FlagSet>(Name());
+  for (Command* p = parent_; p != nullptr; p = p->parent_) parentsFlags_->AddFlagSet(p->persistentFlags_);
+  flags_.AddFlagSet(persistentFlags_);
+  flags_.AddFlagSet(*parentsFlags_);
+}
+
+FlagSet& Command::LocalFlags() {
+  MergePersistentFlags();
+  if (!localFlags_) localFlags_ = std::make_unique<FlagSet>(Name());
+  auto addToLocal = [&](Flag& f) {
+    // A flag of an ancestor counts as local only when this command shadows it with its own.
+    if (localFlags_->Lookup(f.name) == nullptr && &f != parentsFlags_->Lookup(f.name)) localFlags_->AddFlag(&f);
+  };
+  for (Flag* f : flags_.Flags()) addToLocal(*f);
+  for (Flag* f : persistentFlags_.Flags()) addToLocal(*f);
+  return *localFlags_;
+}
+
+FlagSet& Command::InheritedFlags() {
+  FlagSet& local = LocalFlags();
+  if (!inheritedFlags_) inheritedFlags_ = std::make_unique<FlagSet>(Name());
+  for (Flag* f : parentsFlags_->Flags()) {
+    if (inheritedFlags_->Lookup(f->name) == nullptr && local.Lookup(f->name) == nullptr) inheritedFlags_->AddFlag(f);
+  }
+  return *inheritedFlags_;
+}
+
+bool Command::HasAvailableFlags() { return flags_.HasAvailableFlags(); }
+bool Command::HasAvailableLocalFlags() { return LocalFlags().HasAvailableFlags(); }
+bool Command::HasAvailableInheritedFlags() { return InheritedFlags().HasAvailableFlags(); }
+
+Flag* Command::LookupFlag(std::string_view name) {
+  if (Flag* f = flags_.Lookup(name)) return f;
+  if (Flag* f = persistentFlags_.Lookup(name)) return f;
+  for (Command* p = parent_; p != nullptr; p = p->parent_) {
+    if (Flag* f = p->persistentFlags_.Lookup(name)) return f;
+  }
+  return nullptr;
+}
+
+Error Command::ParseFlags(const Args& args) {
+  if (disableFlagParsing_) return {};
+  MergePersistentFlags();
+  flags_.SetIgnoreUnknownFlags(ignoreUnknownFlags_);
+  Error err = flags_.Parse(args);
+  const std::string warnings = flags_.TakeWarnings();
+  if (!warnings.empty() && !err) OutOrStderr() << warnings;
+  return err;
+}
+
+void Command::InitDefaultHelpFlag() {
+  MergePersistentFlags();
+  if (flags_.Lookup("help") != nullptr) return;
+  std::string usage = "help for ";
+  usage += Name().empty() ? std::string_view("this command") : Name();
+  flags_.Bool("help", flags_.ShorthandLookup('h') ? "" : "h", false, usage);
+}
+
+Error Command::MarkFlagRequired(std::string_view name) {
+  return flags_.SetAnnotation(name, kRequiredFlagAnnotation, {"true"});
+}
+
+Error Command::MarkPersistentFlagRequired(std::string_view name) {
+  return persistentFlags_.SetAnnotation(name, kRequiredFlagAnnotation, {"true"});
+}
+
+void Command::MarkFlagsRequiredTogether(std::vector<std::string> names) {
+  if (!flagGroups_) flagGroups_ = std::make_unique<FlagGroups>();
+  flagGroups_->together.push_back(std::move(names));
+}
+
+void Command::MarkFlagsOneRequired(std::vector<std::string> names) {
+  if (!flagGroups_) flagGroups_ = std::make_unique<FlagGroups>();
+  flagGroups_->oneRequired.push_back(std::move(names));
+}
+
+void Command::MarkFlagsMutuallyExclusive(std::vector<std::string> names) {
+  if (!flagGroups_) flagGroups_ = std::make_unique<FlagGroups>();
+  flagGroups_->exclusive.push_back(std::move(names));
+}
+
+Error Command::ValidateRequiredFlags() {
+  if (disableFlagParsing_) return {};
+  std::vector<std::string> missing;
+  flags_.VisitAll([&](const Flag& f) {
+    const std::vector<std::string>* mark = f.Annotation(kRequiredFlagAnnotation);
+    if (mark && !mark->empty() && (*mark)[0] == "true" && !f.changed) missing.push_back(f.name);
+  });
+  if (missing.empty()) return {};
+  return NewError("required flag(s) \"" + JoinList(missing, "\", \"") + "\" not set");
+}
+
+Error Command::ValidateFlagGroups() {
+  if (disableFlagParsing_ || !flagGroups_) return {};
+  // Groups are checked in the order of their texts, so that the first failure does not depend on the
+  // order of the Mark calls.
+  using Status = std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>>;
+  auto collect = [&](const std::vector<std::vector<std::string>>& groups) {
+    Status status;  // group text -> (given names, missing names), each sorted
+    for (const auto& group : groups) {
+      auto [it, inserted] = status.try_emplace(JoinList(group, " "));
+      if (!inserted) continue;
+      auto& [given, missing] = it->second;
+      for (const std::string& name : group) {
+        const Flag* f = flags_.Lookup(name);
+        (f && f->changed ? given : missing).push_back(name);
+      }
+      std::sort(given.begin(), given.end());
+      std::sort(missing.begin(), missing.end());
+    }
+    return status;
+  };
+  for (const auto& [text, st] : collect(flagGroups_->together)) {
+    if (!st.first.empty() && !st.second.empty()) {
+      return NewError("if any flags in the group [" + text + "] are set they must all be set; missing [" +
+                      JoinList(st.second, " ") + "]");
+    }
+  }
+  for (const auto& [text, st] : collect(flagGroups_->oneRequired)) {
+    if (st.first.empty()) return NewError("at least one of the flags in the group [" + text + "] is required");
+  }
+  for (const auto& [text, st] : collect(flagGroups_->exclusive)) {
+    if (st.first.size() > 1) {
+      return NewError("if any flags in the group [" + text + "] are set none of the others can be; [" +
+                      JoinList(st.first, " ") + "] were all set");
+    }
+  }
+  return {};
+}
+
+FlagErrorFunc Command::GetFlagErrorFunc() const {
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (c->flagErrorFunc_) return c->flagErrorFunc_;
+  }
+  return [](Command&, const Error& err) { return err; };
+}
+
+void Command::RegisterFlagCompletionFunc(std::string_view flagName, FlagCompletionFunc fn) {
+  const Flag* f = LookupFlag(flagName);
+  if (f) MutableRare().flagCompletions.emplace_back(f, std::move(fn));
+}
+
+const FlagCompletionFunc* Command::GetFlagCompletionFunc(const Flag* flag) const {
+  // A persistent flag's completion may be registered on the ancestor that defines it.
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (!c->rare_) continue;
+    for (const auto& [f, fn] : c->rare_->flagCompletions) {
+      if (f == flag) return &fn;
+    }
+  }
+  return nullptr;
+}
+
+// ---- lookup ----
+
+Args Command::StripFlags(const Args& args) {
+  Args commands;
+  if (args.empty()) return commands;
+  MergePersistentFlags();
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& s = args[i];
+    if (s == "--") break;
+    if (TakesSeparateValue(s, flags_)) {
+      // A value at the very end leaves nothing to look at.
+      if (args.size() - i - 1 <= 1) break;
+      ++i;
+      continue;
+    }
+    if (!s.empty() && s[0] != '-') commands.push_back(s);
+  }
+  return commands;
+}
+
+Args Command::ArgsMinusFirst(const Args& args, std::string_view word) {
+  if (args.empty()) return args;
+  MergePersistentFlags();
+  for (size_t pos = 0; pos < args.size(); ++pos) {
+    const std::string& s = args[pos];
+    if (s == "--") break;
+    if (TakesSeparateValue(s, flags_)) {
+      ++pos;
+      continue;
+    }
+    if (!StartsWith(s, "-") && s == word) {
+      Args out;
+      out.reserve(args.size() - 1);
+      out.insert(out.end(), args.begin(), args.begin() + static_cast<std::ptrdiff_t>(pos));
+      out.insert(out.end(), args.begin() + static_cast<std::ptrdiff_t>(pos) + 1, args.end());
+      return out;
+    }
+  }
+  return args;
+}
+
+Command* Command::FindNext(std::string_view word) {
+  for (Command* c : Commands()) {
+    if (c->Name() == word || c->HasAlias(word)) {
+      c->calledAs_ = word;
+      return c;
+    }
+  }
+  return nullptr;
+}
+
+Command::Found Command::Find(const Args& args) {
+  Command* cmd = this;
+  Args rest = args;
+  for (;;) {
+    const Args words = cmd->StripFlags(rest);
+    if (words.empty()) break;
+    Command* next = cmd->FindNext(words[0]);
+    if (!next) break;
+    rest = cmd->ArgsMinusFirst(rest, words[0]);
+    cmd = next;
+  }
+  Error err;
+  if (!cmd->args_) err = UnknownCommandOfRoot(*cmd, cmd->StripFlags(rest));
+  return {cmd, std::move(rest), std::move(err)};
+}
+
+Command::Found Command::Traverse(const Args& args) {
+  Args flags;
+  bool inFlag = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (StartsWith(arg, "--") && !Contains(arg, '=')) {
+      inFlag = !HasNoOptDefVal(std::string_view(arg).substr(2), flags_);
+      flags.push_back(arg);
+      continue;
+    }
+    if (StartsWith(arg, "-") && !Contains(arg, '=') && arg.size() == 2 &&
+        !ShortHasNoOptDefVal(std::string_view(arg).substr(1), flags_)) {
+      inFlag = true;
+      flags.push_back(arg);
+      continue;
+    }
+    if (inFlag) {
+      inFlag = false;
+      flags.push_back(arg);
+      continue;
+    }
+    if (arg.size() > 1 && arg[0] == '-') {
+      flags.push_back(arg);
+      continue;
+    }
+    Command* next = FindNext(arg);
+    if (!next) return {this, args, {}};
+    if (Error err = ParseFlags(flags)) return {nullptr, args, err};
+    return next->Traverse(Args(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()));
+  }
+  return {this, args, {}};
+}
+
+// ---- execution ----
+
+Error Command::ValidateArgs(const Args& args) {
+  if (!args_) return ArbitraryArgs(*this, args);
+  return args_(*this, args);
+}
+
+Executed Command::ExecuteContextC(Context ctx) {
+  SetContext(std::move(ctx));
+  return ExecuteC();
+}
+
+Executed Command::ExecuteC() {
+  if (parent_) return Root()->ExecuteC();
+  InitDefaultHelpCmd();
+  InitDefaultCompletionCmd();
+  const Args& args = argv_;
+  if (!args.empty() && (args[0] == "__complete" || args[0] == "__completeNoDesc")) AddCompleteCmd();
+
+  Found found = traverseChildren_ ? Traverse(args) : Find(args);
+  if (found.error) {
+    Command* c = found.command ? found.command : this;
+    if (!c->silenceErrors_) {
+      c->ErrOrStderr() << "Error: " << found.error.Text() << "\n"
+                       << "Run '" << c->CommandPath() << " --help' for usage.\n";
+    }
+    return {c, found.error};
+  }
+  Command* cmd = found.command;
+  if (cmd->calledAs_.empty()) cmd->calledAs_ = cmd->Name();
+  if (!cmd->hasCtx_) cmd->ctx_ = ctx_;
+
+  Error err = cmd->ExecuteOne(found.args);
+  if (!err) return {cmd, {}};
+  // A help request is an answer, not a failure, whatever the silence switches say.
+  if (Is(err, ErrHelp())) {
+    cmd->GetHelpFunc()(*cmd, args);
+    return {cmd, {}};
+  }
+  if (!cmd->silenceErrors_ && !silenceErrors_) ErrOrStderr() << "Error: " << err.Text() << "\n";
+  if (!cmd->silenceUsage_ && !silenceUsage_) OutOrStderr() << cmd->UsageString() << "\n";
+  return {cmd, err};
+}
+
+Error Command::ExecuteOne(const Args& args) {
+  if (!deprecated_.empty()) OutOrStderr() << "Command " << Quote(Name()) << " is deprecated, " << deprecated_ << "\n";
+  InitDefaultHelpFlag();
+  if (Error err = ParseFlags(args)) return GetFlagErrorFunc()(*this, err);
+  if (const Flag* help = flags_.Lookup("help"); help && help->BoolValue()) return ErrHelp();
+  if (!Runnable()) return ErrHelp();
+
+  const Args positional = disableFlagParsing_ ? args : flags_.Args();
+  if (Error err = ValidateArgs(positional)) return err;
+
+  // Each hook is copied before it runs, so that a hook may replace hooks without destroying itself.
+  for (Command* p = this; p != nullptr; p = p->parent_) {
+    if (!p->rare_) continue;
+    if (p->rare_->persistentPreRunE) {
+      RunEFunc fn = p->rare_->persistentPreRunE;
+      if (Error err = fn(*this, positional)) return err;
+      break;
+    }
+    if (p->rare_->persistentPreRun) {
+      RunFunc fn = p->rare_->persistentPreRun;
+      fn(*this, positional);
+      break;
+    }
+  }
+  if (preRunE_) {
+    RunEFunc fn = preRunE_;
+    if (Error err = fn(*this, positional)) return err;
+  } else if (rare_ && rare_->preRun) {
+    RunFunc fn = rare_->preRun;
+    fn(*this, positional);
+  }
+  if (Error err = ValidateRequiredFlags()) return err;
+  if (Error err = ValidateFlagGroups()) return err;
+  if (runE_) {
+    RunEFunc fn = runE_;
+    if (Error err = fn(*this, positional)) return err;
+  } else {
+    RunFunc fn = rare_->run;  // Runnable() holds
+    fn(*this, positional);
+  }
+  if (rare_ && rare_->postRunE) {
+    RunEFunc fn = rare_->postRunE;
+    if (Error err = fn(*this, positional)) return err;
+  } else if (rare_ && rare_->postRun) {
+    RunFunc fn = rare_->postRun;
+    fn(*this, positional);
+  }
+  for (Command* p = this; p != nullptr; p = p->parent_) {
+    if (!p->rare_) continue;
+    if (p->rare_->persistentPostRunE) {
+      RunEFunc fn = p->rare_->persistentPostRunE;
+      if (Error err = fn(*this, positional)) return err;
+      break;
+    }
+    if (p->rare_->persistentPostRun) {
+      RunFunc fn = p->rare_->persistentPostRun;
+      fn(*this, positional);
+      break;
+    }
+  }
+  return {};
+}
+
+// ---- help and usage functions ----
+
+HelpFunc Command::GetHelpFunc() const {
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (c->rare_ && c->rare_->helpFunc) return c->rare_->helpFunc;
+  }
+  return [](Command& cmd, const Args&) {
+    cmd.InitDefaultHelpFlag();
+    cmd.OutOrStdout() << cmd.HelpText();
+  };
+}
+
+UsageFunc Command::GetUsageFunc() const {
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (c->rare_ && c->rare_->usageFunc) return c->rare_->usageFunc;
+  }
+  return [](Command& cmd) -> Error {
+    cmd.OutOrStderr() << cmd.UsageText();
+    return {};
+  };
+}
+
+const UsageTemplate* Command::GetUsageTemplate() const {
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (c->rare_ && c->rare_->usageTemplate) return c->rare_->usageTemplate.get();
+  }
+  return nullptr;
+}
+
+// ---- output ----
+
+std::ostream& Command::OutOrStdout() const {
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (c->out_) return *c->out_;
+  }
+  return std::cout;
+}
+
+std::ostream& Command::OutOrStderr() const {
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (c->out_) return *c->out_;
+  }
+  return std::cerr;
+}
+
+std::ostream& Command::ErrOrStderr() const {
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (c->err_) return *c->err_;
+  }
+  return std::cerr;
+}
+
+std::istream& Command::InOrStdin() const {
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (c->in_) return *c->in_;
+  }
+  return std::cin;
+}
+
+bool Command::HasInput() const {
+  for (const Command* c = this; c != nullptr; c = c->parent_) {
+    if (c->in_) return true;
+  }
+  return false;
+}
+
+}  // namespace vorn::cmdline

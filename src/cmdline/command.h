@@ -1,0 +1,367 @@
+// The command tree: commands with local and persistent flags, lookup of the target command from raw
+// arguments, the hook chain of one execution, help and usage texts, and the help and completion commands.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "cmdline/flag.h"
+
+namespace vorn::cmdline {
+
+class Command;
+
+// Values that travel with one execution, looked up by the identity of a key object. Copies share the chain.
+class Context {
+ public:
+  Context() = default;
+  // A context holding everything this one holds, plus value under key (which hides an older value of key).
+  Context WithValue(const void* key, std::any value) const;
+  // The value stored under key, or nullptr.
+  const std::any* Value(const void* key) const;
+
+ private:
+  struct Node {
+    std::shared_ptr<const Node> parent;
+    const void* key;
+    std::any value;
+  };
+  std::shared_ptr<const Node> node_;
+};
+
+using Args = std::vector<std::string>;
+// Checks the positional arguments of a command.
+using PositionalArgs = std::function<Error(Command&, const Args&)>;
+using RunFunc = std::function<void(Command&, const Args&)>;
+using RunEFunc = std::function<Error(Command&, const Args&)>;
+using FlagErrorFunc = std::function<Error(Command&, const Error&)>;
+using HelpFunc = std::function<void(Command&, const Args&)>;
+using UsageFunc = std::function<Error(Command&)>;
+
+// Positional-argument checks.
+Error NoArgs(Command& cmd, const Args& args);  // "unknown command %q for %q"
+Error ArbitraryArgs(Command& cmd, const Args& args);
+PositionalArgs MinimumNArgs(int n);
+PositionalArgs MaximumNArgs(int n);
+PositionalArgs ExactArgs(int n);
+PositionalArgs RangeArgs(int min, int max);
+
+// The annotation that MarkFlagRequired puts on a flag: ["true"] while the flag is required.
+inline constexpr std::string_view kRequiredFlagAnnotation = "cmdline_required_flag";
+
+// The replaceable parts of the standard usage text. Every function may be left empty for the standard part.
+struct UsageTemplate {
+  // The local-flag section, heading included (standard: "Flags:" and the listing). Trailing white space
+  // is trimmed by the caller.
+  std::function<std::string(const FlagSet& local)> localFlags;
+  // The inherited-flag section, heading included (standard: "Global Flags:" and the listing).
+  std::function<std::string(const FlagSet& inherited)> inheritedFlags;
+  // Text placed right after the line "Use ... for more information about a command.".
+  std::function<std::string(const Command& cmd)> afterPointer;
+  // When not empty: trailing line breaks of the usage text are removed and this text is appended.
+  std::string footer;
+};
+
+// What shell completion offers and how the shell treats it (bits).
+enum CompletionDirective : int {
+  kCompDefault = 0,     // the shell may fall back to file names when nothing is offered
+  kCompError = 1,       // completion failed; the shell offers nothing
+  kCompNoSpace = 2,     // no space after the completed word
+  kCompNoFileComp = 4,  // never fall back to file names
+};
+// Offers values for a flag: (command, arguments before the word, the word) -> candidates "value" or
+// "value\tdescription", and the directive.
+using FlagCompletionFunc =
+    std::function<std::pair<std::vector<std::string>, int>(Command&, const Args&, std::string_view)>;
+
+// The outcome of ExecuteC: the command that ran (or the one the failure belongs to) and the error.
+struct Executed {
+  Command* command = nullptr;
+  Error error;
+};
+
+class Command {
+ public:
+  Command();
+  explicit Command(std::string_view use, std::string_view shortHelp = {});
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+  ~Command();
+
+  // ---- description ----
+  // The use line: the name, then free text ("help [command]"). Name() is its first word.
+  const std::string& Use() const { return use_; }
+  void SetUse(std::string_view use) { use_ = use; }
+  const std::string& Short() const { return short_; }
+  void SetShort(std::string_view text) { short_ = text; }
+  const std::string& Long() const { return long_; }
+  void SetLong(std::string_view text) { long_ = text; }
+  const std::string& Example() const { return example_; }
+  void SetExample(std::string_view text) { example_ = text; }
+  const std::vector<std::string>& Aliases() const { return aliases_; }
+  void SetAliases(std::vector<std::string> aliases) { aliases_ = std::move(aliases); }
+  // Names that suggest this command when typed as an unknown command, besides near matches.
+  void SetSuggestFor(std::vector<std::string> names);
+  bool Hidden() const { return hidden_; }
+  void SetHidden(bool hidden) { hidden_ = hidden; }
+  const std::string& Deprecated() const { return deprecated_; }
+  void SetDeprecated(std::string_view message) { deprecated_ = message; }
+
+  // String annotations, in insertion order.
+  const std::vector<std::pair<std::string_view, std::string>>& Annotations() const { return annotations_; }
+  // nullptr when the key is absent.
+  const std::string* Annotation(std::string_view key) const;
+  void SetAnnotation(std::string_view key, std::string_view value);
+  bool RemoveAnnotation(std::string_view key);
+
+  std::string_view Name() const;
+  bool HasAlias(std::string_view name) const;
+  // "vorn agents get": the parent's path and this name.
+  std::string CommandPath() const;
+  // The parent's path and Use, with " [flags]" when the command has visible flags.
+  std::string UseLine() const;
+  // "name, alias1, alias2".
+  std::string NameAndAliases() const;
+  // The word the command was invoked by in the last execution (a name or an alias).
+  const std::string& CalledAs() const { return calledAs_; }
+
+  // ---- tree ----
+  Command* AddCommand(std::unique_ptr<Command> child);
+  // Detaches a child and hands it back; nullptr when it is not a child of this command.
+  std::unique_ptr<Command> RemoveCommand(Command* child);
+  Command* Parent() const { return parent_; }
+  bool HasParent() const { return parent_ != nullptr; }
+  Command* Root();
+  const Command* Root() const;
+  // The children sorted by name (stable). Command sorting can be switched off on the root's tree.
+  const std::vector<Command*>& Commands() const;
+  bool HasSubCommands() const { return !children_.empty(); }
+  // Hidden, deprecated and the help command are not available; a command is available when it can run or
+  // has available children.
+  bool IsAvailableCommand() const;
+  bool HasAvailableSubCommands() const;
+  bool IsAdditionalHelpTopicCommand() const;
+  bool HasHelpSubCommands() const;
+  // Padding of the listing columns among siblings (at least 11).
+  size_t NamePadding() const;
+  size_t CommandPathPadding() const;
+  // Commands whose name is within the suggestion distance of typed, or begins with it (both ignoring
+  // ASCII case), or that list it in SetSuggestFor; in listing order.
+  std::vector<std::string> SuggestionsFor(std::string_view typed) const;
+  void SetSuggestionsMinimumDistance(int distance) { suggestionDistance_ = distance; }
+  void SetDisableSuggestions(bool disable) { disableSuggestions_ = disable; }
+  bool DisableSuggestions() const { return disableSuggestions_; }
+  static void SetCommandSorting(bool sort);
+
+  // ---- flags ----
+  // Every flag that applies: local, own persistent and (after MergePersistentFlags) inherited ones.
+  FlagSet& Flags() { return flags_; }
+  const FlagSet& Flags() const { return flags_; }
+  // The flags this command passes on to its descendants.
+  FlagSet& PersistentFlags() { return persistentFlags_; }
+  const FlagSet& PersistentFlags() const { return persistentFlags_; }
+  // Own flags (local and persistent) and inherited ones, as separate sets. Both merge first.
+  FlagSet& LocalFlags();
+  FlagSet& InheritedFlags();
+  bool HasAvailableFlags();
+  bool HasAvailableLocalFlags();
+  bool HasAvailableInheritedFlags();
+  // Adds the own persistent flags and the ancestors' persistent flags to Flags().
+  void MergePersistentFlags();
+  // The flag as the accessors find it: own flags first, then inherited ones.
+  Flag* LookupFlag(std::string_view name);
+  Error ParseFlags(const Args& args);
+  // Defines -h/--help ("help for NAME") on Flags() when no help flag exists.
+  void InitDefaultHelpFlag();
+  Error MarkFlagRequired(std::string_view name);
+  Error MarkPersistentFlagRequired(std::string_view name);
+  void MarkFlagsRequiredTogether(std::vector<std::string> names);
+  void MarkFlagsOneRequired(std::vector<std::string> names);
+  void MarkFlagsMutuallyExclusive(std::vector<std::string> names);
+  // `required flag(s) "a", "b" not set` for required flags that were not given.
+  Error ValidateRequiredFlags();
+  Error ValidateFlagGroups();
+  void SetDisableFlagParsing(bool disable) { disableFlagParsing_ = disable; }
+  // Leaves " [flags]" out of the use line.
+  void SetDisableFlagsInUseLine(bool disable) { disableFlagsInUseLine_ = disable; }
+  bool DisableFlagParsing() const { return disableFlagParsing_; }
+  // Parse the flags of each command on the way to the target (instead of only the target's).
+  void SetTraverseChildren(bool traverse) { traverseChildren_ = traverse; }
+  void SetIgnoreUnknownFlags(bool ignore) { ignoreUnknownFlags_ = ignore; }
+  // The flag-error function of this command or its nearest ancestor; the default returns the error.
+  void SetFlagErrorFunc(FlagErrorFunc fn) { flagErrorFunc_ = std::move(fn); }
+  FlagErrorFunc GetFlagErrorFunc() const;
+  void RegisterFlagCompletionFunc(std::string_view flagName, FlagCompletionFunc fn);
+  const FlagCompletionFunc* GetFlagCompletionFunc(const Flag* flag) const;
+
+  // ---- hooks ----
+  // The argument check; empty means any arguments, except that a root with children refuses an unknown
+  // first word ("unknown command %q for %q" with suggestions).
+  const PositionalArgs& ArgsCheck() const { return args_; }
+  void SetArgsCheck(PositionalArgs check) { args_ = std::move(check); }
+  Error ValidateArgs(const Args& args);
+  // Of the persistent hooks, only the nearest ancestor's (the command's own included) runs.
+  const RunFunc& PersistentPreRun() const;
+  void SetPersistentPreRun(RunFunc fn);
+  const RunEFunc& PersistentPreRunE() const;
+  void SetPersistentPreRunE(RunEFunc fn);
+  const RunFunc& PreRun() const;
+  void SetPreRun(RunFunc fn);
+  const RunEFunc& PreRunE() const { return preRunE_; }
+  void SetPreRunE(RunEFunc fn) { preRunE_ = std::move(fn); }
+  const RunFunc& Run() const;
+  void SetRun(RunFunc fn);
+  const RunEFunc& RunE() const { return runE_; }
+  void SetRunE(RunEFunc fn) { runE_ = std::move(fn); }
+  const RunFunc& PostRun() const;
+  void SetPostRun(RunFunc fn);
+  const RunEFunc& PostRunE() const;
+  void SetPostRunE(RunEFunc fn);
+  const RunFunc& PersistentPostRun() const;
+  void SetPersistentPostRun(RunFunc fn);
+  const RunEFunc& PersistentPostRunE() const;
+  void SetPersistentPostRunE(RunEFunc fn);
+  bool Runnable() const;
+
+  // ---- execution ----
+  // The arguments Execute uses (without the program name).
+  void SetArgs(Args args) { argv_ = std::move(args); }
+  // Whether errors and, on error, the usage text are printed; the root's switches hold for the whole tree.
+  void SetSilenceErrors(bool silence) { silenceErrors_ = silence; }
+  void SetSilenceUsage(bool silence) { silenceUsage_ = silence; }
+  bool SilenceErrors() const { return silenceErrors_; }
+  bool SilenceUsage() const { return silenceUsage_; }
+  // The context of this command; a command without one takes the root's at execution.
+  const Context& GetContext() const { return ctx_; }
+  void SetContext(Context ctx) {
+    ctx_ = std::move(ctx);
+    hasCtx_ = true;
+  }
+
+  // Finds the target command of raw arguments: command words walked from this command, flags and their
+  // values skipped. Returns the command, the arguments left for it, and the unknown-command error of a
+  // root whose first word names no child.
+  struct Found {
+    Command* command;
+    Args args;
+    Error error;
+  };
+  Found Find(const Args& args);
+  // Like Find, but parses the flags of every command on the way.
+  Found Traverse(const Args& args);
+
+  // Runs the root of this command's tree on its arguments.
+  Executed ExecuteC();
+  Error Execute() { return ExecuteC().error; }
+  Executed ExecuteContextC(Context ctx);
+  Error ExecuteContext(Context ctx) { return ExecuteContextC(std::move(ctx)).error; }
+
+  // ---- output ----
+  // Streams of this command or its nearest ancestor; by default the process's standard streams.
+  void SetOut(std::ostream* out) { out_ = out; }
+  void SetErr(std::ostream* err) { err_ = err; }
+  void SetIn(std::istream* in) { in_ = in; }
+  std::ostream& OutOrStdout() const;
+  std::ostream& OutOrStderr() const;
+  std::ostream& ErrOrStderr() const;
+  std::istream& InOrStdin() const;
+  // Whether an input stream was set on this command or an ancestor (otherwise it is standard input).
+  bool HasInput() const;
+
+  // ---- help and usage ----
+  // The help function of this command or its nearest ancestor; the default writes HelpText() to OutOrStdout.
+  void SetHelpFunc(HelpFunc fn);
+  HelpFunc GetHelpFunc() const;
+  // The usage function of this command or its nearest ancestor; the default writes the usage text to
+  // OutOrStderr.
+  void SetUsageFunc(UsageFunc fn);
+  UsageFunc GetUsageFunc() const;
+  // The usage template of this command or its nearest ancestor.
+  void SetUsageTemplate(std::shared_ptr<const UsageTemplate> tmpl);
+  const UsageTemplate* GetUsageTemplate() const;
+  Error Help();
+  Error Usage();
+  // The standard usage text (with the template in force) and the standard help text.
+  std::string UsageText();
+  std::string HelpText();
+  // What the usage function writes, captured.
+  std::string UsageString();
+
+  // Adds the "help [command]" child to a command with children, and the completion command with its four
+  // shells; both are done by Execute when not done before.
+  void InitDefaultHelpCmd();
+  void InitDefaultCompletionCmd();
+  void SetDisableDefaultCompletionCmd(bool disable) { disableCompletionCmd_ = disable; }
+  Command* HelpCommand() const { return helpCommand_; }
+
+ private:
+  Command* FindNext(std::string_view word);
+  Args StripFlags(const Args& args);
+  Args ArgsMinusFirst(const Args& args, std::string_view word);
+  Error ExecuteOne(const Args& args);
+  void AddCompleteCmd();
+  void SortChildren() const;
+
+  std::string use_, short_, long_, example_, deprecated_;
+  std::vector<std::string> aliases_;
+  std::vector<std::pair<std::string_view, std::string>> annotations_;  // keys interned
+  bool hidden_ = false;
+
+  Command* parent_ = nullptr;
+  std::vector<std::unique_ptr<Command>> children_;
+  mutable std::vector<Command*> sorted_;
+  mutable bool sortedValid_ = true;
+  Command* helpCommand_ = nullptr;
+
+  FlagSet flags_, persistentFlags_;
+  std::unique_ptr<FlagSet> parentsFlags_, localFlags_, inheritedFlags_;
+  struct FlagGroups;
+  std::unique_ptr<FlagGroups> flagGroups_;
+
+  PositionalArgs args_;
+  RunEFunc preRunE_, runE_;
+  FlagErrorFunc flagErrorFunc_;
+  // What few commands set lives apart, so that the hundreds of commands of a tree stay small.
+  struct Rare;
+  std::unique_ptr<Rare> rare_;
+  Rare& MutableRare();
+
+  Args argv_;
+  Context ctx_;
+  bool hasCtx_ = false;
+  std::string calledAs_;
+  std::ostream* out_ = nullptr;
+  std::ostream* err_ = nullptr;
+  std::istream* in_ = nullptr;
+
+  int suggestionDistance_ = 2;
+  bool disableSuggestions_ = false;
+  bool silenceErrors_ = false;
+  bool silenceUsage_ = false;
+  bool disableFlagParsing_ = false;
+  bool disableFlagsInUseLine_ = false;
+  bool traverseChildren_ = false;
+  bool ignoreUnknownFlags_ = false;
+  bool disableCompletionCmd_ = false;
+};
+
+// Shell completion scripts of a root command; each calls the program's hidden "__complete" command.
+std::string BashCompletionScript(const Command& root);
+std::string ZshCompletionScript(const Command& root);
+std::string FishCompletionScript(const Command& root);
+std::string PowerShellCompletionScript(const Command& root);
+
+// The answer of the "__complete" request for the words after the program name, the last being the word
+// under the cursor: one "candidate\tdescription" line per candidate (no tab without a description), then
+// ":" and the directive. It parses the target's flags given so far, so it is meant for a tree that runs
+// nothing else (the request process).
+std::string CompletionResponse(Command& root, const Args& words, bool withDescriptions = true);
+
+}  // namespace vorn::cmdline

@@ -1,0 +1,392 @@
+// Shell completion: the hidden "__complete" request, its answer, the completion command and the scripts
+// for bash, zsh, fish and PowerShell that call it.
+#include <algorithm>
+
+#include "cmdline/command.h"
+
+namespace vorn::cmdline {
+
+namespace {
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+// A description fit for one completion line: its first line, tabs as spaces.
+std::string OneLine(std::string_view text) {
+  std::string out(text.substr(0, text.find('\n')));
+  std::replace(out.begin(), out.end(), '\t', ' ');
+  return out;
+}
+
+// A shell identifier made from the program name.
+std::string FunctionName(const Command& root) {
+  std::string name(root.Name());
+  for (char& c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
+  }
+  return "__" + name + "_complete";
+}
+
+std::string Replace(std::string text, std::string_view from, std::string_view to) {
+  for (size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size())) {
+    text.replace(pos, from.size(), to);
+  }
+  return text;
+}
+
+class Answer {
+ public:
+  explicit Answer(bool descriptions) : descriptions_(descriptions) {}
+  void Add(std::string_view candidate, std::string_view description) {
+    lines_ += candidate;
+    if (descriptions_ && !description.empty()) {
+      lines_ += '\t';
+      lines_ += OneLine(description);
+    }
+    lines_ += '\n';
+  }
+  std::string Finish(int directive) { return lines_ + ":" + std::to_string(directive) + "\n"; }
+
+ private:
+  bool descriptions_;
+  std::string lines_;
+};
+
+// The flag names of cmd that begin with word; flags already given are left out unless they repeat.
+void AddFlagNames(Command& cmd, std::string_view word, Answer& answer) {
+  for (const Flag* f : cmd.Flags().Flags()) {
+    if (f->hidden || (f->changed && !f->IsList())) continue;
+    const std::string longName = "--" + f->name;
+    if (StartsWith(longName, word)) answer.Add(longName, f->usage);
+    if (f->shorthand && !word.empty() && !StartsWith(word, "--")) {
+      const std::string shortName = "-" + std::string(1, f->shorthand);
+      if (StartsWith(shortName, word)) answer.Add(shortName, f->usage);
+    }
+  }
+}
+
+// The flag whose value the word under the cursor is, when the previous word is a flag that takes one.
+const Flag* FlagAwaitingValue(Command& cmd, const Args& prior) {
+  if (prior.empty()) return nullptr;
+  std::string_view last = prior.back();
+  if (last.find('=') != std::string_view::npos) return nullptr;
+  const Flag* f = nullptr;
+  if (StartsWith(last, "--")) {
+    f = cmd.Flags().Lookup(last.substr(2));
+  } else if (last.size() == 2 && last[0] == '-') {
+    f = cmd.Flags().ShorthandLookup(last[1]);
+  }
+  return f && f->noOptDefVal.empty() ? f : nullptr;
+}
+
+void AddSubcommands(const Command& cmd, std::string_view word, Answer& answer) {
+  for (const Command* c : cmd.Commands()) {
+    if (!c->IsAvailableCommand() && c != cmd.HelpCommand()) continue;
+    if (StartsWith(c->Name(), word)) answer.Add(c->Name(), c->Short());
+  }
+}
+
+}  // namespace
+
+std::string CompletionResponse(Command& root, const Args& words, bool withDescriptions) {
+  Answer answer(withDescriptions);
+  const std::string word = words.empty() ? std::string() : words.back();
+  const Args prior = words.empty() ? Args() : Args(words.begin(), words.end() - 1);
+
+  Command::Found found = root.Find(prior);
+  if (found.error || found.command == nullptr) return answer.Finish(kCompError);
+  Command& cmd = *found.command;
+  cmd.InitDefaultHelpFlag();
+  // The flags given so far mark what need not be offered again; what does not parse does not matter here.
+  cmd.Flags().SetIgnoreUnknownFlags(true);
+  (void)cmd.Flags().Parse(found.args);
+
+  auto completeValue = [&](const Flag& flag, std::string_view prefix, std::string_view value) {
+    const FlagCompletionFunc* fn = cmd.GetFlagCompletionFunc(&flag);
+    if (fn == nullptr) return answer.Finish(flag.type == FlagType::kBool ? kCompNoFileComp : kCompDefault);
+    auto [candidates, directive] = (*fn)(cmd, found.args, value);
+    for (const std::string& c : candidates) {
+      const size_t tab = c.find('\t');
+      const std::string_view text = std::string_view(c).substr(0, tab);
+      if (!StartsWith(text, value)) continue;
+      answer.Add(std::string(prefix) + std::string(text),
+                 tab == std::string::npos ? std::string_view() : std::string_view(c).substr(tab + 1));
+    }
+    return answer.Finish(directive);
+  };
+
+  if (StartsWith(word, "--") && word.find('=') != std::string::npos) {
+    const size_t eq = word.find('=');
+    const Flag* f = cmd.Flags().Lookup(std::string_view(word).substr(2, eq - 2));
+    if (f == nullptr) return answer.Finish(kCompNoFileComp);
+    return completeValue(*f, std::string_view(word).substr(0, eq + 1), std::string_view(word).substr(eq + 1));
+  }
+  if (const Flag* f = FlagAwaitingValue(cmd, prior)) return completeValue(*f, {}, word);
+  if (StartsWith(word, "-")) {
+    AddFlagNames(cmd, word, answer);
+    return answer.Finish(kCompNoFileComp);
+  }
+  // "help" takes a command path.
+  if (&cmd == root.HelpCommand()) {
+    Command::Found target = root.Find(cmd.Flags().Args());
+    if (!target.error && target.command != nullptr) AddSubcommands(*target.command, word, answer);
+    return answer.Finish(kCompNoFileComp);
+  }
+  if (cmd.HasAvailableSubCommands()) {
+    AddSubcommands(cmd, word, answer);
+    return answer.Finish(kCompNoFileComp);
+  }
+  // No command takes positional arguments, so an empty word at a leaf offers its flags.
+  if (word.empty()) AddFlagNames(cmd, word, answer);
+  return answer.Finish(kCompNoFileComp);
+}
+
+void Command::AddCompleteCmd() {
+  for (const auto& c : children_) {
+    if (c->Name() == "__complete") return;
+  }
+  auto complete = std::make_unique<Command>("__complete [command-line]",
+                                            "Answer a shell completion request for the given command line");
+  complete->SetLong(
+      "__complete answers the completion scripts: it prints one candidate per line for the last word of the\n"
+      "given command line, each followed by a tab and its description, and then a line with \":\" and the\n"
+      "completion directive.");
+  complete->SetAliases({"__completeNoDesc"});
+  complete->SetHidden(true);
+  complete->SetDisableFlagParsing(true);
+  // The hooks of the tree prepare real runs; a completion request must not depend on them.
+  complete->SetPersistentPreRunE([](Command&, const Args&) { return Error(); });
+  complete->SetPersistentPostRunE([](Command&, const Args&) { return Error(); });
+  complete->SetRunE([](Command& self, const Args& args) {
+    self.OutOrStdout() << CompletionResponse(*self.Root(), args, self.CalledAs() != "__completeNoDesc");
+    return Error();
+  });
+  AddCommand(std::move(complete));
+}
+
+void Command::InitDefaultCompletionCmd() {
+  if (disableCompletionCmd_ || !HasSubCommands()) return;
+  for (const auto& c : children_) {
+    if (c->Name() == "completion" || c->HasAlias("completion")) return;
+  }
+  const std::string program(Name());
+  auto completion =
+      std::make_unique<Command>("completion", "Generate the autocompletion script for the specified shell");
+  completion->SetLong("Generate the autocompletion script for " + program +
+                      " for the specified shell.\nSee each sub-command's help for details on how to use the "
+                      "generated script.\n");
+  completion->SetArgsCheck(NoArgs);
+
+  struct Shell {
+    const char* name;
+    std::string (*script)(const Command&);
+    const char* load;
+    const char* persist;
+  };
+  static const Shell kShells[] = {
+      {"bash", BashCompletionScript, "\tsource <(PROG completion bash)\n",
+       "\tPROG completion bash > ~/.local/share/bash-completion/completions/PROG\n"},
+      {"fish", FishCompletionScript, "\tPROG completion fish | source\n",
+       "\tPROG completion fish > ~/.config/fish/completions/PROG.fish\n"},
+      {"powershell", PowerShellCompletionScript, "\tPROG completion powershell | Out-String | Invoke-Expression\n",
+       "add the line above to your PowerShell profile.\n"},
+      {"zsh", ZshCompletionScript, "\tsource <(PROG completion zsh)\n",
+       "\techo 'source <(PROG completion zsh)' >> ~/.zshrc\n"},
+  };
+  for (const Shell& shell : kShells) {
+    auto sub =
+        std::make_unique<Command>(shell.name, std::string("Generate the autocompletion script for ") + shell.name);
+    sub->SetLong(Replace(std::string("Generate the autocompletion script for the ") + shell.name +
+                             " shell.\n\nTo load completions in your current shell session:\n\n" + shell.load +
+                             "\nTo load completions for every new session:\n\n" + shell.persist +
+                             "\nYou will need to start a new shell for this setup to take effect.\n",
+                         "PROG", program));
+    sub->SetArgsCheck(NoArgs);
+    sub->SetDisableFlagsInUseLine(true);
+    auto script = shell.script;
+    sub->SetRunE([script](Command& self, const Args&) {
+      self.OutOrStdout() << script(*self.Root());
+      return Error();
+    });
+    completion->AddCommand(std::move(sub));
+  }
+  AddCommand(std::move(completion));
+}
+
+// ---- scripts ----
+
+std::string BashCompletionScript(const Command& root) {
+  static constexpr std::string_view kScript = R"SCRIPT(# bash completion for PROG
+# Load it with: source <(PROG completion bash)
+
+FUNC() {
+    # Words as the program sees them: bash splits "--flag=value" at "=", which is joined again here.
+    local words=() word i joinNext=0
+    for ((i = 0; i <= COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if ((${#words[@]} > 0)) && [[ $word == "=" ]]; then
+            words[${#words[@]}-1]+="="
+            joinNext=1
+        elif ((joinNext)); then
+            words[${#words[@]}-1]+="$word"
+            joinNext=0
+        else
+            words+=("$word")
+        fi
+    done
+    local cur=${words[${#words[@]}-1]}
+    local bashCur=${COMP_WORDS[COMP_CWORD]}
+    local out
+    out=$("${words[0]}" __completeNoDesc "${words[@]:1:${#words[@]}-2}" "$cur" 2>/dev/null) || return 0
+
+    local -a lines=()
+    mapfile -t lines <<<"$out"
+    local n=${#lines[@]} directive=0 line candidate
+    if ((n > 0)) && [[ ${lines[n-1]} == :* ]]; then
+        directive=${lines[n-1]:1}
+        unset 'lines[n-1]'
+    fi
+    COMPREPLY=()
+    if ((directive & 1)); then
+        return 0
+    fi
+    for line in "${lines[@]}"; do
+        [[ -z $line ]] && continue
+        candidate=${line%%$'\t'*}
+        if [[ $cur == *=* && $bashCur != "$cur" ]]; then
+            # bash replaces only the text after "=".
+            candidate=${candidate#*=}
+        fi
+        COMPREPLY+=("$candidate")
+    done
+    if ((${#COMPREPLY[@]} == 0)); then
+        if ((!(directive & 4))); then
+            compopt -o filenames 2>/dev/null
+            mapfile -t COMPREPLY < <(compgen -f -- "${bashCur#=}")
+        fi
+    elif ((directive & 2)); then
+        compopt -o nospace 2>/dev/null
+    fi
+    return 0
+}
+
+complete -F FUNC PROG
+)SCRIPT";
+  return Replace(Replace(std::string(kScript), "FUNC", FunctionName(root)), "PROG", root.Name());
+}
+
+std::string ZshCompletionScript(const Command& root) {
+  static constexpr std::string_view kScript = R"SCRIPT(#compdef PROG
+# zsh completion for PROG
+# Load it with: source <(PROG completion zsh)   (after compinit)
+
+FUNC() {
+  local -a lines candidates
+  local out directive=0 line word desc
+  out=$("${words[1]}" __complete "${(@)words[2,CURRENT-1]}" "${words[CURRENT]}" 2>/dev/null) || return 1
+  lines=("${(@f)out}")
+  if [[ ${lines[-1]} == :* ]]; then
+    directive=${lines[-1]#:}
+    lines[-1]=()
+  fi
+  (( directive & 1 )) && return 1
+  for line in "${lines[@]}"; do
+    [[ -z $line ]] && continue
+    word=${line%%$'\t'*}
+    word=${word//:/\\:}
+    if [[ $line == *$'\t'* ]]; then
+      desc=${line#*$'\t'}
+      candidates+=("$word:$desc")
+    else
+      candidates+=("$word")
+    fi
+  done
+  if (( ${#candidates} > 0 )); then
+    if (( directive & 2 )); then
+      _describe -t values 'completions' candidates -S ''
+    else
+      _describe -t values 'completions' candidates
+    fi
+  elif (( ! (directive & 4) )); then
+    _files
+  fi
+}
+
+compdef FUNC PROG
+)SCRIPT";
+  return Replace(Replace(std::string(kScript), "FUNC", FunctionName(root)), "PROG", root.Name());
+}
+
+std::string FishCompletionScript(const Command& root) {
+  static constexpr std::string_view kScript = R"SCRIPT(# fish completion for PROG
+# Load it with: PROG completion fish | source
+
+function FUNC
+    set -l tokens (commandline -opc)
+    set -l current (commandline -ct)
+    set -l program $tokens[1]
+    set -e tokens[1]
+    set -l lines ($program __complete $tokens "$current" 2>/dev/null)
+    or return
+    set -l directive 0
+    if test (count $lines) -gt 0; and string match -q -- ':*' $lines[-1]
+        set directive (string sub -s 2 -- $lines[-1])
+        set -e lines[-1]
+    end
+    if test (math "$directive % 2") -eq 1
+        return
+    end
+    if test (count $lines) -eq 0; and test (math "floor($directive / 4) % 2") -eq 0
+        __fish_complete_path "$current"
+        return
+    end
+    # fish shows the text after a tab as the description.
+    for line in $lines
+        test -n "$line"; and printf '%s\n' $line
+    end
+end
+
+complete -c PROG -e
+complete -c PROG -f -a '(FUNC)'
+)SCRIPT";
+  return Replace(Replace(std::string(kScript), "FUNC", FunctionName(root)), "PROG", root.Name());
+}
+
+std::string PowerShellCompletionScript(const Command& root) {
+  static constexpr std::string_view kScript = R"SCRIPT(# PowerShell completion for PROG
+# Load it with: PROG completion powershell | Out-String | Invoke-Expression
+
+Register-ArgumentCompleter -Native -CommandName 'PROG' -ScriptBlock {
+    param($wordToComplete, $commandAst, $cursorPosition)
+    $elements = @($commandAst.CommandElements |
+        Where-Object { $_.Extent.EndOffset -le $cursorPosition } |
+        ForEach-Object { $_.ToString() })
+    $program = $elements[0]
+    $prior = @()
+    if ($elements.Count -gt 1) { $prior = @($elements[1..($elements.Count - 1)]) }
+    if ($wordToComplete -ne '' -and $prior.Count -gt 0) {
+        if ($prior.Count -gt 1) { $prior = @($prior[0..($prior.Count - 2)]) } else { $prior = @() }
+    }
+    $word = $wordToComplete
+    # Older PowerShell drops empty arguments of native commands.
+    if ($word -eq '' -and $PSVersionTable.PSVersion -lt [version]'7.3') { $word = '""' }
+    $lines = @(& $program __complete @prior $word 2>$null)
+    $directive = 0
+    if ($lines.Count -gt 0 -and $lines[-1] -like ':*') {
+        $directive = [int]$lines[-1].Substring(1)
+        $lines = @($lines | Select-Object -SkipLast 1)
+    }
+    if ($directive -band 1) { return }
+    foreach ($line in $lines) {
+        if ($line -eq '') { continue }
+        $parts = $line -split "`t", 2
+        $name = $parts[0]
+        $desc = $name
+        if ($parts.Count -gt 1 -and $parts[1] -ne '') { $desc = $parts[1] }
+        [System.Management.Automation.CompletionResult]::new($name, $name, 'ParameterValue', $desc)
+    }
+}
+)SCRIPT";
+  return Replace(std::string(kScript), "PROG", root.Name());
+}
+
+}  // namespace vorn::cmdline

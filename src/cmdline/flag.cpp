@@ -1,0 +1,709 @@
+// Flag values, the argument parser and the standard flag listing.
+#include "cmdline/flag.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <unordered_map>
+
+#include "base/gofmt.h"
+#include "base/utf8.h"
+
+namespace vorn::cmdline {
+
+namespace {
+
+const std::string& EmptyText() {
+  static const std::string empty;
+  return empty;
+}
+
+const std::vector<std::string>& EmptyList() {
+  static const std::vector<std::string> empty;
+  return empty;
+}
+
+[[noreturn]] void ProgrammingError(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  std::abort();
+}
+
+bool IsSpaceRune(char32_t r) {
+  switch (r) {
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case ' ':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+      return true;
+    default:
+      return r >= 0x2000 && r <= 0x200A;
+  }
+}
+
+// One CSV record as the list flags print their values: fields with a comma, a quote, a line break or a
+// leading space are quoted, quotes doubled.
+std::string WriteCSV(const std::vector<std::string>& fields) {
+  std::string out;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    const std::string& field = fields[i];
+    bool quote = false;
+    if (!field.empty()) {
+      quote = field == "\\." || field.find_first_of(",\"\r\n") != std::string::npos ||
+              IsSpaceRune(utf8::Decode(field).rune);
+    }
+    if (!quote) {
+      out += field;
+      continue;
+    }
+    out += '"';
+    for (char c : field) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    out += '"';
+  }
+  // The record's own line end is not part of the value's text.
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+Error InvalidArgument(const Flag& flag, std::string_view value, const Error& cause) {
+  std::string flagName;
+  if (flag.shorthand) {
+    flagName = "-" + std::string(1, flag.shorthand) + ", --" + flag.name;
+  } else {
+    flagName = "--" + flag.name;
+  }
+  return WrapWithText("invalid argument " + Quote(value) + " for " + Quote(flagName) + " flag: " + cause.Text(),
+                      {cause});
+}
+
+Error NoSuchFlag(std::string_view name) { return NewError("flag accessed but not defined: " + std::string(name)); }
+
+// Removes the value that may follow an unknown flag: the next argument, unless it looks like a flag.
+void SkipUnknownFlagValue(std::vector<std::string>::const_iterator& next,
+                          std::vector<std::string>::const_iterator end) {
+  if (next == end) return;
+  if (!next->empty() && (*next)[0] == '-') return;
+  ++next;
+}
+
+// Distinct values by hash; entries are never removed, so their addresses stay valid.
+template <typename T>
+struct InternTable {
+  std::mutex mu;
+  std::unordered_map<size_t, std::vector<std::unique_ptr<const T>>> byHash;
+};
+
+}  // namespace
+
+// Both lookups first try a small per-thread cache indexed by where the caller's text lives: tables pass the
+// same literals again and again. A hit is confirmed by content, so a reused buffer cannot mislead it.
+namespace {
+
+size_t CacheSlot(const void* p) { return (reinterpret_cast<uintptr_t>(p) >> 3) % 64; }
+
+}  // namespace
+
+std::string_view InternKey(std::string_view key) {
+  thread_local std::array<std::string_view, 64> cache;
+  std::string_view& slot = cache[CacheSlot(key.data())];
+  if (slot == key) return slot;
+  static InternTable<std::string>* table = new InternTable<std::string>();
+  const size_t h = std::hash<std::string_view>()(key);
+  std::lock_guard<std::mutex> lock(table->mu);
+  auto& bucket = table->byHash[h];
+  for (const auto& s : bucket) {
+    if (*s == key) return slot = *s;
+  }
+  bucket.push_back(std::make_unique<const std::string>(key));
+  return slot = *bucket.back();
+}
+
+const std::vector<std::string>* InternList(std::span<const std::string_view> values) {
+  thread_local std::array<const std::vector<std::string>*, 64> cache{};
+  auto same = [&](const std::vector<std::string>& list) {
+    return std::equal(list.begin(), list.end(), values.begin(), values.end());
+  };
+  const std::vector<std::string>*& slot = cache[values.empty() ? 0 : CacheSlot(values[0].data())];
+  if (slot != nullptr && same(*slot)) return slot;
+  static InternTable<std::vector<std::string>>* table = new InternTable<std::vector<std::string>>();
+  size_t h = values.size();
+  for (std::string_view v : values) h = h * 1000003u ^ std::hash<std::string_view>()(v);
+  std::lock_guard<std::mutex> lock(table->mu);
+  auto& bucket = table->byHash[h];
+  for (const auto& list : bucket) {
+    if (same(*list)) return slot = list.get();
+  }
+  bucket.push_back(std::make_unique<const std::vector<std::string>>(values.begin(), values.end()));
+  return slot = bucket.back().get();
+}
+
+const Error& ErrHelp() {
+  static const Error err = NewError("help requested");
+  return err;
+}
+
+Result<bool> ParseBool(std::string_view text) {
+  if (text == "1" || text == "t" || text == "T" || text == "TRUE" || text == "true" || text == "True") return true;
+  if (text == "0" || text == "f" || text == "F" || text == "FALSE" || text == "false" || text == "False") return false;
+  return Fail(MakeError<NumError>("ParseBool", std::string(text), ErrSyntax()));
+}
+
+// ---- Flag ----
+
+std::string_view Flag::TypeName() const {
+  switch (type) {
+    case FlagType::kString:
+      return "string";
+    case FlagType::kBool:
+      return "bool";
+    case FlagType::kInt64:
+      return "int64";
+    case FlagType::kFloat64:
+      return "float64";
+    case FlagType::kStringArray:
+      return "stringArray";
+    case FlagType::kDuration:
+      return "duration";
+  }
+  return "string";
+}
+
+std::string Flag::ValueString() const {
+  switch (type) {
+    case FlagType::kString:
+      return text_;
+    case FlagType::kBool:
+      return scalar_.b ? "true" : "false";
+    case FlagType::kInt64:
+      return std::to_string(scalar_.i);
+    case FlagType::kFloat64:
+      return FormatFloatG(scalar_.f);
+    case FlagType::kStringArray:
+      return "[" + WriteCSV(list_) + "]";
+    case FlagType::kDuration:
+      return Duration{scalar_.i}.String();
+  }
+  return {};
+}
+
+Error Flag::SetValue(std::string_view text) {
+  switch (type) {
+    case FlagType::kString:
+      text_.assign(text);
+      return {};
+    case FlagType::kBool: {
+      Result<bool> v = ParseBool(text);
+      if (!v) return v.error();
+      scalar_.b = *v;
+      return {};
+    }
+    case FlagType::kInt64: {
+      Result<int64_t> v = ParseIntBase0(text);
+      if (!v) return v.error();
+      scalar_.i = *v;
+      return {};
+    }
+    case FlagType::kFloat64: {
+      Result<double> v = ParseFloat(text);
+      if (!v) return v.error();
+      scalar_.f = *v;
+      return {};
+    }
+    case FlagType::kStringArray:
+      if (!listAppends_) {
+        list_.clear();
+        listAppends_ = true;
+      }
+      list_.emplace_back(text);
+      return {};
+    case FlagType::kDuration: {
+      Result<Duration> v = ParseDuration(text);
+      if (!v) return v.error();
+      scalar_.i = v->nanos;
+      return {};
+    }
+  }
+  return {};
+}
+
+const std::string& Flag::StringValue() const { return type == FlagType::kString ? text_ : EmptyText(); }
+
+const std::vector<std::string>& Flag::StringArrayValue() const {
+  return type == FlagType::kStringArray ? list_ : EmptyList();
+}
+
+const std::vector<std::string>* Flag::Annotation(std::string_view key) const {
+  for (const FlagAnnotation& a : annotations) {
+    if (a.key == key) return a.values;
+  }
+  return nullptr;
+}
+
+void Flag::SetAnnotationList(std::string_view key, const std::vector<std::string>* values) {
+  for (FlagAnnotation& a : annotations) {
+    if (a.key == key) {
+      a.values = values;
+      return;
+    }
+  }
+  if (annotations.empty()) annotations.reserve(4);
+  annotations.push_back({InternKey(key), values});
+}
+
+bool Flag::RemoveAnnotation(std::string_view key) {
+  for (auto it = annotations.begin(); it != annotations.end(); ++it) {
+    if (it->key == key) {
+      annotations.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Flag::DefaultIsZeroValue() const {
+  switch (type) {
+    case FlagType::kBool:
+      return defValue == "false";
+    case FlagType::kDuration:
+      return defValue == "0" || defValue == "0s";
+    case FlagType::kInt64:
+      return defValue == "0";
+    case FlagType::kString:
+      return defValue.empty();
+    case FlagType::kStringArray:
+      return defValue == "[]";
+    case FlagType::kFloat64:
+      return defValue.empty() || defValue == "0" || defValue == "false" || defValue == "<nil>";
+  }
+  return false;
+}
+
+// ---- FlagSet: definitions ----
+
+Flag* FlagSet::Define(std::string_view name, std::string_view shorthand, FlagType type, std::string_view usage) {
+  if (shorthand.size() > 1) {
+    ProgrammingError(Quote(shorthand) + " shorthand is more than one ASCII character");
+  }
+  if (blockUsed_ == blockSize_) {
+    blockSize_ = blockSize_ == 0 ? 4 : std::min<size_t>(blockSize_ * 2, 64);
+    blocks_.push_back(std::make_unique<Flag[]>(blockSize_));
+    blockUsed_ = 0;
+  }
+  Flag* flag = &blocks_.back()[blockUsed_];
+  flag->name.assign(name);
+  flag->shorthand = shorthand.empty() ? 0 : shorthand[0];
+  flag->usage.assign(usage);
+  flag->type = type;
+  AddFlag(flag);
+  ++blockUsed_;
+  return flag;
+}
+
+Flag* FlagSet::String(std::string_view name, std::string_view shorthand, std::string_view value,
+                      std::string_view usage) {
+  Flag* f = Define(name, shorthand, FlagType::kString, usage);
+  f->text_.assign(value);
+  f->defValue.assign(value);
+  return f;
+}
+
+Flag* FlagSet::Bool(std::string_view name, std::string_view shorthand, bool value, std::string_view usage) {
+  Flag* f = Define(name, shorthand, FlagType::kBool, usage);
+  f->scalar_.b = value;
+  f->defValue = value ? "true" : "false";
+  f->noOptDefVal = "true";
+  return f;
+}
+
+Flag* FlagSet::Int64(std::string_view name, std::string_view shorthand, int64_t value, std::string_view usage) {
+  Flag* f = Define(name, shorthand, FlagType::kInt64, usage);
+  f->scalar_.i = value;
+  f->defValue = std::to_string(value);
+  return f;
+}
+
+Flag* FlagSet::Float64(std::string_view name, std::string_view shorthand, double value, std::string_view usage) {
+  Flag* f = Define(name, shorthand, FlagType::kFloat64, usage);
+  f->scalar_.f = value;
+  f->defValue = FormatFloatG(value);
+  return f;
+}
+
+Flag* FlagSet::StringArray(std::string_view name, std::string_view shorthand, std::vector<std::string> value,
+                           std::string_view usage) {
+  Flag* f = Define(name, shorthand, FlagType::kStringArray, usage);
+  f->list_ = std::move(value);
+  f->defValue = f->ValueString();
+  return f;
+}
+
+Flag* FlagSet::DurationFlag(std::string_view name, std::string_view shorthand, vorn::Duration value,
+                            std::string_view usage) {
+  Flag* f = Define(name, shorthand, FlagType::kDuration, usage);
+  f->scalar_.i = value.nanos;
+  f->defValue = value.String();
+  return f;
+}
+
+void FlagSet::AddFlag(Flag* flag) {
+  if (ordered_.empty()) {
+    ordered_.reserve(4);
+    sorted_.reserve(4);
+  }
+  auto pos = std::lower_bound(sorted_.begin(), sorted_.end(), flag->name,
+                              [](const Flag* f, const std::string& n) { return f->name < n; });
+  if (pos != sorted_.end() && (*pos)->name == flag->name) {
+    ProgrammingError(name_ + " flag redefined: " + flag->name);
+  }
+  if (flag->shorthand) {
+    if (const Flag* used = ShorthandLookup(flag->shorthand)) {
+      ProgrammingError("unable to redefine " + QuoteRune(static_cast<unsigned char>(flag->shorthand)) +
+                       " shorthand in " + Quote(name_) + " flagset: it's already used for " + Quote(used->name) +
+                       " flag");
+    }
+  }
+  sorted_.insert(pos, flag);
+  ordered_.push_back(flag);
+}
+
+void FlagSet::AddFlagSet(const FlagSet& other) {
+  for (Flag* f : other.ordered_) {
+    if (Lookup(f->name) == nullptr) AddFlag(f);
+  }
+}
+
+Flag* FlagSet::Lookup(std::string_view name) const {
+  auto pos = std::lower_bound(sorted_.begin(), sorted_.end(), name,
+                              [](const Flag* f, std::string_view n) { return f->name < n; });
+  if (pos != sorted_.end() && (*pos)->name == name) return *pos;
+  return nullptr;
+}
+
+Flag* FlagSet::ShorthandLookup(char shorthand) const {
+  if (!shorthand) return nullptr;
+  for (Flag* f : ordered_) {
+    if (f->shorthand == shorthand) return f;
+  }
+  return nullptr;
+}
+
+Flag* FlagSet::ShorthandLookup(std::string_view shorthand) const {
+  if (shorthand.size() != 1) return nullptr;
+  return ShorthandLookup(shorthand[0]);
+}
+
+Error FlagSet::Set(std::string_view name, std::string_view value) {
+  Flag* f = Lookup(name);
+  if (!f) return NewError("no such flag -" + std::string(name));
+  if (Error err = f->SetValue(value)) return InvalidArgument(*f, value, err);
+  f->changed = true;
+  if (!f->deprecated.empty()) {
+    warnings_ += "Flag --" + f->name + " has been deprecated, " + f->deprecated + "\n";
+  }
+  return {};
+}
+
+Error FlagSet::SetAnnotationList(std::string_view name, std::string_view key, const std::vector<std::string>* values) {
+  Flag* f = Lookup(name);
+  if (!f) return NewError("no such flag -" + std::string(name));
+  f->SetAnnotationList(key, values);
+  return {};
+}
+
+Error FlagSet::MarkHidden(std::string_view name) {
+  Flag* f = Lookup(name);
+  if (!f) return NewError("flag " + Quote(name) + " does not exist");
+  f->hidden = true;
+  return {};
+}
+
+Error FlagSet::MarkDeprecated(std::string_view name, std::string_view message) {
+  Flag* f = Lookup(name);
+  if (!f) return NewError("flag " + Quote(name) + " does not exist");
+  if (message.empty()) return NewError("deprecated message for flag " + Quote(name) + " must be set");
+  f->deprecated.assign(message);
+  f->hidden = true;
+  return {};
+}
+
+bool FlagSet::Changed(std::string_view name) const {
+  const Flag* f = Lookup(name);
+  return f && f->changed;
+}
+
+bool FlagSet::HasAvailableFlags() const {
+  return std::any_of(ordered_.begin(), ordered_.end(), [](const Flag* f) { return !f->hidden; });
+}
+
+// ---- FlagSet: parsing ----
+
+Error FlagSet::SetFromParse(Flag& flag, std::string_view value) {
+  if (Error err = flag.SetValue(value)) return InvalidArgument(flag, value, err);
+  flag.changed = true;
+  if (!flag.deprecated.empty()) {
+    warnings_ += "Flag --" + flag.name + " has been deprecated, " + flag.deprecated + "\n";
+  }
+  return {};
+}
+
+Error FlagSet::ParseLong(std::string_view arg, std::vector<std::string>::const_iterator& next,
+                         std::vector<std::string>::const_iterator end) {
+  std::string_view name = arg.substr(2);
+  if (name.empty() || name[0] == '-' || name[0] == '=') return NewError("bad flag syntax: " + std::string(arg));
+  const size_t eq = name.find('=');
+  const bool hasValue = eq != std::string_view::npos;
+  std::string_view value;
+  if (hasValue) {
+    value = name.substr(eq + 1);
+    name = name.substr(0, eq);
+  }
+  Flag* flag = Lookup(name);
+  if (!flag) {
+    if (name == "help") return ErrHelp();
+    if (ignoreUnknown_) {
+      // "--unknown=value" carries its own value; a bare one may be followed by one.
+      if (!hasValue) SkipUnknownFlagValue(next, end);
+      return {};
+    }
+    return NewError("unknown flag: --" + std::string(name));
+  }
+  if (hasValue) return SetFromParse(*flag, value);
+  if (!flag->noOptDefVal.empty()) return SetFromParse(*flag, flag->noOptDefVal);
+  if (next != end) {
+    const std::string& v = *next++;
+    return SetFromParse(*flag, v);
+  }
+  return NewError("flag needs an argument: " + std::string(arg));
+}
+
+Error FlagSet::ParseShort(std::string_view arg, std::vector<std::string>::const_iterator& next,
+                          std::vector<std::string>::const_iterator end) {
+  std::string_view shorthands = arg.substr(1);
+  while (!shorthands.empty()) {
+    const char c = shorthands[0];
+    Flag* flag = ShorthandLookup(c);
+    if (!flag) {
+      if (c == 'h') return ErrHelp();
+      if (ignoreUnknown_) {
+        // "-x=value" carries its own value; otherwise a following value is skipped with it.
+        if (!(shorthands.size() > 2 && shorthands[1] == '=')) SkipUnknownFlagValue(next, end);
+        return {};
+      }
+      return NewError("unknown shorthand flag: " + QuoteRune(static_cast<unsigned char>(c)) + " in -" +
+                      std::string(shorthands));
+    }
+    std::string_view value;
+    std::string_view rest = shorthands.substr(1);
+    if (shorthands.size() > 2 && shorthands[1] == '=') {
+      value = shorthands.substr(2);
+      rest = {};
+    } else if (!flag->noOptDefVal.empty()) {
+      value = flag->noOptDefVal;
+    } else if (shorthands.size() > 1) {
+      value = shorthands.substr(1);
+      rest = {};
+    } else if (next != end) {
+      value = *next++;
+    } else {
+      return NewError("flag needs an argument: " + QuoteRune(static_cast<unsigned char>(c)) + " in -" +
+                      std::string(shorthands));
+    }
+    if (Error err = SetFromParse(*flag, value)) return err;
+    shorthands = rest;
+  }
+  return {};
+}
+
+Error FlagSet::Parse(const std::vector<std::string>& args) {
+  parsed_ = true;
+  args_.clear();
+  argsLenAtDash_ = -1;
+  auto next = args.begin();
+  const auto end = args.end();
+  while (next != end) {
+    const std::string& s = *next++;
+    if (s.size() < 2 || s[0] != '-') {
+      args_.push_back(s);
+      if (!interspersed_) {
+        args_.insert(args_.end(), next, end);
+        return {};
+      }
+      continue;
+    }
+    Error err;
+    if (s[1] == '-') {
+      if (s.size() == 2) {
+        argsLenAtDash_ = static_cast<int>(args_.size());
+        args_.insert(args_.end(), next, end);
+        return {};
+      }
+      err = ParseLong(s, next, end);
+    } else {
+      err = ParseShort(s, next, end);
+    }
+    if (err) return err;
+  }
+  return {};
+}
+
+// ---- FlagSet: typed reads ----
+
+Result<const Flag*> FlagSet::Typed(std::string_view name, FlagType type) const {
+  const Flag* f = Lookup(name);
+  if (!f) return Fail(NoSuchFlag(name));
+  if (f->type != type) {
+    Flag probe;
+    probe.type = type;
+    return Fail(NewError("trying to get " + std::string(probe.TypeName()) + " value of flag of type " +
+                         std::string(f->TypeName())));
+  }
+  return f;
+}
+
+Result<std::string> FlagSet::GetString(std::string_view name) const {
+  auto f = Typed(name, FlagType::kString);
+  if (!f) return Fail(f.error());
+  return (*f)->text_;
+}
+
+Result<bool> FlagSet::GetBool(std::string_view name) const {
+  auto f = Typed(name, FlagType::kBool);
+  if (!f) return Fail(f.error());
+  return (*f)->scalar_.b;
+}
+
+Result<int64_t> FlagSet::GetInt64(std::string_view name) const {
+  auto f = Typed(name, FlagType::kInt64);
+  if (!f) return Fail(f.error());
+  return (*f)->scalar_.i;
+}
+
+Result<double> FlagSet::GetFloat64(std::string_view name) const {
+  auto f = Typed(name, FlagType::kFloat64);
+  if (!f) return Fail(f.error());
+  return (*f)->scalar_.f;
+}
+
+Result<std::vector<std::string>> FlagSet::GetStringArray(std::string_view name) const {
+  auto f = Typed(name, FlagType::kStringArray);
+  if (!f) return Fail(f.error());
+  return (*f)->list_;
+}
+
+Result<vorn::Duration> FlagSet::GetDuration(std::string_view name) const {
+  auto f = Typed(name, FlagType::kDuration);
+  if (!f) return Fail(f.error());
+  return vorn::Duration{(*f)->scalar_.i};
+}
+
+// ---- FlagSet: listing ----
+
+namespace {
+
+// The value placeholder of a flag and its help text: a back-quoted word of the help names the value and
+// loses its quotes; otherwise the type gives the name.
+std::pair<std::string, std::string> UnquoteUsage(const Flag& flag) {
+  const std::string& usage = flag.usage;
+  const size_t open = usage.find('`');
+  if (open != std::string::npos) {
+    const size_t close = usage.find('`', open + 1);
+    if (close != std::string::npos) {
+      std::string name = usage.substr(open + 1, close - open - 1);
+      std::string text = usage.substr(0, open) + name + usage.substr(close + 1);
+      return {std::move(name), std::move(text)};
+    }
+  }
+  std::string name;
+  switch (flag.type) {
+    case FlagType::kBool:
+      break;
+    case FlagType::kFloat64:
+      name = "float";
+      break;
+    case FlagType::kInt64:
+      name = "int";
+      break;
+    default:
+      name = flag.TypeName();
+      break;
+  }
+  return {std::move(name), usage};
+}
+
+}  // namespace
+
+std::string FlagSet::FlagUsages() const {
+  struct Line {
+    std::string left;
+    std::string right;
+  };
+  std::vector<Line> lines;
+  size_t maxLeft = 0;
+  for (const Flag* f : Flags()) {
+    if (f->hidden) continue;
+    Line line;
+    if (f->shorthand) {
+      line.left = "  -";
+      line.left += f->shorthand;
+      line.left += ", --" + f->name;
+    } else {
+      line.left = "      --" + f->name;
+    }
+    auto [varname, usage] = UnquoteUsage(*f);
+    if (!varname.empty()) line.left += " " + varname;
+    if (!f->noOptDefVal.empty()) {
+      switch (f->type) {
+        case FlagType::kString:
+          line.left += "[=\"" + f->noOptDefVal + "\"]";
+          break;
+        case FlagType::kBool:
+          if (f->noOptDefVal != "true") line.left += "[=" + f->noOptDefVal + "]";
+          break;
+        default:
+          line.left += "[=" + f->noOptDefVal + "]";
+          break;
+      }
+    }
+    maxLeft = std::max(maxLeft, line.left.size());
+    line.right = std::move(usage);
+    if (!f->DefaultIsZeroValue()) {
+      if (f->type == FlagType::kString) {
+        line.right += " (default " + Quote(f->defValue) + ")";
+      } else {
+        line.right += " (default " + f->defValue + ")";
+      }
+    }
+    if (!f->deprecated.empty()) line.right += " (DEPRECATED: " + f->deprecated + ")";
+    lines.push_back(std::move(line));
+  }
+  // The help column starts three spaces after the longest left part.
+  const size_t column = maxLeft + 3;
+  std::string out;
+  for (const Line& line : lines) {
+    out += line.left;
+    out.append(column - line.left.size(), ' ');
+    // A help text of several lines continues under the help column.
+    for (char c : line.right) {
+      out += c;
+      if (c == '\n') out.append(column, ' ');
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace vorn::cmdline

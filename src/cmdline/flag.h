@@ -1,0 +1,234 @@
+// Typed command-line flags and the flag set that defines, parses and lists them.
+// A flag object is shared by every set that holds it, so a value parsed anywhere is seen everywhere.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "base/timeval.h"
+
+namespace vorn::cmdline {
+
+// The value kinds a flag can hold. TypeName() gives the names the listing and the messages use.
+enum class FlagType : uint8_t { kString, kBool, kInt64, kFloat64, kStringArray, kDuration };
+
+// Annotation keys and lists of texts repeat across thousands of flags ("mintforge:prompt-kind" with
+// ["string"]), so each distinct key and list is stored once for the process and shared; annotating a flag
+// then allocates nothing once the pair has been seen. The results stay valid until the process ends.
+std::string_view InternKey(std::string_view key);
+const std::vector<std::string>* InternList(std::span<const std::string_view> values);
+
+// One annotation of a flag: an interned key and its interned list of texts.
+struct FlagAnnotation {
+  std::string_view key;
+  const std::vector<std::string>* values;
+};
+// Flag annotations, in insertion order.
+using FlagAnnotations = std::vector<FlagAnnotation>;
+
+// One flag: its definition, its current value and whether it was given.
+struct Flag {
+  std::string name;
+  char shorthand = 0;  // 0: none
+  std::string usage;
+  std::string defValue;     // the default in its text form, as the listing shows it
+  std::string noOptDefVal;  // the value taken when the flag is given without one ("true" for booleans)
+  std::string deprecated;   // non-empty: the flag is deprecated, with this advice
+  bool hidden = false;
+  bool changed = false;  // given on the command line or set through FlagSet::Set
+  FlagType type = FlagType::kString;
+  FlagAnnotations annotations;
+
+  // "string", "bool", "int64", "float64", "stringArray", "duration".
+  std::string_view TypeName() const;
+  // The current value in its text form: booleans "true"/"false", lists "[a,b]" (CSV-quoted items).
+  std::string ValueString() const;
+  // Parses text into the value without touching `changed`. A string array appends, except that the
+  // first call after definition replaces the default.
+  Error SetValue(std::string_view text);
+  // The shorthand as text; empty when there is none.
+  std::string_view ShorthandText() const { return shorthand ? std::string_view(&shorthand, 1) : std::string_view(); }
+  bool IsList() const { return type == FlagType::kStringArray; }
+
+  // Typed reads; a flag of another type reads the zero value.
+  const std::string& StringValue() const;
+  bool BoolValue() const { return type == FlagType::kBool && scalar_.b; }
+  int64_t Int64Value() const { return type == FlagType::kInt64 ? scalar_.i : 0; }
+  double Float64Value() const { return type == FlagType::kFloat64 ? scalar_.f : 0; }
+  Duration DurationValue() const { return Duration{type == FlagType::kDuration ? scalar_.i : 0}; }
+  const std::vector<std::string>& StringArrayValue() const;
+
+  // The texts of an annotation, or nullptr when the flag does not carry it.
+  const std::vector<std::string>* Annotation(std::string_view key) const;
+  void SetAnnotation(std::string_view key, std::initializer_list<std::string_view> values) {
+    SetAnnotationList(key, InternList(std::span<const std::string_view>(values.begin(), values.size())));
+  }
+  // Any range of texts (a vector of strings, a table's list of views).
+  template <typename Range>
+  void SetAnnotation(std::string_view key, const Range& values) {
+    SetAnnotationList(key, InternRange(values));
+  }
+  void SetAnnotationList(std::string_view key, const std::vector<std::string>* values);
+  bool RemoveAnnotation(std::string_view key);
+
+  template <typename Range>
+  static const std::vector<std::string>* InternRange(const Range& values) {
+    constexpr size_t kInline = 16;
+    std::array<std::string_view, kInline> small;
+    std::vector<std::string_view> large;
+    size_t n = 0;
+    for (const auto& v : values) {
+      if (n < kInline) {
+        small[n] = v;
+      } else {
+        if (large.empty()) large.assign(small.begin(), small.end());
+        large.emplace_back(v);
+      }
+      ++n;
+    }
+    return n <= kInline ? InternList(std::span<const std::string_view>(small.data(), n)) : InternList(large);
+  }
+
+  // Whether the default is the zero value of the type (the listing then leaves it out).
+  bool DefaultIsZeroValue() const;
+
+ private:
+  friend class FlagSet;
+  union Scalar {
+    bool b;
+    int64_t i;  // int64 and duration nanoseconds
+    double f;
+  } scalar_{.i = 0};
+  std::string text_;               // string value
+  std::vector<std::string> list_;  // string array value
+  bool listAppends_ = false;       // the array's default has been replaced
+};
+
+// The error a parse returns for -h/--help when the set defines no help flag.
+const Error& ErrHelp();
+
+// A set of flags: definitions, lookup by name and shorthand, parsing, listing.
+class FlagSet {
+ public:
+  explicit FlagSet(std::string_view name = {}) : name_(name) {}
+  FlagSet(const FlagSet&) = delete;
+  FlagSet& operator=(const FlagSet&) = delete;
+
+  const std::string& name() const { return name_; }
+
+  // Definitions. An empty shorthand means none; a shorthand is one ASCII character. Defining a name or a
+  // shorthand that the set already holds is a programming error and aborts.
+  Flag* String(std::string_view name, std::string_view shorthand, std::string_view value, std::string_view usage);
+  Flag* Bool(std::string_view name, std::string_view shorthand, bool value, std::string_view usage);
+  Flag* Int64(std::string_view name, std::string_view shorthand, int64_t value, std::string_view usage);
+  Flag* Float64(std::string_view name, std::string_view shorthand, double value, std::string_view usage);
+  Flag* StringArray(std::string_view name, std::string_view shorthand, std::vector<std::string> value,
+                    std::string_view usage);
+  Flag* DurationFlag(std::string_view name, std::string_view shorthand, vorn::Duration value, std::string_view usage);
+
+  // Adds a flag owned elsewhere (shared, not copied). Aborts on a name or shorthand already present.
+  void AddFlag(Flag* flag);
+  // Adds every flag of another set whose name this set does not hold yet.
+  void AddFlagSet(const FlagSet& other);
+
+  Flag* Lookup(std::string_view name) const;
+  Flag* ShorthandLookup(char shorthand) const;
+  Flag* ShorthandLookup(std::string_view shorthand) const;
+
+  // Sets a value as if it had been typed: parses it and marks the flag changed.
+  Error Set(std::string_view name, std::string_view value);
+  Error SetAnnotation(std::string_view name, std::string_view key, std::initializer_list<std::string_view> values) {
+    return SetAnnotationList(name, key, InternList(std::span<const std::string_view>(values.begin(), values.size())));
+  }
+  template <typename Range>
+  Error SetAnnotation(std::string_view name, std::string_view key, const Range& values) {
+    return SetAnnotationList(name, key, Flag::InternRange(values));
+  }
+  Error SetAnnotationList(std::string_view name, std::string_view key, const std::vector<std::string>* values);
+  Error MarkHidden(std::string_view name);
+  Error MarkDeprecated(std::string_view name, std::string_view message);
+  // Whether the named flag exists and was given.
+  bool Changed(std::string_view name) const;
+
+  // Parses arguments: flags are set, everything else is kept as positional arguments.
+  Error Parse(const std::vector<std::string>& args);
+  bool Parsed() const { return parsed_; }
+  const std::vector<std::string>& Args() const { return args_; }
+  // How many positional arguments came before "--"; -1 when there was none.
+  int ArgsLenAtDash() const { return argsLenAtDash_; }
+  // Notices written while parsing (deprecated flags); taken out by the call.
+  std::string TakeWarnings() { return std::exchange(warnings_, {}); }
+
+  // Flags and positional arguments may mix (default); false stops at the first positional argument.
+  void SetInterspersed(bool interspersed) { interspersed_ = interspersed; }
+  // Unknown flags are skipped (with a following value that does not begin with a dash) instead of failing.
+  void SetIgnoreUnknownFlags(bool ignore) { ignoreUnknown_ = ignore; }
+  // Visits and listings in name order (default) or in definition order.
+  void SetSortFlags(bool sort) { sortFlags_ = sort; }
+
+  // The flags in name order, or in definition order when sorting is off.
+  const std::vector<Flag*>& Flags() const { return sortFlags_ ? sorted_ : ordered_; }
+  const std::vector<Flag*>& InDefinitionOrder() const { return ordered_; }
+  template <typename F>
+  void VisitAll(F&& visit) const {
+    for (Flag* f : Flags()) visit(*f);
+  }
+  // Only the flags that were given.
+  template <typename F>
+  void Visit(F&& visit) const {
+    for (Flag* f : Flags()) {
+      if (f->changed) visit(*f);
+    }
+  }
+  size_t size() const { return ordered_.size(); }
+  bool HasFlags() const { return !ordered_.empty(); }
+  // Whether some flag is not hidden.
+  bool HasAvailableFlags() const;
+
+  // The standard listing: one line per visible flag, the help texts in one column.
+  std::string FlagUsages() const;
+
+  // Typed reads that fail for an unknown flag or a flag of another type.
+  Result<std::string> GetString(std::string_view name) const;
+  Result<bool> GetBool(std::string_view name) const;
+  Result<int64_t> GetInt64(std::string_view name) const;
+  Result<double> GetFloat64(std::string_view name) const;
+  Result<std::vector<std::string>> GetStringArray(std::string_view name) const;
+  Result<vorn::Duration> GetDuration(std::string_view name) const;
+
+ private:
+  Flag* Define(std::string_view name, std::string_view shorthand, FlagType type, std::string_view usage);
+  Error SetFromParse(Flag& flag, std::string_view value);
+  Result<const Flag*> Typed(std::string_view name, FlagType type) const;
+  Error ParseLong(std::string_view arg, std::vector<std::string>::const_iterator& next,
+                  std::vector<std::string>::const_iterator end);
+  Error ParseShort(std::string_view arg, std::vector<std::string>::const_iterator& next,
+                   std::vector<std::string>::const_iterator end);
+
+  std::string name_;
+  // Flags defined here live in blocks, so that a command's few flags cost one allocation.
+  std::vector<std::unique_ptr<Flag[]>> blocks_;
+  size_t blockSize_ = 0, blockUsed_ = 0;
+  std::vector<Flag*> ordered_;  // definition order
+  std::vector<Flag*> sorted_;   // name order
+  std::vector<std::string> args_;
+  std::string warnings_;
+  int argsLenAtDash_ = -1;
+  bool parsed_ = false;
+  bool interspersed_ = true;
+  bool ignoreUnknown_ = false;
+  bool sortFlags_ = true;
+};
+
+// Go's strconv.ParseBool spellings: 1 t T TRUE true True / 0 f F FALSE false False.
+Result<bool> ParseBool(std::string_view text);
+
+}  // namespace vorn::cmdline

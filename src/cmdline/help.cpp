@@ -1,0 +1,134 @@
+// Help and usage texts of a command, and the "help [command]" command.
+#include <sstream>
+
+#include "base/gofmt.h"
+#include "base/utf8.h"
+#include "cmdline/command.h"
+
+namespace vorn::cmdline {
+
+namespace {
+
+bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::string TrimRightSpace(std::string s) {
+  while (!s.empty() && IsSpaceByte(s.back())) s.pop_back();
+  return s;
+}
+
+// Pads to width characters (not bytes), as the listing columns count them.
+std::string PadRight(std::string_view s, size_t width) {
+  std::string out(s);
+  const size_t n = utf8::RuneCount(s);
+  if (n < width) out.append(width - n, ' ');
+  return out;
+}
+
+// A list of words as Go prints it with %#q: [`a` `b`], double quotes where back quotes cannot stand.
+std::string BackquotedList(const Args& args) {
+  std::string out = "[";
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += CanBackquote(args[i]) ? "`" + args[i] + "`" : Quote(args[i]);
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+Error Command::Help() {
+  GetHelpFunc()(*this, {});
+  return {};
+}
+
+Error Command::Usage() { return GetUsageFunc()(*this); }
+
+std::string Command::UsageString() {
+  std::ostream* savedOut = out_;
+  std::ostream* savedErr = err_;
+  std::ostringstream buffer;
+  out_ = &buffer;
+  err_ = &buffer;
+  (void)Usage();
+  out_ = savedOut;
+  err_ = savedErr;
+  return buffer.str();
+}
+
+std::string Command::HelpText() {
+  MergePersistentFlags();
+  std::string out;
+  const std::string& text = long_.empty() ? short_ : long_;
+  if (!text.empty()) out += TrimRightSpace(text) + "\n\n";
+  if (Runnable() || HasSubCommands()) out += UsageString();
+  return out;
+}
+
+std::string Command::UsageText() {
+  MergePersistentFlags();
+  const UsageTemplate* tmpl = GetUsageTemplate();
+  const bool subcommands = HasAvailableSubCommands();
+
+  std::string out = "Usage:";
+  if (Runnable()) out += "\n  " + UseLine();
+  if (subcommands) out += "\n  " + CommandPath() + " [command]";
+  if (!aliases_.empty()) out += "\n\nAliases:\n  " + NameAndAliases();
+  if (!example_.empty()) out += "\n\nExamples:\n" + example_;
+  if (subcommands) {
+    out += "\n\nAvailable Commands:";
+    for (const Command* c : Commands()) {
+      if (c->IsAvailableCommand() || c->Name() == "help") {
+        out += "\n  " + PadRight(c->Name(), c->NamePadding()) + " " + c->Short();
+      }
+    }
+  }
+  if (HasAvailableLocalFlags()) {
+    FlagSet& local = LocalFlags();
+    out += "\n\n";
+    out += TrimRightSpace(tmpl && tmpl->localFlags ? tmpl->localFlags(local) : "Flags:\n" + local.FlagUsages());
+  }
+  if (HasAvailableInheritedFlags()) {
+    FlagSet& inherited = InheritedFlags();
+    out += "\n\n";
+    out += TrimRightSpace(tmpl && tmpl->inheritedFlags ? tmpl->inheritedFlags(inherited)
+                                                       : "Global Flags:\n" + inherited.FlagUsages());
+  }
+  if (HasHelpSubCommands()) {
+    out += "\n\nAdditional help topics:";
+    for (const Command* c : Commands()) {
+      if (c->IsAdditionalHelpTopicCommand()) {
+        out += "\n  " + PadRight(c->CommandPath(), c->CommandPathPadding()) + " " + c->Short();
+      }
+    }
+  }
+  if (subcommands) {
+    out += "\n\nUse \"" + CommandPath() + " [command] --help\" for more information about a command.";
+    if (tmpl && tmpl->afterPointer) out += tmpl->afterPointer(*this);
+  }
+  out += "\n";
+  if (tmpl && !tmpl->footer.empty()) {
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    out += tmpl->footer;
+  }
+  return out;
+}
+
+void Command::InitDefaultHelpCmd() {
+  if (!HasSubCommands() || helpCommand_ != nullptr) return;
+  auto help = std::make_unique<Command>("help [command]", "Help about any command");
+  help->SetLong("Help provides help for any command in the application.\nSimply type " + std::string(Name()) +
+                " help [path to command] for full details.");
+  help->SetRun([](Command& self, const Args& args) {
+    Found found = self.Root()->Find(args);
+    if (found.command == nullptr || found.error) {
+      self.OutOrStderr() << "Unknown help topic " << BackquotedList(args) << "\n";
+      (void)self.Root()->Usage();
+      return;
+    }
+    found.command->InitDefaultHelpFlag();
+    (void)found.command->Help();
+  });
+  helpCommand_ = AddCommand(std::move(help));
+}
+
+}  // namespace vorn::cmdline

@@ -1,0 +1,212 @@
+// The "__complete" request and the completion scripts; the bash script is sourced in a real bash that
+// calls this test binary back as the fixture program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "cmdline/command.h"
+#include "fixture.h"
+
+namespace vorn::cmdline {
+namespace {
+
+using cmdtest::MakeFixture;
+
+constexpr const char* kHelperVariable = "VORN_CMDLINE_FIXTURE";
+
+// Run with the helper variable set, the binary is the fixture program: it executes its arguments on the
+// fixture tree and exits before any test starts.
+const bool kHelperMode = [] {
+  if (std::getenv(kHelperVariable) == nullptr) return false;
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Args args;
+  size_t start = 0;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\0') {
+      args.push_back(raw.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (!args.empty()) args.erase(args.begin());
+  auto fx = MakeFixture();
+  fx->root->SetArgs(args);
+  const Executed ex = fx->root->ExecuteC();
+  std::cout.flush();
+  std::_Exit(ex.error ? 1 : 0);
+}();
+
+std::unique_ptr<cmdtest::Fixture> Tree() {
+  auto fx = MakeFixture();
+  fx->root->InitDefaultHelpCmd();
+  fx->root->InitDefaultCompletionCmd();
+  return fx;
+}
+
+TEST(CompletionTest, Answers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string answer;
+  };
+  const Case kCases[] = {
+      {"top-level commands, hidden ones left out",
+       {""},
+       "agent-runs\tManage agent runs\nagents\tManage agents\n"
+       "completion\tGenerate the autocompletion script for the specified shell\n"
+       "configure\tConfigure credentials\nhelp\tHelp about any command\n:4\n"},
+      {"command prefix", {"ag"}, "agent-runs\tManage agent runs\nagents\tManage agents\n:4\n"},
+      {"subcommands", {"agents", ""}, "get\tGet an agent\nlist\tList agents\n:4\n"},
+      {"after a global flag and its value", {"-o", "json", "agents", "l"}, "list\tList agents\n:4\n"},
+      {"flag prefix", {"agents", "list", "--l"}, "--limit\tinteger value\n:4\n"},
+      {"flags given already are not offered again", {"agents", "list", "--order", "asc", "-o", "x", "--o"}, ":4\n"},
+      {"repeatable flags stay on offer", {"agents", "list", "-t", "x", "--t"}, "--tag\tlist of values\n:4\n"},
+      {"shorthands beside long names", {"agents", "list", "-p"}, "-p\tboolean flag\n:4\n"},
+      {"a leaf offers its flags for an empty word",
+       {"agents", "get", "-a", "x", ""},
+       "--bearer-auth\tSend `Bearer <key>`. Or send `X-Id: <id>`.\n--debug\tLog diagnostics\n"
+       "--header\tCustom header (\"Key: Value\")\n--help\thelp for get\n--interactive\tPrompt for missing inputs\n"
+       "--jq\tjq expression\n--output-format\tOutput format. Options: pretty, json.\n"
+       "--x-on-behalf-of\tOptional external end-user identifier.\n:4\n"},
+      {"flag value from its completion function", {"agents", "list", "--order", "d"}, "desc\tNewest first\n:4\n"},
+      {"flag value after an equals sign",
+       {"agents", "list", "--order="},
+       "--order=asc\tOldest first\n"
+       "--order=desc\tNewest first\n:4\n"},
+      {"flag value without a completion function", {"agents", "list", "--limit", ""}, ":0\n"},
+      {"bool flag value", {"agents", "list", "--parallel-tool-calls="}, ":4\n"},
+      {"help takes a command path", {"help", "agents", "l"}, "list\tList agents\n:4\n"},
+      {"completion shells",
+       {"completion", ""},
+       "bash\tGenerate the autocompletion script for bash\nfish\tGenerate the autocompletion script for fish\n"
+       "powershell\tGenerate the autocompletion script for powershell\n"
+       "zsh\tGenerate the autocompletion script for zsh\n:4\n"},
+      {"unknown command", {"nosuch", ""}, ":1\n"},
+  };
+  for (const auto& c : kCases) {
+    auto fx = Tree();
+    EXPECT_EQ(CompletionResponse(*fx->root, c.words), c.answer) << c.name;
+  }
+  auto fx = Tree();
+  EXPECT_EQ(CompletionResponse(*fx->root, {"agents", ""}, /*withDescriptions=*/false), "get\nlist\n:4\n");
+}
+
+TEST(CompletionTest, RequestCommandSkipsTheHooks) {
+  for (const char* request : {"__complete", "__completeNoDesc"}) {
+    auto fx = MakeFixture();
+    std::ostringstream out;
+    fx->root->SetOut(&out);
+    fx->root->SetArgs({request, "agents", "--debug", ""});
+    Executed ex = fx->root->ExecuteC();
+    ASSERT_FALSE(ex.error) << ex.error.Text();
+    EXPECT_EQ(fx->trace, std::vector<std::string>{}) << request;
+    EXPECT_EQ(out.str(),
+              std::string(request) == "__complete" ? "get\tGet an agent\nlist\tList agents\n:4\n" : "get\nlist\n:4\n");
+    // The request command exists only for a request and is never listed.
+    EXPECT_TRUE(ex.command->Hidden());
+  }
+  auto fx = MakeFixture();
+  fx->root->SetArgs({"configure"});
+  ASSERT_FALSE(fx->root->Execute());
+  for (const Command* c : fx->root->Commands()) EXPECT_NE(c->Name(), "__complete");
+}
+
+TEST(CompletionTest, CompletionCommandPrintsEachScript) {
+  struct Case {
+    const char* shell;
+    const char* marker;
+  };
+  const Case kCases[] = {
+      {"bash", "complete -F __vorn_complete vorn\n"},
+      {"zsh", "compdef __vorn_complete vorn\n"},
+      {"fish", "complete -c vorn -f -a '(__vorn_complete)'\n"},
+      {"powershell", "Register-ArgumentCompleter -Native -CommandName 'vorn'"},
+  };
+  for (const auto& c : kCases) {
+    auto fx = MakeFixture();
+    std::ostringstream out;
+    fx->root->SetOut(&out);
+    fx->root->SetArgs({"completion", c.shell});
+    ASSERT_FALSE(fx->root->Execute()) << c.shell;
+    EXPECT_NE(out.str().find(c.marker), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("__complete"), std::string::npos) << c.shell;
+  }
+  // The completion group cannot run, so an unknown shell shows its help.
+  auto fx = MakeFixture();
+  std::ostringstream out;
+  fx->root->SetOut(&out);
+  fx->root->SetArgs({"completion", "tcsh"});
+  EXPECT_FALSE(fx->root->Execute());
+  EXPECT_EQ(out.str().substr(0, 69), "Generate the autocompletion script for vorn for the specified shell.\n");
+  // Once it can run, as the tree's interceptors make it, the shell word is an unknown command.
+  Command* completion = fx->Path({"completion"});
+  completion->SetRunE([](Command&, const Args&) { return Error(); });
+  fx->root->SetSilenceErrors(true);
+  fx->root->SetSilenceUsage(true);
+  EXPECT_EQ(fx->root->Execute().Text(), "unknown command \"tcsh\" for \"vorn completion\"");
+}
+
+std::string SelfPath() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+  return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+}
+
+// Runs the driver in bash with the script sourced and "vorn" calling this binary as the fixture program.
+std::string RunBash(const std::string& scriptPath, const std::string& driver) {
+  const std::string command = "bash --norc --noprofile -c 'source \"$VORN_TEST_SCRIPT\"; vorn() { " +
+                              std::string(kHelperVariable) + "=1 \"$VORN_TEST_BINARY\" \"$@\"; }; " + driver + "' 2>&1";
+  setenv("VORN_TEST_SCRIPT", scriptPath.c_str(), 1);
+  setenv("VORN_TEST_BINARY", SelfPath().c_str(), 1);
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "<popen failed>";
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), pipe)) > 0) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST(CompletionTest, BashScriptCompletesInARealBash) {
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+  auto fx = MakeFixture();
+  const std::string scriptPath = ::testing::TempDir() + "vorn_completion.bash";
+  {
+    std::ofstream script(scriptPath);
+    script << BashCompletionScript(*fx->root);
+  }
+  EXPECT_EQ(RunBash(scriptPath, "complete -p vorn"), "complete -F __vorn_complete vorn\n");
+
+  struct Case {
+    const char* words;  // COMP_WORDS as bash splits the line ("=" is a word of its own)
+    int cword;
+    std::string reply;  // COMPREPLY, one per line
+  };
+  const Case kCases[] = {
+      {"vorn ag", 1, "agent-runs\nagents\n"},
+      {"vorn agents \"\"", 2, "get\nlist\n"},
+      {"vorn -o json agents l", 4, "list\n"},
+      {"vorn agents list --l", 3, "--limit\n"},
+      {"vorn agents list --order \"\"", 4, "asc\ndesc\n"},
+      {"vorn agents list --order =", 4, "asc\ndesc\n"},
+      {"vorn agents list --order = d", 5, "desc\n"},
+      {"vorn completion \"\"", 2, "bash\nfish\npowershell\nzsh\n"},
+      {"vorn help agents \"\"", 3, "get\nlist\n"},
+      {"vorn nosuch \"\"", 2, ""},
+  };
+  for (const auto& c : kCases) {
+    const std::string driver = "COMP_WORDS=(" + std::string(c.words) + "); COMP_CWORD=" + std::to_string(c.cword) +
+                               "; __vorn_complete; ((${#COMPREPLY[@]})) && printf \"%s\\n\" \"${COMPREPLY[@]}\"; true";
+    EXPECT_EQ(RunBash(scriptPath, driver), c.reply) << c.words;
+  }
+}
+
+}  // namespace
+}  // namespace vorn::cmdline

@@ -1,0 +1,327 @@
+// Flag parsing forms, values, changed marks, the parser's error texts and the standard flag listing.
+#include <gtest/gtest.h>
+
+#include "cmdline/flag.h"
+
+namespace vorn::cmdline {
+namespace {
+
+std::unique_ptr<FlagSet> MakeSet() {
+  auto fs = std::make_unique<FlagSet>("test");
+  fs->String("name", "n", "def", "a name");
+  fs->Int64("limit", "l", 20, "integer value");
+  fs->Bool("verbose", "v", false, "talk more");
+  fs->Bool("all", "a", false, "everything");
+  fs->Float64("ratio", "", 0, "number value");
+  fs->StringArray("header", "H", {}, "a header");
+  fs->DurationFlag("timeout", "", Duration{0}, "time limit");
+  Flag* mode = fs->String("mode", "", "", "given bare it means auto");
+  mode->noOptDefVal = "auto";
+  return fs;
+}
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string error;  // exact text; empty for success
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> values;  // flag -> text of its value afterwards
+  std::vector<std::string> changed;                         // exactly the flags marked given
+};
+
+const ParseCase kParseCases[] = {
+    {"long with equals", {"--name=v"}, "", {}, {{"name", "v"}}, {"name"}},
+    {"long with separate value", {"--name", "v"}, "", {}, {{"name", "v"}}, {"name"}},
+    {"long with empty value", {"--name="}, "", {}, {{"name", ""}}, {"name"}},
+    {"shorthand with separate value", {"-n", "v"}, "", {}, {{"name", "v"}}, {"name"}},
+    {"shorthand with attached value", {"-nv"}, "", {}, {{"name", "v"}, {"verbose", "false"}}, {"name"}},
+    {"shorthand with equals", {"-n=v"}, "", {}, {{"name", "v"}}, {"name"}},
+    {"cluster of booleans", {"-va"}, "", {}, {{"verbose", "true"}, {"all", "true"}}, {"all", "verbose"}},
+    {"cluster ending in a value flag", {"-van", "x"}, "", {}, {{"name", "x"}}, {"all", "name", "verbose"}},
+    {"cluster with an attached value", {"-vnfoo"}, "", {}, {{"name", "foo"}}, {"name", "verbose"}},
+    {"bare bool leaves false as a positional argument",
+     {"--verbose", "false"},
+     "",
+     {"false"},
+     {{"verbose", "true"}},
+     {"verbose"}},
+    {"bool with =false", {"--verbose=false"}, "", {}, {{"verbose", "false"}}, {"verbose"}},
+    {"shorthand bool with =false", {"-v=false"}, "", {}, {{"verbose", "false"}}, {"verbose"}},
+    {"hex integer", {"--limit", "0x10"}, "", {}, {{"limit", "16"}}, {"limit"}},
+    {"0o octal integer", {"-l", "0o17"}, "", {}, {{"limit", "15"}}, {"limit"}},
+    {"leading-zero octal integer", {"-l017"}, "", {}, {{"limit", "15"}}, {"limit"}},
+    {"binary integer", {"--limit=0b11"}, "", {}, {{"limit", "3"}}, {"limit"}},
+    {"negative value after a flag", {"-l", "-5"}, "", {}, {{"limit", "-5"}}, {"limit"}},
+    {"float", {"--ratio", "1e3"}, "", {}, {{"ratio", "1000"}}, {"ratio"}},
+    {"duration", {"--timeout", "90s"}, "", {}, {{"timeout", "1m30s"}}, {"timeout"}},
+    {"string array appends one value per occurrence",
+     {"-H", "a,b", "--header", "c"},
+     "",
+     {},
+     {{"header", "[\"a,b\",c]"}},
+     {"header"}},
+    {"last string wins", {"-n", "a", "-n", "b"}, "", {}, {{"name", "b"}}, {"name"}},
+    {"positional arguments between flags", {"x", "--name", "v", "y"}, "", {"x", "y"}, {{"name", "v"}}, {"name"}},
+    {"double dash ends the flags", {"a", "--", "--name", "v"}, "", {"a", "--name", "v"}, {{"name", "def"}}, {}},
+    {"a lone dash is positional", {"-"}, "", {"-"}, {}, {}},
+    {"an empty argument is positional", {""}, "", {""}, {}, {}},
+    {"bare flag with a value-when-bare", {"--mode", "x"}, "", {"x"}, {{"mode", "auto"}}, {"mode"}},
+    {"value-when-bare flag with its own value", {"--mode=x"}, "", {}, {{"mode", "x"}}, {"mode"}},
+    {"unknown long flag", {"--nope"}, "unknown flag: --nope", {}, {}, {}},
+    {"unknown long flag with a value", {"--nope=1"}, "unknown flag: --nope", {}, {}, {}},
+    {"unknown shorthand", {"-z"}, "unknown shorthand flag: 'z' in -z", {}, {}, {}},
+    {"unknown shorthand inside a cluster", {"-vz"}, "unknown shorthand flag: 'z' in -z", {}, {}, {"verbose"}},
+    {"unknown shorthand names the rest of the cluster",
+     {"-vafoo"},
+     "unknown shorthand flag: 'f' in -foo",
+     {},
+     {},
+     {"all", "verbose"}},
+    {"long flag without its value", {"--name"}, "flag needs an argument: --name", {}, {}, {}},
+    {"shorthand without its value", {"-n"}, "flag needs an argument: 'n' in -n", {}, {}, {}},
+    {"cluster ending without a value", {"-vn"}, "flag needs an argument: 'n' in -n", {}, {}, {"verbose"}},
+    {"invalid integer names shorthand and name",
+     {"--limit", "abc"},
+     "invalid argument \"abc\" for \"-l, --limit\" flag: strconv.ParseInt: parsing \"abc\": invalid syntax",
+     {},
+     {{"limit", "20"}},
+     {}},
+    {"integer out of range",
+     {"-l", "99999999999999999999"},
+     "invalid argument \"99999999999999999999\" for \"-l, --limit\" flag: strconv.ParseInt: parsing "
+     "\"99999999999999999999\": value out of range",
+     {},
+     {},
+     {}},
+    {"invalid float names the long flag only",
+     {"--ratio=x"},
+     "invalid argument \"x\" for \"--ratio\" flag: strconv.ParseFloat: parsing \"x\": invalid syntax",
+     {},
+     {},
+     {}},
+    {"invalid bool",
+     {"--verbose=maybe"},
+     "invalid argument \"maybe\" for \"-v, --verbose\" flag: strconv.ParseBool: parsing \"maybe\": invalid syntax",
+     {},
+     {},
+     {}},
+    {"invalid duration",
+     {"--timeout", "5x"},
+     "invalid argument \"5x\" for \"--timeout\" flag: time: unknown unit \"x\" in duration \"5x\"",
+     {},
+     {},
+     {}},
+    {"three dashes", {"---x"}, "bad flag syntax: ---x", {}, {}, {}},
+    {"dashes and equals", {"--=x"}, "bad flag syntax: --=x", {}, {}, {}},
+    {"an error stops the parse",
+     {"--name", "a", "--nope", "--verbose"},
+     "unknown flag: --nope",
+     {},
+     {{"name", "a"}, {"verbose", "false"}},
+     {"name"}},
+};
+
+TEST(FlagSetTest, ParsesFormsAndReportsErrors) {
+  for (const auto& c : kParseCases) {
+    SCOPED_TRACE(c.name);
+    auto fs = MakeSet();
+    Error err = fs->Parse(c.args);
+    EXPECT_EQ(err.Text(), c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(fs->Args(), c.positional);
+    }
+    for (const auto& [flag, value] : c.values) {
+      ASSERT_NE(fs->Lookup(flag), nullptr) << flag;
+      EXPECT_EQ(fs->Lookup(flag)->ValueString(), value) << flag;
+    }
+    std::vector<std::string> changed;
+    fs->Visit([&](const Flag& f) { changed.push_back(f.name); });
+    EXPECT_EQ(changed, c.changed);
+  }
+}
+
+TEST(FlagSetTest, DoubleDashPosition) {
+  auto fs = MakeSet();
+  ASSERT_FALSE(fs->Parse({"a", "b", "--", "c"}));
+  EXPECT_EQ(fs->ArgsLenAtDash(), 2);
+  ASSERT_FALSE(fs->Parse({"a"}));
+  EXPECT_EQ(fs->ArgsLenAtDash(), -1);
+}
+
+TEST(FlagSetTest, HelpWithoutAHelpFlagIsTheHelpError) {
+  for (const char* arg : {"--help", "-h", "-vh"}) {
+    auto fs = MakeSet();
+    EXPECT_TRUE(Is(fs->Parse({arg}), ErrHelp())) << arg;
+  }
+}
+
+TEST(FlagSetTest, IgnoredUnknownFlagsSkipAFollowingValue) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> positional;
+    std::string name;
+  };
+  const Case kCases[] = {
+      {{"--bogus", "val", "--name", "x"}, {}, "x"},
+      {{"--bogus", "--name", "x"}, {}, "x"},
+      {{"--bogus=1", "pos"}, {"pos"}, "def"},
+      {{"-z", "val", "-n", "x"}, {}, "x"},
+      {{"-z=1", "pos"}, {"pos"}, "def"},
+      {{"pos", "--bogus"}, {"pos"}, "def"},
+  };
+  for (const auto& c : kCases) {
+    auto fs = MakeSet();
+    fs->SetIgnoreUnknownFlags(true);
+    ASSERT_FALSE(fs->Parse(c.args)) << c.args[0];
+    EXPECT_EQ(fs->Args(), c.positional) << c.args[0];
+    EXPECT_EQ(fs->Lookup("name")->StringValue(), c.name) << c.args[0];
+  }
+}
+
+TEST(FlagSetTest, WithoutIntersperseTheFirstPositionalEndsTheFlags) {
+  auto fs = MakeSet();
+  fs->SetInterspersed(false);
+  ASSERT_FALSE(fs->Parse({"--name", "x", "pos", "--verbose"}));
+  EXPECT_EQ(fs->Args(), (std::vector<std::string>{"pos", "--verbose"}));
+  EXPECT_FALSE(fs->Changed("verbose"));
+}
+
+TEST(FlagSetTest, SetActsAsTypedAndMarksChanged) {
+  auto fs = MakeSet();
+  Flag* tags = fs->StringArray("tags", "", {"a"}, "tags");
+  EXPECT_EQ(tags->defValue, "[a]");
+  ASSERT_FALSE(fs->Set("limit", "0x20"));
+  EXPECT_EQ(fs->Lookup("limit")->Int64Value(), 32);
+  EXPECT_TRUE(fs->Changed("limit"));
+  EXPECT_EQ(fs->Set("limit", "x").Text(),
+            "invalid argument \"x\" for \"-l, --limit\" flag: strconv.ParseInt: parsing \"x\": invalid syntax");
+  EXPECT_EQ(fs->Set("nope", "1").Text(), "no such flag -nope");
+  // The first value replaces the default; later ones append.
+  ASSERT_FALSE(fs->Set("tags", "b"));
+  ASSERT_FALSE(fs->Set("tags", "c"));
+  EXPECT_EQ(tags->StringArrayValue(), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(tags->defValue, "[a]");
+  EXPECT_FALSE(fs->Changed("name"));
+  EXPECT_FALSE(fs->Changed("nope"));
+}
+
+TEST(FlagSetTest, ListValuesPrintAsCsv) {
+  FlagSet fs;
+  Flag* f = fs.StringArray("x", "", {"plain", "a,b", "say \"hi\"", " lead", ""}, "");
+  EXPECT_EQ(f->ValueString(), "[plain,\"a,b\",\"say \"\"hi\"\"\",\" lead\",]");
+  EXPECT_EQ(fs.StringArray("y", "", {}, "")->defValue, "[]");
+}
+
+TEST(FlagSetTest, TypedReads) {
+  auto fs = MakeSet();
+  ASSERT_FALSE(fs->Parse({"-l", "7", "-v", "-H", "k: v", "--ratio", "0.25", "--timeout", "2s"}));
+  EXPECT_EQ(*fs->GetInt64("limit"), 7);
+  EXPECT_EQ(*fs->GetBool("verbose"), true);
+  EXPECT_EQ(*fs->GetStringArray("header"), std::vector<std::string>{"k: v"});
+  EXPECT_EQ(*fs->GetFloat64("ratio"), 0.25);
+  EXPECT_EQ(fs->GetDuration("timeout")->nanos, 2 * Duration::kSecond);
+  EXPECT_EQ(*fs->GetString("name"), "def");
+  EXPECT_EQ(fs->GetString("limit").error().Text(), "trying to get string value of flag of type int64");
+  EXPECT_EQ(fs->GetBool("nope").error().Text(), "flag accessed but not defined: nope");
+  // The plain accessors read zero for another type.
+  EXPECT_EQ(fs->Lookup("name")->Int64Value(), 0);
+  EXPECT_FALSE(fs->Lookup("limit")->BoolValue());
+}
+
+TEST(FlagSetTest, SharedFlagsSeeOneValue) {
+  FlagSet parent("parent"), child("child");
+  parent.String("output-format", "o", "pretty", "");
+  child.Bool("debug", "d", false, "");
+  child.AddFlagSet(parent);
+  child.AddFlagSet(parent);  // a name already present is skipped
+  ASSERT_FALSE(child.Parse({"-o", "json", "-d"}));
+  EXPECT_EQ(parent.Lookup("output-format")->StringValue(), "json");
+  EXPECT_TRUE(parent.Changed("output-format"));
+  EXPECT_EQ(child.size(), 2u);
+}
+
+TEST(FlagSetTest, Annotations) {
+  auto fs = MakeSet();
+  ASSERT_FALSE(fs->SetAnnotation("name", "mintforge:prompt-values", {"asc", "desc"}));
+  ASSERT_FALSE(fs->SetAnnotation("name", "mintforge:required", {"true"}));
+  ASSERT_FALSE(fs->SetAnnotation("name", "mintforge:prompt-values", {"x"}));
+  Flag* f = fs->Lookup("name");
+  ASSERT_NE(f->Annotation("mintforge:prompt-values"), nullptr);
+  EXPECT_EQ(*f->Annotation("mintforge:prompt-values"), std::vector<std::string>{"x"});
+  EXPECT_EQ(f->annotations.front().key, "mintforge:prompt-values");
+  EXPECT_TRUE(f->RemoveAnnotation("mintforge:required"));
+  EXPECT_FALSE(f->RemoveAnnotation("mintforge:required"));
+  EXPECT_EQ(f->Annotation("mintforge:required"), nullptr);
+  EXPECT_EQ(fs->SetAnnotation("nope", "k", {}).Text(), "no such flag -nope");
+}
+
+TEST(FlagSetTest, DeprecatedFlagsWarnAndHide) {
+  auto fs = MakeSet();
+  ASSERT_FALSE(fs->MarkDeprecated("ratio", "use --limit instead"));
+  ASSERT_FALSE(fs->Parse({"--ratio", "2"}));
+  EXPECT_EQ(fs->TakeWarnings(), "Flag --ratio has been deprecated, use --limit instead\n");
+  EXPECT_EQ(fs->FlagUsages().find("--ratio"), std::string::npos);
+}
+
+TEST(FlagSetTest, StandardListingLayout) {
+  FlagSet fs;
+  fs.String("output-format", "o", "pretty", "Specify the output format.");
+  fs.Int64("limit", "l", 20, "integer value");
+  fs.Bool("interactive", "", true, "Prompt for missing inputs");
+  fs.Bool("debug", "d", false, "Log diagnostics");
+  fs.StringArray("header", "H", {}, "Set a header. Can be repeated.");
+  fs.Float64("ratio", "", 0.5, "number value");
+  fs.String("jq", "", "", "jq expression");
+  fs.DurationFlag("wait", "", Duration{90 * Duration::kSecond}, "how long");
+  fs.String("bearer-auth", "", "", "send `Bearer <key>` header. Or `X: y`.");
+  fs.String("note", "", "", "first line\nsecond line");
+  fs.String("secret", "", "", "hidden")->hidden = true;
+  EXPECT_EQ(fs.FlagUsages(),
+            "      --bearer-auth Bearer <key>   send Bearer <key> header. Or `X: y`.\n"
+            "  -d, --debug                      Log diagnostics\n"
+            "  -H, --header stringArray         Set a header. Can be repeated.\n"
+            "      --interactive                Prompt for missing inputs (default true)\n"
+            "      --jq string                  jq expression\n"
+            "  -l, --limit int                  integer value (default 20)\n"
+            "      --note string                first line\n"
+            "                                   second line\n"
+            "  -o, --output-format string       Specify the output format. (default \"pretty\")\n"
+            "      --ratio float                number value (default 0.5)\n"
+            "      --wait duration              how long (default 1m30s)\n");
+}
+
+TEST(FlagSetTest, ListingShowsValueWhenBareAndDefinitionOrderWhenUnsorted) {
+  FlagSet fs;
+  fs.String("mode", "", "", "mode")->noOptDefVal = "auto";
+  fs.Bool("b", "", false, "b")->noOptDefVal = "false";
+  fs.SetSortFlags(false);
+  EXPECT_EQ(fs.FlagUsages(),
+            "      --mode string[=\"auto\"]   mode\n"
+            "      --b[=false]              b\n");
+}
+
+TEST(FlagSetDeathTest, RedefinitionIsAProgrammingError) {
+  EXPECT_DEATH(
+      {
+        FlagSet fs("cmd");
+        fs.String("name", "", "", "");
+        fs.Bool("name", "", false, "");
+      },
+      "cmd flag redefined: name");
+  EXPECT_DEATH(
+      {
+        FlagSet fs("cmd");
+        fs.String("name", "n", "", "");
+        fs.Bool("other", "n", false, "");
+      },
+      "unable to redefine 'n' shorthand in \"cmd\" flagset: it's already used for \"name\" flag");
+}
+
+TEST(ParseBoolTest, GoSpellings) {
+  for (const char* t : {"1", "t", "T", "TRUE", "true", "True"}) EXPECT_TRUE(*ParseBool(t)) << t;
+  for (const char* f : {"0", "f", "F", "FALSE", "false", "False"}) EXPECT_FALSE(*ParseBool(f)) << f;
+  for (const char* bad : {"", "yes", "tRUE", " true"}) EXPECT_FALSE(ParseBool(bad).has_value()) << bad;
+}
+
+}  // namespace
+}  // namespace vorn::cmdline
