@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/bytestream.h"
 #include "base/timeval.h"
 #include "sdk/utils/descriptor.h"
 
@@ -24,14 +25,7 @@ namespace vorn::sdk::utils {
 
 class Value;
 
-// A pull-style byte source (io.Reader with Close), for byte streams and response bodies.
-class ByteStream {
- public:
-  virtual ~ByteStream() = default;
-  // Reads up to n bytes into buf; 0 with no error means end of data.
-  virtual Result<size_t> Read(char* buf, size_t n) = 0;
-  virtual Result<void> Close() = 0;
-};
+using vorn::ByteStream;
 
 // A handle for stream kinds (byte streams, event streams); shared, not deep-copied.
 struct StreamHandle {

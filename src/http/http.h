@@ -1,0 +1,123 @@
+// HTTP exchange types shared by the SDK, the transport and the diagnostic clients: request
+// contexts with deadline and cancellation, headers with canonical names, pull-style bodies,
+// requests, responses and the one-method client interface.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "base/bytestream.h"
+
+namespace vorn::http {
+
+using Clock = std::chrono::steady_clock;
+
+// ---- Contexts -----------------------------------------------------------------------------
+
+// The errors a context ends with: "context canceled" and "context deadline exceeded".
+const Error& ErrCanceled();
+const Error& ErrDeadlineExceeded();
+
+// A request context: an optional deadline and a cancel mark, inherited from a parent. Copies
+// share state; cancelling a context cancels its children, never its parent.
+class Context {
+ public:
+  // The background context: no deadline, never cancelled.
+  static Context Background();
+
+  std::optional<Clock::time_point> Deadline() const;
+  // Empty while the context is live; ErrCanceled() or ErrDeadlineExceeded() once it has ended.
+  Error Err() const;
+  bool Done() const { return static_cast<bool>(Err()); }
+
+  // A child that ends at the earlier of its parent's deadline and now + timeout.
+  std::pair<Context, std::function<void()>> WithTimeout(std::chrono::nanoseconds timeout) const;
+  // A child that ends when the returned function is called (or when its parent ends).
+  std::pair<Context, std::function<void()>> WithCancel() const;
+
+  // Values carried by the context, looked up by key (used for per-call settings such as the
+  // operation's name); the child shadows its parent.
+  Context WithValue(std::string key, std::string value) const;
+  std::optional<std::string> Value(std::string_view key) const;
+
+  struct State;
+  explicit Context(std::shared_ptr<State> s) : s_(std::move(s)) {}
+
+ private:
+  std::shared_ptr<State> s_;
+};
+
+// ---- Headers ------------------------------------------------------------------------------
+
+// An ordered multimap of header fields; names are stored canonicalised (X-On-Behalf-Of).
+class Header {
+ public:
+  // Replaces every value of name by value.
+  void Set(std::string_view name, std::string value);
+  // Appends a value under name.
+  void Add(std::string_view name, std::string value);
+  void Del(std::string_view name);
+  // The first value of name, or "".
+  std::string Get(std::string_view name) const;
+  std::vector<std::string> Values(std::string_view name) const;
+  bool Has(std::string_view name) const;
+  // Fields in insertion order of their first appearance, each with all its values.
+  const std::vector<std::pair<std::string, std::vector<std::string>>>& Fields() const { return fields_; }
+  bool empty() const { return fields_.empty(); }
+
+ private:
+  std::vector<std::pair<std::string, std::vector<std::string>>> fields_;
+};
+
+// Whether a header value is safe to send: no CR, LF or NUL.
+bool ValidHeaderValue(std::string_view v);
+
+// ---- Bodies -------------------------------------------------------------------------------
+
+using Body = vorn::ByteStream;
+
+// A body over bytes in memory, readable from the start; closing does nothing.
+std::shared_ptr<Body> MemoryBody(std::string bytes);
+// Reads a body to its end; "" for none.
+Result<std::string> ReadAll(Body& body);
+
+// ---- Requests and responses ---------------------------------------------------------------
+
+struct Request {
+  std::string method = "GET";
+  std::string url;  // absolute, already escaped: scheme://host[:port]/path[?query]
+  Header header;
+  std::shared_ptr<Body> body;     // none for an empty body
+  int64_t contentLength = -1;     // -1 when unknown (streamed bodies)
+  // The bytes of an in-memory body, kept so that diagnostics and retries can show or resend it.
+  std::optional<std::string> bodyBytes;
+  Context context = Context::Background();
+};
+
+struct Response {
+  int statusCode = 0;
+  std::string status;  // "200 OK"
+  std::string proto = "HTTP/1.1";
+  Header header;       // names canonicalised
+  std::shared_ptr<Body> body;  // always set; read as the answer arrives
+  int64_t contentLength = -1;
+  std::shared_ptr<const Request> request;
+};
+
+// The client interface the SDK sends through (Go's Do(*http.Request)): one exchange, no retry.
+// A transport error is returned as an error; any status is a response.
+class Client {
+ public:
+  virtual ~Client() = default;
+  virtual Result<std::shared_ptr<Response>> Do(std::shared_ptr<Request> req) = 0;
+};
+
+}  // namespace vorn::http
