@@ -1,6 +1,8 @@
 // Display-width arithmetic for terminal text; widths come from libutf8proc.
 #include "tui/text.h"
 
+#include "base/utf8.h"
+
 #include <utf8proc.h>
 
 #include <algorithm>
@@ -8,63 +10,12 @@
 namespace vorn::tui {
 
 char32_t DecodeRune(std::string_view s, size_t& pos) {
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + pos;
-  size_t n = s.size() - pos;
-  unsigned char b0 = p[0];
-  if (b0 < 0x80) {
-    ++pos;
-    return b0;
-  }
-  int len;
-  char32_t r;
-  char32_t min;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2, r = b0 & 0x1F, min = 0x80;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3, r = b0 & 0x0F, min = 0x800;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4, r = b0 & 0x07, min = 0x10000;
-  } else {
-    ++pos;
-    return kReplacementRune;
-  }
-  if (n < static_cast<size_t>(len)) {
-    ++pos;
-    return kReplacementRune;
-  }
-  for (int i = 1; i < len; ++i) {
-    if ((p[i] & 0xC0) != 0x80) {
-      ++pos;
-      return kReplacementRune;
-    }
-    r = (r << 6) | (p[i] & 0x3F);
-  }
-  if (r < min || r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) {
-    ++pos;
-    return kReplacementRune;
-  }
-  pos += len;
-  return r;
+  const utf8::DecodedRune r = utf8::Decode(s, pos);
+  pos += r.size;
+  return r.rune;
 }
 
-void AppendRune(std::string& out, char32_t r) {
-  if (r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) r = kReplacementRune;
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
-}
+void AppendRune(std::string& out, char32_t r) { utf8::AppendRune(out, r); }
 
 std::u32string ToRunes(std::string_view s) {
   std::u32string out;

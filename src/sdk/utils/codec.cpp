@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "base/timeval.h"
 #include "sdk/utils/union.h"
 
@@ -131,16 +132,7 @@ bool IsStdEmpty(const TypeDesc* type, const Value& v) {
   }
 }
 
-bool EqualFoldASCII(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using vorn::EqualFoldASCII;
 
 // Whether the tag text carries key:"string" (the string-carried number formats).
 bool HasStringFormat(std::string_view tagText, std::string_view key) {

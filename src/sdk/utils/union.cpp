@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "sdk/utils/codec.h"
 
 namespace vorn::sdk::utils {
@@ -17,16 +18,7 @@ using State = Value::State;
 
 bool IsNullNode(const Node* j) { return j == nullptr || j->IsNull(); }
 
-bool EqualFoldASCII(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
+using vorn::EqualFoldASCII;
 
 // The raw (still escaped) value of key in a tag text, following the struct-tag grammar.
 std::optional<std::string_view> RawTagValue(std::string_view tag, std::string_view key) {
