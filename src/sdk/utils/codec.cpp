@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/base64.h"
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "base/timeval.h"
@@ -182,85 +183,6 @@ Error Mismatch(const Value& v, const TypeDesc* t) {
 
 Error WrapMarshalerError(const TypeDesc* t, const Error& e) {
   return Errorf("json: error calling MarshalJSON for type %s: %w", GoTypeName(*t), e);
-}
-
-// ---- Base64 (standard alphabet, padded) --------------------------------------------------------
-
-constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-void AppendBase64(std::string& out, std::string_view in) {
-  size_t i = 0;
-  for (; i + 3 <= in.size(); i += 3) {
-    uint32_t n = (uint32_t(uint8_t(in[i])) << 16) | (uint32_t(uint8_t(in[i + 1])) << 8) | uint8_t(in[i + 2]);
-    out += kB64[(n >> 18) & 63];
-    out += kB64[(n >> 12) & 63];
-    out += kB64[(n >> 6) & 63];
-    out += kB64[n & 63];
-  }
-  size_t rest = in.size() - i;
-  if (rest == 1) {
-    uint32_t n = uint32_t(uint8_t(in[i])) << 16;
-    out += kB64[(n >> 18) & 63];
-    out += kB64[(n >> 12) & 63];
-    out += "==";
-  } else if (rest == 2) {
-    uint32_t n = (uint32_t(uint8_t(in[i])) << 16) | (uint32_t(uint8_t(in[i + 1])) << 8);
-    out += kB64[(n >> 18) & 63];
-    out += kB64[(n >> 12) & 63];
-    out += kB64[(n >> 6) & 63];
-    out += '=';
-  }
-}
-
-int B64Index(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-// Decodes standard padded base64; line breaks are skipped. Errors name the offending input byte.
-Result<std::string> DecodeBase64(std::string_view in) {
-  std::string out;
-  out.reserve(in.size() / 4 * 3);
-  int quad[4];
-  int n = 0;
-  size_t pads = 0;
-  size_t quadStart = 0;
-  auto corrupt = [](size_t at) { return Fail(Errorf("illegal base64 data at input byte %d", int64_t(at))); };
-  for (size_t i = 0; i < in.size(); ++i) {
-    char c = in[i];
-    if (c == '\r' || c == '\n') continue;
-    if (n == 0) quadStart = i;
-    if (pads > 0 && c != '=') return corrupt(i);
-    if (c == '=') {
-      if (n < 2) return corrupt(i);
-      ++pads;
-      quad[n++] = 0;
-    } else {
-      int d = B64Index(c);
-      if (d < 0) return corrupt(i);
-      quad[n++] = d;
-    }
-    if (n == 4) {
-      uint32_t v = (uint32_t(quad[0]) << 18) | (uint32_t(quad[1]) << 12) | (uint32_t(quad[2]) << 6) | uint32_t(quad[3]);
-      out += char((v >> 16) & 0xff);
-      if (pads < 2) out += char((v >> 8) & 0xff);
-      if (pads < 1) out += char(v & 0xff);
-      n = 0;
-      if (pads > 0) {
-        // Padding ends the data; only line breaks may follow.
-        for (size_t j = i + 1; j < in.size(); ++j) {
-          if (in[j] != '\r' && in[j] != '\n') return corrupt(j);
-        }
-        return out;
-      }
-    }
-  }
-  if (n != 0) return corrupt(n == 1 ? quadStart : in.size());
-  return out;
 }
 
 // ---- Decoding ------------------------------------------------------------------------------------
@@ -446,7 +368,7 @@ Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
       return {};
     case Kind::Bytes: {
       if (n.type != json::Type::String) return Fail(KindError(n, "[]uint8"));
-      auto b = DecodeBase64(n.str);
+      auto b = base64::Decode(n.str);
       if (!b) return Fail(b.error());
       target = Value::Text(std::move(*b));
       return {};
@@ -878,7 +800,7 @@ Result<void> EncodeScalar(std::string& out, const Value& v, const TypeDesc* t) {
       }
       if (v.state() != State::Text) return Fail(Mismatch(v, t));
       out += '"';
-      AppendBase64(out, v.asText());
+      base64::Append(out, v.asText());
       out += '"';
       return {};
     case Kind::DateTime:

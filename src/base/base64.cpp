@@ -1,0 +1,104 @@
+// Base64 encoding and decoding.
+#include "base/base64.h"
+
+#include <cstdint>
+
+#include "base/gofmt.h"
+
+namespace vorn::base64 {
+
+namespace {
+
+constexpr char kStdAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr char kURLAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+
+int Index(char c, bool urlSafe) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == (urlSafe ? '-' : '+')) return 62;
+  if (c == (urlSafe ? '_' : '/')) return 63;
+  return -1;
+}
+
+}  // namespace
+
+void Append(std::string& out, std::string_view in, Encoding enc) {
+  const char* abc = enc.urlSafe ? kURLAlphabet : kStdAlphabet;
+  out.reserve(out.size() + (in.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 3 <= in.size(); i += 3) {
+    uint32_t n = (uint32_t(uint8_t(in[i])) << 16) | (uint32_t(uint8_t(in[i + 1])) << 8) | uint8_t(in[i + 2]);
+    out += abc[(n >> 18) & 63];
+    out += abc[(n >> 12) & 63];
+    out += abc[(n >> 6) & 63];
+    out += abc[n & 63];
+  }
+  size_t rest = in.size() - i;
+  if (rest == 0) return;
+  uint32_t n = uint32_t(uint8_t(in[i])) << 16;
+  if (rest == 2) n |= uint32_t(uint8_t(in[i + 1])) << 8;
+  out += abc[(n >> 18) & 63];
+  out += abc[(n >> 12) & 63];
+  if (rest == 2) out += abc[(n >> 6) & 63];
+  if (enc.padded) out.append(rest == 1 ? "==" : "=");
+}
+
+std::string Encode(std::string_view in, Encoding enc) {
+  std::string out;
+  Append(out, in, enc);
+  return out;
+}
+
+Result<std::string> Decode(std::string_view in, Encoding enc) {
+  std::string out;
+  out.reserve(in.size() / 4 * 3);
+  int quad[4];
+  int n = 0;
+  size_t pads = 0;
+  size_t quadStart = 0;
+  auto corrupt = [](size_t at) { return Fail(Errorf("illegal base64 data at input byte %d", int64_t(at))); };
+  auto flush = [&]() {
+    uint32_t v = (uint32_t(quad[0]) << 18) | (uint32_t(quad[1]) << 12) | (uint32_t(quad[2]) << 6) | uint32_t(quad[3]);
+    out += char((v >> 16) & 0xff);
+    if (n - static_cast<int>(pads) > 2) out += char((v >> 8) & 0xff);
+    if (n - static_cast<int>(pads) > 3) out += char(v & 0xff);
+  };
+  for (size_t i = 0; i < in.size(); ++i) {
+    char c = in[i];
+    if (c == '\r' || c == '\n') continue;
+    if (n == 0) quadStart = i;
+    if (pads > 0 && c != '=') return corrupt(i);
+    if (c == '=') {
+      if (!enc.padded || n < 2) return corrupt(i);
+      ++pads;
+      quad[n++] = 0;
+    } else {
+      int d = Index(c, enc.urlSafe);
+      if (d < 0) return corrupt(i);
+      quad[n++] = d;
+    }
+    if (n == 4) {
+      flush();
+      n = 0;
+      if (pads > 0) {
+        // Padding ends the data; only line breaks may follow.
+        for (size_t j = i + 1; j < in.size(); ++j) {
+          if (in[j] != '\r' && in[j] != '\n') return corrupt(j);
+        }
+        return out;
+      }
+    }
+  }
+  if (n == 0) return out;
+  // A trailing partial quantum is complete only without padding, and never of one symbol.
+  if (enc.padded || n == 1) return corrupt(n == 1 ? quadStart : in.size());
+  for (int k = n; k < 4; ++k) quad[k] = 0;
+  int have = n;
+  n = 4;
+  pads = static_cast<size_t>(4 - have);
+  flush();
+  return out;
+}
+
+}  // namespace vorn::base64
