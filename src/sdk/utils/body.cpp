@@ -1,0 +1,435 @@
+// Request body serialisation: JSON through the model codec, multipart form data with file,
+// value and JSON parts, URL-encoded forms, and raw bytes or streams.
+#include "sdk/utils/body.h"
+
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/gofmt.h"
+#include "sdk/utils/codec.h"
+#include "sdk/utils/tags.h"
+
+namespace vorn::sdk::utils {
+
+using internal::ForEachMember;
+using internal::See;
+using internal::Seen;
+using internal::Shape;
+
+std::string RandomBoundary() {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::random_device rd;
+  std::string out;
+  out.reserve(60);
+  for (int i = 0; i < 30; ++i) {
+    auto b = static_cast<unsigned>(rd() & 0xFF);
+    out += kDigits[b >> 4];
+    out += kDigits[b & 0x0F];
+  }
+  return out;
+}
+
+std::string EscapeQuotes(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// ---- Media types by extension -------------------------------------------------------------
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return out;
+}
+
+const std::unordered_map<std::string, std::string>& ExtensionTable() {
+  static const std::unordered_map<std::string, std::string> table = [] {
+    std::unordered_map<std::string, std::string> t;
+    // The system's list first; the built-in entries below take precedence over it.
+    for (const char* path : {"/etc/mime.types", "/etc/apache2/mime.types", "/etc/httpd/conf/mime.types"}) {
+      std::ifstream in(path);
+      std::string line;
+      while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string type;
+        words >> type;
+        std::string ext;
+        while (words >> ext) {
+          if (!ext.empty() && ext[0] == '#') break;
+          t.emplace("." + Lower(ext), type);
+        }
+      }
+    }
+    const std::pair<const char*, const char*> builtin[] = {
+        {".avif", "image/avif"},
+        {".css", "text/css; charset=utf-8"},
+        {".gif", "image/gif"},
+        {".htm", "text/html; charset=utf-8"},
+        {".html", "text/html; charset=utf-8"},
+        {".jpeg", "image/jpeg"},
+        {".jpg", "image/jpeg"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".json", "application/json"},
+        {".mjs", "text/javascript; charset=utf-8"},
+        {".pdf", "application/pdf"},
+        {".png", "image/png"},
+        {".svg", "image/svg+xml"},
+        {".wasm", "application/wasm"},
+        {".webp", "image/webp"},
+        {".xml", "text/xml; charset=utf-8"},
+        {".txt", "text/plain; charset=utf-8"},
+        {".csv", "text/csv; charset=utf-8"},
+        {".md", "text/markdown; charset=utf-8"},
+        {".mp3", "audio/mpeg"},
+        {".wav", "audio/wav"},
+        {".zip", "application/zip"},
+    };
+    for (const auto& [ext, type] : builtin) t[ext] = type;
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+std::string MediaTypeByFileName(std::string_view fileName) {
+  size_t dot = fileName.rfind('.');
+  size_t slash = fileName.rfind('/');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) {
+    return "application/octet-stream";
+  }
+  const auto& table = ExtensionTable();
+  auto it = table.find(Lower(fileName.substr(dot)));
+  return it == table.end() ? "application/octet-stream" : it->second;
+}
+
+// ---- Multipart ----------------------------------------------------------------------------
+
+namespace {
+
+// A multipart body under construction: parts framed by the boundary, closed exactly once.
+class MultipartWriter {
+ public:
+  MultipartWriter(std::string& out, std::string boundary) : out_(out), boundary_(std::move(boundary)) {}
+
+  void ValuePart(std::string_view name, std::string_view content) {
+    Begin();
+    out_ += "Content-Disposition: form-data; name=\"" + EscapeQuotes(name) + "\"\r\n\r\n";
+    out_ += content;
+  }
+  void FilePart(std::string_view name, std::string_view fileName, std::string_view mediaType,
+                std::string_view content) {
+    Begin();
+    out_ += "Content-Disposition: form-data; name=\"" + EscapeQuotes(name) + "\"; filename=\"" +
+            EscapeQuotes(fileName) + "\"\r\n";
+    out_ += "Content-Type: " + std::string(mediaType) + "\r\n\r\n";
+    out_ += content;
+  }
+  void Close() {
+    if (closed_) return;
+    closed_ = true;
+    out_ += "\r\n--" + boundary_ + "--\r\n";
+  }
+  const std::string& boundary() const { return boundary_; }
+
+ private:
+  void Begin() {
+    out_ += first_ ? "--" : "\r\n--";
+    first_ = false;
+    out_ += boundary_ + "\r\n";
+  }
+  std::string& out_;
+  std::string boundary_;
+  bool first_ = true;
+  bool closed_ = false;
+};
+
+Result<std::string> ReadStream(const Value& v) {
+  auto stream = std::static_pointer_cast<ByteStream>(v.asStream().ptr);
+  std::string out;
+  if (!stream) return out;
+  char buf[16384];
+  while (true) {
+    auto n = stream->Read(buf, sizeof buf);
+    if (!n) return Fail(n.error());
+    if (*n == 0) break;
+    out.append(buf, *n);
+  }
+  return out;
+}
+
+Result<void> FilePart(MultipartWriter& w, std::string_view partName, const TypeDesc& type, const Value& value) {
+  Value scratch;
+  Seen file = See(type, value, scratch);
+  if (file.shape != Shape::Record || file.type->kind != Kind::Record) {
+    return Fail(Errorf("invalid type %s for multipart/form-data file", GoTypeName(type)));
+  }
+  std::optional<std::string> content;
+  std::string fileName;
+  Result<void> result;
+  ForEachMember(*file.type, *file.value, [&](const ResolvedField& field, const Value& v) {
+    if (!result) return;
+    multipartFormTag tag = parseMultipartFormTag(field);
+    if (tag.Content) {
+      const TypeDesc* t = Deref(field.type);
+      if (t->kind == Kind::Bytes) {
+        content = v.state() == Value::State::Text ? v.asText() : std::string();
+      } else if (t->kind == Kind::ByteStream) {
+        if (v.state() != Value::State::Stream) {
+          content.reset();
+          return;
+        }
+        auto bytes = ReadStream(v);
+        if (!bytes) {
+          result = Fail(bytes.error());
+          return;
+        }
+        content = std::move(*bytes);
+      }
+    } else if (!tag.Name.empty()) {
+      fileName = v.state() == Value::State::Text ? v.asText() : std::string();
+    }
+  });
+  if (!result) return result;
+  if (fileName.empty() || !content) return Fail(NewError("invalid multipart/form-data file"));
+  w.FilePart(partName, fileName, MediaTypeByFileName(fileName), *content);
+  return {};
+}
+
+// The value a multipart or form field carries after the optional-nullable rule; none to skip it.
+// A null that goes out as JSON keeps the optional-nullable itself.
+std::optional<std::pair<const TypeDesc*, const Value*>> FieldValue(const ResolvedField& field, const Value& v,
+                                                                   bool json) {
+  if (isNil(*field.type, v) && field.type->kind != Kind::OptionalNullable) return std::nullopt;
+  const TypeDesc* type = Deref(field.type);
+  if (type->kind == Kind::OptionalNullable) {
+    if (v.absent()) return std::nullopt;
+    if (v.isNull()) {
+      if (!json) return std::nullopt;
+      return std::make_pair(type, &v);
+    }
+    const TypeDesc* elem = Deref(type->elem != nullptr ? type->elem : &kAny);
+    if (isNil(*elem, v)) return std::nullopt;
+    return std::make_pair(elem, &v);
+  }
+  return std::make_pair(type, &v);
+}
+
+}  // namespace
+
+Result<std::string> encodeMultipartFormData(std::string& out, const Value& value, const TypeDesc& type,
+                                            const BoundaryFunc& boundary) {
+  MultipartWriter w(out, boundary ? boundary() : RandomBoundary());
+  Value scratch;
+  Seen record = See(type, value, scratch);
+  Result<void> result;
+  if (record.shape == Shape::Record) {
+    ForEachMember(*record.type, *record.value, [&](const ResolvedField& field, const Value& v) {
+      if (!result) return;
+      multipartFormTag tag = parseMultipartFormTag(field);
+      auto fv = FieldValue(field, v, tag.JSON);
+      if (!fv) return;
+      auto [ftype, fval] = *fv;
+      Value fieldScratch;
+      Seen s = See(*ftype, *fval, fieldScratch);
+      if (tag.File) {
+        if (s.shape == Shape::List) {
+          const TypeDesc& elem = internal::ElemType(*s.type);
+          for (const Value& item : s.value->asList()) {
+            result = FilePart(w, tag.Name, elem, item);
+            if (!result) return;
+          }
+        } else {
+          result = FilePart(w, tag.Name, *ftype, *fval);
+        }
+      } else if (tag.JSON) {
+        auto json = MarshalJSON(*fval, *ftype, field.tag, true);
+        if (!json) {
+          result = Fail(json.error());
+          return;
+        }
+        w.ValuePart(tag.Name, *json);
+      } else if (s.shape == Shape::List) {
+        for (const std::string& text : parseDelimitedArray(true, *s.type, *s.value, ",")) w.ValuePart(tag.Name, text);
+      } else {
+        w.ValuePart(tag.Name, s.shape == Shape::Absent ? std::string() : internal::TextOf(s));
+      }
+    });
+  }
+  w.Close();
+  if (!result) return Fail(result.error());
+  return "multipart/form-data; boundary=" + w.boundary();
+}
+
+// ---- Forms --------------------------------------------------------------------------------
+
+namespace {
+
+std::string FormMemberName(const ResolvedField& field) { return parseFormTag(field).Name; }
+
+Result<void> FormInto(FormValues& form, std::string_view fieldName, const Value& value, const TypeDesc& type) {
+  Value scratch;
+  const TypeDesc* declared = Deref(&type);
+  if (declared->kind == Kind::OptionalNullable) {
+    Seen held = See(*declared, value, scratch);
+    if (held.shape == Shape::Absent || held.shape == Shape::Null) return {};
+    if (held.shape == Shape::Record || held.shape == Shape::Map)
+      return FormInto(form, fieldName, *held.value, *held.type);
+    form.Merge(populateForm(fieldName, false, *held.type, *held.value, ",", nullptr, nullptr, FormMemberName));
+    return {};
+  }
+  Seen s = See(type, value, scratch);
+  switch (s.shape) {
+    case Shape::Record: {
+      Result<void> result;
+      ForEachMember(*s.type, *s.value, [&](const ResolvedField& field, const Value& v) {
+        if (!result) return;
+        formTag tag = parseFormTag(field);
+        auto fv = FieldValue(field, v, tag.JSON);
+        if (!fv) return;
+        auto [ftype, fval] = *fv;
+        if (tag.JSON) {
+          auto json = MarshalJSON(*fval, *ftype, field.tag, true);
+          if (!json) {
+            result = Fail(json.error());
+            return;
+          }
+          form.Set(tag.Name, std::move(*json));
+        } else if (tag.Style == "form") {
+          form.Merge(populateForm(tag.Name, tag.Explode, *ftype, *fval, ",", nullptr, nullptr, FormMemberName));
+        }
+      });
+      return result;
+    }
+    case Shape::Map:
+      for (const auto& [key, item] : s.value->asMap()) form.Set(key, valToString(internal::ElemType(*s.type), item));
+      return {};
+    case Shape::List:
+      for (const Value& item : s.value->asList()) form.Add(fieldName, valToString(internal::ElemType(*s.type), item));
+      return {};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+Result<void> encodeFormData(std::string_view fieldName, std::string& out, const Value& value, const TypeDesc& type) {
+  FormValues form;
+  auto result = FormInto(form, fieldName, value, type);
+  if (!result) return result;
+  out += form.Encode();
+  return {};
+}
+
+// ---- Bodies -------------------------------------------------------------------------------
+
+namespace {
+
+RequestBody InMemory(std::string bytes, std::string contentType) {
+  RequestBody body;
+  body.reader = http::MemoryBody(bytes);
+  body.contentType = std::move(contentType);
+  body.bytes = std::move(bytes);
+  return body;
+}
+
+// A byte list that was never set is absent like a list; an empty one that exists is not.
+bool Absent(const TypeDesc& type, const Value& value) {
+  return isNil(type, value) || (Deref(&type)->kind == Kind::Bytes && value.absent());
+}
+
+}  // namespace
+
+Result<RequestBody> serializeContentType(std::string_view fieldName, std::string_view mediaType, const Value& value,
+                                         const TypeDesc& type, std::string_view tag, const BoundaryFunc& boundary) {
+  std::string mt(mediaType);
+  if (Absent(type, value)) return InMemory(IsJSONMediaType(mt) ? "null" : "", mt);
+  if (IsJSONMediaType(mt)) {
+    auto json = MarshalJSON(value, type, tag, true);
+    if (!json) return Fail(json.error());
+    return InMemory(std::move(*json), mt);
+  }
+  if (IsMultipartMediaType(mt)) {
+    std::string bytes;
+    auto contentType = encodeMultipartFormData(bytes, value, type, boundary);
+    if (!contentType) return Fail(contentType.error());
+    return InMemory(std::move(bytes), std::move(*contentType));
+  }
+  if (IsFormMediaType(mt)) {
+    std::string bytes;
+    auto result = encodeFormData(fieldName, bytes, value, type);
+    if (!result) return Fail(result.error());
+    return InMemory(std::move(bytes), mt);
+  }
+  const TypeDesc* held = Deref(&type);
+  if (value.state() == Value::State::Stream) {
+    RequestBody body;
+    body.reader = std::static_pointer_cast<http::Body>(value.asStream().ptr);
+    body.contentType = mt;
+    return body;
+  }
+  if ((held->kind == Kind::Text || held->kind == Kind::Bytes || held->kind == Kind::TextEnum) &&
+      (value.state() == Value::State::Text || value.absent())) {
+    return InMemory(value.absent() ? std::string() : value.asText(), mt);
+  }
+  return Fail(Errorf("invalid request body type %s for mediaType %s", GoTypeName(type), mt));
+}
+
+namespace {
+
+Result<std::optional<RequestBody>> SerializeBody(const Value& value, const TypeDesc& type, bool nullable, bool optional,
+                                                 std::string_view fieldName, std::string_view method,
+                                                 std::string_view tag, const BoundaryFunc& boundary) {
+  std::string mediaType(SerializationMethodMediaType(method).value_or(""));
+  auto encode = [&](std::string_view mt, const Value& v, const TypeDesc& t,
+                    std::string_view tg) -> Result<std::optional<RequestBody>> {
+    auto body = serializeContentType(fieldName, mt, v, t, tg, boundary);
+    if (!body) return Fail(body.error());
+    return std::optional<RequestBody>(std::move(*body));
+  };
+  if (Absent(type, value)) {
+    if (optional && !nullable) return std::optional<RequestBody>();
+    return encode(mediaType, value, type, tag);
+  }
+  const TypeDesc* held = Deref(&type);
+  if (held->kind != Kind::Record) return encode(mediaType, value, *held, tag);
+  const ResolvedType& rt = Resolve(*held);
+  int index = rt.FieldIndex(fieldName);
+  if (index >= 0) {
+    const ResolvedField& field = rt.fields[static_cast<size_t>(index)];
+    if (auto requestTag = parseRequestTag(field)) {
+      const Value& body = value.slot(static_cast<size_t>(index));
+      if (Absent(*field.type, body) && optional && !nullable) return std::optional<RequestBody>();
+      return encode(requestTag->MediaType, body, *field.type, field.tag);
+    }
+  }
+  return encode(mediaType, value, type, tag);
+}
+
+}  // namespace
+
+Result<RequestBody> SerializeRequestBody(const http::Context& /*ctx*/, const Value& value, const TypeDesc& type,
+                                         bool nullable, bool optional, std::string_view fieldName,
+                                         std::string_view method, std::string_view tag, const BoundaryFunc& boundary) {
+  auto body = SerializeBody(value, type, nullable, optional, fieldName, method, tag, boundary);
+  if (!body) return Fail(Errorf("error serializing request body: %w", body.error()));
+  if (*body && (*body)->reader) return std::move(**body);
+  if (optional) return RequestBody{};
+  return Fail(NewError("request body is required"));
+}
+
+}  // namespace vorn::sdk::utils

@@ -1,0 +1,57 @@
+// Request bodies: picks the body value of a request (the whole request or its request-tagged
+// field) and encodes it as JSON, multipart form data, a URL-encoded form or raw bytes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "http/http.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/params.h"
+#include "sdk/utils/value.h"
+
+namespace vorn::sdk::utils {
+
+// An encoded body. No reader means no body and no Content-Type; otherwise a non-empty content
+// type is the whole Content-Type header (a multipart one carries its boundary).
+struct RequestBody {
+  std::shared_ptr<http::Body> reader;
+  std::string contentType;
+  std::optional<std::string> bytes;  // the whole body, for every body built in memory
+};
+
+// Makes the boundary of one multipart body; the default is 30 random bytes as 60 hex digits.
+using BoundaryFunc = std::function<std::string()>;
+std::string RandomBoundary();
+
+// The body of one request. value/type is the request object (or an optional one); fieldName
+// names the request-tagged field that holds the body ("Body"), or "Request" for the whole object;
+// method is the serialisation method ("json", "multipart", "raw", ...); tag the tag text that
+// goes with it. Errors read "error serializing request body: %w"; a body that is not optional and
+// yields nothing fails with "request body is required".
+Result<RequestBody> SerializeRequestBody(const http::Context& ctx, const Value& value, const TypeDesc& type,
+                                         bool nullable, bool optional, std::string_view fieldName,
+                                         std::string_view method, std::string_view tag,
+                                         const BoundaryFunc& boundary = {});
+
+// The steps, exposed for tests and for callers that build a body part by hand.
+Result<RequestBody> serializeContentType(std::string_view fieldName, std::string_view mediaType, const Value& value,
+                                         const TypeDesc& type, std::string_view tag, const BoundaryFunc& boundary = {});
+// Appends a multipart body for a record to out; returns the content type with the boundary.
+Result<std::string> encodeMultipartFormData(std::string& out, const Value& value, const TypeDesc& type,
+                                            const BoundaryFunc& boundary = {});
+// Appends the URL-encoded form of value to out.
+Result<void> encodeFormData(std::string_view fieldName, std::string& out, const Value& value, const TypeDesc& type);
+
+// The media type of a file name by its extension (letter case ignored); application/octet-stream
+// when none is known.
+std::string MediaTypeByFileName(std::string_view fileName);
+
+// A quoted-string parameter value of a Content-Disposition: backslash and double quote escaped.
+std::string EscapeQuotes(std::string_view s);
+
+}  // namespace vorn::sdk::utils

@@ -1,0 +1,299 @@
+// Request bodies: choosing the body value, JSON, multipart (framing, file parts, names and
+// media types), URL-encoded forms and raw bytes, and the optional and required rules.
+#include "sdk/utils/body.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace vorn::sdk::utils {
+namespace {
+
+using namespace std::literals;
+
+constexpr std::string_view kPkg = "bodytest"sv;
+
+constexpr FieldDesc kAgentBodyFields[] = {
+    {"Name"sv, "string"sv, R"(json:"name")"sv},
+    {"Count"sv, "int64"sv, R"(json:"count")"sv},
+    {"Alias"sv, "*string"sv, R"(json:"alias,omitempty")"sv},
+};
+constinit const TypeDesc AgentBody = Record(kPkg, "AgentBody"sv, kAgentBodyFields);
+
+constexpr FieldDesc kCreateAgentFields[] = {
+    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Body"sv, "*AgentBody"sv, R"(request:"mediaType=application/json")"sv},
+};
+constinit const TypeDesc CreateAgentRequest = Record(kPkg, "CreateAgentRequest"sv, kCreateAgentFields);
+
+constexpr FieldDesc kFileFields[] = {
+    {"FileName"sv, "string"sv, R"(multipartForm:"name=fileName")"sv},
+    {"Content"sv, "bytes"sv, R"(multipartForm:"content")"sv},
+};
+constinit const TypeDesc UploadFileFile = Record(kPkg, "UploadFileFile"sv, kFileFields);
+
+constexpr FieldDesc kUploadFields[] = {
+    {"File"sv, "UploadFileFile"sv, R"(multipartForm:"file,name=file")"sv},
+    {"Purpose"sv, "string"sv, R"(multipartForm:"name=purpose")"sv},
+};
+constinit const TypeDesc UploadFileRequest = Record(kPkg, "UploadFileRequest"sv, kUploadFields);
+
+constexpr FieldDesc kSkillFields[] = {
+    {"Files"sv, "[]UploadFileFile"sv, R"(multipartForm:"file,name=files")"sv},
+    {"Default"sv, "*string"sv, R"(multipartForm:"name=default")"sv},
+    {"Note"sv, "string"sv, R"(multipartForm:"name=note")"sv},
+    {"Tags"sv, "[]string"sv, R"(multipartForm:"name=tags")"sv},
+    {"Meta"sv, "nullable[string]"sv, R"(multipartForm:"name=meta")"sv},
+};
+constinit const TypeDesc CreateSkillRequest = Record(kPkg, "CreateSkillRequest"sv, kSkillFields);
+
+constexpr FieldDesc kRawFields[] = {
+    {"Path"sv, "string"sv, R"(queryParam:"name=path")"sv},
+    {"Body"sv, "bytes"sv, R"(request:"mediaType=application/octet-stream")"sv},
+};
+constinit const TypeDesc UploadRawRequest = Record(kPkg, "UploadRawRequest"sv, kRawFields);
+
+constexpr FieldDesc kFormFields[] = {
+    {"Zeta"sv, "string"sv, R"(form:"name=zeta")"sv},
+    {"Alpha"sv, "*string"sv, R"(form:"name=alpha key")"sv},
+    {"List"sv, "[]string"sv, R"(form:"name=list")"sv},
+    {"Joined"sv, "[]string"sv, R"(form:"name=joined,explode=false")"sv},
+    {"Doc"sv, "*AgentBody"sv, R"(form:"name=doc,json")"sv},
+};
+constinit const TypeDesc FormRecord = Record(kPkg, "FormRecord"sv, kFormFields);
+
+constexpr const TypeDesc* kTypes[] = {&AgentBody,          &CreateAgentRequest, &UploadFileFile, &UploadFileRequest,
+                                      &CreateSkillRequest, &UploadRawRequest,   &FormRecord};
+
+const TypeDesc& TypeOf(std::string_view expr) { return **ResolveTypeExpr(expr, kPkg); }
+
+Value File(std::string name, std::optional<std::string> content) {
+  Value f = Value::MakeRecord(UploadFileFile);
+  f.field("FileName") = Value::Text(std::move(name));
+  if (content) f.field("Content") = Value::Text(std::move(*content));
+  return f;
+}
+
+BoundaryFunc Fixed() {
+  return [] { return std::string("B0"); };
+}
+
+class BodyTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { RegisterTypesForTest(kTypes); }
+  const http::Context ctx_ = http::Context::Background();
+};
+
+TEST_F(BodyTest, SerializeRequestBody) {
+  struct Case {
+    std::string_view name;
+    const TypeDesc* type;
+    std::function<Value()> make;
+    bool optional;
+    std::string_view field;
+    std::string_view method;
+    bool wantBody;
+    std::string wantBytes;
+    std::string wantContentType;
+  };
+  auto agent = [] {
+    Value r = Value::MakeRecord(CreateAgentRequest);
+    Value b = Value::MakeRecord(AgentBody);
+    b.field("Name") = Value::Text("a b");
+    b.field("Count") = Value::Int(3);
+    r.field("Body") = b;
+    return r;
+  };
+  const Case kCases[] = {
+      {"json record, members sorted", &CreateAgentRequest, agent, false, "Body", "json", true,
+       R"({"count":3,"name":"a b"})", "application/json"},
+      {"required json body absent is null", &CreateAgentRequest, [] { return Value::MakeRecord(CreateAgentRequest); },
+       false, "Body", "json", true, "null", "application/json"},
+      {"optional body field absent: no body", &CreateAgentRequest, [] { return Value::MakeRecord(CreateAgentRequest); },
+       true, "Body", "json", false, "", ""},
+      {"optional request object absent: no body", &TypeOf("*AgentBody"), [] { return Value(); }, true, "Request",
+       "json", false, "", ""},
+      {"whole request object", &AgentBody,
+       [] {
+         Value b = Value::MakeRecord(AgentBody);
+         b.field("Alias") = Value::Text("x");
+         return b;
+       },
+       false, "Request", "json", true, R"({"alias":"x","count":0,"name":""})", "application/json"},
+      {"optional raw body present but empty", &UploadRawRequest,
+       [] {
+         Value r = Value::MakeRecord(UploadRawRequest);
+         r.field("Body") = Value::Text("");
+         return r;
+       },
+       true, "Body", "raw", true, "", "application/octet-stream"},
+      {"optional raw body absent", &UploadRawRequest, [] { return Value::MakeRecord(UploadRawRequest); }, true, "Body",
+       "raw", false, "", ""},
+      {"raw bytes", &UploadRawRequest,
+       [] {
+         Value r = Value::MakeRecord(UploadRawRequest);
+         r.field("Body") = Value::Text(std::string("\x00\x01zip", 5));
+         return r;
+       },
+       true, "Body", "raw", true, std::string("\x00\x01zip", 5), "application/octet-stream"},
+      {"text body", &kText, [] { return Value::Text("hello"); }, false, "Request", "string", true, "hello",
+       "text/plain"},
+      {"form list under the field name", &TypeOf("[]string"),
+       [] {
+         return Value::MakeList({Value::Text("x"), Value::Text("y z"), Value::Text("w")});
+       },
+       false, "Body", "form", true, "Body=x&Body=y+z&Body=w", "application/x-www-form-urlencoded"},
+  };
+  for (const auto& c : kCases) {
+    Value v = c.make();
+    auto got = SerializeRequestBody(ctx_, v, *c.type, false, c.optional, c.field, c.method, {}, Fixed());
+    ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().Text();
+    EXPECT_EQ(got->reader != nullptr, c.wantBody) << c.name;
+    EXPECT_EQ(got->contentType, c.wantContentType) << c.name;
+    if (c.wantBody) {
+      ASSERT_TRUE(got->bytes.has_value()) << c.name;
+      EXPECT_EQ(*got->bytes, c.wantBytes) << c.name;
+      auto read = http::ReadAll(*got->reader);
+      ASSERT_TRUE(read.has_value()) << c.name;
+      EXPECT_EQ(*read, c.wantBytes) << c.name;
+    }
+  }
+}
+
+TEST_F(BodyTest, Errors) {
+  struct Case {
+    std::string_view name;
+    const TypeDesc* type;
+    Value value;
+    std::string_view method;
+    std::string want;
+  };
+  Value noName = Value::MakeRecord(UploadFileRequest);
+  noName.field("File") = File("", "data");
+  const Case kCases[] = {
+      {"raw body of a wrong kind", &kInt64, Value::Int(1), "raw",
+       "error serializing request body: invalid request body type int64 for mediaType application/octet-stream"},
+      {"file without a name", &UploadFileRequest, noName, "multipart",
+       "error serializing request body: invalid multipart/form-data file"},
+  };
+  for (const auto& c : kCases) {
+    auto got = SerializeRequestBody(ctx_, c.value, *c.type, false, false, "Request", c.method, {}, Fixed());
+    ASSERT_FALSE(got.has_value()) << c.name;
+    EXPECT_EQ(got.error().Text(), c.want) << c.name;
+  }
+}
+
+TEST_F(BodyTest, MultipartUpload) {
+  Value r = Value::MakeRecord(UploadFileRequest);
+  r.field("File") = File("report.PDF", "%PDF");
+  r.field("Purpose") = Value::Text("assistants");
+  auto got = SerializeRequestBody(ctx_, r, UploadFileRequest, false, false, "Request", "multipart", {}, Fixed());
+  ASSERT_TRUE(got.has_value()) << got.error().Text();
+  EXPECT_EQ(got->contentType, "multipart/form-data; boundary=B0");
+  EXPECT_EQ(*got->bytes,
+            "--B0\r\n"
+            "Content-Disposition: form-data; name=\"file\"; filename=\"report.PDF\"\r\n"
+            "Content-Type: application/pdf\r\n"
+            "\r\n"
+            "%PDF\r\n"
+            "--B0\r\n"
+            "Content-Disposition: form-data; name=\"purpose\"\r\n"
+            "\r\n"
+            "assistants\r\n"
+            "--B0--\r\n");
+}
+
+TEST_F(BodyTest, MultipartParts) {
+  Value r = Value::MakeRecord(CreateSkillRequest);
+  r.field("Files") = Value::MakeList({File("a\"b\\c.png", "P"), File("dir.d/README", std::nullopt)});
+  r.field("Tags") = Value::MakeList({Value::Text("t1"), Value::Text("t2")});
+  r.field("Meta") = Value::Null();
+  std::string out;
+  auto ct = encodeMultipartFormData(out, r, CreateSkillRequest, Fixed());
+  ASSERT_TRUE(ct.has_value()) << ct.error().Text();
+  EXPECT_EQ(out,
+            "--B0\r\n"
+            "Content-Disposition: form-data; name=\"files\"; filename=\"a\\\"b\\\\c.png\"\r\n"
+            "Content-Type: image/png\r\n"
+            "\r\n"
+            "P\r\n"
+            "--B0\r\n"
+            "Content-Disposition: form-data; name=\"files\"; filename=\"dir.d/README\"\r\n"
+            "Content-Type: application/octet-stream\r\n"
+            "\r\n"
+            "\r\n"
+            "--B0\r\n"
+            "Content-Disposition: form-data; name=\"note\"\r\n"
+            "\r\n"
+            "\r\n"
+            "--B0\r\n"
+            "Content-Disposition: form-data; name=\"tags\"\r\n"
+            "\r\n"
+            "t1\r\n"
+            "--B0\r\n"
+            "Content-Disposition: form-data; name=\"tags\"\r\n"
+            "\r\n"
+            "t2\r\n"
+            "--B0--\r\n");
+}
+
+TEST_F(BodyTest, MediaTypeByFileName) {
+  struct Case {
+    std::string_view name;
+    std::string_view want;
+  };
+  const Case kCases[] = {
+      {"a.png", "image/png"},
+      {"A.PNG", "image/png"},
+      {"x.json", "application/json"},
+      {"dir.v2/file", "application/octet-stream"},
+      {"noext", "application/octet-stream"},
+      {"a.zzqqunknown", "application/octet-stream"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(MediaTypeByFileName(c.name), c.want) << c.name;
+}
+
+TEST_F(BodyTest, FreshBoundaries) {
+  Value r = Value::MakeRecord(UploadFileRequest);
+  r.field("File") = File("a.txt", "x");
+  auto first = SerializeRequestBody(ctx_, r, UploadFileRequest, false, false, "Request", "multipart", {});
+  auto second = SerializeRequestBody(ctx_, r, UploadFileRequest, false, false, "Request", "multipart", {});
+  ASSERT_TRUE(first.has_value() && second.has_value());
+  auto boundaryOf = [](const std::string& ct) { return ct.substr(ct.find('=') + 1); };
+  std::string b1 = boundaryOf(first->contentType);
+  std::string b2 = boundaryOf(second->contentType);
+  EXPECT_EQ(b1.size(), 60u);
+  EXPECT_EQ(b1.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(b1, b2);
+  std::string a = *first->bytes;
+  for (size_t p; (p = a.find(b1)) != std::string::npos;) a.replace(p, b1.size(), b2);
+  EXPECT_EQ(a, *second->bytes);
+}
+
+TEST_F(BodyTest, RawStreamIsPassedThrough) {
+  std::shared_ptr<http::Body> stream = http::MemoryBody("streamed");
+  Value v = Value::Stream(StreamHandle{stream});
+  auto got = SerializeRequestBody(ctx_, v, kByteStream, false, false, "Request", "raw", {});
+  ASSERT_TRUE(got.has_value()) << got.error().Text();
+  EXPECT_EQ(got->reader, stream);
+  EXPECT_EQ(got->contentType, "application/octet-stream");
+  EXPECT_FALSE(got->bytes.has_value());
+}
+
+TEST_F(BodyTest, FormRecord) {
+  Value r = Value::MakeRecord(FormRecord);
+  r.field("Zeta") = Value::Text("z z");
+  r.field("Alpha") = Value::Text("a&b");
+  r.field("List") = Value::MakeList({Value::Text("1"), Value::Text("2")});
+  r.field("Joined") = Value::MakeList({Value::Text("1"), Value::Text("2")});
+  Value doc = Value::MakeRecord(AgentBody);
+  doc.field("Name") = Value::Text("n");
+  r.field("Doc") = doc;
+  std::string out;
+  ASSERT_TRUE(encodeFormData("Body", out, r, FormRecord).has_value());
+  EXPECT_EQ(out,
+            "alpha+key=a%26b&doc=%7B%22count%22%3A0%2C%22name%22%3A%22n%22%7D&joined=1%2C2&list=1&list=2&zeta=z+z");
+}
+
+}  // namespace
+}  // namespace vorn::sdk::utils
