@@ -1,0 +1,191 @@
+// Request contexts, header maps and the in-memory body: the parts of the exchange types that
+// need no network.
+#include "http/http.h"
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+#include "base/gofmt.h"
+
+namespace vorn::http {
+
+const Error& ErrCanceled() {
+  static const Error err = NewError("context canceled");
+  return err;
+}
+
+const Error& ErrDeadlineExceeded() {
+  static const Error err = NewError("context deadline exceeded");
+  return err;
+}
+
+struct Context::State {
+  std::shared_ptr<State> parent;
+  std::optional<Clock::time_point> deadline;
+  std::optional<std::pair<std::string, std::string>> value;
+  mutable std::mutex mu;
+  Error ended;  // set once by the cancel function
+};
+
+namespace {
+
+Error StateErr(const Context::State* s) {
+  for (; s != nullptr; s = s->parent.get()) {
+    {
+      std::lock_guard<std::mutex> lock(s->mu);
+      if (s->ended) return s->ended;
+    }
+    if (s->deadline && Clock::now() >= *s->deadline) return ErrDeadlineExceeded();
+  }
+  return Error();
+}
+
+std::optional<Clock::time_point> StateDeadline(const Context::State* s) {
+  std::optional<Clock::time_point> earliest;
+  for (; s != nullptr; s = s->parent.get()) {
+    if (s->deadline && (!earliest || *s->deadline < *earliest)) earliest = s->deadline;
+  }
+  return earliest;
+}
+
+}  // namespace
+
+Context Context::Background() {
+  static const std::shared_ptr<State> background = std::make_shared<State>();
+  return Context(background);
+}
+
+std::optional<Clock::time_point> Context::Deadline() const { return StateDeadline(s_.get()); }
+
+Error Context::Err() const { return StateErr(s_.get()); }
+
+std::pair<Context, std::function<void()>> Context::WithCancel() const {
+  auto child = std::make_shared<State>();
+  child->parent = s_;
+  std::weak_ptr<State> weak = child;
+  auto cancel = [weak] {
+    auto s = weak.lock();
+    if (!s) return;
+    // A context that already ended keeps the reason it ended with.
+    Error already = StateErr(s.get());
+    std::lock_guard<std::mutex> lock(s->mu);
+    if (!s->ended) s->ended = already ? already : ErrCanceled();
+  };
+  return {Context(child), cancel};
+}
+
+std::pair<Context, std::function<void()>> Context::WithTimeout(std::chrono::nanoseconds timeout) const {
+  auto [ctx, cancel] = WithCancel();
+  auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+  auto parentDeadline = Deadline();
+  if (!parentDeadline || deadline < *parentDeadline) ctx.s_->deadline = deadline;
+  return {ctx, cancel};
+}
+
+Context Context::WithValue(std::string key, std::string value) const {
+  auto child = std::make_shared<State>();
+  child->parent = s_;
+  child->value = std::make_pair(std::move(key), std::move(value));
+  return Context(child);
+}
+
+std::optional<std::string> Context::Value(std::string_view key) const {
+  for (const State* s = s_.get(); s != nullptr; s = s->parent.get()) {
+    if (s->value && s->value->first == key) return s->value->second;
+  }
+  return std::nullopt;
+}
+
+// ---- Headers ------------------------------------------------------------------------------
+
+void Header::Set(std::string_view name, std::string value) {
+  std::string key = CanonicalHeaderKey(name);
+  for (auto& field : fields_) {
+    if (field.first == key) {
+      field.second.assign(1, std::move(value));
+      return;
+    }
+  }
+  fields_.emplace_back(std::move(key), std::vector<std::string>{std::move(value)});
+}
+
+void Header::Add(std::string_view name, std::string value) {
+  std::string key = CanonicalHeaderKey(name);
+  for (auto& field : fields_) {
+    if (field.first == key) {
+      field.second.push_back(std::move(value));
+      return;
+    }
+  }
+  fields_.emplace_back(std::move(key), std::vector<std::string>{std::move(value)});
+}
+
+void Header::Del(std::string_view name) {
+  std::string key = CanonicalHeaderKey(name);
+  fields_.erase(std::remove_if(fields_.begin(), fields_.end(), [&](const auto& f) { return f.first == key; }),
+                fields_.end());
+}
+
+std::string Header::Get(std::string_view name) const {
+  std::string key = CanonicalHeaderKey(name);
+  for (const auto& field : fields_) {
+    if (field.first == key && !field.second.empty()) return field.second.front();
+  }
+  return std::string();
+}
+
+std::vector<std::string> Header::Values(std::string_view name) const {
+  std::string key = CanonicalHeaderKey(name);
+  for (const auto& field : fields_) {
+    if (field.first == key) return field.second;
+  }
+  return {};
+}
+
+bool Header::Has(std::string_view name) const {
+  std::string key = CanonicalHeaderKey(name);
+  for (const auto& field : fields_) {
+    if (field.first == key) return true;
+  }
+  return false;
+}
+
+bool ValidHeaderValue(std::string_view v) { return v.find_first_of(std::string_view("\r\n\0", 3)) == v.npos; }
+
+// ---- Bodies -------------------------------------------------------------------------------
+
+namespace {
+
+class MemoryBodyImpl : public Body {
+ public:
+  explicit MemoryBodyImpl(std::string bytes) : bytes_(std::move(bytes)) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    size_t k = std::min(n, bytes_.size() - pos_);
+    if (k > 0) std::memcpy(buf, bytes_.data() + pos_, k);
+    pos_ += k;
+    return k;
+  }
+  Result<void> Close() override { return {}; }
+
+ private:
+  std::string bytes_;
+  size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::shared_ptr<Body> MemoryBody(std::string bytes) { return std::make_shared<MemoryBodyImpl>(std::move(bytes)); }
+
+Result<std::string> ReadAll(Body& body) {
+  std::string out;
+  char buf[32 * 1024];
+  for (;;) {
+    auto n = body.Read(buf, sizeof buf);
+    if (!n) return Fail(n.error());
+    if (*n == 0) return out;
+    out.append(buf, *n);
+  }
+}
+
+}  // namespace vorn::http

@@ -1,0 +1,730 @@
+// The libcurl transport: one multi handle per exchange, driven from Do until the headers are
+// in and from the body's Read afterwards, so that nothing is buffered beyond a small window.
+#define CURL_DISABLE_TYPECHECK 1
+#include "http/transport.h"
+
+#include <curl/curl.h>
+#include <dlfcn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <tuple>
+
+#include "base/gofmt.h"
+
+namespace vorn::http {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// ---- Loading libcurl ----------------------------------------------------------------------
+
+struct CurlApi {
+  CURLcode (*global_init)(long);
+  CURL* (*easy_init)();
+  CURLcode (*easy_setopt)(CURL*, CURLoption, ...);
+  CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...);
+  void (*easy_cleanup)(CURL*);
+  CURLcode (*easy_pause)(CURL*, int);
+  const char* (*easy_strerror)(CURLcode);
+  CURLM* (*multi_init)();
+  CURLMcode (*multi_add_handle)(CURLM*, CURL*);
+  CURLMcode (*multi_remove_handle)(CURLM*, CURL*);
+  CURLMcode (*multi_perform)(CURLM*, int*);
+  CURLMcode (*multi_poll)(CURLM*, curl_waitfd*, unsigned int, int, int*);
+  CURLMsg* (*multi_info_read)(CURLM*, int*);
+  CURLMcode (*multi_cleanup)(CURLM*);
+  curl_slist* (*slist_append)(curl_slist*, const char*);
+  void (*slist_free_all)(curl_slist*);
+};
+
+struct Loaded {
+  CurlApi api{};
+  Error err;
+};
+
+const Loaded& LoadedCurl() {
+  static const Loaded loaded = [] {
+    Loaded l;
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) {
+      const char* why = dlerror();
+      l.err = NewError(std::string("cannot load libcurl (libcurl.so.4): ") + (why ? why : "not found"));
+      return l;
+    }
+    bool ok = true;
+    auto bind = [&](auto& fn, const char* name) {
+      void* sym = dlsym(lib, name);
+      if (sym == nullptr) {
+        if (ok) l.err = NewError(std::string("libcurl.so.4 lacks ") + name);
+        ok = false;
+        return;
+      }
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(sym);
+    };
+    bind(l.api.global_init, "curl_global_init");
+    bind(l.api.easy_init, "curl_easy_init");
+    bind(l.api.easy_setopt, "curl_easy_setopt");
+    bind(l.api.easy_getinfo, "curl_easy_getinfo");
+    bind(l.api.easy_cleanup, "curl_easy_cleanup");
+    bind(l.api.easy_pause, "curl_easy_pause");
+    bind(l.api.easy_strerror, "curl_easy_strerror");
+    bind(l.api.multi_init, "curl_multi_init");
+    bind(l.api.multi_add_handle, "curl_multi_add_handle");
+    bind(l.api.multi_remove_handle, "curl_multi_remove_handle");
+    bind(l.api.multi_perform, "curl_multi_perform");
+    bind(l.api.multi_poll, "curl_multi_poll");
+    bind(l.api.multi_info_read, "curl_multi_info_read");
+    bind(l.api.multi_cleanup, "curl_multi_cleanup");
+    bind(l.api.slist_append, "curl_slist_append");
+    bind(l.api.slist_free_all, "curl_slist_free_all");
+    if (ok && l.api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) l.err = NewError("libcurl failed to initialise");
+    return l;
+  }();
+  return loaded;
+}
+
+// ---- URLs ---------------------------------------------------------------------------------
+
+struct Target {
+  std::string scheme, host;
+  int port = 0;
+};
+
+std::optional<Target> ParseTarget(std::string_view url) {
+  Target t;
+  auto sep = url.find("://");
+  if (sep == std::string_view::npos) return std::nullopt;
+  for (char c : url.substr(0, sep)) t.scheme += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  std::string_view rest = url.substr(sep + 3);
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+  std::string_view portText;
+  if (!authority.empty() && authority.front() == '[') {
+    auto close = authority.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    t.host = std::string(authority.substr(1, close - 1));
+    if (close + 1 < authority.size() && authority[close + 1] == ':') portText = authority.substr(close + 2);
+  } else {
+    auto colon = authority.rfind(':');
+    t.host = std::string(authority.substr(0, colon));
+    if (colon != std::string_view::npos) portText = authority.substr(colon + 1);
+  }
+  if (t.host.empty()) return std::nullopt;
+  if (!portText.empty()) {
+    int p = 0;
+    for (char c : portText) {
+      if (c < '0' || c > '9' || p > 65535) return std::nullopt;
+      p = p * 10 + (c - '0');
+    }
+    t.port = p;
+  } else {
+    t.port = t.scheme == "https" ? 443 : 80;
+  }
+  return t;
+}
+
+std::string JoinHostPort(const std::string& host, long port) {
+  if (host.find(':') != std::string::npos) return "[" + host + "]:" + std::to_string(port);
+  return host + ":" + std::to_string(port);
+}
+
+// The URL as error texts show it: a password in it is masked.
+std::string RedactedUrl(const std::string& url) {
+  auto sep = url.find("://");
+  if (sep == std::string::npos) return url;
+  auto end = url.find_first_of("/?#", sep + 3);
+  auto at = url.rfind('@', end == std::string::npos ? url.size() : end);
+  if (at == std::string::npos || at < sep) return url;
+  auto colon = url.find(':', sep + 3);
+  if (colon == std::string::npos || colon > at) return url;
+  return url.substr(0, colon + 1) + "***" + url.substr(at);
+}
+
+// "Get \"url\": cause", keeping the cause findable in the chain.
+Error UrlError(const Request& req, const Error& cause) {
+  std::string op = req.method.empty() ? "Get" : req.method.substr(0, 1);
+  for (size_t i = 1; i < req.method.size(); ++i) {
+    char c = req.method[i];
+    op += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return WrapWithText(op + " " + Quote(RedactedUrl(req.url)) + ": " + cause.Text(), {cause});
+}
+
+std::string LowerFirst(std::string s) {
+  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
+  return s;
+}
+
+bool IsDirectory(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ---- One exchange -------------------------------------------------------------------------
+
+// Data held back from the reader before the transfer is paused: curl hands over at most one
+// receive buffer beyond this.
+constexpr size_t kWindow = 64 * 1024;
+
+class Transfer {
+ public:
+  Transfer(const CurlApi& api, std::shared_ptr<Request> req, TransportOptions opts)
+      : api_(api), req_(std::move(req)), opts_(opts) {
+    errbuf_[0] = '\0';
+  }
+  ~Transfer() { Cleanup(); }
+
+  Result<std::shared_ptr<Response>> Start();
+  Result<size_t> Read(char* buf, size_t n);
+  void Close();
+  void MarkClosing() { closing_ = true; }
+
+ private:
+  static size_t OnHeader(char* data, size_t size, size_t n, void* self) {
+    return static_cast<Transfer*>(self)->Header(std::string_view(data, size * n));
+  }
+  static size_t OnWrite(char* data, size_t size, size_t n, void* self) {
+    return static_cast<Transfer*>(self)->Write(data, size * n);
+  }
+  static size_t OnRead(char* data, size_t size, size_t n, void* self) {
+    return static_cast<Transfer*>(self)->Upload(data, size * n);
+  }
+  // The sockets are opened here so that the end of the TCP handshake can be seen on them.
+  static curl_socket_t OnOpenSocket(void* self, curlsocktype, curl_sockaddr* addr) {
+    int fd = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
+    if (fd >= 0) static_cast<Transfer*>(self)->sockets_.push_back(fd);
+    return fd >= 0 ? fd : CURL_SOCKET_BAD;
+  }
+  static int OnCloseSocket(void* self, curl_socket_t fd) {
+    auto& v = static_cast<Transfer*>(self)->sockets_;
+    v.erase(std::remove(v.begin(), v.end(), fd), v.end());
+    return ::close(fd);
+  }
+  bool SocketConnected() const {
+    for (int fd : sockets_) {
+      sockaddr_storage peer;
+      socklen_t len = sizeof peer;
+      if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0) return true;
+    }
+    return false;
+  }
+
+  size_t Header(std::string_view line);
+  size_t Write(const char* data, size_t n);
+  size_t Upload(char* data, size_t n);
+
+  Error Setup();
+  // Drives the transfer until ready() holds or it ends; the error is why it was cut short.
+  template <typename Ready>
+  Error Pump(Ready ready);
+  Error CheckLimits();
+  Error Failure(CURLcode code, bool inBody) const;
+  void Cleanup();
+  void CloseRequestBody();
+
+  const CurlApi& api_;
+  std::shared_ptr<Request> req_;
+  TransportOptions opts_;
+  Target target_;
+  std::string proxy_;
+
+  CURLM* multi_ = nullptr;
+  CURL* easy_ = nullptr;
+  curl_slist* headers_ = nullptr;
+  char errbuf_[CURL_ERROR_SIZE];
+  std::vector<int> sockets_;
+
+  Clock::time_point start_;
+  std::optional<Clock::time_point> connectedAt_, writtenAt_;
+
+  // Upload.
+  bool hasUpload_ = false;
+  bool uploadDone_ = false;
+  bool requestBodyClosed_ = false;
+  size_t uploadPos_ = 0;
+  Error uploadErr_;
+
+  // Response.
+  std::shared_ptr<Response> resp_ = std::make_shared<Response>();
+  bool headersDone_ = false;
+  std::string pending_;
+  size_t pendingPos_ = 0;
+  bool paused_ = false;
+  bool done_ = false;
+  CURLcode result_ = CURLE_OK;
+  Error failed_;
+  bool closed_ = false;
+  std::atomic<bool> closing_{false};
+  std::mutex mu_;
+};
+
+size_t Transfer::Header(std::string_view line) {
+  if (headersDone_ || !resp_) return line.size();  // trailers are not kept
+  std::string_view l = line;
+  while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.remove_suffix(1);
+  if (l.substr(0, 5) == "HTTP/") {
+    // A new status line: an interim (1xx) answer's fields are dropped.
+    resp_->header = http::Header();
+    auto sp = l.find(' ');
+    resp_->proto = std::string(l.substr(0, sp));
+    std::string_view status = sp == std::string_view::npos ? std::string_view() : l.substr(sp + 1);
+    while (!status.empty() && status.front() == ' ') status.remove_prefix(1);
+    resp_->status = std::string(status);
+    int code = 0;
+    for (size_t i = 0; i < status.size() && i < 3 && status[i] >= '0' && status[i] <= '9'; ++i) {
+      code = code * 10 + (status[i] - '0');
+    }
+    resp_->statusCode = code;
+    return line.size();
+  }
+  if (l.empty()) {
+    if (resp_->statusCode >= 200 || resp_->statusCode == 101) headersDone_ = true;
+    return line.size();
+  }
+  if (l.front() == ' ' || l.front() == '\t') return line.size();  // obsolete folding
+  auto colon = l.find(':');
+  if (colon == std::string_view::npos) return line.size();
+  std::string_view value = l.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  resp_->header.Add(l.substr(0, colon), std::string(value));
+  return line.size();
+}
+
+size_t Transfer::Write(const char* data, size_t n) {
+  if (pending_.size() - pendingPos_ >= kWindow) {
+    paused_ = true;
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  if (pendingPos_ > 0) {
+    pending_.erase(0, pendingPos_);
+    pendingPos_ = 0;
+  }
+  pending_.append(data, n);
+  return n;
+}
+
+size_t Transfer::Upload(char* data, size_t n) {
+  if (req_->bodyBytes) {
+    const std::string& bytes = *req_->bodyBytes;
+    size_t k = std::min(n, bytes.size() - uploadPos_);
+    std::memcpy(data, bytes.data() + uploadPos_, k);
+    uploadPos_ += k;
+    if (k == 0) {
+      uploadDone_ = true;
+      CloseRequestBody();
+    }
+    return k;
+  }
+  auto got = req_->body->Read(data, n);
+  if (!got) {
+    uploadErr_ = got.error();
+    return CURL_READFUNC_ABORT;
+  }
+  if (*got == 0) {
+    uploadDone_ = true;
+    CloseRequestBody();
+  }
+  return *got;
+}
+
+void Transfer::CloseRequestBody() {
+  if (requestBodyClosed_) return;
+  requestBodyClosed_ = true;
+  if (req_->body) (void)req_->body->Close();
+}
+
+Error Transfer::Setup() {
+  auto target = ParseTarget(req_->url);
+  if (!target) return NewError("unsupported URL " + Quote(req_->url));
+  if (target->scheme != "http" && target->scheme != "https") {
+    return NewError("unsupported protocol scheme " + Quote(target->scheme));
+  }
+  target_ = *target;
+  for (const auto& [name, values] : req_->header.Fields()) {
+    if (name.empty() ||
+        name.find_first_not_of("!#$%&'*+-.^_`|~0123456789"
+                               "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") != std::string::npos) {
+      return NewError("net/http: invalid header field name " + Quote(name));
+    }
+    for (const auto& v : values) {
+      if (!ValidHeaderValue(v)) return NewError("net/http: invalid header field value for " + Quote(name));
+    }
+  }
+  multi_ = api_.multi_init();
+  easy_ = api_.easy_init();
+  if (multi_ == nullptr || easy_ == nullptr) return NewError("libcurl: out of memory");
+  auto set = api_.easy_setopt;
+  set(easy_, CURLOPT_URL, req_->url.c_str());
+  set(easy_, CURLOPT_NOSIGNAL, 1L);
+  set(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+  set(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  set(easy_, CURLOPT_PATH_AS_IS, 1L);
+  set(easy_, CURLOPT_FOLLOWLOCATION, 0L);
+  set(easy_, CURLOPT_ERRORBUFFER, errbuf_);
+  set(easy_, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+  set(easy_, CURLOPT_HEADERDATA, this);
+  set(easy_, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
+  set(easy_, CURLOPT_WRITEDATA, this);
+  set(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  set(easy_, CURLOPT_OPENSOCKETFUNCTION, &Transfer::OnOpenSocket);
+  set(easy_, CURLOPT_OPENSOCKETDATA, this);
+  set(easy_, CURLOPT_CLOSESOCKETFUNCTION, &Transfer::OnCloseSocket);
+  set(easy_, CURLOPT_CLOSESOCKETDATA, this);
+  set(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
+  set(easy_, CURLOPT_TCP_KEEPIDLE, 30L);
+  set(easy_, CURLOPT_TCP_KEEPINTVL, 30L);
+
+  // TLS: peers are always verified; the hashed directory loads only the certificates needed.
+  set(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+  set(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+  auto env = ProcessEnv();
+  auto certFile = env("SSL_CERT_FILE");
+  auto certDir = env("SSL_CERT_DIR");
+  if ((certFile && !certFile->empty()) || (certDir && !certDir->empty())) {
+    if (certFile && !certFile->empty()) set(easy_, CURLOPT_CAINFO, certFile->c_str());
+    if (certDir && !certDir->empty()) set(easy_, CURLOPT_CAPATH, certDir->c_str());
+  } else if (IsDirectory("/etc/ssl/certs")) {
+    set(easy_, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+    set(easy_, CURLOPT_CAPATH, "/etc/ssl/certs");
+    set(easy_, CURLOPT_PROXY_CAINFO, static_cast<const char*>(nullptr));
+    set(easy_, CURLOPT_PROXY_CAPATH, "/etc/ssl/certs");
+  }
+
+  // Proxies are chosen here, so curl's own reading of the environment is switched off.
+  proxy_ = ProxyFor(target_.scheme, target_.host, target_.port, env);
+  set(easy_, CURLOPT_PROXY, proxy_.c_str());
+  set(easy_, CURLOPT_NOPROXY, proxy_.empty() ? "*" : "");
+
+  // Method and body.
+  const std::string& method = req_->method.empty() ? std::string("GET") : req_->method;
+  hasUpload_ = req_->bodyBytes.has_value() || req_->body != nullptr;
+  bool setsContentType = false;
+  if (hasUpload_) {
+    curl_off_t size = -1;
+    if (req_->bodyBytes) {
+      size = static_cast<curl_off_t>(req_->bodyBytes->size());
+    } else if (req_->contentLength > 0) {
+      size = req_->contentLength;
+    }
+    set(easy_, CURLOPT_POST, 1L);
+    set(easy_, CURLOPT_POSTFIELDSIZE_LARGE, size);
+    set(easy_, CURLOPT_READFUNCTION, &Transfer::OnRead);
+    set(easy_, CURLOPT_READDATA, this);
+    if (method != "POST") set(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+    setsContentType = true;
+  } else if (method == "GET") {
+    set(easy_, CURLOPT_HTTPGET, 1L);
+  } else if (method == "HEAD") {
+    set(easy_, CURLOPT_NOBODY, 1L);
+  } else if (method == "POST" || method == "PUT" || method == "PATCH") {
+    // These send "Content-Length: 0" for an empty body.
+    set(easy_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+    set(easy_, CURLOPT_POSTFIELDS, "");
+    if (method != "POST") set(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+    setsContentType = true;
+  } else {
+    set(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+
+  // Headers go out as given; curl's own defaults are removed unless the caller set them.
+  for (const auto& [name, values] : req_->header.Fields()) {
+    for (const auto& v : values) {
+      std::string line = v.empty() ? name + ";" : name + ": " + v;
+      headers_ = api_.slist_append(headers_, line.c_str());
+    }
+  }
+  if (!req_->header.Has("Accept")) headers_ = api_.slist_append(headers_, "Accept:");
+  if (setsContentType && !req_->header.Has("Content-Type")) headers_ = api_.slist_append(headers_, "Content-Type:");
+  headers_ = api_.slist_append(headers_, "Expect:");
+  set(easy_, CURLOPT_HTTPHEADER, headers_);
+  return Error();
+}
+
+Error Transfer::CheckLimits() {
+  if (closing_) return NewError("http: read on closed response body");
+  if (Error e = req_->context.Err()) return e;
+  auto now = Clock::now();
+  if (!connectedAt_) {
+    curl_off_t t = 0;
+    api_.easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &t);
+    if (t > 0) {
+      connectedAt_ = start_ + std::chrono::microseconds(t);
+    } else if (SocketConnected()) {
+      connectedAt_ = now;
+    }
+  }
+  if (!connectedAt_) {
+    if (opts_.dialTimeout > 0ns && now - start_ >= opts_.dialTimeout) {
+      std::string host = target_.host;
+      long port = target_.port;
+      if (auto p = ParseTarget(proxy_)) {
+        host = p->host;
+        port = p->port;
+      }
+      return NewError("dial tcp " + JoinHostPort(host, port) + ": i/o timeout");
+    }
+    return Error();
+  }
+  if (headersDone_) return Error();
+  bool tls = target_.scheme == "https" || proxy_.rfind("https://", 0) == 0;
+  if (tls) {
+    curl_off_t t = 0;
+    api_.easy_getinfo(easy_, CURLINFO_APPCONNECT_TIME_T, &t);
+    if (t == 0) {
+      if (opts_.tlsHandshakeTimeout > 0ns && now - *connectedAt_ >= opts_.tlsHandshakeTimeout) {
+        return NewError("net/http: TLS handshake timeout");
+      }
+      return Error();
+    }
+  }
+  if (!writtenAt_) {
+    curl_off_t t = 0;
+    api_.easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &t);
+    if (t > 0 && (!hasUpload_ || uploadDone_)) writtenAt_ = now;
+  }
+  if (writtenAt_ && opts_.responseHeaderTimeout > 0ns && now - *writtenAt_ >= opts_.responseHeaderTimeout) {
+    return NewError("net/http: timeout awaiting response headers");
+  }
+  return Error();
+}
+
+template <typename Ready>
+Error Transfer::Pump(Ready ready) {
+  for (;;) {
+    if (ready() || done_) return Error();
+    if (Error e = CheckLimits()) return e;
+    int running = 0;
+    api_.multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* msg = api_.multi_info_read(multi_, &left)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) {
+        done_ = true;
+        result_ = msg->data.result;
+      }
+    }
+    if (ready() || done_) return Error();
+    // Short waits keep cancellation and the phase limits prompt without a wake-up channel.
+    auto wait = 50ms;
+    if (auto deadline = req_->context.Deadline()) {
+      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()) + 1ms;
+      wait = std::clamp(until, 1ms, wait);
+    }
+    api_.multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+  }
+}
+
+Error Transfer::Failure(CURLcode code, bool inBody) const {
+  if (uploadErr_) return uploadErr_;
+  std::string detail = errbuf_[0] != '\0' ? std::string(errbuf_) : std::string(api_.easy_strerror(code));
+  while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+  long osErrno = 0;
+  api_.easy_getinfo(easy_, CURLINFO_OS_ERRNO, &osErrno);
+  std::string sysText = osErrno != 0 ? LowerFirst(std::strerror(static_cast<int>(osErrno))) : std::string();
+  std::string host = target_.host;
+  long port = target_.port;
+  if (auto p = ParseTarget(proxy_)) {
+    host = p->host;
+    port = p->port;
+  }
+  const char* ip = nullptr;
+  if (api_.easy_getinfo(easy_, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr && *ip != '\0') host = ip;
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+      return NewError("dial tcp " + JoinHostPort(host, port) + ": connect: " + (sysText.empty() ? detail : sysText));
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return NewError("dial tcp: lookup " + target_.host + ": no such host");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return NewError("proxyconnect tcp: dial tcp: lookup " + host + ": no such host");
+    case CURLE_PEER_FAILED_VERIFICATION:
+      return NewError("tls: failed to verify certificate: " + detail);
+    case CURLE_SSL_CONNECT_ERROR:
+      return NewError("tls: " + detail);
+    case CURLE_GOT_NOTHING:
+      return NewError("EOF");
+    case CURLE_PARTIAL_FILE:
+      return NewError("unexpected EOF");
+    case CURLE_RECV_ERROR:
+      if (!sysText.empty()) return NewError("read tcp " + JoinHostPort(host, port) + ": read: " + sysText);
+      return NewError(inBody ? "unexpected EOF" : detail);
+    case CURLE_SEND_ERROR:
+      if (!sysText.empty()) return NewError("write tcp " + JoinHostPort(host, port) + ": write: " + sysText);
+      return NewError(detail);
+    default:
+      return NewError(detail);
+  }
+}
+
+void Transfer::Cleanup() {
+  if (easy_ != nullptr) {
+    if (multi_ != nullptr) api_.multi_remove_handle(multi_, easy_);
+    api_.easy_cleanup(easy_);
+    easy_ = nullptr;
+  }
+  if (multi_ != nullptr) {
+    api_.multi_cleanup(multi_);
+    multi_ = nullptr;
+  }
+  if (headers_ != nullptr) {
+    api_.slist_free_all(headers_);
+    headers_ = nullptr;
+  }
+  CloseRequestBody();
+}
+
+Result<std::shared_ptr<Response>> Transfer::Start() {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (Error e = req_->context.Err()) {
+    Cleanup();
+    return Fail(UrlError(*req_, e));
+  }
+  if (Error e = Setup()) {
+    Cleanup();
+    return Fail(UrlError(*req_, e));
+  }
+  start_ = Clock::now();
+  api_.multi_add_handle(multi_, easy_);
+  Error cut = Pump([this] { return headersDone_; });
+  if (cut) {
+    Cleanup();
+    return Fail(UrlError(*req_, cut));
+  }
+  if (!headersDone_) {
+    Error e = result_ != CURLE_OK ? Failure(result_, false) : NewError("malformed HTTP response");
+    Cleanup();
+    return Fail(UrlError(*req_, e));
+  }
+  resp_->contentLength = -1;
+  std::string te = resp_->header.Get("Transfer-Encoding");
+  if (!te.empty()) {
+    resp_->header.Del("Transfer-Encoding");
+  } else if (std::string cl = resp_->header.Get("Content-Length"); !cl.empty()) {
+    if (auto v = ParseIntBase0(cl); v && *v >= 0 && cl.find_first_not_of("0123456789") == std::string::npos) {
+      resp_->contentLength = *v;
+    }
+  }
+  // The response owns the body, which owns this transfer: the transfer lets go of the response.
+  return std::move(resp_);
+}
+
+Result<size_t> Transfer::Read(char* buf, size_t n) {
+  std::lock_guard<std::mutex> lock(mu_);
+  if (closed_ || closing_) return Fail(NewError("http: read on closed response body"));
+  if (n == 0) return size_t{0};
+  auto take = [&]() -> size_t {
+    size_t k = std::min(n, pending_.size() - pendingPos_);
+    std::memcpy(buf, pending_.data() + pendingPos_, k);
+    pendingPos_ += k;
+    if (pendingPos_ == pending_.size()) {
+      pending_.clear();
+      pendingPos_ = 0;
+    }
+    return k;
+  };
+  if (pendingPos_ < pending_.size()) return take();
+  if (failed_) return Fail(failed_);
+  if (!done_) {
+    if (paused_) {
+      paused_ = false;
+      api_.easy_pause(easy_, CURLPAUSE_CONT);
+    }
+    Error cut = Pump([this] { return pendingPos_ < pending_.size(); });
+    if (cut) {
+      failed_ = cut;
+      Cleanup();
+      done_ = true;
+      return Fail(cut);
+    }
+    if (pendingPos_ < pending_.size()) return take();
+  }
+  if (result_ == CURLE_OK) return size_t{0};
+  if (!failed_) failed_ = easy_ != nullptr ? Failure(result_, true) : NewError("unexpected EOF");
+  return Fail(failed_);
+}
+
+void Transfer::Close() {
+  closing_ = true;
+  std::lock_guard<std::mutex> lock(mu_);
+  if (closed_) return;
+  closed_ = true;
+  Cleanup();
+}
+
+class ResponseBody : public Body {
+ public:
+  explicit ResponseBody(std::shared_ptr<Transfer> t) : t_(std::move(t)) {}
+  ~ResponseBody() override { t_->Close(); }
+  Result<size_t> Read(char* buf, size_t n) override { return t_->Read(buf, n); }
+  Result<void> Close() override {
+    t_->Close();
+    return {};
+  }
+
+ private:
+  std::shared_ptr<Transfer> t_;
+};
+
+}  // namespace
+
+// ---- Public surface -----------------------------------------------------------------------
+
+Result<void> LoadCurl() {
+  const Loaded& l = LoadedCurl();
+  if (l.err) return Fail(l.err);
+  return {};
+}
+
+TransportOptions DefaultTransportOptions() { return TransportOptions{30s, 10s, 0ns}; }
+
+TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d) {
+  TransportOptions o = DefaultTransportOptions();
+  if (d <= 0ns) return o;
+  if (d < 30s) o.dialTimeout = d;
+  if (d < o.tlsHandshakeTimeout) o.tlsHandshakeTimeout = d;
+  o.responseHeaderTimeout = d;
+  return o;
+}
+
+CurlTransport::CurlTransport(TransportOptions options) : options_(options) {}
+
+Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req) {
+  if (!req) return Fail(NewError("net/http: nil Request"));
+  const Loaded& l = LoadedCurl();
+  if (l.err) {
+    if (req->body) (void)req->body->Close();
+    return Fail(UrlError(*req, l.err));
+  }
+  auto transfer = std::make_shared<Transfer>(l.api, req, options_);
+  auto resp = transfer->Start();
+  if (!resp) return resp;
+  (*resp)->request = req;
+  (*resp)->body = std::make_shared<ResponseBody>(transfer);
+  return resp;
+}
+
+std::shared_ptr<Client> TransportFor(const TransportOptions& options) {
+  using Key = std::tuple<int64_t, int64_t, int64_t>;
+  static std::shared_mutex mu;
+  static std::map<Key, std::shared_ptr<Client>> cache;
+  Key key{options.dialTimeout.count(), options.tlsHandshakeTimeout.count(), options.responseHeaderTimeout.count()};
+  {
+    std::shared_lock<std::shared_mutex> lock(mu);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+  }
+  auto made = std::make_shared<CurlTransport>(options);
+  std::unique_lock<std::shared_mutex> lock(mu);
+  return cache.emplace(key, std::move(made)).first->second;
+}
+
+std::shared_ptr<Client> DefaultTransport() { return TransportFor(DefaultTransportOptions()); }
+
+}  // namespace vorn::http

@@ -1,0 +1,89 @@
+// Texts and accessors of the SDK's error values.
+#include "sdk/models/sdkerrors/sdkerrors.h"
+
+#include <utility>
+
+#include "base/gofmt.h"
+#include "sdk/utils/codec.h"
+
+namespace vorn::sdk::sdkerrors {
+
+using namespace std::literals;
+using utils::FieldDesc;
+using utils::TypeDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "sdkerrors"sv;
+
+constexpr FieldDesc kErrorEnvelopeFields[] = {
+    {"Error_"sv, "components.ErrorEnvelopeError"sv, R"(json:"error")"sv},
+};
+constexpr FieldDesc kHTTPValidationErrorFields[] = {
+    {"Detail"sv, "[]components.ValidationError"sv, R"(json:"detail,omitempty")"sv},
+};
+constexpr FieldDesc kAnalyticsErrorFields[] = {
+    {"Code"sv, "string"sv, R"(json:"code")"sv},
+    {"Message"sv, "string"sv, R"(json:"message")"sv},
+};
+constexpr FieldDesc kRepoErrorFields[] = {
+    {"CorrelationID"sv, "string"sv, R"(json:"correlation_id")"sv},
+    {"Error_"sv, "string"sv, R"(json:"error")"sv},
+};
+constexpr FieldDesc kServiceUnavailableErrorFields[] = {
+    {"Message"sv, "string"sv, R"(json:"message")"sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc ErrorEnvelope = utils::Record(kPkg, "ErrorEnvelope"sv, kErrorEnvelopeFields, 0);
+constinit const TypeDesc HTTPValidationError =
+    utils::Record(kPkg, "HTTPValidationError"sv, kHTTPValidationErrorFields, 0);
+constinit const TypeDesc AnalyticsError = utils::Record(kPkg, "AnalyticsError"sv, kAnalyticsErrorFields, 0);
+constinit const TypeDesc RepoError = utils::Record(kPkg, "RepoError"sv, kRepoErrorFields, 0);
+constinit const TypeDesc ServiceUnavailableError =
+    utils::Record(kPkg, "ServiceUnavailableError"sv, kServiceUnavailableErrorFields, 0);
+
+namespace {
+constexpr const TypeDesc* kSharedErrorTypes[] = {&ErrorEnvelope, &HTTPValidationError, &AnalyticsError, &RepoError,
+                                                 &ServiceUnavailableError};
+}  // namespace
+
+std::span<const TypeDesc* const> SharedErrorTypes() { return kSharedErrorTypes; }
+
+SDKDefaultError::SDKDefaultError(std::string message, int statusCode, std::string body,
+                                 std::shared_ptr<http::Response> rawResponse)
+    : MessageText(std::move(message)),
+      StatusCode(statusCode),
+      Body(std::move(body)),
+      RawResponse(std::move(rawResponse)) {}
+
+std::string SDKDefaultError::Message() const {
+  std::string text = Format("%s: Status %d", MessageText, StatusCode);
+  if (!Body.empty()) {
+    text += '\n';
+    text += Body;
+  }
+  return text;
+}
+
+TypedError::TypedError(const utils::TypeDesc& type, utils::Value record, utils::HTTPMetadata meta)
+    : HTTPMeta(std::move(meta)), type_(&type), record_(std::move(record)) {}
+
+std::string TypedError::Message() const {
+  // The standalone form writes a record without JSON operations of its own in declaration order,
+  // which is the order the error text promises.
+  Result<std::string> text = utils::MarshalStandaloneJSON(record_, *type_);
+  return text ? *text : std::string();
+}
+
+std::optional<int> TypedError::Status() const {
+  if (HTTPMeta.Response) return HTTPMeta.Response->statusCode;
+  return std::nullopt;
+}
+
+UndecodedErrorBody::UndecodedErrorBody(Error cause, int statusCode, std::string body,
+                                       std::shared_ptr<http::Response> rawResponse)
+    : Cause(std::move(cause)), StatusCode(statusCode), Body(std::move(body)), RawResponse(std::move(rawResponse)) {}
+
+}  // namespace vorn::sdk::sdkerrors

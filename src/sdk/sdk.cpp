@@ -1,0 +1,175 @@
+// Building the SDK root, its options, the hook runs and the per-call options.
+#include "sdk/sdk.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "http/transport.h"
+#include "sdk/utils/response.h"
+#include "sdk/utils/tags.h"
+
+namespace vorn::sdk {
+
+namespace {
+
+constexpr std::string_view kServers[] = {"https://api.vorn.dev"};
+
+// Bounds each exchange, body included, by a fixed limit: the limit's cancel travels with the
+// response body and runs when the body is read to its end or closed.
+class TimeLimitedClient final : public HTTPClient {
+ public:
+  explicit TimeLimitedClient(std::chrono::nanoseconds limit) : limit_(limit) {}
+  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+    auto [ctx, cancel] = req->context.WithTimeout(limit_);
+    req->context = ctx;
+    // The transport is loaded on the first request only, so commands that send nothing do not
+    // pay for it.
+    Result<std::shared_ptr<http::Response>> res =
+        http::TransportFor(http::PhaseBoundedOptions(limit_))->Do(std::move(req));
+    if (!res || !*res) {
+      cancel();
+      return res;
+    }
+    (*res)->body = std::make_shared<utils::bodyWithCancel>((*res)->body ? (*res)->body : http::MemoryBody(""), cancel);
+    return res;
+  }
+
+ private:
+  std::chrono::nanoseconds limit_;
+};
+
+}  // namespace
+
+std::span<const std::string_view> ServerList() { return kServers; }
+
+std::string DefaultUserAgent() {
+  return Format("mintforge-sdk/cpp %s %s %s vorn/sdk", kSDKVersion, kGenVersion, kOpenAPIDocVersion);
+}
+
+std::pair<std::string, std::optional<std::map<std::string, std::string>>> SDKConfiguration::GetServerDetails() const {
+  if (!ServerURL.empty()) return {ServerURL, std::nullopt};
+  return {ServerList.at(static_cast<size_t>(ServerIndex)), std::nullopt};
+}
+
+// ---- Hooks ------------------------------------------------------------------------------------
+
+SDKConfiguration Hooks::SDKInit(SDKConfiguration config) const {
+  for (const auto& h : sdkInitHooks_) config = h->SDKInit(std::move(config));
+  return config;
+}
+
+Result<std::shared_ptr<http::Request>> Hooks::BeforeRequest(const BeforeRequestContext& ctx,
+                                                            std::shared_ptr<http::Request> req) const {
+  for (const auto& h : beforeRequestHook_) {
+    Result<std::shared_ptr<http::Request>> r = h->BeforeRequest(ctx, req);
+    if (!r) return r;
+    req = std::move(*r);
+  }
+  return req;
+}
+
+Result<std::shared_ptr<http::Response>> Hooks::AfterSuccess(const AfterSuccessContext& ctx,
+                                                            std::shared_ptr<http::Response> res) const {
+  for (const auto& h : afterSuccessHook_) {
+    Result<std::shared_ptr<http::Response>> r = h->AfterSuccess(ctx, res);
+    if (!r) return r;
+    res = std::move(*r);
+  }
+  return res;
+}
+
+std::pair<std::shared_ptr<http::Response>, Error> Hooks::AfterError(const AfterErrorContext& ctx,
+                                                                    std::shared_ptr<http::Response> res,
+                                                                    Error err) const {
+  for (const auto& h : afterErrorHook_) {
+    auto [nextRes, nextErr] = h->AfterError(ctx, res, err);
+    if (const FailEarly* fe = FindAs<FailEarly>(nextErr)) return {nullptr, fe->Cause};
+    res = std::move(nextRes);
+    err = std::move(nextErr);
+  }
+  return {res, err};
+}
+
+// ---- Per-call options ---------------------------------------------------------------------------
+
+const Error& ErrUnsupportedOption() {
+  static const Error err = NewError("unsupported option");
+  return err;
+}
+
+Option WithSkipDeserialization() {
+  return [](Options& o, std::span<const std::string_view> supported) -> Result<void> {
+    if (!utils::Contains(supported, SupportedOptionSkipDeserialization)) return Fail(ErrUnsupportedOption());
+    o.SkipDeserialization = true;
+    return {};
+  };
+}
+
+Option WithSetHeaders(std::map<std::string, std::string> headers) {
+  return [headers = std::move(headers)](Options& o, std::span<const std::string_view>) -> Result<void> {
+    o.SetHeaders = headers;
+    return {};
+  };
+}
+
+// ---- The root -----------------------------------------------------------------------------------
+
+Vorn NewWithHooks(std::shared_ptr<Hooks> hooks, std::initializer_list<SDKOption> options) {
+  Vorn sdk;
+  sdk.SDKVersion = std::string(kSDKVersion);
+  SDKConfiguration& c = sdk.sdkConfiguration_;
+  c.UserAgent = DefaultUserAgent();
+  c.SDKVersion = std::string(kSDKVersion);
+  c.GenVersion = std::string(kGenVersion);
+  c.OpenAPIDocVersion = std::string(kOpenAPIDocVersion);
+  for (std::string_view s : ServerList()) c.ServerList.emplace_back(s);
+  sdk.hooks_ = hooks;
+  for (const SDKOption& opt : options) opt(sdk);
+  if (!c.Client) c.Client = DefaultClient();
+  sdk.sdkConfiguration_ = hooks->SDKInit(std::move(sdk.sdkConfiguration_));
+  return sdk;
+}
+
+Vorn New(std::initializer_list<SDKOption> options) { return NewWithHooks(std::make_shared<Hooks>(), options); }
+
+SDKOption WithServerURL(std::string serverURL) {
+  return [serverURL = std::move(serverURL)](Vorn& sdk) { sdk.sdkConfiguration_.ServerURL = serverURL; };
+}
+
+SDKOption WithServerIndex(int serverIndex) {
+  return [serverIndex](Vorn& sdk) {
+    if (serverIndex < 0 || static_cast<size_t>(serverIndex) >= sdk.sdkConfiguration_.ServerList.size()) {
+      // Callers check the range first; reaching this is a programming error.
+      std::fprintf(stderr, "%s\n", Format("server index %d out of range", serverIndex).c_str());
+      std::abort();
+    }
+    sdk.sdkConfiguration_.ServerIndex = serverIndex;
+  };
+}
+
+SDKOption WithClient(std::shared_ptr<HTTPClient> client) {
+  return [client = std::move(client)](Vorn& sdk) { sdk.sdkConfiguration_.Client = client; };
+}
+
+SDKOption WithSecurity(const utils::TypeDesc& type, utils::Value security) {
+  return [&type, security = std::move(security)](Vorn& sdk) {
+    sdk.sdkConfiguration_.Security = utils::AsSecuritySource(type, security);
+  };
+}
+
+SDKOption WithSecuritySource(utils::SecuritySource source) {
+  return [source = std::move(source)](Vorn& sdk) { sdk.sdkConfiguration_.Security = source; };
+}
+
+SDKOption WithTimeout(std::chrono::nanoseconds timeout) {
+  return [timeout](Vorn& sdk) { sdk.sdkConfiguration_.Timeout = timeout; };
+}
+
+std::shared_ptr<HTTPClient> DefaultClient() {
+  static const std::shared_ptr<HTTPClient> client = std::make_shared<TimeLimitedClient>(std::chrono::seconds(60));
+  return client;
+}
+
+}  // namespace vorn::sdk

@@ -1,0 +1,223 @@
+// The SDK root: configuration, SDK options, the hook registry and the per-call options every
+// service method takes. The service objects hang off the root, one per API tag.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "http/http.h"
+#include "sdk/utils/security.h"
+
+namespace vorn::sdk {
+
+using HTTPClient = http::Client;
+
+inline constexpr std::string_view kSDKVersion = "0.1.13";
+inline constexpr std::string_view kGenVersion = "2.938.0";
+inline constexpr std::string_view kOpenAPIDocVersion = "1.0.0";
+
+// The known servers; without a server URL, ServerIndex picks one of them.
+std::span<const std::string_view> ServerList();
+
+// Retry settings: they can be held but nothing sets or reads them; no call is ever retried.
+namespace retry {
+struct BackoffStrategy {
+  int64_t InitialInterval = 0;
+  int64_t MaxInterval = 0;
+  double Exponent = 0;
+  int64_t MaxElapsedTime = 0;
+};
+struct Config {
+  std::string Strategy;
+  std::optional<BackoffStrategy> Backoff;
+  bool RetryConnectionErrors = false;
+};
+}  // namespace retry
+
+struct SDKConfiguration {
+  std::shared_ptr<HTTPClient> Client;
+  utils::SecuritySource Security;
+  std::string ServerURL;
+  int ServerIndex = 0;
+  std::vector<std::string> ServerList;
+  std::string UserAgent;
+  std::string SDKVersion;
+  std::string GenVersion;
+  std::string OpenAPIDocVersion;
+  std::optional<retry::Config> RetryConfig;
+  std::optional<std::chrono::nanoseconds> Timeout;
+
+  // ServerURL when set, else the listed server at ServerIndex; server variables are always none.
+  std::pair<std::string, std::optional<std::map<std::string, std::string>>> GetServerDetails() const;
+};
+
+// The value of User-Agent: product token, SDK version, generator version, API document version,
+// package path.
+std::string DefaultUserAgent();
+
+// ---- Hooks ----------------------------------------------------------------------------------
+
+class Vorn;
+
+struct HookContext {
+  const Vorn* SDK = nullptr;
+  SDKConfiguration SDKConfig;
+  std::string BaseURL;
+  http::Context Context = http::Context::Background();
+  std::string OperationID;
+  std::optional<std::vector<std::string>> OAuth2Scopes;
+  utils::SecuritySource SecuritySource;
+};
+struct BeforeRequestContext {
+  HookContext hookCtx;
+};
+struct AfterSuccessContext {
+  HookContext hookCtx;
+};
+struct AfterErrorContext {
+  HookContext hookCtx;
+};
+
+class SDKInitHook {
+ public:
+  virtual ~SDKInitHook() = default;
+  virtual SDKConfiguration SDKInit(SDKConfiguration config) = 0;
+};
+class BeforeRequestHook {
+ public:
+  virtual ~BeforeRequestHook() = default;
+  virtual Result<std::shared_ptr<http::Request>> BeforeRequest(const BeforeRequestContext& ctx,
+                                                               std::shared_ptr<http::Request> req) = 0;
+};
+class AfterSuccessHook {
+ public:
+  virtual ~AfterSuccessHook() = default;
+  virtual Result<std::shared_ptr<http::Response>> AfterSuccess(const AfterSuccessContext& ctx,
+                                                               std::shared_ptr<http::Response> res) = 0;
+};
+class AfterErrorHook {
+ public:
+  virtual ~AfterErrorHook() = default;
+  virtual std::pair<std::shared_ptr<http::Response>, Error> AfterError(const AfterErrorContext& ctx,
+                                                                       std::shared_ptr<http::Response> res,
+                                                                       Error err) = 0;
+};
+
+// An after-error hook's way to end the run at once with Cause; its text is the cause's.
+class FailEarly final : public ErrorNode {
+ public:
+  explicit FailEarly(Error cause) : Cause(std::move(cause)) {}
+  std::string Message() const override { return Cause.Text(); }
+  std::vector<Error> Unwrap() const override { return {Cause}; }
+  Error Cause;
+};
+
+// The four hook lists. This system registers no hook, so every run passes its input through.
+class Hooks {
+ public:
+  SDKConfiguration SDKInit(SDKConfiguration config) const;
+  Result<std::shared_ptr<http::Request>> BeforeRequest(const BeforeRequestContext& ctx,
+                                                       std::shared_ptr<http::Request> req) const;
+  Result<std::shared_ptr<http::Response>> AfterSuccess(const AfterSuccessContext& ctx,
+                                                       std::shared_ptr<http::Response> res) const;
+  std::pair<std::shared_ptr<http::Response>, Error> AfterError(const AfterErrorContext& ctx,
+                                                               std::shared_ptr<http::Response> res, Error err) const;
+
+  // Registration exists for tests of the run order; nothing in the system calls it.
+  void registerSDKInitHook(std::shared_ptr<SDKInitHook> h) { sdkInitHooks_.push_back(std::move(h)); }
+  void registerBeforeRequestHook(std::shared_ptr<BeforeRequestHook> h) { beforeRequestHook_.push_back(std::move(h)); }
+  void registerAfterSuccessHook(std::shared_ptr<AfterSuccessHook> h) { afterSuccessHook_.push_back(std::move(h)); }
+  void registerAfterErrorHook(std::shared_ptr<AfterErrorHook> h) { afterErrorHook_.push_back(std::move(h)); }
+
+ private:
+  std::vector<std::shared_ptr<SDKInitHook>> sdkInitHooks_;
+  std::vector<std::shared_ptr<BeforeRequestHook>> beforeRequestHook_;
+  std::vector<std::shared_ptr<AfterSuccessHook>> afterSuccessHook_;
+  std::vector<std::shared_ptr<AfterErrorHook>> afterErrorHook_;
+};
+
+// ---- Per-call options -----------------------------------------------------------------------
+
+inline constexpr std::string_view SupportedOptionTimeout = "timeout";
+inline constexpr std::string_view SupportedOptionSkipDeserialization = "skipDeserialization";
+inline constexpr std::string_view SupportedOptionAcceptHeaderOverride = "acceptHeaderOverride";
+
+// A media-type list sent verbatim as Accept.
+using AcceptHeaderEnum = std::string;
+
+struct Options {
+  std::optional<std::string> ServerURL;
+  std::optional<retry::Config> Retries;  // never read
+  std::optional<std::chrono::nanoseconds> Timeout;
+  std::optional<AcceptHeaderEnum> AcceptHeaderOverride;
+  std::optional<std::string> URLOverride;  // never read
+  std::map<std::string, std::string> SetHeaders;
+  std::optional<bool> SkipDeserialization;
+};
+
+// Edits the call's options; gets the names of the options the method supports.
+using Option = std::function<Result<void>(Options&, std::span<const std::string_view> supported)>;
+
+// The error an option gives on a method that does not support it: "unsupported option".
+const Error& ErrUnsupportedOption();
+
+// Leave a JSON success body unread; "unsupported option" unless "skipDeserialization" is supported.
+Option WithSkipDeserialization();
+// Extra request headers, replacing any earlier map.
+Option WithSetHeaders(std::map<std::string, std::string> headers);
+
+// ---- The root -------------------------------------------------------------------------------
+
+class Vorn;
+using SDKOption = std::function<void(Vorn&)>;
+
+class Vorn {
+ public:
+  std::string SDKVersion;
+  // One service object per API tag joins here as the groups are added.
+
+  const SDKConfiguration& sdkConfiguration() const { return sdkConfiguration_; }
+  const Hooks& hooks() const { return *hooks_; }
+  std::shared_ptr<const Hooks> sharedHooks() const { return hooks_; }
+
+ private:
+  friend Vorn New(std::initializer_list<SDKOption> options);
+  friend Vorn NewWithHooks(std::shared_ptr<Hooks> hooks, std::initializer_list<SDKOption> options);
+  friend SDKOption WithServerURL(std::string serverURL);
+  friend SDKOption WithServerIndex(int serverIndex);
+  friend SDKOption WithClient(std::shared_ptr<HTTPClient> client);
+  friend SDKOption WithSecurity(const utils::TypeDesc& type, utils::Value security);
+  friend SDKOption WithSecuritySource(utils::SecuritySource source);
+  friend SDKOption WithTimeout(std::chrono::nanoseconds timeout);
+
+  SDKConfiguration sdkConfiguration_;
+  std::shared_ptr<const Hooks> hooks_;
+};
+
+// Builds the root: options in order, the 60-second client when none was given, then the
+// SDK-init hooks. Never fails.
+Vorn New(std::initializer_list<SDKOption> options = {});
+// The same over a given registry (tests of the hook runs).
+Vorn NewWithHooks(std::shared_ptr<Hooks> hooks, std::initializer_list<SDKOption> options = {});
+
+SDKOption WithServerURL(std::string serverURL);
+// Aborts with "server index %d out of range" for an index outside the server list; callers check.
+SDKOption WithServerIndex(int serverIndex);
+SDKOption WithClient(std::shared_ptr<HTTPClient> client);
+// The security record (of type type, the SDK-wide Security record) as a static source.
+SDKOption WithSecurity(const utils::TypeDesc& type, utils::Value security);
+SDKOption WithSecuritySource(utils::SecuritySource source);
+SDKOption WithTimeout(std::chrono::nanoseconds timeout);
+
+// The client used when none is given: every request, its body included, is bounded by 60 s.
+std::shared_ptr<HTTPClient> DefaultClient();
+
+}  // namespace vorn::sdk

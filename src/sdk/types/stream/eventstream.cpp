@@ -1,0 +1,260 @@
+// Server-sent event reader: incremental block splitting, field parsing and per-event decoding.
+#include "sdk/types/stream/eventstream.h"
+
+#include <charconv>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "json/json.h"
+#include "sdk/utils/codec.h"
+
+namespace vorn::sdk::types::stream {
+
+namespace {
+
+// The boundary alternatives in the order they are tried at one position, so that CR LF CR LF is
+// one boundary rather than CR LF CR and a stray LF.
+constexpr std::string_view kBoundaries[] = {"\r\n\r\n", "\r\n\r", "\r\n\n", "\r\r\n", "\n\r\n", "\r\r", "\n\r", "\n\n"};
+
+constexpr size_t kReadChunk = 64 * 1024;
+
+bool ParseRetry(std::string_view s, int64_t& out) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  std::string_view digits = s;
+  if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return false;
+  const char* end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(s.data(), end, out, 10);
+  return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+Result<std::string> EncodeServerEvent(const ServerEvent& ev) {
+  std::string out = "{";
+  auto sep = [&] {
+    if (out.size() > 1) out += ',';
+  };
+  if (ev.ID) {
+    sep();
+    out += "\"id\":";
+    json::AppendString(out, *ev.ID);
+  }
+  if (ev.Event) {
+    sep();
+    out += "\"event\":";
+    json::AppendString(out, *ev.Event);
+  }
+  if (!ev.Data.empty()) {
+    sep();
+    out += "\"data\":";
+    if (Result<void> r = json::AppendCompact(out, ev.Data); !r) return Fail(r.error());
+  }
+  if (ev.Retry) {
+    sep();
+    out += "\"retry\":";
+    json::AppendInt(out, *ev.Retry);
+  }
+  out += '}';
+  return out;
+}
+
+Unmarshaller DescriptorUnmarshaller(const utils::TypeDesc& type) {
+  return [&type](std::string_view object) -> Result<utils::Value> {
+    utils::Value v;
+    if (Result<void> r = utils::UnmarshalJsonFromBytes(object, v, type); !r) return Fail(r.error());
+    return v;
+  };
+}
+
+std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view data, bool atEOF) {
+  if (atEOF && data.empty()) return std::nullopt;
+  // A boundary of up to four bytes may straddle the end of what was searched before.
+  size_t from = searched_ > 3 ? searched_ - 3 : 0;
+  for (size_t i = from; i < data.size(); ++i) {
+    char c = data[i];
+    if (c != '\r' && c != '\n') continue;
+    std::string_view rest = data.substr(i);
+    for (std::string_view b : kBoundaries) {
+      if (rest.starts_with(b)) {
+        searched_ = 0;
+        return Cut{i + b.size(), i};
+      }
+    }
+  }
+  if (atEOF) {
+    searched_ = 0;
+    size_t n = data.size();
+    while (n > 0 && (data[n - 1] == '\r' || data[n - 1] == '\n')) --n;
+    return Cut{data.size(), n};
+  }
+  searched_ = data.size();
+  return std::nullopt;
+}
+
+EventStream::EventStream(http::Context ctx, std::shared_ptr<http::Body> body, Unmarshaller unmarshaller,
+                         std::string sentinel, EventType eventType)
+    : ctx_(std::move(ctx)),
+      body_(std::move(body)),
+      unmarshaller_(std::move(unmarshaller)),
+      sentinel_(std::move(sentinel)),
+      eventType_(std::move(eventType)) {}
+
+void EventStream::release() {
+  std::call_once(releaseOnce_, [this] {
+    if (cancel_) cancel_();
+  });
+}
+
+void EventStream::fail(Error err) {
+  err_ = std::move(err);
+  release();
+}
+
+bool EventStream::nextBlock(std::string& block) {
+  for (;;) {
+    std::string_view unread(buf_.data() + start_, buf_.size() - start_);
+    if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
+      block.assign(unread.data(), cut->blockSize);
+      start_ += cut->consume;
+      return true;
+    }
+    if (eof_) return false;
+    if (unread.size() >= limit_) {
+      err_ = Errorf("event stream block larger than %d bytes", static_cast<int64_t>(limit_));
+      return false;
+    }
+    // Each unread byte is moved at most once: after this, start_ stays 0 until its block is cut.
+    if (start_ > 0) {
+      buf_.erase(0, start_);
+      start_ = 0;
+    }
+    char chunk[kReadChunk];
+    size_t want = std::min(kReadChunk, limit_ - buf_.size());
+    Result<size_t> n = body_->Read(chunk, want);
+    if (!n) {
+      err_ = n.error();
+      return false;
+    }
+    if (*n == 0) {
+      eof_ = true;
+    } else {
+      buf_.append(chunk, *n);
+    }
+  }
+}
+
+bool EventStream::Next() {
+  if (err_ || finished_.load()) return false;
+  for (;;) {
+    if (ctx_.Done()) {
+      fail(ctx_.Err());
+      return false;
+    }
+    std::string block;
+    if (!nextBlock(block)) {
+      finished_.store(true);
+      release();
+      return false;
+    }
+    std::string_view text = block;
+    if (first_) {
+      first_ = false;
+      if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    }
+
+    ServerEvent ev;
+    std::string data;
+    bool hasField = false;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+      size_t eol = text.find_first_of("\r\n", pos);
+      std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+      if (eol == std::string_view::npos) {
+        pos = text.size() + 1;
+      } else {
+        pos = eol + ((text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n') ? 2 : 1);
+      }
+      if (line.empty() || line.front() == ':') continue;
+      std::string_view name = line;
+      std::string_view value;
+      if (size_t colon = line.find(':'); colon != std::string_view::npos) {
+        name = line.substr(0, colon);
+        value = line.substr(colon + 1);
+        if (value.starts_with(' ')) value.remove_prefix(1);
+      }
+      if (name == "id") {
+        if (value.find('\0') == std::string_view::npos) eventID_ = std::string(value);
+        hasField = true;
+      } else if (name == "data") {
+        data.append(value);
+        data += '\n';
+        hasField = true;
+      } else if (name == "event") {
+        ev.Event = std::string(value);
+        hasField = true;
+      } else if (name == "retry") {
+        int64_t retry = 0;
+        if (ParseRetry(value, retry)) {
+          ev.Retry = retry;
+          hasField = true;
+        }
+      }
+    }
+    if (!hasField || (data.empty() && dataRequired_)) continue;
+    ev.ID = eventID_;
+    if (!sentinel_.empty() && data.size() == sentinel_.size() + 1 && data.starts_with(sentinel_)) {
+      finished_.store(true);
+      release();
+      return false;
+    }
+    data.pop_back();
+
+    std::string encoding = eventType_.GetEventEncoding ? eventType_.GetEventEncoding(ev.Event.value_or("")) : "auto";
+    if (encoding == "auto") encoding = json::Valid(data) ? "application/json" : "string";
+    // Empty data is left out of the object whatever the encoding.
+    if (!data.empty()) ev.Data = encoding == "string" ? json::QuoteString(data) : std::move(data);
+
+    Result<std::string> object = EncodeServerEvent(ev);
+    if (!object) {
+      fail(object.error());
+      return false;
+    }
+    Result<utils::Value> decoded = unmarshaller_(*object);
+    if (!decoded) {
+      fail(decoded.error());
+      return false;
+    }
+    val_ = std::move(*decoded);
+    return true;
+  }
+}
+
+Result<void> EventStream::Close() {
+  finished_.store(true);
+  Result<void> r = body_->Close();
+  release();
+  return r;
+}
+
+EventStream::Option WithCancel(std::function<void()> cancel) {
+  return [cancel = std::move(cancel)](EventStream& s) {
+    if (cancel) s.setCancel(cancel);
+  };
+}
+
+EventStream::Option WithBlockLimit(size_t limit) {
+  return [limit](EventStream& s) { s.setBlockLimit(limit); };
+}
+
+std::shared_ptr<EventStream> NewEventStream(const http::Context* ctx, std::shared_ptr<http::Body> body,
+                                            Unmarshaller unmarshaller, std::string sentinel, EventType eventType,
+                                            std::initializer_list<EventStream::Option> options) {
+  if (!body) body = http::MemoryBody("");
+  auto s = std::make_shared<EventStream>(ctx ? *ctx : http::Context::Background(), std::move(body),
+                                         std::move(unmarshaller), std::move(sentinel), std::move(eventType));
+  for (const EventStream::Option& opt : options) opt(*s);
+  return s;
+}
+
+}  // namespace vorn::sdk::types::stream

@@ -1,0 +1,125 @@
+// A pull reader of server-sent events over a response body: cuts the bytes into event blocks as
+// they arrive, parses each block's fields and hands a small JSON object per event to a decoder.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "http/http.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/value.h"
+
+namespace vorn::sdk::types::stream {
+
+// One parsed event.
+struct ServerEvent {
+  std::optional<std::string> ID;
+  std::optional<std::string> Event;
+  std::string Data;  // raw JSON text; empty leaves "data" out of the object
+  std::optional<int64_t> Retry;
+};
+
+// The JSON object of an event: "id", "event", "data" (unquoted JSON), "retry", absent members
+// left out. Fails when Data is not valid JSON.
+Result<std::string> EncodeServerEvent(const ServerEvent& ev);
+
+// What an event type may say about its data: "application/json", "string" or "auto", by event
+// name (empty when the block had no event line). A type without it is decided by parsing.
+struct EventType {
+  std::function<std::string(std::string_view eventName)> GetEventEncoding;
+};
+
+// Decodes the bytes of one event object into an event value.
+using Unmarshaller = std::function<Result<utils::Value>(std::string_view eventObject)>;
+
+// The unmarshaller of an event type described by a table: a fresh value of type, decoded from the
+// object as a response body is.
+Unmarshaller DescriptorUnmarshaller(const utils::TypeDesc& type);
+
+// The largest event block the reader buffers.
+inline constexpr size_t kMaxBlockSize = size_t{1} << 30;
+
+// Finds event blocks in a growing buffer. Remembers how far it has searched, so each byte is
+// examined a bounded number of times however the input is chunked.
+class BoundarySplitter {
+ public:
+  struct Cut {
+    size_t consume;    // bytes of data to drop from the front
+    size_t blockSize;  // the block is data[0, blockSize)
+  };
+  // data: the unread bytes; atEOF: no more will come. nullopt asks for more input (or, at end of
+  // input with no data, means there is no block).
+  std::optional<Cut> Split(std::string_view data, bool atEOF);
+
+ private:
+  size_t searched_ = 0;
+};
+
+class EventStream {
+ public:
+  using Option = std::function<void(EventStream&)>;
+
+  EventStream(http::Context ctx, std::shared_ptr<http::Body> body, Unmarshaller unmarshaller, std::string sentinel,
+              EventType eventType);
+  EventStream(const EventStream&) = delete;
+  EventStream& operator=(const EventStream&) = delete;
+  ~EventStream() = default;
+
+  // True when a new event is available through Value; false once the stream has ended, failed or
+  // been closed.
+  bool Next();
+  // The last event decoded; absent before the first.
+  const utils::Value& Value() const { return val_; }
+  // The error that ended the stream; empty after a clean end.
+  Error Err() const { return err_; }
+  // Closes the body and releases the call's time limit; may run on another thread than Next.
+  Result<void> Close();
+
+  // Option targets.
+  void setCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
+  void setBlockLimit(size_t limit) { limit_ = limit; }
+
+ private:
+  // Reads the next block into block; false at end of input or on a read error (err_ set then).
+  bool nextBlock(std::string& block);
+  void release();
+  void fail(Error err);
+
+  http::Context ctx_;
+  std::shared_ptr<http::Body> body_;
+  Unmarshaller unmarshaller_;
+  std::string sentinel_;
+  EventType eventType_;
+  std::function<void()> cancel_;
+  std::once_flag releaseOnce_;
+  bool dataRequired_ = true;
+  std::atomic<bool> finished_{false};
+  bool first_ = true;
+  Error err_;
+  utils::Value val_;
+  std::optional<std::string> eventID_;
+
+  BoundarySplitter splitter_;
+  std::string buf_;  // buf_[start_, end) is unread
+  size_t start_ = 0;
+  bool eof_ = false;
+  size_t limit_ = kMaxBlockSize;
+};
+
+// Stores the cancel function of the call's time limit in the stream (none leaves it unset).
+EventStream::Option WithCancel(std::function<void()> cancel);
+// Lowers the block size cap (the default is kMaxBlockSize).
+EventStream::Option WithBlockLimit(size_t limit);
+
+std::shared_ptr<EventStream> NewEventStream(const http::Context* ctx, std::shared_ptr<http::Body> body,
+                                            Unmarshaller unmarshaller, std::string sentinel, EventType eventType,
+                                            std::initializer_list<EventStream::Option> options = {});
+
+}  // namespace vorn::sdk::types::stream

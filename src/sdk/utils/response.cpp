@@ -1,0 +1,64 @@
+// Reading, draining and wrapping response bodies, and decoding JSON answers.
+#include "sdk/utils/response.h"
+
+#include <utility>
+
+#include "base/gofmt.h"
+#include "sdk/utils/codec.h"
+
+namespace vorn::sdk::utils {
+
+Result<std::string> ConsumeRawBody(http::Response& res) {
+  if (!res.body) {
+    res.body = http::MemoryBody("");
+    return std::string();
+  }
+  Result<std::string> bytes = http::ReadAll(*res.body);
+  (void)res.body->Close();
+  if (!bytes) return Fail(Errorf("error reading response body: %w", bytes.error()));
+  res.body = http::MemoryBody(*bytes);
+  return bytes;
+}
+
+void DrainBody(http::Response& res) {
+  if (res.body) {
+    char buf[16384];
+    for (;;) {
+      Result<size_t> n = res.body->Read(buf, sizeof buf);
+      if (!n || *n == 0) break;
+    }
+    (void)res.body->Close();
+  }
+  res.body = http::MemoryBody("");
+}
+
+bodyWithCancel::bodyWithCancel(std::shared_ptr<http::Body> body, std::function<void()> cancel)
+    : body_(std::move(body)), cancel_(std::move(cancel)) {}
+
+void bodyWithCancel::release() {
+  std::call_once(once_, [this] {
+    if (cancel_) cancel_();
+  });
+}
+
+Result<size_t> bodyWithCancel::Read(char* buf, size_t n) {
+  Result<size_t> r = body_->Read(buf, n);
+  // The end of the data counts as an error here: the exchange is over either way.
+  if (!r || (*r == 0 && n > 0)) release();
+  return r;
+}
+
+Result<void> bodyWithCancel::Close() {
+  Result<void> r = body_->Close();
+  release();
+  return r;
+}
+
+Result<void> UnmarshalJsonFromResponseBody(http::Body& reader, Value& target, const TypeDesc& type,
+                                           std::string_view tag) {
+  Result<std::string> bytes = http::ReadAll(reader);
+  if (!bytes) return Fail(Errorf("error reading response body: %w", bytes.error()));
+  return UnmarshalJsonFromBytes(*bytes, target, type, tag);
+}
+
+}  // namespace vorn::sdk::utils

@@ -1,0 +1,218 @@
+// Event-stream reader: block splitting across chunk sizes, field parsing, encodings, release.
+#include "sdk/types/stream/eventstream.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace vorn::sdk::types::stream {
+namespace {
+
+// A body that hands out its bytes in chunks of a fixed size and counts closes.
+class ChunkBody final : public http::Body {
+ public:
+  ChunkBody(std::string data, size_t chunk) : data_(std::move(data)), chunk_(chunk) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    size_t k = std::min({n, chunk_, data_.size() - pos_});
+    std::copy_n(data_.data() + pos_, k, buf);
+    pos_ += k;
+    return k;
+  }
+  Result<void> Close() override {
+    ++closes;
+    return {};
+  }
+  int closes = 0;
+
+ private:
+  std::string data_;
+  size_t chunk_;
+  size_t pos_ = 0;
+};
+
+// Hands each event object through as text, so the tests see exactly what a decoder receives.
+Unmarshaller EchoObject() {
+  return [](std::string_view object) -> Result<utils::Value> { return utils::Value::Text(std::string(object)); };
+}
+
+std::vector<std::string> ReadAll(EventStream& s) {
+  std::vector<std::string> out;
+  while (s.Next()) out.push_back(s.Value().asText());
+  return out;
+}
+
+TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::vector<std::string> want;
+  };
+  const Case kCases[] = {
+      {"plain text data", "data: a\n\n", {R"({"data":"a"})"}},
+      {"multi-line JSON data", "data: {\"x\":\ndata: 1}\n\n", {R"({"data":{"x":1}})"}},
+      {"comment-only block skipped", ": hello\n\ndata: 1\n\n", {R"({"data":1})"}},
+      {"id and retry", "id: 7\nretry: 3000\ndata: 1\n\n", {R"({"id":"7","data":1,"retry":3000})"}},
+      {"id carries over skipped blocks",
+       "id: 5\n\ndata: 1\n\ndata: 2\n\n",
+       {R"({"id":"5","data":1})", R"({"id":"5","data":2})"}},
+      {"CRLF boundaries", "data: 1\r\n\r\ndata: 2\r\n\r\n", {R"({"data":1})", R"({"data":2})"}},
+      {"CR CR and LF CR boundaries",
+       "data: 1\r\rdata: 2\n\rdata: 3",
+       {R"({"data":1})", R"({"data":2})", R"({"data":3})"}},
+      {"final block without blank line", "data: 1\n\ndata: 2\r\n", {R"({"data":1})", R"({"data":2})"}},
+      {"byte-order mark on the first block only",
+       "\xEF\xBB\xBF"
+       "data: 1\n\n\xEF\xBB\xBF"
+       "data: 2\n\n",
+       {R"({"data":1})"}},
+      {"no space, one space, two spaces",
+       "event: message\ndata:x\ndata: y\ndata:  z\n\n",
+       {R"({"event":"message","data":"x\ny\n z"})"}},
+      {"id with NUL keeps the previous id",
+       std::string("id: 1\ndata: a\n\nid: b\0c\ndata: b\n\n", 32),
+       {R"({"id":"1","data":"a"})", R"({"id":"1","data":"b"})"}},
+      {"empty id value is present and empty", "id: 1\n\nid\ndata: 1\n\n", {R"({"id":"","data":1})"}},
+      {"retry not a number ignored", "retry: 1x\ndata: 1\n\n", {R"({"data":1})"}},
+      {"bare data line", "data\n\n", {"{}"}},
+      {"event line alone yields nothing", "event: ping\n\ndata: 1\n\n", {R"({"data":1})"}},
+      {"empty body", "", {}},
+  };
+  for (const Case& c : kCases) {
+    for (size_t chunk : {size_t{1}, size_t{3}, c.input.size() + 1}) {
+      auto body = std::make_shared<ChunkBody>(c.input, chunk);
+      auto s = NewEventStream(nullptr, body, EchoObject(), "", {});
+      EXPECT_EQ(ReadAll(*s), c.want) << c.name << " chunk " << chunk;
+      EXPECT_FALSE(s->Err()) << c.name << ": " << s->Err().Text();
+      EXPECT_FALSE(s->Next()) << c.name;
+    }
+  }
+}
+
+TEST(EventStream, EventTypeDecidesTheEncoding) {
+  EventType chat{
+      [](std::string_view name) -> std::string { return name == "message" ? "application/json" : "string"; }};
+  auto body =
+      std::make_shared<ChunkBody>("event: message\ndata: {\"a\":1}\n\nevent: done\ndata: [1]\n\ndata: <x>\n\n", 7);
+  auto s = NewEventStream(nullptr, body, EchoObject(), "", chat);
+  EXPECT_EQ(ReadAll(*s), (std::vector<std::string>{R"({"event":"message","data":{"a":1}})",
+                                                   R"({"event":"done","data":"[1]"})", R"({"data":"\u003cx\u003e"})"}));
+  EXPECT_FALSE(s->Err());
+}
+
+TEST(EventStream, FailuresReleaseOnceAndKeepTheLastEvent) {
+  struct Case {
+    const char* name;
+    std::string input;
+    EventType type;
+    Unmarshaller decode;
+    std::string lastValue;
+  };
+  EventType asJSON{[](std::string_view) -> std::string { return "application/json"; }};
+  Unmarshaller failOnTwo = [](std::string_view object) -> Result<utils::Value> {
+    if (object.find('2') != std::string_view::npos) return Fail(NewError("bad event"));
+    return utils::Value::Text(std::string(object));
+  };
+  const Case kCases[] = {
+      {"invalid JSON under the JSON encoding", "data: 1\n\ndata: {oops\n\ndata: 3\n\n", asJSON, EchoObject(),
+       R"({"data":1})"},
+      {"decoder error", "data: 1\n\ndata: 2\n\ndata: 3\n\n", {}, failOnTwo, R"({"data":1})"},
+  };
+  for (const Case& c : kCases) {
+    int cancels = 0;
+    auto body = std::make_shared<ChunkBody>(c.input, 2);
+    auto s = NewEventStream(nullptr, body, c.decode, "", c.type, {WithCancel([&] { ++cancels; })});
+    EXPECT_TRUE(s->Next()) << c.name;
+    EXPECT_FALSE(s->Next()) << c.name;
+    EXPECT_TRUE(s->Err()) << c.name;
+    EXPECT_FALSE(s->Next()) << c.name;
+    EXPECT_EQ(s->Value().asText(), c.lastValue) << c.name;
+    EXPECT_EQ(cancels, 1) << c.name;
+    EXPECT_TRUE(s->Close()) << c.name;
+    EXPECT_EQ(cancels, 1) << c.name;
+    EXPECT_EQ(body->closes, 1) << c.name;
+  }
+}
+
+TEST(EventStream, EndSentinelAndCloseReleaseExactlyOnce) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string sentinel;
+    int events;
+    bool closeFirst;
+  };
+  const Case kCases[] = {
+      {"end of input then two closes", "data: 1\n\n", "", 1, false},
+      {"sentinel ends the stream", "data: 1\n\ndata: [DONE]\n\ndata: 2\n\n", "[DONE]", 1, false},
+      {"close before reading", "data: 1\n\n", "", 0, true},
+  };
+  for (const Case& c : kCases) {
+    int cancels = 0;
+    auto body = std::make_shared<ChunkBody>(c.input, 4);
+    auto s = NewEventStream(nullptr, body, EchoObject(), c.sentinel, {}, {WithCancel([&] { ++cancels; })});
+    if (c.closeFirst) {
+      EXPECT_TRUE(s->Close());
+    }
+    EXPECT_EQ(ReadAll(*s).size(), static_cast<size_t>(c.events)) << c.name;
+    EXPECT_FALSE(s->Err()) << c.name;
+    EXPECT_EQ(cancels, 1) << c.name;
+    EXPECT_TRUE(s->Close());
+    EXPECT_TRUE(s->Close());
+    EXPECT_EQ(cancels, 1) << c.name;
+    EXPECT_EQ(body->closes, c.closeFirst ? 3 : 2) << c.name;
+  }
+}
+
+TEST(EventStream, DoneContextEndsWithItsError) {
+  auto [ctx, cancel] = http::Context::Background().WithCancel();
+  cancel();
+  auto s = NewEventStream(&ctx, std::make_shared<ChunkBody>("data: 1\n\n", 100), EchoObject(), "", {});
+  EXPECT_FALSE(s->Next());
+  EXPECT_EQ(s->Err().Text(), "context canceled");
+}
+
+TEST(EventStream, BlockLargerThanTheLimitFails) {
+  auto s = NewEventStream(nullptr, std::make_shared<ChunkBody>("data: " + std::string(100, 'x') + "\n\n", 7),
+                          EchoObject(), "", {}, {WithBlockLimit(32)});
+  EXPECT_FALSE(s->Next());
+  EXPECT_TRUE(s->Err());
+}
+
+TEST(EventStream, LargeEventInOneByteChunksIsLinear) {
+  // A rescan from the start of the buffer on every read would take hours here.
+  std::string big(1 << 20, 'x');
+  auto body = std::make_shared<ChunkBody>("data: " + big + "\n\ndata: 2\n\n", 1);
+  auto start = std::chrono::steady_clock::now();
+  auto s = NewEventStream(nullptr, body, EchoObject(), "", {});
+  std::vector<std::string> events = ReadAll(*s);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].size(), big.size() + std::string(R"({"data":""})").size());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(BoundarySplitter, PrefersTheLongestFormAtTheLeftmostPosition) {
+  struct Case {
+    std::string data;
+    bool eof;
+    bool found;
+    size_t consume, block;
+  };
+  const Case kCases[] = {
+      {"a\r\n\r\nb", false, true, 5, 1}, {"a\n\r\nb", false, true, 4, 1}, {"a\r\r\nb", false, true, 4, 1},
+      {"a\nb", false, false, 0, 0},      {"a\r\n", true, true, 3, 1},     {"", true, false, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    BoundarySplitter sp;
+    auto cut = sp.Split(c.data, c.eof);
+    ASSERT_EQ(cut.has_value(), c.found) << c.data;
+    if (cut) {
+      EXPECT_EQ(cut->consume, c.consume) << c.data;
+      EXPECT_EQ(cut->blockSize, c.block) << c.data;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::sdk::types::stream

@@ -1,0 +1,151 @@
+// Response-body helpers: consuming and re-reading, draining, the body that ends a time limit.
+#include "sdk/utils/response.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace vorn::sdk::utils {
+namespace {
+
+class ScriptedBody final : public http::Body {
+ public:
+  ScriptedBody(std::string data, bool failAtEnd) : data_(std::move(data)), failAtEnd_(failAtEnd) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (pos_ == data_.size()) {
+      if (failAtEnd_) return Fail(NewError("connection reset"));
+      return size_t{0};
+    }
+    size_t k = std::min(n, data_.size() - pos_);
+    std::copy_n(data_.data() + pos_, k, buf);
+    pos_ += k;
+    return k;
+  }
+  Result<void> Close() override {
+    ++closes;
+    return {};
+  }
+  int closes = 0;
+
+ private:
+  std::string data_;
+  size_t pos_ = 0;
+  bool failAtEnd_;
+};
+
+TEST(ConsumeRawBody, ReadsClosesAndLeavesARereadableBody) {
+  struct Case {
+    const char* name;
+    std::string data;
+    bool fails;
+    std::string wantError;
+  };
+  const Case kCases[] = {
+      {"whole body", R"({"a":1})", false, ""},
+      {"empty body", "", false, ""},
+      {"read failure", "partial", true, "error reading response body: connection reset"},
+  };
+  for (const Case& c : kCases) {
+    http::Response res;
+    auto body = std::make_shared<ScriptedBody>(c.data, c.fails);
+    res.body = body;
+    Result<std::string> got = ConsumeRawBody(res);
+    EXPECT_EQ(body->closes, 1) << c.name;
+    if (c.fails) {
+      ASSERT_FALSE(got) << c.name;
+      EXPECT_EQ(got.error().Text(), c.wantError);
+      EXPECT_EQ(res.body, body) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(got) << c.name;
+    EXPECT_EQ(*got, c.data);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(*http::ReadAll(*res.body), i == 0 ? c.data : "") << c.name;
+      EXPECT_TRUE(res.body->Close());
+    }
+  }
+}
+
+TEST(DrainBody, IgnoresErrorsAndLeavesAnEmptyBody) {
+  for (bool fails : {false, true}) {
+    http::Response res;
+    auto body = std::make_shared<ScriptedBody>("ignored", fails);
+    res.body = body;
+    DrainBody(res);
+    EXPECT_EQ(body->closes, 1);
+    EXPECT_EQ(*http::ReadAll(*res.body), "");
+  }
+}
+
+TEST(BodyWithCancel, ReleasesOnceOnEndErrorOrClose) {
+  struct Case {
+    const char* name;
+    bool failAtEnd;
+    bool readToEnd;
+  };
+  const Case kCases[] = {
+      {"read to the end then closed", false, true},
+      {"read error then closed", true, true},
+      {"closed unread", false, false},
+  };
+  for (const Case& c : kCases) {
+    int cancels = 0;
+    auto inner = std::make_shared<ScriptedBody>("abc", c.failAtEnd);
+    bodyWithCancel body(inner, [&] { ++cancels; });
+    if (c.readToEnd) {
+      char buf[2];
+      for (;;) {
+        Result<size_t> n = body.Read(buf, sizeof buf);
+        if (!n || *n == 0) break;
+        EXPECT_EQ(cancels, 0) << c.name;
+      }
+      EXPECT_EQ(cancels, 1) << c.name;
+    }
+    EXPECT_TRUE(body.Close());
+    EXPECT_TRUE(body.Close());
+    EXPECT_EQ(cancels, 1) << c.name;
+    EXPECT_EQ(inner->closes, 2) << c.name;
+  }
+}
+
+TEST(BodyWithCancel, ReaderAndCloserOnTwoThreadsCancelOnce) {
+  for (int round = 0; round < 50; ++round) {
+    std::atomic<int> cancels{0};
+    bodyWithCancel body(http::MemoryBody(""), [&] { ++cancels; });
+    std::thread reader([&] {
+      char buf[1];
+      (void)body.Read(buf, 1);
+    });
+    (void)body.Close();
+    reader.join();
+    EXPECT_EQ(cancels.load(), 1);
+  }
+}
+
+TEST(UnmarshalJsonFromResponseBody, WrapsReadAndDecodeErrors) {
+  struct Case {
+    std::string data;
+    bool failAtEnd;
+    std::string wantPrefix;
+  };
+  const Case kCases[] = {
+      {"12", false, ""},
+      {"12", true, "error reading response body: "},
+      {"\"x\"", false, "error unmarshaling json response body: "},
+  };
+  for (const Case& c : kCases) {
+    ScriptedBody body(c.data, c.failAtEnd);
+    Value v;
+    Result<void> r = UnmarshalJsonFromResponseBody(body, v, kInt64);
+    if (c.wantPrefix.empty()) {
+      ASSERT_TRUE(r) << r.error().Text();
+      EXPECT_EQ(v.asInt(), 12);
+    } else {
+      ASSERT_FALSE(r);
+      EXPECT_EQ(r.error().Text().rfind(c.wantPrefix, 0), 0u) << r.error().Text();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::sdk::utils
