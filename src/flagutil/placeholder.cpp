@@ -1,0 +1,1 @@
+// Placeholder until flag access lands.
