@@ -131,7 +131,8 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
   // 2–3. Server and URL.
   std::string baseURL = o.ServerURL ? *o.ServerURL : ReplaceParameters(config.GetServerDetails().first);
   Result<std::string> url = op.PathTemplate.find('{') != std::string_view::npos && op.RequestType
-                                ? GenerateURL(ctx, baseURL, op.PathTemplate, request, *op.RequestType)
+                                ? GenerateURL(ctx, baseURL, op.PathTemplate, request, *op.RequestType, nullptr,
+                                              op.MultiSegmentPathParams)
                                 : JoinURL(baseURL, op.PathTemplate);
   if (!url) return Fail(Errorf("error generating URL: %w", url.error()));
 

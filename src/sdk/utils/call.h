@@ -78,6 +78,9 @@ struct OperationDesc {
   std::span<const SuccessStatus> Success;
   std::span<const ErrorStatus> Errors;
   const ResponseContent* Default = nullptr;  // the default answer of the operations that have one
+  // Path parameters that hold a path of several segments (a workspace file path): "/" stays the
+  // separator and each segment is escaped and checked on its own.
+  std::span<const std::string_view> MultiSegmentPathParams;
 };
 
 // The answer of a call: the response record (fields the answer does not fill stay absent) and
