@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -180,16 +179,15 @@ TEST(EventStream, BlockLargerThanTheLimitFails) {
   EXPECT_TRUE(s->Err());
 }
 
-TEST(EventStream, LargeEventInOneByteChunksIsLinear) {
-  // A rescan from the start of the buffer on every read would take hours here.
+TEST(EventStream, LargeEventInOneByteChunks) {
+  // How fast this goes is measured by the benchmarks; here only the result counts.
   std::string big(1 << 20, 'x');
   auto body = std::make_shared<ChunkBody>("data: " + big + "\n\ndata: 2\n\n", 1);
-  auto start = std::chrono::steady_clock::now();
   auto s = NewEventStream(nullptr, body, EchoObject(), "", {});
   std::vector<std::string> events = ReadAll(*s);
   ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].size(), big.size() + std::string(R"({"data":""})").size());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(events[0], R"({"data":")" + big + R"("})");
+  EXPECT_EQ(events[1], R"({"data":2})");
 }
 
 TEST(BoundarySplitter, PrefersTheLongestFormAtTheLeftmostPosition) {
