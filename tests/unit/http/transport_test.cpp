@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+
+#include "support/fake_body.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -126,25 +128,6 @@ class FullBacklog {
 };
 
 // A streamed request body that counts how often it is closed.
-class CountingBody : public Body {
- public:
-  explicit CountingBody(std::string data) : data_(std::move(data)) {}
-  Result<size_t> Read(char* buf, size_t n) override {
-    size_t k = std::min<size_t>({n, data_.size() - pos_, 7});  // small pieces on purpose
-    std::memcpy(buf, data_.data() + pos_, k);
-    pos_ += k;
-    return k;
-  }
-  Result<void> Close() override {
-    ++closes;
-    return {};
-  }
-  int closes = 0;
-
- private:
-  std::string data_;
-  size_t pos_ = 0;
-};
 
 std::shared_ptr<Request> MakeRequest(std::string method, std::string url) {
   auto req = std::make_shared<Request>();
@@ -215,13 +198,13 @@ TEST(CurlTransportTest, Exchanges) {
   for (const auto& c : kCases) {
     auto req = MakeRequest(c.method, ts.Url(c.path));
     req->header.Set("x-on-behalf-of", "user-9");
-    std::shared_ptr<CountingBody> counting;
+    std::shared_ptr<testing::FakeBody> counting;
     if (c.memoryBody) {
       req->bodyBytes = *c.memoryBody;
-      req->body = counting = std::make_shared<CountingBody>(*c.memoryBody);
+      req->body = counting = std::make_shared<testing::FakeBody>(*c.memoryBody, 7);
       req->header.Set("Content-Type", "application/json");
     } else if (c.streamBody) {
-      req->body = counting = std::make_shared<CountingBody>(*c.streamBody);
+      req->body = counting = std::make_shared<testing::FakeBody>(*c.streamBody, 7);
       req->contentLength = c.contentLength;
     }
     auto resp = DefaultTransport()->Do(req);
@@ -404,7 +387,7 @@ TEST(CurlTransportTest, ContextEndsBeforeHeaders) {
   };
   for (const auto& c : kCases) {
     auto req = MakeRequest("POST", url);
-    auto body = std::make_shared<CountingBody>("payload");
+    auto body = std::make_shared<testing::FakeBody>("payload", 7);
     req->body = body;
     auto [ctx, cancel] = Context::Background().WithTimeout(c.timeout);
     req->context = ctx;
@@ -479,7 +462,7 @@ TEST(CurlTransportTest, ConnectionErrors) {
   };
   for (const auto& c : kCases) {
     auto req = MakeRequest(c.method, c.url);
-    auto body = std::make_shared<CountingBody>("x");
+    auto body = std::make_shared<testing::FakeBody>("x", 7);
     req->body = body;
     if (!c.header.empty()) req->header.Set(c.headerName, c.header);
     auto resp = DefaultTransport()->Do(req);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_body.h"
+
 #include <string>
 #include <vector>
 
@@ -10,26 +12,6 @@ namespace vorn::sdk::types::stream {
 namespace {
 
 // A body that hands out its bytes in chunks of a fixed size and counts closes.
-class ChunkBody final : public http::Body {
- public:
-  ChunkBody(std::string data, size_t chunk) : data_(std::move(data)), chunk_(chunk) {}
-  Result<size_t> Read(char* buf, size_t n) override {
-    size_t k = std::min({n, chunk_, data_.size() - pos_});
-    std::copy_n(data_.data() + pos_, k, buf);
-    pos_ += k;
-    return k;
-  }
-  Result<void> Close() override {
-    ++closes;
-    return {};
-  }
-  int closes = 0;
-
- private:
-  std::string data_;
-  size_t chunk_;
-  size_t pos_ = 0;
-};
 
 // Hands each event object through as text, so the tests see exactly what a decoder receives.
 Unmarshaller EchoObject() {
@@ -80,7 +62,7 @@ TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
   };
   for (const Case& c : kCases) {
     for (size_t chunk : {size_t{1}, size_t{3}, c.input.size() + 1}) {
-      auto body = std::make_shared<ChunkBody>(c.input, chunk);
+      auto body = std::make_shared<testing::FakeBody>(c.input, chunk);
       auto s = NewEventStream(nullptr, body, EchoObject(), "", {});
       EXPECT_EQ(ReadAll(*s), c.want) << c.name << " chunk " << chunk;
       EXPECT_FALSE(s->Err()) << c.name << ": " << s->Err().Text();
@@ -93,7 +75,7 @@ TEST(EventStream, EventTypeDecidesTheEncoding) {
   EventType chat{
       [](std::string_view name) -> std::string { return name == "message" ? "application/json" : "string"; }};
   auto body =
-      std::make_shared<ChunkBody>("event: message\ndata: {\"a\":1}\n\nevent: done\ndata: [1]\n\ndata: <x>\n\n", 7);
+      std::make_shared<testing::FakeBody>("event: message\ndata: {\"a\":1}\n\nevent: done\ndata: [1]\n\ndata: <x>\n\n", 7);
   auto s = NewEventStream(nullptr, body, EchoObject(), "", chat);
   EXPECT_EQ(ReadAll(*s), (std::vector<std::string>{R"({"event":"message","data":{"a":1}})",
                                                    R"({"event":"done","data":"[1]"})", R"({"data":"\u003cx\u003e"})"}));
@@ -120,7 +102,7 @@ TEST(EventStream, FailuresReleaseOnceAndKeepTheLastEvent) {
   };
   for (const Case& c : kCases) {
     int cancels = 0;
-    auto body = std::make_shared<ChunkBody>(c.input, 2);
+    auto body = std::make_shared<testing::FakeBody>(c.input, 2);
     auto s = NewEventStream(nullptr, body, c.decode, "", c.type, {WithCancel([&] { ++cancels; })});
     EXPECT_TRUE(s->Next()) << c.name;
     EXPECT_FALSE(s->Next()) << c.name;
@@ -149,7 +131,7 @@ TEST(EventStream, EndSentinelAndCloseReleaseExactlyOnce) {
   };
   for (const Case& c : kCases) {
     int cancels = 0;
-    auto body = std::make_shared<ChunkBody>(c.input, 4);
+    auto body = std::make_shared<testing::FakeBody>(c.input, 4);
     auto s = NewEventStream(nullptr, body, EchoObject(), c.sentinel, {}, {WithCancel([&] { ++cancels; })});
     if (c.closeFirst) {
       EXPECT_TRUE(s->Close());
@@ -167,13 +149,13 @@ TEST(EventStream, EndSentinelAndCloseReleaseExactlyOnce) {
 TEST(EventStream, DoneContextEndsWithItsError) {
   auto [ctx, cancel] = http::Context::Background().WithCancel();
   cancel();
-  auto s = NewEventStream(&ctx, std::make_shared<ChunkBody>("data: 1\n\n", 100), EchoObject(), "", {});
+  auto s = NewEventStream(&ctx, std::make_shared<testing::FakeBody>("data: 1\n\n", 100), EchoObject(), "", {});
   EXPECT_FALSE(s->Next());
   EXPECT_EQ(s->Err().Text(), "context canceled");
 }
 
 TEST(EventStream, BlockLargerThanTheLimitFails) {
-  auto s = NewEventStream(nullptr, std::make_shared<ChunkBody>("data: " + std::string(100, 'x') + "\n\n", 7),
+  auto s = NewEventStream(nullptr, std::make_shared<testing::FakeBody>("data: " + std::string(100, 'x') + "\n\n", 7),
                           EchoObject(), "", {}, {WithBlockLimit(32)});
   EXPECT_FALSE(s->Next());
   EXPECT_TRUE(s->Err());
@@ -182,7 +164,7 @@ TEST(EventStream, BlockLargerThanTheLimitFails) {
 TEST(EventStream, LargeEventInOneByteChunks) {
   // How fast this goes is measured by the benchmarks; here only the result counts.
   std::string big(1 << 20, 'x');
-  auto body = std::make_shared<ChunkBody>("data: " + big + "\n\ndata: 2\n\n", 1);
+  auto body = std::make_shared<testing::FakeBody>("data: " + big + "\n\ndata: 2\n\n", 1);
   auto s = NewEventStream(nullptr, body, EchoObject(), "", {});
   std::vector<std::string> events = ReadAll(*s);
   ASSERT_EQ(events.size(), 2u);

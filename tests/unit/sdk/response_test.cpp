@@ -3,35 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fake_body.h"
+
 #include <thread>
 
 namespace vorn::sdk::utils {
 namespace {
 
-class ScriptedBody final : public http::Body {
- public:
-  ScriptedBody(std::string data, bool failAtEnd) : data_(std::move(data)), failAtEnd_(failAtEnd) {}
-  Result<size_t> Read(char* buf, size_t n) override {
-    if (pos_ == data_.size()) {
-      if (failAtEnd_) return Fail(NewError("connection reset"));
-      return size_t{0};
-    }
-    size_t k = std::min(n, data_.size() - pos_);
-    std::copy_n(data_.data() + pos_, k, buf);
-    pos_ += k;
-    return k;
-  }
-  Result<void> Close() override {
-    ++closes;
-    return {};
-  }
-  int closes = 0;
-
- private:
-  std::string data_;
-  size_t pos_ = 0;
-  bool failAtEnd_;
-};
 
 TEST(ConsumeRawBody, ReadsClosesAndLeavesARereadableBody) {
   struct Case {
@@ -47,7 +25,7 @@ TEST(ConsumeRawBody, ReadsClosesAndLeavesARereadableBody) {
   };
   for (const Case& c : kCases) {
     http::Response res;
-    auto body = std::make_shared<ScriptedBody>(c.data, c.fails);
+    auto body = std::make_shared<testing::FakeBody>(c.data, SIZE_MAX, c.fails);
     res.body = body;
     Result<std::string> got = ConsumeRawBody(res);
     EXPECT_EQ(body->closes, 1) << c.name;
@@ -69,7 +47,7 @@ TEST(ConsumeRawBody, ReadsClosesAndLeavesARereadableBody) {
 TEST(DrainBody, IgnoresErrorsAndLeavesAnEmptyBody) {
   for (bool fails : {false, true}) {
     http::Response res;
-    auto body = std::make_shared<ScriptedBody>("ignored", fails);
+    auto body = std::make_shared<testing::FakeBody>("ignored", SIZE_MAX, fails);
     res.body = body;
     DrainBody(res);
     EXPECT_EQ(body->closes, 1);
@@ -90,7 +68,7 @@ TEST(BodyWithCancel, ReleasesOnceOnEndErrorOrClose) {
   };
   for (const Case& c : kCases) {
     int cancels = 0;
-    auto inner = std::make_shared<ScriptedBody>("abc", c.failAtEnd);
+    auto inner = std::make_shared<testing::FakeBody>("abc", SIZE_MAX, c.failAtEnd);
     bodyWithCancel body(inner, [&] { ++cancels; });
     if (c.readToEnd) {
       char buf[2];
@@ -134,7 +112,7 @@ TEST(UnmarshalJsonFromResponseBody, WrapsReadAndDecodeErrors) {
       {"\"x\"", false, "error unmarshaling json response body: "},
   };
   for (const Case& c : kCases) {
-    ScriptedBody body(c.data, c.failAtEnd);
+    testing::FakeBody body(c.data, SIZE_MAX, c.failAtEnd);
     Value v;
     Result<void> r = UnmarshalJsonFromResponseBody(body, v, kInt64);
     if (c.wantPrefix.empty()) {
