@@ -1,0 +1,48 @@
+// Exit codes carried by errors: 0 success, 1 runtime and other failures, 2 usage and validation, 3 authentication
+// and authorization. The entry point only asks the final error for its code.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+
+namespace vorn::clierrors {
+
+// ExitCoder is the capability vorn::ErrorNode::ExitCode(): a node implements it when it answers a value.
+// Whether the error's own node (not anything it wraps) implements ExitCoder.
+bool ImplementsExitCoder(const Error& err);
+
+// The carrier of an attached exit code. It adds nothing to the text: the message is the wrapped error's.
+class CodedError final : public ErrorNode {
+ public:
+  CodedError(int code, Error err) : code_(code), err_(std::move(err)) {}
+  std::string Message() const override { return err_.Text(); }
+  std::vector<Error> Unwrap() const override { return {err_}; }
+  std::optional<int> ExitCode() const override { return code_; }
+
+  int code() const { return code_; }
+  const Error& err() const { return err_; }
+
+ private:
+  int code_;
+  Error err_;
+};
+
+// 1, 2 and 3 stay; anything else becomes 1.
+int normalizeCode(int code);
+
+// Attaches code (normalised) to err; err is returned unchanged when its own node already answers the same code.
+// No error stays no error.
+Error WithExitCode(Error err, int code);
+
+// The code of the first node in err's chain (depth-first) that answers one, normalised; 1 when none does,
+// 0 for no error.
+int ExitCode(const Error& err);
+
+// "validation_error" -> 2; "authentication_error", "authorization_error" -> 3; anything else -> 1.
+int ErrorTypeExitCode(std::string_view errorType);
+
+}  // namespace vorn::clierrors

@@ -1,1 +1,0 @@
-// Placeholder until exit codes land.

@@ -1,0 +1,355 @@
+// Flag accessors over the command tree, the checks run before a command starts, and the flag-binding errors.
+#include "flagutil/flags.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cwctype>
+#include <limits>
+
+#include "base/gofmt.h"
+#include "base/utf8.h"
+
+namespace vorn::flagutil {
+
+using cmdline::Command;
+using cmdline::Flag;
+using cmdline::FlagType;
+
+namespace {
+
+// Whether f is an ancestor's persistent flag (merged flag sets share the ancestor's flag object).
+bool FromAncestor(const Command& cmd, const Flag* f) {
+  for (const Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
+    if (p->PersistentFlags().Lookup(f->name) == f) return true;
+  }
+  return false;
+}
+
+struct Found {
+  const Flag* flag = nullptr;
+  bool inherited = false;
+};
+
+// Own flags (local and the command's persistent ones) first, then the nearest ancestor's persistent flag.
+// Names are used as typed: the parser normalises none.
+Found Lookup(const Command& cmd, std::string_view name) {
+  const Flag* own = cmd.Flags().Lookup(name);
+  if (own == nullptr) own = cmd.PersistentFlags().Lookup(name);
+  if (own != nullptr && !FromAncestor(cmd, own)) return {own, false};
+  for (const Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
+    if (const Flag* f = p->PersistentFlags().Lookup(name)) return {f, true};
+  }
+  return {};
+}
+
+// Simple Unicode lower case per code point (so code-point counts stay), from the C library's UTF-8 tables;
+// ASCII only when they are not installed.
+char32_t LowerRune(char32_t r) {
+  static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  if (r < 0x80) return r >= 'A' && r <= 'Z' ? r - 'A' + 'a' : r;
+  if (utf8Locale == static_cast<locale_t>(nullptr)) return r;
+  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(r), utf8Locale));
+}
+
+std::u32string LowerRunes(std::string_view s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    utf8::DecodedRune d = utf8::Decode(s, i);
+    out.push_back(LowerRune(d.rune));
+    i += d.size;
+  }
+  return out;
+}
+
+size_t Levenshtein(const std::u32string& a, const std::u32string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diag = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diag = up;
+    }
+  }
+  return row[b.size()];
+}
+
+std::string Join(std::span<const std::string_view> values, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += sep;
+    out += values[i];
+  }
+  return out;
+}
+
+// ---- URL reference check, with the parse errors of the HTTP stack's URL parser ----
+
+class urlError final : public ErrorNode {
+ public:
+  urlError(std::string url, Error err) : url_(std::move(url)), err_(std::move(err)) {}
+  std::string Message() const override { return Format("parse %q: %s", url_, err_.Text()); }
+  std::vector<Error> Unwrap() const override { return {err_}; }
+
+ private:
+  std::string url_;
+  Error err_;
+};
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Percent escapes must be complete; in a host only the characters a host may hold are allowed.
+Error CheckEscapes(std::string_view s, bool host) {
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '%') {
+      if (i + 2 >= s.size() || !IsHex(s[i + 1]) || !IsHex(s[i + 2])) {
+        return NewError(Format("invalid URL escape %q", s.substr(i, 3)));
+      }
+      i += 2;
+      continue;
+    }
+    if (host && static_cast<unsigned char>(c) < 0x80 && !IsAlnum(c) &&
+        std::string_view("-._~!$&'()*+,;=:[]<>\"").find(c) == std::string_view::npos) {
+      return NewError(Format("invalid character %q in host name", std::string_view(&s[i], 1)));
+    }
+  }
+  return {};
+}
+
+bool ValidPort(std::string_view port) {  // ":digits" or empty
+  if (port.empty()) return true;
+  if (port[0] != ':') return false;
+  return std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Error CheckAuthority(std::string_view authority) {
+  std::string_view host = authority;
+  if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
+    std::string_view user = authority.substr(0, at);
+    for (char c : user) {
+      if (!IsAlnum(c) && std::string_view("-._:~!$&'()*+,;=%@").find(c) == std::string_view::npos) {
+        return NewError("net/url: invalid userinfo");
+      }
+    }
+    if (Error e = CheckEscapes(user, false)) return e;
+    host = authority.substr(at + 1);
+  }
+  if (!host.empty() && host[0] == '[') {
+    size_t close = host.find(']');
+    if (close == std::string_view::npos) return NewError("missing ']' in host");
+    std::string_view port = host.substr(close + 1);
+    if (!ValidPort(port)) return NewError(Format("invalid port %q after host", port));
+    return CheckEscapes(host.substr(0, close + 1), true);
+  }
+  if (size_t colon = host.rfind(':'); colon != std::string_view::npos) {
+    std::string_view port = host.substr(colon);
+    if (!ValidPort(port)) return NewError(Format("invalid port %q after host", port));
+  }
+  return CheckEscapes(host, true);
+}
+
+Error ParseURLReference(std::string_view raw) {
+  for (char c : raw) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return NewError("net/url: invalid control character in URL");
+  }
+  std::string_view rest = raw;
+  if (size_t hash = rest.find('#'); hash != std::string_view::npos) {
+    if (Error e = CheckEscapes(rest.substr(hash + 1), false)) return e;
+    rest = rest.substr(0, hash);
+  }
+  if (rest == "*") return {};
+  // Scheme: a letter, then letters, digits, "+", "-", "."; anything else before ":" means there is none.
+  std::string_view scheme;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    char c = rest[i];
+    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (letter) continue;
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') {
+      if (i == 0) break;
+      continue;
+    }
+    if (c == ':') {
+      if (i == 0) return NewError("missing protocol scheme");
+      scheme = rest.substr(0, i);
+      rest = rest.substr(i + 1);
+    }
+    break;
+  }
+  if (size_t q = rest.find('?'); q != std::string_view::npos) rest = rest.substr(0, q);
+  if (!rest.starts_with('/')) {
+    if (!scheme.empty()) return {};  // opaque: "mailto:x"
+    size_t slash = rest.find('/');
+    if (rest.substr(0, slash).find(':') != std::string_view::npos) {
+      return NewError("first path segment in URL cannot contain colon");
+    }
+  }
+  if ((!scheme.empty() || !rest.starts_with("///")) && rest.starts_with("//")) {
+    std::string_view authority = rest.substr(2);
+    size_t slash = authority.find('/');
+    if (Error e = CheckAuthority(authority.substr(0, slash))) return e;
+    rest = slash == std::string_view::npos ? std::string_view() : authority.substr(slash);
+  }
+  return CheckEscapes(rest, false);
+}
+
+}  // namespace
+
+// ---- accessors ----
+
+bool FlagChanged(const Command& cmd, std::string_view name) {
+  Found f = Lookup(cmd, name);
+  return f.flag != nullptr && f.flag->changed;
+}
+
+std::pair<std::string, bool> GetStringFlag(const Command& cmd, std::string_view name) {
+  Found f = Lookup(cmd, name);
+  if (f.flag == nullptr) return {std::string(), false};
+  return {f.flag->ValueString(), f.flag->changed};
+}
+
+std::pair<bool, bool> GetBoolFlag(const Command& cmd, std::string_view name) {
+  Found f = Lookup(cmd, name);
+  if (f.flag == nullptr) return {false, false};
+  if (!f.inherited) return {f.flag->BoolValue(), f.flag->changed};
+  // The full set holds the inherited flag only once persistent flags were merged; the text decides otherwise.
+  if (Result<bool> v = cmd.Flags().GetBool(name)) return {*v, f.flag->changed};
+  return {f.flag->ValueString() == "true", f.flag->changed};
+}
+
+std::pair<int64_t, bool> GetInt64Flag(const Command& cmd, std::string_view name) {
+  Found f = Lookup(cmd, name);
+  if (f.flag == nullptr || (f.inherited && f.flag->type != FlagType::kInt64)) return {0, false};
+  return {f.flag->Int64Value(), f.flag->changed};
+}
+
+std::pair<double, bool> GetFloat64Flag(const Command& cmd, std::string_view name) {
+  Found f = Lookup(cmd, name);
+  if (f.flag == nullptr || (f.inherited && f.flag->type != FlagType::kFloat64)) return {0, false};
+  return {f.flag->Float64Value(), f.flag->changed};
+}
+
+std::pair<std::vector<std::string>, bool> GetStringArrayFlag(const Command& cmd, std::string_view name) {
+  Found f = Lookup(cmd, name);
+  if (f.flag == nullptr || (f.inherited && f.flag->type != FlagType::kStringArray)) return {{}, false};
+  if (f.flag->type != FlagType::kStringArray) return {{}, f.flag->changed};
+  return {f.flag->StringArrayValue(), f.flag->changed};
+}
+
+bool HasAnyFlagWithPrefix(const Command& cmd, std::string_view prefix) {
+  auto hit = [&](const Flag* f) { return f->changed && std::string_view(f->name).starts_with(prefix); };
+  for (const Flag* f : cmd.Flags().Flags()) {
+    if (!FromAncestor(cmd, f) && hit(f)) return true;
+  }
+  for (const Flag* f : cmd.PersistentFlags().Flags()) {
+    if (hit(f)) return true;
+  }
+  // Inherited flags: the nearest definition of each name is the one that applies.
+  for (const Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
+    for (const Flag* f : p->PersistentFlags().Flags()) {
+      if (Lookup(cmd, f->name).flag == f && hit(f)) return true;
+    }
+  }
+  return false;
+}
+
+std::string ResolveOutputFormat(const Command& cmd, std::string_view configured, bool agentMode) {
+  if (auto [value, given] = GetStringFlag(cmd, "output-format"); given) return value;
+  if (!configured.empty()) return std::string(configured);
+  return agentMode ? "toon" : "pretty";
+}
+
+// ---- checks ----
+
+std::string closestMatch(std::string_view value, std::span<const std::string_view> allowed) {
+  const std::u32string lower = LowerRunes(value);
+  if (!lower.empty()) {
+    std::optional<size_t> candidate;
+    bool ambiguous = false;
+    for (size_t i = 0; i < allowed.size(); ++i) {
+      if (!LowerRunes(allowed[i]).starts_with(lower)) continue;
+      if (candidate) {
+        ambiguous = true;
+        break;
+      }
+      candidate = i;
+    }
+    if (candidate && !ambiguous) return std::string(allowed[*candidate]);
+  }
+  constexpr size_t kMaxDistance = 2;
+  size_t best = std::numeric_limits<size_t>::max();
+  std::optional<size_t> bestIndex;
+  bool tie = false;
+  for (size_t i = 0; i < allowed.size(); ++i) {
+    size_t d = Levenshtein(lower, LowerRunes(allowed[i]));
+    if (d > kMaxDistance) continue;
+    if (d < best) {
+      best = d;
+      bestIndex = i;
+      tie = false;
+    } else if (d == best) {
+      tie = true;
+    }
+  }
+  if (bestIndex && !tie) return std::string(allowed[*bestIndex]);
+  return {};
+}
+
+Error ValidateEnumFlag(const Command& cmd, std::string_view name, std::span<const std::string_view> allowed) {
+  const std::string value = GetStringFlag(cmd, name).first;
+  if (std::find(allowed.begin(), allowed.end(), value) != allowed.end()) return {};
+  std::string text = Format("invalid value %q for --%s; valid options: %s", value, name, Join(allowed, ", "));
+  if (std::string suggestion = closestMatch(value, allowed); !suggestion.empty()) {
+    text += Format(" (did you mean %q?)", suggestion);
+  }
+  return WithCLIValidation(NewError(std::move(text)));
+}
+
+Error ValidateServerURL(std::string_view text) {
+  if (text.empty()) return {};
+  if (Error parseErr = ParseURLReference(text)) {
+    return MakeError<serverURLValidationError>(std::string(text),
+                                               MakeError<urlError>(std::string(text), std::move(parseErr)));
+  }
+  return {};
+}
+
+void MarkDryRunRequest(Command* cmd) {
+  if (cmd == nullptr) return;
+  cmd->SetAnnotation(kDryRunRequestAnnotation, "true");
+}
+
+bool DidDryRunRequest(const Command& cmd) {
+  const std::string* v = cmd.Annotation(kDryRunRequestAnnotation);
+  return v != nullptr && *v == "true";
+}
+
+// ---- errors ----
+
+Error WithCLIValidation(Error err) {
+  if (!err) return err;
+  return MakeError<cliValidationError>(std::move(err));
+}
+
+std::string serverURLValidationError::Message() const { return Format("invalid --server-url %q: %v", value, err_); }
+
+std::optional<std::vector<std::string>> serverURLValidationError::CLIHints() const {
+  return std::vector<std::string>{"Pass a valid URL with --server-url (for example, https://api.example.com)"};
+}
+
+std::string MissingRequiredFlagError::Message() const {
+  if (Detail.empty()) return Format("missing required flag: --%s", FlagName);
+  return Format("missing required flag: --%s %s", FlagName, Detail);
+}
+
+std::string StdinTimeoutError::Message() const {
+  return Format(
+      "stdin body did not reach EOF within %s \u2014 pipe the complete body promptly, use --%s @- to wait for EOF, "
+      "or --%s @path to read a file",
+      kStdinBodyTimeout.String(), BodyFlag, BodyFlag);
+}
+
+}  // namespace vorn::flagutil

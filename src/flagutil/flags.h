@@ -1,0 +1,104 @@
+// Reading parsed flags wherever they are defined (own or inherited from an ancestor), output-format resolution,
+// enum and server-URL checks, the dry-run marker, and the error types of flag binding.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "base/timeval.h"
+#include "cmdline/command.h"
+
+namespace vorn::flagutil {
+
+// ---- accessors: the value and whether the flag was given; an absent flag reads the zero value ----
+
+bool FlagChanged(const cmdline::Command& cmd, std::string_view name);
+std::pair<std::string, bool> GetStringFlag(const cmdline::Command& cmd, std::string_view name);
+std::pair<bool, bool> GetBoolFlag(const cmdline::Command& cmd, std::string_view name);
+std::pair<int64_t, bool> GetInt64Flag(const cmdline::Command& cmd, std::string_view name);
+std::pair<double, bool> GetFloat64Flag(const cmdline::Command& cmd, std::string_view name);
+std::pair<std::vector<std::string>, bool> GetStringArrayFlag(const cmdline::Command& cmd, std::string_view name);
+// Whether a given flag's name begins with prefix (byte-wise).
+bool HasAnyFlagWithPrefix(const cmdline::Command& cmd, std::string_view prefix);
+
+// --output-format when given (even empty), else the configured format when non-empty, else "toon" in agent
+// mode, else "pretty". The caller reads the configured value (environment and config file).
+std::string ResolveOutputFormat(const cmdline::Command& cmd, std::string_view configured, bool agentMode);
+
+// Fails with a CLI validation error when the flag's text (given or default) is not one of allowed.
+Error ValidateEnumFlag(const cmdline::Command& cmd, std::string_view name, std::span<const std::string_view> allowed);
+// The allowed value the input most likely meant: a unique case-insensitive prefix match, else the unique value
+// within edit distance 2; empty when there is none.
+std::string closestMatch(std::string_view value, std::span<const std::string_view> allowed);
+
+// Fails with a serverURLValidationError when a non-empty text does not parse as a URL reference.
+Error ValidateServerURL(std::string_view text);
+
+// The command annotation the dry-run client sets once it has previewed the command's request.
+inline constexpr std::string_view kDryRunRequestAnnotation = "mintforge_dry_run_request";
+void MarkDryRunRequest(cmdline::Command* cmd);
+bool DidDryRunRequest(const cmdline::Command& cmd);
+
+// ---- errors; all carry the reason "CLI_VALIDATION" ----
+
+inline constexpr std::string_view kCLIValidationReason = "CLI_VALIDATION";
+
+// Marks any error as a usage error; the text is the wrapped error's.
+class cliValidationError final : public ErrorNode {
+ public:
+  explicit cliValidationError(Error err) : err_(std::move(err)) {}
+  std::string Message() const override { return err_.Text(); }
+  std::vector<Error> Unwrap() const override { return {err_}; }
+  std::optional<std::string> CLIReason() const override { return std::string(kCLIValidationReason); }
+
+ private:
+  Error err_;
+};
+
+// No error stays no error; anything else is wrapped (again, if it already is).
+Error WithCLIValidation(Error err);
+
+class serverURLValidationError final : public ErrorNode {
+ public:
+  serverURLValidationError(std::string value, Error parseErr) : value(std::move(value)), err_(std::move(parseErr)) {}
+  std::string Message() const override;  // "invalid --server-url %q: %v"
+  std::vector<Error> Unwrap() const override { return {err_}; }
+  std::optional<std::string> CLIReason() const override { return std::string(kCLIValidationReason); }
+  std::optional<std::vector<std::string>> CLIHints() const override;
+
+  std::string value;
+
+ private:
+  Error err_;
+};
+
+class MissingRequiredFlagError final : public ErrorNode {
+ public:
+  explicit MissingRequiredFlagError(std::string flagName, std::string detail = {})
+      : FlagName(std::move(flagName)), Detail(std::move(detail)) {}
+  std::string Message() const override;  // "missing required flag: --NAME[ DETAIL]"
+  std::optional<std::string> CLIReason() const override { return std::string(kCLIValidationReason); }
+
+  std::string FlagName;
+  std::string Detail;
+};
+
+// How long a body piped on standard input may take to reach its end.
+inline constexpr Duration kStdinBodyTimeout{Duration::kSecond};
+
+class StdinTimeoutError final : public ErrorNode {
+ public:
+  explicit StdinTimeoutError(std::string bodyFlag) : BodyFlag(std::move(bodyFlag)) {}
+  std::string Message() const override;
+  std::optional<std::string> CLIReason() const override { return std::string(kCLIValidationReason); }
+
+  std::string BodyFlag;
+};
+
+}  // namespace vorn::flagutil

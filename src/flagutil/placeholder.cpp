@@ -1,1 +1,0 @@
-// Placeholder until flag access lands.
