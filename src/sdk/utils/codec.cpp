@@ -135,12 +135,6 @@ bool IsStdEmpty(const TypeDesc* type, const Value& v) {
 
 using vorn::EqualFoldASCII;
 
-// Whether the tag text carries key:"string" (the string-carried number formats).
-bool HasStringFormat(std::string_view tagText, std::string_view key) {
-  if (tagText.empty() || tagText.find(key) == std::string_view::npos) return false;
-  auto v = LookupTag(tagText, key);
-  return v && *v == "string";
-}
 
 std::string_view StateName(const Value& v) {
   switch (v.state()) {
@@ -552,7 +546,7 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
     case Kind::OptionalNullable:
       return UnmarshalOptionalNullableNode(n, target, *t);
     case Kind::Int64:
-      if (HasStringFormat(tag.text, "integer")) {
+      if (tag.info->integerString) {
         if (n.type != json::Type::String) return Fail(KindError(n, "string"));
         int64_t v = 0;
         auto [ptr, ec] = std::from_chars(n.str.data(), n.str.data() + n.str.size(), v);
@@ -565,7 +559,7 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
       }
       return DecodeScalar(n, target, t);
     case Kind::Double:
-      if (HasStringFormat(tag.text, "number")) {
+      if (tag.info->numberString) {
         if (n.type != json::Type::String) return Fail(KindError(n, "string"));
         auto d = ParseFloat(n.str);
         if (!d) return Fail(Errorf("failed to parse string as float64: %w", d.error()));
@@ -889,7 +883,7 @@ Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type,
       return {};
     }
     case Kind::Int64:
-      if (HasStringFormat(tag.text, "integer") && v.state() == State::Int) {
+      if (tag.info->integerString && v.state() == State::Int) {
         out += '"';
         json::AppendInt(out, v.asInt());
         out += '"';
@@ -897,7 +891,7 @@ Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type,
       }
       return EncodeScalar(out, v, t);
     case Kind::Double:
-      if (HasStringFormat(tag.text, "number") && v.state() == State::Double) {
+      if (tag.info->numberString && v.state() == State::Double) {
         json::AppendString(out, FormatFloatF(v.asDouble()));
         return {};
       }
@@ -1134,9 +1128,9 @@ std::string handleDefaultConstValue(std::string_view text, const TypeDesc& type,
     case Kind::Date:
       return quoted();
     case Kind::Int64:
-      return HasStringFormat(tag, "integer") ? quoted() : std::string(text);
+      return ParseCallerTag(tag).integerString ? quoted() : std::string(text);
     case Kind::Double:
-      return HasStringFormat(tag, "number") ? quoted() : std::string(text);
+      return ParseCallerTag(tag).numberString ? quoted() : std::string(text);
     case Kind::Text:
     case Kind::TextEnum:
       return Quote(text);

@@ -123,6 +123,8 @@ TagInfo ParseTagInfo(std::string_view declaredName, std::string_view tag) {
     info.defaultText = *d;
   }
   if (auto ap = LookupTag(tag, "additionalProperties")) info.additionalProperties = *ap == "true";
+  info.integerString = LookupTag(tag, "integer") == "string";
+  info.numberString = LookupTag(tag, "number") == "string";
   if (auto u = LookupTag(tag, "union")) {
     info.unionMember = *u == "member";
     info.unionUnknown = *u == "unknown";

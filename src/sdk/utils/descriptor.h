@@ -138,6 +138,8 @@ struct TagInfo {
   bool additionalProperties = false;
   bool unionMember = false;      // union:"member"
   bool unionUnknown = false;     // union:"unknown"
+  bool integerString = false;    // integer:"string": a 64-bit integer carried as a JSON text
+  bool numberString = false;     // number:"string": a double carried as a JSON text
 };
 
 // A resolved field: its type, whether it is optional, and its parsed tag.
