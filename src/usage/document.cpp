@@ -1,0 +1,404 @@
+// The KDL usage documents: the root document of the whole tool, the entry of one command (its block of the
+// root document), and the live document built from a command alone. Built when asked, never at start-up.
+#include <algorithm>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdline/command.h"
+#include "flagutil/register.h"
+#include "json/json.h"
+#include "usage/internal.h"
+#include "usage/usage.h"
+
+namespace vorn::usage {
+namespace {
+
+using cmdline::Command;
+using cmdline::Flag;
+using cmdline::FlagType;
+
+std::mutex& VersionMutex() {
+  static std::mutex mu;
+  return mu;
+}
+std::string& VersionText() {
+  static std::string version;
+  return version;
+}
+
+// The global flags as the root document lists them: the flag text and attributes are fixed; the help text is the one
+// the root registers.
+struct GlobalFlagLine {
+  std::string_view name;
+  std::string_view form;  // the quoted flag text: shorthand, name, value name
+  std::string_view attributes;
+};
+constexpr GlobalFlagLine kGlobalFlags[] = {
+    {"usage", "--usage", "global=#true"},
+    {"output-format", "-o --output-format <format>", R"(global=#true config="output_format" default="pretty")"},
+    {"color", "--color <color>", R"(global=#true default="auto")"},
+    {"jq", "-q --jq <jq>", "global=#true"},
+    {"raw-output", "--raw-output", "global=#true default=#false"},
+    {"server-url", "--server-url <url>", "global=#true"},
+    {"server", "--server <server>", "global=#true"},
+    {"header", "-H --header <header...>", "global=#true var=#true"},
+    {"include-headers", "--include-headers", "global=#true default=#false"},
+    {"timeout", "--timeout <duration>", R"(global=#true config="timeout")"},
+    {"interactive", "--interactive", "global=#true default=#true"},
+    {"no-interactive", "--no-interactive", "global=#true default=#false"},
+    {"dry-run", "--dry-run", "global=#true default=#false"},
+    {"debug", "-d --debug", "global=#true default=#false"},
+    {"agent-mode", "--agent-mode", "global=#true default=#false"},
+    {"bearer-auth", "--bearer-auth <bearer_auth>",
+     R"(global=#true env="VORN_BEARER_AUTH" config="security.bearer_auth")"},
+};
+
+// Operations that take a credential of their own register it with this help; its value is named after the
+// credential field (bearer-auth -> bearerAuth).
+constexpr std::string_view kCredentialFlagHelp = "Security credential";
+
+std::string Indent(int level) { return std::string(static_cast<size_t>(level) * 2, ' '); }
+
+bool AnnotatedWith(const Flag& f, std::string_view key, std::string_view value) {
+  const std::vector<std::string>* values = f.Annotation(key);
+  return values != nullptr && !values->empty() && values->front() == value;
+}
+
+// A file-array row is one text flag holding a comma list of paths.
+bool IsFileList(const Flag& f) {
+  return f.type == FlagType::kString && AnnotatedWith(f, flagutil::kAnnotationPromptKind, "string-array");
+}
+bool TakesList(const Flag& f) { return f.IsList() || IsFileList(f); }
+
+std::string LowerCamel(std::string_view name) {
+  std::string out;
+  bool upper = false;
+  for (char c : name) {
+    if (c == '-' || c == '_') {
+      upper = !out.empty();
+      continue;
+    }
+    out += upper && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    upper = false;
+  }
+  return out;
+}
+
+std::string Underscored(std::string_view name) {
+  std::string out(name);
+  std::replace(out.begin(), out.end(), '-', '_');
+  return out;
+}
+
+std::string ValueName(const Flag& f) {
+  if (IsFileList(f)) return "file...";
+  std::string out;
+  if (f.usage == kCredentialFlagHelp) {
+    out = LowerCamel(f.name);
+  } else {
+    const size_t dot = f.name.rfind('.');
+    out = Underscored(dot == std::string::npos ? std::string_view(f.name) : std::string_view(f.name).substr(dot + 1));
+  }
+  if (f.IsList()) out += "...";
+  return out;
+}
+
+// The registered default as a KDL value.
+std::string DefaultValue(const Flag& f) {
+  switch (f.type) {
+    case FlagType::kBool:
+      return f.defValue == "true" ? "#true" : "#false";
+    case FlagType::kInt64:
+      return f.defValue;
+    case FlagType::kFloat64:
+      if (f.defValue == "+Inf") return "#inf";
+      if (f.defValue == "-Inf") return "#-inf";
+      if (f.defValue == "NaN") return "#nan";
+      return f.defValue;
+    default:
+      return kdlQuote(f.defValue);
+  }
+}
+
+// Whether the flag object is a persistent flag of an ancestor (a command's own flag of the same name shadows it).
+bool Inherited(const Command& cmd, const Flag* f) {
+  for (const Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
+    if (p->PersistentFlags().Lookup(f->name) == f) return true;
+  }
+  return false;
+}
+
+// The command's own visible flags in the order it registered them. Read without merging anything into the
+// command, so that documenting the whole tree leaves every command as it was.
+std::vector<Flag*> OwnFlagsInOrder(const Command& cmd) {
+  std::vector<Flag*> out;
+  auto take = [&](Flag* f) {
+    if (f->hidden || f->name == "help" || Inherited(cmd, f)) return;
+    if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
+  };
+  for (Flag* f : cmd.Flags().InDefinitionOrder()) take(f);
+  for (Flag* f : cmd.PersistentFlags().InDefinitionOrder()) take(f);
+  return out;
+}
+
+std::vector<Command*> VisibleChildren(const Command& cmd) {
+  std::vector<Command*> out;
+  for (Command* c : cmd.Commands()) {
+    if (!c->Hidden()) out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
+  return out;
+}
+
+void AppendFlagLine(std::string& out, const Flag& f, int level) {
+  out += Indent(level);
+  out += "flag ";
+  std::string form = "--" + f.name;
+  if (f.type != FlagType::kBool) form += " <" + ValueName(f) + ">";
+  out += kdlQuote(form);
+  out += " help=";
+  out += kdlQuoteAt(f.usage, Indent(level + 1));
+  if (TakesList(f)) out += " var=#true";
+  if (AnnotatedWith(f, flagutil::kAnnotationDefaultResolves, "true")) {
+    out += " default=";
+    out += DefaultValue(f);
+  }
+  out += '\n';
+}
+
+void AppendNode(std::string& out, Command& cmd, int level) {
+  out += Indent(level);
+  out += "cmd ";
+  out += kdlQuote(cmd.Name());
+  out += " help=";
+  out += kdlQuoteAt(cmd.Short(), Indent(level + 1));
+  const std::vector<Flag*> flags = OwnFlagsInOrder(cmd);
+  const std::vector<Command*> children = VisibleChildren(cmd);
+  if (cmd.Aliases().empty() && flags.empty() && children.empty()) {
+    out += '\n';
+    return;
+  }
+  out += " {\n";
+  for (const std::string& alias : cmd.Aliases()) {
+    out += Indent(level + 1);
+    out += "alias ";
+    out += kdlQuote(alias);
+    out += '\n';
+  }
+  for (const Flag* f : flags) AppendFlagLine(out, *f, level + 1);
+  for (Command* child : children) AppendNode(out, *child, level + 1);
+  out += Indent(level);
+  out += "}\n";
+}
+
+// Whether the command belongs to the documented tree: no command on its way to the root is hidden.
+bool Documented(const Command& cmd) {
+  for (const Command* c = &cmd; c->HasParent(); c = c->Parent()) {
+    if (c->Hidden()) return false;
+  }
+  return true;
+}
+
+// Positional arguments as a command may declare them in its prompt-arguments annotation (version 1 only).
+struct DeclaredArg {
+  std::string_view name, summary;
+  bool required = false, variadic = false;
+};
+
+bool ReadText(const json::Node* n, std::string_view& out) {
+  if (n == nullptr || n->IsNull()) return true;
+  if (n->type != json::Type::String) return false;
+  out = n->str;
+  return true;
+}
+bool ReadBool(const json::Node* n, bool& out) {
+  if (n == nullptr || n->IsNull()) return true;
+  if (n->type != json::Type::Bool) return false;
+  out = n->boolean;
+  return true;
+}
+
+// False when the text does not read as a version-1 declaration.
+bool ReadDeclaredArgs(const json::Node& root, std::vector<DeclaredArg>& args) {
+  if (root.type != json::Type::Object) return false;
+  const json::Node* version = root.Find("version");
+  if (version == nullptr || version->type != json::Type::Number || !version->IsIntegerLiteral() ||
+      version->raw != "1") {
+    return false;
+  }
+  const json::Node* list = root.Find("args");
+  if (list == nullptr || list->IsNull()) return true;
+  if (list->type != json::Type::Array) return false;
+  for (const json::Node* item : list->items) {
+    if (item->IsNull()) {
+      args.emplace_back();
+      continue;
+    }
+    if (item->type != json::Type::Object) return false;
+    DeclaredArg a;
+    if (!ReadText(item->Find("name"), a.name) || !ReadText(item->Find("summary"), a.summary) ||
+        !ReadBool(item->Find("required"), a.required) || !ReadBool(item->Find("variadic"), a.variadic)) {
+      return false;
+    }
+    args.push_back(a);
+  }
+  return true;
+}
+
+void AppendLiveArgs(std::string& out, const Command& cmd) {
+  if (const std::string* declared = cmd.Annotation(kPromptArgsAnnotation)) {
+    if (auto doc = json::Document::ParseView(*declared)) {
+      std::vector<DeclaredArg> args;
+      if (ReadDeclaredArgs(doc->root(), args)) {
+        for (const DeclaredArg& a : args) {
+          out += "  arg ";
+          out += kdlQuote(a.name);
+          if (!a.summary.empty()) {
+            out += " help=";
+            out += kdlQuoteAt(a.summary, "    ");
+          }
+          if (a.required) out += " required=#true";
+          if (a.variadic) out += " var=#true";
+          out += '\n';
+        }
+        return;
+      }
+    }
+  }
+  const std::string* help = cmd.Annotation(kArgsHelpAnnotation);
+  if (help != nullptr && !help->empty()) {
+    out += "  args ";
+    out += kdlQuoteAt(*help, "    ");
+    out += '\n';
+  }
+}
+
+}  // namespace
+
+void SetProgramVersion(std::string_view version) {
+  std::lock_guard lock(VersionMutex());
+  VersionText() = version;
+}
+
+bool UsageRequested(Command* cmd) {
+  if (cmd == nullptr) return false;
+  const Flag* f = cmd->LookupFlag(kUsageFlagName);
+  return f != nullptr && f->type == FlagType::kBool && f->BoolValue();
+}
+
+std::string UsagePath(const Command& cmd) {
+  std::vector<std::string_view> names;
+  for (const Command* c = &cmd; c->HasParent(); c = c->Parent()) {
+    if (!c->Name().empty()) names.push_back(c->Name());
+  }
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty()) path += ' ';
+    path += *it;
+  }
+  return path;
+}
+
+std::string RootDocument(Command& root) {
+  std::string out;
+  out.reserve(256 * 1024);
+  const std::string name(root.Name());
+  out += "name " + kdlQuote(name) + "\n";
+  out += "bin " + kdlQuote(name) + "\n";
+  out += "about " + kdlQuote(root.Long()) + "\n";
+  {
+    std::lock_guard lock(VersionMutex());
+    out += "version " + kdlQuote(VersionText()) + "\n";
+  }
+  out += "config {\n";
+  out += "  file " + kdlQuote("~/.config/" + name + "/config.yaml") + "\n";
+  out += "}\n";
+  for (const GlobalFlagLine& line : kGlobalFlags) {
+    const Flag* f = root.LookupFlag(line.name);
+    if (f == nullptr) continue;
+    out += "flag ";
+    out += kdlQuote(line.form);
+    out += " help=";
+    out += kdlQuoteAt(f->usage, "  ");
+    out += ' ';
+    out += line.attributes;
+    out += '\n';
+  }
+  for (Command* child : VisibleChildren(root)) AppendNode(out, *child, 0);
+  return out;
+}
+
+std::string CommandEntry(Command& cmd) {
+  if (!cmd.HasParent()) return RootDocument(cmd);
+  std::string out;
+  AppendNode(out, cmd, 0);
+  return out;
+}
+
+std::optional<std::string> UsageEntry(Command& root, std::string_view path) {
+  Command* cmd = &root;
+  size_t pos = 0;
+  while (pos < path.size()) {
+    size_t end = path.find(' ', pos);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view word = path.substr(pos, end - pos);
+    pos = end + 1;
+    if (word.empty()) continue;
+    Command* next = nullptr;
+    for (Command* c : cmd->Commands()) {
+      if (!c->Hidden() && (c->Name() == word || c->HasAlias(word))) {
+        next = c;
+        break;
+      }
+    }
+    if (next == nullptr) return std::nullopt;
+    cmd = next;
+  }
+  return CommandEntry(*cmd);
+}
+
+std::string emitLiveSchema(Command& cmd) {
+  std::string out;
+  out += "cmd ";
+  out += kdlQuote(cmd.Name());
+  out += " help=";
+  out += kdlQuoteAt(cmd.Short(), "  ");
+  out += " {\n";
+  for (const std::string& alias : cmd.Aliases()) {
+    out += "  alias ";
+    out += kdlQuote(alias);
+    out += '\n';
+  }
+  AppendLiveArgs(out, cmd);
+  std::vector<Flag*> flags(cmd.LocalFlags().Flags().begin(), cmd.LocalFlags().Flags().end());
+  std::sort(flags.begin(), flags.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
+  for (const Flag* f : flags) {
+    if (f->hidden || f->name == "help") continue;
+    std::string form;
+    if (f->shorthand != 0) {
+      form += '-';
+      form += f->shorthand;
+      form += ' ';
+    }
+    form += "--" + f->name;
+    if (f->type != FlagType::kBool) form += " <" + Underscored(f->name) + (f->IsList() ? "..." : "") + ">";
+    out += "  flag ";
+    out += kdlQuote(form);
+    out += " help=";
+    out += kdlQuoteAt(f->usage, "    ");
+    if (f->IsList()) out += " var=#true";
+    out += '\n';
+  }
+  out += "}\n";
+  return out;
+}
+
+Error EmitSchema(Command& cmd, std::ostream& out) {
+  const std::string* dynamic = cmd.Annotation(kUsageDynamicAnnotation);
+  const bool live = (dynamic != nullptr && *dynamic == "true") || !Documented(cmd);
+  return internal::WriteAll(out, live ? emitLiveSchema(cmd) : CommandEntry(cmd));
+}
+
+}  // namespace vorn::usage

@@ -1,0 +1,272 @@
+// The usage documents of a fixture tree: the documented entries, the root document they are cut from, the live
+// document, the choice between them, and their validity as KDL 2.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "json/json.h"
+#include "unit/usage/fixture.h"
+#include "unit/usage/kdl_parser.h"
+#include "usage/usage.h"
+
+namespace vorn::usage {
+namespace {
+
+using testing::BuildTree;
+
+constexpr std::string_view kConnectorListEntry =
+    R"(cmd "list" help="List connectors for an agent" {
+  flag "--id <id>" help="The agent ID. [required]"
+  flag "--limit <limit>" help="integer value" default=20
+  flag "--order <order>" help="options: asc, desc" default="desc"
+}
+)";
+
+constexpr std::string_view kAgentListEntry = R"KDL(cmd "list" help="List agents" {
+  alias "ls"
+  flag "--user-ids <user_ids...>" help="Filter by users" var=#true
+  flag "--include-archived" help="Include archived agents" default=#false
+  flag "--page-size <page_size>" help="integer value"
+  flag "--x-on-behalf-of <x_on_behalf_of>" help="""
+    Optional external end-user identifier
+    forwarded by the gateway.
+    """
+  flag "--files <file...>" help="Files to attach" var=#true
+  flag "--temperature <temperature>" help="number value" default=0.7
+  flag "--note <note>" help="""
+    Three quotes ""\" and a tab\tend
+    second line
+    """ default=""
+  flag "--schedule <schedule>" help="JSON value (variants: once: { \"once\": object })"
+  flag "--schedule.once <once>" help="AgentScheduleSpec_Once variant as JSON"
+  flag "--schedule.once.run-at <run_at>" help="[required]"
+  flag "--body <body>" help="Request body as JSON (alternative to individual flags). Can also be provided via stdin; @path reads a file, @- reads stdin to EOF. Use --schema to print the exact JSON Schema."
+  flag "--schema" help="Print the exact JSON Schema of the request body and exit"
+}
+)KDL";
+
+constexpr std::string_view kRootHead = R"KDL(name "vorn"
+bin "vorn"
+about "vorn talks to the gateway.\nSee the docs."
+version "1.2.3"
+config {
+  file "~/.config/vorn/config.yaml"
+}
+flag "--usage" help="Print the CLI Usage schema in KDL format" global=#true
+flag "-o --output-format <format>" help="Output format: pretty, json, yaml, toon or table" global=#true config="output_format" default="pretty"
+flag "--raw-output" help="Strings without quotes" global=#true default=#false
+flag "-H --header <header...>" help="Extra header \"Key: Value\" (repeatable)" global=#true var=#true
+flag "--interactive" help="Prompt for missing inputs" global=#true default=#true
+flag "--bearer-auth <bearer_auth>" help="Bearer credential" global=#true env="VORN_BEARER_AUTH" config="security.bearer_auth"
+cmd "agent-connectors" help="Manage agent connectors" {
+  alias "ac"
+  cmd "list" help="List connectors for an agent" {
+)KDL";
+
+std::string Emit(cmdline::Command& cmd) {
+  std::ostringstream out;
+  EXPECT_FALSE(EmitSchema(cmd, out));
+  return out.str();
+}
+
+// Every documented command of the tree, parents before children.
+void Collect(cmdline::Command& cmd, std::vector<cmdline::Command*>& out) {
+  out.push_back(&cmd);
+  for (cmdline::Command* c : cmd.Commands()) {
+    if (!c->Hidden()) Collect(*c, out);
+  }
+}
+
+int Depth(const cmdline::Command& cmd) {
+  int d = -1;
+  for (const cmdline::Command* c = &cmd; c->HasParent(); c = c->Parent()) ++d;
+  return d;
+}
+
+// The text moved right by n spaces, empty lines left empty.
+std::string Shift(std::string_view text, size_t n) {
+  std::string out;
+  for (size_t start = 0; start < text.size();) {
+    size_t nl = text.find('\n', start);
+    if (nl == std::string_view::npos) nl = text.size();
+    if (nl > start) out += std::string(n, ' ');
+    out += text.substr(start, nl - start);
+    out += '\n';
+    start = nl + 1;
+  }
+  return out;
+}
+
+TEST(UsageEntry, MatchesTheDocumentedForm) {
+  auto t = BuildTree();
+  EXPECT_EQ(Emit(*t->connectorList), kConnectorListEntry);
+  EXPECT_EQ(Emit(*t->agentList), kAgentListEntry);
+  EXPECT_EQ(Emit(*t->agentGet),
+            "cmd \"get\" help=\"Get an agent\" {\n"
+            "  flag \"--bearer-auth <bearerAuth>\" help=\"Security credential\"\n"
+            "}\n");
+  // Local commands without flags are one line.
+  EXPECT_EQ(Emit(*t->version), "cmd \"version\" help=\"Print the version\"\n");
+}
+
+TEST(UsageEntry, LooksUpPathsByNameOrAlias) {
+  auto t = BuildTree();
+  SetProgramVersion("1.2.3");
+  struct Case {
+    std::string path;
+    std::optional<std::string> want;
+  };
+  const Case kCases[] = {
+      {"agent-connectors list", std::string(kConnectorListEntry)},
+      {"ac list", std::string(kConnectorListEntry)},
+      {"agents ls", std::string(kAgentListEntry)},
+      {"", RootDocument(*t->root)},
+      {"agents nope", std::nullopt},
+      {"internal", std::nullopt},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(UsageEntry(*t->root, c.path), c.want) << c.path;
+  EXPECT_EQ(UsagePath(*t->agentList), "agents list");
+  EXPECT_EQ(UsagePath(*t->root), "");
+}
+
+TEST(RootDocument, HeadGlobalFlagsAndEveryEntryCutFromIt) {
+  auto t = BuildTree();
+  SetProgramVersion("1.2.3");
+  const std::string root = Emit(*t->root);
+  EXPECT_EQ(root.substr(0, kRootHead.size()), kRootHead);
+  EXPECT_EQ(root.find("internal"), std::string::npos);
+  EXPECT_EQ(root.find("\n\n"), std::string::npos);
+  ASSERT_FALSE(root.empty());
+  EXPECT_EQ(root.back(), '\n');
+
+  std::vector<cmdline::Command*> all;
+  Collect(*t->root, all);
+  for (cmdline::Command* cmd : all) {
+    if (!cmd->HasParent()) continue;
+    const std::string entry = Emit(*cmd);
+    EXPECT_NE(root.find(Shift(entry, 2 * static_cast<size_t>(Depth(*cmd)))), std::string::npos) << entry;
+  }
+  // Top-level commands in name order, the help and completion commands among them.
+  std::vector<std::string> top;
+  for (size_t pos = 0; (pos = root.find("\ncmd \"", pos)) != std::string::npos; ++pos) {
+    top.push_back(root.substr(pos + 6, root.find('"', pos + 6) - pos - 6));
+  }
+  EXPECT_EQ(top, (std::vector<std::string>{"agent-connectors", "agents", "completion", "help", "version"}));
+}
+
+TEST(LiveDocument, OwnFlagsInNameOrderWithShorthands) {
+  auto t = BuildTree();
+  EXPECT_EQ(emitLiveSchema(*t->hidden),
+            "cmd \"internal\" help=\"Internal helper\" {\n"
+            "  flag \"-v --level <level>\" help=\"Verbosity\"\n"
+            "}\n");
+  EXPECT_EQ(emitLiveSchema(*t->version), "cmd \"version\" help=\"Print the version\" {\n}\n");
+  const std::string live = emitLiveSchema(*t->agentList);
+  EXPECT_EQ(live.rfind("cmd \"list\" help=\"List agents\" {\n  alias \"ls\"\n  flag \"--body <body>\"", 0), 0u);
+  EXPECT_NE(live.find("  flag \"-u --user-ids <user_ids...>\" help=\"Filter by users\" var=#true\n"),
+            std::string::npos);
+  EXPECT_NE(live.find("  flag \"--schedule.once.run-at <schedule.once.run_at>\" help=\"[required]\"\n"),
+            std::string::npos);
+  EXPECT_NE(live.find("  flag \"-x --x-on-behalf-of <x_on_behalf_of>\" help=\"\"\"\n"
+                      "    Optional external end-user identifier\n"
+                      "    forwarded by the gateway.\n"
+                      "    \"\"\"\n"),
+            std::string::npos);
+  EXPECT_LT(live.find("--body"), live.find("--files"));
+  EXPECT_LT(live.find("--schema "), live.find("--temperature"));
+  EXPECT_EQ(live.find("default="), std::string::npos);
+  // The root lists its global flags.
+  EXPECT_NE(emitLiveSchema(*t->root).find("  flag \"-H --header <header...>\""), std::string::npos);
+}
+
+TEST(LiveDocument, PositionalArguments) {
+  struct Case {
+    std::string promptArgs, argsHelp, want;
+  };
+  const Case kCases[] = {
+      {R"({"version":1,"args":[{"name":"file","summary":"Input file","required":true,"variadic":true},)"
+       R"({"name":"rest"}]})",
+       "ignored", "  arg \"file\" help=\"Input file\" required=#true var=#true\n  arg \"rest\"\n"},
+      {R"({"version":2,"args":[{"name":"file"}]})", "FILE...", "  args \"FILE...\"\n"},
+      {"not json", "two\nlines", "  args \"\"\"\n    two\n    lines\n    \"\"\"\n"},
+      {R"({"version":1,"args":[{"name":7}]})", "", ""},
+  };
+  for (const auto& c : kCases) {
+    cmdline::Command cmd("run", "Run it");
+    cmd.SetAnnotation(kPromptArgsAnnotation, c.promptArgs);
+    if (!c.argsHelp.empty()) cmd.SetAnnotation(kArgsHelpAnnotation, c.argsHelp);
+    EXPECT_EQ(emitLiveSchema(cmd), "cmd \"run\" help=\"Run it\" {\n" + c.want + "}\n") << c.promptArgs;
+  }
+}
+
+TEST(EmitSchema, ChoosesTheLiveDocumentForDynamicAndHiddenCommands) {
+  auto t = BuildTree();
+  EXPECT_EQ(Emit(*t->hidden), emitLiveSchema(*t->hidden));
+  t->connectorList->SetAnnotation(kUsageDynamicAnnotation, "true");
+  EXPECT_EQ(Emit(*t->connectorList), emitLiveSchema(*t->connectorList));
+  t->connectorList->SetAnnotation(kUsageDynamicAnnotation, "yes");
+  EXPECT_EQ(Emit(*t->connectorList), kConnectorListEntry);
+
+  std::ostringstream broken;
+  broken.setstate(std::ios::badbit);
+  EXPECT_TRUE(EmitSchema(*t->connectorList, broken));
+}
+
+TEST(UsageRequested, ReadsTheBooleanUsageFlagOwnOrInherited) {
+  auto t = BuildTree();
+  EXPECT_FALSE(UsageRequested(nullptr));
+  EXPECT_FALSE(UsageRequested(t->agentList));
+  ASSERT_FALSE(t->root->PersistentFlags().Set("usage", "true"));
+  EXPECT_TRUE(UsageRequested(t->agentList));
+  EXPECT_TRUE(UsageRequested(t->root.get()));
+
+  cmdline::Command alone("alone");
+  EXPECT_FALSE(UsageRequested(&alone));
+  alone.Flags().String("usage", "", "true", "not a switch");
+  EXPECT_FALSE(UsageRequested(&alone));
+}
+
+TEST(UsageDocuments, AreValidKdl2) {
+  auto parser = testing::FindKDLParser();
+  if (!parser) GTEST_SKIP() << "node or @bgotink/kdl is not installed (scripts/test-tools)";
+  auto t = BuildTree();
+  SetProgramVersion("1.2.3");
+  std::vector<cmdline::Command*> all;
+  Collect(*t->root, all);
+  all.push_back(t->hidden);
+  std::vector<std::string> docs;
+  for (cmdline::Command* cmd : all) {
+    docs.push_back(Emit(*cmd));
+    docs.push_back(emitLiveSchema(*cmd));
+  }
+  const std::vector<testing::KDLResult> results = testing::ParseKDLAll(*parser, docs);
+  for (size_t i = 0; i < docs.size(); ++i) EXPECT_TRUE(results[i].ok) << docs[i] << "\n" << results[i].error;
+  // Values read back as written: the multi-line help of a nested flag, the empty default, the integer default.
+  ASSERT_EQ(docs[0], RootDocument(*t->root));
+  auto parsed = json::Document::Parse(results[0].json);
+  ASSERT_TRUE(parsed);
+  auto child = [](const json::Node* nodes, std::string_view name, std::string_view arg) -> const json::Node* {
+    for (const json::Node* n : nodes->items) {
+      if (n->Find("name")->str == name && n->Find("args")->items[0]->str == arg) return n;
+    }
+    return nullptr;
+  };
+  const json::Node* agents = child(&parsed->root(), "cmd", "agents");
+  ASSERT_NE(agents, nullptr);
+  const json::Node* list = child(agents->Find("children"), "cmd", "list");
+  ASSERT_NE(list, nullptr);
+  const json::Node* note = child(list->Find("children"), "flag", "--note <note>");
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->Find("props")->Find("help")->str, "Three quotes \"\"\" and a tab\tend\nsecond line");
+  EXPECT_EQ(note->Find("props")->Find("default")->str, "");
+  const json::Node* connectors = child(&parsed->root(), "cmd", "agent-connectors");
+  const json::Node* limit =
+      child(child(connectors->Find("children"), "cmd", "list")->Find("children"), "flag", "--limit <limit>");
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(limit->Find("props")->Find("default")->raw, "20");
+}
+
+}  // namespace
+}  // namespace vorn::usage
