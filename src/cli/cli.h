@@ -1,0 +1,63 @@
+// The command layer: process dispatch, the root command with its global flags and command groups, the
+// grouped help, and the local commands (configure, auth, whoami, version, explore).
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+
+namespace vorn::cli {
+
+// What `version` prints and the explorer shows; the entry point overrides them from its build strings.
+extern std::string Version;
+extern std::string BuildTime;
+
+// The output formats and colour modes, in the order help texts and validation list them.
+inline constexpr std::string_view kOutputFormats[] = {"pretty", "json", "yaml", "table", "toon"};
+inline constexpr std::string_view kColorModes[] = {"auto", "always", "never"};
+
+// ---- dispatch ----
+Error Execute(const std::vector<std::string>& args);
+Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& args);
+bool shouldAutoExplore(const std::vector<std::string>& args);
+std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::vector<std::string>& words);
+
+// ---- the tree ----
+Result<std::unique_ptr<cmdline::Command>> NewRootCommand();
+
+// A command group's root: adds the group's command (and its subcommands) to the root.
+using GroupRootFunc = Error (*)(cmdline::Command& root);
+struct GroupRoot {
+  std::string_view Name;  // the group's command name, for "init NAME: %w"
+  GroupRootFunc Init;
+};
+// The command groups in registration order; groups that exist register here.
+std::span<const GroupRoot> CommandGroups();
+
+// The run function of a group command: the usage document under --usage, else the group's help.
+Error GroupRun(cmdline::Command& cmd, const cmdline::Args& args);
+
+// ---- help ----
+std::shared_ptr<const cmdline::UsageTemplate> groupedUsageTemplate();
+std::string groupedFlagUsages(const cmdline::FlagSet& flags);
+std::string groupedGlobalFlagUsages(const cmdline::FlagSet& flags);
+std::string renderGroupedFlags(const cmdline::FlagSet& flags, std::string_view heading);
+std::string renderOperationGroups(const std::vector<cmdline::Flag*>& visibleFlags);
+bool parseGroupOrder(std::string_view text, int64_t& value);
+
+// ---- local commands ----
+void initConfigureCmd(cmdline::Command& root);
+void initWhoamiCmd(cmdline::Command& root);
+Error initVersionCmd(cmdline::Command& root);
+Error initAuthCmd(cmdline::Command& root);
+void initExploreCmd(cmdline::Command& root);
+Error runWhoamiCmd(cmdline::Command& cmd, const cmdline::Args& args);
+// "(not set)", "****" for 1..4 bytes, else the first two bytes, "******" and the last two.
+std::string maskSecret(std::string_view value);
+
+}  // namespace vorn::cli

@@ -1,0 +1,99 @@
+// One process's dispatch: build the tree, decide agent mode, run the command line (or the explorer), and
+// hand every failure to the error renderer; plus the `explore` command and the explorer hand-off arguments.
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "flagutil/flags.h"
+#include "output/errors.h"
+#include "output/mode.h"
+#include "tui/terminal.h"
+#include "usage/usage.h"
+
+namespace vorn::cli {
+
+std::string Version = "0.1.13";
+std::string BuildTime;
+
+namespace {
+
+// What the explorer's choice runs: for now, until the explorer exists, the root's help.
+Error runExplorer(cmdline::Command& root) {
+  root.SetOut(&root.OutOrStdout());
+  return root.Help();
+}
+
+bool RootBool(cmdline::Command& root, std::string_view name) {
+  const cmdline::Flag* f = root.PersistentFlags().Lookup(name);
+  return f != nullptr && f->BoolValue();
+}
+
+}  // namespace
+
+bool shouldAutoExplore(const std::vector<std::string>& args) {
+  return args.empty() && tui::IsTerminal(0) && tui::IsTerminal(1) && !output::IsAgentMode();
+}
+
+Error Execute(const std::vector<std::string>& args) {
+  usage::SetProgramVersion(Version);
+  auto root = NewRootCommand();
+  if (!root) return root.error();
+  output::InitAgentMode(**root);
+  if (shouldAutoExplore(args)) return runExplorer(**root);
+  return ExecuteRoot(cmdline::Context(), **root, args);
+}
+
+Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& args) {
+  output::InitAgentMode(root);
+  cmdline::Command::Found found = root.Find(args);
+  const bool lookupFailed = static_cast<bool>(found.error) || found.command == nullptr;
+  cmdline::Command* target = lookupFailed ? &root : found.command;
+  output::PreparseRenderingFlags(target, args);
+
+  root.SetArgs(args);
+  cmdline::Executed done = root.ExecuteContextC(ctx);
+  Error err = done.error;
+  if (err && lookupFailed) err = flagutil::WithCLIValidation(err);
+  return output::CLIError(done.command != nullptr ? *done.command : root, err);
+}
+
+std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::vector<std::string>& words) {
+  std::vector<std::string> out;
+  out.emplace_back(RootBool(root, "no-interactive") ? "--no-interactive" : "--interactive");
+  if (RootBool(root, "dry-run")) out.emplace_back("--dry-run");
+  if (RootBool(root, "debug")) out.emplace_back("--debug");
+  for (std::string_view name : {"output-format", "jq", "raw-output", "color"}) {
+    const cmdline::Flag* f = root.PersistentFlags().Lookup(name);
+    if (f != nullptr && f->changed) out.push_back("--" + std::string(name) + "=" + f->ValueString());
+  }
+  out.insert(out.end(), words.begin(), words.end());
+  return out;
+}
+
+void initExploreCmd(cmdline::Command& root) {
+  auto cmd = std::make_unique<cmdline::Command>("explore", "Interactively browse and run commands");
+  cmd->SetLong(
+      "Launch an interactive command explorer to browse available commands, view their descriptions and flags, and "
+      "execute them.");
+  cmd->SetArgsCheck(cmdline::ArbitraryArgs);
+  cmd->SetRunE([](cmdline::Command& self, const cmdline::Args&) -> Error {
+    cmdline::Command& top = *self.Root();
+    if (output::IsAgentMode()) {
+      top.SetOut(&self.OutOrStdout());
+      return top.Help();
+    }
+    const cmdline::Flag* interactive = self.LookupFlag("interactive");
+    const cmdline::Flag* noInteractive = self.LookupFlag("no-interactive");
+    const bool interactiveFalse = interactive != nullptr && interactive->changed && !interactive->BoolValue();
+    if ((noInteractive != nullptr && noInteractive->BoolValue()) || interactiveFalse) {
+      return NewError("explore conflicts with --no-interactive/--interactive=false");
+    }
+    if (!tui::IsTerminal(0) || !tui::IsTerminal(1)) {
+      return NewError("explore requires an interactive terminal (stdin and stdout must be a TTY)");
+    }
+    return runExplorer(top);
+  });
+  root.AddCommand(std::move(cmd));
+}
+
+}  // namespace vorn::cli

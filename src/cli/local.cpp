@@ -1,0 +1,233 @@
+// The local commands that change only local state: `configure`, `auth login` and `auth logout`, and how
+// `login`, `whoami` and `logout` join the `auth` group.
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+
+#include "base/gofmt.h"
+#include "cli/cli.h"
+#include "client/client.h"
+#include "config/config.h"
+#include "flagutil/flags.h"
+#include "json/json.h"
+#include "output/mode.h"
+#include "tui/form.h"
+#include "tui/input.h"
+#include "tui/select.h"
+#include "tui/terminal.h"
+#include "tui/theme.h"
+#include "usage/usage.h"
+
+namespace vorn::cli {
+
+namespace {
+
+constexpr std::string_view kBearerAuthHelp =
+    "Gateway auth: send `Authorization: Bearer <vorn-api-key>`. For multi-user server-side integrations, you can "
+    "also send `X-On-Behalf-Of: <external-user-id>`.";
+
+constexpr std::string_view kConfigureLong =
+    "Interactively configure authentication credentials and preferences for the CLI.\nSettings are stored in "
+    "~/.config/vorn/config.yaml.\nSecret credentials are stored in the OS keychain when available.\n\nYou can also "
+    "set values via environment variables with the VORN_ prefix\n(e.g., VORN_BEARER_AUTH) or pass them as flags to "
+    "individual commands.\n\nPriority: CLI flags > environment variables > OS keychain > config file";
+constexpr std::string_view kLoginLong =
+    "Interactively configure authentication credentials for vorn.\nSecret credentials are stored in the OS keychain "
+    "when available,\nwith a config file fallback.\n\nAll fields are optional \xE2\x80\x94 press Enter to skip any "
+    "field you don't need.\nUse the configure command for both authentication and global parameters.";
+constexpr std::string_view kLogoutLong =
+    "Clear all stored authentication credentials from both the OS keychain and config file.\n\nThis removes all "
+    "credentials previously set via auth login or configure.";
+constexpr std::string_view kAuthWhoamiLong =
+    "Display the currently configured settings and their sources.\n\nSources are shown as:\n  [flag]    - Set via "
+    "command line flag\n  [env]     - Set via environment variable (VORN_*)\n  [keyring] - Set via OS keychain "
+    "(stored by login/configure command)\n  [config]  - Set via config file (~/.config/vorn/config.yaml)\n  [unset]  "
+    " - Not configured\n\nCredential values are masked for security.";
+constexpr std::string_view kAuthLong =
+    "Manage authentication credentials for vorn.\n\nSubcommands:\n  login   - Interactively configure credentials\n  "
+    "whoami  - Display current authentication status\n  logout  - Clear all stored credentials";
+
+constexpr std::string_view kClearFormat = "__CLEAR__";
+
+// How a local command may ask: 1 the full-screen form, 2 line prompts, 0 not at all.
+int FormMode(const cmdline::Command& cmd) {
+  const cmdline::Flag* interactive = cmd.Flags().Lookup("interactive");
+  const cmdline::Flag* noInteractive = cmd.Flags().Lookup("no-interactive");
+  const bool enabled = (interactive == nullptr || interactive->BoolValue()) &&
+                       (noInteractive == nullptr || !noInteractive->BoolValue()) && !output::IsAgentMode();
+  if (!enabled) return 0;
+  return tui::IsTerminal(0) && tui::IsTerminal(1) ? 1 : 2;
+}
+
+int FormWidth() {
+  struct winsize ws {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+  return 80;
+}
+
+bool dryRunLocalNoop(cmdline::Command& cmd, std::string_view message) {
+  if (!client::IsDryRun(cmd)) return false;
+  if (client::IsJSONDryRun(cmd)) {
+    std::string line = "{\"dry_run\":true,\"local\":true,\"command\":";
+    json::AppendString(line, cmd.CommandPath(), {.escapeHTML = false});
+    line += ",\"message\":";
+    json::AppendString(line, message, {.escapeHTML = false});
+    line += "}\n";
+    cmd.OutOrStdout() << line;
+    cmd.OutOrStdout().flush();
+  } else {
+    cmd.ErrOrStderr() << "[DRY-RUN] " << message << "\n";
+  }
+  return true;
+}
+
+struct CredentialRun {
+  std::string_view dryRunMessage;
+  std::string_view formError;       // "configure: %w"
+  std::string_view noFlagsMessage;  // formed with the configuration path
+  bool preferences;                 // the output-format choice (full-screen form only)
+  bool titled;                      // the credential group is titled "Authentication"
+};
+
+Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
+  if (dryRunLocalNoop(cmd, run.dryRunMessage)) return {};
+  std::shared_ptr<config::Config> loaded = config::GetConfig();
+  config::Config cfg = loaded ? *loaded : config::Config{};
+  const int mode = FormMode(cmd);
+  bool inKeychain = false;
+
+  auto store = [&](const std::string& secret) {
+    if (!config::StoreSecret(config::kBearerAuthKey, secret, cfg.Security)) inKeychain = true;
+  };
+
+  if (mode != 0) {
+    auto credential = std::make_shared<tui::Input>();
+    credential->SetTitle(std::string(kBearerAuthHelp));
+    credential->SetDescription("--bearer-auth");
+    credential->SetEchoMode(tui::EchoMode::kPassword);
+    credential->SetPlaceholder(maskSecret(config::GetStoredSecret(config::kBearerAuthKey, cfg.Security.BearerAuth)));
+    std::vector<tui::Group> groups;
+    groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{credential});
+    if (run.titled) groups.back().SetTitle("Authentication");
+    std::shared_ptr<tui::Select> format;
+    if (run.preferences && mode == 1) {
+      format = std::make_shared<tui::Select>();
+      format->SetTitle("Default output format");
+      format->SetDescription("Choose the default response rendering format for this CLI");
+      std::vector<tui::Option> options = {{"Keep current", ""},
+                                          {"Clear (use built-in default: pretty)", std::string(kClearFormat)}};
+      for (std::string_view f : kOutputFormats) options.push_back({std::string(f), std::string(f)});
+      format->SetOptions(std::move(options));
+      groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{format});
+      groups.back().SetTitle("Preferences");
+    }
+    for (tui::Group& g : groups) g.SetShowHelp(false);
+    tui::Form form(std::move(groups));
+    form.SetTheme(tui::ThemeBase());
+    form.SetWidth(FormWidth());
+    form.SetShowHelp(false);
+    form.SetAccessible(mode == 2);
+    if (Error err = form.Run()) return Errorf(run.formError, err);
+    if (const std::string secret = credential->Value(); !secret.empty()) store(secret);
+    if (format) {
+      const std::string choice = format->Value();
+      if (choice == kClearFormat) {
+        cfg.OutputFormat.clear();
+      } else if (!choice.empty()) {
+        cfg.OutputFormat = choice;
+      }
+    }
+  } else {
+    const cmdline::Flag* flag = cmd.LookupFlag("bearer-auth");
+    if (flag == nullptr || !flag->changed) {
+      return flagutil::WithCLIValidation(Errorf(run.noFlagsMessage, config::GetConfigPath()));
+    }
+    store(flag->StringValue());
+  }
+  if (Error err = config::SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
+  std::ostream& out = cmd.OutOrStdout();
+  if (inKeychain) out << "Secret credentials stored in OS keychain\n";
+  out << Format("Configuration saved to %s\n", config::GetConfigPath());
+  return {};
+}
+
+Error runConfigureCmd(cmdline::Command& cmd, const cmdline::Args&) {
+  if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
+  return RunCredentialCommand(
+      cmd, {"configure changes local settings only (no API request); nothing was changed.", "configure: %w",
+            "no flags provided; use flags to store values in %s, or pass --interactive to open the form", true, true});
+}
+
+Error runAuthLoginCmd(cmdline::Command& cmd, const cmdline::Args&) {
+  return RunCredentialCommand(
+      cmd, {"auth login changes local credentials only (no API request); nothing was changed.", "auth login: %w",
+            "no flags provided; use flags to store credentials in %s, or pass --interactive to open the form", false,
+            false});
+}
+
+Error runAuthLogoutCmd(cmdline::Command& cmd, const cmdline::Args&) {
+  if (dryRunLocalNoop(cmd, "auth logout removes local credentials only (no API request); nothing was changed.")) {
+    return {};
+  }
+  std::shared_ptr<config::Config> loaded = config::GetConfig();
+  config::Config cfg = loaded ? *loaded : config::Config{};
+  Error keyringErr;
+  if (config::KeyringAvailable()) {
+    keyringErr = config::DeleteKeyringValue(config::kBearerAuthKey);
+    // An entry that is already gone is what logout wants.
+    if (keyringErr && Is(keyringErr, config::ErrKeyringNotFound())) keyringErr = {};
+  }
+  cfg.Security.BearerAuth.clear();
+  if (Error err = config::SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
+  if (keyringErr) return Errorf("failed to remove the credential from the OS keychain: %w", keyringErr);
+  std::ostream& out = cmd.OutOrStdout();
+  out << "All authentication credentials have been cleared.\n";
+  out << Format("Configuration saved to %s\n", config::GetConfigPath());
+  return {};
+}
+
+std::unique_ptr<cmdline::Command> LocalCommand(std::string_view use, std::string_view shortText,
+                                               std::string_view longText, cmdline::RunEFunc run) {
+  auto cmd = std::make_unique<cmdline::Command>(use, shortText);
+  cmd->SetLong(longText);
+  cmd->SetArgsCheck(cmdline::NoArgs);
+  cmd->SetRunE(std::move(run));
+  return cmd;
+}
+
+}  // namespace
+
+void initConfigureCmd(cmdline::Command& root) {
+  root.AddCommand(
+      LocalCommand("configure", "Configure authentication credentials and preferences", kConfigureLong, runConfigureCmd));
+}
+
+Error initAuthCmd(cmdline::Command& root) {
+  cmdline::Command* auth = nullptr;
+  for (cmdline::Command* c : root.Commands()) {
+    if (c->Name() == "auth" || c->HasAlias("auth")) {
+      auth = c;
+      break;
+    }
+  }
+  if (auth == nullptr) {
+    auth = root.AddCommand(std::make_unique<cmdline::Command>("auth", "Manage authentication credentials"));
+    auth->SetLong(kAuthLong);
+    auth->SetRunE(GroupRun);
+  }
+  std::unique_ptr<cmdline::Command> children[] = {
+      LocalCommand("login", "Interactively configure authentication credentials", kLoginLong, runAuthLoginCmd),
+      LocalCommand("whoami", "Display current authentication configuration", kAuthWhoamiLong, runWhoamiCmd),
+      LocalCommand("logout", "Clear all stored authentication credentials", kLogoutLong, runAuthLogoutCmd),
+  };
+  for (auto& child : children) {
+    bool taken = false;
+    for (cmdline::Command* c : auth->Commands()) taken = taken || c->Name() == child->Name() || c->HasAlias(child->Name());
+    if (!taken) auth->AddCommand(std::move(child));
+  }
+  return {};
+}
+
+}  // namespace vorn::cli

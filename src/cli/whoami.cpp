@@ -1,0 +1,96 @@
+// `whoami` and `version`: read-only local commands with a human form and a machine form.
+#include <ostream>
+#include <string>
+
+#include "base/gofmt.h"
+#include "cli/cli.h"
+#include "config/config.h"
+#include "output/mode.h"
+#include "output/result.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/value.h"
+#include "usage/usage.h"
+
+namespace vorn::cli {
+
+using sdk::utils::Value;
+
+namespace {
+
+constexpr std::string_view kWhoamiLong =
+    "Display the currently configured settings and their sources.\n\nSources are shown as:\n  [flag]    - Set via "
+    "command line flag\n  [env]     - Set via environment variable (VORN_*)\n  [keyring] - Set via OS keychain "
+    "(stored by configure command)\n  [config]  - Set via config file (~/.config/vorn/config.yaml)\n  [unset]   - "
+    "Not configured\n\nCredential values are masked for security.";
+
+constexpr std::string_view kVersionLong =
+    "Print the current version of the vorn CLI.\n\nThe version defaults to the SDK version set during generation, "
+    "but can be\noverridden at build time using the CMake cache variables VORN_VERSION and VORN_BUILD_TIME:\n\n"
+    "  cmake -S . -B build -DVORN_VERSION=x.y.z -DVORN_BUILD_TIME=$(date -u +%Y-%m-%dT%H:%M:%SZ) && cmake --build "
+    "build --target vorn";
+
+Error WriteOut(cmdline::Command& cmd, std::string_view text) {
+  std::ostream& out = cmd.OutOrStdout();
+  out << text;
+  out.flush();
+  if (!out) return NewError("write /dev/stdout: output error");
+  return {};
+}
+
+}  // namespace
+
+std::string maskSecret(std::string_view value) {
+  if (value.empty()) return "(not set)";
+  if (value.size() <= 4) return "****";
+  return std::string(value.substr(0, 2)) + "******" + std::string(value.substr(value.size() - 2));
+}
+
+Error runWhoamiCmd(cmdline::Command& cmd, const cmdline::Args&) {
+  if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
+  const auto [credential, source] = config::ResolveSecurityCredential(cmd, config::kBearerAuthKey);
+  const std::string masked = maskSecret(credential);
+  const std::string path = config::GetConfigPath();
+  if (output::IsMachineMode(cmd)) {
+    Value entry = Value::MakeMap({{"source", Value::Text(source)}, {"value", Value::Text(masked)}});
+    Value value = Value::MakeMap({
+        {"config_file", Value::Text(path)},
+        {"environment_prefix", Value::Text("VORN_")},
+        {"credentials", Value::MakeMap({{"bearer-auth", std::move(entry)}})},
+    });
+    return output::LocalResult(cmd, value, sdk::utils::kAny);
+  }
+  std::string text = "Configuration\n=============\n\n";
+  text += Format("Config file: %s\n", path);
+  text += "Environment prefix: VORN_\n\nCredentials:\n";
+  text += Format("  --%-25s [%-7s] %s\n", "bearer-auth", source, masked);
+  return WriteOut(cmd, text);
+}
+
+void initWhoamiCmd(cmdline::Command& root) {
+  auto cmd = std::make_unique<cmdline::Command>("whoami", "Display current authentication configuration");
+  cmd->SetLong(kWhoamiLong);
+  cmd->SetArgsCheck(cmdline::NoArgs);
+  cmd->SetRunE(runWhoamiCmd);
+  root.AddCommand(std::move(cmd));
+}
+
+Error initVersionCmd(cmdline::Command& root) {
+  auto cmd = std::make_unique<cmdline::Command>("version", "Print the CLI version");
+  cmd->SetLong(kVersionLong);
+  cmd->SetArgsCheck(cmdline::NoArgs);
+  cmd->SetRunE([](cmdline::Command& self, const cmdline::Args&) -> Error {
+    if (usage::UsageRequested(&self)) return usage::EmitSchema(self, self.OutOrStdout());
+    if (output::IsMachineMode(self)) {
+      sdk::utils::MapEntries entries = {{"name", Value::Text("vorn")}, {"version", Value::Text(Version)}};
+      if (!BuildTime.empty()) entries.emplace_back("build_time", Value::Text(BuildTime));
+      return output::LocalResult(self, Value::MakeMap(std::move(entries)), sdk::utils::kAny);
+    }
+    if (Error err = WriteOut(self, Format("vorn %s\n", Version))) return err;
+    if (!BuildTime.empty()) return WriteOut(self, Format("Built: %s\n", BuildTime));
+    return {};
+  });
+  root.AddCommand(std::move(cmd));
+  return {};
+}
+
+}  // namespace vorn::cli

@@ -1,0 +1,128 @@
+// The SDK root of one operation command: the options handed to New, in the order the SDK expects, and the
+// client stack under them. Nothing here loads the transport; that happens on the first request sent.
+#include "client/client.h"
+
+#include <charconv>
+#include <utility>
+#include <vector>
+
+#include "base/gofmt.h"
+#include "base/timeval.h"
+#include "client/diagnostic.h"
+#include "config/config.h"
+#include "flagutil/flags.h"
+#include "http/transport.h"
+#include "testclient/testclient.h"
+
+namespace vorn::client {
+
+namespace {
+
+constexpr sdk::utils::FieldDesc kSecurityFields[] = {
+    {"BearerAuth", "*string", R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"},
+};
+
+// strconv.Atoi: an optional sign and decimal digits that fit in 64 bits.
+std::optional<int64_t> ParseDecimal(std::string_view s) {
+  if (s.starts_with('+')) s.remove_prefix(1);
+  if (s.empty() || s.front() == '+') return std::nullopt;
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<std::chrono::nanoseconds> PositiveLimit(const cmdline::Command& cmd) {
+  std::string text = resolveStringFlag(cmd, "timeout");
+  if (text.empty()) return std::nullopt;
+  Result<Duration> d = ParseDuration(text);
+  if (!d || d->nanos <= 0) return std::nullopt;
+  return std::chrono::nanoseconds(d->nanos);
+}
+
+}  // namespace
+
+constinit const sdk::utils::TypeDesc Security = sdk::utils::Record("components", "Security", kSecurityFields);
+
+bool IsDryRun(const cmdline::Command& cmd) { return flagutil::GetBoolFlag(cmd, "dry-run").first; }
+
+bool IsJSONDryRun(const cmdline::Command& cmd) {
+  if (!IsDryRun(cmd)) return false;
+  std::string format = flagutil::ResolveOutputFormat(cmd, config::GetString(config::kOutputFormatKey), false);
+  return format == "json" || flagutil::FlagChanged(cmd, "jq");
+}
+
+bool IsDebug(const cmdline::Command& cmd) { return flagutil::GetBoolFlag(cmd, "debug").first && !IsDryRun(cmd); }
+
+std::string resolveStringFlag(const cmdline::Command& cmd, std::string_view name) {
+  auto [value, changed] = flagutil::GetStringFlag(cmd, name);
+  if (changed && !value.empty()) return value;
+  return config::GetString(name);
+}
+
+std::optional<std::string> buildGlobalSecurity(const cmdline::Command& cmd, std::span<const std::string_view>) {
+  std::string credential = config::ResolveRequestSecurityCredential(cmd, config::kBearerAuthKey).first;
+  if (credential.empty()) return std::nullopt;
+  return credential;
+}
+
+Result<std::optional<std::chrono::nanoseconds>> resolveTimeout(const cmdline::Command& cmd) {
+  std::string text = resolveStringFlag(cmd, "timeout");
+  if (text.empty()) return std::optional<std::chrono::nanoseconds>();
+  Result<Duration> d = ParseDuration(text);
+  if (!d) return Fail(flagutil::WithCLIValidation(Errorf("invalid --timeout value %q: %w", text, d.error())));
+  return std::optional<std::chrono::nanoseconds>(std::chrono::nanoseconds(d->nanos));
+}
+
+std::shared_ptr<http::Client> newPhaseBoundedTransport(const cmdline::Command& cmd) {
+  std::optional<std::chrono::nanoseconds> d = PositiveLimit(cmd);
+  if (!d) return nullptr;
+  return http::TransportFor(http::PhaseBoundedOptions(*d));
+}
+
+std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(cmdline::Command& cmd,
+                                                          std::shared_ptr<sdk::HTTPClient> client) {
+  if (IsDryRun(cmd)) {
+    return std::make_shared<DryRunClient>(&cmd.ErrOrStderr(), &cmd.OutOrStdout(), IsJSONDryRun(cmd), &cmd);
+  }
+  if (flagutil::GetBoolFlag(cmd, "debug").first)
+    return std::make_shared<DebugClient>(std::move(client), &cmd.ErrOrStderr());
+  return client;
+}
+
+Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_view> securitySchemes) {
+  std::vector<sdk::SDKOption> options;
+
+  sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
+  if (std::optional<std::string> credential = buildGlobalSecurity(cmd, securitySchemes)) {
+    security.field("BearerAuth") = sdk::utils::Value::Text(std::move(*credential));
+  }
+  options.push_back(sdk::WithSecurity(Security, std::move(security)));
+
+  std::string serverURL = flagutil::GetStringFlag(cmd, "server-url").first;
+  if (!serverURL.empty()) {
+    if (Error err = flagutil::ValidateServerURL(serverURL)) return Fail(err);
+    options.push_back(sdk::WithServerURL(serverURL));
+  } else {
+    // Any other --server value is left for the command's own check to report.
+    std::optional<int64_t> index = ParseDecimal(flagutil::GetStringFlag(cmd, "server").first);
+    if (index && *index >= 0 && static_cast<uint64_t>(*index) < sdk::ServerList().size()) {
+      options.push_back(sdk::WithServerIndex(static_cast<int>(*index)));
+    }
+  }
+
+  Result<std::optional<std::chrono::nanoseconds>> timeout = resolveTimeout(cmd);
+  if (!timeout) return Fail(timeout.error());
+  if (*timeout) options.push_back(sdk::WithTimeout(**timeout));
+
+  std::shared_ptr<sdk::HTTPClient> client = newPhaseBoundedTransport(cmd);
+  if (!client) client = http::DefaultTransport();
+  if (std::shared_ptr<testclient::TestHTTPClient> test = testclient::NewTestHTTPClient()) client = test;
+  options.push_back(sdk::WithClient(WrapClientForDiagnostics(cmd, std::move(client))));
+
+  return sdk::New({[&options](sdk::Vorn& root) {
+    for (const sdk::SDKOption& option : options) option(root);
+  }});
+}
+
+}  // namespace vorn::client

@@ -1,0 +1,48 @@
+// Building the SDK root of one operation command: credential, server, time limit and the client stack
+// (phase-bounded transport or test client, under the debug or dry-run wrapper).
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "http/http.h"
+#include "sdk/sdk.h"
+#include "sdk/utils/descriptor.h"
+
+namespace vorn::client {
+
+// The SDK-wide security record: one optional text field BearerAuth sent as a bearer Authorization header.
+extern constinit const sdk::utils::TypeDesc Security;
+
+// The SDK root for cmd. Fails with a serverURLValidationError for an unparsable --server-url and with a
+// CLI validation error "invalid --timeout value %q: %w" for an unparsable time limit.
+Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_view> securitySchemes);
+
+// A DryRunClient under --dry-run, a DebugClient around client under --debug, else client.
+std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(cmdline::Command& cmd,
+                                                          std::shared_ptr<sdk::HTTPClient> client);
+
+bool IsDryRun(const cmdline::Command& cmd);
+// Under --dry-run: the output format (agent mode off) is "json", or --jq was given.
+bool IsJSONDryRun(const cmdline::Command& cmd);
+// --debug without --dry-run.
+bool IsDebug(const cmdline::Command& cmd);
+
+// The process-wide transport bounded by the configured time limit; none when the limit is unset, does not
+// parse, or is zero or negative.
+std::shared_ptr<http::Client> newPhaseBoundedTransport(const cmdline::Command& cmd);
+// The flag's value when given and non-empty, else the environment or configuration file value of that name.
+std::string resolveStringFlag(const cmdline::Command& cmd, std::string_view name);
+// The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty.
+std::optional<std::string> buildGlobalSecurity(const cmdline::Command& cmd,
+                                               std::span<const std::string_view> securitySchemes);
+// The configured time limit: none when the text is empty; a CLI validation error when it does not parse.
+Result<std::optional<std::chrono::nanoseconds>> resolveTimeout(const cmdline::Command& cmd);
+
+}  // namespace vorn::client

@@ -1,0 +1,351 @@
+// The debug and dry-run clients. Both show only redacted copies; the debug client hands on the bytes it read so
+// that the exchange goes on unchanged, and the dry-run client never touches the network (nor loads the transport).
+#include "client/diagnostic.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/gofmt.h"
+#include "base/strings.h"
+#include "client/redact.h"
+#include "flagutil/flags.h"
+
+namespace vorn::client {
+
+namespace {
+
+constexpr size_t kDebugPreviewLimit = 4096;
+constexpr std::string_view kDryRunTokenBody = R"({"access_token":"[DRY-RUN]","token_type":"Bearer","expires_in":3600})";
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ToLowerASCII(c);
+  return out;
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r\n\v\f");
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n\v\f");
+  return s.substr(b, e - b + 1);
+}
+
+void Write(std::ostream* out, std::string_view text) {
+  if (out != nullptr) out->write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+bool HasBody(const http::Request& req) { return req.body != nullptr || req.bodyBytes.has_value(); }
+
+// The bytes of a request body for display. An in-memory body is taken as it is; a streamed one is read and
+// replaced by a copy, so the request can still be sent.
+RestoredBody TakeRequestBody(http::Request& req) {
+  if (req.bodyBytes) return RestoredBody{*req.bodyBytes, req.body, {}};
+  RestoredBody r = readAndRestoreBody(req.body);
+  req.body = r.replacement;
+  return r;
+}
+
+// The end of the first JSON value in s (after leading white space), or npos when none can be delimited.
+size_t FirstJSONValueEnd(std::string_view s) {
+  size_t i = s.find_first_not_of(" \t\r\n");
+  if (i == std::string_view::npos) return i;
+  char c = s[i];
+  if (c == '{' || c == '[') {
+    int depth = 0;
+    bool inString = false;
+    for (; i < s.size(); ++i) {
+      char d = s[i];
+      if (inString) {
+        if (d == '\\') {
+          ++i;
+        } else if (d == '"') {
+          inString = false;
+        }
+        continue;
+      }
+      if (d == '"') inString = true;
+      if (d == '{' || d == '[') ++depth;
+      if (d == '}' || d == ']') {
+        if (--depth == 0) return i + 1;
+      }
+    }
+    return std::string_view::npos;
+  }
+  if (c == '"') {
+    for (++i; i < s.size(); ++i) {
+      if (s[i] == '\\') {
+        ++i;
+      } else if (s[i] == '"') {
+        return i + 1;
+      }
+    }
+    return std::string_view::npos;
+  }
+  size_t end = s.find_first_of(" \t\r\n{}[],\":", i);
+  return end == std::string_view::npos ? s.size() : end;
+}
+
+void AppendPreviewJSON(std::string& out, const BodyPreview& p) {
+  switch (p.kind) {
+    case BodyPreview::Kind::None:
+      out += "null";
+      return;
+    case BodyPreview::Kind::Text:
+      json::AppendString(out, p.text, json::WriteOptions{.escapeHTML = false});
+      return;
+    case BodyPreview::Kind::Value:
+      out += encodeJSON(p.value, "");
+      return;
+  }
+}
+
+std::string DryRunPreviewJSON(const http::Request& req, const std::string& url, const http::Header& headers,
+                              const BodyPreview& body) {
+  const json::WriteOptions raw{.escapeHTML = false};
+  std::string out = R"({"dry_run":true,"request":{"method":)";
+  json::AppendString(out, req.method, raw);
+  out += R"(,"url":)";
+  json::AppendString(out, url, raw);
+  out += R"(,"headers":{)";
+  std::vector<std::pair<std::string, std::vector<std::string>>> fields(headers.Fields().begin(),
+                                                                       headers.Fields().end());
+  std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out += ',';
+    json::AppendString(out, fields[i].first, raw);
+    out += ":[";
+    for (size_t j = 0; j < fields[i].second.size(); ++j) {
+      if (j > 0) out += ',';
+      json::AppendString(out, fields[i].second[j], raw);
+    }
+    out += ']';
+  }
+  out += R"(},"body":)";
+  AppendPreviewJSON(out, body);
+  out += "}}\n";
+  return out;
+}
+
+}  // namespace
+
+RestoredBody readAndRestoreBody(const std::shared_ptr<http::Body>& body) {
+  RestoredBody r;
+  if (!body) return r;
+  char buf[32 * 1024];
+  while (true) {
+    Result<size_t> n = body->Read(buf, sizeof buf);
+    if (!n) {
+      r.err = n.error();
+      break;
+    }
+    if (*n == 0) break;
+    r.bytes.append(buf, *n);
+  }
+  (void)body->Close();
+  r.replacement = http::MemoryBody(r.bytes);
+  return r;
+}
+
+std::string formatHeaders(const http::Header& headers) {
+  if (headers.empty()) return "    (none)\n";
+  std::vector<std::pair<std::string, std::vector<std::string>>> fields(headers.Fields().begin(),
+                                                                       headers.Fields().end());
+  std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string out;
+  for (const auto& [name, values] : fields) {
+    std::string joined;
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (i > 0) joined += ", ";
+      joined += values[i];
+    }
+    out += Format("    %s: %s\n", name, joined);
+  }
+  return out;
+}
+
+bool isStreamingResponse(const http::Response& res) {
+  std::string ct = res.header.Get("Content-Type");
+  std::string t = Lower(TrimSpace(std::string_view(ct).substr(0, ct.find(';'))));
+  if (t.starts_with("text/event-stream")) return true;
+  for (std::string_view suffix : {"jsonl", "x-ndjson", "json-seq"}) {
+    for (char sep : {'/', '+'}) {
+      if (t.size() > suffix.size() && t.ends_with(suffix) && t[t.size() - suffix.size() - 1] == sep) return true;
+    }
+  }
+  return false;
+}
+
+std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept) {
+  std::string remembered;
+  size_t pos = 0;
+  while (pos <= accept.size()) {
+    size_t comma = accept.find(',', pos);
+    std::string_view part = accept.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+    pos = comma == std::string_view::npos ? accept.size() + 1 : comma + 1;
+
+    std::vector<std::string_view> pieces;
+    size_t p = 0;
+    while (true) {
+      size_t semi = part.find(';', p);
+      pieces.push_back(part.substr(p, semi == std::string_view::npos ? std::string_view::npos : semi - p));
+      if (semi == std::string_view::npos) break;
+      p = semi + 1;
+    }
+    std::string_view mediaType = TrimSpace(pieces[0]);
+    if (mediaType.empty()) continue;
+    std::string full(mediaType);
+    std::string kept;
+    for (size_t i = 1; i < pieces.size(); ++i) {
+      std::string_view param = TrimSpace(pieces[i]);
+      if (param.empty()) continue;
+      if (EqualFoldASCII(TrimSpace(param.substr(0, param.find('='))), "q")) continue;
+      if (!kept.empty()) kept += "; ";
+      kept.append(param);
+    }
+    if (!kept.empty()) full += "; " + kept;
+    if (mediaType == "*/*") return {"application/json", "{}"};
+    if (isJSONMediaType(mediaType)) return {full, "{}"};
+    if (remembered.empty()) remembered = full;
+  }
+  if (!remembered.empty()) return {remembered, ""};
+  return {"application/json", "{}"};
+}
+
+bool containsJSONKey(const json::Node& value, std::string_view key) {
+  if (value.type == json::Type::Object) {
+    for (const json::Member& m : value.members) {
+      if (normalizeSensitiveKey(m.key) == key || containsJSONKey(*m.value, key)) return true;
+    }
+    return false;
+  }
+  if (value.type == json::Type::Array) {
+    for (const json::Node* item : value.items) {
+      if (containsJSONKey(*item, key)) return true;
+    }
+  }
+  return false;
+}
+
+bool isTokenExchange(const http::Request* req, std::string_view body) {
+  if (req == nullptr || req->url.empty()) return false;
+  if (req->method == "POST") {
+    std::string_view path = req->url;
+    if (size_t cut = path.find_first_of("?#"); cut != std::string_view::npos) path = path.substr(0, cut);
+    if (size_t scheme = path.find("://"); scheme != std::string_view::npos) {
+      std::string_view afterScheme = path.substr(scheme + 3);
+      size_t slash = afterScheme.find('/');
+      path = slash == std::string_view::npos ? std::string_view() : afterScheme.substr(slash);
+    }
+    std::string lower = Lower(path);
+    if (lower.ends_with('/')) lower.pop_back();
+    if (lower.ends_with("/token")) return true;
+  }
+  std::optional<MediaType> mt = parseMediaType(req->header.Get("Content-Type"));
+  std::string mediaType = mt ? mt->type : std::string();
+  if (mediaType == "application/x-www-form-urlencoded") {
+    auto form = parseForm(body);
+    if (!form) return false;
+    return std::any_of(form->begin(), form->end(), [](const auto& kv) { return kv.first == "grant_type"; });
+  }
+  if (isJSONMediaType(mediaType)) {
+    size_t end = FirstJSONValueEnd(body);
+    if (end == std::string_view::npos) return false;
+    Result<json::Document> doc = json::Document::ParseView(body.substr(0, end));
+    return doc && containsJSONKey(doc->root(), "granttype");
+  }
+  return false;
+}
+
+// ---- the clients ----
+
+Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Request> req) {
+  Write(Stderr, Format("[DEBUG] Request: %s %s\n", req->method, redactURL(req->url)));
+  Write(Stderr, "[DEBUG] Request Headers:\n" + formatHeaders(redactHeaders(req->header)));
+  if (HasBody(*req)) {
+    RestoredBody body = TakeRequestBody(*req);
+    if (body.err) {
+      Write(Stderr, Format("[DEBUG] Request Body Read Error: %v\n", body.err));
+    } else {
+      BodyPreview preview = previewBody(body.bytes, req->header.Get("Content-Type"));
+      Write(Stderr, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit)));
+    }
+  }
+  if (!Inner) return Fail(NewError("debug client has no inner client"));
+  Result<std::shared_ptr<http::Response>> sent = Inner->Do(req);
+  if (!sent) {
+    Write(Stderr, Format("[DEBUG] Transport Error: %v\n", sent.error()));
+    return sent;
+  }
+  std::shared_ptr<http::Response> res = *sent;
+  if (!res) return sent;
+  Write(Stderr, Format("[DEBUG] Response: %d %s\n", res->statusCode, res->status));
+  Write(Stderr, "[DEBUG] Response Headers:\n" + formatHeaders(redactHeaders(res->header)));
+  if (res->body) {
+    if (isStreamingResponse(*res)) {
+      Write(Stderr, Format("[DEBUG] Response Body: <streaming %s; not captured>\n", res->header.Get("Content-Type")));
+    } else {
+      RestoredBody body = readAndRestoreBody(res->body);
+      res->body = body.replacement;
+      if (body.err) {
+        Write(Stderr, Format("[DEBUG] Response Body Read Error: %v\n", body.err));
+      } else if (!body.bytes.empty()) {
+        BodyPreview preview = previewBody(body.bytes, res->header.Get("Content-Type"));
+        Write(Stderr, Format("[DEBUG] Response Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit)));
+      }
+    }
+  }
+  return res;
+}
+
+Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::Request> req) {
+  flagutil::MarkDryRunRequest(Cmd);
+  BodyPreview preview;
+  std::string bodyBytes;
+  bool hasBody = HasBody(*req);
+  if (const auto* sized = dynamic_cast<const dryRunBody*>(req->body.get()); sized != nullptr && !req->bodyBytes) {
+    preview = BodyPreview::Text(Format("<bytes:%d>", sized->length));
+  } else if (hasBody) {
+    RestoredBody body = TakeRequestBody(*req);
+    if (body.err) return Fail(Errorf("read request body for dry-run preview: %w", body.err));
+    bodyBytes = std::move(body.bytes);
+    preview = previewBody(bodyBytes, req->header.Get("Content-Type"));
+  }
+  std::string url = redactURL(req->url);
+  http::Header headers = redactHeaders(req->header);
+
+  if (JSON) {
+    if (Stdout != nullptr) {
+      std::string line = DryRunPreviewJSON(*req, url, headers, preview);
+      Stdout->write(line.data(), static_cast<std::streamsize>(line.size()));
+      Stdout->flush();
+      if (!*Stdout) {
+        Stdout->clear();
+        return Fail(Errorf("write dry-run preview: %w", NewError("short write")));
+      }
+    }
+  } else {
+    Write(Stderr, Format("[DRY-RUN] Would send: %s %s\n", req->method, url));
+    Write(Stderr, "[DRY-RUN] Headers:\n" + formatHeaders(headers));
+    if (hasBody) Write(Stderr, Format("[DRY-RUN] Body:\n  %s\n", formatBodyPreview(preview, 0)));
+    Write(Stderr, "[DRY-RUN] Network call skipped.\n");
+  }
+
+  std::string mediaType;
+  std::string answer;
+  if (isTokenExchange(req.get(), bodyBytes)) {
+    mediaType = "application/json";
+    answer = std::string(kDryRunTokenBody);
+  } else {
+    std::tie(mediaType, answer) = dryRunResponseShape(req->header.Get("Accept"));
+  }
+  auto res = std::make_shared<http::Response>();
+  res->statusCode = 200;
+  res->status = "200 OK";
+  res->header.Set("Content-Type", mediaType);
+  res->contentLength = static_cast<int64_t>(answer.size());
+  res->body = http::MemoryBody(std::move(answer));
+  res->request = req;
+  return res;
+}
+
+}  // namespace vorn::client

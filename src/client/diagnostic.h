@@ -1,0 +1,71 @@
+// The HTTP clients behind --debug and --dry-run: one logs each exchange with credentials redacted, the other
+// previews each request and sends nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "http/http.h"
+#include "json/json.h"
+
+namespace vorn::client {
+
+// Passes every request on to Inner and writes request and response to Stderr ("[DEBUG] " lines).
+class DebugClient final : public http::Client {
+ public:
+  DebugClient(std::shared_ptr<http::Client> inner, std::ostream* stderrOut)
+      : Inner(std::move(inner)), Stderr(stderrOut) {}
+  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
+
+  std::shared_ptr<http::Client> Inner;
+  std::ostream* Stderr = nullptr;  // none: discarded
+};
+
+// Sends nothing: previews the request (JSON on Stdout, or "[DRY-RUN] " lines on Stderr), marks Cmd as
+// dry-run and answers with a made-up 200.
+class DryRunClient final : public http::Client {
+ public:
+  DryRunClient() = default;
+  DryRunClient(std::ostream* stderrOut, std::ostream* stdoutOut, bool json, cmdline::Command* cmd)
+      : Stderr(stderrOut), Stdout(stdoutOut), JSON(json), Cmd(cmd) {}
+  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
+
+  std::ostream* Stderr = nullptr;  // none: discarded
+  std::ostream* Stdout = nullptr;  // none: discarded
+  bool JSON = false;
+  cmdline::Command* Cmd = nullptr;
+};
+
+// A request body known only by its length: previewed as "<bytes:N>" and never read.
+class dryRunBody final : public http::Body {
+ public:
+  explicit dryRunBody(int64_t length) : length(length) {}
+  Result<size_t> Read(char*, size_t) override { return size_t{0}; }
+  Result<void> Close() override { return {}; }
+  int64_t length;
+};
+
+struct RestoredBody {
+  std::string bytes;
+  std::shared_ptr<http::Body> replacement;  // yields bytes again; none for no body
+  Error err;                                // the read error; bytes then hold what was read
+};
+// Reads body to its end and closes it; the replacement is set also after a read error.
+RestoredBody readAndRestoreBody(const std::shared_ptr<http::Body>& body);
+
+// "    Name: v1, v2\n" per name in ascending byte order; "    (none)\n" for no headers.
+std::string formatHeaders(const http::Header& headers);
+bool isStreamingResponse(const http::Response& res);
+// The media type and body of the made-up answer to a request with this Accept header.
+std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept);
+bool isTokenExchange(const http::Request* req, std::string_view body);
+// Whether an object member, normalised, equals key at any depth.
+bool containsJSONKey(const json::Node& value, std::string_view key);
+
+}  // namespace vorn::client

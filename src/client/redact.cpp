@@ -1,0 +1,694 @@
+// Redaction and body previews for the diagnostic clients. Everything here works on copies: the request and
+// response being logged or previewed are never changed.
+#include "client/redact.h"
+
+#include <array>
+#include <cstdint>
+
+#include "base/base64.h"
+#include "base/gofmt.h"
+#include "base/strings.h"
+#include "flagutil/flags.h"
+
+namespace vorn::client {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ToLowerASCII(c);
+  return out;
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t\r\n\v\f");
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(" \t\r\n\v\f");
+  return s.substr(b, e - b + 1);
+}
+
+bool ContainsFold(std::string_view s, std::string_view part) { return Lower(s).find(part) != std::string::npos; }
+
+// Names that count or identify rather than hold a secret (keyId, idempotency_key, max_tokens, token_count) are
+// shown even where a secret-looking word is part of them.
+bool IsNonSecretName(std::string_view n) {
+  for (std::string_view end : {"id", "ids", "count", "tokens"}) {
+    if (n.ends_with(end)) return true;
+  }
+  return n == "idempotencykey";
+}
+
+// Names that always hold a credential, whatever the narrower lists say.
+bool IsCredentialName(std::string_view n) {
+  for (std::string_view exact :
+       {"key", "apikey", "token", "secret", "password", "authorization", "credentials", "cookie"}) {
+    if (n == exact) return true;
+  }
+  for (std::string_view end : {"token", "secret", "password", "apikey", "credentials"}) {
+    if (n.ends_with(end)) return true;
+  }
+  return false;
+}
+
+constexpr std::array<std::string_view, 10> kSensitiveParts = {
+    "key", "token", "secret", "auth", "session", "cookie", "password", "passwd", "signature", "credential"};
+constexpr std::array<std::string_view, 8> kSensitiveHeaderNames = {"authorization", "proxy-authorization", "x-api-key",
+                                                                   "api-key",       "x-session-token",     "cookie",
+                                                                   "set-cookie",    "x-analytics-key"};
+constexpr std::array<std::string_view, 8> kSensitiveJSONMembers = {
+    "password", "secret", "token", "accesstoken", "refreshtoken", "apikey", "privatekey", "clientsecret"};
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+int Base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+' || c == '-') return 62;
+  return 63;
+}
+
+void AppendJSON(std::string& out, const JSONValue& v, std::string_view indent, int level) {
+  auto newline = [&](int lvl) {
+    if (indent.empty()) return;
+    // Every line after the first carries the indent once more, so the block sits indented as a whole.
+    out += '\n';
+    for (int i = 0; i <= lvl; ++i) out += indent;
+  };
+  const char* colon = indent.empty() ? ":" : ": ";
+  switch (v.kind) {
+    case JSONValue::Kind::Null:
+      out += "null";
+      return;
+    case JSONValue::Kind::Bool:
+      out += v.boolean ? "true" : "false";
+      return;
+    case JSONValue::Kind::Number:
+      out += v.text;
+      return;
+    case JSONValue::Kind::String:
+      json::AppendString(out, v.text, json::WriteOptions{.escapeHTML = false});
+      return;
+    case JSONValue::Kind::Array: {
+      if (v.items.empty()) {
+        out += "[]";
+        return;
+      }
+      out += '[';
+      bool first = true;
+      for (const JSONValue& item : v.items) {
+        if (!first) out += ',';
+        first = false;
+        newline(level + 1);
+        AppendJSON(out, item, indent, level + 1);
+      }
+      newline(level);
+      out += ']';
+      return;
+    }
+    case JSONValue::Kind::Object: {
+      if (v.members.empty()) {
+        out += "{}";
+        return;
+      }
+      out += '{';
+      bool first = true;
+      for (const auto& [name, member] : v.members) {
+        if (!first) out += ',';
+        first = false;
+        newline(level + 1);
+        json::AppendString(out, name, json::WriteOptions{.escapeHTML = false});
+        out += colon;
+        AppendJSON(out, member, indent, level + 1);
+      }
+      newline(level);
+      out += '}';
+      return;
+    }
+  }
+}
+
+bool IsTokenChar(char c) {
+  auto u = static_cast<unsigned char>(c);
+  if (u <= 0x20 || u >= 0x7f) return false;
+  return std::string_view("()<>@,;:\\\"/[]?=").find(c) == std::string_view::npos;
+}
+
+std::string_view ConsumeToken(std::string_view& s) {
+  size_t i = 0;
+  while (i < s.size() && IsTokenChar(s[i])) ++i;
+  std::string_view tok = s.substr(0, i);
+  s.remove_prefix(i);
+  return tok;
+}
+
+void TrimLeftLWS(std::string_view& s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+}
+
+// A parameter value: a token or a quoted string; nullopt when neither is there.
+std::optional<std::string> ConsumeValue(std::string_view& s) {
+  if (s.empty()) return std::nullopt;
+  if (s.front() != '"') {
+    std::string_view tok = ConsumeToken(s);
+    if (tok.empty()) return std::nullopt;
+    return std::string(tok);
+  }
+  std::string out;
+  for (size_t i = 1; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '"') {
+      s.remove_prefix(i + 1);
+      return out;
+    }
+    if (c == '\\' && i + 1 < s.size()) c = s[++i];
+    out += c;
+  }
+  return std::nullopt;
+}
+
+// ---- multipart ----
+
+struct PartData {
+  std::map<std::string, std::string> headers;  // lower-case names, first value
+  std::string_view body;
+};
+
+std::string_view SkipLWSP(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  return s;
+}
+
+// Splits the next line (its "\n" included) off s.
+std::string_view NextLine(std::string_view& s) {
+  size_t nl = s.find('\n');
+  std::string_view line = nl == std::string_view::npos ? s : s.substr(0, nl + 1);
+  s.remove_prefix(line.size());
+  return line;
+}
+
+class MultipartReader {
+ public:
+  MultipartReader(std::string_view data, std::string_view boundary)
+      : rest_(data), dashBoundary_("--" + std::string(boundary)), nl_("\r\n") {}
+
+  // A part, nullopt at the normal end; sets failed() on a malformed body.
+  std::optional<PartData> Next() {
+    if (failed_ || done_) return std::nullopt;
+    while (true) {
+      if (rest_.empty()) return Fail();
+      std::string_view line = NextLine(rest_);
+      bool atEOF = rest_.empty() && !line.ends_with('\n');
+      if (IsBoundaryDelimiter(line)) {
+        ++partsRead_;
+        return ReadPart();
+      }
+      if (IsFinalBoundary(line)) {
+        done_ = true;
+        return std::nullopt;
+      }
+      if (atEOF || partsRead_ > 0) return Fail();
+    }
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::optional<PartData> Fail() {
+    failed_ = true;
+    return std::nullopt;
+  }
+
+  bool IsBoundaryDelimiter(std::string_view line) {
+    if (!line.starts_with(dashBoundary_)) return false;
+    std::string_view rest = SkipLWSP(line.substr(dashBoundary_.size()));
+    if (partsRead_ == 0 && rest == "\n") nl_ = "\n";
+    return rest == nl_;
+  }
+
+  bool IsFinalBoundary(std::string_view line) const {
+    std::string dashDash = dashBoundary_ + "--";
+    if (!line.starts_with(dashDash)) return false;
+    std::string_view rest = SkipLWSP(line.substr(dashDash.size()));
+    return rest.empty() || rest == nl_;
+  }
+
+  std::optional<PartData> ReadPart() {
+    PartData part;
+    std::string lastKey;
+    while (true) {
+      if (rest_.empty()) return Fail();
+      std::string_view line = NextLine(rest_);
+      if (!line.ends_with('\n')) return Fail();
+      std::string_view content = line.substr(0, line.size() - 1);
+      if (content.ends_with('\r')) content.remove_suffix(1);
+      if (content.empty()) break;
+      if ((content.front() == ' ' || content.front() == '\t') && !lastKey.empty()) {
+        part.headers[lastKey] += " " + std::string(TrimSpace(content));
+        continue;
+      }
+      size_t colon = content.find(':');
+      if (colon == std::string_view::npos || colon == 0) return Fail();
+      std::string key = Lower(TrimSpace(content.substr(0, colon)));
+      lastKey = key;
+      part.headers.try_emplace(key, std::string(TrimSpace(content.substr(colon + 1))));
+    }
+    // The body runs up to the next delimiter line: newline, "--boundary", then "--", white space or a newline.
+    std::string delim = nl_ + dashBoundary_;
+    size_t from = 0;
+    while (true) {
+      size_t at = rest_.find(delim, from);
+      if (at == std::string_view::npos) return Fail();
+      std::string_view after = rest_.substr(at + delim.size());
+      bool ends = after.empty() || after.front() == ' ' || after.front() == '\t' || after.front() == '\r' ||
+                  after.front() == '\n' || after.starts_with("--");
+      if (ends) {
+        part.body = rest_.substr(0, at);
+        rest_.remove_prefix(at + nl_.size());
+        return part;
+      }
+      from = at + 1;
+    }
+  }
+
+  std::string_view rest_;
+  std::string dashBoundary_;
+  std::string nl_;
+  int partsRead_ = 0;
+  bool failed_ = false;
+  bool done_ = false;
+};
+
+std::string HeaderOf(const PartData& p, std::string_view name) {
+  auto it = p.headers.find(std::string(name));
+  return it == p.headers.end() ? std::string() : it->second;
+}
+
+}  // namespace
+
+// ---- names ----
+
+std::string normalizeSensitiveKey(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name) {
+    if (c == '_' || c == '-') continue;
+    out += ToLowerASCII(c);
+  }
+  return out;
+}
+
+bool isSensitiveName(std::string_view name) {
+  std::string n = normalizeSensitiveKey(name);
+  if (IsNonSecretName(n)) return false;
+  if (n == "sig" || IsCredentialName(n)) return true;
+  for (std::string_view part : kSensitiveParts) {
+    if (n.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool isSensitiveHeader(std::string_view name) {
+  if (IsNonSecretName(normalizeSensitiveKey(name))) return false;
+  std::string lower = Lower(name);
+  for (std::string_view exact : kSensitiveHeaderNames) {
+    if (lower == exact) return true;
+  }
+  if (lower.ends_with("-secret") || lower.ends_with("-token")) return true;
+  return isSensitiveName(name);
+}
+
+bool isSensitiveJSONMember(std::string_view name) {
+  std::string n = normalizeSensitiveKey(name);
+  if (IsNonSecretName(n)) return false;
+  for (std::string_view member : kSensitiveJSONMembers) {
+    if (n == member) return true;
+  }
+  return IsCredentialName(n);
+}
+
+// ---- headers and URLs ----
+
+http::Header redactHeaders(const http::Header& headers) {
+  http::Header out;
+  for (const auto& [name, values] : headers.Fields()) {
+    if (isSensitiveHeader(name)) {
+      out.Set(name, std::string(kRedacted));
+      continue;
+    }
+    for (const std::string& v : values) out.Add(name, v);
+  }
+  return out;
+}
+
+std::string redactURL(std::string_view url) {
+  if (flagutil::ValidateServerURL(url)) return std::string(url);
+  std::string_view rest = url;
+  std::string_view fragment;
+  bool hasFragment = false;
+  if (size_t hash = rest.find('#'); hash != std::string_view::npos) {
+    fragment = rest.substr(hash + 1);
+    hasFragment = !fragment.empty();
+    rest = rest.substr(0, hash);
+  }
+  std::string_view query;
+  bool hasQuery = false;
+  if (size_t q = rest.find('?'); q != std::string_view::npos) {
+    query = rest.substr(q + 1);
+    hasQuery = true;
+    rest = rest.substr(0, q);
+  }
+  std::string out;
+  // Scheme, then an authority without its user information.
+  size_t colon = rest.find(':');
+  size_t slash = rest.find('/');
+  if (colon != std::string_view::npos && (slash == std::string_view::npos || colon < slash) && colon > 0) {
+    out.append(rest.substr(0, colon + 1));
+    rest.remove_prefix(colon + 1);
+  }
+  if (rest.starts_with("//")) {
+    std::string_view authority = rest.substr(2);
+    size_t end = authority.find('/');
+    std::string_view host = authority.substr(0, end);
+    if (size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+    out += "//";
+    out.append(host);
+    rest = end == std::string_view::npos ? std::string_view() : authority.substr(end);
+  }
+  out.append(rest);
+  if (hasQuery) {
+    out += '?';
+    bool first = true;
+    size_t pos = 0;
+    while (true) {
+      size_t amp = query.find('&', pos);
+      std::string_view piece = query.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
+      if (!first) out += '&';
+      first = false;
+      std::string_view name = piece.substr(0, piece.find('='));
+      std::optional<std::string> decoded = queryUnescape(name);
+      if (decoded && isSensitiveName(*decoded)) {
+        out.append(name);
+        out += "=";
+        out += kRedacted;
+      } else {
+        out.append(piece);
+      }
+      if (amp == std::string_view::npos) break;
+      pos = amp + 1;
+    }
+  }
+  if (hasFragment) {
+    out += '#';
+    out.append(fragment);
+  }
+  return out;
+}
+
+// ---- JSON and base64 ----
+
+JSONValue redactJSON(const json::Node& value, int depth) {
+  if (depth > kRedactMaxDepth) return JSONValue::String(std::string(kMaxDepthMarker));
+  JSONValue out;
+  switch (value.type) {
+    case json::Type::Null:
+      out.kind = JSONValue::Kind::Null;
+      break;
+    case json::Type::Bool:
+      out.kind = JSONValue::Kind::Bool;
+      out.boolean = value.boolean;
+      break;
+    case json::Type::Number:
+      out.kind = JSONValue::Kind::Number;
+      out.text = std::string(value.raw);
+      break;
+    case json::Type::String:
+      return JSONValue::String(redactBase64String(value.str));
+    case json::Type::Array:
+      out.kind = JSONValue::Kind::Array;
+      out.items.reserve(value.items.size());
+      for (const json::Node* item : value.items) out.items.push_back(redactJSON(*item, depth + 1));
+      break;
+    case json::Type::Object:
+      out.kind = JSONValue::Kind::Object;
+      for (const json::Member& m : value.members) {
+        out.members[std::string(m.key)] =
+            isSensitiveJSONMember(m.key) ? JSONValue::String(std::string(kRedacted)) : redactJSON(*m.value, depth + 1);
+      }
+      break;
+  }
+  return out;
+}
+
+std::string redactBase64String(std::string_view s) {
+  if (s.starts_with("<bytes:") && s.ends_with(">")) return std::string(s);
+  std::string_view payload = s;
+  if (s.size() >= 5 && EqualFoldASCII(s.substr(0, 5), "data:")) {
+    size_t comma = s.find(',');
+    if (comma == std::string_view::npos || !ContainsFold(s.substr(0, comma), ";base64")) return std::string(s);
+    payload = s.substr(comma + 1);
+  }
+  if (payload.size() < kBase64MinLength) return std::string(s);
+  bool allHex = true;
+  for (char c : payload) allHex = allHex && IsHexDigit(c);
+  if (allHex) return std::string(s);
+  bool urlSafe = payload.find_first_of("-_") != std::string_view::npos;
+  for (size_t i = 0; i < payload.size(); ++i) {
+    char c = payload[i];
+    bool ok = IsAlnum(c) || (urlSafe ? (c == '-' || c == '_') : (c == '+' || c == '/')) ||
+              (c == '=' && i + 2 >= payload.size());
+    if (!ok) return std::string(s);
+  }
+  bool padded = payload.ends_with('=');
+  if (padded ? payload.size() % 4 != 0 : payload.size() % 4 == 1) return std::string(s);
+  Result<std::string> decoded = base64::Decode(payload, base64::Encoding{urlSafe, padded});
+  if (!decoded) return std::string(s);
+  // Strict decoding: the bits after the last whole byte must be zero.
+  std::string_view symbols = payload.substr(0, payload.find('='));
+  if (size_t r = symbols.size() % 4; r != 0) {
+    int last = Base64Value(symbols.back());
+    if ((r == 2 && (last & 0x0f) != 0) || (r == 3 && (last & 0x03) != 0)) return std::string(s);
+  }
+  return Format("<bytes:%d>", static_cast<int64_t>(decoded->size()));
+}
+
+bool isJSONMediaType(std::string_view mediaType) {
+  std::string t = Lower(mediaType);
+  return t == "application/json" || t.ends_with("+json");
+}
+
+bool isTextMediaType(std::string_view t) {
+  return isJSONMediaType(t) || t.starts_with("text/") || t == "application/xml" || t.ends_with("+xml") ||
+         t == "application/x-www-form-urlencoded";
+}
+
+std::optional<JSONValue> decodeJSON(std::string_view bytes) {
+  Result<json::Document> doc = json::Document::ParseView(bytes);
+  if (!doc) return std::nullopt;
+  return redactJSON(doc->root(), 0);
+}
+
+// ---- previews ----
+
+BodyPreview previewBody(std::string_view bytes, std::string_view contentType) {
+  if (bytes.empty()) return {};
+  std::string mediaType;
+  std::map<std::string, std::string> params;
+  if (std::optional<MediaType> mt = parseMediaType(contentType)) {
+    mediaType = mt->type;
+    params = mt->params;
+  } else {
+    mediaType = Lower(TrimSpace(contentType.substr(0, contentType.find(';'))));
+  }
+  if (mediaType.empty() || isJSONMediaType(mediaType)) {
+    if (std::optional<JSONValue> v = decodeJSON(bytes)) return BodyPreview::Of(std::move(*v));
+  }
+  if (mediaType == "application/x-www-form-urlencoded") return BodyPreview::Text(previewForm(bytes));
+  if (mediaType.starts_with("multipart/")) {
+    auto it = params.find("boundary");
+    if (it != params.end() && !it->second.empty()) {
+      if (std::optional<std::string> text = previewMultipart(bytes, it->second)) {
+        return BodyPreview::Text(std::move(*text));
+      }
+    }
+    return BodyPreview::Text(Format("<bytes:%d>", static_cast<int64_t>(bytes.size())));
+  }
+  if (mediaType.empty() || isTextMediaType(mediaType)) return BodyPreview::Text(redactBase64String(bytes));
+  return BodyPreview::Text(Format("<bytes:%d>", static_cast<int64_t>(bytes.size())));
+}
+
+std::string previewForm(std::string_view bytes) {
+  if (!parseForm(bytes)) return Format("<bytes:%d>", static_cast<int64_t>(bytes.size()));
+  std::string out;
+  size_t pos = 0;
+  while (true) {
+    size_t amp = bytes.find('&', pos);
+    std::string_view piece = bytes.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
+    if (pos > 0) out += '&';
+    size_t eq = piece.find('=');
+    std::string_view rawName = piece.substr(0, eq);
+    std::string_view rawValue = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
+    std::optional<std::string> name = queryUnescape(rawName);
+    std::optional<std::string> value = queryUnescape(rawValue);
+    if (!name || !value || isSensitiveName(*name)) {
+      out.append(rawName);
+      out += "=";
+      out += kRedacted;
+    } else if (std::string r = redactBase64String(*value); r != *value) {
+      out.append(rawName);
+      out += "=";
+      out += r;
+    } else {
+      out.append(piece);
+    }
+    if (amp == std::string_view::npos) break;
+    pos = amp + 1;
+  }
+  return out;
+}
+
+std::optional<std::string> previewMultipart(std::string_view bytes, std::string_view boundary) {
+  MultipartReader reader(bytes, boundary);
+  std::vector<std::string> lines;
+  while (std::optional<PartData> part = reader.Next()) {
+    std::string label;
+    std::string filename;
+    if (std::optional<MediaType> d = parseMediaType(HeaderOf(*part, "content-disposition"))) {
+      if (d->type == "form-data") label = d->params["name"];
+      filename = d->params["filename"];
+    }
+    if (label.empty()) label = "(unnamed)";
+    if (!filename.empty()) {
+      lines.push_back(Format("%s: <bytes:%d>", label, static_cast<int64_t>(part->body.size())));
+      continue;
+    }
+    BodyPreview v = isSensitiveName(label) ? BodyPreview::Text(std::string(kRedacted))
+                                           : previewBody(part->body, HeaderOf(*part, "content-type"));
+    lines.push_back(Format("%s: %s", label, formatBodyPreview(v, 0)));
+  }
+  if (reader.failed()) return std::nullopt;
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
+std::string formatBodyPreview(const BodyPreview& preview, size_t limit) {
+  std::string text;
+  switch (preview.kind) {
+    case BodyPreview::Kind::None:
+      return "(empty)";
+    case BodyPreview::Kind::Text:
+      text = preview.text;
+      break;
+    case BodyPreview::Kind::Value:
+      text = encodeJSON(preview.value, "  ");
+      break;
+  }
+  if (limit > 0 && text.size() > limit) {
+    text.resize(limit);
+    text += "... (truncated)";
+  }
+  return text;
+}
+
+std::string encodeJSON(const JSONValue& value, std::string_view indent) {
+  std::string out;
+  AppendJSON(out, value, indent, 0);
+  return out;
+}
+
+// ---- parsing helpers ----
+
+std::optional<MediaType> parseMediaType(std::string_view text) {
+  std::string_view base = text.substr(0, text.find(';'));
+  std::string_view rest = text.substr(base.size());
+  MediaType mt;
+  mt.type = Lower(TrimSpace(base));
+  std::string_view t = mt.type;
+  if (ConsumeToken(t).empty()) return std::nullopt;
+  if (!t.empty()) {
+    if (t.front() != '/') return std::nullopt;
+    t.remove_prefix(1);
+    if (ConsumeToken(t).empty() || !t.empty()) return std::nullopt;
+  }
+  while (true) {
+    TrimLeftLWS(rest);
+    if (rest.empty()) break;
+    if (rest.front() != ';') return std::nullopt;
+    std::string_view v = rest.substr(1);
+    TrimLeftLWS(v);
+    std::string key = Lower(ConsumeToken(v));
+    if (key.empty()) {
+      // Trailing semicolons are tolerated.
+      if (TrimSpace(v).empty()) break;
+      return std::nullopt;
+    }
+    TrimLeftLWS(v);
+    if (v.empty() || v.front() != '=') return std::nullopt;
+    v.remove_prefix(1);
+    TrimLeftLWS(v);
+    std::optional<std::string> value = ConsumeValue(v);
+    if (!value) return std::nullopt;
+    if (!mt.params.emplace(key, std::move(*value)).second) return std::nullopt;
+    rest = v;
+  }
+  return mt;
+}
+
+std::optional<std::string> queryUnescape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  for (size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%') {
+      if (i + 2 >= s.size()) return std::nullopt;
+      int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> parseForm(std::string_view body) {
+  std::vector<std::pair<std::string, std::string>> out;
+  bool ok = true;
+  size_t pos = 0;
+  while (pos <= body.size() && !body.empty()) {
+    size_t amp = body.find('&', pos);
+    std::string_view piece = body.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
+    if (piece.find(';') != std::string_view::npos) {
+      ok = false;
+    } else if (!piece.empty()) {
+      size_t eq = piece.find('=');
+      std::optional<std::string> name = queryUnescape(piece.substr(0, eq));
+      std::optional<std::string> value =
+          queryUnescape(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1));
+      if (name && value) {
+        out.emplace_back(std::move(*name), std::move(*value));
+      } else {
+        ok = false;
+      }
+    }
+    if (amp == std::string_view::npos) break;
+    pos = amp + 1;
+  }
+  if (!ok) return std::nullopt;
+  return out;
+}
+
+}  // namespace vorn::client

@@ -1,0 +1,109 @@
+// Redaction of what the diagnostic clients show: URLs, headers and bodies lose credentials, long base64
+// payloads shrink to their size, and bodies become display previews. The exchange itself is never changed.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "http/http.h"
+#include "json/json.h"
+
+namespace vorn::client {
+
+inline constexpr std::string_view kRedacted = "[REDACTED]";
+inline constexpr std::string_view kMaxDepthMarker = "<redacted:max-depth>";
+inline constexpr int kRedactMaxDepth = 64;
+inline constexpr size_t kBase64MinLength = 128;
+
+// A JSON value held for display: numbers keep their literal text, objects sort their members by name.
+struct JSONValue {
+  enum class Kind { Null, Bool, Number, String, Array, Object };
+  Kind kind = Kind::Null;
+  bool boolean = false;
+  std::string text;  // Number: the literal; String: the decoded text
+  std::vector<JSONValue> items;
+  std::map<std::string, JSONValue> members;
+
+  static JSONValue String(std::string s) {
+    JSONValue v;
+    v.kind = Kind::String;
+    v.text = std::move(s);
+    return v;
+  }
+  friend bool operator==(const JSONValue&, const JSONValue&) = default;
+};
+
+// What previewBody returns: nothing (no body), a redacted JSON value, or a text.
+struct BodyPreview {
+  enum class Kind { None, Value, Text };
+  Kind kind = Kind::None;
+  JSONValue value;
+  std::string text;
+
+  static BodyPreview Text(std::string s) {
+    BodyPreview p;
+    p.kind = Kind::Text;
+    p.text = std::move(s);
+    return p;
+  }
+  static BodyPreview Of(JSONValue v) {
+    BodyPreview p;
+    p.kind = Kind::Value;
+    p.value = std::move(v);
+    return p;
+  }
+};
+
+// Lower case with every "_" and "-" removed: Client_Secret and client-secret become clientsecret.
+std::string normalizeSensitiveKey(std::string_view name);
+// Whether a query, form or multipart field name (or a header name) marks a secret.
+bool isSensitiveName(std::string_view name);
+bool isSensitiveHeader(std::string_view name);
+// Whether a JSON member name marks a secret.
+bool isSensitiveJSONMember(std::string_view name);
+
+// The same names; a sensitive one gets the single value "[REDACTED]".
+http::Header redactHeaders(const http::Header& headers);
+// Without user information and with sensitive query values replaced; a text that is no URL comes back unchanged.
+std::string redactURL(std::string_view url);
+// A copy of the value with sensitive members replaced, strings passed through redactBase64String, and
+// everything below kRedactMaxDepth levels shown as "<redacted:max-depth>". The top value has depth 0.
+JSONValue redactJSON(const json::Node& value, int depth);
+// "<bytes:N>" for a long, strictly valid base64 payload (a data URL with ";base64" included); else unchanged.
+std::string redactBase64String(std::string_view s);
+
+bool isJSONMediaType(std::string_view mediaType);
+// mediaType must already be lower-case.
+bool isTextMediaType(std::string_view mediaType);
+
+// The redacted value when bytes hold exactly one JSON value.
+std::optional<JSONValue> decodeJSON(std::string_view bytes);
+
+BodyPreview previewBody(std::string_view bytes, std::string_view contentType);
+std::string previewForm(std::string_view bytes);
+std::optional<std::string> previewMultipart(std::string_view bytes, std::string_view boundary);
+
+// The display text of a preview; limit > 0 cuts it after limit bytes and appends "... (truncated)".
+std::string formatBodyPreview(const BodyPreview& preview, size_t limit);
+// Members sorted, "<", ">" and "&" unescaped. With an indent, each member and element goes on its own line
+// starting with the indent once plus once per level; "" gives the compact form.
+std::string encodeJSON(const JSONValue& value, std::string_view indent);
+
+// ---- shared parsing helpers ----
+
+// A media type lower-cased with its parameters (names lower-cased); nullopt when it does not parse.
+struct MediaType {
+  std::string type;
+  std::map<std::string, std::string> params;
+};
+std::optional<MediaType> parseMediaType(std::string_view text);
+// Percent escapes decoded, "+" as space; nullopt for a bad escape.
+std::optional<std::string> queryUnescape(std::string_view s);
+// A URL-encoded form as (name, value) pairs in order; nullopt when a piece holds ";" or a bad escape.
+std::optional<std::vector<std::pair<std::string, std::string>>> parseForm(std::string_view body);
+
+}  // namespace vorn::client

@@ -1,0 +1,474 @@
+// Building the SDK root from a parsed command: credential precedence, server choice, time limit, the client
+// stack (transport, test client, debug and dry-run wrappers) and the test client's own behaviour.
+#include "client/client.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "client/diagnostic.h"
+#include "config/config.h"
+#include "flagutil/flags.h"
+#include "http/transport.h"
+#include "sdk/utils/security.h"
+#include "support/fake_body.h"
+#include "testclient/testclient.h"
+
+namespace vorn::client {
+namespace {
+
+using namespace std::chrono_literals;
+using cmdline::Command;
+
+class FakeKeyring final : public config::KeyringBackend {
+ public:
+  explicit FakeKeyring(std::string value) : value_(std::move(value)) {}
+  Error Delete(std::string_view, std::string_view) override { return {}; }
+  Result<std::string> Get(std::string_view, std::string_view user) override {
+    ++reads;
+    if (value_.empty() || user != "bearer-auth") return Fail(config::ErrKeyringNotFound());
+    return value_;
+  }
+  Error Set(std::string_view, std::string_view, std::string_view) override { return {}; }
+  int reads = 0;
+
+ private:
+  std::string value_;
+};
+
+constexpr const char* kEnvNames[] = {"VORN_TIMEOUT", "VORN_BEARER_AUTH", "VORN_OUTPUT_FORMAT", "MINTFORGE_TEST_NAME",
+                                     "MINTFORGE_TEST_INSTANCE_ID"};
+
+// A fresh process-like setting: its own home (with an optional config file), environment and keyring, and a
+// root whose global flags an operation command inherits.
+struct World {
+  std::unique_ptr<Command> root;
+  Command* create = nullptr;
+  std::shared_ptr<FakeKeyring> keyring;
+
+  explicit World(std::map<std::string, std::string> env = {}, std::string keyringValue = "",
+                 std::string configFile = "") {
+    for (const char* name : kEnvNames) unsetenv(name);
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vorn-client-test-" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home / ".config" / "vorn");
+    if (!configFile.empty()) std::ofstream(home / ".config" / "vorn" / "config.yaml") << configFile;
+    setenv("HOME", home.c_str(), 1);
+    config::ResetForTesting();
+    keyring = std::make_shared<FakeKeyring>(keyringValue);
+    config::SetKeyringBackendForTesting(keyring);
+    EXPECT_FALSE(config::Init("vorn", "VORN"));
+
+    root = std::make_unique<Command>("vorn", "Gateway client");
+    cmdline::FlagSet& g = root->PersistentFlags();
+    g.Bool("dry-run", "", false, "Preview");
+    g.Bool("debug", "", false, "Log");
+    g.String("output-format", "o", "pretty", "Format");
+    g.String("jq", "", "", "Filter");
+    g.String("server-url", "", "", "Server URL");
+    g.String("server", "", "", "Server index");
+    g.String("timeout", "", "", "Time limit");
+    g.String("bearer-auth", "", "", "Credential");
+    create = root->AddCommand(std::make_unique<Command>("create", "Create"));
+  }
+  ~World() {
+    for (const char* name : kEnvNames) unsetenv(name);
+    config::SetKeyringBackendForTesting(nullptr);
+    config::ResetForTesting();
+  }
+
+  Command& Parse(const std::vector<std::string>& args) {
+    Error err = create->ParseFlags(args);
+    EXPECT_FALSE(err) << err.Text();
+    return *create;
+  }
+};
+
+constexpr std::string_view kBearer[] = {"BearerAuth"};
+
+std::optional<std::string> Credential(const sdk::Vorn& root) {
+  const sdk::SDKConfiguration& c = root.sdkConfiguration();
+  if (!c.Security) return "<no source>";
+  Result<sdk::utils::Value> v = c.Security.fn(http::Context::Background());
+  if (!v) return "<error>";
+  const sdk::utils::Value& field = v->field("BearerAuth");
+  if (field.absent()) return std::nullopt;
+  return field.asText();
+}
+
+TEST(NewClient, CredentialPrecedence) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string keyring, file;
+    std::optional<std::string> want;
+    bool wantKeyringRead;
+  };
+  const std::string file = "security:\n  bearer_auth: from-file\n";
+  const Case kCases[] = {
+      {"flag",
+       {"--bearer-auth", "from-flag"},
+       {{"VORN_BEARER_AUTH", "from-env"}},
+       "from-keyring",
+       file,
+       "from-flag",
+       false},
+      {"env", {}, {{"VORN_BEARER_AUTH", "from-env"}}, "from-keyring", file, "from-env", false},
+      {"keyring", {}, {}, "from-keyring", file, "from-keyring", true},
+      {"file", {}, {}, "", file, "from-file", true},
+      {"none", {}, {}, "", "", std::nullopt, true},
+      {"dry run skips the keyring", {"--dry-run"}, {}, "from-keyring", "", std::nullopt, false},
+      {"dry run still reads the file", {"--dry-run"}, {}, "from-keyring", file, "from-file", false},
+  };
+  for (const auto& c : kCases) {
+    World w(c.env, c.keyring, c.file);
+    Result<sdk::Vorn> root = NewClient(w.Parse(c.args), kBearer);
+    ASSERT_TRUE(root) << c.name << ": " << root.error().Text();
+    EXPECT_EQ(Credential(*root), c.want) << c.name;
+    if (!c.wantKeyringRead) {
+      EXPECT_EQ(w.keyring->reads, 0) << c.name;
+    }
+  }
+}
+
+TEST(NewClient, CredentialTravelsAsBearerHeader) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string want;
+  };
+  const Case kCases[] = {{{"--bearer-auth", "sk-1"}, "Bearer sk-1"}, {{}, ""}};
+  for (const auto& c : kCases) {
+    World w;
+    Result<sdk::Vorn> root = NewClient(w.Parse(c.args), kBearer);
+    ASSERT_TRUE(root);
+    http::Request req;
+    ASSERT_TRUE(sdk::utils::PopulateSecurity(http::Context::Background(), req, root->sdkConfiguration().Security));
+    EXPECT_EQ(req.header.Get("Authorization"), c.want);
+    EXPECT_EQ(req.header.Has("Authorization"), !c.want.empty());
+  }
+}
+
+TEST(NewClient, ServerChoice) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string wantURL;
+    std::string wantError;
+  };
+  const Case kCases[] = {
+      {{"--server-url", "https://gw.example.com/base", "--server", "7"}, "https://gw.example.com/base", ""},
+      {{"--server-url", "gw.example.com"}, "gw.example.com", ""},
+      {{"--server", "0"}, "", ""},
+      {{"--server", "+0"}, "", ""},
+      {{"--server", "1"}, "", ""},
+      {{"--server", "-1"}, "", ""},
+      {{"--server", "x"}, "", ""},
+      {{"--server", "99999999999999999999"}, "", ""},
+      {{"--server-url", "http://[::1"}, "", "invalid --server-url \"http://[::1\": "},
+  };
+  for (const auto& c : kCases) {
+    World w;
+    Result<sdk::Vorn> root = NewClient(w.Parse(c.args), kBearer);
+    if (!c.wantError.empty()) {
+      ASSERT_FALSE(root) << c.args[1];
+      EXPECT_EQ(root.error().Text().rfind(c.wantError, 0), 0u) << root.error().Text();
+      EXPECT_NE(FindAs<flagutil::serverURLValidationError>(root.error()), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(root) << c.args[1] << ": " << root.error().Text();
+    EXPECT_EQ(root->sdkConfiguration().ServerURL, c.wantURL);
+    EXPECT_EQ(root->sdkConfiguration().ServerIndex, 0);
+  }
+}
+
+TEST(NewClient, TimeLimit) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    std::string file;
+    std::optional<std::chrono::nanoseconds> want;
+    std::string wantError;
+  };
+  const Case kCases[] = {
+      {"flag", {"--timeout", "30s"}, {{"VORN_TIMEOUT", "1m"}}, "", 30s, ""},
+      {"fractions and units", {"--timeout", "1.5m100ms"}, {}, "", 90100ms, ""},
+      {"zero", {"--timeout", "0"}, {}, "", 0ns, ""},
+      {"negative", {"--timeout", "-5s"}, {}, "", -5s, ""},
+      {"unset", {}, {}, "", std::nullopt, ""},
+      {"empty flag falls back to env", {"--timeout", ""}, {{"VORN_TIMEOUT", "2s"}}, "", 2s, ""},
+      {"env", {}, {{"VORN_TIMEOUT", "5000ms"}}, "", 5s, ""},
+      {"file", {}, {}, "timeout: 45s\n", 45s, ""},
+      {"invalid flag", {"--timeout", "abc"}, {}, "", std::nullopt, "invalid --timeout value \"abc\": "},
+      {"invalid env", {}, {{"VORN_TIMEOUT", "abc"}}, "", std::nullopt, "invalid --timeout value \"abc\": "},
+      {"no unit", {"--timeout", "30"}, {}, "", std::nullopt, "invalid --timeout value \"30\": "},
+      {"overflow", {"--timeout", "3000000h"}, {}, "", std::nullopt, "invalid --timeout value \"3000000h\": "},
+  };
+  for (const auto& c : kCases) {
+    World w(c.env, "", c.file);
+    Result<sdk::Vorn> root = NewClient(w.Parse(c.args), kBearer);
+    if (!c.wantError.empty()) {
+      ASSERT_FALSE(root) << c.name;
+      EXPECT_EQ(root.error().Text().rfind(c.wantError, 0), 0u) << root.error().Text();
+      EXPECT_EQ(root.error().node()->CLIReason(), "CLI_VALIDATION") << c.name;
+      continue;
+    }
+    ASSERT_TRUE(root) << c.name << ": " << root.error().Text();
+    EXPECT_EQ(root->sdkConfiguration().Timeout, c.want) << c.name;
+  }
+  World w;
+  Result<sdk::Vorn> bad = NewClient(w.Parse({"--timeout", "abc"}), kBearer);
+  ASSERT_FALSE(bad);
+  EXPECT_EQ(bad.error().Text(), "invalid --timeout value \"abc\": time: invalid duration \"abc\"");
+}
+
+TEST(NewClient, PhaseBoundedTransport) {
+  struct Case {
+    std::string timeout;
+    std::optional<http::TransportOptions> want;
+  };
+  const Case kCases[] = {
+      {"5s", http::TransportOptions{5s, 5s, 5s}},
+      {"45s", http::TransportOptions{30s, 10s, 45s}},
+      {"29s", http::TransportOptions{29s, 10s, 29s}},
+      {"0", std::nullopt},
+      {"-1s", std::nullopt},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    World w;
+    std::shared_ptr<http::Client> t = newPhaseBoundedTransport(w.Parse({"--timeout", c.timeout}));
+    if (!c.want) {
+      EXPECT_EQ(t, nullptr) << c.timeout;
+      continue;
+    }
+    auto curl = std::dynamic_pointer_cast<http::CurlTransport>(t);
+    ASSERT_NE(curl, nullptr) << c.timeout;
+    EXPECT_EQ(curl->options(), *c.want) << c.timeout;
+  }
+  World a, b;
+  EXPECT_EQ(newPhaseBoundedTransport(a.Parse({"--timeout", "5s"})),
+            newPhaseBoundedTransport(b.Parse({"--timeout", "5000ms"})));
+}
+
+TEST(NewClient, ClientStack) {
+  enum class Want { Transport, Bounded, DryRun, DryRunJSON, Debug, Test, DebugOverTest };
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    Want want;
+  };
+  const std::map<std::string, std::string> testRun = {{"MINTFORGE_TEST_NAME", "suite-a"}};
+  const Case kCases[] = {
+      {"plain", {}, {}, Want::Transport},
+      {"bounded", {"--timeout", "5s"}, {}, Want::Bounded},
+      {"dry run", {"--dry-run"}, {}, Want::DryRun},
+      {"dry run json", {"--dry-run", "-o", "json"}, {}, Want::DryRunJSON},
+      {"dry run jq", {"--dry-run", "--jq", ".id"}, {}, Want::DryRunJSON},
+      {"dry run json from env", {"--dry-run"}, {{"VORN_OUTPUT_FORMAT", "json"}}, Want::DryRunJSON},
+      {"dry run flag beats env", {"--dry-run", "-o", "yaml"}, {{"VORN_OUTPUT_FORMAT", "json"}}, Want::DryRun},
+      {"debug", {"--debug"}, {}, Want::Debug},
+      {"dry run wins over debug", {"--dry-run", "--debug"}, {}, Want::DryRun},
+      {"test run", {}, testRun, Want::Test},
+      {"empty test name", {}, {{"MINTFORGE_TEST_NAME", ""}}, Want::Transport},
+      {"debug over test run", {"--debug"}, testRun, Want::DebugOverTest},
+      {"dry run replaces test run", {"--dry-run"}, testRun, Want::DryRun},
+  };
+  for (const auto& c : kCases) {
+    World w(c.env);
+    Command& cmd = w.Parse(c.args);
+    Result<sdk::Vorn> root = NewClient(cmd, kBearer);
+    ASSERT_TRUE(root) << c.name;
+    std::shared_ptr<sdk::HTTPClient> client = root->sdkConfiguration().Client;
+    auto dry = std::dynamic_pointer_cast<DryRunClient>(client);
+    auto debug = std::dynamic_pointer_cast<DebugClient>(client);
+    switch (c.want) {
+      case Want::Transport:
+        EXPECT_EQ(client, http::DefaultTransport()) << c.name;
+        break;
+      case Want::Bounded:
+        EXPECT_EQ(client, newPhaseBoundedTransport(cmd)) << c.name;
+        break;
+      case Want::DryRun:
+      case Want::DryRunJSON:
+        ASSERT_NE(dry, nullptr) << c.name;
+        EXPECT_EQ(dry->JSON, c.want == Want::DryRunJSON) << c.name;
+        EXPECT_EQ(dry->Cmd, &cmd);
+        EXPECT_EQ(dry->Stdout, &cmd.OutOrStdout());
+        EXPECT_EQ(dry->Stderr, &cmd.ErrOrStderr());
+        EXPECT_EQ(IsJSONDryRun(cmd), c.want == Want::DryRunJSON) << c.name;
+        EXPECT_FALSE(IsDebug(cmd)) << c.name;
+        break;
+      case Want::Debug:
+        ASSERT_NE(debug, nullptr) << c.name;
+        EXPECT_EQ(debug->Inner, http::DefaultTransport());
+        EXPECT_TRUE(IsDebug(cmd));
+        break;
+      case Want::Test: {
+        auto test = std::dynamic_pointer_cast<testclient::TestHTTPClient>(client);
+        ASSERT_NE(test, nullptr) << c.name;
+        EXPECT_EQ(test->testName(), "suite-a");
+        EXPECT_EQ(test->instanceID(), "");
+        break;
+      }
+      case Want::DebugOverTest:
+        ASSERT_NE(debug, nullptr) << c.name;
+        EXPECT_NE(std::dynamic_pointer_cast<testclient::TestHTTPClient>(debug->Inner), nullptr) << c.name;
+        break;
+    }
+  }
+  Command bare("bare", "No flags");
+  EXPECT_FALSE(IsDryRun(bare));
+  EXPECT_FALSE(IsJSONDryRun(bare));
+  EXPECT_FALSE(IsDebug(bare));
+}
+
+TEST(NewClient, DryRunSendsNothingAndLoadsNoTransport) {
+  World w;
+  Command& cmd = w.Parse({"--dry-run", "-o", "json", "--bearer-auth", "sk-live"});
+  std::ostringstream out, err;
+  cmd.SetOut(&out);
+  cmd.SetErr(&err);
+  Result<sdk::Vorn> root = NewClient(cmd, kBearer);
+  ASSERT_TRUE(root);
+  auto req = std::make_shared<http::Request>();
+  req->method = "GET";
+  req->url = "https://api.vorn.dev/v1/models";
+  req->header.Set("Authorization", "Bearer sk-live");
+  ASSERT_TRUE(root->sdkConfiguration().Client->Do(req));
+  EXPECT_EQ(out.str(), R"({"dry_run":true,"request":{"method":"GET","url":"https://api.vorn.dev/v1/models",)"
+                       R"("headers":{"Authorization":["[REDACTED]"]},"body":null}})"
+                       "\n");
+  EXPECT_EQ(err.str(), "");
+  EXPECT_TRUE(flagutil::DidDryRunRequest(cmd));
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream loaded;
+  loaded << maps.rdbuf();
+  EXPECT_EQ(loaded.str().find("libcurl"), std::string::npos);
+}
+
+TEST(NewClient, ResolveStringFlag) {
+  const std::map<std::string, std::string> env = {{"VORN_TIMEOUT", "9s"}};
+  World w(env);
+  EXPECT_EQ(resolveStringFlag(w.Parse({"--timeout", "3s"}), "timeout"), "3s");
+  World v(env);
+  EXPECT_EQ(resolveStringFlag(v.Parse({}), "timeout"), "9s");
+}
+
+// ---- the test client ----
+
+class RecordingClient final : public http::Client {
+ public:
+  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
+    ++calls;
+    sent = req;
+    if (req->body) sentBody = http::ReadAll(*req->body).value_or("<unreadable>");
+    auto res = std::make_shared<http::Response>();
+    res->statusCode = 201;
+    res->body = http::MemoryBody("");
+    return res;
+  }
+  int calls = 0;
+  std::shared_ptr<http::Request> sent;
+  std::string sentBody;
+};
+
+TEST(TestClient, FromEnvironment) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    bool want;
+    std::string wantInstance;
+  };
+  const Case kCases[] = {
+      {{}, false, ""},
+      {{{"MINTFORGE_TEST_NAME", ""}, {"MINTFORGE_TEST_INSTANCE_ID", "i-1"}}, false, ""},
+      {{{"MINTFORGE_TEST_NAME", "t1"}}, true, ""},
+      {{{"MINTFORGE_TEST_NAME", "t1"}, {"MINTFORGE_TEST_INSTANCE_ID", "i-1"}}, true, "i-1"},
+  };
+  for (const auto& c : kCases) {
+    World w(c.env);
+    std::shared_ptr<testclient::TestHTTPClient> t = testclient::NewTestHTTPClient();
+    ASSERT_EQ(t != nullptr, c.want);
+    if (t) {
+      EXPECT_EQ(t->testName(), "t1");
+      EXPECT_EQ(t->instanceID(), c.wantInstance);
+    }
+  }
+}
+
+TEST(TestClient, HeadersAndTokenRequests) {
+  struct Case {
+    std::string name;
+    std::string method, contentType, body;
+    bool streamed;
+    std::string instance;
+    bool wantMock;
+  };
+  const Case kCases[] = {
+      {"plain get", "GET", "", "", false, "i-7", false},
+      {"no instance", "GET", "", "", false, "", false},
+      {"token request", "POST", "application/x-www-form-urlencoded", "grant_type=client_credentials&scope=a", false,
+       "i-7", true},
+      {"streamed token request", "POST", "application/x-www-form-urlencoded; charset=utf-8",
+       "grant_type=client_credentials", true, "", true},
+      {"first grant type counts", "POST", "application/x-www-form-urlencoded",
+       "grant_type=password&grant_type=client_credentials", true, "", false},
+      {"other grant type", "POST", "application/x-www-form-urlencoded", "grant_type=password", true, "i-7", false},
+      {"not a form", "POST", "application/json", R"({"grant_type":"client_credentials"})", false, "", false},
+      {"unparsable form", "POST", "application/x-www-form-urlencoded", "grant_type=client_credentials;x", true, "",
+       false},
+      {"get with form", "GET", "application/x-www-form-urlencoded", "grant_type=client_credentials", false, "", false},
+  };
+  for (const auto& c : kCases) {
+    auto inner = std::make_shared<RecordingClient>();
+    testclient::TestHTTPClient client(inner, "suite-a", c.instance);
+    auto req = std::make_shared<http::Request>();
+    req->method = c.method;
+    req->url = "https://api.vorn.dev/oauth/token";
+    req->header.Set("X-Mintforge-Test-Name", "earlier");
+    if (!c.contentType.empty()) req->header.Set("Content-Type", c.contentType);
+    if (!c.body.empty()) {
+      if (c.streamed) {
+        req->body = std::make_shared<testing::FakeBody>(c.body, 3);
+      } else {
+        req->bodyBytes = c.body;
+        req->body = http::MemoryBody(c.body);
+      }
+    }
+    Result<std::shared_ptr<http::Response>> res = client.Do(req);
+    ASSERT_TRUE(res) << c.name;
+    if (c.wantMock) {
+      EXPECT_EQ(inner->calls, 0) << c.name;
+      EXPECT_EQ((*res)->statusCode, 200) << c.name;
+      continue;
+    }
+    ASSERT_EQ(inner->calls, 1) << c.name;
+    EXPECT_EQ(inner->sent->header.Values("x-mintforge-test-name"), std::vector<std::string>{"suite-a"}) << c.name;
+    EXPECT_EQ(inner->sent->header.Has("X-Mintforge-Test-Instance-Id"), !c.instance.empty()) << c.name;
+    EXPECT_EQ(inner->sent->header.Get("X-Mintforge-Test-Instance-Id"), c.instance) << c.name;
+    EXPECT_EQ(inner->sentBody, c.body) << c.name;
+    bool canonical = false;
+    for (const auto& [name, values] : inner->sent->header.Fields()) canonical |= name == "X-Mintforge-Test-Name";
+    EXPECT_TRUE(canonical) << c.name;
+  }
+}
+
+TEST(TestClient, MockTokenResponse) {
+  std::shared_ptr<http::Response> res = testclient::mockTokenResponse();
+  EXPECT_EQ(res->statusCode, 200);
+  EXPECT_EQ(res->status, "");
+  EXPECT_EQ(res->header.Get("Content-Type"), "application/json");
+  EXPECT_EQ(http::ReadAll(*res->body).value(),
+            R"({"access_token":"fixture_bearer_qwzv_01","expires_in":3600,"token_type":"Bearer"})");
+}
+
+}  // namespace
+}  // namespace vorn::client

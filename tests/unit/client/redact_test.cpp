@@ -1,0 +1,246 @@
+// What the diagnostic clients may show: secret names in headers, queries, JSON, forms and multipart parts,
+// base64 payloads shrunk to their size, and the text forms of body previews.
+#include "client/redact.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vorn::client {
+namespace {
+
+std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST(SensitiveNames, QueryFormAndHeaderNames) {
+  struct Case {
+    std::string_view name;
+    bool name_sensitive;
+    bool header_sensitive;
+  };
+  const Case kCases[] = {
+      {"api_key", true, true},
+      {"sig", true, true},
+      {"signature", true, true},
+      {"Client-Secret", true, true},
+      {"passwd", true, true},
+      {"credentials", true, true},
+      {"Authorization", true, true},
+      {"Set-Cookie", true, true},
+      {"X-Upstream-Token", true, true},
+      {"X-Analytics-Key", true, true},
+      {"signal", false, false},
+      {"model", false, false},
+      {"id", false, false},
+      {"Content-Type", false, false},
+      {"Accept", false, false},
+      {"X-On-Behalf-Of", false, false},
+      // Identifiers, counts and token figures are never masked.
+      {"keyId", false, false},
+      {"sessionId", false, false},
+      {"X-Auth-Id", false, false},
+      {"key_ids", false, false},
+      {"token_count", false, false},
+      {"max_tokens", false, false},
+      {"Idempotency-Key", false, false},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(isSensitiveName(c.name), c.name_sensitive) << c.name;
+    EXPECT_EQ(isSensitiveHeader(c.name), c.header_sensitive) << c.name;
+  }
+  EXPECT_EQ(normalizeSensitiveKey("Client_Secret"), "clientsecret");
+  EXPECT_EQ(normalizeSensitiveKey("client-secret"), "clientsecret");
+}
+
+TEST(SensitiveNames, JSONMembers) {
+  struct Case {
+    std::string_view name;
+    bool sensitive;
+  };
+  const Case kCases[] = {
+      {"password", true},      {"api_key", true},       {"refresh_token", true}, {"Access-Token", true},
+      {"private_key", true},   {"client_secret", true}, {"authorization", true}, {"credentials", true},
+      {"cookie", true},        {"key", true},           {"github_token", true},  {"db_password", true},
+      {"x_api_key", true},     {"session_id", false},   {"max_tokens", false},   {"keyId", false},
+      {"input_tokens", false}, {"model", false},        {"signature", false},    {"secret_name", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(isSensitiveJSONMember(c.name), c.sensitive) << c.name;
+}
+
+TEST(RedactHeaders, SensitiveValuesCollapseToOne) {
+  http::Header h;
+  h.Add("Authorization", "Bearer sk-1");
+  h.Add("Cookie", "a=1");
+  h.Add("Cookie", "b=2");
+  h.Add("Accept", "application/json");
+  h.Add("Accept", "text/plain");
+  h.Add("X-Request-Id", "r-1");
+  http::Header r = redactHeaders(h);
+  EXPECT_EQ(r.Values("Authorization"), std::vector<std::string>{"[REDACTED]"});
+  EXPECT_EQ(r.Values("Cookie"), std::vector<std::string>{"[REDACTED]"});
+  EXPECT_EQ(r.Values("Accept"), (std::vector<std::string>{"application/json", "text/plain"}));
+  EXPECT_EQ(r.Get("X-Request-Id"), "r-1");
+  EXPECT_EQ(h.Get("Authorization"), "Bearer sk-1");
+  EXPECT_TRUE(redactHeaders(http::Header()).empty());
+}
+
+TEST(RedactURL, UserInfoAndQuery) {
+  struct Case {
+    std::string_view in;
+    std::string_view want;
+  };
+  const Case kCases[] = {
+      {"https://bob:hunter2@api.example.com/v1/x?api_key=abc&limit=5&sig=x&signature=y#top",
+       "https://api.example.com/v1/x?api_key=[REDACTED]&limit=5&sig=[REDACTED]&signature=[REDACTED]#top"},
+      {"https://h/p?token", "https://h/p?token=[REDACTED]"},
+      {"https://h/p?api%5Fkey=1&a+b=2", "https://h/p?api%5Fkey=[REDACTED]&a+b=2"},
+      {"https://h/p?max_tokens=5&keyId=k&access_token=t", "https://h/p?max_tokens=5&keyId=k&access_token=[REDACTED]"},
+      {"https://h/p?password=1&password=2", "https://h/p?password=[REDACTED]&password=[REDACTED]"},
+      {"https://h/p", "https://h/p"},
+      {"http://[::1/x?token=1", "http://[::1/x?token=1"},  // not a URL: unchanged
+  };
+  for (const auto& c : kCases) EXPECT_EQ(redactURL(c.in), c.want) << c.in;
+}
+
+TEST(RedactJSON, MembersDepthAndNumbers) {
+  std::string deep = Repeat("[", 70) + "1" + Repeat("]", 70);
+  struct Case {
+    std::string in;
+    std::string want;  // compact encoding of the redacted value
+  };
+  const Case kCases[] = {
+      {R"({"password":"p","api_key":"k","nested":{"refresh_token":"r","n":2},"authorization":"Bearer x"})",
+       R"({"api_key":"[REDACTED]","authorization":"[REDACTED]","nested":{"n":2,"refresh_token":"[REDACTED]"},)"
+       R"("password":"[REDACTED]"})"},
+      {R"({"max_tokens":100,"keyId":"k1","session_id":"s","t":1.50,"ok":true,"none":null})",
+       R"({"keyId":"k1","max_tokens":100,"none":null,"ok":true,"session_id":"s","t":1.50})"},
+      {R"([{"token":"a"},"<b>&"])", R"([{"token":"[REDACTED]"},"<b>&"])"},
+      {R"({"data":")" + Repeat("QUJD", 50) + R"("})", R"({"data":"<bytes:150>"})"},
+      {deep, Repeat("[", 65) + R"("<redacted:max-depth>")" + Repeat("]", 65)},
+  };
+  for (const auto& c : kCases) {
+    std::optional<JSONValue> v = decodeJSON(c.in);
+    ASSERT_TRUE(v) << c.in;
+    EXPECT_EQ(encodeJSON(*v, ""), c.want);
+  }
+  EXPECT_FALSE(decodeJSON(R"({"a":1} {"b":2})"));
+  EXPECT_FALSE(decodeJSON("{"));
+}
+
+TEST(RedactBase64, SizeMarkerOnlyForStrictLongPayloads) {
+  struct Case {
+    std::string in;
+    std::string want;  // empty: unchanged
+  };
+  const Case kCases[] = {
+      {Repeat("QUJD", 50), "<bytes:150>"},
+      {Repeat("QU-_", 50), "<bytes:150>"},           // URL-safe alphabet
+      {Repeat("QUJD", 49) + "QQ==", "<bytes:148>"},  // padded
+      {Repeat("QUJD", 49) + "QQ", "<bytes:148>"},    // unpadded 4k+2
+      {"data:image/png;base64," + Repeat("QUJD", 50), "<bytes:150>"},
+      {"DATA:image/png;BASE64," + Repeat("QUJD", 50), "<bytes:150>"},
+      {Repeat("ab12", 50), ""},                                // hexadecimal
+      {Repeat("QUJD", 25), ""},                                // below 128 bytes
+      {Repeat("QUJD", 50) + "Q", ""},                          // length 4k+1
+      {Repeat("QUJD", 49) + "QR==", ""},                       // non-zero trailing bits
+      {Repeat("QU+-", 50), ""},                                // mixed alphabets
+      {Repeat("QUJD", 24) + "QQ==" + Repeat("QUJD", 25), ""},  // fill in the middle
+      {Repeat("QUJD", 49) + "QUJ=D", ""},
+      {Repeat("QUJD", 40) + " " + Repeat("QUJD", 10), ""},
+      {"data:text/plain," + Repeat("QUJD", 50), ""},  // data URL without the marker
+      {"<bytes:12>", ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(redactBase64String(c.in), c.want.empty() ? c.in : c.want) << c.in;
+}
+
+TEST(MediaTypes, JSONAndText) {
+  EXPECT_TRUE(isJSONMediaType("application/json"));
+  EXPECT_TRUE(isJSONMediaType("Application/JSON"));
+  EXPECT_TRUE(isJSONMediaType("application/problem+json"));
+  EXPECT_FALSE(isJSONMediaType("application/jsonl"));
+  EXPECT_TRUE(isTextMediaType("text/csv"));
+  EXPECT_TRUE(isTextMediaType("application/xml"));
+  EXPECT_TRUE(isTextMediaType("image/svg+xml"));
+  EXPECT_TRUE(isTextMediaType("application/x-www-form-urlencoded"));
+  EXPECT_FALSE(isTextMediaType("application/octet-stream"));
+}
+
+TEST(PreviewBody, FormatsByMediaType) {
+  const std::string boundary = "XyZ";
+  const std::string multipart =
+      "--XyZ\r\n"
+      "Content-Disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n"
+      "Content-Type: text/plain\r\n\r\n"
+      "hello\r\n"
+      "--XyZ\r\n"
+      "Content-Disposition: form-data; name=\"purpose\"\r\n\r\n"
+      "assistants\r\n"
+      "--XyZ\r\n"
+      "Content-Disposition: form-data; name=\"api_key\"\r\n\r\n"
+      "sk-123\r\n"
+      "--XyZ\r\n"
+      "Content-Disposition: form-data; name=\"meta\"\r\n"
+      "Content-Type: application/json\r\n\r\n"
+      "{\"password\":\"x\",\"a\":1}\r\n"
+      "--XyZ\r\n"
+      "Content-Type: text/plain\r\n\r\n"
+      "loose\r\n"
+      "--XyZ--\r\n";
+  struct Case {
+    std::string name;
+    std::string body;
+    std::string contentType;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"empty", "", "application/json", "(empty)"},
+      {"json", R"({"b":1,"a":"<x>&","password":"p"})", "application/json; charset=utf-8",
+       "{\n    \"a\": \"<x>&\",\n    \"b\": 1,\n    \"password\": \"[REDACTED]\"\n  }"},
+      {"json suffix", R"([1,{}])", "application/vnd.api+json", "[\n    1,\n    {}\n  ]"},
+      {"json untyped", R"({"token":"t"})", "", "{\n    \"token\": \"[REDACTED]\"\n  }"},
+      {"json unparsable type", R"({"a":[]})", "application/json;;=", "{\n    \"a\": []\n  }"},
+      {"two values untyped", R"({"a":1} {"b":2})", "", R"({"a":1} {"b":2})"},
+      {"bad json as text", R"({"password":)", "application/json", R"({"password":)"},
+      {"text", "plain words", "text/plain", "plain words"},
+      {"text base64", Repeat("QUJD", 50), "text/plain", "<bytes:150>"},
+      {"binary", "0123456789", "application/octet-stream", "<bytes:10>"},
+      {"form", "grant_type=client_credentials&client_secret=xyz", "application/x-www-form-urlencoded",
+       "grant_type=client_credentials&client_secret=[REDACTED]"},
+      {"form bare name", "token&max_tokens=5&a=%41", "application/x-www-form-urlencoded",
+       "token=[REDACTED]&max_tokens=5&a=%41"},
+      {"form base64", "file=" + Repeat("QUJD", 50), "application/x-www-form-urlencoded", "file=<bytes:150>"},
+      {"form semicolon", "a=1;b=2", "application/x-www-form-urlencoded", "<bytes:7>"},
+      {"form bad escape", "a=%zz", "application/x-www-form-urlencoded", "<bytes:5>"},
+      {"multipart", multipart, "multipart/form-data; boundary=" + boundary,
+       "file: <bytes:5>\npurpose: assistants\napi_key: [REDACTED]\nmeta: {\n    \"a\": 1,\n    \"password\": "
+       "\"[REDACTED]\"\n  }\n(unnamed): loose"},
+      {"multipart quoted boundary", multipart, "multipart/form-data; boundary=\"XyZ\"",
+       "file: <bytes:5>\npurpose: assistants\napi_key: [REDACTED]\nmeta: {\n    \"a\": 1,\n    \"password\": "
+       "\"[REDACTED]\"\n  }\n(unnamed): loose"},
+      {"multipart no boundary", multipart, "multipart/form-data", "<bytes:" + std::to_string(multipart.size()) + ">"},
+      {"multipart unterminated", "--XyZ\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nvalue",
+       "multipart/form-data; boundary=XyZ", "<bytes:56>"},
+      {"multipart wrong boundary", multipart, "multipart/form-data; boundary=Other",
+       "<bytes:" + std::to_string(multipart.size()) + ">"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(formatBodyPreview(previewBody(c.body, c.contentType), 0), c.want) << c.name;
+  }
+}
+
+TEST(PreviewBody, LimitTruncates) {
+  std::string big = "{\"items\":[";
+  for (int i = 0; i < 2000; ++i) big += (i ? "," : "") + std::to_string(i);
+  big += "]}";
+  std::string full = formatBodyPreview(previewBody(big, "application/json"), 0);
+  std::string cut = formatBodyPreview(previewBody(big, "application/json"), 4096);
+  ASSERT_GT(full.size(), 4096u);
+  EXPECT_EQ(cut, full.substr(0, 4096) + "... (truncated)");
+  EXPECT_EQ(formatBodyPreview(BodyPreview::Text("short"), 4096), "short");
+}
+
+}  // namespace
+}  // namespace vorn::client
