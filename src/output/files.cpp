@@ -1,0 +1,456 @@
+// Per-call options from --header and --server, and the binary outputs: saving a body to a file, printing it
+// as base64, and keeping raw bytes off a terminal.
+#include "output/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <streambuf>
+
+#include "base/base64.h"
+#include "base/gofmt.h"
+#include "flagutil/flags.h"
+#include "json/json.h"
+#include "output/encode.h"
+#include "output/jq.h"
+#include "output/mode.h"
+#include "output/result.h"
+#include "output/table.h"
+#include "sdk/utils/codec.h"
+#include "sdk/utils/params.h"
+
+namespace vorn::output {
+
+namespace {
+
+using sdk::utils::TypeDesc;
+using sdk::utils::Value;
+
+constexpr size_t kCopyBufferSize = 32 * 1024;
+
+std::string_view trimSpace(std::string_view s) {
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  size_t b = s.find_first_not_of(kSpace);
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(kSpace);
+  return s.substr(b, e - b + 1);
+}
+
+bool hasControlBreak(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
+
+// The operating system's reason in the lower-case form the rest of our messages use.
+std::string errnoText(int err) {
+  char buf[256];
+  const char* msg = strerror_r(err, buf, sizeof buf);
+  std::string text(msg != nullptr ? msg : "");
+  if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
+      !std::isupper(static_cast<unsigned char>(text[1]))) {
+    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  }
+  return text;
+}
+
+vorn::Error pathError(std::string_view op, std::string_view path, int err) {
+  return NewError(Format("%s %s: %s", op, path, errnoText(err)));
+}
+
+// Base-10 integer as strconv.Atoi reads it: an optional sign and digits, within 64 bits.
+bool parseInt(const std::string& s, int64_t& out) {
+  size_t pos = 0;
+  bool neg = false;
+  if (s.size() > 0 && (s.front() == '+' || s.front() == '-')) {
+    neg = s.front() == '-';
+    pos = 1;
+  }
+  if (pos == s.size()) return false;
+  const uint64_t limit = neg ? static_cast<uint64_t>(INT64_MAX) + 1 : static_cast<uint64_t>(INT64_MAX);
+  uint64_t v = 0;
+  for (; pos < s.size(); ++pos) {
+    const char c = s[pos];
+    if (c < '0' || c > '9') return false;
+    const uint64_t d = static_cast<uint64_t>(c - '0');
+    if (v > (limit - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  out = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+  return true;
+}
+
+// Lexical clean of an absolute path: repeated slashes, "." and ".." segments removed.
+std::string cleanAbsolute(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t i = 0;
+  while (i <= path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string_view::npos) j = path.size();
+    std::string_view seg = path.substr(i, j - i);
+    if (seg == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      parts.push_back(seg);
+    }
+    i = j + 1;
+  }
+  std::string out;
+  for (std::string_view p : parts) {
+    out += '/';
+    out += p;
+  }
+  return out.empty() ? "/" : out;
+}
+
+std::string absolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return cleanAbsolute(path);
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf) == nullptr) return path;
+  return cleanAbsolute(std::string(buf) + "/" + path);
+}
+
+mode_t creationMode() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool writeAll(int fd, const char* p, size_t n, int& err) {
+  while (n > 0) {
+    ssize_t k = ::write(fd, p, n);
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      return false;
+    }
+    p += k;
+    n -= static_cast<size_t>(k);
+  }
+  return true;
+}
+
+// Writes the content to fd; the stream of a stream content is closed afterwards.
+vorn::Error writeContent(int fd, const std::string& path, const ResultContent& content) {
+  int err = 0;
+  switch (content.kind) {
+    case ResultContent::Kind::Absent:
+      return {};
+    case ResultContent::Kind::Bytes: {
+      const std::string& bytes = content.value->asText();
+      if (!writeAll(fd, bytes.data(), bytes.size(), err)) {
+        return Errorf("failed to write to output file: %w", pathError("write", path, err));
+      }
+      return {};
+    }
+    case ResultContent::Kind::Stream: {
+      std::vector<char> buf(kCopyBufferSize);
+      vorn::Error failure;
+      for (;;) {
+        auto n = content.stream->Read(buf.data(), buf.size());
+        if (!n) {
+          failure = Errorf("failed to write to output file: %w", n.error());
+          break;
+        }
+        if (*n == 0) break;
+        if (!writeAll(fd, buf.data(), *n, err)) {
+          failure = Errorf("failed to write to output file: %w", pathError("write", path, err));
+          break;
+        }
+      }
+      (void)content.stream->Close();
+      return failure;
+    }
+    case ResultContent::Kind::Value: {
+      auto text = marshalJSON(*content.value, *content.type);
+      if (!text) return text.error();
+      if (!writeAll(fd, text->data(), text->size(), err)) {
+        return Errorf("failed to write to output file: %w", pathError("write", path, err));
+      }
+      return {};
+    }
+  }
+  return {};
+}
+
+// Saves content at path. A regular target is replaced only once the new content is complete: the bytes go to
+// a temporary file in the same directory, renamed over the target at the end. A target that exists and is not
+// a regular file (a device, a pipe) is written in place, since it cannot be replaced.
+vorn::Error saveContent(const std::string& path, const ResultContent& content) {
+  struct stat st {};
+  bool special = false;
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return Errorf("failed to create output file: %w", pathError("open", path, EISDIR));
+    special = !S_ISREG(st.st_mode);
+  }
+  if (special) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return Errorf("failed to create output file: %w", pathError("open", path, errno));
+    vorn::Error err = writeContent(fd, path, content);
+    if (err) {
+      ::close(fd);
+      return err;
+    }
+    if (::close(fd) != 0) return Errorf("failed to close output file: %w", pathError("close", path, errno));
+    return {};
+  }
+
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string tmpl = dir + "." + base + ".tmp-XXXXXX";
+  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd < 0) return Errorf("failed to create output file: %w", pathError("open", path, errno));
+  const std::string tmp = tmpl;
+  (void)::fchmod(fd, creationMode());
+
+  vorn::Error err = writeContent(fd, path, content);
+  if (err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return err;
+  }
+  if (::close(fd) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return Errorf("failed to close output file: %w", pathError("close", path, e));
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return Errorf("failed to write to output file: %w", pathError("rename", path, e));
+  }
+  return {};
+}
+
+// The file envelope as a generic value.
+Value envelopeValue(const FileEnvelope& env) {
+  return Value::MakeMap({{"path", Value::Text(env.path)}, {"size_bytes", Value::Int(env.size_bytes)}});
+}
+
+vorn::Error writeText(std::ostream& w, std::string_view text) {
+  w.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!w) return writeError(w);
+  return {};
+}
+
+// Encodes a byte stream to w as standard base64 without line breaks; the last group is padded.
+vorn::Error streamBase64(std::ostream& w, http::Body& stream) {
+  std::vector<char> buf(kCopyBufferSize);
+  std::string pending;  // bytes that do not yet fill a group of three
+  std::string out;
+  vorn::Error failure;
+  for (;;) {
+    auto n = stream.Read(buf.data(), buf.size());
+    if (!n) {
+      failure = Errorf("failed to stream binary response: %w", n.error());
+      break;
+    }
+    if (*n == 0) break;
+    pending.append(buf.data(), *n);
+    size_t whole = pending.size() - pending.size() % 3;
+    out.clear();
+    base64::Append(out, std::string_view(pending).substr(0, whole));
+    pending.erase(0, whole);
+    if (vorn::Error err = writeText(w, out)) {
+      failure = Errorf("failed to stream binary response: %w", err);
+      break;
+    }
+  }
+  // Closing the encoder writes the padded last group, on the failure path too.
+  out = base64::Encode(pending);
+  vorn::Error finalize = writeText(w, out);
+  (void)stream.Close();
+  if (failure) return failure;
+  if (finalize) return Errorf("failed to finalize base64 encoding: %w", finalize);
+  return writeText(w, "\n");
+}
+
+}  // namespace
+
+// ---- per-call options ----
+
+vorn::Result<std::vector<sdk::Option>> PrepareCallOpts(const cmdline::Command& cmd) {
+  auto [entries, set] = flagutil::GetStringArrayFlag(cmd, "header");
+  (void)set;
+  if (entries.empty()) return std::vector<sdk::Option>{};
+  std::map<std::string, std::string> headers;
+  for (const std::string& entry : entries) {
+    size_t colon = entry.find(':');
+    if (colon == std::string::npos) {
+      return Fail(flagutil::WithCLIValidation(Errorf("invalid header format %q: expected \"Key: Value\"", entry)));
+    }
+    std::string name(trimSpace(std::string_view(entry).substr(0, colon)));
+    std::string value(trimSpace(std::string_view(entry).substr(colon + 1)));
+    // A line break or NUL would let one entry smuggle further header lines into the request.
+    if (hasControlBreak(name)) {
+      return Fail(flagutil::WithCLIValidation(Errorf("invalid header name %q: CR, LF and NUL are not allowed", name)));
+    }
+    if (hasControlBreak(value)) {
+      return Fail(flagutil::WithCLIValidation(MakeError<sdk::utils::HeaderValueError>(name)));
+    }
+    headers[name] = std::move(value);
+  }
+  return std::vector<sdk::Option>{sdk::WithSetHeaders(std::move(headers))};
+}
+
+vorn::Error ValidateGlobalServerIndex(const cmdline::Command& cmd, size_t count) {
+  const std::pair<std::string, bool> flag = flagutil::GetStringFlag(cmd, "server");
+  const std::string& text = flag.first;
+  if (text.empty()) return {};
+  const int64_t last = static_cast<int64_t>(count) - 1;
+  int64_t index = 0;
+  if (!parseInt(text, index)) {
+    return flagutil::WithCLIValidation(Errorf("invalid server index %q: must be an integer (0-%d)", text, last));
+  }
+  if (index < 0 || index >= static_cast<int64_t>(count)) {
+    return flagutil::WithCLIValidation(Errorf("server index %d out of range (0-%d)", index, last));
+  }
+  return {};
+}
+
+// ---- file output ----
+
+vorn::Error WriteToFile(cmdline::Command& cmd, const sdk::utils::OperationResponse& response, std::string_view path) {
+  if (flagutil::DidDryRunRequest(cmd)) return {};
+  ResultContent content = extractResultContent(response);
+  const std::string target(path);
+  if (vorn::Error err = saveContent(target, content)) return err;
+
+  std::string abs = absolutePath(target);
+  struct stat st {};
+  if (::stat(abs.c_str(), &st) != 0) {
+    return Errorf("failed to verify output file: %w", pathError("stat", abs, errno));
+  }
+  FileEnvelope env{abs, static_cast<int64_t>(st.st_size)};
+  if (!IsMachineMode(cmd)) {
+    std::ostream& e = cmd.ErrOrStderr();
+    e << Format("Wrote %s (%d bytes)", env.path, env.size_bytes) << '\n';
+  }
+  return renderPathEnvelope(cmd, abs, env);
+}
+
+vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, const FileEnvelope& envelope) {
+  std::ostream& w = cmd.OutOrStdout();
+  const std::string format = resolveOutputFormat(cmd);
+  const std::string jq = jqExpression(cmd);
+  const bool color = colorEnabled(cmd);
+  Value env = envelopeValue(envelope);
+  auto text = sdk::utils::MarshalJSON(env, sdk::utils::kAny);
+  if (!text) return text.error();
+
+  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(cmd));
+  if (format == "json") {
+    auto indented = json::Indent(*text);
+    if (!indented) return indented.error();
+    return printJSON(w, *indented, color);
+  }
+  if (format == "toon" || format == "yaml") {
+    auto doc = json::Document::Parse(*text);
+    if (!doc) return doc.error();
+    if (format == "toon") {
+      auto out = encodeTOON(doc->root());
+      if (!out) return Errorf("failed to encode file envelope as TOON: %w", out.error());
+      return writeText(w, *out);
+    }
+    auto out = marshalYAML(doc->root());
+    if (!out) return Errorf("failed to marshal file envelope as YAML: %w", out.error());
+    return writeText(w, *out);
+  }
+  if (format == "table") {
+    auto mapType = sdk::utils::ResolveTypeExpr("map[string]any", "");
+    if (!mapType) return mapType.error();
+    return printTable(w, env, **mapType);
+  }
+  return writeText(w, path + "\n");
+}
+
+// ---- base64 output ----
+
+vorn::Error WriteBase64(cmdline::Command& cmd, const sdk::utils::OperationResponse& response) {
+  if (flagutil::DidDryRunRequest(cmd)) return {};
+  std::ostream& w = cmd.OutOrStdout();
+  ResultContent content = extractResultContent(response);
+  switch (content.kind) {
+    case ResultContent::Kind::Absent:
+      return {};
+    case ResultContent::Kind::Bytes:
+      return writeText(w, base64::Encode(content.value->asText()) + "\n");
+    case ResultContent::Kind::Stream:
+      return streamBase64(w, *content.stream);
+    case ResultContent::Kind::Value: {
+      auto text = marshalJSON(*content.value, *content.type);
+      if (!text) return text.error();
+      return writeText(w, base64::Encode(*text) + "\n");
+    }
+  }
+  return {};
+}
+
+// ---- terminals ----
+
+bool IsBinaryTTYBlocked(const cmdline::Command& cmd, const sdk::utils::OperationResponse& response) {
+  ResultContent content = extractResultContent(response);
+  if (content.kind != ResultContent::Kind::Bytes && content.kind != ResultContent::Kind::Stream) return false;
+  return isInteractiveTTY(cmd.OutOrStdout());
+}
+
+bool isInteractiveTTY(std::ostream& w) {
+  int fd = -1;
+  if (&w == &std::cout) {
+    fd = STDOUT_FILENO;
+  } else if (&w == &std::cerr || &w == &std::clog) {
+    fd = STDERR_FILENO;
+  } else if (auto* f = dynamic_cast<fdostream*>(&w)) {
+    fd = f->fd();
+  }
+  return fd >= 0 && ::isatty(fd) == 1;
+}
+
+vorn::Error CheckBinaryOutput(const cmdline::Command& cmd) {
+  if (!flagutil::GetStringFlag(cmd, kOutputFileFlag).first.empty()) return {};
+  if (flagutil::GetBoolFlag(cmd, kOutputB64Flag).first) return {};
+  if (flagutil::GetBoolFlag(cmd, "dry-run").first) return {};
+  if (!isInteractiveTTY(cmd.OutOrStdout())) return {};
+  return flagutil::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
+}
+
+vorn::Error RenderBinaryResponse(cmdline::Command& cmd, const sdk::utils::OperationResponse& response) {
+  std::string path = flagutil::GetStringFlag(cmd, kOutputFileFlag).first;
+  if (!path.empty()) return WriteToFile(cmd, response, path);
+  if (flagutil::GetBoolFlag(cmd, kOutputB64Flag).first) return WriteBase64(cmd, response);
+  if (!flagutil::GetBoolFlag(cmd, "dry-run").first && IsBinaryTTYBlocked(cmd, response)) {
+    return flagutil::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
+  }
+  if (flagutil::DidDryRunRequest(cmd)) return {};
+  return Result(cmd, response);
+}
+
+// ---- fdostream ----
+
+class fdostream::buf final : public std::streambuf {
+ public:
+  explicit buf(int fd) : fd_(fd) {}
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    char c = traits_type::to_char_type(ch);
+    return xsputn(&c, 1) == 1 ? ch : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    int err = 0;
+    return writeAll(fd_, s, static_cast<size_t>(n), err) ? n : 0;
+  }
+
+ private:
+  int fd_;
+};
+
+fdostream::fdostream(int fd) : std::ostream(nullptr), fd_(fd), buf_(std::make_unique<buf>(fd)) { rdbuf(buf_.get()); }
+fdostream::~fdostream() = default;
+
+}  // namespace vorn::output

@@ -1,0 +1,73 @@
+// Around the SDK call of an operation command: the per-call options of --header and the check of --server
+// before it; saving, base64-printing or refusing a binary body after it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "sdk/sdk.h"
+#include "sdk/utils/call.h"
+
+namespace vorn::output {
+
+// The flags of the binary commands and their help texts.
+inline constexpr std::string_view kOutputFileFlag = "output-file";
+inline constexpr std::string_view kOutputFileUsage =
+    "Save the response body to a file path (recommended for binary/file responses)";
+inline constexpr std::string_view kOutputB64Flag = "output-b64";
+inline constexpr std::string_view kOutputB64Usage = "Encode binary response as base64 and print to stdout";
+inline constexpr std::string_view kBinaryTTYMessage =
+    "binary response cannot be written to a terminal; use --output-file <path>, --output-b64, or pipe to another "
+    "command";
+
+// --header entries ("Name: value") as one WithSetHeaders option; none without entries. An entry without a
+// colon, or a value holding CR, LF or NUL, is a validation error.
+vorn::Result<std::vector<sdk::Option>> PrepareCallOpts(const cmdline::Command& cmd);
+// --server against a server list of count entries; a validation error when it is not an index into it.
+vorn::Error ValidateGlobalServerIndex(const cmdline::Command& cmd, size_t count);
+
+// The file envelope printed after a saved body.
+struct FileEnvelope {
+  std::string path;  // absolute
+  int64_t size_bytes = 0;
+};
+
+// Saves the response's content at path (through a temporary file beside it, renamed into place on success, so
+// an existing file survives a failed download) and prints the envelope; nothing after a dry run.
+vorn::Error WriteToFile(cmdline::Command& cmd, const sdk::utils::OperationResponse& response, std::string_view path);
+vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, const FileEnvelope& envelope);
+// Prints the content as one line of standard base64; nothing after a dry run.
+vorn::Error WriteBase64(cmdline::Command& cmd, const sdk::utils::OperationResponse& response);
+// The content is bytes and the command's standard output is a terminal.
+bool IsBinaryTTYBlocked(const cmdline::Command& cmd, const sdk::utils::OperationResponse& response);
+// Whether w writes to a terminal (std::cout, std::cerr, or an fdostream on a terminal).
+bool isInteractiveTTY(std::ostream& w);
+
+// The binary commands' two steps. Before the call: without --output-file, --output-b64 or --dry-run, a
+// terminal on standard output fails with kBinaryTTYMessage (validation error), so nothing is requested.
+vorn::Error CheckBinaryOutput(const cmdline::Command& cmd);
+// After a successful call: WriteToFile, else WriteBase64, else the terminal check, else Result (nothing after
+// a dry run).
+vorn::Error RenderBinaryResponse(cmdline::Command& cmd, const sdk::utils::OperationResponse& response);
+
+// An output stream over a file descriptor it does not own, so that a terminal can be recognised behind it.
+class fdostream final : public std::ostream {
+ public:
+  explicit fdostream(int fd);
+  ~fdostream() override;
+  int fd() const { return fd_; }
+
+ private:
+  class buf;
+  int fd_;
+  std::unique_ptr<buf> buf_;
+};
+
+}  // namespace vorn::output

@@ -1,0 +1,373 @@
+// Result rendering: the pipeline from a response (or a local value) to text on standard output, the search for
+// the value to show, raw-body reads and the response-header envelopes.
+#include "output/result.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "base/gofmt.h"
+#include "flagutil/flags.h"
+#include "json/json.h"
+#include "output/color.h"
+#include "output/encode.h"
+#include "output/jq.h"
+#include "output/mode.h"
+#include "output/pretty.h"
+#include "output/table.h"
+#include "sdk/models/sdkerrors/sdkerrors.h"
+#include "sdk/utils/codec.h"
+
+namespace vorn::output {
+
+namespace {
+
+using sdk::utils::Kind;
+using sdk::utils::TypeDesc;
+using sdk::utils::Value;
+using State = sdk::utils::Value::State;
+
+constexpr size_t kCopyBufferSize = 32 * 1024;
+
+vorn::Error writeText(std::ostream& w, std::string_view text) {
+  w.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!w) return writeError(w);
+  return {};
+}
+
+// A generic value as compact JSON with sorted members (numbers as the value holds them).
+vorn::Result<std::string> genericJSON(const Value& v) { return sdk::utils::MarshalJSON(v, sdk::utils::kAny); }
+
+// Reads a JSON text as a generic value with double numbers.
+vorn::Result<Value> decodeGeneric(std::string_view text) {
+  Value v;
+  if (auto r = sdk::utils::UnmarshalJSON(text, v, sdk::utils::kAny, {}, true); !r) return Fail(r.error());
+  return v;
+}
+
+// A generic value (as JSON text) indented by two spaces through printJSON.
+vorn::Error printGenericIndented(std::ostream& w, std::string_view compact, bool color) {
+  auto doc = json::Document::Parse(compact);
+  if (!doc) return doc.error();
+  auto indented = indentSorted(doc->root());
+  if (!indented) return indented.error();
+  return printJSON(w, *indented, color);
+}
+
+// A field name the generated records keep to themselves (lower-case first letter).
+bool isPublicName(std::string_view name) { return !name.empty() && !(name.front() >= 'a' && name.front() <= 'z'); }
+
+ResultContent contentOf(const Value& v, const TypeDesc& type) {
+  ResultContent c;
+  if (v.absent()) return c;
+  const TypeDesc* t = sdk::utils::Deref(&type);
+  c.value = &v;
+  c.type = &type;
+  if (t->kind == Kind::Bytes && v.state() == State::Text) {
+    c.kind = ResultContent::Kind::Bytes;
+  } else if (t->kind == Kind::ByteStream && v.state() == State::Stream) {
+    c.kind = ResultContent::Kind::Stream;
+    c.stream = sdk::utils::ByteStreamOf(v);
+    if (!c.stream) return ResultContent{};
+  } else {
+    c.kind = ResultContent::Kind::Value;
+  }
+  return c;
+}
+
+// Whether a record slot counts as unset: no value, or an any-value holding nothing.
+bool isUnsetSlot(const Value& v, const TypeDesc& type) {
+  if (v.absent()) return true;
+  const TypeDesc* t = sdk::utils::Deref(&type);
+  return t->kind == Kind::Any && v.isNull();
+}
+
+vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& type,
+                   const sdk::utils::OperationResponse* response) {
+  std::ostream& w = cmd.OutOrStdout();
+  const std::string format = resolveOutputFormat(cmd);
+  const std::string jq = jqExpression(cmd);
+  const bool color = colorEnabled(cmd);
+  const bool rawOutput = jqRawOutput(cmd);
+  const bool withHeaders = wantsHeaders(cmd);
+
+  ResultContent content = extractResultContent(value, type);
+  if (content.kind == ResultContent::Kind::Stream) return copyStream(w, *content.stream);
+  if (content.kind == ResultContent::Kind::Bytes) return writeText(w, content.value->asText());
+
+  if (format == "json" || !jq.empty()) {
+    std::string body;
+    if (response != nullptr) {
+      auto read = tryReadRawBody(*response);
+      if (!read) return read.error();
+      body = std::move(*read);
+    }
+    if (!body.empty()) {
+      if (!withHeaders) {
+        if (!jq.empty()) return applyJqToRawJSON(w, body, jq, color, rawOutput);
+        return printJSON(w, body, color);
+      }
+      http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
+      Value envelope;
+      if (auto decoded = decodeGeneric(body); decoded) {
+        envelope = injectHeaders(std::move(*decoded), headers);
+      } else {
+        Value flat = flattenHeaders(headers);
+        envelope = Value::MakeMap({{std::string(kResultRawKey), Value::Text(body)},
+                                   {std::string(kResponseHeadersKey), flat.asMap().empty() ? Value::Null() : flat}});
+      }
+      auto text = genericJSON(envelope);
+      if (!text) return text.error();
+      if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, rawOutput);
+      return printGenericIndented(w, *text, color);
+    }
+  }
+
+  if (!content.present() && !withHeaders) return {};
+
+  if (!withHeaders) {
+    const Value& v = *content.value;
+    const TypeDesc& t = *content.type;
+    if (!jq.empty()) return applyJqToTyped(w, v, t, jq, color, rawOutput);
+    if (format == "json") {
+      auto text = marshalJSON(v, t);
+      if (!text) return text.error();
+      return printJSON(w, *text, color);
+    }
+    if (format == "toon") {
+      auto text = encodeTOON(v, t);
+      if (!text) return text.error();
+      return writeText(w, *text);
+    }
+    if (format == "yaml") {
+      auto text = marshalYAML(v, t);
+      if (!text) return text.error();
+      return writeText(w, *text);
+    }
+    if (format == "table") return printTable(w, v, t);
+    return prettyPrint(w, v, t, color);
+  }
+
+  http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
+  if (format == "json" || format == "yaml" || format == "toon" || !jq.empty()) {
+    return outputWithHeaders(w, content, headers, format, jq, color, rawOutput);
+  }
+  if (content.present()) {
+    if (vorn::Error err = prettyPrint(w, *content.value, *content.type, color)) return err;
+  }
+  return printResponseHeadersPretty(w, headers, color);
+}
+
+}  // namespace
+
+vorn::Error Result(cmdline::Command& cmd, const sdk::utils::OperationResponse& response) {
+  // The dry-run client has already printed its preview in place of the answer.
+  if (flagutil::DidDryRunRequest(cmd)) return {};
+  const Value& record = response.Record;
+  const TypeDesc& type = record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
+  return result(cmd, record, type, &response);
+}
+
+vorn::Error LocalResult(cmdline::Command& cmd, const Value& value, const TypeDesc& type) {
+  return result(cmd, value, type, nullptr);
+}
+
+ResultContent extractResultContent(const Value& value, const TypeDesc& type) {
+  if (value.absent() || isStreamResultValue(value, type)) return {};
+  const Value* record = derefToStruct(value, type);
+  if (record == nullptr) return contentOf(value, type);
+  const TypeDesc* recordType = record->asRecord().type;
+  if (recordType == nullptr) return {};
+  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*recordType);
+  for (size_t i = 0; i < rt.fields.size(); ++i) {
+    const sdk::utils::ResolvedField& f = rt.fields[i];
+    if (!isPublicName(f.name) || isEnvelopeField(f.name)) continue;
+    const Value& slot = record->slot(i);
+    if (isUnsetSlot(slot, *f.type) || isStreamResultValue(slot, *f.type)) continue;
+    return contentOf(slot, *f.type);
+  }
+  return {};
+}
+
+ResultContent extractResultContent(const sdk::utils::OperationResponse& response) {
+  const Value& record = response.Record;
+  const TypeDesc& type = record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
+  return extractResultContent(record, type);
+}
+
+bool isStreamResultValue(const Value& value, const TypeDesc& type) {
+  return value.state() == State::Stream && sdk::utils::Deref(&type)->kind == Kind::EventStream &&
+         sdk::utils::EventStreamOf(value) != nullptr;
+}
+
+const Value* derefToStruct(const Value& value, const TypeDesc& /*type*/) {
+  if (value.state() != State::Record || value.asRecord().type == nullptr) return nullptr;
+  return &value;
+}
+
+bool isEnvelopeField(std::string_view fieldName) {
+  return fieldName == "Headers" || fieldName == "HTTPMeta" || fieldName == "StatusCode" || fieldName == "ContentType";
+}
+
+std::shared_ptr<http::Response> extractHTTPResponse(const sdk::utils::OperationResponse& response) {
+  return response.HTTPMeta.Response;
+}
+
+std::shared_ptr<http::Response> extractHTTPResponse(const ErrorNode& err) {
+  if (const auto* info = dynamic_cast<const sdk::sdkerrors::HTTPErrorInfo*>(&err)) return info->HTTPResponse();
+  return nullptr;
+}
+
+http::Header extractResponseHeaders(const sdk::utils::OperationResponse& response) {
+  if (const auto& res = extractHTTPResponse(response)) return res->header;
+  return {};
+}
+
+vorn::Result<std::string> tryReadRawBody(const std::shared_ptr<http::Response>& res) {
+  if (!res || !res->body) return std::string();
+  auto bytes = http::ReadAll(*res->body);
+  (void)res->body->Close();
+  if (!bytes) return Fail(Errorf("reading response body: %w", bytes.error()));
+  return std::move(*bytes);
+}
+
+vorn::Result<std::string> tryReadRawBody(const sdk::utils::OperationResponse& response) {
+  return tryReadRawBody(extractHTTPResponse(response));
+}
+
+std::string peekRawBody(const std::shared_ptr<http::Response>& res) {
+  if (!res || !res->body) return {};
+  std::string bytes;
+  bool failed = false;
+  char buf[kCopyBufferSize];
+  for (;;) {
+    auto n = res->body->Read(buf, sizeof buf);
+    if (!n) {
+      failed = true;
+      break;
+    }
+    if (*n == 0) break;
+    bytes.append(buf, *n);
+  }
+  (void)res->body->Close();
+  res->body = http::MemoryBody(bytes);
+  if (failed) return {};
+  return bytes;
+}
+
+std::string peekRawBody(const sdk::utils::OperationResponse& response) {
+  return peekRawBody(extractHTTPResponse(response));
+}
+
+std::string peekRawBody(const ErrorNode& err) { return peekRawBody(extractHTTPResponse(err)); }
+
+Value flattenHeaders(const http::Header& headers) {
+  sdk::utils::MapEntries entries;
+  for (const auto& [name, values] : headers.Fields()) {
+    if (values.size() == 1) {
+      entries.emplace_back(name, Value::Text(values.front()));
+      continue;
+    }
+    sdk::utils::List list;
+    for (const std::string& v : values) list.push_back(Value::Text(v));
+    entries.emplace_back(name, Value::MakeList(std::move(list)));
+  }
+  return Value::MakeMap(std::move(entries));
+}
+
+Value injectHeaders(Value value, const http::Header& headers) {
+  Value flat = flattenHeaders(headers);
+  if (flat.asMap().empty()) return value;
+  if (value.state() == State::Map) {
+    value.set(std::string(kResponseHeadersKey), std::move(flat));
+    return value;
+  }
+  if (value.absent() || value.isNull()) return Value::MakeMap({{std::string(kResponseHeadersKey), std::move(flat)}});
+  return Value::MakeMap(
+      {{std::string(kResultKey), std::move(value)}, {std::string(kResponseHeadersKey), std::move(flat)}});
+}
+
+vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, const http::Header& headers,
+                              std::string_view format, std::string_view jqExpr, bool color, bool rawOutput) {
+  Value generic;
+  if (content.present()) {
+    auto text = marshalJSON(*content.value, *content.type);
+    if (!text) return text.error();
+    auto decoded = decodeGeneric(*text);
+    if (!decoded) return decoded.error();
+    generic = std::move(*decoded);
+  }
+  auto text = genericJSON(injectHeaders(std::move(generic), headers));
+  if (!text) return text.error();
+  if (!jqExpr.empty()) return applyJqToTyped(w, *text, jqExpr, color, rawOutput);
+  if (format == "json") return printGenericIndented(w, *text, color);
+  auto doc = json::Document::Parse(*text);
+  if (!doc) return doc.error();
+  if (format == "toon") {
+    auto out = encodeTOON(doc->root());
+    if (!out) return out.error();
+    return writeText(w, *out);
+  }
+  if (format == "yaml") {
+    auto out = marshalYAMLDoubles(doc->root());
+    if (!out) return out.error();
+    return writeText(w, *out);
+  }
+  return printGenericIndented(w, *text, color);
+}
+
+vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color) {
+  if (headers.empty()) return {};
+  std::vector<const std::pair<std::string, std::vector<std::string>>*> fields;
+  size_t width = 0;
+  for (const auto& f : headers.Fields()) {
+    fields.push_back(&f);
+    width = std::max(width, f.first.size());
+  }
+  std::sort(fields.begin(), fields.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  std::string out = "\n";
+  out += colorStr("Response Headers", kColorKey, color);
+  out += ":\n";
+  for (const auto* f : fields) {
+    std::string joined;
+    for (size_t i = 0; i < f->second.size(); ++i) {
+      if (i > 0) joined += ", ";
+      joined += f->second[i];
+    }
+    out += "  ";
+    out += colorStr(f->first, kColorKey, color);
+    out += ':';
+    out.append(width - f->first.size(), ' ');
+    out += "  ";
+    out += colorStr(joined, kColorString, color);
+    out += '\n';
+  }
+  return writeText(w, out);
+}
+
+bool wantsHeaders(const cmdline::Command& cmd) { return flagutil::GetBoolFlag(cmd, "include-headers").first; }
+bool jqRawOutput(const cmdline::Command& cmd) { return flagutil::GetBoolFlag(cmd, "raw-output").first; }
+std::string jqExpression(const cmdline::Command& cmd) { return flagutil::GetStringFlag(cmd, "jq").first; }
+bool colorEnabled(const cmdline::Command& cmd) { return ShouldColorize(flagutil::GetStringFlag(cmd, "color").first); }
+
+vorn::Error copyStream(std::ostream& w, http::Body& stream) {
+  std::vector<char> buf(kCopyBufferSize);
+  vorn::Error err;
+  for (;;) {
+    auto n = stream.Read(buf.data(), buf.size());
+    if (!n) {
+      err = n.error();
+      break;
+    }
+    if (*n == 0) break;
+    w.write(buf.data(), static_cast<std::streamsize>(*n));
+    if (!w) {
+      err = writeError(w);
+      break;
+    }
+  }
+  (void)stream.Close();
+  return err;
+}
+
+}  // namespace vorn::output

@@ -1,0 +1,267 @@
+// Stream output: each server-sent event printed the moment it is decoded, error events and stream failures
+// rendered as classified errors, and the optional projection of one string member per event.
+#include "output/stream.h"
+
+#include <charconv>
+
+#include "base/gofmt.h"
+#include "flagutil/flags.h"
+#include "json/json.h"
+#include "output/classify.h"
+#include "output/encode.h"
+#include "output/jq.h"
+#include "output/mode.h"
+#include "output/pretty.h"
+#include "sdk/types/stream/eventstream.h"
+#include "sdk/utils/codec.h"
+// Last: these declare the functions output::Error and output::Result, which hide the types of those names.
+#include "output/errors.h"
+#include "output/result.h"
+
+namespace vorn::output {
+
+namespace {
+
+using sdk::utils::Kind;
+using sdk::utils::TypeDesc;
+using sdk::utils::Value;
+using State = sdk::utils::Value::State;
+
+vorn::Error writeText(std::ostream& w, std::string_view text) {
+  w.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!w) return writeError(w);
+  return {};
+}
+
+// The type a decoded event carries itself (records and unions know theirs).
+const TypeDesc& typeOf(const Value& v) {
+  if (v.state() == State::Record && v.asRecord().type != nullptr) return *v.asRecord().type;
+  if (v.state() == State::Union && v.asUnion().type != nullptr) return *v.asUnion().type;
+  return sdk::utils::kAny;
+}
+
+// The union an error event is made of: the event itself, or its Data member.
+const Value* errorUnionValue(const Value& event) {
+  if (event.state() == State::Union) {
+    return isErrorDiscriminator(event.asUnion().label) ? &event : nullptr;
+  }
+  if (event.state() != State::Record || event.asRecord().type == nullptr) return nullptr;
+  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*event.asRecord().type);
+  int data = rt.FieldIndex("Data");
+  if (data < 0) return nullptr;
+  const Value& d = event.slot(static_cast<size_t>(data));
+  if (d.state() == State::Union && isErrorDiscriminator(d.asUnion().label)) return &d;
+  return nullptr;
+}
+
+std::string jsonKind(const json::Node& n) {
+  switch (n.type) {
+    case json::Type::Null:
+      return "null";
+    case json::Type::Bool:
+      return "a boolean";
+    case json::Type::Number:
+      return "a number";
+    case json::Type::Object:
+      return "an object";
+    case json::Type::Array:
+      return "an array";
+    case json::Type::String:
+      return "a string";
+  }
+  return "unknown";
+}
+
+const json::Node* walkJSONPointer(const json::Node& root, const std::vector<std::string>& tokens) {
+  const json::Node* n = &root;
+  for (const std::string& tok : tokens) {
+    if (n->type == json::Type::Object) {
+      n = n->Find(tok);
+    } else if (n->type == json::Type::Array) {
+      size_t i = 0;
+      auto [end, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), i);
+      if (tok.empty() || ec != std::errc() || end != tok.data() + tok.size() || i >= n->items.size()) return nullptr;
+      n = n->items[i];
+    } else {
+      return nullptr;
+    }
+    if (n == nullptr) return nullptr;
+  }
+  return n;
+}
+
+// Joins a step's error with the projector's final one.
+vorn::Error joinErrors(vorn::Error a, vorn::Error b) {
+  if (!a) return b;
+  if (!b) return a;
+  return WrapWithText(a.Text() + "\n" + b.Text(), {a, b});
+}
+
+}  // namespace
+
+vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationResponse& response,
+                         std::string_view fieldName) {
+  if (flagutil::DidDryRunRequest(cmd)) return {};
+  std::ostream& w = cmd.OutOrStdout();
+  const std::string format = resolveOutputFormat(cmd);
+  const bool color = colorEnabled(cmd);
+  const std::string jq = jqExpression(cmd);
+  const bool rawOutput = jqRawOutput(cmd);
+
+  const Value& record = response.Record;
+  if (record.absent()) return {};
+  if (record.state() != State::Record || record.asRecord().type == nullptr) return Result(cmd, response);
+  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*record.asRecord().type);
+  int index = rt.FieldIndex(fieldName);
+  if (index < 0) return Result(cmd, response);
+  const Value& field = record.slot(static_cast<size_t>(index));
+  if (field.absent() || field.isNull() || sdk::utils::Deref(rt.fields[index].type)->kind != Kind::EventStream) {
+    return Result(cmd, response);
+  }
+  std::shared_ptr<sdk::types::stream::EventStream> stream = sdk::utils::EventStreamOf(field);
+  if (!stream) return Result(cmd, response);
+  struct Closer {
+    sdk::types::stream::EventStream& s;
+    ~Closer() { (void)s.Close(); }
+  } closer{*stream};
+
+  std::optional<streamProjector> projector = newStreamProjector(cmd);
+  auto done = [&](vorn::Error err) -> vorn::Error {
+    if (!projector) return err;
+    return joinErrors(std::move(err), projector->finish(w));
+  };
+
+  bool first = true;
+  for (;;) {
+    if (!stream->Next()) {
+      if (vorn::Error err = stream->Err()) return done(output::Error(cmd, err));
+      return done({});
+    }
+    const Value& event = stream->Value();
+    if (event.absent()) continue;
+    const TypeDesc& type = typeOf(event);
+    if (std::optional<std::string> body = streamErrorEvent(event, type)) {
+      return done(output::Error(cmd, MakeError<StreamEventError>(std::move(*body))));
+    }
+    vorn::Error err = projector ? projector->emit(w, event, type)
+                                : outputOneItem(w, event, type, format, jq, color, rawOutput, first);
+    if (err) return done(std::move(err));
+    // Each event reaches the reader before the next is awaited.
+    w.flush();
+    first = false;
+  }
+}
+
+vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& type, std::string_view format,
+                          std::string_view jqExpr, bool color, bool rawOutput, bool first) {
+  if (!jqExpr.empty()) {
+    auto results = ApplyJqFilter(event, type, jqExpr);
+    if (!results) return results.error();
+    for (const JqResult& r : *results) {
+      if (rawOutput && r.str) {
+        if (vorn::Error err = writeText(w, *r.str + "\n")) return err;
+        continue;
+      }
+      if (vorn::Error err = printJSON(w, r.json, color)) return err;
+    }
+    return {};
+  }
+  if (format == "json") {
+    auto text = marshalJSON(event, type);
+    if (!text) return text.error();
+    std::string compact;
+    if (!json::AppendCompact(compact, *text)) compact = *text;
+    return printJSON(w, compact, color);
+  }
+  if (format == "toon") {
+    auto text = encodeTOON(event, type);
+    if (!text) return text.error();
+    if (!first) {
+      if (vorn::Error err = writeText(w, "\n")) return err;
+    }
+    return writeText(w, *text);
+  }
+  if (format == "yaml") {
+    if (!first) {
+      if (vorn::Error err = writeText(w, "---\n")) return err;
+    }
+    auto text = marshalYAML(event, type);
+    if (!text) return text.error();
+    return writeText(w, *text);
+  }
+  if (!first) {
+    if (vorn::Error err = writeText(w, "\n")) return err;
+  }
+  return prettyPrint(w, event, type, color);
+}
+
+std::optional<std::string> streamErrorEvent(const Value& event, const TypeDesc& /*type*/) {
+  const Value* u = errorUnionValue(event);
+  if (u == nullptr) return std::nullopt;
+  auto text = marshalJSON(*u, typeOf(*u));
+  if (!text) return std::nullopt;
+  return std::move(*text);
+}
+
+bool isErrorDiscriminator(std::string_view name) {
+  return name == "error" || name.ends_with(".error") || name.ends_with("_error") || name.ends_with("-error");
+}
+
+// ---- projection ----
+
+std::optional<streamProjector> newStreamProjector(const cmdline::Command& cmd) {
+  const std::string* select = cmd.Annotation(kStreamSelectAnnotation);
+  if (select == nullptr || select->empty()) return std::nullopt;
+  if (!jqExpression(cmd).empty() || outputFormatExplicit(cmd)) return std::nullopt;
+  if (flagutil::GetBoolFlag(cmd, "raw-response").first) return std::nullopt;
+  return streamProjector(splitJSONPointer(*select), *select);
+}
+
+std::vector<std::string> splitJSONPointer(std::string_view pointer) {
+  std::vector<std::string> tokens;
+  if (pointer.empty()) return tokens;
+  if (pointer.front() == '/') pointer.remove_prefix(1);
+  for (;;) {
+    size_t slash = pointer.find('/');
+    std::string tok(pointer.substr(0, slash));
+    for (size_t i = 0; (i = tok.find("~1", i)) != std::string::npos; ++i) tok.replace(i, 2, "/");
+    for (size_t i = 0; (i = tok.find("~0", i)) != std::string::npos; ++i) tok.replace(i, 2, "~");
+    tokens.push_back(std::move(tok));
+    if (slash == std::string_view::npos) break;
+    pointer.remove_prefix(slash + 1);
+  }
+  return tokens;
+}
+
+vorn::Error streamProjector::emit(std::ostream& w, const Value& event, const TypeDesc& type) {
+  auto text = marshalJSON(event, type);
+  if (!text) return text.error();
+  auto doc = json::Document::Parse(*text);
+  if (!doc) return Errorf("stream projection: decode event: %w", doc.error());
+  const json::Node* n = walkJSONPointer(doc->root(), pointer_);
+  if (n == nullptr || n->IsNull()) return {};
+  if (n->type != json::Type::String) {
+    return Errorf(
+        "stream projection %s selected %s, not a string; the selected field must be a string in every event kind "
+        "that carries it",
+        select_, jsonKind(*n));
+  }
+  return write(w, n->str);
+}
+
+vorn::Error streamProjector::write(std::ostream& w, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  if (vorn::Error err = writeText(w, bytes)) return err;
+  wrote_ = true;
+  lastByte_ = bytes.back();
+  w.flush();
+  if (!w) return writeError(w);
+  return {};
+}
+
+vorn::Error streamProjector::finish(std::ostream& w) {
+  if (wrote_ && lastByte_ != '\n') return writeText(w, "\n");
+  return {};
+}
+
+}  // namespace vorn::output

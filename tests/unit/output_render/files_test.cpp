@@ -1,0 +1,362 @@
+// Per-call options from --header and --server, file output with its envelope, base64 output and the terminal
+// check of binary commands.
+#include "output/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "flagutil/flags.h"
+#include "support/fake_body.h"
+#include "unit/output_render/fixture.h"
+
+namespace vorn::output {
+namespace {
+
+using namespace fixture;
+namespace fs = std::filesystem;
+
+TEST(PrepareCallOpts, HeaderEntries) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> entries;
+    std::map<std::string, std::string> want;
+    std::string wantErr;
+  };
+  const Case kCases[] = {
+      {"name, colon, space and value", {"X-Team: core"}, {{"X-Team", "core"}}, ""},
+      {"without the space", {"X-Team:core"}, {{"X-Team", "core"}}, ""},
+      {"ending in the colon gives an empty value", {"X-Empty:"}, {{"X-Empty", ""}}, ""},
+      {"the later entry of a name wins", {"X-A: 1", "X-A: 2"}, {{"X-A", "2"}}, ""},
+      {"names are kept as typed", {"x-a: 1", "X-A: 2"}, {{"X-A", "2"}, {"x-a", "1"}}, ""},
+      {"no colon", {"X-A: 1", "broken"}, {}, R"(invalid header format "broken": expected "Key: Value")"},
+      {"a line break in the value",
+       {"X-A: 1\r\nX-Evil: 2"},
+       {},
+       "invalid value for header X-A: CR, LF and NUL are not allowed"},
+      {"a NUL in the value",
+       {std::string("X-A: a\0b", 8)},
+       {},
+       "invalid value for header X-A: CR, LF and NUL are not allowed"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    std::vector<std::string> args;
+    for (const std::string& e : c.entries) {
+      args.push_back("--header");
+      args.push_back(e);
+    }
+    auto& cmd = t.Parse(args);
+    auto opts = PrepareCallOpts(cmd);
+    if (!c.wantErr.empty()) {
+      ASSERT_FALSE(opts);
+      EXPECT_EQ(opts.error().Text(), c.wantErr);
+      EXPECT_TRUE(IsValidation(opts.error()));
+      continue;
+    }
+    ASSERT_TRUE(opts) << opts.error().Text();
+    ASSERT_EQ(opts->size(), 1u);
+    sdk::Options o;
+    ASSERT_TRUE((*opts)[0](o, {}));
+    EXPECT_EQ(o.SetHeaders, c.want);
+  }
+  Tree t;
+  auto none = PrepareCallOpts(t.Parse({}));
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
+}
+
+TEST(ValidateGlobalServerIndex, AgainstOneServer) {
+  struct Case {
+    std::string value;
+    std::string wantErr;
+  };
+  const Case kCases[] = {
+      {"", ""},
+      {"0", ""},
+      {"1", "server index 1 out of range (0-0)"},
+      {"-1", "server index -1 out of range (0-0)"},
+      {"x", R"(invalid server index "x": must be an integer (0-0))"},
+      {"99999999999999999999", R"(invalid server index "99999999999999999999": must be an integer (0-0))"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    Tree t;
+    auto& cmd = c.value.empty() ? t.Parse({}) : t.Parse({"--server=" + c.value});
+    Error err = ValidateGlobalServerIndex(cmd, 1);
+    EXPECT_EQ(err.Text(), c.wantErr);
+    if (err) {
+      EXPECT_TRUE(IsValidation(err));
+    }
+  }
+}
+
+// A fresh directory, removed at the end.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "outrender-XXXXXX").string();
+    path = mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+sdk::utils::OperationResponse StreamResponse(std::shared_ptr<testing::FakeBody> body) {
+  Value rec = Value::MakeRecord(BinaryResponse);
+  rec.field("ResponseStream") = Value::Stream({std::move(body)});
+  return MakeResponse(std::move(rec), "");
+}
+
+TEST(WriteToFile, SavesAndReportsTheFile) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string wantOut;  // "{abs}" stands for the absolute path
+    bool wantStderr;
+  };
+  const Case kCases[] = {
+      {"pretty prints the path, stderr the summary", {}, "{abs}\n", true},
+      {"json prints only the envelope", {"-o", "json"}, "{\n  \"path\": \"{abs}\",\n  \"size_bytes\": 11\n}\n", false},
+      {"jq over the envelope", {"--jq", ".size_bytes"}, "11\n", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Tree t;
+    auto& cmd = t.Parse(c.args);
+    fs::path target = dir.path / "out.bin";
+    auto body = std::make_shared<testing::FakeBody>("hello world", 3);
+    Error err = WriteToFile(cmd, StreamResponse(body), target.string());
+    ASSERT_FALSE(err) << err.Text();
+    EXPECT_EQ(ReadFile(target), "hello world");
+    EXPECT_EQ(body->closes, 1);
+    std::string want = c.wantOut;
+    if (size_t at = want.find("{abs}"); at != std::string::npos) want.replace(at, 5, target.string());
+    EXPECT_EQ(t.out.str(), want);
+    EXPECT_EQ(t.err.str(), c.wantStderr ? "Wrote " + target.string() + " (11 bytes)\n" : "");
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"out.bin"});
+  }
+}
+
+TEST(WriteToFile, EnvelopeInTheOtherFormats) {
+  struct Case {
+    std::string format;
+    std::vector<std::string> contains;
+  };
+  const Case kCases[] = {
+      {"yaml", {"path: {abs}\n", "size_bytes: 3\n"}},
+      {"toon", {"path: {abs}", "size_bytes: 3"}},
+      {"table", {"KEY", "VALUE", "path", "{abs}", "size_bytes", "3"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.format);
+    TempDir dir;
+    Tree t;
+    auto& cmd = t.Parse({"-o", c.format});
+    fs::path target = dir.path / "f";
+    ASSERT_FALSE(WriteToFile(cmd, StreamResponse(std::make_shared<testing::FakeBody>("abc")), target.string()));
+    for (std::string want : c.contains) {
+      if (size_t at = want.find("{abs}"); at != std::string::npos) want.replace(at, 5, target.string());
+      EXPECT_NE(t.out.str().find(want), std::string::npos) << t.out.str();
+    }
+    EXPECT_EQ(t.err.str().empty(), c.format != "table");
+  }
+}
+
+TEST(WriteToFile, DeviceIsWrittenInPlace) {
+  Tree t;
+  auto& cmd = t.Parse({"-o", "json"});
+  ASSERT_FALSE(WriteToFile(cmd, StreamResponse(std::make_shared<testing::FakeBody>("abc")), "/dev/null"));
+  EXPECT_EQ(t.out.str(), "{\n  \"path\": \"/dev/null\",\n  \"size_bytes\": 0\n}\n");
+}
+
+TEST(WriteToFile, RelativePathIsReportedAbsolute) {
+  TempDir dir;
+  fs::path cwd = fs::current_path();
+  fs::current_path(dir.path);
+  Tree t;
+  auto& cmd = t.Parse({});
+  Error err = WriteToFile(cmd, MakeResponse(ThingRecord("n", 1), ""), "./thing.json");
+  fs::current_path(cwd);
+  ASSERT_FALSE(err) << err.Text();
+  fs::path abs = fs::canonical(dir.path) / "thing.json";
+  EXPECT_EQ(t.out.str(), abs.string() + "\n");
+  // A decoded record is saved as its JSON.
+  EXPECT_EQ(ReadFile(abs), R"({"count":1,"name":"n"})");
+}
+
+TEST(WriteToFile, FailuresKeepAnExistingFile) {
+  struct Case {
+    const char* name;
+    bool missingDir;
+    std::string wantPrefix;
+  };
+  const Case kCases[] = {
+      {"a body that fails mid-way", false, "failed to write to output file: connection reset"},
+      {"a directory that does not exist", true, "failed to create output file: open "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::path target = c.missingDir ? dir.path / "nope" / "f.bin" : dir.path / "f.bin";
+    if (!c.missingDir) std::ofstream(target) << "previous";
+    Tree t;
+    auto& cmd = t.Parse({});
+    Error err =
+        WriteToFile(cmd, StreamResponse(std::make_shared<testing::FakeBody>("partial", 4, true)), target.string());
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.Text().rfind(c.wantPrefix, 0), 0u) << err.Text();
+    if (c.missingDir) {
+      EXPECT_EQ(err.Text(), "failed to create output file: open " + target.string() + ": no such file or directory");
+      EXPECT_TRUE(dir.Names().empty());
+    } else {
+      EXPECT_EQ(ReadFile(target), "previous");
+      EXPECT_EQ(dir.Names(), std::vector<std::string>{"f.bin"});
+    }
+    EXPECT_EQ(t.out.str(), "");
+  }
+}
+
+TEST(WriteToFile, ReplacesAnExistingFileWithTheCreationMode) {
+  TempDir dir;
+  fs::path target = dir.path / "f.bin";
+  std::ofstream(target) << "a much longer previous content";
+  Tree t;
+  auto& cmd = t.Parse({"-o", "json"});
+  ASSERT_FALSE(WriteToFile(cmd, StreamResponse(std::make_shared<testing::FakeBody>("new")), target.string()));
+  EXPECT_EQ(ReadFile(target), "new");
+  mode_t mask = umask(0);
+  umask(mask);
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST(BinaryOutput, DryRunMarkWritesNothing) {
+  TempDir dir;
+  Tree t;
+  auto& cmd = t.Parse({});
+  flagutil::MarkDryRunRequest(&cmd);
+  auto body = std::make_shared<testing::FakeBody>("bytes");
+  fs::path target = dir.path / "f.bin";
+  EXPECT_FALSE(WriteToFile(cmd, StreamResponse(body), target.string()));
+  EXPECT_FALSE(WriteBase64(cmd, StreamResponse(body)));
+  EXPECT_FALSE(RenderBinaryResponse(cmd, StreamResponse(body)));
+  EXPECT_FALSE(fs::exists(target));
+  EXPECT_EQ(t.out.str(), "");
+  EXPECT_EQ(t.err.str(), "");
+}
+
+TEST(WriteBase64, OneLineOfPaddedBase64) {
+  struct Case {
+    const char* name;
+    sdk::utils::OperationResponse resp;
+    std::string want;
+  };
+  Value bytesRec = Value::MakeRecord(BinaryResponse);
+  bytesRec.field("Data") = Value::Text("hi!?");
+  const Case kCases[] = {
+      {"a stream in odd chunks", StreamResponse(std::make_shared<testing::FakeBody>("hello world", 4)),
+       "aGVsbG8gd29ybGQ=\n"},
+      {"a byte array", MakeResponse(bytesRec, ""), "aGkhPw==\n"},
+      {"a record as its JSON", MakeResponse(ThingRecord("n", 1), ""), "eyJjb3VudCI6MSwibmFtZSI6Im4ifQ==\n"},
+      {"nothing to show", MakeResponse(Value::MakeRecord(BinaryResponse), ""), ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    auto& cmd = t.Parse({});
+    ASSERT_FALSE(WriteBase64(cmd, c.resp));
+    EXPECT_EQ(t.out.str(), c.want);
+  }
+}
+
+TEST(WriteBase64, CopyFailure) {
+  Tree t;
+  auto& cmd = t.Parse({});
+  auto body = std::make_shared<testing::FakeBody>("abcd", 100, true);
+  Error err = WriteBase64(cmd, StreamResponse(body));
+  EXPECT_EQ(err.Text(), "failed to stream binary response: connection reset");
+  EXPECT_EQ(body->closes, 1);
+}
+
+// A pseudo-terminal whose slave side stands in for standard output.
+struct Pty {
+  int master = -1;
+  int slave = -1;
+  Pty() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0) slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  }
+  ~Pty() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+};
+
+TEST(BinaryOutput, TerminalIsRefusedBeforeAnythingIsWritten) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  fdostream term(pty.slave);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool terminal;
+    bool refused;
+  };
+  const Case kCases[] = {
+      {"terminal without an output flag", {}, true, true},
+      {"terminal with --output-b64", {"--output-b64"}, true, false},
+      {"terminal with --output-file", {"--output-file", "x"}, true, false},
+      {"terminal under --dry-run", {"--dry-run"}, true, false},
+      {"piped", {}, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Tree t;
+    auto& cmd = t.Parse(c.args);
+    if (c.terminal) cmd.SetOut(&term);
+    Error err = CheckBinaryOutput(cmd);
+    EXPECT_EQ(static_cast<bool>(err), c.refused);
+    if (err) {
+      EXPECT_EQ(err.Text(), kBinaryTTYMessage);
+      EXPECT_TRUE(IsValidation(err));
+    }
+  }
+
+  Tree t;
+  auto& cmd = t.Parse({});
+  cmd.SetOut(&term);
+  auto body = std::make_shared<testing::FakeBody>("raw bytes");
+  EXPECT_TRUE(IsBinaryTTYBlocked(cmd, StreamResponse(body)));
+  EXPECT_FALSE(IsBinaryTTYBlocked(cmd, MakeResponse(ThingRecord("n", 1), "")));
+  Error err = RenderBinaryResponse(cmd, StreamResponse(body));
+  EXPECT_EQ(err.Text(), kBinaryTTYMessage);
+  EXPECT_EQ(body->closes, 0);
+
+  Tree piped;
+  auto& pcmd = piped.Parse({});
+  EXPECT_FALSE(isInteractiveTTY(piped.out));
+  ASSERT_FALSE(RenderBinaryResponse(pcmd, StreamResponse(std::make_shared<testing::FakeBody>("raw bytes"))));
+  EXPECT_EQ(piped.out.str(), "raw bytes");
+}
+
+}  // namespace
+}  // namespace vorn::output
