@@ -1,0 +1,431 @@
+// The configuration file's loading and saving, the environment and file lookups of settings, and the
+// credential's resolution through flag, environment, keyring and file.
+#include "config/config.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <yaml-cpp/yaml.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <regex>
+#include <shared_mutex>
+
+#include "base/gofmt.h"
+
+namespace vorn::config {
+
+namespace {
+
+// ---- module state ----
+
+struct State {
+  std::shared_mutex configMu;  // the configuration and the names
+  std::string appName;
+  std::string envPrefix;
+  std::shared_ptr<Config> current;
+
+  std::mutex initMu;
+  bool initDone = false;
+  Error initErr;
+
+  std::mutex keyringMu;  // the backend and the probe's answer
+  std::shared_ptr<KeyringBackend> backend = std::make_shared<defaultKeyring>();
+  std::optional<bool> keyringAvailable;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+std::string AppName() {
+  std::shared_lock<std::shared_mutex> lock(S().configMu);
+  return S().appName;
+}
+
+std::shared_ptr<KeyringBackend> Backend() {
+  std::lock_guard<std::mutex> lock(S().keyringMu);
+  return S().backend;
+}
+
+// ---- files ----
+
+// The system's text for errno, in the lower-case form the other messages use.
+std::string ErrnoText(int err) {
+  std::string text = std::strerror(err);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || !(text[1] >= 'A' && text[1] <= 'Z'))) {
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  }
+  return text;
+}
+
+Error OpError(std::string_view op, std::string_view path, int err) {
+  return NewError(std::string(op) + " " + std::string(path) + ": " + ErrnoText(err));
+}
+
+Result<std::string> HomeDir() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return Fail(NewError("$HOME is not defined"));
+  return std::string(home);
+}
+
+// home/.config/name, without a doubled separator when home ends in one.
+std::string ConfigDir(std::string home, std::string_view appName) {
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  if (home != "/") home += '/';
+  return home + ".config/" + std::string(appName);
+}
+
+// The whole file; ENOENT is reported as such so that the caller can tell a missing file apart.
+Result<std::string> ReadWholeFile(const std::string& path, int* errnoOut) {
+  *errnoOut = 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *errnoOut = errno;
+    return Fail(OpError("open", path, errno));
+  }
+  std::string data;
+  char buf[8192];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *errnoOut = errno;
+      Error err = OpError("read", path, errno);
+      ::close(fd);
+      return Fail(err);
+    }
+    if (n == 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+// Creates dir and any missing parents with mode 0700.
+Error MkdirAll(const std::string& dir) {
+  struct stat st;
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return OpError("mkdir", dir, ENOTDIR);
+  }
+  if (auto slash = dir.find_last_of('/'); slash != std::string::npos && slash > 0) {
+    if (Error err = MkdirAll(dir.substr(0, slash))) return err;
+  }
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return OpError("mkdir", dir, errno);
+  return {};
+}
+
+// Writes data to a new owner-only file beside path and renames it over path, so that neither a failure half-way
+// nor an earlier file's looser mode leaves the credential readable by others.
+Error WriteFileAtomic(const std::string& dir, const std::string& path, std::string_view data) {
+  std::string tmp = dir + "/.config.yaml.XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return OpError("open", tmp, errno);
+  auto fail = [&](std::string_view op, int err) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return OpError(op, tmp, err);
+  };
+  if (::fchmod(fd, 0600) != 0) return fail("chmod", errno);
+  for (size_t done = 0; done < data.size();) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail("write", errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail("sync", errno);
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return OpError("close", tmp, err);
+  }
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return NewError("rename " + tmp + " " + path + ": " + ErrnoText(err));
+  }
+  return {};
+}
+
+// ---- YAML ----
+
+Error YamlError(const YAML::Exception& e) { return NewError(e.what()); }
+
+std::string ScalarText(const YAML::Node& node) {
+  if (!node || node.IsNull()) return {};
+  return node.as<std::string>();
+}
+
+Result<Config> ParseConfig(const std::string& text) {
+  Config cfg;
+  try {
+    YAML::Node root = YAML::Load(text);
+    if (!root || root.IsNull()) return cfg;
+    if (!root.IsMap()) {
+      return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: the document is not a mapping",
+                                   {root.Mark().line + 1, root.Mark().column + 1})));
+    }
+    if (YAML::Node v = root["version"]; v && !v.IsNull()) cfg.Version = v.as<int64_t>();
+    if (YAML::Node sec = root["security"]; sec && !sec.IsNull()) {
+      if (!sec.IsMap()) {
+        return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: security is not a mapping",
+                                     {sec.Mark().line + 1, sec.Mark().column + 1})));
+      }
+      cfg.Security.BearerAuth = ScalarText(sec["bearer_auth"]);
+    }
+    cfg.OutputFormat = ScalarText(root["output_format"]);
+    cfg.Timeout = ScalarText(root["timeout"]);
+  } catch (const YAML::Exception& e) {
+    return Fail(YamlError(e));
+  }
+  return cfg;
+}
+
+// A plain scalar that another YAML reader would take for a boolean or a number; such texts are quoted so that
+// the file reads back to the same texts everywhere.
+bool LooksTyped(const std::string& s) {
+  static const std::regex kTyped(
+      R"(true|false|yes|no|on|off|y|n|[-+]?(\.[0-9]+|[0-9][0-9_]*(\.[0-9_]*)?)([eE][-+]?[0-9]+)?|0x[0-9a-fA-F_]+|)"
+      R"(0o[0-7_]+|[-+]?\.inf|\.nan)",
+      std::regex::icase | std::regex::optimize);
+  return std::regex_match(s, kTyped);
+}
+
+void EmitText(YAML::Emitter& out, std::string_view key, const std::string& value) {
+  out << YAML::Key << std::string(key) << YAML::Value;
+  if (LooksTyped(value)) out << YAML::DoubleQuoted;
+  out << value;
+}
+
+Result<std::string> EncodeConfig(const Config& cfg) {
+  YAML::Emitter out;
+  out << YAML::BeginMap;
+  if (cfg.Version != 0) out << YAML::Key << "version" << YAML::Value << static_cast<long long>(cfg.Version);
+  if (!cfg.Security.BearerAuth.empty()) {
+    out << YAML::Key << "security" << YAML::Value << YAML::BeginMap;
+    EmitText(out, "bearer_auth", cfg.Security.BearerAuth);
+    out << YAML::EndMap;
+  }
+  if (!cfg.OutputFormat.empty()) EmitText(out, "output_format", cfg.OutputFormat);
+  if (!cfg.Timeout.empty()) EmitText(out, "timeout", cfg.Timeout);
+  out << YAML::EndMap;
+  if (!out.good()) return Fail(NewError(out.GetLastError()));
+  std::string text = out.c_str();
+  text += '\n';
+  return text;
+}
+
+// ---- flags ----
+
+// The flag as the accessors find it: the command's own flags, then the nearest ancestor's persistent ones.
+const cmdline::Flag* FindFlag(const cmdline::Command& cmd, std::string_view name) {
+  if (const cmdline::Flag* f = cmd.Flags().Lookup(name)) return f;
+  if (const cmdline::Flag* f = cmd.PersistentFlags().Lookup(name)) return f;
+  for (const cmdline::Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
+    if (const cmdline::Flag* f = p->PersistentFlags().Lookup(name)) return f;
+  }
+  return nullptr;
+}
+
+std::pair<std::string, std::string> Resolve(const cmdline::Command& cmd, std::string_view flagName, bool keyring) {
+  if (const cmdline::Flag* f = FindFlag(cmd, flagName); f != nullptr && f->changed) {
+    if (std::string v = f->ValueString(); !v.empty()) return {std::move(v), "flag"};
+  }
+  if (std::string v = GetEnvValue(flagName); !v.empty()) return {std::move(v), "env"};
+  if (keyring) {
+    if (std::string v = GetKeyringValue(flagName); !v.empty()) return {std::move(v), "keyring"};
+  }
+  if (std::string v = GetConfigValue(flagName); !v.empty()) return {std::move(v), "config"};
+  return {std::string(), "unset"};
+}
+
+void WarnFileFallback(std::string_view why) {
+  const std::string path = GetConfigPath();
+  const std::string line = Sprintf("Warning: %s; the credential will be stored in %s (readable only by you)\n",
+                                   {why, path.empty() ? std::string("the config file") : path});
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+// ---- loading and saving ----
+
+Error Init(std::string_view appName, std::string_view envPrefix) {
+  State& s = S();
+  std::lock_guard<std::mutex> initLock(s.initMu);
+  if (s.initDone) return s.initErr;
+  {
+    std::unique_lock<std::shared_mutex> lock(s.configMu);
+    s.appName = std::string(appName);
+    s.envPrefix = std::string(envPrefix);
+  }
+
+  auto cfg = std::make_shared<Config>();
+  Error err;
+  if (Result<std::string> home = HomeDir()) {
+    const std::string path = ConfigDir(*home, appName) + "/config.yaml";
+    int readErrno = 0;
+    Result<std::string> data = ReadWholeFile(path, &readErrno);
+    if (!data) {
+      if (readErrno != ENOENT) {
+        err = MakeError<configValidationError>(Errorf("failed to read config file %s: %w", path, data.error()));
+      }
+    } else if (Result<Config> parsed = ParseConfig(*data)) {
+      *cfg = std::move(*parsed);
+    } else {
+      err = MakeError<configValidationError>(Errorf("failed to parse config file %s: %w", path, parsed.error()));
+    }
+  }
+
+  {
+    std::unique_lock<std::shared_mutex> lock(s.configMu);
+    s.current = std::move(cfg);
+  }
+  s.initDone = true;
+  s.initErr = err;
+  return err;
+}
+
+std::string GetConfigPath() {
+  Result<std::string> home = HomeDir();
+  if (!home) return {};
+  return ConfigDir(*home, AppName()) + "/config.yaml";
+}
+
+std::shared_ptr<Config> GetConfig() {
+  std::shared_lock<std::shared_mutex> lock(S().configMu);
+  return S().current;
+}
+
+Error SaveConfig(Config& cfg) {
+  Result<std::string> home = HomeDir();
+  if (!home) return Errorf("failed to get home directory: %w", home.error());
+  const std::string dir = ConfigDir(*home, AppName());
+  if (Error err = MkdirAll(dir)) return Errorf("failed to create config directory: %w", err);
+  cfg.Version = 1;
+  Result<std::string> text = EncodeConfig(cfg);
+  if (!text) return Errorf("failed to marshal config: %w", text.error());
+  if (Error err = WriteFileAtomic(dir, dir + "/config.yaml", *text))
+    return Errorf("failed to write config file: %w", err);
+  std::unique_lock<std::shared_mutex> lock(S().configMu);
+  S().current = std::make_shared<Config>(cfg);
+  return {};
+}
+
+// ---- settings ----
+
+std::string GetEnvValue(std::string_view key) {
+  std::string name;
+  {
+    std::shared_lock<std::shared_mutex> lock(S().configMu);
+    name = S().envPrefix;
+  }
+  name += '_';
+  for (char c : key) {
+    if (c == '-') c = '_';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    name += c;
+  }
+  const char* value = std::getenv(name.c_str());
+  return value ? std::string(value) : std::string();
+}
+
+std::string GetConfigValue(std::string_view key) {
+  std::shared_lock<std::shared_mutex> lock(S().configMu);
+  const Config* cfg = S().current.get();
+  if (cfg == nullptr) return {};
+  if (key == kBearerAuthKey) return cfg->Security.BearerAuth;
+  if (key == kOutputFormatKey) return cfg->OutputFormat;
+  if (key == kTimeoutKey) return cfg->Timeout;
+  return {};
+}
+
+std::string GetString(std::string_view key) {
+  if (std::string v = GetEnvValue(key); !v.empty()) return v;
+  return GetConfigValue(key);
+}
+
+std::pair<std::string, std::string> ResolveSecurityCredential(const cmdline::Command& cmd, std::string_view flagName) {
+  return Resolve(cmd, flagName, true);
+}
+
+std::pair<std::string, std::string> ResolveRequestSecurityCredential(const cmdline::Command& cmd,
+                                                                     std::string_view flagName) {
+  const cmdline::Flag* dryRun = FindFlag(cmd, "dry-run");
+  return Resolve(cmd, flagName, !(dryRun != nullptr && dryRun->BoolValue()));
+}
+
+// ---- keyring ----
+
+bool KeyringAvailable() { return isKeyringAvailable(); }
+
+bool isKeyringAvailable() {
+  State& s = S();
+  std::lock_guard<std::mutex> lock(s.keyringMu);
+  if (s.keyringAvailable) return *s.keyringAvailable;
+  Result<std::string> probe = s.backend->Get(AppName() + "-probe", "availability-check");
+  s.keyringAvailable = probe.has_value() || Is(probe.error(), ErrKeyringNotFound());
+  return *s.keyringAvailable;
+}
+
+std::string GetKeyringValue(std::string_view key) {
+  if (!KeyringAvailable()) return {};
+  Result<std::string> secret = Backend()->Get(AppName(), key);
+  return secret ? *secret : std::string();
+}
+
+Error SetKeyringValue(std::string_view key, std::string_view secret) { return Backend()->Set(AppName(), key, secret); }
+
+Error DeleteKeyringValue(std::string_view key) { return Backend()->Delete(AppName(), key); }
+
+std::string GetStoredSecret(std::string_view key, std::string_view fileValue) {
+  if (std::string v = GetKeyringValue(key); !v.empty()) return v;
+  return std::string(fileValue);
+}
+
+Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security) {
+  if (KeyringAvailable()) {
+    Error err = SetKeyringValue(key, secret);
+    if (!err) return {};
+    security.BearerAuth = std::string(secret);
+    WarnFileFallback(Sprintf("the OS keychain did not take the credential (%v)", {err}));
+    return err;
+  }
+  security.BearerAuth = std::string(secret);
+  WarnFileFallback("OS keychain unavailable");
+  return NewError("OS keychain unavailable");
+}
+
+// ---- for tests ----
+
+void SetKeyringBackendForTesting(std::shared_ptr<KeyringBackend> backend) {
+  std::lock_guard<std::mutex> lock(S().keyringMu);
+  S().backend = backend ? std::move(backend) : std::make_shared<defaultKeyring>();
+  S().keyringAvailable.reset();
+}
+
+void ResetForTesting() {
+  State& s = S();
+  std::lock_guard<std::mutex> initLock(s.initMu);
+  {
+    std::unique_lock<std::shared_mutex> lock(s.configMu);
+    s.appName.clear();
+    s.envPrefix.clear();
+    s.current.reset();
+  }
+  s.initDone = false;
+  s.initErr = Error();
+  std::lock_guard<std::mutex> lock(s.keyringMu);
+  s.keyringAvailable.reset();
+}
+
+}  // namespace vorn::config

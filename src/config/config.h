@@ -1,0 +1,102 @@
+// Settings from outside the command line: the per-user YAML file, VORN_* environment variables and, for the
+// bearer credential, the OS keyring; their precedence, and saving the file with owner-only permissions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "config/keyring.h"
+
+namespace vorn::config {
+
+// Empty members are left out of the file.
+struct SecurityConfig {
+  std::string BearerAuth;  // "bearer_auth"
+};
+
+struct Config {
+  int64_t Version = 0;       // "version"; every save writes 1
+  SecurityConfig Security;   // "security"
+  std::string OutputFormat;  // "output_format"
+  std::string Timeout;       // "timeout", a duration text
+};
+
+// Setting keys; each is also its keyring user and, upper-cased with "_", its environment variable's suffix.
+inline constexpr std::string_view kBearerAuthKey = "bearer-auth";
+inline constexpr std::string_view kOutputFormatKey = "output-format";
+inline constexpr std::string_view kTimeoutKey = "timeout";
+
+// Records the application name and environment prefix and loads <home>/.config/<name>/config.yaml. Runs once
+// per process; later calls return the first call's error and change nothing. Read and parse failures are CLI
+// validation errors; the empty configuration is published all the same.
+Error Init(std::string_view appName, std::string_view envPrefix);
+
+// <home>/.config/<application name>/config.yaml; empty when the home directory is unknown.
+std::string GetConfigPath();
+
+// The current configuration; null before Init. The caller may change it and pass it to SaveConfig.
+std::shared_ptr<Config> GetConfig();
+
+// Sets cfg.Version to 1, writes the file atomically with mode 0600 (whatever mode an earlier file had) in a
+// directory created with mode 0700, then publishes cfg as the current configuration.
+Error SaveConfig(Config& cfg);
+
+// The environment variable of key under the recorded prefix; empty when unset.
+std::string GetEnvValue(std::string_view key);
+// The file's value of key; empty for an unknown key or before Init.
+std::string GetConfigValue(std::string_view key);
+// The environment's value when non-empty, else the file's.
+std::string GetString(std::string_view key);
+
+// The credential and its source ("flag", "env", "keyring", "config", "unset"): the flag when given non-empty,
+// the environment, the keyring, the file.
+std::pair<std::string, std::string> ResolveSecurityCredential(const cmdline::Command& cmd, std::string_view flagName);
+// As ResolveSecurityCredential, without the keyring when --dry-run is true.
+std::pair<std::string, std::string> ResolveRequestSecurityCredential(const cmdline::Command& cmd,
+                                                                     std::string_view flagName);
+
+// Whether the keyring answers; probed once per process.
+bool KeyringAvailable();
+bool isKeyringAvailable();
+
+// The keyring's secret for key; empty when the keyring is unavailable or holds none.
+std::string GetKeyringValue(std::string_view key);
+Error SetKeyringValue(std::string_view key, std::string_view secret);
+Error DeleteKeyringValue(std::string_view key);
+
+// The keyring's secret for key when non-empty, else fileValue.
+std::string GetStoredSecret(std::string_view key, std::string_view fileValue);
+
+// Into the keyring when it is available and accepts it (security untouched, no error). Otherwise the secret is
+// put into security.BearerAuth for the caller's SaveConfig, one warning goes to standard error, and the error is
+// "OS keychain unavailable" or the keyring's own.
+Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security);
+
+// Marks an error of reading or parsing the configuration file as a usage error (reason "CLI_VALIDATION",
+// exit code 2); the text is the wrapped error's. The flag layer's own type sits above this one.
+class configValidationError final : public ErrorNode {
+ public:
+  explicit configValidationError(Error err) : err_(std::move(err)) {}
+  std::string Message() const override { return err_.Text(); }
+  std::vector<Error> Unwrap() const override { return {err_}; }
+  std::optional<std::string> CLIReason() const override { return std::string("CLI_VALIDATION"); }
+
+ private:
+  Error err_;
+};
+
+// ---- for tests ----
+
+// Replaces the keyring backend (nullptr restores defaultKeyring) and forgets the probe's answer.
+void SetKeyringBackendForTesting(std::shared_ptr<KeyringBackend> backend);
+// Forgets Init, the configuration, the names and the probe's answer, as in a new process.
+void ResetForTesting();
+
+}  // namespace vorn::config

@@ -1,0 +1,38 @@
+// The operating system's keyring behind a three-operation interface; on Linux the Secret Service over D-Bus,
+// reached through libsecret loaded on first use so that commands that never need it do not pay for it.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+
+namespace vorn::config {
+
+// A keyring holding one secret per (service, user).
+class KeyringBackend {
+ public:
+  virtual ~KeyringBackend() = default;
+  virtual Error Delete(std::string_view service, std::string_view user) = 0;
+  virtual Result<std::string> Get(std::string_view service, std::string_view user) = 0;
+  virtual Error Set(std::string_view service, std::string_view user, std::string_view secret) = 0;
+};
+
+// The error a keyring reports for an entry it does not hold; compare with Is.
+const Error& ErrKeyringNotFound();
+
+// A D-Bus conversation that hangs must not hang the command: every call of defaultKeyring gives up after this.
+inline constexpr std::chrono::milliseconds kKeyringCallTimeout{3000};
+
+// The Secret Service. Entries are generic secrets with the attributes "service" and "username". A missing
+// entry is ErrKeyringNotFound(); a bus or service that cannot be reached, or a call that outlives
+// kKeyringCallTimeout, is an error of its own.
+class defaultKeyring final : public KeyringBackend {
+ public:
+  Error Delete(std::string_view service, std::string_view user) override;
+  Result<std::string> Get(std::string_view service, std::string_view user) override;
+  Error Set(std::string_view service, std::string_view user, std::string_view secret) override;
+};
+
+}  // namespace vorn::config

@@ -1,0 +1,379 @@
+// Loading and saving the configuration file, setting and credential precedence, and the keyring probe and
+// fallback, over a temporary home directory and a keyring kept in memory.
+#include "config/config.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+namespace vorn::config {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A keyring in memory; probeErr makes every call of it fail, as an unreachable service does.
+class MemoryKeyring final : public KeyringBackend {
+ public:
+  Error Delete(std::string_view service, std::string_view user) override {
+    ++calls;
+    if (probeErr) return probeErr;
+    return entries.erase({std::string(service), std::string(user)}) ? Error() : ErrKeyringNotFound();
+  }
+  Result<std::string> Get(std::string_view service, std::string_view user) override {
+    ++calls;
+    if (probeErr) return Fail(probeErr);
+    auto it = entries.find({std::string(service), std::string(user)});
+    if (it == entries.end()) return Fail(ErrKeyringNotFound());
+    return it->second;
+  }
+  Error Set(std::string_view service, std::string_view user, std::string_view secret) override {
+    ++calls;
+    if (probeErr) return probeErr;
+    if (setErr) return setErr;
+    entries[{std::string(service), std::string(user)}] = std::string(secret);
+    return {};
+  }
+
+  std::map<std::pair<std::string, std::string>, std::string> entries;
+  Error probeErr;
+  Error setErr;
+  int calls = 0;
+};
+
+const char* const kEnvNames[] = {"HOME", "VORN_BEARER_AUTH", "VORN_OUTPUT_FORMAT", "VORN_TIMEOUT", "OTHER_TIMEOUT"};
+
+// A fresh module state, a temporary HOME and no VORN_* variables; all restored afterwards.
+class ConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : kEnvNames) {
+      if (const char* v = std::getenv(name)) saved_[name] = v;
+      ::unsetenv(name);
+    }
+    std::string tmpl = (fs::temp_directory_path() / "vorn-config-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    home_ = tmpl;
+    ::setenv("HOME", home_.c_str(), 1);
+    ResetForTesting();
+    keyring_ = std::make_shared<MemoryKeyring>();
+    SetKeyringBackendForTesting(keyring_);
+  }
+  void TearDown() override {
+    ResetForTesting();
+    SetKeyringBackendForTesting(nullptr);
+    for (const char* name : kEnvNames) ::unsetenv(name);
+    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    fs::remove_all(home_);
+  }
+
+  std::string Dir() const { return home_ + "/.config/vorn"; }
+  std::string Path() const { return Dir() + "/config.yaml"; }
+  void WriteConfig(const std::string& text, fs::perms perms = fs::perms(0644)) {
+    fs::create_directories(Dir());
+    std::ofstream(Path()) << text;
+    fs::permissions(Path(), perms);
+  }
+  static std::string ReadFile(const std::string& path) {
+    std::stringstream ss;
+    ss << std::ifstream(path).rdbuf();
+    return ss.str();
+  }
+
+  std::string home_;
+  std::shared_ptr<MemoryKeyring> keyring_;
+  std::map<std::string, std::string> saved_;
+};
+
+// The root's global flags and one command below it.
+struct Tree {
+  std::unique_ptr<cmdline::Command> root = std::make_unique<cmdline::Command>("vorn");
+  cmdline::Command* leaf = nullptr;
+  Tree() {
+    root->PersistentFlags().String("bearer-auth", "", "", "Bearer credential");
+    root->PersistentFlags().Bool("dry-run", "", false, "Preview");
+    leaf = root->AddCommand(std::make_unique<cmdline::Command>("get"));
+  }
+};
+
+// ---- loading ----
+
+TEST_F(ConfigTest, NoFileGivesAnEmptyConfiguration) {
+  EXPECT_FALSE(GetConfig());
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  ASSERT_TRUE(GetConfig());
+  EXPECT_EQ(GetConfig()->Version, 0);
+  EXPECT_EQ(GetConfigValue("output-format"), "");
+  EXPECT_EQ(GetConfigPath(), Path());
+}
+
+TEST_F(ConfigTest, LoadsTheFile) {
+  WriteConfig("version: 1\nsecurity:\n  bearer_auth: tok\noutput_format: json\ntimeout: 30s\nunknown: [1, 2]\n");
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  EXPECT_EQ(GetConfig()->Version, 1);
+  EXPECT_EQ(GetConfigValue("bearer-auth"), "tok");
+  EXPECT_EQ(GetConfigValue("output-format"), "json");
+  EXPECT_EQ(GetConfigValue("timeout"), "30s");
+  EXPECT_EQ(GetConfigValue("server-url"), "");
+}
+
+TEST_F(ConfigTest, BrokenFileIsAValidationErrorAndLeavesTheConfigurationEmpty) {
+  struct Case {
+    const char* name;
+    std::string content;  // empty: config.yaml is a directory
+    std::string wantText;
+  };
+  const Case kCases[] = {
+      {"unclosed list", "version: 1\nsecurity: [a, b\n",
+       "failed to parse config file " + Path() +
+           ": yaml-cpp: error at line 3, column 1: end of sequence flow not found"},
+      {"version not a number", "version: one\n",
+       "failed to parse config file " + Path() + ": yaml-cpp: error at line 1, column 10: bad conversion"},
+      {"not a mapping", "- a\n",
+       "failed to parse config file " + Path() +
+           ": yaml-cpp: error at line 1, column 1: the document is not a mapping"},
+      {"unreadable", "", "failed to read config file " + Path() + ": read " + Path() + ": is a directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetForTesting();
+    fs::remove_all(Dir());
+    if (c.content.empty()) {
+      fs::create_directories(Path());
+    } else {
+      WriteConfig(c.content);
+    }
+    Error err = Init("vorn", "VORN");
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.Text(), c.wantText);
+    EXPECT_EQ(err.node()->CLIReason(), "CLI_VALIDATION");
+    ASSERT_TRUE(GetConfig());
+    EXPECT_EQ(GetConfig()->Version, 0);
+  }
+}
+
+TEST_F(ConfigTest, InitRunsOnce) {
+  WriteConfig("version: [\n");
+  Error first = Init("vorn", "VORN");
+  ASSERT_TRUE(first);
+  fs::remove(Path());
+  EXPECT_EQ(Init("other", "OTHER"), first);
+  EXPECT_EQ(GetConfigPath(), Path());
+  ::setenv("VORN_TIMEOUT", "5s", 1);
+  ::setenv("OTHER_TIMEOUT", "9s", 1);
+  EXPECT_EQ(GetEnvValue("timeout"), "5s");
+}
+
+TEST_F(ConfigTest, UnknownHomeDirectory) {
+  ::unsetenv("HOME");
+  EXPECT_FALSE(Init("vorn", "VORN"));
+  ASSERT_TRUE(GetConfig());
+  EXPECT_EQ(GetConfigPath(), "");
+  Config cfg;
+  EXPECT_EQ(SaveConfig(cfg).Text(), "failed to get home directory: $HOME is not defined");
+}
+
+// ---- saving ----
+
+TEST_F(ConfigTest, SaveWritesOwnerOnlyFileAtomically) {
+  WriteConfig("output_format: yaml\n", fs::perms(0644));
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  Config cfg;
+  cfg.Security.BearerAuth = "tok";
+  cfg.OutputFormat = "json";
+  cfg.Timeout = "30s";
+  ASSERT_FALSE(SaveConfig(cfg));
+  EXPECT_EQ(cfg.Version, 1);
+  EXPECT_EQ(ReadFile(Path()), "version: 1\nsecurity:\n  bearer_auth: tok\noutput_format: json\ntimeout: 30s\n");
+  struct stat st;
+  ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  // Nothing of the write is left beside the file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
+  EXPECT_EQ(GetConfigValue("bearer-auth"), "tok");
+}
+
+TEST_F(ConfigTest, SaveCreatesOwnerOnlyDirectoryAndLeavesEmptyKeysOut) {
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  Config cfg;
+  cfg.Timeout = "1m";
+  ASSERT_FALSE(SaveConfig(cfg));
+  EXPECT_EQ(ReadFile(Path()), "version: 1\ntimeout: 1m\n");
+  struct stat st;
+  ASSERT_EQ(::stat(Dir().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(ConfigTest, SavedTextsReadBackUnchanged) {
+  const std::string kTexts[] = {"true",     "30",   "null", "~",           "-1.5e3",    "a: b", "#x",
+                                " padded ", "0x1F", "yes",  "line\nbreak", "tab\there", "é"};
+  for (const std::string& text : kTexts) {
+    SCOPED_TRACE(text);
+    ResetForTesting();
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    Config cfg;
+    cfg.Security.BearerAuth = text;
+    cfg.OutputFormat = text;
+    ASSERT_FALSE(SaveConfig(cfg));
+    ResetForTesting();
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    EXPECT_EQ(GetConfigValue("bearer-auth"), text);
+    EXPECT_EQ(GetConfigValue("output-format"), text);
+  }
+}
+
+TEST_F(ConfigTest, SaveFailsWhenTheDirectoryCannotBeMade) {
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  std::ofstream(home_ + "/.config") << "a file";
+  Config cfg;
+  EXPECT_EQ(SaveConfig(cfg).Text(), "failed to create config directory: mkdir " + home_ + "/.config: not a directory");
+}
+
+// ---- settings and credential precedence ----
+
+TEST_F(ConfigTest, EnvironmentOverFile) {
+  WriteConfig("output_format: yaml\ntimeout: 10s\n");
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  struct Case {
+    const char* key;
+    std::optional<std::string> env;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {"output-format", "json", "json"}, {"output-format", "", "yaml"},    {"output-format", std::nullopt, "yaml"},
+      {"timeout", "2s", "2s"},           {"timeout", std::nullopt, "10s"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.key) + "=" + c.env.value_or("<unset>"));
+    const std::string var = std::string("VORN_") + (std::string_view(c.key) == "timeout" ? "TIMEOUT" : "OUTPUT_FORMAT");
+    if (c.env) {
+      ::setenv(var.c_str(), c.env->c_str(), 1);
+    } else {
+      ::unsetenv(var.c_str());
+    }
+    EXPECT_EQ(GetString(c.key), c.want);
+  }
+}
+
+TEST_F(ConfigTest, CredentialPrecedence) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> flag;  // given on the command line
+    std::optional<std::string> env;
+    std::optional<std::string> keyring;
+    std::string file;
+    bool dryRun;
+    std::pair<std::string, std::string> want;         // ResolveSecurityCredential
+    std::pair<std::string, std::string> wantRequest;  // ResolveRequestSecurityCredential
+  };
+  const Case kCases[] = {
+      {"flag first", "f", "e", "k", "c", false, {"f", "flag"}, {"f", "flag"}},
+      {"empty flag falls to env", "", "e", "k", "c", false, {"e", "env"}, {"e", "env"}},
+      {"empty env falls to keyring", std::nullopt, "", "k", "c", false, {"k", "keyring"}, {"k", "keyring"}},
+      {"keyring over file", std::nullopt, std::nullopt, "k", "c", false, {"k", "keyring"}, {"k", "keyring"}},
+      {"dry run skips keyring", std::nullopt, std::nullopt, "k", "c", true, {"k", "keyring"}, {"c", "config"}},
+      {"dry run keeps flag", "f", std::nullopt, "k", "c", true, {"f", "flag"}, {"f", "flag"}},
+      {"file alone", std::nullopt, std::nullopt, std::nullopt, "c", false, {"c", "config"}, {"c", "config"}},
+      {"nothing", "", std::nullopt, "", "", false, {"", "unset"}, {"", "unset"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetForTesting();
+    WriteConfig(c.file.empty() ? "" : "security:\n  bearer_auth: " + c.file + "\n");
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    if (c.env) {
+      ::setenv("VORN_BEARER_AUTH", c.env->c_str(), 1);
+    } else {
+      ::unsetenv("VORN_BEARER_AUTH");
+    }
+    keyring_->entries.clear();
+    if (c.keyring) keyring_->entries[{"vorn", "bearer-auth"}] = *c.keyring;
+    Tree tree;
+    if (c.flag) {
+      ASSERT_FALSE(tree.root->PersistentFlags().Set("bearer-auth", *c.flag));
+    }
+    if (c.dryRun) {
+      ASSERT_FALSE(tree.root->PersistentFlags().Set("dry-run", "true"));
+    }
+    EXPECT_EQ(ResolveSecurityCredential(*tree.leaf, "bearer-auth"), c.want);
+    EXPECT_EQ(ResolveRequestSecurityCredential(*tree.leaf, "bearer-auth"), c.wantRequest);
+  }
+}
+
+TEST_F(ConfigTest, DryRunNeverProbesTheKeyring) {
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  Tree tree;
+  ASSERT_FALSE(tree.root->PersistentFlags().Set("dry-run", "true"));
+  EXPECT_EQ(ResolveRequestSecurityCredential(*tree.leaf, "bearer-auth"),
+            std::make_pair(std::string(), std::string("unset")));
+  EXPECT_EQ(keyring_->calls, 0);
+}
+
+// ---- keyring ----
+
+TEST_F(ConfigTest, ProbeAnsweredNotFoundCountsAsAvailable) {
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  EXPECT_TRUE(KeyringAvailable());
+  EXPECT_TRUE(KeyringAvailable());
+  EXPECT_EQ(keyring_->calls, 1);
+  ASSERT_FALSE(SetKeyringValue("bearer-auth", "k"));
+  EXPECT_EQ((keyring_->entries[{"vorn", "bearer-auth"}]), "k");
+  EXPECT_EQ(GetStoredSecret("bearer-auth", "c"), "k");
+  ASSERT_FALSE(DeleteKeyringValue("bearer-auth"));
+  EXPECT_EQ(GetStoredSecret("bearer-auth", "c"), "c");
+  EXPECT_TRUE(Is(DeleteKeyringValue("bearer-auth"), ErrKeyringNotFound()));
+}
+
+TEST_F(ConfigTest, StoreSecretPrefersTheKeyring) {
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  SecurityConfig sec{"old"};
+  ::testing::internal::CaptureStderr();
+  Error err = StoreSecret("bearer-auth", "new", sec);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_FALSE(err);
+  EXPECT_EQ(sec.BearerAuth, "old");
+  EXPECT_EQ(GetKeyringValue("bearer-auth"), "new");
+}
+
+TEST_F(ConfigTest, NoKeyringServiceFallsBackToTheFileWithOneWarning) {
+  keyring_->probeErr = NewError("secret service: Could not connect: No such file or directory");
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  EXPECT_FALSE(KeyringAvailable());
+  EXPECT_EQ(GetKeyringValue("bearer-auth"), "");
+  EXPECT_EQ(GetStoredSecret("bearer-auth", "c"), "c");
+  EXPECT_EQ(keyring_->calls, 1);  // the probe, once
+  SecurityConfig sec;
+  ::testing::internal::CaptureStderr();
+  Error err = StoreSecret("bearer-auth", "tok", sec);
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      "Warning: OS keychain unavailable; the credential will be stored in " + Path() + " (readable only by you)\n");
+  EXPECT_EQ(err.Text(), "OS keychain unavailable");
+  EXPECT_EQ(sec.BearerAuth, "tok");
+  EXPECT_EQ(keyring_->calls, 1);
+}
+
+TEST_F(ConfigTest, KeyringRefusingTheSecretFallsBackWithItsError) {
+  keyring_->setErr = NewError("secret service: Cannot create an item in a locked collection");
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  SecurityConfig sec;
+  ::testing::internal::CaptureStderr();
+  Error err = StoreSecret("bearer-auth", "tok", sec);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Warning: the OS keychain did not take the credential (secret service: Cannot create an item in a locked "
+            "collection); the credential will be stored in " +
+                Path() + " (readable only by you)\n");
+  EXPECT_EQ(err, keyring_->setErr);
+  EXPECT_EQ(sec.BearerAuth, "tok");
+}
+
+}  // namespace
+}  // namespace vorn::config

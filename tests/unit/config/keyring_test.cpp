@@ -1,0 +1,177 @@
+// The Secret Service keyring for real: store, read and delete inside the private session that with-keyring.sh
+// starts (skipped elsewhere, so that no test ever writes to a developer's own keyring), and the fast failures of a
+// missing or silent bus, run in a child process so that no bus connection of this process is reused.
+#include "config/keyring.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+
+extern char** environ;
+
+namespace vorn::config {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Set by with-keyring.sh once its own daemon is up; a session bus of some other origin is never written to.
+bool PrivateKeyring() {
+  const char* mark = std::getenv("VORN_TEST_PRIVATE_KEYRING");
+  if (mark == nullptr || std::string_view(mark) != "1") return false;
+  Result<std::string> probe = defaultKeyring().Get("vorn-probe", "availability-check");
+  return probe.has_value() || Is(probe.error(), ErrKeyringNotFound());
+}
+
+TEST(Keyring, StoreReadDeleteThroughTheSecretService) {
+  if (!PrivateKeyring()) {
+    GTEST_SKIP() << "no private Secret Service (run under tests/unit/config/with-keyring.sh)";
+  }
+  defaultKeyring keyring;
+  ASSERT_FALSE(keyring.Set("vorn", "bearer-auth", "tok-1"));
+  ASSERT_FALSE(keyring.Set("vorn", "bearer-auth", "tok-2"));  // replaces, does not add
+  ASSERT_FALSE(keyring.Set("vorn-other", "bearer-auth", "elsewhere"));
+  Result<std::string> got = keyring.Get("vorn", "bearer-auth");
+  ASSERT_TRUE(got) << got.error().Text();
+  EXPECT_EQ(*got, "tok-2");
+  ASSERT_FALSE(keyring.Delete("vorn", "bearer-auth"));
+  Result<std::string> gone = keyring.Get("vorn", "bearer-auth");
+  ASSERT_FALSE(gone);
+  EXPECT_TRUE(Is(gone.error(), ErrKeyringNotFound()));
+  EXPECT_TRUE(Is(keyring.Delete("vorn", "bearer-auth"), ErrKeyringNotFound()));
+  EXPECT_EQ(keyring.Get("vorn-other", "bearer-auth").value_or(""), "elsewhere");
+  EXPECT_FALSE(keyring.Delete("vorn-other", "bearer-auth"));
+}
+
+TEST(Keyring, CredentialResolvedFromTheSecretService) {
+  if (!PrivateKeyring()) {
+    GTEST_SKIP() << "no private Secret Service (run under tests/unit/config/with-keyring.sh)";
+  }
+  const std::string home = (std::filesystem::temp_directory_path() / "vorn-keyring-home").string();
+  std::filesystem::create_directories(home);
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  ::setenv("HOME", home.c_str(), 1);
+  ::unsetenv("VORN_BEARER_AUTH");
+  ResetForTesting();
+  SetKeyringBackendForTesting(nullptr);
+  ASSERT_FALSE(Init("vorn", "VORN"));
+
+  EXPECT_TRUE(KeyringAvailable());
+  SecurityConfig sec{"from-file"};
+  EXPECT_FALSE(StoreSecret("bearer-auth", "from-keyring", sec));
+  EXPECT_EQ(sec.BearerAuth, "from-file");
+  Config cfg;
+  cfg.Security = sec;
+  ASSERT_FALSE(SaveConfig(cfg));
+
+  cmdline::Command root("vorn");
+  root.PersistentFlags().String("bearer-auth", "", "", "Bearer credential");
+  root.PersistentFlags().Bool("dry-run", "", false, "Preview");
+  EXPECT_EQ(ResolveSecurityCredential(root, "bearer-auth"),
+            std::make_pair(std::string("from-keyring"), std::string("keyring")));
+  ASSERT_FALSE(root.PersistentFlags().Set("dry-run", "true"));
+  EXPECT_EQ(ResolveRequestSecurityCredential(root, "bearer-auth"),
+            std::make_pair(std::string("from-file"), std::string("config")));
+  EXPECT_FALSE(DeleteKeyringValue("bearer-auth"));
+  EXPECT_EQ(GetStoredSecret("bearer-auth", "from-file"), "from-file");
+
+  ResetForTesting();
+  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+  std::filesystem::remove_all(home);
+}
+
+// ---- without a usable bus, in a child process ----
+
+// Runs this binary's test `filter` with DBUS_SESSION_BUS_ADDRESS set to address; returns its exit status.
+int RunChild(const std::string& filter, const std::string& address) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    std::string_view v(*e);
+    if (v.starts_with("DBUS_SESSION_BUS_ADDRESS=") || v.starts_with("DISPLAY=")) continue;
+    env.emplace_back(v);
+  }
+  env.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+  std::vector<char*> envp;
+  for (std::string& s : env) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filterArg = "--gtest_filter=" + filter;
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  std::string brief = "--gtest_brief=1";
+  char* argv[] = {self.data(), filterArg.data(), disabled.data(), brief.data(), nullptr};
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Keyring, NoSecretServiceFailsFast) {
+  const auto start = Clock::now();
+  EXPECT_EQ(RunChild("KeyringChild.DISABLED_NoBus", "unix:path=/nonexistent/vorn-test-bus"), 0);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+}
+
+// A bus that takes the connection and never answers: the call gives up at the time limit.
+TEST(Keyring, SilentBusIsBoundedInTime) {
+  const std::string dir = (std::filesystem::temp_directory_path() / ("vorn-silent-bus-" + std::to_string(::getpid())));
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/bus";
+  int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof addr.sun_path);
+  path.copy(addr.sun_path, path.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+
+  const auto start = Clock::now();
+  EXPECT_EQ(RunChild("KeyringChild.DISABLED_SilentBus", "unix:path=" + path), 0);
+  EXPECT_LT(Clock::now() - start, kKeyringCallTimeout + std::chrono::seconds(2));
+  ::close(listener);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(KeyringChild, DISABLED_NoBus) {
+  ResetForTesting();
+  SetKeyringBackendForTesting(nullptr);
+  (void)Init("vorn", "VORN");  // only the names matter here
+  const auto start = Clock::now();
+  EXPECT_FALSE(KeyringAvailable());
+  EXPECT_EQ(GetKeyringValue("bearer-auth"), "");
+  SecurityConfig sec;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(StoreSecret("bearer-auth", "tok", sec).Text(), "OS keychain unavailable");
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(sec.BearerAuth, "tok");
+  Result<std::string> got = defaultKeyring().Get("vorn", "bearer-auth");
+  ASSERT_FALSE(got);
+  EXPECT_FALSE(Is(got.error(), ErrKeyringNotFound()));
+  EXPECT_TRUE(got.error().Text().starts_with("secret service: ")) << got.error().Text();
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(KeyringChild, DISABLED_SilentBus) {
+  const auto start = Clock::now();
+  Result<std::string> got = defaultKeyring().Get("vorn", "bearer-auth");
+  const auto took = Clock::now() - start;
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error().Text(), "secret service: no answer within 3 seconds");
+  EXPECT_GE(took, kKeyringCallTimeout);
+  EXPECT_LT(took, kKeyringCallTimeout + std::chrono::seconds(1));
+}
+
+}  // namespace
+}  // namespace vorn::config
