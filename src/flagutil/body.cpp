@@ -1,0 +1,279 @@
+// Whole-body input: resolving the --body text, reading standard input without blocking on a terminal (and,
+// in agent mode, without waiting long for a pipe), and merging one-of defaults into bodies.
+#include "flagutil/body.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <istream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "base/gofmt.h"
+#include "flagutil/flags.h"
+#include "json/json.h"
+
+namespace vorn::flagutil {
+
+namespace utils = sdk::utils;
+
+namespace {
+
+std::string SysText(int err) {
+  std::string text = std::strerror(err);
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+Result<std::string> ReadFd(int fd, std::string_view name) {
+  std::string out;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      return out;
+    } else if (errno != EINTR) {
+      return Fail(NewError(Format("read %s: %s", name, SysText(errno))));
+    }
+  }
+}
+
+class ProcessStdin final : public StdinSource {
+ public:
+  Kind Stat() override {
+    struct stat st;
+    if (::fstat(STDIN_FILENO, &st) != 0) return Kind::kUnknown;
+    if (S_ISCHR(st.st_mode)) return Kind::kCharDevice;
+    if (S_ISREG(st.st_mode)) return Kind::kRegularFile;
+    return Kind::kOther;
+  }
+  Result<std::string> ReadAll() override { return ReadFd(STDIN_FILENO, "/dev/stdin"); }
+};
+
+std::mutex& SourceMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::shared_ptr<StdinSource>& SourceSlot() {
+  static std::shared_ptr<StdinSource> slot = std::make_shared<ProcessStdin>();
+  return slot;
+}
+
+std::shared_ptr<StdinSource> CurrentSource() {
+  std::lock_guard<std::mutex> lock(SourceMutex());
+  return SourceSlot();
+}
+
+std::atomic<bool>& Deadline() {
+  static std::atomic<bool> enabled{false};
+  return enabled;
+}
+
+Result<std::string> ReadStream(std::istream& in) {
+  std::string out;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    out.append(buf, static_cast<size_t>(in.gcount()));
+    if (in.eof()) break;
+  }
+  if (in.bad()) return Fail(NewError("read error on input stream"));
+  return out;
+}
+
+// The one-slot hand-over between the abandoned-or-awaited reader and the command's thread.
+struct ReadSlot {
+  std::mutex m;
+  std::condition_variable cv;
+  std::optional<Result<std::string>> result;
+};
+
+// A JSON object as (key, raw text) pairs in input order; nullopt for anything else, null included.
+std::optional<std::vector<std::pair<std::string, std::string>>> ObjectMembers(std::string_view text) {
+  auto doc = json::Document::ParseView(text);
+  if (!doc || doc->root().type != json::Type::Object) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const json::Member& m : doc->root().members) out.emplace_back(std::string(m.key), std::string(m.value->raw));
+  return out;
+}
+
+bool HasKey(const std::vector<std::pair<std::string, std::string>>& members, std::string_view key) {
+  for (const auto& m : members) {
+    if (m.first == key) return true;
+  }
+  return false;
+}
+
+std::vector<std::string_view> SplitDots(std::string_view path) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (;;) {
+    size_t dot = path.find('.', start);
+    out.push_back(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
+    if (dot == std::string_view::npos) return out;
+    start = dot + 1;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<StdinSource> SetStdinSource(std::shared_ptr<StdinSource> source) {
+  if (!source) source = std::make_shared<ProcessStdin>();
+  std::lock_guard<std::mutex> lock(SourceMutex());
+  return std::exchange(SourceSlot(), std::move(source));
+}
+
+void SetStdinReadDeadline(bool enabled) { Deadline().store(enabled); }
+
+Result<std::string> readWholeFile(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SysText(errno))));
+  auto data = ReadFd(fd, path);
+  ::close(fd);
+  return data;
+}
+
+Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::string_view flagName,
+                                         std::string_view text) {
+  if (text.starts_with("@@")) return std::string(text.substr(1));
+  if (text == "@-") {
+    auto data = cmd.HasInput() ? ReadStream(cmd.InOrStdin()) : CurrentSource()->ReadAll();
+    if (!data) return Fail(WithCLIValidation(Errorf("failed to read stdin for --%s @-: %w", flagName, data.error())));
+    return data;
+  }
+  if (text.size() > 1 && text[0] == '@') {
+    auto data = readWholeFile(std::string(text.substr(1)));
+    if (!data) return Fail(WithCLIValidation(Errorf("failed to read file for --%s: %w", flagName, data.error())));
+    return data;
+  }
+  return std::string(text);
+}
+
+Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view flagName) {
+  if (cmd.HasInput()) return ReadStream(cmd.InOrStdin());
+  std::shared_ptr<StdinSource> source = CurrentSource();
+  switch (source->Stat()) {
+    case StdinSource::Kind::kUnknown:
+    case StdinSource::Kind::kCharDevice:
+      return std::string();
+    case StdinSource::Kind::kRegularFile:
+      return source->ReadAll();
+    case StdinSource::Kind::kOther:
+      break;
+  }
+  if (!Deadline().load()) {
+    auto data = source->ReadAll();
+    if (!data) return Fail(Errorf("failed to read stdin: %w", data.error()));
+    return data;
+  }
+  // The reader owns standard input from here on: if the timer wins, it is left to finish (or not) on its own,
+  // holding its own references so that nothing it touches goes away under it.
+  auto slot = std::make_shared<ReadSlot>();
+  std::thread([slot, source] {
+    auto data = source->ReadAll();
+    std::lock_guard<std::mutex> lock(slot->m);
+    slot->result.emplace(std::move(data));
+    slot->cv.notify_all();
+  }).detach();
+  std::unique_lock<std::mutex> lock(slot->m);
+  if (!slot->cv.wait_for(lock, std::chrono::nanoseconds(kStdinBodyTimeout.nanos),
+                         [&] { return slot->result.has_value(); })) {
+    return Fail(MakeError<StdinTimeoutError>(std::string(flagName)));
+  }
+  Result<std::string> data = std::move(*slot->result);
+  if (!data) return Fail(Errorf("failed to read stdin: %w", data.error()));
+  return data;
+}
+
+std::string applyUnionDefaults(std::string_view body, const UnionMeta* u) {
+  if (u == nullptr || u->DefaultJSON.empty() || u->VariantKeys.empty()) return std::string(body);
+  auto members = ObjectMembers(body);
+  if (!members) return std::string(body);
+  for (std::string_view key : u->VariantKeys) {
+    if (HasKey(*members, key)) return std::string(body);
+  }
+  auto defaults = ObjectMembers(u->DefaultJSON);
+  if (!defaults) return std::string(body);
+  for (auto& d : *defaults) {
+    if (!HasKey(*members, d.first)) members->push_back(std::move(d));
+  }
+  auto out = json::WriteObject(std::move(*members));
+  if (!out) return std::string(body);
+  return std::move(*out);
+}
+
+std::pair<std::vector<std::string>, bool> jsonKeyPathForFields(const utils::TypeDesc* type,
+                                                               std::span<const std::string_view> names) {
+  std::vector<std::string> keys;
+  for (std::string_view name : names) {
+    while (type != nullptr && type->kind == utils::Kind::Optional) type = type->elem;
+    if (type == nullptr || type->kind != utils::Kind::Record) return {{}, false};
+    const utils::ResolvedType& rt = utils::Resolve(*type);
+    int idx = rt.FieldIndex(name);
+    if (idx < 0) return {{}, false};
+    const utils::ResolvedField& f = rt.fields[static_cast<size_t>(idx)];
+    std::string key = utils::LookupTag(f.tag, "json").value_or("");
+    key = key.substr(0, key.find(','));
+    if (key.empty() || key == "-") return {{}, false};
+    keys.push_back(std::move(key));
+    type = f.type;
+  }
+  return {std::move(keys), true};
+}
+
+std::string mergeUnionDefaultAtPath(std::string_view body, std::span<const std::string> keys, const UnionMeta& u) {
+  if (keys.empty()) return applyUnionDefaults(body, &u);
+  auto members = ObjectMembers(body);
+  if (!members) return std::string(body);
+  for (auto& m : *members) {
+    if (m.first != keys[0]) continue;
+    std::string merged = mergeUnionDefaultAtPath(m.second, keys.subspan(1), u);
+    if (merged == m.second) return std::string(body);
+    m.second = std::move(merged);
+    auto out = json::WriteObject(std::move(*members));
+    if (!out) return std::string(body);
+    return std::move(*out);
+  }
+  return std::string(body);
+}
+
+std::string applyNestedUnionDefaults(std::string_view body, std::span<const FlagMeta> table, std::string_view bodyField,
+                                     const utils::TypeDesc* bodyType) {
+  std::string out(body);
+  for (const FlagMeta& row : table) {
+    if (row.Kind != FlagKindUnion || row.Union == nullptr || row.Union->DefaultJSON.empty() ||
+        row.Union->VariantKeys.empty()) {
+      continue;
+    }
+    std::string_view rel;
+    if (!bodyField.empty()) {
+      if (row.FieldPath.size() <= bodyField.size() + 1 || !row.FieldPath.starts_with(bodyField) ||
+          row.FieldPath[bodyField.size()] != '.') {
+        continue;
+      }
+      rel = row.FieldPath.substr(bodyField.size() + 1);
+    } else {
+      if (row.FieldPath.empty()) continue;
+      rel = row.FieldPath;
+    }
+    std::vector<std::string_view> names = SplitDots(rel);
+    auto [keys, ok] = jsonKeyPathForFields(bodyType, names);
+    if (!ok) continue;
+    out = mergeUnionDefaultAtPath(out, keys, *row.Union);
+  }
+  return out;
+}
+
+}  // namespace vorn::flagutil

@@ -1,0 +1,71 @@
+// Whole-body input of operation commands: the --body flag's text ("@path", "@-", "@@"), a body piped or
+// redirected into standard input, and the default JSON merged into one-of bodies that name no variant.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "flagutil/meta.h"
+#include "sdk/utils/descriptor.h"
+
+namespace vorn::flagutil {
+
+// The process's standard input as the body reader sees it. The real one queries file descriptor 0; tests
+// install their own.
+class StdinSource {
+ public:
+  enum class Kind {
+    kUnknown,      // the status query failed
+    kCharDevice,   // a terminal or a device such as the null device
+    kRegularFile,  // input redirected from a file
+    kOther,        // a pipe or a socket
+  };
+  virtual ~StdinSource() = default;
+  virtual Kind Stat() = 0;
+  // Reads to the end; may block as long as the writer keeps the input open.
+  virtual Result<std::string> ReadAll() = 0;
+};
+
+// Installs the standard-input source and returns the previous one; nullptr restores the process's own.
+// A reader abandoned after the time limit keeps its source alive until it finishes.
+std::shared_ptr<StdinSource> SetStdinSource(std::shared_ptr<StdinSource> source);
+
+// The body text of the whole-body flag: "@@x" gives "@x", "@-" the command's whole input stream, "@path"
+// the named file, anything else (empty text and "@" alone included) itself.
+Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::string_view flagName, std::string_view text);
+
+// A body piped or redirected into standard input; empty for a terminal or device, or when the status cannot
+// be read. With the time limit on (agent mode), a pipe that does not end within kStdinBodyTimeout fails with
+// StdinTimeoutError.
+Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view flagName);
+
+// The whole file at path, with the system's error texts ("open PATH: no such file or directory").
+Result<std::string> readWholeFile(const std::string& path);
+
+// Switches the standard-input time limit; the root's pre-run sets it to whether agent mode is on.
+void SetStdinReadDeadline(bool enabled);
+
+// Adds the union's DefaultJSON members to a JSON object body that names none of its VariantKeys; any other
+// input comes back unchanged.
+std::string applyUnionDefaults(std::string_view body, const UnionMeta* u);
+
+// The same for every union row of the table that lies below the body field (bodyField empty: the request
+// itself is the body), merged at the JSON path of its field inside the body. bodyType is the body's type.
+std::string applyNestedUnionDefaults(std::string_view body, std::span<const FlagMeta> table, std::string_view bodyField,
+                                     const sdk::utils::TypeDesc* bodyType);
+
+// The JSON keys of a path of field names below type; false (and no keys) when a step is not a record field
+// with a JSON name.
+std::pair<std::vector<std::string>, bool> jsonKeyPathForFields(const sdk::utils::TypeDesc* type,
+                                                               std::span<const std::string_view> names);
+
+// applyUnionDefaults applied to the member reached through keys; an absent member is not created.
+std::string mergeUnionDefaultAtPath(std::string_view body, std::span<const std::string> keys, const UnionMeta& u);
+
+}  // namespace vorn::flagutil

@@ -1,0 +1,667 @@
+// The request builder: body first, then one builder per flag row, then the required-union check; the kind
+// rules and validators of the builders; the dotted field-path walker they all write through.
+#include "flagutil/build.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "base/base64.h"
+#include "base/gofmt.h"
+#include "base/timeval.h"
+#include "base/utf8.h"
+#include "flagutil/body.h"
+#include "flagutil/flags.h"
+#include "flagutil/keys.h"
+#include "flagutil/unionflags.h"
+#include "sdk/optionalnullable/optionalnullable.h"
+#include "sdk/types/date.h"
+#include "sdk/utils/codec.h"
+
+namespace vorn::flagutil {
+
+namespace utils = sdk::utils;
+using cmdline::Command;
+using utils::Kind;
+using utils::List;
+using utils::TypeDesc;
+using utils::Value;
+using State = utils::Value::State;
+
+namespace {
+
+std::vector<std::string_view> SplitOn(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (;;) {
+    size_t at = s.find(sep, start);
+    out.push_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return out;
+    start = at + 1;
+  }
+}
+
+std::string_view TrimSpace(std::string_view s) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string Join(std::span<const std::string_view> values, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += sep;
+    out += values[i];
+  }
+  return out;
+}
+
+// The kind names a path-walk error shows for a value that is not a record.
+std::string_view WalkKindName(const TypeDesc* t) {
+  switch (t->kind) {
+    case Kind::Text:
+    case Kind::TextEnum:
+      return "string";
+    case Kind::Bool:
+      return "bool";
+    case Kind::Int64:
+    case Kind::IntEnum:
+      return "int64";
+    case Kind::Double:
+      return "float64";
+    case Kind::List:
+    case Kind::Bytes:
+    case Kind::RawJSON:
+      return "slice";
+    case Kind::Map:
+    case Kind::OptionalNullable:
+      return "map";
+    case Kind::Any:
+    case Kind::ByteStream:
+    case Kind::EventStream:
+      return "interface";
+    case Kind::Optional:
+      return "ptr";
+    default:
+      return "struct";
+  }
+}
+
+const TypeDesc* RootType(const Value& root) {
+  if (root.state() == State::Record) return root.asRecord().type;
+  if (root.state() == State::Union) return root.asUnion().type;
+  return nullptr;
+}
+
+const TypeDesc& ListOf(const TypeDesc& elem) {
+  auto t = utils::ResolveTypeExpr("[]" + utils::GoTypeName(elem), "");
+  return **t;
+}
+
+// Converts a value of type from to type to, keeping its representation; nullopt when it does not convert.
+std::optional<Value> Convert(const Value& v, const TypeDesc& from, const TypeDesc& to) {
+  auto isText = [](Kind k) { return k == Kind::Text || k == Kind::TextEnum; };
+  auto isNumber = [](Kind k) { return k == Kind::Int64 || k == Kind::IntEnum || k == Kind::Double; };
+  if (isText(from.kind) && isText(to.kind)) return v;
+  if (from.kind == Kind::Bytes && to.kind == Kind::Bytes) return v;
+  if (from.kind == Kind::Bool && to.kind == Kind::Bool) return v;
+  if (from.kind == to.kind && (from.kind == Kind::DateTime || from.kind == Kind::Date)) return v;
+  if (isNumber(from.kind) && isNumber(to.kind)) {
+    if (to.kind == Kind::Double) return v.state() == State::Int ? Value::Double(static_cast<double>(v.asInt())) : v;
+    if (v.state() == State::Double) return Value::Int(static_cast<int64_t>(v.asDouble()));
+    return v;
+  }
+  return std::nullopt;
+}
+
+// The walk shared by setFieldByPath and navigateToField: the field named by the last name of the path.
+Result<FieldRef> Walk(Value& root, std::string_view path) {
+  Value* cur = &root;
+  const TypeDesc* curType = RootType(root);
+  if (curType == nullptr) return Fail(Errorf("expected struct at %q in path %q, got %s", path, path, "invalid"));
+  std::vector<std::string_view> names = SplitOn(path, '.');
+  for (size_t i = 0; i < names.size(); ++i) {
+    std::string_view name = names[i];
+    while (curType->kind == Kind::Optional) {
+      curType = curType->elem;
+      if (cur->absent()) *cur = sdk::optionalnullable::ZeroOf(*curType);
+    }
+    if (curType->kind != Kind::Record) {
+      return Fail(Errorf("expected struct at %q in path %q, got %s", name, path, WalkKindName(curType)));
+    }
+    if (cur->absent()) *cur = Value::MakeRecord(*curType);
+    const utils::ResolvedType& rt = utils::Resolve(*curType);
+    int idx = rt.FieldIndex(name);
+    if (idx < 0) {
+      return Fail(Errorf("field %q not found at path %q (target type: %s)", name, path, utils::GoTypeName(*curType)));
+    }
+    const utils::ResolvedField& f = rt.fields[static_cast<size_t>(idx)];
+    Value& slot = cur->slot(static_cast<size_t>(idx));
+    if (i + 1 == names.size()) return FieldRef{&slot, f.type, f.tag, f.name};
+    cur = &slot;
+    curType = f.type;
+  }
+  return Fail(Errorf("field %q not found at path %q (target type: %s)", path, path, utils::GoTypeName(*curType)));
+}
+
+bool ShouldWrite(const FlagMeta& row, bool given) {
+  return (!row.Optional || given || row.HasDefault) && (given || row.Required || row.HasDefault);
+}
+
+Error Missing(const FlagMeta& row) { return MakeError<MissingRequiredFlagError>(std::string(row.FlagName)); }
+
+std::string BaseName(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  if (path.empty()) return ".";
+  if (path == "/") return "/";
+  size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+// A new file record of type t (the held type of a file field) with Content and FileName filled.
+Value FileRecord(const TypeDesc& t, std::string content, std::string fileName) {
+  const TypeDesc* rt = utils::Deref(&t);
+  Value rec = Value::MakeRecord(*rt);
+  const utils::ResolvedType& r = utils::Resolve(*rt);
+  if (int i = r.FieldIndex("Content"); i >= 0) rec.slot(static_cast<size_t>(i)) = Value::Text(std::move(content));
+  if (int i = r.FieldIndex("FileName"); i >= 0) rec.slot(static_cast<size_t>(i)) = Value::Text(std::move(fileName));
+  return rec;
+}
+
+bool TagSaysString(std::string_view tag, std::string_view key) {
+  std::optional<std::string> v = utils::LookupTag(tag, key);
+  return v && *v == "string";
+}
+
+}  // namespace
+
+bool FieldRef::Optional() const { return type != nullptr && type->kind == Kind::Optional; }
+
+const TypeDesc* FieldRef::HeldType() const { return Optional() ? type->elem : type; }
+
+// ---- path walker ----
+
+Result<FieldRef> navigateToField(Value& root, std::string_view path) { return Walk(root, path); }
+
+Error setFieldByPath(Value& root, std::string_view path, const TypeDesc& valueType, Value value) {
+  auto ref = Walk(root, path);
+  if (!ref) return ref.error();
+  const TypeDesc* target = ref->HeldType();
+  if (target->kind == Kind::List && valueType.kind == Kind::List && value.state() == State::List) {
+    List converted;
+    for (const Value& item : value.asList()) {
+      auto c = Convert(item, *valueType.elem, *target->elem);
+      if (!c) {
+        return Errorf("cannot convert slice element %s to %s for field %q at path %q",
+                      utils::GoTypeName(*valueType.elem), utils::GoTypeName(*target->elem), ref->name, path);
+      }
+      converted.push_back(std::move(*c));
+    }
+    *ref->value = Value::MakeList(std::move(converted));
+    return {};
+  }
+  auto c = Convert(value, valueType, *target);
+  if (!c) {
+    return Errorf("cannot convert %s to %s for field %q at path %q", utils::GoTypeName(valueType),
+                  utils::GoTypeName(*target), ref->name, path);
+  }
+  *ref->value = std::move(*c);
+  return {};
+}
+
+Error unmarshalIntoField(const FieldRef& field, std::string_view bytes) {
+  Value fresh;
+  if (auto r = utils::UnmarshalJSON(bytes, fresh, *field.HeldType(), {}, true); !r) return r.error();
+  *field.value = std::move(fresh);
+  return {};
+}
+
+// ---- validators ----
+
+Error validateStringLength(const FlagMeta& row, std::string_view value, bool given) {
+  if (!given || row.MinLength <= 0) return {};
+  if (value.empty()) {
+    return Errorf(
+        "invalid value for --%s: empty (the schema requires at least %d character(s)); omit the flag to leave the "
+        "field unset",
+        row.FlagName, row.MinLength);
+  }
+  if (static_cast<int64_t>(utf8::RuneCount(value)) < row.MinLength) {
+    return Errorf("invalid value for --%s: %q is shorter than the minimum length %d", row.FlagName, value,
+                  row.MinLength);
+  }
+  return {};
+}
+
+Error validateFiniteNumber(const FlagMeta& row, double value, bool given) {
+  if (!given || std::isfinite(value)) return {};
+  std::string text = std::isnan(value) ? "NaN" : value > 0 ? "+Inf" : "-Inf";
+  return Errorf("invalid value for --%s: %s is not a finite number", row.FlagName, text);
+}
+
+Error validateNumericBounds(const FlagMeta& row, double value, bool given) {
+  if (!given) return {};
+  if (row.HasMinimum && value < row.Minimum) {
+    return Errorf("invalid value for --%s: %s is below the minimum %s", row.FlagName, FormatFloatF(value),
+                  FormatFloatF(row.Minimum));
+  }
+  if (row.HasMaximum && value > row.Maximum) {
+    return Errorf("invalid value for --%s: %s is above the maximum %s", row.FlagName, FormatFloatF(value),
+                  FormatFloatF(row.Maximum));
+  }
+  return {};
+}
+
+Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given) {
+  if (row.EnumValues.empty() || (value.empty() && !given)) return {};
+  std::string options = Join(row.EnumValues, ", ");
+  if (value.empty()) {
+    return Errorf("invalid value for --%s: empty; valid options: %s (omit the flag to leave the field unset)",
+                  row.FlagName, options);
+  }
+  for (std::string_view v : row.EnumValues) {
+    if (v == value) return {};
+  }
+  return Errorf("invalid value for --%s: %q; valid options: %s", row.FlagName, value, options);
+}
+
+// ---- builders ----
+
+Error buildStringField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+  if (Error e = enforceStrictOrWarn(cmd, validateStringLength(row, text, given))) return e;
+  if (row.Required && !given) return Missing(row);
+  if (!ShouldWrite(row, given)) return {};
+  return setFieldByPath(root, row.FieldPath, utils::kText, Value::Text(std::move(text)));
+}
+
+Error buildBoolField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [value, given] = GetBoolFlag(cmd, row.FlagName);
+  if (row.Required && !given) return Missing(row);
+  if (!ShouldWrite(row, given)) return {};
+  return setFieldByPath(root, row.FieldPath, utils::kBool, Value::Bool(value));
+}
+
+Error buildInt64Field(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [value, given] = GetInt64Flag(cmd, row.FlagName);
+  if (row.Required && !given) return Missing(row);
+  if (Error e = validateFiniteNumber(row, static_cast<double>(value), given)) return e;
+  if (Error e = enforceStrictOrWarn(cmd, validateNumericBounds(row, static_cast<double>(value), given))) return e;
+  if (!ShouldWrite(row, given)) return {};
+  return setFieldByPath(root, row.FieldPath, utils::kInt64, Value::Int(value));
+}
+
+Error buildFloat64Field(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [value, given] = GetFloat64Flag(cmd, row.FlagName);
+  if (row.Required && !given) return Missing(row);
+  if (Error e = validateFiniteNumber(row, value, given)) return e;
+  if (Error e = enforceStrictOrWarn(cmd, validateNumericBounds(row, value, given))) return e;
+  if (!ShouldWrite(row, given)) return {};
+  return setFieldByPath(root, row.FieldPath, utils::kDouble, Value::Double(value));
+}
+
+Error buildStringArrayField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [values, given] = GetStringArrayFlag(cmd, row.FlagName);
+  if (row.Required && values.empty()) return Missing(row);
+  if (!given) return {};
+  List items;
+  for (std::string& v : values) items.push_back(Value::Text(std::move(v)));
+  return setFieldByPath(root, row.FieldPath, ListOf(utils::kText), Value::MakeList(std::move(items)));
+}
+
+Error buildDateTimeField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+  if (row.Required && text.empty()) return Missing(row);
+  if (!ShouldWrite(row, given) || text.empty()) return {};
+  auto t = ParseRFC3339(text);
+  if (!t) {
+    return Errorf("invalid value for --%s: expected RFC3339 format (e.g., 2024-01-15T10:30:00Z), got %q", row.FlagName,
+                  text);
+  }
+  if (auto ref = navigateToField(root, row.FieldPath); ref && ref->HeldType()->kind == Kind::DateTime) {
+    *ref->value = Value::Time(*t);
+    return {};
+  }
+  return setFieldByPath(root, row.FieldPath, utils::kText, Value::Text(std::move(text)));
+}
+
+Error buildDateField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+  if (row.Required && text.empty()) return Missing(row);
+  if (!ShouldWrite(row, given) || text.empty()) return {};
+  auto d = sdk::types::Date::Parse(text);
+  if (!d) {
+    return Errorf("invalid value for --%s: expected date format (e.g., 2024-01-15), got %q", row.FlagName, text);
+  }
+  if (auto ref = navigateToField(root, row.FieldPath); ref && ref->HeldType()->kind == Kind::Date) {
+    *ref->value = d->ToValue();
+    return {};
+  }
+  return setFieldByPath(root, row.FieldPath, utils::kText, Value::Text(std::move(text)));
+}
+
+Error buildEnumField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+  if (Error e = validateEnumValue(row, text, given)) return e;
+  if (row.Required && !given) return Missing(row);
+  if (!ShouldWrite(row, given)) return {};
+  return setFieldByPath(root, row.FieldPath, utils::kText, Value::Text(std::move(text)));
+}
+
+Error buildIntEnumField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+  if (Error e = validateEnumValue(row, text, given)) return e;
+  if (row.Required && text.empty()) return Missing(row);
+  if (!ShouldWrite(row, given) || text.empty()) return {};
+  int64_t value = 0;
+  bool ok = !text.empty();
+  size_t i = (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  ok = ok && i < text.size();
+  for (; ok && i < text.size(); ++i) ok = text[i] >= '0' && text[i] <= '9';
+  if (ok) {
+    errno = 0;
+    long long parsed = std::strtoll(text.c_str(), nullptr, 10);
+    ok = errno != ERANGE;
+    value = parsed;
+  }
+  if (!ok)
+    return Errorf("expected integer enum value for --%s: valid values: %s", row.FlagName, Join(row.EnumValues, ", "));
+  return setFieldByPath(root, row.FieldPath, utils::kInt64, Value::Int(value));
+}
+
+Error buildJSONField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+  if (row.Required && text.empty()) return Missing(row);
+  if (!(!row.Optional || given) || text.empty()) return {};
+  auto ref = navigateToField(root, row.FieldPath);
+  if (!ref) return Errorf("failed to navigate to field for --%s: %w", row.FlagName, ref.error());
+  const TypeDesc* type = ref->type;
+  if (text == "null") {
+    switch (type->kind) {
+      case Kind::OptionalNullable:
+        *ref->value = Value::Null();
+        return {};
+      case Kind::Record:
+      case Kind::Union:
+      case Kind::Date:
+      case Kind::DateTime:
+      case Kind::RawJSON: {
+        // Types with JSON decoding of their own decide what null means for them.
+        Value fresh;
+        if (auto r = utils::UnmarshalJSON("null", fresh, *type, {}, true); !r) {
+          return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
+        }
+        *ref->value = std::move(fresh);
+        return {};
+      }
+      case Kind::Optional:
+      case Kind::Any:
+        *ref->value = Value();
+        return {};
+      default:
+        break;
+    }
+  }
+  const TypeDesc* held = ref->HeldType();
+  if (held->kind != Kind::Any) {
+    std::string input = text;
+    if ((TagSaysString(row.Annotations, "bigint") || TagSaysString(row.Annotations, "decimal")) &&
+        !(input.starts_with('"') || input.starts_with('[') || input.starts_with('{'))) {
+      input = "\"" + input + "\"";
+    }
+    Value fresh;
+    if (auto r = utils::UnmarshalJsonFromString(input, fresh, *held, row.Annotations); !r) {
+      return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
+    }
+    *ref->value = std::move(fresh);
+    return {};
+  }
+  Value any;
+  if (auto r = utils::UnmarshalJSON(text, any, utils::kAny, {}, true); !r) {
+    *ref->value = Value::Text(text);
+  } else if (any.isNull() || any.absent()) {
+    *ref->value = Value();
+  } else {
+    *ref->value = std::move(any);
+  }
+  return {};
+}
+
+Error buildFileField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [path, given] = GetStringFlag(cmd, row.FlagName);
+  bool present = given && !path.empty();
+  if (row.Required && !present) return Missing(row);
+  if (!present) return {};
+  auto data = readWholeFile(path);
+  if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
+  auto ref = navigateToField(root, row.FieldPath);
+  if (!ref) return Errorf("failed to navigate to field for --%s: %w", row.FlagName, ref.error());
+  *ref->value = FileRecord(*ref->HeldType(), std::move(*data), BaseName(path));
+  return {};
+}
+
+Error buildFileArrayField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+  bool present = given && !text.empty();
+  if (row.Required && !present) return Missing(row);
+  if (!present) return {};
+  auto ref = navigateToField(root, row.FieldPath);
+  if (!ref) return Errorf("failed to navigate to field for --%s: %w", row.FlagName, ref.error());
+  const TypeDesc* list = ref->HeldType();
+  if (list->kind != Kind::List) return Errorf("field %s is not a slice type for --%s", row.FieldPath, row.FlagName);
+  List files;
+  for (std::string_view item : SplitOn(text, ',')) {
+    item = TrimSpace(item);
+    if (item.empty()) continue;
+    std::string_view path = item;
+    std::string name;
+    if (size_t at = item.find(";fileName="); at != std::string_view::npos) {
+      path = item.substr(0, at);
+      name = std::string(item.substr(at + std::string_view(";fileName=").size()));
+    }
+    auto data = readWholeFile(std::string(path));
+    if (!data) {
+      return WithCLIValidation(Errorf("failed to read file %q for --%s: %w", path, row.FlagName, data.error()));
+    }
+    files.push_back(FileRecord(*list->elem, std::move(*data), name.empty() ? BaseName(path) : name));
+  }
+  *ref->value = Value::MakeList(std::move(files));
+  return {};
+}
+
+Error buildBytesField(const Command& cmd, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+  if (row.Required && text.empty()) return Missing(row);
+  if (!ShouldWrite(row, given) || text.empty()) return {};
+  std::string bytes;
+  std::string_view t = text;
+  if (t.starts_with("file:")) {
+    auto data = readWholeFile(std::string(t.substr(5)));
+    if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
+    bytes = std::move(*data);
+  } else if (t.starts_with("b64:")) {
+    std::string_view encoded = t.substr(4);
+    Error last;
+    bool ok = false;
+    for (base64::Encoding enc : {base64::kStd, base64::kRawStd, base64::kURL, base64::kRawURL}) {
+      auto d = base64::Decode(encoded, enc);
+      if (d) {
+        bytes = std::move(*d);
+        ok = true;
+        break;
+      }
+      last = d.error();
+    }
+    if (!ok) return Errorf("invalid base64 for --%s: %w", row.FlagName, last);
+  } else {
+    bytes = std::move(text);
+  }
+  return setFieldByPath(root, row.FieldPath, utils::kBytes, Value::Text(std::move(bytes)));
+}
+
+Error buildFieldOnValue(const Command& cmd, Value& root, const FlagMeta& row) {
+  switch (row.Kind) {
+    case FlagKindString:
+      return buildStringField(cmd, root, row);
+    case FlagKindBool:
+      return buildBoolField(cmd, root, row);
+    case FlagKindInt64:
+      return buildInt64Field(cmd, root, row);
+    case FlagKindFloat64:
+      return buildFloat64Field(cmd, root, row);
+    case FlagKindStringArray:
+      return buildStringArrayField(cmd, root, row);
+    case FlagKindDateTime:
+      return buildDateTimeField(cmd, root, row);
+    case FlagKindDate:
+      return buildDateField(cmd, root, row);
+    case FlagKindEnum:
+      return buildEnumField(cmd, root, row);
+    case FlagKindIntEnum:
+      return buildIntEnumField(cmd, root, row);
+    case FlagKindJSON:
+      return buildJSONField(cmd, root, row);
+    case FlagKindFile:
+      return buildFileField(cmd, root, row);
+    case FlagKindFileArray:
+      return buildFileArrayField(cmd, root, row);
+    case FlagKindBytes:
+      return buildBytesField(cmd, root, row);
+    default:
+      return {};
+  }
+}
+
+// ---- the request ----
+
+FlagTable relaxRequiredForBodyFields(std::span<const FlagMeta> table, std::string_view bodyField, bool clearDefaults) {
+  FlagTable out(table);
+  for (FlagMeta& row : out.rows_) {
+    bool under = bodyField.empty() || row.FieldPath == bodyField ||
+                 (row.FieldPath.size() > bodyField.size() && row.FieldPath.starts_with(bodyField) &&
+                  row.FieldPath[bodyField.size()] == '.');
+    if (!under) continue;
+    row.Required = false;
+    if (clearDefaults) row.HasDefault = false;
+    if (row.Union != nullptr) {
+      auto copy = std::make_unique<UnionMeta>(*row.Union);
+      copy->Optional = true;
+      row.Union = copy.get();
+      out.unions_.push_back(std::move(copy));
+    }
+  }
+  return out;
+}
+
+namespace {
+
+struct BodyParse {
+  const Command& cmd;
+  const TypeDesc& requestType;
+  std::span<const FlagMeta> table;
+  std::string_view bodyField;
+
+  Error Parse(Value& root, const std::string& text, const std::string& label) const {
+    if (bodyField.empty()) {
+      std::string merged = applyNestedUnionDefaults(text, table, "", &requestType);
+      if (auto r = utils::UnmarshalJSON(merged, root, requestType, {}, true); !r) {
+        return Errorf("failed to parse %s as JSON: %w", label, r.error());
+      }
+      return enforceStrictOrWarn(cmd, verifyBodyKeys(label, text, root, requestType, nullptr));
+    }
+    const UnionMeta* bodyUnion = nullptr;
+    for (const FlagMeta& row : table) {
+      if (row.Kind == FlagKindUnion && row.Union != nullptr && row.FieldPath == bodyField) {
+        bodyUnion = row.Union;
+        break;
+      }
+    }
+    auto ref = navigateToField(root, bodyField);
+    if (!ref) return Errorf("failed to resolve body field %q: %w", bodyField, ref.error());
+    std::string merged = applyUnionDefaults(text, bodyUnion);
+    merged = applyNestedUnionDefaults(merged, table, bodyField, ref->type);
+    if (Error e = unmarshalIntoField(*ref, merged)) return Errorf("failed to parse %s as JSON: %w", label, e);
+    return enforceStrictOrWarn(cmd, verifyBodyKeys(label, text, *ref->value, *ref->type, bodyUnion));
+  }
+};
+
+bool AnyRowGiven(const Command& cmd, std::span<const FlagMeta> table) {
+  for (const FlagMeta& row : table) {
+    if (FlagChanged(cmd, row.FlagName)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std::span<const FlagMeta> table,
+                           std::string_view bodyField, std::string_view bodyFlag, const BuildOptions& options) {
+  Value root = requestType.kind == Kind::Union ? Value::MakeUnion(requestType) : Value::MakeRecord(requestType);
+  const bool checkUnions = !bodyField.empty() || !bodyFlag.empty() || !isJSONSerialized(requestType);
+
+  const FlagMeta* wholeBodyRow = nullptr;
+  if (!bodyField.empty()) {
+    for (const FlagMeta& row : table) {
+      if (row.FieldPath == bodyField && FlagChanged(cmd, row.FlagName)) wholeBodyRow = &row;
+    }
+  }
+
+  BodyParse parser{cmd, requestType, table, bodyField};
+  bool supplied = false;
+  if (!bodyFlag.empty() && FlagChanged(cmd, bodyFlag)) {
+    if (wholeBodyRow != nullptr) {
+      return Fail(Errorf("--%s and --%s both supply the whole request body; pass exactly one", bodyFlag,
+                         wholeBodyRow->FlagName));
+    }
+    auto text = ResolveBodyFlagValue(cmd, bodyFlag, GetStringFlag(cmd, bodyFlag).first);
+    if (!text) return Fail(text.error());
+    if (!text->empty()) {
+      if (Error e = parser.Parse(root, *text, "--" + std::string(bodyFlag))) return Fail(e);
+      supplied = true;
+    }
+  }
+  if (!supplied && !bodyFlag.empty() && wholeBodyRow == nullptr) {
+    auto data = ReadStdinBody(cmd, bodyFlag);
+    if (!data) return Fail(data.error());
+    if (!TrimSpace(*data).empty()) {
+      if (Error e = parser.Parse(root, *data, "stdin")) return Fail(e);
+      supplied = true;
+    }
+  }
+
+  std::optional<FlagTable> relaxed;
+  if (supplied) {
+    relaxed = relaxRequiredForBodyFields(table, bodyField, true);
+  } else if (bodyField.empty() && options.promptingWillRun && !AnyRowGiven(cmd, table)) {
+    // Only the prompting layer may stand in for required inputs; without it they fail below.
+    relaxed = relaxRequiredForBodyFields(table, "", false);
+  }
+  std::span<const FlagMeta> rows = relaxed ? relaxed->rows() : table;
+
+  for (const FlagMeta& row : rows) {
+    Error e;
+    if (row.Kind == FlagKindUnion) {
+      if (row.Union == nullptr) continue;
+      e = buildUnionField(cmd, root, row);
+    } else {
+      e = buildFieldOnValue(cmd, root, row);
+    }
+    if (e) return Fail(e);
+  }
+
+  if (checkUnions) {
+    if (bodyField.empty()) {
+      if (Error e = validateRequiredUnionFields(root, requestType, rows, bodyField, bodyFlag)) return Fail(e);
+    } else {
+      auto ref = navigateToField(root, bodyField);
+      if (!ref) return Fail(Errorf("failed to resolve body field %q: %w", bodyField, ref.error()));
+      if (Error e = validateRequiredUnionFields(*ref->value, *ref->type, rows, bodyField, bodyFlag)) return Fail(e);
+    }
+  }
+  return root;
+}
+
+}  // namespace vorn::flagutil

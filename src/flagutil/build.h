@@ -1,0 +1,96 @@
+// Turning a parsed command line into an operation's request value: a whole JSON body first, then one builder
+// per flag row, then the required-union check; and the dotted field-path walker the builders write through.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "flagutil/meta.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/value.h"
+
+namespace vorn::flagutil {
+
+// A writable reference to one field of a value tree: the slot and its declared type (wrappers included).
+struct FieldRef {
+  sdk::utils::Value* value = nullptr;
+  const sdk::utils::TypeDesc* type = nullptr;
+  std::string_view tag;   // the field's tag text
+  std::string_view name;  // the field's declared name
+
+  // The field is an optional reference (*T); HeldType() then gives T, else the type itself.
+  bool Optional() const;
+  const sdk::utils::TypeDesc* HeldType() const;
+};
+
+// A table copy that may hold private copies of union metadata.
+class FlagTable {
+ public:
+  FlagTable() = default;
+  explicit FlagTable(std::span<const FlagMeta> rows) : rows_(rows.begin(), rows.end()) {}
+  std::span<const FlagMeta> rows() const { return rows_; }
+  operator std::span<const FlagMeta>() const { return rows_; }
+
+ private:
+  friend FlagTable relaxRequiredForBodyFields(std::span<const FlagMeta>, std::string_view, bool);
+  std::vector<FlagMeta> rows_;
+  std::vector<std::unique_ptr<UnionMeta>> unions_;
+};
+
+struct BuildOptions {
+  // Whether the prompting layer will ask for the missing inputs of this run (a terminal, interaction on,
+  // agent mode off). Only then does a run with no flag of the table, no body and nothing piped skip the
+  // required checks; otherwise a missing required flag fails as usual.
+  bool promptingWillRun = false;
+};
+
+// Builds the request value of requestType (a record, or a union for a request that is itself a one-of
+// body). bodyField names the request's body field (empty: none, or the request is the body); bodyFlag the
+// whole-body flag (empty: none). The caller wraps every error as a CLI validation error.
+Result<sdk::utils::Value> BuildRequest(const cmdline::Command& cmd, const sdk::utils::TypeDesc& requestType,
+                                       std::span<const FlagMeta> table, std::string_view bodyField,
+                                       std::string_view bodyFlag, const BuildOptions& options = {});
+
+// A copy of the table with the rows under the body (bodyField empty: every row) no longer required, their
+// defaults dropped too when clearDefaults, and their union metadata copied with Optional set.
+FlagTable relaxRequiredForBodyFields(std::span<const FlagMeta> table, std::string_view bodyField, bool clearDefaults);
+
+// Writes one non-union row into root (a record value) by the row's kind.
+Error buildFieldOnValue(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+
+Error buildStringField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildBoolField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildInt64Field(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildFloat64Field(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildStringArrayField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildDateTimeField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildDateField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildEnumField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildIntEnumField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildJSONField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildFileField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildFileArrayField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildBytesField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+
+Error validateStringLength(const FlagMeta& row, std::string_view value, bool given);
+Error validateFiniteNumber(const FlagMeta& row, double value, bool given);
+Error validateNumericBounds(const FlagMeta& row, double value, bool given);
+Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given);
+
+// Writes value, whose type is valueType (kText, kBool, kInt64, kDouble, kBytes, a list of texts ...), at the
+// dotted path below root, creating absent optional records on the way and converting to the field's type.
+Error setFieldByPath(sdk::utils::Value& root, std::string_view path, const sdk::utils::TypeDesc& valueType,
+                     sdk::utils::Value value);
+
+// The field named by the path's last name, not stepped into (an absent optional field stays absent).
+Result<FieldRef> navigateToField(sdk::utils::Value& root, std::string_view path);
+
+// Decodes JSON bytes into a fresh value of the field's type (the held type of an optional field) and stores
+// it; on failure the decoder's error comes back and the field is unchanged.
+Error unmarshalIntoField(const FieldRef& field, std::string_view bytes);
+
+}  // namespace vorn::flagutil

@@ -1,0 +1,513 @@
+// Body-key verification with closest-key hints, the required-union walk, and the strict-or-warn decision.
+#include "flagutil/keys.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <cwctype>
+#include <ostream>
+#include <set>
+
+#include "base/gofmt.h"
+#include "base/utf8.h"
+#include "flagutil/flags.h"
+#include "json/json.h"
+#include "sdk/utils/codec.h"
+#include "sdk/utils/tags.h"
+
+namespace vorn::flagutil {
+
+namespace utils = sdk::utils;
+using utils::Kind;
+using utils::ResolvedField;
+using utils::TypeDesc;
+using utils::Value;
+using State = utils::Value::State;
+
+namespace {
+
+bool IsRecordLike(const TypeDesc* t) { return t->kind == Kind::Record || t->kind == Kind::Union; }
+
+const TypeDesc* StepOptional(const TypeDesc* t) {
+  while (t != nullptr && t->kind == Kind::Optional) t = t->elem;
+  return t;
+}
+
+// The field's json tag up to its first comma; empty when it has none.
+std::string JSONName(std::string_view tag) {
+  std::string key = utils::LookupTag(tag, "json").value_or("");
+  return key.substr(0, key.find(','));
+}
+
+bool HasJSONName(std::string_view tag) {
+  std::string name = JSONName(tag);
+  return !name.empty() && name != "-";
+}
+
+std::u32string NormalisedRunes(std::string_view s) {
+  static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    utf8::DecodedRune d = utf8::Decode(s, i);
+    i += d.size;
+    char32_t r = d.rune;
+    if (r == '_' || r == '-') continue;
+    if (r < 0x80) {
+      if (r >= 'A' && r <= 'Z') r = r - 'A' + 'a';
+    } else if (utf8Locale != static_cast<locale_t>(nullptr)) {
+      r = static_cast<char32_t>(towlower_l(static_cast<wint_t>(r), utf8Locale));
+    }
+    out.push_back(r);
+  }
+  return out;
+}
+
+std::u32string Runes(std::string_view s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    utf8::DecodedRune d = utf8::Decode(s, i);
+    out.push_back(d.rune);
+    i += d.size;
+  }
+  return out;
+}
+
+int Levenshtein(const std::u32string& a, const std::u32string& b) {
+  std::vector<int> prev(b.size() + 1), cur(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) prev[j] = static_cast<int>(j);
+  for (size_t i = 1; i <= a.size(); ++i) {
+    cur[0] = static_cast<int>(i);
+    for (size_t j = 1; j <= b.size(); ++j) {
+      int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
+    }
+    std::swap(prev, cur);
+  }
+  return prev[b.size()];
+}
+
+// Whether v is its type's zero value as the encoder's omitzero sees it (a record with every field zero too).
+bool IsZero(const TypeDesc* type, const Value& v) {
+  if (v.absent()) return true;
+  switch (type->kind) {
+    case Kind::Any:
+      return v.isNull();
+    case Kind::Bool:
+      return v.state() == State::Bool && !v.asBool();
+    case Kind::Int64:
+    case Kind::IntEnum:
+      return v.state() == State::Int && v.asInt() == 0;
+    case Kind::Double: {
+      if (v.state() != State::Double) return false;
+      double d = v.asDouble();
+      uint64_t bits;
+      std::memcpy(&bits, &d, sizeof bits);
+      return bits == 0;
+    }
+    case Kind::Text:
+    case Kind::TextEnum:
+      return v.state() == State::Text && v.asText().empty();
+    case Kind::DateTime:
+      return v.state() == State::DateTime && v.asTime().IsZero() && v.asTime().offsetSeconds == 0;
+    case Kind::Date:
+      return v.state() == State::Date && v.asDate().IsZero() && v.asDate().offsetSeconds == 0;
+    case Kind::Record: {
+      if (v.state() != State::Record) return false;
+      const utils::ResolvedType& rt = utils::Resolve(*type);
+      for (size_t i = 0; i < rt.fields.size(); ++i) {
+        if (!IsZero(rt.fields[i].type, v.slot(i))) return false;
+      }
+      return true;
+    }
+    case Kind::Union: {
+      if (v.state() != State::Union) return false;
+      const utils::UnionValue& u = v.asUnion();
+      return u.member < 0 && !u.hasRaw && u.raw.empty() && u.label.empty();
+    }
+    default:
+      return false;  // present lists, maps, holders and streams are not zero
+  }
+}
+
+size_t Length(const Value& v) {
+  if (v.state() == State::List) return v.asList().size();
+  if (v.state() == State::Map) return v.asMap().size();
+  return 1;
+}
+
+void KnownKeys(const TypeDesc* t, int depth, std::vector<std::string>& out) {
+  t = StepOptional(t);
+  if (t == nullptr || !IsRecordLike(t) || depth > 4) return;
+  for (const ResolvedField& f : utils::Resolve(*t).fields) {
+    if (f.info.unionMember) {
+      KnownKeys(f.type, depth + 1, out);
+      continue;
+    }
+    std::string name = JSONName(f.tag);
+    if (name.empty() || name == "-") continue;
+    if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(std::move(name));
+  }
+}
+
+std::string JoinPath(std::string_view base, std::string_view name) {
+  if (base.empty()) return std::string(name);
+  return std::string(base) + "." + std::string(name);
+}
+
+}  // namespace
+
+// ---- strictness ----
+
+bool strictBodyKeys(const cmdline::Command* cmd) {
+  if (cmd == nullptr) return false;
+  if (const std::string* a = cmd->Annotation(kStrictBodyKeysAnnotation); a != nullptr && *a == "true") return true;
+  auto [agentMode, given] = GetBoolFlag(*cmd, "agent-mode");
+  return given && agentMode;
+}
+
+Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err) {
+  if (!err) return {};
+  if (strictBodyKeys(&cmd)) return err;
+  if (FindAs<unionBodyKeyError>(err) != nullptr) return err;
+  cmd.ErrOrStderr() << "Warning: " << err.Text() << "\n";
+  return {};
+}
+
+// ---- key verification ----
+
+bool isJSONSerialized(const TypeDesc& type) {
+  const TypeDesc* t = StepOptional(&type);
+  if (t == nullptr || !IsRecordLike(t)) return true;
+  bool form = false;
+  for (const ResolvedField& f : utils::Resolve(*t).fields) {
+    if (f.info.unionMember && isJSONSerialized(*f.type)) return true;
+    if (HasJSONName(f.tag)) return true;
+    if (utils::LookupTag(f.tag, "form") || utils::LookupTag(f.tag, "multipartForm")) form = true;
+  }
+  return !form;
+}
+
+bool bodyTypeIsUnion(const TypeDesc& type) {
+  const TypeDesc* t = StepOptional(&type);
+  if (t == nullptr || !IsRecordLike(t)) return false;
+  for (const ResolvedField& f : utils::Resolve(*t).fields) {
+    if (utils::LookupTag(f.tag, "union")) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> knownJSONKeys(const TypeDesc& type) {
+  std::vector<std::string> out;
+  KnownKeys(&type, 0, out);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+int editDistance(std::string_view a, std::string_view b) { return Levenshtein(Runes(a), Runes(b)); }
+
+std::string closestKey(std::string_view key, std::span<const std::string> known) {
+  std::u32string nk = NormalisedRunes(key);
+  int limit = nk.size() <= 3 ? 2 : 3;
+  std::string answer;
+  for (const std::string& k : known) {
+    int d = Levenshtein(nk, NormalisedRunes(k));
+    if (d < limit) {
+      answer = k;
+      limit = d;
+    }
+  }
+  return answer;
+}
+
+Error verifyBodyKeys(std::string_view sourceLabel, std::string_view text, const Value& body, const TypeDesc& bodyType,
+                     const UnionMeta* u) {
+  auto input = json::Document::ParseView(text);
+  if (!input || input->root().type != json::Type::Object || input->root().members.empty()) return {};
+  if (!isJSONSerialized(bodyType)) return {};
+  auto encoded = utils::MarshalJSON(body, bodyType);
+  if (!encoded) return {};
+  auto sent = json::Document::ParseView(*encoded);
+  if (!sent || sent->root().type != json::Type::Object) return {};
+  std::vector<std::string> known = knownJSONKeys(bodyType);
+  auto isKnown = [&](std::string_view k) { return std::binary_search(known.begin(), known.end(), k); };
+
+  std::vector<std::string> dropped;
+  for (const json::Member& m : input->root().members) {
+    if (sent->root().Find(m.key) != nullptr) continue;
+    std::string_view raw = m.value->raw;
+    while (!raw.empty() && std::strchr(" \t\r\n", raw.front())) raw.remove_prefix(1);
+    while (!raw.empty() && std::strchr(" \t\r\n", raw.back())) raw.remove_suffix(1);
+    if (raw == "null" && isKnown(m.key)) continue;
+    dropped.emplace_back(m.key);
+  }
+  if (dropped.empty()) return {};
+  std::sort(dropped.begin(), dropped.end());
+
+  if (u != nullptr) {
+    for (const std::string& d : dropped) {
+      if (std::find(u->VariantKeys.begin(), u->VariantKeys.end(), d) == u->VariantKeys.end()) continue;
+      for (std::string_view other : u->VariantKeys) {
+        if (other != d && input->root().Find(other) != nullptr) {
+          return MakeError<unionBodyKeyError>(NewError(
+              Format("%s names both %q and %q, but the request variant it selects carries only one of them; keep "
+                     "exactly one",
+                     sourceLabel, other, d)));
+        }
+      }
+    }
+  }
+
+  std::vector<std::string> hints;
+  for (const std::string& d : dropped) {
+    if (isKnown(d)) {
+      hints.push_back(Format("%q belongs to a different request variant than the rest of the body", d));
+    } else if (std::string c = closestKey(d, known); !c.empty()) {
+      hints.push_back(Format("did you mean %q instead of %q?", c, d));
+    }
+  }
+  std::string quoted;
+  for (size_t i = 0; i < dropped.size(); ++i) {
+    if (i > 0) quoted += ", ";
+    quoted += Quote(dropped[i]);
+  }
+  std::string msg = std::string(sourceLabel) + ": " + (dropped.size() == 1 ? "key " : "keys ") + quoted +
+                    (dropped.size() == 1 ? " is" : " are") + " not part of the request body and would be dropped";
+  if (!hints.empty()) {
+    msg += " (";
+    for (size_t i = 0; i < hints.size(); ++i) {
+      if (i > 0) msg += "; ";
+      msg += hints[i];
+    }
+    msg += ")";
+  }
+  Error err = NewError(std::move(msg));
+  if (u != nullptr || bodyTypeIsUnion(bodyType)) return MakeError<unionBodyKeyError>(err);
+  return err;
+}
+
+// ---- required unions ----
+
+std::string MissingRequiredFieldError::Message() const {
+  if (!Path.empty()) {
+    if (FlagHint.empty()) return Format("missing required field %q", Path);
+    return Format("missing required field %q (%s)", Path, FlagHint);
+  }
+  std::string hint = FlagHint;
+  if (size_t at = hint.find(", or "); at != std::string::npos) hint.replace(at, 5, " / ");
+  constexpr std::string_view kLead = "the request body is missing or selects no variant; ";
+  if (!BodyFlagName.empty() && !hint.empty()) return Format("%spass --%s (or %s)", kLead, BodyFlagName, hint);
+  if (!BodyFlagName.empty()) return Format("%spass --%s", kLead, BodyFlagName);
+  if (!hint.empty()) return Format("%spass %s", kLead, hint);
+  return std::string(kLead) + "provide a body that selects one variant";
+}
+
+std::optional<std::string> MissingRequiredFieldError::CLIReason() const { return std::string(kCLIValidationReason); }
+
+bool unionMemberIsSet(const Value& value, const TypeDesc& type) {
+  switch (type.kind) {
+    case Kind::Optional:
+    case Kind::List:
+    case Kind::Map:
+    case Kind::OptionalNullable:
+    case Kind::ByteStream:
+    case Kind::EventStream:
+      return !value.absent();
+    case Kind::Any:
+      return !value.absent() && !value.isNull();
+    default:
+      return !IsZero(&type, value);
+  }
+}
+
+std::pair<std::vector<const Value*>, bool> selectedUnionMembers(const Value& value, const TypeDesc& type) {
+  std::vector<const Value*> set;
+  bool isUnion = false;
+  if (type.kind == Kind::Union) {
+    isUnion = true;
+    if (value.state() == State::Union && value.asUnion().member >= 0 && value.asUnion().value) {
+      set.push_back(value.asUnion().value.get());
+    }
+    return {set, isUnion};
+  }
+  if (type.kind != Kind::Record) return {set, false};
+  const utils::ResolvedType& rt = utils::Resolve(type);
+  for (size_t i = 0; i < rt.fields.size(); ++i) {
+    if (!rt.fields[i].info.unionMember) continue;
+    isUnion = true;
+    if (unionMemberIsSet(value.slot(i), *rt.fields[i].type)) set.push_back(&value.slot(i));
+  }
+  return {set, isUnion};
+}
+
+bool hasUnknownUnionValue(const Value& value, const TypeDesc& type) {
+  if (type.kind == Kind::Union) {
+    return value.state() == State::Union && value.asUnion().hasRaw && !value.asUnion().raw.empty();
+  }
+  if (type.kind != Kind::Record) return false;
+  const utils::ResolvedType& rt = utils::Resolve(type);
+  for (size_t i = 0; i < rt.fields.size(); ++i) {
+    if (!rt.fields[i].info.unionUnknown) continue;
+    const Value& v = value.slot(i);
+    if (v.state() == State::Text) return !v.asText().empty();
+    if (v.state() == State::List) return !v.asList().empty();
+    return false;
+  }
+  return false;
+}
+
+std::string unionFlagHint(std::span<const FlagMeta> table, std::string_view fieldPath) {
+  for (const FlagMeta& row : table) {
+    if (row.Kind != FlagKindUnion || row.FieldPath != fieldPath) continue;
+    std::string hint = "--" + std::string(row.FlagName);
+    if (row.Union != nullptr && !row.Union->Variants.empty()) {
+      std::string list;
+      for (const UnionVariantMeta& v : row.Union->Variants) {
+        if (!list.empty()) list += " / ";
+        list += "--" + std::string(v.FlagName);
+        if (v.CanExpand && !v.Fields.empty()) list += ".*";
+      }
+      hint += ", or " + list;
+    }
+    return hint;
+  }
+  return {};
+}
+
+bool jsonFieldOmitted(const ResolvedField& field, const Value& value) {
+  if (field.info.isConst) return false;
+  std::string tag = utils::LookupTag(field.tag, "json").value_or("");
+  bool omitEmpty = false, omitZero = false;
+  size_t pos = tag.find(',');
+  while (pos != std::string::npos) {
+    size_t next = tag.find(',', pos + 1);
+    std::string_view opt =
+        std::string_view(tag).substr(pos + 1, next == std::string::npos ? std::string::npos : next - pos - 1);
+    if (opt == "omitempty") omitEmpty = true;
+    if (opt == "omitzero") omitZero = true;
+    pos = next;
+  }
+  const TypeDesc* t = field.type;
+  if (omitZero) return IsZero(t, value);
+  if (!omitEmpty) return false;
+  switch (t->kind) {
+    case Kind::Optional:
+    case Kind::Any:
+    case Kind::OptionalNullable:
+      return value.absent() || (t->kind == Kind::Any && value.isNull());
+    case Kind::List:
+    case Kind::Map:
+      return value.absent() || Length(value) == 0;
+    case Kind::Bytes:
+    case Kind::RawJSON:
+      return value.absent() || (value.state() == State::Text && value.asText().empty());
+    case Kind::Record:
+    case Kind::Union:
+    case Kind::DateTime:
+    case Kind::Date:
+      return false;
+    default:
+      return IsZero(t, value);
+  }
+}
+
+std::string serializedBodyFieldName(const ResolvedField& field) {
+  if (std::optional<std::string> j = utils::LookupTag(field.tag, "json"); j && !j->empty()) {
+    std::string name = j->substr(0, j->find(','));
+    return name == "-" ? std::string() : name;
+  }
+  for (std::string_view key : {std::string_view("form"), std::string_view("multipartForm")}) {
+    std::optional<utils::OptionMap> opts = utils::parseStructTag(key, field.tag);
+    if (!opts || !opts->contains("json")) continue;
+    auto name = opts->find("name");
+    return name == opts->end() ? std::string() : name->second;
+  }
+  return {};
+}
+
+Error walkRequiredUnionFields(const Value& value, const TypeDesc& type, std::span<const FlagMeta> table,
+                              std::string_view fieldPath, std::string_view jsonPath) {
+  const TypeDesc* t = &type;
+  for (;;) {
+    if (t->kind == Kind::Optional) {
+      if (value.absent()) return {};
+      t = t->elem;
+    } else if (t->kind == Kind::OptionalNullable) {
+      // Held like an optional reference: only a present element is walked.
+      if (value.absent() || value.isNull()) return {};
+      t = t->elem;
+    } else {
+      break;
+    }
+  }
+  switch (t->kind) {
+    case Kind::Any:
+      return {};
+    case Kind::List: {
+      if (value.state() != State::List) return {};
+      const utils::List& items = value.asList();
+      for (size_t i = 0; i < items.size(); ++i) {
+        std::string path = std::string(jsonPath) + "[" + std::to_string(i) + "]";
+        if (Error e = walkRequiredUnionFields(items[i], *t->elem, table, fieldPath, path)) return e;
+      }
+      return {};
+    }
+    case Kind::Map: {
+      if (value.state() != State::Map) return {};
+      for (const auto& [key, v] : value.asMap()) {
+        std::string path = std::string(jsonPath) + "[" + key + "]";
+        if (Error e = walkRequiredUnionFields(v, *t->elem, table, fieldPath, path)) return e;
+      }
+      return {};
+    }
+    case Kind::Union:
+    case Kind::Record: {
+      auto [members, isUnion] = selectedUnionMembers(value, *t);
+      if (isUnion) {
+        if (members.empty() && !hasUnknownUnionValue(value, *t)) {
+          return MakeError<MissingRequiredFieldError>(std::string(jsonPath), unionFlagHint(table, fieldPath));
+        }
+        if (t->kind == Kind::Union) {
+          const utils::UnionValue& u = value.asUnion();
+          const utils::ResolvedType& rt = utils::Resolve(*t);
+          return walkRequiredUnionFields(*u.value, *rt.memberTypes[static_cast<size_t>(u.member)], table, fieldPath,
+                                         jsonPath);
+        }
+        const utils::ResolvedType& rt = utils::Resolve(*t);
+        for (size_t i = 0; i < rt.fields.size(); ++i) {
+          if (!rt.fields[i].info.unionMember || !unionMemberIsSet(value.slot(i), *rt.fields[i].type)) continue;
+          if (Error e = walkRequiredUnionFields(value.slot(i), *rt.fields[i].type, table, fieldPath, jsonPath)) {
+            return e;
+          }
+        }
+        return {};
+      }
+      if (value.state() != State::Record && !value.absent()) return {};
+      const utils::ResolvedType& rt = utils::Resolve(*t);
+      for (size_t i = 0; i < rt.fields.size(); ++i) {
+        const ResolvedField& f = rt.fields[i];
+        const Value& v = value.absent() ? utils::AbsentValue() : value.slot(i);
+        if (jsonFieldOmitted(f, v)) continue;
+        std::string name = serializedBodyFieldName(f);
+        if (name.empty()) continue;
+        if (Error e =
+                walkRequiredUnionFields(v, *f.type, table, JoinPath(fieldPath, f.name), JoinPath(jsonPath, name))) {
+          return e;
+        }
+      }
+      return {};
+    }
+    default:
+      return {};
+  }
+}
+
+Error validateRequiredUnionFields(const Value& value, const TypeDesc& type, std::span<const FlagMeta> table,
+                                  std::string_view fieldPath, std::string_view bodyFlagName) {
+  Error err = walkRequiredUnionFields(value, type, table, fieldPath, "");
+  if (const auto* m = dynamic_cast<const MissingRequiredFieldError*>(err.node()); m != nullptr && m->Path.empty()) {
+    return MakeError<MissingRequiredFieldError>(m->Path, m->FlagHint, std::string(bodyFlagName));
+  }
+  return err;
+}
+
+}  // namespace vorn::flagutil

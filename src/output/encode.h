@@ -1,0 +1,60 @@
+// The encoding layer under every output form: typed values to compact sorted JSON, generic JSON with exact
+// numbers, YAML and TOON with their number rules, and JSON printing with optional colour.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/error.h"
+#include "json/json.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/value.h"
+
+namespace vorn::output {
+
+// Compact JSON, members sorted at every level (the SDK's tag-aware writer at top level);
+// failure "failed to marshal response: %w".
+vorn::Result<std::string> marshalJSON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
+
+// The value's JSON form as a generic JSON document whose numbers keep their literal text;
+// failure "failed to decode marshalled response: %w".
+vorn::Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
+
+// A literal as a native number: an int64 when it parses as one, else a double whose JSON form is the literal.
+using NativeNumber = std::variant<int64_t, double>;
+std::optional<NativeNumber> nativeNumber(std::string_view literal);
+
+// YAML of the value (exact numbers: native where they read back the same, else the literal tagged !!int or
+// !!float); failure "failed to marshal response as YAML: %w". Members sorted; strings that would read back as
+// another type are quoted.
+vorn::Result<std::string> marshalYAML(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
+vorn::Result<std::string> marshalYAML(const json::Node& generic);
+// The YAML writer with numbers as doubles (no exact-number rule); failure "failed to marshal response as YAML: %w".
+vorn::Result<std::string> marshalYAMLDoubles(const json::Node& generic);
+
+// TOON (indent 2, delimiter ",", no length marker); numbers that are not native become strings;
+// failure "failed to encode response as TOON: %w". The text ends without a newline.
+vorn::Result<std::string> encodeTOON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
+vorn::Result<std::string> encodeTOON(const json::Node& generic);
+
+// Writes bytes (coloured when color is on) and one newline; a write error is returned.
+vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color);
+// One pass over any bytes: keys bold blue, strings green, numbers yellow, booleans magenta, null cyan.
+std::string ColorizeJSON(std::string_view bytes);
+
+// The generic JSON value with members sorted and indented by two spaces, strings HTML-escaped, no newline.
+// With doubleNumbers, numbers are read as doubles and written in their JSON form (1.0 becomes 1), as a generic
+// value decoded with double numbers would be.
+vorn::Result<std::string> indentSorted(const json::Node& generic, bool doubleNumbers = false);
+// Members of an object in ascending byte order of their names.
+std::vector<const json::Member*> sortedMembers(const json::Node& object);
+
+// The error a failed write to w gives.
+vorn::Error writeError(std::ostream& w);
+
+}  // namespace vorn::output

@@ -1,0 +1,302 @@
+// jq filtering through libjq. The library is loaded with dlopen on first use, so commands that never filter
+// do not pay for it; each expression is compiled once per process and its compile errors are captured through
+// the error callback instead of being printed by the library.
+#include "output/jq.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <jq.h>
+#pragma GCC diagnostic pop
+
+#include "base/gofmt.h"
+#include "flagutil/flags.h"
+#include "output/encode.h"
+#include "sdk/utils/codec.h"
+
+namespace vorn::output {
+namespace {
+
+namespace su = sdk::utils;
+
+// The libjq entry points we use.
+struct JqLib {
+  decltype(&::jq_init) init = nullptr;
+  decltype(&::jq_set_error_cb) setErrorCb = nullptr;
+  decltype(&::jq_compile) compile = nullptr;
+  decltype(&::jq_start) start = nullptr;
+  decltype(&::jq_next) next = nullptr;
+  decltype(&::jq_halted) halted = nullptr;
+  decltype(&::jq_format_error) formatError = nullptr;
+  decltype(&::jv_parse_sized) parseSized = nullptr;
+  decltype(&::jv_get_kind) getKind = nullptr;
+  decltype(&::jv_copy) copy = nullptr;
+  decltype(&::jv_free) free = nullptr;
+  decltype(&::jv_invalid_has_msg) invalidHasMsg = nullptr;
+  decltype(&::jv_invalid_get_msg) invalidGetMsg = nullptr;
+  decltype(&::jv_number_value) numberValue = nullptr;
+  decltype(&::jv_string_value) stringValue = nullptr;
+  decltype(&::jv_string_length_bytes) stringLength = nullptr;
+  decltype(&::jv_array_length) arrayLength = nullptr;
+  decltype(&::jv_array_get) arrayGet = nullptr;
+  decltype(&::jv_keys) keys = nullptr;
+  decltype(&::jv_object_get) objectGet = nullptr;
+  decltype(&::jv_dump_string) dumpString = nullptr;
+  std::string loadError;
+};
+
+template <typename F>
+bool bind(void* handle, const char* name, F& fn) {
+  fn = reinterpret_cast<F>(dlsym(handle, name));
+  return fn != nullptr;
+}
+
+const JqLib& lib() {
+  static const JqLib loaded = [] {
+    JqLib l;
+    void* h = dlopen("libjq.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!h) {
+      const char* e = dlerror();
+      l.loadError = e ? e : "libjq.so.1 not found";
+      return l;
+    }
+    bool ok = bind(h, "jq_init", l.init) && bind(h, "jq_set_error_cb", l.setErrorCb) &&
+              bind(h, "jq_compile", l.compile) && bind(h, "jq_start", l.start) && bind(h, "jq_next", l.next) &&
+              bind(h, "jq_halted", l.halted) && bind(h, "jq_format_error", l.formatError) &&
+              bind(h, "jv_parse_sized", l.parseSized) && bind(h, "jv_get_kind", l.getKind) &&
+              bind(h, "jv_copy", l.copy) && bind(h, "jv_free", l.free) &&
+              bind(h, "jv_invalid_has_msg", l.invalidHasMsg) && bind(h, "jv_invalid_get_msg", l.invalidGetMsg) &&
+              bind(h, "jv_number_value", l.numberValue) && bind(h, "jv_string_value", l.stringValue) &&
+              bind(h, "jv_string_length_bytes", l.stringLength) && bind(h, "jv_array_length", l.arrayLength) &&
+              bind(h, "jv_array_get", l.arrayGet) && bind(h, "jv_keys", l.keys) &&
+              bind(h, "jv_object_get", l.objectGet) && bind(h, "jv_dump_string", l.dumpString);
+    if (!ok) l.loadError = "libjq.so.1 lacks an expected symbol";
+    return l;
+  }();
+  return loaded;
+}
+
+// The text of a jq message (a string, or any value dumped as JSON); consumes msg.
+std::string messageText(const JqLib& l, jv msg) {
+  std::string out;
+  if (l.getKind(msg) == JV_KIND_STRING) {
+    out.assign(l.stringValue(msg), static_cast<size_t>(l.stringLength(l.copy(msg))));
+  } else {
+    jv dumped = l.dumpString(l.copy(msg), 0);
+    out.assign(l.stringValue(dumped), static_cast<size_t>(l.stringLength(l.copy(dumped))));
+    l.free(dumped);
+  }
+  l.free(msg);
+  return out;
+}
+
+void collectError(void* data, jv msg) {
+  const JqLib& l = lib();
+  auto* messages = static_cast<std::vector<std::string>*>(data);
+  messages->push_back(messageText(l, l.formatError(msg)));
+}
+
+// A compiled program; a jq state runs one query at a time, so runs hold the mutex.
+struct Program {
+  jq_state* state = nullptr;
+  vorn::Error compileError;
+};
+
+std::mutex programsMu;
+std::map<std::string, std::unique_ptr<Program>, std::less<>> programs;
+std::vector<std::string> compileMessages;
+
+// Looks up or compiles expression; the caller holds programsMu.
+vorn::Result<Program*> program(std::string_view expression) {
+  const JqLib& l = lib();
+  if (!l.loadError.empty()) return Fail(Errorf("jq is unavailable: %s", l.loadError));
+  if (auto it = programs.find(expression); it != programs.end()) return it->second.get();
+  auto p = std::make_unique<Program>();
+  p->state = l.init();
+  if (!p->state) return Fail(NewError("jq is unavailable: cannot create a jq state"));
+  compileMessages.clear();
+  l.setErrorCb(p->state, collectError, &compileMessages);
+  if (!l.compile(p->state, std::string(expression).c_str())) {
+    // The library words each problem as "jq: error: TEXT at <top-level>, line N:" followed by the expression,
+    // then a count line; keep the problems' first lines.
+    std::string text;
+    for (std::string_view m : compileMessages) {
+      if (m.starts_with("jq: ") && m.find("compile error") != std::string_view::npos &&
+          m.find("jq: error") == std::string_view::npos) {
+        continue;
+      }
+      if (m.starts_with("jq: error: ")) m.remove_prefix(11);
+      m = m.substr(0, m.find('\n'));
+      while (!m.empty() && (m.back() == ':' || m.back() == ' ')) m.remove_suffix(1);
+      if (!text.empty()) text += "; ";
+      text += m;
+    }
+    if (text.empty()) text = "compile error";
+    p->compileError = flagutil::WithCLIValidation(
+        Errorf("invalid jq expression %q: %w", std::string(expression), NewError(std::move(text))));
+  }
+  Program* raw = p.get();
+  programs.emplace(std::string(expression), std::move(p));
+  return raw;
+}
+
+void appendJV(const JqLib& l, std::string& out, jv v) {
+  switch (l.getKind(v)) {
+    case JV_KIND_NULL:
+    case JV_KIND_INVALID:
+      out += "null";
+      return;
+    case JV_KIND_FALSE:
+      out += "false";
+      return;
+    case JV_KIND_TRUE:
+      out += "true";
+      return;
+    case JV_KIND_NUMBER: {
+      double d = l.numberValue(v);
+      if (std::isnan(d)) {
+        out += "null";
+        return;
+      }
+      if (std::isinf(d)) d = d > 0 ? 1.7976931348623157e308 : -1.7976931348623157e308;
+      (void)json::AppendDouble(out, d);
+      return;
+    }
+    case JV_KIND_STRING:
+      json::AppendString(out, std::string_view(l.stringValue(v), static_cast<size_t>(l.stringLength(l.copy(v)))));
+      return;
+    case JV_KIND_ARRAY: {
+      const int n = l.arrayLength(l.copy(v));
+      out += '[';
+      for (int i = 0; i < n; ++i) {
+        if (i) out += ',';
+        jv item = l.arrayGet(l.copy(v), i);
+        appendJV(l, out, item);
+        l.free(item);
+      }
+      out += ']';
+      return;
+    }
+    case JV_KIND_OBJECT: {
+      jv keys = l.keys(l.copy(v));  // sorted by code point, which is byte order in UTF-8
+      const int n = l.arrayLength(l.copy(keys));
+      out += '{';
+      for (int i = 0; i < n; ++i) {
+        if (i) out += ',';
+        jv key = l.arrayGet(l.copy(keys), i);
+        json::AppendString(out, std::string_view(l.stringValue(key), static_cast<size_t>(l.stringLength(l.copy(key)))));
+        out += ':';
+        jv item = l.objectGet(l.copy(v), l.copy(key));
+        appendJV(l, out, item);
+        l.free(item);
+        l.free(key);
+      }
+      out += '}';
+      l.free(keys);
+      return;
+    }
+  }
+}
+
+// Runs expression over a JSON text already known to be valid.
+vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_view expression) {
+  std::lock_guard<std::mutex> lock(programsMu);
+  auto p = program(expression);
+  if (!p) return Fail(p.error());
+  if ((*p)->compileError) return Fail((*p)->compileError);
+  const JqLib& l = lib();
+  jv input = l.parseSized(jsonText.data(), static_cast<int>(jsonText.size()));
+  if (l.getKind(input) == JV_KIND_INVALID) {
+    std::string msg = l.invalidHasMsg(l.copy(input)) ? messageText(l, l.invalidGetMsg(input)) : "invalid JSON";
+    return Fail(Errorf("failed to prepare data for jq: %w", NewError(msg)));
+  }
+  l.start((*p)->state, input, 0);
+  std::vector<JqResult> results;
+  for (;;) {
+    jv r = l.next((*p)->state);
+    if (l.getKind(r) == JV_KIND_INVALID) {
+      if (l.invalidHasMsg(l.copy(r))) {
+        // The next start resets the state; the query is not resumed after an error.
+        std::string msg = messageText(l, l.invalidGetMsg(r));
+        return Fail(Errorf("jq error: %w", NewError(msg)));
+      }
+      l.free(r);
+      break;
+    }
+    JqResult res;
+    appendJV(l, res.json, r);
+    if (l.getKind(r) == JV_KIND_STRING) {
+      res.str.emplace(l.stringValue(r), static_cast<size_t>(l.stringLength(l.copy(r))));
+    }
+    l.free(r);
+    results.push_back(std::move(res));
+    if (l.halted((*p)->state)) break;
+  }
+  return results;
+}
+
+}  // namespace
+
+vorn::Error ValidateJqExpression(std::string_view expression) {
+  std::lock_guard<std::mutex> lock(programsMu);
+  auto p = program(expression);
+  if (!p) return p.error();
+  return (*p)->compileError;
+}
+
+vorn::Result<std::vector<JqResult>> ApplyJqFilter(const su::Value& v, const su::TypeDesc& type,
+                                                  std::string_view expression) {
+  auto bytes = su::MarshalJSON(v, type, {}, true);
+  if (!bytes) return Fail(Errorf("failed to marshal for jq: %w", bytes.error()));
+  return ApplyJqFilter(*bytes, expression);
+}
+
+vorn::Result<std::vector<JqResult>> ApplyJqFilter(std::string_view jsonText, std::string_view expression) {
+  if (auto ok = json::Validate(jsonText); !ok) return Fail(Errorf("failed to prepare data for jq: %w", ok.error()));
+  return run(jsonText, expression);
+}
+
+vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& results, bool color, bool rawOutput) {
+  for (const JqResult& r : results) {
+    if (rawOutput && r.str) {
+      w.write(r.str->data(), static_cast<std::streamsize>(r.str->size()));
+      w.put('\n');
+      if (!w) return writeError(w);
+      continue;
+    }
+    auto indented = json::Indent(r.json, "  ");
+    if (!indented) return Errorf("failed to marshal jq result: %w", indented.error());
+    if (auto err = printJSON(w, *indented, color)) return err;
+  }
+  return {};
+}
+
+vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::string_view expression, bool color,
+                             bool rawOutput) {
+  if (auto ok = json::Validate(bytes); !ok) return Errorf("failed to parse response JSON for jq: %w", ok.error());
+  auto results = run(bytes, expression);
+  if (!results) return results.error();
+  return outputJqResults(w, *results, color, rawOutput);
+}
+
+vorn::Error applyJqToTyped(std::ostream& w, const su::Value& v, const su::TypeDesc& type, std::string_view expression,
+                           bool color, bool rawOutput) {
+  auto results = ApplyJqFilter(v, type, expression);
+  if (!results) return results.error();
+  return outputJqResults(w, *results, color, rawOutput);
+}
+
+vorn::Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::string_view expression, bool color,
+                           bool rawOutput) {
+  auto results = ApplyJqFilter(jsonText, expression);
+  if (!results) return results.error();
+  return outputJqResults(w, *results, color, rawOutput);
+}
+
+}  // namespace vorn::output

@@ -1,0 +1,165 @@
+// The pretty printer: walks the span DOM of the value's JSON form once and writes an indented key/value tree.
+// Numbers print as their JSON literal; key alignment is measured on the plain keys, in bytes.
+#include "output/pretty.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "base/gofmt.h"
+#include "output/color.h"
+#include "output/encode.h"
+
+namespace vorn::output {
+namespace {
+
+class prettyPrinter {
+ public:
+  prettyPrinter(std::ostream& w, bool color) : w_(w), color_(color) {}
+
+  vorn::Error err() const { return err_; }
+
+  void printValue(const json::Node& v, int depth) {
+    switch (v.type) {
+      case json::Type::Object:
+        printObject(v, depth);
+        return;
+      case json::Type::Array:
+        printArray(v, depth);
+        return;
+      default:
+        printInlineValue(v);
+        write("\n");
+    }
+  }
+
+  void printObject(const json::Node& obj, int depth) {
+    if (obj.members.empty()) {
+      write("{}\n");
+      return;
+    }
+    printMembers(obj, depth, false);
+  }
+
+  void printArray(const json::Node& arr, int depth) {
+    if (arr.items.empty()) {
+      write("[]\n");
+      return;
+    }
+    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    bool nested = false;
+    for (const json::Node* item : arr.items) {
+      if (item->type == json::Type::Object || item->type == json::Type::Array) nested = true;
+    }
+    bool first = true;
+    for (const json::Node* item : arr.items) {
+      if (!nested || (item->type != json::Type::Object && item->type != json::Type::Array)) {
+        write(indent);
+        write("- ");
+        printInlineValue(*item);
+        write("\n");
+      } else if (item->type == json::Type::Object) {
+        if (!first) write("\n");
+        write(indent);
+        write("- ");
+        printCompactObject(*item, depth + 1, true);
+      } else {
+        write(indent);
+        write("-\n");
+        printArray(*item, depth + 1);
+      }
+      first = false;
+    }
+  }
+
+  void printCompactObject(const json::Node& obj, int depth, bool firstKeyInline) {
+    if (obj.members.empty()) {
+      write("{}\n");
+      return;
+    }
+    printMembers(obj, depth, firstKeyInline);
+  }
+
+  void printInlineValue(const json::Node& v) {
+    switch (v.type) {
+      case json::Type::Null:
+        write(colorStr("null", kColorNull, color_));
+        return;
+      case json::Type::Bool:
+        write(colorStr(v.boolean ? "true" : "false", kColorBool, color_));
+        return;
+      case json::Type::Number:
+        write(colorStr(formatJSONNumber(v.raw), kColorNumber, color_));
+        return;
+      case json::Type::String:
+        write(colorStr(v.str, kColorString, color_));
+        return;
+      default:
+        // Containers reach here only inside a compact line; their JSON text stands for them.
+        write(v.raw);
+    }
+  }
+
+ private:
+  void printMembers(const json::Node& obj, int depth, bool firstKeyInline) {
+    const std::vector<const json::Member*> members = sortedMembers(obj);
+    size_t width = 0;
+    for (const json::Member* m : members) width = std::max(width, m->key.size());
+    const std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    bool first = true;
+    for (const json::Member* m : members) {
+      if (!(first && firstKeyInline)) write(indent);
+      first = false;
+      write(colorStr(m->key, kColorKey, color_));
+      const json::Node& v = *m->value;
+      if (v.type == json::Type::Object) {
+        write(":\n");
+        printObject(v, depth + 1);
+      } else if (v.type == json::Type::Array) {
+        write(":\n");
+        printArray(v, depth + 1);
+      } else {
+        write(":");
+        write(std::string(width - m->key.size(), ' '));
+        write("  ");
+        printInlineValue(v);
+        write("\n");
+      }
+    }
+  }
+
+  void write(std::string_view s) {
+    if (err_) return;
+    w_.write(s.data(), static_cast<std::streamsize>(s.size()));
+    if (!w_) err_ = writeError(w_);
+  }
+
+  std::ostream& w_;
+  bool color_;
+  vorn::Error err_;
+};
+
+}  // namespace
+
+std::string formatNumber(double f) {
+  if (std::isfinite(f) && f >= -9.2233720368547758e18 && f < 9.2233720368547758e18) {
+    const auto i = static_cast<int64_t>(f);
+    if (static_cast<double>(i) == f) return std::to_string(i);
+  }
+  return FormatFloatG(f);
+}
+
+std::string formatJSONNumber(std::string_view literal) { return std::string(literal); }
+
+vorn::Error prettyPrint(std::ostream& w, const json::Node& generic, bool color) {
+  prettyPrinter p(w, color);
+  p.printValue(generic, 0);
+  return p.err();
+}
+
+vorn::Error prettyPrint(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type, bool color) {
+  auto doc = normalizeForOutput(v, type);
+  if (!doc) return doc.error();
+  return prettyPrint(w, doc->root(), color);
+}
+
+}  // namespace vorn::output

@@ -1,0 +1,327 @@
+// The table printer: works on the typed value (record fields and their JSON names) and lays cells out with an
+// elastic-tab column writer (cells cut at tabs, each column padded to its widest cell in a block plus two).
+#include "output/table.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "base/gofmt.h"
+#include "base/timeval.h"
+#include "base/utf8.h"
+#include "output/encode.h"
+#include "sdk/utils/codec.h"
+
+namespace vorn::output {
+namespace {
+
+namespace su = sdk::utils;
+using su::Kind;
+using su::TypeDesc;
+using su::Value;
+using State = su::Value::State;
+
+// Lines buffered until Flush, as the elastic-tab writer does.
+class tabWriter {
+ public:
+  explicit tabWriter(std::ostream& w) : w_(w) {}
+  void Line(std::string text) { lines_.push_back(std::move(text)); }
+
+  vorn::Error Flush() {
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(lines_.size());
+    for (const std::string& l : lines_) {
+      std::vector<std::string> row;
+      size_t start = 0;
+      for (size_t i = 0; i <= l.size(); ++i) {
+        if (i == l.size() || l[i] == '\t') {
+          row.push_back(l.substr(start, i - start));
+          start = i + 1;
+        }
+      }
+      cells.push_back(std::move(row));
+    }
+    widths_.assign(cells.size(), {});
+    for (size_t i = 0; i < cells.size(); ++i) widths_[i].assign(cells[i].size(), 0);
+    format(cells, 0, cells.size(), 0);
+    std::string out;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      for (size_t c = 0; c < cells[i].size(); ++c) {
+        out += cells[i][c];
+        if (c + 1 < cells[i].size()) {
+          out.append(widths_[i][c] - utf8::RuneCount(cells[i][c]), ' ');
+        }
+      }
+      out += '\n';
+    }
+    w_.write(out.data(), static_cast<std::streamsize>(out.size()));
+    if (!w_) return writeError(w_);
+    return {};
+  }
+
+ private:
+  // A column's block is the run of consecutive lines that have a tab-terminated cell in it.
+  void format(const std::vector<std::vector<std::string>>& cells, size_t line0, size_t line1, size_t col) {
+    for (size_t i = line0; i < line1; ++i) {
+      if (col + 1 >= cells[i].size()) continue;
+      size_t j = i;
+      size_t width = 0;
+      for (; j < line1 && col + 1 < cells[j].size(); ++j) width = std::max(width, utf8::RuneCount(cells[j][col]) + 2);
+      for (size_t k = i; k < j; ++k) widths_[k][col] = width;
+      format(cells, i, j, col + 1);
+      i = j - 1;
+    }
+  }
+
+  std::ostream& w_;
+  std::vector<std::string> lines_;
+  std::vector<std::vector<size_t>> widths_;
+};
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool isRecordType(const TypeDesc* t) { return t && (t->kind == Kind::Record || t->kind == Kind::Union); }
+
+// Follows references (and generic values, which carry their own shape) while they are set.
+std::pair<const Value*, const TypeDesc*> follow(const Value* v, const TypeDesc* t) {
+  while (t->kind == Kind::Optional && !v->absent()) t = t->elem;
+  return {v, t};
+}
+
+bool isNullRef(const Value& v, const TypeDesc& t) {
+  if (t.kind == Kind::Optional) return v.absent();
+  if (t.kind == Kind::Any) return v.absent() || v.isNull();
+  return false;
+}
+
+// The value of field i of a record or union value, absent when unset.
+const Value& fieldValue(const Value& rec, const TypeDesc& type, size_t i, Value& scratch) {
+  if (type.kind == Kind::Record) return rec.absent() ? su::AbsentValue() : rec.slot(i);
+  if (rec.state() != State::Union) return su::AbsentValue();
+  const su::UnionValue& u = rec.asUnion();
+  const size_t members = type.members.size();
+  if (i < members) return static_cast<int>(i) == u.member && u.value ? *u.value : su::AbsentValue();
+  if (type.hasRawSlot() && i == members) {
+    if (!u.hasRaw) return su::AbsentValue();
+    scratch = Value::Text(u.raw);
+    return scratch;
+  }
+  scratch = Value::Text(u.label);
+  return scratch;
+}
+
+std::string defaultText(const Value& v, const TypeDesc& t);
+
+// The generic debug rendering of a nested value: its JSON text.
+std::string debugText(const Value& v, const TypeDesc& t) {
+  auto j = su::MarshalJSON(v, t, {}, true);
+  return j ? *j : std::string();
+}
+
+std::string defaultText(const Value& v, const TypeDesc& t) {
+  if (v.absent()) {
+    switch (t.kind) {
+      case Kind::Bool:
+        return "false";
+      case Kind::Int64:
+      case Kind::IntEnum:
+      case Kind::Double:
+        return "0";
+      case Kind::Optional:
+      case Kind::Any:
+      case Kind::OptionalNullable:
+        return "<nil>";
+      case Kind::List:
+        return "[]";
+      case Kind::Map:
+        return "map[]";
+      default:
+        return "";
+    }
+  }
+  switch (v.state()) {
+    case State::Null:
+      return "<nil>";
+    case State::Bool:
+      return v.asBool() ? "true" : "false";
+    case State::Int:
+      return std::to_string(v.asInt());
+    case State::Double:
+      return FormatFloatG(v.asDouble());
+    case State::BigInt:
+      return v.asBigInt();
+    case State::Text:
+      return v.asText();
+    case State::DateTime:
+      return Format("%v", v.asTime());
+    case State::Date:
+      return FormatRFC3339Nano(v.asDate()).substr(0, 10);
+    default:
+      break;
+  }
+  if (t.kind == Kind::Optional) return defaultText(v, *t.elem);
+  if (t.kind == Kind::Any) {
+    if (v.state() == State::List || v.state() == State::Map) return debugText(v, t);
+  }
+  return debugText(v, t);
+}
+
+const TypeDesc* elemOf(const TypeDesc& t) { return t.kind == Kind::Any || !t.elem ? &su::kAny : t.elem; }
+
+}  // namespace
+
+std::vector<tableColumn> collectTableColumns(const TypeDesc& recordType) {
+  std::vector<tableColumn> cols;
+  const su::ResolvedType& rt = su::Resolve(recordType);
+  for (size_t i = 0; i < rt.fields.size(); ++i) {
+    const su::ResolvedField& f = rt.fields[i];
+    const TypeDesc* t = su::Deref(f.type);
+    switch (t->kind) {
+      case Kind::Record:
+      case Kind::Union:
+      case Kind::Map:
+      case Kind::OptionalNullable:
+      case Kind::DateTime:
+      case Kind::Date:
+      case Kind::BigInt:
+      case Kind::EventStream:
+        continue;
+      case Kind::List: {
+        const TypeDesc* e = su::Deref(t->elem);
+        if (e->kind == Kind::Record || e->kind == Kind::Union || e->kind == Kind::Map ||
+            e->kind == Kind::OptionalNullable || e->kind == Kind::DateTime || e->kind == Kind::Date ||
+            e->kind == Kind::BigInt) {
+          continue;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    std::string name(f.name);
+    if (auto tag = su::LookupTag(f.tag, "json")) {
+      std::string first = tag->substr(0, tag->find(','));
+      if (!first.empty() && first != "-") name = first;
+    }
+    cols.push_back(tableColumn{std::move(name), static_cast<int>(i)});
+  }
+  return cols;
+}
+
+std::string formatTableCell(const Value& v, const TypeDesc& type) {
+  const Value* cur = &v;
+  const TypeDesc* t = &type;
+  for (;;) {
+    if (t->kind == Kind::Bool) return cur->state() == State::Bool && cur->asBool() ? "true" : "false";
+    if (t->kind == Kind::List || t->kind == Kind::Bytes || (t->kind == Kind::Any && cur->state() == State::List)) {
+      if (t->kind == Kind::Bytes) return cur->absent() ? "" : cur->asText();
+      if (cur->absent() || cur->asList().empty()) return "";
+      std::string out;
+      for (const Value& e : cur->asList()) {
+        if (!out.empty()) out += ", ";
+        out += defaultText(e, *elemOf(*t));
+      }
+      return out;
+    }
+    if (t->kind == Kind::Optional) {
+      if (cur->absent()) return "";
+      t = t->elem;
+      continue;
+    }
+    if (t->kind == Kind::Any) {
+      if (cur->absent() || cur->isNull()) return "";
+      if (cur->state() == State::Bool) return cur->asBool() ? "true" : "false";
+    }
+    return defaultText(*cur, *t);
+  }
+}
+
+vorn::Error printTableSingle(std::ostream& w, const Value& record, const TypeDesc& recordType) {
+  std::vector<tableColumn> cols = collectTableColumns(recordType);
+  if (cols.empty()) return NewError("no displayable fields found");
+  const su::ResolvedType& rt = su::Resolve(recordType);
+  tabWriter tw(w);
+  for (const tableColumn& c : cols) {
+    Value scratch;
+    const Value& fv = fieldValue(record, recordType, static_cast<size_t>(c.index), scratch);
+    tw.Line(upper(c.name) + "\t" + formatTableCell(fv, *rt.fields[static_cast<size_t>(c.index)].type));
+  }
+  return tw.Flush();
+}
+
+vorn::Error printTableMap(std::ostream& w, const Value& map, const TypeDesc& mapType) {
+  const TypeDesc* elem = elemOf(mapType);
+  tabWriter tw(w);
+  tw.Line("KEY\tVALUE");
+  if (!map.absent() && map.state() == State::Map) {
+    // Entries are kept in ascending byte order of their keys.
+    for (const auto& [key, value] : map.asMap()) tw.Line(key + "\t" + formatTableCell(value, *elem));
+  }
+  return tw.Flush();
+}
+
+vorn::Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& listType) {
+  const TypeDesc* elem = elemOf(listType);
+  if (list.absent() || list.state() != State::List || list.asList().empty()) {
+    w << "(empty)\n";
+    if (!w) return writeError(w);
+    return {};
+  }
+  const su::List& items = list.asList();
+  auto [first, firstType] = follow(&items[0], elem);
+  const bool firstIsRecord = isRecordType(firstType) && !first->absent() &&
+                             (first->state() == State::Record || first->state() == State::Union);
+  if (!firstIsRecord) {
+    std::string out;
+    for (const Value& item : items) {
+      auto [v, t] = follow(&item, elem);
+      out += isNullRef(*v, *t) ? "<nil>" : defaultText(*v, *t);
+      out += '\n';
+    }
+    w.write(out.data(), static_cast<std::streamsize>(out.size()));
+    if (!w) return writeError(w);
+    return {};
+  }
+  std::vector<tableColumn> cols = collectTableColumns(*firstType);
+  if (cols.empty()) return NewError("no displayable columns found");
+  const su::ResolvedType& rt = su::Resolve(*firstType);
+  tabWriter tw(w);
+  std::string header;
+  for (size_t i = 0; i < cols.size(); ++i) {
+    if (i) header += '\t';
+    header += upper(cols[i].name);
+  }
+  tw.Line(std::move(header));
+  for (const Value& item : items) {
+    auto [v, t] = follow(&item, elem);
+    if (t != firstType || v->absent() || (v->state() != State::Record && v->state() != State::Union)) continue;
+    std::string line;
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (i) line += '\t';
+      Value scratch;
+      const auto idx = static_cast<size_t>(cols[i].index);
+      line += formatTableCell(fieldValue(*v, *t, idx, scratch), *rt.fields[idx].type);
+    }
+    tw.Line(std::move(line));
+  }
+  return tw.Flush();
+}
+
+vorn::Error printTable(std::ostream& w, const Value& v, const TypeDesc& type) {
+  auto [cur, t] = follow(&v, &type);
+  if (isNullRef(*cur, *t)) return NewError("nil value, nothing to display as table");
+  const bool generic = t->kind == Kind::Any;
+  if (t->kind == Kind::List || (generic && cur->state() == State::List)) return printTableRows(w, *cur, *t);
+  if (t->kind == Kind::Map || (generic && cur->state() == State::Map)) return printTableMap(w, *cur, *t);
+  if (t->kind == Kind::Record || t->kind == Kind::Union) return printTableSingle(w, *cur, *t);
+  w << defaultText(*cur, *t) << '\n';
+  if (!w) return writeError(w);
+  return {};
+}
+
+}  // namespace vorn::output

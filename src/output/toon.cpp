@@ -1,0 +1,414 @@
+// Our TOON encoder (format version 3.3): walks the span DOM once and writes indented lines. Numbers keep their
+// exact text unless asked for canonical decimal form.
+#include "output/toon.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string_view>
+#include <vector>
+
+#include "base/gofmt.h"
+#include "output/encode.h"
+
+namespace vorn::output {
+namespace {
+
+bool isIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// ^[A-Za-z_][A-Za-z0-9_.]*$
+bool isUnquotedKey(std::string_view k) {
+  if (k.empty() || !isIdentifierStart(k[0])) return false;
+  return std::all_of(k.begin() + 1, k.end(), [](char c) { return isIdentifierStart(c) || isDigit(c) || c == '.'; });
+}
+
+// ^[A-Za-z_][A-Za-z0-9_]*$, the segments a folded key may join.
+bool isIdentifierSegment(std::string_view k) {
+  if (k.empty() || !isIdentifierStart(k[0])) return false;
+  return std::all_of(k.begin() + 1, k.end(), [](char c) { return isIdentifierStart(c) || isDigit(c); });
+}
+
+// /^-?\d+(?:\.\d+)?(?:e[+-]?\d+)?$/i
+bool isNumericLike(std::string_view s) {
+  size_t i = 0;
+  if (i < s.size() && s[i] == '-') ++i;
+  const size_t intStart = i;
+  while (i < s.size() && isDigit(s[i])) ++i;
+  if (i == intStart) return false;
+  if (i < s.size() && s[i] == '.') {
+    const size_t fracStart = ++i;
+    while (i < s.size() && isDigit(s[i])) ++i;
+    if (i == fracStart) return false;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t expStart = i;
+    while (i < s.size() && isDigit(s[i])) ++i;
+    if (i == expStart) return false;
+  }
+  return i == s.size();
+}
+
+bool isSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool needsQuotes(std::string_view s, char delimiter) {
+  if (s.empty()) return true;
+  if (isSpaceChar(s.front()) || isSpaceChar(s.back())) return true;
+  if (s == "true" || s == "false" || s == "null") return true;
+  if (isNumericLike(s)) return true;
+  if (s[0] == '-') return true;
+  for (char c : s) {
+    if (c == ':' || c == '"' || c == '\\' || c == '[' || c == ']' || c == '{' || c == '}' || c == delimiter) {
+      return true;
+    }
+    if (static_cast<unsigned char>(c) < 0x20) return true;
+  }
+  return false;
+}
+
+void appendQuoted(std::string& out, std::string_view s) {
+  out += '"';
+  for (char c : s) {
+    switch (c) {
+      case '\\':
+        out += "\\\\";
+        break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+          out += buf;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+std::string encodeKey(std::string_view k) {
+  if (isUnquotedKey(k)) return std::string(k);
+  std::string out;
+  appendQuoted(out, k);
+  return out;
+}
+
+bool isPrimitive(const json::Node& n) { return n.type != json::Type::Array && n.type != json::Type::Object; }
+
+bool allPrimitive(const json::Node& arr) {
+  return std::all_of(arr.items.begin(), arr.items.end(), [](const json::Node* n) { return isPrimitive(*n); });
+}
+
+class Encoder {
+ public:
+  explicit Encoder(const ToonOptions& opts) : opts_(opts) {}
+
+  std::string Run(const json::Node& root) {
+    if (root.type == json::Type::Object) {
+      for (const json::Member* m : members(root)) {
+        if (m->key.find('.') != std::string_view::npos) rootLiteralKeys_.insert(std::string(m->key));
+      }
+      encodeObject(root, 0, "", opts_.flattenDepth);
+    } else if (root.type == json::Type::Array) {
+      encodeArray("", root, 0);
+    } else {
+      line(0, primitive(root, opts_.delimiter));
+    }
+    return std::move(out_);
+  }
+
+ private:
+  std::vector<const json::Member*> members(const json::Node& obj) const {
+    if (opts_.sortKeys) return sortedMembers(obj);
+    std::vector<const json::Member*> out;
+    out.reserve(obj.members.size());
+    for (const json::Member& m : obj.members) out.push_back(&m);
+    return out;
+  }
+
+  void line(int depth, std::string_view text) {
+    if (!first_) out_ += '\n';
+    first_ = false;
+    out_.append(static_cast<size_t>(depth) * static_cast<size_t>(opts_.indent), ' ');
+    out_ += text;
+  }
+  void listLine(int depth, std::string_view text) {
+    std::string s = "- ";
+    s += text;
+    line(depth, text.empty() ? std::string_view("-") : std::string_view(s));
+  }
+
+  std::string number(std::string_view lit) const {
+    if (auto native = nativeNumber(lit)) {
+      if (std::holds_alternative<int64_t>(*native)) return std::to_string(std::get<int64_t>(*native));
+      if (opts_.exactNumbers) return std::string(lit);
+      return canonicalDouble(std::get<double>(*native));
+    }
+    if (opts_.exactNumbers) {
+      std::string out;
+      appendQuoted(out, lit);
+      return out;
+    }
+    auto d = ParseFloat(lit);
+    return canonicalDouble(d ? *d : 0);
+  }
+
+  static std::string canonicalDouble(double d) {
+    if (d == 0) return "0";
+    return FormatFloatJSON(d);
+  }
+
+  std::string primitive(const json::Node& n, char delimiter) const {
+    switch (n.type) {
+      case json::Type::Null:
+        return "null";
+      case json::Type::Bool:
+        return n.boolean ? "true" : "false";
+      case json::Type::Number:
+        return number(n.raw);
+      case json::Type::String: {
+        if (!needsQuotes(n.str, delimiter)) return std::string(n.str);
+        std::string out;
+        appendQuoted(out, n.str);
+        return out;
+      }
+      default:
+        return {};
+    }
+  }
+
+  std::string header(std::string_view encodedKey, size_t n, const std::vector<std::string>* fields) const {
+    std::string h(encodedKey);
+    h += '[';
+    h += std::to_string(n);
+    if (opts_.delimiter != ',') h += opts_.delimiter;
+    h += ']';
+    if (fields) {
+      h += '{';
+      for (size_t i = 0; i < fields->size(); ++i) {
+        if (i) h += opts_.delimiter;
+        h += encodeKey((*fields)[i]);
+      }
+      h += '}';
+    }
+    h += ':';
+    return h;
+  }
+
+  std::string inlineArray(std::string_view encodedKey, const json::Node& arr) const {
+    std::string s = header(encodedKey, arr.items.size(), nullptr);
+    if (!arr.items.empty()) {
+      s += ' ';
+      for (size_t i = 0; i < arr.items.size(); ++i) {
+        if (i) s += opts_.delimiter;
+        s += primitive(*arr.items[i], opts_.delimiter);
+      }
+    }
+    return s;
+  }
+
+  // The field list of a uniform array of non-empty records with primitive values only; empty when the array
+  // cannot be a table.
+  std::vector<std::string> tabularFields(const json::Node& arr) const {
+    if (arr.items.empty() || arr.items[0]->type != json::Type::Object) return {};
+    std::vector<std::string> fields;
+    for (const json::Member* m : members(*arr.items[0])) fields.emplace_back(m->key);
+    if (fields.empty()) return {};
+    for (const json::Node* item : arr.items) {
+      if (item->type != json::Type::Object || item->members.size() != fields.size()) return {};
+      for (const std::string& f : fields) {
+        const json::Node* v = item->Find(f);
+        if (!v || !isPrimitive(*v)) return {};
+      }
+    }
+    return fields;
+  }
+
+  void tabularRows(const json::Node& arr, const std::vector<std::string>& fields, int depth) {
+    for (const json::Node* item : arr.items) {
+      std::string row;
+      for (size_t i = 0; i < fields.size(); ++i) {
+        if (i) row += opts_.delimiter;
+        row += primitive(*item->Find(fields[i]), opts_.delimiter);
+      }
+      line(depth, row);
+    }
+  }
+
+  void encodeArray(std::string_view key, const json::Node& arr, int depth) {
+    const std::string k = key.empty() ? std::string() : encodeKey(key);
+    encodeArrayEncodedKey(k, arr, depth);
+  }
+
+  void encodeArrayEncodedKey(const std::string& k, const json::Node& arr, int depth) {
+    if (arr.items.empty()) {
+      line(depth, k.empty() ? std::string("[]") : k + ": []");
+      return;
+    }
+    if (allPrimitive(arr)) {
+      line(depth, inlineArray(k, arr));
+      return;
+    }
+    const bool allArrays = std::all_of(arr.items.begin(), arr.items.end(), [](const json::Node* n) {
+      return n->type == json::Type::Array && allPrimitive(*n);
+    });
+    if (allArrays) {
+      line(depth, header(k, arr.items.size(), nullptr));
+      for (const json::Node* inner : arr.items) listLine(depth + 1, inlineArray("", *inner));
+      return;
+    }
+    std::vector<std::string> fields = tabularFields(arr);
+    if (!fields.empty()) {
+      line(depth, header(k, arr.items.size(), &fields));
+      tabularRows(arr, fields, depth + 1);
+      return;
+    }
+    line(depth, header(k, arr.items.size(), nullptr));
+    for (const json::Node* item : arr.items) listItem(*item, depth + 1);
+  }
+
+  void listItem(const json::Node& v, int depth) {
+    if (isPrimitive(v)) {
+      listLine(depth, primitive(v, opts_.delimiter));
+      return;
+    }
+    if (v.type == json::Type::Array) {
+      if (allPrimitive(v)) {
+        listLine(depth, inlineArray("", v));
+        return;
+      }
+      listLine(depth, header("", v.items.size(), nullptr));
+      for (const json::Node* item : v.items) listItem(*item, depth + 1);
+      return;
+    }
+    listObject(v, depth);
+  }
+
+  void listObject(const json::Node& obj, int depth) {
+    if (obj.members.empty()) {
+      listLine(depth, "");
+      return;
+    }
+    std::vector<const json::Member*> ms = members(obj);
+    const json::Member& first = *ms[0];
+    const std::string k = encodeKey(first.key);
+    const json::Node& v = *first.value;
+    if (isPrimitive(v)) {
+      listLine(depth, k + ": " + primitive(v, opts_.delimiter));
+    } else if (v.type == json::Type::Array) {
+      std::vector<std::string> fields;
+      if (v.items.empty()) {
+        listLine(depth, k + ": []");
+      } else if (allPrimitive(v)) {
+        listLine(depth, inlineArray(k, v));
+      } else if (!(fields = tabularFields(v)).empty()) {
+        listLine(depth, header(k, v.items.size(), &fields));
+        tabularRows(v, fields, depth + 2);
+      } else {
+        listLine(depth, header(k, v.items.size(), nullptr));
+        bool allArrays = std::all_of(v.items.begin(), v.items.end(), [](const json::Node* n) {
+          return n->type == json::Type::Array && allPrimitive(*n);
+        });
+        for (const json::Node* item : v.items) {
+          if (allArrays) {
+            listLine(depth + 2, inlineArray("", *item));
+          } else {
+            listItem(*item, depth + 2);
+          }
+        }
+      }
+    } else {
+      listLine(depth, k + ":");
+      if (!v.members.empty()) encodeObject(v, depth + 2, "", opts_.flattenDepth);
+    }
+    std::vector<std::string> siblings;
+    for (const json::Member* m : ms) siblings.emplace_back(m->key);
+    for (size_t i = 1; i < ms.size(); ++i) {
+      keyValue(ms[i]->key, *ms[i]->value, depth + 1, siblings, "", opts_.flattenDepth);
+    }
+  }
+
+  void encodeObject(const json::Node& obj, int depth, const std::string& pathPrefix, int remainingDepth) {
+    std::vector<const json::Member*> ms = members(obj);
+    std::vector<std::string> siblings;
+    siblings.reserve(ms.size());
+    for (const json::Member* m : ms) siblings.emplace_back(m->key);
+    for (const json::Member* m : ms) keyValue(m->key, *m->value, depth, siblings, pathPrefix, remainingDepth);
+  }
+
+  bool tryFold(std::string_view key, const json::Node& value, int depth, const std::vector<std::string>& siblings,
+               const std::string& pathPrefix, int remainingDepth) {
+    if (!opts_.keyFolding || value.type != json::Type::Object) return false;
+    std::vector<std::string_view> segments{key};
+    const json::Node* cur = &value;
+    while (static_cast<int>(segments.size()) < remainingDepth && cur->type == json::Type::Object &&
+           cur->members.size() == 1) {
+      segments.push_back(cur->members[0].key);
+      cur = cur->members[0].value;
+    }
+    if (segments.size() < 2) return false;
+    if (!std::all_of(segments.begin(), segments.end(), isIdentifierSegment)) return false;
+    std::string folded;
+    for (size_t i = 0; i < segments.size(); ++i) {
+      if (i) folded += '.';
+      folded += segments[i];
+    }
+    if (std::find(siblings.begin(), siblings.end(), folded) != siblings.end()) return false;
+    const std::string absolute = pathPrefix.empty() ? folded : pathPrefix + "." + folded;
+    if (rootLiteralKeys_.count(absolute)) return false;
+    const std::string k = encodeKey(folded);
+    if (isPrimitive(*cur)) {
+      line(depth, k + ": " + primitive(*cur, opts_.delimiter));
+    } else if (cur->type == json::Type::Array) {
+      encodeArrayEncodedKey(k, *cur, depth);
+    } else if (cur->members.empty()) {
+      line(depth, k + ":");
+    } else {
+      line(depth, k + ":");
+      encodeObject(*cur, depth + 1, absolute, remainingDepth - static_cast<int>(segments.size()));
+    }
+    return true;
+  }
+
+  void keyValue(std::string_view key, const json::Node& value, int depth, const std::vector<std::string>& siblings,
+                const std::string& pathPrefix, int remainingDepth) {
+    if (tryFold(key, value, depth, siblings, pathPrefix, remainingDepth)) return;
+    const std::string k = encodeKey(key);
+    if (isPrimitive(value)) {
+      line(depth, k + ": " + primitive(value, opts_.delimiter));
+    } else if (value.type == json::Type::Array) {
+      encodeArrayEncodedKey(k, value, depth);
+    } else {
+      line(depth, k + ":");
+      if (!value.members.empty()) {
+        const std::string path = pathPrefix.empty() ? std::string(key) : pathPrefix + "." + std::string(key);
+        encodeObject(value, depth + 1, path, opts_.flattenDepth);
+      }
+    }
+  }
+
+  const ToonOptions& opts_;
+  std::string out_;
+  bool first_ = true;
+  std::set<std::string> rootLiteralKeys_;
+};
+
+}  // namespace
+
+std::string EncodeToon(const json::Node& root, const ToonOptions& opts) { return Encoder(opts).Run(root); }
+
+}  // namespace vorn::output

@@ -1,0 +1,180 @@
+// The whole-body flag's text forms, standard input by kind and time limit, and one-of defaults.
+#include "flagutil/body.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "flagutil/flags.h"
+#include "unit/flagutil_build/fixtures.h"
+
+namespace vorn::flagutil::buildtest {
+namespace {
+
+constexpr FlagMeta kNoRows[] = {{.FlagName = "x"sv, .FieldPath = "Name"sv}};
+
+TEST(Body, ResolveBodyFlagValue) {
+  std::filesystem::path file = std::filesystem::temp_directory_path() / "vorn-body-resolve.json";
+  std::ofstream(file) << R"({"a":1})";
+  struct Case {
+    std::string text;
+    std::string want;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"@@x", "@x", ""},
+      {"@", "@", ""},
+      {"", "", ""},
+      {R"({"a":2})", R"({"a":2})", ""},
+      {"@" + file.string(), R"({"a":1})", ""},
+      {"@/nonexistent/body.json", "",
+       "failed to read file for --body: open /nonexistent/body.json: no such file or directory"},
+  };
+  for (const Case& c : kCases) {
+    Harness h(kNoRows);
+    auto got = ResolveBodyFlagValue(*h.cmd, "body", c.text);
+    if (!c.error.empty()) {
+      ASSERT_FALSE(got) << c.text;
+      EXPECT_EQ(got.error().Text(), c.error);
+      EXPECT_NE(FindAs<cliValidationError>(got.error()), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(got) << c.text << ": " << got.error().Text();
+    EXPECT_EQ(*got, c.want);
+  }
+}
+
+TEST(Body, AtDashReadsToTheEndWithoutALimit) {
+  Harness h(kNoRows);
+  auto slow = UseStdin(StdinSource::Kind::kOther, R"({"late":true})", true);
+  SetStdinReadDeadline(true);
+  auto got = ResolveBodyFlagValue(*h.cmd, "body", "@-");
+  SetStdinReadDeadline(false);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, R"({"late":true})");
+
+  std::istringstream in("from the command");
+  h.cmd->SetIn(&in);
+  EXPECT_EQ(*ResolveBodyFlagValue(*h.cmd, "body", "@-"), "from the command");
+}
+
+TEST(Body, ReadStdinBodyByKind) {
+  using Kind = StdinSource::Kind;
+  struct Case {
+    Kind kind;
+    bool deadline;
+    bool slow;
+    std::string want;
+    int reads;
+    bool timeout;
+  };
+  const Case kCases[] = {
+      {Kind::kCharDevice, true, false, "", 0, false},    // a terminal or /dev/null: never read
+      {Kind::kUnknown, false, false, "", 0, false},      // no status: no body
+      {Kind::kRegularFile, true, true, "{}", 1, false},  // a redirected file: no limit even in agent mode
+      {Kind::kOther, false, true, "{}", 1, false},       // a pipe outside agent mode: waited for
+      {Kind::kOther, true, false, "{}", 1, false},       // a pipe that ends in time
+      {Kind::kOther, true, true, "", 1, true},           // a pipe that does not
+  };
+  for (const Case& c : kCases) {
+    Harness h(kNoRows);
+    auto fake = UseStdin(c.kind, "{}", c.slow);
+    SetStdinReadDeadline(c.deadline);
+    auto got = ReadStdinBody(*h.cmd, "body");
+    SetStdinReadDeadline(false);
+    EXPECT_EQ(fake->reads.load(), c.reads);
+    if (c.timeout) {
+      ASSERT_FALSE(got);
+      EXPECT_NE(FindAs<StdinTimeoutError>(got.error()), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(got) << got.error().Text();
+    EXPECT_EQ(*got, c.want);
+  }
+}
+
+// The process's own standard input, replaced for the test by a pipe, the null device and a regular file.
+TEST(Body, ProcessStandardInput) {
+  Harness h(kNoRows);
+  SetStdinSource(nullptr);
+  int saved = ::dup(STDIN_FILENO);
+  ASSERT_GE(saved, 0);
+  auto useFd = [](int fd) {
+    ASSERT_GE(::dup2(fd, STDIN_FILENO), 0);
+    ::close(fd);
+  };
+
+  int p[2];
+  ASSERT_EQ(::pipe(p), 0);
+  ASSERT_EQ(::write(p[1], "{\"piped\":1}", 11), 11);
+  ::close(p[1]);
+  useFd(p[0]);
+  auto piped = ReadStdinBody(*h.cmd, "body");
+
+  useFd(::open("/dev/null", O_RDONLY));
+  auto device = ReadStdinBody(*h.cmd, "body");
+
+  std::filesystem::path file = std::filesystem::temp_directory_path() / "vorn-body-stdin.json";
+  std::ofstream(file) << "{}";
+  useFd(::open(file.c_str(), O_RDONLY));
+  auto redirected = ReadStdinBody(*h.cmd, "body");
+
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  ASSERT_TRUE(piped && device && redirected);
+  EXPECT_EQ(*piped, "{\"piped\":1}");
+  EXPECT_EQ(*device, "");
+  EXPECT_EQ(*redirected, "{}");
+}
+
+TEST(Body, UnionDefaults) {
+  struct Case {
+    std::string body;
+    const UnionMeta* u;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"{}", &kAutoUnion, R"({"policy":"balanced"})"},
+      {R"({"judge":"j"})", &kAutoUnion, R"({"judge":"j","policy":"balanced"})"},
+      {R"({"model_id":"m"})", &kAutoUnion, R"({"model_id":"m"})"},
+      {R"({ "policy": "cost" })", &kAutoUnion, R"({ "policy": "cost" })"},
+      {"[1]", &kAutoUnion, "[1]"},
+      {"null", &kAutoUnion, "null"},
+      {"{}", &kScheduleUnion, "{}"},
+      {"{}", nullptr, "{}"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(applyUnionDefaults(c.body, c.u), c.want) << c.body;
+}
+
+TEST(Body, NestedUnionDefaults) {
+  RegisterFixtures();
+  constexpr FlagMeta rows[] = {
+      {.FlagName = "name"sv, .FieldPath = "Body.Name"sv},
+      {.FlagName = "auto"sv, .FieldPath = "Body.Auto"sv, .Kind = FlagKindUnion, .Union = &kAutoUnion},
+  };
+  struct Case {
+    std::string body;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {R"({"name":"n","auto":{}})", R"({"auto":{"policy":"balanced"},"name":"n"})"},
+      {R"({"name":"n","auto":{"model_id":"m"}})", R"({"name":"n","auto":{"model_id":"m"}})"},
+      {R"({"name":"n"})", R"({"name":"n"})"},  // no object is created for an absent union
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(applyNestedUnionDefaults(c.body, rows, "Body", &RouteBody), c.want) << c.body;
+  }
+  constexpr std::string_view names[] = {"Auto"sv};
+  auto [keys, ok] = jsonKeyPathForFields(&RouteBody, names);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(keys, std::vector<std::string>{"auto"});
+  constexpr std::string_view missing[] = {"Nope"sv};
+  EXPECT_FALSE(jsonKeyPathForFields(&RouteBody, missing).second);
+}
+
+}  // namespace
+}  // namespace vorn::flagutil::buildtest

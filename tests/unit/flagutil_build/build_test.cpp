@@ -1,0 +1,503 @@
+// The request builder over fixture commands: every flag kind with its checks and texts, bodies from --body,
+// files and standard input with flags applied over them, the whole-body conflict, and when required flags
+// may be missing.
+#include "flagutil/build.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "flagutil/flags.h"
+#include "unit/flagutil_build/fixtures.h"
+
+namespace vorn::flagutil::buildtest {
+namespace {
+
+using sdk::utils::Value;
+
+constexpr std::string_view kColors[] = {"red"sv, "green"sv};
+
+// One row per kind, all under Body; the path row is the only required one.
+constexpr FlagMeta kItemRows[] = {
+    {.FlagName = "id"sv, .FieldPath = "ID"sv, .Kind = FlagKindString, .Required = true},
+    {.FlagName = "name"sv, .FieldPath = "Body.Name"sv, .Kind = FlagKindString, .MinLength = 3},
+    {.FlagName = "count"sv,
+     .FieldPath = "Body.Count"sv,
+     .Kind = FlagKindInt64,
+     .Optional = true,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 10},
+    {.FlagName = "ratio"sv,
+     .FieldPath = "Body.Ratio"sv,
+     .Kind = FlagKindFloat64,
+     .Optional = true,
+     .HasMaximum = true,
+     .Maximum = 0.25},
+    {.FlagName = "enabled"sv, .FieldPath = "Body.Enabled"sv, .Kind = FlagKindBool, .Optional = true},
+    {.FlagName = "tag"sv, .FieldPath = "Body.Tags"sv, .Kind = FlagKindStringArray, .Optional = true},
+    {.FlagName = "at"sv, .FieldPath = "Body.At"sv, .Kind = FlagKindDateTime, .Optional = true},
+    {.FlagName = "day"sv, .FieldPath = "Body.Day"sv, .Kind = FlagKindDate, .Optional = true},
+    {.FlagName = "color"sv, .FieldPath = "Body.Color"sv, .Kind = FlagKindEnum, .Optional = true, .EnumValues = kColors},
+    {.FlagName = "note"sv, .FieldPath = "Body.Note"sv, .Kind = FlagKindJSON, .Optional = true},
+    {.FlagName = "sub"sv, .FieldPath = "Body.Sub"sv, .Kind = FlagKindJSON, .Optional = true},
+    {.FlagName = "extra"sv, .FieldPath = "Body.Extra"sv, .Kind = FlagKindJSON, .Optional = true},
+    {.FlagName = "data"sv, .FieldPath = "Body.Data"sv, .Kind = FlagKindBytes, .Optional = true},
+};
+
+std::string TempFile(std::string_view name, std::string_view content) {
+  std::filesystem::path p = std::filesystem::temp_directory_path() / ("vorn-build-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(p);
+  p /= name;
+  std::ofstream(p, std::ios::binary) << content;
+  return p.string();
+}
+
+struct Outcome {
+  std::string body;  // the Body field as sent, or empty on error
+  std::string error;
+  std::string warnings;
+};
+
+Outcome RunBuild(std::span<const FlagMeta> rows, const TypeDesc& type, std::string_view bodyField,
+                 std::string_view bodyFlag, const std::vector<std::string>& args, BuildOptions options = {},
+                 bool withBody = true) {
+  Harness h(rows, withBody);
+  cmdline::Command& cmd = h.Parse(args);
+  auto req = BuildRequest(cmd, type, rows, bodyField, bodyFlag, options);
+  Outcome out;
+  out.warnings = h.err.str();
+  if (!req) {
+    out.error = req.error().Text();
+    return out;
+  }
+  if (bodyField.empty()) {
+    out.body = Encode(*req, type);
+  } else {
+    auto ref = navigateToField(*req, bodyField);
+    out.body = ref ? Encode(*ref->value, *ref->type) : ref.error().Text();
+  }
+  return out;
+}
+
+TEST(BuildRequest, EveryFlagKind) {
+  std::string dataFile = TempFile("data.bin", "raw\x01");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string body;
+    std::string error;
+    std::string warnings;
+  };
+  const Case kCases[] = {
+      {"string", {"--name", "abc"}, R"({"name":"abc"})", "", ""},
+      {"string shorter than its minimum warns and is sent",
+       {"--name", "ab"},
+       R"({"name":"ab"})",
+       "",
+       "Warning: invalid value for --name: \"ab\" is shorter than the minimum length 3\n"},
+      {"string shorter than its minimum fails in agent mode",
+       {"--name", "ab", "--agent-mode"},
+       "",
+       R"(invalid value for --name: "ab" is shorter than the minimum length 3)",
+       ""},
+      {"empty string under a minimum",
+       {"--name", "", "--agent-mode"},
+       "",
+       "invalid value for --name: empty (the schema requires at least 3 character(s)); omit the flag to leave the "
+       "field unset",
+       ""},
+      {"bool", {"--enabled"}, R"({"enabled":true,"name":""})", "", ""},
+      {"int64 at its maximum", {"--count", "10"}, R"({"count":10,"name":""})", "", ""},
+      {"int64 above its maximum warns and is sent",
+       {"--count", "11"},
+       R"({"count":11,"name":""})",
+       "",
+       "Warning: invalid value for --count: 11 is above the maximum 10\n"},
+      {"int64 below its minimum fails in agent mode",
+       {"--count", "0", "--agent-mode"},
+       "",
+       "invalid value for --count: 0 is below the minimum 1",
+       ""},
+      {"float64 above its maximum",
+       {"--ratio", "0.5"},
+       R"({"name":"","ratio":0.5})",
+       "",
+       "Warning: invalid value for --ratio: 0.5 is above the maximum 0.25\n"},
+      {"float64 NaN fails even when lenient",
+       {"--ratio", "NaN"},
+       "",
+       "invalid value for --ratio: NaN is not a finite number",
+       ""},
+      {"float64 infinity", {"--ratio", "-Inf"}, "", "invalid value for --ratio: -Inf is not a finite number", ""},
+      {"string array", {"--tag", "a", "--tag", "b"}, R"({"name":"","tags":["a","b"]})", "", ""},
+      {"date-time with fraction and offset",
+       {"--at", "2024-01-15T10:30:00.5+02:00"},
+       R"({"at":"2024-01-15T10:30:00.5+02:00","name":""})",
+       "",
+       ""},
+      {"date-time with a blank for T",
+       {"--at", "2024-01-15 10:30:00Z"},
+       "",
+       R"(invalid value for --at: expected RFC3339 format (e.g., 2024-01-15T10:30:00Z), got "2024-01-15 10:30:00Z")",
+       ""},
+      {"date", {"--day", "2024-01-15"}, R"({"day":"2024-01-15","name":""})", "", ""},
+      {"calendar-invalid date",
+       {"--day", "2024-02-30"},
+       "",
+       R"(invalid value for --day: expected date format (e.g., 2024-01-15), got "2024-02-30")",
+       ""},
+      {"enum", {"--color", "green"}, R"({"color":"green","name":""})", "", ""},
+      {"enum outside its values",
+       {"--color", "blue"},
+       "",
+       R"(invalid value for --color: "blue"; valid options: red, green)",
+       ""},
+      {"enum given empty",
+       {"--color", ""},
+       "",
+       "invalid value for --color: empty; valid options: red, green (omit the flag to leave the field unset)",
+       ""},
+      {"json null on an optional-nullable is an explicit null",
+       {"--note", "null"},
+       R"({"name":"","note":null})",
+       "",
+       ""},
+      {"json text on an optional-nullable", {"--note", R"("hi")"}, R"({"name":"","note":"hi"})", "", ""},
+      {"json record", {"--sub", R"({"name":"n"})"}, R"({"name":"","sub":{"name":"n"}})", "", ""},
+      {"json null clears an optional record", {"--sub", "null"}, R"({"name":""})", "", ""},
+      {"json that is no JSON goes into an any-value as text",
+       {"--extra", "abc"},
+       R"({"extra":"abc","name":""})",
+       "",
+       ""},
+      {"json object into an any-value", {"--extra", R"({"a":1})"}, R"({"extra":{"a":1},"name":""})", "", ""},
+      {"bytes from unpadded base64", {"--data", "b64:aGk"}, R"({"data":"aGk=","name":""})", "", ""},
+      {"bytes from a file", {"--data", "file:" + dataFile}, R"({"data":"cmF3AQ==","name":""})", "", ""},
+      {"bytes as literal text", {"--data", "hi"}, R"({"data":"aGk=","name":""})", "", ""},
+      {"bytes from bad base64",
+       {"--data", "b64:!!"},
+       "",
+       "invalid base64 for --data: illegal base64 data at input byte 0",
+       ""},
+  };
+  for (const Case& c : kCases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), {"--id", "x"});
+    Outcome out = RunBuild(kItemRows, ItemRequest, "Body", "", args);
+    EXPECT_EQ(out.error, c.error) << c.name;
+    EXPECT_EQ(out.body, c.body) << c.name;
+    EXPECT_EQ(out.warnings, c.warnings) << c.name;
+  }
+}
+
+TEST(BuildRequest, JSONRowThatDoesNotDecode) {
+  Outcome out = RunBuild(kItemRows, ItemRequest, "Body", "", {"--id", "x", "--sub", "{"});
+  EXPECT_TRUE(out.error.starts_with("invalid value for --sub: error unmarshalling json response body: ")) << out.error;
+}
+
+TEST(BuildRequest, MissingRequiredFlagNamesTheFlag) {
+  Outcome out = RunBuild(kItemRows, ItemRequest, "Body", "", {"--name", "abc"});
+  EXPECT_EQ(out.error, "missing required flag: --id");
+}
+
+TEST(FieldPaths, WalkAndConvert) {
+  RegisterFixtures();
+  struct Case {
+    std::string path;
+    const TypeDesc* type;
+    Value value;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"Body.Name", &sdk::utils::kText, Value::Text("n"), ""},
+      {"Body.Count", &sdk::utils::kDouble, Value::Double(3), ""},
+      {"Body.Color", &sdk::utils::kText, Value::Text("red"), ""},
+      {"Body.Nope", &sdk::utils::kText, Value::Text("x"),
+       R"(field "Nope" not found at path "Body.Nope" (target type: buildtest.ItemBody))"},
+      {"Body.Name.X", &sdk::utils::kText, Value::Text("x"),
+       R"(expected struct at "X" in path "Body.Name.X", got string)"},
+      {"Body.Name", &sdk::utils::kBool, Value::Bool(true),
+       R"(cannot convert bool to string for field "Name" at path "Body.Name")"},
+  };
+  for (const Case& c : kCases) {
+    Value root = Value::MakeRecord(ItemRequest);
+    Error err = setFieldByPath(root, c.path, *c.type, c.value);
+    EXPECT_EQ(err.Text(), c.error) << c.path;
+  }
+  Value root = Value::MakeRecord(ItemRequest);
+  ASSERT_FALSE(setFieldByPath(root, "Body.Count", sdk::utils::kDouble, Value::Double(3)));
+  EXPECT_EQ(Encode(root.field("Body"), T("*ItemBody")), R"({"count":3,"name":""})");
+  auto ref = navigateToField(root, "Body.Sub");
+  ASSERT_TRUE(ref);
+  EXPECT_TRUE(ref->value->absent()) << "an absent optional field at the end stays absent";
+  EXPECT_TRUE(ref->Optional());
+  EXPECT_EQ(ref->HeldType(), &Sub);
+}
+
+constexpr FlagMeta kUploadRows[] = {
+    {.FlagName = "doc"sv, .FieldPath = "Doc"sv, .Kind = FlagKindFile, .Optional = true},
+    {.FlagName = "docs"sv, .FieldPath = "Docs"sv, .Kind = FlagKindFileArray, .Optional = true},
+};
+
+TEST(BuildRequest, Files) {
+  std::string a = TempFile("a.txt", "A");
+  std::string b = TempFile("b.txt", "B");
+  Harness h(kUploadRows, false);
+  cmdline::Command& cmd = h.Parse({"--doc", a, "--docs", a + ";fileName=x.txt, b.txt"});
+  // b.txt is relative: read from the working directory, so run from the files' directory.
+  auto cwd = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(a).parent_path());
+  auto req = BuildRequest(cmd, UploadRequest, kUploadRows, "", "");
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(req) << req.error().Text();
+  const Value& doc = req->field("Doc");
+  EXPECT_EQ(doc.field("FileName").asText(), "a.txt");
+  EXPECT_EQ(doc.field("Content").asText(), "A");
+  const auto& docs = req->field("Docs").asList();
+  ASSERT_EQ(docs.size(), 2u);
+  EXPECT_EQ(docs[0].field("FileName").asText(), "x.txt");
+  EXPECT_EQ(docs[0].field("Content").asText(), "A");
+  EXPECT_EQ(docs[1].field("FileName").asText(), "b.txt");
+  EXPECT_EQ(docs[1].field("Content").asText(), "B");
+
+  Harness empty(kUploadRows, false);
+  auto none = BuildRequest(empty.Parse({"--docs", " , ,"}), UploadRequest, kUploadRows, "", "");
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->field("Docs").asList().empty());
+}
+
+TEST(BuildRequest, UnreadableFilesAreValidationErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {{"--doc", "/nonexistent/f"}, "failed to read file for --doc: open /nonexistent/f: no such file or directory"},
+      {{"--docs", "/nonexistent/f;fileName=x"},
+       R"(failed to read file "/nonexistent/f" for --docs: open /nonexistent/f: no such file or directory)"},
+  };
+  for (const Case& c : kCases) {
+    Harness h(kUploadRows, false);
+    auto req = BuildRequest(h.Parse(c.args), UploadRequest, kUploadRows, "", "");
+    ASSERT_FALSE(req);
+    EXPECT_EQ(req.error().Text(), c.error);
+    EXPECT_NE(FindAs<cliValidationError>(req.error()), nullptr);
+  }
+}
+
+// The body rows: a required path field, a required body field, and a body field with a default.
+constexpr FlagMeta kBodyRows[] = {
+    {.FlagName = "id"sv, .FieldPath = "ID"sv, .Kind = FlagKindString, .Required = true},
+    {.FlagName = "name"sv, .FieldPath = "Body.Name"sv, .Kind = FlagKindString, .Required = true},
+    {.FlagName = "count"sv,
+     .FieldPath = "Body.Count"sv,
+     .Kind = FlagKindInt64,
+     .Optional = true,
+     .HasDefault = true,
+     .DefaultInt = 5},
+};
+
+TEST(BuildRequest, BodyThenFlags) {
+  std::string file = TempFile("body.json", R"({"name":"from-file"})");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string stdinData;  // piped, when not empty
+    std::string body;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"body relaxes body rows; defaults do not overwrite it",
+       {"--id", "x", "--body", R"({"name":"a","count":2})"},
+       "",
+       R"({"count":2,"name":"a"})",
+       ""},
+      {"a flag beside the body overrides its member",
+       {"--id", "x", "--body", R"({"name":"a"})", "--name", "b"},
+       "",
+       R"({"name":"b"})",
+       ""},
+      {"path rows stay required", {"--body", R"({"name":"a"})"}, "", "", "missing required flag: --id"},
+      {"body from a file", {"--id", "x", "--body", "@" + file}, "", R"({"name":"from-file"})", ""},
+      {"body from a pipe", {"--id", "x"}, R"({"name":"piped"})", R"({"name":"piped"})", ""},
+      {"an empty --body reads the pipe", {"--id", "x", "--body", ""}, R"({"name":"piped"})", R"({"name":"piped"})", ""},
+      {"white space on the pipe is no body", {"--id", "x"}, " \n\t", "", "missing required flag: --name"},
+      {"no body: flags and defaults", {"--id", "x", "--name", "n"}, "", R"({"count":5,"name":"n"})", ""},
+      {"a body that is not JSON",
+       {"--id", "x", "--body", "{"},
+       "",
+       "",
+       "failed to parse --body as JSON: unexpected end of JSON input"},
+      {"a piped body that is not JSON", {"--id", "x"}, "nope", "", ""},
+  };
+  for (const Case& c : kCases) {
+    Harness h(kBodyRows);
+    if (!c.stdinData.empty()) UseStdin(StdinSource::Kind::kOther, c.stdinData);
+    auto req = BuildRequest(h.Parse(c.args), ItemRequest, kBodyRows, "Body", "body");
+    if (c.stdinData == "nope") {
+      ASSERT_FALSE(req) << c.name;
+      EXPECT_TRUE(req.error().Text().starts_with("failed to parse stdin as JSON: ")) << req.error().Text();
+      continue;
+    }
+    if (!c.error.empty()) {
+      ASSERT_FALSE(req) << c.name;
+      EXPECT_EQ(req.error().Text(), c.error) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(req) << c.name << ": " << req.error().Text();
+    EXPECT_EQ(Encode(req->field("Body"), T("*ItemBody")), c.body) << c.name;
+  }
+}
+
+TEST(BuildRequest, UnknownBodyKeyWarnsOrFails) {
+  const std::string text = R"(--body: key "nmae" is not part of the request body and would be dropped )"
+                           R"((did you mean "name" instead of "nmae"?))";
+  Outcome lenient = RunBuild(kBodyRows, ItemRequest, "Body", "body", {"--id", "x", "--body", R"({"nmae":"a"})"});
+  EXPECT_EQ(lenient.error, "");
+  EXPECT_EQ(lenient.warnings, "Warning: " + text + "\n");
+  EXPECT_EQ(lenient.body, R"({"name":""})");
+  Outcome strict =
+      RunBuild(kBodyRows, ItemRequest, "Body", "body", {"--id", "x", "--agent-mode", "--body", R"({"nmae":"a"})"});
+  EXPECT_EQ(strict.error, text);
+  EXPECT_EQ(strict.warnings, "");
+}
+
+TEST(BuildRequest, AgentModeStdinTimeout) {
+  Harness h(kBodyRows);
+  auto slow = UseStdin(StdinSource::Kind::kOther, R"({"name":"late"})", true);
+  SetStdinReadDeadline(true);
+  auto start = std::chrono::steady_clock::now();
+  auto req = BuildRequest(h.Parse({"--id", "x"}), ItemRequest, kBodyRows, "Body", "body");
+  auto waited = std::chrono::steady_clock::now() - start;
+  SetStdinReadDeadline(false);
+  ASSERT_FALSE(req);
+  EXPECT_NE(FindAs<StdinTimeoutError>(req.error()), nullptr);
+  EXPECT_EQ(req.error().Text(),
+            "stdin body did not reach EOF within 1s — pipe the complete body promptly, use --body @- to wait for EOF, "
+            "or --body @path to read a file");
+  EXPECT_GE(waited, std::chrono::milliseconds(950));
+}
+
+TEST(BuildRequest, WholeBodyConflict) {
+  constexpr FlagMeta rows[] = {
+      {.FlagName = "body-param"sv, .FieldPath = "Body"sv, .Kind = FlagKindUnion, .Union = &kAutoUnion},
+  };
+  Outcome out = RunBuild(rows, AutoRequest, "Body", "body", {"--body", "{}", "--body-param", "{}"});
+  EXPECT_EQ(out.error, "--body and --body-param both supply the whole request body; pass exactly one");
+}
+
+TEST(BuildRequest, WholeBodyBytesRowKeepsStdinUnread) {
+  constexpr FlagMeta rows[] = {
+      {.FlagName = "body-param"sv, .FieldPath = "Body.Data"sv, .Kind = FlagKindBytes},
+  };
+  Harness h(rows);
+  auto pipe = UseStdin(StdinSource::Kind::kOther, "raw bytes");
+  auto req = BuildRequest(h.Parse({"--body-param", "b64:aGk="}), ItemRequest, rows, "Body.Data", "body");
+  ASSERT_TRUE(req) << req.error().Text();
+  EXPECT_EQ(pipe->reads.load(), 0);
+  EXPECT_EQ(req->field("Body").field("Data").asText(), "hi");
+  // Without the row, the same pipe is read as the JSON body and fails to parse.
+  Harness again(rows);
+  UseStdin(StdinSource::Kind::kOther, "raw bytes");
+  auto piped = BuildRequest(again.Parse({}), ItemRequest, rows, "Body.Data", "body");
+  ASSERT_FALSE(piped);
+  EXPECT_TRUE(piped.error().Text().starts_with("failed to parse stdin as JSON: ")) << piped.error().Text();
+}
+
+TEST(BuildRequest, UnionBodyDefaultsAndVariantConflict) {
+  constexpr FlagMeta rows[] = {
+      {.FlagName = "body-param"sv, .FieldPath = "Body"sv, .Kind = FlagKindUnion, .Union = &kAutoUnion},
+  };
+  struct Case {
+    std::string body;
+    std::string sent;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"{}", R"({"policy":"balanced"})", ""},
+      {R"({"model_id":"m"})", R"({"model_id":"m"})", ""},
+      {R"({"model_id":"m","policy":"p"})", "",
+       R"(--body names both "model_id" and "policy", but the request variant it selects carries only one of )"
+       R"(them; keep exactly one)"},
+  };
+  for (const Case& c : kCases) {
+    Outcome out = RunBuild(rows, AutoRequest, "Body", "body", {"--body", c.body});
+    EXPECT_EQ(out.error, c.error) << c.body;
+    EXPECT_EQ(out.body, c.sent) << c.body;
+  }
+}
+
+constexpr FlagMeta kGetRows[] = {
+    {.FlagName = "id"sv, .FieldPath = "ID"sv, .Kind = FlagKindString, .Required = true},
+    {.FlagName = "limit"sv,
+     .FieldPath = "Limit"sv,
+     .Kind = FlagKindInt64,
+     .Optional = true,
+     .HasDefault = true,
+     .DefaultInt = 10},
+};
+
+TEST(BuildRequest, RequiredChecksLiftOnlyForPrompting) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool prompting;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"no flags, prompting will run", {}, true, ""},
+      {"no flags, no prompting", {}, false, "missing required flag: --id"},
+      {"one flag given, prompting will run", {"--limit", "3"}, true, "missing required flag: --id"},
+  };
+  for (const Case& c : kCases) {
+    Harness h(kGetRows, false);
+    auto req = BuildRequest(h.Parse(c.args), GetRequest, kGetRows, "", "", {.promptingWillRun = c.prompting});
+    if (!c.error.empty()) {
+      ASSERT_FALSE(req) << c.name;
+      EXPECT_EQ(req.error().Text(), c.error) << c.name;
+      EXPECT_NE(FindAs<MissingRequiredFlagError>(req.error()), nullptr);
+      continue;
+    }
+    ASSERT_TRUE(req) << c.name << ": " << req.error().Text();
+    EXPECT_EQ(req->field("Limit").asInt(), 10) << "rows with defaults are still written";
+  }
+  // A command whose request is the body follows the same rule.
+  constexpr FlagMeta bodyRows[] = {
+      {.FlagName = "name"sv, .FieldPath = "Name"sv, .Kind = FlagKindString, .Required = true},
+  };
+  Harness lifted(bodyRows);
+  EXPECT_TRUE(BuildRequest(lifted.Parse({}), ItemBody, bodyRows, "", "body", {.promptingWillRun = true}));
+  Harness kept(bodyRows);
+  auto req = BuildRequest(kept.Parse({}), ItemBody, bodyRows, "", "body");
+  ASSERT_FALSE(req);
+  EXPECT_EQ(req.error().Text(), "missing required flag: --name");
+}
+
+TEST(BuildRequest, RequiredUnionMissing) {
+  constexpr FlagMeta scheduleRows[] = {
+      {.FlagName = "name"sv, .FieldPath = "Body.Name"sv, .Kind = FlagKindString},
+      {.FlagName = "schedule"sv, .FieldPath = "Body.Schedule"sv, .Kind = FlagKindUnion, .Union = &kScheduleUnion},
+  };
+  Outcome nested = RunBuild(scheduleRows, ScheduleRequest, "Body", "body", {"--name", "n"});
+  EXPECT_EQ(nested.error,
+            R"(missing required field "schedule" (--schedule, or --schedule.once.* / --schedule.cron.*))");
+  Outcome chosen = RunBuild(scheduleRows, ScheduleRequest, "Body", "body", {"--schedule.once.run-at", "soon"});
+  EXPECT_EQ(chosen.error, "");
+  EXPECT_EQ(chosen.body, R"({"name":"","schedule":{"run_at":"soon","type":"once"}})");
+
+  constexpr FlagMeta connectorRows[] = {
+      {.FlagName = "id"sv, .FieldPath = "ID"sv, .Kind = FlagKindString, .Required = true},
+      {.FlagName = "body-param"sv, .FieldPath = "Body"sv, .Kind = FlagKindUnion, .Union = &kConnectorUnion},
+  };
+  Outcome whole = RunBuild(connectorRows, ConnectorRequest, "Body", "body", {"--id", "x"});
+  EXPECT_EQ(whole.error,
+            "the request body is missing or selects no variant; pass --body (or --body-param / --body-param.once.* / "
+            "--body-param.cron)");
+}
+
+}  // namespace
+}  // namespace vorn::flagutil::buildtest

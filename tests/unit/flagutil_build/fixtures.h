@@ -1,0 +1,260 @@
+// Request types, flag tables and a command harness for the request-builder tests, in a package of their own
+// so they cannot collide with other tests' tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "cmdline/command.h"
+#include "flagutil/body.h"
+#include "flagutil/meta.h"
+#include "flagutil/register.h"
+#include "sdk/utils/codec.h"
+#include "sdk/utils/descriptor.h"
+
+namespace vorn::flagutil::buildtest {
+
+using namespace std::literals;
+using sdk::utils::FieldDesc;
+using sdk::utils::TypeDesc;
+using sdk::utils::UnionMemberDesc;
+
+inline constexpr std::string_view kPkg = "buildtest"sv;
+
+// ---- a body with one field per flag kind ----
+
+inline constexpr std::string_view kColorValues[] = {"red"sv, "green"sv};
+inline constinit const TypeDesc Color = sdk::utils::TextEnum(kPkg, "Color"sv, kColorValues, false);
+inline constexpr FieldDesc kSubFields[] = {{"Name"sv, "string"sv, R"(json:"name")"sv}};
+inline constinit const TypeDesc Sub = sdk::utils::Record(kPkg, "Sub"sv, kSubFields);
+
+inline constexpr FieldDesc kItemBodyFields[] = {
+    {"Name"sv, "string"sv, R"(json:"name")"sv},
+    {"Count"sv, "*int64"sv, R"(json:"count,omitzero")"sv},
+    {"Ratio"sv, "*float64"sv, R"(json:"ratio,omitzero")"sv},
+    {"Enabled"sv, "*bool"sv, R"(json:"enabled,omitzero")"sv},
+    {"Tags"sv, "[]string"sv, R"(json:"tags,omitempty")"sv},
+    {"At"sv, "*time"sv, R"(json:"at,omitzero")"sv},
+    {"Day"sv, "*date"sv, R"(json:"day,omitzero")"sv},
+    {"Color"sv, "*Color"sv, R"(json:"color,omitzero")"sv},
+    {"Note"sv, "nullable[string]"sv, R"(json:"note,omitzero")"sv},
+    {"Sub"sv, "*Sub"sv, R"(json:"sub,omitzero")"sv},
+    {"Extra"sv, "any"sv, R"(json:"extra,omitzero")"sv},
+    {"Data"sv, "bytes"sv, R"(json:"data,omitzero")"sv},
+};
+inline constinit const TypeDesc ItemBody = sdk::utils::Record(kPkg, "ItemBody"sv, kItemBodyFields);
+inline constexpr FieldDesc kItemRequestFields[] = {
+    {"ID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Body"sv, "*ItemBody"sv, R"(request:"mediaType=application/json")"sv},
+};
+inline constinit const TypeDesc ItemRequest = sdk::utils::Record(kPkg, "ItemRequest"sv, kItemRequestFields);
+
+// ---- uploads ----
+
+inline constexpr FieldDesc kUploadFields[] = {
+    {"FileName"sv, "string"sv, R"(multipartForm:"name=fileName")"sv},
+    {"Content"sv, "bytes"sv, R"(multipartForm:"content")"sv},
+};
+inline constinit const TypeDesc Upload = sdk::utils::Record(kPkg, "Upload"sv, kUploadFields);
+inline constexpr FieldDesc kUploadRequestFields[] = {
+    {"Doc"sv, "*Upload"sv, R"(multipartForm:"file")"sv},
+    {"Docs"sv, "[]Upload"sv, R"(multipartForm:"file")"sv},
+};
+inline constinit const TypeDesc UploadRequest = sdk::utils::Record(kPkg, "UploadRequest"sv, kUploadRequestFields);
+
+// ---- a request without a body ----
+
+inline constexpr FieldDesc kGetRequestFields[] = {
+    {"ID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Limit"sv, "*int64"sv, R"(queryParam:"style=form,explode=true,name=limit")"sv},
+};
+inline constinit const TypeDesc GetRequest = sdk::utils::Record(kPkg, "GetRequest"sv, kGetRequestFields);
+
+// ---- one-of fields ----
+
+inline constexpr FieldDesc kOnceFields[] = {
+    {"Type"sv, "string"sv, R"(json:"type")"sv},
+    {"RunAt"sv, "string"sv, R"(json:"run_at")"sv},
+};
+inline constinit const TypeDesc Once = sdk::utils::Record(kPkg, "Once"sv, kOnceFields);
+inline constexpr FieldDesc kCronFields[] = {
+    {"Type"sv, "string"sv, R"(json:"type")"sv},
+    {"Expr"sv, "string"sv, R"(json:"cron_expression")"sv},
+};
+inline constinit const TypeDesc Cron = sdk::utils::Record(kPkg, "Cron"sv, kCronFields);
+inline constexpr UnionMemberDesc kScheduleMembers[] = {
+    {"Once"sv, "once"sv, "Once"sv},
+    {"Cron"sv, "cron"sv, "Cron"sv},
+};
+inline constinit const TypeDesc Schedule = sdk::utils::Union(kPkg, "Schedule"sv, kScheduleMembers, "type"sv, false);
+inline constexpr FieldDesc kScheduleBodyFields[] = {
+    {"Name"sv, "string"sv, R"(json:"name")"sv},
+    {"Schedule"sv, "Schedule"sv, R"(json:"schedule")"sv},
+};
+inline constinit const TypeDesc ScheduleBody = sdk::utils::Record(kPkg, "ScheduleBody"sv, kScheduleBodyFields);
+inline constexpr FieldDesc kScheduleRequestFields[] = {
+    {"Body"sv, "ScheduleBody"sv, R"(request:"mediaType=application/json")"sv},
+};
+inline constinit const TypeDesc ScheduleRequest = sdk::utils::Record(kPkg, "ScheduleRequest"sv, kScheduleRequestFields);
+
+// A request whose whole body is a one-of.
+inline constexpr FieldDesc kConnectorRequestFields[] = {
+    {"ID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Body"sv, "Schedule"sv, R"(request:"mediaType=application/json")"sv},
+};
+inline constinit const TypeDesc ConnectorRequest =
+    sdk::utils::Record(kPkg, "ConnectorRequest"sv, kConnectorRequestFields);
+
+// A best-fit one-of body with default JSON, as the auto-model body has.
+inline constexpr FieldDesc kFixedFields[] = {{"ModelID"sv, "string"sv, R"(json:"model_id")"sv}};
+inline constinit const TypeDesc Fixed = sdk::utils::Record(kPkg, "Fixed"sv, kFixedFields);
+inline constexpr FieldDesc kPolicyFields[] = {
+    {"Policy"sv, "string"sv, R"(json:"policy")"sv},
+    {"JudgeModelID"sv, "*string"sv, R"(json:"judge_model_id,omitzero")"sv},
+};
+inline constinit const TypeDesc Policy = sdk::utils::Record(kPkg, "Policy"sv, kPolicyFields);
+inline constexpr UnionMemberDesc kAutoMembers[] = {
+    {"Fixed"sv, "Fixed"sv, "Fixed"sv},
+    {"Policy"sv, "Policy"sv, "Policy"sv},
+};
+inline constinit const TypeDesc AutoModel = sdk::utils::Union(kPkg, "AutoModel"sv, kAutoMembers, ""sv, false);
+inline constexpr FieldDesc kAutoRequestFields[] = {
+    {"Body"sv, "AutoModel"sv, R"(request:"mediaType=application/json")"sv},
+};
+inline constinit const TypeDesc AutoRequest = sdk::utils::Record(kPkg, "AutoRequest"sv, kAutoRequestFields);
+// The same one-of nested one level below the body.
+inline constexpr FieldDesc kRouteBodyFields[] = {
+    {"Name"sv, "string"sv, R"(json:"name")"sv},
+    {"Auto"sv, "*AutoModel"sv, R"(json:"auto,omitzero")"sv},
+};
+inline constinit const TypeDesc RouteBody = sdk::utils::Record(kPkg, "RouteBody"sv, kRouteBodyFields);
+
+// Unions inside list elements.
+inline constexpr FieldDesc kEntryFields[] = {{"Content"sv, "Schedule"sv, R"(json:"content")"sv}};
+inline constinit const TypeDesc Entry = sdk::utils::Record(kPkg, "Entry"sv, kEntryFields);
+inline constexpr FieldDesc kEntriesFields[] = {{"Items"sv, "[]Entry"sv, R"(json:"items")"sv}};
+inline constinit const TypeDesc Entries = sdk::utils::Record(kPkg, "Entries"sv, kEntriesFields);
+
+inline constexpr const TypeDesc* kTypes[] = {
+    &Color,  &Sub,       &ItemBody,    &ItemRequest,  &Upload,          &UploadRequest,    &GetRequest,
+    &Once,   &Cron,      &Schedule,    &ScheduleBody, &ScheduleRequest, &ConnectorRequest, &Fixed,
+    &Policy, &AutoModel, &AutoRequest, &RouteBody,    &Entry,           &Entries,
+};
+
+inline void RegisterFixtures() {
+  static const bool registered = (sdk::utils::RegisterTypesForTest(kTypes), true);
+  (void)registered;
+}
+
+// ---- union metadata and tables ----
+
+inline constexpr FlagMeta kOnceFieldRows[] = {
+    {.FlagName = "schedule.once.run-at"sv, .FieldPath = "RunAt"sv, .Kind = FlagKindString},
+};
+inline constexpr FlagMeta kCronFieldRows[] = {
+    {.FlagName = "schedule.cron.expr"sv, .FieldPath = "Expr"sv, .Kind = FlagKindString},
+};
+inline constexpr UnionVariantMeta kScheduleVariants[] = {
+    {.DiscriminatorValue = "once"sv,
+     .FlagName = "schedule.once"sv,
+     .FieldName = "Once"sv,
+     .CanExpand = true,
+     .Fields = kOnceFieldRows},
+    {.DiscriminatorValue = "cron"sv,
+     .FlagName = "schedule.cron"sv,
+     .FieldName = "Cron"sv,
+     .CanExpand = true,
+     .Fields = kCronFieldRows},
+};
+inline constexpr UnionMeta kScheduleUnion{
+    .Discriminated = true, .DiscriminatorKey = "Type"sv, .Variants = kScheduleVariants};
+
+inline constexpr FlagMeta kConnectorOnceRows[] = {
+    {.FlagName = "body-param.once.run-at"sv, .FieldPath = "RunAt"sv, .Kind = FlagKindString},
+};
+inline constexpr UnionVariantMeta kConnectorVariants[] = {
+    {.DiscriminatorValue = "once"sv,
+     .FlagName = "body-param.once"sv,
+     .FieldName = "Once"sv,
+     .CanExpand = true,
+     .Fields = kConnectorOnceRows},
+    {.DiscriminatorValue = "cron"sv, .FlagName = "body-param.cron"sv, .FieldName = "Cron"sv},
+};
+inline constexpr UnionMeta kConnectorUnion{
+    .Discriminated = true, .DiscriminatorKey = "Type"sv, .Variants = kConnectorVariants};
+
+inline constexpr std::string_view kAutoVariantKeys[] = {"model_id"sv, "policy"sv, "judge_model_id"sv};
+inline constexpr UnionMeta kAutoUnion{.VariantKeys = kAutoVariantKeys, .DefaultJSON = R"({"policy":"balanced"})"sv};
+
+// ---- standard input ----
+
+// Standard input of a given kind holding data; a slow one takes 1.2 s to reach its end.
+class FakeStdin final : public StdinSource {
+ public:
+  FakeStdin(Kind kind, std::string data, bool slow = false) : kind_(kind), data_(std::move(data)), slow_(slow) {}
+  Kind Stat() override { return kind_; }
+  Result<std::string> ReadAll() override {
+    ++reads;
+    if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    return data_;
+  }
+  std::atomic<int> reads{0};
+
+ private:
+  Kind kind_;
+  std::string data_;
+  bool slow_;
+};
+
+// Installs a fake standard input for one test and puts a terminal back afterwards, so that no test ever
+// reads the test runner's own input.
+inline std::shared_ptr<FakeStdin> UseStdin(StdinSource::Kind kind, std::string data = {}, bool slow = false) {
+  auto fake = std::make_shared<FakeStdin>(kind, std::move(data), slow);
+  SetStdinSource(fake);
+  return fake;
+}
+
+// ---- a command with the table's flags, --body and the global --agent-mode ----
+
+struct Harness {
+  std::unique_ptr<cmdline::Command> root;
+  cmdline::Command* cmd = nullptr;
+  std::ostringstream err;
+
+  explicit Harness(std::span<const FlagMeta> table, bool withBody = true) {
+    RegisterFixtures();
+    UseStdin(StdinSource::Kind::kCharDevice);
+    SetStdinReadDeadline(false);
+    root = std::make_unique<cmdline::Command>("vorn");
+    root->PersistentFlags().Bool("agent-mode", "", false, "Agent mode");
+    auto child = std::make_unique<cmdline::Command>("run");
+    RegisterFlags(*child, table);
+    if (withBody) child->Flags().String("body", "", "", "Request body");
+    cmd = root->AddCommand(std::move(child));
+    cmd->SetErr(&err);
+  }
+
+  cmdline::Command& Parse(const std::vector<std::string>& args) {
+    Error e = cmd->ParseFlags(args);
+    EXPECT_FALSE(e) << e.Text();
+    return *cmd;
+  }
+};
+
+// The JSON the codec sends for a value of the given type.
+inline std::string Encode(const sdk::utils::Value& v, const TypeDesc& type) {
+  auto out = sdk::utils::MarshalJSON(v, type);
+  return out ? *out : "<" + out.error().Text() + ">";
+}
+
+inline const TypeDesc& T(std::string_view expr) { return **sdk::utils::ResolveTypeExpr(expr, kPkg); }
+
+}  // namespace vorn::flagutil::buildtest

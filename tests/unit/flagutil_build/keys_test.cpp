@@ -1,0 +1,159 @@
+// Body-key verification, closest-key hints, the required-union walk and its texts, and strictness.
+#include "flagutil/keys.h"
+
+#include <gtest/gtest.h>
+
+#include "flagutil/build.h"
+#include "sdk/utils/codec.h"
+#include "unit/flagutil_build/fixtures.h"
+
+namespace vorn::flagutil::buildtest {
+namespace {
+
+using sdk::utils::Value;
+
+TEST(Keys, ClosestKey) {
+  struct Case {
+    std::string key;
+    std::vector<std::string> known;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"nmae", {"count", "name"}, "name"},              // a transposition costs 2, below the limit 3 of four letters
+      {"nm", {"name"}, ""},                             // three letters or fewer allow only a distance below 2
+      {"Model-ID", {"count", "model_id"}, "model_id"},  // case, "_" and "-" do not count
+      {"nam", {"nap", "nat"}, "nap"},                   // a tie goes to the first in sorted order
+      {"zzzzzz", {"name"}, ""},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(closestKey(c.key, c.known), c.want) << c.key;
+  EXPECT_EQ(editDistance("kitten", "sitting"), 3);
+  EXPECT_EQ(editDistance("héllo", "hello"), 1);
+}
+
+TEST(Keys, KnownKeysReachIntoUnionMembers) {
+  RegisterFixtures();
+  EXPECT_EQ(knownJSONKeys(AutoModel), (std::vector<std::string>{"judge_model_id", "model_id", "policy"}));
+  EXPECT_EQ(knownJSONKeys(RouteBody), (std::vector<std::string>{"auto", "name"}));
+  EXPECT_TRUE(bodyTypeIsUnion(AutoModel));
+  EXPECT_FALSE(bodyTypeIsUnion(ItemBody));
+  EXPECT_TRUE(isJSONSerialized(ItemBody));
+  EXPECT_FALSE(isJSONSerialized(UploadRequest));
+}
+
+Value Decode(std::string_view text, const TypeDesc& type) {
+  Value v;
+  auto r = sdk::utils::UnmarshalJSON(text, v, type, {}, true);
+  EXPECT_TRUE(r) << r.error().Text();
+  return v;
+}
+
+TEST(Keys, VerifyBodyKeys) {
+  RegisterFixtures();
+  struct Case {
+    std::string text;
+    const TypeDesc* type;
+    const UnionMeta* u;
+    std::string want;
+    bool unionKind;
+  };
+  const Case kCases[] = {
+      {R"({"name":"a"})", &ItemBody, nullptr, "", false},
+      {R"({"name":"a","nmae":"b","zz":1})", &ItemBody, nullptr,
+       R"(--body: keys "nmae", "zz" are not part of the request body and would be dropped )"
+       R"((did you mean "name" instead of "nmae"?))",
+       false},
+      {R"([1,2])", &ItemBody, nullptr, "", false},
+      // A known key set to null that the encoding leaves out is not reported ...
+      {R"({"model_id":"m","judge_model_id":null})", &AutoModel, nullptr, "", false},
+      // ... but with a value it belongs to the other variant.
+      {R"({"model_id":"m","judge_model_id":"j"})", &AutoModel, nullptr,
+       R"(--body: key "judge_model_id" is not part of the request body and would be dropped )"
+       R"(("judge_model_id" belongs to a different request variant than the rest of the body))",
+       true},
+      {R"({"model_id":"m","policy":"p"})", &AutoModel, &kAutoUnion,
+       R"(--body names both "model_id" and "policy", but the request variant it selects carries only one of )"
+       R"(them; keep exactly one)",
+       true},
+  };
+  for (const Case& c : kCases) {
+    Value body;
+    (void)sdk::utils::UnmarshalJSON(c.text, body, *c.type, {}, true);
+    Error err = verifyBodyKeys("--body", c.text, body, *c.type, c.u);
+    EXPECT_EQ(err.Text(), c.want) << c.text;
+    EXPECT_EQ(FindAs<unionBodyKeyError>(err) != nullptr, c.unionKind) << c.text;
+  }
+}
+
+TEST(Keys, StrictOrWarn) {
+  constexpr FlagMeta rows[] = {{.FlagName = "name"sv, .FieldPath = "Name"sv}};
+  struct Case {
+    std::vector<std::string> args;
+    bool annotated;
+    bool unionKind;
+    bool returned;
+  };
+  const Case kCases[] = {
+      {{}, false, false, false},
+      {{"--agent-mode"}, false, false, true},
+      {{"--agent-mode=false"}, false, false, false},
+      {{}, true, false, true},
+      {{}, false, true, true},
+  };
+  for (const Case& c : kCases) {
+    Harness h(rows, false);
+    cmdline::Command& cmd = h.Parse(c.args);
+    if (c.annotated) cmd.SetAnnotation(kStrictBodyKeysAnnotation, "true");
+    Error problem = NewError("bad key");
+    if (c.unionKind) problem = MakeError<unionBodyKeyError>(problem);
+    Error out = enforceStrictOrWarn(cmd, problem);
+    EXPECT_EQ(static_cast<bool>(out), c.returned);
+    EXPECT_EQ(h.err.str(), c.returned ? "" : "Warning: bad key\n");
+  }
+  EXPECT_FALSE(strictBodyKeys(nullptr));
+}
+
+TEST(Keys, MissingRequiredFieldTexts) {
+  struct Case {
+    MissingRequiredFieldError err;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {{"items[0].content", "--content"}, R"(missing required field "items[0].content" (--content))"},
+      {{"schedule", ""}, R"(missing required field "schedule")"},
+      {{"", "--body-param, or --body-param.a.* / --body-param.b", "body"},
+       "the request body is missing or selects no variant; pass --body (or --body-param / --body-param.a.* / "
+       "--body-param.b)"},
+      {{"", "", "body"}, "the request body is missing or selects no variant; pass --body"},
+      {{"", "--body-param", ""}, "the request body is missing or selects no variant; pass --body-param"},
+      {{"", "", ""}, "the request body is missing or selects no variant; provide a body that selects one variant"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(c.err.Message(), c.want);
+    EXPECT_EQ(c.err.CLIReason(), "CLI_VALIDATION");
+  }
+}
+
+TEST(Keys, RequiredUnionInsideAList) {
+  RegisterFixtures();
+  constexpr FlagMeta rows[] = {{.FlagName = "items"sv, .FieldPath = "Items"sv, .Kind = FlagKindJSON}};
+  Value selected = Decode(R"({"items":[{"content":{"type":"cron","cron_expression":"* * * * *"}}]})", Entries);
+  EXPECT_FALSE(validateRequiredUnionFields(selected, Entries, rows, "", "body"));
+  Value empty = Decode(R"({"items":[{"content":{"type":"cron"}},{}]})", Entries);
+  Error err = validateRequiredUnionFields(empty, Entries, rows, "", "body");
+  EXPECT_EQ(err.Text(), R"(missing required field "items[1].content")");
+  // An absent optional union is never reported.
+  EXPECT_FALSE(validateRequiredUnionFields(Decode(R"({"name":"n"})", RouteBody), RouteBody, rows, "", ""));
+}
+
+TEST(Keys, UnionFlagHint) {
+  constexpr FlagMeta rows[] = {
+      {.FlagName = "input"sv, .FieldPath = "Body.Input"sv, .Kind = FlagKindUnion},
+      {.FlagName = "schedule"sv, .FieldPath = "Body.Schedule"sv, .Kind = FlagKindUnion, .Union = &kScheduleUnion},
+  };
+  EXPECT_EQ(unionFlagHint(rows, "Body.Input"), "--input");
+  EXPECT_EQ(unionFlagHint(rows, "Body.Schedule"), "--schedule, or --schedule.once.* / --schedule.cron.*");
+  EXPECT_EQ(unionFlagHint(rows, "Body"), "");
+}
+
+}  // namespace
+}  // namespace vorn::flagutil::buildtest

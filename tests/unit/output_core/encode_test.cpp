@@ -1,0 +1,240 @@
+// Encoders and number rules: one set of values through JSON, YAML and TOON; YAML reads back to the same JSON;
+// the JSON colouriser.
+#include "output/encode.h"
+
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "base/gofmt.h"
+#include "fixtures.h"
+#include "sdk/utils/value.h"
+
+namespace vorn::output {
+namespace {
+
+namespace su = sdk::utils;
+
+json::Document parse(std::string_view text) {
+  auto doc = json::Document::Parse(text);
+  EXPECT_TRUE(doc) << text;
+  return std::move(*doc);
+}
+
+su::Value numbersValue() {
+  testtypes::Register();
+  su::Value v = su::Value::MakeRecord(testtypes::Numbers);
+  v.field("Big") = su::Value::BigInt("123456789012345678901234567890");
+  v.field("Raw") = su::Value::Text("1.0");
+  v.field("Half") = su::Value::Double(2.5);
+  v.field("Answer") = su::Value::Int(42);
+  v.field("Text") = su::Value::Text("<b>");
+  return v;
+}
+
+TEST(Encode, NumberRulesPerFormat) {
+  const su::Value v = numbersValue();
+  struct Case {
+    const char* format;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"json", R"({"answer":42,"big":123456789012345678901234567890,"half":2.5,"raw":1.0,"text":"\u003cb\u003e"})"},
+      {"yaml", "answer: 42\nbig: !!int 123456789012345678901234567890\nhalf: 2.5\nraw: 1.0\ntext: <b>\n"},
+      {"toon", "answer: 42\nbig: \"123456789012345678901234567890\"\nhalf: 2.5\nraw: \"1.0\"\ntext: <b>"},
+  };
+  for (const Case& c : kCases) {
+    vorn::Result<std::string> got;
+    if (std::string_view(c.format) == "json") got = marshalJSON(v, testtypes::Numbers);
+    if (std::string_view(c.format) == "yaml") got = marshalYAML(v, testtypes::Numbers);
+    if (std::string_view(c.format) == "toon") got = encodeTOON(v, testtypes::Numbers);
+    ASSERT_TRUE(got) << c.format << ": " << got.error().Text();
+    EXPECT_EQ(*got, c.want) << c.format;
+  }
+}
+
+TEST(Encode, NativeNumbers) {
+  struct Case {
+    const char* literal;
+    std::optional<NativeNumber> want;
+  };
+  const Case kCases[] = {
+      {"42", NativeNumber{int64_t{42}}},
+      {"-7", NativeNumber{int64_t{-7}}},
+      {"2.5", NativeNumber{2.5}},
+      {"1e-7", NativeNumber{1e-7}},
+      {"1.0", std::nullopt},
+      {"1E400", std::nullopt},
+      {"123456789012345678901234567890", std::nullopt},
+      {"9223372036854775808", std::nullopt},
+      {"0.10", std::nullopt},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(nativeNumber(c.literal), c.want) << c.literal;
+}
+
+TEST(Encode, MembersSortedInEveryForm) {
+  auto doc = parse(R"({"zeta":1,"alpha":{"b":true,"a":null},"item10":"x","item9":"yy"})");
+  EXPECT_EQ(*encodeTOON(doc.root()), "alpha:\n  a: null\n  b: true\nitem10: x\nitem9: yy\nzeta: 1");
+  // The YAML writer orders digit runs by their value.
+  EXPECT_EQ(*marshalYAML(doc.root()), "alpha:\n  a: null\n  b: true\nitem9: yy\nitem10: x\nzeta: 1\n");
+  EXPECT_EQ(*indentSorted(doc.root()),
+            "{\n  \"alpha\": {\n    \"a\": null,\n    \"b\": true\n  },\n  \"item10\": \"x\",\n  \"item9\": \"yy\",\n"
+            "  \"zeta\": 1\n}");
+}
+
+TEST(Encode, DoubleNumberForms) {
+  auto doc = parse(R"({"one":1.0,"big":123456789012345678901234567890,"half":2.5})");
+  EXPECT_EQ(*indentSorted(doc.root(), true),
+            "{\n  \"big\": 1.2345678901234568e+29,\n  \"half\": 2.5,\n  \"one\": 1\n}");
+  EXPECT_EQ(*marshalYAMLDoubles(doc.root()), "big: 1.2345678901234568e+29\nhalf: 2.5\none: 1\n");
+}
+
+// ---- YAML read-back ----------------------------------------------------------------------------------------
+
+// The value a plain scalar reads as: YAML 1.1 and 1.2 spellings of null and booleans, numbers, else a string.
+bool plainIsNull(const std::string& s) { return s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL"; }
+bool plainIsBool(const std::string& s, bool* value) {
+  static const std::regex t("y|Y|yes|Yes|YES|true|True|TRUE|on|On|ON");
+  static const std::regex f("n|N|no|No|NO|false|False|FALSE|off|Off|OFF");
+  if (std::regex_match(s, t)) return *value = true, true;
+  if (std::regex_match(s, f)) return *value = false, true;
+  return false;
+}
+bool plainIsNumber(const std::string& s) {
+  static const std::regex num(
+      R"([-+]?(\.[0-9]+|[0-9][0-9_]*(\.[0-9_]*)?)([eE][-+]?[0-9]+)?|0x[0-9a-fA-F_]+|0o?[0-7_]+|[-+]?\.(inf|Inf|INF)|\.(nan|NaN|NAN))");
+  return std::regex_match(s, num);
+}
+
+// Compares what yaml-cpp read with the JSON it was written from.
+::testing::AssertionResult sameValue(const YAML::Node& y, const json::Node& j, const std::string& path) {
+  auto fail = [&](const std::string& why) { return ::testing::AssertionFailure() << path << ": " << why; };
+  switch (j.type) {
+    case json::Type::Object: {
+      if (!y.IsMap()) return fail("not a map");
+      if (y.size() != j.members.size()) return fail("member count");
+      for (const json::Member& m : j.members) {
+        const YAML::Node child = y[std::string(m.key)];
+        if (!child) return fail("missing key " + std::string(m.key));
+        if (auto r = sameValue(child, *m.value, path + "." + std::string(m.key)); !r) return r;
+      }
+      return ::testing::AssertionSuccess();
+    }
+    case json::Type::Array: {
+      if (!y.IsSequence() || y.size() != j.items.size()) return fail("not a sequence of the same length");
+      for (size_t i = 0; i < j.items.size(); ++i) {
+        if (auto r = sameValue(y[i], *j.items[i], path + "[" + std::to_string(i) + "]"); !r) return r;
+      }
+      return ::testing::AssertionSuccess();
+    }
+    default:
+      break;
+  }
+  if (j.type == json::Type::Null) {
+    if (y.IsNull() || (y.IsScalar() && y.Tag() == "?" && plainIsNull(y.Scalar()))) return ::testing::AssertionSuccess();
+    return fail("not null");
+  }
+  if (!y.IsScalar()) return fail("not a scalar");
+  const std::string s = y.Scalar();
+  const std::string tag = y.Tag();
+  const bool plain = tag == "?";
+  switch (j.type) {
+    case json::Type::Bool: {
+      bool b = false;
+      if (plain && plainIsBool(s, &b) && b == j.boolean) return ::testing::AssertionSuccess();
+      return fail("not the boolean " + std::string(j.boolean ? "true" : "false") + ": " + s);
+    }
+    case json::Type::Number: {
+      const bool tagged = tag == "tag:yaml.org,2002:int" || tag == "tag:yaml.org,2002:float";
+      if (!(tagged || (plain && plainIsNumber(s)))) return fail("not a number: " + s);
+      if (s == j.raw) return ::testing::AssertionSuccess();
+      auto a = ParseFloat(s), b = ParseFloat(j.raw);
+      if (a && b && *a == *b) return ::testing::AssertionSuccess();
+      return fail("number " + s + " for " + std::string(j.raw));
+    }
+    case json::Type::String: {
+      bool b = false;
+      if (plain && (plainIsNull(s) || plainIsBool(s, &b) || plainIsNumber(s))) return fail("reads as non-string: " + s);
+      if (s != j.str) return fail("string " + s);
+      return ::testing::AssertionSuccess();
+    }
+    default:
+      return fail("unexpected");
+  }
+}
+
+std::filesystem::path fixtureDir() {
+  return std::filesystem::path(VORN_TEST_DATA_DIR) / ".." / ".tools" / "node_modules" / "@toon-format" / "spec" /
+         "tests" / "fixtures" / "encode";
+}
+
+TEST(Encode, YAMLOfFixturesReadsBack) {
+  const auto dir = fixtureDir();
+  if (!std::filesystem::exists(dir)) GTEST_SKIP() << "TOON fixtures not installed at " << dir;
+  int cases = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path());
+    std::stringstream ss;
+    ss << in.rdbuf();
+    json::Document doc = parse(ss.str());
+    for (const json::Node* t : doc.root().Find("tests")->items) {
+      const json::Node& input = *t->Find("input");
+      auto yaml = marshalYAML(input);
+      ASSERT_TRUE(yaml) << yaml.error().Text();
+      YAML::Node back = YAML::Load(*yaml);
+      EXPECT_TRUE(sameValue(back, input, std::string(t->Find("name")->str))) << *yaml;
+      ++cases;
+    }
+  }
+  EXPECT_GT(cases, 100);
+}
+
+TEST(Encode, YAMLQuotesStringsThatWouldChangeType) {
+  auto doc = parse(R"({"a":"42","b":"true","c":"","d":"yes","e":"null","f":"1.0","g":"-1","h":"~","i":"off",)"
+                   R"("j":".5","k":"0x1F","l":"plain text","m":"line1\nline2","n":" padded","o":"- item","p":"a: b"})");
+  auto yaml = marshalYAML(doc.root());
+  ASSERT_TRUE(yaml);
+  EXPECT_TRUE(sameValue(YAML::Load(*yaml), doc.root(), "")) << *yaml;
+  EXPECT_NE(yaml->find("l: plain text\n"), std::string::npos) << *yaml;
+}
+
+// ---- colour and printing -------------------------------------------------------------------------------------
+
+TEST(Encode, ColorizeJSON) {
+  struct Case {
+    std::string in;
+    std::string want;
+  };
+  const std::string K = "\x1b[1;34m", S = "\x1b[32m", N = "\x1b[33m", B = "\x1b[35m", Z = "\x1b[36m", R = "\x1b[0m";
+  const Case kCases[] = {
+      {R"({"name": "x"})", "{" + K + R"("name")" + R + ": " + S + R"("x")" + R + "}"},
+      {"{\"k\" \n\t:1}", "{" + K + "\"k\"" + R + " \n\t:" + N + "1" + R + "}"},
+      {"[true,false,null,-1.5e+3]",
+       "[" + B + "true" + R + "," + B + "false" + R + "," + Z + "null" + R + "," + N + "-1.5e+3" + R + "]"},
+      {R"("a\"b")", S + R"("a\"b")" + R},
+      {"nope", "nope"},
+      {R"("open)", S + R"("open)" + R},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(ColorizeJSON(c.in), c.want) << c.in;
+}
+
+TEST(Encode, PrintJSON) {
+  struct Case {
+    bool color;
+    std::string want;
+  };
+  const Case kCases[] = {{false, "{\"a\":1}\n"}, {true, "{\x1b[1;34m\"a\"\x1b[0m:\x1b[33m1\x1b[0m}\n"}};
+  for (const Case& c : kCases) {
+    std::ostringstream out;
+    EXPECT_FALSE(printJSON(out, R"({"a":1})", c.color));
+    EXPECT_EQ(out.str(), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::output

@@ -1,0 +1,94 @@
+// jq filtering: results printed as indented JSON or raw strings, several results, and expression errors.
+#include "output/jq.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "base/error.h"
+#include "fixtures.h"
+
+namespace vorn::output {
+namespace {
+
+namespace su = sdk::utils;
+
+constexpr std::string_view kBody = R"({"id":"ag_1","name":"Ada","n":1.0,"tags":["a","b","c"],"html":"<x>"})";
+
+TEST(Jq, Results) {
+  struct Case {
+    const char* expr;
+    bool raw;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {".name", true, "Ada\n"},
+      {".name", false, "\"Ada\"\n"},
+      {".tags[]", false, "\"a\"\n\"b\"\n\"c\"\n"},
+      {".tags[]", true, "a\nb\nc\n"},
+      {"{z: .id, a: .n}", true, "{\n  \"a\": 1,\n  \"z\": \"ag_1\"\n}\n"},
+      {".html", false, "\"\\u003cx\\u003e\"\n"},
+      {"empty", false, ""},
+      {".tags | length", true, "3\n"},
+  };
+  for (const Case& c : kCases) {
+    std::ostringstream out;
+    vorn::Error err = applyJqToRawJSON(out, kBody, c.expr, false, c.raw);
+    EXPECT_FALSE(err) << c.expr << ": " << err.Text();
+    EXPECT_EQ(out.str(), c.want) << c.expr;
+  }
+}
+
+TEST(Jq, ColouredResult) {
+  std::ostringstream out;
+  ASSERT_FALSE(applyJqToRawJSON(out, kBody, ".id", true, false));
+  EXPECT_EQ(out.str(), "\x1b[32m\"ag_1\"\x1b[0m\n");
+}
+
+TEST(Jq, TypedValue) {
+  testtypes::Register();
+  su::Value v = su::Value::MakeRecord(testtypes::Item);
+  v.field("ID") = su::Value::Text("it_1");
+  v.field("Count") = su::Value::Int(3);
+  std::ostringstream out;
+  ASSERT_FALSE(applyJqToTyped(out, v, testtypes::Item, "[.id, .count]", false, false));
+  EXPECT_EQ(out.str(), "[\n  \"it_1\",\n  3\n]\n");
+}
+
+TEST(Jq, Errors) {
+  struct Case {
+    std::string_view body;
+    const char* expr;
+    std::string prefix;
+    bool validation;
+  };
+  const Case kCases[] = {
+      {kBody, ".[", "invalid jq expression \".[\": ", true},
+      {kBody, "error(\"boom\")", "jq error: boom", false},
+      {"not json", ".", "failed to parse response JSON for jq: ", false},
+  };
+  for (const Case& c : kCases) {
+    std::ostringstream out;
+    vorn::Error err = applyJqToRawJSON(out, c.body, c.expr, false, false);
+    ASSERT_TRUE(err) << c.expr;
+    EXPECT_EQ(err.Text().substr(0, c.prefix.size()), c.prefix) << err.Text();
+    EXPECT_EQ(out.str(), "") << c.expr;
+    bool validation = false;
+    Walk(err, [&](const vorn::Error& e) {
+      validation = e.node()->CLIReason() == std::optional<std::string>("CLI_VALIDATION");
+      return validation;
+    });
+    EXPECT_EQ(validation, c.validation) << c.expr;
+  }
+  // A run error drops the results before it; the state is usable again afterwards.
+  auto partial = ApplyJqFilter(kBody, ".tags[] | if . == \"b\" then error(\"stop\") else . end");
+  ASSERT_FALSE(partial);
+  EXPECT_EQ(partial.error().Text(), "jq error: stop");
+  auto again = ApplyJqFilter(kBody, ".tags[] | if . == \"b\" then error(\"stop\") else . end");
+  EXPECT_FALSE(again);
+  EXPECT_FALSE(ValidateJqExpression(".id"));
+  EXPECT_TRUE(ValidateJqExpression("{"));
+}
+
+}  // namespace
+}  // namespace vorn::output
