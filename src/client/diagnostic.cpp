@@ -1,6 +1,7 @@
 // The debug and dry-run clients. Both show only redacted copies; the debug client hands on the bytes it read so
 // that the exchange goes on unchanged, and the dry-run client never touches the network (nor loads the transport).
 #include "client/diagnostic.h"
+#include "sdk/utils/tags.h"
 
 #include <algorithm>
 #include <vector>
@@ -240,7 +241,7 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
     if (lower.ends_with('/')) lower.pop_back();
     if (lower.ends_with("/token")) return true;
   }
-  std::optional<MediaType> mt = parseMediaType(req->header.Get("Content-Type"));
+  std::optional<sdk::utils::MediaType> mt = sdk::utils::ParseMediaType(req->header.Get("Content-Type"));
   std::string mediaType = mt ? mt->type : std::string();
   if (mediaType == "application/x-www-form-urlencoded") {
     auto form = parseForm(body);

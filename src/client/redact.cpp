@@ -1,6 +1,7 @@
 // Redaction and body previews for the diagnostic clients. Everything here works on copies: the request and
 // response being logged or previewed are never changed.
 #include "client/redact.h"
+#include "sdk/utils/tags.h"
 
 #include <array>
 #include <cstdint>
@@ -127,45 +128,6 @@ void AppendJSON(std::string& out, const JSONValue& v, std::string_view indent, i
       return;
     }
   }
-}
-
-bool IsTokenChar(char c) {
-  auto u = static_cast<unsigned char>(c);
-  if (u <= 0x20 || u >= 0x7f) return false;
-  return std::string_view("()<>@,;:\\\"/[]?=").find(c) == std::string_view::npos;
-}
-
-std::string_view ConsumeToken(std::string_view& s) {
-  size_t i = 0;
-  while (i < s.size() && IsTokenChar(s[i])) ++i;
-  std::string_view tok = s.substr(0, i);
-  s.remove_prefix(i);
-  return tok;
-}
-
-void TrimLeftLWS(std::string_view& s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-}
-
-// A parameter value: a token or a quoted string; nullopt when neither is there.
-std::optional<std::string> ConsumeValue(std::string_view& s) {
-  if (s.empty()) return std::nullopt;
-  if (s.front() != '"') {
-    std::string_view tok = ConsumeToken(s);
-    if (tok.empty()) return std::nullopt;
-    return std::string(tok);
-  }
-  std::string out;
-  for (size_t i = 1; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '"') {
-      s.remove_prefix(i + 1);
-      return out;
-    }
-    if (c == '\\' && i + 1 < s.size()) c = s[++i];
-    out += c;
-  }
-  return std::nullopt;
 }
 
 // ---- multipart ----
@@ -494,7 +456,7 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType) {
   if (bytes.empty()) return {};
   std::string mediaType;
   std::map<std::string, std::string> params;
-  if (std::optional<MediaType> mt = parseMediaType(contentType)) {
+  if (std::optional<sdk::utils::MediaType> mt = sdk::utils::ParseMediaType(contentType)) {
     mediaType = mt->type;
     params = mt->params;
   } else {
@@ -553,7 +515,7 @@ std::optional<std::string> previewMultipart(std::string_view bytes, std::string_
   while (std::optional<PartData> part = reader.Next()) {
     std::string label;
     std::string filename;
-    if (std::optional<MediaType> d = parseMediaType(HeaderOf(*part, "content-disposition"))) {
+    if (std::optional<sdk::utils::MediaType> d = sdk::utils::ParseMediaType(HeaderOf(*part, "content-disposition"))) {
       if (d->type == "form-data") label = d->params["name"];
       filename = d->params["filename"];
     }
@@ -601,42 +563,6 @@ std::string encodeJSON(const JSONValue& value, std::string_view indent) {
 }
 
 // ---- parsing helpers ----
-
-std::optional<MediaType> parseMediaType(std::string_view text) {
-  std::string_view base = text.substr(0, text.find(';'));
-  std::string_view rest = text.substr(base.size());
-  MediaType mt;
-  mt.type = Lower(TrimSpace(base));
-  std::string_view t = mt.type;
-  if (ConsumeToken(t).empty()) return std::nullopt;
-  if (!t.empty()) {
-    if (t.front() != '/') return std::nullopt;
-    t.remove_prefix(1);
-    if (ConsumeToken(t).empty() || !t.empty()) return std::nullopt;
-  }
-  while (true) {
-    TrimLeftLWS(rest);
-    if (rest.empty()) break;
-    if (rest.front() != ';') return std::nullopt;
-    std::string_view v = rest.substr(1);
-    TrimLeftLWS(v);
-    std::string key = Lower(ConsumeToken(v));
-    if (key.empty()) {
-      // Trailing semicolons are tolerated.
-      if (TrimSpace(v).empty()) break;
-      return std::nullopt;
-    }
-    TrimLeftLWS(v);
-    if (v.empty() || v.front() != '=') return std::nullopt;
-    v.remove_prefix(1);
-    TrimLeftLWS(v);
-    std::optional<std::string> value = ConsumeValue(v);
-    if (!value) return std::nullopt;
-    if (!mt.params.emplace(key, std::move(*value)).second) return std::nullopt;
-    rest = v;
-  }
-  return mt;
-}
 
 std::optional<std::string> queryUnescape(std::string_view s) {
   std::string out;

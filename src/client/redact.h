@@ -95,12 +95,6 @@ std::string encodeJSON(const JSONValue& value, std::string_view indent);
 
 // ---- shared parsing helpers ----
 
-// A media type lower-cased with its parameters (names lower-cased); nullopt when it does not parse.
-struct MediaType {
-  std::string type;
-  std::map<std::string, std::string> params;
-};
-std::optional<MediaType> parseMediaType(std::string_view text);
 // Percent escapes decoded, "+" as space; nullopt for a bad escape.
 std::optional<std::string> queryUnescape(std::string_view s);
 // A URL-encoded form as (name, value) pairs in order; nullopt when a piece holds ";" or a bad escape.

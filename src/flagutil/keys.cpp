@@ -86,48 +86,7 @@ int Levenshtein(const std::u32string& a, const std::u32string& b) {
   return prev[b.size()];
 }
 
-// Whether v is its type's zero value as the encoder's omitzero sees it (a record with every field zero too).
-bool IsZero(const TypeDesc* type, const Value& v) {
-  if (v.absent()) return true;
-  switch (type->kind) {
-    case Kind::Any:
-      return v.isNull();
-    case Kind::Bool:
-      return v.state() == State::Bool && !v.asBool();
-    case Kind::Int64:
-    case Kind::IntEnum:
-      return v.state() == State::Int && v.asInt() == 0;
-    case Kind::Double: {
-      if (v.state() != State::Double) return false;
-      double d = v.asDouble();
-      uint64_t bits;
-      std::memcpy(&bits, &d, sizeof bits);
-      return bits == 0;
-    }
-    case Kind::Text:
-    case Kind::TextEnum:
-      return v.state() == State::Text && v.asText().empty();
-    case Kind::DateTime:
-      return v.state() == State::DateTime && v.asTime().IsZero() && v.asTime().offsetSeconds == 0;
-    case Kind::Date:
-      return v.state() == State::Date && v.asDate().IsZero() && v.asDate().offsetSeconds == 0;
-    case Kind::Record: {
-      if (v.state() != State::Record) return false;
-      const utils::ResolvedType& rt = utils::Resolve(*type);
-      for (size_t i = 0; i < rt.fields.size(); ++i) {
-        if (!IsZero(rt.fields[i].type, v.slot(i))) return false;
-      }
-      return true;
-    }
-    case Kind::Union: {
-      if (v.state() != State::Union) return false;
-      const utils::UnionValue& u = v.asUnion();
-      return u.member < 0 && !u.hasRaw && u.raw.empty() && u.label.empty();
-    }
-    default:
-      return false;  // present lists, maps, holders and streams are not zero
-  }
-}
+bool IsZero(const TypeDesc* type, const Value& v) { return utils::IsZeroForOmit(*type, v); }
 
 size_t Length(const Value& v) {
   if (v.state() == State::List) return v.asList().size();

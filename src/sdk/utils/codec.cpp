@@ -1052,6 +1052,8 @@ Result<void> EncodeTop(std::string& out, const Value& v, const TypeDesc* type, T
 
 }  // namespace
 
+bool IsZeroForOmit(const TypeDesc& type, const Value& v) { return IsZeroValue(&type, v); }
+
 // ---- Public ---------------------------------------------------------------------------------
 
 bool isModelType(const TypeDesc& type) { return IsModel(Deref(&type)); }

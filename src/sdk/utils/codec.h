@@ -30,6 +30,9 @@ namespace vorn::sdk::utils {
 // A record model type: a record or a union, after following optional references.
 bool isModelType(const TypeDesc& type);
 
+// Whether v is its type's zero value as omitzero sees it (a record with every field zero too).
+bool IsZeroForOmit(const TypeDesc& type, const Value& v);
+
 // ---- Encoding ---------------------------------------------------------------------------------
 
 // Encodes v, whose declared type is `type` (wrappers included: *T, []T, nullable[T] ...), with the

@@ -1,0 +1,300 @@
+// Registration of a command's flag table, the prompt and body annotations, the start-up check of a table
+// against its request type, and the construction sequence of an operation command.
+#include "flagutil/register.h"
+
+#include <string>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "flagutil/unionflags.h"
+#include "sdk/utils/codec.h"
+
+namespace vorn::flagutil {
+
+namespace {
+
+using cmdline::Command;
+using cmdline::Flag;
+using sdk::utils::Kind;
+using sdk::utils::TypeDesc;
+
+constexpr std::string_view kTrue[] = {"true"};
+constexpr std::string_view kWholeBodyFlags[] = {kBodyFlagName};
+
+// A boolean annotation is ["true"] while it holds and absent otherwise.
+void setBoolAnnotation(Flag& f, std::string_view key, bool on) {
+  if (on) {
+    f.SetAnnotation(key, std::span<const std::string_view>(kTrue));
+  } else {
+    f.RemoveAnnotation(key);
+  }
+}
+
+// A text annotation is left as it was when the new text is empty.
+void setTextAnnotation(Flag& f, std::string_view key, std::string_view text) {
+  if (!text.empty()) f.SetAnnotation(key, {text});
+}
+
+void setListAnnotation(Flag& f, std::string_view key, std::span<const std::string_view> values) {
+  if (values.empty()) {
+    f.RemoveAnnotation(key);
+  } else {
+    f.SetAnnotation(key, values);
+  }
+}
+
+}  // namespace
+
+// ---- lookup ----
+
+Flag* inheritedFlag(Command& cmd, std::string_view name) {
+  if (ownFlag(cmd, name) != nullptr) return nullptr;
+  for (Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
+    if (Flag* f = p->PersistentFlags().Lookup(name)) return f;
+  }
+  return nullptr;
+}
+
+Flag* ownFlag(Command& cmd, std::string_view name) {
+  // After a merge the command's set also holds its ancestors' persistent flags; those are not its own.
+  if (Flag* f = cmd.Flags().Lookup(name)) {
+    bool fromAncestor = false;
+    for (Command* p = cmd.Parent(); p != nullptr && !fromAncestor; p = p->Parent()) {
+      fromAncestor = p->PersistentFlags().Lookup(name) == f;
+    }
+    if (!fromAncestor) return f;
+  }
+  return cmd.PersistentFlags().Lookup(name);
+}
+
+// ---- registration ----
+
+std::string_view promptKindName(FlagKind kind) {
+  switch (kind) {
+    case FlagKindString:
+    case FlagKindDateTime:
+    case FlagKindDate:
+    case FlagKindBytes:
+      return "string";
+    case FlagKindBool:
+      return "bool";
+    case FlagKindInt64:
+      return "int64";
+    case FlagKindFloat64:
+      return "float64";
+    case FlagKindStringArray:
+    case FlagKindFileArray:
+      return "string-array";
+    case FlagKindEnum:
+    case FlagKindIntEnum:
+      return "enum";
+    case FlagKindJSON:
+    case FlagKindUnion:
+      return "json";
+    case FlagKindFile:
+      return "file";
+  }
+  return {};
+}
+
+bool promptMetaRequired(const FlagMeta& row) { return row.Required; }
+
+void registerStringFlag(Command& cmd, const FlagMeta& row) {
+  cmd.Flags().String(row.FlagName, row.Shorthand, row.DefaultStr, row.Description);
+}
+
+void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
+  for (size_t i = 0; i < table.size(); ++i) {
+    const FlagMeta& row = table[i];
+    if (inheritedFlag(cmd, row.FlagName) != nullptr || ownFlag(cmd, row.FlagName) != nullptr) continue;
+
+    cmdline::FlagSet& flags = cmd.Flags();
+    switch (row.Kind) {
+      case FlagKindString:
+      case FlagKindDateTime:
+      case FlagKindDate:
+      case FlagKindEnum:
+      case FlagKindIntEnum:
+      case FlagKindJSON:
+      case FlagKindFile:
+      case FlagKindFileArray:
+      case FlagKindBytes:
+        registerStringFlag(cmd, row);
+        break;
+      case FlagKindBool:
+        flags.Bool(row.FlagName, row.Shorthand, row.DefaultBool, row.Description);
+        break;
+      case FlagKindInt64:
+        flags.Int64(row.FlagName, row.Shorthand, row.DefaultInt, row.Description);
+        break;
+      case FlagKindFloat64:
+        flags.Float64(row.FlagName, row.Shorthand, row.DefaultFloat, row.Description);
+        break;
+      case FlagKindStringArray:
+        flags.StringArray(row.FlagName, row.Shorthand, {}, row.Description);
+        break;
+      case FlagKindUnion:
+        if (row.Union != nullptr) registerUnionFlags(cmd, row);
+        break;
+    }
+
+    Flag* f = ownFlag(cmd, row.FlagName);
+    if (f == nullptr) continue;
+    // Nothing can fail here: the flag was just found.
+    (void)AnnotatePromptFlag(cmd, row.FlagName,
+                             PromptAnnotation{
+                                 .Required = promptMetaRequired(row),
+                                 .Prompt = true,
+                                 .Kind = promptKindName(row.Kind),
+                                 .Values = row.EnumValues,
+                                 .Order = static_cast<int64_t>(i),
+                                 .Env = row.EnvVar,
+                                 .Config = row.ConfigKey,
+                                 .DefaultResolves = row.HasDefault,
+                             });
+    if (!row.Group.empty()) f->SetAnnotation(kAnnotationGroup, {row.Group});
+  }
+}
+
+Error AnnotatePromptFlag(Command& cmd, std::string_view flagName, const PromptAnnotation& a) {
+  Flag* f = ownFlag(cmd, flagName);
+  if (f == nullptr) {
+    for (Command* p = cmd.Parent(); p != nullptr && f == nullptr; p = p->Parent()) {
+      f = p->PersistentFlags().Lookup(flagName);
+    }
+  }
+  if (f == nullptr) return Errorf("cannot annotate unknown flag --%s", flagName);
+
+  setBoolAnnotation(*f, kAnnotationRequired, a.Required);
+  setBoolAnnotation(*f, kAnnotationPrompt, a.Prompt);
+  setBoolAnnotation(*f, kAnnotationPromptDirect, a.Direct);
+  setTextAnnotation(*f, kAnnotationPromptLabel, a.Label);
+  setTextAnnotation(*f, kAnnotationPromptKind, a.Kind);
+  setListAnnotation(*f, kAnnotationPromptValues, a.Values);
+  f->SetAnnotation(kAnnotationPromptOrder, {std::string_view(std::to_string(a.Order))});
+  setTextAnnotation(*f, kAnnotationEnv, a.Env);
+  setTextAnnotation(*f, kAnnotationConfig, a.Config);
+  setBoolAnnotation(*f, kAnnotationDefaultResolves, a.DefaultResolves);
+  setListAnnotation(*f, kAnnotationBodyField, a.BodyFields);
+  setBoolAnnotation(*f, kAnnotationBodyFlag, a.BodyFlag);
+  setBoolAnnotation(*f, kAnnotationDocSurface, a.DocSurface);
+  return {};
+}
+
+// ---- body annotations ----
+
+bool isBodyFieldPath(std::string_view path, std::string_view bodyField) {
+  if (bodyField.empty() || path == bodyField) return true;
+  return path.size() > bodyField.size() && path.substr(0, bodyField.size()) == bodyField &&
+         path[bodyField.size()] == '.';
+}
+
+void annotateBodySource(Command& cmd, std::string_view flagName, std::span<const std::string_view> wholeBodyFlags) {
+  if (Flag* f = ownFlag(cmd, flagName)) f->SetAnnotation(kAnnotationBodyField, wholeBodyFlags);
+}
+
+namespace {
+
+void annotateUnionBodySources(Command& cmd, const UnionMeta& u, std::span<const std::string_view> names) {
+  for (const UnionVariantMeta& v : u.Variants) {
+    annotateBodySource(cmd, v.FlagName, names);
+    annotateAllBodySources(cmd, v.Fields, names);
+  }
+}
+
+}  // namespace
+
+void annotateAllBodySources(Command& cmd, std::span<const FlagMeta> rows, std::span<const std::string_view> names) {
+  for (const FlagMeta& row : rows) {
+    annotateBodySource(cmd, row.FlagName, names);
+    if (row.Union != nullptr) annotateUnionBodySources(cmd, *row.Union, names);
+  }
+}
+
+Error AnnotateBodyFields(Command& cmd, std::span<const FlagMeta> table, std::string_view bodyField,
+                         std::span<const std::string_view> wholeBodyFlags) {
+  for (const FlagMeta& row : table) {
+    if (!isBodyFieldPath(row.FieldPath, bodyField)) continue;
+    annotateBodySource(cmd, row.FlagName, wholeBodyFlags);
+    if (row.Union != nullptr) annotateUnionBodySources(cmd, *row.Union, wholeBodyFlags);
+  }
+  return {};
+}
+
+// ---- table checks ----
+
+Error validateFieldPath(const TypeDesc& type, std::string_view path) {
+  const TypeDesc* cur = &type;
+  size_t start = 0;
+  while (true) {
+    const size_t dot = path.find('.', start);
+    const std::string_view name =
+        path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    // An optional reference is stepped through by its type alone, so the checked value never changes.
+    cur = sdk::utils::Deref(cur);
+    if (cur == nullptr || (cur->kind != Kind::Record && cur->kind != Kind::Union)) {
+      return Errorf("expected struct at %q, got %s", name,
+                    cur == nullptr ? std::string_view("nothing") : sdk::utils::KindName(cur->kind));
+    }
+    auto resolved = sdk::utils::TryResolve(*cur);
+    if (!resolved) return resolved.error();
+    const int idx = (*resolved)->FieldIndex(name);
+    if (idx < 0) return Errorf("field %q not found (target type: %s)", name, sdk::utils::GoTypeName(*cur));
+    cur = (*resolved)->fields[static_cast<size_t>(idx)].type;
+    if (dot == std::string_view::npos) return {};
+    start = dot + 1;
+  }
+}
+
+Error ValidateMeta(const TypeDesc& requestType, std::span<const FlagMeta> table) {
+  for (const FlagMeta& row : table) {
+    if (Error err = validateFieldPath(requestType, row.FieldPath)) {
+      return Errorf("invalid metadata for flag --%s: %w", row.FlagName, err);
+    }
+  }
+  return {};
+}
+
+// ---- construction ----
+
+Result<std::unique_ptr<Command>> NewOperationCommand(const OperationCommandSpec& def, cmdline::RunEFunc run) {
+  const std::string_view name = def.GeneratedName.empty() ? def.Name : def.GeneratedName;
+
+  auto cmd = std::make_unique<Command>(def.Name, def.Short);
+  if (!def.Aliases.empty()) cmd->SetAliases(std::vector<std::string>(def.Aliases.begin(), def.Aliases.end()));
+  cmd->SetLong(def.Long);
+  cmd->SetExample(def.Example);
+  cmd->SetArgsCheck(cmdline::NoArgs);
+  cmd->SetRunE(std::move(run));
+  cmd->SetAnnotation(kOperationAnnotation, def.OperationID);
+
+  if (!def.Flags.empty()) RegisterFlags(*cmd, def.Flags);
+
+  if (def.RequestType != nullptr) {
+    if (Error err = ValidateMeta(*def.RequestType, def.Flags)) {
+      return Fail(Errorf("invalid metadata for %s: %w", name, err));
+    }
+  }
+
+  if (def.HasBodyFlag) {
+    cmd->Flags().String(kBodyFlagName, "", "", def.BodyIsBinary ? kBinaryBodyFlagHelp : kBodyFlagHelp);
+    (void)AnnotatePromptFlag(*cmd, kBodyFlagName, PromptAnnotation{.Kind = "json", .BodyFlag = true});
+    cmd->SetAnnotation(kWholeBodyFlagAnnotation, kBodyFlagName);
+    if (Error err = AnnotateBodyFields(*cmd, def.Flags, def.BodyField, kWholeBodyFlags)) {
+      return Fail(Errorf("annotate body fields for %s: %w", name, err));
+    }
+    if (def.HasSchema) {
+      cmd->Flags().Bool(kSchemaFlagName, "", false, kSchemaFlagHelp);
+      (void)AnnotatePromptFlag(*cmd, kSchemaFlagName, PromptAnnotation{.Kind = "bool", .DocSurface = true});
+    }
+  }
+  return cmd;
+}
+
+Result<Command*> AddOperationCommand(Command& parent, const OperationCommandSpec& def, cmdline::RunEFunc run) {
+  auto cmd = NewOperationCommand(def, std::move(run));
+  if (!cmd) return Fail(cmd.error());
+  return parent.AddCommand(std::move(*cmd));
+}
+
+}  // namespace vorn::flagutil

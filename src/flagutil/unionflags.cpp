@@ -1,0 +1,213 @@
+// Registration of union flags and building a union value from the union flag, a variant flag or the
+// expanded field flags of one variant.
+#include "flagutil/unionflags.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "flagutil/body.h"
+#include "flagutil/build.h"
+#include "flagutil/flags.h"
+#include "flagutil/keys.h"
+#include "flagutil/register.h"
+#include "sdk/utils/codec.h"
+
+namespace vorn::flagutil {
+
+namespace {
+
+using cmdline::Command;
+using sdk::utils::Kind;
+using sdk::utils::TypeDesc;
+using sdk::utils::Value;
+
+// A fresh value to decode or build into: records and unions know their type from the start.
+Value emptyValueOf(const TypeDesc& type) {
+  switch (type.kind) {
+    case Kind::Record:
+      return Value::MakeRecord(type);
+    case Kind::Union:
+      return Value::MakeUnion(type);
+    default:
+      return Value();
+  }
+}
+
+// A variant counts as given through its own flag or any flag dotted below it; "filters.gte" does not give
+// "filters.gt".
+bool variantGiven(const Command& cmd, const UnionVariantMeta& v) {
+  if (FlagChanged(cmd, v.FlagName)) return true;
+  std::string prefix(v.FlagName);
+  prefix += '.';
+  return HasAnyFlagWithPrefix(cmd, prefix);
+}
+
+std::string joinDiscriminatorValues(const UnionMeta& u) {
+  std::string out;
+  for (const UnionVariantMeta& v : u.Variants) {
+    if (!out.empty()) out += ", ";
+    out += v.DiscriminatorValue;
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- registration ----
+
+void annotateUnionMember(Command& cmd, std::string_view flagName, std::string_view unionFlag) {
+  if (cmdline::Flag* f = ownFlag(cmd, flagName)) f->SetAnnotation(kAnnotationUnionMember, {unionFlag});
+}
+
+void annotateUnionMembers(Command& cmd, std::span<const FlagMeta> rows, std::string_view unionFlag) {
+  for (const FlagMeta& row : rows) {
+    annotateUnionMember(cmd, row.FlagName, unionFlag);
+    if (row.Union == nullptr) continue;
+    for (const UnionVariantMeta& v : row.Union->Variants) {
+      annotateUnionMember(cmd, v.FlagName, unionFlag);
+      annotateUnionMembers(cmd, v.Fields, unionFlag);
+    }
+  }
+}
+
+void registerUnionFlags(Command& cmd, const FlagMeta& row) {
+  const UnionMeta& u = *row.Union;
+  if (inheritedFlag(cmd, row.FlagName) == nullptr) {
+    cmd.Flags().String(row.FlagName, row.Shorthand, "", u.TypeDescription);
+  }
+  for (const UnionVariantMeta& v : u.Variants) {
+    if (inheritedFlag(cmd, v.FlagName) == nullptr) cmd.Flags().String(v.FlagName, "", "", v.Description);
+    annotateUnionMember(cmd, v.FlagName, row.FlagName);
+    if (v.CanExpand && !v.Fields.empty()) {
+      RegisterFlags(cmd, v.Fields);
+      annotateUnionMembers(cmd, v.Fields, row.FlagName);
+    }
+  }
+}
+
+// ---- building ----
+
+void setUnionFieldValue(Value& field, Value value, bool /*optional*/) {
+  // The value tree has no separate references: a plain, an optional and an optional-nullable field all hold
+  // a present union directly in the slot.
+  field = std::move(value);
+}
+
+void injectDiscriminator(Value& record, std::string_view key, std::string_view value) {
+  if (key.empty() || record.state() != Value::State::Record || record.asRecord().type == nullptr) return;
+  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*record.asRecord().type);
+  const int idx = rt.FieldIndex(key);
+  if (idx < 0) return;
+  const TypeDesc* held = sdk::utils::Deref(rt.fields[static_cast<size_t>(idx)].type);
+  if (held == nullptr || (held->kind != Kind::Text && held->kind != Kind::TextEnum)) return;
+  record.slot(static_cast<size_t>(idx)) = Value::Text(std::string(value));
+}
+
+Value assembleUnionValue(const TypeDesc& unionType, std::string_view memberName, Value variant) {
+  Value out = emptyValueOf(unionType);
+  if (unionType.kind != Kind::Union && unionType.kind != Kind::Record) return out;
+  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(unionType);
+  const int idx = rt.FieldIndex(memberName);
+  if (idx < 0) return out;
+  if (unionType.kind == Kind::Record) {
+    out.slot(static_cast<size_t>(idx)) = std::move(variant);
+    return out;
+  }
+  // Only member slots hold a variant; the raw slot and the type label are not writable members.
+  if (static_cast<size_t>(idx) >= unionType.members.size()) return out;
+  sdk::utils::UnionValue& uv = out.asUnion();
+  uv.member = idx;
+  uv.value = std::make_shared<const Value>(std::move(variant));
+  return out;
+}
+
+Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
+  if (row.Union == nullptr) return {};
+  const UnionMeta& u = *row.Union;
+
+  auto ref = navigateToField(root, row.FieldPath);
+  if (!ref) return Errorf("failed to navigate to union field for --%s: %w", row.FlagName, ref.error());
+  const TypeDesc* fieldType = ref->type;
+  const bool nullable = fieldType != nullptr && fieldType->kind == Kind::OptionalNullable;
+  const TypeDesc* unionType = nullable ? fieldType->elem : ref->HeldType();
+  const bool optional = ref->Optional();
+  if (unionType == nullptr) return Errorf("failed to navigate to union field for --%s", row.FlagName);
+
+  const bool unionGiven = FlagChanged(cmd, row.FlagName);
+  bool anyGiven = unionGiven;
+  if (!anyGiven && u.Discriminated) {
+    for (const UnionVariantMeta& v : u.Variants) {
+      if (variantGiven(cmd, v)) {
+        anyGiven = true;
+        break;
+      }
+    }
+  }
+  if (!anyGiven) {
+    // A required discriminated union is reported, with its flags, by the required-union check after the build.
+    if (u.Optional || u.Discriminated) return {};
+    return MakeError<MissingRequiredFlagError>(std::string(row.FlagName));
+  }
+
+  if (u.Discriminated) {
+    int given = 0;
+    for (const UnionVariantMeta& v : u.Variants) given += variantGiven(cmd, v) ? 1 : 0;
+    if (given > 1) {
+      return Errorf("multiple union variants provided for --%s; choose one of: %s", row.FlagName,
+                    joinDiscriminatorValues(u));
+    }
+  }
+
+  if (unionGiven) {
+    const std::string text = GetStringFlag(cmd, row.FlagName).first;
+    const std::string merged = applyUnionDefaults(text, &u);
+    // An optional-nullable field decodes as the holder, so that the bare word null gives an explicit null.
+    const TypeDesc& decodeType = nullable ? *fieldType : *unionType;
+    Value decoded = nullable ? Value() : emptyValueOf(*unionType);
+    if (auto r = sdk::utils::UnmarshalJsonFromString(merged, decoded, decodeType); !r) {
+      return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
+    }
+    if (!decoded.isNull()) {
+      std::string label = "--";
+      label += row.FlagName;
+      if (Error err = enforceStrictOrWarn(cmd, verifyBodyKeys(label, text, decoded, *unionType, &u))) return err;
+    }
+    setUnionFieldValue(*ref->value, std::move(decoded), optional);
+    return {};
+  }
+
+  for (const UnionVariantMeta& v : u.Variants) {
+    if (!variantGiven(cmd, v)) continue;
+    auto resolved = sdk::utils::TryResolve(*unionType);
+    const int idx = resolved ? (*resolved)->FieldIndex(v.FieldName) : -1;
+    if (idx < 0) {
+      return Errorf("variant field %q not found on union type %s", v.FieldName, sdk::utils::GoTypeName(*unionType));
+    }
+    const TypeDesc* variantType = sdk::utils::Deref((*resolved)->fields[static_cast<size_t>(idx)].type);
+
+    Value record;
+    if (FlagChanged(cmd, v.FlagName)) {
+      const std::string text = GetStringFlag(cmd, v.FlagName).first;
+      record = emptyValueOf(*variantType);
+      if (auto r = sdk::utils::UnmarshalJsonFromString(text, record, *variantType); !r) {
+        return Errorf("invalid value for --%s: %w", v.FlagName, r.error());
+      }
+      injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
+    } else if (v.CanExpand) {
+      record = emptyValueOf(*variantType);
+      injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
+      for (const FlagMeta& field : v.Fields) {
+        if (Error err = buildFieldOnValue(cmd, record, field)) return err;
+      }
+    } else {
+      continue;
+    }
+    setUnionFieldValue(*ref->value, assembleUnionValue(*unionType, v.FieldName, std::move(record)), optional);
+    return {};
+  }
+  return {};
+}
+
+}  // namespace vorn::flagutil

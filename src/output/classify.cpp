@@ -1,0 +1,594 @@
+// Turning any failure into one Classification: type, reason, status, message, hints, body and origin, taken from
+// the error chain, the HTTP answer and the error body the server sent.
+#include "output/classify.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "clierrors/clierrors.h"
+#include "json/json.h"
+#include "output/result.h"
+#include "sdk/models/sdkerrors/sdkerrors.h"
+
+namespace vorn::output {
+
+namespace {
+
+using sdk::sdkerrors::HTTPErrorInfo;
+using sdk::sdkerrors::SDKDefaultError;
+using sdk::sdkerrors::UndecodedErrorBody;
+
+// The built-in hints of every type, in table order; "%s" is the program name.
+struct typeHintRow {
+  std::string_view type;
+  std::vector<std::string_view> hints;
+};
+
+const std::vector<typeHintRow>& builtInTypeHints() {
+  static const std::vector<typeHintRow> rows = {
+      {kAuthenticationError,
+       {"Set VORN_BEARER_AUTH (or use --bearer-auth)", "Run '%s whoami' to check current authentication status"}},
+      {kAuthorizationError,
+       {"The caller is not permitted to access this resource",
+        "Run '%s whoami' to check which credentials are in use"}},
+      {kNotFound, {"Verify the resource identifier is correct"}},
+      {kValidationError,
+       {"Use --dry-run to preview the request and check parameters",
+        "Run the command with --help for runnable examples, or --usage for the machine-readable surface"}},
+      {kRateLimitError, {"Rate limited — retry after a delay"}},
+      {kServerError, {"The server failed to process the request — retry after a short delay"}},
+      {kConnectionError, {"Check network connectivity", "Verify the server URL with --server-url"}},
+      {kProtocolError,
+       {"The server responded, but the response could not be decoded against the schema this CLI was built from",
+        "Retrying will not help; report the decode error together with the output of '%s version'"}},
+      {kAPIError, {"Review the server message and retry with --debug if more response detail is needed"}},
+      {kRuntimeError, {"Re-run with --debug for the full failure detail"}},
+      {kUnsupportedError, {"This command is not available in this build; run --usage to list the supported surface"}},
+      {kAsyncFailed, {"The background operation finished with a failure; the message carries the terminal state"}},
+      {kAsyncTimeout,
+       {"The background operation did not reach a terminal state in time; use --async to get a handle and poll it "
+        "later"}},
+      {kAsyncUnknownState,
+       {"The background operation reported a state this CLI does not understand; inspect it with the raw operation "
+        "command"}},
+  };
+  return rows;
+}
+
+// The reasons an error may name itself, with the type each one means.
+constexpr std::pair<std::string_view, std::string_view> kCLIReasons[] = {
+    {"CLI_RUNTIME", kRuntimeError},
+    {"CLI_PROTOCOL", kProtocolError},
+    {"CLI_CONNECTION", kConnectionError},
+    {"CLI_VALIDATION", kValidationError},
+    {"CLI_UNAVAILABLE", kUnsupportedError},
+    {"CLI_ASYNC_FAILED", kAsyncFailed},
+    {"CLI_ASYNC_TIMEOUT", kAsyncTimeout},
+    {"CLI_AUTHENTICATION", kAuthenticationError},
+    {"CLI_ASYNC_UNKNOWN_STATE", kAsyncUnknownState},
+};
+
+// Extension points that hold nothing in this program: hints per reason, hint overrides per type, reason probes.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kReasonHints;
+const std::vector<std::pair<std::string, std::vector<std::string>>> kTypeHintOverrides;
+const std::vector<errorProbe> kReasonProbes;
+
+const std::vector<std::string>* lookupHints(const std::vector<std::pair<std::string, std::vector<std::string>>>& table,
+                                            std::string_view key) {
+  for (const auto& [k, hints] : table) {
+    if (k == key) return &hints;
+  }
+  return nullptr;
+}
+
+// The errors of the single-unwrap link: the error, then what it wraps as long as it wraps exactly one error.
+template <typename F>
+void walkSingle(const vorn::Error& err, F&& visit) {
+  vorn::Error cur = err;
+  while (cur) {
+    if (visit(cur)) return;
+    std::vector<vorn::Error> next = cur.Unwrap();
+    if (next.size() != 1) return;
+    cur = next.front();
+  }
+}
+
+template <typename T>
+bool chainHas(const vorn::Error& err) {
+  return FindAs<T>(err) != nullptr;
+}
+
+// A parsed JSON text; null root when the text is not exactly one JSON value.
+struct parsedJSON {
+  std::optional<json::Document> doc;
+  const json::Node* root() const { return doc ? &doc->root() : nullptr; }
+};
+
+parsedJSON parseJSON(std::string_view text) {
+  parsedJSON p;
+  if (text.empty()) return p;
+  auto doc = json::Document::Parse(text);
+  if (doc) p.doc.emplace(std::move(*doc));
+  return p;
+}
+
+const json::Node* objectOrNull(const json::Node* n) {
+  return n != nullptr && n->type == json::Type::Object ? n : nullptr;
+}
+
+std::string textMember(const json::Node* obj, std::string_view key) {
+  if (obj == nullptr) return {};
+  const json::Node* m = obj->Find(key);
+  return m != nullptr && m->type == json::Type::String ? std::string(m->str) : std::string();
+}
+
+std::vector<std::string> textList(const json::Node* list) {
+  std::vector<std::string> out;
+  if (list == nullptr || list->type != json::Type::Array) return out;
+  for (const json::Node* item : list->items) {
+    if (item->type == json::Type::String && !item->str.empty()) out.emplace_back(item->str);
+  }
+  return out;
+}
+
+// Node-level forms of the pieces below, on one parse of the body.
+struct bodyNodes {
+  parsedJSON body;         // the whole body
+  parsedJSON emptyObject;  // "{}" when there is no body object
+  const json::Node* bodyObject = nullptr;
+  const json::Node* errorObject = nullptr;
+};
+
+void parseBodyNodes(std::string_view rawBody, bodyNodes& out) {
+  if (!rawBody.empty() && json::Valid(rawBody)) out.body = parseJSON(rawBody);
+  out.bodyObject = objectOrNull(out.body.root());
+  if (out.bodyObject != nullptr) {
+    const json::Node* e = out.bodyObject->Find("error");
+    if (objectOrNull(e) != nullptr) {
+      out.errorObject = e;
+    } else if (e != nullptr && e->type == json::Type::Array && e->items.size() == 1 && objectOrNull(e->items[0])) {
+      out.errorObject = e->items[0];
+    } else {
+      out.errorObject = out.bodyObject;
+    }
+    return;
+  }
+  out.emptyObject = parseJSON("{}");
+  out.errorObject = out.emptyObject.root();
+}
+
+std::string messageFrom(const json::Node* bodyObject, const json::Node* errorObject, const vorn::Error& err,
+                        std::string_view rawBody) {
+  for (std::string m :
+       {textMember(errorObject, "message"), textMember(bodyObject, "message"), textMember(bodyObject, "error")}) {
+    if (!m.empty()) return m;
+  }
+  std::string text = err.Text();
+  if (!rawBody.empty()) {
+    std::string withBreak = "\n" + std::string(rawBody);
+    if (text.size() > withBreak.size() && text.ends_with(withBreak))
+      return text.substr(0, text.size() - withBreak.size());
+    if (text.size() > rawBody.size() && text.ends_with(rawBody)) return text.substr(0, text.size() - rawBody.size());
+  }
+  return text;
+}
+
+std::vector<std::string> serverHintsFrom(const json::Node* bodyObject, const json::Node* errorObject) {
+  std::vector<std::string> hints = textList(errorObject != nullptr ? errorObject->Find("hints") : nullptr);
+  if (hints.empty()) hints = textList(bodyObject != nullptr ? bodyObject->Find("hints") : nullptr);
+  return hints;
+}
+
+std::vector<std::string> assembleHints(const cmdline::Command* cmd, const vorn::Error& err, const Classification& c,
+                                       const json::Node* bodyObject, const json::Node* errorObject,
+                                       const std::vector<std::string>& reasonHints, bool reasonSelected) {
+  std::vector<std::string> all = serverHintsFrom(bodyObject, errorObject);
+  // A selected reason brings its own hints (a probe rule's, else the reason table's) in place of the type's.
+  const std::vector<std::string>* ownHints = nullptr;
+  if (reasonSelected) ownHints = !reasonHints.empty() ? &reasonHints : lookupHints(kReasonHints, c.Reason);
+  if (ownHints != nullptr) {
+    all.insert(all.end(), ownHints->begin(), ownHints->end());
+  } else if (const auto* override = lookupHints(kTypeHintOverrides, c.Type)) {
+    all.insert(all.end(), override->begin(), override->end());
+  } else {
+    std::vector<std::string> builtIn = typeHints(c.Type);
+    all.insert(all.end(), builtIn.begin(), builtIn.end());
+  }
+  for (std::string& h : errorCLIHints(err)) all.push_back(std::move(h));
+  if (!c.Reason.empty()) {
+    if (auto declared = declaredCommandHints(cmd)) {
+      for (auto& [reason, hints] : *declared) {
+        if (reason == c.Reason) all.insert(all.end(), hints.begin(), hints.end());
+      }
+    }
+  }
+  std::vector<std::string> out;
+  for (std::string& h : all) {
+    if (h.empty() || std::find(out.begin(), out.end(), h) != out.end()) continue;
+    out.push_back(std::move(h));
+  }
+  return out;
+}
+
+void collectAlong(const std::vector<reasonCarrierSegment>& path, size_t step, const json::Node* node,
+                  std::vector<int>& indexes, std::vector<reasonOccurrence>& out) {
+  if (node == nullptr) return;
+  if (step == path.size()) {
+    if (node->type == json::Type::String && !node->str.empty()) out.push_back({std::string(node->str), indexes});
+    return;
+  }
+  const reasonCarrierSegment& seg = path[step];
+  if (seg.isWild) {
+    if (node->type != json::Type::Array) return;
+    for (size_t i = 0; i < node->items.size(); ++i) {
+      indexes.push_back(static_cast<int>(i));
+      collectAlong(path, step + 1, node->items[i], indexes, out);
+      indexes.pop_back();
+    }
+    return;
+  }
+  if (node->type == json::Type::Object) collectAlong(path, step + 1, node->Find(seg.field), indexes, out);
+}
+
+std::vector<reasonOccurrence> occurrencesIn(const errorProbe& probe, const json::Node* errorObject) {
+  std::vector<reasonOccurrence> out;
+  std::vector<int> indexes;
+  collectAlong(probe.path, 0, errorObject, indexes, out);
+  return out;
+}
+
+}  // namespace
+
+// ---- records ----
+
+vorn::Error withErrorOrigin(vorn::Error err, std::string_view origin) {
+  if (!err) return err;
+  return MakeError<errorOriginMarker>(std::move(err), std::string(origin));
+}
+
+std::string StreamEventError::Message() const {
+  parsedJSON p = parseJSON(Body);
+  const json::Node* errObj = objectOrNull(p.root()) != nullptr ? objectOrNull(p.root()->Find("error")) : nullptr;
+  std::string message = textMember(errObj, "message");
+  return "stream error event: " + (message.empty() ? Body : message);
+}
+
+// ---- chain queries and wrappers ----
+
+std::optional<Classification> ClassificationFrom(const vorn::Error& err) {
+  if (const auto* c = FindAs<ClassificationCapability>(err)) return c->Classification();
+  return std::nullopt;
+}
+
+bool IsRendered(const vorn::Error& err) {
+  return Walk(err, [](const vorn::Error& e) { return e.node()->Rendered(); });
+}
+
+int ExitCodeFor(std::string_view type) { return clierrors::ErrorTypeExitCode(type); }
+
+vorn::Error withClassificationExitCode(vorn::Error err, const Classification& c) {
+  if (!err || c.Type.empty()) return err;
+  return clierrors::WithExitCode(std::move(err), ExitCodeFor(c.Type));
+}
+
+vorn::Error retainClassification(vorn::Error err, const Classification& c) {
+  if (!err) return err;
+  if (ClassificationFrom(err)) return err;
+  return MakeError<classifiedError>(withClassificationExitCode(std::move(err), c), c);
+}
+
+vorn::Error markRendered(vorn::Error err, const Classification& c) {
+  if (!err) return err;
+  if (IsRendered(err)) return err;
+  return MakeError<renderedError>(withClassificationExitCode(std::move(err), c), c);
+}
+
+// ---- field extractors ----
+
+int extractErrorStatusCode(const vorn::Error& err) {
+  int status = 0;
+  walkSingle(err, [&](const vorn::Error& e) {
+    if (const auto* info = dynamic_cast<const HTTPErrorInfo*>(e.node())) {
+      if (auto s = info->Status()) {
+        status = *s;
+        return true;
+      }
+    }
+    return false;
+  });
+  return status;
+}
+
+std::string extractErrorBody(const vorn::Error& err) {
+  std::optional<std::string> body;
+  walkSingle(err, [&](const vorn::Error& e) {
+    if (const auto* info = dynamic_cast<const HTTPErrorInfo*>(e.node())) body = info->BodyText();
+    if (const auto* stream = dynamic_cast<const StreamEventError*>(e.node())) body = stream->Body;
+    return body.has_value();
+  });
+  if (body) return *body;
+  walkSingle(err, [&](const vorn::Error& e) {
+    std::string peeked = peekRawBody(*e.node());
+    if (!peeked.empty()) body = std::move(peeked);
+    return body.has_value();
+  });
+  if (body) return *body;
+  std::string text = err.Text();
+  return isValidJSON(text) ? text : std::string();
+}
+
+std::optional<http::Header> extractErrorResponseHeaders(const vorn::Error& err) {
+  std::optional<http::Header> headers;
+  walkSingle(err, [&](const vorn::Error& e) {
+    std::shared_ptr<http::Response> res;
+    if (const auto* d = dynamic_cast<const SDKDefaultError*>(e.node())) res = d->RawResponse;
+    if (const auto* u = dynamic_cast<const UndecodedErrorBody*>(e.node())) res = u->RawResponse;
+    if (res) headers = res->header;
+    return headers.has_value();
+  });
+  return headers;
+}
+
+// ---- pieces ----
+
+bool isValidJSON(std::string_view text) { return json::Valid(text); }
+
+parsedClassificationBody parseClassificationBody(std::string_view rawBody) {
+  bodyNodes nodes;
+  parseBodyNodes(rawBody, nodes);
+  parsedClassificationBody out;
+  if (const json::Node* root = nodes.body.root()) out.body = std::string(root->raw);
+  if (nodes.bodyObject != nullptr) out.bodyObject = std::string(nodes.bodyObject->raw);
+  out.errorObject = std::string(nodes.errorObject->raw);
+  return out;
+}
+
+ErrorType classifyHTTPStatus(int status) {
+  if (status == 401) return ErrorType(kAuthenticationError);
+  if (status == 403) return ErrorType(kAuthorizationError);
+  if (status == 404) return ErrorType(kNotFound);
+  if (status == 400 || status == 422) return ErrorType(kValidationError);
+  if (status == 429) return ErrorType(kRateLimitError);
+  if (status >= 500) return ErrorType(kServerError);
+  return ErrorType(kAPIError);
+}
+
+std::string normalizeCLIReason(std::string_view reason) {
+  for (const auto& [r, type] : kCLIReasons) {
+    if (r == reason) return std::string(r);
+  }
+  return "CLI_RUNTIME";
+}
+
+ErrorType cliReasonErrorType(std::string_view reason) {
+  for (const auto& [r, type] : kCLIReasons) {
+    if (r == reason) return ErrorType(type);
+  }
+  return ErrorType(kRuntimeError);
+}
+
+std::string exitCodeReason(int code) {
+  if (code == 2) return "CLI_VALIDATION";
+  if (code == 3) return "CLI_AUTHENTICATION";
+  return {};
+}
+
+std::string syntheticCLIReason(std::string_view type) {
+  for (const auto& [r, t] : kCLIReasons) {
+    if (t == type) return std::string(r);
+  }
+  return {};
+}
+
+bool isProtocolError(const vorn::Error& err) {
+  if (!err) return false;
+  // The JSON reader's syntax errors and the decoder's type mismatches, wherever they sit in the chain.
+  bool jsonFault = Walk(err, [](const vorn::Error& e) {
+    std::string text = e.Text();
+    return text.starts_with("invalid character ") || text == "unexpected end of JSON input" ||
+           text.starts_with("json: cannot unmarshal ");
+  });
+  return jsonFault || err.Text().find("error unmarshaling json response body:") != std::string::npos;
+}
+
+bool isConnectionError(const vorn::Error& err) {
+  if (!err) return false;
+  if (Is(err, http::ErrDeadlineExceeded())) return true;
+  return err.Text().starts_with("error sending request:");
+}
+
+ErrorType classifyStatuslessError(const vorn::Error& err, std::string_view origin) {
+  if (chainHas<StreamEventError>(err)) return ErrorType(kAPIError);
+  if (origin != kOriginCLI && isProtocolError(err)) return ErrorType(kProtocolError);
+  if (isConnectionError(err)) return ErrorType(kConnectionError);
+  return ErrorType(kRuntimeError);
+}
+
+std::string classificationMessage(const std::optional<std::string>& bodyObject, std::string_view errorObject,
+                                  const vorn::Error& err, std::string_view rawBody) {
+  parsedJSON body = parseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
+  parsedJSON errObj = parseJSON(errorObject);
+  return messageFrom(objectOrNull(body.root()), objectOrNull(errObj.root()), err, rawBody);
+}
+
+std::vector<std::string> serverHints(const std::optional<std::string>& bodyObject, std::string_view errorObject) {
+  parsedJSON body = parseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
+  parsedJSON errObj = parseJSON(errorObject);
+  return serverHintsFrom(objectOrNull(body.root()), objectOrNull(errObj.root()));
+}
+
+std::vector<std::string> errorCLIHints(const vorn::Error& err) {
+  std::optional<std::vector<std::string>> hints;
+  Walk(err, [&](const vorn::Error& e) {
+    hints = e.node()->CLIHints();
+    return hints.has_value();
+  });
+  return hints ? std::move(*hints) : std::vector<std::string>{};
+}
+
+std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> declaredCommandHints(
+    const cmdline::Command* cmd) {
+  if (cmd == nullptr) return std::nullopt;
+  const std::string* text = cmd->Annotation(kCommandHintsAnnotation);
+  if (text == nullptr || text->empty()) return std::nullopt;
+  parsedJSON p = parseJSON(*text);
+  const json::Node* obj = objectOrNull(p.root());
+  if (obj == nullptr) return std::nullopt;
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  for (const json::Member& m : obj->members) {
+    if (m.value->type != json::Type::Array) return std::nullopt;
+    std::vector<std::string> hints;
+    for (const json::Node* item : m.value->items) {
+      if (item->type != json::Type::String) return std::nullopt;
+      hints.emplace_back(item->str);
+    }
+    out.emplace_back(std::string(m.key), std::move(hints));
+  }
+  return out;
+}
+
+std::vector<std::string> typeHints(std::string_view type) {
+  std::vector<std::string> out;
+  for (const typeHintRow& row : builtInTypeHints()) {
+    if (row.type != type) continue;
+    for (std::string_view h : row.hints) {
+      std::string text(h);
+      if (auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, kProgramName);
+      out.push_back(std::move(text));
+    }
+  }
+  return out;
+}
+
+const errorRule* errorProbe::rule(std::string_view text) const {
+  for (const auto& [t, r] : rules) {
+    if (t == text) return &r;
+  }
+  return nullptr;
+}
+
+std::vector<reasonOccurrence> errorProbe::occurrences(std::string_view errorObject) const {
+  parsedJSON p = parseJSON(errorObject);
+  return occurrencesIn(*this, p.root());
+}
+
+std::vector<reasonOccurrence> collectProbeOccurrences(const errorProbe& probe, std::string_view errorObject) {
+  return probe.occurrences(errorObject);
+}
+
+bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurrence>& occurrences, Classification& c,
+                        std::vector<std::string>& reasonHints) {
+  const reasonOccurrence* chosen = nullptr;
+  for (const auto& o : occurrences) {
+    const errorRule* r = probe.rule(o.text);
+    if (r != nullptr && !r->Type.empty()) {
+      chosen = &o;
+      break;
+    }
+  }
+  if (chosen == nullptr) {
+    for (const auto& o : occurrences) {
+      const errorRule* r = probe.rule(o.text);
+      if (r != nullptr && !r->Hints.empty()) {
+        chosen = &o;
+        break;
+      }
+    }
+  }
+  if (chosen == nullptr && probe.anyText) {
+    for (const auto& o : occurrences) {
+      const errorRule* r = probe.rule(o.text);
+      if (r == nullptr || r->Hints.empty()) {
+        chosen = &o;
+        break;
+      }
+    }
+  }
+  if (chosen == nullptr) return false;
+  c.Reason = chosen->text;
+  c.reasonCarrier = probe.path;
+  c.reasonCarrierPath = chosen->indexes;
+  if (const errorRule* r = probe.rule(chosen->text)) {
+    if (!r->Type.empty()) c.Type = r->Type;
+    reasonHints = r->Hints;
+  }
+  return true;
+}
+
+// ---- Classify ----
+
+Classification classifyWithProbes(const cmdline::Command* cmd, const vorn::Error& err,
+                                  const std::vector<errorProbe>& probes) {
+  Classification c;
+  if (!err) return c;
+  if (auto stored = ClassificationFrom(err)) return *stored;
+
+  c.StatusCode = extractErrorStatusCode(err);
+  c.RawBody = extractErrorBody(err);
+  c.Origin = std::string(kOriginAPI);
+  if (const auto* marker = FindAs<ErrorOriginCapability>(err)) c.Origin = marker->ErrorOrigin();
+  if (chainHas<StreamEventError>(err)) c.Origin = std::string(kOriginStream);
+
+  bodyNodes nodes;
+  parseBodyNodes(c.RawBody, nodes);
+  if (const json::Node* root = nodes.body.root()) c.Body = std::string(root->raw);
+
+  std::optional<std::string> cliReason;
+  Walk(err, [&](const vorn::Error& e) {
+    cliReason = e.node()->CLIReason();
+    return cliReason.has_value();
+  });
+  bool offersExitCode = Walk(err, [](const vorn::Error& e) { return e.node()->ExitCode().has_value(); });
+  int exitCode = clierrors::ExitCode(err);
+
+  std::vector<std::string> reasonHints;
+  bool selected = false;
+  if (cliReason) {
+    c.Reason = normalizeCLIReason(*cliReason);
+    c.Type = cliReasonErrorType(c.Reason);
+    c.Origin = std::string(kOriginCLI);
+    selected = true;
+  } else if (c.StatusCode == 0 && offersExitCode && (exitCode == 2 || exitCode == 3)) {
+    c.Reason = exitCodeReason(exitCode);
+    c.Type = cliReasonErrorType(c.Reason);
+    c.Origin = std::string(kOriginCLI);
+    selected = true;
+  } else {
+    for (const errorProbe& probe : probes) {
+      if (probeSelectsReason(probe, occurrencesIn(probe, nodes.errorObject), c, reasonHints)) {
+        selected = true;
+        break;
+      }
+    }
+    if (selected && c.Type.empty()) {
+      for (const errorProbe& probe : probes) {
+        for (const reasonOccurrence& o : occurrencesIn(probe, nodes.errorObject)) {
+          const errorRule* r = probe.rule(o.text);
+          if (r != nullptr && !r->Type.empty()) {
+            c.Type = r->Type;
+            break;
+          }
+        }
+        if (!c.Type.empty()) break;
+      }
+    }
+    if (c.Type.empty() && c.StatusCode != 0) c.Type = classifyHTTPStatus(c.StatusCode);
+    if (c.Type.empty()) c.Type = classifyStatuslessError(err, c.Origin);
+    if (c.Reason.empty() && c.StatusCode == 0) c.Reason = syntheticCLIReason(c.Type);
+    selected = !c.Reason.empty();
+  }
+
+  if (c.StatusCode == 0 && c.Origin == kOriginAPI &&
+      (c.Type == kRuntimeError || c.Type == kValidationError || c.Type == kUnsupportedError)) {
+    c.Origin = std::string(kOriginCLI);
+  }
+  c.Message = messageFrom(nodes.bodyObject, nodes.errorObject, err, c.RawBody);
+  c.Hints = assembleHints(cmd, err, c, nodes.bodyObject, nodes.errorObject, reasonHints, selected);
+  return c;
+}
+
+Classification Classify(const cmdline::Command* cmd, const vorn::Error& err) {
+  return classifyWithProbes(cmd, err, kReasonProbes);
+}
+
+}  // namespace vorn::output

@@ -1,0 +1,220 @@
+// Error classification: every failure of a command ends in one Classification (type, reason, status,
+// message, hints, body, origin), and the type fixes the process exit code.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "http/http.h"
+
+namespace vorn::output {
+
+// ---- vocabulary ----
+
+// The closed set of error types; each fixes an exit code (ExitCodeFor).
+using ErrorType = std::string;
+inline constexpr std::string_view kAuthenticationError = "authentication_error";
+inline constexpr std::string_view kAuthorizationError = "authorization_error";
+inline constexpr std::string_view kNotFound = "not_found";
+inline constexpr std::string_view kValidationError = "validation_error";
+inline constexpr std::string_view kRateLimitError = "rate_limit_error";
+inline constexpr std::string_view kServerError = "server_error";
+inline constexpr std::string_view kConnectionError = "connection_error";
+inline constexpr std::string_view kProtocolError = "protocol_error";
+inline constexpr std::string_view kAPIError = "api_error";
+inline constexpr std::string_view kRuntimeError = "runtime_error";
+inline constexpr std::string_view kUnsupportedError = "unsupported_error";
+inline constexpr std::string_view kAsyncFailed = "async_failed";
+inline constexpr std::string_view kAsyncTimeout = "async_timeout";
+inline constexpr std::string_view kAsyncUnknownState = "async_unknown_state";
+
+// Where a failure came from: "api", "cli" or "stream".
+using ErrorOrigin = std::string;
+inline constexpr std::string_view kOriginAPI = "api";
+inline constexpr std::string_view kOriginCLI = "cli";
+inline constexpr std::string_view kOriginStream = "stream";
+
+// The program name filled into hints.
+inline constexpr std::string_view kProgramName = "vorn";
+
+// The command annotation holding extra hints per reason: a JSON object mapping a reason to a list of texts.
+inline constexpr std::string_view kCommandHintsAnnotation = "mintforge_command_hints";
+
+// ---- the classification ----
+
+// One step of a path into an error body: a member name, or a wildcard over every element of a list.
+struct reasonCarrierSegment {
+  std::string field;
+  bool isWild = false;
+  friend bool operator==(const reasonCarrierSegment&, const reasonCarrierSegment&) = default;
+};
+
+struct Classification {
+  ErrorType Type;                  // never empty after Classify
+  std::string Reason;              // a CLI reason, or empty
+  int StatusCode = 0;              // HTTP status of the failed call; 0 when there was none
+  std::string Message;             // one line for the user
+  std::vector<std::string> Hints;  // de-duplicated; empty when there are none
+  // The decoded error body as its exact JSON text (numbers keep their literals); none when the body was
+  // empty or not JSON. The value may be of any JSON kind.
+  std::optional<std::string> Body;
+  std::string RawBody;  // the error body as received
+  ErrorOrigin Origin;
+  std::vector<reasonCarrierSegment> reasonCarrier;  // where a reason probe found the reason
+  std::vector<int> reasonCarrierPath;               // list indexes taken at the wildcard segments
+
+  friend bool operator==(const Classification&, const Classification&) = default;
+};
+
+// ---- capabilities, found in a chain with FindAs ----
+
+// Offered by errors that carry a classification (classifiedError, renderedError).
+class ClassificationCapability {
+ public:
+  virtual ~ClassificationCapability() = default;
+  virtual const output::Classification& Classification() const = 0;
+};
+
+// Offered by errorOriginMarker.
+class ErrorOriginCapability {
+ public:
+  virtual ~ErrorOriginCapability() = default;
+  virtual output::ErrorOrigin ErrorOrigin() const = 0;
+};
+
+// Extra members an error may add to the classified envelope. No error of this program offers it.
+class MachineErrorFieldsCapability {
+ public:
+  virtual ~MachineErrorFieldsCapability() = default;
+  // Member name and its JSON text.
+  virtual std::vector<std::pair<std::string, std::string>> MachineErrorFields() const = 0;
+};
+
+// ---- error records ----
+
+class errorOriginMarker final : public ErrorNode, public ErrorOriginCapability {
+ public:
+  errorOriginMarker(vorn::Error err, std::string origin) : err_(std::move(err)), origin_(std::move(origin)) {}
+  std::string Message() const override { return err_.Text(); }
+  std::vector<vorn::Error> Unwrap() const override { return {err_}; }
+  output::ErrorOrigin ErrorOrigin() const override { return origin_; }
+
+ private:
+  vorn::Error err_;
+  std::string origin_;
+};
+vorn::Error withErrorOrigin(vorn::Error err, std::string_view origin);
+
+class classifiedError : public ErrorNode, public ClassificationCapability {
+ public:
+  classifiedError(vorn::Error err, output::Classification c) : err_(std::move(err)), c_(std::move(c)) {}
+  std::string Message() const override { return err_.Text(); }
+  std::vector<vorn::Error> Unwrap() const override { return {err_}; }
+  const output::Classification& Classification() const override { return c_; }
+
+ private:
+  vorn::Error err_;
+  output::Classification c_;
+};
+
+class renderedError final : public classifiedError {
+ public:
+  using classifiedError::classifiedError;
+  bool Rendered() const override { return true; }
+};
+
+// An error event of an event stream; Body is the event's JSON text.
+class StreamEventError final : public ErrorNode {
+ public:
+  explicit StreamEventError(std::string body) : Body(std::move(body)) {}
+  // "stream error event: " and the event's error message, else the whole body.
+  std::string Message() const override;
+  std::string Body;
+};
+
+// ---- operations ----
+
+// The classification of err; the empty record for no error. cmd may be null.
+Classification Classify(const cmdline::Command* cmd, const vorn::Error& err);
+// The classification carried by the first error of the chain that offers one.
+std::optional<Classification> ClassificationFrom(const vorn::Error& err);
+// Whether the first error of the chain that answers Rendered says so; false when none does.
+bool IsRendered(const vorn::Error& err);
+
+// The error marked with the exit code of c's type (unchanged when the type is empty).
+vorn::Error withClassificationExitCode(vorn::Error err, const Classification& c);
+// The error, unwritten, carrying c and its exit code; unchanged when it already carries a classification.
+vorn::Error retainClassification(vorn::Error err, const Classification& c);
+// The error marked as written, carrying c and its exit code; unchanged when already rendered.
+vorn::Error markRendered(vorn::Error err, const Classification& c);
+
+// 2 for "validation_error", 3 for "authentication_error" and "authorization_error", 1 otherwise.
+int ExitCodeFor(std::string_view type);
+
+// ---- field extractors (along the single-unwrap link) ----
+
+int extractErrorStatusCode(const vorn::Error& err);
+std::string extractErrorBody(const vorn::Error& err);
+// The header map of the first error that keeps its response in RawResponse; none otherwise.
+std::optional<http::Header> extractErrorResponseHeaders(const vorn::Error& err);
+
+// ---- pieces of Classify ----
+
+// The body's JSON text (Body), and the texts of the body object and the error object ("{}" when absent).
+struct parsedClassificationBody {
+  std::optional<std::string> body;
+  std::optional<std::string> bodyObject;
+  std::string errorObject = "{}";
+};
+parsedClassificationBody parseClassificationBody(std::string_view rawBody);
+ErrorType classifyHTTPStatus(int status);
+std::string normalizeCLIReason(std::string_view reason);
+ErrorType cliReasonErrorType(std::string_view reason);
+std::string exitCodeReason(int code);
+std::string syntheticCLIReason(std::string_view type);
+ErrorType classifyStatuslessError(const vorn::Error& err, std::string_view origin);
+bool isConnectionError(const vorn::Error& err);
+bool isProtocolError(const vorn::Error& err);
+std::string classificationMessage(const std::optional<std::string>& bodyObject, std::string_view errorObject,
+                                  const vorn::Error& err, std::string_view rawBody);
+std::vector<std::string> serverHints(const std::optional<std::string>& bodyObject, std::string_view errorObject);
+std::vector<std::string> errorCLIHints(const vorn::Error& err);
+std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> declaredCommandHints(
+    const cmdline::Command* cmd);
+bool isValidJSON(std::string_view text);
+// ---- reason probes: a path into the error object and rules for the texts found there ----
+
+struct errorRule {
+  ErrorType Type;
+  std::vector<std::string> Hints;
+};
+// One non-empty text found along a probe's path, with the list indexes taken at its wildcards.
+struct reasonOccurrence {
+  std::string text;
+  std::vector<int> indexes;
+  friend bool operator==(const reasonOccurrence&, const reasonOccurrence&) = default;
+};
+struct errorProbe {
+  std::vector<reasonCarrierSegment> path;
+  bool anyText = false;  // any non-empty text found counts as the reason
+  std::vector<std::pair<std::string, errorRule>> rules;
+
+  const errorRule* rule(std::string_view text) const;
+  std::vector<reasonOccurrence> occurrences(std::string_view errorObject) const;
+};
+std::vector<reasonOccurrence> collectProbeOccurrences(const errorProbe& probe, std::string_view errorObject);
+// Picks the reason among the occurrences; sets Reason, the carrier, the rule's type and its hints.
+bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurrence>& occurrences, Classification& c,
+                        std::vector<std::string>& reasonHints);
+// Classify with the given probe table in place of the program's (which is empty).
+Classification classifyWithProbes(const cmdline::Command* cmd, const vorn::Error& err,
+                                  const std::vector<errorProbe>& probes);
+
+// The built-in hints of an error type, program name filled in; empty for an unknown type.
+std::vector<std::string> typeHints(std::string_view type);
+
+}  // namespace vorn::output

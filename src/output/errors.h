@@ -1,0 +1,67 @@
+// Writing failures for people and for machines, and the command hooks that turn every failure of the command
+// line into a validation error. A failure is written at most once: what is written comes back marked as rendered.
+//
+// Note: this header declares the function output::Error; inside namespace vorn::output write vorn::Error for
+// the error type once it is included.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "output/classify.h"
+
+namespace vorn::output {
+
+// A JSON object under construction: member name to the member's JSON text. Members come out in ascending
+// byte order of their names.
+using errorObject = std::map<std::string, std::string>;
+
+// Keys of the classified envelope that MachineErrorFields may not overwrite.
+inline constexpr std::string_view kReservedEnvelopeKeys[] = {"hints",      "message",     "exit_code",
+                                                             "error_type", "status_code", "error_reason"};
+
+// The credential hint, and the line the text forms print it as.
+inline constexpr std::string_view kCredentialHint = "run 'vorn configure' to set up or update your credentials";
+inline constexpr std::string_view kCredentialHintLine =
+    "\nHint: run 'vorn configure' to set up or update your credentials.\n";
+
+// Writes a failed API call (or an error event of a stream) on the command's error stream and returns it marked
+// as rendered; no error for no error. After a dry run of the command's request it writes nothing and returns
+// no error: a dry run always succeeds with its preview.
+vorn::Error Error(cmdline::Command& cmd, const vorn::Error& err);
+
+// Handles whatever the command-line parser returned: writes it only when a machine form is wanted (agent mode,
+// JSON output or a jq expression) and returns it rendered; otherwise returns it unwritten with its
+// classification and exit code. A rendered error is returned unchanged. cmd is the executed command or the
+// root.
+vorn::Error CLIError(cmdline::Command& cmd, const vorn::Error& err);
+
+// Wraps the hooks of every command of the tree so that flag, argument, required-flag and flag-group failures
+// carry the reason "CLI_VALIDATION". Call it last, after every other interceptor has wrapped the hooks.
+void InstallErrorHandling(cmdline::Command& root);
+void installCommandErrorHandling(cmdline::Command& cmd);
+
+// ---- the pieces ----
+
+// Whether the classified forms are used: exactly in agent mode.
+bool shouldClassifyError();
+
+vorn::Error renderClassifiedError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c);
+vorn::Error renderUnclassifiedAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c,
+                                       bool structured);
+void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c);
+void renderUnclassifiedStructuredAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c);
+void renderStructuredError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c);
+
+// The agent envelope: the body object's members (or "error" and "body"), then "error_type", "exit_code",
+// "message", "hints" and, when known, "error_reason" and "status_code".
+errorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification& c);
+// Adds the fields of the chain's MachineErrorFields, reserved keys excepted.
+void mergeMachineErrorFields(errorObject& obj, const vorn::Error& err);
+// A JSON text re-indented by two spaces with sorted keys; any other text unchanged.
+std::string formatErrorBody(std::string_view text);
+
+}  // namespace vorn::output

@@ -1,0 +1,329 @@
+// Error rendering: the text forms, the JSON forms outside agent mode, the agent envelope, the command-line
+// failures, the once-only rule and the dry-run rule, driven through a small command tree as the dispatcher runs it.
+#include "output/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/gofmt.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/flags.h"
+#include "output/encode.h"
+#include "output/mode.h"
+#include "sdk/models/sdkerrors/sdkerrors.h"
+
+namespace vorn::output {
+namespace {
+
+using sdk::sdkerrors::SDKDefaultError;
+
+vorn::Error apiError(int status, std::string body) {
+  auto res = std::make_shared<http::Response>();
+  res->statusCode = status;
+  res->header.Set("X-Request-Id", "req-1");
+  return MakeError<SDKDefaultError>("API error occurred", status, std::move(body), res);
+}
+
+struct Outcome {
+  std::string stderrText;
+  vorn::Error err;  // what the entry point receives
+  int exitCode = 0;
+};
+
+using Body = std::function<vorn::Error(cmdline::Command&)>;
+
+// Builds root "vorn" with the global rendering flags and a child "get" whose run is body, installs the error
+// handling, then runs the arguments as the entry point does: pre-parse, execute, CLIError.
+Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool requireName = false,
+                 const std::function<void(cmdline::Command&)>& inspect = {}) {
+  ResetAgentModeForTest();
+  auto root = std::make_unique<cmdline::Command>("vorn");
+  auto& pf = root->PersistentFlags();
+  pf.String("output-format", "o", "", "format");
+  pf.String("jq", "q", "", "jq");
+  pf.String("color", "", "never", "colour");
+  pf.Bool("include-headers", "", false, "headers");
+  pf.Bool("agent-mode", "", false, "agent mode");
+  pf.Bool("usage", "", false, "usage");
+  auto child = std::make_unique<cmdline::Command>("get");
+  child->Flags().String("name", "", "", "a name");
+  if (requireName) (void)child->MarkFlagRequired("name");
+  child->SetRunE([body](cmdline::Command& c, const cmdline::Args&) {
+    InitAgentMode(c);
+    return body(c);
+  });
+  cmdline::Command* get = root->AddCommand(std::move(child));
+  std::ostringstream errStream, outStream;
+  root->SetErr(&errStream);
+  root->SetOut(&outStream);
+  root->SetSilenceErrors(true);
+  root->SetSilenceUsage(true);
+  InstallErrorHandling(*root);
+  root->SetArgs(args);
+  PreparseRenderingFlags(root->Find(args).command, args);
+  cmdline::Executed ex = root->ExecuteC();
+  Outcome o;
+  o.err = CLIError(ex.command != nullptr ? *ex.command : *root, ex.error);
+  o.exitCode = clierrors::ExitCode(o.err);
+  o.stderrText = errStream.str();
+  if (inspect) inspect(*get);
+  return o;
+}
+
+class ErrorsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (std::string_view marker : kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
+    ::unsetenv("VORN_OUTPUT_FORMAT");
+  }
+  void TearDown() override { ResetAgentModeForTest(); }
+};
+
+Body failWith(vorn::Error err) {
+  return [err](cmdline::Command& c) { return Error(c, err); };
+}
+
+TEST_F(ErrorsTest, TextForms) {
+  struct Case {
+    const char* name;
+    vorn::Error err;
+    std::string want;
+    int exit;
+  };
+  const Case kCases[] = {
+      {"404 json body", apiError(404, R"({"error":{"message":"agent not found","code":7}})"),
+       "\nAPI Error (HTTP 404):\n{\n  \"error\": {\n    \"code\": 7,\n    \"message\": \"agent not found\"\n  }\n}\n",
+       1},
+      {"401 no body", apiError(401, ""),
+       "\nError: API error occurred: Status 401\n\nHint: run 'vorn configure' to set up or update your credentials.\n",
+       3},
+      {"403 text body", apiError(403, "denied"),
+       "\nAPI Error (HTTP 403):\ndenied\n\nHint: run 'vorn configure' to set up or update your credentials.\n", 3},
+      {"no status, no body", Errorf("error sending request: %w", NewError("EOF")),
+       "\nError: error sending request: EOF\n", 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = dispatch({"get"}, failWith(c.err));
+    EXPECT_EQ(o.stderrText, c.want);
+    EXPECT_EQ(o.exitCode, c.exit);
+    EXPECT_TRUE(IsRendered(o.err));
+  }
+}
+
+TEST_F(ErrorsTest, JSONFormsOutsideAgentMode) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    vorn::Error err;
+    std::string want;
+    int exit;
+  };
+  const Case kCases[] = {
+      {"422 object body",
+       {"get", "-o", "json"},
+       apiError(422, R"({"detail":"bad","exit_code":9,"n":1.50})"),
+       "{\n  \"detail\": \"bad\",\n  \"exit_code\": 2,\n  \"n\": 1.5,\n  \"status_code\": 422\n}\n",
+       2},
+      {"jq with text body",
+       {"get", "--jq", ".error"},
+       apiError(500, "<html>oops</html>"),
+       "{\n  \"body\": \"\\u003chtml\\u003eoops\\u003c/html\\u003e\",\n  \"error\": \"API error occurred: Status "
+       "500\\n\\u003chtml\\u003eoops\\u003c/html\\u003e\",\n  \"exit_code\": 1,\n  \"status_code\": 500\n}\n",
+       1},
+      {"401 gets the credential hint",
+       {"get", "-o", "json"},
+       apiError(401, R"({"_hint":"x","status_code":401})"),
+       "{\n  \"_hint\": \"run 'vorn configure' to set up or update your credentials\",\n  \"exit_code\": 3,\n  "
+       "\"status_code\": 401\n}\n",
+       3},
+      {"list body",
+       {"get", "-o", "json"},
+       apiError(400, "[1]"),
+       "{\n  \"body\": [\n    1\n  ],\n  \"error\": \"API error occurred: Status 400\\n[1]\",\n  \"exit_code\": 2,\n  "
+       "\"status_code\": 400\n}\n",
+       2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = dispatch(c.args, failWith(c.err));
+    EXPECT_EQ(o.stderrText, c.want);
+    EXPECT_EQ(o.exitCode, c.exit);
+  }
+}
+
+TEST_F(ErrorsTest, AgentEnvelope) {
+  Outcome o = dispatch({"get", "--agent-mode"},
+                       failWith(apiError(404, R"({"error":{"message":"agent not found","hints":["check the id"]},)"
+                                              R"("_hint":"dropped","limit":12345678901234567890})")));
+  EXPECT_EQ(
+      o.stderrText,
+      "{\n"
+      "  \"error\": {\n    \"hints\": [\n      \"check the id\"\n    ],\n    \"message\": \"agent not found\"\n  },\n"
+      "  \"error_type\": \"not_found\",\n"
+      "  \"exit_code\": 1,\n"
+      "  \"hints\": [\n    \"check the id\",\n    \"Verify the resource identifier is correct\"\n  ],\n"
+      "  \"limit\": 12345678901234567890,\n"
+      "  \"message\": \"agent not found\",\n"
+      "  \"status_code\": 404\n"
+      "}\n");
+  EXPECT_EQ(o.exitCode, 1);
+}
+
+TEST_F(ErrorsTest, AgentEnvelopeOfTextBodyAndTransportError) {
+  Outcome text = dispatch({"get", "--agent-mode"}, failWith(apiError(502, "bad gateway")));
+  EXPECT_EQ(text.stderrText,
+            "{\n  \"body\": \"bad gateway\",\n  \"error\": \"API error occurred: Status 502\\nbad gateway\",\n"
+            "  \"error_type\": \"server_error\",\n  \"exit_code\": 1,\n"
+            "  \"hints\": [\n    \"The server failed to process the request — retry after a short delay\"\n  ],\n"
+            "  \"message\": \"API error occurred: Status 502\",\n  \"status_code\": 502\n}\n");
+  Outcome net = dispatch({"get", "--agent-mode"}, failWith(Errorf("error sending request: %w", NewError("EOF"))));
+  EXPECT_EQ(
+      net.stderrText,
+      "{\n  \"error\": \"error sending request: EOF\",\n  \"error_reason\": \"CLI_CONNECTION\",\n"
+      "  \"error_type\": \"connection_error\",\n  \"exit_code\": 1,\n"
+      "  \"hints\": [\n    \"Check network connectivity\",\n    \"Verify the server URL with --server-url\"\n  ],\n"
+      "  \"message\": \"error sending request: EOF\"\n}\n");
+}
+
+TEST_F(ErrorsTest, ResponseHeaders) {
+  Outcome text = dispatch({"get", "--include-headers"}, failWith(apiError(404, "")));
+  EXPECT_EQ(text.stderrText, "\nResponse Headers:\n  X-Request-Id:  req-1\n\nError: API error occurred: Status 404\n");
+  Outcome agent = dispatch({"get", "--include-headers", "--agent-mode"}, failWith(apiError(404, R"({"a":1})")));
+  EXPECT_NE(agent.stderrText.find("\n  \"_response_headers\": {\n    \"X-Request-Id\": \"req-1\"\n  },\n  \"a\": 1,"),
+            std::string::npos)
+      << agent.stderrText;
+  Outcome json = dispatch({"get", "--include-headers", "-o", "json"}, failWith(apiError(404, "[]")));
+  EXPECT_NE(json.stderrText.find("\"_response_headers\": {\n    \"X-Request-Id\": \"req-1\"\n  }"), std::string::npos)
+      << json.stderrText;
+}
+
+TEST_F(ErrorsTest, AgentModeMissingRequiredFlag) {
+  Outcome o = dispatch(
+      {"get", "--agent-mode"}, [](cmdline::Command&) { return vorn::Error(); }, true);
+  EXPECT_EQ(o.stderrText,
+            "{\n  \"error\": \"required flag(s) \\\"name\\\" not set\",\n  \"error_reason\": \"CLI_VALIDATION\",\n"
+            "  \"error_type\": \"validation_error\",\n  \"exit_code\": 2,\n"
+            "  \"hints\": [\n    \"Use --dry-run to preview the request and check parameters\",\n"
+            "    \"Run the command with --help for runnable examples, or --usage for the machine-readable surface\"\n"
+            "  ],\n  \"message\": \"required flag(s) \\\"name\\\" not set\"\n}\n");
+  EXPECT_EQ(o.exitCode, 2);
+}
+
+TEST_F(ErrorsTest, CommandLineFailures) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    Body body;
+    std::string want;  // standard error as written here; "" when left to the entry point
+    bool rendered;
+    int exit;
+  };
+  auto none = [](cmdline::Command&) { return vorn::Error(); };
+  const Case kCases[] = {
+      {"unknown flag, pretty", {"get", "--bogus"}, none, "", false, 2},
+      {"unknown flag before -o json",
+       {"get", "--bogus", "-o", "json"},
+       none,
+       "{\n  \"error\": \"unknown flag: --bogus\",\n  \"exit_code\": 2\n}\n",
+       true,
+       2},
+      {"server URL error, json",
+       {"get", "-o", "json"},
+       [](cmdline::Command&) { return flagutil::ValidateServerURL("http://[::1"); },
+       "",
+       true,
+       2},
+      {"runtime failure, pretty", {"get"}, [](cmdline::Command&) { return NewError("disk full"); }, "", false, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = dispatch(c.args, c.body);
+    if (!c.want.empty()) {
+      EXPECT_EQ(o.stderrText, c.want);
+    }
+    EXPECT_EQ(IsRendered(o.err), c.rendered);
+    EXPECT_EQ(o.exitCode, c.exit);
+    EXPECT_TRUE(ClassificationFrom(o.err).has_value());
+    if (!c.rendered) {
+      EXPECT_EQ(o.stderrText, "");
+    }
+  }
+  Outcome url =
+      dispatch({"get", "-o", "json"}, [](cmdline::Command&) { return flagutil::ValidateServerURL("http://[::1"); });
+  EXPECT_NE(url.stderrText.find("  \"hints\": [\n    \"Pass a valid URL with --server-url (for example, "
+                                "https://api.example.com)\"\n  ]"),
+            std::string::npos)
+      << url.stderrText;
+}
+
+TEST_F(ErrorsTest, WrittenOnce) {
+  vorn::Error returned;
+  Outcome o = dispatch({"get", "-o", "json"}, [&](cmdline::Command& c) {
+    returned = Error(c, apiError(404, R"({"message":"gone"})"));
+    return returned;
+  });
+  EXPECT_EQ(o.err, returned);
+  EXPECT_EQ(o.stderrText, "{\n  \"exit_code\": 1,\n  \"message\": \"gone\",\n  \"status_code\": 404\n}\n");
+  EXPECT_EQ(CLIError(*std::make_unique<cmdline::Command>("x"), o.err), o.err);
+}
+
+TEST_F(ErrorsTest, DryRunMarkWins) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"get"}, {"get", "--agent-mode"}, {"get", "-o", "json"}}) {
+    Outcome o = dispatch(args, [](cmdline::Command& c) {
+      flagutil::MarkDryRunRequest(&c);
+      return Error(c, Errorf("error unmarshaling json response body: %w", NewError("unexpected end of JSON input")));
+    });
+    EXPECT_FALSE(o.err);
+    EXPECT_EQ(o.exitCode, 0);
+    EXPECT_EQ(o.stderrText, "");
+  }
+}
+
+TEST_F(ErrorsTest, UsageLiftsRequiredFlagsForTheRunOnly) {
+  auto required = [](cmdline::Command& c) {
+    return c.Flags().Lookup("name")->Annotation(cmdline::kRequiredFlagAnnotation) != nullptr;
+  };
+  bool requiredDuringRun = true, requiredAfter = false;
+  Outcome o = dispatch(
+      {"get", "--usage"},
+      [&](cmdline::Command& c) {
+        requiredDuringRun = required(c);
+        return vorn::Error();
+      },
+      true, [&](cmdline::Command& get) { requiredAfter = required(get); });
+  EXPECT_FALSE(o.err) << o.err.Text();
+  EXPECT_FALSE(requiredDuringRun);
+  EXPECT_TRUE(requiredAfter);
+}
+
+TEST_F(ErrorsTest, FormatErrorBody) {
+  EXPECT_EQ(formatErrorBody(R"({"b":1.0,"a":"<"})"), "{\n  \"a\": \"\\u003c\",\n  \"b\": 1\n}");
+  EXPECT_EQ(formatErrorBody("not json"), "not json");
+  EXPECT_EQ(formatErrorBody("[1e400]"), "[1e400]");
+}
+
+TEST_F(ErrorsTest, EnvelopeReservedKeysAndBodies) {
+  Classification c;
+  c.Type = "api_error";
+  c.Message = "m";
+  c.RawBody = "oops";
+  errorObject env = classifiedErrorEnvelope(NewError("e"), c);
+  EXPECT_EQ(env.at("body"), "\"oops\"");
+  EXPECT_EQ(env.at("hints"), "[]");
+  EXPECT_FALSE(env.contains("status_code"));
+  EXPECT_FALSE(env.contains("error_reason"));
+  c.Body = "null";
+  c.RawBody = "null";
+  EXPECT_EQ(classifiedErrorEnvelope(NewError("e"), c).at("body"), "null");
+}
+
+}  // namespace
+}  // namespace vorn::output
