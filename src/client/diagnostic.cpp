@@ -18,19 +18,6 @@ namespace {
 constexpr size_t kDebugPreviewLimit = 4096;
 constexpr std::string_view kDryRunTokenBody = R"({"access_token":"[DRY-RUN]","token_type":"Bearer","expires_in":3600})";
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = ToLowerASCII(c);
-  return out;
-}
-
-std::string_view TrimSpace(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n\v\f");
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n\v\f");
-  return s.substr(b, e - b + 1);
-}
-
 void Write(std::ostream* out, std::string_view text) {
   if (out != nullptr) out->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
@@ -166,7 +153,7 @@ std::string formatHeaders(const http::Header& headers) {
 
 bool isStreamingResponse(const http::Response& res) {
   std::string ct = res.header.Get("Content-Type");
-  std::string t = Lower(TrimSpace(std::string_view(ct).substr(0, ct.find(';'))));
+  std::string t = ToLowerASCII(TrimSpace(std::string_view(ct).substr(0, ct.find(';'))));
   if (t.starts_with("text/event-stream")) return true;
   for (std::string_view suffix : {"jsonl", "x-ndjson", "json-seq"}) {
     for (char sep : {'/', '+'}) {
@@ -237,7 +224,7 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
       size_t slash = afterScheme.find('/');
       path = slash == std::string_view::npos ? std::string_view() : afterScheme.substr(slash);
     }
-    std::string lower = Lower(path);
+    std::string lower = ToLowerASCII(path);
     if (lower.ends_with('/')) lower.pop_back();
     if (lower.ends_with("/token")) return true;
   }

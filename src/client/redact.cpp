@@ -1,6 +1,7 @@
 // Redaction and body previews for the diagnostic clients. Everything here works on copies: the request and
 // response being logged or previewed are never changed.
 #include "client/redact.h"
+#include "sdk/utils/params.h"
 #include "sdk/utils/tags.h"
 
 #include <array>
@@ -15,20 +16,7 @@ namespace vorn::client {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = ToLowerASCII(c);
-  return out;
-}
-
-std::string_view TrimSpace(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t\r\n\v\f");
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(" \t\r\n\v\f");
-  return s.substr(b, e - b + 1);
-}
-
-bool ContainsFold(std::string_view s, std::string_view part) { return Lower(s).find(part) != std::string::npos; }
+bool ContainsFold(std::string_view s, std::string_view part) { return ToLowerASCII(s).find(part) != std::string::npos; }
 
 // Names that count or identify rather than hold a secret (keyId, idempotency_key, max_tokens, token_count) are
 // shown even where a secret-looking word is part of them.
@@ -211,7 +199,7 @@ class MultipartReader {
       }
       size_t colon = content.find(':');
       if (colon == std::string_view::npos || colon == 0) return Fail();
-      std::string key = Lower(TrimSpace(content.substr(0, colon)));
+      std::string key = ToLowerASCII(TrimSpace(content.substr(0, colon)));
       lastKey = key;
       part.headers.try_emplace(key, std::string(TrimSpace(content.substr(colon + 1))));
     }
@@ -272,7 +260,7 @@ bool isSensitiveName(std::string_view name) {
 
 bool isSensitiveHeader(std::string_view name) {
   if (IsNonSecretName(normalizeSensitiveKey(name))) return false;
-  std::string lower = Lower(name);
+  std::string lower = ToLowerASCII(name);
   for (std::string_view exact : kSensitiveHeaderNames) {
     if (lower == exact) return true;
   }
@@ -348,7 +336,7 @@ std::string redactURL(std::string_view url) {
       if (!first) out += '&';
       first = false;
       std::string_view name = piece.substr(0, piece.find('='));
-      std::optional<std::string> decoded = queryUnescape(name);
+      std::optional<std::string> decoded = sdk::utils::QueryUnescape(name);
       if (decoded && isSensitiveName(*decoded)) {
         out.append(name);
         out += "=";
@@ -435,7 +423,7 @@ std::string redactBase64String(std::string_view s) {
 }
 
 bool isJSONMediaType(std::string_view mediaType) {
-  std::string t = Lower(mediaType);
+  std::string t = ToLowerASCII(mediaType);
   return t == "application/json" || t.ends_with("+json");
 }
 
@@ -460,7 +448,7 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType) {
     mediaType = mt->type;
     params = mt->params;
   } else {
-    mediaType = Lower(TrimSpace(contentType.substr(0, contentType.find(';'))));
+    mediaType = ToLowerASCII(TrimSpace(contentType.substr(0, contentType.find(';'))));
   }
   if (mediaType.empty() || isJSONMediaType(mediaType)) {
     if (std::optional<JSONValue> v = decodeJSON(bytes)) return BodyPreview::Of(std::move(*v));
@@ -490,8 +478,8 @@ std::string previewForm(std::string_view bytes) {
     size_t eq = piece.find('=');
     std::string_view rawName = piece.substr(0, eq);
     std::string_view rawValue = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
-    std::optional<std::string> name = queryUnescape(rawName);
-    std::optional<std::string> value = queryUnescape(rawValue);
+    std::optional<std::string> name = sdk::utils::QueryUnescape(rawName);
+    std::optional<std::string> value = sdk::utils::QueryUnescape(rawValue);
     if (!name || !value || isSensitiveName(*name)) {
       out.append(rawName);
       out += "=";
@@ -564,32 +552,6 @@ std::string encodeJSON(const JSONValue& value, std::string_view indent) {
 
 // ---- parsing helpers ----
 
-std::optional<std::string> queryUnescape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%') {
-      if (i + 2 >= s.size()) return std::nullopt;
-      int hi = hex(s[i + 1]), lo = hex(s[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::optional<std::vector<std::pair<std::string, std::string>>> parseForm(std::string_view body) {
   std::vector<std::pair<std::string, std::string>> out;
   bool ok = true;
@@ -601,9 +563,9 @@ std::optional<std::vector<std::pair<std::string, std::string>>> parseForm(std::s
       ok = false;
     } else if (!piece.empty()) {
       size_t eq = piece.find('=');
-      std::optional<std::string> name = queryUnescape(piece.substr(0, eq));
+      std::optional<std::string> name = sdk::utils::QueryUnescape(piece.substr(0, eq));
       std::optional<std::string> value =
-          queryUnescape(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1));
+          sdk::utils::QueryUnescape(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1));
       if (name && value) {
         out.emplace_back(std::move(*name), std::move(*value));
       } else {

@@ -95,8 +95,6 @@ std::string encodeJSON(const JSONValue& value, std::string_view indent);
 
 // ---- shared parsing helpers ----
 
-// Percent escapes decoded, "+" as space; nullopt for a bad escape.
-std::optional<std::string> queryUnescape(std::string_view s);
 // A URL-encoded form as (name, value) pairs in order; nullopt when a piece holds ";" or a bad escape.
 std::optional<std::vector<std::pair<std::string, std::string>>> parseForm(std::string_view body);
 

@@ -1,5 +1,6 @@
 // The request builder: body first, then one builder per flag row, then the required-union check; the kind
 // rules and validators of the builders; the dotted field-path walker they all write through.
+#include "base/strings.h"
 #include "flagutil/build.h"
 
 #include <cerrno>
@@ -41,13 +42,6 @@ std::vector<std::string_view> SplitOn(std::string_view s, char sep) {
     if (at == std::string_view::npos) return out;
     start = at + 1;
   }
-}
-
-std::string_view TrimSpace(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 std::string Join(std::span<const std::string_view> values, std::string_view sep) {

@@ -6,19 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "base/strings.h"
 #include "http/transport.h"
 
 namespace vorn::http {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -59,7 +52,7 @@ std::optional<Ip> ParseIp(std::string_view text) {
 }
 
 bool IsLoopback(std::string_view host) {
-  std::string h = Lower(host);
+  std::string h = ToLowerASCII(host);
   if (h == "localhost" || (h.size() > 10 && h.compare(h.size() - 10, 10, ".localhost") == 0)) return true;
   auto ip = ParseIp(h);
   if (!ip) return false;
@@ -86,7 +79,7 @@ bool InCidr(const Ip& ip, std::string_view cidr) {
 
 // Whether one NO_PROXY entry covers host:port.
 bool Excluded(std::string_view entry, const std::string& host, int port) {
-  std::string e = Lower(Trim(entry));
+  std::string e = ToLowerASCII(Trim(entry));
   if (e.empty()) return false;
   if (e == "*") return true;
   auto ip = ParseIp(host);
@@ -129,7 +122,7 @@ EnvLookup ProcessEnv() {
 }
 
 std::string ProxyFor(std::string_view scheme, std::string_view host, int port, const EnvLookup& env) {
-  std::string h = Lower(host);
+  std::string h = ToLowerASCII(host);
   while (!h.empty() && h.back() == '.') h.pop_back();
   if (h.empty() || IsLoopback(h)) return std::string();
   std::string proxy;

@@ -1,5 +1,6 @@
 // Request body serialisation: JSON through the model codec, multipart form data with file,
 // value and JSON parts, URL-encoded forms, and raw bytes or streams.
+#include "base/strings.h"
 #include "sdk/utils/body.h"
 
 #include <fstream>
@@ -48,12 +49,6 @@ std::string EscapeQuotes(std::string_view s) {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  return out;
-}
-
 const std::unordered_map<std::string, std::string>& ExtensionTable() {
   static const std::unordered_map<std::string, std::string> table = [] {
     std::unordered_map<std::string, std::string> t;
@@ -69,7 +64,7 @@ const std::unordered_map<std::string, std::string>& ExtensionTable() {
         std::string ext;
         while (words >> ext) {
           if (!ext.empty() && ext[0] == '#') break;
-          t.emplace("." + Lower(ext), type);
+          t.emplace("." + ToLowerASCII(ext), type);
         }
       }
     }
@@ -112,7 +107,7 @@ std::string MediaTypeByFileName(std::string_view fileName) {
     return "application/octet-stream";
   }
   const auto& table = ExtensionTable();
-  auto it = table.find(Lower(fileName.substr(dot)));
+  auto it = table.find(ToLowerASCII(fileName.substr(dot)));
   return it == table.end() ? "application/octet-stream" : it->second;
 }
 

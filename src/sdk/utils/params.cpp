@@ -56,6 +56,9 @@ int HexValue(char c) {
   return -1;
 }
 
+
+}  // namespace
+
 std::optional<std::string> QueryUnescape(std::string_view s) {
   std::string out;
   out.reserve(s.size());
@@ -76,8 +79,6 @@ std::optional<std::string> QueryUnescape(std::string_view s) {
   }
   return out;
 }
-
-}  // namespace
 
 std::string QueryEscape(std::string_view s) {
   std::string out;
