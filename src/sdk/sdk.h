@@ -177,12 +177,25 @@ Option WithSetHeaders(std::map<std::string, std::string> headers);
 // ---- The root -------------------------------------------------------------------------------
 
 class Vorn;
+// Service objects of the saved-agent API tags (src/sdk/services/agents.h).
+namespace services {
+struct Agents;
+struct AgentVersions;
+struct AgentConnectors;
+}  // namespace services
 using SDKOption = std::function<void(Vorn&)>;
 
 class Vorn {
  public:
   std::string SDKVersion;
   // One service object per API tag joins here as the groups are added.
+
+  // ---- Service objects of the saved-agent API tags (src/sdk/services/agents.h) ----
+  // Each is a view of this root: it must not outlive it.
+  services::Agents Agents() const;
+  services::AgentVersions AgentVersions() const;
+  services::AgentConnectors AgentConnectors() const;
+  // ---- end of the saved-agent service objects ----
 
   const SDKConfiguration& sdkConfiguration() const { return sdkConfiguration_; }
   const Hooks& hooks() const { return *hooks_; }

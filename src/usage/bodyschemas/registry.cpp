@@ -6,6 +6,16 @@
 
 namespace vorn::usage {
 
-std::span<const BodySchemaTable> RegisteredBodySchemaTables() { return {}; }
+std::span<const BodySchema> AgentsBodySchemas();
+
+namespace {
+
+constexpr BodySchemaTable kTables[] = {
+    AgentsBodySchemas,
+};
+
+}  // namespace
+
+std::span<const BodySchemaTable> RegisteredBodySchemaTables() { return kTables; }
 
 }  // namespace vorn::usage

@@ -16,9 +16,9 @@ constexpr std::string_view kDraft = "https://json-schema.org/draft/2020-12/schem
 
 // Fixture rows shaped like a group's table (sorted by operation id).
 constexpr BodySchema kFixtureSchemas[] = {
-    {"addTeamMember",
+    {"addFixtureTeamMember",
      R"({"$schema":"https://json-schema.org/draft/2020-12/schema","properties":{"userId":{"minLength":1,"type":"string"}},"required":["userId"],"type":"object"})"},
-    {"createAgent",
+    {"createFixtureAgent",
      R"({"$defs":{"AgentCreate":{"properties":{"name":{"description":"\u003cname\u003e \u0026 more","type":"string"}},"type":"object"}},"$ref":"#/$defs/AgentCreate","$schema":"https://json-schema.org/draft/2020-12/schema"})"},
 };
 
@@ -63,9 +63,9 @@ Result<std::string> Canonical(std::string_view text) {
 
 TEST_F(BodySchemas, EmitWritesTheSchemaAndOneLineFeed) {
   std::ostringstream out;
-  EXPECT_FALSE(EmitBodySchema(out, "addTeamMember"));
+  EXPECT_FALSE(EmitBodySchema(out, "addFixtureTeamMember"));
   EXPECT_EQ(out.str(), std::string(kFixtureSchemas[0].Schema) + "\n");
-  EXPECT_EQ(FindBodySchema("createAgent"), kFixtureSchemas[1].Schema);
+  EXPECT_EQ(FindBodySchema("createFixtureAgent"), kFixtureSchemas[1].Schema);
 
   std::ostringstream none;
   Error err = EmitBodySchema(none, "getAgent");
@@ -74,7 +74,7 @@ TEST_F(BodySchemas, EmitWritesTheSchemaAndOneLineFeed) {
 
   std::ostringstream broken;
   broken.setstate(std::ios::badbit);
-  EXPECT_TRUE(EmitBodySchema(broken, "addTeamMember"));
+  EXPECT_TRUE(EmitBodySchema(broken, "addFixtureTeamMember"));
 }
 
 TEST_F(BodySchemas, EveryTableIsSortedAndEveryIdUnique) {

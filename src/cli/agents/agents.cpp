@@ -1,0 +1,221 @@
+// The `agents` command group as data: one flag table and one command row per operation of the Agents
+// service; the generic group initialiser and run function do the rest.
+#include "cli/agents/agents.h"
+
+#include <string_view>
+
+#include "cli/group.h"
+#include "flagutil/meta.h"
+#include "sdk/models/operations/agents.h"
+
+namespace vorn::cli::agents {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr std::string_view kOnBehalfOfHelp = "Optional external end-user identifier forwarded by the API gateway."sv;
+constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
+constexpr std::string_view kBearerAuth[] = {"BearerAuth"sv};
+
+constexpr FlagMeta kOnBehalfOfRow = {.FlagName = "x-on-behalf-of"sv,
+                                     .Shorthand = "x"sv,
+                                     .FieldPath = "XOnBehalfOf"sv,
+                                     .Kind = flagutil::FlagKindString,
+                                     .Optional = true,
+                                     .Description = kOnBehalfOfHelp};
+constexpr FlagMeta kAgentIDRow = {.FlagName = "agent-id"sv,
+                                  .Shorthand = "a"sv,
+                                  .FieldPath = "AgentID"sv,
+                                  .Kind = flagutil::FlagKindString,
+                                  .Required = true,
+                                  .Description = "[required]"sv};
+
+constexpr FlagMeta kListAgentsFlags[] = {
+    kOnBehalfOfRow,
+    {.FlagName = "limit"sv,
+     .Shorthand = "l"sv,
+     .FieldPath = "Limit"sv,
+     .Kind = flagutil::FlagKindInt64,
+     .Optional = true,
+     .HasDefault = true,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 100,
+     .Description = "integer value"sv,
+     .DefaultInt = 20},
+    {.FlagName = "order"sv,
+     .FieldPath = "Order"sv,
+     .Kind = flagutil::FlagKindEnum,
+     .Optional = true,
+     .HasDefault = true,
+     .EnumValues = kOrderValues,
+     .Description = "options: asc, desc"sv,
+     .DefaultStr = "desc"sv},
+};
+
+// The body rows that create and update share; name, model and parallel_tool_calls differ between the two.
+constexpr FlagMeta JSONBodyRow(std::string_view flag, std::string_view shorthand, std::string_view path,
+                               std::string_view tag, std::string_view help) {
+  return {.FlagName = flag,
+          .Shorthand = shorthand,
+          .FieldPath = path,
+          .Kind = flagutil::FlagKindJSON,
+          .Optional = true,
+          .Annotations = tag,
+          .Description = help};
+}
+constexpr FlagMeta kDescriptionRow =
+    JSONBodyRow("description"sv, ""sv, "Body.Description"sv, R"(json:"description,omitempty")"sv, "string value"sv);
+constexpr FlagMeta kInstructionsRow =
+    JSONBodyRow("instructions"sv, "i"sv, "Body.Instructions"sv, R"(json:"instructions,omitempty")"sv, "string value"sv);
+constexpr FlagMeta kToolsRow =
+    JSONBodyRow("tools"sv, ""sv, "Body.Tools"sv, R"(json:"tools,omitempty")"sv, "list of values"sv);
+constexpr FlagMeta kToolChoiceRow = JSONBodyRow("tool-choice"sv, ""sv, "Body.ToolChoice"sv,
+                                                R"(json:"tool_choice,omitempty")"sv, "Arbitrary JSON value."sv);
+constexpr FlagMeta kMaxToolCallsRow = JSONBodyRow("max-tool-calls"sv, ""sv, "Body.MaxToolCalls"sv,
+                                                  R"(json:"max_tool_calls,omitempty")"sv, "integer value"sv);
+constexpr FlagMeta kTextRow = JSONBodyRow("text"sv, ""sv, "Body.Text"sv, R"(json:"text,omitempty")"sv, "JSON object"sv);
+constexpr FlagMeta kReasoningRow =
+    JSONBodyRow("reasoning"sv, "r"sv, "Body.Reasoning"sv, R"(json:"reasoning,omitempty")"sv, "JSON object"sv);
+constexpr FlagMeta kMetadataRow =
+    JSONBodyRow("metadata"sv, ""sv, "Body.Metadata"sv, R"(json:"metadata,omitempty")"sv, "value"sv);
+
+constexpr FlagMeta kCreateAgentFlags[] = {
+    kOnBehalfOfRow,
+    {.FlagName = "name"sv,
+     .Shorthand = "n"sv,
+     .FieldPath = "Body.Name"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "[required]"sv},
+    kDescriptionRow,
+    {.FlagName = "model"sv,
+     .FieldPath = "Body.Model"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "[required]"sv},
+    kInstructionsRow,
+    kToolsRow,
+    kToolChoiceRow,
+    {.FlagName = "parallel-tool-calls"sv,
+     .Shorthand = "p"sv,
+     .FieldPath = "Body.ParallelToolCalls"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .HasDefault = true,
+     .Description = "boolean flag"sv,
+     .DefaultBool = true},
+    kMaxToolCallsRow,
+    kTextRow,
+    kReasoningRow,
+    kMetadataRow,
+};
+
+constexpr FlagMeta kUpdateAgentFlags[] = {
+    kAgentIDRow,
+    kOnBehalfOfRow,
+    {.FlagName = "name"sv,
+     .Shorthand = "n"sv,
+     .FieldPath = "Body.Name"sv,
+     .Kind = flagutil::FlagKindString,
+     .Optional = true,
+     .MinLength = 1,
+     .Description = "string value"sv},
+    kDescriptionRow,
+    {.FlagName = "model"sv,
+     .FieldPath = "Body.Model"sv,
+     .Kind = flagutil::FlagKindString,
+     .Optional = true,
+     .MinLength = 1,
+     .Description = "string value"sv},
+    kInstructionsRow,
+    kToolsRow,
+    kToolChoiceRow,
+    {.FlagName = "parallel-tool-calls"sv,
+     .Shorthand = "p"sv,
+     .FieldPath = "Body.ParallelToolCalls"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .Description = "boolean flag"sv},
+    kMaxToolCallsRow,
+    kTextRow,
+    kReasoningRow,
+    kMetadataRow,
+};
+
+constexpr FlagMeta kAgentIDFlags[] = {kAgentIDRow, kOnBehalfOfRow};
+
+constexpr cli::CommandDesc kCommands[] = {
+    {.Spec = {.Name = "list"sv,
+              .Short = "List agents"sv,
+              .Long = "List agents"sv,
+              .Example = "  vorn agents list"sv,
+              .GeneratedName = "list-agents"sv,
+              .OperationID = "listAgents"sv,
+              .RequestType = &ops::ListAgentsRequest,
+              .Flags = kListAgentsFlags},
+     .Operation = &ops::kListAgents,
+     .SecuritySchemes = kBearerAuth},
+    {.Spec = {.Name = "create"sv,
+              .Short = "Create an agent"sv,
+              .Long = "Create an agent"sv,
+              .Example = "  vorn agents create --name release-research-agent --model chat-large-v1"sv,
+              .GeneratedName = "create-agent"sv,
+              .OperationID = "createAgent"sv,
+              .RequestType = &ops::CreateAgentRequest,
+              .Flags = kCreateAgentFlags,
+              .BodyField = "Body"sv,
+              .HasBodyFlag = true,
+              .HasSchema = true},
+     .Operation = &ops::kCreateAgent,
+     .SecuritySchemes = kBearerAuth},
+    {.Spec = {.Name = "get"sv,
+              .Short = "Retrieve an agent"sv,
+              .Long = "Retrieve an agent"sv,
+              .Example = "  vorn agents get --agent-id <id>"sv,
+              .GeneratedName = "get-agent"sv,
+              .OperationID = "getAgent"sv,
+              .RequestType = &ops::GetAgentRequest,
+              .Flags = kAgentIDFlags},
+     .Operation = &ops::kGetAgent,
+     .SecuritySchemes = kBearerAuth},
+    {.Spec = {.Name = "update"sv,
+              .Short = "Update an agent"sv,
+              .Long = "Update an agent"sv,
+              .Example = "  vorn agents update --agent-id <id>"sv,
+              .GeneratedName = "update-agent"sv,
+              .OperationID = "updateAgent"sv,
+              .RequestType = &ops::UpdateAgentRequest,
+              .Flags = kUpdateAgentFlags,
+              .BodyField = "Body"sv,
+              .HasBodyFlag = true,
+              .HasSchema = true},
+     .Operation = &ops::kUpdateAgent,
+     .SecuritySchemes = kBearerAuth},
+    {.Spec = {.Name = "delete"sv,
+              .Short = "Delete an agent"sv,
+              .Long = "Delete an agent"sv,
+              .Example = "  vorn agents delete --agent-id <id>"sv,
+              .GeneratedName = "delete-agent"sv,
+              .OperationID = "deleteAgent"sv,
+              .RequestType = &ops::DeleteAgentRequest,
+              .Flags = kAgentIDFlags},
+     .Operation = &ops::kDeleteAgent,
+     .SecuritySchemes = kBearerAuth},
+};
+
+constexpr cli::GroupDesc kAgentsGroup = {.Name = "agents"sv,
+                                         .Short = "Create and manage reusable agent definitions"sv,
+                                         .Long = "Create and manage reusable agent definitions."sv,
+                                         .Commands = kCommands};
+
+}  // namespace
+
+Error InitAgentsRoot(cmdline::Command& root) { return cli::InitGroup(root, kAgentsGroup); }
+
+}  // namespace vorn::cli::agents

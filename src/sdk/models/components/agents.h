@@ -1,0 +1,30 @@
+// Model types of saved agents: the agent record, its list page, its text and reasoning settings and
+// the create and update bodies.
+#pragma once
+
+#include <span>
+
+#include "sdk/utils/descriptor.h"
+
+namespace vorn::sdk::components {
+
+extern const utils::TypeDesc AgentObject;                        // closed: "agent"
+extern const utils::TypeDesc AgentListObject;                    // closed: "list"
+extern const utils::TypeDesc AgentTextConfigurationType;         // open: "text", "json_object"
+extern const utils::TypeDesc AgentTextConfigurationVerbosity;    // open: "low", "medium", "high"
+extern const utils::TypeDesc AgentReasoningConfigurationEffort;  // open: "low", "medium", "high"
+
+extern const utils::TypeDesc Agent;
+extern const utils::TypeDesc AgentList;
+extern const utils::TypeDesc AgentTextConfiguration;
+extern const utils::TypeDesc AgentTextConfigurationFormat;
+extern const utils::TypeDesc AgentReasoningConfiguration;
+// The request bodies ("components.CreateAgentRequest"); the operation records of the same names
+// live in operations.
+extern const utils::TypeDesc CreateAgentRequest;
+extern const utils::TypeDesc UpdateAgentRequest;
+
+// This file's tables, for the model registry.
+std::span<const utils::TypeDesc* const> AgentTypes();
+
+}  // namespace vorn::sdk::components

@@ -1,0 +1,40 @@
+// Request and response records of the saved-agent operations, and their operation rows.
+#pragma once
+
+#include <span>
+
+#include "sdk/utils/call.h"
+#include "sdk/utils/descriptor.h"
+
+namespace vorn::sdk::operations {
+
+extern const utils::TypeDesc ListAgentsOrder;    // closed: "asc", "desc"
+extern const utils::TypeDesc DeleteAgentObject;  // closed: "agent.deleted"
+extern const utils::TypeDesc DeleteAgentResponseBody;
+
+// Request records: ListAgentsRequest {XOnBehalfOf, Limit, Order}; CreateAgentRequest {XOnBehalfOf, Body};
+// GetAgentRequest and DeleteAgentRequest {AgentID, XOnBehalfOf}; UpdateAgentRequest {AgentID, XOnBehalfOf, Body}.
+extern const utils::TypeDesc ListAgentsRequest;
+extern const utils::TypeDesc CreateAgentRequest;
+extern const utils::TypeDesc GetAgentRequest;
+extern const utils::TypeDesc UpdateAgentRequest;
+extern const utils::TypeDesc DeleteAgentRequest;
+
+// Response records: HTTPMeta and one result field ("AgentList", "Agent" or "Object").
+extern const utils::TypeDesc ListAgentsResponse;
+extern const utils::TypeDesc CreateAgentResponse;
+extern const utils::TypeDesc GetAgentResponse;
+extern const utils::TypeDesc UpdateAgentResponse;
+extern const utils::TypeDesc DeleteAgentResponse;
+
+// Operation rows of the Agents service.
+extern const utils::OperationDesc kListAgents;
+extern const utils::OperationDesc kCreateAgent;
+extern const utils::OperationDesc kGetAgent;
+extern const utils::OperationDesc kUpdateAgent;
+extern const utils::OperationDesc kDeleteAgent;
+
+// The table of this file's types, for the model registry.
+std::span<const utils::TypeDesc* const> AgentOperationTypes();
+
+}  // namespace vorn::sdk::operations

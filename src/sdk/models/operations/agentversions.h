@@ -1,0 +1,32 @@
+// Request and response records of the agent version operations, and their operation rows.
+#pragma once
+
+#include <span>
+
+#include "sdk/utils/call.h"
+#include "sdk/utils/descriptor.h"
+
+namespace vorn::sdk::operations {
+
+extern const utils::TypeDesc ListAgentVersionsOrder;  // closed: "asc", "desc"
+
+// Request records: ListAgentVersionsRequest {AgentID, XOnBehalfOf, Limit, Order};
+// GetAgentVersionRequest and RollbackAgentVersionRequest {AgentID, Version, XOnBehalfOf}.
+extern const utils::TypeDesc ListAgentVersionsRequest;
+extern const utils::TypeDesc GetAgentVersionRequest;
+extern const utils::TypeDesc RollbackAgentVersionRequest;
+
+// Response records: HTTPMeta and one result field ("AgentVersionList", "AgentVersion", "Agent").
+extern const utils::TypeDesc ListAgentVersionsResponse;
+extern const utils::TypeDesc GetAgentVersionResponse;
+extern const utils::TypeDesc RollbackAgentVersionResponse;
+
+// Operation rows of the AgentVersions service.
+extern const utils::OperationDesc kListAgentVersions;
+extern const utils::OperationDesc kGetAgentVersion;
+extern const utils::OperationDesc kRollbackAgentVersion;
+
+// The table of this file's types, for the model registry.
+std::span<const utils::TypeDesc* const> AgentVersionOperationTypes();
+
+}  // namespace vorn::sdk::operations
