@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "explorer/explorer.h"
 #include "flagutil/flags.h"
 #include "output/errors.h"
 #include "output/mode.h"
@@ -17,10 +18,15 @@ std::string BuildTime;
 
 namespace {
 
-// What the explorer's choice runs: for now, until the explorer exists, the root's help.
+// The full-screen explorer; its choice runs on a fresh tree, so nothing parsed in the first one leaks in
+// except what the hand-off arguments carry.
 Error runExplorer(cmdline::Command& root) {
-  root.SetOut(&root.OutOrStdout());
-  return root.Help();
+  auto words = explorer::Run(root, Version);
+  if (!words) return words.error();
+  if (words->empty()) return {};
+  auto fresh = NewRootCommand();
+  if (!fresh) return fresh.error();
+  return ExecuteRoot(cmdline::Context(), **fresh, ExplorerHandoffArgs(root, *words));
 }
 
 bool RootBool(cmdline::Command& root, std::string_view name) {
