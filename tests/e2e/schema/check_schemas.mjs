@@ -1,0 +1,50 @@
+// Every --schema output is a JSON Schema 2020-12 document a validator accepts, and the body a dry run of the
+// same command would send validates against it (a body with a masked secret is checked as the user gave it).
+// Usage: node check_schemas.mjs <vorn> <tools node_modules>; exit 77 when the validator is not installed.
+import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { existsSync, mkdtempSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+const [vorn, modules] = process.argv.slice(2).map((p) => resolve(p));
+if (!existsSync(join(modules, 'ajv'))) {
+  console.log('ajv is not installed: skipped');
+  process.exit(77);
+}
+const require = createRequire(join(modules, 'x.js'));
+const Ajv2020 = require('ajv/dist/2020').default;
+
+const env = { PATH: process.env.PATH, HOME: mkdtempSync(join(tmpdir(), 'vorn-schema-')), VORN_BEARER_AUTH: 'sk-test' };
+const run = (args) => execFileSync(vorn, args, { env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+
+const connectorBody = {
+  provider: 'telegram', name: 'support-bot', credentials: { bot_token: '908172635:abc' },
+  access: { mode: 'allowlist', chat_ids: [123] }, drop_pending_updates: true,
+};
+const cases = [
+  { cmd: ['agents', 'create'], flags: ['--name', 'a', '--model', 'm', '--description', '"d"', '--max-tool-calls', '3'] },
+  { cmd: ['agents', 'update'], flags: ['--agent-id', 'a1', '--description', 'null', '--parallel-tool-calls=false'] },
+  { cmd: ['agent-connectors', 'create'], flags: ['--id', 'a1', '--body', JSON.stringify(connectorBody)], given: connectorBody },
+  { cmd: ['agent-connectors', 'setup-whats-app-app-webhook'], flags: ['--id', 'a1', '--app-id', '1234567'] },
+];
+
+let failures = 0;
+for (const c of cases) {
+  const name = c.cmd.join(' ');
+  try {
+    const text = run([...c.cmd, '--schema']);
+    const schema = JSON.parse(text);
+    if (schema.$schema !== 'https://json-schema.org/draft/2020-12/schema') throw new Error(`$schema is ${schema.$schema}`);
+    const ajv = new Ajv2020({ strict: false, validateFormats: false });
+    const validate = ajv.compile(schema);
+    const preview = JSON.parse(run([...c.cmd, ...c.flags, '--dry-run', '-o', 'json']).trim().split('\n').pop());
+    const body = c.given ?? preview.request.body;
+    if (!validate(body)) throw new Error(`body ${JSON.stringify(body)}: ${ajv.errorsText(validate.errors)}`);
+    console.log(`ok ${name}`);
+  } catch (e) {
+    failures++;
+    console.error(`FAIL ${name}: ${e.message}${e.stderr ? '\n' + e.stderr : ''}`);
+  }
+}
+process.exit(failures ? 1 : 0);
