@@ -1,6 +1,7 @@
 // Small string helpers shared across layers.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,16 @@ constexpr std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
+}
+
+// strings.Join: the values with sep between them.
+inline std::string Join(std::span<const std::string_view> values, std::string_view sep) {
+  std::string out;
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) out += sep;
+    out += values[i];
+  }
+  return out;
 }
 
 // strings.EqualFold restricted to ASCII: equal ignoring the case of ASCII letters.

@@ -44,15 +44,6 @@ std::vector<std::string_view> SplitOn(std::string_view s, char sep) {
   }
 }
 
-std::string Join(std::span<const std::string_view> values, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out += sep;
-    out += values[i];
-  }
-  return out;
-}
-
 // The kind names a path-walk error shows for a value that is not a record.
 std::string_view WalkKindName(const TypeDesc* t) {
   switch (t->kind) {

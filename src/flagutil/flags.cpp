@@ -1,4 +1,5 @@
 // Flag accessors over the command tree, the checks run before a command starts, and the flag-binding errors.
+#include "base/strings.h"
 #include "flagutil/flags.h"
 
 #include <algorithm>
@@ -74,15 +75,6 @@ size_t Levenshtein(const std::u32string& a, const std::u32string& b) {
     }
   }
   return row[b.size()];
-}
-
-std::string Join(std::span<const std::string_view> values, std::string_view sep) {
-  std::string out;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out += sep;
-    out += values[i];
-  }
-  return out;
 }
 
 // ---- URL reference check, with the parse errors of the HTTP stack's URL parser ----
