@@ -1,6 +1,5 @@
 // The request builder: body first, then one builder per flag row, then the required-union check; the kind
 // rules and validators of the builders; the dotted field-path walker they all write through.
-#include "base/strings.h"
 #include "flagutil/build.h"
 
 #include <cerrno>
@@ -11,6 +10,7 @@
 
 #include "base/base64.h"
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "base/timeval.h"
 #include "base/utf8.h"
 #include "flagutil/body.h"

@@ -1,5 +1,4 @@
 // Flag accessors over the command tree, the checks run before a command starts, and the flag-binding errors.
-#include "base/strings.h"
 #include "flagutil/flags.h"
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <limits>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "base/utf8.h"
 
 namespace vorn::flagutil {

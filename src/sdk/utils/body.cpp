@@ -1,6 +1,5 @@
 // Request body serialisation: JSON through the model codec, multipart form data with file,
 // value and JSON parts, URL-encoded forms, and raw bytes or streams.
-#include "base/strings.h"
 #include "sdk/utils/body.h"
 
 #include <fstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/tags.h"
 
