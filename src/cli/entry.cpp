@@ -6,6 +6,7 @@
 #include "cli/cli.h"
 #include "explorer/explorer.h"
 #include "flagutil/flags.h"
+#include "interactive/decision.h"
 #include "output/errors.h"
 #include "output/mode.h"
 #include "tui/terminal.h"
@@ -88,15 +89,7 @@ void initExploreCmd(cmdline::Command& root) {
       top.SetOut(&self.OutOrStdout());
       return top.Help();
     }
-    const cmdline::Flag* interactive = self.LookupFlag("interactive");
-    const cmdline::Flag* noInteractive = self.LookupFlag("no-interactive");
-    const bool interactiveFalse = interactive != nullptr && interactive->changed && !interactive->BoolValue();
-    if ((noInteractive != nullptr && noInteractive->BoolValue()) || interactiveFalse) {
-      return NewError("explore conflicts with --no-interactive/--interactive=false");
-    }
-    if (!tui::IsTerminal(0) || !tui::IsTerminal(1)) {
-      return NewError("explore requires an interactive terminal (stdin and stdout must be a TTY)");
-    }
+    if (Error err = interactive::Resolve(&self).ValidateDirectExplore()) return err;
     return runExplorer(top);
   });
   root.AddCommand(std::move(cmd));

@@ -6,6 +6,7 @@
 #include "client/client.h"
 #include "flagutil/build.h"
 #include "flagutil/flags.h"
+#include "interactive/decision.h"
 #include "output/errors.h"
 #include "output/files.h"
 #include "output/mode.h"
@@ -32,7 +33,9 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
   sdk::utils::Value request;
   if (spec.RequestType != nullptr) {
     const std::string_view bodyFlag = spec.HasBodyFlag ? flagutil::kBodyFlagName : std::string_view();
-    auto built = flagutil::BuildRequest(cmd, *spec.RequestType, spec.Flags, spec.BodyField, bodyFlag);
+    flagutil::BuildOptions options;
+    options.promptingWillRun = interactive::Resolve(&cmd).PromptRequiredInputs();
+    auto built = flagutil::BuildRequest(cmd, *spec.RequestType, spec.Flags, spec.BodyField, bodyFlag, options);
     if (!built) return flagutil::WithCLIValidation(built.error());
     request = std::move(*built);
   }

@@ -1,8 +1,5 @@
 // The local commands that change only local state: `configure`, `auth login` and `auth logout`, and how
 // `login`, `whoami` and `logout` join the `auth` group.
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <ostream>
 #include <string>
 
@@ -11,13 +8,14 @@
 #include "client/client.h"
 #include "config/config.h"
 #include "flagutil/flags.h"
+#include "interactive/decision.h"
+#include "interactive/forms.h"
+#include "interactive/theme.h"
 #include "json/json.h"
 #include "output/mode.h"
 #include "tui/form.h"
 #include "tui/input.h"
 #include "tui/select.h"
-#include "tui/terminal.h"
-#include "tui/theme.h"
 #include "usage/usage.h"
 
 namespace vorn::cli {
@@ -52,20 +50,7 @@ constexpr std::string_view kAuthLong =
 constexpr std::string_view kClearFormat = "__CLEAR__";
 
 // How a local command may ask: 1 the full-screen form, 2 line prompts, 0 not at all.
-int FormMode(const cmdline::Command& cmd) {
-  const cmdline::Flag* interactive = cmd.Flags().Lookup("interactive");
-  const cmdline::Flag* noInteractive = cmd.Flags().Lookup("no-interactive");
-  const bool enabled = (interactive == nullptr || interactive->BoolValue()) &&
-                       (noInteractive == nullptr || !noInteractive->BoolValue()) && !output::IsAgentMode();
-  if (!enabled) return 0;
-  return tui::IsTerminal(0) && tui::IsTerminal(1) ? 1 : 2;
-}
-
-int FormWidth() {
-  struct winsize ws {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
-  return 80;
-}
+int FormMode(const cmdline::Command& cmd) { return interactive::Resolve(&cmd).FormMode(); }
 
 bool dryRunLocalNoop(cmdline::Command& cmd, std::string_view message) {
   if (!client::IsDryRun(cmd)) return false;
@@ -125,9 +110,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     }
     for (tui::Group& g : groups) g.SetShowHelp(false);
     tui::Form form(std::move(groups));
-    form.SetTheme(tui::ThemeBase());
-    form.SetWidth(FormWidth());
-    form.SetShowHelp(false);
+    interactive::prepareForm(form, interactive::formTheme(), interactive::formWidth());
     form.SetAccessible(mode == 2);
     if (Error err = form.Run()) return Errorf(run.formError, err);
     if (const std::string secret = credential->Value(); !secret.empty()) store(secret);

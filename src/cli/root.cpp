@@ -8,6 +8,7 @@
 #include "config/config.h"
 #include "flagutil/body.h"
 #include "flagutil/flags.h"
+#include "interactive/intercept.h"
 #include "output/errors.h"
 #include "output/mode.h"
 #include "usage/usage.h"
@@ -142,7 +143,8 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   root->InitDefaultCompletionCmd();
 
   // Each interceptor wraps what the previous one installed: error handling ends outermost, the usage check
-  // next. The prompting interceptor, innermost, joins here once the prompting layer exists.
+  // next, prompting innermost.
+  interactive::Intercept(*root);
   usage::Intercept(*root);
   output::InstallErrorHandling(*root);
   return root;

@@ -1,0 +1,271 @@
+// The prompting interceptor: replacement hooks that, just before a command's own pre-run, move a piped body
+// into the whole-body flag, ask the missing required inputs and write the answers back as given flags.
+#include "interactive/intercept.h"
+
+#include <any>
+#include <string_view>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "base/strings.h"
+#include "flagutil/body.h"
+#include "flagutil/flags.h"
+#include "flagutil/register.h"
+#include "interactive/decision.h"
+#include "interactive/forms.h"
+#include "json/json.h"
+#include "output/mode.h"
+#include "usage/usage.h"
+
+namespace vorn::interactive {
+
+namespace {
+
+// Private, so that only WithPrompter can put a prompter into a context.
+struct prompterContextKey {};
+const prompterContextKey kPrompterKey{};
+
+// Shared by the replacement hooks of one command.
+struct commandExecution {
+  std::vector<ArgSpec> declarations;
+  cmdline::PositionalArgs argsCheck;
+  cmdline::RunFunc preRun, run, postRun;
+  cmdline::RunEFunc preRunE, runE, postRunE;
+
+  cmdline::Args originalArgs;
+  cmdline::Args effectiveArgs;
+  bool recorded = false;  // effectiveArgs holds what the argument check or prompting recorded
+  bool deferredArgs = false;
+};
+
+bool readsTrue(const cmdline::Flag& flag) {
+  auto parsed = cmdline::ParseBool(flag.ValueString());
+  return parsed && *parsed;
+}
+
+bool hasPromptableFlag(cmdline::Command& cmd) {
+  auto promptable = [](const cmdline::Flag& f) {
+    if (f.Annotation(flagutil::kAnnotationUnionMember) != nullptr) return false;
+    return annotationTrue(f, flagutil::kAnnotationRequired) || annotationTrue(f, cmdline::kRequiredFlagAnnotation) ||
+           annotationTrue(f, flagutil::kAnnotationPromptDirect);
+  };
+  for (const cmdline::FlagSet* set : {&cmd.Flags(), &cmd.PersistentFlags()}) {
+    for (const cmdline::Flag* f : set->Flags()) {
+      if (promptable(*f)) return true;
+    }
+  }
+  return false;
+}
+
+bool hasMissingDeclaredRequiredArg(cmdline::Command& cmd, const cmdline::Args& args,
+                                   const std::vector<ArgSpec>& declarations) {
+  for (size_t i = 0; i < declarations.size(); ++i) {
+    if (declarations[i].Required && !argResolved(cmd, i, declarations[i], args)) return true;
+  }
+  return false;
+}
+
+Error validateArgs(cmdline::Command& cmd, const cmdline::Args& args, const cmdline::PositionalArgs& check) {
+  return check ? check(cmd, args) : Error();
+}
+
+const cmdline::Args& bridgedArgs(const commandExecution& exec, const cmdline::Args& args) {
+  return exec.recorded ? exec.effectiveArgs : args;
+}
+
+Error callHook(const cmdline::RunEFunc& withError, const cmdline::RunFunc& plain, cmdline::Command& cmd,
+               const cmdline::Args& args) {
+  if (withError) return withError(cmd, args);
+  if (plain) plain(cmd, args);
+  return {};
+}
+
+bool realInjectedCheck(const cmdline::Command& cmd) { return injectedPrompter(cmd) != nullptr; }
+
+// The decision answers "no prompter" until this layer is part of the program; linking it in is the start-up.
+const bool kInjectedCheckInstalled = (SetInjectedPrompterCheck(realInjectedCheck), true);
+
+// Reads one ArgSpec; false when a member has the wrong JSON type.
+bool readArgSpec(const json::Node& node, ArgSpec& spec) {
+  if (node.type != json::Type::Object) return node.IsNull();
+  for (const json::Member& m : node.members) {
+    const json::Node& v = *m.value;
+    if (v.IsNull()) continue;
+    auto text = [&](std::string& out) {
+      if (v.type != json::Type::String) return false;
+      out = std::string(v.str);
+      return true;
+    };
+    auto boolean = [&](bool& out) {
+      if (v.type != json::Type::Bool) return false;
+      out = v.boolean;
+      return true;
+    };
+    bool ok = true;
+    if (m.key == "name") {
+      ok = text(spec.Name);
+    } else if (m.key == "summary") {
+      ok = text(spec.Summary);
+    } else if (m.key == "required") {
+      ok = boolean(spec.Required);
+    } else if (m.key == "variadic") {
+      ok = boolean(spec.Variadic);
+    } else if (m.key == "body_key") {
+      ok = text(spec.BodyKey);
+    } else if (m.key == "satisfied_by") {
+      if (v.type != json::Type::Array) return false;
+      for (const json::Node* item : v.items) {
+        if (item->type != json::Type::String) return false;
+        spec.SatisfiedBy.emplace_back(item->str);
+      }
+    }
+    if (!ok) return false;
+  }
+  return true;
+}
+
+Error wrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline::Args& args) {
+  cmdline::Args e = exec.originalArgs.empty() && !args.empty() ? args : exec.effectiveArgs;
+  bool bodySupplied = false;
+  if (!usage::UsageRequested(&cmd) && !documentationRequested(cmd) && Resolve(&cmd).PromptRequiredInputs()) {
+    auto supplied = wholeBodySupplied(cmd);
+    if (!supplied) return supplied.error();
+    bodySupplied = *supplied;
+    Plan plan = promptPlan(cmd, e, exec.declarations);
+    if (plan.needed) {
+      Result<std::vector<PromptAnswer>> answers;
+      if (std::shared_ptr<Prompter> injected = injectedPrompter(cmd)) {
+        answers = injected->Prompt(cmd, plan.fields);
+      } else {
+        formPrompter forms;
+        answers = forms.Prompt(cmd, plan.fields);
+      }
+      if (!answers) return Errorf("interactive prompt: %w", answers.error());
+      auto applied = applyAnswers(cmd, e, plan.fields, *answers);
+      if (!applied) return applied.error();
+      e = std::move(*applied);
+      exec.effectiveArgs = e;
+      exec.recorded = true;
+    }
+  }
+  if (exec.deferredArgs && !bodySupplied) {
+    if (Error err = validateArgs(cmd, e, exec.argsCheck)) return flagutil::WithCLIValidation(err);
+  }
+  return callHook(exec.preRunE, exec.preRun, cmd, e);
+}
+
+}  // namespace
+
+cmdline::Context WithPrompter(const cmdline::Context& ctx, std::shared_ptr<Prompter> prompter) {
+  return ctx.WithValue(&kPrompterKey, std::move(prompter));
+}
+
+std::shared_ptr<Prompter> injectedPrompter(const cmdline::Command& cmd) {
+  const std::any* value = cmd.GetContext().Value(&kPrompterKey);
+  if (value == nullptr) return nullptr;
+  const auto* prompter = std::any_cast<std::shared_ptr<Prompter>>(value);
+  return prompter != nullptr ? *prompter : nullptr;
+}
+
+void InstallInjectedPrompterCheck() {
+  (void)kInjectedCheckInstalled;
+  SetInjectedPrompterCheck(realInjectedCheck);
+}
+
+std::vector<ArgSpec> commandSpec(const cmdline::Command& cmd) {
+  const std::string* text = cmd.Annotation(usage::kPromptArgsAnnotation);
+  if (text == nullptr || text->empty()) return {};
+  auto doc = json::Document::Parse(*text);
+  if (!doc) return {};
+  const json::Node& root = doc->root();
+  if (root.type != json::Type::Object) return {};
+  const json::Node* version = root.Find("version");
+  if (version == nullptr || version->type != json::Type::Number || version->raw != "1") return {};
+  std::vector<ArgSpec> specs;
+  if (const json::Node* args = root.Find("args"); args != nullptr && !args->IsNull()) {
+    if (args->type != json::Type::Array) return {};
+    for (const json::Node* item : args->items) {
+      ArgSpec spec;
+      if (!readArgSpec(*item, spec)) return {};
+      specs.push_back(std::move(spec));
+    }
+  }
+  return specs;
+}
+
+bool documentationRequested(cmdline::Command& cmd) {
+  for (const cmdline::Flag* f : cmd.Flags().Flags()) {
+    if (!annotationTrue(*f, flagutil::kAnnotationDocSurface) || !f->changed) continue;
+    if (f->type != cmdline::FlagType::kBool || readsTrue(*f)) return true;
+  }
+  return false;
+}
+
+Result<bool> wholeBodySupplied(cmdline::Command& cmd) {
+  const std::string* name = cmd.Annotation(flagutil::kWholeBodyFlagAnnotation);
+  if (name == nullptr || name->empty()) return false;
+  const cmdline::Flag* flag = cmd.Flags().Lookup(*name);
+  if (flag == nullptr) return false;
+  if (flag->changed) return true;
+  auto content = flagutil::ReadStdinBody(cmd, *name);
+  if (!content) return Fail(content.error());
+  if (TrimSpace(*content).empty()) return false;
+  // A piped body is data: "@path" in it must not be taken as a file to read.
+  std::string value = content->front() == '@' ? "@" + *content : std::move(*content);
+  if (Error err = cmd.Flags().Set(*name, value)) return Fail(err);
+  return true;
+}
+
+void interceptCommand(cmdline::Command& cmd) {
+  if (!cmd.Runnable()) return;
+  std::vector<ArgSpec> declarations = commandSpec(cmd);
+  if (declarations.empty() && !hasPromptableFlag(cmd)) return;
+
+  auto exec = std::make_shared<commandExecution>();
+  exec->declarations = std::move(declarations);
+  exec->argsCheck = cmd.ArgsCheck();
+  exec->preRun = cmd.PreRun();
+  exec->preRunE = cmd.PreRunE();
+  exec->run = cmd.Run();
+  exec->runE = cmd.RunE();
+  exec->postRun = cmd.PostRun();
+  exec->postRunE = cmd.PostRunE();
+
+  if (!exec->declarations.empty()) {
+    cmd.SetArgsCheck([exec](cmdline::Command& self, const cmdline::Args& args) -> Error {
+      exec->originalArgs = args;
+      exec->effectiveArgs = args;
+      exec->recorded = true;
+      exec->deferredArgs = false;
+      Error err = validateArgs(self, args, exec->argsCheck);
+      if (!err) return {};
+      if (usage::UsageRequested(&self) || documentationRequested(self)) return err;
+      output::InitAgentMode(self);
+      if (Resolve(&self).PromptRequiredInputs() && hasMissingDeclaredRequiredArg(self, args, exec->declarations)) {
+        exec->deferredArgs = true;
+        return {};
+      }
+      return err;
+    });
+  }
+  cmd.SetPreRun(nullptr);
+  cmd.SetPreRunE(
+      [exec](cmdline::Command& self, const cmdline::Args& args) { return wrappedPreRun(*exec, self, args); });
+  cmd.SetRun(nullptr);
+  cmd.SetRunE([exec](cmdline::Command& self, const cmdline::Args& args) {
+    return callHook(exec->runE, exec->run, self, bridgedArgs(*exec, args));
+  });
+  if (exec->postRunE || exec->postRun) {
+    cmd.SetPostRun(nullptr);
+    cmd.SetPostRunE([exec](cmdline::Command& self, const cmdline::Args& args) {
+      return callHook(exec->postRunE, exec->postRun, self, bridgedArgs(*exec, args));
+    });
+  }
+}
+
+void Intercept(cmdline::Command& root) {
+  for (cmdline::Command* child : root.Commands()) Intercept(*child);
+  interceptCommand(root);
+}
+
+}  // namespace vorn::interactive

@@ -1,0 +1,36 @@
+// Prompting for missing required inputs, wired into the pre-run of every command that can need it, and the
+// injection of a prompter through a command's execution context.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "interactive/plan.h"
+
+namespace vorn::interactive {
+
+// Installs the prompting hooks on every qualifying command of the tree, children before their parent. Call
+// once on the finished tree, before usage::Intercept and the error handling wrap it.
+void Intercept(cmdline::Command& root);
+// The same for one command: a runnable command with declared arguments or a required or direct flag.
+void interceptCommand(cmdline::Command& cmd);
+
+// A context that makes the prompting of the command executed with it use prompter instead of the forms.
+cmdline::Context WithPrompter(const cmdline::Context& ctx, std::shared_ptr<Prompter> prompter);
+// The prompter in the command's context, or nullptr.
+std::shared_ptr<Prompter> injectedPrompter(const cmdline::Command& cmd);
+// Makes Resolve see injected prompters. Done at start-up by this layer itself; tests that switched the check
+// off call it to put it back.
+void InstallInjectedPrompterCheck();
+
+// The declared positional arguments (annotation mintforge_prompt_args, version 1); empty otherwise.
+std::vector<ArgSpec> commandSpec(const cmdline::Command& cmd);
+// A documentation flag (mintforge:doc-surface, as --schema) was given with a true value.
+bool documentationRequested(cmdline::Command& cmd);
+// Whether the whole-body flag holds a body, moving a body piped into the command's input into it first.
+Result<bool> wholeBodySupplied(cmdline::Command& cmd);
+
+}  // namespace vorn::interactive

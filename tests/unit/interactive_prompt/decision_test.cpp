@@ -1,0 +1,168 @@
+// When a person may be asked: the decision table over the interaction flags, agent mode, terminals and an
+// injected prompter, and the checks of the explore command.
+#include "interactive/decision.h"
+
+#include <gtest/gtest.h>
+
+#include "unit/interactive_prompt/fixture.h"
+
+namespace vorn::interactive::testing {
+namespace {
+
+using DecisionTest = PromptTest;
+
+TEST_F(DecisionTest, Table) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool terminal;
+    bool injected;
+    const char* agentMarker;  // an agent environment marker set to "1", or nullptr
+    Decision want;
+    bool prompt;
+    int formMode;
+  };
+  const Case kCases[] = {
+      {"terminal", {}, true, false, nullptr, {true, true, false, false, false}, true, kFormModeInteractive},
+      {"no terminal", {}, false, false, nullptr, {true, false, false, false, false}, false, kFormModeAccessible},
+      {"no terminal, injected", {}, false, true, nullptr, {true, false, true, false, false}, true, kFormModeAccessible},
+      {"--no-interactive",
+       {"--no-interactive"},
+       true,
+       false,
+       nullptr,
+       {false, true, false, true, false},
+       false,
+       kFormModeNone},
+      {"--no-interactive, injected",
+       {"--no-interactive"},
+       false,
+       true,
+       nullptr,
+       {false, false, true, true, false},
+       false,
+       kFormModeNone},
+      {"--interactive=false",
+       {"--interactive=false"},
+       true,
+       false,
+       nullptr,
+       {false, true, false, false, true},
+       false,
+       kFormModeNone},
+      {"--interactive=true",
+       {"--interactive=true"},
+       true,
+       false,
+       nullptr,
+       {true, true, false, false, false},
+       true,
+       kFormModeInteractive},
+      {"--agent-mode",
+       {"--agent-mode"},
+       true,
+       false,
+       nullptr,
+       {false, true, false, false, false},
+       false,
+       kFormModeNone},
+      {"--agent-mode, injected",
+       {"--agent-mode"},
+       false,
+       true,
+       nullptr,
+       {false, false, true, false, false},
+       false,
+       kFormModeNone},
+      {"agent environment",
+       {},
+       true,
+       false,
+       "FORCE_AGENT_MODE",
+       {false, true, false, false, false},
+       false,
+       kFormModeNone},
+      {"agent environment, --agent-mode=false",
+       {"--agent-mode=false"},
+       true,
+       false,
+       "CLAUDECODE",
+       {true, true, false, false, false},
+       true,
+       kFormModeInteractive},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    output::ResetAgentModeForTest();
+    if (c.agentMarker != nullptr) ::setenv(c.agentMarker, "1", 1);
+    SetTerminalPairForTest(c.terminal ? terminalOn : terminalOff);
+    auto t = BuildTree();
+    ASSERT_FALSE(t->get->ParseFlags(c.args));
+    if (c.injected) t->get->SetContext(WithPrompter({}, std::make_shared<FakePrompter>()));
+
+    Decision d = Resolve(t->get);
+    if (c.agentMarker != nullptr) ::unsetenv(c.agentMarker);
+    EXPECT_EQ(d.Enabled, c.want.Enabled);
+    EXPECT_EQ(d.Terminal, c.want.Terminal);
+    EXPECT_EQ(d.Injected, c.want.Injected);
+    EXPECT_EQ(d.Disabled, c.want.Disabled);
+    EXPECT_EQ(d.InteractiveFalse, c.want.InteractiveFalse);
+    EXPECT_EQ(d.PromptRequiredInputs(), c.prompt);
+    EXPECT_EQ(d.FormMode(), c.formMode);
+  }
+}
+
+TEST_F(DecisionTest, AbsentCommandAndMissingGlobals) {
+  SetTerminalPairForTest(terminalOn);
+  Decision none = Resolve(nullptr);
+  EXPECT_FALSE(none.Enabled || none.Terminal || none.Injected || none.Disabled || none.InteractiveFalse);
+
+  auto bare = BuildTree(/*withGlobals=*/false);
+  ASSERT_FALSE(bare->get->ParseFlags({}));
+  Decision d = Resolve(bare->get);
+  EXPECT_FALSE(d.Enabled);
+  EXPECT_TRUE(d.Terminal);
+  EXPECT_FALSE(d.PromptRequiredInputs());
+}
+
+TEST_F(DecisionTest, InjectedPrompterIsSeenOnlyOnceTheCheckIsInstalled) {
+  auto t = BuildTree();
+  ASSERT_FALSE(t->get->ParseFlags({}));
+  t->get->SetContext(WithPrompter({}, std::make_shared<FakePrompter>()));
+  SetInjectedPrompterCheck(nullptr);
+  EXPECT_FALSE(Resolve(t->get).Injected);
+  InstallInjectedPrompterCheck();
+  EXPECT_TRUE(Resolve(t->get).Injected);
+
+  // A value of another type under some other key is no prompter.
+  static const int otherKey = 0;
+  t->get->SetContext(cmdline::Context().WithValue(&otherKey, std::string("x")));
+  EXPECT_FALSE(Resolve(t->get).Injected);
+}
+
+TEST_F(DecisionTest, ValidateDirectExplore) {
+  const std::string conflict = "explore conflicts with --no-interactive/--interactive=false";
+  const std::string noTerminal = "explore requires an interactive terminal (stdin and stdout must be a TTY)";
+  struct Case {
+    Decision d;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {{.Enabled = true, .Terminal = true}, ""},
+      {{.Enabled = true}, noTerminal},
+      {{.Terminal = true, .Disabled = true}, conflict},
+      {{.Terminal = true, .InteractiveFalse = true}, conflict},
+      {{.Disabled = true}, conflict},              // both: the conflict wins
+      {{.Enabled = false, .Terminal = true}, ""},  // agent mode is the explore command's own business
+      {{.Enabled = true, .Injected = true}, noTerminal},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(c.d.ValidateDirectExplore().Text(), c.want);
+
+  SetTerminalPairForTest(terminalOn);
+  auto t = BuildTree();
+  ASSERT_FALSE(t->get->ParseFlags({"--no-interactive"}));
+  EXPECT_EQ(Resolve(t->get).ValidateDirectExplore().Text(), conflict);
+}
+
+}  // namespace
+}  // namespace vorn::interactive::testing

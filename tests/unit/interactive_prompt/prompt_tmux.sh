@@ -1,0 +1,71 @@
+#!/bin/sh
+# Prompting on a real terminal: `agents get` without --agent-id asks for it and runs with the answer (shown by
+# the dry-run preview); with --no-interactive nothing is asked and the missing flag fails with exit code 2.
+# Usage: prompt_tmux.sh VORN_BINARY. Exits 77 (skipped) when tmux is not installed.
+set -u
+vorn=${1:?usage: prompt_tmux.sh VORN_BINARY}
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed; skipped"; exit 77; }
+
+sock="vorn-prompt-$$"
+home=$(mktemp -d)
+cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$home"; }
+trap cleanup EXIT INT TERM
+
+fail() {
+  echo "FAIL: $1"
+  echo "---- screen ----"
+  tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null
+  exit 1
+}
+
+# Waits until the pane shows the fixed text, up to about ten seconds.
+wait_for() {
+  i=0
+  while [ $i -lt 100 ]; do
+    if pane | grep -F -q -- "$1"; then return 0; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  fail "timed out waiting for: $1"
+}
+
+pane() { tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
+
+# Runs the command line in a session of its own on a 120x40 terminal, with a clean environment (no agent
+# markers, an empty home), then prints its exit status and waits.
+runs=0
+session=
+start() {
+  previous=$session
+  runs=$((runs + 1))
+  session="run$runs"
+  tmux -L "$sock" new-session -d -x 120 -y 40 -s "$session" \
+    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=test-token $vorn $*; echo \"EXIT=\$?\"; sleep 60" ||
+    fail "cannot start tmux"
+  # Closed only now, so that the server never runs out of sessions in between.
+  [ -n "$previous" ] && tmux -L "$sock" kill-session -t "$previous" >/dev/null 2>&1
+  return 0
+}
+
+# 1. The missing required flag is asked; the optional one waits behind a question answered with no.
+start agents get --dry-run
+wait_for "Agent Id (required)"
+tmux -L "$sock" send-keys -t "$session" "agent-123" Enter
+wait_for "Fill in 1 optional field(s)?"
+tmux -L "$sock" send-keys -t "$session" Enter
+wait_for "EXIT=0"
+pane | grep -F -q "agent-123" || fail "the answer did not reach the request"
+
+# 2. Given on the command line: nothing is asked.
+start agents get --agent-id agent-456 --dry-run
+wait_for "EXIT=0"
+pane | grep -F -q "Agent Id" && fail "asked although --agent-id was given"
+
+# 3. Interaction off: nothing is asked, the missing flag is a usage error.
+start agents get --no-interactive
+wait_for "EXIT=2"
+pane | grep -F -q "missing required flag: --agent-id" || fail "no missing-flag error"
+pane | grep -F -q "Agent Id (required)" && fail "asked under --no-interactive"
+
+echo "ok"
+exit 0
