@@ -67,5 +67,20 @@ wait_for "EXIT=2"
 pane | grep -F -q "missing required flag: --agent-id" || fail "no missing-flag error"
 pane | grep -F -q "Agent Id (required)" && fail "asked under --no-interactive"
 
+# 4. The explorer's choice runs on a fresh tree with the global flags of the first: agents, then get; the
+#    missing --agent-id is asked, and the dry run previews in JSON because -o json travelled along.
+start -o json --dry-run explore
+wait_for "agent-connectors/"
+tmux -L "$sock" send-keys -t "$session" j j Enter
+wait_for "root > agents"
+tmux -L "$sock" send-keys -t "$session" j j Enter
+wait_for "Agent Id (required)"
+tmux -L "$sock" send-keys -t "$session" "agent-789" Enter
+wait_for "Fill in 1 optional field(s)?"
+tmux -L "$sock" send-keys -t "$session" Enter
+wait_for "EXIT=0"
+pane | tr -d '\n' | grep -F -q '"dry_run":true' || fail "the hand-off lost -o json or --dry-run"
+pane | tr -d '\n' | grep -F -q '/api/v1/agents/agent-789' || fail "the answer did not reach the request"
+
 echo "ok"
 exit 0
