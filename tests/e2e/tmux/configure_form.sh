@@ -1,0 +1,53 @@
+#!/bin/sh
+# `vorn configure` on a real terminal (tmux): the credential is typed into a hidden input (never on screen),
+# the output format is chosen from the list, and both land in the configuration file (no keyring here, so the
+# credential goes to the file with its one warning). Usage: configure_form.sh VORN_BINARY; 77 without tmux.
+set -u
+vorn=${1:?usage: configure_form.sh VORN_BINARY}
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed; skipped"; exit 77; }
+
+sock="vorn-configure-$$"
+home=$(mktemp -d)
+cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$home"; }
+trap cleanup EXIT INT TERM
+
+pane() { tmux -L "$sock" capture-pane -p -t form 2>/dev/null; }
+fail() {
+  echo "FAIL: $1"
+  echo "---- screen ----"
+  pane
+  exit 1
+}
+wait_for() {
+  i=0
+  while [ $i -lt 100 ]; do
+    if pane | grep -F -q -- "$1"; then return 0; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  fail "timed out waiting for: $1"
+}
+keys() { tmux -L "$sock" send-keys -t form "$@"; }
+
+secret="sk-form-secret-4711"
+tmux -L "$sock" new-session -d -x 100 -y 30 -s form \
+  "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color $vorn configure; echo \"EXIT=\$?\"; sleep 60" ||
+  fail "cannot start tmux"
+
+wait_for "--bearer-auth"
+pane | grep -F -q "(not set)" || fail "the placeholder does not say the credential is not set"
+keys "$secret"
+wait_for "*******************"
+pane | grep -F -q "$secret" && fail "the credential was echoed"
+keys Enter
+wait_for "Default output format"
+keys Down Down Down Enter
+wait_for "EXIT=0"
+pane | grep -F -q "Configuration saved to $home/.config/vorn/config.yaml" || fail "no saved line"
+pane | grep -F -q "$secret" && fail "the credential was shown"
+
+config="$home/.config/vorn/config.yaml"
+grep -q "bearer_auth: $secret" "$config" || fail "credential not stored: $(cat "$config")"
+grep -q "output_format: json" "$config" || fail "output format not stored: $(cat "$config")"
+[ "$(stat -c %a "$config")" = 600 ] || fail "config mode $(stat -c %a "$config")"
+echo "ok"
