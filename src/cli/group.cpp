@@ -18,12 +18,12 @@
 namespace vorn::cli {
 
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
-  const flagutil::OperationCommandSpec& spec = desc.Spec;
+  const flagutil::OperationCommandRow& row = desc.Row;
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
-  if (spec.HasSchema) {
+  if (row.HasSchema) {
     if (const cmdline::Flag* schema = cmd.Flags().Lookup(flagutil::kSchemaFlagName);
         schema != nullptr && schema->BoolValue()) {
-      return usage::EmitBodySchema(cmd.OutOrStdout(), spec.OperationID);
+      return usage::EmitBodySchema(cmd.OutOrStdout(), row.OperationID);
     }
   }
   if (desc.Render == RenderKind::kBinary) {
@@ -31,11 +31,11 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
   }
 
   sdk::utils::Value request;
-  if (spec.RequestType != nullptr) {
-    const std::string_view bodyFlag = spec.HasBodyFlag ? flagutil::kBodyFlagName : std::string_view();
+  if (row.RequestType != nullptr) {
+    const std::string_view bodyFlag = row.HasBodyFlag ? flagutil::kBodyFlagName : std::string_view();
     flagutil::BuildOptions options;
     options.promptingWillRun = interactive::Resolve(&cmd).PromptRequiredInputs();
-    auto built = flagutil::BuildRequest(cmd, *spec.RequestType, spec.Flags, spec.BodyField, bodyFlag, options);
+    auto built = flagutil::BuildRequest(cmd, *row.RequestType, row.Flags, row.BodyField, bodyFlag, options);
     if (!built) return flagutil::WithCLIValidation(built.error());
     request = std::move(*built);
   }
@@ -72,7 +72,7 @@ Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {
   cmd->SetRunE(GroupRun);
   for (const CommandDesc& desc : group.Commands) {
     auto added = flagutil::AddOperationCommand(
-        *cmd, desc.Spec, [&desc](cmdline::Command& self, const cmdline::Args&) { return RunOperation(self, desc); });
+        *cmd, desc.Row, [&desc](cmdline::Command& self, const cmdline::Args&) { return RunOperation(self, desc); });
     if (!added) return added.error();
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();

@@ -20,7 +20,7 @@ enum class RenderKind : uint8_t {
 };
 
 struct CommandDesc {
-  flagutil::OperationCommandSpec Spec;
+  flagutil::OperationCommandRow Row;
   const sdk::utils::OperationDesc* Operation = nullptr;
   std::span<const std::string_view> SecuritySchemes;
   RenderKind Render = RenderKind::kResult;

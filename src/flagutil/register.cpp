@@ -257,7 +257,7 @@ Error ValidateMeta(const TypeDesc& requestType, std::span<const FlagMeta> table)
 
 // ---- construction ----
 
-Result<std::unique_ptr<Command>> NewOperationCommand(const OperationCommandSpec& def, cmdline::RunEFunc run) {
+Result<std::unique_ptr<Command>> NewOperationCommand(const OperationCommandRow& def, cmdline::RunEFunc run) {
   const std::string_view name = def.GeneratedName.empty() ? def.Name : def.GeneratedName;
 
   auto cmd = std::make_unique<Command>(def.Name, def.Short);
@@ -291,7 +291,7 @@ Result<std::unique_ptr<Command>> NewOperationCommand(const OperationCommandSpec&
   return cmd;
 }
 
-Result<Command*> AddOperationCommand(Command& parent, const OperationCommandSpec& def, cmdline::RunEFunc run) {
+Result<Command*> AddOperationCommand(Command& parent, const OperationCommandRow& def, cmdline::RunEFunc run) {
   auto cmd = NewOperationCommand(def, std::move(run));
   if (!cmd) return Fail(cmd.error());
   return parent.AddCommand(std::move(*cmd));

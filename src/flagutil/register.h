@@ -106,7 +106,7 @@ bool isBodyFieldPath(std::string_view path, std::string_view bodyField);
 // ---- construction of an operation command ----
 
 // One generated operation command as data.
-struct OperationCommandSpec {
+struct OperationCommandRow {
   std::string_view Name;  // the command word ("get")
   std::span<const std::string_view> Aliases;
   std::string_view Short;
@@ -124,9 +124,9 @@ struct OperationCommandSpec {
 
 // Creates the command with its flags and annotations in the binding order (later steps overwrite
 // annotations of earlier ones). Fails with "invalid metadata for %s: %w" or "annotate body fields for %s: %w".
-Result<std::unique_ptr<cmdline::Command>> NewOperationCommand(const OperationCommandSpec& def, cmdline::RunEFunc run);
+Result<std::unique_ptr<cmdline::Command>> NewOperationCommand(const OperationCommandRow& def, cmdline::RunEFunc run);
 // NewOperationCommand, then adds the command to parent; returns the added command.
-Result<cmdline::Command*> AddOperationCommand(cmdline::Command& parent, const OperationCommandSpec& def,
+Result<cmdline::Command*> AddOperationCommand(cmdline::Command& parent, const OperationCommandRow& def,
                                               cmdline::RunEFunc run);
 
 // ---- flag lookup as the registration sees it ----

@@ -86,7 +86,7 @@ bool realInjectedCheck(const cmdline::Command& cmd) { return injectedPrompter(cm
 const bool kInjectedCheckInstalled = (SetInjectedPrompterCheck(realInjectedCheck), true);
 
 // Reads one ArgSpec; false when a member has the wrong JSON type.
-bool readArgSpec(const json::Node& node, ArgSpec& spec) {
+bool readArgSpec(const json::Node& node, ArgSpec& decl) {
   if (node.type != json::Type::Object) return node.IsNull();
   for (const json::Member& m : node.members) {
     const json::Node& v = *m.value;
@@ -103,20 +103,20 @@ bool readArgSpec(const json::Node& node, ArgSpec& spec) {
     };
     bool ok = true;
     if (m.key == "name") {
-      ok = text(spec.Name);
+      ok = text(decl.Name);
     } else if (m.key == "summary") {
-      ok = text(spec.Summary);
+      ok = text(decl.Summary);
     } else if (m.key == "required") {
-      ok = boolean(spec.Required);
+      ok = boolean(decl.Required);
     } else if (m.key == "variadic") {
-      ok = boolean(spec.Variadic);
+      ok = boolean(decl.Variadic);
     } else if (m.key == "body_key") {
-      ok = text(spec.BodyKey);
+      ok = text(decl.BodyKey);
     } else if (m.key == "satisfied_by") {
       if (v.type != json::Type::Array) return false;
       for (const json::Node* item : v.items) {
         if (item->type != json::Type::String) return false;
-        spec.SatisfiedBy.emplace_back(item->str);
+        decl.SatisfiedBy.emplace_back(item->str);
       }
     }
     if (!ok) return false;
@@ -181,16 +181,16 @@ std::vector<ArgSpec> commandSpec(const cmdline::Command& cmd) {
   if (root.type != json::Type::Object) return {};
   const json::Node* version = root.Find("version");
   if (version == nullptr || version->type != json::Type::Number || version->raw != "1") return {};
-  std::vector<ArgSpec> specs;
+  std::vector<ArgSpec> decls;
   if (const json::Node* args = root.Find("args"); args != nullptr && !args->IsNull()) {
     if (args->type != json::Type::Array) return {};
     for (const json::Node* item : args->items) {
-      ArgSpec spec;
-      if (!readArgSpec(*item, spec)) return {};
-      specs.push_back(std::move(spec));
+      ArgSpec decl;
+      if (!readArgSpec(*item, decl)) return {};
+      decls.push_back(std::move(decl));
     }
   }
-  return specs;
+  return decls;
 }
 
 bool documentationRequested(cmdline::Command& cmd) {

@@ -172,7 +172,7 @@ constexpr std::string_view kCreateExample =
     R"("access":{"mode":"allowlist","chat_ids":[]},"drop_pending_updates":true}')"sv;
 
 constexpr cli::CommandDesc kCommands[] = {
-    {.Spec = {.Name = "list"sv,
+    {.Row = {.Name = "list"sv,
               .Short = "List connectors for an agent"sv,
               .Long = "Lists messaging-channel connectors configured for the agent. Connector credentials are never "
                       "returned."sv,
@@ -183,7 +183,7 @@ constexpr cli::CommandDesc kCommands[] = {
               .Flags = kListAgentConnectorsFlags},
      .Operation = &ops::kListAgentConnectors,
      .SecuritySchemes = kBearerAuth},
-    {.Spec = {.Name = "create"sv,
+    {.Row = {.Name = "create"sv,
               .Short = "Create a connector"sv,
               .Long = kCreateLong,
               .Example = kCreateExample,
@@ -196,7 +196,7 @@ constexpr cli::CommandDesc kCommands[] = {
               .HasSchema = true},
      .Operation = &ops::kCreateAgentConnector,
      .SecuritySchemes = kBearerAuth},
-    {.Spec = {.Name = "setup-whats-app-app-webhook"sv,
+    {.Row = {.Name = "setup-whats-app-app-webhook"sv,
               .Aliases = kSetupAliases,
               .Short = "Set up a WhatsApp app webhook (Beta)"sv,
               .Long = "Beta. Returns the app-level callback URL and verification token that must be saved in Meta "
@@ -213,7 +213,7 @@ constexpr cli::CommandDesc kCommands[] = {
               .HasSchema = true},
      .Operation = &ops::kSetupWhatsAppAppWebhook,
      .SecuritySchemes = kBearerAuth},
-    {.Spec = {.Name = "get"sv,
+    {.Row = {.Name = "get"sv,
               .Short = "Retrieve a connector"sv,
               .Long = "Retrieves connector configuration and status without exposing credentials."sv,
               .Example = "  vorn agent-connectors get --id <id> --connector-id <id>"sv,
@@ -223,7 +223,7 @@ constexpr cli::CommandDesc kCommands[] = {
               .Flags = kConnectorFlags},
      .Operation = &ops::kGetAgentConnector,
      .SecuritySchemes = kBearerAuth},
-    {.Spec = {.Name = "delete"sv,
+    {.Row = {.Name = "delete"sv,
               .Short = "Delete a connector"sv,
               .Long = "Unregisters the connector-specific provider webhook and deletes the stored connector "
                       "credentials. Telegram pending updates are dropped; WhatsApp deletion clears only the "
@@ -235,7 +235,7 @@ constexpr cli::CommandDesc kCommands[] = {
               .Flags = kConnectorFlags},
      .Operation = &ops::kDeleteAgentConnector,
      .SecuritySchemes = kBearerAuth},
-    {.Spec = {.Name = "activate"sv,
+    {.Row = {.Name = "activate"sv,
               .Short = "Activate a connector"sv,
               .Long = "Revalidates the stored provider credentials and registers the provider webhook. Use this to "
                       "retry a connector left in an error state. API-key authentication with every listed scope is "

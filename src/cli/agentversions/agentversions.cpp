@@ -73,7 +73,7 @@ constexpr FlagMeta kAgentVersionFlags[] = {
 };
 
 constexpr cli::CommandDesc kCommands[] = {
-    {.Spec = {.Name = "list"sv,
+    {.Row = {.Name = "list"sv,
               .Short = "List agent versions"sv,
               .Long = "Lists the configuration history for an agent. Each committed change (create, update, rollback) "
                       "appends a version."sv,
@@ -84,7 +84,7 @@ constexpr cli::CommandDesc kCommands[] = {
               .Flags = kListAgentVersionsFlags},
      .Operation = &ops::kListAgentVersions,
      .SecuritySchemes = kBearerAuth},
-    {.Spec = {.Name = "get"sv,
+    {.Row = {.Name = "get"sv,
               .Short = "Retrieve an agent version"sv,
               .Long = "Retrieve an agent version"sv,
               .Example = "  vorn agent-versions get --agent-id <id> --version-param 652149"sv,
@@ -94,7 +94,7 @@ constexpr cli::CommandDesc kCommands[] = {
               .Flags = kAgentVersionFlags},
      .Operation = &ops::kGetAgentVersion,
      .SecuritySchemes = kBearerAuth},
-    {.Spec = {.Name = "rollback"sv,
+    {.Row = {.Name = "rollback"sv,
               .Short = "Roll back an agent to a version"sv,
               .Long = "Restores the target version's configuration as a new current version. History is preserved: "
                       "the restore is appended as a new version rather than deleting later ones."sv,

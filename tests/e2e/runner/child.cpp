@@ -90,17 +90,17 @@ class SpawnSetup {
 
 }  // namespace
 
-ChildResult RunChild(const ChildSpec& spec) {
+ChildResult RunChild(const ChildCommand& child) {
   ChildResult result;
   Fd inRead, inWrite, outRead, outWrite, errRead, errWrite;
-  if ((spec.stdinData && !MakePipe(inRead, inWrite)) || !MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
+  if ((child.stdinData && !MakePipe(inRead, inWrite)) || !MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
     result.startError = Errno("pipe", errno);
     return result;
   }
 
   SpawnSetup setup;
   auto* actions = &setup.actions_;
-  if (spec.stdinData) {
+  if (child.stdinData) {
     posix_spawn_file_actions_adddup2(actions, inRead.get(), 0);
   } else {
     posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
@@ -109,7 +109,7 @@ ChildResult RunChild(const ChildSpec& spec) {
   posix_spawn_file_actions_adddup2(actions, errWrite.get(), 2);
   // Sockets of the mock gateway and the runner's other descriptors are none of the child's business.
   posix_spawn_file_actions_addclosefrom_np(actions, 3);
-  posix_spawn_file_actions_addchdir_np(actions, spec.cwd.c_str());
+  posix_spawn_file_actions_addchdir_np(actions, child.cwd.c_str());
 
   // A process group of its own, so a time-out kills whatever the child started too; signals as a
   // freshly started program has them (the runner ignores SIGPIPE, which exec would pass on).
@@ -123,17 +123,17 @@ ChildResult RunChild(const ChildSpec& spec) {
   posix_spawnattr_setsigdefault(&setup.attr_, &defaults);
 
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(spec.program.c_str()));
-  for (const auto& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(const_cast<char*>(child.program.c_str()));
+  for (const auto& a : child.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
-  for (const auto& e : spec.env) envp.push_back(const_cast<char*>(e.c_str()));
+  for (const auto& e : child.env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 
   pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, spec.program.c_str(), actions, &setup.attr_, argv.data(), envp.data());
+  int rc = ::posix_spawn(&pid, child.program.c_str(), actions, &setup.attr_, argv.data(), envp.data());
   if (rc != 0) {
-    result.startError = Errno(spec.program.c_str(), rc);
+    result.startError = Errno(child.program.c_str(), rc);
     return result;
   }
   inRead.Close();
@@ -144,10 +144,10 @@ ChildResult RunChild(const ChildSpec& spec) {
   size_t written = 0;
   if (inWrite.open()) {
     SetNonBlocking(inWrite.get());
-    if (spec.stdinData->empty()) inWrite.Close();
+    if (child.stdinData->empty()) inWrite.Close();
   }
 
-  auto deadline = Clock::now() + std::chrono::milliseconds(spec.timeoutMs);
+  auto deadline = Clock::now() + std::chrono::milliseconds(child.timeoutMs);
   bool killed = false;
   int status = 0;
   bool reaped = false;
@@ -201,7 +201,7 @@ ChildResult RunChild(const ChildSpec& spec) {
     if (outAt >= 0 && fds[outAt].revents != 0) Drain(outRead, result.out);
     if (errAt >= 0 && fds[errAt].revents != 0) Drain(errRead, result.err);
     if (inAt >= 0 && fds[inAt].revents != 0) {
-      const std::string& data = *spec.stdinData;
+      const std::string& data = *child.stdinData;
       ssize_t w = ::write(inWrite.get(), data.data() + written, data.size() - written);
       if (w > 0) written += static_cast<size_t>(w);
       // A child that stops reading early closes the pipe; what it did not read is not an error.

@@ -8,7 +8,7 @@
 
 namespace vorn::e2e {
 
-struct ChildSpec {
+struct ChildCommand {
   std::string program;
   std::vector<std::string> args;  // after argv[0], which is the program path
   std::vector<std::string> env;   // "NAME=value"; the child sees nothing else
@@ -26,6 +26,6 @@ struct ChildResult {
   std::string err;
 };
 
-ChildResult RunChild(const ChildSpec& spec);
+ChildResult RunChild(const ChildCommand& child);
 
 }  // namespace vorn::e2e

@@ -153,23 +153,23 @@ void RunCase(const std::string& file, const Case& original) {
   Expand(c, Placeholders{gateway->baseUrl(), std::to_string(gateway->port()), home.path()});
   if (std::string e = WriteFiles(home.path(), c.files); !e.empty()) return fail(e);
 
-  ChildSpec spec;
-  spec.program = VORN_BINARY;
-  spec.args = c.args;
-  spec.env = ChildEnvironment(c, home.path());
-  spec.cwd = home.path();
-  spec.timeoutMs = c.timeoutMs;
+  ChildCommand child;
+  child.program = VORN_BINARY;
+  child.args = c.args;
+  child.env = ChildEnvironment(c, home.path());
+  child.cwd = home.path();
+  child.timeoutMs = c.timeoutMs;
   if (!c.stdinFile.empty()) {
     std::string data;
     std::string path = std::string(VORN_E2E_DIR) + "/fixtures/" + c.stdinFile;
     if (!ReadFile(path, data)) return fail("cannot read the fixture " + path);
-    spec.stdinData = std::move(data);
+    child.stdinData = std::move(data);
   } else if (c.stdinText) {
-    spec.stdinData = c.stdinText;
+    child.stdinData = c.stdinText;
   }
 
   gateway->Begin(c.responses);
-  ChildResult run = RunChild(spec);
+  ChildResult run = RunChild(child);
   Outcome outcome;
   outcome.requests = gateway->End();
   outcome.startError = std::move(run.startError);

@@ -255,9 +255,9 @@ TEST(RunnerSelfTest, RunChild) {
       {"echo started; sleep 30", {}, std::nullopt, 300, -1, 0, true, "started\n", ""},
   };
   for (const auto& c : kCases) {
-    ChildSpec spec{"/bin/sh", {"-c", c.script}, c.env, "/", c.stdinData, c.timeoutMs};
+    ChildCommand child{"/bin/sh", {"-c", c.script}, c.env, "/", c.stdinData, c.timeoutMs};
     auto start = std::chrono::steady_clock::now();
-    ChildResult r = RunChild(spec);
+    ChildResult r = RunChild(child);
     auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(r.startError, "") << c.script;
     EXPECT_EQ(r.exitCode, c.exitCode) << c.script;
@@ -267,7 +267,7 @@ TEST(RunnerSelfTest, RunChild) {
     EXPECT_EQ(r.err, c.err) << c.script;
     EXPECT_LT(took, std::chrono::seconds(5)) << c.script;
   }
-  ChildResult missing = RunChild(ChildSpec{"/nonexistent/vorn", {}, {}, "/", std::nullopt, 1000});
+  ChildResult missing = RunChild(ChildCommand{"/nonexistent/vorn", {}, {}, "/", std::nullopt, 1000});
   EXPECT_NE(missing.startError.find("/nonexistent/vorn"), std::string::npos) << missing.startError;
 }
 

@@ -21,18 +21,18 @@ using namespace fixtures;
 using Texts = std::optional<std::vector<std::string>>;
 const Texts kAbsent = std::nullopt;
 
-const OperationCommandSpec kGetAgent = {.Name = "get",
+const OperationCommandRow kGetAgent = {.Name = "get",
                                         .Short = "Get an agent",
                                         .GeneratedName = "get-agent",
                                         .OperationID = "getAgent",
                                         .RequestType = &GetAgentRequest,
                                         .Flags = kGetAgentFlags};
-const OperationCommandSpec kListAgents = {.Name = "list",
+const OperationCommandRow kListAgents = {.Name = "list",
                                           .GeneratedName = "list-agents",
                                           .OperationID = "listAgents",
                                           .RequestType = &ListAgentsRequest,
                                           .Flags = kListAgentsFlags};
-const OperationCommandSpec kCreateAgent = {.Name = "create",
+const OperationCommandRow kCreateAgent = {.Name = "create",
                                            .GeneratedName = "create-agent",
                                            .OperationID = "createAgent",
                                            .RequestType = &CreateAgentRequest,
@@ -41,19 +41,19 @@ const OperationCommandSpec kCreateAgent = {.Name = "create",
                                            .HasBodyFlag = true,
                                            .HasSchema = true};
 // The request is itself the body.
-const OperationCommandSpec kCreateAgentBare = {.Name = "create-bare",
+const OperationCommandRow kCreateAgentBare = {.Name = "create-bare",
                                                .OperationID = "createAgentBare",
                                                .RequestType = &CreateAgentBody,
                                                .Flags = kCreateAgentBodyFlags,
                                                .HasBodyFlag = true,
                                                .HasSchema = true};
-const OperationCommandSpec kUpload = {.Name = "upload-archive",
+const OperationCommandRow kUpload = {.Name = "upload-archive",
                                       .OperationID = "uploadArchive",
                                       .RequestType = &CreateAgentBody,
                                       .HasBodyFlag = true,
                                       .BodyIsBinary = true};
 
-std::unique_ptr<Command> Build(const OperationCommandSpec& def) {
+std::unique_ptr<Command> Build(const OperationCommandRow& def) {
   RegisterFixtures();
   auto cmd = NewOperationCommand(def, [](Command&, const cmdline::Args&) { return Error(); });
   EXPECT_TRUE(cmd.has_value()) << (cmd ? "" : cmd.error().Text());
@@ -69,7 +69,7 @@ Texts AnnotationOf(Command& cmd, std::string_view flag, std::string_view key) {
 
 TEST(OperationCommand, FlagAnnotationsAfterConstruction) {
   struct Case {
-    const OperationCommandSpec* def;
+    const OperationCommandRow* def;
     std::string_view flag;
     std::string_view key;
     Texts want;
@@ -110,7 +110,7 @@ TEST(OperationCommand, FlagAnnotationsAfterConstruction) {
 
 TEST(OperationCommand, CommandAnnotationsAndBodyFlags) {
   struct Case {
-    const OperationCommandSpec* def;
+    const OperationCommandRow* def;
     const char* wholeBody;  // nullptr: no annotation
     const char* bodyHelp;   // nullptr: no --body
     bool schema;
@@ -171,7 +171,7 @@ TEST(OperationCommand, InvalidMetadataStopsConstruction) {
        R"(invalid metadata for get-agent: invalid metadata for flag --nick: field "Nick" not found (target type: flagmetatest.CreateAgentBody))"},
   };
   for (const Case& c : kCases) {
-    OperationCommandSpec def = kGetAgent;
+    OperationCommandRow def = kGetAgent;
     def.RequestType = c.request;
     def.Flags = std::span<const FlagMeta>(&c.row, 1);
     RegisterFixtures();

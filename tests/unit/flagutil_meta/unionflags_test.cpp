@@ -21,7 +21,7 @@ using cmdline::Command;
 using sdk::utils::Value;
 using namespace fixtures;
 
-const OperationCommandSpec kCreateSchedule = {.Name = "create",
+const OperationCommandRow kCreateSchedule = {.Name = "create",
                                               .GeneratedName = "create-agent-schedule",
                                               .OperationID = "createAgentSchedule",
                                               .RequestType = &CreateScheduleRequest,
@@ -29,14 +29,14 @@ const OperationCommandSpec kCreateSchedule = {.Name = "create",
                                               .BodyField = "Body",
                                               .HasBodyFlag = true,
                                               .HasSchema = true};
-const OperationCommandSpec kEmbed = {
+const OperationCommandRow kEmbed = {
     .Name = "embed", .OperationID = "embed", .RequestType = &EmbedRequest, .Flags = kEmbedFlags};
-const OperationCommandSpec kUpdateEntry = {.Name = "update-catalog-entry",
+const OperationCommandRow kUpdateEntry = {.Name = "update-catalog-entry",
                                            .OperationID = "updateCatalogEntry",
                                            .RequestType = &UpdateEntryRequest,
                                            .Flags = kUpdateEntryFlags};
 
-std::unique_ptr<Command> Build(const OperationCommandSpec& def) {
+std::unique_ptr<Command> Build(const OperationCommandRow& def) {
   RegisterFixtures();
   auto cmd = NewOperationCommand(def, [](Command&, const cmdline::Args&) { return Error(); });
   EXPECT_TRUE(cmd.has_value()) << (cmd ? "" : cmd.error().Text());
@@ -85,7 +85,7 @@ TEST(UnionFlags, RegistrationAndAnnotations) {
 TEST(UnionFlags, BuildFromEachInput) {
   struct Case {
     const char* name;
-    const OperationCommandSpec* def;
+    const OperationCommandRow* def;
     std::vector<std::string> args;
     std::vector<std::string_view> path;  // to the union field in the request
     std::string_view fieldType;          // its type expression, to encode it

@@ -218,14 +218,14 @@ inline std::unique_ptr<Tree> BuildTree(bool withGlobals = true) {
   group->SetRunE([](cmdline::Command& cmd, const cmdline::Args&) { return cmd.Help(); });
   t->group = t->root->AddCommand(std::move(group));
 
-  flagutil::OperationCommandSpec get{.Name = "get",
+  flagutil::OperationCommandRow get{.Name = "get",
                                      .Short = "Get an agent",
                                      .OperationID = "getAgent",
                                      .RequestType = &GetRequest,
                                      .Flags = kGetFlags};
   t->get = *flagutil::AddOperationCommand(*t->group, get, Recorder(t->seen, &GetRequest, kGetFlags, "", ""));
 
-  flagutil::OperationCommandSpec create{.Name = "create",
+  flagutil::OperationCommandRow create{.Name = "create",
                                         .Short = "Create an agent",
                                         .OperationID = "createAgent",
                                         .RequestType = &CreateRequest,
@@ -236,7 +236,7 @@ inline std::unique_ptr<Tree> BuildTree(bool withGlobals = true) {
   t->create = *flagutil::AddOperationCommand(*t->group, create,
                                              Recorder(t->seen, &CreateRequest, kCreateFlags, "Body", "body"));
 
-  flagutil::OperationCommandSpec list{.Name = "list", .Short = "List agents", .Flags = kListFlags};
+  flagutil::OperationCommandRow list{.Name = "list", .Short = "List agents", .Flags = kListFlags};
   t->list = *flagutil::AddOperationCommand(*t->group, list, Recorder(t->seen, nullptr, kListFlags, "", ""));
   return t;
 }
