@@ -82,5 +82,11 @@ wait_for "EXIT=0"
 pane | tr -d '\n' | grep -F -q '"dry_run":true' || fail "the hand-off lost -o json or --dry-run"
 pane | tr -d '\n' | grep -F -q '/api/v1/agents/agent-789' || fail "the answer did not reach the request"
 
+# 5. No arguments on a terminal: the explorer opens by itself; leaving it prints nothing and exits 0.
+start
+wait_for "agent-connectors/"
+tmux -L "$sock" send-keys -t "$session" q
+wait_for "EXIT=0"
+
 echo "ok"
 exit 0
