@@ -22,36 +22,36 @@ using Texts = std::optional<std::vector<std::string>>;
 const Texts kAbsent = std::nullopt;
 
 const OperationCommandRow kGetAgent = {.Name = "get",
-                                        .Short = "Get an agent",
-                                        .GeneratedName = "get-agent",
-                                        .OperationID = "getAgent",
-                                        .RequestType = &GetAgentRequest,
-                                        .Flags = kGetAgentFlags};
+                                       .Short = "Get an agent",
+                                       .GeneratedName = "get-agent",
+                                       .OperationID = "getAgent",
+                                       .RequestType = &GetAgentRequest,
+                                       .Flags = kGetAgentFlags};
 const OperationCommandRow kListAgents = {.Name = "list",
-                                          .GeneratedName = "list-agents",
-                                          .OperationID = "listAgents",
-                                          .RequestType = &ListAgentsRequest,
-                                          .Flags = kListAgentsFlags};
+                                         .GeneratedName = "list-agents",
+                                         .OperationID = "listAgents",
+                                         .RequestType = &ListAgentsRequest,
+                                         .Flags = kListAgentsFlags};
 const OperationCommandRow kCreateAgent = {.Name = "create",
-                                           .GeneratedName = "create-agent",
-                                           .OperationID = "createAgent",
-                                           .RequestType = &CreateAgentRequest,
-                                           .Flags = kCreateAgentFlags,
-                                           .BodyField = "Body",
-                                           .HasBodyFlag = true,
-                                           .HasSchema = true};
+                                          .GeneratedName = "create-agent",
+                                          .OperationID = "createAgent",
+                                          .RequestType = &CreateAgentRequest,
+                                          .Flags = kCreateAgentFlags,
+                                          .BodyField = "Body",
+                                          .HasBodyFlag = true,
+                                          .HasSchema = true};
 // The request is itself the body.
 const OperationCommandRow kCreateAgentBare = {.Name = "create-bare",
-                                               .OperationID = "createAgentBare",
-                                               .RequestType = &CreateAgentBody,
-                                               .Flags = kCreateAgentBodyFlags,
-                                               .HasBodyFlag = true,
-                                               .HasSchema = true};
+                                              .OperationID = "createAgentBare",
+                                              .RequestType = &CreateAgentBody,
+                                              .Flags = kCreateAgentBodyFlags,
+                                              .HasBodyFlag = true,
+                                              .HasSchema = true};
 const OperationCommandRow kUpload = {.Name = "upload-archive",
-                                      .OperationID = "uploadArchive",
-                                      .RequestType = &CreateAgentBody,
-                                      .HasBodyFlag = true,
-                                      .BodyIsBinary = true};
+                                     .OperationID = "uploadArchive",
+                                     .RequestType = &CreateAgentBody,
+                                     .HasBodyFlag = true,
+                                     .BodyIsBinary = true};
 
 std::unique_ptr<Command> Build(const OperationCommandRow& def) {
   RegisterFixtures();

@@ -22,19 +22,19 @@ using sdk::utils::Value;
 using namespace fixtures;
 
 const OperationCommandRow kCreateSchedule = {.Name = "create",
-                                              .GeneratedName = "create-agent-schedule",
-                                              .OperationID = "createAgentSchedule",
-                                              .RequestType = &CreateScheduleRequest,
-                                              .Flags = kCreateScheduleFlags,
-                                              .BodyField = "Body",
-                                              .HasBodyFlag = true,
-                                              .HasSchema = true};
+                                             .GeneratedName = "create-agent-schedule",
+                                             .OperationID = "createAgentSchedule",
+                                             .RequestType = &CreateScheduleRequest,
+                                             .Flags = kCreateScheduleFlags,
+                                             .BodyField = "Body",
+                                             .HasBodyFlag = true,
+                                             .HasSchema = true};
 const OperationCommandRow kEmbed = {
     .Name = "embed", .OperationID = "embed", .RequestType = &EmbedRequest, .Flags = kEmbedFlags};
 const OperationCommandRow kUpdateEntry = {.Name = "update-catalog-entry",
-                                           .OperationID = "updateCatalogEntry",
-                                           .RequestType = &UpdateEntryRequest,
-                                           .Flags = kUpdateEntryFlags};
+                                          .OperationID = "updateCatalogEntry",
+                                          .RequestType = &UpdateEntryRequest,
+                                          .Flags = kUpdateEntryFlags};
 
 std::unique_ptr<Command> Build(const OperationCommandRow& def) {
   RegisterFixtures();

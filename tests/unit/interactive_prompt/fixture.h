@@ -219,20 +219,20 @@ inline std::unique_ptr<Tree> BuildTree(bool withGlobals = true) {
   t->group = t->root->AddCommand(std::move(group));
 
   flagutil::OperationCommandRow get{.Name = "get",
-                                     .Short = "Get an agent",
-                                     .OperationID = "getAgent",
-                                     .RequestType = &GetRequest,
-                                     .Flags = kGetFlags};
+                                    .Short = "Get an agent",
+                                    .OperationID = "getAgent",
+                                    .RequestType = &GetRequest,
+                                    .Flags = kGetFlags};
   t->get = *flagutil::AddOperationCommand(*t->group, get, Recorder(t->seen, &GetRequest, kGetFlags, "", ""));
 
   flagutil::OperationCommandRow create{.Name = "create",
-                                        .Short = "Create an agent",
-                                        .OperationID = "createAgent",
-                                        .RequestType = &CreateRequest,
-                                        .Flags = kCreateFlags,
-                                        .BodyField = "Body",
-                                        .HasBodyFlag = true,
-                                        .HasSchema = true};
+                                       .Short = "Create an agent",
+                                       .OperationID = "createAgent",
+                                       .RequestType = &CreateRequest,
+                                       .Flags = kCreateFlags,
+                                       .BodyField = "Body",
+                                       .HasBodyFlag = true,
+                                       .HasSchema = true};
   t->create = *flagutil::AddOperationCommand(*t->group, create,
                                              Recorder(t->seen, &CreateRequest, kCreateFlags, "Body", "body"));
 
