@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <sstream>
+#include <utility>
 
 #include "base/gofmt.h"
 #include "base/utf8.h"
@@ -348,13 +350,15 @@ void emitNode(YAML::Emitter& e, const json::Node& n, bool exact) {
 }
 
 vorn::Result<std::string> yamlOf(const json::Node& n, bool exact) {
-  YAML::Emitter e;
+  // The emitter writes into the stream whose buffer becomes the result: its own buffer and a copy of it
+  // would hold a large answer twice more.
+  std::ostringstream text;
+  YAML::Emitter e(text);
   e.SetNullFormat(YAML::LowerNull);
   emitNode(e, n, exact);
   if (!e.good()) return Fail(Errorf("failed to marshal response as YAML: %w", NewError(e.GetLastError())));
-  std::string out(e.c_str(), e.size());
-  out += '\n';
-  return out;
+  text << '\n';
+  return std::move(text).str();
 }
 
 }  // namespace

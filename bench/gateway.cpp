@@ -1,0 +1,128 @@
+// A stand-in gateway for the command-line benchmarks: writes a large agents list answer to a file, and serves
+// canned answers on loopback so that vorn and curl can be timed on the same requests and the same bytes.
+#include <httplib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace {
+
+// One agent as the gateway writes it: every member present, absent ones as null. The id varies so that
+// `.data[].id` has work to do; the texts carry escapes and non-ASCII runes so that writers cannot copy blindly.
+std::string Agent(long i) {
+  const std::string id = "agt_" + std::to_string(100000000 + i);
+  std::string s;
+  s.reserve(1100);
+  s += R"({"object":"agent","id":")" + id + R"(","name":"release-research-agent-)" + std::to_string(i) +
+       R"(","description":)";
+  s += (i % 3 == 0) ? std::string("null")
+                    : R"("Summarises release notes, \"changelogs\" and tickets for the weekly report \u2014 team )" +
+                          std::to_string(i % 97) + "\"";
+  s += R"(,"model":"chat-large-v1","instructions":)";
+  s += (i % 5 == 0)
+           ? std::string("null")
+           : std::string(R"("You are a careful assistant.\nRead every ticket, group them by component, and write )"
+                         R"(a short summary per group.\nKeep the tone neutral; cite ticket ids like [ABC-123].\n)"
+                         R"(Never invent facts. Répondez en français si demandé. 日本語も可。")");
+  s += R"(,"tools":[],"tool_choice":"auto","parallel_tool_calls":)";
+  s += (i % 2 == 0) ? "true" : "false";
+  s += R"(,"max_tool_calls":)";
+  s += (i % 4 == 0) ? std::string("null") : std::to_string(i % 50 + 1);
+  s += R"(,"text":null,"reasoning":null,"metadata":{"team":"platform","cost_center":"cc-)" + std::to_string(i % 1000) +
+       R"(","owner":"user_)" + std::to_string(i % 4099) + R"("},"version":)" + std::to_string(i % 17 + 1) +
+       R"(,"created_at":"2026-01-02T03:04:05Z","updated_at":"2026-03-04T05:06:07.123456789Z","deleted_at":null})";
+  return s;
+}
+
+// A list answer of at least `bytes` bytes in the shape of `agents list`.
+std::string List(long bytes) {
+  std::string s = R"({"object":"list","data":[)";
+  s.reserve(static_cast<size_t>(bytes) + 4096);
+  long i = 0;
+  while (static_cast<long>(s.size()) < bytes) {
+    if (i > 0) s += ',';
+    s += Agent(i++);
+  }
+  const std::string last = "agt_" + std::to_string(100000000 + i - 1);
+  s += R"(],"first_id":"agt_100000000","last_id":")" + last + R"(","has_more":false})";
+  s += '\n';
+  return s;
+}
+
+bool WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(out);
+}
+
+bool ReadFile(const std::string& path, std::string& data) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  data.resize(static_cast<size_t>(in.tellg()));
+  in.seekg(0);
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(in);
+}
+
+int Usage() {
+  std::fputs(
+      "usage: bench_gateway list BYTES FILE      write an agents list answer of about BYTES bytes\n"
+      "       bench_gateway serve LIST PORTFILE  serve GET /api/v1/agents (LIST's bytes) and\n"
+      "                                          GET /api/v1/agents/ID on 127.0.0.1; the port goes to PORTFILE\n",
+      stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) return Usage();
+  const std::string mode = argv[1];
+  if (mode == "list") {
+    const long bytes = std::strtol(argv[2], nullptr, 10);
+    if (bytes <= 0) return Usage();
+    if (!WriteFile(argv[3], List(bytes))) {
+      std::perror(argv[3]);
+      return 1;
+    }
+    return 0;
+  }
+  if (mode != "serve") return Usage();
+
+  std::string bytes;
+  if (!ReadFile(argv[2], bytes)) {
+    std::perror(argv[2]);
+    return 1;
+  }
+  // The list is shared by every request, never copied: a 50 MB copy per request would be timed as ours.
+  auto list = std::make_shared<const std::string>(std::move(bytes));
+  httplib::Server srv;
+  srv.Get("/api/v1/agents", [list](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(list->size(), "application/json",
+                             [list](size_t offset, size_t length, httplib::DataSink& sink) {
+                               return sink.write(list->data() + offset, std::min(length, list->size() - offset));
+                             });
+  });
+  srv.Get(R"(/api/v1/agents/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
+    std::string body = Agent(7);
+    const std::string id = req.matches[1];
+    body.replace(body.find("agt_100000007"), 13, id);
+    res.set_content(body, "application/json");
+  });
+  const int port = srv.bind_to_any_port("127.0.0.1");
+  if (port <= 0) {
+    std::fputs("bench_gateway: cannot listen on 127.0.0.1\n", stderr);
+    return 1;
+  }
+  if (!WriteFile(argv[3], std::to_string(port) + "\n")) {
+    std::perror(argv[3]);
+    return 1;
+  }
+  return srv.listen_after_bind() ? 0 : 1;
+}
