@@ -1,8 +1,6 @@
 // Typed values to JSON, the generic document with exact numbers, YAML with its number rule, and JSON printing.
-// YAML and TOON are rendered straight from the span DOM of the marshalled JSON, so every form is one pass.
+// YAML (our own writer) and TOON go from the span DOM of the marshalled JSON straight to the output stream.
 #include "output/encode.h"
-
-#include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <charconv>
@@ -215,23 +213,35 @@ std::u32string runesOf(std::string_view s) {
   return out;
 }
 
-// The YAML writer's key order: letters before other characters, runs of digits compared by their value, so
-// "item2" comes before "item10".
-bool yamlKeyLess(std::string_view as, std::string_view bs) {
-  const std::u32string a = runesOf(as), b = runesOf(bs);
+bool isASCII(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+char32_t runeAt(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); }
+char32_t runeAt(const std::u32string& s, size_t i) { return s[i]; }
+
+// The YAML key order: letters before other characters, runs of digits compared by their value, so "item2"
+// comes before "item10". Keys are nearly always ASCII, whose runes are their bytes: those are compared in
+// place rather than decoded.
+template <typename Str>
+bool naturalLess(const Str& a, const Str& b) {
   bool digits = false;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (a[i] == b[i]) {
-      digits = isDigitRune(a[i]);
+    const char32_t ra = runeAt(a, i), rb = runeAt(b, i);
+    if (ra == rb) {
+      digits = isDigitRune(ra);
       continue;
     }
-    const bool al = isLetterRune(a[i]), bl = isLetterRune(b[i]);
-    if (al && bl) return a[i] < b[i];
+    const bool al = isLetterRune(ra), bl = isLetterRune(rb);
+    if (al && bl) return ra < rb;
     if (al || bl) return digits ? al : bl;
     int64_t an = 0, bn = 0;
-    if (a[i] == '0' || b[i] == '0') {
-      for (size_t j = i; j-- > 0 && isDigitRune(a[j]);) {
-        if (a[j] != '0') {
+    if (ra == '0' || rb == '0') {
+      for (size_t j = i; j-- > 0 && isDigitRune(runeAt(a, j));) {
+        if (runeAt(a, j) != '0') {
           an = 1;
           bn = 1;
           break;
@@ -239,13 +249,18 @@ bool yamlKeyLess(std::string_view as, std::string_view bs) {
       }
     }
     size_t ai = i, bi = i;
-    for (; ai < a.size() && isDigitRune(a[ai]); ++ai) an = an * 10 + static_cast<int64_t>(a[ai] - '0');
-    for (; bi < b.size() && isDigitRune(b[bi]); ++bi) bn = bn * 10 + static_cast<int64_t>(b[bi] - '0');
+    for (; ai < a.size() && isDigitRune(runeAt(a, ai)); ++ai) an = an * 10 + static_cast<int64_t>(runeAt(a, ai) - '0');
+    for (; bi < b.size() && isDigitRune(runeAt(b, bi)); ++bi) bn = bn * 10 + static_cast<int64_t>(runeAt(b, bi) - '0');
     if (an != bn) return an < bn;
     if (ai != bi) return ai < bi;
-    return a[i] < b[i];
+    return ra < rb;
   }
   return a.size() < b.size();
+}
+
+bool yamlKeyLess(std::string_view as, std::string_view bs) {
+  if (isASCII(as) && isASCII(bs)) return naturalLess(as, bs);
+  return naturalLess(runesOf(as), runesOf(bs));
 }
 
 // Whether a plain scalar with this text would read back as something other than a string (null, a boolean
@@ -269,110 +284,362 @@ bool plainChangesType(std::string_view s) {
   return false;
 }
 
-void emitString(YAML::Emitter& e, std::string_view s) {
-  if (plainChangesType(s)) e << YAML::DoubleQuoted;
-  e << std::string(s);
-}
+// A carriage return alone counts as neither (the emitter this writer replaced let it through plain scalars).
+bool blankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-// A literal that reads back as a float when written plain: the YAML float pattern, finite.
-bool plainFloat(std::string_view lit) {
-  auto d = ParseFloat(lit);
-  return d && std::isfinite(*d);
-}
-
-void emitNumber(YAML::Emitter& e, std::string_view lit, bool exact) {
-  if (!exact) {
-    auto d = ParseFloat(lit);
-    e << FormatFloatG(d ? *d : 0);
-    return;
-  }
-  if (auto native = nativeNumber(lit)) {
-    if (std::holds_alternative<int64_t>(*native)) {
-      e << std::to_string(std::get<int64_t>(*native));
-    } else {
-      e << FormatFloatG(std::get<double>(*native));
+// Whether the text survives as a plain block scalar: not a null spelling, no indicator at the start, no ": "
+// or " #" inside, no trailing space, no tab, line break, byte order mark or unprintable character.
+bool plainSafe(std::string_view s) {
+  if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return false;
+  const size_t n = s.size();
+  const char c0 = s[0];
+  if (blankOrBreak(c0)) return false;
+  static constexpr std::string_view kIndicators = ",[]{}#&*!|>'\"%@`";
+  if (kIndicators.find(c0) != std::string_view::npos) return false;
+  if ((c0 == '-' || c0 == '?' || c0 == ':') && (n == 1 || blankOrBreak(s[1]))) return false;
+  if (s[n - 1] == ' ') return false;
+  for (size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x20 || c == 0x7F) {
+      return false;  // a control character (a carriage return would read back as a line break)
+    } else if (c == ':') {
+      if (i + 1 == n || blankOrBreak(s[i + 1])) return false;
+    } else if (c == ' ') {
+      if (i + 1 < n && s[i + 1] == '#') return false;
+    } else if (c == 0xC2) {
+      if (i + 1 < n) {
+        const auto d = static_cast<unsigned char>(s[i + 1]);
+        if ((d >= 0x80 && d <= 0x84) || (d >= 0x86 && d <= 0x9F)) return false;
+      }
+    } else if (c == 0xEF) {
+      if (i + 2 < n && static_cast<unsigned char>(s[i + 1]) == 0xBB && static_cast<unsigned char>(s[i + 2]) == 0xBF) {
+        return false;
+      }
     }
-    return;
   }
-  const bool integer = lit.find_first_of(".eE") == std::string_view::npos;
-  if (integer) {
-    e << YAML::SecondaryTag("int") << std::string(lit);
-  } else if (plainFloat(lit)) {
-    e << std::string(lit);
+  return true;
+}
+
+// The next code point of s from i; a malformed sequence or a code point YAML cannot carry reads as U+FFFD.
+char32_t nextCodePoint(std::string_view s, size_t& i) {
+  constexpr char32_t kReplacement = 0xFFFD;
+  const auto lead = static_cast<unsigned char>(s[i]);
+  int n = 0;
+  switch (lead >> 4) {
+    case 12:
+    case 13:
+      n = 2;
+      break;
+    case 14:
+      n = 3;
+      break;
+    case 15:
+      n = 4;
+      break;
+    default:
+      n = lead < 0x80 ? 1 : -1;
+  }
+  ++i;
+  if (n < 1) return kReplacement;
+  if (n == 1) return lead;
+  char32_t cp = lead & ~(0xFFu << (7 - n)) & 0xFF;
+  for (--n; n > 0; ++i, --n) {
+    if (i == s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+      cp = kReplacement;
+      break;
+    }
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+  }
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp & 0xFFFE) == 0xFFFE || (cp >= 0xFDD0 && cp <= 0xFDEF)) {
+    return kReplacement;
+  }
+  return cp;
+}
+
+void appendCodePoint(std::string& out, char32_t cp) {
+  if (cp <= 0x7F) {
+    out += static_cast<char>(cp);
+  } else if (cp <= 0x7FF) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp <= 0xFFFF) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    e << YAML::SecondaryTag("float") << std::string(lit);
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
 
-void emitNode(YAML::Emitter& e, const json::Node& n, bool exact) {
-  switch (n.type) {
-    case json::Type::Null:
-      e << YAML::Null;
-      break;
-    case json::Type::Bool:
-      e << n.boolean;
-      break;
-    case json::Type::Number:
-      emitNumber(e, n.raw, exact);
-      break;
-    case json::Type::String:
-      emitString(e, n.str);
-      break;
-    case json::Type::Array:
-      if (n.items.empty()) {
-        e << YAML::Flow << YAML::BeginSeq << YAML::EndSeq;
+void appendDoubleQuoted(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const char32_t cp = nextCodePoint(s, i);
+    switch (cp) {
+      case '"':
+        out += "\\\"";
         break;
-      }
-      e << YAML::BeginSeq;
-      for (const json::Node* item : n.items) emitNode(e, *item, exact);
-      e << YAML::EndSeq;
-      break;
-    case json::Type::Object: {
-      if (n.members.empty()) {
-        e << YAML::Flow << YAML::BeginMap << YAML::EndMap;
+      case '\\':
+        out += "\\\\";
         break;
-      }
-      std::vector<const json::Member*> members;
-      for (const json::Member& m : n.members) members.push_back(&m);
-      std::stable_sort(members.begin(), members.end(),
-                       [](const json::Member* a, const json::Member* b) { return yamlKeyLess(a->key, b->key); });
-      e << YAML::BeginMap;
-      for (const json::Member* m : members) {
-        e << YAML::Key;
-        emitString(e, m->key);
-        e << YAML::Value;
-        emitNode(e, *m->value, exact);
-      }
-      e << YAML::EndMap;
-      break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      default:
+        if (cp < 0x20 || (cp >= 0x80 && cp <= 0xA0) || cp == 0xFEFF) {
+          int digits = 4;
+          out += '\\';
+          if (cp < 0xFF) {
+            out += 'x';
+            digits = 2;
+          } else {
+            out += 'u';
+          }
+          for (; digits > 0; --digits) out += kHex[(cp >> (4 * (digits - 1))) & 0xF];
+        } else {
+          appendCodePoint(out, cp);
+        }
     }
   }
+  out += '"';
 }
 
-vorn::Result<std::string> yamlOf(const json::Node& n, bool exact) {
-  // The emitter writes into the stream whose buffer becomes the result: its own buffer and a copy of it
-  // would hold a large answer twice more.
+// Keys longer than this are written in the explicit "? key" form, as readers limit implicit keys.
+constexpr size_t kLongKey = 1024;
+
+class YamlWriter {
+ public:
+  YamlWriter(OutputBuffer& out, bool exact) : out_(out), exact_(exact) {}
+
+  void node(const json::Node& n, size_t indent) {
+    switch (n.type) {
+      case json::Type::Array:
+        if (!n.items.empty()) return seq(n, indent);
+        break;
+      case json::Type::Object:
+        if (!n.members.empty()) return map(n, indent);
+        break;
+      default:
+        break;
+    }
+    scalar(n);
+  }
+
+ private:
+  static bool isBlock(const json::Node& n) {
+    return (n.type == json::Type::Array && !n.items.empty()) || (n.type == json::Type::Object && !n.members.empty());
+  }
+
+  void text(std::string_view s) {
+    if (plainSafe(s)) {
+      out_.text().append(s);
+    } else {
+      appendDoubleQuoted(out_.text(), s);
+    }
+  }
+
+  void str(std::string_view s) {
+    if (plainChangesType(s)) {
+      appendDoubleQuoted(out_.text(), s);
+    } else {
+      text(s);
+    }
+  }
+
+  void number(std::string_view lit) {
+    if (!exact_) {
+      auto d = ParseFloat(lit);
+      return text(FormatFloatG(d ? *d : 0));
+    }
+    if (auto native = nativeNumber(lit)) {
+      if (std::holds_alternative<int64_t>(*native)) return text(std::to_string(std::get<int64_t>(*native)));
+      return text(FormatFloatG(std::get<double>(*native)));
+    }
+    const bool integer = lit.find_first_of(".eE") == std::string_view::npos;
+    if (integer) {
+      out_.text() += "!!int ";
+    } else if (auto d = ParseFloat(lit); !d || !std::isfinite(*d)) {
+      out_.text() += "!!float ";
+    }
+    text(lit);
+  }
+
+  void scalar(const json::Node& n) {
+    std::string& o = out_.text();
+    switch (n.type) {
+      case json::Type::Null:
+        o += "null";
+        break;
+      case json::Type::Bool:
+        o += n.boolean ? "true" : "false";
+        break;
+      case json::Type::Number:
+        number(n.raw);
+        break;
+      case json::Type::String:
+        str(n.str);
+        break;
+      case json::Type::Array:
+        o += "[]";
+        break;
+      case json::Type::Object:
+        o += "{}";
+        break;
+    }
+    out_.flushIfFull();
+  }
+
+  void newline(size_t indent) {
+    std::string& o = out_.text();
+    o += '\n';
+    o.append(indent, ' ');
+  }
+
+  // Puts the cursor after "-" or ":" where the child starts: scalars after a space, blocks on the next line.
+  void child(const json::Node& n, size_t indent) {
+    if (isBlock(n)) {
+      newline(indent + 2);
+      node(n, indent + 2);
+    } else {
+      out_.text() += ' ';
+      scalar(n);
+    }
+  }
+
+  void seq(const json::Node& n, size_t indent) {
+    bool first = true;
+    for (const json::Node* item : n.items) {
+      if (!first) newline(indent);
+      first = false;
+      out_.text() += '-';
+      if (item->type == json::Type::Object && !item->members.empty()) {
+        out_.text() += ' ';
+        map(*item, indent + 2);
+      } else {
+        child(*item, indent);
+      }
+    }
+  }
+
+  void map(const json::Node& n, size_t indent) {
+    std::vector<const json::Member*> members;
+    members.reserve(n.members.size());
+    for (const json::Member& m : n.members) members.push_back(&m);
+    std::stable_sort(members.begin(), members.end(),
+                     [](const json::Member* a, const json::Member* b) { return yamlKeyLess(a->key, b->key); });
+    bool first = true;
+    for (const json::Member* m : members) {
+      if (!first) newline(indent);
+      first = false;
+      const bool longKey = m->key.size() > kLongKey;
+      if (longKey) {
+        out_.text() += "? ";
+        str(m->key);
+        newline(indent);
+      } else {
+        str(m->key);
+      }
+      out_.text() += ':';
+      if (longKey && isBlock(*m->value)) {
+        out_.text() += ' ';
+        node(*m->value, indent + 2);
+      } else {
+        child(*m->value, indent);
+      }
+    }
+  }
+
+  OutputBuffer& out_;
+  bool exact_;
+};
+
+}  // namespace
+
+OutputBuffer::OutputBuffer(std::ostream& w) : w_(w) { buf_.reserve(kCapacity + kCapacity / 4); }
+
+OutputBuffer::~OutputBuffer() { (void)flush(); }
+
+void OutputBuffer::flushIfFull() {
+  if (buf_.size() >= kCapacity) flush();
+}
+
+vorn::Error OutputBuffer::flush() {
+  if (!buf_.empty() && ok_) {
+    w_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+    ok_ = static_cast<bool>(w_);
+  }
+  buf_.clear();
+  if (!ok_) return writeError(w_);
+  return {};
+}
+
+vorn::Error writeYAML(std::ostream& w, const json::Node& generic, bool exactNumbers) {
+  OutputBuffer out(w);
+  YamlWriter(out, exactNumbers).node(generic, 0);
+  out.text() += '\n';
+  return out.flush();
+}
+
+vorn::Error writeYAML(std::ostream& w, const su::Value& v, const su::TypeDesc& type) {
+  auto bytes = marshalJSON(v, type);
+  if (!bytes) return bytes.error();
+  auto doc = json::Document::ParseView(*bytes);
+  if (!doc) return Errorf("failed to decode marshalled response: %w", doc.error());
+  return writeYAML(w, doc->root(), true);
+}
+
+namespace {
+
+vorn::Result<std::string> yamlText(const json::Node& n, bool exact) {
   std::ostringstream text;
-  YAML::Emitter e(text);
-  e.SetNullFormat(YAML::LowerNull);
-  emitNode(e, n, exact);
-  if (!e.good()) return Fail(Errorf("failed to marshal response as YAML: %w", NewError(e.GetLastError())));
-  text << '\n';
+  if (vorn::Error err = writeYAML(text, n, exact)) return Fail(Errorf("failed to marshal response as YAML: %w", err));
   return std::move(text).str();
 }
 
 }  // namespace
 
-vorn::Result<std::string> marshalYAML(const json::Node& generic) { return yamlOf(generic, true); }
-vorn::Result<std::string> marshalYAMLDoubles(const json::Node& generic) { return yamlOf(generic, false); }
+vorn::Result<std::string> marshalYAML(const json::Node& generic) { return yamlText(generic, true); }
+vorn::Result<std::string> marshalYAMLDoubles(const json::Node& generic) { return yamlText(generic, false); }
 
 vorn::Result<std::string> marshalYAML(const su::Value& v, const su::TypeDesc& type) {
   auto doc = normalizeForOutput(v, type);
   if (!doc) return Fail(doc.error());
-  return yamlOf(doc->root(), true);
+  return yamlText(doc->root(), true);
 }
 
 // ---- TOON ----------------------------------------------------------------------------------------------------
+
+vorn::Error writeTOON(std::ostream& w, const json::Node& generic) { return WriteToon(w, generic, ToonOptions{}); }
+
+vorn::Error writeTOON(std::ostream& w, const su::Value& v, const su::TypeDesc& type) {
+  auto bytes = marshalJSON(v, type);
+  if (!bytes) return bytes.error();
+  auto doc = json::Document::ParseView(*bytes);
+  if (!doc) return Errorf("failed to decode marshalled response: %w", doc.error());
+  return WriteToon(w, doc->root(), ToonOptions{});
+}
 
 vorn::Result<std::string> encodeTOON(const json::Node& generic) { return EncodeToon(generic, ToonOptions{}); }
 

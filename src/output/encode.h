@@ -37,10 +37,39 @@ vorn::Result<std::string> marshalYAML(const json::Node& generic);
 // The YAML writer with numbers as doubles (no exact-number rule); failure "failed to marshal response as YAML: %w".
 vorn::Result<std::string> marshalYAMLDoubles(const json::Node& generic);
 
+// Appends output text in memory and hands it to the stream in large pieces, so a long answer is written as it
+// is produced without a call per token. The first failed write is kept; later text is dropped.
+class OutputBuffer {
+ public:
+  explicit OutputBuffer(std::ostream& w);
+  ~OutputBuffer();
+  OutputBuffer(const OutputBuffer&) = delete;
+  OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+  std::string& text() { return buf_; }
+  // Writes the text held once it passes the buffer's capacity.
+  void flushIfFull();
+  // Writes all text held; the error of the first failed write, if any.
+  vorn::Error flush();
+
+ private:
+  static constexpr size_t kCapacity = 64 * 1024;
+  std::ostream& w_;
+  std::string buf_;
+  bool ok_ = true;
+};
+
+// The YAML forms above written straight to w, ending with a newline; a write error is returned.
+vorn::Error writeYAML(std::ostream& w, const json::Node& generic, bool exactNumbers = true);
+vorn::Error writeYAML(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
+
 // TOON (indent 2, delimiter ",", no length marker); numbers that are not native become strings;
 // failure "failed to encode response as TOON: %w". The text ends without a newline.
 vorn::Result<std::string> encodeTOON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 vorn::Result<std::string> encodeTOON(const json::Node& generic);
+// The TOON forms above written straight to w; a write error is returned.
+vorn::Error writeTOON(std::ostream& w, const json::Node& generic);
+vorn::Error writeTOON(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 
 // Writes bytes (coloured when color is on) and one newline; a write error is returned.
 vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color);

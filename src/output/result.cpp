@@ -134,16 +134,8 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
       if (!text) return text.error();
       return printJSON(w, *text, color);
     }
-    if (format == "toon") {
-      auto text = encodeTOON(v, t);
-      if (!text) return text.error();
-      return writeText(w, *text);
-    }
-    if (format == "yaml") {
-      auto text = marshalYAML(v, t);
-      if (!text) return text.error();
-      return writeText(w, *text);
-    }
+    if (format == "toon") return writeTOON(w, v, t);
+    if (format == "yaml") return writeYAML(w, v, t);
     if (format == "table") return printTable(w, v, t);
     return prettyPrint(w, v, t, color);
   }
@@ -301,18 +293,10 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
   if (!text) return text.error();
   if (!jqExpr.empty()) return applyJqToTyped(w, *text, jqExpr, color, rawOutput);
   if (format == "json") return printGenericIndented(w, *text, color);
-  auto doc = json::Document::Parse(*text);
+  auto doc = json::Document::ParseView(*text);
   if (!doc) return doc.error();
-  if (format == "toon") {
-    auto out = encodeTOON(doc->root());
-    if (!out) return out.error();
-    return writeText(w, *out);
-  }
-  if (format == "yaml") {
-    auto out = marshalYAMLDoubles(doc->root());
-    if (!out) return out.error();
-    return writeText(w, *out);
-  }
+  if (format == "toon") return writeTOON(w, doc->root());
+  if (format == "yaml") return writeYAML(w, doc->root(), false);
   return printGenericIndented(w, *text, color);
 }
 

@@ -174,20 +174,21 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
     return printJSON(w, compact, color);
   }
   if (format == "toon") {
-    auto text = encodeTOON(event, type);
-    if (!text) return text.error();
+    // The event is encoded before its separator is written, so a failure leaves no dangling separator.
+    auto bytes = marshalJSON(event, type);
+    if (!bytes) return bytes.error();
+    auto doc = json::Document::ParseView(*bytes);
+    if (!doc) return Errorf("failed to decode marshalled response: %w", doc.error());
     if (!first) {
       if (vorn::Error err = writeText(w, "\n")) return err;
     }
-    return writeText(w, *text);
+    return writeTOON(w, doc->root());
   }
   if (format == "yaml") {
     if (!first) {
       if (vorn::Error err = writeText(w, "---\n")) return err;
     }
-    auto text = marshalYAML(event, type);
-    if (!text) return text.error();
-    return writeText(w, *text);
+    return writeYAML(w, event, type);
   }
   if (!first) {
     if (vorn::Error err = writeText(w, "\n")) return err;

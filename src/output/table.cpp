@@ -29,7 +29,7 @@ class tabWriter {
   vorn::Error Flush() {
     std::vector<std::vector<std::string>> cells;
     cells.reserve(lines_.size());
-    for (const std::string& l : lines_) {
+    for (std::string& l : lines_) {
       std::vector<std::string> row;
       size_t start = 0;
       for (size_t i = 0; i <= l.size(); ++i) {
@@ -39,23 +39,26 @@ class tabWriter {
         }
       }
       cells.push_back(std::move(row));
+      std::string().swap(l);
     }
+    lines_.clear();
     widths_.assign(cells.size(), {});
     for (size_t i = 0; i < cells.size(); ++i) widths_[i].assign(cells[i].size(), 0);
     format(cells, 0, cells.size(), 0);
-    std::string out;
+    // Rows go out as they are laid out: the widths are known by now, so nothing waits for the last row.
+    OutputBuffer out(w_);
     for (size_t i = 0; i < cells.size(); ++i) {
+      std::string& o = out.text();
       for (size_t c = 0; c < cells[i].size(); ++c) {
-        out += cells[i][c];
+        o += cells[i][c];
         if (c + 1 < cells[i].size()) {
-          out.append(widths_[i][c] - utf8::RuneCount(cells[i][c]), ' ');
+          o.append(widths_[i][c] - utf8::RuneCount(cells[i][c]), ' ');
         }
       }
-      out += '\n';
+      o += '\n';
+      out.flushIfFull();
     }
-    w_.write(out.data(), static_cast<std::streamsize>(out.size()));
-    if (!w_) return writeError(w_);
-    return {};
+    return out.flush();
   }
 
  private:

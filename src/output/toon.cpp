@@ -115,9 +115,16 @@ bool allPrimitive(const json::Node& arr) {
 
 class Encoder {
  public:
-  explicit Encoder(const ToonOptions& opts) : opts_(opts) {}
+  explicit Encoder(const ToonOptions& opts) : opts_(opts), out_(own_) {}
+  // Lines go to the buffer, which hands them to its stream as it fills.
+  Encoder(const ToonOptions& opts, OutputBuffer& sink) : opts_(opts), out_(sink.text()), sink_(&sink) {}
 
   std::string Run(const json::Node& root) {
+    Encode(root);
+    return std::move(own_);
+  }
+
+  void Encode(const json::Node& root) {
     if (root.type == json::Type::Object) {
       for (const json::Member* m : members(root)) {
         if (m->key.find('.') != std::string_view::npos) rootLiteralKeys_.insert(std::string(m->key));
@@ -128,7 +135,6 @@ class Encoder {
     } else {
       line(0, primitive(root, opts_.delimiter));
     }
-    return std::move(out_);
   }
 
  private:
@@ -141,6 +147,7 @@ class Encoder {
   }
 
   void line(int depth, std::string_view text) {
+    if (sink_ != nullptr) sink_->flushIfFull();
     if (!first_) out_ += '\n';
     first_ = false;
     out_.append(static_cast<size_t>(depth) * static_cast<size_t>(opts_.indent), ' ');
@@ -402,7 +409,9 @@ class Encoder {
   }
 
   const ToonOptions& opts_;
-  std::string out_;
+  std::string own_;
+  std::string& out_;
+  OutputBuffer* sink_ = nullptr;
   bool first_ = true;
   std::set<std::string> rootLiteralKeys_;
 };
@@ -410,5 +419,11 @@ class Encoder {
 }  // namespace
 
 std::string EncodeToon(const json::Node& root, const ToonOptions& opts) { return Encoder(opts).Run(root); }
+
+vorn::Error WriteToon(std::ostream& w, const json::Node& root, const ToonOptions& opts) {
+  OutputBuffer out(w);
+  Encoder(opts, out).Encode(root);
+  return out.flush();
+}
 
 }  // namespace vorn::output

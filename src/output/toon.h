@@ -3,8 +3,10 @@
 #pragma once
 
 #include <climits>
+#include <ostream>
 #include <string>
 
+#include "base/error.h"
 #include "json/json.h"
 
 namespace vorn::output {
@@ -22,5 +24,7 @@ struct ToonOptions {
 
 // The document's TOON text, with no trailing newline.
 std::string EncodeToon(const json::Node& root, const ToonOptions& opts = {});
+// The same text written to w as it is produced; a write error is returned.
+vorn::Error WriteToon(std::ostream& w, const json::Node& root, const ToonOptions& opts = {});
 
 }  // namespace vorn::output
