@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <mutex>
 
 #include "base/gofmt.h"
@@ -157,19 +158,49 @@ bool ValidHeaderValue(std::string_view v) { return v.find_first_of(std::string_v
 
 namespace {
 
+// Reads go straight into the result in pieces this large: big enough to keep the calls few, small enough that
+// zeroing a piece before it is filled stays in cache.
+constexpr size_t kReadAllChunk = size_t{1} << 20;
+// Without a size hint the result starts this large (the copy buffer the reads used to go through).
+constexpr size_t kReadAllInitial = 32 * 1024;
+
 class MemoryBodyImpl : public Body {
  public:
-  explicit MemoryBodyImpl(std::string bytes) : bytes_(std::move(bytes)) {}
+  explicit MemoryBodyImpl(std::string bytes) : owned_(std::move(bytes)), view_(owned_) {}
+  explicit MemoryBodyImpl(std::shared_ptr<std::string> bytes)
+      : shared_(bytes ? std::move(bytes) : std::make_shared<std::string>()), view_(*shared_) {}
+  MemoryBodyImpl(const MemoryBodyImpl&) = delete;
+  MemoryBodyImpl& operator=(const MemoryBodyImpl&) = delete;
+
   Result<size_t> Read(char* buf, size_t n) override {
-    size_t k = std::min(n, bytes_.size() - pos_);
-    if (k > 0) std::memcpy(buf, bytes_.data() + pos_, k);
+    size_t k = std::min(n, view_.size() - pos_);
+    if (k > 0) std::memcpy(buf, view_.data() + pos_, k);
     pos_ += k;
     return k;
   }
   Result<void> Close() override { return {}; }
 
+  // The unread bytes, leaving the body at its end; the string itself when nobody else can see it.
+  std::string TakeRest() {
+    std::string rest;
+    if (pos_ == 0 && !shared_) {
+      rest = std::move(owned_);
+    } else if (pos_ == 0 && shared_.use_count() == 1) {
+      rest = std::move(*shared_);
+    } else {
+      rest.assign(view_.substr(pos_));
+    }
+    owned_.clear();
+    shared_.reset();
+    view_ = {};
+    pos_ = 0;
+    return rest;
+  }
+
  private:
-  std::string bytes_;
+  std::string owned_;
+  std::shared_ptr<std::string> shared_;
+  std::string_view view_;  // into owned_ or *shared_
   size_t pos_ = 0;
 };
 
@@ -177,15 +208,46 @@ class MemoryBodyImpl : public Body {
 
 std::shared_ptr<Body> MemoryBody(std::string bytes) { return std::make_shared<MemoryBodyImpl>(std::move(bytes)); }
 
-Result<std::string> ReadAll(Body& body) {
+std::shared_ptr<Body> MemoryBody(std::shared_ptr<std::string> bytes) {
+  return std::make_shared<MemoryBodyImpl>(std::move(bytes));
+}
+
+Result<std::string> ReadAll(Body& body, int64_t sizeHint) {
+  if (auto* memory = dynamic_cast<MemoryBodyImpl*>(&body)) return memory->TakeRest();
   std::string out;
-  char buf[32 * 1024];
-  for (;;) {
-    auto n = body.Read(buf, sizeof buf);
-    if (!n) return Fail(n.error());
-    if (*n == 0) return out;
-    out.append(buf, *n);
+  size_t reserve = sizeHint < 0 ? kReadAllInitial : static_cast<size_t>(std::min(sizeHint, kMaxReadAllReserve));
+  try {
+    out.reserve(reserve);
+  } catch (const std::bad_alloc&) {
+    // The hint is only a hint: the body can still be read growing as it comes.
   }
+  // The result is zeroed a piece at a time ahead of the reads (a string cannot grow uninitialised), each byte once;
+  // len counts the bytes actually read.
+  size_t len = 0;
+  for (;;) {
+    if (len == out.size()) {
+      if (out.size() == out.capacity()) {
+        // A full result may be exactly the size foretold: look for the end in a small buffer before growing it.
+        char probe[4096];
+        auto n = body.Read(probe, sizeof probe);
+        if (!n) return Fail(n.error());
+        if (*n == 0) break;
+        out.append(probe, std::min(*n, sizeof probe));
+        len = out.size();
+        continue;
+      }
+      out.resize(std::min(out.capacity(), len + kReadAllChunk));
+    }
+    size_t room = out.size() - len;
+    auto n = body.Read(out.data() + len, room);
+    if (!n) return Fail(n.error());
+    if (*n == 0) break;
+    len += std::min(*n, room);
+  }
+  out.resize(len);
+  // A hint far above the truth must not keep its reservation alive with the result.
+  if (out.capacity() - out.size() > std::max(out.size(), kReadAllInitial)) out.shrink_to_fit();
+  return out;
 }
 
 }  // namespace vorn::http

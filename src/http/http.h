@@ -86,8 +86,19 @@ using Body = vorn::ByteStream;
 
 // A body over bytes in memory, readable from the start; closing does nothing.
 std::shared_ptr<Body> MemoryBody(std::string bytes);
-// Reads a body to its end; "" for none.
-Result<std::string> ReadAll(Body& body);
+// The same over bytes others may hold too, so that one buffer serves both; the bytes must not change while the body
+// is alive. Once the body is their only holder, ReadAll may take the string over instead of copying it.
+std::shared_ptr<Body> MemoryBody(std::shared_ptr<std::string> bytes);
+
+// The most ReadAll reserves up front on the word of a size hint (a Content-Length); a larger body still reads whole,
+// growing as it arrives.
+inline constexpr int64_t kMaxReadAllReserve = int64_t{1} << 30;
+
+// Reads a body to its end; "" for none. sizeHint, when not negative, is the size the body is expected to have (a
+// response's contentLength): the result is reserved from it, bounded by kMaxReadAllReserve, and a wrong hint only
+// costs a reallocation. A memory body read from its start hands its string over instead of copying it; it is then
+// at its end, as after any full read.
+Result<std::string> ReadAll(Body& body, int64_t sizeHint = -1);
 
 // ---- Requests and responses ---------------------------------------------------------------
 

@@ -48,11 +48,13 @@ struct ParseOptions {
 };
 
 // A parsed document. The input is copied into the document unless ParseView is used, in which
-// case the caller keeps the input alive as long as the document.
+// case the caller keeps the input alive as long as the document, or ParseOwned, which takes the
+// caller's string over without copying it (the string is consumed also when parsing fails).
 class Document {
  public:
   static Result<Document> Parse(std::string_view input, ParseOptions opts = {});
   static Result<Document> ParseView(std::string_view input, ParseOptions opts = {});
+  static Result<Document> ParseOwned(std::string&& input, ParseOptions opts = {});
 
   Document(Document&&) noexcept;
   Document& operator=(Document&&) noexcept;

@@ -659,6 +659,15 @@ Result<Document> Document::Parse(std::string_view input, ParseOptions opts) {
   return Document(std::move(impl));
 }
 
+Result<Document> Document::ParseOwned(std::string&& input, ParseOptions opts) {
+  auto impl = std::make_unique<Impl>(input.size());
+  impl->owned = std::move(input);
+  Parser<true> parser(impl->owned, opts.maxDepth, &impl->arena);
+  if (!parser.Run()) return Fail(NewError(parser.fault().Message()));
+  impl->root = parser.root();
+  return Document(std::move(impl));
+}
+
 Result<Document> Document::ParseView(std::string_view input, ParseOptions opts) {
   auto impl = std::make_unique<Impl>(input.size());
   Parser<true> parser(input, opts.maxDepth, &impl->arena);

@@ -33,7 +33,7 @@ vorn::Result<std::string> marshalJSON(const su::Value& v, const su::TypeDesc& ty
 vorn::Result<json::Document> normalizeForOutput(const su::Value& v, const su::TypeDesc& type) {
   auto bytes = marshalJSON(v, type);
   if (!bytes) return Fail(bytes.error());
-  auto doc = json::Document::Parse(*bytes);
+  auto doc = json::Document::ParseOwned(std::move(*bytes));
   if (!doc) return Fail(Errorf("failed to decode marshalled response: %w", doc.error()));
   return doc;
 }

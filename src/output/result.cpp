@@ -217,7 +217,7 @@ http::Header extractResponseHeaders(const sdk::utils::OperationResponse& respons
 
 vorn::Result<std::string> tryReadRawBody(const std::shared_ptr<http::Response>& res) {
   if (!res || !res->body) return std::string();
-  auto bytes = http::ReadAll(*res->body);
+  auto bytes = http::ReadAll(*res->body, res->contentLength);
   (void)res->body->Close();
   if (!bytes) return Fail(Errorf("reading response body: %w", bytes.error()));
   return std::move(*bytes);

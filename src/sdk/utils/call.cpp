@@ -54,11 +54,12 @@ const ResolvedField& FieldOf(const TypeDesc& recordType, std::string_view name) 
 }
 
 Result<void> DecodeJSONField(http::Response& res, Value& record, const TypeDesc& recordType, std::string_view field) {
-  Result<std::string> body = ConsumeRawBody(res);
+  // One buffer serves the decoder and the body put back for the output layer.
+  Result<std::shared_ptr<const std::string>> body = ConsumeSharedRawBody(res);
   if (!body) return Fail(body.error());
   const ResolvedField& f = FieldOf(recordType, field);
   Value v;
-  if (Result<void> r = UnmarshalJsonFromBytes(*body, v, *f.type); !r) return r;
+  if (Result<void> r = UnmarshalJsonFromBytes(**body, v, *f.type); !r) return r;
   record.field(field) = std::move(v);
   return {};
 }

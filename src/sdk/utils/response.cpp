@@ -13,11 +13,26 @@ Result<std::string> ConsumeRawBody(http::Response& res) {
     res.body = http::MemoryBody("");
     return std::string();
   }
-  Result<std::string> bytes = http::ReadAll(*res.body);
+  Result<std::string> bytes = http::ReadAll(*res.body, res.contentLength);
   (void)res.body->Close();
   if (!bytes) return Fail(Errorf("error reading response body: %w", bytes.error()));
+  // The caller owns what it gets (it may move it into an error or a value), so the body gets its own copy.
   res.body = http::MemoryBody(*bytes);
   return bytes;
+}
+
+Result<std::shared_ptr<const std::string>> ConsumeSharedRawBody(http::Response& res) {
+  if (!res.body) {
+    auto empty = std::make_shared<std::string>();
+    res.body = http::MemoryBody(empty);
+    return std::shared_ptr<const std::string>(std::move(empty));
+  }
+  Result<std::string> bytes = http::ReadAll(*res.body, res.contentLength);
+  (void)res.body->Close();
+  if (!bytes) return Fail(Errorf("error reading response body: %w", bytes.error()));
+  auto shared = std::make_shared<std::string>(std::move(*bytes));
+  res.body = http::MemoryBody(shared);
+  return std::shared_ptr<const std::string>(std::move(shared));
 }
 
 void DrainBody(http::Response& res) {

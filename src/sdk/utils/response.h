@@ -30,6 +30,9 @@ struct HTTPMetadata {
 // in-memory one over the same bytes, so whoever keeps the response can still read it; a read
 // failure gives "error reading response body: %w" and leaves the body as it was.
 Result<std::string> ConsumeRawBody(http::Response& res);
+// The same, with one buffer for the bytes returned and the body put back instead of two: for callers that only
+// look at the bytes (decoding), so that a large answer is held once. Never null on success.
+Result<std::shared_ptr<const std::string>> ConsumeSharedRawBody(http::Response& res);
 
 // Reads the body to its end ignoring errors, closes it, and leaves an empty body in its place.
 void DrainBody(http::Response& res);

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "support/fake_body.h"
+
 namespace vorn::http {
 namespace {
 
@@ -136,6 +138,85 @@ TEST(BodyTest, MemoryBodyReadsInPiecesToTheEnd) {
   EXPECT_TRUE(body->Close());
   EXPECT_EQ(*ReadAll(*MemoryBody("")), "");
   EXPECT_EQ(*ReadAll(*MemoryBody(std::string(100000, 'x'))), std::string(100000, 'x'));
+}
+
+TEST(BodyTest, ReadAllReservesFromTheHintWithinBounds) {
+  struct Case {
+    const char* name;
+    size_t size;
+    size_t chunk;
+    int64_t hint;
+    bool exactCapacity;  // an exact hint is reserved once and never grown
+  };
+  const Case kCases[] = {
+      {"no hint", 300000, 7000, -1, false},
+      {"exact hint", 300000, 7000, 300000, true},
+      {"exact hint, one read", 300000, SIZE_MAX, 300000, true},
+      {"hint too small", 300000, 7000, 10, false},
+      {"hint of zero", 5000, 1000, 0, false},
+      {"empty body with a hint", 0, SIZE_MAX, 100, false},
+      {"hint above the bound", 5000, SIZE_MAX, kMaxReadAllReserve + 1, false},
+      {"absurd hint", 5000, SIZE_MAX, INT64_MAX, false},
+  };
+  for (const Case& c : kCases) {
+    std::string data(c.size, '\0');
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 26);
+    testing::FakeBody body(data, c.chunk);
+    auto got = ReadAll(body, c.hint);
+    ASSERT_TRUE(got) << c.name;
+    EXPECT_EQ(*got, data) << c.name;
+    if (c.exactCapacity) {
+      EXPECT_EQ(got->capacity(), c.size) << c.name;
+    }
+    // A hint far above the truth leaves no large reservation behind.
+    EXPECT_LE(got->capacity(), std::max<size_t>(2 * c.size, 2 << 20)) << c.name;
+  }
+  testing::FakeBody failing("partial", 3, true);
+  auto failed = ReadAll(failing, 7);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().Text(), "connection reset");
+}
+
+TEST(BodyTest, MemoryBodyHandsItsStringOverOnce) {
+  std::string big(100000, 'x');
+  const char* buffer = big.data();
+  auto body = MemoryBody(std::move(big));
+  auto first = ReadAll(*body);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->data(), buffer);  // taken over, not copied
+  EXPECT_EQ(*first, std::string(100000, 'x'));
+  // Afterwards the body is at its end, as after any full read.
+  EXPECT_EQ(*ReadAll(*body), "");
+  char c;
+  EXPECT_EQ(*body->Read(&c, 1), 0u);
+
+  auto started = MemoryBody("hello world");
+  char buf[6];
+  ASSERT_EQ(*started->Read(buf, sizeof buf), 6u);
+  EXPECT_EQ(*ReadAll(*started), "world");
+  EXPECT_EQ(*ReadAll(*started), "");
+}
+
+TEST(BodyTest, SharedMemoryBodyLeavesTheBytesToTheirOtherHolders) {
+  auto bytes = std::make_shared<std::string>(100000, 'y');
+  auto body = MemoryBody(bytes);
+  auto got = ReadAll(*body);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, *bytes);
+  EXPECT_NE(got->data(), bytes->data());
+  EXPECT_EQ(*bytes, std::string(100000, 'y'));
+  EXPECT_EQ(*ReadAll(*body), "");
+
+  // Once the body is the only holder, its bytes are taken over.
+  auto alone = std::make_shared<std::string>(100000, 'z');
+  const char* buffer = alone->data();
+  auto sole = MemoryBody(std::move(alone));
+  auto taken = ReadAll(*sole);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->data(), buffer);
+  EXPECT_EQ(*taken, std::string(100000, 'z'));
+  EXPECT_EQ(*ReadAll(*sole), "");
+  EXPECT_EQ(*ReadAll(*MemoryBody(std::shared_ptr<std::string>())), "");
 }
 
 }  // namespace

@@ -340,6 +340,29 @@ TEST(ReaderTest, ParseOwnsACopyOfTheInput) {
   EXPECT_TRUE(doc->root().IsNull());  // a moved-from document reads as null
 }
 
+TEST(ReaderTest, ParseOwnedTakesTheStringOverWithoutACopy) {
+  // Long enough to live on the heap, so that taking it over keeps its buffer.
+  std::string input = R"({"k":"v","pad":")" + std::string(4096, 'p') + R"("})";
+  const std::string want = input;
+  const char* buffer = input.data();
+  auto doc = Document::ParseOwned(std::move(input));
+  ASSERT_TRUE(doc);
+  input.assign("overwritten");
+  EXPECT_EQ(doc->root().raw.data(), buffer);
+  EXPECT_EQ(doc->root().raw, want);
+  EXPECT_EQ(doc->root().Find("k")->str, "v");
+  Document moved = std::move(*doc);
+  EXPECT_EQ(moved.root().Find("pad")->str.size(), 4096u);
+
+  for (std::string_view bad : {"", "[1,", R"({"a" 1})"}) {
+    auto owned = Document::ParseOwned(std::string(bad));
+    auto copied = Document::Parse(bad);
+    ASSERT_FALSE(owned) << bad;
+    ASSERT_FALSE(copied) << bad;
+    EXPECT_EQ(owned.error().Text(), copied.error().Text()) << bad;
+  }
+}
+
 TEST(ReaderTest, TypeNames) {
   struct Case {
     Type type;

@@ -44,6 +44,60 @@ TEST(ConsumeRawBody, ReadsClosesAndLeavesARereadableBody) {
   }
 }
 
+TEST(ConsumeSharedRawBody, ReturnsAndPutsBackOneBuffer) {
+  struct Case {
+    const char* name;
+    std::string data;
+    bool fails;
+    int64_t contentLength;
+  };
+  const Case kCases[] = {
+      {"whole body", std::string(200000, 'b'), false, 200000},
+      {"unknown length", std::string(200000, 'b'), false, -1},
+      {"empty body", "", false, 0},
+      {"read failure", "partial", true, 7},
+  };
+  for (const Case& c : kCases) {
+    http::Response res;
+    res.contentLength = c.contentLength;
+    auto body = std::make_shared<testing::FakeBody>(c.data, 4096, c.fails);
+    res.body = body;
+    Result<std::shared_ptr<const std::string>> got = ConsumeSharedRawBody(res);
+    EXPECT_EQ(body->closes, 1) << c.name;
+    if (c.fails) {
+      ASSERT_FALSE(got) << c.name;
+      EXPECT_EQ(got.error().Text(), "error reading response body: connection reset");
+      EXPECT_EQ(res.body, body) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(got && *got) << c.name;
+    EXPECT_EQ(**got, c.data) << c.name;
+    // While the bytes are held the body reads a copy and leaves them intact; the body reads once, as before.
+    EXPECT_EQ(*http::ReadAll(*res.body), c.data) << c.name;
+    EXPECT_EQ(**got, c.data) << c.name;
+    EXPECT_EQ(*http::ReadAll(*res.body), "") << c.name;
+  }
+
+  // Once the caller lets go, reading the body again takes the one buffer over.
+  http::Response res;
+  res.body = std::make_shared<testing::FakeBody>(std::string(200000, 'c'), 4096);
+  res.contentLength = 200000;
+  auto got = ConsumeSharedRawBody(res);
+  ASSERT_TRUE(got);
+  const char* buffer = (*got)->data();
+  got = std::shared_ptr<const std::string>();
+  auto again = http::ReadAll(*res.body);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->data(), buffer);
+  EXPECT_EQ(*again, std::string(200000, 'c'));
+
+  http::Response none;
+  auto empty = ConsumeSharedRawBody(none);
+  ASSERT_TRUE(empty && *empty);
+  EXPECT_EQ(**empty, "");
+  EXPECT_EQ(*http::ReadAll(*none.body), "");
+}
+
 TEST(DrainBody, IgnoresErrorsAndLeavesAnEmptyBody) {
   for (bool fails : {false, true}) {
     http::Response res;
