@@ -68,11 +68,15 @@ vorn::Error writeError(std::ostream& w) {
 
 namespace {
 
+// depth < 0 writes compact JSON; otherwise two-space indentation from that depth.
 vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doubles, int depth) {
+  const bool pretty = depth >= 0;
   auto newline = [&](int d) {
+    if (!pretty) return;
     out += '\n';
     out.append(static_cast<size_t>(d) * 2, ' ');
   };
+  const int inner = pretty ? depth + 1 : -1;
   switch (n.type) {
     case json::Type::Null:
       out += "null";
@@ -103,7 +107,7 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
         if (!first) out += ',';
         first = false;
         newline(depth + 1);
-        if (auto ok = appendSorted(out, *item, doubles, depth + 1); !ok) return ok;
+        if (auto ok = appendSorted(out, *item, doubles, inner); !ok) return ok;
       }
       newline(depth);
       out += ']';
@@ -121,8 +125,8 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
         first = false;
         newline(depth + 1);
         json::AppendString(out, m->key);
-        out += ": ";
-        if (auto ok = appendSorted(out, *m->value, doubles, depth + 1); !ok) return ok;
+        out += pretty ? ": " : ":";
+        if (auto ok = appendSorted(out, *m->value, doubles, inner); !ok) return ok;
       }
       newline(depth);
       out += '}';
@@ -138,6 +142,13 @@ vorn::Result<std::string> indentSorted(const json::Node& generic, bool doubleNum
   std::string out;
   out.reserve(generic.raw.size() * 2);
   if (auto ok = appendSorted(out, generic, doubleNumbers, 0); !ok) return Fail(ok.error());
+  return out;
+}
+
+vorn::Result<std::string> compactSorted(const json::Node& generic, bool doubleNumbers) {
+  std::string out;
+  out.reserve(generic.raw.size());
+  if (auto ok = appendSorted(out, generic, doubleNumbers, -1); !ok) return Fail(ok.error());
   return out;
 }
 

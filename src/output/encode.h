@@ -80,6 +80,8 @@ std::string ColorizeJSON(std::string_view bytes);
 // With doubleNumbers, numbers are read as doubles and written in their JSON form (1.0 becomes 1), as a generic
 // value decoded with double numbers would be.
 vorn::Result<std::string> indentSorted(const json::Node& generic, bool doubleNumbers = false);
+// The same, compact.
+vorn::Result<std::string> compactSorted(const json::Node& generic, bool doubleNumbers = false);
 // Members of an object in ascending byte order of their names.
 std::vector<const json::Member*> sortedMembers(const json::Node& object);
 

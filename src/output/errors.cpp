@@ -53,53 +53,6 @@ bool groupMadeRunnable(const cmdline::Command& cmd) {
 
 bool isCredentialStatus(int status) { return status == 401 || status == 403; }
 
-// A generic JSON value written again with every number passed through a double, as a decoder into native
-// values sees it. A number out of the double range fails.
-vorn::Result<void> appendThroughDoubles(std::string& out, const json::Node& n) {
-  switch (n.type) {
-    case json::Type::Null:
-      out += "null";
-      return {};
-    case json::Type::Bool:
-      out += n.boolean ? "true" : "false";
-      return {};
-    case json::Type::Number: {
-      std::string literal(n.raw);
-      return json::AppendDouble(out, std::strtod(literal.c_str(), nullptr));
-    }
-    case json::Type::String:
-      json::AppendString(out, n.str);
-      return {};
-    case json::Type::Array: {
-      out += '[';
-      for (size_t i = 0; i < n.items.size(); ++i) {
-        if (i > 0) out += ',';
-        if (auto r = appendThroughDoubles(out, *n.items[i]); !r) return r;
-      }
-      out += ']';
-      return {};
-    }
-    case json::Type::Object: {
-      out += '{';
-      for (size_t i = 0; i < n.members.size(); ++i) {
-        if (i > 0) out += ',';
-        json::AppendString(out, n.members[i].key);
-        out += ':';
-        if (auto r = appendThroughDoubles(out, *n.members[i].value); !r) return r;
-      }
-      out += '}';
-      return {};
-    }
-  }
-  return {};
-}
-
-vorn::Result<std::string> throughDoubles(const json::Node& n) {
-  std::string out;
-  if (auto r = appendThroughDoubles(out, n); !r) return Fail(r.error());
-  return out;
-}
-
 // The object indented by two spaces, members sorted at every level, strings HTML-escaped.
 vorn::Result<std::string> encodeObject(const errorObject& obj) {
   auto compact = json::WriteObject(std::vector<std::pair<std::string, std::string>>(obj.begin(), obj.end()));
@@ -250,7 +203,7 @@ void renderUnclassifiedStructuredAPIError(cmdline::Command& cmd, const vorn::Err
   std::optional<std::string> decoded;  // the body with its numbers through doubles
   if (isValidJSON(raw)) {
     if (auto doc = json::Document::Parse(raw)) {
-      if (auto d = throughDoubles(doc->root())) decoded = std::move(*d);
+      if (auto d = compactSorted(doc->root(), /*doubleNumbers=*/true)) decoded = std::move(*d);
     }
   }
   std::optional<json::Document> decodedDoc;
@@ -301,11 +254,7 @@ std::string formatErrorBody(std::string_view text) {
   if (!isValidJSON(text)) return std::string(text);
   auto doc = json::Document::Parse(text);
   if (!doc) return std::string(text);
-  auto decoded = throughDoubles(doc->root());
-  if (!decoded) return std::string(text);
-  auto again = json::Document::Parse(*decoded);
-  if (!again) return std::string(text);
-  auto indented = indentSorted(again->root());
+  auto indented = indentSorted(doc->root(), /*doubleNumbers=*/true);
   return indented ? *indented : std::string(text);
 }
 

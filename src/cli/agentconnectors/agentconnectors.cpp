@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "cli/agents/rows.h"
 #include "cli/group.h"
 #include "flagutil/meta.h"
 #include "sdk/models/operations/agentconnectors.h"
@@ -14,9 +15,10 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
+using agents::kBearerAuth;
+using agents::kLimitRow;
+using agents::kOrderRow;
 
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
-constexpr std::string_view kBearerAuth[] = {"BearerAuth"sv};
 constexpr std::string_view kAliases[] = {"ac"sv};
 constexpr std::string_view kSetupAliases[] = {"swaaw"sv};
 
@@ -29,26 +31,8 @@ constexpr FlagMeta kIDRow = {.FlagName = "id"sv,
 
 constexpr FlagMeta kListAgentConnectorsFlags[] = {
     kIDRow,
-    {.FlagName = "limit"sv,
-     .Shorthand = "l"sv,
-     .FieldPath = "Limit"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
-     .HasDefault = true,
-     .HasMinimum = true,
-     .Minimum = 1,
-     .HasMaximum = true,
-     .Maximum = 100,
-     .Description = "integer value"sv,
-     .DefaultInt = 20},
-    {.FlagName = "order"sv,
-     .FieldPath = "Order"sv,
-     .Kind = flagutil::FlagKindEnum,
-     .Optional = true,
-     .HasDefault = true,
-     .EnumValues = kOrderValues,
-     .Description = "options: asc, desc"sv,
-     .DefaultStr = "desc"sv},
+    kLimitRow,
+    kOrderRow,
 };
 
 // The expanded fields of the two create forms. Their record-typed rows keep the string kind they are

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "cli/agents/rows.h"
 #include "cli/group.h"
 #include "flagutil/meta.h"
 #include "sdk/models/operations/agents.h"
@@ -15,45 +16,10 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr std::string_view kOnBehalfOfHelp = "Optional external end-user identifier forwarded by the API gateway."sv;
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
-constexpr std::string_view kBearerAuth[] = {"BearerAuth"sv};
-
-constexpr FlagMeta kOnBehalfOfRow = {.FlagName = "x-on-behalf-of"sv,
-                                     .Shorthand = "x"sv,
-                                     .FieldPath = "XOnBehalfOf"sv,
-                                     .Kind = flagutil::FlagKindString,
-                                     .Optional = true,
-                                     .Description = kOnBehalfOfHelp};
-constexpr FlagMeta kAgentIDRow = {.FlagName = "agent-id"sv,
-                                  .Shorthand = "a"sv,
-                                  .FieldPath = "AgentID"sv,
-                                  .Kind = flagutil::FlagKindString,
-                                  .Required = true,
-                                  .Description = "[required]"sv};
-
 constexpr FlagMeta kListAgentsFlags[] = {
     kOnBehalfOfRow,
-    {.FlagName = "limit"sv,
-     .Shorthand = "l"sv,
-     .FieldPath = "Limit"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
-     .HasDefault = true,
-     .HasMinimum = true,
-     .Minimum = 1,
-     .HasMaximum = true,
-     .Maximum = 100,
-     .Description = "integer value"sv,
-     .DefaultInt = 20},
-    {.FlagName = "order"sv,
-     .FieldPath = "Order"sv,
-     .Kind = flagutil::FlagKindEnum,
-     .Optional = true,
-     .HasDefault = true,
-     .EnumValues = kOrderValues,
-     .Description = "options: asc, desc"sv,
-     .DefaultStr = "desc"sv},
+    kLimitRow,
+    kOrderRow,
 };
 
 // The body rows that create and update share; name, model and parallel_tool_calls differ between the two.

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "cli/agents/rows.h"
 #include "cli/group.h"
 #include "flagutil/meta.h"
 #include "sdk/models/operations/agentversions.h"
@@ -14,48 +15,19 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
+using agents::kAgentIDRow;
+using agents::kBearerAuth;
+using agents::kLimitRow;
+using agents::kOnBehalfOfRow;
+using agents::kOrderRow;
 
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
-constexpr std::string_view kBearerAuth[] = {"BearerAuth"sv};
 constexpr std::string_view kAliases[] = {"av"sv};
-
-constexpr FlagMeta kAgentIDRow = {.FlagName = "agent-id"sv,
-                                  .Shorthand = "a"sv,
-                                  .FieldPath = "AgentID"sv,
-                                  .Kind = flagutil::FlagKindString,
-                                  .Required = true,
-                                  .Description = "[required]"sv};
-constexpr FlagMeta kOnBehalfOfRow = {
-    .FlagName = "x-on-behalf-of"sv,
-    .Shorthand = "x"sv,
-    .FieldPath = "XOnBehalfOf"sv,
-    .Kind = flagutil::FlagKindString,
-    .Optional = true,
-    .Description = "Optional external end-user identifier forwarded by the API gateway."sv};
 
 constexpr FlagMeta kListAgentVersionsFlags[] = {
     kAgentIDRow,
     kOnBehalfOfRow,
-    {.FlagName = "limit"sv,
-     .Shorthand = "l"sv,
-     .FieldPath = "Limit"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
-     .HasDefault = true,
-     .HasMinimum = true,
-     .Minimum = 1,
-     .HasMaximum = true,
-     .Maximum = 100,
-     .Description = "integer value"sv,
-     .DefaultInt = 20},
-    {.FlagName = "order"sv,
-     .FieldPath = "Order"sv,
-     .Kind = flagutil::FlagKindEnum,
-     .Optional = true,
-     .HasDefault = true,
-     .EnumValues = kOrderValues,
-     .Description = "options: asc, desc"sv,
-     .DefaultStr = "desc"sv},
+    kLimitRow,
+    kOrderRow,
 };
 
 // get and rollback share one request shape.
