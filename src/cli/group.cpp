@@ -2,6 +2,7 @@
 // from flags and body, make the client, call, and render the answer or the failure.
 #include "cli/group.h"
 
+#include "base/gofmt.h"
 #include "cli/cli.h"
 #include "client/client.h"
 #include "flagutil/build.h"
@@ -70,9 +71,19 @@ Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {
   cmd->SetAnnotation("mintforge_cli_group", "true");
   cmd->SetArgsCheck(cmdline::NoArgs);
   cmd->SetRunE(GroupRun);
+  // The commands are built when something first asks for them: a run builds only the group it names.
+  cmd->SetLazyCommands([&group](cmdline::Command& self) -> Error {
+    if (Error err = BuildGroupCommands(self, group)) return Errorf("init %s: %w", group.Name, err);
+    return {};
+  });
+  parent.AddCommand(std::move(cmd));
+  return {};
+}
+
+Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group) {
   for (const CommandDesc& desc : group.Commands) {
     auto added = flagutil::AddOperationCommand(
-        *cmd, desc.Row, [&desc](cmdline::Command& self, const cmdline::Args&) { return RunOperation(self, desc); });
+        cmd, desc.Row, [&desc](cmdline::Command& self, const cmdline::Args&) { return RunOperation(self, desc); });
     if (!added) return added.error();
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();
@@ -84,7 +95,6 @@ Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {
       }
     }
   }
-  parent.AddCommand(std::move(cmd));
   return {};
 }
 

@@ -35,9 +35,11 @@ struct GroupDesc {
   std::span<const CommandDesc> Commands;  // in registration order
 };
 
-// The group command with its commands, attached to parent; the first command that fails to build is
-// returned unchanged and the group is then not attached.
+// The group command, attached to parent; its commands are built (BuildGroupCommands) when the tree is first
+// asked for them, and a failure then is the tree's build error ("init NAME: ...").
 Error InitGroup(cmdline::Command& parent, const GroupDesc& group);
+// Adds the group's commands to cmd; the first command that fails to build is returned unchanged.
+Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group);
 
 // The run function every operation command shares.
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc);

@@ -143,10 +143,15 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   root->InitDefaultCompletionCmd();
 
   // Each interceptor wraps what the previous one installed: error handling ends outermost, the usage check
-  // next, prompting innermost.
-  interactive::Intercept(*root);
-  usage::Intercept(*root);
-  output::InstallErrorHandling(*root);
+  // next, prompting innermost. A group's commands are built when the group is first named; they get the
+  // same wrapping then.
+  const auto intercept = [](cmdline::Command& cmd) {
+    interactive::Intercept(cmd);
+    usage::Intercept(cmd);
+    output::InstallErrorHandling(cmd);
+  };
+  intercept(*root);
+  root->AddBuildHook(intercept);
   return root;
 }
 

@@ -170,6 +170,9 @@ struct Command::Rare {
   std::shared_ptr<const UsageTemplate> usageTemplate;
   std::vector<std::string> suggestFor;
   std::vector<std::pair<const Flag*, FlagCompletionFunc>> flagCompletions;
+  BuildFunc lazyCommands;
+  std::vector<std::function<void(Command&)>> buildHooks;  // the root's
+  Error buildError;                                       // the root's
 };
 
 struct Command::FlagGroups {
@@ -319,8 +322,49 @@ void Command::SortChildren() const {
 }
 
 const std::vector<Command*>& Command::Commands() const {
+  if (lazyPending_) BuildPending();
+  return BuiltCommands();
+}
+
+const std::vector<Command*>& Command::BuiltCommands() const {
   if (!sortedValid_) SortChildren();
   return sorted_;
+}
+
+void Command::SetLazyCommands(BuildFunc build) {
+  MutableRare().lazyCommands = std::move(build);
+  lazyPending_ = static_cast<bool>(rare_->lazyCommands);
+}
+
+void Command::BuildPending() const {
+  // Building changes the tree, not what the command means: a const lookup may trigger it.
+  auto* self = const_cast<Command*>(this);
+  lazyPending_ = false;
+  BuildFunc build = std::move(self->rare_->lazyCommands);
+  self->rare_->lazyCommands = nullptr;
+  const size_t before = children_.size();
+  Error err = build(*self);
+  Command* root = self->Root();
+  if (err && (!root->rare_ || !root->rare_->buildError)) root->MutableRare().buildError = err;
+  if (!root->rare_ || root->rare_->buildHooks.empty()) return;
+  // A hook may add children of its own to the new commands; it never adds siblings here.
+  std::vector<Command*> added;
+  for (size_t i = before; i < children_.size(); ++i) added.push_back(children_[i].get());
+  const auto hooks = root->rare_->buildHooks;
+  for (Command* child : added) {
+    for (const auto& hook : hooks) hook(*child);
+  }
+}
+
+void Command::AddBuildHook(std::function<void(Command&)> hook) { MutableRare().buildHooks.push_back(std::move(hook)); }
+
+Error Command::BuildError() const {
+  const Command* root = Root();
+  return root->rare_ ? root->rare_->buildError : Error();
+}
+
+void Command::BuildAll() {
+  for (Command* c : Commands()) c->BuildAll();
 }
 
 bool Command::IsAvailableCommand() const {
@@ -336,6 +380,7 @@ bool Command::HasAvailableSubCommands() const {
 
 bool Command::IsAdditionalHelpTopicCommand() const {
   if (Runnable() || !deprecated_.empty() || hidden_) return false;
+  if (lazyPending_) BuildPending();
   for (const auto& c : children_) {
     if (!c->IsAdditionalHelpTopicCommand()) return false;
   }
@@ -343,6 +388,7 @@ bool Command::IsAdditionalHelpTopicCommand() const {
 }
 
 bool Command::HasHelpSubCommands() const {
+  if (lazyPending_) BuildPending();
   return std::any_of(children_.begin(), children_.end(),
                      [](const auto& c) { return c->IsAdditionalHelpTopicCommand(); });
 }
@@ -658,6 +704,8 @@ Executed Command::ExecuteC() {
   if (!args.empty() && (args[0] == "__complete" || args[0] == "__completeNoDesc")) AddCompleteCmd();
 
   Found found = traverseChildren_ ? Traverse(args) : Find(args);
+  // A command that could not be built must not run half-built.
+  if (!found.error) found.error = BuildError();
   if (found.error) {
     Command* c = found.command ? found.command : this;
     if (!c->silenceErrors_) {

@@ -142,7 +142,7 @@ class Command {
   const Command* Root() const;
   // The children sorted by name (stable). Command sorting can be switched off on the root's tree.
   const std::vector<Command*>& Commands() const;
-  bool HasSubCommands() const { return !children_.empty(); }
+  bool HasSubCommands() const { return !children_.empty() || lazyPending_; }
   // Hidden, deprecated and the help command are not available; a command is available when it can run or
   // has available children.
   bool IsAvailableCommand() const;
@@ -159,6 +159,23 @@ class Command {
   void SetDisableSuggestions(bool disable) { disableSuggestions_ = disable; }
   bool DisableSuggestions() const { return disableSuggestions_; }
   static void SetCommandSorting(bool sort);
+
+  // ---- children built on first use ----
+  // A builder that adds this command's children the first time anything asks for them (lookup, listing,
+  // help, completion, a walk of the tree); until then HasSubCommands is true and nothing else is spent.
+  // A builder's failure is kept on the root (BuildError); the children it did add stay.
+  using BuildFunc = std::function<Error(Command&)>;
+  void SetLazyCommands(BuildFunc build);
+  // The children built so far, in the order of Commands(), without running a pending builder.
+  const std::vector<Command*>& BuiltCommands() const;
+  // On the root: called for each child a builder adds, once the builder has returned, in order of
+  // registration. Code that prepares every command of the tree walks BuiltCommands() and registers itself
+  // here for the rest.
+  void AddBuildHook(std::function<void(Command&)> hook);
+  // The first error a builder of this tree returned.
+  Error BuildError() const;
+  // Runs every pending builder of the tree below this command.
+  void BuildAll();
 
   // ---- flags ----
   // Every flag that applies: local, own persistent and (after MergePersistentFlags) inherited ones.
@@ -308,6 +325,7 @@ class Command {
   Error ExecuteOne(const Args& args);
   void AddCompleteCmd();
   void SortChildren() const;
+  void BuildPending() const;
 
   std::string use_, short_, long_, example_, deprecated_;
   std::vector<std::string> aliases_;
@@ -318,6 +336,7 @@ class Command {
   std::vector<std::unique_ptr<Command>> children_;
   mutable std::vector<Command*> sorted_;
   mutable bool sortedValid_ = true;
+  mutable bool lazyPending_ = false;
   Command* helpCommand_ = nullptr;
 
   FlagSet flags_, persistentFlags_;

@@ -141,6 +141,7 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
 }
 
 void Command::AddCompleteCmd() {
+  if (lazyPending_) BuildPending();
   for (const auto& c : children_) {
     if (c->Name() == "__complete") return;
   }
@@ -165,6 +166,7 @@ void Command::AddCompleteCmd() {
 
 void Command::InitDefaultCompletionCmd() {
   if (disableCompletionCmd_ || !HasSubCommands()) return;
+  if (lazyPending_) BuildPending();
   for (const auto& c : children_) {
     if (c->Name() == "completion" || c->HasAlias("completion")) return;
   }

@@ -264,7 +264,7 @@ void interceptCommand(cmdline::Command& cmd) {
 }
 
 void Intercept(cmdline::Command& root) {
-  for (cmdline::Command* child : root.Commands()) Intercept(*child);
+  for (cmdline::Command* child : root.BuiltCommands()) Intercept(*child);
   interceptCommand(root);
 }
 

@@ -13,7 +13,8 @@
 namespace vorn::interactive {
 
 // Installs the prompting hooks on every qualifying command of the tree, children before their parent. Call
-// once on the finished tree, before usage::Intercept and the error handling wrap it.
+// once on the finished tree, before usage::Intercept and the error handling wrap it; children a lazy builder
+// adds later are not walked: apply it to them from the root's build hook.
 void Intercept(cmdline::Command& root);
 // The same for one command: a runnable command with declared arguments or a required or direct flag.
 void interceptCommand(cmdline::Command& cmd);

@@ -263,7 +263,7 @@ std::string formatErrorBody(std::string_view text) {
 void InstallErrorHandling(cmdline::Command& root) { installCommandErrorHandling(root); }
 
 void installCommandErrorHandling(cmdline::Command& cmd) {
-  for (cmdline::Command* child : cmd.Commands()) installCommandErrorHandling(*child);
+  for (cmdline::Command* child : cmd.BuiltCommands()) installCommandErrorHandling(*child);
 
   cmdline::FlagErrorFunc flagErrors = cmd.GetFlagErrorFunc();
   cmd.SetFlagErrorFunc([flagErrors](cmdline::Command& c, const vorn::Error& err) {

@@ -40,7 +40,8 @@ vorn::Error Error(cmdline::Command& cmd, const vorn::Error& err);
 vorn::Error CLIError(cmdline::Command& cmd, const vorn::Error& err);
 
 // Wraps the hooks of every command of the tree so that flag, argument, required-flag and flag-group failures
-// carry the reason "CLI_VALIDATION". Call it last, after every other interceptor has wrapped the hooks.
+// carry the reason "CLI_VALIDATION". Call it last, after every other interceptor has wrapped the hooks. Children
+// a lazy builder adds later are not walked: apply it to them from the root's build hook.
 void InstallErrorHandling(cmdline::Command& root);
 void installCommandErrorHandling(cmdline::Command& cmd);
 

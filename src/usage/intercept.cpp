@@ -53,7 +53,7 @@ std::map<const Command*, std::vector<Disarmed>>& Record() {
 }  // namespace
 
 void Intercept(Command& cmd) {
-  const std::vector<Command*> children = cmd.Commands();
+  const std::vector<Command*> children = cmd.BuiltCommands();
   for (Command* child : children) Intercept(*child);
 
   if (!cmd.Runnable() && !cmd.ArgsCheck() && cmd.HasSubCommands()) {

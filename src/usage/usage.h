@@ -67,7 +67,8 @@ std::string kdlEscapeMultilineLine(std::string_view line);
 // Installs the usage handling on the command and all its descendants (children first): every lifecycle hook
 // is skipped under --usage, and the run function prints the usage document under --usage, else runs what the
 // command ran before, else shows the help. Existing hooks and run functions are kept and called. Call once on
-// the finished tree (the help and completion commands included).
+// the finished tree (the help and completion commands included); children a lazy builder adds later are not
+// walked: apply it to them from the root's build hook.
 void Intercept(cmdline::Command& cmd);
 
 // Take the parser's required-flag marks off the command's flags while the usage document is printed, and put

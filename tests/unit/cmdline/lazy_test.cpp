@@ -1,0 +1,123 @@
+// Children built on first use: a run builds only what it names, every way of asking for the children
+// builds them once, the root's build hooks see every command a builder adds, and a failing builder stops
+// the run that needed it.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "base/gofmt.h"
+#include "cmdline/command.h"
+
+namespace vorn::cmdline {
+namespace {
+
+struct LazyTree {
+  std::unique_ptr<Command> root = std::make_unique<Command>("vorn", "Gateway client");
+  int builds = 0;
+  std::vector<std::string> hooked;
+  std::vector<std::string> ran;
+  std::ostringstream out, err;
+  Command* group = nullptr;
+
+  explicit LazyTree(bool failing = false) {
+    root->SetOut(&out);
+    root->SetErr(&err);
+    root->SetSilenceErrors(true);
+    root->SetSilenceUsage(true);
+    auto leaf = std::make_unique<Command>("version", "Print the version");
+    leaf->SetRunE([this](Command& c, const Args&) {
+      ran.push_back(c.CommandPath());
+      return Error();
+    });
+    root->AddCommand(std::move(leaf));
+    auto agents = std::make_unique<Command>("agents", "Manage agents");
+    agents->SetRunE([](Command& c, const Args&) { return c.Help(); });
+    agents->SetLazyCommands([this, failing](Command& self) -> Error {
+      ++builds;
+      for (const char* name : {"list", "get"}) {
+        auto op = std::make_unique<Command>(name, std::string("Op ") + name);
+        op->Flags().String("agent-id", "", "", "The agent");
+        op->SetRunE([this](Command& c, const Args&) {
+          ran.push_back(c.CommandPath());
+          return Error();
+        });
+        self.AddCommand(std::move(op));
+      }
+      if (failing) return Errorf("init agents: bad flag table");
+      return Error();
+    });
+    group = root->AddCommand(std::move(agents));
+    root->AddBuildHook([this](Command& c) { hooked.push_back(c.CommandPath()); });
+  }
+
+  Error Run(Args args) {
+    root->SetArgs(std::move(args));
+    return root->Execute();
+  }
+};
+
+TEST(LazyCommandsTest, ARunBuildsOnlyTheGroupItNames) {
+  LazyTree t;
+  EXPECT_TRUE(t.group->HasSubCommands());
+  EXPECT_TRUE(t.group->BuiltCommands().empty());
+
+  ASSERT_FALSE(t.Run({"version"}));
+  EXPECT_EQ(t.builds, 0);
+  ASSERT_FALSE(t.Run({"--help"}));
+  EXPECT_EQ(t.builds, 0) << "the root's listing needs only the group's own name and help";
+  EXPECT_NE(t.out.str().find("agents"), std::string::npos);
+
+  ASSERT_FALSE(t.Run({"agents", "get", "--agent-id", "x"}));
+  EXPECT_EQ(t.builds, 1);
+  EXPECT_EQ(t.ran, (std::vector<std::string>{"vorn version", "vorn agents get"}));
+  EXPECT_EQ(t.hooked, (std::vector<std::string>{"vorn agents list", "vorn agents get"}));
+
+  // Later lookups find what was built and never build again.
+  ASSERT_FALSE(t.Run({"agents", "list"}));
+  EXPECT_EQ(t.group->Commands().size(), 2u);
+  t.root->BuildAll();
+  EXPECT_EQ(t.builds, 1);
+  EXPECT_EQ(t.hooked.size(), 2u);
+}
+
+TEST(LazyCommandsTest, EveryWayOfAskingBuilds) {
+  struct Case {
+    const char* name;
+    std::function<void(LazyTree&)> ask;
+  };
+  const Case kCases[] = {
+      {"listing", [](LazyTree& t) { (void)t.group->Commands(); }},
+      {"help topics", [](LazyTree& t) { (void)t.group->HasHelpSubCommands(); }},
+      {"group help", [](LazyTree& t) { (void)t.Run({"agents", "--help"}); }},
+      {"help command", [](LazyTree& t) { (void)t.Run({"help", "agents", "get"}); }},
+      {"completion", [](LazyTree& t) { (void)CompletionResponse(*t.root, {"agents", "g"}); }},
+      {"whole tree", [](LazyTree& t) { t.root->BuildAll(); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    LazyTree t;
+    c.ask(t);
+    EXPECT_EQ(t.builds, 1);
+    EXPECT_EQ(t.hooked, (std::vector<std::string>{"vorn agents list", "vorn agents get"}));
+  }
+  LazyTree t;
+  EXPECT_EQ(CompletionResponse(*t.root, {"agents", "g"}), "get\tOp get\n:4\n");
+}
+
+TEST(LazyCommandsTest, AFailingBuilderStopsTheRunThatNeedsIt) {
+  LazyTree t(/*failing=*/true);
+  ASSERT_FALSE(t.Run({"version"})) << "a group nobody named is never built";
+  Error err = t.Run({"agents", "get"});
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.Text(), "init agents: bad flag table");
+  EXPECT_EQ(t.ran, (std::vector<std::string>{"vorn version"}));
+  EXPECT_EQ(t.group->BuildError().Text(), "init agents: bad flag table");
+}
+
+}  // namespace
+}  // namespace vorn::cmdline
