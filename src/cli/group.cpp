@@ -61,7 +61,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
     case RenderKind::kResult:
       break;
   }
-  return output::Result(cmd, *response);
+  return output::Result(cmd, std::move(*response));
 }
 
 Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {

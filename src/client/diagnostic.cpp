@@ -201,13 +201,13 @@ std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept)
 
 bool containsJSONKey(const json::Node& value, std::string_view key) {
   if (value.type == json::Type::Object) {
-    for (const json::Member& m : value.members) {
+    for (const json::Member& m : value.members()) {
       if (normalizeSensitiveKey(m.key) == key || containsJSONKey(*m.value, key)) return true;
     }
     return false;
   }
   if (value.type == json::Type::Array) {
-    for (const json::Node* item : value.items) {
+    for (const json::Node* item : value.items()) {
       if (containsJSONKey(*item, key)) return true;
     }
   }

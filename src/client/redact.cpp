@@ -370,18 +370,18 @@ JSONValue redactJSON(const json::Node& value, int depth) {
       break;
     case json::Type::Number:
       out.kind = JSONValue::Kind::Number;
-      out.text = std::string(value.raw);
+      out.text = std::string(value.raw());
       break;
     case json::Type::String:
-      return JSONValue::String(redactBase64String(value.str));
+      return JSONValue::String(redactBase64String(value.str()));
     case json::Type::Array:
       out.kind = JSONValue::Kind::Array;
-      out.items.reserve(value.items.size());
-      for (const json::Node* item : value.items) out.items.push_back(redactJSON(*item, depth + 1));
+      out.items.reserve(value.items().size());
+      for (const json::Node* item : value.items()) out.items.push_back(redactJSON(*item, depth + 1));
       break;
     case json::Type::Object:
       out.kind = JSONValue::Kind::Object;
-      for (const json::Member& m : value.members) {
+      for (const json::Member& m : value.members()) {
         out.members[std::string(m.key)] =
             isSensitiveJSONMember(m.key) ? JSONValue::String(std::string(kRedacted)) : redactJSON(*m.value, depth + 1);
       }

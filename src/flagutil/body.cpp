@@ -102,7 +102,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ObjectMembers(st
   auto doc = json::Document::ParseView(text);
   if (!doc || doc->root().type != json::Type::Object) return std::nullopt;
   std::vector<std::pair<std::string, std::string>> out;
-  for (const json::Member& m : doc->root().members) out.emplace_back(std::string(m.key), std::string(m.value->raw));
+  for (const json::Member& m : doc->root().members()) out.emplace_back(std::string(m.key), std::string(m.value->raw()));
   return out;
 }
 

@@ -181,7 +181,7 @@ std::string closestKey(std::string_view key, std::span<const std::string> known)
 Error verifyBodyKeys(std::string_view sourceLabel, std::string_view text, const Value& body, const TypeDesc& bodyType,
                      const UnionMeta* u) {
   auto input = json::Document::ParseView(text);
-  if (!input || input->root().type != json::Type::Object || input->root().members.empty()) return {};
+  if (!input || input->root().type != json::Type::Object || input->root().members().empty()) return {};
   if (!isJSONSerialized(bodyType)) return {};
   auto encoded = utils::MarshalJSON(body, bodyType);
   if (!encoded) return {};
@@ -191,9 +191,9 @@ Error verifyBodyKeys(std::string_view sourceLabel, std::string_view text, const 
   auto isKnown = [&](std::string_view k) { return std::binary_search(known.begin(), known.end(), k); };
 
   std::vector<std::string> dropped;
-  for (const json::Member& m : input->root().members) {
+  for (const json::Member& m : input->root().members()) {
     if (sent->root().Find(m.key) != nullptr) continue;
-    std::string_view raw = m.value->raw;
+    std::string_view raw = m.value->raw();
     while (!raw.empty() && std::strchr(" \t\r\n", raw.front())) raw.remove_prefix(1);
     while (!raw.empty() && std::strchr(" \t\r\n", raw.back())) raw.remove_suffix(1);
     if (raw == "null" && isKnown(m.key)) continue;

@@ -88,12 +88,12 @@ const bool kInjectedCheckInstalled = (SetInjectedPrompterCheck(realInjectedCheck
 // Reads one ArgSpec; false when a member has the wrong JSON type.
 bool readArgSpec(const json::Node& node, ArgSpec& decl) {
   if (node.type != json::Type::Object) return node.IsNull();
-  for (const json::Member& m : node.members) {
+  for (const json::Member& m : node.members()) {
     const json::Node& v = *m.value;
     if (v.IsNull()) continue;
     auto text = [&](std::string& out) {
       if (v.type != json::Type::String) return false;
-      out = std::string(v.str);
+      out = std::string(v.str());
       return true;
     };
     auto boolean = [&](bool& out) {
@@ -114,9 +114,9 @@ bool readArgSpec(const json::Node& node, ArgSpec& decl) {
       ok = text(decl.BodyKey);
     } else if (m.key == "satisfied_by") {
       if (v.type != json::Type::Array) return false;
-      for (const json::Node* item : v.items) {
+      for (const json::Node* item : v.items()) {
         if (item->type != json::Type::String) return false;
-        decl.SatisfiedBy.emplace_back(item->str);
+        decl.SatisfiedBy.emplace_back(item->str());
       }
     }
     if (!ok) return false;
@@ -180,11 +180,11 @@ std::vector<ArgSpec> commandSpec(const cmdline::Command& cmd) {
   const json::Node& root = doc->root();
   if (root.type != json::Type::Object) return {};
   const json::Node* version = root.Find("version");
-  if (version == nullptr || version->type != json::Type::Number || version->raw != "1") return {};
+  if (version == nullptr || version->type != json::Type::Number || version->raw() != "1") return {};
   std::vector<ArgSpec> decls;
   if (const json::Node* args = root.Find("args"); args != nullptr && !args->IsNull()) {
     if (args->type != json::Type::Array) return {};
-    for (const json::Node* item : args->items) {
+    for (const json::Node* item : args->items()) {
       ArgSpec decl;
       if (!readArgSpec(*item, decl)) return {};
       decls.push_back(std::move(decl));

@@ -28,19 +28,57 @@ struct Member {
   const Node* value;
 };
 
+// 32 bytes: a document holds one node per value, so the node's size is most of a document's memory.
 struct Node {
   Type type = Type::Null;
-  bool boolean = false;                 // Bool
-  std::string_view raw;                 // the node's exact input text (whole sub-document)
-  std::string_view str;                 // String: decoded text
-  std::span<const Node* const> items;   // Array, in input order
-  std::span<const Member> members;      // Object: input order of first appearance, last value wins
+  bool boolean = false;  // Bool
+
+  // The node's exact input text (the whole sub-document).
+  std::string_view raw() const { return {raw_, rawLen_}; }
+  // String: the decoded text.
+  std::string_view str() const { return type == Type::String ? std::string_view(payload_.str, count_) : std::string_view(); }
+  // Array: the elements in input order.
+  std::span<const Node* const> items() const {
+    return type == Type::Array ? std::span<const Node* const>(payload_.items, count_) : std::span<const Node* const>();
+  }
+  // Object: input order of first appearance, last value wins.
+  std::span<const Member> members() const {
+    return type == Type::Object ? std::span<const Member>(payload_.members, count_) : std::span<const Member>();
+  }
 
   bool IsNull() const { return type == Type::Null; }
   // Exact, case-sensitive lookup of a member; nullptr when missing or not an object.
   const Node* Find(std::string_view key) const;
   // A Number's literal is an integer literal (no fraction, no exponent).
   bool IsIntegerLiteral() const;
+
+  // For the reader, which sets the type first. Lengths fit in 32 bits: the reader refuses larger inputs.
+  void SetRaw(std::string_view raw) {
+    raw_ = raw.data();
+    rawLen_ = static_cast<uint32_t>(raw.size());
+  }
+  void SetStr(std::string_view s) {
+    payload_.str = s.data();
+    count_ = static_cast<uint32_t>(s.size());
+  }
+  void SetItems(std::span<const Node* const> items) {
+    payload_.items = items.data();
+    count_ = static_cast<uint32_t>(items.size());
+  }
+  void SetMembers(std::span<const Member> members) {
+    payload_.members = members.data();
+    count_ = static_cast<uint32_t>(members.size());
+  }
+
+ private:
+  uint32_t rawLen_ = 0;
+  const char* raw_ = nullptr;
+  uint32_t count_ = 0;
+  union Payload {
+    const char* str;
+    const Node* const* items;
+    const Member* members;
+  } payload_{nullptr};
 };
 
 struct ParseOptions {

@@ -275,7 +275,7 @@ class Parser {
   Node* NewNode(Type type, const char* start) {
     Node* n = new (arena_->Allocate(sizeof(Node), alignof(Node))) Node();
     n->type = type;
-    n->raw = std::string_view(start, 0);
+    n->SetRaw(std::string_view(start, 0));
     return n;
   }
 
@@ -429,10 +429,10 @@ Node* Parser<kBuild>::Close() {
     return nullptr;
   } else {
     Node* node = f.node;
-    node->raw = std::string_view(node->raw.data(), size_t(p_ - node->raw.data()));
+    node->SetRaw(std::string_view(node->raw().data(), size_t(p_ - node->raw().data())));
     if (!f.object) {
       const size_t n = items_.size() - f.first;
-      node->items = std::span<const Node* const>(arena_->Copy(items_.data() + f.first, n), n);
+      node->SetItems(std::span<const Node* const>(arena_->Copy(items_.data() + f.first, n), n));
       items_.resize(f.first);
       return node;
     }
@@ -471,7 +471,7 @@ Node* Parser<kBuild>::Close() {
         n = size_t(std::remove_if(m, m + n, [](const Member& x) { return x.value == nullptr; }) - m);
       }
     }
-    node->members = std::span<const Member>(arena_->Copy(m, n), n);
+    node->SetMembers(std::span<const Member>(arena_->Copy(m, n), n));
     members_.resize(f.first);
     return node;
   }
@@ -563,7 +563,7 @@ bool Parser<kBuild>::Run() {
         if (!ScanString(&decoded)) return false;
         if constexpr (kBuild) {
           value = NewNode(Type::String, start);
-          value->str = decoded;
+          value->SetStr(decoded);
         }
         break;
       }
@@ -588,7 +588,7 @@ bool Parser<kBuild>::Run() {
     }
     if constexpr (kBuild) {
       if (value->type != Type::Array && value->type != Type::Object) {
-        value->raw = std::string_view(start, size_t(p_ - start));
+        value->SetRaw(std::string_view(start, size_t(p_ - start)));
       }
     }
     switch (EndValue(value)) {
@@ -603,6 +603,7 @@ bool Parser<kBuild>::Run() {
 }
 
 const Node kNullNode{};
+static_assert(sizeof(Node) == 32, "a node should stay four words");
 
 }  // namespace
 
@@ -626,18 +627,18 @@ std::string_view TypeName(Type t) {
 
 const Node* Node::Find(std::string_view key) const {
   if (type != Type::Object) return nullptr;
-  for (const Member& m : members) {
+  for (const Member& m : members()) {
     if (m.key == key) return m.value;
   }
   return nullptr;
 }
 
 bool Node::IsIntegerLiteral() const {
-  return type == Type::Number && raw.find_first_of(".eE") == std::string_view::npos;
+  return type == Type::Number && raw().find_first_of(".eE") == std::string_view::npos;
 }
 
 struct Document::Impl {
-  explicit Impl(size_t inputSize) : arena(inputSize * 4) {}
+  explicit Impl(size_t inputSize) : arena(inputSize * 2) {}
   std::string owned;
   Arena arena;
   const Node* root = nullptr;
@@ -650,7 +651,18 @@ Document::~Document() = default;
 
 const Node& Document::root() const { return impl_ && impl_->root ? *impl_->root : kNullNode; }
 
+namespace {
+
+// A node keeps 32-bit lengths.
+Result<void> CheckSize(std::string_view input) {
+  if (input.size() > UINT32_MAX) return Fail(NewError("json: document larger than 4 GiB"));
+  return {};
+}
+
+}  // namespace
+
 Result<Document> Document::Parse(std::string_view input, ParseOptions opts) {
+  if (auto ok = CheckSize(input); !ok) return Fail(ok.error());
   auto impl = std::make_unique<Impl>(input.size());
   impl->owned.assign(input);
   Parser<true> parser(impl->owned, opts.maxDepth, &impl->arena);
@@ -660,6 +672,7 @@ Result<Document> Document::Parse(std::string_view input, ParseOptions opts) {
 }
 
 Result<Document> Document::ParseOwned(std::string&& input, ParseOptions opts) {
+  if (auto ok = CheckSize(input); !ok) return Fail(ok.error());
   auto impl = std::make_unique<Impl>(input.size());
   impl->owned = std::move(input);
   Parser<true> parser(impl->owned, opts.maxDepth, &impl->arena);
@@ -669,6 +682,7 @@ Result<Document> Document::ParseOwned(std::string&& input, ParseOptions opts) {
 }
 
 Result<Document> Document::ParseView(std::string_view input, ParseOptions opts) {
+  if (auto ok = CheckSize(input); !ok) return Fail(ok.error());
   auto impl = std::make_unique<Impl>(input.size());
   Parser<true> parser(input, opts.maxDepth, &impl->arena);
   if (!parser.Run()) return Fail(NewError(parser.fault().Message()));

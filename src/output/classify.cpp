@@ -119,14 +119,14 @@ const json::Node* objectOrNull(const json::Node* n) {
 std::string textMember(const json::Node* obj, std::string_view key) {
   if (obj == nullptr) return {};
   const json::Node* m = obj->Find(key);
-  return m != nullptr && m->type == json::Type::String ? std::string(m->str) : std::string();
+  return m != nullptr && m->type == json::Type::String ? std::string(m->str()) : std::string();
 }
 
 std::vector<std::string> textList(const json::Node* list) {
   std::vector<std::string> out;
   if (list == nullptr || list->type != json::Type::Array) return out;
-  for (const json::Node* item : list->items) {
-    if (item->type == json::Type::String && !item->str.empty()) out.emplace_back(item->str);
+  for (const json::Node* item : list->items()) {
+    if (item->type == json::Type::String && !item->str().empty()) out.emplace_back(item->str());
   }
   return out;
 }
@@ -146,8 +146,8 @@ void parseBodyNodes(std::string_view rawBody, bodyNodes& out) {
     const json::Node* e = out.bodyObject->Find("error");
     if (objectOrNull(e) != nullptr) {
       out.errorObject = e;
-    } else if (e != nullptr && e->type == json::Type::Array && e->items.size() == 1 && objectOrNull(e->items[0])) {
-      out.errorObject = e->items[0];
+    } else if (e != nullptr && e->type == json::Type::Array && e->items().size() == 1 && objectOrNull(e->items()[0])) {
+      out.errorObject = e->items()[0];
     } else {
       out.errorObject = out.bodyObject;
     }
@@ -214,15 +214,15 @@ void collectAlong(const std::vector<reasonCarrierSegment>& path, size_t step, co
                   std::vector<int>& indexes, std::vector<reasonOccurrence>& out) {
   if (node == nullptr) return;
   if (step == path.size()) {
-    if (node->type == json::Type::String && !node->str.empty()) out.push_back({std::string(node->str), indexes});
+    if (node->type == json::Type::String && !node->str().empty()) out.push_back({std::string(node->str()), indexes});
     return;
   }
   const reasonCarrierSegment& seg = path[step];
   if (seg.isWild) {
     if (node->type != json::Type::Array) return;
-    for (size_t i = 0; i < node->items.size(); ++i) {
+    for (size_t i = 0; i < node->items().size(); ++i) {
       indexes.push_back(static_cast<int>(i));
-      collectAlong(path, step + 1, node->items[i], indexes, out);
+      collectAlong(path, step + 1, node->items()[i], indexes, out);
       indexes.pop_back();
     }
     return;
@@ -337,9 +337,9 @@ parsedClassificationBody parseClassificationBody(std::string_view rawBody) {
   bodyNodes nodes;
   parseBodyNodes(rawBody, nodes);
   parsedClassificationBody out;
-  if (const json::Node* root = nodes.body.root()) out.body = std::string(root->raw);
-  if (nodes.bodyObject != nullptr) out.bodyObject = std::string(nodes.bodyObject->raw);
-  out.errorObject = std::string(nodes.errorObject->raw);
+  if (const json::Node* root = nodes.body.root()) out.body = std::string(root->raw());
+  if (nodes.bodyObject != nullptr) out.bodyObject = std::string(nodes.bodyObject->raw());
+  out.errorObject = std::string(nodes.errorObject->raw());
   return out;
 }
 
@@ -435,12 +435,12 @@ std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> dec
   const json::Node* obj = objectOrNull(p.root());
   if (obj == nullptr) return std::nullopt;
   std::vector<std::pair<std::string, std::vector<std::string>>> out;
-  for (const json::Member& m : obj->members) {
+  for (const json::Member& m : obj->members()) {
     if (m.value->type != json::Type::Array) return std::nullopt;
     std::vector<std::string> hints;
-    for (const json::Node* item : m.value->items) {
+    for (const json::Node* item : m.value->items()) {
       if (item->type != json::Type::String) return std::nullopt;
-      hints.emplace_back(item->str);
+      hints.emplace_back(item->str());
     }
     out.emplace_back(std::string(m.key), std::move(hints));
   }
@@ -531,7 +531,7 @@ Classification classifyWithProbes(const cmdline::Command* cmd, const vorn::Error
 
   bodyNodes nodes;
   parseBodyNodes(c.RawBody, nodes);
-  if (const json::Node* root = nodes.body.root()) c.Body = std::string(root->raw);
+  if (const json::Node* root = nodes.body.root()) c.Body = std::string(root->raw());
 
   std::optional<std::string> cliReason;
   Walk(err, [&](const vorn::Error& e) {

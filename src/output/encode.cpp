@@ -31,8 +31,14 @@ vorn::Result<std::string> marshalJSON(const su::Value& v, const su::TypeDesc& ty
 }
 
 vorn::Result<json::Document> normalizeForOutput(const su::Value& v, const su::TypeDesc& type) {
+  return normalizeForOutput(v, type, nullptr);
+}
+
+vorn::Result<json::Document> normalizeForOutput(const su::Value& v, const su::TypeDesc& type,
+                                                const std::function<void()>& release) {
   auto bytes = marshalJSON(v, type);
   if (!bytes) return Fail(bytes.error());
+  if (release) release();
   auto doc = json::Document::ParseOwned(std::move(*bytes));
   if (!doc) return Fail(Errorf("failed to decode marshalled response: %w", doc.error()));
   return doc;
@@ -53,8 +59,8 @@ std::optional<NativeNumber> nativeNumber(std::string_view literal) {
 
 std::vector<const json::Member*> sortedMembers(const json::Node& object) {
   std::vector<const json::Member*> out;
-  out.reserve(object.members.size());
-  for (const json::Member& m : object.members) out.push_back(&m);
+  out.reserve(object.members().size());
+  for (const json::Member& m : object.members()) out.push_back(&m);
   std::sort(out.begin(), out.end(), [](const json::Member* a, const json::Member* b) { return a->key < b->key; });
   return out;
 }
@@ -86,24 +92,24 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
       return {};
     case json::Type::Number: {
       if (!doubles) {
-        out += n.raw;
+        out += n.raw();
         return {};
       }
-      auto d = ParseFloat(n.raw);
-      if (!d) return Fail(Errorf("json: cannot unmarshal number %s into Go value of type float64", n.raw));
+      auto d = ParseFloat(n.raw());
+      if (!d) return Fail(Errorf("json: cannot unmarshal number %s into Go value of type float64", n.raw()));
       return json::AppendDouble(out, *d);
     }
     case json::Type::String:
-      json::AppendString(out, n.str);
+      json::AppendString(out, n.str());
       return {};
     case json::Type::Array: {
-      if (n.items.empty()) {
+      if (n.items().empty()) {
         out += "[]";
         return {};
       }
       out += '[';
       bool first = true;
-      for (const json::Node* item : n.items) {
+      for (const json::Node* item : n.items()) {
         if (!first) out += ',';
         first = false;
         newline(depth + 1);
@@ -114,7 +120,7 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
       return {};
     }
     case json::Type::Object: {
-      if (n.members.empty()) {
+      if (n.members().empty()) {
         out += "{}";
         return {};
       }
@@ -140,14 +146,14 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
 
 vorn::Result<std::string> indentSorted(const json::Node& generic, bool doubleNumbers) {
   std::string out;
-  out.reserve(generic.raw.size() * 2);
+  out.reserve(generic.raw().size() * 2);
   if (auto ok = appendSorted(out, generic, doubleNumbers, 0); !ok) return Fail(ok.error());
   return out;
 }
 
 vorn::Result<std::string> compactSorted(const json::Node& generic, bool doubleNumbers) {
   std::string out;
-  out.reserve(generic.raw.size());
+  out.reserve(generic.raw().size());
   if (auto ok = appendSorted(out, generic, doubleNumbers, -1); !ok) return Fail(ok.error());
   return out;
 }
@@ -447,10 +453,10 @@ class YamlWriter {
   void node(const json::Node& n, size_t indent) {
     switch (n.type) {
       case json::Type::Array:
-        if (!n.items.empty()) return seq(n, indent);
+        if (!n.items().empty()) return seq(n, indent);
         break;
       case json::Type::Object:
-        if (!n.members.empty()) return map(n, indent);
+        if (!n.members().empty()) return map(n, indent);
         break;
       default:
         break;
@@ -460,7 +466,7 @@ class YamlWriter {
 
  private:
   static bool isBlock(const json::Node& n) {
-    return (n.type == json::Type::Array && !n.items.empty()) || (n.type == json::Type::Object && !n.members.empty());
+    return (n.type == json::Type::Array && !n.items().empty()) || (n.type == json::Type::Object && !n.members().empty());
   }
 
   void text(std::string_view s) {
@@ -507,10 +513,10 @@ class YamlWriter {
         o += n.boolean ? "true" : "false";
         break;
       case json::Type::Number:
-        number(n.raw);
+        number(n.raw());
         break;
       case json::Type::String:
-        str(n.str);
+        str(n.str());
         break;
       case json::Type::Array:
         o += "[]";
@@ -541,11 +547,11 @@ class YamlWriter {
 
   void seq(const json::Node& n, size_t indent) {
     bool first = true;
-    for (const json::Node* item : n.items) {
+    for (const json::Node* item : n.items()) {
       if (!first) newline(indent);
       first = false;
       out_.text() += '-';
-      if (item->type == json::Type::Object && !item->members.empty()) {
+      if (item->type == json::Type::Object && !item->members().empty()) {
         out_.text() += ' ';
         map(*item, indent + 2);
       } else {
@@ -556,8 +562,8 @@ class YamlWriter {
 
   void map(const json::Node& n, size_t indent) {
     std::vector<const json::Member*> members;
-    members.reserve(n.members.size());
-    for (const json::Member& m : n.members) members.push_back(&m);
+    members.reserve(n.members().size());
+    for (const json::Member& m : n.members()) members.push_back(&m);
     std::stable_sort(members.begin(), members.end(),
                      [](const json::Member* a, const json::Member* b) { return yamlKeyLess(a->key, b->key); });
     bool first = true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -24,6 +25,10 @@ vorn::Result<std::string> marshalJSON(const sdk::utils::Value& v, const sdk::uti
 // The value's JSON form as a generic JSON document whose numbers keep their literal text;
 // failure "failed to decode marshalled response: %w".
 vorn::Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
+// The same, calling release (when set) once the JSON text is made and before the document is built: the
+// caller drops the value (and what else it no longer needs), so the two forms are never held together.
+vorn::Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
+                                                const std::function<void()>& release);
 
 // A literal as a native number: an int64 when it parses as one, else a double whose JSON form is the literal.
 using NativeNumber = std::variant<int64_t, double>;

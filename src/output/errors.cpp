@@ -158,11 +158,11 @@ errorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification
     if (auto doc = json::Document::Parse(*c.Body)) body.emplace(std::move(*doc));
   }
   if (body && body->root().type == json::Type::Object) {
-    for (const json::Member& m : body->root().members) obj[std::string(m.key)] = std::string(m.value->raw);
+    for (const json::Member& m : body->root().members()) obj[std::string(m.key)] = std::string(m.value->raw());
   } else {
     obj["error"] = jsonText(err.Text());
     if (body) {
-      obj["body"] = std::string(body->root().raw);
+      obj["body"] = std::string(body->root().raw());
     } else if (!c.RawBody.empty()) {
       obj["body"] = trimSpace(c.RawBody) == "null" ? std::string("null") : jsonText(c.RawBody);
     }
@@ -211,7 +211,7 @@ void renderUnclassifiedStructuredAPIError(cmdline::Command& cmd, const vorn::Err
     if (auto doc = json::Document::Parse(*decoded)) decodedDoc.emplace(std::move(*doc));
   }
   if (decodedDoc && decodedDoc->root().type == json::Type::Object) {
-    for (const json::Member& m : decodedDoc->root().members) obj[std::string(m.key)] = std::string(m.value->raw);
+    for (const json::Member& m : decodedDoc->root().members()) obj[std::string(m.key)] = std::string(m.value->raw());
     if (status != 0 && !obj.contains("status_code")) obj["status_code"] = jsonInt(status);
   } else {
     obj["error"] = jsonText(err.Text());

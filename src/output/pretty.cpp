@@ -33,7 +33,7 @@ class prettyPrinter {
   }
 
   void printObject(const json::Node& obj, int depth) {
-    if (obj.members.empty()) {
+    if (obj.members().empty()) {
       write("{}\n");
       return;
     }
@@ -41,17 +41,17 @@ class prettyPrinter {
   }
 
   void printArray(const json::Node& arr, int depth) {
-    if (arr.items.empty()) {
+    if (arr.items().empty()) {
       write("[]\n");
       return;
     }
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
     bool nested = false;
-    for (const json::Node* item : arr.items) {
+    for (const json::Node* item : arr.items()) {
       if (item->type == json::Type::Object || item->type == json::Type::Array) nested = true;
     }
     bool first = true;
-    for (const json::Node* item : arr.items) {
+    for (const json::Node* item : arr.items()) {
       if (!nested || (item->type != json::Type::Object && item->type != json::Type::Array)) {
         write(indent);
         write("- ");
@@ -72,7 +72,7 @@ class prettyPrinter {
   }
 
   void printCompactObject(const json::Node& obj, int depth, bool firstKeyInline) {
-    if (obj.members.empty()) {
+    if (obj.members().empty()) {
       write("{}\n");
       return;
     }
@@ -88,14 +88,14 @@ class prettyPrinter {
         write(colorStr(v.boolean ? "true" : "false", kColorBool, color_));
         return;
       case json::Type::Number:
-        write(colorStr(formatJSONNumber(v.raw), kColorNumber, color_));
+        write(colorStr(formatJSONNumber(v.raw()), kColorNumber, color_));
         return;
       case json::Type::String:
-        write(colorStr(v.str, kColorString, color_));
+        write(colorStr(v.str(), kColorString, color_));
         return;
       default:
         // Containers reach here only inside a compact line; their JSON text stands for them.
-        write(v.raw);
+        write(v.raw());
     }
   }
 

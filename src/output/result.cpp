@@ -83,7 +83,7 @@ bool isUnsetSlot(const Value& v, const TypeDesc& type) {
 }
 
 vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& type,
-                   const sdk::utils::OperationResponse* response) {
+                   const sdk::utils::OperationResponse* response, const std::function<void()>& release = nullptr) {
   std::ostream& w = cmd.OutOrStdout();
   const std::string format = resolveOutputFormat(cmd);
   const std::string jq = jqExpression(cmd);
@@ -134,10 +134,13 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
       if (!text) return text.error();
       return printJSON(w, *text, color);
     }
-    if (format == "toon") return writeTOON(w, v, t);
-    if (format == "yaml") return writeYAML(w, v, t);
     if (format == "table") return printTable(w, v, t);
-    return prettyPrint(w, v, t, color);
+    // v is gone once release has run; only the document is read after that.
+    auto doc = normalizeForOutput(v, t, release);
+    if (!doc) return doc.error();
+    if (format == "toon") return writeTOON(w, doc->root());
+    if (format == "yaml") return writeYAML(w, doc->root(), true);
+    return prettyPrint(w, doc->root(), color);
   }
 
   http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
@@ -158,6 +161,17 @@ vorn::Error Result(cmdline::Command& cmd, const sdk::utils::OperationResponse& r
   const Value& record = response.Record;
   const TypeDesc& type = record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
   return result(cmd, record, type, &response);
+}
+
+vorn::Error Result(cmdline::Command& cmd, sdk::utils::OperationResponse&& response) {
+  if (flagutil::DidDryRunRequest(cmd)) return {};
+  const Value& record = response.Record;
+  const TypeDesc& type = record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
+  const std::function<void()> release = [&response] {
+    response.Record = Value();
+    if (const auto& res = response.HTTPMeta.Response) res->body = http::MemoryBody("");
+  };
+  return result(cmd, record, type, &response, release);
 }
 
 vorn::Error LocalResult(cmdline::Command& cmd, const Value& value, const TypeDesc& type) {

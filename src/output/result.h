@@ -44,6 +44,9 @@ struct ResultContent {
 // Renders an operation's response (or, for LocalResult, a value a local command built) on the command's
 // standard output; the first error met, or none.
 vorn::Error Result(cmdline::Command& cmd, const sdk::utils::OperationResponse& response);
+// The same for an answer the caller gives up: forms that re-encode the typed value drop the value and the
+// body as soon as they are encoded, so a large answer is not held in three forms at once.
+vorn::Error Result(cmdline::Command& cmd, sdk::utils::OperationResponse&& response);
 vorn::Error LocalResult(cmdline::Command& cmd, const sdk::utils::Value& value, const sdk::utils::TypeDesc& type);
 
 // The first shown field of a response record (byte arrays, byte streams and other values; HTTP metadata,

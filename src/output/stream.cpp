@@ -80,8 +80,8 @@ const json::Node* walkJSONPointer(const json::Node& root, const std::vector<std:
     } else if (n->type == json::Type::Array) {
       size_t i = 0;
       auto [end, ec] = std::from_chars(tok.data(), tok.data() + tok.size(), i);
-      if (tok.empty() || ec != std::errc() || end != tok.data() + tok.size() || i >= n->items.size()) return nullptr;
-      n = n->items[i];
+      if (tok.empty() || ec != std::errc() || end != tok.data() + tok.size() || i >= n->items().size()) return nullptr;
+      n = n->items()[i];
     } else {
       return nullptr;
     }
@@ -247,7 +247,7 @@ vorn::Error streamProjector::emit(std::ostream& w, const Value& event, const Typ
         "that carries it",
         select_, jsonKind(*n));
   }
-  return write(w, n->str);
+  return write(w, n->str());
 }
 
 vorn::Error streamProjector::write(std::ostream& w, std::string_view bytes) {

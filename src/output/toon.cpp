@@ -110,7 +110,7 @@ std::string encodeKey(std::string_view k) {
 bool isPrimitive(const json::Node& n) { return n.type != json::Type::Array && n.type != json::Type::Object; }
 
 bool allPrimitive(const json::Node& arr) {
-  return std::all_of(arr.items.begin(), arr.items.end(), [](const json::Node* n) { return isPrimitive(*n); });
+  return std::all_of(arr.items().begin(), arr.items().end(), [](const json::Node* n) { return isPrimitive(*n); });
 }
 
 class Encoder {
@@ -141,8 +141,8 @@ class Encoder {
   std::vector<const json::Member*> members(const json::Node& obj) const {
     if (opts_.sortKeys) return sortedMembers(obj);
     std::vector<const json::Member*> out;
-    out.reserve(obj.members.size());
-    for (const json::Member& m : obj.members) out.push_back(&m);
+    out.reserve(obj.members().size());
+    for (const json::Member& m : obj.members()) out.push_back(&m);
     return out;
   }
 
@@ -186,11 +186,11 @@ class Encoder {
       case json::Type::Bool:
         return n.boolean ? "true" : "false";
       case json::Type::Number:
-        return number(n.raw);
+        return number(n.raw());
       case json::Type::String: {
-        if (!needsQuotes(n.str, delimiter)) return std::string(n.str);
+        if (!needsQuotes(n.str(), delimiter)) return std::string(n.str());
         std::string out;
-        appendQuoted(out, n.str);
+        appendQuoted(out, n.str());
         return out;
       }
       default:
@@ -217,12 +217,12 @@ class Encoder {
   }
 
   std::string inlineArray(std::string_view encodedKey, const json::Node& arr) const {
-    std::string s = header(encodedKey, arr.items.size(), nullptr);
-    if (!arr.items.empty()) {
+    std::string s = header(encodedKey, arr.items().size(), nullptr);
+    if (!arr.items().empty()) {
       s += ' ';
-      for (size_t i = 0; i < arr.items.size(); ++i) {
+      for (size_t i = 0; i < arr.items().size(); ++i) {
         if (i) s += opts_.delimiter;
-        s += primitive(*arr.items[i], opts_.delimiter);
+        s += primitive(*arr.items()[i], opts_.delimiter);
       }
     }
     return s;
@@ -231,12 +231,12 @@ class Encoder {
   // The field list of a uniform array of non-empty records with primitive values only; empty when the array
   // cannot be a table.
   std::vector<std::string> tabularFields(const json::Node& arr) const {
-    if (arr.items.empty() || arr.items[0]->type != json::Type::Object) return {};
+    if (arr.items().empty() || arr.items()[0]->type != json::Type::Object) return {};
     std::vector<std::string> fields;
-    for (const json::Member* m : members(*arr.items[0])) fields.emplace_back(m->key);
+    for (const json::Member* m : members(*arr.items()[0])) fields.emplace_back(m->key);
     if (fields.empty()) return {};
-    for (const json::Node* item : arr.items) {
-      if (item->type != json::Type::Object || item->members.size() != fields.size()) return {};
+    for (const json::Node* item : arr.items()) {
+      if (item->type != json::Type::Object || item->members().size() != fields.size()) return {};
       for (const std::string& f : fields) {
         const json::Node* v = item->Find(f);
         if (!v || !isPrimitive(*v)) return {};
@@ -246,7 +246,7 @@ class Encoder {
   }
 
   void tabularRows(const json::Node& arr, const std::vector<std::string>& fields, int depth) {
-    for (const json::Node* item : arr.items) {
+    for (const json::Node* item : arr.items()) {
       std::string row;
       for (size_t i = 0; i < fields.size(); ++i) {
         if (i) row += opts_.delimiter;
@@ -262,7 +262,7 @@ class Encoder {
   }
 
   void encodeArrayEncodedKey(const std::string& k, const json::Node& arr, int depth) {
-    if (arr.items.empty()) {
+    if (arr.items().empty()) {
       line(depth, k.empty() ? std::string("[]") : k + ": []");
       return;
     }
@@ -270,22 +270,22 @@ class Encoder {
       line(depth, inlineArray(k, arr));
       return;
     }
-    const bool allArrays = std::all_of(arr.items.begin(), arr.items.end(), [](const json::Node* n) {
+    const bool allArrays = std::all_of(arr.items().begin(), arr.items().end(), [](const json::Node* n) {
       return n->type == json::Type::Array && allPrimitive(*n);
     });
     if (allArrays) {
-      line(depth, header(k, arr.items.size(), nullptr));
-      for (const json::Node* inner : arr.items) listLine(depth + 1, inlineArray("", *inner));
+      line(depth, header(k, arr.items().size(), nullptr));
+      for (const json::Node* inner : arr.items()) listLine(depth + 1, inlineArray("", *inner));
       return;
     }
     std::vector<std::string> fields = tabularFields(arr);
     if (!fields.empty()) {
-      line(depth, header(k, arr.items.size(), &fields));
+      line(depth, header(k, arr.items().size(), &fields));
       tabularRows(arr, fields, depth + 1);
       return;
     }
-    line(depth, header(k, arr.items.size(), nullptr));
-    for (const json::Node* item : arr.items) listItem(*item, depth + 1);
+    line(depth, header(k, arr.items().size(), nullptr));
+    for (const json::Node* item : arr.items()) listItem(*item, depth + 1);
   }
 
   void listItem(const json::Node& v, int depth) {
@@ -298,15 +298,15 @@ class Encoder {
         listLine(depth, inlineArray("", v));
         return;
       }
-      listLine(depth, header("", v.items.size(), nullptr));
-      for (const json::Node* item : v.items) listItem(*item, depth + 1);
+      listLine(depth, header("", v.items().size(), nullptr));
+      for (const json::Node* item : v.items()) listItem(*item, depth + 1);
       return;
     }
     listObject(v, depth);
   }
 
   void listObject(const json::Node& obj, int depth) {
-    if (obj.members.empty()) {
+    if (obj.members().empty()) {
       listLine(depth, "");
       return;
     }
@@ -318,19 +318,19 @@ class Encoder {
       listLine(depth, k + ": " + primitive(v, opts_.delimiter));
     } else if (v.type == json::Type::Array) {
       std::vector<std::string> fields;
-      if (v.items.empty()) {
+      if (v.items().empty()) {
         listLine(depth, k + ": []");
       } else if (allPrimitive(v)) {
         listLine(depth, inlineArray(k, v));
       } else if (!(fields = tabularFields(v)).empty()) {
-        listLine(depth, header(k, v.items.size(), &fields));
+        listLine(depth, header(k, v.items().size(), &fields));
         tabularRows(v, fields, depth + 2);
       } else {
-        listLine(depth, header(k, v.items.size(), nullptr));
-        bool allArrays = std::all_of(v.items.begin(), v.items.end(), [](const json::Node* n) {
+        listLine(depth, header(k, v.items().size(), nullptr));
+        bool allArrays = std::all_of(v.items().begin(), v.items().end(), [](const json::Node* n) {
           return n->type == json::Type::Array && allPrimitive(*n);
         });
-        for (const json::Node* item : v.items) {
+        for (const json::Node* item : v.items()) {
           if (allArrays) {
             listLine(depth + 2, inlineArray("", *item));
           } else {
@@ -340,7 +340,7 @@ class Encoder {
       }
     } else {
       listLine(depth, k + ":");
-      if (!v.members.empty()) encodeObject(v, depth + 2, "", opts_.flattenDepth);
+      if (!v.members().empty()) encodeObject(v, depth + 2, "", opts_.flattenDepth);
     }
     std::vector<std::string> siblings;
     for (const json::Member* m : ms) siblings.emplace_back(m->key);
@@ -363,9 +363,9 @@ class Encoder {
     std::vector<std::string_view> segments{key};
     const json::Node* cur = &value;
     while (static_cast<int>(segments.size()) < remainingDepth && cur->type == json::Type::Object &&
-           cur->members.size() == 1) {
-      segments.push_back(cur->members[0].key);
-      cur = cur->members[0].value;
+           cur->members().size() == 1) {
+      segments.push_back(cur->members()[0].key);
+      cur = cur->members()[0].value;
     }
     if (segments.size() < 2) return false;
     if (!std::all_of(segments.begin(), segments.end(), isIdentifierSegment)) return false;
@@ -382,7 +382,7 @@ class Encoder {
       line(depth, k + ": " + primitive(*cur, opts_.delimiter));
     } else if (cur->type == json::Type::Array) {
       encodeArrayEncodedKey(k, *cur, depth);
-    } else if (cur->members.empty()) {
+    } else if (cur->members().empty()) {
       line(depth, k + ":");
     } else {
       line(depth, k + ":");
@@ -401,7 +401,7 @@ class Encoder {
       encodeArrayEncodedKey(k, value, depth);
     } else {
       line(depth, k + ":");
-      if (!value.members.empty()) {
+      if (!value.members().empty()) {
         const std::string path = pathPrefix.empty() ? std::string(key) : pathPrefix + "." + std::string(key);
         encodeObject(value, depth + 1, path, opts_.flattenDepth);
       }

@@ -210,7 +210,7 @@ struct DeclaredArg {
 bool ReadText(const json::Node* n, std::string_view& out) {
   if (n == nullptr || n->IsNull()) return true;
   if (n->type != json::Type::String) return false;
-  out = n->str;
+  out = n->str();
   return true;
 }
 bool ReadBool(const json::Node* n, bool& out) {
@@ -225,13 +225,13 @@ bool ReadDeclaredArgs(const json::Node& root, std::vector<DeclaredArg>& args) {
   if (root.type != json::Type::Object) return false;
   const json::Node* version = root.Find("version");
   if (version == nullptr || version->type != json::Type::Number || !version->IsIntegerLiteral() ||
-      version->raw != "1") {
+      version->raw() != "1") {
     return false;
   }
   const json::Node* list = root.Find("args");
   if (list == nullptr || list->IsNull()) return true;
   if (list->type != json::Type::Array) return false;
-  for (const json::Node* item : list->items) {
+  for (const json::Node* item : list->items()) {
     if (item->IsNull()) {
       args.emplace_back();
       continue;

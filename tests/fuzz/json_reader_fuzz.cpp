@@ -44,39 +44,39 @@ void CheckTree(const Node& root, std::string_view input) {
   while (!pending.empty()) {
     const Node* n = pending.back();
     pending.pop_back();
-    Require(Within(n->raw, input), "raw span lies inside the input");
-    Require(!n->raw.empty(), "raw span is not empty");
-    Require(vorn::json::Valid(n->raw), "raw span is a document of its own");
+    Require(Within(n->raw(), input), "raw span lies inside the input");
+    Require(!n->raw().empty(), "raw span is not empty");
+    Require(vorn::json::Valid(n->raw()), "raw span is a document of its own");
     switch (n->type) {
       case Type::Null:
-        Require(n->raw == "null", "null literal");
+        Require(n->raw() == "null", "null literal");
         break;
       case Type::Bool:
-        Require(n->raw == (n->boolean ? "true" : "false"), "bool literal");
+        Require(n->raw() == (n->boolean ? "true" : "false"), "bool literal");
         break;
       case Type::Number:
-        Require(n->raw.find_first_of("-0123456789") == 0, "number literal");
+        Require(n->raw().find_first_of("-0123456789") == 0, "number literal");
         break;
       case Type::String:
-        Require(n->raw.front() == '"' && n->raw.back() == '"', "string is quoted");
-        Require(ValidUTF8(n->str), "decoded string is valid UTF-8");
-        if (Within(n->str, input)) Require(n->str == n->raw.substr(1, n->raw.size() - 2), "unescaped string");
+        Require(n->raw().front() == '"' && n->raw().back() == '"', "string is quoted");
+        Require(ValidUTF8(n->str()), "decoded string is valid UTF-8");
+        if (Within(n->str(), input)) Require(n->str() == n->raw().substr(1, n->raw().size() - 2), "unescaped string");
         break;
       case Type::Array: {
-        const char* last = n->raw.data();
-        for (const Node* item : n->items) {
-          Require(Within(item->raw, n->raw) && item->raw.data() > last, "items in order inside the array");
-          last = item->raw.data();
+        const char* last = n->raw().data();
+        for (const Node* item : n->items()) {
+          Require(Within(item->raw(), n->raw()) && item->raw().data() > last, "items in order inside the array");
+          last = item->raw().data();
           pending.push_back(item);
         }
         break;
       }
       case Type::Object: {
         std::set<std::string_view> keys;
-        for (const auto& m : n->members) {
+        for (const auto& m : n->members()) {
           Require(keys.insert(m.key).second, "keys are unique");
           Require(ValidUTF8(m.key), "decoded key is valid UTF-8");
-          Require(Within(m.value->raw, n->raw), "member inside the object");
+          Require(Within(m.value->raw(), n->raw()), "member inside the object");
           Require(n->Find(m.key) == m.value, "Find returns the member");
           pending.push_back(m.value);
         }
@@ -91,19 +91,19 @@ std::string Rewrite(const Node& n) {
   std::string out;
   switch (n.type) {
     case Type::String:
-      return vorn::json::QuoteString(n.str);
+      return vorn::json::QuoteString(n.str());
     case Type::Array:
       out = "[";
-      for (size_t i = 0; i < n.items.size(); ++i) out += (i ? "," : "") + Rewrite(*n.items[i]);
+      for (size_t i = 0; i < n.items().size(); ++i) out += (i ? "," : "") + Rewrite(*n.items()[i]);
       return out + "]";
     case Type::Object:
       out = "{";
-      for (size_t i = 0; i < n.members.size(); ++i) {
-        out += (i ? "," : "") + vorn::json::QuoteString(n.members[i].key) + ":" + Rewrite(*n.members[i].value);
+      for (size_t i = 0; i < n.members().size(); ++i) {
+        out += (i ? "," : "") + vorn::json::QuoteString(n.members()[i].key) + ":" + Rewrite(*n.members()[i].value);
       }
       return out + "}";
     default:
-      return std::string(n.raw);
+      return std::string(n.raw());
   }
 }
 
@@ -111,21 +111,21 @@ bool Same(const Node& a, const Node& b) {
   if (a.type != b.type) return false;
   switch (a.type) {
     case Type::String:
-      return a.str == b.str;
+      return a.str() == b.str();
     case Type::Array:
-      if (a.items.size() != b.items.size()) return false;
-      for (size_t i = 0; i < a.items.size(); ++i) {
-        if (!Same(*a.items[i], *b.items[i])) return false;
+      if (a.items().size() != b.items().size()) return false;
+      for (size_t i = 0; i < a.items().size(); ++i) {
+        if (!Same(*a.items()[i], *b.items()[i])) return false;
       }
       return true;
     case Type::Object:
-      if (a.members.size() != b.members.size()) return false;
-      for (size_t i = 0; i < a.members.size(); ++i) {
-        if (a.members[i].key != b.members[i].key || !Same(*a.members[i].value, *b.members[i].value)) return false;
+      if (a.members().size() != b.members().size()) return false;
+      for (size_t i = 0; i < a.members().size(); ++i) {
+        if (a.members()[i].key != b.members()[i].key || !Same(*a.members()[i].value, *b.members()[i].value)) return false;
       }
       return true;
     default:
-      return a.raw == b.raw;
+      return a.raw() == b.raw();
   }
 }
 
@@ -170,13 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(Same(full->root(), back->root()), "the written tree is the same tree");
     if (full->root().type == Type::Object) {
       std::vector<std::pair<std::string, std::string>> members;
-      for (const auto& m : full->root().members) members.emplace_back(std::string(m.key), std::string(m.value->raw));
+      for (const auto& m : full->root().members()) members.emplace_back(std::string(m.key), std::string(m.value->raw()));
       auto object = vorn::json::WriteObject(members);
       Require(bool(object), "members of a valid object write");
       auto sorted = Document::Parse(*object);
-      Require(bool(sorted) && sorted->root().members.size() == members.size(), "written object reads back");
-      for (size_t i = 1; i < sorted->root().members.size(); ++i) {
-        Require(sorted->root().members[i - 1].key < sorted->root().members[i].key, "written keys are sorted");
+      Require(bool(sorted) && sorted->root().members().size() == members.size(), "written object reads back");
+      for (size_t i = 1; i < sorted->root().members().size(); ++i) {
+        Require(sorted->root().members()[i - 1].key < sorted->root().members()[i].key, "written keys are sorted");
       }
     }
   }

@@ -191,21 +191,21 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
 Error KindError(const Node& n, std::string_view goType) { return UnmarshalTypeError(json::TypeName(n.type), goType); }
 
 Error NumberError(const Node& n, std::string_view goType) {
-  return UnmarshalTypeError(std::string("number ") + std::string(n.raw), goType);
+  return UnmarshalTypeError(std::string("number ") + std::string(n.raw()), goType);
 }
 
 Result<int64_t> ReadInt(const Node& n, std::string_view goType) {
   if (n.type != json::Type::Number) return Fail(KindError(n, goType));
   if (!n.IsIntegerLiteral()) return Fail(NumberError(n, goType));
   int64_t v = 0;
-  auto [ptr, ec] = std::from_chars(n.raw.data(), n.raw.data() + n.raw.size(), v);
-  if (ec != std::errc() || ptr != n.raw.data() + n.raw.size()) return Fail(NumberError(n, goType));
+  auto [ptr, ec] = std::from_chars(n.raw().data(), n.raw().data() + n.raw().size(), v);
+  if (ec != std::errc() || ptr != n.raw().data() + n.raw().size()) return Fail(NumberError(n, goType));
   return v;
 }
 
 Result<double> ReadDouble(const Node& n, std::string_view goType) {
   if (n.type != json::Type::Number) return Fail(KindError(n, goType));
-  auto d = ParseFloat(n.raw);
+  auto d = ParseFloat(n.raw());
   if (!d) return Fail(NumberError(n, goType));
   return *d;
 }
@@ -239,11 +239,11 @@ Result<Value> AnyFromNode(const Node& n) {
       return Value::Double(*d);
     }
     case json::Type::String:
-      return Value::Text(std::string(n.str));
+      return Value::Text(std::string(n.str()));
     case json::Type::Array: {
       List items;
-      items.reserve(n.items.size());
-      for (const Node* item : n.items) {
+      items.reserve(n.items().size());
+      for (const Node* item : n.items()) {
         auto v = AnyFromNode(*item);
         if (!v) return v;
         items.push_back(std::move(*v));
@@ -252,8 +252,8 @@ Result<Value> AnyFromNode(const Node& n) {
     }
     case json::Type::Object: {
       MapEntries entries;
-      entries.reserve(n.members.size());
-      for (const json::Member& m : n.members) {
+      entries.reserve(n.members().size());
+      for (const json::Member& m : n.members()) {
         auto v = AnyFromNode(*m.value);
         if (!v) return v;
         entries.emplace_back(std::string(m.key), std::move(*v));
@@ -315,12 +315,12 @@ Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
   switch (t->kind) {
     case Kind::Text:
       if (n.type != json::Type::String) return Fail(KindError(n, "string"));
-      target = Value::Text(std::string(n.str));
+      target = Value::Text(std::string(n.str()));
       return {};
     case Kind::TextEnum:
       if (n.type != json::Type::String) return Fail(KindError(n, t->open() ? GoTypeName(*t) : "string"));
-      if (auto r = CheckClosedText(t, n.str); !r) return r;
-      target = Value::Text(std::string(n.str));
+      if (auto r = CheckClosedText(t, n.str()); !r) return r;
+      target = Value::Text(std::string(n.str()));
       return {};
     case Kind::Bool:
       if (n.type != json::Type::Bool) return Fail(KindError(n, "bool"));
@@ -347,9 +347,9 @@ Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
     }
     case Kind::BigInt:
       if (n.type != json::Type::Number || !n.IsIntegerLiteral()) {
-        return Fail(Errorf("math/big: cannot unmarshal %q into a *big.Int", n.raw));
+        return Fail(Errorf("math/big: cannot unmarshal %q into a *big.Int", n.raw()));
       }
-      target = Value::BigInt(std::string(n.raw));
+      target = Value::BigInt(std::string(n.raw()));
       return {};
     case Kind::Any: {
       auto v = AnyFromNode(n);
@@ -358,11 +358,11 @@ Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
       return {};
     }
     case Kind::RawJSON:
-      target = Value::Text(std::string(n.raw));
+      target = Value::Text(std::string(n.raw()));
       return {};
     case Kind::Bytes: {
       if (n.type != json::Type::String) return Fail(KindError(n, "[]uint8"));
-      auto b = base64::Decode(n.str);
+      auto b = base64::Decode(n.str());
       if (!b) return Fail(b.error());
       target = Value::Text(std::move(*b));
       return {};
@@ -373,7 +373,7 @@ Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
 }
 
 Result<void> CheckConst(std::string_view key, const Node& m, std::string_view constText) {
-  std::string got(m.raw);
+  std::string got(m.raw());
   if (got.size() >= 2 && got.front() == '"' && got.back() == '"') {
     auto unquoted = Unquote(got);
     if (!unquoted) {
@@ -441,7 +441,7 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
   }
   std::sort(consumed.begin(), consumed.end());
   std::vector<const json::Member*> leftovers;
-  for (const json::Member& m : n.members) {
+  for (const json::Member& m : n.members()) {
     if (!std::binary_search(consumed.begin(), consumed.end(), m.key)) leftovers.push_back(&m);
   }
   if (leftovers.empty()) return {};
@@ -477,7 +477,7 @@ Result<void> DecodePlainRecord(const Node& n, Value& target, const TypeDesc* t) 
   if (target.state() != State::Record || target.asRecord().type != t) target = Value::MakeRecord(*t);
   const ResolvedType& rt = Resolve(*t);
   auto readable = [](const ResolvedField& f) { return !f.info.isConst && !f.info.json.skip; };
-  for (const json::Member& m : n.members) {
+  for (const json::Member& m : n.members()) {
     int idx = -1;
     for (size_t i = 0; i < rt.fields.size() && idx < 0; ++i) {
       if (readable(rt.fields[i]) && rt.fields[i].info.json.key == m.key) idx = static_cast<int>(i);
@@ -493,7 +493,7 @@ Result<void> DecodePlainRecord(const Node& n, Value& target, const TypeDesc* t) 
 
 Result<void> DecodeDateTime(const Node& n, Value& target) {
   if (n.type != json::Type::String) return Fail(KindError(n, "string"));
-  auto t = ParseRFC3339(n.str);
+  auto t = ParseRFC3339(n.str());
   if (!t) return Fail(Errorf("failed to parse string as time.Time: %w", t.error()));
   target = Value::Time(*t);
   return {};
@@ -501,7 +501,7 @@ Result<void> DecodeDateTime(const Node& n, Value& target) {
 
 Result<void> DecodeDate(const Node& n, Value& target) {
   if (n.type != json::Type::String) return Fail(KindError(n, "string"));
-  auto t = ParseFullDate(n.str);
+  auto t = ParseFullDate(n.str());
   if (!t) return Fail(Errorf("failed to parse string as types.Date: %w", t.error()));
   target = Value::Date(*t);
   return {};
@@ -514,9 +514,9 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
   switch (t->kind) {
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, "[]json.RawMessage"));
-      List items(n.items.size());
-      for (size_t i = 0; i < n.items.size(); ++i) {
-        if (auto r = DecodeValue(*n.items[i], items[i], t->elem, tag); !r) return r;
+      List items(n.items().size());
+      for (size_t i = 0; i < n.items().size(); ++i) {
+        if (auto r = DecodeValue(*n.items()[i], items[i], t->elem, tag); !r) return r;
       }
       target = Value::MakeList(std::move(items));
       return {};
@@ -526,8 +526,8 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
       if (ek != Kind::DateTime && ek != Kind::Date) return DecodeStandalone(n, target, t);
       if (n.type != json::Type::Object) return Fail(KindError(n, "map[string]json.RawMessage"));
       MapEntries entries;
-      entries.reserve(n.members.size());
-      for (const json::Member& m : n.members) {
+      entries.reserve(n.members().size());
+      for (const json::Member& m : n.members()) {
         Value v;
         if (auto r = DecodeValue(*m.value, v, t->elem, tag); !r) return r;
         entries.emplace_back(std::string(m.key), std::move(v));
@@ -549,10 +549,10 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
       if (tag.info->integerString) {
         if (n.type != json::Type::String) return Fail(KindError(n, "string"));
         int64_t v = 0;
-        auto [ptr, ec] = std::from_chars(n.str.data(), n.str.data() + n.str.size(), v);
-        if (ec != std::errc() || ptr != n.str.data() + n.str.size() || n.str.empty()) {
+        auto [ptr, ec] = std::from_chars(n.str().data(), n.str().data() + n.str().size(), v);
+        if (ec != std::errc() || ptr != n.str().data() + n.str().size() || n.str().empty()) {
           return Fail(Errorf("failed to parse string as int64: %w",
-                             Errorf("strconv.ParseInt: parsing %q: invalid syntax", n.str)));
+                             Errorf("strconv.ParseInt: parsing %q: invalid syntax", n.str())));
         }
         target = Value::Int(v);
         return {};
@@ -561,7 +561,7 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
     case Kind::Double:
       if (tag.info->numberString) {
         if (n.type != json::Type::String) return Fail(KindError(n, "string"));
-        auto d = ParseFloat(n.str);
+        auto d = ParseFloat(n.str());
         if (!d) return Fail(Errorf("failed to parse string as float64: %w", d.error()));
         target = Value::Double(*d);
         return {};
@@ -583,9 +583,9 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
       return UnmarshalUnionNode(n, target, *t);
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, GoTypeName(*t)));
-      List items(n.items.size());
-      for (size_t i = 0; i < n.items.size(); ++i) {
-        if (auto r = DecodeStandalone(*n.items[i], items[i], t->elem); !r) return r;
+      List items(n.items().size());
+      for (size_t i = 0; i < n.items().size(); ++i) {
+        if (auto r = DecodeStandalone(*n.items()[i], items[i], t->elem); !r) return r;
       }
       target = Value::MakeList(std::move(items));
       return {};
@@ -595,8 +595,8 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
       // The plain reader adds to a map that is already there.
       MapEntries entries;
       if (target.state() == State::Map) entries = target.asMap();
-      entries.reserve(entries.size() + n.members.size());
-      for (const json::Member& m : n.members) {
+      entries.reserve(entries.size() + n.members().size());
+      for (const json::Member& m : n.members()) {
         Value v;
         if (auto r = DecodeStandalone(*m.value, v, t->elem); !r) return r;
         entries.emplace_back(std::string(m.key), std::move(v));
@@ -606,14 +606,14 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
     }
     case Kind::DateTime: {
       if (n.type != json::Type::String) return Fail(NewError("Time.UnmarshalJSON: input is not a JSON string"));
-      auto tv = ParseRFC3339(n.str);
+      auto tv = ParseRFC3339(n.str());
       if (!tv) return Fail(tv.error());
       target = Value::Time(*tv);
       return {};
     }
     case Kind::Date: {
       // The Date's own decoder: quotes stripped from both ends, no unescaping.
-      std::string_view s = n.raw;
+      std::string_view s = n.raw();
       while (!s.empty() && s.front() == '"') s.remove_prefix(1);
       while (!s.empty() && s.back() == '"') s.remove_suffix(1);
       auto d = ParseFullDate(s);
@@ -1207,7 +1207,7 @@ Result<void> UnmarshalOptionalNullableJSON(std::string_view input, Value& target
 }
 
 Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& target, const TypeDesc& type) {
-  if (input.raw == "null") {
+  if (input.raw() == "null") {
     target = Value::Null();
     return {};
   }

@@ -70,14 +70,14 @@ void SetUnknown(Value& target, const TypeDesc& type, std::string_view label, std
 }
 
 Error NoSupportedType(const Node& n, const TypeDesc& type) {
-  return Errorf("could not unmarshal `%s` into any supported union types for %s", n.raw, type.name);
+  return Errorf("could not unmarshal `%s` into any supported union types for %s", n.raw(), type.name);
 }
 
 // The discriminator member as the plain reader finds it: exact or letter-case-insensitive key,
 // the last such member winning.
 const Node* FindDiscriminator(const Node& n, std::string_view key) {
   const Node* found = nullptr;
-  for (const json::Member& m : n.members) {
+  for (const json::Member& m : n.members()) {
     if (m.key == key || EqualFoldASCII(m.key, key)) found = m.value;
   }
   return found;
@@ -172,14 +172,14 @@ void countFieldsRecursive(UnionCandidate& c, const TypeDesc* t, const Value& v, 
     }
     case Kind::List: {
       if (v.state() != State::List || v.asList().empty() || j == nullptr || j->type != json::Type::Array) return;
-      size_t n = std::min(v.asList().size(), j->items.size());
-      for (size_t i = 0; i < n; ++i) countFieldsRecursive(c, t->elem, v.asList()[i], j->items[i]);
+      size_t n = std::min(v.asList().size(), j->items().size());
+      for (size_t i = 0; i < n; ++i) countFieldsRecursive(c, t->elem, v.asList()[i], j->items()[i]);
       return;
     }
     case Kind::Map: {
       if (v.state() != State::Map || v.asMap().empty() || j == nullptr || j->type != json::Type::Object) return;
       const MapEntries& entries = v.asMap();
-      if (entries.size() * j->members.size() <= 256) {
+      if (entries.size() * j->members().size() <= 256) {
         for (const auto& [key, e] : entries) {
           if (const Node* jm = j->Find(key)) countFieldsRecursive(c, t->elem, e, jm);
         }
@@ -187,8 +187,8 @@ void countFieldsRecursive(UnionCandidate& c, const TypeDesc* t, const Value& v, 
       }
       // Large maps: look keys up in a sorted index of the input object rather than scanning it.
       std::vector<const json::Member*> index;
-      index.reserve(j->members.size());
-      for (const json::Member& m : j->members) index.push_back(&m);
+      index.reserve(j->members().size());
+      for (const json::Member& m : j->members()) index.push_back(&m);
       std::sort(index.begin(), index.end(),
                 [](const json::Member* a, const json::Member* b) { return a->key < b->key; });
       for (const auto& [key, e] : entries) {
@@ -257,13 +257,13 @@ Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, con
   const bool rawSlot = type.hasRawSlot();
   if (n.IsNull()) {
     if (!rawSlot) return Fail(NoSupportedType(n, type));
-    SetUnknown(target, type, kUnknownDiscriminated, n.raw);
+    SetUnknown(target, type, kUnknownDiscriminated, n.raw());
     return {};
   }
   std::string_view disc;
   if (n.type != json::Type::Object) {
     if (rawSlot) {
-      SetUnknown(target, type, kUnknownDiscriminated, n.raw);
+      SetUnknown(target, type, kUnknownDiscriminated, n.raw());
       return {};
     }
     return Fail(
@@ -272,14 +272,14 @@ Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, con
   if (const Node* d = FindDiscriminator(n, type.discriminator); d != nullptr && !d->IsNull()) {
     if (d->type != json::Type::String) {
       if (rawSlot) {
-        SetUnknown(target, type, kUnknownDiscriminated, n.raw);
+        SetUnknown(target, type, kUnknownDiscriminated, n.raw());
         return {};
       }
       return Fail(Errorf("could not unmarshal discriminator: %w",
                          Errorf("json: cannot unmarshal %s into Go struct field discriminator.%s of type string",
                                 json::TypeName(d->type), type.discriminator)));
     }
-    disc = d->str;
+    disc = d->str();
   }
   const ResolvedType& rt = Resolve(type);
   for (size_t i = 0; i < type.members.size(); ++i) {
@@ -287,14 +287,14 @@ Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, con
     const TypeDesc* mt = MemberType(rt, i);
     Value fresh = FreshMember(mt);
     if (auto r = UnmarshalJSONNode(n, fresh, *mt, {}, true); !r) {
-      return Fail(Errorf("could not unmarshal `%s` into expected (Type == %s) type %s within %s: %w", n.raw, disc,
+      return Fail(Errorf("could not unmarshal `%s` into expected (Type == %s) type %s within %s: %w", n.raw(), disc,
                          mt->name, type.name, r.error()));
     }
     SetMember(target, type, static_cast<int>(i), type.members[i].Label, std::move(fresh));
     return {};
   }
   if (!rawSlot) return Fail(NoSupportedType(n, type));
-  SetUnknown(target, type, kUnknownDiscriminated, n.raw);
+  SetUnknown(target, type, kUnknownDiscriminated, n.raw());
   return {};
 }
 
@@ -315,7 +315,7 @@ Result<void> UnmarshalBestFitUnion(const json::Node& n, Value& target, const Typ
   UnionCandidate* best = PickBestUnionCandidate(candidates, &n);
   if (best == nullptr) {
     if (!type.hasRawSlot()) return Fail(NoSupportedType(n, type));
-    SetUnknown(target, type, kUnknownBestFit, n.raw);
+    SetUnknown(target, type, kUnknownBestFit, n.raw());
     return {};
   }
   SetMember(target, type, best->Member, best->Type, std::move(best->Value));

@@ -43,7 +43,7 @@ class Loader {
     }
     Defaults defaults;
     const Node* cases = nullptr;
-    for (const auto& m : root.members) {
+    for (const auto& m : root.members()) {
       if (m.key == "cases") {
         cases = m.value;
       } else if (m.key == "defaults") {
@@ -57,7 +57,7 @@ class Loader {
       return Finish(std::move(file));
     }
     std::set<std::string> names;
-    for (const Node* item : cases->items) {
+    for (const Node* item : cases->items()) {
       Case c;
       if (!ReadCase(*item, defaults, c)) continue;
       if (!names.insert(c.testName).second) {
@@ -94,7 +94,7 @@ class Loader {
   }
 
   int LineOf(const Node& n) const {
-    auto offset = static_cast<size_t>(std::max<std::ptrdiff_t>(0, n.raw.data() - content_.data()));
+    auto offset = static_cast<size_t>(std::max<std::ptrdiff_t>(0, n.raw().data() - content_.data()));
     offset = std::min(offset, content_.size());
     return 1 + static_cast<int>(std::count(content_.begin(), content_.begin() + offset, '\n'));
   }
@@ -117,15 +117,15 @@ class Loader {
       Problem(n, fmt::format("\"{}\" must be a text", field));
       return false;
     }
-    out = std::string(n.str);
+    out = std::string(n.str());
     return true;
   }
 
   bool Int(const Node& n, std::string_view field, int low, int high, int& out) {
     int v = 0;
     if (n.type == Type::Number && n.IsIntegerLiteral()) {
-      auto [end, ec] = std::from_chars(n.raw.data(), n.raw.data() + n.raw.size(), v);
-      if (ec == std::errc() && end == n.raw.data() + n.raw.size() && v >= low && v <= high) {
+      auto [end, ec] = std::from_chars(n.raw().data(), n.raw().data() + n.raw().size(), v);
+      if (ec == std::errc() && end == n.raw().data() + n.raw().size() && v >= low && v <= high) {
         out = v;
         return true;
       }
@@ -147,14 +147,14 @@ class Loader {
   bool Texts(const Node& n, std::string_view field, std::vector<std::string>& out) {
     out.clear();
     if (n.type == Type::String) {
-      out.emplace_back(n.str);
+      out.emplace_back(n.str());
       return true;
     }
     if (n.type == Type::Array) {
       bool ok = true;
-      for (const Node* item : n.items) {
+      for (const Node* item : n.items()) {
         if (item->type == Type::String) {
-          out.emplace_back(item->str);
+          out.emplace_back(item->str());
         } else {
           Problem(*item, fmt::format("\"{}\" must hold texts only", field));
           ok = false;
@@ -174,14 +174,14 @@ class Loader {
 
   void ReadEnv(const Node& n, std::vector<std::pair<std::string, std::optional<std::string>>>& env) {
     if (!Object(n, "env")) return;
-    for (const auto& m : n.members) {
+    for (const auto& m : n.members()) {
       if (m.key.empty() || m.key.find('=') != std::string_view::npos) {
         Problem(*m.value, fmt::format("environment name \"{}\" is not valid", m.key));
         continue;
       }
       std::optional<std::string> value;
       if (m.value->type == Type::String) {
-        value = std::string(m.value->str);
+        value = std::string(m.value->str());
       } else if (m.value->type != Type::Null) {
         Problem(*m.value, fmt::format("\"env\" value of {} must be a text or null", m.key));
         continue;
@@ -192,7 +192,7 @@ class Loader {
 
   void ReadFiles(const Node& n, std::vector<std::pair<std::string, std::string>>& files) {
     if (!Object(n, "files")) return;
-    for (const auto& m : n.members) {
+    for (const auto& m : n.members()) {
       std::string_view p = m.key;
       bool escapes = p.empty() || p.front() == '/' || p == ".." || p.substr(0, 3) == "../" ||
                      p.find("/../") != std::string_view::npos || (p.size() >= 3 && p.substr(p.size() - 3) == "/..");
@@ -219,7 +219,7 @@ class Loader {
 
   void ReadDefaults(const Node& n, Defaults& d) {
     if (!Object(n, "defaults")) return;
-    for (const auto& m : n.members) {
+    for (const auto& m : n.members()) {
       if (m.key == "env") {
         ReadEnv(*m.value, d.env);
       } else if (m.key == "files") {
@@ -247,7 +247,7 @@ class Loader {
     const Node* stdinNode = nullptr;
     const Node* requestNode = nullptr;
     const Node* responseNode = nullptr;
-    for (const auto& m : n.members) {
+    for (const auto& m : n.members()) {
       const Node& v = *m.value;
       if (m.key == "name") {
         named = Text(v, m.key, c.name);
@@ -281,7 +281,7 @@ class Loader {
         } else if (v.type != Type::Array) {
           Problem(v, "\"responses\" must be a list of responses");
         } else {
-          for (const Node* item : v.items) ReadResponse(*item, c.responses.emplace_back());
+          for (const Node* item : v.items()) ReadResponse(*item, c.responses.emplace_back());
         }
       } else if (m.key == "request" || m.key == "requests" || m.key == "no_request") {
         if (requestNode != nullptr) Problem(v, "give one of \"request\", \"requests\" and \"no_request\"");
@@ -294,7 +294,7 @@ class Loader {
           if (v.type != Type::Array) {
             Problem(v, "\"requests\" must be a list of requests");
           } else {
-            for (const Node* item : v.items) ReadRequest(*item, c.requests.emplace_back());
+            for (const Node* item : v.items()) ReadRequest(*item, c.requests.emplace_back());
           }
         } else {
           bool none = false;
@@ -326,13 +326,13 @@ class Loader {
     if (!Object(n, "response")) return;
     const Node* bodyNode = nullptr;
     std::string defaultType;
-    for (const auto& m : n.members) {
+    for (const auto& m : n.members()) {
       const Node& v = *m.value;
       if (m.key == "status") {
         Int(v, m.key, 100, 999, r.status);
       } else if (m.key == "headers") {
         if (!Object(v, "headers")) continue;
-        for (const auto& h : v.members) {
+        for (const auto& h : v.members()) {
           std::vector<std::string> values;
           if (!Texts(*h.value, "headers", values)) continue;
           for (auto& value : values) r.headers.emplace_back(std::string(h.key), std::move(value));
@@ -341,7 +341,7 @@ class Loader {
         if (bodyNode != nullptr) Problem(v, "give one of \"body\", \"body_text\" and \"chunks\"");
         bodyNode = &v;
         if (m.key == "body") {
-          r.body = std::string(v.raw);
+          r.body = std::string(v.raw());
           defaultType = "application/json";
         } else if (m.key == "body_text") {
           Text(v, m.key, r.body);
@@ -368,13 +368,13 @@ class Loader {
       Problem(n, "\"chunks\" must be a list");
       return;
     }
-    for (const Node* item : n.items) {
+    for (const Node* item : n.items()) {
       Chunk chunk;
       if (item->type == Type::String) {
-        chunk.text = std::string(item->str);
+        chunk.text = std::string(item->str());
       } else if (item->type == Type::Object) {
         bool hasText = false;
-        for (const auto& m : item->members) {
+        for (const auto& m : item->members()) {
           if (m.key == "text") {
             hasText = Text(*m.value, "chunks.text", chunk.text);
           } else if (m.key == "delay_ms") {
@@ -394,7 +394,7 @@ class Loader {
   void ReadRequest(const Node& n, ExpectedRequest& r) {
     if (!Object(n, "request")) return;
     bool body = false;
-    for (const auto& m : n.members) {
+    for (const auto& m : n.members()) {
       const Node& v = *m.value;
       std::string text;
       if (m.key == "method") {
@@ -406,14 +406,14 @@ class Loader {
       } else if (m.key == "query") {
         if (!Object(v, "query")) continue;
         std::vector<QueryParam> params;
-        for (const auto& q : v.members) {
+        for (const auto& q : v.members()) {
           std::vector<std::string> values;
           if (Texts(*q.value, "query", values)) params.emplace_back(std::string(q.key), std::move(values));
         }
         r.query = std::move(params);
       } else if (m.key == "headers") {
         if (!Object(v, "headers")) continue;
-        for (const auto& h : v.members) {
+        for (const auto& h : v.members()) {
           if (h.value->type == Type::Null) {
             r.headers.emplace_back(std::string(h.key), std::nullopt);
           } else if (Text(*h.value, "headers", text)) {
@@ -424,7 +424,7 @@ class Loader {
         if (body) Problem(v, "give one of \"body\" and \"body_text\"");
         body = true;
         if (m.key == "body") {
-          r.bodyJson = std::string(v.raw);
+          r.bodyJson = std::string(v.raw());
         } else if (Text(v, m.key, text)) {
           r.bodyText = std::move(text);
         }
@@ -436,7 +436,7 @@ class Loader {
 
   void ReadExpect(const Node& n, Expectation& e) {
     if (!Object(n, "expect")) return;
-    for (const auto& m : n.members) {
+    for (const auto& m : n.members()) {
       const Node& v = *m.value;
       std::string_view key = m.key;
       ExpectedStream* stream = nullptr;
@@ -455,7 +455,7 @@ class Loader {
       } else if (stream != nullptr && key == "_contains") {
         Texts(v, m.key, stream->contains);
       } else if (stream != nullptr && key == "_json") {
-        stream->json = std::string(v.raw);
+        stream->json = std::string(v.raw());
       } else {
         Unknown(v, m.key, "\"expect\"",
                 {"exit", "stdout", "stdout_contains", "stdout_json", "stderr", "stderr_contains", "stderr_json"});

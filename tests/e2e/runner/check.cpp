@@ -196,7 +196,7 @@ bool SameNumber(std::string_view a, std::string_view b) {
 void Diff(const json::Node& e, const json::Node& a, const std::string& path, std::vector<std::string>& out) {
   if (out.size() >= kMaxDifferences) return;
   auto mismatch = [&] {
-    out.push_back(fmt::format("at {}: expected {}, got {}", path, Compact(e.raw), Compact(a.raw)));
+    out.push_back(fmt::format("at {}: expected {}, got {}", path, Compact(e.raw()), Compact(a.raw())));
   };
   if (e.type != a.type) return mismatch();
   switch (e.type) {
@@ -206,37 +206,37 @@ void Diff(const json::Node& e, const json::Node& a, const std::string& path, std
       if (e.boolean != a.boolean) mismatch();
       return;
     case json::Type::Number:
-      if (!SameNumber(e.raw, a.raw)) mismatch();
+      if (!SameNumber(e.raw(), a.raw())) mismatch();
       return;
     case json::Type::String:
-      if (e.str != a.str) mismatch();
+      if (e.str() != a.str()) mismatch();
       return;
     case json::Type::Array: {
-      size_t common = std::min(e.items.size(), a.items.size());
-      for (size_t i = 0; i < common; ++i) Diff(*e.items[i], *a.items[i], fmt::format("{}[{}]", path, i), out);
-      if (e.items.size() > common) {
-        out.push_back(fmt::format("at {}: expected {} items, got {}; first missing: {}", path, e.items.size(),
-                                  a.items.size(), Compact(e.items[common]->raw)));
-      } else if (a.items.size() > common) {
-        out.push_back(fmt::format("at {}: expected {} items, got {}; first extra: {}", path, e.items.size(),
-                                  a.items.size(), Compact(a.items[common]->raw)));
+      size_t common = std::min(e.items().size(), a.items().size());
+      for (size_t i = 0; i < common; ++i) Diff(*e.items()[i], *a.items()[i], fmt::format("{}[{}]", path, i), out);
+      if (e.items().size() > common) {
+        out.push_back(fmt::format("at {}: expected {} items, got {}; first missing: {}", path, e.items().size(),
+                                  a.items().size(), Compact(e.items()[common]->raw())));
+      } else if (a.items().size() > common) {
+        out.push_back(fmt::format("at {}: expected {} items, got {}; first extra: {}", path, e.items().size(),
+                                  a.items().size(), Compact(a.items()[common]->raw())));
       }
       return;
     }
     case json::Type::Object:
-      for (const auto& m : e.members) {
+      for (const auto& m : e.members()) {
         const json::Node* got = a.Find(m.key);
         if (got == nullptr) {
           if (out.size() < kMaxDifferences) {
-            out.push_back(fmt::format("at {}: missing, expected {}", MemberPath(path, m.key), Compact(m.value->raw)));
+            out.push_back(fmt::format("at {}: missing, expected {}", MemberPath(path, m.key), Compact(m.value->raw())));
           }
         } else {
           Diff(*m.value, *got, MemberPath(path, m.key), out);
         }
       }
-      for (const auto& m : a.members) {
+      for (const auto& m : a.members()) {
         if (e.Find(m.key) == nullptr && out.size() < kMaxDifferences) {
-          out.push_back(fmt::format("at {}: not expected, got {}", MemberPath(path, m.key), Compact(m.value->raw)));
+          out.push_back(fmt::format("at {}: not expected, got {}", MemberPath(path, m.key), Compact(m.value->raw())));
         }
       }
       return;

@@ -42,7 +42,7 @@ TEST(ReaderTest, AcceptsWellFormedDocuments) {
     auto doc = Document::Parse(c.input);
     ASSERT_TRUE(doc) << c.input << ": " << doc.error().Text();
     EXPECT_EQ(doc->root().type, c.type) << c.input;
-    EXPECT_EQ(doc->root().raw, c.raw) << c.input;
+    EXPECT_EQ(doc->root().raw(), c.raw) << c.input;
     EXPECT_TRUE(Valid(c.input)) << c.input;
     EXPECT_TRUE(Validate(c.input)) << c.input;
   }
@@ -141,14 +141,14 @@ TEST(ReaderTest, NumbersKeepTheirLiteral) {
     ASSERT_TRUE(doc) << c.input;
     std::vector<const Node*> nodes;
     if (doc->root().type == Type::Array) {
-      nodes.assign(doc->root().items.begin(), doc->root().items.end());
+      nodes.assign(doc->root().items().begin(), doc->root().items().end());
     } else {
       nodes.push_back(&doc->root());
     }
     ASSERT_EQ(nodes.size(), c.literals.size()) << c.input;
     for (size_t i = 0; i < nodes.size(); ++i) {
       EXPECT_EQ(nodes[i]->type, Type::Number);
-      EXPECT_EQ(nodes[i]->raw, c.literals[i]);
+      EXPECT_EQ(nodes[i]->raw(), c.literals[i]);
       EXPECT_EQ(nodes[i]->IsIntegerLiteral(), c.integer[i]) << c.literals[i];
     }
   }
@@ -159,34 +159,34 @@ TEST(ReaderTest, SubDocumentsAreExactInputSpans) {
   auto doc = Document::ParseView(input);
   ASSERT_TRUE(doc);
   const Node& root = doc->root();
-  EXPECT_EQ(root.raw, R"({"a" : [ 1 , {"b" : null} ] ,"c":"x\ny", "d" : true})");
-  EXPECT_EQ(root.raw.data(), input.data() + 2);  // a view: no copy of the input
+  EXPECT_EQ(root.raw(), R"({"a" : [ 1 , {"b" : null} ] ,"c":"x\ny", "d" : true})");
+  EXPECT_EQ(root.raw().data(), input.data() + 2);  // a view: no copy of the input
   const Node* a = root.Find("a");
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->raw, R"([ 1 , {"b" : null} ])");
-  ASSERT_EQ(a->items.size(), 2u);
-  EXPECT_EQ(a->items[0]->raw, "1");
-  EXPECT_EQ(a->items[1]->raw, R"({"b" : null})");
-  EXPECT_EQ(a->items[1]->Find("b")->raw, "null");
-  EXPECT_EQ(root.Find("c")->raw, R"("x\ny")");
-  EXPECT_EQ(root.Find("c")->str, "x\ny");
+  EXPECT_EQ(a->raw(), R"([ 1 , {"b" : null} ])");
+  ASSERT_EQ(a->items().size(), 2u);
+  EXPECT_EQ(a->items()[0]->raw(), "1");
+  EXPECT_EQ(a->items()[1]->raw(), R"({"b" : null})");
+  EXPECT_EQ(a->items()[1]->Find("b")->raw(), "null");
+  EXPECT_EQ(root.Find("c")->raw(), R"("x\ny")");
+  EXPECT_EQ(root.Find("c")->str(), "x\ny");
   EXPECT_TRUE(root.Find("d")->boolean);
-  ASSERT_EQ(root.members.size(), 3u);
-  EXPECT_EQ(root.members[0].key, "a");
-  EXPECT_EQ(root.members[2].key, "d");
+  ASSERT_EQ(root.members().size(), 3u);
+  EXPECT_EQ(root.members()[0].key, "a");
+  EXPECT_EQ(root.members()[2].key, "d");
 }
 
 TEST(ReaderTest, FindIsExactAndOnlyForObjects) {
   auto doc = Document::Parse(R"({"Type":1,"type":2,"":3,"a":[{"x":4}]})");
   ASSERT_TRUE(doc);
   const Node& root = doc->root();
-  EXPECT_EQ(root.Find("type")->raw, "2");
-  EXPECT_EQ(root.Find("Type")->raw, "1");
-  EXPECT_EQ(root.Find("")->raw, "3");
+  EXPECT_EQ(root.Find("type")->raw(), "2");
+  EXPECT_EQ(root.Find("Type")->raw(), "1");
+  EXPECT_EQ(root.Find("")->raw(), "3");
   EXPECT_EQ(root.Find("TYPE"), nullptr);
   EXPECT_EQ(root.Find("x"), nullptr);  // no search below the object itself
   EXPECT_EQ(root.Find("a")->Find("x"), nullptr);
-  EXPECT_EQ(root.Find("a")->items[0]->Find("x")->raw, "4");
+  EXPECT_EQ(root.Find("a")->items()[0]->Find("x")->raw(), "4");
 }
 
 TEST(ReaderTest, RepeatedKeyKeepsLastValueAtFirstPosition) {
@@ -216,11 +216,11 @@ TEST(ReaderTest, RepeatedKeyKeepsLastValueAtFirstPosition) {
     auto doc = Document::Parse(c.input);
     ASSERT_TRUE(doc) << c.input;
     const Node& root = doc->root();
-    ASSERT_EQ(root.members.size(), c.members.size()) << c.input;
+    ASSERT_EQ(root.members().size(), c.members.size()) << c.input;
     for (size_t i = 0; i < c.members.size(); ++i) {
-      EXPECT_EQ(root.members[i].key, c.members[i].first) << c.input;
-      EXPECT_EQ(root.members[i].value->raw, c.members[i].second) << c.input;
-      EXPECT_EQ(root.Find(c.members[i].first), root.members[i].value);
+      EXPECT_EQ(root.members()[i].key, c.members[i].first) << c.input;
+      EXPECT_EQ(root.members()[i].value->raw(), c.members[i].second) << c.input;
+      EXPECT_EQ(root.Find(c.members[i].first), root.members()[i].value);
     }
   }
 }
@@ -255,10 +255,10 @@ TEST(ReaderTest, StringsDecodeWithReplacementForInvalidInput) {
   for (const auto& c : kCases) {
     auto doc = Document::Parse(c.literal);
     ASSERT_TRUE(doc) << c.literal;
-    EXPECT_EQ(doc->root().str, c.decoded) << c.literal;
+    EXPECT_EQ(doc->root().str(), c.decoded) << c.literal;
     auto keyed = Document::Parse("{" + std::string(c.literal) + ":0}");
     ASSERT_TRUE(keyed);
-    EXPECT_EQ(keyed->root().members[0].key, c.decoded) << c.literal;
+    EXPECT_EQ(keyed->root().members()[0].key, c.decoded) << c.literal;
     EXPECT_NE(keyed->root().Find(c.decoded), nullptr) << c.literal;
   }
 }
@@ -267,10 +267,10 @@ TEST(ReaderTest, UnchangedStringsPointIntoTheInput) {
   const std::string input = "[\"abc\", \"\xc3\xa9\", \"a\\nb\"]";
   auto doc = Document::ParseView(input);
   ASSERT_TRUE(doc);
-  const auto& items = doc->root().items;
-  EXPECT_EQ(items[0]->str.data(), input.data() + 2);
-  EXPECT_EQ(items[1]->str.data(), input.data() + 9);
-  EXPECT_EQ(items[2]->str, "a\nb");
+  const auto& items = doc->root().items();
+  EXPECT_EQ(items[0]->str().data(), input.data() + 2);
+  EXPECT_EQ(items[1]->str().data(), input.data() + 9);
+  EXPECT_EQ(items[2]->str(), "a\nb");
 }
 
 TEST(ReaderTest, NestingIsBoundedByTheDepthLimit) {
@@ -319,12 +319,12 @@ TEST(ReaderTest, DeepDocumentKeepsItsStructure) {
   ASSERT_TRUE(doc);
   const Node* n = &doc->root();
   int depth = 1;
-  while (!n->items.empty()) {
-    n = n->items[0];
+  while (!n->items().empty()) {
+    n = n->items()[0];
     ++depth;
   }
   EXPECT_EQ(depth, 10000);
-  EXPECT_EQ(n->raw, "[]");
+  EXPECT_EQ(n->raw(), "[]");
 }
 
 TEST(ReaderTest, ParseOwnsACopyOfTheInput) {
@@ -333,10 +333,10 @@ TEST(ReaderTest, ParseOwnsACopyOfTheInput) {
   ASSERT_TRUE(doc);
   input->assign(input->size(), 'x');
   input.reset();
-  EXPECT_EQ(doc->root().raw, R"({"k":"v","n":[1,2]})");
-  EXPECT_EQ(doc->root().Find("k")->str, "v");
+  EXPECT_EQ(doc->root().raw(), R"({"k":"v","n":[1,2]})");
+  EXPECT_EQ(doc->root().Find("k")->str(), "v");
   Document moved = std::move(*doc);
-  EXPECT_EQ(moved.root().Find("n")->items[1]->raw, "2");
+  EXPECT_EQ(moved.root().Find("n")->items()[1]->raw(), "2");
   EXPECT_TRUE(doc->root().IsNull());  // a moved-from document reads as null
 }
 
@@ -348,11 +348,11 @@ TEST(ReaderTest, ParseOwnedTakesTheStringOverWithoutACopy) {
   auto doc = Document::ParseOwned(std::move(input));
   ASSERT_TRUE(doc);
   input.assign("overwritten");
-  EXPECT_EQ(doc->root().raw.data(), buffer);
-  EXPECT_EQ(doc->root().raw, want);
-  EXPECT_EQ(doc->root().Find("k")->str, "v");
+  EXPECT_EQ(doc->root().raw().data(), buffer);
+  EXPECT_EQ(doc->root().raw(), want);
+  EXPECT_EQ(doc->root().Find("k")->str(), "v");
   Document moved = std::move(*doc);
-  EXPECT_EQ(moved.root().Find("pad")->str.size(), 4096u);
+  EXPECT_EQ(moved.root().Find("pad")->str().size(), 4096u);
 
   for (std::string_view bad : {"", "[1,", R"({"a" 1})"}) {
     auto owned = Document::ParseOwned(std::string(bad));

@@ -53,7 +53,7 @@ TEST(WriterTest, QuotedStringsReadBack) {
   for (std::string_view text : kTexts) {
     auto doc = Document::Parse(QuoteString(text));
     ASSERT_TRUE(doc) << text;
-    EXPECT_EQ(doc->root().str, text);
+    EXPECT_EQ(doc->root().str(), text);
   }
 }
 

@@ -117,8 +117,8 @@ bool plainIsNumber(const std::string& s) {
   switch (j.type) {
     case json::Type::Object: {
       if (!y.IsMap()) return fail("not a map");
-      if (y.size() != j.members.size()) return fail("member count");
-      for (const json::Member& m : j.members) {
+      if (y.size() != j.members().size()) return fail("member count");
+      for (const json::Member& m : j.members()) {
         const YAML::Node child = y[std::string(m.key)];
         if (!child) return fail("missing key " + std::string(m.key));
         if (auto r = sameValue(child, *m.value, path + "." + std::string(m.key)); !r) return r;
@@ -126,9 +126,9 @@ bool plainIsNumber(const std::string& s) {
       return ::testing::AssertionSuccess();
     }
     case json::Type::Array: {
-      if (!y.IsSequence() || y.size() != j.items.size()) return fail("not a sequence of the same length");
-      for (size_t i = 0; i < j.items.size(); ++i) {
-        if (auto r = sameValue(y[i], *j.items[i], path + "[" + std::to_string(i) + "]"); !r) return r;
+      if (!y.IsSequence() || y.size() != j.items().size()) return fail("not a sequence of the same length");
+      for (size_t i = 0; i < j.items().size(); ++i) {
+        if (auto r = sameValue(y[i], *j.items()[i], path + "[" + std::to_string(i) + "]"); !r) return r;
       }
       return ::testing::AssertionSuccess();
     }
@@ -152,15 +152,15 @@ bool plainIsNumber(const std::string& s) {
     case json::Type::Number: {
       const bool tagged = tag == "tag:yaml.org,2002:int" || tag == "tag:yaml.org,2002:float";
       if (!(tagged || (plain && plainIsNumber(s)))) return fail("not a number: " + s);
-      if (s == j.raw) return ::testing::AssertionSuccess();
-      auto a = ParseFloat(s), b = ParseFloat(j.raw);
+      if (s == j.raw()) return ::testing::AssertionSuccess();
+      auto a = ParseFloat(s), b = ParseFloat(j.raw());
       if (a && b && *a == *b) return ::testing::AssertionSuccess();
-      return fail("number " + s + " for " + std::string(j.raw));
+      return fail("number " + s + " for " + std::string(j.raw()));
     }
     case json::Type::String: {
       bool b = false;
       if (plain && (plainIsNull(s) || plainIsBool(s, &b) || plainIsNumber(s))) return fail("reads as non-string: " + s);
-      if (s != j.str) return fail("string " + s);
+      if (s != j.str()) return fail("string " + s);
       return ::testing::AssertionSuccess();
     }
     default:
@@ -182,12 +182,12 @@ TEST(Encode, YAMLOfFixturesReadsBack) {
     std::stringstream ss;
     ss << in.rdbuf();
     json::Document doc = parse(ss.str());
-    for (const json::Node* t : doc.root().Find("tests")->items) {
+    for (const json::Node* t : doc.root().Find("tests")->items()) {
       const json::Node& input = *t->Find("input");
       auto yaml = marshalYAML(input);
       ASSERT_TRUE(yaml) << yaml.error().Text();
       YAML::Node back = YAML::Load(*yaml);
-      EXPECT_TRUE(sameValue(back, input, std::string(t->Find("name")->str))) << *yaml;
+      EXPECT_TRUE(sameValue(back, input, std::string(t->Find("name")->str()))) << *yaml;
       ++cases;
     }
   }

@@ -32,10 +32,10 @@ ToonOptions optionsOf(const json::Node* o) {
   opts.sortKeys = false;
   opts.exactNumbers = false;
   if (!o) return opts;
-  if (const json::Node* d = o->Find("delimiter")) opts.delimiter = d->str.empty() ? ',' : d->str[0];
-  if (const json::Node* i = o->Find("indent")) opts.indent = std::stoi(std::string(i->raw));
-  if (const json::Node* k = o->Find("keyFolding")) opts.keyFolding = k->str == "safe";
-  if (const json::Node* f = o->Find("flattenDepth")) opts.flattenDepth = std::stoi(std::string(f->raw));
+  if (const json::Node* d = o->Find("delimiter")) opts.delimiter = d->str().empty() ? ',' : d->str()[0];
+  if (const json::Node* i = o->Find("indent")) opts.indent = std::stoi(std::string(i->raw()));
+  if (const json::Node* k = o->Find("keyFolding")) opts.keyFolding = k->str() == "safe";
+  if (const json::Node* f = o->Find("flattenDepth")) opts.flattenDepth = std::stoi(std::string(f->raw()));
   return opts;
 }
 
@@ -47,12 +47,12 @@ TEST(ToonFixtures, EveryEncodeFixture) {
     if (entry.path().extension() != ".json") continue;
     auto doc = json::Document::Parse(readFile(entry.path()));
     ASSERT_TRUE(doc) << entry.path();
-    for (const json::Node* t : doc->root().Find("tests")->items) {
+    for (const json::Node* t : doc->root().Find("tests")->items()) {
       ++cases;
       const json::Node* input = t->Find("input");
       std::string got = EncodeToon(*input, optionsOf(t->Find("options")));
-      EXPECT_EQ(got, t->Find("expected")->str)
-          << entry.path().filename() << ": " << t->Find("name")->str << "\ninput: " << input->raw;
+      EXPECT_EQ(got, t->Find("expected")->str())
+          << entry.path().filename() << ": " << t->Find("name")->str() << "\ninput: " << input->raw();
     }
   }
   EXPECT_GT(cases, 100);

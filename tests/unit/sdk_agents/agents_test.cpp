@@ -209,11 +209,11 @@ TEST(SharedRecords, FilterAndErrorPayloads) {
 
 // Whether every object of a document lists its members in ascending byte order.
 bool Sorted(const json::Node& n) {
-  for (size_t i = 0; i < n.members.size(); ++i) {
-    if (i > 0 && !(n.members[i - 1].key < n.members[i].key)) return false;
-    if (!Sorted(*n.members[i].value)) return false;
+  for (size_t i = 0; i < n.members().size(); ++i) {
+    if (i > 0 && !(n.members()[i - 1].key < n.members()[i].key)) return false;
+    if (!Sorted(*n.members()[i].value)) return false;
   }
-  for (const json::Node* item : n.items) {
+  for (const json::Node* item : n.items()) {
     if (!Sorted(*item)) return false;
   }
   return true;
@@ -241,10 +241,10 @@ TEST(BodySchemas, CanonicalDocumentsOfTheTwoBodies) {
     std::string compact;
     ASSERT_TRUE(json::AppendCompact(compact, c.text));
     EXPECT_EQ(compact, c.text) << c.body;  // one line, no white space, <, > and & escaped
-    EXPECT_EQ(root.Find("$schema")->str, "https://json-schema.org/draft/2020-12/schema");
-    EXPECT_EQ(root.Find("$ref")->str, "#/$defs/" + std::string(c.body));
+    EXPECT_EQ(root.Find("$schema")->str(), "https://json-schema.org/draft/2020-12/schema");
+    EXPECT_EQ(root.Find("$ref")->str(), "#/$defs/" + std::string(c.body));
     std::string defs;
-    for (const auto& m : root.Find("$defs")->members) defs += std::string(m.key) + " ";
+    for (const auto& m : root.Find("$defs")->members()) defs += std::string(m.key) + " ";
     EXPECT_EQ(defs, c.defs);
   }
   // Only the create body requires members and defaults parallel_tool_calls.
@@ -252,10 +252,10 @@ TEST(BodySchemas, CanonicalDocumentsOfTheTwoBodies) {
   auto update = json::Document::Parse(kUpdateAgentBodySchema);
   const json::Node* c = create->root().Find("$defs")->Find("CreateAgentRequest");
   const json::Node* u = update->root().Find("$defs")->Find("UpdateAgentRequest");
-  EXPECT_EQ(c->Find("required")->raw, R"(["name","model"])");
+  EXPECT_EQ(c->Find("required")->raw(), R"(["name","model"])");
   EXPECT_EQ(u->Find("required"), nullptr);
-  EXPECT_EQ(c->Find("properties")->Find("parallel_tool_calls")->raw, R"({"default":true,"type":"boolean"})");
-  EXPECT_EQ(u->Find("properties")->Find("parallel_tool_calls")->raw, R"({"type":"boolean"})");
+  EXPECT_EQ(c->Find("properties")->Find("parallel_tool_calls")->raw(), R"({"default":true,"type":"boolean"})");
+  EXPECT_EQ(u->Find("properties")->Find("parallel_tool_calls")->raw(), R"({"type":"boolean"})");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ Result<std::string> Canonical(const json::Node& n) {
   switch (n.type) {
     case json::Type::Object: {
       std::vector<std::pair<std::string, std::string>> members;
-      for (const json::Member& m : n.members) {
+      for (const json::Member& m : n.members()) {
         auto v = Canonical(*m.value);
         if (!v) return v;
         members.emplace_back(std::string(m.key), std::move(*v));
@@ -41,7 +41,7 @@ Result<std::string> Canonical(const json::Node& n) {
     }
     case json::Type::Array: {
       std::vector<std::string> items;
-      for (const json::Node* item : n.items) {
+      for (const json::Node* item : n.items()) {
         auto v = Canonical(*item);
         if (!v) return v;
         items.push_back(std::move(*v));
@@ -49,9 +49,9 @@ Result<std::string> Canonical(const json::Node& n) {
       return json::WriteArray(items);
     }
     case json::Type::String:
-      return json::QuoteString(n.str);
+      return json::QuoteString(n.str());
     default:
-      return std::string(n.raw);
+      return std::string(n.raw());
   }
 }
 
@@ -97,7 +97,7 @@ TEST_F(BodySchemas, EveryStoredSchemaIsCanonicalDraft202012) {
       ASSERT_TRUE(doc) << row.OperationID << ": " << doc.error().Text();
       const json::Node* draft = doc->root().Find("$schema");
       ASSERT_NE(draft, nullptr) << row.OperationID;
-      EXPECT_EQ(draft->str, kDraft) << row.OperationID;
+      EXPECT_EQ(draft->str(), kDraft) << row.OperationID;
       auto canonical = Canonical(doc->root());
       ASSERT_TRUE(canonical) << row.OperationID;
       EXPECT_EQ(*canonical, row.Schema) << row.OperationID;

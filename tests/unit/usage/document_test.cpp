@@ -248,8 +248,8 @@ TEST(UsageDocuments, AreValidKdl2) {
   auto parsed = json::Document::Parse(results[0].json);
   ASSERT_TRUE(parsed);
   auto child = [](const json::Node* nodes, std::string_view name, std::string_view arg) -> const json::Node* {
-    for (const json::Node* n : nodes->items) {
-      if (n->Find("name")->str == name && n->Find("args")->items[0]->str == arg) return n;
+    for (const json::Node* n : nodes->items()) {
+      if (n->Find("name")->str() == name && n->Find("args")->items()[0]->str() == arg) return n;
     }
     return nullptr;
   };
@@ -259,13 +259,13 @@ TEST(UsageDocuments, AreValidKdl2) {
   ASSERT_NE(list, nullptr);
   const json::Node* note = child(list->Find("children"), "flag", "--note <note>");
   ASSERT_NE(note, nullptr);
-  EXPECT_EQ(note->Find("props")->Find("help")->str, "Three quotes \"\"\" and a tab\tend\nsecond line");
-  EXPECT_EQ(note->Find("props")->Find("default")->str, "");
+  EXPECT_EQ(note->Find("props")->Find("help")->str(), "Three quotes \"\"\" and a tab\tend\nsecond line");
+  EXPECT_EQ(note->Find("props")->Find("default")->str(), "");
   const json::Node* connectors = child(&parsed->root(), "cmd", "agent-connectors");
   const json::Node* limit =
       child(child(connectors->Find("children"), "cmd", "list")->Find("children"), "flag", "--limit <limit>");
   ASSERT_NE(limit, nullptr);
-  EXPECT_EQ(limit->Find("props")->Find("default")->raw, "20");
+  EXPECT_EQ(limit->Find("props")->Find("default")->raw(), "20");
 }
 
 }  // namespace

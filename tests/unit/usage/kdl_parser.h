@@ -86,16 +86,16 @@ inline std::vector<KDLResult> ParseKDLAll(const KDLParser& p, const std::vector<
   KDLResult all = RunParser(p, input, "--split-nul");
   std::vector<KDLResult> out(documents.size());
   auto parsed = json::Document::Parse(all.json);
-  if (!parsed || parsed->root().items.size() != documents.size()) {
+  if (!parsed || parsed->root().items().size() != documents.size()) {
     for (KDLResult& r : out) r.error = all.error.empty() ? "parser output unreadable: " + all.json : all.error;
     return out;
   }
   for (size_t i = 0; i < documents.size(); ++i) {
-    const json::Node* item = parsed->root().items[i];
+    const json::Node* item = parsed->root().items()[i];
     const json::Node* ok = item->Find("ok");
     out[i].ok = ok != nullptr && ok->boolean;
-    if (const json::Node* nodes = item->Find("nodes")) out[i].json = std::string(nodes->raw);
-    if (const json::Node* error = item->Find("error")) out[i].error = std::string(error->str);
+    if (const json::Node* nodes = item->Find("nodes")) out[i].json = std::string(nodes->raw());
+    if (const json::Node* error = item->Find("error")) out[i].error = std::string(error->str());
   }
   return out;
 }

@@ -86,10 +86,10 @@ TEST(KdlQuote, ReadsBackThroughAKdlParser) {
     ASSERT_TRUE(r.ok) << doc << "\n" << r.error;
     auto parsed = json::Document::Parse(r.json);
     ASSERT_TRUE(parsed) << r.json;
-    const json::Node* props = parsed->root().items[0]->Find("props");
+    const json::Node* props = parsed->root().items()[0]->Find("props");
     ASSERT_NE(props, nullptr);
-    EXPECT_EQ(props->Find("help")->str, text) << doc;
-    EXPECT_EQ(props->Find("one")->str, text) << doc;
+    EXPECT_EQ(props->Find("help")->str(), text) << doc;
+    EXPECT_EQ(props->Find("one")->str(), text) << doc;
   }
 }
 
