@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -47,6 +48,9 @@ struct Node {
   }
 
   bool IsNull() const { return type == Type::Null; }
+  // An array that was checked but not built (ParseOptions::deferArraysFrom): items() is empty and
+  // ForEachItem reads the elements.
+  bool IsDeferred() const { return deferred_; }
   // Exact, case-sensitive lookup of a member; nullptr when missing or not an object.
   const Node* Find(std::string_view key) const;
   // A Number's literal is an integer literal (no fraction, no exponent).
@@ -69,8 +73,10 @@ struct Node {
     payload_.members = members.data();
     count_ = static_cast<uint32_t>(members.size());
   }
+  void SetDeferred() { deferred_ = true; }
 
  private:
+  bool deferred_ = false;
   uint32_t rawLen_ = 0;
   const char* raw_ = nullptr;
   uint32_t count_ = 0;
@@ -83,6 +89,9 @@ struct Node {
 
 struct ParseOptions {
   int maxDepth = 10000;  // arrays and objects nested deeper than this are an error
+  // Arrays below the top level whose text is at least this many bytes are checked but not built, so a
+  // reader that walks them with ForEachItem never holds the tree of a long list; 0 builds everything.
+  size_t deferArraysFrom = 0;
 };
 
 // A parsed document. The input is copied into the document unless ParseView is used, in which
@@ -105,6 +114,11 @@ class Document {
   explicit Document(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// Calls fn on each element of an array, in order, and stops at its first error. The elements of a deferred
+// array are built one at a time and live only during fn; its nesting limit is maxDepth from the array.
+Result<void> ForEachItem(const Node& array, const std::function<Result<void>(const Node&)>& fn,
+                         int maxDepth = ParseOptions{}.maxDepth);
 
 // Whether input is exactly one well-formed JSON value (white space around it allowed).
 bool Valid(std::string_view input);

@@ -38,6 +38,14 @@ class Arena {
     return p;
   }
 
+  // Forgets everything allocated; the first block is kept for what comes next.
+  void Reset() {
+    if (blocks_.size() > 1) blocks_.resize(1);
+    if (blocks_.empty()) return;
+    cur_ = blocks_.front().get();
+    left_ = firstSize_;
+  }
+
   template <typename T>
   T* Copy(const T* src, size_t n) {
     if (n == 0) return nullptr;
@@ -63,6 +71,7 @@ class Arena {
       block = static_cast<char*>(std::malloc(size));
     }
     if (block == nullptr) throw std::bad_alloc();
+    if (blocks_.empty()) firstSize_ = size;
     blocks_.emplace_back(block);
     cur_ = block;
     left_ = size;
@@ -72,6 +81,7 @@ class Arena {
   std::vector<std::unique_ptr<char, FreeBlock>> blocks_;
   char* cur_ = nullptr;
   size_t left_ = 0;
+  size_t firstSize_ = 0;
   size_t next_;
 };
 
@@ -234,8 +244,8 @@ struct SyntaxFault {
 template <bool kBuild>
 class Parser {
  public:
-  Parser(std::string_view input, int maxDepth, Arena* arena)
-      : p_(input.data()), end_(input.data() + input.size()), maxDepth_(maxDepth), arena_(arena) {
+  Parser(std::string_view input, int maxDepth, Arena* arena, size_t deferFrom = 0)
+      : p_(input.data()), end_(input.data() + input.size()), maxDepth_(maxDepth), arena_(arena), deferFrom_(deferFrom) {
     if constexpr (kBuild) {
       // Room for a typical document up front, so small documents do not pay for the growth.
       stack_.reserve(16);
@@ -246,6 +256,12 @@ class Parser {
 
   // Parses the whole input; on failure fault() says why.
   bool Run();
+  // Parses one value at the start of the input and stops after it; consumed() says where it ended.
+  bool RunPrefix() {
+    prefix_ = true;
+    return Run();
+  }
+  size_t consumed(std::string_view input) const { return size_t(p_ - input.data()); }
   const Node* root() const { return root_; }
   const SyntaxFault& fault() const { return fault_; }
 
@@ -290,6 +306,8 @@ class Parser {
   const char* end_;
   int maxDepth_;
   Arena* arena_;
+  size_t deferFrom_;
+  bool prefix_ = false;
   const Node* root_ = nullptr;
   SyntaxFault fault_;
   std::vector<Frame> stack_;
@@ -483,6 +501,10 @@ template <bool kBuild>
 typename Parser<kBuild>::Next Parser<kBuild>::EndValue(Node* value) {
   for (;;) {
     if (stack_.empty()) {
+      if (prefix_) {
+        root_ = value;
+        return Next::kDone;
+      }
       SkipSpace();
       if (p_ != end_) {
         Fail(static_cast<unsigned char>(*p_), "after top-level value");
@@ -544,6 +566,26 @@ bool Parser<kBuild>::Run() {
       case '[': {
         if (stack_.size() >= size_t(std::max(maxDepth_, 0))) return Fail(c, "exceeded max depth");
         const bool object = c == '{';
+        if constexpr (kBuild) {
+          // A long array inside the document is only checked here; its elements are built when read.
+          // Only near the top (where list answers keep their items), so no byte is scanned more than twice more.
+          if (!object && deferFrom_ != 0 && !stack_.empty() && stack_.size() <= 2 && size_t(end_ - p_) >= deferFrom_) {
+            const std::string_view rest(p_, size_t(end_ - p_));
+            Parser<false> scan(rest, maxDepth_ - int(stack_.size()), nullptr);
+            if (!scan.RunPrefix()) {
+              fault_ = scan.fault();
+              return false;
+            }
+            const size_t length = scan.consumed(rest);
+            if (length >= deferFrom_) {
+              value = NewNode(Type::Array, start);
+              value->SetRaw(std::string_view(start, length));
+              value->SetDeferred();
+              p_ += length;
+              break;
+            }
+          }
+        }
         Node* node = nullptr;
         if constexpr (kBuild) node = NewNode(object ? Type::Object : Type::Array, start);
         stack_.push_back(Frame{node, object ? members_.size() : items_.size(), {}, object});
@@ -683,11 +725,42 @@ Result<Document> Document::ParseOwned(std::string&& input, ParseOptions opts) {
 
 Result<Document> Document::ParseView(std::string_view input, ParseOptions opts) {
   if (auto ok = CheckSize(input); !ok) return Fail(ok.error());
-  auto impl = std::make_unique<Impl>(input.size());
-  Parser<true> parser(input, opts.maxDepth, &impl->arena);
+  const bool defers = opts.deferArraysFrom != 0 && input.size() >= opts.deferArraysFrom;
+  // With long arrays deferred the tree is a small part of the input.
+  auto impl = std::make_unique<Impl>(defers ? input.size() / 16 : input.size());
+  Parser<true> parser(input, opts.maxDepth, &impl->arena, defers ? opts.deferArraysFrom : 0);
   if (!parser.Run()) return Fail(NewError(parser.fault().Message()));
   impl->root = parser.root();
   return Document(std::move(impl));
+}
+
+Result<void> ForEachItem(const Node& array, const std::function<Result<void>(const Node&)>& fn, int maxDepth) {
+  if (!array.IsDeferred()) {
+    for (const Node* item : array.items()) {
+      if (auto r = fn(*item); !r) return r;
+    }
+    return {};
+  }
+  // The text was checked when the array was deferred: it is '[', elements separated by ',', and ']'.
+  const std::string_view raw = array.raw();
+  Arena arena(size_t{64} << 10);
+  size_t pos = 1;
+  auto skipSpace = [&] {
+    while (pos < raw.size() && IsSpace(static_cast<unsigned char>(raw[pos]))) ++pos;
+  };
+  skipSpace();
+  if (pos < raw.size() && raw[pos] == ']') return {};
+  for (;;) {
+    arena.Reset();
+    const std::string_view rest = raw.substr(pos);
+    Parser<true> parser(rest, maxDepth - 1, &arena);
+    if (!parser.RunPrefix()) return Fail(NewError(parser.fault().Message()));
+    pos += parser.consumed(rest);
+    if (auto r = fn(*parser.root()); !r) return r;
+    skipSpace();
+    if (pos >= raw.size() || raw[pos] != ',') return {};
+    ++pos;
+  }
 }
 
 bool Valid(std::string_view input) {

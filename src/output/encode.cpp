@@ -18,9 +18,11 @@ namespace vorn::output {
 
 namespace su = sdk::utils;
 
-vorn::Result<std::string> marshalJSON(const su::Value& v, const su::TypeDesc& type) {
-  auto out = su::MarshalJSON(v, type, {}, true);
-  if (out) return out;
+vorn::Result<std::string> marshalJSON(const su::Value& v, const su::TypeDesc& type, size_t sizeHint) {
+  std::string text;
+  // Room up front: growing a long text by doubling holds two copies of it for a moment.
+  if (sizeHint != 0) text.reserve(sizeHint + sizeHint / 16);
+  if (su::AppendMarshalJSON(text, v, type, {}, true)) return text;
   auto standalone = su::MarshalStandaloneJSON(v, type);
   if (standalone) {
     auto indented = json::Indent(*standalone, "  ");
@@ -35,8 +37,8 @@ vorn::Result<json::Document> normalizeForOutput(const su::Value& v, const su::Ty
 }
 
 vorn::Result<json::Document> normalizeForOutput(const su::Value& v, const su::TypeDesc& type,
-                                                const std::function<void()>& release) {
-  auto bytes = marshalJSON(v, type);
+                                                const std::function<void()>& release, size_t sizeHint) {
+  auto bytes = marshalJSON(v, type, sizeHint);
   if (!bytes) return Fail(bytes.error());
   if (release) release();
   auto doc = json::Document::ParseOwned(std::move(*bytes));

@@ -20,7 +20,9 @@ namespace vorn::output {
 
 // Compact JSON, members sorted at every level (the SDK's tag-aware writer at top level);
 // failure "failed to marshal response: %w".
-vorn::Result<std::string> marshalJSON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
+// sizeHint, when known, is about how long the text will be (the length of the answer it was read from).
+vorn::Result<std::string> marshalJSON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
+                                      size_t sizeHint = 0);
 
 // The value's JSON form as a generic JSON document whose numbers keep their literal text;
 // failure "failed to decode marshalled response: %w".
@@ -28,7 +30,7 @@ vorn::Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, cons
 // The same, calling release (when set) once the JSON text is made and before the document is built: the
 // caller drops the value (and what else it no longer needs), so the two forms are never held together.
 vorn::Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
-                                                const std::function<void()>& release);
+                                                const std::function<void()>& release, size_t sizeHint = 0);
 
 // A literal as a native number: an int64 when it parses as one, else a double whose JSON form is the literal.
 using NativeNumber = std::variant<int64_t, double>;

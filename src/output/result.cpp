@@ -82,8 +82,15 @@ bool isUnsetSlot(const Value& v, const TypeDesc& type) {
   return t->kind == Kind::Any && v.isNull();
 }
 
+// What the caller of Result gives up, dropped as soon as the chosen output form no longer needs it.
+struct Release {
+  std::function<void()> body;   // the answer's bytes: forms that re-encode the typed value never read them
+  std::function<void()> value;  // the typed value: once it is encoded
+  size_t bodySize = 0;          // how long the answer was
+};
+
 vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& type,
-                   const sdk::utils::OperationResponse* response, const std::function<void()>& release = nullptr) {
+                   const sdk::utils::OperationResponse* response, const Release& release = {}) {
   std::ostream& w = cmd.OutOrStdout();
   const std::string format = resolveOutputFormat(cmd);
   const std::string jq = jqExpression(cmd);
@@ -134,9 +141,10 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
       if (!text) return text.error();
       return printJSON(w, *text, color);
     }
+    if (release.body) release.body();
     if (format == "table") return printTable(w, v, t);
-    // v is gone once release has run; only the document is read after that.
-    auto doc = normalizeForOutput(v, t, release);
+    // v is gone once release.value has run; only the document is read after that.
+    auto doc = normalizeForOutput(v, t, release.value, release.bodySize);
     if (!doc) return doc.error();
     if (format == "toon") return writeTOON(w, doc->root());
     if (format == "yaml") return writeYAML(w, doc->root(), true);
@@ -167,10 +175,12 @@ vorn::Error Result(cmdline::Command& cmd, sdk::utils::OperationResponse&& respon
   if (flagutil::DidDryRunRequest(cmd)) return {};
   const Value& record = response.Record;
   const TypeDesc& type = record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
-  const std::function<void()> release = [&response] {
-    response.Record = Value();
-    if (const auto& res = response.HTTPMeta.Response) res->body = http::MemoryBody("");
-  };
+  Release release;
+  if (const auto& res = response.HTTPMeta.Response) {
+    release.bodySize = res->contentLength > 0 ? static_cast<size_t>(res->contentLength) : 0;
+    release.body = [res] { res->body = http::MemoryBody(""); };
+  }
+  release.value = [&response] { response.Record = Value(); };
   return result(cmd, record, type, &response, release);
 }
 

@@ -243,11 +243,13 @@ Result<Value> AnyFromNode(const Node& n) {
     case json::Type::Array: {
       List items;
       items.reserve(n.items().size());
-      for (const Node* item : n.items()) {
-        auto v = AnyFromNode(*item);
-        if (!v) return v;
+      auto read = json::ForEachItem(n, [&items](const Node& item) -> Result<void> {
+        auto v = AnyFromNode(item);
+        if (!v) return Fail(v.error());
         items.push_back(std::move(*v));
-      }
+        return {};
+      });
+      if (!read) return Fail(read.error());
       return Value::MakeList(std::move(items));
     }
     case json::Type::Object: {
@@ -514,10 +516,13 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
   switch (t->kind) {
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, "[]json.RawMessage"));
-      List items(n.items().size());
-      for (size_t i = 0; i < n.items().size(); ++i) {
-        if (auto r = DecodeValue(*n.items()[i], items[i], t->elem, tag); !r) return r;
-      }
+      List items;
+      items.reserve(n.items().size());
+      auto read = json::ForEachItem(n, [&](const Node& item) {
+        items.emplace_back();
+        return DecodeValue(item, items.back(), t->elem, tag);
+      });
+      if (!read) return read;
       target = Value::MakeList(std::move(items));
       return {};
     }
@@ -583,10 +588,13 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
       return UnmarshalUnionNode(n, target, *t);
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, GoTypeName(*t)));
-      List items(n.items().size());
-      for (size_t i = 0; i < n.items().size(); ++i) {
-        if (auto r = DecodeStandalone(*n.items()[i], items[i], t->elem); !r) return r;
-      }
+      List items;
+      items.reserve(n.items().size());
+      auto read = json::ForEachItem(n, [&](const Node& item) {
+        items.emplace_back();
+        return DecodeStandalone(item, items.back(), t->elem);
+      });
+      if (!read) return read;
       target = Value::MakeList(std::move(items));
       return {};
     }
@@ -903,10 +911,40 @@ Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type,
 
 // The codec's record walk: members gathered, then written in ascending byte order of their keys,
 // a later member with the same key replacing an earlier one.
+bool OmittedByCodec(const ResolvedField& f, const Value& s) {
+  const TagInfo& info = f.info;
+  if (!(info.json.omitEmpty || info.json.omitZero) || info.isConst) return false;
+  if (IsNilValue(f.type, s)) return true;
+  if (info.json.omitZero && IsZeroValue(f.type, s)) return true;
+  if (info.json.omitEmpty && !IsStructKind(f.type->kind) && IsZeroValue(f.type, s)) return true;
+  return info.json.omitEmpty && IsEmptyContainer(f.type, s);
+}
+
 Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t) {
   const ResolvedType& rt = Resolve(*t);
   bool isRecord = v.state() == State::Record;
   if (!isRecord && !v.absent()) return Fail(Mismatch(v, t));
+  if (!rt.codecKeyOrder.empty() || rt.fields.empty()) {
+    // The key order is fixed: members go straight to out, so a long list inside is written once.
+    const size_t mark = out.size();
+    out += '{';
+    bool first = true;
+    for (uint32_t i : rt.codecKeyOrder) {
+      const ResolvedField& f = rt.fields[i];
+      const Value& s = isRecord ? v.slot(i) : AbsentValue();
+      if (OmittedByCodec(f, s)) continue;
+      if (!first) out += ',';
+      first = false;
+      json::AppendString(out, f.info.json.key);
+      out += ':';
+      if (auto r = EncodeValue(out, s, f.type, Tag{&f.info, f.tag}); !r) {
+        out.resize(mark);
+        return r;
+      }
+    }
+    out += '}';
+    return {};
+  }
   struct Item {
     std::string_view key;
     size_t begin, end;
@@ -918,12 +956,7 @@ Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t) {
     const ResolvedField& f = rt.fields[i];
     const TagInfo& info = f.info;
     const Value& s = isRecord ? v.slot(i) : AbsentValue();
-    if ((info.json.omitEmpty || info.json.omitZero) && !info.isConst) {
-      if (IsNilValue(f.type, s)) continue;
-      if (info.json.omitZero && IsZeroValue(f.type, s)) continue;
-      if (info.json.omitEmpty && !IsStructKind(f.type->kind) && IsZeroValue(f.type, s)) continue;
-      if (info.json.omitEmpty && IsEmptyContainer(f.type, s)) continue;
-    }
+    if (OmittedByCodec(f, s)) continue;
     Tag tag{&info, f.tag};
     if (info.additionalProperties) {
       if (s.absent()) continue;
@@ -1143,7 +1176,10 @@ std::string handleDefaultConstValue(std::string_view text, const TypeDesc& type,
 
 Result<void> UnmarshalJSON(std::string_view input, Value& target, const TypeDesc& type, std::string_view tag,
                            bool topLevel, std::span<const std::string_view> requiredKeys) {
-  auto doc = json::Document::ParseView(input);
+  // A long list is decoded element by element, so its whole tree is never held beside the values.
+  json::ParseOptions options;
+  options.deferArraysFrom = kDeferArraysFrom;
+  auto doc = json::Document::ParseView(input, options);
   if (!doc) return Fail(doc.error());
   return UnmarshalJSONNode(doc->root(), target, type, tag, topLevel, requiredKeys);
 }

@@ -35,6 +35,9 @@ bool IsZeroForOmit(const TypeDesc& type, const Value& v);
 
 // ---- Encoding ---------------------------------------------------------------------------------
 
+// Arrays of an input at least this long are read one element at a time by UnmarshalJSON.
+inline constexpr size_t kDeferArraysFrom = size_t{1} << 20;
+
 // Encodes v, whose declared type is `type` (wrappers included: *T, []T, nullable[T] ...), with the
 // tag text of the field that holds it (empty for a standalone value). topLevel true hands a value
 // whose type has its own encode operation (a union, a record with own JSON) to that operation;

@@ -292,6 +292,17 @@ Result<std::unique_ptr<ResolvedType>> Build(const TypeDesc& t) {
       if (rf.info.additionalProperties) out->additionalPropertiesField = static_cast<int>(out->fields.size());
       out->fields.push_back(std::move(rf));
     }
+    if (out->additionalPropertiesField < 0) {
+      std::vector<uint32_t> order;
+      for (size_t i = 0; i < out->fields.size(); ++i) {
+        if (!out->fields[i].info.json.skip) order.push_back(static_cast<uint32_t>(i));
+      }
+      const auto key = [&](uint32_t i) -> std::string_view { return out->fields[i].info.json.key; };
+      std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+      bool repeated = false;
+      for (size_t i = 1; i < order.size(); ++i) repeated = repeated || key(order[i]) == key(order[i - 1]);
+      if (!repeated) out->codecKeyOrder = std::move(order);
+    }
   } else if (t.kind == Kind::Union) {
     for (const UnionMemberDesc& m : t.members) {
       auto type = ResolveTypeExpr(m.Type, t.pkg);

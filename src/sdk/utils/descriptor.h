@@ -158,6 +158,9 @@ struct ResolvedType {
                                       // UnknownRaw (when it has a raw slot) and Type.
   std::vector<const TypeDesc*> memberTypes;  // Union: resolved member types, in order
   int additionalPropertiesField = -1;        // Record: index of the additional-properties map
+  // Record: the fields the codec writes, in ascending byte order of their keys, when that order is the
+  // same for every value (no additional properties, no key used twice); else empty.
+  std::vector<uint32_t> codecKeyOrder;
   // Index of a field by declared name, -1 when none.
   int FieldIndex(std::string_view name) const;
 };

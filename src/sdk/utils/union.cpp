@@ -172,8 +172,13 @@ void countFieldsRecursive(UnionCandidate& c, const TypeDesc* t, const Value& v, 
     }
     case Kind::List: {
       if (v.state() != State::List || v.asList().empty() || j == nullptr || j->type != json::Type::Array) return;
-      size_t n = std::min(v.asList().size(), j->items().size());
-      for (size_t i = 0; i < n; ++i) countFieldsRecursive(c, t->elem, v.asList()[i], j->items()[i]);
+      const List& list = v.asList();
+      size_t i = 0;
+      (void)json::ForEachItem(*j, [&](const json::Node& item) -> Result<void> {
+        if (i >= list.size()) return Fail(NewError("done"));  // only stops the walk
+        countFieldsRecursive(c, t->elem, list[i++], &item);
+        return {};
+      });
       return;
     }
     case Kind::Map: {

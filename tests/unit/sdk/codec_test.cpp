@@ -232,6 +232,47 @@ TEST_F(CodecTest, DecodesAndReencodes) {
   }
 }
 
+// A list long enough to be read element by element decodes like a short one: typed lists, lists of unions,
+// any-values and an element's error.
+TEST_F(CodecTest, LongListsDecodeLikeShortOnes) {
+  struct Case {
+    std::string_view name;
+    const TypeDesc& type;
+    std::string_view key, element, want;  // want: the element written again
+    std::string_view rest;                 // the record's other members
+  };
+  const Case kCases[] = {
+      {"integers", fixtures::Scalars, "ints", "12345", "12345", R"("id":"z")"},
+      {"unions", fixtures::Place, "locs", R"( "here" )", R"("here")", R"("loc":"x")"},
+      {"any-values", fixtures::Scalars, "any", R"({"b":[1,{"c":null}],"a":"x"})", R"({"a":"x","b":[1,{"c":null}]})",
+       R"("id":"z")"},
+  };
+  auto repeated = [](std::string_view element, size_t count) {
+    std::string out = "[";
+    for (size_t i = 0; i < count; ++i) {
+      if (i > 0) out += ',';
+      out += element;
+    }
+    return out + "]";
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const size_t count = kDeferArraysFrom / c.element.size() + 1;
+    const std::string input = "{\"" + std::string(c.key) + "\":" + repeated(c.element, count) + "," + std::string(c.rest) + "}";
+    Value v;
+    auto r = UnmarshalJSON(input, v, c.type, "", true);
+    ASSERT_TRUE(r) << r.error().Text();
+    auto got = MarshalJSON(v, c.type, "", true);
+    ASSERT_TRUE(got) << got.error().Text();
+    EXPECT_NE(got->find("\"" + std::string(c.key) + "\":" + repeated(c.want, count)), std::string::npos);
+  }
+  Value v;
+  const std::string ones = repeated("1", kDeferArraysFrom / 2 + 1);
+  auto r = UnmarshalJSON(R"({"ints":)" + ones.substr(0, ones.size() - 1) + ",2.5]}", v, fixtures::Scalars, "", true);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(), "json: cannot unmarshal number 2.5 into Go value of type int64");
+}
+
 TEST_F(CodecTest, DecodingErrors) {
   struct Case {
     const TypeDesc& type;
