@@ -205,13 +205,16 @@ void appendJV(const JqLib& l, std::string& out, jv v) {
 }
 
 // Runs expression over a JSON text already known to be valid.
-vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_view expression) {
+// When given, owned holds jsonText and is emptied once jq has its own tree of it.
+vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_view expression,
+                                        std::string* owned = nullptr) {
   std::lock_guard<std::mutex> lock(programsMu);
   auto p = program(expression);
   if (!p) return Fail(p.error());
   if ((*p)->compileError) return Fail((*p)->compileError);
   const JqLib& l = lib();
   jv input = l.parseSized(jsonText.data(), static_cast<int>(jsonText.size()));
+  if (owned != nullptr) std::string().swap(*owned);
   if (l.getKind(input) == JV_KIND_INVALID) {
     std::string msg = l.invalidHasMsg(l.copy(input)) ? messageText(l, l.invalidGetMsg(input)) : "invalid JSON";
     return Fail(Errorf("failed to prepare data for jq: %w", NewError(msg)));
@@ -281,6 +284,15 @@ vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::strin
                              bool rawOutput) {
   if (auto ok = json::Validate(bytes); !ok) return Errorf("failed to parse response JSON for jq: %w", ok.error());
   auto results = run(bytes, expression);
+  if (!results) return results.error();
+  return outputJqResults(w, *results, color, rawOutput);
+}
+
+vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
+                             bool rawOutput) {
+  if (auto ok = json::Validate(bytes); !ok) return Errorf("failed to parse response JSON for jq: %w", ok.error());
+  const std::string_view text = bytes;
+  auto results = run(text, expression, &bytes);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput);
 }

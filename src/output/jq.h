@@ -34,6 +34,9 @@ vorn::Error ValidateJqExpression(std::string_view expression);
 // Decodes bytes ("failed to parse response JSON for jq: %w"), filters and prints the results.
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::string_view expression, bool color,
                              bool rawOutput);
+// The same for bytes the caller gives up: they are freed once jq has read them.
+vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
+                             bool rawOutput);
 vorn::Error applyJqToTyped(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
                            std::string_view expression, bool color, bool rawOutput);
 // A generic value (a header envelope, a file envelope) as a JSON text.

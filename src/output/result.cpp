@@ -111,7 +111,7 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
     }
     if (!body.empty()) {
       if (!withHeaders) {
-        if (!jq.empty()) return applyJqToRawJSON(w, body, jq, color, rawOutput);
+        if (!jq.empty()) return applyJqToRawJSON(w, std::move(body), jq, color, rawOutput);
         return printJSON(w, body, color);
       }
       http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
