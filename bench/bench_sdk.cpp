@@ -81,7 +81,7 @@ void BM_JSONParse(benchmark::State& state) {
   for (auto _ : state) {
     auto parsed = json::Document::ParseView(doc);
     if (!parsed) Die("parse", parsed.error());
-    benchmark::DoNotOptimize(parsed->root().items.size());
+    benchmark::DoNotOptimize(parsed->root().items().size());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
