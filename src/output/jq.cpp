@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -213,6 +214,10 @@ vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_v
   if (!p) return Fail(p.error());
   if ((*p)->compileError) return Fail((*p)->compileError);
   const JqLib& l = lib();
+  // libjq takes the length as an int.
+  if (jsonText.size() > static_cast<size_t>(INT_MAX)) {
+    return Fail(Errorf("failed to prepare data for jq: %w", NewError("input larger than 2 GiB")));
+  }
   jv input = l.parseSized(jsonText.data(), static_cast<int>(jsonText.size()));
   if (owned != nullptr) std::string().swap(*owned);
   if (l.getKind(input) == JV_KIND_INVALID) {
