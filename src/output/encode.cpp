@@ -622,10 +622,8 @@ vorn::Error writeYAML(std::ostream& w, const json::Node& generic, bool exactNumb
 }
 
 vorn::Error writeYAML(std::ostream& w, const su::Value& v, const su::TypeDesc& type) {
-  auto bytes = marshalJSON(v, type);
-  if (!bytes) return bytes.error();
-  auto doc = json::Document::ParseView(*bytes);
-  if (!doc) return Errorf("failed to decode marshalled response: %w", doc.error());
+  auto doc = normalizeForOutput(v, type);
+  if (!doc) return doc.error();
   return writeYAML(w, doc->root(), true);
 }
 
@@ -651,14 +649,6 @@ vorn::Result<std::string> marshalYAML(const su::Value& v, const su::TypeDesc& ty
 // ---- TOON ----------------------------------------------------------------------------------------------------
 
 vorn::Error writeTOON(std::ostream& w, const json::Node& generic) { return WriteToon(w, generic, ToonOptions{}); }
-
-vorn::Error writeTOON(std::ostream& w, const su::Value& v, const su::TypeDesc& type) {
-  auto bytes = marshalJSON(v, type);
-  if (!bytes) return bytes.error();
-  auto doc = json::Document::ParseView(*bytes);
-  if (!doc) return Errorf("failed to decode marshalled response: %w", doc.error());
-  return WriteToon(w, doc->root(), ToonOptions{});
-}
 
 vorn::Result<std::string> encodeTOON(const json::Node& generic) { return EncodeToon(generic, ToonOptions{}); }
 

@@ -76,7 +76,6 @@ vorn::Result<std::string> encodeTOON(const sdk::utils::Value& v, const sdk::util
 vorn::Result<std::string> encodeTOON(const json::Node& generic);
 // The TOON forms above written straight to w; a write error is returned.
 vorn::Error writeTOON(std::ostream& w, const json::Node& generic);
-vorn::Error writeTOON(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 
 // Writes bytes (coloured when color is on) and one newline; a write error is returned.
 vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color);

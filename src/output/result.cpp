@@ -161,27 +161,32 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
   return printResponseHeadersPretty(w, headers, color);
 }
 
+// The type a response record was decoded as; kAny for what is not a record.
+const TypeDesc& recordType(const Value& record) {
+  return record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
+}
+
+vorn::Error responseResult(cmdline::Command& cmd, const sdk::utils::OperationResponse& response,
+                           const Release& release) {
+  // The dry-run client has already printed its preview in place of the answer.
+  if (flagutil::DidDryRunRequest(cmd)) return {};
+  return result(cmd, response.Record, recordType(response.Record), &response, release);
+}
+
 }  // namespace
 
 vorn::Error Result(cmdline::Command& cmd, const sdk::utils::OperationResponse& response) {
-  // The dry-run client has already printed its preview in place of the answer.
-  if (flagutil::DidDryRunRequest(cmd)) return {};
-  const Value& record = response.Record;
-  const TypeDesc& type = record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
-  return result(cmd, record, type, &response);
+  return responseResult(cmd, response, {});
 }
 
 vorn::Error Result(cmdline::Command& cmd, sdk::utils::OperationResponse&& response) {
-  if (flagutil::DidDryRunRequest(cmd)) return {};
-  const Value& record = response.Record;
-  const TypeDesc& type = record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
   Release release;
   if (const auto& res = response.HTTPMeta.Response) {
     release.bodySize = res->contentLength > 0 ? static_cast<size_t>(res->contentLength) : 0;
     release.body = [res] { res->body = http::MemoryBody(""); };
   }
   release.value = [&response] { response.Record = Value(); };
-  return result(cmd, record, type, &response, release);
+  return responseResult(cmd, response, release);
 }
 
 vorn::Error LocalResult(cmdline::Command& cmd, const Value& value, const TypeDesc& type) {
@@ -206,9 +211,7 @@ ResultContent extractResultContent(const Value& value, const TypeDesc& type) {
 }
 
 ResultContent extractResultContent(const sdk::utils::OperationResponse& response) {
-  const Value& record = response.Record;
-  const TypeDesc& type = record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
-  return extractResultContent(record, type);
+  return extractResultContent(response.Record, recordType(response.Record));
 }
 
 bool isStreamResultValue(const Value& value, const TypeDesc& type) {
