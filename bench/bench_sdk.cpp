@@ -14,8 +14,18 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
+#include "../tests/support/typeexpr.h"
 
 namespace vorn {
+
+using ::vorn::sdk::utils::Ptr;
+using ::vorn::sdk::utils::ListOf;
+using ::vorn::sdk::utils::MapOf;
+using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::kBool;
+using ::vorn::sdk::utils::kInt64;
+using ::vorn::sdk::utils::kDouble;
+using ::vorn::sdk::utils::kDateTimeType;
 namespace {
 
 using namespace std::literals;
@@ -102,19 +112,19 @@ BENCHMARK(BM_JSONCompact)->Unit(benchmark::kMillisecond);
 // Record tables shaped like a typical listing answer.
 constexpr std::string_view kPkg = "benchsdk"sv;
 constexpr sdk::utils::FieldDesc kOwnerFields[] = {
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
-    {"Name"sv, "*string"sv, R"(json:"name,omitzero")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
 };
 constinit const sdk::utils::TypeDesc Owner = sdk::utils::Record(kPkg, "Owner"sv, kOwnerFields);
 constexpr sdk::utils::FieldDesc kEntryFields[] = {
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
-    {"Version"sv, "int64"sv, R"(json:"version")"sv},
-    {"Score"sv, "float64"sv, R"(json:"score,omitzero")"sv},
-    {"Enabled"sv, "bool"sv, R"(json:"enabled,omitzero")"sv},
-    {"Tags"sv, "[]string"sv, R"(json:"tags,omitzero")"sv},
-    {"Labels"sv, "map[string]string"sv, R"(json:"labels,omitzero")"sv},
-    {"Owner"sv, "*Owner"sv, R"(json:"owner,omitzero")"sv},
-    {"CreatedAt"sv, "time"sv, R"(json:"created_at")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Version"sv, kInt64, R"(json:"version")"sv},
+    {"Score"sv, kDouble, R"(json:"score,omitzero")"sv},
+    {"Enabled"sv, kBool, R"(json:"enabled,omitzero")"sv},
+    {"Tags"sv, ListOf(kText), R"(json:"tags,omitzero")"sv},
+    {"Labels"sv, MapOf(kText), R"(json:"labels,omitzero")"sv},
+    {"Owner"sv, Ptr(Owner), R"(json:"owner,omitzero")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
 };
 constinit const sdk::utils::TypeDesc Entry = sdk::utils::Record(kPkg, "Entry"sv, kEntryFields);
 constexpr const sdk::utils::TypeDesc* kTypes[] = {&Owner, &Entry};

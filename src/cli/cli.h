@@ -30,14 +30,15 @@ std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::
 // ---- the tree ----
 Result<std::unique_ptr<cmdline::Command>> NewRootCommand();
 
-// A command group's root: adds the group's command (and its subcommands) to the root.
-using GroupRootFunc = Error (*)(cmdline::Command& root);
-struct GroupRoot {
-  std::string_view Name;  // the group's command name, for "init NAME: %w"
-  GroupRootFunc Init;
+// The command groups in registration order (src/cli/groups.def).
+struct GroupDesc;
+std::span<const GroupDesc* const> CommandGroups();
+// The number of commands each group is declared to have, checked against its table by the tests.
+struct GroupCount {
+  const GroupDesc* Group;
+  size_t Commands;
 };
-// The command groups in registration order; groups that exist register here.
-std::span<const GroupRoot> CommandGroups();
+std::span<const GroupCount> ExpectedCommandCounts();
 
 // The run function of a group command: the usage document under --usage, else the group's help.
 Error GroupRun(cmdline::Command& cmd, const cmdline::Args& args);

@@ -1,5 +1,6 @@
 // The generic group initialiser and the run function every operation command shares: build the request
-// from flags and body, make the client, call, and render the answer or the failure.
+// from flags and body, make the client, call, and render the answer or the failure. Everything a command
+// needs to know about its operation is read from the operation's row.
 #include "cli/group.h"
 
 #include "base/gofmt.h"
@@ -18,13 +19,57 @@
 
 namespace vorn::cli {
 
+std::string GeneratedName(std::string_view operationID) {
+  std::string out;
+  for (size_t i = 0; i < operationID.size(); ++i) {
+    const char c = operationID[i];
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (upper && i > 0) {
+      const char prev = operationID[i - 1];
+      const bool prevLowerOrDigit = (prev >= 'a' && prev <= 'z') || (prev >= '0' && prev <= '9');
+      const bool nextLower = i + 1 < operationID.size() && operationID[i + 1] >= 'a' && operationID[i + 1] <= 'z';
+      const bool prevUpper = prev >= 'A' && prev <= 'Z';
+      if (prevLowerOrDigit || (prevUpper && nextLower)) out += '-';
+    }
+    out += upper ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return out;
+}
+
+std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op) {
+  if (op.Body == nullptr || op.Body->Field == "Request") return {};
+  return op.Body->Field;
+}
+
+bool HasBodyFlag(const sdk::utils::OperationDesc& op) {
+  return op.Body != nullptr && op.Body->SerializationMethod != "multipart";
+}
+
+flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName) {
+  const sdk::utils::OperationDesc& op = *desc.Operation;
+  const bool bodyFlag = HasBodyFlag(op);
+  return {.Name = desc.Name,
+          .Aliases = desc.Aliases,
+          .Short = desc.Short,
+          .Long = desc.Long,
+          .Example = desc.Example,
+          .GeneratedName = generatedName,
+          .OperationID = op.OperationID,
+          .RequestType = op.RequestType,
+          .Flags = desc.Flags,
+          .BodyField = BodyFieldOf(op),
+          .HasBodyFlag = bodyFlag,
+          .BodyIsBinary = bodyFlag && op.Body->SerializationMethod == "raw",
+          .HasSchema = bodyFlag && !op.BodySchema.empty()};
+}
+
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
-  const flagutil::OperationCommandRow& row = desc.Row;
+  const sdk::utils::OperationDesc& op = *desc.Operation;
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
-  if (row.HasSchema) {
+  if (!op.BodySchema.empty()) {
     if (const cmdline::Flag* schema = cmd.Flags().Lookup(flagutil::kSchemaFlagName);
         schema != nullptr && schema->BoolValue()) {
-      return usage::EmitBodySchema(cmd.OutOrStdout(), row.OperationID);
+      return usage::EmitBodySchema(cmd.OutOrStdout(), op.BodySchema);
     }
   }
   if (desc.Render == RenderKind::kBinary) {
@@ -32,16 +77,16 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
   }
 
   sdk::utils::Value request;
-  if (row.RequestType != nullptr) {
-    const std::string_view bodyFlag = row.HasBodyFlag ? flagutil::kBodyFlagName : std::string_view();
+  if (op.RequestType != nullptr) {
+    const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
     flagutil::BuildOptions options;
     options.promptingWillRun = interactive::Resolve(&cmd).PromptRequiredInputs();
-    auto built = flagutil::BuildRequest(cmd, *row.RequestType, row.Flags, row.BodyField, bodyFlag, options);
+    auto built = flagutil::BuildRequest(cmd, *op.RequestType, desc.Flags, BodyFieldOf(op), bodyFlag, options);
     if (!built) return flagutil::WithCLIValidation(built.error());
     request = std::move(*built);
   }
 
-  auto sdkRoot = client::NewClient(cmd, desc.SecuritySchemes);
+  auto sdkRoot = client::NewClient(cmd, op.SecuritySchemes);
   if (!sdkRoot) return sdkRoot.error();
   auto options = output::PrepareCallOpts(cmd);
   if (!options) return options.error();
@@ -49,7 +94,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
   if (Error err = output::ValidateGlobalServerIndex(cmd, sdk::ServerList().size())) return err;
   if (output::WantsRawJSON(cmd)) options->push_back(sdk::WithSkipDeserialization());
 
-  auto response = sdk::utils::Call(*sdkRoot, *desc.Operation, http::Context::Background(), request, *options);
+  auto response = sdk::utils::Call(*sdkRoot, op, http::Context::Background(), request, *options);
   // The dry-run client answered the call itself: its preview is the whole output.
   if (flagutil::DidDryRunRequest(cmd)) return {};
   if (!response) return output::Error(cmd, response.error());
@@ -82,8 +127,11 @@ Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {
 
 Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group) {
   for (const CommandDesc& desc : group.Commands) {
-    auto added = flagutil::AddOperationCommand(
-        cmd, desc.Row, [&desc](cmdline::Command& self, const cmdline::Args&) { return RunOperation(self, desc); });
+    const std::string generatedName = GeneratedName(desc.Operation->OperationID);
+    auto added = flagutil::AddOperationCommand(cmd, CommandRow(desc, generatedName),
+                                               [&desc](cmdline::Command& self, const cmdline::Args&) {
+                                                 return RunOperation(self, desc);
+                                               });
     if (!added) return added.error();
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();

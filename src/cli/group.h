@@ -1,39 +1,16 @@
-// Command groups as data: a group is a row naming its commands, a command is a row naming its operation,
-// request type and flag table. One generic initialiser builds them and one generic run function runs them.
+// The generic group initialiser and the run function every operation command shares, driven by the group
+// and command rows (cli/rows.h).
 #pragma once
 
-#include <span>
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
+#include "cli/rows.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
-#include "sdk/utils/call.h"
 
 namespace vorn::cli {
-
-// How a command shows its answer.
-enum class RenderKind : uint8_t {
-  kResult,  // the response's content in the output format
-  kStream,  // an event stream, one event at a time
-  kBinary,  // bytes: --output-file, --output-b64, or a pipe
-};
-
-struct CommandDesc {
-  flagutil::OperationCommandRow Row;
-  const sdk::utils::OperationDesc* Operation = nullptr;
-  std::span<const std::string_view> SecuritySchemes;
-  RenderKind Render = RenderKind::kResult;
-  std::string_view StreamField;  // kStream: the response field holding the events
-};
-
-struct GroupDesc {
-  std::string_view Name;
-  std::span<const std::string_view> Aliases;
-  std::string_view Short;
-  std::string_view Long;
-  std::span<const CommandDesc> Commands;  // in registration order
-};
 
 // The group command, attached to parent; its commands are built (BuildGroupCommands) when the tree is first
 // asked for them, and a failure then is the tree's build error ("init NAME: ...").
@@ -43,5 +20,15 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group);
 
 // The run function every operation command shares.
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc);
+
+// What the rows imply for the command's construction.
+// The name construction errors give: the operation id in kebab case ("getAgent" -> "get-agent").
+std::string GeneratedName(std::string_view operationID);
+// The request's body field: "Body", or empty when there is no body or the request itself is the body.
+std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);
+// Whether the command takes the whole body as --body: a JSON or raw body (a multipart body is filled by flags).
+bool HasBodyFlag(const sdk::utils::OperationDesc& op);
+// The construction row of a command.
+flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName);
 
 }  // namespace vorn::cli

@@ -1,21 +1,33 @@
-// The command groups of the tree, in the order the root registers them.
-#include "cli/agentconnectors/agentconnectors.h"
-#include "cli/agents/agents.h"
-#include "cli/agentversions/agentversions.h"
+// The command groups of the tree, from the one list in groups.def.
 #include "cli/cli.h"
+#include "cli/rows.h"
 
 namespace vorn::cli {
 
+#define VORN_GROUP(ns, count) \
+  namespace ns {              \
+  extern const GroupDesc kGroup;  \
+  }
+#include "cli/groups.def"
+#undef VORN_GROUP
+
 namespace {
 
-constexpr GroupRoot kGroups[] = {
-    {"agents", agents::InitAgentsRoot},
-    {"agent-connectors", agentconnectors::InitAgentConnectorsRoot},
-    {"agent-versions", agentversions::InitAgentVersionsRoot},
+constexpr const GroupDesc* kGroups[] = {
+#define VORN_GROUP(ns, count) &ns::kGroup,
+#include "cli/groups.def"
+#undef VORN_GROUP
+};
+
+constexpr GroupCount kCounts[] = {
+#define VORN_GROUP(ns, count) {&ns::kGroup, count},
+#include "cli/groups.def"
+#undef VORN_GROUP
 };
 
 }  // namespace
 
-std::span<const GroupRoot> CommandGroups() { return kGroups; }
+std::span<const GroupDesc* const> CommandGroups() { return kGroups; }
+std::span<const GroupCount> ExpectedCommandCounts() { return kCounts; }
 
 }  // namespace vorn::cli

@@ -5,6 +5,7 @@
 
 #include "base/gofmt.h"
 #include "cli/cli.h"
+#include "cli/group.h"
 #include "config/config.h"
 #include "flagutil/body.h"
 #include "flagutil/flags.h"
@@ -128,8 +129,8 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   root->SetRunE(GroupRun);
   root->SetPersistentPreRunE(PersistentPreRun);
 
-  for (const GroupRoot& group : CommandGroups()) {
-    if (Error err = group.Init(*root)) return Fail(Errorf("init %s: %w", group.Name, err));
+  for (const GroupDesc* group : CommandGroups()) {
+    if (Error err = InitGroup(*root, *group)) return Fail(Errorf("init %s: %w", group->Name, err));
   }
   initConfigureCmd(*root);
   initWhoamiCmd(*root);

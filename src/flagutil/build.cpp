@@ -81,10 +81,7 @@ const TypeDesc* RootType(const Value& root) {
   return nullptr;
 }
 
-const TypeDesc& ListOf(const TypeDesc& elem) {
-  auto t = utils::ResolveTypeExpr("[]" + utils::GoTypeName(elem), "");
-  return **t;
-}
+const TypeDesc& ListTypeOf(const TypeDesc& elem) { return *utils::WrapperType(Kind::List, &elem); }
 
 // Converts a value of type from to type to, keeping its representation; nullopt when it does not convert.
 std::optional<Value> Convert(const Value& v, const TypeDesc& from, const TypeDesc& to) {
@@ -294,7 +291,7 @@ Error buildStringArrayField(const Command& cmd, Value& root, const FlagMeta& row
   if (!given) return {};
   List items;
   for (std::string& v : values) items.push_back(Value::Text(std::move(v)));
-  return setFieldByPath(root, row.FieldPath, ListOf(utils::kText), Value::MakeList(std::move(items)));
+  return setFieldByPath(root, row.FieldPath, ListTypeOf(utils::kText), Value::MakeList(std::move(items)));
 }
 
 Error buildDateTimeField(const Command& cmd, Value& root, const FlagMeta& row) {

@@ -361,9 +361,7 @@ vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, c
     return writeText(w, *out);
   }
   if (format == "table") {
-    auto mapType = sdk::utils::ResolveTypeExpr("map[string]any", "");
-    if (!mapType) return mapType.error();
-    return printTable(w, env, **mapType);
+    return printTable(w, env, *sdk::utils::WrapperType(sdk::utils::Kind::Map, &sdk::utils::kAny));
   }
   return writeText(w, path + "\n");
 }

@@ -14,6 +14,7 @@
 
 #include "base/error.h"
 #include "http/http.h"
+#include "sdk/utils/operation.h"
 #include "sdk/utils/security.h"
 
 namespace vorn::sdk {
@@ -146,9 +147,6 @@ class Hooks {
 
 // ---- Per-call options -----------------------------------------------------------------------
 
-inline constexpr std::string_view SupportedOptionTimeout = "timeout";
-inline constexpr std::string_view SupportedOptionSkipDeserialization = "skipDeserialization";
-inline constexpr std::string_view SupportedOptionAcceptHeaderOverride = "acceptHeaderOverride";
 
 // A media-type list sent verbatim as Accept.
 using AcceptHeaderEnum = std::string;
@@ -177,25 +175,18 @@ Option WithSetHeaders(std::map<std::string, std::string> headers);
 // ---- The root -------------------------------------------------------------------------------
 
 class Vorn;
-// Service objects of the saved-agent API tags (src/sdk/services/agents.h).
+// Service objects of the API tags (src/sdk/services/service.h).
 namespace services {
-struct Agents;
-struct AgentVersions;
-struct AgentConnectors;
+class Service;
 }  // namespace services
 using SDKOption = std::function<void(Vorn&)>;
 
 class Vorn {
  public:
   std::string SDKVersion;
-  // One service object per API tag joins here as the groups are added.
-
-  // ---- Service objects of the saved-agent API tags (src/sdk/services/agents.h) ----
-  // Each is a view of this root: it must not outlive it.
-  services::Agents Agents() const;
-  services::AgentVersions AgentVersions() const;
-  services::AgentConnectors AgentConnectors() const;
-  // ---- end of the saved-agent service objects ----
+  // The service object of an API tag (operations::kAgentsService, ...): a view of this root that must not
+  // outlive it.
+  services::Service Service(const utils::ServiceDesc& desc) const;
 
   const SDKConfiguration& sdkConfiguration() const { return sdkConfiguration_; }
   const Hooks& hooks() const { return *hooks_; }

@@ -78,26 +78,9 @@ void RearmRequiredFlags(cmdline::Command& cmd);
 
 // ---- request-body schemas ----
 
-// One row of a body-schema table: an operation id and its request body's JSON Schema (draft 2020-12) in
-// canonical form (compact, members sorted by key, <, > and & written as \u003c, \u003e, \u0026).
-struct BodySchema {
-  std::string_view OperationID;
-  std::string_view Schema;
-};
-
-// The tables: one per API group, each sorted by operation id in byte order, listed in
-// src/usage/bodyschemas/registry.cpp. A group adds its file and one line there.
-using BodySchemaTable = std::span<const BodySchema> (*)();
-std::span<const BodySchemaTable> RegisteredBodySchemaTables();
-// Tests add fixture tables (sorted like the others) at run time.
-void RegisterBodySchemasForTest(std::span<const BodySchema> table);
-// Every registered row, the test tables included.
-std::vector<std::span<const BodySchema>> AllBodySchemaTables();
-
-// The stored schema of an operation, or nullopt.
-std::optional<std::string_view> FindBodySchema(std::string_view operationId);
-// Writes the schema and one line feed; "no request body schema for %s" when there is none. Returns the
+// Writes a request body's JSON Schema (draft 2020-12, in canonical form: compact, members sorted by key, <, >
+// and & written as \u003c, \u003e, \u0026; the operation row holds it) and one line feed. Returns the
 // writer's error.
-Error EmitBodySchema(std::ostream& out, std::string_view operationId);
+Error EmitBodySchema(std::ostream& out, std::string_view schema);
 
 }  // namespace vorn::usage

@@ -1,11 +1,9 @@
 // The `agent-connectors` command group as data: list, create, set up the WhatsApp app webhook, get, delete and
 // activate an agent's messaging-channel connectors. The create body is a provider union on the command line.
-#include "cli/agentconnectors/agentconnectors.h"
-
 #include <string_view>
 
 #include "cli/agents/rows.h"
-#include "cli/group.h"
+#include "cli/rows.h"
 #include "flagutil/meta.h"
 #include "sdk/models/operations/agentconnectors.h"
 
@@ -15,7 +13,6 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
-using agents::kBearerAuth;
 using agents::kLimitRow;
 using agents::kOrderRow;
 
@@ -155,86 +152,59 @@ constexpr std::string_view kCreateExample =
     R"(  vorn agent-connectors create --id <id> --body '{"provider":"telegram","credentials":{"bot_token":"<value>"},)"
     R"("access":{"mode":"allowlist","chat_ids":[]},"drop_pending_updates":true}')"sv;
 
-constexpr cli::CommandDesc kCommands[] = {
-    {.Row = {.Name = "list"sv,
-             .Short = "List connectors for an agent"sv,
-             .Long = "Lists messaging-channel connectors configured for the agent. Connector credentials are never "
-                     "returned."sv,
-             .Example = "  vorn agent-connectors list --id <id>"sv,
-             .GeneratedName = "list-agent-connectors"sv,
-             .OperationID = "listAgentConnectors"sv,
-             .RequestType = &ops::ListAgentConnectorsRequest,
-             .Flags = kListAgentConnectorsFlags},
+constexpr CommandDesc kCommands[] = {
+    {.Name = "list"sv,
+     .Short = "List connectors for an agent"sv,
+     .Long = "Lists messaging-channel connectors configured for the agent. Connector credentials are never "
+             "returned."sv,
+     .Example = "  vorn agent-connectors list --id <id>"sv,
      .Operation = &ops::kListAgentConnectors,
-     .SecuritySchemes = kBearerAuth},
-    {.Row = {.Name = "create"sv,
-             .Short = "Create a connector"sv,
-             .Long = kCreateLong,
-             .Example = kCreateExample,
-             .GeneratedName = "create-agent-connector"sv,
-             .OperationID = "createAgentConnector"sv,
-             .RequestType = &ops::CreateAgentConnectorRequest,
-             .Flags = kCreateAgentConnectorFlags,
-             .BodyField = "Body"sv,
-             .HasBodyFlag = true,
-             .HasSchema = true},
+     .Flags = kListAgentConnectorsFlags},
+    {.Name = "create"sv,
+     .Short = "Create a connector"sv,
+     .Long = kCreateLong,
+     .Example = kCreateExample,
      .Operation = &ops::kCreateAgentConnector,
-     .SecuritySchemes = kBearerAuth},
-    {.Row = {.Name = "setup-whats-app-app-webhook"sv,
-             .Aliases = kSetupAliases,
-             .Short = "Set up a WhatsApp app webhook (Beta)"sv,
-             .Long = "Beta. Returns the app-level callback URL and verification token that must be saved in Meta "
-                     "before the first WhatsApp phone connector is created. The caller must be allowed to manage "
-                     "the agent. The stable verification token is returned only in this no-store response and is "
-                     "not a Meta access token."sv,
-             .Example = "  vorn agent-connectors setup-whats-app-app-webhook --id <id> --app-id <id>"sv,
-             .GeneratedName = "setup-whats-app-app-webhook"sv,
-             .OperationID = "setupWhatsAppAppWebhook"sv,
-             .RequestType = &ops::SetupWhatsAppAppWebhookRequest,
-             .Flags = kSetupWhatsAppAppWebhookFlags,
-             .BodyField = "Body"sv,
-             .HasBodyFlag = true,
-             .HasSchema = true},
+     .Flags = kCreateAgentConnectorFlags},
+    {.Name = "setup-whats-app-app-webhook"sv,
+     .Aliases = kSetupAliases,
+     .Short = "Set up a WhatsApp app webhook (Beta)"sv,
+     .Long = "Beta. Returns the app-level callback URL and verification token that must be saved in Meta "
+             "before the first WhatsApp phone connector is created. The caller must be allowed to manage "
+             "the agent. The stable verification token is returned only in this no-store response and is "
+             "not a Meta access token."sv,
+     .Example = "  vorn agent-connectors setup-whats-app-app-webhook --id <id> --app-id <id>"sv,
      .Operation = &ops::kSetupWhatsAppAppWebhook,
-     .SecuritySchemes = kBearerAuth},
-    {.Row = {.Name = "get"sv,
-             .Short = "Retrieve a connector"sv,
-             .Long = "Retrieves connector configuration and status without exposing credentials."sv,
-             .Example = "  vorn agent-connectors get --id <id> --connector-id <id>"sv,
-             .GeneratedName = "get-agent-connector"sv,
-             .OperationID = "getAgentConnector"sv,
-             .RequestType = &ops::GetAgentConnectorRequest,
-             .Flags = kConnectorFlags},
+     .Flags = kSetupWhatsAppAppWebhookFlags},
+    {.Name = "get"sv,
+     .Short = "Retrieve a connector"sv,
+     .Long = "Retrieves connector configuration and status without exposing credentials."sv,
+     .Example = "  vorn agent-connectors get --id <id> --connector-id <id>"sv,
      .Operation = &ops::kGetAgentConnector,
-     .SecuritySchemes = kBearerAuth},
-    {.Row = {.Name = "delete"sv,
-             .Short = "Delete a connector"sv,
-             .Long = "Unregisters the connector-specific provider webhook and deletes the stored connector "
-                     "credentials. Telegram pending updates are dropped; WhatsApp deletion clears only the "
-                     "phone-number callback and does not unsubscribe other numbers in the business account."sv,
-             .Example = "  vorn agent-connectors delete --id <id> --connector-id <id>"sv,
-             .GeneratedName = "delete-agent-connector"sv,
-             .OperationID = "deleteAgentConnector"sv,
-             .RequestType = &ops::DeleteAgentConnectorRequest,
-             .Flags = kConnectorFlags},
+     .Flags = kConnectorFlags},
+    {.Name = "delete"sv,
+     .Short = "Delete a connector"sv,
+     .Long = "Unregisters the connector-specific provider webhook and deletes the stored connector "
+             "credentials. Telegram pending updates are dropped; WhatsApp deletion clears only the "
+             "phone-number callback and does not unsubscribe other numbers in the business account."sv,
+     .Example = "  vorn agent-connectors delete --id <id> --connector-id <id>"sv,
      .Operation = &ops::kDeleteAgentConnector,
-     .SecuritySchemes = kBearerAuth},
-    {.Row = {.Name = "activate"sv,
-             .Short = "Activate a connector"sv,
-             .Long = "Revalidates the stored provider credentials and registers the provider webhook. Use this to "
-                     "retry a connector left in an error state. API-key authentication with every listed scope is "
-                     "required; session authentication is rejected, and the key must belong to the connector's "
-                     "original user or service-account principal so existing conversations keep the same owner."sv,
-             .Example = "  vorn agent-connectors activate --id <id> --connector-id <id>"sv,
-             .GeneratedName = "activate-agent-connector"sv,
-             .OperationID = "activateAgentConnector"sv,
-             .RequestType = &ops::ActivateAgentConnectorRequest,
-             .Flags = kConnectorFlags},
+     .Flags = kConnectorFlags},
+    {.Name = "activate"sv,
+     .Short = "Activate a connector"sv,
+     .Long = "Revalidates the stored provider credentials and registers the provider webhook. Use this to "
+             "retry a connector left in an error state. API-key authentication with every listed scope is "
+             "required; session authentication is rejected, and the key must belong to the connector's "
+             "original user or service-account principal so existing conversations keep the same owner."sv,
+     .Example = "  vorn agent-connectors activate --id <id> --connector-id <id>"sv,
      .Operation = &ops::kActivateAgentConnector,
-     .SecuritySchemes = kBearerAuth},
+     .Flags = kConnectorFlags},
 };
 
-constexpr cli::GroupDesc kAgentConnectorsGroup = {
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {
     .Name = "agent-connectors"sv,
     .Aliases = kAliases,
     .Short =
@@ -244,9 +214,5 @@ constexpr cli::GroupDesc kAgentConnectorsGroup = {
         "Connect saved agents to external messaging channels such as Telegram, including text, photo, and "
         "supported document exchange."sv,
     .Commands = kCommands};
-
-}  // namespace
-
-Error InitAgentConnectorsRoot(cmdline::Command& root) { return cli::InitGroup(root, kAgentConnectorsGroup); }
 
 }  // namespace vorn::cli::agentconnectors

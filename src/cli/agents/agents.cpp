@@ -1,11 +1,9 @@
 // The `agents` command group as data: one flag table and one command row per operation of the Agents
 // service; the generic group initialiser and run function do the rest.
-#include "cli/agents/agents.h"
-
 #include <string_view>
 
 #include "cli/agents/rows.h"
-#include "cli/group.h"
+#include "cli/rows.h"
 #include "flagutil/meta.h"
 #include "sdk/models/operations/agents.h"
 
@@ -116,72 +114,45 @@ constexpr FlagMeta kUpdateAgentFlags[] = {
 
 constexpr FlagMeta kAgentIDFlags[] = {kAgentIDRow, kOnBehalfOfRow};
 
-constexpr cli::CommandDesc kCommands[] = {
-    {.Row = {.Name = "list"sv,
-             .Short = "List agents"sv,
-             .Long = "List agents"sv,
-             .Example = "  vorn agents list"sv,
-             .GeneratedName = "list-agents"sv,
-             .OperationID = "listAgents"sv,
-             .RequestType = &ops::ListAgentsRequest,
-             .Flags = kListAgentsFlags},
+constexpr CommandDesc kCommands[] = {
+    {.Name = "list"sv,
+     .Short = "List agents"sv,
+     .Long = "List agents"sv,
+     .Example = "  vorn agents list"sv,
      .Operation = &ops::kListAgents,
-     .SecuritySchemes = kBearerAuth},
-    {.Row = {.Name = "create"sv,
-             .Short = "Create an agent"sv,
-             .Long = "Create an agent"sv,
-             .Example = "  vorn agents create --name release-research-agent --model chat-large-v1"sv,
-             .GeneratedName = "create-agent"sv,
-             .OperationID = "createAgent"sv,
-             .RequestType = &ops::CreateAgentRequest,
-             .Flags = kCreateAgentFlags,
-             .BodyField = "Body"sv,
-             .HasBodyFlag = true,
-             .HasSchema = true},
+     .Flags = kListAgentsFlags},
+    {.Name = "create"sv,
+     .Short = "Create an agent"sv,
+     .Long = "Create an agent"sv,
+     .Example = "  vorn agents create --name release-research-agent --model chat-large-v1"sv,
      .Operation = &ops::kCreateAgent,
-     .SecuritySchemes = kBearerAuth},
-    {.Row = {.Name = "get"sv,
-             .Short = "Retrieve an agent"sv,
-             .Long = "Retrieve an agent"sv,
-             .Example = "  vorn agents get --agent-id <id>"sv,
-             .GeneratedName = "get-agent"sv,
-             .OperationID = "getAgent"sv,
-             .RequestType = &ops::GetAgentRequest,
-             .Flags = kAgentIDFlags},
+     .Flags = kCreateAgentFlags},
+    {.Name = "get"sv,
+     .Short = "Retrieve an agent"sv,
+     .Long = "Retrieve an agent"sv,
+     .Example = "  vorn agents get --agent-id <id>"sv,
      .Operation = &ops::kGetAgent,
-     .SecuritySchemes = kBearerAuth},
-    {.Row = {.Name = "update"sv,
-             .Short = "Update an agent"sv,
-             .Long = "Update an agent"sv,
-             .Example = "  vorn agents update --agent-id <id>"sv,
-             .GeneratedName = "update-agent"sv,
-             .OperationID = "updateAgent"sv,
-             .RequestType = &ops::UpdateAgentRequest,
-             .Flags = kUpdateAgentFlags,
-             .BodyField = "Body"sv,
-             .HasBodyFlag = true,
-             .HasSchema = true},
+     .Flags = kAgentIDFlags},
+    {.Name = "update"sv,
+     .Short = "Update an agent"sv,
+     .Long = "Update an agent"sv,
+     .Example = "  vorn agents update --agent-id <id>"sv,
      .Operation = &ops::kUpdateAgent,
-     .SecuritySchemes = kBearerAuth},
-    {.Row = {.Name = "delete"sv,
-             .Short = "Delete an agent"sv,
-             .Long = "Delete an agent"sv,
-             .Example = "  vorn agents delete --agent-id <id>"sv,
-             .GeneratedName = "delete-agent"sv,
-             .OperationID = "deleteAgent"sv,
-             .RequestType = &ops::DeleteAgentRequest,
-             .Flags = kAgentIDFlags},
+     .Flags = kUpdateAgentFlags},
+    {.Name = "delete"sv,
+     .Short = "Delete an agent"sv,
+     .Long = "Delete an agent"sv,
+     .Example = "  vorn agents delete --agent-id <id>"sv,
      .Operation = &ops::kDeleteAgent,
-     .SecuritySchemes = kBearerAuth},
+     .Flags = kAgentIDFlags},
 };
-
-constexpr cli::GroupDesc kAgentsGroup = {.Name = "agents"sv,
-                                         .Short = "Create and manage reusable agent definitions"sv,
-                                         .Long = "Create and manage reusable agent definitions."sv,
-                                         .Commands = kCommands};
 
 }  // namespace
 
-Error InitAgentsRoot(cmdline::Command& root) { return cli::InitGroup(root, kAgentsGroup); }
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "agents"sv,
+                                         .Short = "Create and manage reusable agent definitions"sv,
+                                         .Long = "Create and manage reusable agent definitions."sv,
+                                         .Commands = kCommands};
 
 }  // namespace vorn::cli::agents

@@ -1,5 +1,5 @@
-// Resolution of descriptor tables: type expressions to TypeDesc pointers, tag texts to TagInfo,
-// and the index of named types over the model's tables.
+// Resolution of descriptor tables: type references to descriptors (wrapper types interned), tag texts to
+// TagInfo, and the resolved form of records and unions, cached apart from the constant tables.
 #include "sdk/utils/descriptor.h"
 
 #include <cstdio>
@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <unordered_map>
 
 #include "base/gofmt.h"
@@ -132,20 +131,17 @@ TagInfo ParseTagInfo(std::string_view declaredName, std::string_view tag) {
   return info;
 }
 
-// ---- Registry -----------------------------------------------------------------------------
+// ---- Wrapper types and the resolved-type cache ----------------------------------------------
 
 namespace {
 
 struct Registry {
-  std::shared_mutex mu;
-  bool indexed = false;
-  std::unordered_map<std::string, const TypeDesc*> byName;  // "pkg.Name"
-  std::vector<std::span<const TypeDesc* const>> testTables;
+  std::mutex mu;
   // Interned wrapper types, keyed by kind and element.
   std::map<std::pair<Kind, const TypeDesc*>, std::unique_ptr<TypeDesc>> wrappers;
   std::vector<std::unique_ptr<std::string>> names;
   std::mutex resolveMu;
-  std::vector<std::unique_ptr<ResolvedType>> resolved;
+  std::unordered_map<const TypeDesc*, std::unique_ptr<ResolvedType>> resolved;
 };
 
 Registry& registry() {
@@ -158,34 +154,6 @@ std::string QualifiedName(std::string_view pkg, std::string_view name) {
   q += '.';
   q += name;
   return q;
-}
-
-void IndexTable(Registry& r, std::span<const TypeDesc* const> table) {
-  for (const TypeDesc* t : table) r.byName.emplace(QualifiedName(t->pkg, t->name), t);
-}
-
-void EnsureIndexed(Registry& r) {
-  {
-    std::shared_lock lock(r.mu);
-    if (r.indexed) return;
-  }
-  std::unique_lock lock(r.mu);
-  if (r.indexed) return;
-  for (auto table : RegisteredTypeTables()) IndexTable(r, table);
-  for (auto table : r.testTables) IndexTable(r, table);
-  r.indexed = true;
-}
-
-const TypeDesc* Builtin(std::string_view expr) {
-  static constexpr std::pair<std::string_view, const TypeDesc*> kBuiltins[] = {
-      {"string", &kText},   {"bool", &kBool},       {"int64", &kInt64},    {"float64", &kDouble},
-      {"time", &kDateTimeType}, {"date", &kDateType}, {"bigint", &kBigInt}, {"bytes", &kBytes},
-      {"stream", &kByteStream}, {"any", &kAny},     {"raw", &kRawJSON},    {"events", &kEventStream},
-  };
-  for (const auto& [name, t] : kBuiltins) {
-    if (name == expr) return t;
-  }
-  return nullptr;
 }
 
 std::string WrapperName(Kind kind, const TypeDesc* elem) {
@@ -202,9 +170,24 @@ std::string WrapperName(Kind kind, const TypeDesc* elem) {
   }
 }
 
-const TypeDesc* Intern(Kind kind, const TypeDesc* elem) {
+// A small per-thread cache in front of the locked map: the codec asks for the same few types millions of
+// times while decoding a long list.
+struct ResolvedCacheEntry {
+  const TypeDesc* type = nullptr;
+  const ResolvedType* resolved = nullptr;
+};
+constexpr size_t kResolvedCacheSize = 256;
+thread_local ResolvedCacheEntry tResolvedCache[kResolvedCacheSize];
+
+size_t CacheSlot(const TypeDesc* t) {
+  return (reinterpret_cast<uintptr_t>(t) / alignof(TypeDesc)) % kResolvedCacheSize;
+}
+
+}  // namespace
+
+const TypeDesc* WrapperType(Kind kind, const TypeDesc* elem) {
   Registry& r = registry();
-  std::unique_lock lock(r.mu);
+  std::lock_guard lock(r.mu);
   auto key = std::make_pair(kind, elem);
   auto it = r.wrappers.find(key);
   if (it != r.wrappers.end()) return it->second.get();
@@ -219,41 +202,10 @@ const TypeDesc* Intern(Kind kind, const TypeDesc* elem) {
   return out;
 }
 
-}  // namespace
-
-const TypeDesc* FindType(std::string_view pkg, std::string_view name) {
-  Registry& r = registry();
-  EnsureIndexed(r);
-  std::shared_lock lock(r.mu);
-  size_t dot = name.find('.');
-  std::string key = dot == std::string_view::npos ? QualifiedName(pkg, name) : std::string(name);
-  auto it = r.byName.find(key);
-  return it == r.byName.end() ? nullptr : it->second;
-}
-
-void RegisterTypesForTest(std::span<const TypeDesc* const> table) {
-  Registry& r = registry();
-  EnsureIndexed(r);
-  std::unique_lock lock(r.mu);
-  r.testTables.push_back(table);
-  IndexTable(r, table);
-}
-
-Result<const TypeDesc*> ResolveTypeExpr(std::string_view expr, std::string_view pkg) {
-  auto wrap = [&](Kind kind, std::string_view inner) -> Result<const TypeDesc*> {
-    auto elem = ResolveTypeExpr(inner, pkg);
-    if (!elem) return elem;
-    return Intern(kind, *elem);
-  };
-  if (expr.starts_with("*")) return wrap(Kind::Optional, expr.substr(1));
-  if (expr.starts_with("[]")) return wrap(Kind::List, expr.substr(2));
-  if (expr.starts_with("map[string]")) return wrap(Kind::Map, expr.substr(11));
-  if (expr.starts_with("nullable[") && expr.ends_with("]")) {
-    return wrap(Kind::OptionalNullable, expr.substr(9, expr.size() - 10));
-  }
-  if (const TypeDesc* b = Builtin(expr)) return b;
-  if (const TypeDesc* t = FindType(pkg, expr)) return t;
-  return Fail(Errorf("unknown type %q", expr));
+const TypeDesc* ResolveRef(TypeRef ref) {
+  const TypeDesc* t = ref.base;
+  for (int i = 0; i < ref.depth; ++i) t = WrapperType(ref.WrapperAt(i), t);
+  return t;
 }
 
 // ---- Resolved types -----------------------------------------------------------------------
@@ -275,19 +227,18 @@ namespace {
 constexpr std::string_view kUnionMemberTag = R"(union:"member" queryParam:"inline")";
 constexpr std::string_view kUnknownRawTag = R"(json:"-" union:"unknown")";
 
-Result<std::unique_ptr<ResolvedType>> Build(const TypeDesc& t) {
+std::unique_ptr<ResolvedType> Build(const TypeDesc& t) {
   auto out = std::make_unique<ResolvedType>();
   if (t.kind == Kind::Record) {
     out->fields.reserve(t.fields.size());
     for (const FieldDesc& f : t.fields) {
-      auto type = ResolveTypeExpr(f.Type, t.pkg);
-      if (!type) return Fail(Errorf("%s.%s field %s: %w", t.pkg, t.name, f.Name, type.error()));
+      const TypeDesc* type = ResolveRef(f.Type);
       ResolvedField rf;
       rf.desc = &f;
       rf.name = f.Name;
       rf.tag = f.Tag;
-      rf.type = *type;
-      rf.optional = (*type)->kind == Kind::Optional;
+      rf.type = type;
+      rf.optional = type->kind == Kind::Optional;
       rf.info = ParseTagInfo(f.Name, f.Tag);
       if (rf.info.additionalProperties) out->additionalPropertiesField = static_cast<int>(out->fields.size());
       out->fields.push_back(std::move(rf));
@@ -305,15 +256,14 @@ Result<std::unique_ptr<ResolvedType>> Build(const TypeDesc& t) {
     }
   } else if (t.kind == Kind::Union) {
     for (const UnionMemberDesc& m : t.members) {
-      auto type = ResolveTypeExpr(m.Type, t.pkg);
-      if (!type) return Fail(Errorf("%s.%s member %s: %w", t.pkg, t.name, m.Name, type.error()));
-      out->memberTypes.push_back(*type);
-      Kind k = (*type)->kind;
+      const TypeDesc* type = ResolveRef(m.Type);
+      out->memberTypes.push_back(type);
+      Kind k = type->kind;
       bool nilable = k == Kind::Optional || k == Kind::List || k == Kind::Map || k == Kind::Any;
       ResolvedField rf;
       rf.name = m.Name;
       rf.tag = kUnionMemberTag;
-      rf.type = nilable ? *type : Intern(Kind::Optional, *type);
+      rf.type = nilable ? type : WrapperType(Kind::Optional, type);
       rf.optional = rf.type->kind == Kind::Optional;
       rf.info = ParseTagInfo(m.Name, kUnionMemberTag);
       out->fields.push_back(std::move(rf));
@@ -337,26 +287,17 @@ Result<std::unique_ptr<ResolvedType>> Build(const TypeDesc& t) {
 
 }  // namespace
 
-Result<const ResolvedType*> TryResolve(const TypeDesc& t) {
-  if (const ResolvedType* r = t.resolved_.load(std::memory_order_acquire)) return r;
+const ResolvedType& Resolve(const TypeDesc& t) {
+  ResolvedCacheEntry& slot = tResolvedCache[CacheSlot(&t)];
+  if (slot.type == &t) return *slot.resolved;
   Registry& reg = registry();
   std::lock_guard lock(reg.resolveMu);
-  if (const ResolvedType* r = t.resolved_.load(std::memory_order_acquire)) return r;
-  auto built = Build(t);
-  if (!built) return Fail(built.error());
-  const ResolvedType* r = built->get();
-  reg.resolved.push_back(std::move(*built));
-  t.resolved_.store(r, std::memory_order_release);
-  return r;
+  std::unique_ptr<ResolvedType>& entry = reg.resolved[&t];
+  if (!entry) entry = Build(t);
+  slot = {&t, entry.get()};
+  return *entry;
 }
 
-const ResolvedType& Resolve(const TypeDesc& t) {
-  auto r = TryResolve(t);
-  if (!r) {
-    std::fprintf(stderr, "vorn: broken type table: %s\n", r.error().Text().c_str());
-    std::abort();
-  }
-  return **r;
-}
+Result<const ResolvedType*> TryResolve(const TypeDesc& t) { return &Resolve(t); }
 
 }  // namespace vorn::sdk::utils

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
+#include "cli/rows.h"
 #include "cmdline/command.h"
 
 namespace vorn::cli {
@@ -17,13 +18,13 @@ size_t CountRunnable(cmdline::Command& cmd) {
 TEST(CommandTreeTest, EveryGroupBuilds) {
   auto root = NewRootCommand();
   ASSERT_TRUE(root) << root.error().Text();
-  for (const GroupRoot& group : CommandGroups()) {
+  for (const GroupDesc* group : CommandGroups()) {
     cmdline::Command* found = nullptr;
     for (cmdline::Command* c : (*root)->BuiltCommands()) {
-      if (c->Name() == group.Name) found = c;
+      if (c->Name() == group->Name) found = c;
     }
-    ASSERT_NE(found, nullptr) << group.Name;
-    EXPECT_TRUE(found->BuiltCommands().empty()) << group.Name << " was built before anything asked for it";
+    ASSERT_NE(found, nullptr) << group->Name;
+    EXPECT_TRUE(found->BuiltCommands().empty()) << group->Name << " was built before anything asked for it";
   }
   (*root)->BuildAll();
   EXPECT_FALSE((*root)->BuildError()) << (*root)->BuildError().Text();

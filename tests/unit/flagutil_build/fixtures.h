@@ -19,8 +19,21 @@
 #include "flagutil/register.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
+#include "support/typeexpr.h"
 
 namespace vorn::flagutil::buildtest {
+
+using ::vorn::sdk::utils::Ptr;
+using ::vorn::sdk::utils::ListOf;
+using ::vorn::sdk::utils::NullableOf;
+using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::kBool;
+using ::vorn::sdk::utils::kInt64;
+using ::vorn::sdk::utils::kDouble;
+using ::vorn::sdk::utils::kDateTimeType;
+using ::vorn::sdk::utils::kDateType;
+using ::vorn::sdk::utils::kBytes;
+using ::vorn::sdk::utils::kAny;
 
 using namespace std::literals;
 using sdk::utils::FieldDesc;
@@ -33,114 +46,114 @@ inline constexpr std::string_view kPkg = "buildtest"sv;
 
 inline constexpr std::string_view kColorValues[] = {"red"sv, "green"sv};
 inline constinit const TypeDesc Color = sdk::utils::TextEnum(kPkg, "Color"sv, kColorValues, false);
-inline constexpr FieldDesc kSubFields[] = {{"Name"sv, "string"sv, R"(json:"name")"sv}};
+inline constexpr FieldDesc kSubFields[] = {{"Name"sv, kText, R"(json:"name")"sv}};
 inline constinit const TypeDesc Sub = sdk::utils::Record(kPkg, "Sub"sv, kSubFields);
 
 inline constexpr FieldDesc kItemBodyFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Count"sv, "*int64"sv, R"(json:"count,omitzero")"sv},
-    {"Ratio"sv, "*float64"sv, R"(json:"ratio,omitzero")"sv},
-    {"Enabled"sv, "*bool"sv, R"(json:"enabled,omitzero")"sv},
-    {"Tags"sv, "[]string"sv, R"(json:"tags,omitempty")"sv},
-    {"At"sv, "*time"sv, R"(json:"at,omitzero")"sv},
-    {"Day"sv, "*date"sv, R"(json:"day,omitzero")"sv},
-    {"Color"sv, "*Color"sv, R"(json:"color,omitzero")"sv},
-    {"Note"sv, "nullable[string]"sv, R"(json:"note,omitzero")"sv},
-    {"Sub"sv, "*Sub"sv, R"(json:"sub,omitzero")"sv},
-    {"Extra"sv, "any"sv, R"(json:"extra,omitzero")"sv},
-    {"Data"sv, "bytes"sv, R"(json:"data,omitzero")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Count"sv, Ptr(kInt64), R"(json:"count,omitzero")"sv},
+    {"Ratio"sv, Ptr(kDouble), R"(json:"ratio,omitzero")"sv},
+    {"Enabled"sv, Ptr(kBool), R"(json:"enabled,omitzero")"sv},
+    {"Tags"sv, ListOf(kText), R"(json:"tags,omitempty")"sv},
+    {"At"sv, Ptr(kDateTimeType), R"(json:"at,omitzero")"sv},
+    {"Day"sv, Ptr(kDateType), R"(json:"day,omitzero")"sv},
+    {"Color"sv, Ptr(Color), R"(json:"color,omitzero")"sv},
+    {"Note"sv, NullableOf(kText), R"(json:"note,omitzero")"sv},
+    {"Sub"sv, Ptr(Sub), R"(json:"sub,omitzero")"sv},
+    {"Extra"sv, kAny, R"(json:"extra,omitzero")"sv},
+    {"Data"sv, kBytes, R"(json:"data,omitzero")"sv},
 };
 inline constinit const TypeDesc ItemBody = sdk::utils::Record(kPkg, "ItemBody"sv, kItemBodyFields);
 inline constexpr FieldDesc kItemRequestFields[] = {
-    {"ID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-    {"Body"sv, "*ItemBody"sv, R"(request:"mediaType=application/json")"sv},
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Body"sv, Ptr(ItemBody), R"(request:"mediaType=application/json")"sv},
 };
 inline constinit const TypeDesc ItemRequest = sdk::utils::Record(kPkg, "ItemRequest"sv, kItemRequestFields);
 
 // ---- uploads ----
 
 inline constexpr FieldDesc kUploadFields[] = {
-    {"FileName"sv, "string"sv, R"(multipartForm:"name=fileName")"sv},
-    {"Content"sv, "bytes"sv, R"(multipartForm:"content")"sv},
+    {"FileName"sv, kText, R"(multipartForm:"name=fileName")"sv},
+    {"Content"sv, kBytes, R"(multipartForm:"content")"sv},
 };
 inline constinit const TypeDesc Upload = sdk::utils::Record(kPkg, "Upload"sv, kUploadFields);
 inline constexpr FieldDesc kUploadRequestFields[] = {
-    {"Doc"sv, "*Upload"sv, R"(multipartForm:"file")"sv},
-    {"Docs"sv, "[]Upload"sv, R"(multipartForm:"file")"sv},
+    {"Doc"sv, Ptr(Upload), R"(multipartForm:"file")"sv},
+    {"Docs"sv, ListOf(Upload), R"(multipartForm:"file")"sv},
 };
 inline constinit const TypeDesc UploadRequest = sdk::utils::Record(kPkg, "UploadRequest"sv, kUploadRequestFields);
 
 // ---- a request without a body ----
 
 inline constexpr FieldDesc kGetRequestFields[] = {
-    {"ID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-    {"Limit"sv, "*int64"sv, R"(queryParam:"style=form,explode=true,name=limit")"sv},
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=limit")"sv},
 };
 inline constinit const TypeDesc GetRequest = sdk::utils::Record(kPkg, "GetRequest"sv, kGetRequestFields);
 
 // ---- one-of fields ----
 
 inline constexpr FieldDesc kOnceFields[] = {
-    {"Type"sv, "string"sv, R"(json:"type")"sv},
-    {"RunAt"sv, "string"sv, R"(json:"run_at")"sv},
+    {"Type"sv, kText, R"(json:"type")"sv},
+    {"RunAt"sv, kText, R"(json:"run_at")"sv},
 };
 inline constinit const TypeDesc Once = sdk::utils::Record(kPkg, "Once"sv, kOnceFields);
 inline constexpr FieldDesc kCronFields[] = {
-    {"Type"sv, "string"sv, R"(json:"type")"sv},
-    {"Expr"sv, "string"sv, R"(json:"cron_expression")"sv},
+    {"Type"sv, kText, R"(json:"type")"sv},
+    {"Expr"sv, kText, R"(json:"cron_expression")"sv},
 };
 inline constinit const TypeDesc Cron = sdk::utils::Record(kPkg, "Cron"sv, kCronFields);
 inline constexpr UnionMemberDesc kScheduleMembers[] = {
-    {"Once"sv, "once"sv, "Once"sv},
-    {"Cron"sv, "cron"sv, "Cron"sv},
+    {"Once"sv, "once"sv, Once},
+    {"Cron"sv, "cron"sv, Cron},
 };
 inline constinit const TypeDesc Schedule = sdk::utils::Union(kPkg, "Schedule"sv, kScheduleMembers, "type"sv, false);
 inline constexpr FieldDesc kScheduleBodyFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Schedule"sv, "Schedule"sv, R"(json:"schedule")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Schedule"sv, Schedule, R"(json:"schedule")"sv},
 };
 inline constinit const TypeDesc ScheduleBody = sdk::utils::Record(kPkg, "ScheduleBody"sv, kScheduleBodyFields);
 inline constexpr FieldDesc kScheduleRequestFields[] = {
-    {"Body"sv, "ScheduleBody"sv, R"(request:"mediaType=application/json")"sv},
+    {"Body"sv, ScheduleBody, R"(request:"mediaType=application/json")"sv},
 };
 inline constinit const TypeDesc ScheduleRequest = sdk::utils::Record(kPkg, "ScheduleRequest"sv, kScheduleRequestFields);
 
 // A request whose whole body is a one-of.
 inline constexpr FieldDesc kConnectorRequestFields[] = {
-    {"ID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-    {"Body"sv, "Schedule"sv, R"(request:"mediaType=application/json")"sv},
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Body"sv, Schedule, R"(request:"mediaType=application/json")"sv},
 };
 inline constinit const TypeDesc ConnectorRequest =
     sdk::utils::Record(kPkg, "ConnectorRequest"sv, kConnectorRequestFields);
 
 // A best-fit one-of body with default JSON, as the auto-model body has.
-inline constexpr FieldDesc kFixedFields[] = {{"ModelID"sv, "string"sv, R"(json:"model_id")"sv}};
+inline constexpr FieldDesc kFixedFields[] = {{"ModelID"sv, kText, R"(json:"model_id")"sv}};
 inline constinit const TypeDesc Fixed = sdk::utils::Record(kPkg, "Fixed"sv, kFixedFields);
 inline constexpr FieldDesc kPolicyFields[] = {
-    {"Policy"sv, "string"sv, R"(json:"policy")"sv},
-    {"JudgeModelID"sv, "*string"sv, R"(json:"judge_model_id,omitzero")"sv},
+    {"Policy"sv, kText, R"(json:"policy")"sv},
+    {"JudgeModelID"sv, Ptr(kText), R"(json:"judge_model_id,omitzero")"sv},
 };
 inline constinit const TypeDesc Policy = sdk::utils::Record(kPkg, "Policy"sv, kPolicyFields);
 inline constexpr UnionMemberDesc kAutoMembers[] = {
-    {"Fixed"sv, "Fixed"sv, "Fixed"sv},
-    {"Policy"sv, "Policy"sv, "Policy"sv},
+    {"Fixed"sv, "Fixed"sv, Fixed},
+    {"Policy"sv, "Policy"sv, Policy},
 };
 inline constinit const TypeDesc AutoModel = sdk::utils::Union(kPkg, "AutoModel"sv, kAutoMembers, ""sv, false);
 inline constexpr FieldDesc kAutoRequestFields[] = {
-    {"Body"sv, "AutoModel"sv, R"(request:"mediaType=application/json")"sv},
+    {"Body"sv, AutoModel, R"(request:"mediaType=application/json")"sv},
 };
 inline constinit const TypeDesc AutoRequest = sdk::utils::Record(kPkg, "AutoRequest"sv, kAutoRequestFields);
 // The same one-of nested one level below the body.
 inline constexpr FieldDesc kRouteBodyFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Auto"sv, "*AutoModel"sv, R"(json:"auto,omitzero")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Auto"sv, Ptr(AutoModel), R"(json:"auto,omitzero")"sv},
 };
 inline constinit const TypeDesc RouteBody = sdk::utils::Record(kPkg, "RouteBody"sv, kRouteBodyFields);
 
 // Unions inside list elements.
-inline constexpr FieldDesc kEntryFields[] = {{"Content"sv, "Schedule"sv, R"(json:"content")"sv}};
+inline constexpr FieldDesc kEntryFields[] = {{"Content"sv, Schedule, R"(json:"content")"sv}};
 inline constinit const TypeDesc Entry = sdk::utils::Record(kPkg, "Entry"sv, kEntryFields);
-inline constexpr FieldDesc kEntriesFields[] = {{"Items"sv, "[]Entry"sv, R"(json:"items")"sv}};
+inline constexpr FieldDesc kEntriesFields[] = {{"Items"sv, ListOf(Entry), R"(json:"items")"sv}};
 inline constinit const TypeDesc Entries = sdk::utils::Record(kPkg, "Entries"sv, kEntriesFields);
 
 inline constexpr const TypeDesc* kTypes[] = {

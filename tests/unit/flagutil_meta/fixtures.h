@@ -6,8 +6,19 @@
 
 #include "flagutil/meta.h"
 #include "sdk/utils/descriptor.h"
+#include "support/typeexpr.h"
 
 namespace vorn::flagutil::fixtures {
+
+using ::vorn::sdk::utils::Ptr;
+using ::vorn::sdk::utils::ListOf;
+using ::vorn::sdk::utils::MapOf;
+using ::vorn::sdk::utils::NullableOf;
+using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::kBool;
+using ::vorn::sdk::utils::kInt64;
+using ::vorn::sdk::utils::kDateTimeType;
+using ::vorn::sdk::utils::kAny;
 
 using namespace std::literals;
 using sdk::utils::FieldDesc;
@@ -19,30 +30,30 @@ inline constexpr std::string_view kPkg = "flagmetatest"sv;
 // ---- request types ----
 
 inline constexpr FieldDesc kGetAgentRequestFields[] = {
-    {"AgentID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
 };
 inline constinit const TypeDesc GetAgentRequest = sdk::utils::Record(kPkg, "GetAgentRequest"sv, kGetAgentRequestFields);
 
 inline constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 inline constinit const TypeDesc ListAgentsOrder = sdk::utils::TextEnum(kPkg, "ListAgentsOrder"sv, kOrderValues, false);
 inline constexpr FieldDesc kListAgentsRequestFields[] = {
-    {"Limit"sv, "*int64"sv, R"(queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, "*ListAgentsOrder"sv, R"(queryParam:"style=form,explode=true,name=order")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListAgentsOrder), R"(queryParam:"style=form,explode=true,name=order")"sv},
 };
 inline constinit const TypeDesc ListAgentsRequest =
     sdk::utils::Record(kPkg, "ListAgentsRequest"sv, kListAgentsRequestFields);
 
 inline constexpr FieldDesc kCreateAgentBodyFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"ParallelToolCalls"sv, "*bool"sv, R"(json:"parallel_tool_calls,omitzero")"sv},
-    {"Metadata"sv, "map[string]any"sv, R"(json:"metadata,omitempty")"sv},
-    {"Tags"sv, "[]string"sv, R"(json:"tags,omitempty")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"ParallelToolCalls"sv, Ptr(kBool), R"(json:"parallel_tool_calls,omitzero")"sv},
+    {"Metadata"sv, MapOf(kAny), R"(json:"metadata,omitempty")"sv},
+    {"Tags"sv, ListOf(kText), R"(json:"tags,omitempty")"sv},
 };
 inline constinit const TypeDesc CreateAgentBody = sdk::utils::Record(kPkg, "CreateAgentBody"sv, kCreateAgentBodyFields);
 inline constexpr FieldDesc kCreateAgentRequestFields[] = {
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Body"sv, "*CreateAgentBody"sv, R"(request:"mediaType=application/json")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Body"sv, Ptr(CreateAgentBody), R"(request:"mediaType=application/json")"sv},
 };
 inline constinit const TypeDesc CreateAgentRequest =
     sdk::utils::Record(kPkg, "CreateAgentRequest"sv, kCreateAgentRequestFields);
@@ -56,52 +67,52 @@ inline constexpr std::string_view kTypeCronValues[] = {"cron"sv};
 inline constinit const TypeDesc TypeCron = sdk::utils::TextEnum(kPkg, "TypeCron"sv, kTypeCronValues, false);
 
 inline constexpr FieldDesc kOnceFields[] = {
-    {"Type"sv, "TypeOnce"sv, R"(json:"type")"sv},
-    {"RunAt"sv, "time"sv, R"(json:"run_at")"sv},
-    {"Timezone"sv, "*string"sv, R"(json:"timezone,omitzero")"sv},
+    {"Type"sv, TypeOnce, R"(json:"type")"sv},
+    {"RunAt"sv, kDateTimeType, R"(json:"run_at")"sv},
+    {"Timezone"sv, Ptr(kText), R"(json:"timezone,omitzero")"sv},
 };
 inline constinit const TypeDesc AgentScheduleSpecOnce =
     sdk::utils::Record(kPkg, "AgentScheduleSpecOnce"sv, kOnceFields);
 inline constexpr FieldDesc kIntervalFields[] = {
-    {"Type"sv, "TypeInterval"sv, R"(json:"type")"sv},
-    {"EverySeconds"sv, "int64"sv, R"(json:"every_seconds")"sv},
+    {"Type"sv, TypeInterval, R"(json:"type")"sv},
+    {"EverySeconds"sv, kInt64, R"(json:"every_seconds")"sv},
 };
 inline constinit const TypeDesc AgentScheduleSpecInterval =
     sdk::utils::Record(kPkg, "AgentScheduleSpecInterval"sv, kIntervalFields);
 inline constexpr FieldDesc kCronFields[] = {
-    {"Type"sv, "TypeCron"sv, R"(json:"type")"sv},
-    {"CronExpression"sv, "string"sv, R"(json:"cron_expression")"sv},
+    {"Type"sv, TypeCron, R"(json:"type")"sv},
+    {"CronExpression"sv, kText, R"(json:"cron_expression")"sv},
 };
 inline constinit const TypeDesc AgentScheduleSpecCron =
     sdk::utils::Record(kPkg, "AgentScheduleSpecCron"sv, kCronFields);
 inline constexpr UnionMemberDesc kScheduleMembers[] = {
-    {"AgentScheduleSpecOnce"sv, "once"sv, "AgentScheduleSpecOnce"sv},
-    {"AgentScheduleSpecInterval"sv, "interval"sv, "AgentScheduleSpecInterval"sv},
-    {"AgentScheduleSpecCron"sv, "cron"sv, "AgentScheduleSpecCron"sv},
+    {"AgentScheduleSpecOnce"sv, "once"sv, AgentScheduleSpecOnce},
+    {"AgentScheduleSpecInterval"sv, "interval"sv, AgentScheduleSpecInterval},
+    {"AgentScheduleSpecCron"sv, "cron"sv, AgentScheduleSpecCron},
 };
 inline constinit const TypeDesc AgentScheduleSpec =
     sdk::utils::Union(kPkg, "AgentScheduleSpec"sv, kScheduleMembers, "type"sv, false);
 
 inline constexpr FieldDesc kAgentScheduleCreateFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Schedule"sv, "AgentScheduleSpec"sv, R"(json:"schedule")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Schedule"sv, AgentScheduleSpec, R"(json:"schedule")"sv},
 };
 inline constinit const TypeDesc AgentScheduleCreate =
     sdk::utils::Record(kPkg, "AgentScheduleCreate"sv, kAgentScheduleCreateFields);
 inline constexpr FieldDesc kCreateScheduleRequestFields[] = {
-    {"AgentID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"Body"sv, "AgentScheduleCreate"sv, R"(request:"mediaType=application/json")"sv},
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"Body"sv, AgentScheduleCreate, R"(request:"mediaType=application/json")"sv},
 };
 inline constinit const TypeDesc CreateScheduleRequest =
     sdk::utils::Record(kPkg, "CreateScheduleRequest"sv, kCreateScheduleRequestFields);
 
 // A best-fit union behind a required field.
 inline constexpr UnionMemberDesc kInputMembers[] = {
-    {"Str"sv, "str"sv, "string"sv},
-    {"ArrayOfStr"sv, "arrayOfStr"sv, "[]string"sv},
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
 };
 inline constinit const TypeDesc EmbedInput = sdk::utils::Union(kPkg, "EmbedInput"sv, kInputMembers, ""sv, false);
-inline constexpr FieldDesc kEmbedRequestFields[] = {{"Input"sv, "EmbedInput"sv, R"(json:"input")"sv}};
+inline constexpr FieldDesc kEmbedRequestFields[] = {{"Input"sv, EmbedInput, R"(json:"input")"sv}};
 inline constinit const TypeDesc EmbedRequest = sdk::utils::Record(kPkg, "EmbedRequest"sv, kEmbedRequestFields);
 
 // A discriminated union behind an optional-nullable field.
@@ -110,21 +121,21 @@ inline constinit const TypeDesc ModeOff = sdk::utils::TextEnum(kPkg, "ModeOff"sv
 inline constexpr std::string_view kModePreflightValues[] = {"preflight"sv};
 inline constinit const TypeDesc ModePreflight =
     sdk::utils::TextEnum(kPkg, "ModePreflight"sv, kModePreflightValues, false);
-inline constexpr FieldDesc kHealthOffFields[] = {{"Mode"sv, "ModeOff"sv, R"(json:"mode")"sv}};
+inline constexpr FieldDesc kHealthOffFields[] = {{"Mode"sv, ModeOff, R"(json:"mode")"sv}};
 inline constinit const TypeDesc HealthCheckOff = sdk::utils::Record(kPkg, "HealthCheckOff"sv, kHealthOffFields);
 inline constexpr FieldDesc kHealthPreflightFields[] = {
-    {"Mode"sv, "ModePreflight"sv, R"(json:"mode")"sv},
-    {"Path"sv, "*string"sv, R"(json:"path,omitzero")"sv},
+    {"Mode"sv, ModePreflight, R"(json:"mode")"sv},
+    {"Path"sv, Ptr(kText), R"(json:"path,omitzero")"sv},
 };
 inline constinit const TypeDesc HealthCheckPreflight =
     sdk::utils::Record(kPkg, "HealthCheckPreflight"sv, kHealthPreflightFields);
 inline constexpr UnionMemberDesc kHealthMembers[] = {
-    {"HealthCheckOff"sv, "off"sv, "HealthCheckOff"sv},
-    {"HealthCheckPreflight"sv, "preflight"sv, "HealthCheckPreflight"sv},
+    {"HealthCheckOff"sv, "off"sv, HealthCheckOff},
+    {"HealthCheckPreflight"sv, "preflight"sv, HealthCheckPreflight},
 };
 inline constinit const TypeDesc HealthCheck = sdk::utils::Union(kPkg, "HealthCheck"sv, kHealthMembers, "mode"sv, false);
 inline constexpr FieldDesc kUpdateEntryRequestFields[] = {
-    {"HealthCheck"sv, "nullable[HealthCheck]"sv, R"(json:"health_check,omitzero")"sv},
+    {"HealthCheck"sv, NullableOf(HealthCheck), R"(json:"health_check,omitzero")"sv},
 };
 inline constinit const TypeDesc UpdateEntryRequest =
     sdk::utils::Record(kPkg, "UpdateEntryRequest"sv, kUpdateEntryRequestFields);

@@ -13,6 +13,7 @@
 #include "flagutil/register.h"
 #include "sdk/utils/codec.h"
 #include "unit/flagutil_meta/fixtures.h"
+#include "support/typeexpr.h"
 
 namespace vorn::flagutil {
 namespace {

@@ -24,8 +24,16 @@
 #include "interactive/plan.h"
 #include "output/mode.h"
 #include "sdk/utils/descriptor.h"
+#include "support/typeexpr.h"
 
 namespace vorn::interactive::testing {
+
+using ::vorn::sdk::utils::Ptr;
+using ::vorn::sdk::utils::ListOf;
+using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::kBool;
+using ::vorn::sdk::utils::kInt64;
+using ::vorn::sdk::utils::kAny;
 
 using namespace std::literals;
 using flagutil::FlagMeta;
@@ -35,25 +43,25 @@ using sdk::utils::TypeDesc;
 inline constexpr std::string_view kPkg = "prompttest"sv;
 
 inline constexpr FieldDesc kGetFields[] = {
-    {"AgentID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
 };
 inline constinit const TypeDesc GetRequest = sdk::utils::Record(kPkg, "GetRequest"sv, kGetFields);
 
 inline constexpr FieldDesc kCreateBodyFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Description"sv, "*string"sv, R"(json:"description,omitzero")"sv},
-    {"Model"sv, "string"sv, R"(json:"model")"sv},
-    {"ParallelToolCalls"sv, "*bool"sv, R"(json:"parallel_tool_calls,omitzero")"sv},
-    {"Tools"sv, "[]string"sv, R"(json:"tools,omitempty")"sv},
-    {"MaxToolCalls"sv, "*int64"sv, R"(json:"max_tool_calls,omitzero")"sv},
-    {"ToolChoice"sv, "*string"sv, R"(json:"tool_choice,omitzero")"sv},
-    {"Metadata"sv, "any"sv, R"(json:"metadata,omitzero")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"ParallelToolCalls"sv, Ptr(kBool), R"(json:"parallel_tool_calls,omitzero")"sv},
+    {"Tools"sv, ListOf(kText), R"(json:"tools,omitempty")"sv},
+    {"MaxToolCalls"sv, Ptr(kInt64), R"(json:"max_tool_calls,omitzero")"sv},
+    {"ToolChoice"sv, Ptr(kText), R"(json:"tool_choice,omitzero")"sv},
+    {"Metadata"sv, kAny, R"(json:"metadata,omitzero")"sv},
 };
 inline constinit const TypeDesc CreateBody = sdk::utils::Record(kPkg, "CreateBody"sv, kCreateBodyFields);
 inline constexpr FieldDesc kCreateFields[] = {
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Body"sv, "CreateBody"sv, R"(request:"mediaType=application/json")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Body"sv, CreateBody, R"(request:"mediaType=application/json")"sv},
 };
 inline constinit const TypeDesc CreateRequest = sdk::utils::Record(kPkg, "CreateRequest"sv, kCreateFields);
 

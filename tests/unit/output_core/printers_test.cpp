@@ -7,6 +7,7 @@
 #include "output/pretty.h"
 #include "output/table.h"
 #include "sdk/utils/descriptor.h"
+#include "support/typeexpr.h"
 
 namespace vorn::output {
 namespace {

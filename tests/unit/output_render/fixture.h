@@ -16,8 +16,19 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
+#include "support/typeexpr.h"
 
 namespace vorn::output::fixture {
+
+using ::vorn::sdk::utils::Ptr;
+using ::vorn::sdk::utils::ListOf;
+using ::vorn::sdk::utils::MapOf;
+using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::kInt64;
+using ::vorn::sdk::utils::kBytes;
+using ::vorn::sdk::utils::kByteStream;
+using ::vorn::sdk::utils::kAny;
+using ::vorn::sdk::utils::kEventStream;
 
 using namespace std::literals;
 using sdk::utils::FieldDesc;
@@ -28,76 +39,76 @@ using sdk::utils::Value;
 inline constexpr std::string_view kPkg = "rendertest"sv;
 
 inline constexpr FieldDesc kThingFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Count"sv, "int64"sv, R"(json:"count")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Count"sv, kInt64, R"(json:"count")"sv},
 };
 inline constinit const TypeDesc Thing = sdk::utils::Record(kPkg, "Thing"sv, kThingFields);
 
 // An operation response: metadata, the decoded body, a stream, a header map.
 inline constexpr FieldDesc kThingResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv}, {"hidden"sv, "string"sv, ""sv},
-    {"Events"sv, "events"sv, ""sv},           {"Object"sv, "*Thing"sv, ""sv},
-    {"Label"sv, "*string"sv, ""sv},           {"Headers"sv, "map[string][]string"sv, R"(json:"-")"sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv}, {"hidden"sv, kText, ""sv},
+    {"Events"sv, kEventStream, ""sv},           {"Object"sv, Ptr(Thing), ""sv},
+    {"Label"sv, Ptr(kText), ""sv},           {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
 };
 inline constinit const TypeDesc ThingResponse = sdk::utils::Record(kPkg, "ThingResponse"sv, kThingResponseFields);
 
 inline constexpr FieldDesc kBinaryResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"ResponseStream"sv, "stream"sv, ""sv},
-    {"Data"sv, "bytes"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ResponseStream"sv, kByteStream, ""sv},
+    {"Data"sv, kBytes, ""sv},
 };
 inline constinit const TypeDesc BinaryResponse = sdk::utils::Record(kPkg, "BinaryResponse"sv, kBinaryResponseFields);
 
 // A chat-like stream: a union chosen by the event name.
 inline constexpr FieldDesc kChatMessageFields[] = {
-    {"Event"sv, "string"sv, R"(const:"message" json:"event")"sv},
-    {"Data"sv, "any"sv, R"(json:"data")"sv},
+    {"Event"sv, kText, R"(const:"message" json:"event")"sv},
+    {"Data"sv, kAny, R"(json:"data")"sv},
 };
 inline constinit const TypeDesc ChatMessage = sdk::utils::Record(kPkg, "ChatMessage"sv, kChatMessageFields);
 inline constexpr FieldDesc kChatDoneFields[] = {
-    {"Event"sv, "string"sv, R"(const:"done" json:"event")"sv},
-    {"Data"sv, "any"sv, R"(json:"data")"sv},
+    {"Event"sv, kText, R"(const:"done" json:"event")"sv},
+    {"Data"sv, kAny, R"(json:"data")"sv},
 };
 inline constinit const TypeDesc ChatDone = sdk::utils::Record(kPkg, "ChatDone"sv, kChatDoneFields);
 inline constexpr FieldDesc kChatErrorFields[] = {
-    {"Event"sv, "string"sv, R"(const:"error" json:"event")"sv},
-    {"Data"sv, "any"sv, R"(json:"data")"sv},
+    {"Event"sv, kText, R"(const:"error" json:"event")"sv},
+    {"Data"sv, kAny, R"(json:"data")"sv},
 };
 inline constinit const TypeDesc ChatError = sdk::utils::Record(kPkg, "ChatError"sv, kChatErrorFields);
 inline constexpr UnionMemberDesc kChatEventMembers[] = {
-    {"ChatMessage"sv, "message"sv, "ChatMessage"sv},
-    {"ChatDone"sv, "done"sv, "ChatDone"sv},
-    {"ChatError"sv, "error"sv, "ChatError"sv},
+    {"ChatMessage"sv, "message"sv, ChatMessage},
+    {"ChatDone"sv, "done"sv, ChatDone},
+    {"ChatError"sv, "error"sv, ChatError},
 };
 inline constinit const TypeDesc ChatEvent = sdk::utils::Union(kPkg, "ChatEvent"sv, kChatEventMembers, "event"sv, true);
 
 // A responses-like stream: a record whose Data is a union chosen by "type".
 inline constexpr FieldDesc kStepCreatedFields[] = {
-    {"Type"sv, "string"sv, R"(const:"response.created" json:"type")"sv},
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
+    {"Type"sv, kText, R"(const:"response.created" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
 };
 inline constinit const TypeDesc StepCreated = sdk::utils::Record(kPkg, "StepCreated"sv, kStepCreatedFields);
 inline constexpr FieldDesc kStepFailedFields[] = {
-    {"Type"sv, "string"sv, R"(const:"response.failed" json:"type")"sv},
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
+    {"Type"sv, kText, R"(const:"response.failed" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
 };
 inline constinit const TypeDesc StepFailed = sdk::utils::Record(kPkg, "StepFailed"sv, kStepFailedFields);
 inline constexpr FieldDesc kStepErrorFields[] = {
-    {"Type"sv, "string"sv, R"(const:"error" json:"type")"sv},
-    {"Message"sv, "string"sv, R"(json:"message")"sv},
+    {"Type"sv, kText, R"(const:"error" json:"type")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
 };
 inline constinit const TypeDesc StepError = sdk::utils::Record(kPkg, "StepError"sv, kStepErrorFields);
 inline constexpr UnionMemberDesc kStepMembers[] = {
-    {"StepCreated"sv, "response.created"sv, "StepCreated"sv},
-    {"StepFailed"sv, "response.failed"sv, "StepFailed"sv},
-    {"StepError"sv, "error"sv, "StepError"sv},
+    {"StepCreated"sv, "response.created"sv, StepCreated},
+    {"StepFailed"sv, "response.failed"sv, StepFailed},
+    {"StepError"sv, "error"sv, StepError},
 };
 inline constinit const TypeDesc Step = sdk::utils::Union(kPkg, "Step"sv, kStepMembers, "type"sv, false);
 inline constexpr FieldDesc kStepEventFields[] = {
-    {"Event"sv, "*string"sv, R"(json:"event,omitzero")"sv},
-    {"Data"sv, "Step"sv, R"(json:"data")"sv},
-    {"ID"sv, "*string"sv, R"(json:"id,omitzero")"sv},
-    {"Retry"sv, "*int64"sv, R"(json:"retry,omitzero")"sv},
+    {"Event"sv, Ptr(kText), R"(json:"event,omitzero")"sv},
+    {"Data"sv, Step, R"(json:"data")"sv},
+    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
+    {"Retry"sv, Ptr(kInt64), R"(json:"retry,omitzero")"sv},
 };
 inline constinit const TypeDesc StepEvent = sdk::utils::Record(kPkg, "StepEvent"sv, kStepEventFields);
 

@@ -1,6 +1,7 @@
 // Request bodies: choosing the body value, JSON, multipart (framing, file parts, names and
 // media types), URL-encoded forms and raw bytes, and the optional and required rules.
 #include "sdk/utils/body.h"
+#include "support/typeexpr.h"
 
 #include <gtest/gtest.h>
 
@@ -14,51 +15,51 @@ using namespace std::literals;
 constexpr std::string_view kPkg = "bodytest"sv;
 
 constexpr FieldDesc kAgentBodyFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Count"sv, "int64"sv, R"(json:"count")"sv},
-    {"Alias"sv, "*string"sv, R"(json:"alias,omitempty")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Count"sv, kInt64, R"(json:"count")"sv},
+    {"Alias"sv, Ptr(kText), R"(json:"alias,omitempty")"sv},
 };
 constinit const TypeDesc AgentBody = Record(kPkg, "AgentBody"sv, kAgentBodyFields);
 
 constexpr FieldDesc kCreateAgentFields[] = {
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Body"sv, "*AgentBody"sv, R"(request:"mediaType=application/json")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Body"sv, Ptr(AgentBody), R"(request:"mediaType=application/json")"sv},
 };
 constinit const TypeDesc CreateAgentRequest = Record(kPkg, "CreateAgentRequest"sv, kCreateAgentFields);
 
 constexpr FieldDesc kFileFields[] = {
-    {"FileName"sv, "string"sv, R"(multipartForm:"name=fileName")"sv},
-    {"Content"sv, "bytes"sv, R"(multipartForm:"content")"sv},
+    {"FileName"sv, kText, R"(multipartForm:"name=fileName")"sv},
+    {"Content"sv, kBytes, R"(multipartForm:"content")"sv},
 };
 constinit const TypeDesc UploadFileFile = Record(kPkg, "UploadFileFile"sv, kFileFields);
 
 constexpr FieldDesc kUploadFields[] = {
-    {"File"sv, "UploadFileFile"sv, R"(multipartForm:"file,name=file")"sv},
-    {"Purpose"sv, "string"sv, R"(multipartForm:"name=purpose")"sv},
+    {"File"sv, UploadFileFile, R"(multipartForm:"file,name=file")"sv},
+    {"Purpose"sv, kText, R"(multipartForm:"name=purpose")"sv},
 };
 constinit const TypeDesc UploadFileRequest = Record(kPkg, "UploadFileRequest"sv, kUploadFields);
 
 constexpr FieldDesc kSkillFields[] = {
-    {"Files"sv, "[]UploadFileFile"sv, R"(multipartForm:"file,name=files")"sv},
-    {"Default"sv, "*string"sv, R"(multipartForm:"name=default")"sv},
-    {"Note"sv, "string"sv, R"(multipartForm:"name=note")"sv},
-    {"Tags"sv, "[]string"sv, R"(multipartForm:"name=tags")"sv},
-    {"Meta"sv, "nullable[string]"sv, R"(multipartForm:"name=meta")"sv},
+    {"Files"sv, ListOf(UploadFileFile), R"(multipartForm:"file,name=files")"sv},
+    {"Default"sv, Ptr(kText), R"(multipartForm:"name=default")"sv},
+    {"Note"sv, kText, R"(multipartForm:"name=note")"sv},
+    {"Tags"sv, ListOf(kText), R"(multipartForm:"name=tags")"sv},
+    {"Meta"sv, NullableOf(kText), R"(multipartForm:"name=meta")"sv},
 };
 constinit const TypeDesc CreateSkillRequest = Record(kPkg, "CreateSkillRequest"sv, kSkillFields);
 
 constexpr FieldDesc kRawFields[] = {
-    {"Path"sv, "string"sv, R"(queryParam:"name=path")"sv},
-    {"Body"sv, "bytes"sv, R"(request:"mediaType=application/octet-stream")"sv},
+    {"Path"sv, kText, R"(queryParam:"name=path")"sv},
+    {"Body"sv, kBytes, R"(request:"mediaType=application/octet-stream")"sv},
 };
 constinit const TypeDesc UploadRawRequest = Record(kPkg, "UploadRawRequest"sv, kRawFields);
 
 constexpr FieldDesc kFormFields[] = {
-    {"Zeta"sv, "string"sv, R"(form:"name=zeta")"sv},
-    {"Alpha"sv, "*string"sv, R"(form:"name=alpha key")"sv},
-    {"List"sv, "[]string"sv, R"(form:"name=list")"sv},
-    {"Joined"sv, "[]string"sv, R"(form:"name=joined,explode=false")"sv},
-    {"Doc"sv, "*AgentBody"sv, R"(form:"name=doc,json")"sv},
+    {"Zeta"sv, kText, R"(form:"name=zeta")"sv},
+    {"Alpha"sv, Ptr(kText), R"(form:"name=alpha key")"sv},
+    {"List"sv, ListOf(kText), R"(form:"name=list")"sv},
+    {"Joined"sv, ListOf(kText), R"(form:"name=joined,explode=false")"sv},
+    {"Doc"sv, Ptr(AgentBody), R"(form:"name=doc,json")"sv},
 };
 constinit const TypeDesc FormRecord = Record(kPkg, "FormRecord"sv, kFormFields);
 

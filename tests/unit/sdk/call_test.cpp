@@ -6,6 +6,7 @@
 
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/codec.h"
+#include "support/typeexpr.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -14,44 +15,44 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "calltest"sv;
 
-constexpr FieldDesc kThingFields[] = {{"Name"sv, "string"sv, R"(json:"name")"sv}};
+constexpr FieldDesc kThingFields[] = {{"Name"sv, kText, R"(json:"name")"sv}};
 constinit const TypeDesc Thing = Record(kPkg, "Thing"sv, kThingFields);
 
 // The event object of a stream: {"id":…,"data":{…}}.
 constexpr FieldDesc kThingEventFields[] = {
-    {"ID"sv, "*string"sv, R"(json:"id,omitzero")"sv},
-    {"Data"sv, "*Thing"sv, R"(json:"data,omitzero")"sv},
+    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
+    {"Data"sv, Ptr(Thing), R"(json:"data,omitzero")"sv},
 };
 constinit const TypeDesc ThingEvent = Record(kPkg, "ThingEvent"sv, kThingEventFields);
 
 constexpr FieldDesc kGetThingRequestFields[] = {
-    {"ThingID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=thing_id")"sv},
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Limit"sv, "*int64"sv, R"(queryParam:"style=form,explode=true,name=limit")"sv},
+    {"ThingID"sv, kText, R"(pathParam:"style=simple,explode=false,name=thing_id")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=limit")"sv},
 };
 constinit const TypeDesc GetThingRequest = Record(kPkg, "GetThingRequest"sv, kGetThingRequestFields);
 
 constexpr FieldDesc kCreateThingRequestFields[] = {
-    {"Body"sv, "Thing"sv, R"(request:"mediaType=application/json")"sv},
+    {"Body"sv, Thing, R"(request:"mediaType=application/json")"sv},
 };
 constinit const TypeDesc CreateThingRequest = Record(kPkg, "CreateThingRequest"sv, kCreateThingRequestFields);
 
 constexpr FieldDesc kThingResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"Thing"sv, "*Thing"sv, ""sv},
-    {"Events"sv, "events"sv, ""sv},
-    {"ResponseStream"sv, "stream"sv, ""sv},
-    {"Res"sv, "*string"sv, ""sv},
-    {"Headers"sv, "map[string][]string"sv, R"(json:"-")"sv},
-    {"ComputeErrorEnvelope"sv, "*Thing"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Thing"sv, Ptr(Thing), ""sv},
+    {"Events"sv, kEventStream, ""sv},
+    {"ResponseStream"sv, kByteStream, ""sv},
+    {"Res"sv, Ptr(kText), ""sv},
+    {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
+    {"ComputeErrorEnvelope"sv, Ptr(Thing), ""sv},
 };
 constinit const TypeDesc ThingResponse = Record(kPkg, "ThingResponse"sv, kThingResponseFields);
 
-constexpr FieldDesc kNotFoundFields[] = {{"Message"sv, "string"sv, R"(json:"message")"sv}};
+constexpr FieldDesc kNotFoundFields[] = {{"Message"sv, kText, R"(json:"message")"sv}};
 constinit const TypeDesc NotFoundError = Record(kPkg, "NotFoundError"sv, kNotFoundFields, 0);
 
 constexpr FieldDesc kSecurityFields[] = {
-    {"BearerAuth"sv, "*string"sv, R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
+    {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
 };
 constinit const TypeDesc Security = Record(kPkg, "Security"sv, kSecurityFields);
 

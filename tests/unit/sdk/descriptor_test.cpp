@@ -4,35 +4,34 @@
 #include <gtest/gtest.h>
 
 #include "sdk/utils/value.h"
+#include "support/typeexpr.h"
 
 namespace vorn::sdk::utils {
 namespace {
 
 using namespace std::literals;
 
+extern const TypeDesc Pet, Person;
+
 constexpr FieldDesc kPetFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Owner"sv, "*components.Person"sv, R"(json:"owner,omitzero")"sv},
-    {"Tags"sv, "[]string"sv, R"(json:"tags,omitzero")"sv},
-    {"Extra"sv, "map[string]any"sv, R"(additionalProperties:"true" json:"-")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Owner"sv, Ptr(Person), R"(json:"owner,omitzero")"sv},
+    {"Tags"sv, ListOf(kText), R"(json:"tags,omitzero")"sv},
+    {"Extra"sv, MapOf(kAny), R"(additionalProperties:"true" json:"-")"sv},
 };
 constexpr FieldDesc kPersonFields[] = {
-    {"Nick"sv, "nullable[string]"sv, R"(json:"nick,omitzero")"sv},
+    {"Nick"sv, NullableOf(kText), R"(json:"nick,omitzero")"sv},
 };
 constexpr UnionMemberDesc kPetOrNameMembers[] = {
-    {"Pet"sv, "Pet"sv, "Pet"sv},
-    {"Str"sv, "str"sv, "string"sv},
-    {"ArrayOfStr"sv, "arrayOfStr"sv, "[]string"sv},
-};
-constexpr FieldDesc kBrokenFields[] = {
-    {"X"sv, "[]Missing"sv, ""sv},
+    {"Pet"sv, "Pet"sv, Pet},
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
 };
 
 constinit const TypeDesc Pet = Record("components"sv, "Pet"sv, kPetFields);
 constinit const TypeDesc Person = Record("components"sv, "Person"sv, kPersonFields);
 constinit const TypeDesc PetOrName = Union("components"sv, "PetOrName"sv, kPetOrNameMembers, ""sv, true);
-constinit const TypeDesc Broken = Record("components"sv, "Broken"sv, kBrokenFields);
-constexpr const TypeDesc* kTypes[] = {&Pet, &Person, &PetOrName, &Broken};
+constexpr const TypeDesc* kTypes[] = {&Pet, &Person, &PetOrName};
 
 class DescriptorTest : public ::testing::Test {
  protected:
@@ -120,10 +119,6 @@ TEST_F(DescriptorTest, ResolvedRecordAndUnion) {
   EXPECT_TRUE(u.fields[3].info.json.skip);
   EXPECT_EQ(u.fields[4].name, "Type");
   EXPECT_EQ(u.memberTypes[1], &kText);
-
-  auto broken = TryResolve(Broken);
-  ASSERT_FALSE(broken);
-  EXPECT_EQ(broken.error().Text(), R"(components.Broken field X: unknown type "Missing")");
 }
 
 TEST_F(DescriptorTest, ValuesRecordsAndMaps) {
@@ -142,19 +137,6 @@ TEST_F(DescriptorTest, ValuesRecordsAndMaps) {
   m.set("B", Value::Null());
   EXPECT_EQ(m.asMap()[0].first, "B");  // upper case sorts first
   EXPECT_EQ(m.find("c"), nullptr);
-}
-
-// Every table that ships resolves: each field's and member's type reference names a known type.
-TEST(ModelTables, EveryTypeReferenceResolves) {
-  size_t types = 0;
-  for (auto table : RegisteredTypeTables()) {
-    for (const TypeDesc* t : table) {
-      ++types;
-      auto r = TryResolve(*t);
-      EXPECT_TRUE(r) << r.error().Text();
-    }
-  }
-  SUCCEED() << types << " model types";
 }
 
 // Large answers decode into millions of values; keep the node small.

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sdk/utils/descriptor.h"
+#include "support/typeexpr.h"
 
 namespace vorn::sdk::utils::fixtures {
 
@@ -29,214 +30,215 @@ inline constinit const TypeDesc Level = IntEnum(kPkg, "Level"sv, kLevelValues, f
 
 // Declared out of key order: b, a, Z.
 inline constexpr FieldDesc kOrderedFields[] = {
-    {"B"sv, "string"sv, R"(json:"b")"sv},
-    {"A"sv, "int64"sv, R"(json:"a")"sv},
-    {"Upper"sv, "bool"sv, R"(json:"Z")"sv},
-    {"Labels"sv, "map[string]string"sv, R"(json:"labels,omitzero")"sv},
+    {"B"sv, kText, R"(json:"b")"sv},
+    {"A"sv, kInt64, R"(json:"a")"sv},
+    {"Upper"sv, kBool, R"(json:"Z")"sv},
+    {"Labels"sv, MapOf(kText), R"(json:"labels,omitzero")"sv},
 };
 inline constinit const TypeDesc Ordered = Record(kPkg, "Ordered"sv, kOrderedFields);
 
 inline constexpr FieldDesc kConstsFields[] = {
-    {"Type"sv, "string"sv, R"(const:"message" json:"type,omitzero")"sv},
-    {"Flag"sv, "bool"sv, R"(const:"true" json:"flag")"sv},
-    {"Text"sv, "string"sv, R"(json:"text,omitempty")"sv},
+    {"Type"sv, kText, R"(const:"message" json:"type,omitzero")"sv},
+    {"Flag"sv, kBool, R"(const:"true" json:"flag")"sv},
+    {"Text"sv, kText, R"(json:"text,omitempty")"sv},
 };
 inline constinit const TypeDesc Consts = Record(kPkg, "Consts"sv, kConstsFields);
 
 inline constexpr FieldDesc kDefaultsFields[] = {
-    {"Limit"sv, "*int64"sv, R"(default:"100" json:"limit")"sv},
-    {"Zone"sv, "*string"sv, R"(default:"UTC" json:"zone")"sv},
-    {"Empty"sv, "*string"sv, R"(default:"" json:"empty")"sv},
-    {"Order"sv, "*string"sv, R"(default:"desc" json:"order,omitempty")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"100" json:"limit")"sv},
+    {"Zone"sv, Ptr(kText), R"(default:"UTC" json:"zone")"sv},
+    {"Empty"sv, Ptr(kText), R"(default:"" json:"empty")"sv},
+    {"Order"sv, Ptr(kText), R"(default:"desc" json:"order,omitempty")"sv},
 };
 inline constinit const TypeDesc Defaults = Record(kPkg, "Defaults"sv, kDefaultsFields);
 
 inline constexpr FieldDesc kSubFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Count"sv, "int64"sv, R"(json:"count")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Count"sv, kInt64, R"(json:"count")"sv},
 };
 inline constinit const TypeDesc Sub = Record(kPkg, "Sub"sv, kSubFields);
 
+extern const TypeDesc HTTPMeta;
 inline constexpr FieldDesc kOmitFields[] = {
-    {"ListZ"sv, "[]string"sv, R"(json:"list_z,omitzero")"sv},
-    {"ListE"sv, "[]string"sv, R"(json:"list_e,omitempty")"sv},
-    {"ListN"sv, "[]string"sv, R"(json:"list_n")"sv},
-    {"SubZ"sv, "Sub"sv, R"(json:"sub_z,omitzero")"sv},
-    {"SubE"sv, "Sub"sv, R"(json:"sub_e,omitempty")"sv},
-    {"TextE"sv, "string"sv, R"(json:"text_e,omitempty")"sv},
-    {"IntZ"sv, "int64"sv, R"(json:"int_z,omitzero")"sv},
-    {"Opt"sv, "*string"sv, R"(json:"opt,omitempty")"sv},
-    {"MapE"sv, "map[string]string"sv, R"(json:"map_e,omitempty")"sv},
-    {"Nul"sv, "nullable[string]"sv, R"(json:"nul,omitzero")"sv},
-    {"Meta"sv, "HTTPMeta"sv, R"(json:"-")"sv},
+    {"ListZ"sv, ListOf(kText), R"(json:"list_z,omitzero")"sv},
+    {"ListE"sv, ListOf(kText), R"(json:"list_e,omitempty")"sv},
+    {"ListN"sv, ListOf(kText), R"(json:"list_n")"sv},
+    {"SubZ"sv, Sub, R"(json:"sub_z,omitzero")"sv},
+    {"SubE"sv, Sub, R"(json:"sub_e,omitempty")"sv},
+    {"TextE"sv, kText, R"(json:"text_e,omitempty")"sv},
+    {"IntZ"sv, kInt64, R"(json:"int_z,omitzero")"sv},
+    {"Opt"sv, Ptr(kText), R"(json:"opt,omitempty")"sv},
+    {"MapE"sv, MapOf(kText), R"(json:"map_e,omitempty")"sv},
+    {"Nul"sv, NullableOf(kText), R"(json:"nul,omitzero")"sv},
+    {"Meta"sv, HTTPMeta, R"(json:"-")"sv},
 };
 inline constinit const TypeDesc Omit = Record(kPkg, "Omit"sv, kOmitFields);
 
 inline constexpr FieldDesc kHTTPMetaFields[] = {
-    {"Status"sv, "int64"sv, R"(json:"-")"sv},
+    {"Status"sv, kInt64, R"(json:"-")"sv},
 };
 inline constinit const TypeDesc HTTPMeta = Record(kPkg, "HTTPMeta"sv, kHTTPMetaFields, 0);
 
 inline constexpr FieldDesc kExtrasFields[] = {
-    {"Type"sv, "string"sv, R"(json:"type")"sv},
-    {"Name"sv, "*string"sv, R"(json:"name,omitzero")"sv},
-    {"AdditionalProperties"sv, "map[string]any"sv, R"(additionalProperties:"true" json:"-")"sv},
+    {"Type"sv, kText, R"(json:"type")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"AdditionalProperties"sv, MapOf(kAny), R"(additionalProperties:"true" json:"-")"sv},
 };
 inline constinit const TypeDesc Extras = Record(kPkg, "Extras"sv, kExtrasFields);
 
 inline constexpr FieldDesc kCountsFields[] = {
-    {"Total"sv, "int64"sv, R"(json:"total")"sv},
-    {"AdditionalProperties"sv, "map[string]int64"sv, R"(additionalProperties:"true" json:"-")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"AdditionalProperties"sv, MapOf(kInt64), R"(additionalProperties:"true" json:"-")"sv},
 };
 inline constinit const TypeDesc Counts = Record(kPkg, "Counts"sv, kCountsFields);
 
 inline constexpr FieldDesc kBadExtrasFields[] = {
-    {"Total"sv, "int64"sv, R"(json:"total")"sv},
-    {"AdditionalProperties"sv, "string"sv, R"(additionalProperties:"true" json:"-")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"AdditionalProperties"sv, kText, R"(additionalProperties:"true" json:"-")"sv},
 };
 inline constinit const TypeDesc BadExtras = Record(kPkg, "BadExtras"sv, kBadExtrasFields);
 
 inline constexpr FieldDesc kScalarsFields[] = {
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
-    {"Version"sv, "int64"sv, R"(json:"version")"sv},
-    {"Ratio"sv, "float64"sv, R"(json:"ratio,omitzero")"sv},
-    {"On"sv, "bool"sv, R"(json:"on,omitzero")"sv},
-    {"Any"sv, "any"sv, R"(json:"any,omitzero")"sv},
-    {"Ints"sv, "[]int64"sv, R"(json:"ints,omitzero")"sv},
-    {"Data"sv, "bytes"sv, R"(json:"data,omitzero")"sv},
-    {"Raw"sv, "raw"sv, R"(json:"raw,omitzero")"sv},
-    {"Status"sv, "*Status"sv, R"(json:"status,omitzero")"sv},
-    {"Kind"sv, "*Kind"sv, R"(json:"kind,omitzero")"sv},
-    {"Level"sv, "*Level"sv, R"(json:"level,omitzero")"sv},
-    {"Sub"sv, "*Sub"sv, R"(json:"sub,omitzero")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Version"sv, kInt64, R"(json:"version")"sv},
+    {"Ratio"sv, kDouble, R"(json:"ratio,omitzero")"sv},
+    {"On"sv, kBool, R"(json:"on,omitzero")"sv},
+    {"Any"sv, kAny, R"(json:"any,omitzero")"sv},
+    {"Ints"sv, ListOf(kInt64), R"(json:"ints,omitzero")"sv},
+    {"Data"sv, kBytes, R"(json:"data,omitzero")"sv},
+    {"Raw"sv, kRawJSON, R"(json:"raw,omitzero")"sv},
+    {"Status"sv, Ptr(Status), R"(json:"status,omitzero")"sv},
+    {"Kind"sv, Ptr(KindEnum), R"(json:"kind,omitzero")"sv},
+    {"Level"sv, Ptr(Level), R"(json:"level,omitzero")"sv},
+    {"Sub"sv, Ptr(Sub), R"(json:"sub,omitzero")"sv},
 };
 inline constinit const TypeDesc Scalars = Record(kPkg, "Scalars"sv, kScalarsFields);
 
 inline constexpr FieldDesc kTimesFields[] = {
-    {"At"sv, "time"sv, R"(json:"at")"sv},
-    {"Until"sv, "*time"sv, R"(json:"until,omitzero")"sv},
-    {"Release"sv, "*date"sv, R"(json:"release_date,omitzero")"sv},
-    {"Stamps"sv, "map[string]time"sv, R"(json:"stamps,omitzero")"sv},
+    {"At"sv, kDateTimeType, R"(json:"at")"sv},
+    {"Until"sv, Ptr(kDateTimeType), R"(json:"until,omitzero")"sv},
+    {"Release"sv, Ptr(kDateType), R"(json:"release_date,omitzero")"sv},
+    {"Stamps"sv, MapOf(kDateTimeType), R"(json:"stamps,omitzero")"sv},
 };
 inline constinit const TypeDesc Times = Record(kPkg, "Times"sv, kTimesFields);
 
 // A record the generator gave no JSON operations: its standalone form keeps declaration order.
 inline constexpr FieldDesc kPlainErrorFields[] = {
-    {"Message"sv, "string"sv, R"(json:"message")"sv},
-    {"Code"sv, "string"sv, R"(json:"code,omitempty")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+    {"Code"sv, kText, R"(json:"code,omitempty")"sv},
 };
 inline constinit const TypeDesc PlainError = Record(kPkg, "PlainError"sv, kPlainErrorFields, 0);
 
 inline constexpr FieldDesc kJobFields[] = {
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
-    {"Error"sv, "nullable[PlainError]"sv, R"(json:"error,omitzero")"sv},
-    {"Epochs"sv, "nullable[int64]"sv, R"(json:"n_epochs,omitzero")"sv},
-    {"Sub"sv, "nullable[Sub]"sv, R"(json:"sub,omitzero")"sv},
-    {"Errors"sv, "map[string]PlainError"sv, R"(json:"errors,omitzero")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Error"sv, NullableOf(PlainError), R"(json:"error,omitzero")"sv},
+    {"Epochs"sv, NullableOf(kInt64), R"(json:"n_epochs,omitzero")"sv},
+    {"Sub"sv, NullableOf(Sub), R"(json:"sub,omitzero")"sv},
+    {"Errors"sv, MapOf(PlainError), R"(json:"errors,omitzero")"sv},
 };
 inline constinit const TypeDesc Job = Record(kPkg, "Job"sv, kJobFields);
 
 // ---- Unions -------------------------------------------------------------------------------
 
 inline constexpr UnionMemberDesc kLocMembers[] = {
-    {"Str"sv, "str"sv, "string"sv},
-    {"Integer"sv, "integer"sv, "int64"sv},
+    {"Str"sv, "str"sv, kText},
+    {"Integer"sv, "integer"sv, kInt64},
 };
 inline constinit const TypeDesc Loc = Union(kPkg, "Loc"sv, kLocMembers, ""sv, false);
 inline constinit const TypeDesc LocRaw = Union(kPkg, "LocRaw"sv, kLocMembers, ""sv, true);
 
-inline constexpr FieldDesc kXFields[] = {{"X"sv, "string"sv, R"(json:"x")"sv}};
+inline constexpr FieldDesc kXFields[] = {{"X"sv, kText, R"(json:"x")"sv}};
 inline constinit const TypeDesc RecX = Record(kPkg, "RecX"sv, kXFields);
 inline constinit const TypeDesc RecX2 = Record(kPkg, "RecX2"sv, kXFields);
 inline constexpr FieldDesc kXYFields[] = {
-    {"X"sv, "string"sv, R"(json:"x")"sv},
-    {"Y"sv, "*string"sv, R"(json:"y,omitzero")"sv},
+    {"X"sv, kText, R"(json:"x")"sv},
+    {"Y"sv, Ptr(kText), R"(json:"y,omitzero")"sv},
 };
 inline constinit const TypeDesc RecXY = Record(kPkg, "RecXY"sv, kXYFields);
 inline constexpr FieldDesc kXZFields[] = {
-    {"X"sv, "string"sv, R"(json:"x")"sv},
-    {"Z"sv, "*string"sv, R"(json:"z,omitzero")"sv},
+    {"X"sv, kText, R"(json:"x")"sv},
+    {"Z"sv, Ptr(kText), R"(json:"z,omitzero")"sv},
 };
 inline constinit const TypeDesc RecXZ = Record(kPkg, "RecXZ"sv, kXZFields);
 inline constexpr FieldDesc kXExtraFields[] = {
-    {"X"sv, "string"sv, R"(json:"x")"sv},
-    {"AdditionalProperties"sv, "map[string]any"sv, R"(additionalProperties:"true" json:"-")"sv},
+    {"X"sv, kText, R"(json:"x")"sv},
+    {"AdditionalProperties"sv, MapOf(kAny), R"(additionalProperties:"true" json:"-")"sv},
 };
 inline constinit const TypeDesc RecXExtra = Record(kPkg, "RecXExtra"sv, kXExtraFields);
-inline constexpr FieldDesc kOpenKindFields[] = {{"Kind"sv, "Kind"sv, R"(json:"kind")"sv}};
+inline constexpr FieldDesc kOpenKindFields[] = {{"Kind"sv, KindEnum, R"(json:"kind")"sv}};
 inline constinit const TypeDesc RecOpenKind = Record(kPkg, "RecOpenKind"sv, kOpenKindFields);
-inline constexpr FieldDesc kTextKindFields[] = {{"Kind"sv, "string"sv, R"(json:"kind")"sv}};
+inline constexpr FieldDesc kTextKindFields[] = {{"Kind"sv, kText, R"(json:"kind")"sv}};
 inline constinit const TypeDesc RecTextKind = Record(kPkg, "RecTextKind"sv, kTextKindFields);
 
 // One best-fit union per scoring rule; the member expected to lose is declared first.
 inline constexpr UnionMemberDesc kByMatchedMembers[] = {
-    {"RecX"sv, "RecX"sv, "RecX"sv},
-    {"RecXY"sv, "RecXY"sv, "RecXY"sv},
+    {"RecX"sv, "RecX"sv, RecX},
+    {"RecXY"sv, "RecXY"sv, RecXY},
 };
 inline constinit const TypeDesc ByMatched = Union(kPkg, "ByMatched"sv, kByMatchedMembers, ""sv, false);
 inline constexpr UnionMemberDesc kByExactMembers[] = {
-    {"RecOpenKind"sv, "RecOpenKind"sv, "RecOpenKind"sv},
-    {"RecTextKind"sv, "RecTextKind"sv, "RecTextKind"sv},
+    {"RecOpenKind"sv, "RecOpenKind"sv, RecOpenKind},
+    {"RecTextKind"sv, "RecTextKind"sv, RecTextKind},
 };
 inline constinit const TypeDesc ByExact = Union(kPkg, "ByExact"sv, kByExactMembers, ""sv, false);
 inline constexpr UnionMemberDesc kByUnmatchedMembers[] = {
-    {"RecXZ"sv, "RecXZ"sv, "RecXZ"sv},
-    {"RecX"sv, "RecX"sv, "RecX"sv},
+    {"RecXZ"sv, "RecXZ"sv, RecXZ},
+    {"RecX"sv, "RecX"sv, RecX},
 };
 inline constinit const TypeDesc ByUnmatched = Union(kPkg, "ByUnmatched"sv, kByUnmatchedMembers, ""sv, false);
 inline constexpr UnionMemberDesc kByExtrasMembers[] = {
-    {"RecX"sv, "RecX"sv, "RecX"sv},
-    {"RecXExtra"sv, "RecXExtra"sv, "RecXExtra"sv},
+    {"RecX"sv, "RecX"sv, RecX},
+    {"RecXExtra"sv, "RecXExtra"sv, RecXExtra},
 };
 inline constinit const TypeDesc ByExtras = Union(kPkg, "ByExtras"sv, kByExtrasMembers, ""sv, false);
 inline constexpr UnionMemberDesc kTieMembers[] = {
-    {"RecX"sv, "RecX"sv, "RecX"sv},
-    {"RecX2"sv, "RecX2"sv, "RecX2"sv},
+    {"RecX"sv, "RecX"sv, RecX},
+    {"RecX2"sv, "RecX2"sv, RecX2},
 };
 inline constinit const TypeDesc Tie = Union(kPkg, "Tie"sv, kTieMembers, ""sv, false);
 // Record, text and list members all accept null.
 inline constexpr UnionMemberDesc kNullPickMembers[] = {
-    {"RecX"sv, "RecX"sv, "RecX"sv},
-    {"Str"sv, "str"sv, "string"sv},
-    {"ArrayOfStr"sv, "arrayOfStr"sv, "[]string"sv},
+    {"RecX"sv, "RecX"sv, RecX},
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
 };
 inline constinit const TypeDesc NullPick = Union(kPkg, "NullPick"sv, kNullPickMembers, ""sv, false);
 inline constexpr UnionMemberDesc kNullPickTextFirstMembers[] = {
-    {"Str"sv, "str"sv, "string"sv},
-    {"RecX"sv, "RecX"sv, "RecX"sv},
+    {"Str"sv, "str"sv, kText},
+    {"RecX"sv, "RecX"sv, RecX},
 };
 inline constinit const TypeDesc NullPickTextFirst =
     Union(kPkg, "NullPickTextFirst"sv, kNullPickTextFirstMembers, ""sv, false);
 
 inline constexpr FieldDesc kEventCreatedFields[] = {
-    {"Type"sv, "string"sv, R"(const:"created" json:"type")"sv},
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
+    {"Type"sv, kText, R"(const:"created" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
 };
 inline constinit const TypeDesc EventCreated = Record(kPkg, "EventCreated"sv, kEventCreatedFields);
 inline constexpr FieldDesc kEventDeletedFields[] = {
-    {"Type"sv, "string"sv, R"(const:"deleted" json:"type")"sv},
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
-    {"Count"sv, "int64"sv, R"(json:"count,omitzero")"sv},
+    {"Type"sv, kText, R"(const:"deleted" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Count"sv, kInt64, R"(json:"count,omitzero")"sv},
 };
 inline constinit const TypeDesc EventDeleted = Record(kPkg, "EventDeleted"sv, kEventDeletedFields);
 inline constexpr UnionMemberDesc kEventMembers[] = {
-    {"EventCreated"sv, "created"sv, "EventCreated"sv},
-    {"EventDeleted"sv, "deleted"sv, "EventDeleted"sv},
+    {"EventCreated"sv, "created"sv, EventCreated},
+    {"EventDeleted"sv, "deleted"sv, EventDeleted},
 };
 inline constinit const TypeDesc Event = Union(kPkg, "Event"sv, kEventMembers, "type"sv, false);
 inline constinit const TypeDesc EventRaw = Union(kPkg, "EventRaw"sv, kEventMembers, "type"sv, true);
 
 // Unions as fields, and a union of a union.
 inline constexpr FieldDesc kPlaceFields[] = {
-    {"Loc"sv, "Loc"sv, R"(json:"loc")"sv},
-    {"Locs"sv, "[]Loc"sv, R"(json:"locs,omitzero")"sv},
-    {"Event"sv, "*Event"sv, R"(json:"event,omitzero")"sv},
-    {"Maybe"sv, "nullable[Loc]"sv, R"(json:"maybe,omitzero")"sv},
+    {"Loc"sv, Loc, R"(json:"loc")"sv},
+    {"Locs"sv, ListOf(Loc), R"(json:"locs,omitzero")"sv},
+    {"Event"sv, Ptr(Event), R"(json:"event,omitzero")"sv},
+    {"Maybe"sv, NullableOf(Loc), R"(json:"maybe,omitzero")"sv},
 };
 inline constinit const TypeDesc Place = Record(kPkg, "Place"sv, kPlaceFields);
 inline constexpr UnionMemberDesc kNestedMembers[] = {
-    {"Loc"sv, "Loc"sv, "Loc"sv},
-    {"Boolean"sv, "boolean"sv, "bool"sv},
+    {"Loc"sv, "Loc"sv, Loc},
+    {"Boolean"sv, "boolean"sv, kBool},
 };
 inline constinit const TypeDesc Nested = Union(kPkg, "Nested"sv, kNestedMembers, ""sv, false);
 

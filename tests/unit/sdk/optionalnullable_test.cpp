@@ -8,8 +8,13 @@
 #include <limits>
 
 #include "sdk/utils/codec.h"
+#include "support/typeexpr.h"
 
 namespace vorn::sdk::optionalnullable {
+
+using ::vorn::sdk::utils::NullableOf;
+using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::kInt64;
 namespace {
 
 using namespace std::literals;
@@ -19,15 +24,16 @@ using utils::TypeDesc;
 using utils::Value;
 
 // Message is declared before Code so that declaration order and key order differ.
+extern const TypeDesc FineTuningError;
 constexpr FieldDesc kErrorFields[] = {
-    {"Message"sv, "string"sv, R"(json:"message")"sv},
-    {"Code"sv, "string"sv, R"(json:"code")"sv},
-    {"Param"sv, "nullable[string]"sv, R"(json:"param,omitzero")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+    {"Code"sv, kText, R"(json:"code")"sv},
+    {"Param"sv, NullableOf(kText), R"(json:"param,omitzero")"sv},
 };
 constexpr FieldDesc kJobFields[] = {
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
-    {"Error"sv, "nullable[FineTuningError]"sv, R"(json:"error,omitzero")"sv},
-    {"NEpochs"sv, "nullable[int64]"sv, R"(json:"n_epochs,omitzero")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Error"sv, NullableOf(FineTuningError), R"(json:"error,omitzero")"sv},
+    {"NEpochs"sv, NullableOf(kInt64), R"(json:"n_epochs,omitzero")"sv},
 };
 // The error record has no JSON operations of its own; the job has.
 constinit const TypeDesc FineTuningError = utils::Record("ontest"sv, "FineTuningError"sv, kErrorFields, 0);

@@ -1,6 +1,7 @@
 // Path, query and header writers: placeholder filling with segment escaping and refusal, query
 // styles and order, header texts, and the refusal of header values that would split a header.
 #include "sdk/utils/params.h"
+#include "support/typeexpr.h"
 
 #include <gtest/gtest.h>
 
@@ -15,90 +16,90 @@ using namespace std::literals;
 constexpr std::string_view kPkg = "paramstest"sv;
 
 constexpr FieldDesc kAgentPathFields[] = {
-    {"AgentID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"Version"sv, "int64"sv, R"(pathParam:"style=simple,explode=false,name=version")"sv},
-    {"FilePath"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=path")"sv},
-    {"Tags"sv, "[]string"sv, R"(pathParam:"style=simple,explode=false,name=tags")"sv},
-    {"Labels"sv, "map[string]string"sv, R"(pathParam:"style=simple,explode=true,name=labels")"sv},
-    {"Pairs"sv, "map[string]string"sv, R"(pathParam:"style=simple,explode=false,name=pairs")"sv},
-    {"Body"sv, "string"sv, R"(request:"mediaType=application/json")"sv},
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"Version"sv, kInt64, R"(pathParam:"style=simple,explode=false,name=version")"sv},
+    {"FilePath"sv, kText, R"(pathParam:"style=simple,explode=false,name=path")"sv},
+    {"Tags"sv, ListOf(kText), R"(pathParam:"style=simple,explode=false,name=tags")"sv},
+    {"Labels"sv, MapOf(kText), R"(pathParam:"style=simple,explode=true,name=labels")"sv},
+    {"Pairs"sv, MapOf(kText), R"(pathParam:"style=simple,explode=false,name=pairs")"sv},
+    {"Body"sv, kText, R"(request:"mediaType=application/json")"sv},
 };
 constinit const TypeDesc AgentPath = Record(kPkg, "AgentPath"sv, kAgentPathFields);
 
 constexpr UnionMemberDesc kMetadataMembers[] = {
-    {"Str"sv, "str"sv, "string"sv},
-    {"MapOfStr"sv, "mapOfStr"sv, "map[string]string"sv},
+    {"Str"sv, "str"sv, kText},
+    {"MapOfStr"sv, "mapOfStr"sv, MapOf(kText)},
 };
 constinit const TypeDesc Metadata = Union(kPkg, "Metadata"sv, kMetadataMembers, ""sv, false);
 constexpr UnionMemberDesc kGroupByMembers[] = {
-    {"Single"sv, "single"sv, "string"sv},
-    {"List"sv, "list"sv, "[]string"sv},
+    {"Single"sv, "single"sv, kText},
+    {"List"sv, "list"sv, ListOf(kText)},
 };
 constinit const TypeDesc GroupBy = Union(kPkg, "GroupBy"sv, kGroupByMembers, ""sv, false);
 
 constexpr FieldDesc kFilterFields[] = {
-    {"M"sv, "string"sv, R"(queryParam:"name=m")"sv},
-    {"T"sv, "map[string]int64"sv, R"(queryParam:"name=t")"sv},
-    {"Skip"sv, "*string"sv, R"(queryParam:"name=skip")"sv},
-    {"Hidden"sv, "string"sv, ""sv},
+    {"M"sv, kText, R"(queryParam:"name=m")"sv},
+    {"T"sv, MapOf(kInt64), R"(queryParam:"name=t")"sv},
+    {"Skip"sv, Ptr(kText), R"(queryParam:"name=skip")"sv},
+    {"Hidden"sv, kText, ""sv},
 };
 constinit const TypeDesc Filter = Record(kPkg, "Filter"sv, kFilterFields);
 
 constexpr FieldDesc kListFields[] = {
-    {"Limit"sv, "*int64"sv, R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, "*string"sv, R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Include"sv, "[]string"sv, R"(queryParam:"style=form,explode=true,name=include")"sv},
-    {"Model"sv, "*string"sv, R"(queryParam:"style=form,explode=true,name=model")"sv},
-    {"StartTime"sv, "*int64"sv, R"(queryParam:"style=form,explode=true,name=start_time")"sv},
-    {"SessionToken"sv, "nullable[string]"sv, R"(queryParam:"style=form,explode=true,name=session_token")"sv},
-    {"Metadata"sv, "*Metadata"sv, R"(queryParam:"style=form,explode=true,name=metadata")"sv},
-    {"GroupBy"sv, "*GroupBy"sv, R"(queryParam:"style=form,explode=true,name=group_by")"sv},
-    {"Q"sv, "*string"sv, R"(queryParam:"style=form,explode=true,name=q")"sv},
-    {"Ids"sv, "[]string"sv, R"(queryParam:"style=form,explode=false,name=ids")"sv},
-    {"Pipes"sv, "[]string"sv, R"(queryParam:"style=pipeDelimited,explode=false,name=pipes")"sv},
-    {"Deep"sv, "*Filter"sv, R"(queryParam:"style=deepObject,explode=true,name=p")"sv},
-    {"Flat"sv, "*Filter"sv, R"(queryParam:"style=form,explode=false,name=flat")"sv},
-    {"Exploded"sv, "*Filter"sv, R"(queryParam:"style=form,explode=true,name=exploded")"sv},
-    {"Kind"sv, "*string"sv, R"(const:"fixed" queryParam:"style=form,explode=true,name=kind")"sv},
-    {"JSONQ"sv, "*Filter"sv, R"(queryParam:"serialization=json,name=jq")"sv},
-    {"Body"sv, "*string"sv, R"(request:"mediaType=application/json" queryParam:"name=body")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(kText), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Include"sv, ListOf(kText), R"(queryParam:"style=form,explode=true,name=include")"sv},
+    {"Model"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=model")"sv},
+    {"StartTime"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=start_time")"sv},
+    {"SessionToken"sv, NullableOf(kText), R"(queryParam:"style=form,explode=true,name=session_token")"sv},
+    {"Metadata"sv, Ptr(Metadata), R"(queryParam:"style=form,explode=true,name=metadata")"sv},
+    {"GroupBy"sv, Ptr(GroupBy), R"(queryParam:"style=form,explode=true,name=group_by")"sv},
+    {"Q"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=q")"sv},
+    {"Ids"sv, ListOf(kText), R"(queryParam:"style=form,explode=false,name=ids")"sv},
+    {"Pipes"sv, ListOf(kText), R"(queryParam:"style=pipeDelimited,explode=false,name=pipes")"sv},
+    {"Deep"sv, Ptr(Filter), R"(queryParam:"style=deepObject,explode=true,name=p")"sv},
+    {"Flat"sv, Ptr(Filter), R"(queryParam:"style=form,explode=false,name=flat")"sv},
+    {"Exploded"sv, Ptr(Filter), R"(queryParam:"style=form,explode=true,name=exploded")"sv},
+    {"Kind"sv, Ptr(kText), R"(const:"fixed" queryParam:"style=form,explode=true,name=kind")"sv},
+    {"JSONQ"sv, Ptr(Filter), R"(queryParam:"serialization=json,name=jq")"sv},
+    {"Body"sv, Ptr(kText), R"(request:"mediaType=application/json" queryParam:"name=body")"sv},
 };
 constinit const TypeDesc ListRequest = Record(kPkg, "ListRequest"sv, kListFields);
 
 constexpr FieldDesc kSpaceFields[] = {
-    {"Words"sv, "[]string"sv, R"(queryParam:"style=spaceDelimited,explode=false,name=words")"sv},
+    {"Words"sv, ListOf(kText), R"(queryParam:"style=spaceDelimited,explode=false,name=words")"sv},
 };
 constinit const TypeDesc SpaceRequest = Record(kPkg, "SpaceRequest"sv, kSpaceFields);
 
 constexpr FieldDesc kHeaderRecordFields[] = {
-    {"A"sv, "string"sv, R"(header:"name=a")"sv},
-    {"B"sv, "*int64"sv, R"(header:"name=b")"sv},
-    {"C"sv, "string"sv, R"(const:"k" header:"name=c")"sv},
+    {"A"sv, kText, R"(header:"name=a")"sv},
+    {"B"sv, Ptr(kInt64), R"(header:"name=b")"sv},
+    {"C"sv, kText, R"(const:"k" header:"name=c")"sv},
 };
 constinit const TypeDesc HeaderRecord = Record(kPkg, "HeaderRecord"sv, kHeaderRecordFields);
 
 constexpr FieldDesc kHeadersFields[] = {
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"IdempotencyKey"sv, "string"sv, R"(header:"style=simple,explode=false,name=Idempotency-Key")"sv},
-    {"List"sv, "[]string"sv, R"(header:"name=x-list")"sv},
-    {"Rec"sv, "*HeaderRecord"sv, R"(header:"name=X-Rec")"sv},
-    {"RecExploded"sv, "*HeaderRecord"sv, R"(header:"explode=true,name=X-Rec-E")"sv},
-    {"Map"sv, "map[string]string"sv, R"(header:"explode=true,name=X-Map")"sv},
-    {"Fixed"sv, "*string"sv, R"(default:"d1" header:"name=X-Default")"sv},
-    {"Nul"sv, "nullable[string]"sv, R"(default:"d2" header:"name=X-Nul")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"IdempotencyKey"sv, kText, R"(header:"style=simple,explode=false,name=Idempotency-Key")"sv},
+    {"List"sv, ListOf(kText), R"(header:"name=x-list")"sv},
+    {"Rec"sv, Ptr(HeaderRecord), R"(header:"name=X-Rec")"sv},
+    {"RecExploded"sv, Ptr(HeaderRecord), R"(header:"explode=true,name=X-Rec-E")"sv},
+    {"Map"sv, MapOf(kText), R"(header:"explode=true,name=X-Map")"sv},
+    {"Fixed"sv, Ptr(kText), R"(default:"d1" header:"name=X-Default")"sv},
+    {"Nul"sv, NullableOf(kText), R"(default:"d2" header:"name=X-Nul")"sv},
 };
 constinit const TypeDesc HeadersRequest = Record(kPkg, "HeadersRequest"sv, kHeadersFields);
 
 constexpr FieldDesc kDupHeaderFields[] = {
-    {"A"sv, "string"sv, R"(header:"name=x-dup")"sv},
-    {"B"sv, "int64"sv, R"(header:"name=X-DUP")"sv},
+    {"A"sv, kText, R"(header:"name=x-dup")"sv},
+    {"B"sv, kInt64, R"(header:"name=X-DUP")"sv},
 };
 constinit const TypeDesc DupHeaders = Record(kPkg, "DupHeaders"sv, kDupHeaderFields);
 
 constexpr FieldDesc kGlobalsFields[] = {
-    {"Limit"sv, "*int64"sv, R"(queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Extra"sv, "*string"sv, R"(queryParam:"style=form,explode=true,name=extra")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Extra"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=extra")"sv},
 };
 constinit const TypeDesc Globals = Record(kPkg, "Globals"sv, kGlobalsFields);
 

@@ -5,8 +5,12 @@
 
 #include "base/gofmt.h"
 #include "sdk/utils/codec.h"
+#include "support/typeexpr.h"
 
 namespace vorn::sdk::sdkerrors {
+
+using ::vorn::sdk::utils::ListOf;
+using ::vorn::sdk::utils::kText;
 namespace {
 
 using namespace std::literals;
@@ -14,19 +18,19 @@ using utils::FieldDesc;
 using utils::TypeDesc;
 
 constexpr FieldDesc kDetailFields[] = {
-    {"Path"sv, "string"sv, R"(json:"path")"sv},
-    {"Message"sv, "string"sv, R"(json:"message")"sv},
+    {"Path"sv, kText, R"(json:"path")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
 };
 constinit const TypeDesc Detail = utils::Record("sdkerrorstest"sv, "Detail"sv, kDetailFields, 0);
 // Declared with message before details, so the text must keep that order.
 constexpr FieldDesc kBadRequestFields[] = {
-    {"Message"sv, "string"sv, R"(json:"message")"sv},
-    {"Details"sv, "[]Detail"sv, R"(json:"details,omitempty")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+    {"Details"sv, ListOf(Detail), R"(json:"details,omitempty")"sv},
 };
 constinit const TypeDesc BadRequest = utils::Record("sdkerrorstest"sv, "BadRequest"sv, kBadRequestFields, 0);
 constexpr FieldDesc kAlwaysDetailsFields[] = {
-    {"Message"sv, "string"sv, R"(json:"message")"sv},
-    {"Details"sv, "[]Detail"sv, R"(json:"details")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+    {"Details"sv, ListOf(Detail), R"(json:"details")"sv},
 };
 constinit const TypeDesc AlwaysDetails = utils::Record("sdkerrorstest"sv, "AlwaysDetails"sv, kAlwaysDetailsFields, 0);
 constexpr const TypeDesc* kTypes[] = {&Detail, &BadRequest, &AlwaysDetails};

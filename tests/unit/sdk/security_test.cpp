@@ -8,6 +8,7 @@
 
 #include "base/gofmt.h"
 #include "sdk/utils/params.h"
+#include "support/typeexpr.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -17,34 +18,34 @@ using namespace std::literals;
 constexpr std::string_view kPkg = "securitytest"sv;
 
 constexpr FieldDesc kSecurityFields[] = {
-    {"BearerAuth"sv, "*string"sv, R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
+    {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
 };
 constinit const TypeDesc Security = Record(kPkg, "Security"sv, kSecurityFields);
 
 constexpr FieldDesc kAnalyticsFields[] = {
-    {"AnalyticsCaptureKey"sv, "string"sv, R"(security:"scheme,type=apiKey,subtype=header,name=X-Analytics-Key")"sv},
+    {"AnalyticsCaptureKey"sv, kText, R"(security:"scheme,type=apiKey,subtype=header,name=X-Analytics-Key")"sv},
 };
 constinit const TypeDesc AnalyticsSecurity = Record(kPkg, "AnalyticsSecurity"sv, kAnalyticsFields);
 
 constexpr FieldDesc kOrgFields[] = {
-    {"BearerAuth"sv, "*string"sv, R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
-    {"SessionCookie"sv, "*string"sv,
+    {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
+    {"SessionCookie"sv, Ptr(kText),
      R"(security:"scheme,type=apiKey,subtype=cookie,name=__Secure-vorn-auth-v2.session_token")"sv},
 };
 constinit const TypeDesc OrgSecurity = Record(kPkg, "OrgSecurity"sv, kOrgFields);
 
 constexpr FieldDesc kQueryKeyFields[] = {
-    {"Key"sv, "string"sv, R"(security:"scheme,type=apiKey,subtype=query,name=api_key")"sv},
+    {"Key"sv, kText, R"(security:"scheme,type=apiKey,subtype=query,name=api_key")"sv},
 };
 constinit const TypeDesc QueryKeySecurity = Record(kPkg, "QueryKeySecurity"sv, kQueryKeyFields);
 
 constexpr FieldDesc kBasicFields[] = {
-    {"Username"sv, "string"sv, R"(security:"name=username")"sv},
-    {"Password"sv, "*string"sv, R"(security:"name=password")"sv},
+    {"Username"sv, kText, R"(security:"name=username")"sv},
+    {"Password"sv, Ptr(kText), R"(security:"name=password")"sv},
 };
 constinit const TypeDesc BasicParts = Record(kPkg, "BasicParts"sv, kBasicFields);
 constexpr FieldDesc kBasicSecurityFields[] = {
-    {"Basic"sv, "*BasicParts"sv, R"(security:"scheme,type=http,subtype=basic,name=Authorization")"sv},
+    {"Basic"sv, Ptr(BasicParts), R"(security:"scheme,type=http,subtype=basic,name=Authorization")"sv},
 };
 constinit const TypeDesc BasicSecurity = Record(kPkg, "BasicSecurity"sv, kBasicSecurityFields);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/timeval.h"
+#include "support/typeexpr.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -12,15 +13,15 @@ namespace {
 using namespace std::literals;
 
 constexpr FieldDesc kGlobalsFields[] = {
-    {"Limit"sv, "*int64"sv, R"(queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, "*string"sv, ""sv},
-    {"Model"sv, "string"sv, ""sv},
+    {"Limit"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(kText), ""sv},
+    {"Model"sv, kText, ""sv},
 };
 constexpr FieldDesc kRequestFields[] = {
-    {"Limit"sv, "*int64"sv, R"(queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, "*string"sv, R"(queryParam:"style=form,explode=true,name=order")"sv},
-    {"Model"sv, "string"sv, R"(queryParam:"style=form,explode=true,name=model")"sv},
-    {"Cursor"sv, "*string"sv, R"(queryParam:"style=form,explode=true,name=cursor")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=order")"sv},
+    {"Model"sv, kText, R"(queryParam:"style=form,explode=true,name=model")"sv},
+    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
 };
 constinit const TypeDesc TagsGlobals = Record("tagstest"sv, "Globals"sv, kGlobalsFields);
 constinit const TypeDesc TagsListRequest = Record("tagstest"sv, "ListRequest"sv, kRequestFields);

@@ -16,12 +16,6 @@ namespace {
 
 using utils::Value;
 
-const utils::TypeDesc& TypeOf(std::string_view expr) {
-  auto t = utils::ResolveTypeExpr(expr, "components");
-  EXPECT_TRUE(t) << expr;
-  return **t;
-}
-
 std::string Encode(const Value& v, const utils::TypeDesc& t) {
   auto out = utils::MarshalJSON(v, t);
   return out ? *out : "error: " + out.error().Text();
@@ -97,7 +91,7 @@ TEST(ToolUnion, ElementsDecodeIntoTheBestFittingMember) {
       {R"({"type":7,"x":[1,{"b":2,"a":1}]})", "ToolDefinition_union_1", "Unknown",
        R"({"type":7,"x":[1,{"b":2,"a":1}]})"},
   };
-  const auto& t = TypeOf("ToolDefinitionUnion");
+  const auto& t = ToolDefinitionUnion;
   for (const auto& c : kCases) {
     Decoded d = Decode(c.input, t);
     ASSERT_EQ(d.error, "") << c.input;
@@ -124,7 +118,7 @@ TEST(ToolUnion, OpenTypesTellWhetherTheyAreExact) {
       {R"({"type":"image_generation"})", true},
       {R"({"type":"future_tool"})", false},
   };
-  const auto& t = TypeOf("ToolDefinitionUnion");
+  const auto& t = ToolDefinitionUnion;
   for (const auto& c : kCases) {
     Decoded d = Decode(c.input, t);
     ASSERT_EQ(Label(d.v), "ToolDefinition_2") << c.input;
@@ -146,49 +140,49 @@ TEST(ToolUnion, NothingSetFailsToEncode) {
 
 TEST(ClosedToolTypes, RejectOtherValues) {
   struct Case {
-    std::string_view type;
+    const utils::TypeDesc* type;
     std::string_view input;
     std::string_view error;
   };
   const Case kCases[] = {
-      {"TypeFunction", R"("tool")", "invalid value for TypeFunction: tool"},
-      {"TypeSleep", R"(null)", "invalid value for TypeSleep: "},
-      {"TypeMcp2", R"("x")", "invalid value for TypeMcp2: x"},
-      {"TypeFileSearch", R"("x")", "invalid value for TypeFileSearch: x"},
-      {"TypeShell", R"("x")", "invalid value for TypeShell: x"},
-      {"TypeContainerReference", R"("x")", "invalid value for TypeContainerReference: x"},
-      {"TypeApproximate", R"("exact")", "invalid value for TypeApproximate: exact"},
+      {&TypeFunction, R"("tool")", "invalid value for TypeFunction: tool"},
+      {&TypeSleep, R"(null)", "invalid value for TypeSleep: "},
+      {&TypeMcp2, R"("x")", "invalid value for TypeMcp2: x"},
+      {&TypeFileSearch, R"("x")", "invalid value for TypeFileSearch: x"},
+      {&TypeShell, R"("x")", "invalid value for TypeShell: x"},
+      {&TypeContainerReference, R"("x")", "invalid value for TypeContainerReference: x"},
+      {&TypeApproximate, R"("exact")", "invalid value for TypeApproximate: exact"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(Decode(c.input, TypeOf(c.type)).error, c.error) << c.type;
+  for (const auto& c : kCases) EXPECT_EQ(Decode(c.input, *c.type).error, c.error) << c.type->name;
 }
 
 TEST(McpTool, ApprovalAndAllowedToolsUnions) {
   struct Case {
-    std::string_view type;
+    const utils::TypeDesc* type;
     std::string_view input;
     std::string_view label;
     std::string_view output;
   };
   const Case kCases[] = {
-      {"RequireApprovalUnion1", R"("always")", "require_approval_enum_1", R"("always")"},
-      {"RequireApprovalUnion1", R"("sometimes")", "require_approval_enum_1", R"("sometimes")"},
-      {"RequireApprovalUnion2", R"({})", "require_approval_2", R"({})"},
-      {"RequireApprovalUnion1", R"({"never":{"tool_names":["b"],"read_only":false}})", "require_approval_1",
+      {&RequireApprovalUnion1, R"("always")", "require_approval_enum_1", R"("always")"},
+      {&RequireApprovalUnion1, R"("sometimes")", "require_approval_enum_1", R"("sometimes")"},
+      {&RequireApprovalUnion2, R"({})", "require_approval_2", R"({})"},
+      {&RequireApprovalUnion1, R"({"never":{"tool_names":["b"],"read_only":false}})", "require_approval_1",
        R"({"never":{"read_only":false,"tool_names":["b"]}})"},
-      {"RequireApprovalUnion1", R"({"always":{"read_only":"yes"}})", "Unknown", R"({"always":{"read_only":"yes"}})"},
-      {"RequireApprovalUnion2", R"(true)", "Unknown", R"(true)"},
-      {"ToolDefinitionAllowedTools1", R"([])", "arrayOfStr", R"([])"},
-      {"ToolDefinitionAllowedTools1", R"(["a","b"])", "arrayOfStr", R"(["a","b"])"},
-      {"ToolDefinitionAllowedTools2", R"({"tool_names":[]})", "MCPToolFilter", R"({"tool_names":[]})"},
-      {"ToolDefinitionAllowedTools1", R"(5)", "Unknown", R"(5)"},
-      {"ToolDefinitionAllowedTools1", R"(["a",1])", "Unknown", R"(["a",1])"},
+      {&RequireApprovalUnion1, R"({"always":{"read_only":"yes"}})", "Unknown", R"({"always":{"read_only":"yes"}})"},
+      {&RequireApprovalUnion2, R"(true)", "Unknown", R"(true)"},
+      {&ToolDefinitionAllowedTools1, R"([])", "arrayOfStr", R"([])"},
+      {&ToolDefinitionAllowedTools1, R"(["a","b"])", "arrayOfStr", R"(["a","b"])"},
+      {&ToolDefinitionAllowedTools2, R"({"tool_names":[]})", "MCPToolFilter", R"({"tool_names":[]})"},
+      {&ToolDefinitionAllowedTools1, R"(5)", "Unknown", R"(5)"},
+      {&ToolDefinitionAllowedTools1, R"(["a",1])", "Unknown", R"(["a",1])"},
   };
   for (const auto& c : kCases) {
-    const auto& t = TypeOf(c.type);
+    const auto& t = *c.type;
     Decoded d = Decode(c.input, t);
-    ASSERT_EQ(d.error, "") << c.type << " " << c.input;
-    EXPECT_EQ(Label(d.v), c.label) << c.type << " " << c.input;
-    EXPECT_EQ(Encode(d.v, t), c.output) << c.type << " " << c.input;
+    ASSERT_EQ(d.error, "") << c.type->name << " " << c.input;
+    EXPECT_EQ(Label(d.v), c.label) << c.type->name << " " << c.input;
+    EXPECT_EQ(Encode(d.v, t), c.output) << c.type->name << " " << c.input;
   }
   Decoded always = Decode(R"("always")", RequireApprovalUnion1);
   EXPECT_TRUE(utils::isExact(&RequireApprovalEnum1, Member(always.v)));
@@ -218,7 +212,7 @@ TEST(FileSearchFilters, NestedUnionsRoundTrip) {
       {R"({"key":"k"})", "UNKNOWN", R"({"key":"k"})"},
       {R"("eq")", "UNKNOWN", R"("eq")"},
   };
-  const auto& t = TypeOf("ToolDefinitionFiltersUnion");
+  const auto& t = ToolDefinitionFiltersUnion;
   for (const auto& c : kCases) {
     Decoded d = Decode(c.input, t);
     ASSERT_EQ(d.error, "") << c.input;
@@ -238,20 +232,20 @@ TEST(FileSearchFilters, NestedUnionsRoundTrip) {
 
 TEST(FileSearchFilters, FailuresNameTheOperatorMemberAndUnion) {
   struct Case {
-    std::string_view type;
+    const utils::TypeDesc* type;
     std::string_view input;
     std::string_view prefix;
   };
   const Case kCases[] = {
-      {"ToolDefinitionFiltersUnion", R"({"type":"eq","key":5,"value":1})",
+      {&ToolDefinitionFiltersUnion, R"({"type":"eq","key":5,"value":1})",
        "could not unmarshal `{\"type\":\"eq\",\"key\":5,\"value\":1}` into expected (Type == eq) type "
        "FileSearchComparisonFilter within ToolDefinitionFiltersUnion: "},
-      {"FileSearchCompoundFilterFilter", R"({"type":"and","filters":{}})",
+      {&FileSearchCompoundFilterFilter, R"({"type":"and","filters":{}})",
        "could not unmarshal `{\"type\":\"and\",\"filters\":{}}` into expected (Type == and) type "
        "FileSearchCompoundFilter within FileSearchCompoundFilterFilter: "},
   };
   for (const auto& c : kCases) {
-    Decoded d = Decode(c.input, TypeOf(c.type));
+    Decoded d = Decode(c.input, *c.type);
     EXPECT_EQ(d.error.substr(0, c.prefix.size()), c.prefix) << c.input;
     EXPECT_GT(d.error.size(), c.prefix.size()) << c.input;
   }
@@ -283,7 +277,7 @@ TEST(ShellEnvironment, FormsRawInputAndFailures) {
       {R"({"type":"vm","size":2})", "UNKNOWN", R"({"type":"vm","size":2})"},
       {R"("auto")", "UNKNOWN", R"("auto")"},
   };
-  const auto& t = TypeOf("Environment");
+  const auto& t = Environment;
   for (const auto& c : kCases) {
     Decoded d = Decode(c.input, t);
     ASSERT_EQ(d.error, "") << c.input;

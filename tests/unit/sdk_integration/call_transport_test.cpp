@@ -14,6 +14,7 @@
 #include "http/transport.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/call.h"
+#include "support/typeexpr.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -22,70 +23,70 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "integtest"sv;
 
-constexpr FieldDesc kThingFields[] = {{"Name"sv, "string"sv, R"(json:"name")"sv}};
+constexpr FieldDesc kThingFields[] = {{"Name"sv, kText, R"(json:"name")"sv}};
 constinit const TypeDesc Thing = Record(kPkg, "Thing"sv, kThingFields);
 
 constexpr FieldDesc kThingEventFields[] = {
-    {"ID"sv, "*string"sv, R"(json:"id,omitzero")"sv},
-    {"Data"sv, "*Thing"sv, R"(json:"data,omitzero")"sv},
+    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
+    {"Data"sv, Ptr(Thing), R"(json:"data,omitzero")"sv},
 };
 constinit const TypeDesc ThingEvent = Record(kPkg, "ThingEvent"sv, kThingEventFields);
 
 // Declared out of key order, so a sorted body shows the encoder sorted it.
 constexpr FieldDesc kItemFields[] = {
-    {"Zeta"sv, "string"sv, R"(json:"zeta")"sv},
-    {"Alpha"sv, "int64"sv, R"(json:"alpha")"sv},
-    {"Sub"sv, "*Thing"sv, R"(json:"sub,omitzero")"sv},
-    {"Mid"sv, "[]string"sv, R"(json:"mid,omitzero")"sv},
+    {"Zeta"sv, kText, R"(json:"zeta")"sv},
+    {"Alpha"sv, kInt64, R"(json:"alpha")"sv},
+    {"Sub"sv, Ptr(Thing), R"(json:"sub,omitzero")"sv},
+    {"Mid"sv, ListOf(kText), R"(json:"mid,omitzero")"sv},
 };
 constinit const TypeDesc Item = Record(kPkg, "Item"sv, kItemFields);
 
 constexpr FieldDesc kGetThingRequestFields[] = {
-    {"ThingID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=thing_id")"sv},
-    {"XTraceID"sv, "*string"sv, R"(header:"style=simple,explode=false,name=x-trace-id")"sv},
-    {"Limit"sv, "*int64"sv, R"(queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Include"sv, "[]string"sv, R"(queryParam:"style=form,explode=true,name=include")"sv},
-    {"Ids"sv, "[]string"sv, R"(queryParam:"style=form,explode=false,name=ids")"sv},
-    {"Q"sv, "*string"sv, R"(queryParam:"style=form,explode=true,name=q")"sv},
+    {"ThingID"sv, kText, R"(pathParam:"style=simple,explode=false,name=thing_id")"sv},
+    {"XTraceID"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=x-trace-id")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Include"sv, ListOf(kText), R"(queryParam:"style=form,explode=true,name=include")"sv},
+    {"Ids"sv, ListOf(kText), R"(queryParam:"style=form,explode=false,name=ids")"sv},
+    {"Q"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=q")"sv},
 };
 constinit const TypeDesc GetThingRequest = Record(kPkg, "GetThingRequest"sv, kGetThingRequestFields);
 
 constexpr FieldDesc kCreateItemRequestFields[] = {
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Body"sv, "Item"sv, R"(request:"mediaType=application/json")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Body"sv, Item, R"(request:"mediaType=application/json")"sv},
 };
 constinit const TypeDesc CreateItemRequest = Record(kPkg, "CreateItemRequest"sv, kCreateItemRequestFields);
 
 constexpr FieldDesc kFileFields[] = {
-    {"FileName"sv, "string"sv, R"(multipartForm:"name=fileName")"sv},
-    {"Content"sv, "bytes"sv, R"(multipartForm:"content")"sv},
+    {"FileName"sv, kText, R"(multipartForm:"name=fileName")"sv},
+    {"Content"sv, kBytes, R"(multipartForm:"content")"sv},
 };
 constinit const TypeDesc UploadFileFile = Record(kPkg, "UploadFileFile"sv, kFileFields);
 
 constexpr FieldDesc kUploadFields[] = {
-    {"File"sv, "UploadFileFile"sv, R"(multipartForm:"file,name=file")"sv},
-    {"Purpose"sv, "string"sv, R"(multipartForm:"name=purpose")"sv},
+    {"File"sv, UploadFileFile, R"(multipartForm:"file,name=file")"sv},
+    {"Purpose"sv, kText, R"(multipartForm:"name=purpose")"sv},
 };
 constinit const TypeDesc UploadFileRequest = Record(kPkg, "UploadFileRequest"sv, kUploadFields);
 
 constexpr FieldDesc kRawFields[] = {
-    {"Path"sv, "string"sv, R"(queryParam:"style=form,explode=true,name=path")"sv},
-    {"Body"sv, "bytes"sv, R"(request:"mediaType=application/octet-stream")"sv},
+    {"Path"sv, kText, R"(queryParam:"style=form,explode=true,name=path")"sv},
+    {"Body"sv, kBytes, R"(request:"mediaType=application/octet-stream")"sv},
 };
 constinit const TypeDesc UploadRawRequest = Record(kPkg, "UploadRawRequest"sv, kRawFields);
 
 constexpr FieldDesc kThingResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"Thing"sv, "*Thing"sv, ""sv},
-    {"Events"sv, "events"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Thing"sv, Ptr(Thing), ""sv},
+    {"Events"sv, kEventStream, ""sv},
 };
 constinit const TypeDesc ThingResponse = Record(kPkg, "ThingResponse"sv, kThingResponseFields);
 
-constexpr FieldDesc kNotFoundFields[] = {{"Message"sv, "string"sv, R"(json:"message")"sv}};
+constexpr FieldDesc kNotFoundFields[] = {{"Message"sv, kText, R"(json:"message")"sv}};
 constinit const TypeDesc NotFoundError = Record(kPkg, "NotFoundError"sv, kNotFoundFields, 0);
 
 constexpr FieldDesc kSecurityFields[] = {
-    {"BearerAuth"sv, "*string"sv, R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
+    {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
 };
 constinit const TypeDesc Security = Record(kPkg, "Security"sv, kSecurityFields);
 

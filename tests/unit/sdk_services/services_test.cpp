@@ -8,10 +8,17 @@
 #include "sdk/models/components/agentconnectors.h"
 #include "sdk/models/components/agents.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
-#include "sdk/services/agents.h"
+#include "sdk/models/operations/agentconnectors.h"
+#include "sdk/models/operations/agents.h"
+#include "sdk/models/operations/agentversions.h"
+#include "sdk/services/service.h"
 #include "sdk/utils/codec.h"
+#include "support/typeexpr.h"
 
 namespace vorn::sdk {
+
+using ::vorn::sdk::utils::Ptr;
+using ::vorn::sdk::utils::kText;
 namespace {
 
 using namespace std::literals;
@@ -20,7 +27,7 @@ using utils::OperationResponse;
 using utils::Value;
 
 constexpr utils::FieldDesc kSecurityFields[] = {
-    {"BearerAuth"sv, "*string"sv, R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
+    {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
 };
 constinit const utils::TypeDesc Security = utils::Record("servicestest"sv, "Security"sv, kSecurityFields);
 constexpr const utils::TypeDesc* kTestTypes[] = {&Security};
@@ -84,7 +91,7 @@ struct Operation {
 const Operation kOperations[] = {
     {"ListAgents",
      &operations::kListAgents,
-     [](const Vorn& s, const Value& r) { return s.Agents().ListAgents(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("ListAgents")->operator()(Ctx(), r); },
      [] {
        return Record(operations::ListAgentsRequest, {{"XOnBehalfOf", Value::Text("u1")}});
      },
@@ -98,7 +105,7 @@ const Operation kOperations[] = {
      {401}},
     {"ListAgents with limit 0",
      &operations::kListAgents,
-     [](const Vorn& s, const Value& r) { return s.Agents().ListAgents(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("ListAgents")->operator()(Ctx(), r); },
      [] {
        return Record(operations::ListAgentsRequest, {{"Limit", Value::Int(0)}, {"Order", Value::Text("asc")}});
      },
@@ -112,7 +119,7 @@ const Operation kOperations[] = {
      {401}},
     {"CreateAgent",
      &operations::kCreateAgent,
-     [](const Vorn& s, const Value& r) { return s.Agents().CreateAgent(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("CreateAgent")->operator()(Ctx(), r); },
      [] {
        return Record(operations::CreateAgentRequest,
                      {{"XOnBehalfOf", Value::Text("u1")},
@@ -129,7 +136,7 @@ const Operation kOperations[] = {
      {400, 401}},
     {"GetAgent",
      &operations::kGetAgent,
-     [](const Vorn& s, const Value& r) { return s.Agents().GetAgent(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("GetAgent")->operator()(Ctx(), r); },
      [] {
        return Record(operations::GetAgentRequest,
                      {{"AgentID", Value::Text("a/b?c%d#e")}, {"XOnBehalfOf", Value::Text("")}});
@@ -144,7 +151,7 @@ const Operation kOperations[] = {
      {401, 404}},
     {"UpdateAgent",
      &operations::kUpdateAgent,
-     [](const Vorn& s, const Value& r) { return s.Agents().UpdateAgent(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("UpdateAgent")->operator()(Ctx(), r); },
      [] {
        return Record(operations::UpdateAgentRequest,
                      {{"AgentID", Value::Text("a1")},
@@ -161,7 +168,7 @@ const Operation kOperations[] = {
      {400, 401, 404}},
     {"DeleteAgent",
      &operations::kDeleteAgent,
-     [](const Vorn& s, const Value& r) { return s.Agents().DeleteAgent(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("DeleteAgent")->operator()(Ctx(), r); },
      [] {
        return Record(operations::DeleteAgentRequest, {{"AgentID", Value::Text("a 1")}});
      },
@@ -175,7 +182,7 @@ const Operation kOperations[] = {
      {401, 404, 409}},
     {"ListAgentVersions",
      &operations::kListAgentVersions,
-     [](const Vorn& s, const Value& r) { return s.AgentVersions().ListAgentVersions(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentVersionsService).Find("ListAgentVersions")->operator()(Ctx(), r); },
      [] {
        return Record(operations::ListAgentVersionsRequest,
                      {{"AgentID", Value::Text("a1")}, {"XOnBehalfOf", Value::Text("u1")}});
@@ -190,7 +197,7 @@ const Operation kOperations[] = {
      {401, 404}},
     {"ListAgentVersions with limit and order",
      &operations::kListAgentVersions,
-     [](const Vorn& s, const Value& r) { return s.AgentVersions().ListAgentVersions(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentVersionsService).Find("ListAgentVersions")->operator()(Ctx(), r); },
      [] {
        return Record(operations::ListAgentVersionsRequest,
                      {{"AgentID", Value::Text("a1")}, {"Limit", Value::Int(5)}, {"Order", Value::Text("asc")}});
@@ -205,7 +212,7 @@ const Operation kOperations[] = {
      {401, 404}},
     {"GetAgentVersion",
      &operations::kGetAgentVersion,
-     [](const Vorn& s, const Value& r) { return s.AgentVersions().GetAgentVersion(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentVersionsService).Find("GetAgentVersion")->operator()(Ctx(), r); },
      [] {
        return Record(operations::GetAgentVersionRequest, {{"AgentID", Value::Text("a1")}, {"Version", Value::Int(3)}});
      },
@@ -219,7 +226,7 @@ const Operation kOperations[] = {
      {401, 404}},
     {"RollbackAgentVersion",
      &operations::kRollbackAgentVersion,
-     [](const Vorn& s, const Value& r) { return s.AgentVersions().RollbackAgentVersion(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentVersionsService).Find("RollbackAgentVersion")->operator()(Ctx(), r); },
      [] {
        return Record(operations::RollbackAgentVersionRequest,
                      {{"AgentID", Value::Text("a1")}, {"Version", Value::Int(-2)}, {"XOnBehalfOf", Value::Text("u1")}});
@@ -234,7 +241,7 @@ const Operation kOperations[] = {
      {401, 404}},
     {"ListAgentConnectors",
      &operations::kListAgentConnectors,
-     [](const Vorn& s, const Value& r) { return s.AgentConnectors().ListAgentConnectors(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("ListAgentConnectors")->operator()(Ctx(), r); },
      [] {
        return Record(operations::ListAgentConnectorsRequest, {{"ID", Value::Text("a1")}});
      },
@@ -248,7 +255,7 @@ const Operation kOperations[] = {
      {401, 403, 404}},
     {"CreateAgentConnector",
      &operations::kCreateAgentConnector,
-     [](const Vorn& s, const Value& r) { return s.AgentConnectors().CreateAgentConnector(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("CreateAgentConnector")->operator()(Ctx(), r); },
      [] {
        return Record(operations::CreateAgentConnectorRequest, {{"ID", Value::Text("a1")}, {"Body", TelegramBody()}});
      },
@@ -263,7 +270,7 @@ const Operation kOperations[] = {
      {400, 401, 403, 404, 409, 502, 503}},
     {"SetupWhatsAppAppWebhook",
      &operations::kSetupWhatsAppAppWebhook,
-     [](const Vorn& s, const Value& r) { return s.AgentConnectors().SetupWhatsAppAppWebhook(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("SetupWhatsAppAppWebhook")->operator()(Ctx(), r); },
      [] {
        return Record(operations::SetupWhatsAppAppWebhookRequest,
                      {{"ID", Value::Text("a1")},
@@ -279,7 +286,7 @@ const Operation kOperations[] = {
      {400, 401, 403, 404, 503}},
     {"GetAgentConnector",
      &operations::kGetAgentConnector,
-     [](const Vorn& s, const Value& r) { return s.AgentConnectors().GetAgentConnector(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("GetAgentConnector")->operator()(Ctx(), r); },
      [] {
        return Record(operations::GetAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text("c/9")}});
@@ -294,7 +301,7 @@ const Operation kOperations[] = {
      {401, 403, 404}},
     {"DeleteAgentConnector",
      &operations::kDeleteAgentConnector,
-     [](const Vorn& s, const Value& r) { return s.AgentConnectors().DeleteAgentConnector(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("DeleteAgentConnector")->operator()(Ctx(), r); },
      [] {
        return Record(operations::DeleteAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text("c9")}});
@@ -309,7 +316,7 @@ const Operation kOperations[] = {
      {401, 403, 404, 502}},
     {"ActivateAgentConnector",
      &operations::kActivateAgentConnector,
-     [](const Vorn& s, const Value& r) { return s.AgentConnectors().ActivateAgentConnector(Ctx(), r); },
+     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("ActivateAgentConnector")->operator()(Ctx(), r); },
      [] {
        return Record(operations::ActivateAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text("c9")}});
@@ -426,7 +433,7 @@ TEST_F(ServicesTest, SetupKeepsTheResponseHeadersAndSkipDecodingLeavesTheBody) {
   client->body = R"({"object":"agent.connector.whatsapp_webhook_setup","verify_token":"v"})";
   for (bool skip : {false, true}) {
     const Option skipOpt[] = {WithSkipDeserialization()};
-    Result<OperationResponse> r = sdk->AgentConnectors().SetupWhatsAppAppWebhook(
+    Result<OperationResponse> r = sdk->Service(operations::kAgentConnectorsService).Find("SetupWhatsAppAppWebhook")->operator()(
         Ctx(), setup.request(), skip ? std::span<const Option>(skipOpt) : std::span<const Option>());
     ASSERT_TRUE(r) << r.error().Text();
     const Value* trace = r->Record.field("Headers").find("X-Trace");
@@ -447,7 +454,7 @@ TEST_F(ServicesTest, CreateConnectorWithoutAProviderFormSendsNothing) {
   client->last = nullptr;
   Value req = Record(operations::CreateAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"Body", Value::MakeUnion(components::CreateAgentConnectorRequest)}});
-  Result<OperationResponse> r = sdk->AgentConnectors().CreateAgentConnector(Ctx(), req);
+  Result<OperationResponse> r = sdk->Service(operations::kAgentConnectorsService).Find("CreateAgentConnector")->operator()(Ctx(), req);
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().Text().starts_with("error serializing request body: ")) << r.error().Text();
   EXPECT_EQ(client->last, nullptr);
@@ -458,7 +465,7 @@ TEST_F(ServicesTest, PathParametersThatWouldLeaveTheirSegmentAreRefused) {
     client->last = nullptr;
     Value req =
         Record(operations::GetAgentConnectorRequest, {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text(id)}});
-    Result<OperationResponse> r = sdk->AgentConnectors().GetAgentConnector(Ctx(), req);
+    Result<OperationResponse> r = sdk->Service(operations::kAgentConnectorsService).Find("GetAgentConnector")->operator()(Ctx(), req);
     ASSERT_FALSE(r) << "connector id " << id;
     EXPECT_TRUE(r.error().Text().starts_with("error generating URL: ")) << r.error().Text();
     EXPECT_EQ(client->last, nullptr);
@@ -470,15 +477,23 @@ TEST_F(ServicesTest, AnExtraAcceptHeaderWins) {
   client->body = "{}";
   const Operation& get = kOperations[3];
   Result<OperationResponse> r =
-      sdk->Agents().GetAgent(Ctx(), get.request(), {WithSetHeaders({{"accept", "text/csv"}})});
+      sdk->Service(operations::kAgentsService).Find("GetAgent")->operator()(Ctx(), get.request(), {WithSetHeaders({{"accept", "text/csv"}})});
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(client->last->header.Get("Accept"), "text/csv");
 }
 
 TEST_F(ServicesTest, ServiceMethodsAreTheirOperationRows) {
-  EXPECT_EQ(&sdk->Agents().GetAgent.Operation(), &operations::kGetAgent);
-  EXPECT_EQ(&sdk->AgentVersions().RollbackAgentVersion.Operation(), &operations::kRollbackAgentVersion);
-  EXPECT_EQ(&sdk->AgentConnectors().ActivateAgentConnector.Operation(), &operations::kActivateAgentConnector);
+  EXPECT_EQ(&sdk->Service(operations::kAgentsService).Find("GetAgent")->Operation(), &operations::kGetAgent);
+  EXPECT_EQ(&sdk->Service(operations::kAgentVersionsService).Find("RollbackAgentVersion")->Operation(),
+            &operations::kRollbackAgentVersion);
+  EXPECT_EQ(&sdk->Service(operations::kAgentConnectorsService).Find("ActivateAgentConnector")->Operation(),
+            &operations::kActivateAgentConnector);
+  EXPECT_FALSE(sdk->Service(operations::kAgentsService).Find("ActivateAgentConnector"));
+  // Each service lists exactly the rows that name it.
+  for (const utils::ServiceDesc* svc : {&operations::kAgentsService, &operations::kAgentVersionsService,
+                                        &operations::kAgentConnectorsService}) {
+    for (const OperationDesc* op : svc->Operations) EXPECT_EQ(op->Service, svc->Name) << op->OperationID;
+  }
   for (const Operation& op : kOperations) {
     EXPECT_EQ(op.row->Method, std::string_view(op.name).substr(0, op.row->Method.size())) << op.name;
   }

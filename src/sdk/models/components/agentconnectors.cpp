@@ -4,6 +4,13 @@
 namespace vorn::sdk::components {
 
 using namespace std::literals;
+using utils::Ptr;
+using utils::ListOf;
+using utils::kText;
+using utils::kBool;
+using utils::kInt64;
+using utils::kDateTimeType;
+using utils::kAny;
 using utils::FieldDesc;
 using utils::TypeDesc;
 using utils::UnionMemberDesc;
@@ -22,85 +29,85 @@ constexpr std::string_view kAllowlistValues[] = {"allowlist"sv};
 constexpr std::string_view kWhatsAppWebhookSetupObjectValues[] = {"agent.connector.whatsapp_webhook_setup"sv};
 
 constexpr FieldDesc kAgentConnectorFields[] = {
-    {"Object"sv, "AgentConnectorObject"sv, R"(json:"object")"sv},
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
-    {"AgentID"sv, "string"sv, R"(json:"agent_id")"sv},
-    {"Provider"sv, "AgentConnectorProvider"sv, R"(json:"provider")"sv},
-    {"Name"sv, "*string"sv, R"(json:"name")"sv},
-    {"Status"sv, "string"sv, R"(json:"status")"sv},
-    {"ProviderAccountID"sv, "string"sv, R"(json:"provider_account_id")"sv},
-    {"ProviderAccountName"sv, "*string"sv, R"(json:"provider_account_name")"sv},
-    {"Config"sv, "any"sv, R"(json:"config")"sv},
-    {"CredentialsConfigured"sv, "bool"sv, R"(json:"credentials_configured")"sv},
-    {"LastError"sv, "any"sv, R"(json:"last_error")"sv},
-    {"CreatedAt"sv, "time"sv, R"(json:"created_at")"sv},
-    {"UpdatedAt"sv, "time"sv, R"(json:"updated_at")"sv},
-    {"DeletedAt"sv, "*time"sv, R"(json:"deleted_at")"sv},
+    {"Object"sv, AgentConnectorObject, R"(json:"object")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"AgentID"sv, kText, R"(json:"agent_id")"sv},
+    {"Provider"sv, AgentConnectorProvider, R"(json:"provider")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name")"sv},
+    {"Status"sv, kText, R"(json:"status")"sv},
+    {"ProviderAccountID"sv, kText, R"(json:"provider_account_id")"sv},
+    {"ProviderAccountName"sv, Ptr(kText), R"(json:"provider_account_name")"sv},
+    {"Config"sv, kAny, R"(json:"config")"sv},
+    {"CredentialsConfigured"sv, kBool, R"(json:"credentials_configured")"sv},
+    {"LastError"sv, kAny, R"(json:"last_error")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
+    {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
+    {"DeletedAt"sv, Ptr(kDateTimeType), R"(json:"deleted_at")"sv},
 };
 
 constexpr FieldDesc kAgentConnectorDeletedFields[] = {
-    {"Object"sv, "AgentConnectorDeletedObject"sv, R"(json:"object")"sv},
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
-    {"Deleted"sv, "bool"sv, R"(json:"deleted")"sv},
+    {"Object"sv, AgentConnectorDeletedObject, R"(json:"object")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Deleted"sv, kBool, R"(json:"deleted")"sv},
 };
 
 constexpr FieldDesc kAgentConnectorListFields[] = {
-    {"Object"sv, "AgentConnectorListObject"sv, R"(json:"object")"sv},
-    {"Data"sv, "[]AgentConnector"sv, R"(json:"data")"sv},
-    {"FirstID"sv, "*string"sv, R"(json:"first_id")"sv},
-    {"LastID"sv, "*string"sv, R"(json:"last_id")"sv},
-    {"HasMore"sv, "bool"sv, R"(json:"has_more")"sv},
+    {"Object"sv, AgentConnectorListObject, R"(json:"object")"sv},
+    {"Data"sv, ListOf(AgentConnector), R"(json:"data")"sv},
+    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},
+    {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
+    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
 };
 
 constexpr FieldDesc kTelegramCredentialsFields[] = {
-    {"BotToken"sv, "string"sv, R"(json:"bot_token")"sv},
+    {"BotToken"sv, kText, R"(json:"bot_token")"sv},
 };
 constexpr FieldDesc kTelegramAccessFields[] = {
-    {"Mode"sv, "CreateTelegramAgentConnectorRequestMode"sv, R"(json:"mode")"sv},
-    {"ChatIds"sv, "[]int64"sv, R"(json:"chat_ids")"sv},
+    {"Mode"sv, CreateTelegramAgentConnectorRequestMode, R"(json:"mode")"sv},
+    {"ChatIds"sv, ListOf(kInt64), R"(json:"chat_ids")"sv},
 };
 constexpr FieldDesc kTelegramFields[] = {
-    {"Provider"sv, "CreateTelegramAgentConnectorRequestProvider"sv, R"(json:"provider")"sv},
-    {"Name"sv, "*string"sv, R"(json:"name,omitzero")"sv},
-    {"Credentials"sv, "CreateTelegramAgentConnectorRequestCredentials"sv, R"(json:"credentials")"sv},
-    {"Access"sv, "CreateTelegramAgentConnectorRequestAccess"sv, R"(json:"access")"sv},
-    {"dropPendingUpdates"sv, "bool"sv, R"(const:"true" json:"drop_pending_updates")"sv},
+    {"Provider"sv, CreateTelegramAgentConnectorRequestProvider, R"(json:"provider")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Credentials"sv, CreateTelegramAgentConnectorRequestCredentials, R"(json:"credentials")"sv},
+    {"Access"sv, CreateTelegramAgentConnectorRequestAccess, R"(json:"access")"sv},
+    {"dropPendingUpdates"sv, kBool, R"(const:"true" json:"drop_pending_updates")"sv},
 };
 
 constexpr FieldDesc kWhatsAppCredentialsFields[] = {
-    {"AccessToken"sv, "string"sv, R"(json:"access_token")"sv},
-    {"AppSecret"sv, "string"sv, R"(json:"app_secret")"sv},
+    {"AccessToken"sv, kText, R"(json:"access_token")"sv},
+    {"AppSecret"sv, kText, R"(json:"app_secret")"sv},
 };
 constexpr FieldDesc kAccountFields[] = {
-    {"AppID"sv, "string"sv, R"(json:"app_id")"sv},
-    {"WhatsappBusinessAccountID"sv, "string"sv, R"(json:"whatsapp_business_account_id")"sv},
-    {"PhoneNumberID"sv, "string"sv, R"(json:"phone_number_id")"sv},
+    {"AppID"sv, kText, R"(json:"app_id")"sv},
+    {"WhatsappBusinessAccountID"sv, kText, R"(json:"whatsapp_business_account_id")"sv},
+    {"PhoneNumberID"sv, kText, R"(json:"phone_number_id")"sv},
 };
 constexpr FieldDesc kWhatsAppAccessFields[] = {
-    {"Mode"sv, "CreateWhatsAppAgentConnectorRequestMode"sv, R"(json:"mode")"sv},
-    {"UserIds"sv, "[]string"sv, R"(json:"user_ids")"sv},
+    {"Mode"sv, CreateWhatsAppAgentConnectorRequestMode, R"(json:"mode")"sv},
+    {"UserIds"sv, ListOf(kText), R"(json:"user_ids")"sv},
 };
 constexpr FieldDesc kWhatsAppFields[] = {
-    {"Provider"sv, "CreateWhatsAppAgentConnectorRequestProvider"sv, R"(json:"provider")"sv},
-    {"Name"sv, "*string"sv, R"(json:"name,omitzero")"sv},
-    {"Credentials"sv, "CreateWhatsAppAgentConnectorRequestCredentials"sv, R"(json:"credentials")"sv},
-    {"Account"sv, "Account"sv, R"(json:"account")"sv},
-    {"Access"sv, "CreateWhatsAppAgentConnectorRequestAccess"sv, R"(json:"access")"sv},
+    {"Provider"sv, CreateWhatsAppAgentConnectorRequestProvider, R"(json:"provider")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Credentials"sv, CreateWhatsAppAgentConnectorRequestCredentials, R"(json:"credentials")"sv},
+    {"Account"sv, Account, R"(json:"account")"sv},
+    {"Access"sv, CreateWhatsAppAgentConnectorRequestAccess, R"(json:"access")"sv},
 };
 
 constexpr UnionMemberDesc kCreateAgentConnectorRequestMembers[] = {
-    {"CreateTelegramAgentConnectorRequest"sv, "telegram"sv, "CreateTelegramAgentConnectorRequest"sv},
-    {"CreateWhatsAppAgentConnectorRequest"sv, "whatsapp"sv, "CreateWhatsAppAgentConnectorRequest"sv},
+    {"CreateTelegramAgentConnectorRequest"sv, "telegram"sv, CreateTelegramAgentConnectorRequest},
+    {"CreateWhatsAppAgentConnectorRequest"sv, "whatsapp"sv, CreateWhatsAppAgentConnectorRequest},
 };
 
 constexpr FieldDesc kWhatsAppWebhookSetupRequestFields[] = {
-    {"AppID"sv, "string"sv, R"(json:"app_id")"sv},
+    {"AppID"sv, kText, R"(json:"app_id")"sv},
 };
 constexpr FieldDesc kWhatsAppWebhookSetupFields[] = {
-    {"Object"sv, "WhatsAppWebhookSetupObject"sv, R"(json:"object")"sv},
-    {"AppID"sv, "string"sv, R"(json:"app_id")"sv},
-    {"CallbackURL"sv, "string"sv, R"(json:"callback_url")"sv},
-    {"VerifyToken"sv, "string"sv, R"(json:"verify_token")"sv},
+    {"Object"sv, WhatsAppWebhookSetupObject, R"(json:"object")"sv},
+    {"AppID"sv, kText, R"(json:"app_id")"sv},
+    {"CallbackURL"sv, kText, R"(json:"callback_url")"sv},
+    {"VerifyToken"sv, kText, R"(json:"verify_token")"sv},
 };
 
 }  // namespace
@@ -151,33 +158,6 @@ constinit const TypeDesc WhatsAppWebhookSetupObject =
 constinit const TypeDesc WhatsAppWebhookSetup =
     utils::Record(kPkg, "WhatsAppWebhookSetup"sv, kWhatsAppWebhookSetupFields);
 
-namespace {
-constexpr const TypeDesc* kTypes[] = {
-    &AgentConnectorObject,
-    &AgentConnectorProvider,
-    &AgentConnector,
-    &AgentConnectorDeletedObject,
-    &AgentConnectorDeleted,
-    &AgentConnectorListObject,
-    &AgentConnectorList,
-    &CreateTelegramAgentConnectorRequestProvider,
-    &CreateTelegramAgentConnectorRequestMode,
-    &CreateTelegramAgentConnectorRequestCredentials,
-    &CreateTelegramAgentConnectorRequestAccess,
-    &CreateTelegramAgentConnectorRequest,
-    &CreateWhatsAppAgentConnectorRequestProvider,
-    &CreateWhatsAppAgentConnectorRequestMode,
-    &CreateWhatsAppAgentConnectorRequestCredentials,
-    &Account,
-    &CreateWhatsAppAgentConnectorRequestAccess,
-    &CreateWhatsAppAgentConnectorRequest,
-    &CreateAgentConnectorRequest,
-    &WhatsAppWebhookSetupRequest,
-    &WhatsAppWebhookSetupObject,
-    &WhatsAppWebhookSetup,
-};
-}  // namespace
 
-std::span<const TypeDesc* const> AgentConnectorTypes() { return kTypes; }
 
 }  // namespace vorn::sdk::components

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "sdk/utils/descriptor.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::components {
 
@@ -36,7 +36,5 @@ extern const utils::TypeDesc WhatsAppWebhookSetupRequest;
 extern const utils::TypeDesc WhatsAppWebhookSetupObject;  // closed: "agent.connector.whatsapp_webhook_setup"
 extern const utils::TypeDesc WhatsAppWebhookSetup;
 
-// The table of this file's types, for the model registry.
-std::span<const utils::TypeDesc* const> AgentConnectorTypes();
 
 }  // namespace vorn::sdk::components

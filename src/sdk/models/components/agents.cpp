@@ -1,9 +1,19 @@
 // Descriptor tables of saved agents and their request bodies.
 #include "sdk/models/components/agents.h"
+#include "sdk/models/components/tools.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
+using utils::Ptr;
+using utils::ListOf;
+using utils::MapOf;
+using utils::NullableOf;
+using utils::kText;
+using utils::kBool;
+using utils::kInt64;
+using utils::kDateTimeType;
+using utils::kAny;
 using utils::FieldDesc;
 using utils::TypeDesc;
 
@@ -17,67 +27,67 @@ constexpr std::string_view kLevelValues[] = {"low"sv, "medium"sv, "high"sv};
 
 // Every member of an agent is always written, absent ones as null.
 constexpr FieldDesc kAgentFields[] = {
-    {"Object"sv, "AgentObject"sv, R"(json:"object")"sv},
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Description"sv, "*string"sv, R"(json:"description")"sv},
-    {"Model"sv, "string"sv, R"(json:"model")"sv},
-    {"Instructions"sv, "*string"sv, R"(json:"instructions")"sv},
-    {"Tools"sv, "[]ToolDefinitionUnion"sv, R"(json:"tools")"sv},
-    {"ToolChoice"sv, "any"sv, R"(json:"tool_choice")"sv},
-    {"ParallelToolCalls"sv, "bool"sv, R"(json:"parallel_tool_calls")"sv},
-    {"MaxToolCalls"sv, "*int64"sv, R"(json:"max_tool_calls")"sv},
-    {"Text"sv, "*AgentTextConfiguration"sv, R"(json:"text")"sv},
-    {"Reasoning"sv, "*AgentReasoningConfiguration"sv, R"(json:"reasoning")"sv},
-    {"Metadata"sv, "map[string]string"sv, R"(json:"metadata")"sv},
-    {"Version"sv, "int64"sv, R"(json:"version")"sv},
-    {"CreatedAt"sv, "time"sv, R"(json:"created_at")"sv},
-    {"UpdatedAt"sv, "time"sv, R"(json:"updated_at")"sv},
-    {"DeletedAt"sv, "*time"sv, R"(json:"deleted_at")"sv},
+    {"Object"sv, AgentObject, R"(json:"object")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"Instructions"sv, Ptr(kText), R"(json:"instructions")"sv},
+    {"Tools"sv, ListOf(ToolDefinitionUnion), R"(json:"tools")"sv},
+    {"ToolChoice"sv, kAny, R"(json:"tool_choice")"sv},
+    {"ParallelToolCalls"sv, kBool, R"(json:"parallel_tool_calls")"sv},
+    {"MaxToolCalls"sv, Ptr(kInt64), R"(json:"max_tool_calls")"sv},
+    {"Text"sv, Ptr(AgentTextConfiguration), R"(json:"text")"sv},
+    {"Reasoning"sv, Ptr(AgentReasoningConfiguration), R"(json:"reasoning")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
+    {"Version"sv, kInt64, R"(json:"version")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
+    {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
+    {"DeletedAt"sv, Ptr(kDateTimeType), R"(json:"deleted_at")"sv},
 };
 constexpr FieldDesc kAgentListFields[] = {
-    {"Object"sv, "AgentListObject"sv, R"(json:"object")"sv}, {"Data"sv, "[]Agent"sv, R"(json:"data")"sv},
-    {"FirstID"sv, "*string"sv, R"(json:"first_id")"sv},      {"LastID"sv, "*string"sv, R"(json:"last_id")"sv},
-    {"HasMore"sv, "bool"sv, R"(json:"has_more")"sv},
+    {"Object"sv, AgentListObject, R"(json:"object")"sv}, {"Data"sv, ListOf(Agent), R"(json:"data")"sv},
+    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},      {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
+    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
 };
 constexpr FieldDesc kAgentTextConfigurationFields[] = {
-    {"Format"sv, "*AgentTextConfigurationFormat"sv, R"(json:"format,omitzero")"sv},
-    {"Verbosity"sv, "*AgentTextConfigurationVerbosity"sv, R"(json:"verbosity,omitzero")"sv},
+    {"Format"sv, Ptr(AgentTextConfigurationFormat), R"(json:"format,omitzero")"sv},
+    {"Verbosity"sv, Ptr(AgentTextConfigurationVerbosity), R"(json:"verbosity,omitzero")"sv},
 };
 constexpr FieldDesc kAgentTextConfigurationFormatFields[] = {
-    {"Type"sv, "*AgentTextConfigurationType"sv, R"(json:"type,omitzero")"sv},
+    {"Type"sv, Ptr(AgentTextConfigurationType), R"(json:"type,omitzero")"sv},
 };
 constexpr FieldDesc kAgentReasoningConfigurationFields[] = {
-    {"Effort"sv, "*AgentReasoningConfigurationEffort"sv, R"(json:"effort,omitzero")"sv},
+    {"Effort"sv, Ptr(AgentReasoningConfigurationEffort), R"(json:"effort,omitzero")"sv},
 };
 
 // A create body always carries parallel_tool_calls: the default stands in for an unset field.
 constexpr FieldDesc kCreateAgentRequestFields[] = {
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Description"sv, "nullable[string]"sv, R"(json:"description,omitzero")"sv},
-    {"Model"sv, "string"sv, R"(json:"model")"sv},
-    {"Instructions"sv, "nullable[string]"sv, R"(json:"instructions,omitzero")"sv},
-    {"Tools"sv, "[]ToolDefinitionUnion"sv, R"(json:"tools,omitzero")"sv},
-    {"ToolChoice"sv, "any"sv, R"(json:"tool_choice,omitzero")"sv},
-    {"ParallelToolCalls"sv, "*bool"sv, R"(default:"true" json:"parallel_tool_calls")"sv},
-    {"MaxToolCalls"sv, "nullable[int64]"sv, R"(json:"max_tool_calls,omitzero")"sv},
-    {"Text"sv, "nullable[AgentTextConfiguration]"sv, R"(json:"text,omitzero")"sv},
-    {"Reasoning"sv, "nullable[AgentReasoningConfiguration]"sv, R"(json:"reasoning,omitzero")"sv},
-    {"Metadata"sv, "map[string]string"sv, R"(json:"metadata,omitzero")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Description"sv, NullableOf(kText), R"(json:"description,omitzero")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"Instructions"sv, NullableOf(kText), R"(json:"instructions,omitzero")"sv},
+    {"Tools"sv, ListOf(ToolDefinitionUnion), R"(json:"tools,omitzero")"sv},
+    {"ToolChoice"sv, kAny, R"(json:"tool_choice,omitzero")"sv},
+    {"ParallelToolCalls"sv, Ptr(kBool), R"(default:"true" json:"parallel_tool_calls")"sv},
+    {"MaxToolCalls"sv, NullableOf(kInt64), R"(json:"max_tool_calls,omitzero")"sv},
+    {"Text"sv, NullableOf(AgentTextConfiguration), R"(json:"text,omitzero")"sv},
+    {"Reasoning"sv, NullableOf(AgentReasoningConfiguration), R"(json:"reasoning,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
 };
 // An update body sends only what was set.
 constexpr FieldDesc kUpdateAgentRequestFields[] = {
-    {"Name"sv, "*string"sv, R"(json:"name,omitzero")"sv},
-    {"Description"sv, "nullable[string]"sv, R"(json:"description,omitzero")"sv},
-    {"Model"sv, "*string"sv, R"(json:"model,omitzero")"sv},
-    {"Instructions"sv, "nullable[string]"sv, R"(json:"instructions,omitzero")"sv},
-    {"Tools"sv, "[]ToolDefinitionUnion"sv, R"(json:"tools,omitzero")"sv},
-    {"ToolChoice"sv, "any"sv, R"(json:"tool_choice,omitzero")"sv},
-    {"ParallelToolCalls"sv, "*bool"sv, R"(json:"parallel_tool_calls,omitzero")"sv},
-    {"MaxToolCalls"sv, "nullable[int64]"sv, R"(json:"max_tool_calls,omitzero")"sv},
-    {"Text"sv, "nullable[AgentTextConfiguration]"sv, R"(json:"text,omitzero")"sv},
-    {"Reasoning"sv, "nullable[AgentReasoningConfiguration]"sv, R"(json:"reasoning,omitzero")"sv},
-    {"Metadata"sv, "map[string]string"sv, R"(json:"metadata,omitzero")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Description"sv, NullableOf(kText), R"(json:"description,omitzero")"sv},
+    {"Model"sv, Ptr(kText), R"(json:"model,omitzero")"sv},
+    {"Instructions"sv, NullableOf(kText), R"(json:"instructions,omitzero")"sv},
+    {"Tools"sv, ListOf(ToolDefinitionUnion), R"(json:"tools,omitzero")"sv},
+    {"ToolChoice"sv, kAny, R"(json:"tool_choice,omitzero")"sv},
+    {"ParallelToolCalls"sv, Ptr(kBool), R"(json:"parallel_tool_calls,omitzero")"sv},
+    {"MaxToolCalls"sv, NullableOf(kInt64), R"(json:"max_tool_calls,omitzero")"sv},
+    {"Text"sv, NullableOf(AgentTextConfiguration), R"(json:"text,omitzero")"sv},
+    {"Reasoning"sv, NullableOf(AgentReasoningConfiguration), R"(json:"reasoning,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
 };
 }  // namespace
 
@@ -102,23 +112,6 @@ constinit const TypeDesc AgentReasoningConfiguration =
 constinit const TypeDesc CreateAgentRequest = utils::Record(kPkg, "CreateAgentRequest"sv, kCreateAgentRequestFields);
 constinit const TypeDesc UpdateAgentRequest = utils::Record(kPkg, "UpdateAgentRequest"sv, kUpdateAgentRequestFields);
 
-namespace {
-constexpr const TypeDesc* kTypes[] = {
-    &AgentObject,
-    &AgentListObject,
-    &AgentTextConfigurationType,
-    &AgentTextConfigurationVerbosity,
-    &AgentReasoningConfigurationEffort,
-    &Agent,
-    &AgentList,
-    &AgentTextConfiguration,
-    &AgentTextConfigurationFormat,
-    &AgentReasoningConfiguration,
-    &CreateAgentRequest,
-    &UpdateAgentRequest,
-};
-}  // namespace
 
-std::span<const TypeDesc* const> AgentTypes() { return kTypes; }
 
 }  // namespace vorn::sdk::components

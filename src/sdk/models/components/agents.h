@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "sdk/utils/descriptor.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::components {
 
@@ -24,7 +24,5 @@ extern const utils::TypeDesc AgentReasoningConfiguration;
 extern const utils::TypeDesc CreateAgentRequest;
 extern const utils::TypeDesc UpdateAgentRequest;
 
-// This file's tables, for the model registry.
-std::span<const utils::TypeDesc* const> AgentTypes();
 
 }  // namespace vorn::sdk::components

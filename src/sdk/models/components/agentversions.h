@@ -3,7 +3,7 @@
 
 #include <span>
 
-#include "sdk/utils/descriptor.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::components {
 
@@ -12,7 +12,5 @@ extern const utils::TypeDesc AgentVersion;
 extern const utils::TypeDesc AgentVersionListObject;  // closed: "list"
 extern const utils::TypeDesc AgentVersionList;
 
-// The table of this file's types, for the model registry.
-std::span<const utils::TypeDesc* const> AgentVersionTypes();
 
 }  // namespace vorn::sdk::components

@@ -4,6 +4,12 @@
 namespace vorn::sdk::components {
 
 using namespace std::literals;
+using utils::Ptr;
+using utils::ListOf;
+using utils::NullableOf;
+using utils::kText;
+using utils::kInt64;
+using utils::kAny;
 using utils::FieldDesc;
 using utils::TypeDesc;
 using utils::UnionMemberDesc;
@@ -12,19 +18,19 @@ namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 constexpr FieldDesc kErrorEnvelopeErrorFields[] = {
-    {"Message"sv, "string"sv, R"(json:"message")"sv},
-    {"Details"sv, "nullable[any]"sv, R"(json:"details,omitzero")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+    {"Details"sv, NullableOf(kAny), R"(json:"details,omitzero")"sv},
 };
 constexpr FieldDesc kValidationErrorFields[] = {
-    {"Loc"sv, "[]Loc"sv, R"(json:"loc")"sv},
-    {"Msg"sv, "string"sv, R"(json:"msg")"sv},
-    {"Type"sv, "string"sv, R"(json:"type")"sv},
-    {"Input"sv, "any"sv, R"(json:"input,omitzero")"sv},
-    {"Ctx"sv, "*Context"sv, R"(json:"ctx,omitzero")"sv},
+    {"Loc"sv, ListOf(Loc), R"(json:"loc")"sv},
+    {"Msg"sv, kText, R"(json:"msg")"sv},
+    {"Type"sv, kText, R"(json:"type")"sv},
+    {"Input"sv, kAny, R"(json:"input,omitzero")"sv},
+    {"Ctx"sv, Ptr(Context), R"(json:"ctx,omitzero")"sv},
 };
 constexpr UnionMemberDesc kLocMembers[] = {
-    {"Str"sv, "str"sv, "string"sv},
-    {"Integer"sv, "integer"sv, "int64"sv},
+    {"Str"sv, "str"sv, kText},
+    {"Integer"sv, "integer"sv, kInt64},
 };
 }  // namespace
 
@@ -34,10 +40,6 @@ constinit const TypeDesc ValidationError = utils::Record(kPkg, "ValidationError"
 constinit const TypeDesc Loc = utils::Union(kPkg, "Loc"sv, kLocMembers, ""sv, true);
 constinit const TypeDesc Context = utils::Record(kPkg, "Context"sv, {});
 
-namespace {
-constexpr const TypeDesc* kTypes[] = {&ErrorEnvelopeError, &ValidationError, &Loc, &Context};
-}  // namespace
 
-std::span<const TypeDesc* const> ErrorTypes() { return kTypes; }
 
 }  // namespace vorn::sdk::components

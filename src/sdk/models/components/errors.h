@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "sdk/utils/descriptor.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::components {
 
@@ -13,7 +13,5 @@ extern const utils::TypeDesc ValidationError;     // loc, msg, type, input, ctx
 extern const utils::TypeDesc Loc;                 // text or integer location step; keeps other input raw
 extern const utils::TypeDesc Context;             // a record without declared members
 
-// This file's tables, for the model registry.
-std::span<const utils::TypeDesc* const> ErrorTypes();
 
 }  // namespace vorn::sdk::components

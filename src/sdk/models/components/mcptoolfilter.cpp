@@ -4,6 +4,10 @@
 namespace vorn::sdk::components {
 
 using namespace std::literals;
+using utils::Ptr;
+using utils::ListOf;
+using utils::kText;
+using utils::kBool;
 using utils::FieldDesc;
 using utils::TypeDesc;
 
@@ -11,17 +15,13 @@ namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 constexpr FieldDesc kMCPToolFilterFields[] = {
-    {"ReadOnly"sv, "*bool"sv, R"(json:"read_only,omitzero")"sv},
-    {"ToolNames"sv, "[]string"sv, R"(json:"tool_names,omitzero")"sv},
+    {"ReadOnly"sv, Ptr(kBool), R"(json:"read_only,omitzero")"sv},
+    {"ToolNames"sv, ListOf(kText), R"(json:"tool_names,omitzero")"sv},
 };
 }  // namespace
 
 constinit const TypeDesc MCPToolFilter = utils::Record(kPkg, "MCPToolFilter"sv, kMCPToolFilterFields);
 
-namespace {
-constexpr const TypeDesc* kTypes[] = {&MCPToolFilter};
-}  // namespace
 
-std::span<const TypeDesc* const> MCPToolFilterTypes() { return kTypes; }
 
 }  // namespace vorn::sdk::components

@@ -3,13 +3,11 @@
 
 #include <span>
 
-#include "sdk/utils/descriptor.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::components {
 
 extern const utils::TypeDesc MCPToolFilter;
 
-// This file's tables, for the model registry.
-std::span<const utils::TypeDesc* const> MCPToolFilterTypes();
 
 }  // namespace vorn::sdk::components

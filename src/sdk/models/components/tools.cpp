@@ -1,10 +1,19 @@
 // Descriptor tables of an agent's tool definitions. Every record here has JSON operations of its
 // own; optional members carry omitzero, required ones are always written.
 #include "sdk/models/components/tools.h"
+#include "sdk/models/components/mcptoolfilter.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
+using utils::Ptr;
+using utils::ListOf;
+using utils::MapOf;
+using utils::kText;
+using utils::kBool;
+using utils::kInt64;
+using utils::kDouble;
+using utils::kAny;
 using utils::FieldDesc;
 using utils::TypeDesc;
 using utils::UnionMemberDesc;
@@ -35,171 +44,171 @@ constexpr std::string_view kAccessValues[] = {"read_only"sv, "read_write"sv};
 // ---- Web search, function, built-in and sleep tools ------------------------------------------
 
 constexpr FieldDesc kToolDefinition1Fields[] = {
-    {"Type"sv, "ToolDefinitionType1"sv, R"(json:"type")"sv},
-    {"SearchContextSize"sv, "*ToolDefinitionSearchContextSize"sv, R"(json:"search_context_size,omitzero")"sv},
-    {"UserLocation"sv, "*ToolDefinitionUserLocation"sv, R"(json:"user_location,omitzero")"sv},
-    {"Filters"sv, "*ToolDefinitionFilters"sv, R"(json:"filters,omitzero")"sv},
+    {"Type"sv, ToolDefinitionType1, R"(json:"type")"sv},
+    {"SearchContextSize"sv, Ptr(ToolDefinitionSearchContextSize), R"(json:"search_context_size,omitzero")"sv},
+    {"UserLocation"sv, Ptr(ToolDefinitionUserLocation), R"(json:"user_location,omitzero")"sv},
+    {"Filters"sv, Ptr(ToolDefinitionFilters), R"(json:"filters,omitzero")"sv},
 };
 constexpr FieldDesc kToolDefinitionUserLocationFields[] = {
-    {"Type"sv, "*TypeApproximate"sv, R"(json:"type,omitzero")"sv},
-    {"City"sv, "*string"sv, R"(json:"city,omitzero")"sv},
-    {"Country"sv, "*string"sv, R"(json:"country,omitzero")"sv},
-    {"Region"sv, "*string"sv, R"(json:"region,omitzero")"sv},
-    {"Timezone"sv, "*string"sv, R"(json:"timezone,omitzero")"sv},
+    {"Type"sv, Ptr(TypeApproximate), R"(json:"type,omitzero")"sv},
+    {"City"sv, Ptr(kText), R"(json:"city,omitzero")"sv},
+    {"Country"sv, Ptr(kText), R"(json:"country,omitzero")"sv},
+    {"Region"sv, Ptr(kText), R"(json:"region,omitzero")"sv},
+    {"Timezone"sv, Ptr(kText), R"(json:"timezone,omitzero")"sv},
 };
 constexpr FieldDesc kToolDefinitionFiltersFields[] = {
-    {"AllowedDomains"sv, "[]string"sv, R"(json:"allowed_domains,omitzero")"sv},
+    {"AllowedDomains"sv, ListOf(kText), R"(json:"allowed_domains,omitzero")"sv},
 };
 constexpr FieldDesc kToolDefinitionFunctionFields[] = {
-    {"Type"sv, "TypeFunction"sv, R"(json:"type")"sv},
-    {"Name"sv, "string"sv, R"(json:"name")"sv},
-    {"Description"sv, "*string"sv, R"(json:"description,omitzero")"sv},
-    {"Strict"sv, "*bool"sv, R"(json:"strict,omitzero")"sv},
-    {"DeferLoading"sv, "*bool"sv, R"(json:"defer_loading,omitzero")"sv},
-    {"Parameters"sv, "map[string]any"sv, R"(json:"parameters")"sv},
+    {"Type"sv, TypeFunction, R"(json:"type")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
+    {"Strict"sv, Ptr(kBool), R"(json:"strict,omitzero")"sv},
+    {"DeferLoading"sv, Ptr(kBool), R"(json:"defer_loading,omitzero")"sv},
+    {"Parameters"sv, MapOf(kAny), R"(json:"parameters")"sv},
 };
 constexpr FieldDesc kToolDefinition2Fields[] = {
-    {"Type"sv, "ToolDefinitionType2"sv, R"(json:"type")"sv},
+    {"Type"sv, ToolDefinitionType2, R"(json:"type")"sv},
 };
 constexpr FieldDesc kToolDefinitionSleepFields[] = {
-    {"Type"sv, "TypeSleep"sv, R"(json:"type")"sv},
+    {"Type"sv, TypeSleep, R"(json:"type")"sv},
 };
 
 // ---- MCP tool ---------------------------------------------------------------------------------
 
 constexpr FieldDesc kToolDefinitionMcp1Fields[] = {
-    {"Type"sv, "TypeMcp1"sv, R"(json:"type")"sv},
-    {"ServerLabel"sv, "string"sv, R"(json:"server_label")"sv},
-    {"McpServerID"sv, "*string"sv, R"(json:"mcp_server_id,omitzero")"sv},
-    {"McpCredentialID"sv, "*string"sv, R"(json:"mcp_credential_id,omitzero")"sv},
-    {"ServerURL"sv, "*string"sv, R"(json:"server_url,omitzero")"sv},
-    {"ServerDescription"sv, "*string"sv, R"(json:"server_description,omitzero")"sv},
-    {"Authorization"sv, "*string"sv, R"(json:"authorization,omitzero")"sv},
-    {"RequireApproval"sv, "*RequireApprovalUnion1"sv, R"(json:"require_approval,omitzero")"sv},
-    {"AllowedTools"sv, "*ToolDefinitionAllowedTools1"sv, R"(json:"allowed_tools,omitzero")"sv},
-    {"Headers"sv, "map[string]string"sv, R"(json:"headers,omitzero")"sv},
+    {"Type"sv, TypeMcp1, R"(json:"type")"sv},
+    {"ServerLabel"sv, kText, R"(json:"server_label")"sv},
+    {"McpServerID"sv, Ptr(kText), R"(json:"mcp_server_id,omitzero")"sv},
+    {"McpCredentialID"sv, Ptr(kText), R"(json:"mcp_credential_id,omitzero")"sv},
+    {"ServerURL"sv, Ptr(kText), R"(json:"server_url,omitzero")"sv},
+    {"ServerDescription"sv, Ptr(kText), R"(json:"server_description,omitzero")"sv},
+    {"Authorization"sv, Ptr(kText), R"(json:"authorization,omitzero")"sv},
+    {"RequireApproval"sv, Ptr(RequireApprovalUnion1), R"(json:"require_approval,omitzero")"sv},
+    {"AllowedTools"sv, Ptr(ToolDefinitionAllowedTools1), R"(json:"allowed_tools,omitzero")"sv},
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv},
 };
 constexpr FieldDesc kToolDefinitionMcp2Fields[] = {
-    {"Type"sv, "TypeMcp2"sv, R"(json:"type")"sv},
-    {"ServerLabel"sv, "*string"sv, R"(json:"server_label,omitzero")"sv},
-    {"McpServerID"sv, "string"sv, R"(json:"mcp_server_id")"sv},
-    {"McpCredentialID"sv, "*string"sv, R"(json:"mcp_credential_id,omitzero")"sv},
-    {"ServerURL"sv, "*string"sv, R"(json:"server_url,omitzero")"sv},
-    {"ServerDescription"sv, "*string"sv, R"(json:"server_description,omitzero")"sv},
-    {"Authorization"sv, "*string"sv, R"(json:"authorization,omitzero")"sv},
-    {"RequireApproval"sv, "*RequireApprovalUnion2"sv, R"(json:"require_approval,omitzero")"sv},
-    {"AllowedTools"sv, "*ToolDefinitionAllowedTools2"sv, R"(json:"allowed_tools,omitzero")"sv},
-    {"Headers"sv, "map[string]string"sv, R"(json:"headers,omitzero")"sv},
+    {"Type"sv, TypeMcp2, R"(json:"type")"sv},
+    {"ServerLabel"sv, Ptr(kText), R"(json:"server_label,omitzero")"sv},
+    {"McpServerID"sv, kText, R"(json:"mcp_server_id")"sv},
+    {"McpCredentialID"sv, Ptr(kText), R"(json:"mcp_credential_id,omitzero")"sv},
+    {"ServerURL"sv, Ptr(kText), R"(json:"server_url,omitzero")"sv},
+    {"ServerDescription"sv, Ptr(kText), R"(json:"server_description,omitzero")"sv},
+    {"Authorization"sv, Ptr(kText), R"(json:"authorization,omitzero")"sv},
+    {"RequireApproval"sv, Ptr(RequireApprovalUnion2), R"(json:"require_approval,omitzero")"sv},
+    {"AllowedTools"sv, Ptr(ToolDefinitionAllowedTools2), R"(json:"allowed_tools,omitzero")"sv},
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv},
 };
 constexpr FieldDesc kRequireApprovalFields[] = {
-    {"Always"sv, "*MCPToolFilter"sv, R"(json:"always,omitzero")"sv},
-    {"Never"sv, "*MCPToolFilter"sv, R"(json:"never,omitzero")"sv},
+    {"Always"sv, Ptr(MCPToolFilter), R"(json:"always,omitzero")"sv},
+    {"Never"sv, Ptr(MCPToolFilter), R"(json:"never,omitzero")"sv},
 };
 constexpr UnionMemberDesc kToolDefinitionUnion1Members[] = {
-    {"ToolDefinitionMcp1"sv, "ToolDefinition_Mcp_1"sv, "ToolDefinitionMcp1"sv},
-    {"ToolDefinitionMcp2"sv, "ToolDefinition_Mcp_2"sv, "ToolDefinitionMcp2"sv},
+    {"ToolDefinitionMcp1"sv, "ToolDefinition_Mcp_1"sv, ToolDefinitionMcp1},
+    {"ToolDefinitionMcp2"sv, "ToolDefinition_Mcp_2"sv, ToolDefinitionMcp2},
 };
 constexpr UnionMemberDesc kRequireApprovalUnion1Members[] = {
-    {"RequireApprovalEnum1"sv, "require_approval_enum_1"sv, "RequireApprovalEnum1"sv},
-    {"RequireApproval1"sv, "require_approval_1"sv, "RequireApproval1"sv},
+    {"RequireApprovalEnum1"sv, "require_approval_enum_1"sv, RequireApprovalEnum1},
+    {"RequireApproval1"sv, "require_approval_1"sv, RequireApproval1},
 };
 constexpr UnionMemberDesc kRequireApprovalUnion2Members[] = {
-    {"RequireApprovalEnum2"sv, "require_approval_enum_2"sv, "RequireApprovalEnum2"sv},
-    {"RequireApproval2"sv, "require_approval_2"sv, "RequireApproval2"sv},
+    {"RequireApprovalEnum2"sv, "require_approval_enum_2"sv, RequireApprovalEnum2},
+    {"RequireApproval2"sv, "require_approval_2"sv, RequireApproval2},
 };
 constexpr UnionMemberDesc kAllowedToolsMembers[] = {
-    {"ArrayOfStr"sv, "arrayOfStr"sv, "[]string"sv},
-    {"MCPToolFilter"sv, "MCPToolFilter"sv, "MCPToolFilter"sv},
+    {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
+    {"MCPToolFilter"sv, "MCPToolFilter"sv, MCPToolFilter},
 };
 
 // ---- File search tool -------------------------------------------------------------------------
 
 constexpr FieldDesc kToolDefinitionFileSearchFields[] = {
-    {"Type"sv, "TypeFileSearch"sv, R"(json:"type")"sv},
-    {"VectorStoreIds"sv, "[]string"sv, R"(json:"vector_store_ids")"sv},
-    {"Filters"sv, "*ToolDefinitionFiltersUnion"sv, R"(json:"filters,omitzero")"sv},
-    {"MaxNumResults"sv, "*int64"sv, R"(json:"max_num_results,omitzero")"sv},
-    {"RankingOptions"sv, "*ToolDefinitionRankingOptions"sv, R"(json:"ranking_options,omitzero")"sv},
+    {"Type"sv, TypeFileSearch, R"(json:"type")"sv},
+    {"VectorStoreIds"sv, ListOf(kText), R"(json:"vector_store_ids")"sv},
+    {"Filters"sv, Ptr(ToolDefinitionFiltersUnion), R"(json:"filters,omitzero")"sv},
+    {"MaxNumResults"sv, Ptr(kInt64), R"(json:"max_num_results,omitzero")"sv},
+    {"RankingOptions"sv, Ptr(ToolDefinitionRankingOptions), R"(json:"ranking_options,omitzero")"sv},
 };
 constexpr FieldDesc kToolDefinitionRankingOptionsFields[] = {
-    {"Ranker"sv, "*string"sv, R"(json:"ranker,omitzero")"sv},
-    {"ScoreThreshold"sv, "*float64"sv, R"(json:"score_threshold,omitzero")"sv},
+    {"Ranker"sv, Ptr(kText), R"(json:"ranker,omitzero")"sv},
+    {"ScoreThreshold"sv, Ptr(kDouble), R"(json:"score_threshold,omitzero")"sv},
 };
 constexpr FieldDesc kFileSearchComparisonFilterFields[] = {
-    {"Type"sv, "FileSearchComparisonFilterType"sv, R"(json:"type")"sv},
-    {"Key"sv, "string"sv, R"(json:"key")"sv},
-    {"Value"sv, "FileSearchComparisonFilterValue"sv, R"(json:"value")"sv},
+    {"Type"sv, FileSearchComparisonFilterType, R"(json:"type")"sv},
+    {"Key"sv, kText, R"(json:"key")"sv},
+    {"Value"sv, FileSearchComparisonFilterValue, R"(json:"value")"sv},
 };
 constexpr FieldDesc kFileSearchCompoundFilterFields[] = {
-    {"Type"sv, "FileSearchCompoundFilterType"sv, R"(json:"type")"sv},
-    {"Filters"sv, "[]FileSearchCompoundFilterFilter"sv, R"(json:"filters")"sv},
+    {"Type"sv, FileSearchCompoundFilterType, R"(json:"type")"sv},
+    {"Filters"sv, ListOf(FileSearchCompoundFilterFilter), R"(json:"filters")"sv},
 };
 // Six operators share the comparison slot and two the compound slot; the label is the operator.
 constexpr UnionMemberDesc kFilterMembers[] = {
-    {"FileSearchComparisonFilter"sv, "eq"sv, "FileSearchComparisonFilter"sv},
-    {"FileSearchComparisonFilter"sv, "ne"sv, "FileSearchComparisonFilter"sv},
-    {"FileSearchComparisonFilter"sv, "gt"sv, "FileSearchComparisonFilter"sv},
-    {"FileSearchComparisonFilter"sv, "gte"sv, "FileSearchComparisonFilter"sv},
-    {"FileSearchComparisonFilter"sv, "lt"sv, "FileSearchComparisonFilter"sv},
-    {"FileSearchComparisonFilter"sv, "lte"sv, "FileSearchComparisonFilter"sv},
-    {"FileSearchCompoundFilter"sv, "and"sv, "FileSearchCompoundFilter"sv},
-    {"FileSearchCompoundFilter"sv, "or"sv, "FileSearchCompoundFilter"sv},
+    {"FileSearchComparisonFilter"sv, "eq"sv, FileSearchComparisonFilter},
+    {"FileSearchComparisonFilter"sv, "ne"sv, FileSearchComparisonFilter},
+    {"FileSearchComparisonFilter"sv, "gt"sv, FileSearchComparisonFilter},
+    {"FileSearchComparisonFilter"sv, "gte"sv, FileSearchComparisonFilter},
+    {"FileSearchComparisonFilter"sv, "lt"sv, FileSearchComparisonFilter},
+    {"FileSearchComparisonFilter"sv, "lte"sv, FileSearchComparisonFilter},
+    {"FileSearchCompoundFilter"sv, "and"sv, FileSearchCompoundFilter},
+    {"FileSearchCompoundFilter"sv, "or"sv, FileSearchCompoundFilter},
 };
 constexpr UnionMemberDesc kComparisonValueMembers[] = {
-    {"Str"sv, "str"sv, "string"sv},
-    {"Number"sv, "number"sv, "float64"sv},
-    {"Boolean"sv, "boolean"sv, "bool"sv},
+    {"Str"sv, "str"sv, kText},
+    {"Number"sv, "number"sv, kDouble},
+    {"Boolean"sv, "boolean"sv, kBool},
 };
 
 // ---- Shell tool -------------------------------------------------------------------------------
 
 constexpr FieldDesc kToolDefinitionShellFields[] = {
-    {"Type"sv, "TypeShell"sv, R"(json:"type")"sv},
-    {"Environment"sv, "*Environment"sv, R"(json:"environment,omitzero")"sv},
+    {"Type"sv, TypeShell, R"(json:"type")"sv},
+    {"Environment"sv, Ptr(Environment), R"(json:"environment,omitzero")"sv},
 };
 constexpr UnionMemberDesc kEnvironmentMembers[] = {
-    {"EnvironmentContainerAuto"sv, "container_auto"sv, "EnvironmentContainerAuto"sv},
-    {"EnvironmentContainerReference"sv, "container_reference"sv, "EnvironmentContainerReference"sv},
+    {"EnvironmentContainerAuto"sv, "container_auto"sv, EnvironmentContainerAuto},
+    {"EnvironmentContainerReference"sv, "container_reference"sv, EnvironmentContainerReference},
 };
 constexpr FieldDesc kEnvironmentContainerAutoFields[] = {
-    {"Type"sv, "TypeContainerAuto"sv, R"(json:"type")"sv},
-    {"NetworkPolicy"sv, "any"sv, R"(json:"network_policy,omitzero")"sv},
-    {"Skills"sv, "[]any"sv, R"(json:"skills,omitzero")"sv},
-    {"MemoryStores"sv, "[]ToolDefinitionMemoryStore1"sv, R"(json:"memory_stores,omitzero")"sv},
+    {"Type"sv, TypeContainerAuto, R"(json:"type")"sv},
+    {"NetworkPolicy"sv, kAny, R"(json:"network_policy,omitzero")"sv},
+    {"Skills"sv, ListOf(kAny), R"(json:"skills,omitzero")"sv},
+    {"MemoryStores"sv, ListOf(ToolDefinitionMemoryStore1), R"(json:"memory_stores,omitzero")"sv},
 };
 constexpr FieldDesc kEnvironmentContainerReferenceFields[] = {
-    {"Type"sv, "TypeContainerReference"sv, R"(json:"type")"sv},
-    {"ContainerID"sv, "string"sv, R"(json:"container_id")"sv},
-    {"NetworkPolicy"sv, "any"sv, R"(json:"network_policy,omitzero")"sv},
-    {"Skills"sv, "[]any"sv, R"(json:"skills,omitzero")"sv},
-    {"MemoryStores"sv, "[]ToolDefinitionMemoryStore2"sv, R"(json:"memory_stores,omitzero")"sv},
+    {"Type"sv, TypeContainerReference, R"(json:"type")"sv},
+    {"ContainerID"sv, kText, R"(json:"container_id")"sv},
+    {"NetworkPolicy"sv, kAny, R"(json:"network_policy,omitzero")"sv},
+    {"Skills"sv, ListOf(kAny), R"(json:"skills,omitzero")"sv},
+    {"MemoryStores"sv, ListOf(ToolDefinitionMemoryStore2), R"(json:"memory_stores,omitzero")"sv},
 };
 constexpr FieldDesc kToolDefinitionMemoryStore1Fields[] = {
-    {"StoreID"sv, "string"sv, R"(json:"store_id")"sv},
-    {"Label"sv, "string"sv, R"(json:"label")"sv},
-    {"Access"sv, "*ToolDefinitionAccess1"sv, R"(default:"read_only" json:"access")"sv},
-    {"Description"sv, "*string"sv, R"(json:"description,omitzero")"sv},
-    {"Instructions"sv, "*string"sv, R"(json:"instructions,omitzero")"sv},
+    {"StoreID"sv, kText, R"(json:"store_id")"sv},
+    {"Label"sv, kText, R"(json:"label")"sv},
+    {"Access"sv, Ptr(ToolDefinitionAccess1), R"(default:"read_only" json:"access")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
+    {"Instructions"sv, Ptr(kText), R"(json:"instructions,omitzero")"sv},
 };
 constexpr FieldDesc kToolDefinitionMemoryStore2Fields[] = {
-    {"StoreID"sv, "string"sv, R"(json:"store_id")"sv},
-    {"Label"sv, "string"sv, R"(json:"label")"sv},
-    {"Access"sv, "*ToolDefinitionAccess2"sv, R"(default:"read_only" json:"access")"sv},
-    {"Description"sv, "*string"sv, R"(json:"description,omitzero")"sv},
-    {"Instructions"sv, "*string"sv, R"(json:"instructions,omitzero")"sv},
+    {"StoreID"sv, kText, R"(json:"store_id")"sv},
+    {"Label"sv, kText, R"(json:"label")"sv},
+    {"Access"sv, Ptr(ToolDefinitionAccess2), R"(default:"read_only" json:"access")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
+    {"Instructions"sv, Ptr(kText), R"(json:"instructions,omitzero")"sv},
 };
 
 // ---- The tool union -----------------------------------------------------------------------------
 
 // Declaration order is also the order of trial, tie-breaking and encoding.
 constexpr UnionMemberDesc kToolDefinitionUnionMembers[] = {
-    {"ToolDefinition1"sv, "ToolDefinition_1"sv, "ToolDefinition1"sv},
-    {"ToolDefinitionFunction"sv, "ToolDefinition_Function"sv, "ToolDefinitionFunction"sv},
-    {"ToolDefinitionUnion1"sv, "ToolDefinition_union_1"sv, "ToolDefinitionUnion1"sv},
-    {"ToolDefinitionFileSearch"sv, "ToolDefinition_FileSearch"sv, "ToolDefinitionFileSearch"sv},
-    {"ToolDefinition2"sv, "ToolDefinition_2"sv, "ToolDefinition2"sv},
-    {"ToolDefinitionSleep"sv, "ToolDefinition_Sleep"sv, "ToolDefinitionSleep"sv},
-    {"ToolDefinitionShell"sv, "ToolDefinition_Shell"sv, "ToolDefinitionShell"sv},
+    {"ToolDefinition1"sv, "ToolDefinition_1"sv, ToolDefinition1},
+    {"ToolDefinitionFunction"sv, "ToolDefinition_Function"sv, ToolDefinitionFunction},
+    {"ToolDefinitionUnion1"sv, "ToolDefinition_union_1"sv, ToolDefinitionUnion1},
+    {"ToolDefinitionFileSearch"sv, "ToolDefinition_FileSearch"sv, ToolDefinitionFileSearch},
+    {"ToolDefinition2"sv, "ToolDefinition_2"sv, ToolDefinition2},
+    {"ToolDefinitionSleep"sv, "ToolDefinition_Sleep"sv, ToolDefinitionSleep},
+    {"ToolDefinitionShell"sv, "ToolDefinition_Shell"sv, ToolDefinitionShell},
 };
 
 }  // namespace
@@ -286,58 +295,6 @@ constinit const TypeDesc ToolDefinitionMemoryStore2 =
 constinit const TypeDesc ToolDefinitionUnion =
     utils::Union(kPkg, "ToolDefinitionUnion"sv, kToolDefinitionUnionMembers, ""sv, true);
 
-namespace {
-constexpr const TypeDesc* kTypes[] = {
-    &ToolDefinitionUnion,
-    &ToolDefinition1,
-    &ToolDefinitionUserLocation,
-    &ToolDefinitionFilters,
-    &ToolDefinitionFunction,
-    &ToolDefinition2,
-    &ToolDefinitionSleep,
-    &ToolDefinitionType1,
-    &ToolDefinitionSearchContextSize,
-    &TypeApproximate,
-    &TypeFunction,
-    &ToolDefinitionType2,
-    &TypeSleep,
-    &ToolDefinitionUnion1,
-    &ToolDefinitionMcp1,
-    &ToolDefinitionMcp2,
-    &TypeMcp1,
-    &TypeMcp2,
-    &RequireApprovalUnion1,
-    &RequireApprovalUnion2,
-    &RequireApprovalEnum1,
-    &RequireApprovalEnum2,
-    &RequireApproval1,
-    &RequireApproval2,
-    &ToolDefinitionAllowedTools1,
-    &ToolDefinitionAllowedTools2,
-    &ToolDefinitionFileSearch,
-    &TypeFileSearch,
-    &ToolDefinitionRankingOptions,
-    &ToolDefinitionFiltersUnion,
-    &FileSearchComparisonFilter,
-    &FileSearchComparisonFilterType,
-    &FileSearchComparisonFilterValue,
-    &FileSearchCompoundFilter,
-    &FileSearchCompoundFilterType,
-    &FileSearchCompoundFilterFilter,
-    &ToolDefinitionShell,
-    &TypeShell,
-    &Environment,
-    &EnvironmentContainerAuto,
-    &EnvironmentContainerReference,
-    &TypeContainerAuto,
-    &TypeContainerReference,
-    &ToolDefinitionMemoryStore1,
-    &ToolDefinitionMemoryStore2,
-    &ToolDefinitionAccess1,
-    &ToolDefinitionAccess2,
-};
-}  // namespace
 
-std::span<const TypeDesc* const> ToolTypes() { return kTypes; }
 
 }  // namespace vorn::sdk::components

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "sdk/utils/descriptor.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::components {
 
@@ -65,7 +65,5 @@ extern const utils::TypeDesc ToolDefinitionMemoryStore2;
 extern const utils::TypeDesc ToolDefinitionAccess1;  // open
 extern const utils::TypeDesc ToolDefinitionAccess2;  // open
 
-// This file's tables, for the model registry.
-std::span<const utils::TypeDesc* const> ToolTypes();
 
 }  // namespace vorn::sdk::components

@@ -1,11 +1,20 @@
 // Descriptor tables and operation rows of the agent connector operations.
 #include "sdk/models/operations/agentconnectors.h"
 
-#include "sdk/models/sdkerrors/sdkerrors.h"
+#include "sdk/models/components/agentconnectors_schemas.h"
+
+#include "sdk/models/components/agentconnectors.h"
+#include "sdk/models/sdkerrors/types.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
+using utils::Ptr;
+using utils::ListOf;
+using utils::MapOf;
+using utils::kText;
+using utils::kInt64;
+using utils::kAny;
 using utils::BodyDesc;
 using utils::ContentKind;
 using utils::ErrorStatus;
@@ -22,39 +31,39 @@ constexpr std::string_view kPkg = "operations"sv;
 constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 
 constexpr FieldDesc kListAgentConnectorsRequestFields[] = {
-    {"ID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-    {"Limit"sv, "*int64"sv, R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, "*ListAgentConnectorsOrder"sv, R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListAgentConnectorsOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
 };
 constexpr FieldDesc kCreateAgentConnectorRequestFields[] = {
-    {"ID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-    {"Body"sv, "components.CreateAgentConnectorRequest"sv, R"(request:"mediaType=application/json")"sv},
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Body"sv, components::CreateAgentConnectorRequest, R"(request:"mediaType=application/json")"sv},
 };
 constexpr FieldDesc kSetupWhatsAppAppWebhookRequestFields[] = {
-    {"ID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-    {"Body"sv, "components.WhatsAppWebhookSetupRequest"sv, R"(request:"mediaType=application/json")"sv},
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Body"sv, components::WhatsAppWebhookSetupRequest, R"(request:"mediaType=application/json")"sv},
 };
 constexpr FieldDesc kConnectorRequestFields[] = {
-    {"ID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-    {"ConnectorID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=connectorId")"sv},
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"ConnectorID"sv, kText, R"(pathParam:"style=simple,explode=false,name=connectorId")"sv},
 };
 
 constexpr FieldDesc kListAgentConnectorsResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"AgentConnectorList"sv, "*components.AgentConnectorList"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"AgentConnectorList"sv, Ptr(components::AgentConnectorList), ""sv},
 };
 constexpr FieldDesc kAgentConnectorResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"AgentConnector"sv, "*components.AgentConnector"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"AgentConnector"sv, Ptr(components::AgentConnector), ""sv},
 };
 constexpr FieldDesc kSetupWhatsAppAppWebhookResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"WhatsAppWebhookSetup"sv, "*components.WhatsAppWebhookSetup"sv, ""sv},
-    {"Headers"sv, "map[string][]string"sv, R"(json:"-")"sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"WhatsAppWebhookSetup"sv, Ptr(components::WhatsAppWebhookSetup), ""sv},
+    {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
 };
 constexpr FieldDesc kDeleteAgentConnectorResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"AgentConnectorDeleted"sv, "*components.AgentConnectorDeleted"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"AgentConnectorDeleted"sv, Ptr(components::AgentConnectorDeleted), ""sv},
 };
 
 }  // namespace
@@ -142,7 +151,8 @@ constinit const OperationDesc kCreateAgentConnector{.Service = kService,
                                                     .SecuritySchemes = kSecurity,
                                                     .ResponseType = &CreateAgentConnectorResponse,
                                                     .Success = kCreateSuccess,
-                                                    .Errors = kCreateErrors};
+                                                    .Errors = kCreateErrors,
+                                                    .BodySchema = components::kCreateAgentConnectorBodySchema};
 constinit const OperationDesc kSetupWhatsAppAppWebhook{
     .Service = kService,
     .Method = "SetupWhatsAppAppWebhook"sv,
@@ -156,7 +166,8 @@ constinit const OperationDesc kSetupWhatsAppAppWebhook{
     .SecuritySchemes = kSecurity,
     .ResponseType = &SetupWhatsAppAppWebhookResponse,
     .Success = kSetupSuccess,
-    .Errors = kSetupErrors};
+    .Errors = kSetupErrors,
+    .BodySchema = components::kSetupWhatsAppAppWebhookBodySchema};
 constinit const OperationDesc kGetAgentConnector{.Service = kService,
                                                  .Method = "GetAgentConnector"sv,
                                                  .OperationID = "getAgentConnector"sv,
@@ -196,15 +207,16 @@ constinit const OperationDesc kActivateAgentConnector{
     .Errors = kActivateErrors};
 
 namespace {
-constexpr const TypeDesc* kTypes[] = {
-    &ListAgentConnectorsOrder,        &ListAgentConnectorsRequest,  &CreateAgentConnectorRequest,
-    &SetupWhatsAppAppWebhookRequest,  &GetAgentConnectorRequest,    &DeleteAgentConnectorRequest,
-    &ActivateAgentConnectorRequest,   &ListAgentConnectorsResponse, &CreateAgentConnectorResponse,
-    &SetupWhatsAppAppWebhookResponse, &GetAgentConnectorResponse,   &DeleteAgentConnectorResponse,
-    &ActivateAgentConnectorResponse,
+constexpr const OperationDesc* kAgentConnectorsOperations[] = {
+    &kListAgentConnectors,
+    &kCreateAgentConnector,
+    &kSetupWhatsAppAppWebhook,
+    &kGetAgentConnector,
+    &kDeleteAgentConnector,
+    &kActivateAgentConnector,
 };
 }  // namespace
 
-std::span<const TypeDesc* const> AgentConnectorOperationTypes() { return kTypes; }
+constinit const utils::ServiceDesc kAgentConnectorsService{kService, kAgentConnectorsOperations};
 
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "sdk/utils/call.h"
-#include "sdk/utils/descriptor.h"
+#include "sdk/utils/operation.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::operations {
 
@@ -37,7 +37,7 @@ extern const utils::OperationDesc kGetAgentConnector;
 extern const utils::OperationDesc kDeleteAgentConnector;
 extern const utils::OperationDesc kActivateAgentConnector;
 
-// The table of this file's types, for the model registry.
-std::span<const utils::TypeDesc* const> AgentConnectorOperationTypes();
+// The AgentConnectors service: its operations in the order it lists them.
+extern const utils::ServiceDesc kAgentConnectorsService;
 
 }  // namespace vorn::sdk::operations

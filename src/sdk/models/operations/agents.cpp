@@ -1,11 +1,19 @@
 // Descriptor tables and operation rows of the saved-agent operations.
 #include "sdk/models/operations/agents.h"
 
-#include "sdk/models/sdkerrors/sdkerrors.h"
+#include "sdk/models/components/agents_schemas.h"
+
+#include "sdk/models/components/agents.h"
+#include "sdk/models/sdkerrors/types.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
+using utils::Ptr;
+using utils::kText;
+using utils::kBool;
+using utils::kInt64;
+using utils::kAny;
 using utils::BodyDesc;
 using utils::ContentKind;
 using utils::ErrorStatus;
@@ -23,41 +31,41 @@ constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 constexpr std::string_view kDeleteAgentObjectValues[] = {"agent.deleted"sv};
 
 constexpr FieldDesc kListAgentsRequestFields[] = {
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Limit"sv, "*int64"sv, R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, "*ListAgentsOrder"sv, R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListAgentsOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
 };
 constexpr FieldDesc kCreateAgentRequestFields[] = {
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Body"sv, "components.CreateAgentRequest"sv, R"(request:"mediaType=application/json")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Body"sv, components::CreateAgentRequest, R"(request:"mediaType=application/json")"sv},
 };
 constexpr FieldDesc kAgentIDRequestFields[] = {
-    {"AgentID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
 };
 constexpr FieldDesc kUpdateAgentRequestFields[] = {
-    {"AgentID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Body"sv, "components.UpdateAgentRequest"sv, R"(request:"mediaType=application/json")"sv},
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Body"sv, components::UpdateAgentRequest, R"(request:"mediaType=application/json")"sv},
 };
 
 constexpr FieldDesc kDeleteAgentResponseBodyFields[] = {
-    {"Object"sv, "DeleteAgentObject"sv, R"(json:"object")"sv},
-    {"ID"sv, "string"sv, R"(json:"id")"sv},
-    {"Deleted"sv, "bool"sv, R"(json:"deleted")"sv},
+    {"Object"sv, DeleteAgentObject, R"(json:"object")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Deleted"sv, kBool, R"(json:"deleted")"sv},
 };
 
 constexpr FieldDesc kListAgentsResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"AgentList"sv, "*components.AgentList"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"AgentList"sv, Ptr(components::AgentList), ""sv},
 };
 constexpr FieldDesc kAgentResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"Agent"sv, "*components.Agent"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Agent"sv, Ptr(components::Agent), ""sv},
 };
 constexpr FieldDesc kDeleteAgentResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"Object"sv, "*DeleteAgentResponseBody"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(DeleteAgentResponseBody), ""sv},
 };
 
 }  // namespace
@@ -129,7 +137,8 @@ constinit const OperationDesc kCreateAgent{.Service = kService,
                                            .SecuritySchemes = kSecurity,
                                            .ResponseType = &CreateAgentResponse,
                                            .Success = kCreateSuccess,
-                                           .Errors = kCreateErrors};
+                                           .Errors = kCreateErrors,
+                                           .BodySchema = components::kCreateAgentBodySchema};
 constinit const OperationDesc kGetAgent{.Service = kService,
                                         .Method = "GetAgent"sv,
                                         .OperationID = "getAgent"sv,
@@ -154,7 +163,8 @@ constinit const OperationDesc kUpdateAgent{.Service = kService,
                                            .SecuritySchemes = kSecurity,
                                            .ResponseType = &UpdateAgentResponse,
                                            .Success = kAgentSuccess,
-                                           .Errors = kUpdateErrors};
+                                           .Errors = kUpdateErrors,
+                                           .BodySchema = components::kUpdateAgentBodySchema};
 constinit const OperationDesc kDeleteAgent{.Service = kService,
                                            .Method = "DeleteAgent"sv,
                                            .OperationID = "deleteAgent"sv,
@@ -169,13 +179,15 @@ constinit const OperationDesc kDeleteAgent{.Service = kService,
                                            .Errors = kDeleteErrors};
 
 namespace {
-constexpr const TypeDesc* kTypes[] = {
-    &ListAgentsOrder,  &DeleteAgentObject,   &DeleteAgentResponseBody, &ListAgentsRequest,  &CreateAgentRequest,
-    &GetAgentRequest,  &UpdateAgentRequest,  &DeleteAgentRequest,      &ListAgentsResponse, &CreateAgentResponse,
-    &GetAgentResponse, &UpdateAgentResponse, &DeleteAgentResponse,
+constexpr const OperationDesc* kAgentsOperations[] = {
+    &kListAgents,
+    &kCreateAgent,
+    &kGetAgent,
+    &kUpdateAgent,
+    &kDeleteAgent,
 };
 }  // namespace
 
-std::span<const TypeDesc* const> AgentOperationTypes() { return kTypes; }
+constinit const utils::ServiceDesc kAgentsService{kService, kAgentsOperations};
 
 }  // namespace vorn::sdk::operations

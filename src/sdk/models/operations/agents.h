@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "sdk/utils/call.h"
-#include "sdk/utils/descriptor.h"
+#include "sdk/utils/operation.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::operations {
 
@@ -34,7 +34,7 @@ extern const utils::OperationDesc kGetAgent;
 extern const utils::OperationDesc kUpdateAgent;
 extern const utils::OperationDesc kDeleteAgent;
 
-// The table of this file's types, for the model registry.
-std::span<const utils::TypeDesc* const> AgentOperationTypes();
+// The Agents service: its operations in the order it lists them.
+extern const utils::ServiceDesc kAgentsService;
 
 }  // namespace vorn::sdk::operations

@@ -1,11 +1,17 @@
 // Descriptor tables and operation rows of the agent version operations.
 #include "sdk/models/operations/agentversions.h"
+#include "sdk/models/components/agents.h"
 
-#include "sdk/models/sdkerrors/sdkerrors.h"
+#include "sdk/models/components/agentversions.h"
+#include "sdk/models/sdkerrors/types.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
+using utils::Ptr;
+using utils::kText;
+using utils::kInt64;
+using utils::kAny;
 using utils::ContentKind;
 using utils::ErrorStatus;
 using utils::FieldDesc;
@@ -21,28 +27,28 @@ constexpr std::string_view kPkg = "operations"sv;
 constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 
 constexpr FieldDesc kListAgentVersionsRequestFields[] = {
-    {"AgentID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Limit"sv, "*int64"sv, R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, "*ListAgentVersionsOrder"sv, R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListAgentVersionsOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
 };
 constexpr FieldDesc kAgentVersionRequestFields[] = {
-    {"AgentID"sv, "string"sv, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"Version"sv, "int64"sv, R"(pathParam:"style=simple,explode=false,name=version")"sv},
-    {"XOnBehalfOf"sv, "*string"sv, R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"Version"sv, kInt64, R"(pathParam:"style=simple,explode=false,name=version")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
 };
 
 constexpr FieldDesc kListAgentVersionsResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"AgentVersionList"sv, "*components.AgentVersionList"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"AgentVersionList"sv, Ptr(components::AgentVersionList), ""sv},
 };
 constexpr FieldDesc kGetAgentVersionResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"AgentVersion"sv, "*components.AgentVersion"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"AgentVersion"sv, Ptr(components::AgentVersion), ""sv},
 };
 constexpr FieldDesc kRollbackAgentVersionResponseFields[] = {
-    {"HTTPMeta"sv, "any"sv, R"(json:"-")"sv},
-    {"Agent"sv, "*components.Agent"sv, ""sv},
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Agent"sv, Ptr(components::Agent), ""sv},
 };
 
 }  // namespace
@@ -121,12 +127,13 @@ constinit const OperationDesc kRollbackAgentVersion{
     .Errors = kErrors};
 
 namespace {
-constexpr const TypeDesc* kTypes[] = {
-    &ListAgentVersionsOrder,    &ListAgentVersionsRequest, &GetAgentVersionRequest,       &RollbackAgentVersionRequest,
-    &ListAgentVersionsResponse, &GetAgentVersionResponse,  &RollbackAgentVersionResponse,
+constexpr const OperationDesc* kAgentVersionsOperations[] = {
+    &kListAgentVersions,
+    &kGetAgentVersion,
+    &kRollbackAgentVersion,
 };
 }  // namespace
 
-std::span<const TypeDesc* const> AgentVersionOperationTypes() { return kTypes; }
+constinit const utils::ServiceDesc kAgentVersionsService{kService, kAgentVersionsOperations};
 
 }  // namespace vorn::sdk::operations

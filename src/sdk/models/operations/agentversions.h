@@ -3,8 +3,8 @@
 
 #include <span>
 
-#include "sdk/utils/call.h"
-#include "sdk/utils/descriptor.h"
+#include "sdk/utils/operation.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::operations {
 
@@ -26,7 +26,7 @@ extern const utils::OperationDesc kListAgentVersions;
 extern const utils::OperationDesc kGetAgentVersion;
 extern const utils::OperationDesc kRollbackAgentVersion;
 
-// The table of this file's types, for the model registry.
-std::span<const utils::TypeDesc* const> AgentVersionOperationTypes();
+// The AgentVersions service: its operations in the order it lists them.
+extern const utils::ServiceDesc kAgentVersionsService;
 
 }  // namespace vorn::sdk::operations

@@ -1,6 +1,8 @@
 // Texts and accessors of the SDK's error values.
 #include "sdk/models/sdkerrors/sdkerrors.h"
 
+#include "sdk/models/components/errors.h"
+
 #include <utility>
 
 #include "base/gofmt.h"
@@ -9,6 +11,8 @@
 namespace vorn::sdk::sdkerrors {
 
 using namespace std::literals;
+using utils::ListOf;
+using utils::kText;
 using utils::FieldDesc;
 using utils::TypeDesc;
 
@@ -17,21 +21,21 @@ namespace {
 constexpr std::string_view kPkg = "sdkerrors"sv;
 
 constexpr FieldDesc kErrorEnvelopeFields[] = {
-    {"Error_"sv, "components.ErrorEnvelopeError"sv, R"(json:"error")"sv},
+    {"Error_"sv, components::ErrorEnvelopeError, R"(json:"error")"sv},
 };
 constexpr FieldDesc kHTTPValidationErrorFields[] = {
-    {"Detail"sv, "[]components.ValidationError"sv, R"(json:"detail,omitempty")"sv},
+    {"Detail"sv, ListOf(components::ValidationError), R"(json:"detail,omitempty")"sv},
 };
 constexpr FieldDesc kAnalyticsErrorFields[] = {
-    {"Code"sv, "string"sv, R"(json:"code")"sv},
-    {"Message"sv, "string"sv, R"(json:"message")"sv},
+    {"Code"sv, kText, R"(json:"code")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
 };
 constexpr FieldDesc kRepoErrorFields[] = {
-    {"CorrelationID"sv, "string"sv, R"(json:"correlation_id")"sv},
-    {"Error_"sv, "string"sv, R"(json:"error")"sv},
+    {"CorrelationID"sv, kText, R"(json:"correlation_id")"sv},
+    {"Error_"sv, kText, R"(json:"error")"sv},
 };
 constexpr FieldDesc kServiceUnavailableErrorFields[] = {
-    {"Message"sv, "string"sv, R"(json:"message")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
 };
 
 }  // namespace
@@ -43,13 +47,6 @@ constinit const TypeDesc AnalyticsError = utils::Record(kPkg, "AnalyticsError"sv
 constinit const TypeDesc RepoError = utils::Record(kPkg, "RepoError"sv, kRepoErrorFields, 0);
 constinit const TypeDesc ServiceUnavailableError =
     utils::Record(kPkg, "ServiceUnavailableError"sv, kServiceUnavailableErrorFields, 0);
-
-namespace {
-constexpr const TypeDesc* kSharedErrorTypes[] = {&ErrorEnvelope, &HTTPValidationError, &AnalyticsError, &RepoError,
-                                                 &ServiceUnavailableError};
-}  // namespace
-
-std::span<const TypeDesc* const> SharedErrorTypes() { return kSharedErrorTypes; }
 
 SDKDefaultError::SDKDefaultError(std::string message, int statusCode, std::string body,
                                  std::shared_ptr<http::Response> rawResponse)

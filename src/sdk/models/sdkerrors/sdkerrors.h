@@ -11,22 +11,12 @@
 
 #include "base/error.h"
 #include "http/http.h"
+#include "sdk/models/sdkerrors/types.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/response.h"
 #include "sdk/utils/value.h"
 
 namespace vorn::sdk::sdkerrors {
-
-// The shared typed errors of the API's error body schemas. Their records carry the body fields
-// only; the exchange is kept by the TypedError that holds the record. They have no JSON operations
-// of their own, so their text lists the fields in declaration order.
-extern const utils::TypeDesc ErrorEnvelope;            // Error_ "error": components.ErrorEnvelopeError
-extern const utils::TypeDesc HTTPValidationError;      // Detail "detail": []components.ValidationError
-extern const utils::TypeDesc AnalyticsError;           // Code "code", Message "message"
-extern const utils::TypeDesc RepoError;                // CorrelationID "correlation_id", Error_ "error"
-extern const utils::TypeDesc ServiceUnavailableError;  // Message "message"
-// The table of this package's types, for the model registry.
-std::span<const utils::TypeDesc* const> SharedErrorTypes();
 
 // What an error of an HTTP answer can tell about it. The classifier walks the chain for the first
 // node that is one of these.

@@ -1,5 +1,5 @@
-// The service objects of the saved-agent API tags and the generic method they are made of.
-#include "sdk/services/agents.h"
+// The generic service and method views over the operation rows.
+#include "sdk/services/service.h"
 
 namespace vorn::sdk {
 
@@ -15,10 +15,15 @@ Result<utils::OperationResponse> Method::operator()(const http::Context& ctx, co
   return utils::Call(*root_, *op_, ctx, request, std::span<const Option>(options.begin(), options.size()));
 }
 
+std::optional<Method> Service::Find(std::string_view method) const {
+  for (const utils::OperationDesc* op : desc_->Operations) {
+    if (op->Method == method) return Method(*root_, *op);
+  }
+  return std::nullopt;
+}
+
 }  // namespace services
 
-services::Agents Vorn::Agents() const { return services::Agents(*this); }
-services::AgentVersions Vorn::AgentVersions() const { return services::AgentVersions(*this); }
-services::AgentConnectors Vorn::AgentConnectors() const { return services::AgentConnectors(*this); }
+services::Service Vorn::Service(const utils::ServiceDesc& desc) const { return services::Service(*this, desc); }
 
 }  // namespace vorn::sdk

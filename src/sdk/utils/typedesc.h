@@ -1,0 +1,135 @@
+// The descriptor table types of the model: every record, union and enumeration of the SDK is a constant
+// TypeDesc; a record's fields are FieldDesc rows holding the declared name, a type reference and the tag text
+// exactly as written. Type references are pointers to constant descriptors, wrapped for the pointer, list,
+// map and nullable forms, so a misspelt or missing type does not compile. Table files include only this.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace vorn::sdk::utils {
+
+enum class Kind : uint8_t {
+  Record,
+  Union,
+  TextEnum,
+  IntEnum,
+  List,
+  Map,
+  Optional,
+  OptionalNullable,
+  Text,
+  Bool,
+  Int64,
+  Double,
+  DateTime,
+  Date,
+  BigInt,
+  Bytes,
+  ByteStream,
+  Any,
+  RawJSON,
+  EventStream,
+};
+
+struct TypeDesc;
+
+// A type reference: a named or builtin descriptor and up to five wrappers around it, innermost first
+// (Ptr(ListOf(Agent)) is *[]Agent). The wrapped descriptors are made once, when first resolved.
+struct TypeRef {
+  const TypeDesc* base = nullptr;
+  uint16_t wraps = 0;  // 3 bits per wrapper, innermost in the lowest bits
+  uint8_t depth = 0;
+
+  constexpr TypeRef() = default;
+  constexpr TypeRef(const TypeDesc& t) : base(&t) {}  // NOLINT: a plain type is its own reference
+  constexpr TypeRef(const TypeDesc* b, uint16_t w, uint8_t d) : base(b), wraps(w), depth(d) {}
+
+  // Kind of wrapper i (0 = innermost): Kind::Optional, List, Map or OptionalNullable.
+  constexpr Kind WrapperAt(int i) const { return kWrapKinds[(wraps >> (3 * i)) & 7]; }
+
+  static constexpr Kind kWrapKinds[5] = {Kind::Any, Kind::Optional, Kind::List, Kind::Map, Kind::OptionalNullable};
+};
+
+namespace internal {
+constexpr TypeRef Wrap(TypeRef inner, uint16_t code) {
+  return TypeRef(inner.base, static_cast<uint16_t>(inner.wraps | (code << (3 * inner.depth))),
+                 static_cast<uint8_t>(inner.depth + 1));
+}
+}  // namespace internal
+
+// *T, []T, map[string]T and OptionalNullable[T].
+constexpr TypeRef Ptr(TypeRef t) { return internal::Wrap(t, 1); }
+constexpr TypeRef ListOf(TypeRef t) { return internal::Wrap(t, 2); }
+constexpr TypeRef MapOf(TypeRef t) { return internal::Wrap(t, 3); }
+constexpr TypeRef NullableOf(TypeRef t) { return internal::Wrap(t, 4); }
+
+// One declared field of a record, in declaration order.
+struct FieldDesc {
+  std::string_view Name;  // declared CamelCase name: AgentID, XOnBehalfOf, HTTPMeta
+  TypeRef Type;
+  std::string_view Tag;  // tag text as written: json:"name,omitzero" const:"list"
+};
+
+// One alternative of a union, in schema order.
+struct UnionMemberDesc {
+  std::string_view Name;   // slot name: ToolDefinitionFunction
+  std::string_view Label;  // value of the union's Type enumeration (discriminator value or generated name)
+  TypeRef Type;
+};
+
+// Type flags.
+enum : uint8_t {
+  kOpenEnum = 1 << 0,   // enumeration that keeps values outside its list (IsExact tells)
+  kOwnJSON = 1 << 1,    // record model type with its own MarshalJSON/UnmarshalJSON
+  kRawSlot = 1 << 2,    // union keeps input no member accepts (UnknownRaw)
+  kModelType = 1 << 3,  // a record model type (isModelType); set for every Record descriptor
+};
+
+// A descriptor holds no mutable state: tables are constant data, and what is derived from them at run
+// time (resolved fields, wrapper types) is kept apart.
+struct TypeDesc {
+  Kind kind = Kind::Any;
+  std::string_view name;  // declared type name ("Agent"); builtins carry their expression ("string")
+  std::string_view pkg;   // "components", "operations", "sdkerrors", "types", "" for builtins
+  std::span<const FieldDesc> fields;         // Record
+  std::span<const UnionMemberDesc> members;  // Union
+  std::span<const std::string_view> values;  // TextEnum: declared values in order
+  std::span<const int64_t> intValues;        // IntEnum
+  std::string_view discriminator;            // Union: discriminator key; empty for best fit
+  uint8_t flags = 0;
+  const TypeDesc* elem = nullptr;  // wrappers made by the resolver: Optional, List, Map, OptionalNullable
+
+  constexpr bool open() const { return flags & kOpenEnum; }
+  constexpr bool hasRawSlot() const { return flags & kRawSlot; }
+  constexpr bool hasOwnJSON() const { return flags & kOwnJSON; }
+};
+
+// ---- Table helpers (constant-initialised) ---------------------------------------------------
+
+constexpr TypeDesc Record(std::string_view pkg, std::string_view name, std::span<const FieldDesc> fields,
+                          uint8_t flags = kOwnJSON) {
+  return TypeDesc{Kind::Record, name, pkg, fields, {}, {}, {}, {}, static_cast<uint8_t>(flags | kModelType)};
+}
+constexpr TypeDesc Union(std::string_view pkg, std::string_view name, std::span<const UnionMemberDesc> members,
+                         std::string_view discriminator, bool rawSlot) {
+  return TypeDesc{Kind::Union,   name,          pkg,
+                  {},            members,       {},
+                  {},            discriminator, static_cast<uint8_t>(kModelType | kOwnJSON | (rawSlot ? kRawSlot : 0))};
+}
+constexpr TypeDesc TextEnum(std::string_view pkg, std::string_view name, std::span<const std::string_view> values,
+                            bool open) {
+  return TypeDesc{Kind::TextEnum, name, pkg, {}, {}, values, {}, {}, static_cast<uint8_t>(open ? kOpenEnum : 0)};
+}
+constexpr TypeDesc IntEnum(std::string_view pkg, std::string_view name, std::span<const int64_t> values, bool open) {
+  return TypeDesc{Kind::IntEnum, name, pkg, {}, {}, {}, values, {}, static_cast<uint8_t>(open ? kOpenEnum : 0)};
+}
+constexpr TypeDesc BuiltinType(Kind kind, std::string_view name) { return TypeDesc{kind, name}; }
+
+// Builtin types: kText (string), kBool, kInt64, kDouble (float64), kDateTimeType (time), kDateType (date),
+// kBigInt, kBytes, kByteStream (stream), kAny, kRawJSON (raw), kEventStream (events).
+extern const TypeDesc kText, kBool, kInt64, kDouble, kDateTimeType, kDateType, kBigInt, kBytes, kByteStream, kAny,
+    kRawJSON, kEventStream;
+
+}  // namespace vorn::sdk::utils
