@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/version.h"
 #include "cli/cli.h"
 #include "explorer/explorer.h"
 #include "flagutil/flags.h"
@@ -14,7 +15,7 @@
 
 namespace vorn::cli {
 
-std::string Version = "0.1.13";
+std::string Version(kVersion);
 std::string BuildTime;
 
 namespace {

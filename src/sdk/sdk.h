@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/version.h"
 #include "http/http.h"
 #include "sdk/utils/operation.h"
 #include "sdk/utils/security.h"
@@ -21,7 +22,7 @@ namespace vorn::sdk {
 
 using HTTPClient = http::Client;
 
-inline constexpr std::string_view kSDKVersion = "0.1.13";
+inline constexpr std::string_view kSDKVersion = kVersion;
 inline constexpr std::string_view kGenVersion = "2.938.0";
 inline constexpr std::string_view kOpenAPIDocVersion = "1.0.0";
 

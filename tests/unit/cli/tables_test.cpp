@@ -1,0 +1,201 @@
+// The whole table layer checked at once: every command's operation row, its path placeholders against the
+// request's path parameters, its result fields against the response type, its body schema, its end-to-end
+// cases, and every group's number of commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/group.h"
+#include "cli/rows.h"
+#include "json/json.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/tags.h"
+#include "support/canonical_json.h"
+
+namespace vorn::cli {
+namespace {
+
+namespace su = sdk::utils;
+
+std::string Where(const GroupDesc& g, const CommandDesc& c) { return std::string(g.Name) + " " + std::string(c.Name); }
+
+std::set<std::string> Placeholders(std::string_view path) {
+  std::set<std::string> out;
+  for (size_t open = path.find('{'); open != std::string_view::npos; open = path.find('{', open + 1)) {
+    const size_t close = path.find('}', open);
+    if (close == std::string_view::npos) break;
+    out.emplace(path.substr(open + 1, close - open - 1));
+  }
+  return out;
+}
+
+std::set<std::string> PathParams(const su::TypeDesc* request) {
+  std::set<std::string> out;
+  if (request == nullptr) return out;
+  for (const su::ResolvedField& f : su::Resolve(*request).fields) {
+    if (auto tag = su::parseParamTag("pathParam", f, "simple", false)) out.insert(tag->ParamName);
+  }
+  return out;
+}
+
+bool HasField(const su::TypeDesc* record, std::string_view name) {
+  return record != nullptr && su::Resolve(*record).FieldIndex(name) >= 0;
+}
+
+TEST(CommandTables, EveryCommandAgreesWithItsOperationRow) {
+  std::set<std::string_view> operationIDs;
+  for (const GroupDesc* group : CommandGroups()) {
+    for (const CommandDesc& cmd : group->Commands) {
+      const std::string where = Where(*group, cmd);
+      ASSERT_NE(cmd.Operation, nullptr) << where;
+      const su::OperationDesc& op = *cmd.Operation;
+      EXPECT_TRUE(operationIDs.insert(op.OperationID).second) << where << ": operation used twice";
+      EXPECT_EQ(Placeholders(op.PathTemplate), PathParams(op.RequestType)) << where << ": " << op.PathTemplate;
+      ASSERT_NE(op.ResponseType, nullptr) << where;
+      for (const su::SuccessStatus& status : op.Success) {
+        for (const su::ResponseContent& content : status.Contents) {
+          if (content.Kind != su::ContentKind::None) {
+            EXPECT_TRUE(HasField(op.ResponseType, content.Field)) << where << ": no response field " << content.Field;
+          }
+        }
+        if (status.StoreHeaders) {
+          EXPECT_TRUE(HasField(op.ResponseType, "Headers")) << where;
+        }
+      }
+      if (op.Default != nullptr && op.Default->Kind != su::ContentKind::None) {
+        EXPECT_TRUE(HasField(op.ResponseType, op.Default->Field)) << where;
+      }
+      if (cmd.Render == RenderKind::kStream) {
+        EXPECT_TRUE(HasField(op.ResponseType, cmd.StreamField)) << where << ": no stream field " << cmd.StreamField;
+      }
+      for (const su::ErrorStatus& e : op.Errors) EXPECT_NE(e.Type, nullptr) << where << " " << e.Status;
+      if (op.Body != nullptr) {
+        EXPECT_NE(op.RequestType, nullptr) << where;
+        if (op.Body->Field != "Request") {
+          EXPECT_TRUE(HasField(op.RequestType, op.Body->Field)) << where;
+        }
+      }
+      // A JSON body has its schema; nothing else has one.
+      const bool jsonBody = HasBodyFlag(op) && op.Body->SerializationMethod != "raw";
+      EXPECT_EQ(jsonBody, !op.BodySchema.empty()) << where << ": a body schema exists exactly for a JSON body";
+    }
+  }
+}
+
+TEST(CommandTables, EveryBodySchemaIsCanonicalDraft202012) {
+  for (const GroupDesc* group : CommandGroups()) {
+    for (const CommandDesc& cmd : group->Commands) {
+      const std::string_view schema = cmd.Operation->BodySchema;
+      if (schema.empty()) continue;
+      auto doc = json::Document::Parse(schema);
+      ASSERT_TRUE(doc) << Where(*group, cmd) << ": " << doc.error().Text();
+      const json::Node* draft = doc->root().Find("$schema");
+      ASSERT_NE(draft, nullptr) << Where(*group, cmd);
+      EXPECT_EQ(draft->str(), "https://json-schema.org/draft/2020-12/schema") << Where(*group, cmd);
+      auto canonical = testsupport::Canonical(doc->root());
+      ASSERT_TRUE(canonical) << Where(*group, cmd);
+      EXPECT_EQ(*canonical, schema) << Where(*group, cmd);
+    }
+  }
+}
+
+TEST(CommandTables, EveryGroupHasItsDeclaredNumberOfCommands) {
+  ASSERT_EQ(ExpectedCommandCounts().size(), CommandGroups().size());
+  std::set<std::string_view> names;
+  for (const GroupCount& c : ExpectedCommandCounts()) {
+    EXPECT_EQ(c.Group->Commands.size(), c.Commands) << c.Group->Name;
+    EXPECT_TRUE(names.insert(c.Group->Name).second) << c.Group->Name << " registered twice";
+  }
+}
+
+// The words of every end-to-end case's command line, from the case files.
+std::vector<std::vector<std::string>> CaseCommandLines() {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(VORN_TEST_DATA_DIR) + "/e2e/cases")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    auto doc = json::Document::Parse(text.str());
+    EXPECT_TRUE(doc) << entry.path();
+    if (!doc) continue;
+    const json::Node* cases = doc->root().Find("cases");
+    if (cases == nullptr) continue;
+    for (const json::Node* c : cases->items()) {
+      const json::Node* args = c->Find("args");
+      if (args == nullptr) continue;
+      std::vector<std::string> words;
+      for (const json::Node* a : args->items()) words.emplace_back(a->str());
+      out.push_back(std::move(words));
+    }
+  }
+  return out;
+}
+
+bool Names(std::string_view word, std::string_view name, std::span<const std::string_view> aliases) {
+  if (word == name) return true;
+  for (std::string_view a : aliases) {
+    if (word == a) return true;
+  }
+  return false;
+}
+
+TEST(CommandTables, EveryCommandHasAnEndToEndCase) {
+  const auto lines = CaseCommandLines();
+  ASSERT_FALSE(lines.empty());
+  for (const GroupDesc* group : CommandGroups()) {
+    for (const CommandDesc& cmd : group->Commands) {
+      bool found = false;
+      for (const auto& words : lines) {
+        for (size_t i = 0; i + 1 < words.size() && !found; ++i) {
+          found = Names(words[i], group->Name, group->Aliases) && Names(words[i + 1], cmd.Name, cmd.Aliases);
+        }
+        if (found) break;
+      }
+      EXPECT_TRUE(found) << Where(*group, cmd) << " has no end-to-end case";
+    }
+  }
+}
+
+// Table files stay cheap to compile: they include the row and descriptor types and other tables, nothing of
+// the runtime.
+TEST(CommandTables, TableFilesIncludeOnlyTableHeaders) {
+  const std::filesystem::path src = std::filesystem::path(VORN_TEST_DATA_DIR).parent_path() / "src";
+  const std::set<std::string> kAllowed = {"<cstdint>",         "<span>",
+                                          "<string_view>",     "\"sdk/utils/typedesc.h\"",
+                                          "\"sdk/utils/operation.h\"", "\"cli/rows.h\"",
+                                          "\"flagutil/meta.h\""};
+  std::vector<std::filesystem::path> files;
+  for (const char* dir : {"sdk/models", "cli"}) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(src / dir)) {
+      const std::string rel = std::filesystem::relative(e.path(), src).string();
+      const bool table = rel.starts_with("sdk/models/") ? rel.find("sdkerrors/sdkerrors.") == std::string::npos
+                                                        : std::count(rel.begin(), rel.end(), '/') == 2;
+      if (e.is_regular_file() && table) files.push_back(e.path());
+    }
+  }
+  ASSERT_FALSE(files.empty());
+  for (const auto& f : files) {
+    std::ifstream in(f);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.starts_with("#include ")) continue;
+      const std::string header = line.substr(9);
+      const bool tableHeader = header.starts_with("\"sdk/models/") || header.starts_with("\"cli/") ||
+                               kAllowed.count(header) > 0;
+      const bool runtime = header == "\"cli/cli.h\"" || header == "\"cli/group.h\"" ||
+                           header == "\"sdk/models/sdkerrors/sdkerrors.h\"";
+      EXPECT_TRUE(tableHeader && !runtime) << f << " includes " << header;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::cli
