@@ -126,6 +126,9 @@ Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {
 }
 
 Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group) {
+  for (const GroupDesc* sub : group.Subgroups) {
+    if (Error err = InitGroup(cmd, *sub)) return err;
+  }
   for (const CommandDesc& desc : group.Commands) {
     const std::string generatedName = GeneratedName(desc.Operation->OperationID);
     auto added = flagutil::AddOperationCommand(cmd, CommandRow(desc, generatedName),

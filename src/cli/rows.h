@@ -38,6 +38,8 @@ struct GroupDesc {
   std::string_view Short;
   std::string_view Long;
   std::span<const CommandDesc> Commands;  // in registration order
+  // Groups nested in this one (`permissions llm`), registered before the commands, in this order.
+  std::span<const GroupDesc* const> Subgroups;
 };
 
 // ---- Row helpers for the common flag kinds ----------------------------------------------------

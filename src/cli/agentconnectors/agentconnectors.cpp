@@ -19,12 +19,7 @@ using agents::kOrderRow;
 constexpr std::string_view kAliases[] = {"ac"sv};
 constexpr std::string_view kSetupAliases[] = {"swaaw"sv};
 
-constexpr FlagMeta kIDRow = {.FlagName = "id"sv,
-                             .Shorthand = "i"sv,
-                             .FieldPath = "ID"sv,
-                             .Kind = flagutil::FlagKindString,
-                             .Required = true,
-                             .Description = "The agent ID. [required]"sv};
+constexpr FlagMeta kIDRow = TextFlag("id"sv, "i"sv, "ID"sv, kFlagRequired, "The agent ID. [required]"sv);
 
 constexpr FlagMeta kListAgentConnectorsFlags[] = {
     kIDRow,
@@ -113,23 +108,13 @@ constexpr FlagMeta kCreateAgentConnectorFlags[] = {
 
 constexpr FlagMeta kSetupWhatsAppAppWebhookFlags[] = {
     kIDRow,
-    {.FlagName = "app-id"sv,
-     .Shorthand = "a"sv,
-     .FieldPath = "Body.AppID"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .Description = "[required]"sv},
+    TextFlag("app-id"sv, "a"sv, "Body.AppID"sv, kFlagRequired, "[required]"sv),
 };
 
 // get, delete and activate share one request shape.
 constexpr FlagMeta kConnectorFlags[] = {
     kIDRow,
-    {.FlagName = "connector-id"sv,
-     .Shorthand = "c"sv,
-     .FieldPath = "ConnectorID"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .Description = "The connector ID. [required]"sv},
+    TextFlag("connector-id"sv, "c"sv, "ConnectorID"sv, kFlagRequired, "The connector ID. [required]"sv),
 };
 
 constexpr std::string_view kCreateLong =

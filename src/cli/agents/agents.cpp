@@ -21,31 +21,21 @@ constexpr FlagMeta kListAgentsFlags[] = {
 };
 
 // The body rows that create and update share; name, model and parallel_tool_calls differ between the two.
-constexpr FlagMeta JSONBodyRow(std::string_view flag, std::string_view shorthand, std::string_view path,
-                               std::string_view tag, std::string_view help) {
-  return {.FlagName = flag,
-          .Shorthand = shorthand,
-          .FieldPath = path,
-          .Kind = flagutil::FlagKindJSON,
-          .Optional = true,
-          .Annotations = tag,
-          .Description = help};
-}
 constexpr FlagMeta kDescriptionRow =
-    JSONBodyRow("description"sv, ""sv, "Body.Description"sv, R"(json:"description,omitempty")"sv, "string value"sv);
+    JSONFlag("description"sv, ""sv, "Body.Description"sv, R"(json:"description,omitempty")"sv, "string value"sv);
 constexpr FlagMeta kInstructionsRow =
-    JSONBodyRow("instructions"sv, "i"sv, "Body.Instructions"sv, R"(json:"instructions,omitempty")"sv, "string value"sv);
+    JSONFlag("instructions"sv, "i"sv, "Body.Instructions"sv, R"(json:"instructions,omitempty")"sv, "string value"sv);
 constexpr FlagMeta kToolsRow =
-    JSONBodyRow("tools"sv, ""sv, "Body.Tools"sv, R"(json:"tools,omitempty")"sv, "list of values"sv);
-constexpr FlagMeta kToolChoiceRow = JSONBodyRow("tool-choice"sv, ""sv, "Body.ToolChoice"sv,
+    JSONFlag("tools"sv, ""sv, "Body.Tools"sv, R"(json:"tools,omitempty")"sv, "list of values"sv);
+constexpr FlagMeta kToolChoiceRow = JSONFlag("tool-choice"sv, ""sv, "Body.ToolChoice"sv,
                                                 R"(json:"tool_choice,omitempty")"sv, "Arbitrary JSON value."sv);
-constexpr FlagMeta kMaxToolCallsRow = JSONBodyRow("max-tool-calls"sv, ""sv, "Body.MaxToolCalls"sv,
+constexpr FlagMeta kMaxToolCallsRow = JSONFlag("max-tool-calls"sv, ""sv, "Body.MaxToolCalls"sv,
                                                   R"(json:"max_tool_calls,omitempty")"sv, "integer value"sv);
-constexpr FlagMeta kTextRow = JSONBodyRow("text"sv, ""sv, "Body.Text"sv, R"(json:"text,omitempty")"sv, "JSON object"sv);
+constexpr FlagMeta kTextRow = JSONFlag("text"sv, ""sv, "Body.Text"sv, R"(json:"text,omitempty")"sv, "JSON object"sv);
 constexpr FlagMeta kReasoningRow =
-    JSONBodyRow("reasoning"sv, "r"sv, "Body.Reasoning"sv, R"(json:"reasoning,omitempty")"sv, "JSON object"sv);
+    JSONFlag("reasoning"sv, "r"sv, "Body.Reasoning"sv, R"(json:"reasoning,omitempty")"sv, "JSON object"sv);
 constexpr FlagMeta kMetadataRow =
-    JSONBodyRow("metadata"sv, ""sv, "Body.Metadata"sv, R"(json:"metadata,omitempty")"sv, "value"sv);
+    JSONFlag("metadata"sv, ""sv, "Body.Metadata"sv, R"(json:"metadata,omitempty")"sv, "value"sv);
 
 constexpr FlagMeta kCreateAgentFlags[] = {
     kOnBehalfOfRow,

@@ -26,6 +26,27 @@ namespace su = sdk::utils;
 
 std::string Where(const GroupDesc& g, const CommandDesc& c) { return std::string(g.Name) + " " + std::string(c.Name); }
 
+// Every group of the tree, nested ones included, with the words that lead to it.
+struct GroupAt {
+  const GroupDesc* group;
+  std::vector<const GroupDesc*> path;  // from the root group down to group
+};
+void CollectGroups(const GroupDesc& g, std::vector<const GroupDesc*> path, std::vector<GroupAt>& out) {
+  path.push_back(&g);
+  out.push_back({&g, path});
+  for (const GroupDesc* sub : g.Subgroups) CollectGroups(*sub, path, out);
+}
+std::vector<GroupAt> AllGroups() {
+  std::vector<GroupAt> out;
+  for (const GroupDesc* g : CommandGroups()) CollectGroups(*g, {}, out);
+  return out;
+}
+size_t CommandCount(const GroupDesc& g) {
+  size_t n = g.Commands.size();
+  for (const GroupDesc* sub : g.Subgroups) n += CommandCount(*sub);
+  return n;
+}
+
 std::set<std::string> Placeholders(std::string_view path) {
   std::set<std::string> out;
   for (size_t open = path.find('{'); open != std::string_view::npos; open = path.find('{', open + 1)) {
@@ -51,7 +72,7 @@ bool HasField(const su::TypeDesc* record, std::string_view name) {
 
 TEST(CommandTables, EveryCommandAgreesWithItsOperationRow) {
   std::set<std::string_view> operationIDs;
-  for (const GroupDesc* group : CommandGroups()) {
+  for (const auto& [group, path] : AllGroups()) {
     for (const CommandDesc& cmd : group->Commands) {
       const std::string where = Where(*group, cmd);
       ASSERT_NE(cmd.Operation, nullptr) << where;
@@ -90,7 +111,7 @@ TEST(CommandTables, EveryCommandAgreesWithItsOperationRow) {
 }
 
 TEST(CommandTables, EveryBodySchemaIsCanonicalDraft202012) {
-  for (const GroupDesc* group : CommandGroups()) {
+  for (const auto& [group, path] : AllGroups()) {
     for (const CommandDesc& cmd : group->Commands) {
       const std::string_view schema = cmd.Operation->BodySchema;
       if (schema.empty()) continue;
@@ -110,7 +131,7 @@ TEST(CommandTables, EveryGroupHasItsDeclaredNumberOfCommands) {
   ASSERT_EQ(ExpectedCommandCounts().size(), CommandGroups().size());
   std::set<std::string_view> names;
   for (const GroupCount& c : ExpectedCommandCounts()) {
-    EXPECT_EQ(c.Group->Commands.size(), c.Commands) << c.Group->Name;
+    EXPECT_EQ(CommandCount(*c.Group), c.Commands) << c.Group->Name;
     EXPECT_TRUE(names.insert(c.Group->Name).second) << c.Group->Name << " registered twice";
   }
 }
@@ -150,12 +171,15 @@ bool Names(std::string_view word, std::string_view name, std::span<const std::st
 TEST(CommandTables, EveryCommandHasAnEndToEndCase) {
   const auto lines = CaseCommandLines();
   ASSERT_FALSE(lines.empty());
-  for (const GroupDesc* group : CommandGroups()) {
+  for (const auto& [group, path] : AllGroups()) {
     for (const CommandDesc& cmd : group->Commands) {
+      // The group words in order, then the command's word.
       bool found = false;
       for (const auto& words : lines) {
-        for (size_t i = 0; i + 1 < words.size() && !found; ++i) {
-          found = Names(words[i], group->Name, group->Aliases) && Names(words[i + 1], cmd.Name, cmd.Aliases);
+        for (size_t i = 0; i + path.size() < words.size() && !found; ++i) {
+          bool match = true;
+          for (size_t k = 0; k < path.size() && match; ++k) match = Names(words[i + k], path[k]->Name, path[k]->Aliases);
+          found = match && Names(words[i + path.size()], cmd.Name, cmd.Aliases);
         }
         if (found) break;
       }

@@ -4,7 +4,9 @@
 
 #include "cli/cli.h"
 #include "cli/rows.h"
+#include "cli/group.h"
 #include "cmdline/command.h"
+#include "sdk/models/operations/agents.h"
 
 namespace vorn::cli {
 namespace {
@@ -29,6 +31,23 @@ TEST(CommandTreeTest, EveryGroupBuilds) {
   (*root)->BuildAll();
   EXPECT_FALSE((*root)->BuildError()) << (*root)->BuildError().Text();
   EXPECT_GT(CountRunnable(**root), CommandGroups().size() * 2);
+}
+
+// A group nested in another is built with its parent's commands and reached through both words.
+constexpr CommandDesc kInnerCommands[] = {{.Name = "get", .Short = "Get", .Operation = &sdk::operations::kGetAgent}};
+constexpr GroupDesc kInner = {.Name = "inner", .Short = "Inner", .Commands = kInnerCommands};
+constexpr const GroupDesc* kSubgroups[] = {&kInner};
+constexpr CommandDesc kOuterCommands[] = {{.Name = "list", .Short = "List", .Operation = &sdk::operations::kListAgents}};
+constexpr GroupDesc kOuter = {.Name = "outer", .Short = "Outer", .Commands = kOuterCommands, .Subgroups = kSubgroups};
+
+TEST(CommandTreeTest, NestedGroupsBuildWithTheirParent) {
+  cmdline::Command root("vorn", "");
+  ASSERT_FALSE(InitGroup(root, kOuter));
+  auto found = root.Find({"outer", "inner", "get"});
+  ASSERT_FALSE(found.error) << found.error.Text();
+  EXPECT_EQ(found.command->CommandPath(), "vorn outer inner get");
+  EXPECT_EQ(*found.command->Annotation("mintforge_operation"), "getAgent");
+  EXPECT_FALSE(root.BuildError());
 }
 
 }  // namespace
