@@ -340,8 +340,8 @@ void Command::BuildPending() const {
   // Building changes the tree, not what the command means: a const lookup may trigger it.
   auto* self = const_cast<Command*>(this);
   lazyPending_ = false;
-  BuildFunc build = std::move(self->rare_->lazyCommands);
-  self->rare_->lazyCommands = nullptr;
+  // Kept, so that DropBuiltCommands can return the command to its unbuilt state.
+  const BuildFunc build = self->rare_->lazyCommands;
   const size_t before = children_.size();
   Error err = build(*self);
   Command* root = self->Root();
@@ -354,6 +354,16 @@ void Command::BuildPending() const {
   for (Command* child : added) {
     for (const auto& hook : hooks) hook(*child);
   }
+}
+
+bool Command::DropBuiltCommands() {
+  if (!rare_ || !rare_->lazyCommands || lazyPending_) return false;
+  children_.clear();
+  sorted_.clear();
+  sortedValid_ = true;
+  helpCommand_ = nullptr;
+  lazyPending_ = true;
+  return true;
 }
 
 void Command::AddBuildHook(std::function<void(Command&)> hook) { MutableRare().buildHooks.push_back(std::move(hook)); }

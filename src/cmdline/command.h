@@ -176,6 +176,9 @@ class Command {
   Error BuildError() const;
   // Runs every pending builder of the tree below this command.
   void BuildAll();
+  // Destroys the children a builder made and makes the builder pending again, so that a walk of a large tree
+  // can hold one group's commands at a time. False (nothing done) when the children were not built lazily.
+  bool DropBuiltCommands();
 
   // ---- flags ----
   // Every flag that applies: local, own persistent and (after MergePersistentFlags) inherited ones.

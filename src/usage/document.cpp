@@ -326,7 +326,13 @@ std::string RootDocument(Command& root) {
     out += line.attributes;
     out += '\n';
   }
-  for (Command* child : VisibleChildren(root)) AppendNode(out, *child, 0);
+  // One group's commands at a time: those built only for this document are dropped once written, so the
+  // memory of the whole tree is never held at once.
+  for (Command* child : VisibleChildren(root)) {
+    const bool unbuilt = child->HasSubCommands() && child->BuiltCommands().empty();
+    AppendNode(out, *child, 0);
+    if (unbuilt) child->DropBuiltCommands();
+  }
   return out;
 }
 

@@ -3,6 +3,7 @@
 // the run that needed it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -117,6 +118,21 @@ TEST(LazyCommandsTest, AFailingBuilderStopsTheRunThatNeedsIt) {
   EXPECT_EQ(err.Text(), "init agents: bad flag table");
   EXPECT_EQ(t.ran, (std::vector<std::string>{"vorn version"}));
   EXPECT_EQ(t.group->BuildError().Text(), "init agents: bad flag table");
+}
+
+TEST(LazyCommandsTest, DroppedChildrenAreBuiltAgainWhenAskedFor) {
+  LazyTree t;
+  EXPECT_FALSE(t.group->DropBuiltCommands());  // nothing built yet
+  ASSERT_EQ(t.group->Commands().size(), 2u);
+  EXPECT_TRUE(t.group->DropBuiltCommands());
+  EXPECT_TRUE(t.group->BuiltCommands().empty());
+  EXPECT_TRUE(t.group->HasSubCommands());
+  EXPECT_FALSE(t.root->DropBuiltCommands());  // its children were not built lazily
+  EXPECT_FALSE(t.Run({"agents", "get", "--agent-id", "a1"}));
+  EXPECT_EQ(t.builds, 2);
+  EXPECT_EQ(t.ran, std::vector<std::string>{"vorn agents get"});
+  // The build hooks ran again for the rebuilt commands.
+  EXPECT_EQ(std::count(t.hooked.begin(), t.hooked.end(), "vorn agents get"), 2);
 }
 
 }  // namespace
