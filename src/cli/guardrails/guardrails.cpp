@@ -1,10 +1,11 @@
 // The `guardrails` command group as data: read, replace, delete, list and test the content guardrails of an
 // organisation or a team; the generic group initialiser and run function do the rest.
+#include "sdk/models/operations/guardrails.h"
+
 #include <string_view>
 
 #include "cli/rows.h"
 #include "flagutil/meta.h"
-#include "sdk/models/operations/guardrails.h"
 
 namespace vorn::cli::guardrails {
 namespace {
@@ -103,9 +104,10 @@ extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {
     .Name = "guardrails"sv,
     .Short = "AI safety guardrails API for configuring content moderation and security policies"sv,
-    .Long = "AI safety guardrails API for configuring content moderation and security policies. Set up ban word "
-            "lists, prompt injection detection, and system prompt leakage prevention. Guardrails apply to all "
-            "requests from an account and can be tested before deployment."sv,
+    .Long =
+        "AI safety guardrails API for configuring content moderation and security policies. Set up ban word "
+        "lists, prompt injection detection, and system prompt leakage prevention. Guardrails apply to all "
+        "requests from an account and can be tested before deployment."sv,
     .Commands = kCommands};
 
 }  // namespace vorn::cli::guardrails

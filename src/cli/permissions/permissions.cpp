@@ -1,10 +1,11 @@
 // The `permissions` command group as data: its one nested group `llm` grants, revokes and checks roles on LLM
 // resources.
+#include "sdk/models/operations/permissions.h"
+
 #include <string_view>
 
 #include "cli/rows.h"
 #include "flagutil/meta.h"
-#include "sdk/models/operations/permissions.h"
 
 namespace vorn::cli::permissions {
 namespace {
@@ -89,10 +90,8 @@ constexpr CommandDesc kLlmCommands[] = {
      .Flags = kCheckFlags},
 };
 
-constexpr GroupDesc kLlmGroup = {.Name = "llm"sv,
-                                 .Short = "Operations for llm"sv,
-                                 .Long = "Operations for llm"sv,
-                                 .Commands = kLlmCommands};
+constexpr GroupDesc kLlmGroup = {
+    .Name = "llm"sv, .Short = "Operations for llm"sv, .Long = "Operations for llm"sv, .Commands = kLlmCommands};
 constexpr const GroupDesc* kSubgroups[] = {&kLlmGroup};
 
 }  // namespace

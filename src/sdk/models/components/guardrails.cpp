@@ -20,8 +20,7 @@ using utils::UnionMemberDesc;
 namespace {
 constexpr std::string_view kPkg = "components"sv;
 
-constexpr std::string_view kGuardrailModeValues[] = {"ban_words"sv, "prompt_injection"sv, "leakage"sv,
-                                                     "classifier"sv};
+constexpr std::string_view kGuardrailModeValues[] = {"ban_words"sv, "prompt_injection"sv, "leakage"sv, "classifier"sv};
 constexpr std::string_view kOnErrorValues[] = {"fail_closed"sv, "fail_open"sv};
 
 // ---- Settings of each kind --------------------------------------------------------------------
@@ -139,8 +138,7 @@ constinit const TypeDesc BanWordsGuardrail = utils::Record(kPkg, "BanWordsGuardr
 constinit const TypeDesc PromptInjectionGuardrail =
     utils::Record(kPkg, "PromptInjectionGuardrail"sv, kPromptInjectionGuardrailFields);
 constinit const TypeDesc LeakageGuardrail = utils::Record(kPkg, "LeakageGuardrail"sv, kLeakageGuardrailFields);
-constinit const TypeDesc ClassifierGuardrail =
-    utils::Record(kPkg, "ClassifierGuardrail"sv, kClassifierGuardrailFields);
+constinit const TypeDesc ClassifierGuardrail = utils::Record(kPkg, "ClassifierGuardrail"sv, kClassifierGuardrailFields);
 constinit const TypeDesc GuardrailConfig =
     utils::Union(kPkg, "GuardrailConfig"sv, kGuardrailConfigMembers, "mode"sv, true);
 
