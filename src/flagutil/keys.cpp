@@ -427,6 +427,8 @@ Error walkRequiredUnionFields(const Value& value, const TypeDesc& type, std::spa
         }
         if (t->kind == Kind::Union) {
           const utils::UnionValue& u = value.asUnion();
+          // Content no member recognised is kept as it came; there is nothing below it to check.
+          if (u.member < 0 || !u.value) return {};
           const utils::ResolvedType& rt = utils::Resolve(*t);
           return walkRequiredUnionFields(*u.value, *rt.memberTypes[static_cast<size_t>(u.member)], table, fieldPath,
                                          jsonPath);

@@ -69,6 +69,13 @@ void SetUnknown(Value& target, const TypeDesc& type, std::string_view label, std
   target = std::move(u);
 }
 
+// The member records' field that holds the discriminator, as the failure texts name it ("mode" is Mode).
+std::string DiscriminatorFieldName(std::string_view key) {
+  std::string name(key);
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
 Error NoSupportedType(const Node& n, const TypeDesc& type) {
   return Errorf("could not unmarshal `%s` into any supported union types for %s", n.raw(), type.name);
 }
@@ -292,8 +299,8 @@ Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, con
     const TypeDesc* mt = MemberType(rt, i);
     Value fresh = FreshMember(mt);
     if (auto r = UnmarshalJSONNode(n, fresh, *mt, {}, true); !r) {
-      return Fail(Errorf("could not unmarshal `%s` into expected (Type == %s) type %s within %s: %w", n.raw(), disc,
-                         mt->name, type.name, r.error()));
+      return Fail(Errorf("could not unmarshal `%s` into expected (%s == %s) type %s within %s: %w", n.raw(),
+                         DiscriminatorFieldName(type.discriminator), disc, mt->name, type.name, r.error()));
     }
     SetMember(target, type, static_cast<int>(i), type.members[i].Label, std::move(fresh));
     return {};

@@ -27,6 +27,10 @@ const cases = [
   { cmd: ['agents', 'update'], flags: ['--agent-id', 'a1', '--description', 'null', '--parallel-tool-calls=false'] },
   { cmd: ['agent-connectors', 'create'], flags: ['--id', 'a1', '--body', JSON.stringify(connectorBody)], given: connectorBody },
   { cmd: ['agent-connectors', 'setup-whats-app-app-webhook'], flags: ['--id', 'a1', '--app-id', '1234567'] },
+  { cmd: ['guardrails', 'update'], flags: ['--guardrails', '[{"mode":"ban_words","config":{"words":["x"]}},{"mode":"classifier","config":{"model":"m","prompt":"p"}}]', '--team-id', 'null'] },
+  { cmd: ['guardrails', 'test'], flags: ['--content', 'hi'] },
+  { cmd: ['permissions', 'llm', 'grant'], flags: ['--resource-type', 'file', '--resource-id', 'f1', '-u', '*', '--role', 'reader'] },
+  { cmd: ['permissions', 'llm', 'revoke'], flags: ['--resource-type', 'skill', '--resource-id', 's1', '-u', 'u1', '--role', 'owner'] },
 ];
 
 let failures = 0;
