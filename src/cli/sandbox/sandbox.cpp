@@ -1,10 +1,11 @@
 // The `sandbox` command group as data: sessions, code and command runs, the pricing rate card, session URLs,
 // the port proxy and the workspace manifest; the generic group initialiser and run function do the rest.
+#include "sdk/models/operations/sandbox.h"
+
 #include <string_view>
 
 #include "cli/rows.h"
 #include "flagutil/meta.h"
-#include "sdk/models/operations/sandbox.h"
 
 namespace vorn::cli::sandbox {
 namespace {
@@ -40,8 +41,7 @@ constexpr FlagMeta kCreateFlags[] = {
      .Optional = true,
      .EnumValues = kSessionKindValues,
      .Description = "options: standard, browser, coding_harness"sv},
-    JSONFlag("resource-class"sv, ""sv, "ResourceClass"sv, R"(json:"resource_class,omitempty")"sv,
-             "options: medium"sv),
+    JSONFlag("resource-class"sv, ""sv, "ResourceClass"sv, R"(json:"resource_class,omitempty")"sv, "options: medium"sv),
     {.FlagName = "ttl-seconds"sv,
      .Shorthand = "t"sv,
      .FieldPath = "TTLSeconds"sv,
@@ -76,8 +76,7 @@ constexpr FlagMeta kCreateFlags[] = {
      .Optional = true,
      .HasDefault = true,
      .Description = "boolean flag"sv},
-    JSONFlag("environment-id"sv, "e"sv, "EnvironmentID"sv, R"(json:"environment_id,omitempty")"sv,
-             "integer value"sv),
+    JSONFlag("environment-id"sv, "e"sv, "EnvironmentID"sv, R"(json:"environment_id,omitempty")"sv, "integer value"sv),
 };
 
 constexpr FlagMeta kGetFlags[] = {
@@ -267,8 +266,9 @@ constexpr CommandDesc kCommands[] = {
      .Aliases = kSetPricingAliases,
      .Short = "Set Sandbox Pricing"sv,
      .Long = kSetPricingLong,
-     .Example = R"(  vorn sandbox set-pricing --rates '{"standard":{"per_hour":0.1,"per_gib_hour":0.05},)"
-                R"("browser":{"per_hour":0.4,"per_gib_hour":0.05},"eval-python":{"per_hour":0.2,"per_gib_hour":0.05}}')"sv,
+     .Example =
+         R"(  vorn sandbox set-pricing --rates '{"standard":{"per_hour":0.1,"per_gib_hour":0.05},)"
+         R"("browser":{"per_hour":0.4,"per_gib_hour":0.05},"eval-python":{"per_hour":0.2,"per_gib_hour":0.05}}')"sv,
      .Operation = &ops::kSetSandboxPricing,
      .Flags = kSetPricingFlags},
     {.Name = "get-browser-url"sv,

@@ -5,25 +5,24 @@
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::Ptr;
+using utils::FieldDesc;
+using utils::kBool;
+using utils::kDateTimeType;
+using utils::kDouble;
+using utils::kInt64;
+using utils::kText;
 using utils::ListOf;
 using utils::MapOf;
 using utils::NullableOf;
-using utils::kText;
-using utils::kBool;
-using utils::kInt64;
-using utils::kDouble;
-using utils::kDateTimeType;
-using utils::FieldDesc;
+using utils::Ptr;
 using utils::TypeDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 constexpr std::string_view kSessionKindValues[] = {"standard"sv, "browser"sv, "coding_harness"sv};
-constexpr std::string_view kSessionStatusValues[] = {"queued"sv,   "pending"sv, "provisioning"sv,
-                                                     "running"sv,  "idle"sv,    "stopping"sv,
-                                                     "stopped"sv,  "terminated"sv, "failed"sv};
+constexpr std::string_view kSessionStatusValues[] = {"queued"sv,   "pending"sv, "provisioning"sv, "running"sv, "idle"sv,
+                                                     "stopping"sv, "stopped"sv, "terminated"sv,   "failed"sv};
 constexpr std::string_view kResourceClassValues[] = {"medium"sv};
 constexpr std::string_view kRuntimeProfileValues[] = {"standard"sv, "eval-python"sv};
 constexpr std::string_view kFeatureValues[] = {"python"sv, "git"sv, "claude-code"sv};
@@ -68,7 +67,8 @@ constexpr FieldDesc kSessionRecordFields[] = {
     {"ResourceClass"sv, NullableOf(SandboxResourceClass), R"(json:"resource_class,omitzero")"sv},
     {"AssignmentGeneration"sv, Ptr(kInt64), R"(default:"1" json:"assignment_generation")"sv},
     {"ManagedServices"sv, ListOf(ManagedServiceRecord), R"(json:"managed_services,omitzero")"sv},
-    {"GithubRepositoryManifestVersion"sv, NullableOf(kInt64), R"(json:"github_repository_manifest_version,omitzero")"sv},
+    {"GithubRepositoryManifestVersion"sv, NullableOf(kInt64),
+     R"(json:"github_repository_manifest_version,omitzero")"sv},
     {"EnvironmentID"sv, NullableOf(kInt64), R"(json:"environment_id,omitzero")"sv},
     {"EnvironmentSetupStatus"sv, NullableOf(kText), R"(json:"environment_setup_status,omitzero")"sv},
     {"TTLSeconds"sv, Ptr(kInt64), R"(default:"600" json:"ttl_seconds")"sv},
@@ -237,8 +237,7 @@ constinit const TypeDesc SandboxPricingUpdate =
     utils::Record(kPkg, "SandboxPricingUpdate"sv, kSandboxPricingUpdateFields, 0);
 
 // Plain JSON both ways.
-constinit const TypeDesc SessionURLResponse =
-    utils::Record(kPkg, "SessionURLResponse"sv, kSessionURLResponseFields, 0);
+constinit const TypeDesc SessionURLResponse = utils::Record(kPkg, "SessionURLResponse"sv, kSessionURLResponseFields, 0);
 constinit const TypeDesc WorkspaceFile = utils::Record(kPkg, "WorkspaceFile"sv, kWorkspaceFileFields);
 constinit const TypeDesc WorkspaceManifest = utils::Record(kPkg, "WorkspaceManifest"sv, kWorkspaceManifestFields);
 

@@ -8,17 +8,17 @@
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::ListOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::kAny;
-using utils::kInt64;
-using utils::kText;
 using utils::BodyDesc;
 using utils::ContentKind;
 using utils::ErrorStatus;
 using utils::FieldDesc;
+using utils::kAny;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::NullableOf;
 using utils::OperationDesc;
+using utils::Ptr;
 using utils::ResponseContent;
 using utils::SuccessStatus;
 using utils::TypeDesc;
@@ -341,9 +341,18 @@ constinit const OperationDesc kGetWorkspace{.Service = kService,
 
 namespace {
 constexpr const OperationDesc* kSandboxOperations[] = {
-    &kCreateSession,     &kListSessions,      &kGetSession,           &kTerminateSession,
-    &kRunCode,           &kRunCommand,        &kGetSandboxPricing,    &kSetSandboxPricing,
-    &kGetBrowserSessionURL, &kGetSessionURL, &kProxyBrowserPortRequest, &kGetWorkspace,
+    &kCreateSession,
+    &kListSessions,
+    &kGetSession,
+    &kTerminateSession,
+    &kRunCode,
+    &kRunCommand,
+    &kGetSandboxPricing,
+    &kSetSandboxPricing,
+    &kGetBrowserSessionURL,
+    &kGetSessionURL,
+    &kProxyBrowserPortRequest,
+    &kGetWorkspace,
 };
 }  // namespace
 
