@@ -27,6 +27,11 @@ const cases = [
   { cmd: ['agents', 'update'], flags: ['--agent-id', 'a1', '--description', 'null', '--parallel-tool-calls=false'] },
   { cmd: ['agent-connectors', 'create'], flags: ['--id', 'a1', '--body', JSON.stringify(connectorBody)], given: connectorBody },
   { cmd: ['agent-connectors', 'setup-whats-app-app-webhook'], flags: ['--id', 'a1', '--app-id', '1234567'] },
+  { cmd: ['sandbox', 'create'], flags: ['--session-id', 's1', '--sandbox-features', 'git', '-m', '[{"store_id":"m","label":"n"}]', '-e', '3'] },
+  { cmd: ['sandbox', 'terminate'], flags: ['--session-id', 's1', '--body-param.session-id', 's1', '--body-param.expected-session-kind', 'null'] },
+  { cmd: ['sandbox', 'run-code'], flags: ['-s', 's', '--body-param.session-id', 's', '--body-param.code', 'x', '--body-param.runtime', 'sh'] },
+  { cmd: ['sandbox', 'run-command'], flags: ['-s', 's', '--body-param.session-id', 's', '--body-param.command', 'ls', '--body-param.args', 'a'] },
+  { cmd: ['sandbox', 'set-pricing'], flags: ['--rates', '{"standard":{"per_hour":0.1}}'] },
 ];
 
 let failures = 0;
