@@ -31,6 +31,11 @@ const cases = [
   { cmd: ['guardrails', 'test'], flags: ['--content', 'hi'] },
   { cmd: ['permissions', 'llm', 'grant'], flags: ['--resource-type', 'file', '--resource-id', 'f1', '-u', '*', '--role', 'reader'] },
   { cmd: ['permissions', 'llm', 'revoke'], flags: ['--resource-type', 'skill', '--resource-id', 's1', '-u', 'u1', '--role', 'owner'] },
+  { cmd: ['sandbox', 'create'], flags: ['--session-id', 's1', '--sandbox-features', 'git', '-m', '[{"store_id":"m","label":"n"}]', '-e', '3'] },
+  { cmd: ['sandbox', 'terminate'], flags: ['--session-id', 's1', '--body-param.session-id', 's1', '--body-param.expected-session-kind', 'null'] },
+  { cmd: ['sandbox', 'run-code'], flags: ['-s', 's', '--body-param.session-id', 's', '--body-param.code', 'x', '--body-param.runtime', 'sh'] },
+  { cmd: ['sandbox', 'run-command'], flags: ['-s', 's', '--body-param.session-id', 's', '--body-param.command', 'ls', '--body-param.args', 'a'] },
+  { cmd: ['sandbox', 'set-pricing'], flags: ['--rates', '{"standard":{"per_hour":0.1}}'] },
 ];
 
 let failures = 0;
