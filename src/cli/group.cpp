@@ -153,9 +153,10 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group) {
   }
   for (const CommandDesc& desc : group.Commands) {
     const std::string generatedName = GeneratedName(desc.Operation->OperationID);
-    auto added = flagutil::AddOperationCommand(
-        cmd, CommandRow(desc, generatedName),
-        [&desc](cmdline::Command& self, const cmdline::Args&) { return RunOperation(self, desc); });
+    auto added = flagutil::AddOperationCommand(cmd, CommandRow(desc, generatedName),
+                                               [&desc](cmdline::Command& self, const cmdline::Args&) {
+                                                 return RunOperation(self, desc);
+                                               });
     if (!added) return added.error();
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();
