@@ -1,8 +1,6 @@
 // Redaction and body previews for the diagnostic clients. Everything here works on copies: the request and
 // response being logged or previewed are never changed.
 #include "client/redact.h"
-#include "sdk/utils/params.h"
-#include "sdk/utils/tags.h"
 
 #include <array>
 #include <cstdint>
@@ -11,6 +9,8 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "flagutil/flags.h"
+#include "sdk/utils/params.h"
+#include "sdk/utils/tags.h"
 
 namespace vorn::client {
 
@@ -259,8 +259,11 @@ bool isSensitiveName(std::string_view name) {
 }
 
 bool isSensitiveHeader(std::string_view name) {
-  if (IsNonSecretName(normalizeSensitiveKey(name))) return false;
   std::string lower = ToLowerASCII(name);
+  // A replayed idempotency key repeats the write it names, so the header is masked although the same name
+  // elsewhere (a body member) only identifies.
+  if (lower == "idempotency-key") return true;
+  if (IsNonSecretName(normalizeSensitiveKey(name))) return false;
   for (std::string_view exact : kSensitiveHeaderNames) {
     if (lower == exact) return true;
   }

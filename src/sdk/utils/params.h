@@ -29,6 +29,8 @@ class PathParamError : public ErrorNode {
  public:
   PathParamError(std::string name, std::string value, std::optional<std::string> segment);
   std::string Message() const override;
+  // The value came from the caller's input: a usage error (exit 2), not a fault of the call.
+  std::optional<std::string> CLIReason() const override { return "CLI_VALIDATION"; }
   const std::string& Name() const { return name_; }
   const std::string& Value() const { return value_; }
 

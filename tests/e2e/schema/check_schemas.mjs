@@ -27,6 +27,12 @@ const cases = [
   { cmd: ['agents', 'update'], flags: ['--agent-id', 'a1', '--description', 'null', '--parallel-tool-calls=false'] },
   { cmd: ['agent-connectors', 'create'], flags: ['--id', 'a1', '--body', JSON.stringify(connectorBody)], given: connectorBody },
   { cmd: ['agent-connectors', 'setup-whats-app-app-webhook'], flags: ['--id', 'a1', '--app-id', '1234567'] },
+  { cmd: ['compute-catalog', 'create-compute-quote'],
+    flags: ['--compute', '{"accelerator":"a100","gpu_count":1,"ephemeral_disk_gb":10}', '--container', '{"image":"i"}',
+      '--resource-type', 'job'] },
+  { cmd: ['compute-jobs', 'create-job'],
+    flags: ['-i', 'k', '--compute', '{"accelerator":"a100","gpu_count":1,"ephemeral_disk_gb":10}', '--container',
+      '{"image":"r.example.com/a/b:1","script_b64":"cw=="}', '--volumes', '[{"volume_id":"v","mount_path":"/d"}]'] },
 ];
 
 let failures = 0;

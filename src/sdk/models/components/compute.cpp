@@ -161,7 +161,9 @@ constexpr FieldDesc kComputeSecretReferenceFields[] = {
     {"SecretID"sv, kText, R"(json:"secret_id")"sv},
 };
 
-// The command form always writes `command` (null when it has none).
+// The command form has no `script_b64` key: an object that gives `script_b64` fits the script form better,
+// and one that gives neither key ties and keeps the command form, as the best fit's order decides. So a
+// script container is sent without "command": null beside its script.
 constexpr FieldDesc kComputeContainerCreate1Fields[] = {
     {"Command"sv, ListOf(kText), R"(json:"command")"sv},
     {"Env"sv, MapOf(kText), R"(json:"env,omitzero")"sv},
@@ -169,19 +171,16 @@ constexpr FieldDesc kComputeContainerCreate1Fields[] = {
     {"ImagePullSecret"sv, Ptr(kText), R"(json:"image_pull_secret,omitzero")"sv},
     {"Ports"sv, ListOf(ComputePort), R"(json:"ports,omitzero")"sv},
     {"RegistryCredential"sv, Ptr(ComputeRegistryCredential), R"(json:"registry_credential,omitzero")"sv},
-    {"ScriptB64"sv, Ptr(kText), R"(json:"script_b64,omitzero")"sv},
     {"SecretEnv"sv, MapOf(ComputeSecretReference), R"(json:"secret_env,omitzero")"sv},
 };
-// The script form has one key fewer than the command form: with `command` absent from the input it fits
-// better, and with `command` present it fits worse, so the best fit follows the key the caller gave. Its
-// `script_b64` is written only when given, so a container with neither key is never sent as an empty script.
 constexpr FieldDesc kComputeContainerCreate2Fields[] = {
+    {"Command"sv, ListOf(kText), R"(json:"command,omitzero")"sv},
     {"Env"sv, MapOf(kText), R"(json:"env,omitzero")"sv},
     {"Image"sv, kText, R"(json:"image")"sv},
     {"ImagePullSecret"sv, Ptr(kText), R"(json:"image_pull_secret,omitzero")"sv},
     {"Ports"sv, ListOf(ComputePort), R"(json:"ports,omitzero")"sv},
     {"RegistryCredential"sv, Ptr(ComputeRegistryCredential), R"(json:"registry_credential,omitzero")"sv},
-    {"ScriptB64"sv, Ptr(kText), R"(json:"script_b64,omitzero")"sv},
+    {"ScriptB64"sv, kText, R"(json:"script_b64")"sv},
     {"SecretEnv"sv, MapOf(ComputeSecretReference), R"(json:"secret_env,omitzero")"sv},
 };
 constexpr UnionMemberDesc kComputeContainerCreateUnionMembers[] = {

@@ -45,7 +45,7 @@ extern const utils::TypeDesc ComputeContainerCreate1;  // command form
 extern const utils::TypeDesc ComputeContainerCreate2;  // script form
 // Closed: "ComputeContainerCreate_1", "ComputeContainerCreate_2" (the union's member labels).
 extern const utils::TypeDesc ComputeContainerCreateUnionType;
-// Best fit over the two forms, no raw slot. The script form has no `command` key, so an object without one
+// Best fit over the two forms, no raw slot. The command form has no `script_b64` key, so an object with one
 // is the script form and is sent without "command": null.
 extern const utils::TypeDesc ComputeContainerCreateUnion;
 extern const utils::TypeDesc ComputeAccessCreate;
