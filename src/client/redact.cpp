@@ -1,6 +1,8 @@
 // Redaction and body previews for the diagnostic clients. Everything here works on copies: the request and
 // response being logged or previewed are never changed.
 #include "client/redact.h"
+#include "sdk/utils/params.h"
+#include "sdk/utils/tags.h"
 
 #include <array>
 #include <cstdint>
@@ -9,8 +11,6 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "flagutil/flags.h"
-#include "sdk/utils/params.h"
-#include "sdk/utils/tags.h"
 
 namespace vorn::client {
 
