@@ -14,7 +14,9 @@
 #include "output/mode.h"
 #include "output/result.h"
 #include "output/stream.h"
+#include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/sdk.h"
+#include "sdk/utils/descriptor.h"
 #include "usage/usage.h"
 
 namespace vorn::cli {
@@ -63,6 +65,25 @@ flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_vi
           .HasSchema = bodyFlag && !op.BodySchema.empty()};
 }
 
+namespace {
+
+// An operation's default answer is the error envelope of any status it does not declare: a call that filled it
+// failed, whatever its status, and is reported as the API error it carries rather than printed as a result.
+Error DefaultAnswerError(const sdk::utils::OperationDesc& op, const sdk::utils::OperationResponse& response) {
+  if (op.Default == nullptr || op.Default->Kind != sdk::utils::ContentKind::JSON || op.ResponseType == nullptr) {
+    return {};
+  }
+  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*op.ResponseType);
+  const int idx = rt.FieldIndex(op.Default->Field);
+  if (idx < 0) return {};
+  const sdk::utils::Value& envelope = response.Record.field(op.Default->Field);
+  if (envelope.absent() || envelope.isNull()) return {};
+  return MakeError<sdk::sdkerrors::TypedError>(*sdk::utils::Deref(rt.fields[static_cast<size_t>(idx)].type), envelope,
+                                               response.HTTPMeta);
+}
+
+}  // namespace
+
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
@@ -98,6 +119,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
   // The dry-run client answered the call itself: its preview is the whole output.
   if (flagutil::DidDryRunRequest(cmd)) return {};
   if (!response) return output::Error(cmd, response.error());
+  if (Error err = DefaultAnswerError(op, *response)) return output::Error(cmd, err);
   switch (desc.Render) {
     case RenderKind::kStream:
       return output::StreamResult(cmd, *response, desc.StreamField);

@@ -36,6 +36,12 @@ const cases = [
   { cmd: ['sandbox', 'run-code'], flags: ['-s', 's', '--body-param.session-id', 's', '--body-param.code', 'x', '--body-param.runtime', 'sh'] },
   { cmd: ['sandbox', 'run-command'], flags: ['-s', 's', '--body-param.session-id', 's', '--body-param.command', 'ls', '--body-param.args', 'a'] },
   { cmd: ['sandbox', 'set-pricing'], flags: ['--rates', '{"standard":{"per_hour":0.1}}'] },
+  { cmd: ['compute-catalog', 'create-compute-quote'],
+    flags: ['--compute', '{"accelerator":"a100","gpu_count":1,"ephemeral_disk_gb":10}', '--container', '{"image":"i"}',
+      '--resource-type', 'job'] },
+  { cmd: ['compute-jobs', 'create-job'],
+    flags: ['-i', 'k', '--compute', '{"accelerator":"a100","gpu_count":1,"ephemeral_disk_gb":10}', '--container',
+      '{"image":"r.example.com/a/b:1","script_b64":"cw=="}', '--volumes', '[{"volume_id":"v","mount_path":"/d"}]'] },
 ];
 
 let failures = 0;

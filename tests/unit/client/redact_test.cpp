@@ -45,7 +45,8 @@ TEST(SensitiveNames, QueryFormAndHeaderNames) {
       {"key_ids", false, false},
       {"token_count", false, false},
       {"max_tokens", false, false},
-      {"Idempotency-Key", false, false},
+      // The name alone identifies; as a header it is masked.
+      {"Idempotency-Key", false, true},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(isSensitiveName(c.name), c.name_sensitive) << c.name;
