@@ -29,6 +29,9 @@ class PathParamError : public ErrorNode {
  public:
   PathParamError(std::string name, std::string value, std::optional<std::string> segment);
   std::string Message() const override;
+  // A refused input value, like any other bad flag value.
+  std::optional<int> ExitCode() const override { return 2; }
+  std::optional<std::string> CLIReason() const override { return "CLI_VALIDATION"; }
   const std::string& Name() const { return name_; }
   const std::string& Value() const { return value_; }
 

@@ -27,6 +27,9 @@ const cases = [
   { cmd: ['agents', 'update'], flags: ['--agent-id', 'a1', '--description', 'null', '--parallel-tool-calls=false'] },
   { cmd: ['agent-connectors', 'create'], flags: ['--id', 'a1', '--body', JSON.stringify(connectorBody)], given: connectorBody },
   { cmd: ['agent-connectors', 'setup-whats-app-app-webhook'], flags: ['--id', 'a1', '--app-id', '1234567'] },
+  { cmd: ['llm', 'responses', 'update'], flags: ['-r', 'r', '-m', '{"status":"reviewed"}'] },
+  { cmd: ['llm', 'responses', 'wake'], flags: ['-r', 'r', '-i', 'more'] },
+  { cmd: ['llm', 'responses', 'compact'], flags: ['-m', 'm', '--input', '[{"role":"user","content":"hi"},{"id":"msg_1"}]'] },
 ];
 
 let failures = 0;
