@@ -111,9 +111,13 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
   if (!sdkRoot) return sdkRoot.error();
   auto options = output::PrepareCallOpts(cmd);
   if (!options) return options.error();
-  if (flagutil::GetBoolFlag(cmd, "dry-run").first) options->push_back(sdk::WithSkipDeserialization());
+  const bool dryRun = flagutil::GetBoolFlag(cmd, "dry-run").first;
+  if (dryRun) options->push_back(sdk::WithSkipDeserialization());
   if (Error err = output::ValidateGlobalServerIndex(cmd, sdk::ServerList().size())) return err;
-  if (output::WantsRawJSON(cmd)) options->push_back(sdk::WithSkipDeserialization());
+  // A command that may answer with a stream always decodes, so that it can tell a stream from a document.
+  if (output::WantsRawJSON(cmd) && (desc.Render != RenderKind::kStream || dryRun)) {
+    options->push_back(sdk::WithSkipDeserialization());
+  }
 
   auto response = sdk::utils::Call(*sdkRoot, op, http::Context::Background(), request, *options);
   // The dry-run client answered the call itself: its preview is the whole output.

@@ -425,6 +425,8 @@ Error walkRequiredUnionFields(const Value& value, const TypeDesc& type, std::spa
         if (members.empty() && !hasUnknownUnionValue(value, *t)) {
           return MakeError<MissingRequiredFieldError>(std::string(jsonPath), unionFlagHint(table, fieldPath));
         }
+        // Input kept raw has no member to walk into.
+        if (members.empty()) return {};
         if (t->kind == Kind::Union) {
           const utils::UnionValue& u = value.asUnion();
           // Content no member recognised is kept as it came; there is nothing below it to check.

@@ -13,6 +13,7 @@
 #include "output/color.h"
 #include "output/toon.h"
 #include "sdk/utils/codec.h"
+#include "sdk/utils/union.h"
 
 namespace vorn::output {
 
@@ -22,6 +23,7 @@ vorn::Result<std::string> marshalJSON(const su::Value& v, const su::TypeDesc& ty
   std::string text;
   // Room up front: growing a long text by doubling holds two copies of it for a moment.
   if (sizeHint != 0) text.reserve(sizeHint + sizeHint / 16);
+  const su::EmptyUnionsAsNull shown;
   if (su::AppendMarshalJSON(text, v, type, {}, true)) return text;
   auto standalone = su::MarshalStandaloneJSON(v, type);
   if (standalone) {

@@ -353,6 +353,13 @@ Result<void> UnmarshalUnionJSON(std::string_view input, Value& target, const Typ
 
 // ---- Encoding -------------------------------------------------------------------------------
 
+namespace {
+thread_local bool tEmptyUnionsAsNull = false;
+}  // namespace
+
+EmptyUnionsAsNull::EmptyUnionsAsNull() : previous_(tEmptyUnionsAsNull) { tEmptyUnionsAsNull = true; }
+EmptyUnionsAsNull::~EmptyUnionsAsNull() { tEmptyUnionsAsNull = previous_; }
+
 Result<std::string> MarshalUnionJSON(const Value& v, const TypeDesc& type) {
   if (v.state() == State::Union) {
     const UnionValue& u = v.asUnion();
@@ -362,6 +369,7 @@ Result<std::string> MarshalUnionJSON(const Value& v, const TypeDesc& type) {
     }
     if (u.hasRaw && !u.raw.empty()) return u.raw;
   }
+  if (tEmptyUnionsAsNull) return std::string("null");
   return Fail(Errorf("could not marshal union type %s: all fields are null", type.name));
 }
 
@@ -373,6 +381,10 @@ Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& t
       return AppendMarshalJSON(out, u.value ? *u.value : AbsentValue(), *mt, {}, true);
     }
     if (u.hasRaw && !u.raw.empty()) return json::AppendCompact(out, u.raw);
+  }
+  if (tEmptyUnionsAsNull) {
+    out += "null";
+    return {};
   }
   return Fail(Errorf("could not marshal union type %s: all fields are null", type.name));
 }

@@ -68,6 +68,18 @@ Result<void> UnmarshalBestFitUnion(const json::Node& input, Value& target, const
 // Encodes the member that is set, else the raw slot's bytes unchanged, else fails with
 // "could not marshal union type %s: all fields are null".
 Result<std::string> MarshalUnionJSON(const Value& v, const TypeDesc& type);
+// While one lives on this thread, a union with neither a member nor raw input is written as null instead of
+// failing: an answer shown to the user may lack a union it holds by value, a request body may not.
+class EmptyUnionsAsNull {
+ public:
+  EmptyUnionsAsNull();
+  ~EmptyUnionsAsNull();
+  EmptyUnionsAsNull(const EmptyUnionsAsNull&) = delete;
+  EmptyUnionsAsNull& operator=(const EmptyUnionsAsNull&) = delete;
+
+ private:
+  bool previous_;
+};
 // Appends the same; raw bytes are validated and compacted (the codec's writer path).
 Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& type);
 

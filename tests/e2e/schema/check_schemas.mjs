@@ -42,6 +42,9 @@ const cases = [
   { cmd: ['compute-jobs', 'create-job'],
     flags: ['-i', 'k', '--compute', '{"accelerator":"a100","gpu_count":1,"ephemeral_disk_gb":10}', '--container',
       '{"image":"r.example.com/a/b:1","script_b64":"cw=="}', '--volumes', '[{"volume_id":"v","mount_path":"/d"}]'] },
+  { cmd: ['llm', 'responses', 'update'], flags: ['-r', 'r', '-m', '{"status":"reviewed"}'] },
+  { cmd: ['llm', 'responses', 'wake'], flags: ['-r', 'r', '-i', 'more'] },
+  { cmd: ['llm', 'responses', 'compact'], flags: ['-m', 'm', '--input', '[{"role":"user","content":"hi"},{"id":"msg_1"}]'] },
 ];
 
 let failures = 0;
