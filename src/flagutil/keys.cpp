@@ -426,6 +426,8 @@ Error walkRequiredUnionFields(const Value& value, const TypeDesc& type, std::spa
           return MakeError<MissingRequiredFieldError>(std::string(jsonPath), unionFlagHint(table, fieldPath));
         }
         if (t->kind == Kind::Union) {
+          // Raw content alone (no member chosen) is sent back as it came: there is nothing below it to walk.
+          if (members.empty()) return {};
           const utils::UnionValue& u = value.asUnion();
           const utils::ResolvedType& rt = utils::Resolve(*t);
           return walkRequiredUnionFields(*u.value, *rt.memberTypes[static_cast<size_t>(u.member)], table, fieldPath,
