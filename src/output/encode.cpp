@@ -76,8 +76,11 @@ vorn::Error writeError(std::ostream& w) {
 
 namespace {
 
-// depth < 0 writes compact JSON; otherwise two-space indentation from that depth.
-vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doubles, int depth) {
+// depth < 0 writes compact JSON; otherwise two-space indentation from that depth. With a sink, out is its text
+// and is handed on as it fills.
+vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doubles, int depth,
+                                OutputBuffer* sink = nullptr) {
+  if (sink != nullptr) sink->flushIfFull();
   const bool pretty = depth >= 0;
   auto newline = [&](int d) {
     if (!pretty) return;
@@ -102,7 +105,11 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
       return json::AppendDouble(out, *d);
     }
     case json::Type::String:
-      json::AppendString(out, n.str());
+      if (sink != nullptr) {
+        appendStringInPieces(*sink, n.str());
+      } else {
+        json::AppendString(out, n.str());
+      }
       return {};
     case json::Type::Array: {
       if (n.items().empty()) {
@@ -115,7 +122,7 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
         if (!first) out += ',';
         first = false;
         newline(depth + 1);
-        if (auto ok = appendSorted(out, *item, doubles, inner); !ok) return ok;
+        if (auto ok = appendSorted(out, *item, doubles, inner, sink); !ok) return ok;
       }
       newline(depth);
       out += ']';
@@ -134,7 +141,7 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
         newline(depth + 1);
         json::AppendString(out, m->key);
         out += pretty ? ": " : ":";
-        if (auto ok = appendSorted(out, *m->value, doubles, inner); !ok) return ok;
+        if (auto ok = appendSorted(out, *m->value, doubles, inner, sink); !ok) return ok;
       }
       newline(depth);
       out += '}';
@@ -151,6 +158,50 @@ vorn::Result<std::string> indentSorted(const json::Node& generic, bool doubleNum
   out.reserve(generic.raw().size() * 2);
   if (auto ok = appendSorted(out, generic, doubleNumbers, 0); !ok) return Fail(ok.error());
   return out;
+}
+
+vorn::Result<void> writeSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth) {
+  return appendSorted(out.text(), generic, doubleNumbers, depth, &out);
+}
+
+void appendStringInPieces(OutputBuffer& out, std::string_view s) {
+  constexpr size_t kPiece = 64 * 1024;
+  out.text() += '"';
+  while (!s.empty()) {
+    // Cut before a byte that starts a character, or inside a run of four continuation bytes, which no
+    // character spans: the escaping of each piece is then that of the whole.
+    size_t cut = std::min(s.size(), kPiece);
+    for (size_t run = 0; cut < s.size() && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80 && run < 4; ++run) {
+      ++cut;
+    }
+    std::string quoted = json::QuoteString(s.substr(0, cut));
+    out.text().append(quoted, 1, quoted.size() - 2);
+    out.flushIfFull();
+    s.remove_prefix(cut);
+  }
+  out.text() += '"';
+}
+
+bool numbersFitDoubles(const json::Node& generic) {
+  std::vector<const json::Node*> pending{&generic};
+  while (!pending.empty()) {
+    const json::Node* n = pending.back();
+    pending.pop_back();
+    switch (n->type) {
+      case json::Type::Number:
+        if (!ParseFloat(n->raw())) return false;
+        break;
+      case json::Type::Array:
+        for (const json::Node* item : n->items()) pending.push_back(item);
+        break;
+      case json::Type::Object:
+        for (const json::Member& m : n->members()) pending.push_back(m.value);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
 }
 
 vorn::Result<std::string> compactSorted(const json::Node& generic, bool doubleNumbers) {
@@ -478,7 +529,8 @@ class YamlWriter {
 
  private:
   static bool isBlock(const json::Node& n) {
-    return (n.type == json::Type::Array && !n.items().empty()) || (n.type == json::Type::Object && !n.members().empty());
+    return (n.type == json::Type::Array && !n.items().empty()) ||
+           (n.type == json::Type::Object && !n.members().empty());
   }
 
   void text(std::string_view s) {
