@@ -47,8 +47,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Unicode white space: what a KDL reader may take as indentation or fold away, line breaks included.
 bool IsWhiteSpace(char32_t r) {
-  return (r >= 0x09 && r <= 0x0D) || r == 0x20 || r == 0x85 || r == 0xA0 || r == 0x1680 || (r >= 0x2000 && r <= 0x200A) ||
-         r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F || r == 0x3000;
+  return (r >= 0x09 && r <= 0x0D) || r == 0x20 || r == 0x85 || r == 0xA0 || r == 0x1680 ||
+         (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F || r == 0x3000;
 }
 
 bool OnlyWhiteSpace(std::string_view line) {

@@ -64,7 +64,7 @@ TEST(YamlWriter, Scalars) {
        "- \"\\ufffe\\x01\"\n- \"\\uffff\"\n- \"x\\ufdd0\"\n- \"\\U0001fffe\"\n- \"\\x85\"\n"},
       {R"({"k\u2028ey": "v\u007f"})", "\"k\\u2028ey\": \"v\\x7f\"\n"},
       // Other text stays as it is, plain where it can.
-      {R"(["é日😀", "no\u00a0break", "\ufffd"])", "- é日😀\n- no\xC2\xA0" "break\n- \xEF\xBF\xBD\n"},
+      {R"(["é日😀", "no\u00a0break", "\ufffd"])", "- é日😀\n- no\u00A0break\n- \uFFFD\n"},
       // A carriage return or DEL is quoted, so the value reads back unchanged.
       {R"(["a\rb"])", "- \"a\\rb\"\n"},
   };

@@ -60,7 +60,7 @@ TEST(KdlQuoteAt, MultiLineStringsAndFallbacks) {
       {"a\n\xE3\x80\x80\xE3\x80\x80", "    ", "\"a\\n\xE3\x80\x80\xE3\x80\x80\""},
       {"a\n\xE2\x80\x83 \xE2\x80\xAF\nb", "  ", "\"a\\n\xE2\x80\x83 \xE2\x80\xAF\\nb\""},
       // White space that only starts a line keeps the multi-line form.
-      {"a\n\xC2\xA0" "b", "  ", "\"\"\"\n  a\n  \xC2\xA0" "b\n  \"\"\""},
+      {"a\n\u00A0b", "  ", "\"\"\"\n  a\n  \u00A0b\n  \"\"\""},
       {"say \"\"\"\nok", "  ", "\"\"\"\n  say \"\"\\\"\n  ok\n  \"\"\""},
   };
   for (const auto& c : kCases) EXPECT_EQ(kdlQuoteAt(c.text, c.indent), c.want) << c.text;
@@ -82,7 +82,7 @@ TEST(KdlQuote, ReadsBackThroughAKdlParser) {
       "a\n\xC2\xA0\nb",
       "a\n\xE3\x80\x80\xE3\x80\x80\nb",
       "a\n\xE2\x80\x83\xE2\x80\xAF\xE2\x81\x9F\xE1\x9A\x80\nb",
-      "a\n\xC2\xA0" "b",
+      "a\n\u00A0b",
   };
   std::vector<std::string> docs;
   for (const std::string& text : kTexts) {
