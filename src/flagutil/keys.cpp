@@ -428,6 +428,8 @@ Error walkRequiredUnionFields(const Value& value, const TypeDesc& type, std::spa
         // Input kept raw has no member to walk into.
         if (members.empty()) return {};
         if (t->kind == Kind::Union) {
+          // Raw content alone (no member chosen) is sent back as it came: there is nothing below it to walk.
+          if (members.empty()) return {};
           const utils::UnionValue& u = value.asUnion();
           // Content no member recognised is kept as it came; there is nothing below it to check.
           if (u.member < 0 || !u.value) return {};

@@ -112,6 +112,15 @@ parsedJSON parseJSON(std::string_view text) {
   return p;
 }
 
+// The same over text that outlives the result, which then holds no copy of it.
+parsedJSON parseJSONView(std::string_view text) {
+  parsedJSON p;
+  if (text.empty()) return p;
+  auto doc = json::Document::ParseView(text);
+  if (doc) p.doc.emplace(std::move(*doc));
+  return p;
+}
+
 const json::Node* objectOrNull(const json::Node* n) {
   return n != nullptr && n->type == json::Type::Object ? n : nullptr;
 }
@@ -139,8 +148,9 @@ struct bodyNodes {
   const json::Node* errorObject = nullptr;
 };
 
+// rawBody must outlive out.
 void parseBodyNodes(std::string_view rawBody, bodyNodes& out) {
-  if (!rawBody.empty() && json::Valid(rawBody)) out.body = parseJSON(rawBody);
+  if (!rawBody.empty() && json::Valid(rawBody)) out.body = parseJSONView(rawBody);
   out.bodyObject = objectOrNull(out.body.root());
   if (out.bodyObject != nullptr) {
     const json::Node* e = out.bodyObject->Find("error");
@@ -164,11 +174,11 @@ std::string messageFrom(const json::Node* bodyObject, const json::Node* errorObj
     if (!m.empty()) return m;
   }
   std::string text = err.Text();
-  if (!rawBody.empty()) {
-    std::string withBreak = "\n" + std::string(rawBody);
-    if (text.size() > withBreak.size() && text.ends_with(withBreak))
-      return text.substr(0, text.size() - withBreak.size());
-    if (text.size() > rawBody.size() && text.ends_with(rawBody)) return text.substr(0, text.size() - rawBody.size());
+  if (!rawBody.empty() && text.size() > rawBody.size() && text.ends_with(rawBody)) {
+    // The text up to the body, and up to the line break before it when there is one.
+    size_t end = text.size() - rawBody.size();
+    if (end > 1 && text[end - 1] == '\n') --end;
+    return text.substr(0, end);  // not resize: the message would keep the body's room
   }
   return text;
 }
@@ -241,6 +251,12 @@ std::vector<reasonOccurrence> occurrencesIn(const errorProbe& probe, const json:
 
 // ---- records ----
 
+SharedText::SharedText(std::string text) {
+  auto owned = std::make_shared<const std::string>(std::move(text));
+  view_ = *owned;
+  owner_ = std::move(owned);
+}
+
 vorn::Error withErrorOrigin(vorn::Error err, std::string_view origin) {
   if (!err) return err;
   return MakeError<errorOriginMarker>(std::move(err), std::string(origin));
@@ -299,22 +315,39 @@ int extractErrorStatusCode(const vorn::Error& err) {
   return status;
 }
 
-std::string extractErrorBody(const vorn::Error& err) {
-  std::optional<std::string> body;
+SharedText extractErrorBody(const vorn::Error& err) {
+  std::optional<SharedText> body;
+  // A body held by the error is shared with it.
+  auto held = [&](const vorn::Error& e, const std::string& text) {
+    body.emplace(std::shared_ptr<const void>(e.shared(), &text), text);
+  };
   walkSingle(err, [&](const vorn::Error& e) {
-    if (const auto* info = dynamic_cast<const HTTPErrorInfo*>(e.node())) body = info->BodyText();
-    if (const auto* stream = dynamic_cast<const StreamEventError*>(e.node())) body = stream->Body;
+    if (const auto* d = dynamic_cast<const SDKDefaultError*>(e.node())) {
+      held(e, d->Body);
+    } else if (const auto* u = dynamic_cast<const UndecodedErrorBody*>(e.node())) {
+      held(e, u->Body);
+    } else if (const auto* stream = dynamic_cast<const StreamEventError*>(e.node())) {
+      held(e, stream->Body);
+    } else if (const auto* info = dynamic_cast<const HTTPErrorInfo*>(e.node())) {
+      if (std::optional<std::string> text = info->BodyText()) body.emplace(std::move(*text));
+    }
     return body.has_value();
   });
   if (body) return *body;
   walkSingle(err, [&](const vorn::Error& e) {
-    std::string peeked = peekRawBody(*e.node());
-    if (!peeked.empty()) body = std::move(peeked);
+    // The response keeps the same bytes for the next reader.
+    std::shared_ptr<http::Response> res = extractHTTPResponse(*e.node());
+    if (!res || !res->body) return false;
+    vorn::Result<std::string> read = http::ReadAll(*res->body, res->contentLength);
+    (void)res->body->Close();
+    auto bytes = std::make_shared<std::string>(read ? std::move(*read) : std::string());
+    res->body = http::MemoryBody(bytes);
+    if (read && !bytes->empty()) body.emplace(std::shared_ptr<const void>(bytes), *bytes);
     return body.has_value();
   });
   if (body) return *body;
   std::string text = err.Text();
-  return isValidJSON(text) ? text : std::string();
+  return isValidJSON(text) ? SharedText(std::move(text)) : SharedText();
 }
 
 std::optional<http::Header> extractErrorResponseHeaders(const vorn::Error& err) {
@@ -531,7 +564,7 @@ Classification classifyWithProbes(const cmdline::Command* cmd, const vorn::Error
 
   bodyNodes nodes;
   parseBodyNodes(c.RawBody, nodes);
-  if (const json::Node* root = nodes.body.root()) c.Body = std::string(root->raw());
+  if (const json::Node* root = nodes.body.root()) c.Body = c.RawBody.part(root->raw());
 
   std::optional<std::string> cliReason;
   Walk(err, [&](const vorn::Error& e) {

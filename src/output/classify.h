@@ -2,7 +2,9 @@
 // message, hints, body, origin), and the type fixes the process exit code.
 #pragma once
 
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +48,32 @@ inline constexpr std::string_view kCommandHintsAnnotation = "mintforge_command_h
 
 // ---- the classification ----
 
+// An immutable text shared with whatever holds it (the error an error body came from), so that copies of a
+// classification never copy a body.
+class SharedText {
+ public:
+  SharedText() = default;
+  explicit SharedText(std::string text);
+  // view stays valid as long as owner lives.
+  SharedText(std::shared_ptr<const void> owner, std::string_view view) : owner_(std::move(owner)), view_(view) {}
+  SharedText& operator=(std::string text) { return *this = SharedText(std::move(text)); }
+
+  // A part of this text, sharing it.
+  SharedText part(std::string_view sub) const { return SharedText(owner_, sub); }
+  std::string_view view() const { return view_; }
+  operator std::string_view() const { return view_; }
+  bool empty() const { return view_.empty(); }
+  size_t size() const { return view_.size(); }
+
+  friend bool operator==(const SharedText& a, const SharedText& b) { return a.view_ == b.view_; }
+  friend bool operator==(const SharedText& a, std::string_view b) { return a.view_ == b; }
+  friend std::ostream& operator<<(std::ostream& os, const SharedText& t) { return os << t.view_; }
+
+ private:
+  std::shared_ptr<const void> owner_;
+  std::string_view view_;
+};
+
 // One step of a path into an error body: a member name, or a wildcard over every element of a list.
 struct reasonCarrierSegment {
   std::string field;
@@ -61,8 +89,8 @@ struct Classification {
   std::vector<std::string> Hints;  // de-duplicated; empty when there are none
   // The decoded error body as its exact JSON text (numbers keep their literals); none when the body was
   // empty or not JSON. The value may be of any JSON kind.
-  std::optional<std::string> Body;
-  std::string RawBody;  // the error body as received
+  std::optional<SharedText> Body;
+  SharedText RawBody;  // the error body as received
   ErrorOrigin Origin;
   std::vector<reasonCarrierSegment> reasonCarrier;  // where a reason probe found the reason
   std::vector<int> reasonCarrierPath;               // list indexes taken at the wildcard segments
@@ -158,7 +186,9 @@ int ExitCodeFor(std::string_view type);
 // ---- field extractors (along the single-unwrap link) ----
 
 int extractErrorStatusCode(const vorn::Error& err);
-std::string extractErrorBody(const vorn::Error& err);
+// The body of the first error that has one (shared with it, not copied), else the re-readable body of its
+// response, else the error's text when that is JSON.
+SharedText extractErrorBody(const vorn::Error& err);
 // The header map of the first error that keeps its response in RawResponse; none otherwise.
 std::optional<http::Header> extractErrorResponseHeaders(const vorn::Error& err);
 

@@ -78,8 +78,11 @@ vorn::Error writeError(std::ostream& w) {
 
 namespace {
 
-// depth < 0 writes compact JSON; otherwise two-space indentation from that depth.
-vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doubles, int depth) {
+// depth < 0 writes compact JSON; otherwise two-space indentation from that depth. With a sink, out is its text
+// and is handed on as it fills.
+vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doubles, int depth,
+                                OutputBuffer* sink = nullptr) {
+  if (sink != nullptr) sink->flushIfFull();
   const bool pretty = depth >= 0;
   auto newline = [&](int d) {
     if (!pretty) return;
@@ -104,7 +107,11 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
       return json::AppendDouble(out, *d);
     }
     case json::Type::String:
-      json::AppendString(out, n.str());
+      if (sink != nullptr) {
+        appendStringInPieces(*sink, n.str());
+      } else {
+        json::AppendString(out, n.str());
+      }
       return {};
     case json::Type::Array: {
       if (n.items().empty()) {
@@ -117,7 +124,7 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
         if (!first) out += ',';
         first = false;
         newline(depth + 1);
-        if (auto ok = appendSorted(out, *item, doubles, inner); !ok) return ok;
+        if (auto ok = appendSorted(out, *item, doubles, inner, sink); !ok) return ok;
       }
       newline(depth);
       out += ']';
@@ -136,7 +143,7 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
         newline(depth + 1);
         json::AppendString(out, m->key);
         out += pretty ? ": " : ":";
-        if (auto ok = appendSorted(out, *m->value, doubles, inner); !ok) return ok;
+        if (auto ok = appendSorted(out, *m->value, doubles, inner, sink); !ok) return ok;
       }
       newline(depth);
       out += '}';
@@ -153,6 +160,50 @@ vorn::Result<std::string> indentSorted(const json::Node& generic, bool doubleNum
   out.reserve(generic.raw().size() * 2);
   if (auto ok = appendSorted(out, generic, doubleNumbers, 0); !ok) return Fail(ok.error());
   return out;
+}
+
+vorn::Result<void> writeSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth) {
+  return appendSorted(out.text(), generic, doubleNumbers, depth, &out);
+}
+
+void appendStringInPieces(OutputBuffer& out, std::string_view s) {
+  constexpr size_t kPiece = 64 * 1024;
+  out.text() += '"';
+  while (!s.empty()) {
+    // Cut before a byte that starts a character, or inside a run of four continuation bytes, which no
+    // character spans: the escaping of each piece is then that of the whole.
+    size_t cut = std::min(s.size(), kPiece);
+    for (size_t run = 0; cut < s.size() && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80 && run < 4; ++run) {
+      ++cut;
+    }
+    std::string quoted = json::QuoteString(s.substr(0, cut));
+    out.text().append(quoted, 1, quoted.size() - 2);
+    out.flushIfFull();
+    s.remove_prefix(cut);
+  }
+  out.text() += '"';
+}
+
+bool numbersFitDoubles(const json::Node& generic) {
+  std::vector<const json::Node*> pending{&generic};
+  while (!pending.empty()) {
+    const json::Node* n = pending.back();
+    pending.pop_back();
+    switch (n->type) {
+      case json::Type::Number:
+        if (!ParseFloat(n->raw())) return false;
+        break;
+      case json::Type::Array:
+        for (const json::Node* item : n->items()) pending.push_back(item);
+        break;
+      case json::Type::Object:
+        for (const json::Member& m : n->members()) pending.push_back(m.value);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
 }
 
 vorn::Result<std::string> compactSorted(const json::Node& generic, bool doubleNumbers) {
@@ -308,40 +359,17 @@ bool plainChangesType(std::string_view s) {
 // A carriage return alone counts as neither (the emitter this writer replaced let it through plain scalars).
 bool blankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
-// Whether the text survives as a plain block scalar: not a null spelling, no indicator at the start, no ": "
-// or " #" inside, no trailing space, no tab, line break, byte order mark or unprintable character.
-bool plainSafe(std::string_view s) {
-  if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return false;
-  const size_t n = s.size();
-  const char c0 = s[0];
-  if (blankOrBreak(c0)) return false;
-  static constexpr std::string_view kIndicators = ",[]{}#&*!|>'\"%@`";
-  if (kIndicators.find(c0) != std::string_view::npos) return false;
-  if ((c0 == '-' || c0 == '?' || c0 == ':') && (n == 1 || blankOrBreak(s[1]))) return false;
-  if (s[n - 1] == ' ') return false;
-  for (size_t i = 0; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x20 || c == 0x7F) {
-      return false;  // a control character (a carriage return would read back as a line break)
-    } else if (c == ':') {
-      if (i + 1 == n || blankOrBreak(s[i + 1])) return false;
-    } else if (c == ' ') {
-      if (i + 1 < n && s[i + 1] == '#') return false;
-    } else if (c == 0xC2) {
-      if (i + 1 < n) {
-        const auto d = static_cast<unsigned char>(s[i + 1]);
-        if ((d >= 0x80 && d <= 0x84) || (d >= 0x86 && d <= 0x9F)) return false;
-      }
-    } else if (c == 0xEF) {
-      if (i + 2 < n && static_cast<unsigned char>(s[i + 1]) == 0xBB && static_cast<unsigned char>(s[i + 2]) == 0xBF) {
-        return false;
-      }
-    }
-  }
-  return true;
+// Code points written as escapes inside double quotes, and so never plain: those outside YAML's printable set
+// (controls, DEL, C1 controls, U+FFFE, U+FFFF), the line breaks a reader would fold (U+0085, U+2028, U+2029),
+// the byte order mark and the other noncharacters.
+bool yamlEscaped(char32_t cp) {
+  if (cp < 0x20 || cp == 0x7F) return true;
+  if (cp < 0x7F) return false;
+  return cp <= 0x9F || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF) ||
+         (cp & 0xFFFE) == 0xFFFE;
 }
 
-// The next code point of s from i; a malformed sequence or a code point YAML cannot carry reads as U+FFFD.
+// The next code point of s from i; a malformed sequence or a surrogate reads as U+FFFD.
 char32_t nextCodePoint(std::string_view s, size_t& i) {
   constexpr char32_t kReplacement = 0xFFFD;
   const auto lead = static_cast<unsigned char>(s[i]);
@@ -371,10 +399,40 @@ char32_t nextCodePoint(std::string_view s, size_t& i) {
     }
     cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
   }
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp & 0xFFFE) == 0xFFFE || (cp >= 0xFDD0 && cp <= 0xFDEF)) {
-    return kReplacement;
-  }
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
   return cp;
+}
+
+// Whether the text survives as a plain block scalar: not a null spelling, no indicator at the start, no ": "
+// or " #" inside, no trailing space, no tab, line break, byte order mark or other character written escaped.
+bool plainSafe(std::string_view s) {
+  if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return false;
+  const size_t n = s.size();
+  const char c0 = s[0];
+  if (blankOrBreak(c0)) return false;
+  static constexpr std::string_view kIndicators = ",[]{}#&*!|>'\"%@`";
+  if (kIndicators.find(c0) != std::string_view::npos) return false;
+  if ((c0 == '-' || c0 == '?' || c0 == ':') && (n == 1 || blankOrBreak(s[1]))) return false;
+  if (s[n - 1] == ' ') return false;
+  for (size_t i = 0; i < n;) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      const size_t start = i;
+      const char32_t cp = nextCodePoint(s, i);
+      // A replaced malformed sequence must not be written raw either.
+      if (yamlEscaped(cp) || (cp == 0xFFFD && s.substr(start, i - start) != "\xEF\xBF\xBD")) return false;
+      continue;
+    }
+    if (yamlEscaped(c)) {
+      return false;  // a control character (a carriage return would read back as a line break)
+    } else if (c == ':') {
+      if (i + 1 == n || blankOrBreak(s[i + 1])) return false;
+    } else if (c == ' ') {
+      if (i + 1 < n && s[i + 1] == '#') return false;
+    }
+    ++i;
+  }
+  return true;
 }
 
 void appendCodePoint(std::string& out, char32_t cp) {
@@ -429,12 +487,15 @@ void appendDoubleQuoted(std::string& out, std::string_view s) {
         out += "\\f";
         break;
       default:
-        if (cp < 0x20 || (cp >= 0x80 && cp <= 0xA0) || cp == 0xFEFF) {
+        if (yamlEscaped(cp) || cp == 0xA0) {  // a no-break space is escaped too, or it would not be seen
           int digits = 4;
           out += '\\';
           if (cp < 0xFF) {
             out += 'x';
             digits = 2;
+          } else if (cp > 0xFFFF) {
+            out += 'U';
+            digits = 8;
           } else {
             out += 'u';
           }
@@ -470,7 +531,8 @@ class YamlWriter {
 
  private:
   static bool isBlock(const json::Node& n) {
-    return (n.type == json::Type::Array && !n.items().empty()) || (n.type == json::Type::Object && !n.members().empty());
+    return (n.type == json::Type::Array && !n.items().empty()) ||
+           (n.type == json::Type::Object && !n.members().empty());
   }
 
   void text(std::string_view s) {

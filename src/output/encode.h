@@ -88,6 +88,14 @@ std::string ColorizeJSON(std::string_view bytes);
 vorn::Result<std::string> indentSorted(const json::Node& generic, bool doubleNumbers = false);
 // The same, compact.
 vorn::Result<std::string> compactSorted(const json::Node& generic, bool doubleNumbers = false);
+// indentSorted (depth >= 0, the indentation the value starts at) or compactSorted (depth < 0) written to out as it
+// is produced; the caller flushes out. A failure (a number no double holds) leaves part of the text written.
+vorn::Result<void> writeSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth);
+// Whether every number of the value reads as a double, so that writeSorted with doubleNumbers cannot fail.
+bool numbersFitDoubles(const json::Node& generic);
+// s as a JSON string literal (json::AppendString's escaping), written in pieces: a long text is never held
+// escaped as a whole.
+void appendStringInPieces(OutputBuffer& out, std::string_view s);
 // Members of an object in ascending byte order of their names.
 std::vector<const json::Member*> sortedMembers(const json::Node& object);
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -83,6 +84,197 @@ std::string jqForCLIError(const cmdline::Command& cmd) {
   return PreparsedJqExpression();
 }
 
+// An error object whose members may be too large to copy: a body or an error text that holds one is written
+// straight from where it lies, so that writing an error takes about as little memory as writing an answer.
+// The texts and nodes viewed must outlive the object.
+class streamedObject {
+ public:
+  // A member given as its JSON text.
+  void set(const std::string& key, std::string value) {
+    large_.erase(key);
+    small_[key] = std::move(value);
+  }
+  // A member written as a JSON string holding text.
+  void setText(const std::string& key, std::string_view text) { setLarge(key, {text, nullptr, false}); }
+  // A member written as a node of a parsed body, its numbers exact or read as doubles.
+  void setNode(const std::string& key, const json::Node& node, bool doubles) { setLarge(key, {{}, &node, doubles}); }
+  void erase(const std::string& key) {
+    small_.erase(key);
+    large_.erase(key);
+  }
+  bool contains(const std::string& key) const { return small_.contains(key) || large_.contains(key); }
+
+  // The indented, sorted text (printJSON's form without its newline) written to out. The small members are
+  // checked first, so a failure writes nothing.
+  vorn::Error write(OutputBuffer& out) const {
+    std::vector<json::Document> smallDocs;
+    smallDocs.reserve(small_.size());
+    for (const auto& [key, text] : small_) {
+      auto doc = json::Document::ParseView(text);
+      if (!doc) return doc.error();
+      smallDocs.push_back(std::move(*doc));
+    }
+    if (small_.empty() && large_.empty()) {
+      out.text() += "{}";
+      return {};
+    }
+    out.text() += '{';
+    auto s = small_.begin();
+    auto d = smallDocs.begin();
+    auto l = large_.begin();
+    bool first = true;
+    while (s != small_.end() || l != large_.end()) {
+      out.text() += first ? "\n  " : ",\n  ";
+      first = false;
+      if (l == large_.end() || (s != small_.end() && s->first < l->first)) {
+        json::AppendString(out.text(), s->first);
+        out.text() += ": ";
+        if (auto ok = writeSorted(out, d->root(), false, 1); !ok) return ok.error();
+        ++s;
+        ++d;
+        continue;
+      }
+      json::AppendString(out.text(), l->first);
+      out.text() += ": ";
+      if (l->second.node != nullptr) {
+        if (auto ok = writeSorted(out, *l->second.node, l->second.doubles, 1); !ok) return ok.error();
+      } else {
+        appendStringInPieces(out, l->second.text);
+      }
+      ++l;
+    }
+    out.text() += "\n}";
+    return {};
+  }
+
+  // Every member as its JSON text.
+  vorn::Result<errorObject> flatten() const {
+    errorObject all = small_;
+    for (const auto& [key, m] : large_) {
+      std::string text;
+      if (m.node != nullptr) {
+        auto compact = compactSorted(*m.node, m.doubles);
+        if (!compact) return Fail(compact.error());
+        text = std::move(*compact);
+      } else {
+        text = jsonText(m.text);
+      }
+      all[key] = std::move(text);
+    }
+    return all;
+  }
+
+ private:
+  struct largeMember {
+    std::string_view text;
+    const json::Node* node;
+    bool doubles;
+  };
+  void setLarge(const std::string& key, largeMember m) {
+    small_.erase(key);
+    large_[key] = m;
+  }
+  errorObject small_;
+  std::map<std::string, largeMember> large_;
+};
+
+// Writes obj as printJSON would write its text; false when it cannot be encoded (nothing is written then).
+bool writeObject(cmdline::Command& cmd, const streamedObject& obj) {
+  std::ostream& w = cmd.ErrOrStderr();
+  if (colorEnabled(cmd)) {
+    // The colouriser needs the whole text.
+    std::ostringstream text;
+    {
+      OutputBuffer out(text);
+      if (obj.write(out)) return false;
+      if (out.flush()) return false;
+    }
+    writeJSON(cmd, text.str());
+    return true;
+  }
+  OutputBuffer out(w);
+  if (obj.write(out)) {
+    out.text().clear();
+    return false;
+  }
+  out.text() += '\n';
+  (void)out.flush();
+  w.flush();
+  return true;
+}
+
+void mergeMachineFields(streamedObject& obj, const vorn::Error& err) {
+  errorObject extra;
+  mergeMachineErrorFields(extra, err);
+  for (auto& [key, value] : extra) obj.set(key, std::move(value));
+}
+
+void addHeaders(cmdline::Command& cmd, const vorn::Error& err, streamedObject& obj) {
+  errorObject headers;
+  addResponseHeaders(cmd, err, headers);
+  for (auto& [key, value] : headers) obj.set(key, std::move(value));
+}
+
+// What the classified envelope views: the error's text and the parsed body.
+struct envelopeSources {
+  std::string errorText;
+  std::optional<json::Document> body;
+};
+
+// The agent envelope (see classifiedErrorEnvelope), viewing src and c.
+void classifiedEnvelope(const vorn::Error& err, const Classification& c, envelopeSources& src, streamedObject& obj) {
+  if (c.Body) {
+    if (auto doc = json::Document::ParseView(*c.Body)) src.body.emplace(std::move(*doc));
+  }
+  if (src.body && src.body->root().type == json::Type::Object) {
+    for (const json::Member& m : src.body->root().members()) obj.setNode(std::string(m.key), *m.value, false);
+  } else {
+    src.errorText = err.Text();
+    obj.setText("error", src.errorText);
+    if (src.body) {
+      obj.setNode("body", src.body->root(), false);
+    } else if (!c.RawBody.empty()) {
+      if (trimSpace(c.RawBody) == "null") {
+        obj.set("body", "null");
+      } else {
+        obj.setText("body", c.RawBody);
+      }
+    }
+  }
+  obj.erase("_hint");
+  obj.set("error_type", jsonText(c.Type));
+  obj.set("exit_code", jsonInt(ExitCodeFor(c.Type)));
+  obj.set("message", jsonText(c.Message));
+  obj.set("hints", jsonTexts(c.Hints));
+  if (!c.Reason.empty()) {
+    obj.set("error_reason", jsonText(c.Reason));
+  } else {
+    obj.erase("error_reason");
+  }
+  if (c.StatusCode != 0) {
+    obj.set("status_code", jsonInt(c.StatusCode));
+  } else {
+    obj.erase("status_code");
+  }
+  mergeMachineFields(obj, err);
+}
+
+// A text body as it is, a JSON one re-indented by two spaces with sorted keys (numbers as doubles), written to
+// out as it is produced.
+void writeErrorBody(OutputBuffer& out, std::string_view text) {
+  if (isValidJSON(text)) {
+    if (auto doc = json::Document::ParseView(text); doc && numbersFitDoubles(doc->root())) {
+      (void)writeSorted(out, doc->root(), true, 0);
+      return;
+    }
+  }
+  constexpr size_t kPiece = 64 * 1024;
+  for (size_t at = 0; at < text.size(); at += kPiece) {
+    out.text().append(text.substr(at, kPiece));
+    out.flushIfFull();
+  }
+}
+
 }  // namespace
 
 bool shouldClassifyError() { return IsAgentMode(); }
@@ -137,53 +329,25 @@ vorn::Error renderUnclassifiedAPIError(cmdline::Command& cmd, const vorn::Error&
 }
 
 void renderStructuredError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c) {
-  errorObject obj = classifiedErrorEnvelope(err, c);
-  addResponseHeaders(cmd, err, obj);
-  auto bytes = encodeObject(obj);
-  if (!bytes) {
-    errorObject small{{"error", jsonText(err.Text())},
-                      {"error_type", jsonText(c.Type)},
-                      {"exit_code", jsonInt(ExitCodeFor(c.Type))},
-                      {"message", jsonText(c.Message)},
-                      {"hints", jsonTexts(c.Hints)}};
-    bytes = encodeObject(small);
-  }
-  if (bytes) writeJSON(cmd, *bytes);
+  envelopeSources src;
+  streamedObject obj;
+  classifiedEnvelope(err, c, src, obj);
+  addHeaders(cmd, err, obj);
+  if (writeObject(cmd, obj)) return;
+  errorObject small{{"error", jsonText(err.Text())},
+                    {"error_type", jsonText(c.Type)},
+                    {"exit_code", jsonInt(ExitCodeFor(c.Type))},
+                    {"message", jsonText(c.Message)},
+                    {"hints", jsonTexts(c.Hints)}};
+  if (auto bytes = encodeObject(small)) writeJSON(cmd, *bytes);
 }
 
 errorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification& c) {
-  errorObject obj;
-  std::optional<json::Document> body;
-  if (c.Body) {
-    if (auto doc = json::Document::Parse(*c.Body)) body.emplace(std::move(*doc));
-  }
-  if (body && body->root().type == json::Type::Object) {
-    for (const json::Member& m : body->root().members()) obj[std::string(m.key)] = std::string(m.value->raw());
-  } else {
-    obj["error"] = jsonText(err.Text());
-    if (body) {
-      obj["body"] = std::string(body->root().raw());
-    } else if (!c.RawBody.empty()) {
-      obj["body"] = trimSpace(c.RawBody) == "null" ? std::string("null") : jsonText(c.RawBody);
-    }
-  }
-  obj.erase("_hint");
-  obj["error_type"] = jsonText(c.Type);
-  obj["exit_code"] = jsonInt(ExitCodeFor(c.Type));
-  obj["message"] = jsonText(c.Message);
-  obj["hints"] = jsonTexts(c.Hints);
-  if (!c.Reason.empty()) {
-    obj["error_reason"] = jsonText(c.Reason);
-  } else {
-    obj.erase("error_reason");
-  }
-  if (c.StatusCode != 0) {
-    obj["status_code"] = jsonInt(c.StatusCode);
-  } else {
-    obj.erase("status_code");
-  }
-  mergeMachineErrorFields(obj, err);
-  return obj;
+  envelopeSources src;
+  streamedObject obj;
+  classifiedEnvelope(err, c, src, obj);
+  auto flat = obj.flatten();
+  return flat ? std::move(*flat) : errorObject{};
 }
 
 void mergeMachineErrorFields(errorObject& obj, const vorn::Error& err) {
@@ -198,36 +362,34 @@ void mergeMachineErrorFields(errorObject& obj, const vorn::Error& err) {
 
 void renderUnclassifiedStructuredAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c) {
   const int status = c.StatusCode;
-  const std::string& raw = c.RawBody;
-  errorObject obj;
-  std::optional<std::string> decoded;  // the body with its numbers through doubles
+  const std::string_view raw = c.RawBody;
+  // The body when it decodes with its numbers as doubles.
+  std::optional<json::Document> body;
   if (isValidJSON(raw)) {
-    if (auto doc = json::Document::Parse(raw)) {
-      if (auto d = compactSorted(doc->root(), /*doubleNumbers=*/true)) decoded = std::move(*d);
-    }
+    if (auto doc = json::Document::ParseView(raw); doc && numbersFitDoubles(doc->root())) body.emplace(std::move(*doc));
   }
-  std::optional<json::Document> decodedDoc;
-  if (decoded) {
-    if (auto doc = json::Document::Parse(*decoded)) decodedDoc.emplace(std::move(*doc));
-  }
-  if (decodedDoc && decodedDoc->root().type == json::Type::Object) {
-    for (const json::Member& m : decodedDoc->root().members()) obj[std::string(m.key)] = std::string(m.value->raw());
-    if (status != 0 && !obj.contains("status_code")) obj["status_code"] = jsonInt(status);
+  streamedObject obj;
+  std::string errorText;
+  if (body && body->root().type == json::Type::Object) {
+    for (const json::Member& m : body->root().members()) obj.setNode(std::string(m.key), *m.value, true);
+    if (status != 0 && !obj.contains("status_code")) obj.set("status_code", jsonInt(status));
   } else {
-    obj["error"] = jsonText(err.Text());
-    if (status != 0) obj["status_code"] = jsonInt(status);
-    if (decodedDoc) {
-      obj["body"] = *decoded;
+    errorText = err.Text();
+    obj.setText("error", errorText);
+    if (status != 0) obj.set("status_code", jsonInt(status));
+    if (body) {
+      obj.setNode("body", body->root(), true);
     } else if (!raw.empty()) {
-      obj["body"] = jsonText(raw);
+      obj.setText("body", raw);
     }
   }
-  if (isCredentialStatus(status)) obj["_hint"] = jsonText(kCredentialHint);
-  obj["exit_code"] = jsonInt(ExitCodeFor(c.Type));
-  addResponseHeaders(cmd, err, obj);
-  auto bytes = encodeObject(obj);
-  if (!bytes) bytes = encodeObject({{"error", jsonText(err.Text())}, {"exit_code", jsonInt(ExitCodeFor(c.Type))}});
-  if (bytes) writeJSON(cmd, *bytes);
+  if (isCredentialStatus(status)) obj.set("_hint", jsonText(kCredentialHint));
+  obj.set("exit_code", jsonInt(ExitCodeFor(c.Type)));
+  addHeaders(cmd, err, obj);
+  if (writeObject(cmd, obj)) return;
+  if (auto bytes = encodeObject({{"error", jsonText(err.Text())}, {"exit_code", jsonInt(ExitCodeFor(c.Type))}})) {
+    writeJSON(cmd, *bytes);
+  }
 }
 
 void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c) {
@@ -239,10 +401,14 @@ void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& 
   }
   if (!c.RawBody.empty()) {
     if (c.StatusCode != 0) {
-      w << "\nAPI Error (HTTP " << c.StatusCode << "):\n" << formatErrorBody(c.RawBody) << "\n";
+      w << "\nAPI Error (HTTP " << c.StatusCode << "):\n";
     } else {
-      w << "\nAPI Error:\n" << formatErrorBody(c.RawBody) << "\n";
+      w << "\nAPI Error:\n";
     }
+    OutputBuffer out(w);
+    writeErrorBody(out, c.RawBody);
+    out.text() += '\n';
+    (void)out.flush();
   } else {
     w << "\nError: " << err.Text() << "\n";
   }
@@ -251,11 +417,12 @@ void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& 
 }
 
 std::string formatErrorBody(std::string_view text) {
-  if (!isValidJSON(text)) return std::string(text);
-  auto doc = json::Document::Parse(text);
-  if (!doc) return std::string(text);
-  auto indented = indentSorted(doc->root(), /*doubleNumbers=*/true);
-  return indented ? *indented : std::string(text);
+  std::ostringstream formatted;
+  {
+    OutputBuffer out(formatted);
+    writeErrorBody(out, text);
+  }
+  return formatted.str();
 }
 
 // ---- command hooks ----

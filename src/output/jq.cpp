@@ -205,6 +205,44 @@ void appendJV(const JqLib& l, std::string& out, jv v) {
   }
 }
 
+// The first number literal of a valid JSON text that no double holds (its magnitude overflows), as the decoding
+// into doubles that jq works on refuses it; one pass over the text, no tree built.
+vorn::Error outOfRangeNumber(std::string_view text) {
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const char c = text[i];
+    if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i) {
+        if (text[i] == '\\') ++i;
+      }
+      ++i;
+      continue;
+    }
+    if (c != '-' && (c < '0' || c > '9')) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    size_t intDigits = 0;
+    bool exponent = false;
+    for (; i < n; ++i) {
+      const char d = text[i];
+      if (d >= '0' && d <= '9') {
+        if (!exponent) ++intDigits;
+      } else if (d == 'e' || d == 'E') {
+        exponent = true;
+      } else if (d != '-' && d != '+' && d != '.') {
+        break;
+      }
+    }
+    // Only a literal with an exponent or over 308 digits can be too large for a double.
+    if (!exponent && intDigits <= 308) continue;
+    const std::string_view literal = text.substr(start, i - start);
+    if (!ParseFloat(literal)) return Errorf("json: cannot unmarshal number %s into Go value of type float64", literal);
+  }
+  return {};
+}
+
 // Runs expression over a JSON text already known to be valid.
 // When given, owned holds jsonText and is emptied once jq has its own tree of it.
 vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_view expression,
@@ -267,6 +305,7 @@ vorn::Result<std::vector<JqResult>> ApplyJqFilter(const su::Value& v, const su::
 
 vorn::Result<std::vector<JqResult>> ApplyJqFilter(std::string_view jsonText, std::string_view expression) {
   if (auto ok = json::Validate(jsonText); !ok) return Fail(Errorf("failed to prepare data for jq: %w", ok.error()));
+  if (vorn::Error err = outOfRangeNumber(jsonText)) return Fail(Errorf("failed to prepare data for jq: %w", err));
   return run(jsonText, expression);
 }
 
@@ -288,6 +327,7 @@ vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& result
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::string_view expression, bool color,
                              bool rawOutput) {
   if (auto ok = json::Validate(bytes); !ok) return Errorf("failed to parse response JSON for jq: %w", ok.error());
+  if (vorn::Error err = outOfRangeNumber(bytes)) return Errorf("failed to parse response JSON for jq: %w", err);
   auto results = run(bytes, expression);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput);
@@ -296,6 +336,7 @@ vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::strin
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
                              bool rawOutput) {
   if (auto ok = json::Validate(bytes); !ok) return Errorf("failed to parse response JSON for jq: %w", ok.error());
+  if (vorn::Error err = outOfRangeNumber(bytes)) return Errorf("failed to parse response JSON for jq: %w", err);
   const std::string_view text = bytes;
   auto results = run(text, expression, &bytes);
   if (!results) return results.error();

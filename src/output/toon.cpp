@@ -3,6 +3,8 @@
 #include "output/toon.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <set>
 #include <string_view>
@@ -162,7 +164,7 @@ class Encoder {
   std::string number(std::string_view lit) const {
     if (auto native = nativeNumber(lit)) {
       if (std::holds_alternative<int64_t>(*native)) return std::to_string(std::get<int64_t>(*native));
-      if (opts_.exactNumbers) return std::string(lit);
+      // The literal is the double's own shortest form, so its decimal form loses nothing either.
       return canonicalDouble(std::get<double>(*native));
     }
     if (opts_.exactNumbers) {
@@ -174,9 +176,40 @@ class Encoder {
     return canonicalDouble(d ? *d : 0);
   }
 
+  // TOON's canonical number form: the shortest digits that read back to d, placed in plain decimal notation
+  // whatever the magnitude (zeros fill out to the point, no exponent), and 0 for negative zero.
   static std::string canonicalDouble(double d) {
+    if (!std::isfinite(d)) return "null";
     if (d == 0) return "0";
-    return FormatFloatJSON(d);
+    char buf[32];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+    if (ec != std::errc()) return FormatFloatJSON(d);
+    // buf holds [-]D[.DDD]e(+|-)XX.
+    const std::string_view sci(buf, static_cast<size_t>(end - buf));
+    const size_t e = sci.find('e');
+    const bool negative = sci[0] == '-';
+    std::string digits;
+    for (char c : sci.substr(negative ? 1 : 0, e - (negative ? 1 : 0))) {
+      if (c != '.') digits += c;
+    }
+    int exponent = 0;
+    std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exponent);
+    // The point goes after digit number exponent + 1.
+    const int point = exponent + 1;
+    std::string out = negative ? "-" : "";
+    if (point <= 0) {
+      out += "0.";
+      out.append(static_cast<size_t>(-point), '0');
+      out += digits;
+    } else if (static_cast<size_t>(point) >= digits.size()) {
+      out += digits;
+      out.append(static_cast<size_t>(point) - digits.size(), '0');
+    } else {
+      out += digits.substr(0, static_cast<size_t>(point));
+      out += '.';
+      out += digits.substr(static_cast<size_t>(point));
+    }
+    return out;
   }
 
   std::string primitive(const json::Node& n, char delimiter) const {

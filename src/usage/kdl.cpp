@@ -45,6 +45,21 @@ void AppendEscaped(std::string& out, char32_t r) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
+// Unicode white space: what a KDL reader may take as indentation or fold away, line breaks included.
+bool IsWhiteSpace(char32_t r) {
+  return (r >= 0x09 && r <= 0x0D) || r == 0x20 || r == 0x85 || r == 0xA0 || r == 0x1680 ||
+         (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F || r == 0x3000;
+}
+
+bool OnlyWhiteSpace(std::string_view line) {
+  for (size_t i = 0; i < line.size();) {
+    const utf8::DecodedRune d = utf8::Decode(line, i);
+    if (!IsWhiteSpace(d.rune)) return false;
+    i += d.size;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string kdlQuote(std::string_view text) {
@@ -100,10 +115,10 @@ std::string kdlQuoteAt(std::string_view text, std::string_view indent) {
     lines.push_back(text.substr(start, nl - start));
     start = nl + 1;
   }
-  // Readers of multi-line strings may drop white space at line ends (and blank lines are all white space),
-  // so such texts stay on one line.
+  // Readers of multi-line strings fold a line of white space alone (of any kind) to an empty line and may drop
+  // white space at line ends, so such texts stay on one line.
   for (std::string_view line : lines) {
-    if (!line.empty() && IsBlank(line.back())) return kdlQuote(text);
+    if (!line.empty() && (IsBlank(line.back()) || OnlyWhiteSpace(line))) return kdlQuote(text);
   }
   std::string out = "\"\"\"\n";
   for (std::string_view line : lines) {

@@ -58,8 +58,14 @@ Result<void> DecodeJSONField(http::Response& res, Value& record, const TypeDesc&
   Result<std::shared_ptr<const std::string>> body = ConsumeSharedRawBody(res);
   if (!body) return Fail(body.error());
   const ResolvedField& f = FieldOf(recordType, field);
+  // The body is decoded into a new value of the referenced model type, which the field then refers to: a body
+  // of null leaves that value at zero, so the result is present with every field zero or absent.
+  const TypeDesc* held = f.type->kind == Kind::Optional ? f.type->elem : f.type;
+  const TypeDesc* model = Deref(held);
   Value v;
-  if (Result<void> r = UnmarshalJsonFromBytes(**body, v, *f.type); !r) return r;
+  if (model->kind == Kind::Record) v = Value::MakeRecord(*model);
+  if (model->kind == Kind::Union) v = Value::MakeUnion(*model);
+  if (Result<void> r = UnmarshalJsonFromBytes(**body, v, v.absent() ? *f.type : *held); !r) return r;
   record.field(field) = std::move(v);
   return {};
 }

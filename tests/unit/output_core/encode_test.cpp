@@ -236,5 +236,25 @@ TEST(Encode, PrintJSON) {
   }
 }
 
+// A long text written as a JSON string in pieces reads exactly as the text escaped whole, whatever lies on the
+// cuts between pieces (every 64 KiB): a character split in two, a run of stray continuation bytes, a sequence
+// cut short, an escaped character.
+TEST(Encode, StringInPiecesMatchesTheWhole) {
+  const std::string kOnCut[] = {"\xF0\x9F\x98\x80", std::string(9, '\x80'), "\xE2\x82", "<\xE2\x80\xA8\"", "\xC3"};
+  constexpr size_t kPiece = 64 * 1024;
+  for (const std::string& mark : kOnCut) {
+    for (size_t shift = 0; shift < mark.size() + 2; ++shift) {
+      std::string text(3 * kPiece, 'a');
+      for (size_t cut = kPiece; cut < text.size(); cut += kPiece) text.replace(cut - shift, mark.size(), mark);
+      std::ostringstream written;
+      {
+        OutputBuffer out(written);
+        appendStringInPieces(out, text);
+      }
+      EXPECT_EQ(written.str(), json::QuoteString(text)) << "mark of " << mark.size() << " bytes, shift " << shift;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::output

@@ -58,5 +58,31 @@ TEST(ToonFixtures, EveryEncodeFixture) {
   EXPECT_GT(cases, 100);
 }
 
+// Doubles are written in plain decimal notation at every magnitude, in both number modes; literals that no
+// int64 or double reproduces stay strings in the exact mode.
+TEST(ToonNumbers, DoublesInDecimalForm) {
+  struct Case {
+    std::string json, exact, canonical;
+  } cases[] = {
+      {"[1e+21]", "[1]: 1000000000000000000000", "[1]: 1000000000000000000000"},
+      {"[1.5e-7]", "[1]: 0.00000015", "[1]: 0.00000015"},
+      {"[-1.2345e+25]", "[1]: -12345000000000000000000000", "[1]: -12345000000000000000000000"},
+      {"[5e-324]", "[1]: 0." + std::string(323, '0') + "5", "[1]: 0." + std::string(323, '0') + "5"},
+      {"[1.7976931348623157e+308]", "[1]: 17976931348623157" + std::string(292, '0'),
+       "[1]: 17976931348623157" + std::string(292, '0')},
+      {"[100000000000000000000, 0.000001, 2.5, -0]", "[4]: 100000000000000000000,0.000001,2.5,0",
+       "[4]: 100000000000000000000,0.000001,2.5,0"},
+      {"[1e20, 1e-6, 1.0]", R"([3]: "1e20","1e-6","1.0")", "[3]: 100000000000000000000,0.000001,1"},
+  };
+  for (const Case& c : cases) {
+    auto doc = json::Document::Parse(c.json);
+    ASSERT_TRUE(doc) << c.json;
+    EXPECT_EQ(EncodeToon(doc->root()), c.exact) << c.json;
+    ToonOptions canonical;
+    canonical.exactNumbers = false;
+    EXPECT_EQ(EncodeToon(doc->root(), canonical), c.canonical) << c.json;
+  }
+}
+
 }  // namespace
 }  // namespace vorn::output

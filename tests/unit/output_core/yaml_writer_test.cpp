@@ -55,9 +55,16 @@ TEST(YamlWriter, Scalars) {
        "- \"a: b\"\n- a:b\n- \"a:\"\n- \"a #b\"\n- a#b\n- \"a \"\n- \" a\"\n- a&b\n- x]y\n"},
       // Escapes, as the double-quoted style spells them.
       {R"(["l1\nl2", "t\tb", "q\"b\\s", "\b\f\u0001\u001f\u007f", "\u0085\u00a0\ufeffx"])",
-       "- \"l1\\nl2\"\n- \"t\\tb\"\n- q\"b\\s\n- \"\\b\\f\\x01\\x1f\x7f\"\n- \"\\x85\\xa0\\ufeffx\"\n"},
-      // Code points YAML cannot carry read as U+FFFD; other text stays as it is, plain where it can.
-      {R"(["\ufffe\u0001", "é日😀", "\u0085"])", "- \"\xEF\xBF\xBD\\x01\"\n- é日😀\n- \xC2\x85\n"},
+       "- \"l1\\nl2\"\n- \"t\\tb\"\n- q\"b\\s\n- \"\\b\\f\\x01\\x1f\\x7f\"\n- \"\\x85\\xa0\\ufeffx\"\n"},
+      // Characters a YAML 1.1 reader refuses, or reads as line breaks, never appear raw: DEL, C1 controls, the
+      // three Unicode line breaks, U+FFFE/U+FFFF and the other noncharacters are quoted and escaped.
+      {R"(["a\u007fb", "a\u0085b", "a\u2028b", "a\u2029b", "a\u0080b\u009f"])",
+       "- \"a\\x7fb\"\n- \"a\\x85b\"\n- \"a\\u2028b\"\n- \"a\\u2029b\"\n- \"a\\x80b\\x9f\"\n"},
+      {R"(["\ufffe\u0001", "\uffff", "x\ufdd0", "\ud83f\udffe", "\u0085"])",
+       "- \"\\ufffe\\x01\"\n- \"\\uffff\"\n- \"x\\ufdd0\"\n- \"\\U0001fffe\"\n- \"\\x85\"\n"},
+      {R"({"k\u2028ey": "v\u007f"})", "\"k\\u2028ey\": \"v\\x7f\"\n"},
+      // Other text stays as it is, plain where it can.
+      {R"(["é日😀", "no\u00a0break", "\ufffd"])", "- é日😀\n- no\u00A0break\n- \uFFFD\n"},
       // A carriage return or DEL is quoted, so the value reads back unchanged.
       {R"(["a\rb"])", "- \"a\\rb\"\n"},
   };

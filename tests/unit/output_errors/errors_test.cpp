@@ -14,6 +14,7 @@
 #include "base/gofmt.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/flags.h"
+#include "json/json.h"
 #include "output/encode.h"
 #include "output/mode.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
@@ -156,6 +157,32 @@ TEST_F(ErrorsTest, JSONFormsOutsideAgentMode) {
     EXPECT_EQ(o.stderrText, c.want);
     EXPECT_EQ(o.exitCode, c.exit);
   }
+}
+
+// A long body is written in pieces; the text is the same as if it were escaped whole, whatever falls on the
+// cuts: multi-byte characters, characters that are escaped, broken sequences and long runs of stray bytes.
+TEST_F(ErrorsTest, LongBodiesAreWrittenAsWhole) {
+  std::string body;
+  for (int i = 0; body.size() < 300000; ++i) {
+    body += "line <" + std::to_string(i) + "> & \"caf\xC3\xA9\" \xE2\x80\xA8\xF0\x9F\x98\x80\t";
+    if (i % 97 == 0) body += "\xE2\x82";               // a sequence cut short
+    if (i % 211 == 0) body += std::string(9, '\x80');  // stray continuation bytes
+    body += '\n';
+  }
+  const std::string text = "API error occurred: Status 500\n" + body;
+  Outcome pretty = dispatch({"get"}, failWith(apiError(500, body)));
+  EXPECT_EQ(pretty.stderrText, "\nAPI Error (HTTP 500):\n" + body + "\n");
+  Outcome machine = dispatch({"get", "-o", "json"}, failWith(apiError(500, body)));
+  EXPECT_EQ(machine.stderrText, "{\n  \"body\": " + json::QuoteString(body) + ",\n  \"error\": " +
+                                    json::QuoteString(text) + ",\n  \"exit_code\": 1,\n  \"status_code\": 500\n}\n");
+  const std::string object = R"({"error":{"detail":)" + json::QuoteString(body) + R"(,"message":"boom"}})";
+  Outcome agent = dispatch({"get", "--agent-mode"}, failWith(apiError(500, object)));
+  // Read back, the body's broken sequences are U+FFFD, which is written as it is.
+  const std::string detail(json::Document::Parse(json::QuoteString(body))->root().str());
+  const std::string want = "    \"detail\": " + json::QuoteString(detail) + ",\n    \"message\": \"boom\"\n  },";
+  const size_t at = agent.stderrText.find("    \"detail\": ");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(agent.stderrText.substr(at, want.size()), want);
 }
 
 TEST_F(ErrorsTest, AgentEnvelope) {

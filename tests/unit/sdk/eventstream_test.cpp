@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fake_body.h"
-
 #include <string>
 #include <vector>
+
+#include "support/fake_body.h"
 
 namespace vorn::sdk::types::stream {
 namespace {
@@ -56,6 +56,15 @@ TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
        {R"({"id":"1","data":"a"})", R"({"id":"1","data":"b"})"}},
       {"empty id value is present and empty", "id: 1\n\nid\ndata: 1\n\n", {R"({"id":"","data":1})"}},
       {"retry not a number ignored", "retry: 1x\ndata: 1\n\n", {R"({"data":1})"}},
+      {"retry with one sign",
+       "retry: +5\ndata: 1\n\nretry: -5\ndata: 2\n\n",
+       {R"({"data":1,"retry":5})", R"({"data":2,"retry":-5})"}},
+      {"retry with two signs ignored",
+       "retry: +-5\ndata: 1\n\nretry: -+5\ndata: 2\n\nretry: --5\ndata: 3\n\nretry: ++5\ndata: 4\n\n",
+       {R"({"data":1})", R"({"data":2})", R"({"data":3})", R"({"data":4})"}},
+      {"retry sign alone or out of range ignored",
+       "retry: -\ndata: 1\n\nretry: 9223372036854775808\ndata: 2\n\n",
+       {R"({"data":1})", R"({"data":2})"}},
       {"bare data line", "data\n\n", {"{}"}},
       {"event line alone yields nothing", "event: ping\n\ndata: 1\n\n", {R"({"data":1})"}},
       {"empty body", "", {}},
@@ -74,8 +83,8 @@ TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
 TEST(EventStream, EventTypeDecidesTheEncoding) {
   EventType chat{
       [](std::string_view name) -> std::string { return name == "message" ? "application/json" : "string"; }};
-  auto body =
-      std::make_shared<testing::FakeBody>("event: message\ndata: {\"a\":1}\n\nevent: done\ndata: [1]\n\ndata: <x>\n\n", 7);
+  auto body = std::make_shared<testing::FakeBody>(
+      "event: message\ndata: {\"a\":1}\n\nevent: done\ndata: [1]\n\ndata: <x>\n\n", 7);
   auto s = NewEventStream(nullptr, body, EchoObject(), "", chat);
   EXPECT_EQ(ReadAll(*s), (std::vector<std::string>{R"({"event":"message","data":{"a":1}})",
                                                    R"({"event":"done","data":"[1]"})", R"({"data":"\u003cx\u003e"})"}));

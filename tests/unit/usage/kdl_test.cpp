@@ -55,6 +55,12 @@ TEST(KdlQuoteAt, MultiLineStringsAndFallbacks) {
       {"ends with space \nnext", "    ", R"("ends with space \nnext")"},
       {"ends with tab\t\nnext", "    ", R"("ends with tab\t\nnext")"},
       {"a\n   \nb", "    ", R"("a\n   \nb")"},
+      // Lines of white space alone other than spaces and tabs: no-break space, ideographic space, a mix.
+      {"a\n\xC2\xA0\nb", "    ", "\"a\\n\xC2\xA0\\nb\""},
+      {"a\n\xE3\x80\x80\xE3\x80\x80", "    ", "\"a\\n\xE3\x80\x80\xE3\x80\x80\""},
+      {"a\n\xE2\x80\x83 \xE2\x80\xAF\nb", "  ", "\"a\\n\xE2\x80\x83 \xE2\x80\xAF\\nb\""},
+      // White space that only starts a line keeps the multi-line form.
+      {"a\n\u00A0b", "  ", "\"\"\"\n  a\n  \u00A0b\n  \"\"\""},
       {"say \"\"\"\nok", "  ", "\"\"\"\n  say \"\"\\\"\n  ok\n  \"\"\""},
   };
   for (const auto& c : kCases) EXPECT_EQ(kdlQuoteAt(c.text, c.indent), c.want) << c.text;
@@ -73,6 +79,10 @@ TEST(KdlQuote, ReadsBackThroughAKdlParser) {
       "ends with space \nnext",
       "\n\nleading breaks",
       "    indented\n  less",
+      "a\n\xC2\xA0\nb",
+      "a\n\xE3\x80\x80\xE3\x80\x80\nb",
+      "a\n\xE2\x80\x83\xE2\x80\xAF\xE2\x81\x9F\xE1\x9A\x80\nb",
+      "a\n\u00A0b",
   };
   std::vector<std::string> docs;
   for (const std::string& text : kTexts) {

@@ -18,13 +18,15 @@ constexpr std::string_view kBoundaries[] = {"\r\n\r\n", "\r\n\r", "\r\n\n", "\r\
 
 constexpr size_t kReadChunk = 64 * 1024;
 
+// One optional sign, then digits only.
 bool ParseRetry(std::string_view s, int64_t& out) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  std::string_view digits = s;
-  if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+  const bool signed_ = !s.empty() && (s.front() == '+' || s.front() == '-');
+  const std::string_view digits = signed_ ? s.substr(1) : s;
   if (digits.empty() || digits.front() < '0' || digits.front() > '9') return false;
-  const char* end = s.data() + s.size();
-  auto [ptr, ec] = std::from_chars(s.data(), end, out, 10);
+  // from_chars takes a minus but no plus.
+  const std::string_view number = s.front() == '+' ? digits : s;
+  const char* end = number.data() + number.size();
+  auto [ptr, ec] = std::from_chars(number.data(), end, out, 10);
   return ec == std::errc() && ptr == end;
 }
 
