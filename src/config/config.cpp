@@ -2,7 +2,9 @@
 // credential's resolution through flag, environment, keyring and file.
 #include "config/config.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <yaml-cpp/yaml.h>
@@ -121,10 +123,64 @@ Error MkdirAll(const std::string& dir) {
   return {};
 }
 
+constexpr std::string_view kTempPrefix = ".config.yaml.";
+
+// A name mkstemp made from our pattern: the prefix and six letters or digits.
+bool IsOurTempName(std::string_view name) {
+  if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + 6) return false;
+  for (char c : name.substr(kTempPrefix.size())) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files an earlier save left when it was killed between writing and renaming: each may
+// hold a credential. Only regular files of ours are touched; the caller holds the directory lock, so no save
+// in progress owns one of them.
+void RemoveStaleTempFiles(int dirFd) {
+  int scanFd = ::dup(dirFd);
+  if (scanFd < 0) return;
+  DIR* d = ::fdopendir(scanFd);
+  if (d == nullptr) {
+    ::close(scanFd);
+    return;
+  }
+  while (const dirent* e = ::readdir(d)) {
+    if (!IsOurTempName(e->d_name)) continue;
+    struct stat st;
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) (void)::unlinkat(dirFd, e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+// Holds an exclusive lock on the configuration directory while one process saves, so that a concurrent save
+// never sees another's temporary file as stale.
+class DirLock {
+ public:
+  explicit DirLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~DirLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  DirLock(const DirLock&) = delete;
+  DirLock& operator=(const DirLock&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // Writes data to a new owner-only file beside path and renames it over path, so that neither a failure half-way
 // nor an earlier file's looser mode leaves the credential readable by others.
 Error WriteFileAtomic(const std::string& dir, const std::string& path, std::string_view data) {
-  std::string tmp = dir + "/.config.yaml.XXXXXX";
+  DirLock lock(dir);
+  if (lock.fd() >= 0) RemoveStaleTempFiles(lock.fd());
+  std::string tmp = dir + "/" + std::string(kTempPrefix) + "XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return OpError("open", tmp, errno);
   auto fail = [&](std::string_view op, int err) {

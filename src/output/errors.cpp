@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
 #include "output/encode.h"
+#include "output/files.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "sdk/utils/codec.h"
@@ -237,14 +239,17 @@ void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& 
       (void)printResponseHeadersPretty(w, *headers, colorEnabled(cmd));
     }
   }
+  // The body and the message come from the gateway: on a terminal their control characters are shown, not run.
+  const bool escape = isInteractiveTTY(w);
+  auto shown = [escape](std::string text) { return escape ? utf8::EscapeControls(text) : text; };
   if (!c.RawBody.empty()) {
     if (c.StatusCode != 0) {
-      w << "\nAPI Error (HTTP " << c.StatusCode << "):\n" << formatErrorBody(c.RawBody) << "\n";
+      w << "\nAPI Error (HTTP " << c.StatusCode << "):\n" << shown(formatErrorBody(c.RawBody)) << "\n";
     } else {
-      w << "\nAPI Error:\n" << formatErrorBody(c.RawBody) << "\n";
+      w << "\nAPI Error:\n" << shown(formatErrorBody(c.RawBody)) << "\n";
     }
   } else {
-    w << "\nError: " << err.Text() << "\n";
+    w << "\nError: " << shown(err.Text()) << "\n";
   }
   if (isCredentialStatus(c.StatusCode)) w << kCredentialHintLine;
   w.flush();

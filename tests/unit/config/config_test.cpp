@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -197,6 +198,26 @@ TEST_F(ConfigTest, SaveWritesOwnerOnlyFileAtomically) {
   // Nothing of the write is left beside the file.
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
   EXPECT_EQ(GetConfigValue("bearer-auth"), "tok");
+}
+
+// A save killed between writing its temporary file and renaming it leaves that file (with the credential) behind;
+// the next save removes such leftovers of ours and nothing else.
+TEST_F(ConfigTest, SaveRemovesTemporaryFilesAKilledSaveLeft) {
+  WriteConfig("version: 1\n", fs::perms(0600));
+  const std::vector<std::string> stale = {".config.yaml.a1B2c3", ".config.yaml.ZZZZZZ"};
+  const std::vector<std::string> kept = {".config.yaml.bak", ".config.yaml.abc", ".config.yaml.abc-12", "notes"};
+  for (const std::string& name : stale) std::ofstream(Dir() + "/" + name) << "security:\n  bearer_auth: old-secret\n";
+  for (const std::string& name : kept) std::ofstream(Dir() + "/" + name) << "mine\n";
+  fs::create_directory(Dir() + "/.config.yaml.dir123");
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  Config cfg;
+  cfg.Security.BearerAuth = "tok";
+  ASSERT_FALSE(SaveConfig(cfg));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Dir())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".config.yaml.abc", ".config.yaml.abc-12", ".config.yaml.bak",
+                                             ".config.yaml.dir123", "config.yaml", "notes"}));
 }
 
 TEST_F(ConfigTest, SaveCreatesOwnerOnlyDirectoryAndLeavesEmptyKeysOut) {
