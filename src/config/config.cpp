@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <regex>
 #include <shared_mutex>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 
 namespace vorn::config {
 
@@ -245,14 +245,57 @@ Result<Config> ParseConfig(const std::string& text) {
   return cfg;
 }
 
-// A plain scalar that another YAML reader would take for a boolean or a number; such texts are quoted so that
-// the file reads back to the same texts everywhere.
-bool LooksTyped(const std::string& s) {
-  static const std::regex kTyped(
-      R"(true|false|yes|no|on|off|y|n|[-+]?(\.[0-9]+|[0-9][0-9_]*(\.[0-9_]*)?)([eE][-+]?[0-9]+)?|0x[0-9a-fA-F_]+|)"
-      R"(0o[0-7_]+|[-+]?\.inf|\.nan)",
-      std::regex::icase | std::regex::optimize);
-  return std::regex_match(s, kTyped);
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether s (lower-cased) holds at least one character and only characters that ok accepts.
+template <typename F>
+bool AllOf(std::string_view s, F ok) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!ok(c)) return false;
+  }
+  return true;
+}
+
+// A plain scalar that another YAML reader would take for a boolean, a number or null-like special; such texts
+// are quoted so that the file reads back to the same texts everywhere. Letter case does not matter: true, Yes,
+// ON, y; 30, -1.5e3, .5, 1_000, 1.; 0x1F, 0o17; .inf, -.Inf, .NaN.
+bool LooksTyped(std::string_view text) {
+  const std::string s = ToLowerASCII(text);
+  for (std::string_view word : {"true", "false", "yes", "no", "on", "off", "y", "n", ".nan"}) {
+    if (s == word) return true;
+  }
+  if (s.starts_with("0x")) {
+    return AllOf(std::string_view(s).substr(2),
+                 [](char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || c == '_'; });
+  }
+  if (s.starts_with("0o"))
+    return AllOf(std::string_view(s).substr(2), [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
+  size_t i = 0;
+  const size_t n = s.size();
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  if (s.substr(i) == ".inf") return true;
+  if (i < n && s[i] == '.') {
+    const size_t digits = ++i;
+    while (i < n && IsDigit(s[i])) ++i;
+    if (i == digits) return false;
+  } else if (i < n && IsDigit(s[i])) {
+    while (i < n && (IsDigit(s[i]) || s[i] == '_')) ++i;
+    if (i < n && s[i] == '.') {
+      ++i;
+      while (i < n && (IsDigit(s[i]) || s[i] == '_')) ++i;
+    }
+  } else {
+    return false;
+  }
+  if (i < n && s[i] == 'e') {
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t digits = i;
+    while (i < n && IsDigit(s[i])) ++i;
+    if (i == digits) return false;
+  }
+  return i == n;
 }
 
 void EmitText(YAML::Emitter& out, std::string_view key, const std::string& value) {

@@ -251,6 +251,31 @@ TEST_F(ConfigTest, SavedTextsReadBackUnchanged) {
   }
 }
 
+// Texts another YAML reader would take for a boolean or a number are written quoted; all others plain.
+TEST_F(ConfigTest, TypedLookingTextsAreQuoted) {
+  struct Case {
+    std::string text;
+    bool quoted;
+  };
+  const Case kCases[] = {
+      {"true", true},    {"TRUE", true},   {"Yes", true},  {"y", true},     {"N", true},     {"off", true},
+      {"30", true},      {"-1.5e3", true}, {"+.5", true},  {".5E-3", true}, {"1_000", true}, {"1.", true},
+      {"0x1F", true},    {"0X1f", true},   {"0o17", true}, {".inf", true},  {"-.Inf", true}, {".NaN", true},
+      {"1e", false},     {"0x", false},    {"0xg", false}, {"0o8", false},  {"abc", false},  {"1.2.3", false},
+      {"sk-123", false}, {"1e5x", false},  {"nan", false}, {"inf", false},  {"_1", false},   {"yess", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    ResetForTesting();
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    Config cfg;
+    cfg.OutputFormat = c.text;
+    ASSERT_FALSE(SaveConfig(cfg));
+    const std::string want = c.quoted ? "output_format: \"" + c.text + "\"\n" : "output_format: " + c.text + "\n";
+    EXPECT_EQ(ReadFile(Path()), "version: 1\n" + want);
+  }
+}
+
 TEST_F(ConfigTest, SaveFailsWhenTheDirectoryCannotBeMade) {
   ASSERT_FALSE(Init("vorn", "VORN"));
   std::ofstream(home_ + "/.config") << "a file";
