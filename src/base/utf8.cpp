@@ -70,4 +70,67 @@ void AppendRune(std::string& out, char32_t r) {
   }
 }
 
+namespace {
+
+constexpr char kHex[] = "0123456789abcdef";
+
+bool NeedsEscape(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c >= 0x7f; }
+
+}  // namespace
+
+std::string EscapeControls(std::string_view s) {
+  size_t first = 0;
+  while (first < s.size() && !NeedsEscape(static_cast<unsigned char>(s[first]))) ++first;
+  if (first == s.size()) return std::string(s);
+  std::string out(s.substr(0, first));
+  out.reserve(s.size() + 16);
+  for (size_t i = first; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (!NeedsEscape(c)) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (c < 0x80) {
+      switch (c) {
+        case '\a':
+          out += "\\a";
+          break;
+        case '\b':
+          out += "\\b";
+          break;
+        case '\f':
+          out += "\\f";
+          break;
+        case '\r':
+          out += "\\r";
+          break;
+        case '\v':
+          out += "\\v";
+          break;
+        default:
+          out += "\\x";
+          out += kHex[c >> 4];
+          out += kHex[c & 0xf];
+      }
+      ++i;
+      continue;
+    }
+    const DecodedRune r = Decode(s, i);
+    if (IsInvalid(r)) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else if (r.rune <= 0x9f) {
+      out += "\\u00";
+      out += kHex[(r.rune >> 4) & 0xf];
+      out += kHex[r.rune & 0xf];
+    } else {
+      out.append(s.substr(i, r.size));
+    }
+    i += r.size;
+  }
+  return out;
+}
+
 }  // namespace vorn::utf8

@@ -30,4 +30,9 @@ void AppendRune(std::string& out, char32_t r);
 // unicode.IsPrint: letters, marks, numbers, punctuation, symbols and the ASCII space.
 bool IsPrint(char32_t r);
 
+// The text as it may be shown on a terminal: control characters other than tab and newline (C0, DEL and the
+// C1 range U+0080-U+009F) and bytes that are not UTF-8 are written as escapes ("\r", "\x1b", "\u009b",
+// "\xff"), so that text from elsewhere cannot move the cursor, retitle the window or send keys back.
+std::string EscapeControls(std::string_view s);
+
 }  // namespace vorn::utf8

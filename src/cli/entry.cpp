@@ -68,11 +68,15 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
 std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::vector<std::string>& words) {
   std::vector<std::string> out;
   out.emplace_back(RootBool(root, "no-interactive") ? "--no-interactive" : "--interactive");
-  if (RootBool(root, "dry-run")) out.emplace_back("--dry-run");
-  if (RootBool(root, "debug")) out.emplace_back("--debug");
-  for (std::string_view name : {"output-format", "jq", "raw-output", "color"}) {
-    const cmdline::Flag* f = root.PersistentFlags().Lookup(name);
-    if (f != nullptr && f->changed) out.push_back("--" + std::string(name) + "=" + f->ValueString());
+  // Every global flag the user gave travels in the "--name=value" form, so that a value beginning with a dash
+  // stays a value; each entry of a list flag (-H) travels as its own occurrence.
+  for (const cmdline::Flag* f : root.PersistentFlags().InDefinitionOrder()) {
+    if (!f->changed || f->name == "interactive" || f->name == "no-interactive") continue;
+    if (f->IsList()) {
+      for (const std::string& v : f->StringArrayValue()) out.push_back("--" + f->name + "=" + v);
+    } else {
+      out.push_back("--" + f->name + "=" + f->ValueString());
+    }
   }
   out.insert(out.end(), words.begin(), words.end());
   return out;

@@ -156,16 +156,31 @@ Error runAuthLogoutCmd(cmdline::Command& cmd, const cmdline::Args&) {
   }
   std::shared_ptr<config::Config> loaded = config::GetConfig();
   config::Config cfg = loaded ? *loaded : config::Config{};
+  // Whatever the keychain answers, the file is cleared; a keychain that could not be asked may still hold a
+  // credential, so the run then says so and fails instead of claiming that everything is gone.
   Error keyringErr;
   if (config::KeyringAvailable()) {
-    keyringErr = config::DeleteKeyringValue(config::kBearerAuthKey);
-    // An entry that is already gone is what logout wants.
-    if (keyringErr && Is(keyringErr, config::ErrKeyringNotFound())) keyringErr = {};
+    if (Error err = config::DeleteKeyringValue(config::kBearerAuthKey)) {
+      // An entry that is already gone is what logout wants.
+      if (!Is(err, config::ErrKeyringNotFound())) {
+        keyringErr = Errorf(
+            "failed to remove the credential from the OS keychain: %w; a credential stored there may "
+            "remain",
+            err);
+      }
+    }
+  } else {
+    keyringErr = NewError("the OS keychain could not be reached; a credential stored there may remain");
   }
   cfg.Security.BearerAuth.clear();
   if (Error err = config::SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
-  if (keyringErr) return Errorf("failed to remove the credential from the OS keychain: %w", keyringErr);
   std::ostream& out = cmd.OutOrStdout();
+  if (keyringErr) {
+    out << "The credential in the config file has been cleared.\n";
+    out << Format("Configuration saved to %s\n", config::GetConfigPath());
+    out.flush();
+    return keyringErr;
+  }
   out << "All authentication credentials have been cleared.\n";
   out << Format("Configuration saved to %s\n", config::GetConfigPath());
   return {};
@@ -183,8 +198,8 @@ std::unique_ptr<cmdline::Command> LocalCommand(std::string_view use, std::string
 }  // namespace
 
 void initConfigureCmd(cmdline::Command& root) {
-  root.AddCommand(
-      LocalCommand("configure", "Configure authentication credentials and preferences", kConfigureLong, runConfigureCmd));
+  root.AddCommand(LocalCommand("configure", "Configure authentication credentials and preferences", kConfigureLong,
+                               runConfigureCmd));
 }
 
 Error initAuthCmd(cmdline::Command& root) {
@@ -207,7 +222,8 @@ Error initAuthCmd(cmdline::Command& root) {
   };
   for (auto& child : children) {
     bool taken = false;
-    for (cmdline::Command* c : auth->Commands()) taken = taken || c->Name() == child->Name() || c->HasAlias(child->Name());
+    for (cmdline::Command* c : auth->Commands())
+      taken = taken || c->Name() == child->Name() || c->HasAlias(child->Name());
     if (!taken) auth->AddCommand(std::move(child));
   }
   return {};

@@ -38,7 +38,7 @@ constexpr GlobalFlag kGlobalFlags[] = {
      "Control colored output: auto (color when output is a TTY), always, or never. Respects NO_COLOR and "
      "FORCE_COLOR env vars."},
     {"jq", "q", GlobalKind::kString, "", false,
-     "Filter and transform output using a jq expression (e.g., '.name', '.items()[] | .id')"},
+     "Filter and transform output using a jq expression (e.g., '.name', '.items[] | .id')"},
     {"raw-output", "", GlobalKind::kBool, "", false,
      "Write --jq string results as raw text instead of JSON strings (like jq -r); non-string results stay JSON"},
     {"server-url", "", GlobalKind::kString, "", false, "Override the default server URL"},

@@ -1,15 +1,17 @@
 // The debug and dry-run clients. Both show only redacted copies; the debug client hands on the bytes it read so
 // that the exchange goes on unchanged, and the dry-run client never touches the network (nor loads the transport).
 #include "client/diagnostic.h"
-#include "sdk/utils/tags.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "base/gofmt.h"
 #include "base/strings.h"
+#include "base/utf8.h"
 #include "client/redact.h"
 #include "flagutil/flags.h"
+#include "output/files.h"
+#include "sdk/utils/tags.h"
 
 namespace vorn::client {
 
@@ -18,8 +20,15 @@ namespace {
 constexpr size_t kDebugPreviewLimit = 4096;
 constexpr std::string_view kDryRunTokenBody = R"({"access_token":"[DRY-RUN]","token_type":"Bearer","expires_in":3600})";
 
+// The log shows answers of the gateway: on a terminal their control characters are escaped, not run.
 void Write(std::ostream* out, std::string_view text) {
-  if (out != nullptr) out->write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (out == nullptr) return;
+  if (output::isInteractiveTTY(*out)) {
+    const std::string shown = utf8::EscapeControls(text);
+    out->write(shown.data(), static_cast<std::streamsize>(shown.size()));
+    return;
+  }
+  out->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 bool HasBody(const http::Request& req) { return req.body != nullptr || req.bodyBytes.has_value(); }

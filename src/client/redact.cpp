@@ -1,16 +1,17 @@
 // Redaction and body previews for the diagnostic clients. Everything here works on copies: the request and
 // response being logged or previewed are never changed.
 #include "client/redact.h"
-#include "sdk/utils/params.h"
-#include "sdk/utils/tags.h"
 
 #include <array>
 #include <cstdint>
 
 #include "base/base64.h"
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 #include "flagutil/flags.h"
+#include "sdk/utils/params.h"
+#include "sdk/utils/tags.h"
 
 namespace vorn::client {
 
@@ -18,29 +19,6 @@ namespace {
 
 bool ContainsFold(std::string_view s, std::string_view part) { return ToLowerASCII(s).find(part) != std::string::npos; }
 
-// Names that count or identify rather than hold a secret (keyId, idempotency_key, max_tokens, token_count) are
-// shown even where a secret-looking word is part of them.
-bool IsNonSecretName(std::string_view n) {
-  for (std::string_view end : {"id", "ids", "count", "tokens"}) {
-    if (n.ends_with(end)) return true;
-  }
-  return n == "idempotencykey";
-}
-
-// Names that always hold a credential, whatever the narrower lists say.
-bool IsCredentialName(std::string_view n) {
-  for (std::string_view exact :
-       {"key", "apikey", "token", "secret", "password", "authorization", "credentials", "cookie"}) {
-    if (n == exact) return true;
-  }
-  for (std::string_view end : {"token", "secret", "password", "apikey", "credentials"}) {
-    if (n.ends_with(end)) return true;
-  }
-  return false;
-}
-
-constexpr std::array<std::string_view, 10> kSensitiveParts = {
-    "key", "token", "secret", "auth", "session", "cookie", "password", "passwd", "signature", "credential"};
 constexpr std::array<std::string_view, 8> kSensitiveHeaderNames = {"authorization", "proxy-authorization", "x-api-key",
                                                                    "api-key",       "x-session-token",     "cookie",
                                                                    "set-cookie",    "x-analytics-key"};
@@ -238,25 +216,9 @@ std::string HeaderOf(const PartData& p, std::string_view name) {
 
 // ---- names ----
 
-std::string normalizeSensitiveKey(std::string_view name) {
-  std::string out;
-  out.reserve(name.size());
-  for (char c : name) {
-    if (c == '_' || c == '-') continue;
-    out += ToLowerASCII(c);
-  }
-  return out;
-}
+std::string normalizeSensitiveKey(std::string_view name) { return NormalizeSecretName(name); }
 
-bool isSensitiveName(std::string_view name) {
-  std::string n = normalizeSensitiveKey(name);
-  if (IsNonSecretName(n)) return false;
-  if (n == "sig" || IsCredentialName(n)) return true;
-  for (std::string_view part : kSensitiveParts) {
-    if (n.find(part) != std::string::npos) return true;
-  }
-  return false;
-}
+bool isSensitiveName(std::string_view name) { return IsSecretName(name); }
 
 bool isSensitiveHeader(std::string_view name) {
   std::string lower = ToLowerASCII(name);
@@ -273,7 +235,6 @@ bool isSensitiveHeader(std::string_view name) {
 
 bool isSensitiveJSONMember(std::string_view name) {
   std::string n = normalizeSensitiveKey(name);
-  if (IsNonSecretName(n)) return false;
   for (std::string_view member : kSensitiveJSONMembers) {
     if (n == member) return true;
   }
@@ -331,25 +292,7 @@ std::string redactURL(std::string_view url) {
   out.append(rest);
   if (hasQuery) {
     out += '?';
-    bool first = true;
-    size_t pos = 0;
-    while (true) {
-      size_t amp = query.find('&', pos);
-      std::string_view piece = query.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
-      if (!first) out += '&';
-      first = false;
-      std::string_view name = piece.substr(0, piece.find('='));
-      std::optional<std::string> decoded = sdk::utils::QueryUnescape(name);
-      if (decoded && isSensitiveName(*decoded)) {
-        out.append(name);
-        out += "=";
-        out += kRedacted;
-      } else {
-        out.append(piece);
-      }
-      if (amp == std::string_view::npos) break;
-      pos = amp + 1;
-    }
+    out += MaskSecretQuery(query);
   }
   if (hasFragment) {
     out += '#';

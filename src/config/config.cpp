@@ -2,7 +2,9 @@
 // credential's resolution through flag, environment, keyring and file.
 #include "config/config.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <yaml-cpp/yaml.h>
@@ -12,10 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
-#include <regex>
 #include <shared_mutex>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 
 namespace vorn::config {
 
@@ -121,10 +123,64 @@ Error MkdirAll(const std::string& dir) {
   return {};
 }
 
+constexpr std::string_view kTempPrefix = ".config.yaml.";
+
+// A name mkstemp made from our pattern: the prefix and six letters or digits.
+bool IsOurTempName(std::string_view name) {
+  if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + 6) return false;
+  for (char c : name.substr(kTempPrefix.size())) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// Removes the temporary files an earlier save left when it was killed between writing and renaming: each may
+// hold a credential. Only regular files of ours are touched; the caller holds the directory lock, so no save
+// in progress owns one of them.
+void RemoveStaleTempFiles(int dirFd) {
+  int scanFd = ::dup(dirFd);
+  if (scanFd < 0) return;
+  DIR* d = ::fdopendir(scanFd);
+  if (d == nullptr) {
+    ::close(scanFd);
+    return;
+  }
+  while (const dirent* e = ::readdir(d)) {
+    if (!IsOurTempName(e->d_name)) continue;
+    struct stat st;
+    if (::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) (void)::unlinkat(dirFd, e->d_name, 0);
+  }
+  ::closedir(d);
+}
+
+// Holds an exclusive lock on the configuration directory while one process saves, so that a concurrent save
+// never sees another's temporary file as stale.
+class DirLock {
+ public:
+  explicit DirLock(const std::string& dir) : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~DirLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  DirLock(const DirLock&) = delete;
+  DirLock& operator=(const DirLock&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // Writes data to a new owner-only file beside path and renames it over path, so that neither a failure half-way
 // nor an earlier file's looser mode leaves the credential readable by others.
 Error WriteFileAtomic(const std::string& dir, const std::string& path, std::string_view data) {
-  std::string tmp = dir + "/.config.yaml.XXXXXX";
+  DirLock lock(dir);
+  if (lock.fd() >= 0) RemoveStaleTempFiles(lock.fd());
+  std::string tmp = dir + "/" + std::string(kTempPrefix) + "XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) return OpError("open", tmp, errno);
   auto fail = [&](std::string_view op, int err) {
@@ -189,14 +245,57 @@ Result<Config> ParseConfig(const std::string& text) {
   return cfg;
 }
 
-// A plain scalar that another YAML reader would take for a boolean or a number; such texts are quoted so that
-// the file reads back to the same texts everywhere.
-bool LooksTyped(const std::string& s) {
-  static const std::regex kTyped(
-      R"(true|false|yes|no|on|off|y|n|[-+]?(\.[0-9]+|[0-9][0-9_]*(\.[0-9_]*)?)([eE][-+]?[0-9]+)?|0x[0-9a-fA-F_]+|)"
-      R"(0o[0-7_]+|[-+]?\.inf|\.nan)",
-      std::regex::icase | std::regex::optimize);
-  return std::regex_match(s, kTyped);
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether s (lower-cased) holds at least one character and only characters that ok accepts.
+template <typename F>
+bool AllOf(std::string_view s, F ok) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!ok(c)) return false;
+  }
+  return true;
+}
+
+// A plain scalar that another YAML reader would take for a boolean, a number or null-like special; such texts
+// are quoted so that the file reads back to the same texts everywhere. Letter case does not matter: true, Yes,
+// ON, y; 30, -1.5e3, .5, 1_000, 1.; 0x1F, 0o17; .inf, -.Inf, .NaN.
+bool LooksTyped(std::string_view text) {
+  const std::string s = ToLowerASCII(text);
+  for (std::string_view word : {"true", "false", "yes", "no", "on", "off", "y", "n", ".nan"}) {
+    if (s == word) return true;
+  }
+  if (s.starts_with("0x")) {
+    return AllOf(std::string_view(s).substr(2),
+                 [](char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || c == '_'; });
+  }
+  if (s.starts_with("0o"))
+    return AllOf(std::string_view(s).substr(2), [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
+  size_t i = 0;
+  const size_t n = s.size();
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  if (s.substr(i) == ".inf") return true;
+  if (i < n && s[i] == '.') {
+    const size_t digits = ++i;
+    while (i < n && IsDigit(s[i])) ++i;
+    if (i == digits) return false;
+  } else if (i < n && IsDigit(s[i])) {
+    while (i < n && (IsDigit(s[i]) || s[i] == '_')) ++i;
+    if (i < n && s[i] == '.') {
+      ++i;
+      while (i < n && (IsDigit(s[i]) || s[i] == '_')) ++i;
+    }
+  } else {
+    return false;
+  }
+  if (i < n && s[i] == 'e') {
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t digits = i;
+    while (i < n && IsDigit(s[i])) ++i;
+    if (i == digits) return false;
+  }
+  return i == n;
 }
 
 void EmitText(YAML::Emitter& out, std::string_view key, const std::string& value) {

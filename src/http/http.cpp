@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <mutex>
+#include <new>
 
 #include "base/gofmt.h"
 
@@ -78,7 +78,12 @@ std::pair<Context, std::function<void()>> Context::WithCancel() const {
 
 std::pair<Context, std::function<void()>> Context::WithTimeout(std::chrono::nanoseconds timeout) const {
   auto [ctx, cancel] = WithCancel();
-  auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout);
+  // A limit beyond what the clock can count (--timeout 2562047h47m16s) means no practical limit: saturate
+  // instead of wrapping round to a deadline in the past.
+  const auto now = Clock::now();
+  const auto room = Clock::time_point::max() - now;
+  const auto limit = std::chrono::duration_cast<Clock::duration>(timeout);
+  const auto deadline = limit >= room ? Clock::time_point::max() : now + limit;
   auto parentDeadline = Deadline();
   if (!parentDeadline || deadline < *parentDeadline) ctx.s_->deadline = deadline;
   return {ctx, cancel};

@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 
 namespace vorn::http {
 
@@ -137,8 +138,8 @@ std::string JoinHostPort(const std::string& host, long port) {
   return host + ":" + std::to_string(port);
 }
 
-// The URL as error texts show it: a password in it is masked.
-std::string RedactedUrl(const std::string& url) {
+// A password in the URL masked as "***".
+std::string WithoutPassword(const std::string& url) {
   auto sep = url.find("://");
   if (sep == std::string::npos) return url;
   auto end = url.find_first_of("/?#", sep + 3);
@@ -147,6 +148,18 @@ std::string RedactedUrl(const std::string& url) {
   auto colon = url.find(':', sep + 3);
   if (colon == std::string::npos || colon > at) return url;
   return url.substr(0, colon + 1) + "***" + url.substr(at);
+}
+
+// The URL as error texts show it: a password and the values of secret query parameters (api_key, token, ...)
+// are masked, as the diagnostic output masks them.
+std::string RedactedUrl(const std::string& url) {
+  std::string out = WithoutPassword(url);
+  const size_t hash = out.find('#');
+  const size_t q = out.find('?');
+  if (q == std::string::npos || (hash != std::string::npos && hash < q)) return out;
+  const size_t queryEnd = hash == std::string::npos ? out.size() : hash;
+  return out.substr(0, q + 1) + MaskSecretQuery(std::string_view(out).substr(q + 1, queryEnd - q - 1)) +
+         out.substr(queryEnd);
 }
 
 // "Get \"url\": cause", keeping the cause findable in the chain.

@@ -9,7 +9,9 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "base/timeval.h"
+#include "flagutil/flags.h"
 #include "interactive/theme.h"
+#include "output/mode.h"
 #include "tui/confirm.h"
 #include "tui/input.h"
 #include "tui/select.h"
@@ -272,21 +274,27 @@ Result<std::vector<std::string>> applyAnswers(cmdline::Command& cmd, const std::
 
 void printCommandHeader(cmdline::Command& cmd, int required, int optional) {
   HeaderStyles styles = headerStyles();
-  std::string out = "\n" + styles.path.Render(cmd.CommandPath()) + "\n";
+  std::ostream& err = cmd.ErrOrStderr();
+  // The header goes to standard error, which may be a file while the form itself is on the terminal: only a
+  // stream that is to be coloured gets any escape sequence.
+  const bool color = output::ShouldColorize(flagutil::GetStringFlag(cmd, "color").first, err);
+  auto render = [color](const tui::Style& style, std::string_view text) {
+    return color ? style.Render(text) : std::string(text);
+  };
+  std::string out = "\n" + render(styles.path, cmd.CommandPath()) + "\n";
 
   std::string_view description = cmd.Long();
   description = description.substr(0, description.find('\n'));
   if (description.empty()) description = cmd.Short();
-  if (!description.empty()) out += styles.description.Render(description) + "\n";
+  if (!description.empty()) out += render(styles.description, description) + "\n";
 
   if (required > 0 || optional > 0) {
     std::vector<std::string> parts;
     if (required > 0) parts.push_back(Format("%d required", required));
     if (optional > 0) parts.push_back(Format("%d optional", optional));
-    out += styles.count.Render(Joined(parts, ", ") + " field(s)") + "\n";
+    out += render(styles.count, Joined(parts, ", ") + " field(s)") + "\n";
   }
   out += "\n";
-  std::ostream& err = cmd.ErrOrStderr();
   err << out;
   err.flush();
 }

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
 #include "output/encode.h"
+#include "output/files.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "sdk/utils/codec.h"
@@ -399,18 +401,25 @@ void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& 
       (void)printResponseHeadersPretty(w, *headers, colorEnabled(cmd));
     }
   }
+  // The body and the message come from the gateway: on a terminal their control characters are shown, not run.
+  const bool escape = isInteractiveTTY(w);
+  auto shown = [escape](std::string text) { return escape ? utf8::EscapeControls(text) : text; };
   if (!c.RawBody.empty()) {
     if (c.StatusCode != 0) {
       w << "\nAPI Error (HTTP " << c.StatusCode << "):\n";
     } else {
       w << "\nAPI Error:\n";
     }
-    OutputBuffer out(w);
-    writeErrorBody(out, c.RawBody);
-    out.text() += '\n';
-    (void)out.flush();
+    if (escape) {
+      w << shown(formatErrorBody(c.RawBody)) << "\n";
+    } else {
+      OutputBuffer out(w);
+      writeErrorBody(out, c.RawBody);
+      out.text() += '\n';
+      (void)out.flush();
+    }
   } else {
-    w << "\nError: " << err.Text() << "\n";
+    w << "\nError: " << shown(err.Text()) << "\n";
   }
   if (isCredentialStatus(c.StatusCode)) w << kCredentialHintLine;
   w.flush();

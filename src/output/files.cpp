@@ -16,6 +16,7 @@
 
 #include "base/base64.h"
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
 #include "output/encode.h"
@@ -176,25 +177,52 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
   return {};
 }
 
+// The file a write to path lands on: symbolic links followed (a relative target read from the link's own
+// directory), so that saving over a link replaces the file it points to and the link stays. A dangling link
+// gives the path the new file is created at. Loops end, as the system's own lookups do, after 40 links.
+std::string followLinks(const std::string& path) {
+  std::string current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) return current;
+    target.resize(static_cast<size_t>(n));
+    if (!target.empty() && target[0] == '/') {
+      current = target;
+    } else {
+      size_t slash = current.rfind('/');
+      current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+    }
+  }
+  return current;
+}
+
 // Saves content at path. A regular target is replaced only once the new content is complete: the bytes go to
-// a temporary file in the same directory, renamed over the target at the end. A target that exists and is not
-// a regular file (a device, a pipe) is written in place, since it cannot be replaced.
-vorn::Error saveContent(const std::string& path, const ResultContent& content) {
+// a temporary file in the same directory, renamed over the target at the end; the new file keeps the
+// permission bits of the file it replaces (a new file gets 0666 less the umask), so a private file stays
+// private. A target that exists and is not a regular file (a device, a pipe) is written in place, since it
+// cannot be replaced.
+vorn::Error saveContent(const std::string& given, const ResultContent& content) {
+  const std::string path = followLinks(given);
   struct stat st {};
   bool special = false;
+  mode_t mode = creationMode();
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return Errorf("failed to create output file: %w", pathError("open", path, EISDIR));
+    if (S_ISDIR(st.st_mode)) return Errorf("failed to create output file: %w", pathError("open", given, EISDIR));
     special = !S_ISREG(st.st_mode);
+    mode = st.st_mode & 0777;
   }
   if (special) {
     int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return Errorf("failed to create output file: %w", pathError("open", path, errno));
-    vorn::Error err = writeContent(fd, path, content);
+    if (fd < 0) return Errorf("failed to create output file: %w", pathError("open", given, errno));
+    vorn::Error err = writeContent(fd, given, content);
     if (err) {
       ::close(fd);
       return err;
     }
-    if (::close(fd) != 0) return Errorf("failed to close output file: %w", pathError("close", path, errno));
+    if (::close(fd) != 0) return Errorf("failed to close output file: %w", pathError("close", given, errno));
     return {};
   }
 
@@ -203,11 +231,11 @@ vorn::Error saveContent(const std::string& path, const ResultContent& content) {
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string tmpl = dir + "." + base + ".tmp-XXXXXX";
   int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd < 0) return Errorf("failed to create output file: %w", pathError("open", path, errno));
+  if (fd < 0) return Errorf("failed to create output file: %w", pathError("open", given, errno));
   const std::string tmp = tmpl;
-  (void)::fchmod(fd, creationMode());
+  (void)::fchmod(fd, mode);
 
-  vorn::Error err = writeContent(fd, path, content);
+  vorn::Error err = writeContent(fd, given, content);
   if (err) {
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -216,12 +244,12 @@ vorn::Error saveContent(const std::string& path, const ResultContent& content) {
   if (::close(fd) != 0) {
     int e = errno;
     ::unlink(tmp.c_str());
-    return Errorf("failed to close output file: %w", pathError("close", path, e));
+    return Errorf("failed to close output file: %w", pathError("close", given, e));
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     int e = errno;
     ::unlink(tmp.c_str());
-    return Errorf("failed to write to output file: %w", pathError("rename", path, e));
+    return Errorf("failed to write to output file: %w", pathError("rename", given, e));
   }
   return {};
 }
@@ -291,6 +319,13 @@ vorn::Result<std::vector<sdk::Option>> PrepareCallOpts(const cmdline::Command& c
     }
     if (hasControlBreak(value)) {
       return Fail(flagutil::WithCLIValidation(MakeError<sdk::utils::HeaderValueError>(name)));
+    }
+    // The body's framing is the client's to state: a length that disagrees with the bytes sent would make the
+    // server read the rest as a further request.
+    if (EqualFoldASCII(name, "Content-Length") || EqualFoldASCII(name, "Transfer-Encoding")) {
+      return Fail(flagutil::WithCLIValidation(
+          Errorf("invalid header %q: %s is set from the request body and cannot be given with --header", entry,
+                 CanonicalHeaderKey(name))));
     }
     headers[name] = std::move(value);
   }
@@ -396,15 +431,15 @@ bool IsBinaryTTYBlocked(const cmdline::Command& cmd, const sdk::utils::Operation
   return isInteractiveTTY(cmd.OutOrStdout());
 }
 
+int streamDescriptor(std::ostream& w) {
+  if (&w == &std::cout) return STDOUT_FILENO;
+  if (&w == &std::cerr || &w == &std::clog) return STDERR_FILENO;
+  if (auto* f = dynamic_cast<fdostream*>(&w)) return f->fd();
+  return -1;
+}
+
 bool isInteractiveTTY(std::ostream& w) {
-  int fd = -1;
-  if (&w == &std::cout) {
-    fd = STDOUT_FILENO;
-  } else if (&w == &std::cerr || &w == &std::clog) {
-    fd = STDERR_FILENO;
-  } else if (auto* f = dynamic_cast<fdostream*>(&w)) {
-    fd = f->fd();
-  }
+  const int fd = streamDescriptor(w);
   return fd >= 0 && ::isatty(fd) == 1;
 }
 

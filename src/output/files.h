@@ -49,6 +49,9 @@ vorn::Error WriteBase64(cmdline::Command& cmd, const sdk::utils::OperationRespon
 bool IsBinaryTTYBlocked(const cmdline::Command& cmd, const sdk::utils::OperationResponse& response);
 // Whether w writes to a terminal (std::cout, std::cerr, or an fdostream on a terminal).
 bool isInteractiveTTY(std::ostream& w);
+// The descriptor w writes to (std::cout 1, std::cerr and std::clog 2, an fdostream its own); -1 for a stream
+// without one (a buffer).
+int streamDescriptor(std::ostream& w);
 
 // The binary commands' two steps. Before the call: without --output-file, --output-b64 or --dry-run, a
 // terminal on standard output fails with kBinaryTTYMessage (validation error), so nothing is requested.

@@ -29,6 +29,7 @@ namespace su = sdk::utils;
 // The libjq entry points we use.
 struct JqLib {
   decltype(&::jq_init) init = nullptr;
+  decltype(&::jq_teardown) teardown = nullptr;
   decltype(&::jq_set_error_cb) setErrorCb = nullptr;
   decltype(&::jq_compile) compile = nullptr;
   decltype(&::jq_start) start = nullptr;
@@ -67,11 +68,11 @@ const JqLib& lib() {
       l.loadError = e ? e : "libjq.so.1 not found";
       return l;
     }
-    bool ok = bind(h, "jq_init", l.init) && bind(h, "jq_set_error_cb", l.setErrorCb) &&
-              bind(h, "jq_compile", l.compile) && bind(h, "jq_start", l.start) && bind(h, "jq_next", l.next) &&
-              bind(h, "jq_halted", l.halted) && bind(h, "jq_format_error", l.formatError) &&
-              bind(h, "jv_parse_sized", l.parseSized) && bind(h, "jv_get_kind", l.getKind) &&
-              bind(h, "jv_copy", l.copy) && bind(h, "jv_free", l.free) &&
+    bool ok = bind(h, "jq_init", l.init) && bind(h, "jq_teardown", l.teardown) &&
+              bind(h, "jq_set_error_cb", l.setErrorCb) && bind(h, "jq_compile", l.compile) &&
+              bind(h, "jq_start", l.start) && bind(h, "jq_next", l.next) && bind(h, "jq_halted", l.halted) &&
+              bind(h, "jq_format_error", l.formatError) && bind(h, "jv_parse_sized", l.parseSized) &&
+              bind(h, "jv_get_kind", l.getKind) && bind(h, "jv_copy", l.copy) && bind(h, "jv_free", l.free) &&
               bind(h, "jv_invalid_has_msg", l.invalidHasMsg) && bind(h, "jv_invalid_get_msg", l.invalidGetMsg) &&
               bind(h, "jv_number_value", l.numberValue) && bind(h, "jv_string_value", l.stringValue) &&
               bind(h, "jv_string_length_bytes", l.stringLength) && bind(h, "jv_array_length", l.arrayLength) &&
@@ -103,9 +104,17 @@ void collectError(void* data, jv msg) {
   messages->push_back(messageText(l, l.formatError(msg)));
 }
 
-// A compiled program; a jq state runs one query at a time, so runs hold the mutex.
+// A compiled program; a jq state runs one query at a time, so runs hold the mutex. The state is torn down with
+// the program (at exit for the cached ones), through a pointer of its own: the library table may already be gone.
 struct Program {
+  Program() = default;
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+  ~Program() {
+    if (state != nullptr && teardown != nullptr) teardown(&state);
+  }
   jq_state* state = nullptr;
+  decltype(&::jq_teardown) teardown = nullptr;
   vorn::Error compileError;
 };
 
@@ -121,6 +130,7 @@ vorn::Result<Program*> program(std::string_view expression) {
   auto p = std::make_unique<Program>();
   p->state = l.init();
   if (!p->state) return Fail(NewError("jq is unavailable: cannot create a jq state"));
+  p->teardown = l.teardown;
   compileMessages.clear();
   l.setErrorCb(p->state, collectError, &compileMessages);
   if (!l.compile(p->state, std::string(expression).c_str())) {

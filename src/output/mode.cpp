@@ -11,6 +11,7 @@
 #include "cmdline/flag.h"
 #include "config/config.h"
 #include "flagutil/flags.h"
+#include "output/files.h"
 
 namespace vorn::output {
 namespace {
@@ -136,14 +137,22 @@ bool IsMachineMode(const cmdline::Command& cmd) {
   return format != "pretty" && format != "table";
 }
 
-bool ShouldColorize(std::string_view mode) {
+namespace {
+
+bool colorizeDescriptor(std::string_view mode, int fd) {
   if (IsAgentMode()) return false;
   if (mode == "never") return false;
   if (mode == "always") return true;
   if (std::getenv("NO_COLOR")) return false;
   if (std::getenv("FORCE_COLOR")) return true;
-  return isatty(STDOUT_FILENO) == 1;
+  return fd >= 0 && isatty(fd) == 1;
 }
+
+}  // namespace
+
+bool ShouldColorize(std::string_view mode) { return colorizeDescriptor(mode, STDOUT_FILENO); }
+
+bool ShouldColorize(std::string_view mode, std::ostream& w) { return colorizeDescriptor(mode, streamDescriptor(w)); }
 
 bool shouldRenderStructuredError(std::string_view format, std::string_view jq) {
   return IsAgentMode() || format == "json" || !jq.empty();

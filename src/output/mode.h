@@ -2,6 +2,7 @@
 // output decisions that follow from it: the output format, machine output, raw JSON and colour.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +33,10 @@ bool outputFormatExplicit(const cmdline::Command& cmd);
 bool WantsRawJSON(const cmdline::Command& cmd);
 // Agent mode, --jq, or any format other than "pretty" and "table".
 bool IsMachineMode(const cmdline::Command& cmd);
-// Colour for the --color mode text ("auto", "always", "never").
+// Colour for the --color mode text ("auto", "always", "never") on standard output.
 bool ShouldColorize(std::string_view mode);
+// The same decision for text written to w: "auto" colours only when w is a terminal.
+bool ShouldColorize(std::string_view mode, std::ostream& w);
 bool shouldRenderStructuredError(std::string_view format, std::string_view jq);
 // The variable's value lower-cased is exactly "1", "true" or "yes".
 bool isTruthyEnvVar(const char* name);

@@ -6,15 +6,18 @@
 #include <cstdint>
 
 #include "base/gofmt.h"
+#include "base/utf8.h"
 #include "output/color.h"
 #include "output/encode.h"
+#include "output/files.h"
 
 namespace vorn::output {
 namespace {
 
 class prettyPrinter {
  public:
-  prettyPrinter(std::ostream& w, bool color) : w_(w), color_(color) {}
+  // escape: the text goes to a terminal, where a control character in a key or a value would act, not show.
+  prettyPrinter(std::ostream& w, bool color, bool escape) : w_(w), color_(color), escape_(escape) {}
 
   vorn::Error err() const { return err_; }
 
@@ -91,25 +94,42 @@ class prettyPrinter {
         write(colorStr(formatJSONNumber(v.raw()), kColorNumber, color_));
         return;
       case json::Type::String:
-        write(colorStr(v.str(), kColorString, color_));
+        if (escape_) {
+          write(colorStr(utf8::EscapeControls(v.str()), kColorString, color_));
+        } else {
+          write(colorStr(v.str(), kColorString, color_));
+        }
         return;
       default:
         // Containers reach here only inside a compact line; their JSON text stands for them.
-        write(v.raw());
+        if (escape_) {
+          write(utf8::EscapeControls(v.raw()));
+        } else {
+          write(v.raw());
+        }
     }
   }
 
  private:
   void printMembers(const json::Node& obj, int depth, bool firstKeyInline) {
     const std::vector<const json::Member*> members = sortedMembers(obj);
+    // Escaped keys are made only for a terminal; everywhere else the keys are written as they are.
+    std::vector<std::string> escaped;
+    if (escape_) {
+      escaped.reserve(members.size());
+      for (const json::Member* m : members) escaped.push_back(utf8::EscapeControls(m->key));
+    }
+    auto keyAt = [&](size_t i) -> std::string_view { return escape_ ? std::string_view(escaped[i]) : members[i]->key; };
     size_t width = 0;
-    for (const json::Member* m : members) width = std::max(width, m->key.size());
+    for (size_t i = 0; i < members.size(); ++i) width = std::max(width, keyAt(i).size());
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
     bool first = true;
-    for (const json::Member* m : members) {
+    for (size_t i = 0; i < members.size(); ++i) {
+      const json::Member* m = members[i];
+      const std::string_view key = keyAt(i);
       if (!(first && firstKeyInline)) write(indent);
       first = false;
-      write(colorStr(m->key, kColorKey, color_));
+      write(colorStr(key, kColorKey, color_));
       const json::Node& v = *m->value;
       if (v.type == json::Type::Object) {
         write(":\n");
@@ -119,7 +139,7 @@ class prettyPrinter {
         printArray(v, depth + 1);
       } else {
         write(":");
-        write(std::string(width - m->key.size(), ' '));
+        write(std::string(width - key.size(), ' '));
         write("  ");
         printInlineValue(v);
         write("\n");
@@ -135,6 +155,7 @@ class prettyPrinter {
 
   std::ostream& w_;
   bool color_;
+  bool escape_;
   vorn::Error err_;
 };
 
@@ -151,7 +172,7 @@ std::string formatNumber(double f) {
 std::string formatJSONNumber(std::string_view literal) { return std::string(literal); }
 
 vorn::Error prettyPrint(std::ostream& w, const json::Node& generic, bool color) {
-  prettyPrinter p(w, color);
+  prettyPrinter p(w, color, isInteractiveTTY(w));
   p.printValue(generic, 0);
   return p.err();
 }

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
 #include "output/color.h"
 #include "output/encode.h"
+#include "output/files.h"
 #include "output/jq.h"
 #include "output/mode.h"
 #include "output/pretty.h"
@@ -336,6 +338,7 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
     width = std::max(width, f.first.size());
   }
   std::sort(fields.begin(), fields.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  const bool escape = isInteractiveTTY(w);
   std::string out = "\n";
   out += colorStr("Response Headers", kColorKey, color);
   out += ":\n";
@@ -350,7 +353,7 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
     out += ':';
     out.append(width - f->first.size(), ' ');
     out += "  ";
-    out += colorStr(joined, kColorString, color);
+    out += colorStr(escape ? utf8::EscapeControls(joined) : joined, kColorString, color);
     out += '\n';
   }
   return writeText(w, out);

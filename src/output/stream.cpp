@@ -5,10 +5,12 @@
 #include <charconv>
 
 #include "base/gofmt.h"
+#include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
 #include "output/classify.h"
 #include "output/encode.h"
+#include "output/files.h"
 #include "output/jq.h"
 #include "output/mode.h"
 #include "output/pretty.h"
@@ -252,7 +254,12 @@ vorn::Error streamProjector::emit(std::ostream& w, const Value& event, const Typ
 
 vorn::Error streamProjector::write(std::ostream& w, std::string_view bytes) {
   if (bytes.empty()) return {};
-  if (vorn::Error err = writeText(w, bytes)) return err;
+  // Each piece is a whole decoded JSON string, so escaping piece by piece splits no character.
+  if (isInteractiveTTY(w)) {
+    if (vorn::Error err = writeText(w, utf8::EscapeControls(bytes))) return err;
+  } else if (vorn::Error err = writeText(w, bytes)) {
+    return err;
+  }
   wrote_ = true;
   lastByte_ = bytes.back();
   w.flush();

@@ -9,6 +9,7 @@
 #include "base/timeval.h"
 #include "base/utf8.h"
 #include "output/encode.h"
+#include "output/files.h"
 #include "sdk/utils/codec.h"
 
 namespace vorn::output {
@@ -23,8 +24,9 @@ using State = su::Value::State;
 // Lines buffered until Flush, as the elastic-tab writer does.
 class tabWriter {
  public:
-  explicit tabWriter(std::ostream& w) : w_(w) {}
-  void Line(std::string text) { lines_.push_back(std::move(text)); }
+  // Cells bound for a terminal have their control characters escaped (tabs stay: they separate the cells).
+  explicit tabWriter(std::ostream& w) : w_(w), escape_(isInteractiveTTY(w)) {}
+  void Line(std::string text) { lines_.push_back(escape_ ? utf8::EscapeControls(text) : std::move(text)); }
 
   vorn::Error Flush() {
     std::vector<std::vector<std::string>> cells;
@@ -76,6 +78,7 @@ class tabWriter {
   }
 
   std::ostream& w_;
+  bool escape_;
   std::vector<std::string> lines_;
   std::vector<std::vector<size_t>> widths_;
 };
@@ -286,6 +289,7 @@ vorn::Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& l
       out += isNullRef(*v, *t) ? "<nil>" : defaultText(*v, *t);
       out += '\n';
     }
+    if (isInteractiveTTY(w)) out = utf8::EscapeControls(out);
     w.write(out.data(), static_cast<std::streamsize>(out.size()));
     if (!w) return writeError(w);
     return {};
@@ -322,7 +326,8 @@ vorn::Error printTable(std::ostream& w, const Value& v, const TypeDesc& type) {
   if (t->kind == Kind::List || (generic && cur->state() == State::List)) return printTableRows(w, *cur, *t);
   if (t->kind == Kind::Map || (generic && cur->state() == State::Map)) return printTableMap(w, *cur, *t);
   if (t->kind == Kind::Record || t->kind == Kind::Union) return printTableSingle(w, *cur, *t);
-  w << defaultText(*cur, *t) << '\n';
+  const std::string text = defaultText(*cur, *t);
+  w << (isInteractiveTTY(w) ? utf8::EscapeControls(text) : text) << '\n';
   if (!w) return writeError(w);
   return {};
 }

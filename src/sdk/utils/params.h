@@ -24,7 +24,8 @@ std::optional<std::string> QueryUnescape(std::string_view s);
 // ---- Errors ---------------------------------------------------------------------------------
 
 // A path parameter (or one segment of a multi-segment one) that is empty, "." or "..": such a
-// value would change the request's target, so it is refused before anything is sent.
+// value would change the request's target, so it is refused before anything is sent. It is the
+// caller's input that is wrong, so it counts as a usage error (reason "CLI_VALIDATION", exit code 2).
 class PathParamError : public ErrorNode {
  public:
   PathParamError(std::string name, std::string value, std::optional<std::string> segment);
@@ -41,11 +42,13 @@ class PathParamError : public ErrorNode {
 };
 
 // A header value holding CR, LF or NUL, which would split or end the header block. The value
-// itself is left out of the text: it may be a credential.
+// itself is left out of the text: it may be a credential. Wherever the value came from (a flag,
+// --header, the stored credential), it is input to correct: a usage error like PathParamError.
 class HeaderValueError : public ErrorNode {
  public:
   explicit HeaderValueError(std::string name);
   std::string Message() const override;
+  std::optional<std::string> CLIReason() const override { return std::string("CLI_VALIDATION"); }
   const std::string& Name() const { return name_; }
 
  private:

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <csignal>
 #include <fstream>
 #include <initializer_list>
 #include <set>
@@ -273,6 +274,8 @@ class Loader {
         }
       } else if (m.key == "files") {
         ReadFiles(v, c.files);
+      } else if (m.key == "stdout_to" || m.key == "stderr_to") {
+        Sink(v, m.key, m.key == "stdout_to" ? c.stdoutTo : c.stderrTo);
       } else if (m.key == "response" || m.key == "responses") {
         if (responseNode != nullptr) Problem(v, "give one of \"response\" and \"responses\"");
         responseNode = &v;
@@ -309,10 +312,14 @@ class Loader {
         if (Text(v, m.key, c.skip) && c.skip.empty()) Problem(v, "\"skip\" needs a reason");
       } else {
         Unknown(v, m.key, "a case",
-                {"name", "args", "env", "stdin", "stdin_file", "files", "response", "responses", "request", "requests",
-                 "no_request", "expect", "timeout_ms", "skip"});
+                {"name", "args", "env", "stdin", "stdin_file", "files", "stdout_to", "stderr_to", "response",
+                 "responses", "request", "requests", "no_request", "expect", "timeout_ms", "skip"});
       }
     }
+    // A stream that is not read back has nothing to check.
+    auto unread = [](StreamSink s) { return s != StreamSink::kPipe && s != StreamSink::kTerminal; };
+    if (unread(c.stdoutTo) && StreamGiven(c.expect.out)) Problem(n, "stdout is not read back with this \"stdout_to\"");
+    if (unread(c.stderrTo) && StreamGiven(c.expect.err)) Problem(n, "stderr is not read back with this \"stderr_to\"");
     if (!named) {
       Problem(n, "a case needs a \"name\"");
     } else {
@@ -320,6 +327,24 @@ class Loader {
       if (c.testName.empty()) Problem(n, fmt::format("case name \"{}\" has no letter or digit", c.name));
     }
     return errors_.size() == before;
+  }
+
+  static bool StreamGiven(const ExpectedStream& s) { return s.text || !s.contains.empty() || s.json; }
+
+  void Sink(const Node& n, std::string_view field, StreamSink& out) {
+    static constexpr std::pair<std::string_view, StreamSink> kSinks[] = {
+        {"pipe", StreamSink::kPipe},     {"terminal", StreamSink::kTerminal},      {"full", StreamSink::kFull},
+        {"closed", StreamSink::kClosed}, {"broken_pipe", StreamSink::kBrokenPipe},
+    };
+    std::string text;
+    if (!Text(n, field, text)) return;
+    for (const auto& [name, sink] : kSinks) {
+      if (text == name) {
+        out = sink;
+        return;
+      }
+    }
+    Problem(n, fmt::format("\"{}\" is one of pipe, terminal, full, closed, broken_pipe", field));
   }
 
   void ReadResponse(const Node& n, CannedResponse& r) {
@@ -450,6 +475,17 @@ class Loader {
       std::string text;
       if (m.key == "exit") {
         Int(v, m.key, 0, 255, e.exit);
+      } else if (m.key == "signal") {
+        static constexpr std::pair<std::string_view, int> kSignals[] = {{"SIGPIPE", SIGPIPE},
+                                                                        {"SIGABRT", SIGABRT},
+                                                                        {"SIGSEGV", SIGSEGV},
+                                                                        {"SIGKILL", SIGKILL},
+                                                                        {"SIGTERM", SIGTERM}};
+        if (!Text(v, m.key, text)) continue;
+        for (const auto& [name, number] : kSignals) {
+          if (text == name) e.signal = number;
+        }
+        if (!e.signal) Problem(v, "\"signal\" is one of SIGPIPE, SIGABRT, SIGSEGV, SIGKILL, SIGTERM");
       } else if (stream != nullptr && key.empty()) {
         if (Text(v, m.key, text)) stream->text = std::move(text);
       } else if (stream != nullptr && key == "_contains") {
@@ -457,8 +493,9 @@ class Loader {
       } else if (stream != nullptr && key == "_json") {
         stream->json = std::string(v.raw());
       } else {
-        Unknown(v, m.key, "\"expect\"",
-                {"exit", "stdout", "stdout_contains", "stdout_json", "stderr", "stderr_contains", "stderr_json"});
+        Unknown(
+            v, m.key, "\"expect\"",
+            {"exit", "signal", "stdout", "stdout_contains", "stdout_json", "stderr", "stderr_contains", "stderr_json"});
       }
     }
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "runner/child.h"
 
 namespace vorn::e2e {
 
@@ -52,6 +53,7 @@ struct ExpectedStream {
 
 struct Expectation {
   int exit = 0;
+  std::optional<int> signal;  // the run must end by this signal (the exit code is then not checked)
   ExpectedStream out;
   ExpectedStream err;
 };
@@ -65,6 +67,8 @@ struct Case {
   std::optional<std::string> stdinText;
   std::string stdinFile;                                   // relative to tests/e2e/fixtures; empty when not used
   std::vector<std::pair<std::string, std::string>> files;  // relative path inside home -> content
+  StreamSink stdoutTo = StreamSink::kPipe;
+  StreamSink stderrTo = StreamSink::kPipe;
   std::vector<CannedResponse> responses;
   bool checkRequests = false;  // "request", "requests" or "no_request" was given
   std::vector<ExpectedRequest> requests;

@@ -496,6 +496,14 @@ std::vector<std::string> CheckOutcome(const Case& c, const Outcome& o) {
   std::string status;
   if (o.timedOut) {
     status = fmt::format("vorn did not finish within {} ms and was killed", c.timeoutMs);
+  } else if (c.expect.signal) {
+    if (o.signal != *c.expect.signal) {
+      const char* want = strsignal(*c.expect.signal);
+      status = o.signal != 0 ? fmt::format("vorn was killed by signal {} instead of {} ({})", o.signal,
+                                           *c.expect.signal, want ? want : "?")
+                             : fmt::format("vorn exited with {} instead of ending by signal {} ({})", o.exitCode,
+                                           *c.expect.signal, want ? want : "?");
+    }
   } else if (o.signal != 0) {
     const char* name = strsignal(o.signal);
     status = fmt::format("vorn was killed by signal {} ({})", o.signal, name ? name : "?");

@@ -6,7 +6,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,6 +75,29 @@ bool Drain(Fd& fd, std::string& into) {
   }
 }
 
+// A pseudo-terminal pair: the runner reads the master, the child writes to the slave. Raw mode, so that the
+// child's "\n" arrives as written, and a size, so that the child can measure its terminal.
+bool MakeTerminal(Fd& master, Fd& slave) {
+  int m = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (m < 0) return false;
+  master.Reset(m);
+  char name[128];
+  if (::grantpt(m) != 0 || ::unlockpt(m) != 0 || ::ptsname_r(m, name, sizeof name) != 0) return false;
+  int sl = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (sl < 0) return false;
+  slave.Reset(sl);
+  termios t{};
+  if (::tcgetattr(sl, &t) == 0) {
+    ::cfmakeraw(&t);
+    ::tcsetattr(sl, TCSANOW, &t);
+  }
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  ::ioctl(m, TIOCSWINSZ, &size);
+  return true;
+}
+
 class SpawnSetup {
  public:
   SpawnSetup() {
@@ -90,10 +116,34 @@ class SpawnSetup {
 
 }  // namespace
 
+// Prepares one output stream of the child: readEnd is what the runner drains (left closed when nothing is read
+// back), childEnd what the child gets as fd.
+bool PrepareSink(StreamSink sink, int fd, Fd& readEnd, Fd& childEnd, posix_spawn_file_actions_t* actions) {
+  switch (sink) {
+    case StreamSink::kPipe:
+    case StreamSink::kBrokenPipe:
+      if (!MakePipe(readEnd, childEnd)) return false;
+      if (sink == StreamSink::kBrokenPipe) readEnd.Close();
+      posix_spawn_file_actions_adddup2(actions, childEnd.get(), fd);
+      return true;
+    case StreamSink::kTerminal:
+      if (!MakeTerminal(readEnd, childEnd)) return false;
+      posix_spawn_file_actions_adddup2(actions, childEnd.get(), fd);
+      return true;
+    case StreamSink::kFull:
+      posix_spawn_file_actions_addopen(actions, fd, "/dev/full", O_WRONLY, 0);
+      return true;
+    case StreamSink::kClosed:
+      posix_spawn_file_actions_addclose(actions, fd);
+      return true;
+  }
+  return false;
+}
+
 ChildResult RunChild(const ChildCommand& child) {
   ChildResult result;
   Fd inRead, inWrite, outRead, outWrite, errRead, errWrite;
-  if ((child.stdinData && !MakePipe(inRead, inWrite)) || !MakePipe(outRead, outWrite) || !MakePipe(errRead, errWrite)) {
+  if (child.stdinData && !MakePipe(inRead, inWrite)) {
     result.startError = Errno("pipe", errno);
     return result;
   }
@@ -105,8 +155,11 @@ ChildResult RunChild(const ChildCommand& child) {
   } else {
     posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0);
   }
-  posix_spawn_file_actions_adddup2(actions, outWrite.get(), 1);
-  posix_spawn_file_actions_adddup2(actions, errWrite.get(), 2);
+  if (!PrepareSink(child.out, 1, outRead, outWrite, actions) ||
+      !PrepareSink(child.err, 2, errRead, errWrite, actions)) {
+    result.startError = Errno("standard output or error", errno);
+    return result;
+  }
   // Sockets of the mock gateway and the runner's other descriptors are none of the child's business.
   posix_spawn_file_actions_addclosefrom_np(actions, 3);
   posix_spawn_file_actions_addchdir_np(actions, child.cwd.c_str());
@@ -139,8 +192,8 @@ ChildResult RunChild(const ChildCommand& child) {
   inRead.Close();
   outWrite.Close();
   errWrite.Close();
-  SetNonBlocking(outRead.get());
-  SetNonBlocking(errRead.get());
+  if (outRead.open()) SetNonBlocking(outRead.get());
+  if (errRead.open()) SetNonBlocking(errRead.get());
   size_t written = 0;
   if (inWrite.open()) {
     SetNonBlocking(inWrite.get());

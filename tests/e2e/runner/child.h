@@ -8,6 +8,15 @@
 
 namespace vorn::e2e {
 
+// Where the child's standard output or error goes. Only a pipe and a terminal are read back.
+enum class StreamSink {
+  kPipe,        // a pipe the runner drains
+  kTerminal,    // a pseudo-terminal of its own (80x24, no line-ending translation) the runner drains
+  kFull,        // /dev/full: every write fails with ENOSPC
+  kClosed,      // no descriptor at all
+  kBrokenPipe,  // a pipe whose reading end is closed before the child starts
+};
+
 struct ChildCommand {
   std::string program;
   std::vector<std::string> args;  // after argv[0], which is the program path
@@ -15,6 +24,8 @@ struct ChildCommand {
   std::string cwd;
   std::optional<std::string> stdinData;  // nullopt: standard input is /dev/null
   int timeoutMs = 20000;
+  StreamSink out = StreamSink::kPipe;
+  StreamSink err = StreamSink::kPipe;
 };
 
 struct ChildResult {

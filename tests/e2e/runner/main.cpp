@@ -159,6 +159,8 @@ void RunCase(const std::string& file, const Case& original) {
   child.env = ChildEnvironment(c, home.path());
   child.cwd = home.path();
   child.timeoutMs = c.timeoutMs;
+  child.out = c.stdoutTo;
+  child.err = c.stderrTo;
   if (!c.stdinFile.empty()) {
     std::string data;
     std::string path = std::string(VORN_E2E_DIR) + "/fixtures/" + c.stdinFile;

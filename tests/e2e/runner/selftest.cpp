@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <string>
 #include <vector>
@@ -151,6 +152,10 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
       {"{\"cases\": [{\"name\": \"a\", \"request\": {}, \"no_request\": true}]}", "give one of"},
       {"{\"cases\": [{\"name\": \"a\", \"response\": {\"body\": 1, \"body_text\": \"\"}}]}", "give one of"},
       {"{\"cases\": [{\"name\": \"a\"}, ]}", "not valid JSON"},
+      {"{\"cases\": [{\"name\": \"a\", \"stdout_to\": \"tty\"}]}", "\"stdout_to\" is one of pipe, terminal"},
+      {"{\"cases\": [{\"name\": \"a\", \"stderr_to\": \"full\", \"expect\": {\"stderr\": \"\"}}]}",
+       "stderr is not read back"},
+      {"{\"cases\": [{\"name\": \"a\", \"expect\": {\"signal\": \"SIGHUP\"}}]}", "\"signal\" is one of SIGPIPE"},
   };
   for (const auto& c : kCases) {
     auto file = ParseCaseFile(c.text, "cases/x.json");
@@ -203,6 +208,15 @@ TEST(RunnerSelfTest, CheckOutcomeReportsEachDifference) {
        {"", 0, 0, false, "", "", {get}},
        {"only 1 of the 2 canned responses were asked for"}},
       {R"({"name": "start"})", {"no such file", -1, 0, false, "", ""}, {"vorn could not be started: no such file"}},
+      {R"({"name": "signal", "stdout_to": "broken_pipe", "expect": {"signal": "SIGPIPE", "stderr": ""}})",
+       {"", -1, SIGPIPE, false, "", ""},
+       {}},
+      {R"({"name": "no signal", "expect": {"signal": "SIGPIPE"}})",
+       {"", 0, 0, false, "", ""},
+       {"vorn exited with 0 instead of ending by signal 13"}},
+      {R"({"name": "other signal", "expect": {"signal": "SIGPIPE"}})",
+       {"", -1, SIGSEGV, false, "", ""},
+       {"vorn was killed by signal 11 instead of 13"}},
   };
   for (const auto& c : kCases) {
     auto file = ParseCaseFile(std::string("{\"cases\": [") + c.caseJson + "]}", "cases/x.json");
@@ -269,6 +283,37 @@ TEST(RunnerSelfTest, RunChild) {
   }
   ChildResult missing = RunChild(ChildCommand{"/nonexistent/vorn", {}, {}, "/", std::nullopt, 1000});
   EXPECT_NE(missing.startError.find("/nonexistent/vorn"), std::string::npos) << missing.startError;
+}
+
+// Each place an output stream can be sent: read back (pipe, terminal) or only written to.
+TEST(RunnerSelfTest, RunChildStreamSinks) {
+  struct Case {
+    const char* script;
+    StreamSink out;
+    StreamSink err;
+    int exitCode;
+    int signal;
+    std::string wantOut;
+    std::string wantErr;
+  };
+  const Case kCases[] = {
+      {"test -t 1 && echo tty; test -t 2 || echo 'not a tty' >&2", StreamSink::kTerminal, StreamSink::kPipe, 0, 0,
+       "tty\n", "not a tty\n"},
+      {"printf 'a\\nb\\n'; stty size <&1", StreamSink::kTerminal, StreamSink::kPipe, 0, 0, "a\nb\n24 80\n", ""},
+      {"(echo x) 2>/dev/null || echo failed >&2", StreamSink::kFull, StreamSink::kPipe, 0, 0, "", "failed\n"},
+      {"echo x 2>/dev/null || echo closed >&2", StreamSink::kClosed, StreamSink::kPipe, 0, 0, "", "closed\n"},
+      {"(echo x >&2) || exit 7", StreamSink::kPipe, StreamSink::kFull, 7, 0, "", ""},
+      {"echo x; echo not reached >&2", StreamSink::kBrokenPipe, StreamSink::kPipe, -1, SIGPIPE, "", ""},
+  };
+  for (const auto& c : kCases) {
+    ChildCommand child{"/bin/sh", {"-c", c.script}, {"PATH=/usr/bin:/bin"}, "/", std::nullopt, 10000, c.out, c.err};
+    ChildResult r = RunChild(child);
+    EXPECT_EQ(r.startError, "") << c.script;
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.script;
+    EXPECT_EQ(r.signal, c.signal) << c.script;
+    EXPECT_EQ(r.out, c.wantOut) << c.script;
+    EXPECT_EQ(r.err, c.wantErr) << c.script;
+  }
 }
 
 TEST(RunnerSelfTest, MockGatewayRecordsAndAnswersInOrder) {

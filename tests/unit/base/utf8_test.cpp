@@ -68,5 +68,25 @@ TEST(Utf8Test, IsPrint) {
   for (const auto& c : kCases) EXPECT_EQ(IsPrint(c.rune), c.want) << std::hex << static_cast<uint32_t>(c.rune);
 }
 
+TEST(Utf8Test, EscapeControls) {
+  struct Case {
+    std::string in;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"plain text, tab\tand newline\n", "plain text, tab\tand newline\n"},
+      {"caf\xc3\xa9 \xe2\x98\xba", "caf\xc3\xa9 \xe2\x98\xba"},
+      {"\x1b]0;owned\x07title", "\\x1b]0;owned\\atitle"},
+      {"red \x1b[31mX\x1b[0m", "red \\x1b[31mX\\x1b[0m"},
+      {"over\rwrite", "over\\rwrite"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"\b\f\v\x01\x7f", "\\b\\f\\v\\x01\\x7f"},
+      {"c1 csi \xc2\x9b" "2J next \xc2\x85 nbsp \xc2\xa0", "c1 csi \\u009b2J next \\u0085 nbsp \xc2\xa0"},
+      {"bad \xff\x9b utf8", "bad \\xff\\x9b utf8"},
+      {"", ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(EscapeControls(c.in), c.want) << c.in;
+}
+
 }  // namespace
 }  // namespace vorn::utf8

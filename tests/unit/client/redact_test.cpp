@@ -38,15 +38,14 @@ TEST(SensitiveNames, QueryFormAndHeaderNames) {
       {"Content-Type", false, false},
       {"Accept", false, false},
       {"X-On-Behalf-Of", false, false},
-      // Identifiers, counts and token figures are never masked.
-      {"keyId", false, false},
-      {"sessionId", false, false},
-      {"X-Auth-Id", false, false},
-      {"key_ids", false, false},
-      {"token_count", false, false},
-      {"max_tokens", false, false},
-      // The name alone identifies; as a header it is masked.
-      {"Idempotency-Key", false, true},
+      // A sensitive part masks identifiers and counts too: only the JSON member rule spares them.
+      {"keyId", true, true},
+      {"sessionId", true, true},
+      {"X-Auth-Id", true, true},
+      {"key_ids", true, true},
+      {"token_count", true, true},
+      {"max_tokens", true, true},
+      {"Idempotency-Key", true, true},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(isSensitiveName(c.name), c.name_sensitive) << c.name;
@@ -98,7 +97,8 @@ TEST(RedactURL, UserInfoAndQuery) {
        "https://api.example.com/v1/x?api_key=[REDACTED]&limit=5&sig=[REDACTED]&signature=[REDACTED]#top"},
       {"https://h/p?token", "https://h/p?token=[REDACTED]"},
       {"https://h/p?api%5Fkey=1&a+b=2", "https://h/p?api%5Fkey=[REDACTED]&a+b=2"},
-      {"https://h/p?max_tokens=5&keyId=k&access_token=t", "https://h/p?max_tokens=5&keyId=k&access_token=[REDACTED]"},
+      {"https://h/p?max_tokens=5&keyId=k&access_token=t&limit=2",
+       "https://h/p?max_tokens=[REDACTED]&keyId=[REDACTED]&access_token=[REDACTED]&limit=2"},
       {"https://h/p?password=1&password=2", "https://h/p?password=[REDACTED]&password=[REDACTED]"},
       {"https://h/p", "https://h/p"},
       {"http://[::1/x?token=1", "http://[::1/x?token=1"},  // not a URL: unchanged
@@ -211,7 +211,7 @@ TEST(PreviewBody, FormatsByMediaType) {
       {"form", "grant_type=client_credentials&client_secret=xyz", "application/x-www-form-urlencoded",
        "grant_type=client_credentials&client_secret=[REDACTED]"},
       {"form bare name", "token&max_tokens=5&a=%41", "application/x-www-form-urlencoded",
-       "token=[REDACTED]&max_tokens=5&a=%41"},
+       "token=[REDACTED]&max_tokens=[REDACTED]&a=%41"},
       {"form base64", "file=" + Repeat("QUJD", 50), "application/x-www-form-urlencoded", "file=<bytes:150>"},
       {"form semicolon", "a=1;b=2", "application/x-www-form-urlencoded", "<bytes:7>"},
       {"form bad escape", "a=%zz", "application/x-www-form-urlencoded", "<bytes:5>"},

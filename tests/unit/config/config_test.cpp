@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +200,26 @@ TEST_F(ConfigTest, SaveWritesOwnerOnlyFileAtomically) {
   EXPECT_EQ(GetConfigValue("bearer-auth"), "tok");
 }
 
+// A save killed between writing its temporary file and renaming it leaves that file (with the credential) behind;
+// the next save removes such leftovers of ours and nothing else.
+TEST_F(ConfigTest, SaveRemovesTemporaryFilesAKilledSaveLeft) {
+  WriteConfig("version: 1\n", fs::perms(0600));
+  const std::vector<std::string> stale = {".config.yaml.a1B2c3", ".config.yaml.ZZZZZZ"};
+  const std::vector<std::string> kept = {".config.yaml.bak", ".config.yaml.abc", ".config.yaml.abc-12", "notes"};
+  for (const std::string& name : stale) std::ofstream(Dir() + "/" + name) << "security:\n  bearer_auth: old-secret\n";
+  for (const std::string& name : kept) std::ofstream(Dir() + "/" + name) << "mine\n";
+  fs::create_directory(Dir() + "/.config.yaml.dir123");
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  Config cfg;
+  cfg.Security.BearerAuth = "tok";
+  ASSERT_FALSE(SaveConfig(cfg));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Dir())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".config.yaml.abc", ".config.yaml.abc-12", ".config.yaml.bak",
+                                             ".config.yaml.dir123", "config.yaml", "notes"}));
+}
+
 TEST_F(ConfigTest, SaveCreatesOwnerOnlyDirectoryAndLeavesEmptyKeysOut) {
   ASSERT_FALSE(Init("vorn", "VORN"));
   Config cfg;
@@ -227,6 +248,31 @@ TEST_F(ConfigTest, SavedTextsReadBackUnchanged) {
     ASSERT_FALSE(Init("vorn", "VORN"));
     EXPECT_EQ(GetConfigValue("bearer-auth"), text);
     EXPECT_EQ(GetConfigValue("output-format"), text);
+  }
+}
+
+// Texts another YAML reader would take for a boolean or a number are written quoted; all others plain.
+TEST_F(ConfigTest, TypedLookingTextsAreQuoted) {
+  struct Case {
+    std::string text;
+    bool quoted;
+  };
+  const Case kCases[] = {
+      {"true", true},    {"TRUE", true},   {"Yes", true},  {"y", true},     {"N", true},     {"off", true},
+      {"30", true},      {"-1.5e3", true}, {"+.5", true},  {".5E-3", true}, {"1_000", true}, {"1.", true},
+      {"0x1F", true},    {"0X1f", true},   {"0o17", true}, {".inf", true},  {"-.Inf", true}, {".NaN", true},
+      {"1e", false},     {"0x", false},    {"0xg", false}, {"0o8", false},  {"abc", false},  {"1.2.3", false},
+      {"sk-123", false}, {"1e5x", false},  {"nan", false}, {"inf", false},  {"_1", false},   {"yess", false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    ResetForTesting();
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    Config cfg;
+    cfg.OutputFormat = c.text;
+    ASSERT_FALSE(SaveConfig(cfg));
+    const std::string want = c.quoted ? "output_format: \"" + c.text + "\"\n" : "output_format: " + c.text + "\n";
+    EXPECT_EQ(ReadFile(Path()), "version: 1\n" + want);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <sstream>
@@ -214,13 +215,27 @@ TEST(PrintCommandHeader, PathDescriptionAndCounts) {
 TEST(PrintCommandHeader, Styled) {
   tui::ColorProfile saved = tui::GetColorProfile();
   tui::SetColorProfile(tui::ColorProfile::kTrueColor);
+  ::setenv("FORCE_COLOR", "1", 1);
   Tree t;
   printCommandHeader(*t.cmd, 1, 0);
+  ::unsetenv("FORCE_COLOR");
   tui::SetColorProfile(saved);
   EXPECT_EQ(t.err.str(),
             "\n\x1b[1;38;2;56;189;248mvorn agents create\x1b[0m\n"
             "\x1b[3;38;2;100;116;139mCreate an agent from a model and instructions.\x1b[0m\n"
             "\x1b[38;2;100;116;139m1 required field(s)\x1b[0m\n\n");
+}
+
+// The colour decision is the error stream's own: a header written to a file (or a buffer) stays plain even
+// when a terminal would get colours.
+TEST(PrintCommandHeader, PlainOnAStreamThatIsNoTerminal) {
+  tui::ColorProfile saved = tui::GetColorProfile();
+  tui::SetColorProfile(tui::ColorProfile::kTrueColor);
+  Tree t;
+  printCommandHeader(*t.cmd, 1, 0);
+  tui::SetColorProfile(saved);
+  EXPECT_EQ(t.err.str(),
+            "\nvorn agents create\nCreate an agent from a model and instructions.\n1 required field(s)\n\n");
 }
 
 TEST(OptionalArgDescription, SummaryOrDefault) {

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Prompting on a real terminal: `agents get` without --agent-id asks for it and runs with the answer (shown by
 # the dry-run preview); with --no-interactive nothing is asked and the missing flag fails with exit code 2.
+# The explorer hand-off carries the global flags, and the prompt header stays plain in a file.
 # Usage: prompt_tmux.sh VORN_BINARY. Exits 77 (skipped) when tmux is not installed.
 set -u
 vorn=${1:?usage: prompt_tmux.sh VORN_BINARY}
@@ -35,12 +36,13 @@ pane() { tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
 # markers, an empty home), then prints its exit status and waits.
 runs=0
 session=
+credential=VORN_BEARER_AUTH=test-token
 start() {
   previous=$session
   runs=$((runs + 1))
   session="run$runs"
   tmux -L "$sock" new-session -d -x 120 -y 40 -s "$session" \
-    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=test-token $vorn $*; echo \"EXIT=\$?\"; sleep 60" ||
+    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color $credential $vorn $*; echo \"EXIT=\$?\"; sleep 60" ||
     fail "cannot start tmux"
   # Closed only now, so that the server never runs out of sessions in between.
   [ -n "$previous" ] && tmux -L "$sock" kill-session -t "$previous" >/dev/null 2>&1
@@ -87,6 +89,50 @@ start
 wait_for "agent-connectors/"
 tmux -L "$sock" send-keys -t "$session" q
 wait_for "EXIT=0"
+
+# 6. Every global flag the user set travels through the explorer's hand-off: the server URL, the credential
+#    (none in the environment this time) and the header reach the previewed request.
+credential=
+start --server-url http://127.0.0.1:9/base --bearer-auth handed-over -H X-Team:core -o json --dry-run explore
+wait_for "agent-connectors/"
+tmux -L "$sock" send-keys -t "$session" j j Enter
+wait_for "root > agents"
+tmux -L "$sock" send-keys -t "$session" j j Enter
+wait_for "Agent Id (required)"
+tmux -L "$sock" send-keys -t "$session" "agent-1" Enter
+wait_for "Fill in 1 optional field(s)?"
+tmux -L "$sock" send-keys -t "$session" Enter
+wait_for "EXIT=0"
+screen=$(pane | tr -d '\n')
+printf '%s' "$screen" | grep -F -q '"url":"http://127.0.0.1:9/base/api/v1/agents/agent-1"' ||
+  fail "the hand-off lost --server-url"
+printf '%s' "$screen" | grep -F -q '"Authorization":["[REDACTED]"]' || fail "the hand-off lost --bearer-auth"
+printf '%s' "$screen" | grep -F -q '"X-Team":["core"]' || fail "the hand-off lost -H"
+credential=VORN_BEARER_AUTH=test-token
+
+# 7. So does --timeout: a value that does not parse fails the chosen command instead of being dropped.
+start --timeout bogus --dry-run explore
+wait_for "agent-connectors/"
+tmux -L "$sock" send-keys -t "$session" j j Enter
+wait_for "root > agents"
+tmux -L "$sock" send-keys -t "$session" j j Enter
+wait_for "Agent Id (required)"
+tmux -L "$sock" send-keys -t "$session" "agent-2" Enter
+wait_for "Fill in 1 optional field(s)?"
+tmux -L "$sock" send-keys -t "$session" Enter
+wait_for "EXIT=2"
+pane | grep -F -q 'invalid --timeout value "bogus"' || fail "the hand-off lost --timeout"
+
+# 8. The prompt header goes to standard error; written to a file it carries no colour codes, even though the
+#    form itself is drawn in colour on the terminal.
+start agents get --dry-run "2>$home/stderr.txt"
+wait_for "Agent Id (required)"
+tmux -L "$sock" send-keys -t "$session" "agent-3" Enter
+wait_for "Fill in 1 optional field(s)?"
+tmux -L "$sock" send-keys -t "$session" Enter
+wait_for "EXIT=0"
+grep -F -q "vorn agents get" "$home/stderr.txt" || fail "no header in the file: $(cat "$home/stderr.txt")"
+if grep -q "$(printf '\033')" "$home/stderr.txt"; then fail "colour codes in the file: $(cat -v "$home/stderr.txt")"; fi
 
 echo "ok"
 exit 0

@@ -249,6 +249,61 @@ TEST(WriteToFile, ReplacesAnExistingFileWithTheCreationMode) {
   EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
 }
 
+// A replaced file keeps its permission bits (a private download stays private), and a symbolic link is
+// followed: the file it points to gets the new content and the link itself stays a link.
+TEST(WriteToFile, KeepsTheTargetsModeAndFollowsLinks) {
+  mode_t mask = umask(0);
+  umask(mask);
+  struct Case {
+    const char* name;
+    mode_t existingMode;                                     // 0: no file behind the path
+    std::vector<std::pair<std::string, std::string>> links;  // link name -> what it points to, made in order
+    std::string given;                                       // the path handed to WriteToFile
+    std::string written;                                     // the regular file that must hold the content
+    mode_t wantMode;
+  };
+  const Case kCases[] = {
+      {"a private file stays private", 0600, {}, "f.bin", "f.bin", 0600},
+      {"group-readable stays so", 0640, {}, "f.bin", "f.bin", 0640},
+      {"a link to a private file", 0600, {{"link", "f.bin"}}, "link", "f.bin", 0600},
+      {"a link by absolute path", 0600, {{"link", "{dir}/f.bin"}}, "link", "f.bin", 0600},
+      {"a chain of links", 0640, {{"l2", "f.bin"}, {"l1", "l2"}}, "l1", "f.bin", 0640},
+      {"a dangling link creates its target", 0, {{"link", "f.bin"}}, "link", "f.bin", 0666 & ~mask},
+      {"a link into a subdirectory", 0600, {{"link", "sub/f.bin"}}, "link", "sub/f.bin", 0600},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::path file = dir.path / c.written;
+    fs::create_directories(file.parent_path());
+    if (c.existingMode != 0) {
+      std::ofstream(file) << "a much longer previous content";
+      ASSERT_EQ(chmod(file.c_str(), c.existingMode), 0);
+    }
+    for (const auto& [name, to] : c.links) {
+      std::string target = to;
+      if (size_t at = target.find("{dir}"); at != std::string::npos) target.replace(at, 5, dir.path.string());
+      fs::create_symlink(target, dir.path / name);
+    }
+    Tree t;
+    auto& cmd = t.Parse({"-o", "json"});
+    fs::path given = dir.path / c.given;
+    Error err = WriteToFile(cmd, StreamResponse(std::make_shared<testing::FakeBody>("new")), given.string());
+    ASSERT_FALSE(err) << err.Text();
+    EXPECT_EQ(ReadFile(file), "new");
+    struct stat st {};
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, c.wantMode);
+    for (const auto& [name, to] : c.links) EXPECT_TRUE(fs::is_symlink(dir.path / name)) << name;
+    // The envelope names the path as given; no temporary file is left behind.
+    EXPECT_NE(t.out.str().find("\"path\": \"" + given.string() + "\""), std::string::npos) << t.out.str();
+    for (const auto& e : fs::recursive_directory_iterator(dir.path)) {
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+    }
+  }
+}
+
 TEST(BinaryOutput, DryRunMarkWritesNothing) {
   TempDir dir;
   Tree t;

@@ -1,0 +1,28 @@
+// Which names mark a secret, and the masking of secret values in a query text: shared by the diagnostic
+// previews and by every error text that shows a request URL, so both hide the same values.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+inline constexpr std::string_view kRedactedValue = "[REDACTED]";
+
+// Lower case with every "_" and "-" removed: Client_Secret and client-secret become clientsecret.
+std::string NormalizeSecretName(std::string_view name);
+
+// Whether a query, form or multipart field name (or a header name) marks a secret: "sig", or a normalised name
+// holding one of key, token, secret, auth, session, cookie, password, passwd, signature, credential.
+bool IsSecretName(std::string_view name);
+
+// The broader credential rule on a normalised name (key, apikey, token, secret, password, authorization,
+// credentials, cookie, or a name ending in token, secret, password, apikey or credentials); a name ending in id,
+// ids, count or tokens is never taken by it. It only adds to narrower lists.
+bool IsCredentialName(std::string_view normalized);
+
+// The query text (without "?") with the value of every piece whose decoded name is a secret name replaced by
+// "[REDACTED]"; pieces keep their order and raw form otherwise.
+std::string MaskSecretQuery(std::string_view query);
+
+}  // namespace vorn
