@@ -59,10 +59,12 @@ vorn::Error ExecuteWithDeepStack(const std::vector<std::string>& args) {
   // Without the address space for it, the command runs here, with the stack there is.
   if (!started) return vorn::cli::Execute(args);
   // Signals go to the command's thread, as in a process of one thread: its terminal handlers see them.
-  sigset_t all;
+  sigset_t all, before;
   sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
   pthread_join(thread, nullptr);
+  // The final flush happens here: a reader gone away must end the run with its signal, as it would have there.
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return run.err;
 }
 

@@ -222,10 +222,6 @@ bool isSensitiveName(std::string_view name) { return IsSecretName(name); }
 
 bool isSensitiveHeader(std::string_view name) {
   std::string lower = ToLowerASCII(name);
-  // A replayed idempotency key repeats the write it names, so the header is masked although the same name
-  // elsewhere (a body member) only identifies.
-  if (lower == "idempotency-key") return true;
-  if (IsNonSecretName(normalizeSensitiveKey(name))) return false;
   for (std::string_view exact : kSensitiveHeaderNames) {
     if (lower == exact) return true;
   }
