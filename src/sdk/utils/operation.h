@@ -91,4 +91,11 @@ struct ServiceDesc {
   std::span<const OperationDesc* const> Operations;
 };
 
+// Values most operation rows share.
+inline constexpr std::string_view kJSONAccept = "application/json";
+inline constexpr std::string_view kDefaultOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
+inline constexpr std::string_view kBearerAuth[] = {"BearerAuth"};
+// A JSON body in the request's Body field.
+inline constexpr BodyDesc kJSONBodyField{"Body", "json", R"(request:"mediaType=application/json")", false};
+
 }  // namespace vorn::sdk::utils

@@ -100,10 +100,10 @@ constinit const TypeDesc ActivateAgentConnectorResponse =
 namespace {
 
 constexpr std::string_view kService = "AgentConnectors"sv;
-constexpr std::string_view kAccept = "application/json"sv;
-constexpr std::string_view kOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
-constexpr std::string_view kSecurity[] = {"BearerAuth"sv};
-constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
+constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
 constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "AgentConnectorList"sv}};
 constexpr ResponseContent kConnectorContent[] = {{"application/json"sv, ContentKind::JSON, "AgentConnector"sv}};

@@ -91,10 +91,10 @@ constinit const TypeDesc DeleteAgentResponse = utils::Record(kPkg, "DeleteAgentR
 namespace {
 
 constexpr std::string_view kService = "Agents"sv;
-constexpr std::string_view kAccept = "application/json"sv;
-constexpr std::string_view kOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
-constexpr std::string_view kSecurity[] = {"BearerAuth"sv};
-constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
+constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
 constexpr ResponseContent kAgentListContent[] = {{"application/json"sv, ContentKind::JSON, "AgentList"sv}};
 constexpr ResponseContent kAgentContent[] = {{"application/json"sv, ContentKind::JSON, "Agent"sv}};

@@ -73,9 +73,9 @@ constinit const TypeDesc RollbackAgentVersionResponse =
 namespace {
 
 constexpr std::string_view kService = "AgentVersions"sv;
-constexpr std::string_view kAccept = "application/json"sv;
-constexpr std::string_view kOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
-constexpr std::string_view kSecurity[] = {"BearerAuth"sv};
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
 
 constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "AgentVersionList"sv}};
 constexpr ResponseContent kVersionContent[] = {{"application/json"sv, ContentKind::JSON, "AgentVersion"sv}};

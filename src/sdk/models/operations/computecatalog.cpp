@@ -105,9 +105,9 @@ constinit const TypeDesc CreateComputeQuoteResponse =
 namespace {
 
 constexpr std::string_view kService = "ComputeCatalog"sv;
-constexpr std::string_view kAccept = "application/json"sv;
-constexpr std::string_view kOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
-constexpr std::string_view kSecurity[] = {"BearerAuth"sv};
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
 // The quote request is the body itself.
 constexpr BodyDesc kQuoteBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 

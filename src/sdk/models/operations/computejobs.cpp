@@ -108,10 +108,10 @@ constinit const TypeDesc TerminateJobResponse = utils::Record(kPkg, "TerminateJo
 namespace {
 
 constexpr std::string_view kService = "ComputeJobs"sv;
-constexpr std::string_view kAccept = "application/json"sv;
-constexpr std::string_view kOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
-constexpr std::string_view kSecurity[] = {"BearerAuth"sv};
-constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
+constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
 constexpr ResponseContent kJobListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJobList"sv}};
 constexpr ResponseContent kJobContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJob"sv}};

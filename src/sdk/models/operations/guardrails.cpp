@@ -67,9 +67,9 @@ constinit const TypeDesc TestGuardrailsResponse =
 namespace {
 
 constexpr std::string_view kService = "Guardrails"sv;
-constexpr std::string_view kAccept = "application/json"sv;
-constexpr std::string_view kOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
-constexpr std::string_view kSecurity[] = {"BearerAuth"sv};
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
 // The request record is itself the body.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
 

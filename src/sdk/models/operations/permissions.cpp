@@ -48,8 +48,8 @@ constinit const TypeDesc LlmCheckResponse = utils::Record(kPkg, "LlmCheckRespons
 namespace {
 
 constexpr std::string_view kService = "PermissionsLlm"sv;
-constexpr std::string_view kOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
-constexpr std::string_view kSecurity[] = {"BearerAuth"sv};
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
 // The request record is itself the body.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
 

@@ -154,13 +154,13 @@ constinit const TypeDesc CompactResponseResponse =
 namespace {
 
 constexpr std::string_view kService = "Responses"sv;
-constexpr std::string_view kAccept = "application/json"sv;
+constexpr std::string_view kAccept = utils::kJSONAccept;
 constexpr std::string_view kStreamingAccept = "application/json;q=1, text/event-stream;q=0"sv;
-constexpr std::string_view kOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
+constexpr auto& kOptions = utils::kDefaultOptions;
 constexpr std::string_view kStreamingOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                   SupportedOptionSkipDeserialization};
-constexpr std::string_view kSecurity[] = {"BearerAuth"sv};
-constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
+constexpr auto& kSecurity = utils::kBearerAuth;
+constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 constexpr BodyDesc kWholeRequestBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 
 constexpr ResponseContent kResponseObjectContent[] = {{"application/json"sv, ContentKind::JSON, "ResponseObject"sv}};

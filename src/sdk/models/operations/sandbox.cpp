@@ -144,9 +144,9 @@ constinit const TypeDesc GetWorkspaceResponse =
 namespace {
 
 constexpr std::string_view kService = "Sandbox"sv;
-constexpr std::string_view kAccept = "application/json"sv;
-constexpr std::string_view kOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
-constexpr std::string_view kSecurity[] = {"BearerAuth"sv};
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
 constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, kBodyTag, false};
 // Create and set-pricing send the request record itself.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, kBodyTag, false};
