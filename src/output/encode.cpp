@@ -10,6 +10,7 @@
 
 #include "base/gofmt.h"
 #include "base/utf8.h"
+#include "json/utf8.h"
 #include "output/color.h"
 #include "output/toon.h"
 #include "sdk/utils/codec.h"
@@ -176,7 +177,24 @@ void appendStringInPieces(OutputBuffer& out, std::string_view s) {
     for (size_t run = 0; cut < s.size() && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80 && run < 4; ++run) {
       ++cut;
     }
-    std::string quoted = json::QuoteString(s.substr(0, cut));
+    // A byte that is not UTF-8 is written as the character U+FFFD itself (not its escape), as the text reads
+    // once it has been through JSON.
+    const std::string_view piece = s.substr(0, cut);
+    std::string valid;
+    bool replaced = false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+    for (size_t i = 0; i < piece.size();) {
+      const json::utf8::Rune r = json::utf8::Decode(bytes + i, piece.size() - i);
+      if (json::utf8::IsInvalid(r)) {
+        if (!replaced) valid.assign(piece.substr(0, i));
+        replaced = true;
+        json::utf8::Append(valid, json::utf8::kReplacement);
+      } else if (replaced) {
+        valid.append(piece.substr(i, static_cast<size_t>(r.size)));
+      }
+      i += static_cast<size_t>(r.size);
+    }
+    const std::string quoted = json::QuoteString(replaced ? std::string_view(valid) : piece);
     out.text().append(quoted, 1, quoted.size() - 2);
     out.flushIfFull();
     s.remove_prefix(cut);

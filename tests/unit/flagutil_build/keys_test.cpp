@@ -143,6 +143,15 @@ TEST(Keys, RequiredUnionInsideAList) {
   EXPECT_EQ(err.Text(), R"(missing required field "items[1].content")");
   // An absent optional union is never reported.
   EXPECT_FALSE(validateRequiredUnionFields(Decode(R"({"name":"n"})", RouteBody), RouteBody, rows, "", ""));
+  // Content that no variant took, kept as raw bytes, fills the union; there is no member below it to walk.
+  Value raw = Decode(R"({"items":[{"content":{"type":"cron"}},{}]})", Entries);
+  for (Value& item : raw.field("Items").asList()) {
+    Value content = Value::MakeUnion(Schedule);
+    content.asUnion().raw = "5";
+    content.asUnion().hasRaw = true;
+    item.field("Content") = std::move(content);
+  }
+  EXPECT_FALSE(validateRequiredUnionFields(raw, Entries, rows, "", "body"));
 }
 
 TEST(Keys, UnionFlagHint) {

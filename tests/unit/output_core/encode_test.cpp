@@ -251,7 +251,9 @@ TEST(Encode, StringInPiecesMatchesTheWhole) {
         OutputBuffer out(written);
         appendStringInPieces(out, text);
       }
-      EXPECT_EQ(written.str(), json::QuoteString(text)) << "mark of " << mark.size() << " bytes, shift " << shift;
+      // Escaped whole and read back, a byte that is not UTF-8 is U+FFFD, written as it is.
+      const std::string readBack(json::Document::Parse(json::QuoteString(text))->root().str());
+      EXPECT_EQ(written.str(), json::QuoteString(readBack)) << "mark of " << mark.size() << " bytes, shift " << shift;
     }
   }
 }

@@ -55,6 +55,47 @@ TEST(Jq, TypedValue) {
   EXPECT_EQ(out.str(), "[\n  \"it_1\",\n  3\n]\n");
 }
 
+// The numbers jq works on are doubles: a literal too large for one fails the decoding instead of turning into
+// the largest double; one too small to tell from zero reads as zero, as such a literal does in any double.
+TEST(Jq, NumbersBeyondTheDoubleRange) {
+  struct Case {
+    std::string body;
+    std::string want;  // the output, or the error's text
+    bool fails;
+  };
+  const Case kCases[] = {
+      {R"({"n":1e400})",
+       "failed to parse response JSON for jq: json: cannot unmarshal number 1e400 into Go value "
+       "of type float64",
+       true},
+      {R"([1, [-2.5E+309]])",
+       "failed to parse response JSON for jq: json: cannot unmarshal number -2.5E+309 into Go "
+       "value of type float64",
+       true},
+      {"1" + std::string(309, '0'),
+       "failed to parse response JSON for jq: json: cannot unmarshal number 1" + std::string(309, '0') +
+           " into Go value of type float64",
+       true},
+      {R"({"n":1e308,"tiny":1e-400})", "{\n  \"n\": 1e+308,\n  \"tiny\": 0\n}\n", false},
+      {R"({"1e400":"1e400 \" 1e400"})", "{\n  \"1e400\": \"1e400 \\\" 1e400\"\n}\n", false},
+  };
+  for (const Case& c : kCases) {
+    std::ostringstream out;
+    vorn::Error err = applyJqToRawJSON(out, c.body, ".", false, false);
+    if (c.fails) {
+      EXPECT_EQ(err.Text(), c.want) << c.body;
+      EXPECT_EQ(out.str(), "") << c.body;
+    } else {
+      EXPECT_FALSE(err) << c.body << ": " << err.Text();
+      EXPECT_EQ(out.str(), c.want) << c.body;
+    }
+  }
+  auto typed = ApplyJqFilter(R"({"n":1e400})", ".");
+  ASSERT_FALSE(typed);
+  EXPECT_EQ(typed.error().Text(),
+            "failed to prepare data for jq: json: cannot unmarshal number 1e400 into Go value of type float64");
+}
+
 TEST(Jq, Errors) {
   struct Case {
     std::string_view body;

@@ -169,17 +169,19 @@ TEST_F(ErrorsTest, LongBodiesAreWrittenAsWhole) {
     if (i % 211 == 0) body += std::string(9, '\x80');  // stray continuation bytes
     body += '\n';
   }
+  // Escaped and read back, a byte that is not UTF-8 is U+FFFD, which is written as it is.
+  auto readBack = [](const std::string& s) {
+    return json::QuoteString(json::Document::Parse(json::QuoteString(s))->root().str());
+  };
   const std::string text = "API error occurred: Status 500\n" + body;
   Outcome pretty = dispatch({"get"}, failWith(apiError(500, body)));
   EXPECT_EQ(pretty.stderrText, "\nAPI Error (HTTP 500):\n" + body + "\n");
   Outcome machine = dispatch({"get", "-o", "json"}, failWith(apiError(500, body)));
-  EXPECT_EQ(machine.stderrText, "{\n  \"body\": " + json::QuoteString(body) + ",\n  \"error\": " +
-                                    json::QuoteString(text) + ",\n  \"exit_code\": 1,\n  \"status_code\": 500\n}\n");
+  EXPECT_EQ(machine.stderrText, "{\n  \"body\": " + readBack(body) + ",\n  \"error\": " + readBack(text) +
+                                    ",\n  \"exit_code\": 1,\n  \"status_code\": 500\n}\n");
   const std::string object = R"({"error":{"detail":)" + json::QuoteString(body) + R"(,"message":"boom"}})";
   Outcome agent = dispatch({"get", "--agent-mode"}, failWith(apiError(500, object)));
-  // Read back, the body's broken sequences are U+FFFD, which is written as it is.
-  const std::string detail(json::Document::Parse(json::QuoteString(body))->root().str());
-  const std::string want = "    \"detail\": " + json::QuoteString(detail) + ",\n    \"message\": \"boom\"\n  },";
+  const std::string want = "    \"detail\": " + readBack(body) + ",\n    \"message\": \"boom\"\n  },";
   const size_t at = agent.stderrText.find("    \"detail\": ");
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(agent.stderrText.substr(at, want.size()), want);
