@@ -81,7 +81,9 @@ TEST(Utf8Test, EscapeControls) {
       {"over\rwrite", "over\\rwrite"},
       {std::string("nul\0byte", 8), "nul\\x00byte"},
       {"\b\f\v\x01\x7f", "\\b\\f\\v\\x01\\x7f"},
-      {"c1 csi \xc2\x9b" "2J next \xc2\x85 nbsp \xc2\xa0", "c1 csi \\u009b2J next \\u0085 nbsp \xc2\xa0"},
+      {"c1 csi \xc2\x9b"
+       "2J next \xc2\x85 nbsp \xc2\xa0",
+       "c1 csi \\u009b2J next \\u0085 nbsp \xc2\xa0"},
       {"bad \xff\x9b utf8", "bad \\xff\\x9b utf8"},
       {"", ""},
   };
