@@ -425,11 +425,9 @@ Error walkRequiredUnionFields(const Value& value, const TypeDesc& type, std::spa
         if (members.empty() && !hasUnknownUnionValue(value, *t)) {
           return MakeError<MissingRequiredFieldError>(std::string(jsonPath), unionFlagHint(table, fieldPath));
         }
-        // Input kept raw has no member to walk into.
+        // Input kept raw (no member chosen) is sent back as it came: there is nothing below it to walk.
         if (members.empty()) return {};
         if (t->kind == Kind::Union) {
-          // Raw content alone (no member chosen) is sent back as it came: there is nothing below it to walk.
-          if (members.empty()) return {};
           const utils::UnionValue& u = value.asUnion();
           // Content no member recognised is kept as it came; there is nothing below it to check.
           if (u.member < 0 || !u.value) return {};
