@@ -152,6 +152,18 @@ std::vector<Command*> VisibleChildren(const Command& cmd) {
   return out;
 }
 
+// A union's own flag is documented by its members' JSON shapes alone: the help it registers wraps them in
+// "JSON value (one of: ...)", which says nothing a reader of the document does not know.
+std::string_view DocumentedHelp(const Flag& f) {
+  constexpr std::string_view kOpen = "JSON value (one of: ";
+  std::string_view help = f.usage;
+  if (f.type == FlagType::kString && AnnotatedWith(f, flagutil::kAnnotationPromptKind, "json") &&
+      help.size() > kOpen.size() && help.starts_with(kOpen) && help.ends_with(')')) {
+    return help.substr(kOpen.size(), help.size() - kOpen.size() - 1);
+  }
+  return help;
+}
+
 void AppendFlagLine(std::string& out, const Flag& f, int level) {
   out += Indent(level);
   out += "flag ";
@@ -159,7 +171,7 @@ void AppendFlagLine(std::string& out, const Flag& f, int level) {
   if (f.type != FlagType::kBool) form += " <" + ValueName(f) + ">";
   out += kdlQuote(form);
   out += " help=";
-  out += kdlQuoteAt(f.usage, Indent(level + 1));
+  out += kdlQuoteAt(DocumentedHelp(f), Indent(level + 1));
   if (TakesList(f)) out += " var=#true";
   if (AnnotatedWith(f, flagutil::kAnnotationDefaultResolves, "true")) {
     out += " default=";

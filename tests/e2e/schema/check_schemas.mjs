@@ -45,6 +45,10 @@ const cases = [
   { cmd: ['llm', 'responses', 'update'], flags: ['-r', 'r', '-m', '{"status":"reviewed"}'] },
   { cmd: ['llm', 'responses', 'wake'], flags: ['-r', 'r', '-i', 'more'] },
   { cmd: ['llm', 'responses', 'compact'], flags: ['-m', 'm', '--input', '[{"role":"user","content":"hi"},{"id":"msg_1"}]'] },
+  { cmd: ['llm', 'conversations', 'create'], flags: ['-i', '[{"role":"user","content":"hi"},{"id":"msg_1"}]', '-m', '{"k":"v"}'] },
+  { cmd: ['llm', 'conversations', 'update'], flags: ['-c', 'c', '-m', '{"k":"v"}'] },
+  { cmd: ['llm', 'conversations', 'create-items'], flags: ['-c', 'c', '--items', '[{"type":"message","role":"user","content":"hi"}]', '--include', 'x'] },
+  { cmd: ['llm', 'conversations', 'delete-items'], flags: ['-c', 'c', '-i', 'a', '-i', 'b'] },
 ];
 
 let failures = 0;
