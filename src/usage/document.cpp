@@ -72,6 +72,17 @@ bool IsFileList(const Flag& f) {
 }
 bool TakesList(const Flag& f) { return f.IsList() || IsFileList(f); }
 
+// The documented help of a flag. A file flag's entry describes the file part itself, which the document
+// never marks as required: its trailing " [required]" is the flag help's alone.
+std::string_view DocumentedHelp(const Flag& f) {
+  std::string_view help = f.usage;
+  constexpr std::string_view kRequiredMark = " [required]";
+  if (AnnotatedWith(f, flagutil::kAnnotationPromptKind, "file") && help.ends_with(kRequiredMark)) {
+    help.remove_suffix(kRequiredMark.size());
+  }
+  return help;
+}
+
 std::string LowerCamel(std::string_view name) {
   std::string out;
   bool upper = false;
@@ -159,7 +170,7 @@ void AppendFlagLine(std::string& out, const Flag& f, int level) {
   if (f.type != FlagType::kBool) form += " <" + ValueName(f) + ">";
   out += kdlQuote(form);
   out += " help=";
-  out += kdlQuoteAt(f.usage, Indent(level + 1));
+  out += kdlQuoteAt(DocumentedHelp(f), Indent(level + 1));
   if (TakesList(f)) out += " var=#true";
   if (AnnotatedWith(f, flagutil::kAnnotationDefaultResolves, "true")) {
     out += " default=";

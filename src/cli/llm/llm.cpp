@@ -4,6 +4,9 @@
 #include "cli/rows.h"
 
 namespace vorn::cli::llm {
+namespace files {
+extern const GroupDesc kGroup;
+}  // namespace files
 namespace responses {
 extern const GroupDesc kGroup;
 }  // namespace responses
@@ -16,6 +19,7 @@ using namespace std::literals;
 // mcp-vault, memory-stores, models, prompts, responses, speech, usage-stats, classify, extract, skills,
 // vector-stores. A group takes its place in this list when it is built.
 constexpr const GroupDesc* kSubgroups[] = {
+    &files::kGroup,
     &responses::kGroup,
 };
 
