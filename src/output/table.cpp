@@ -186,6 +186,8 @@ std::vector<tableColumn> collectTableColumns(const TypeDesc& recordType) {
   const su::ResolvedType& rt = su::Resolve(recordType);
   for (size_t i = 0; i < rt.fields.size(); ++i) {
     const su::ResolvedField& f = rt.fields[i];
+    // Only public fields are columns: a lower-case name is a model's constant member, which holds no value.
+    if (!f.name.empty() && f.name.front() >= 'a' && f.name.front() <= 'z') continue;
     const TypeDesc* t = su::Deref(f.type);
     switch (t->kind) {
       case Kind::Record:

@@ -72,6 +72,25 @@ bool IsFileList(const Flag& f) {
 }
 bool TakesList(const Flag& f) { return f.IsList() || IsFileList(f); }
 
+// The documented help of a flag:
+// - a union's own flag is documented by its members' JSON shapes alone: the help it registers wraps them in
+//   "JSON value (one of: ...)", which says nothing a reader of the document does not know;
+// - a file flag's entry describes the file part itself, which the document never marks as required: its
+//   trailing " [required]" is the flag help's alone.
+std::string_view DocumentedHelp(const Flag& f) {
+  constexpr std::string_view kOpen = "JSON value (one of: ";
+  constexpr std::string_view kRequiredMark = " [required]";
+  std::string_view help = f.usage;
+  if (f.type == FlagType::kString && AnnotatedWith(f, flagutil::kAnnotationPromptKind, "json") &&
+      help.size() > kOpen.size() && help.starts_with(kOpen) && help.ends_with(')')) {
+    return help.substr(kOpen.size(), help.size() - kOpen.size() - 1);
+  }
+  if (AnnotatedWith(f, flagutil::kAnnotationPromptKind, "file") && help.ends_with(kRequiredMark)) {
+    help.remove_suffix(kRequiredMark.size());
+  }
+  return help;
+}
+
 std::string LowerCamel(std::string_view name) {
   std::string out;
   bool upper = false;
@@ -152,17 +171,6 @@ std::vector<Command*> VisibleChildren(const Command& cmd) {
   return out;
 }
 
-// A union's own flag is documented by its members' JSON shapes alone: the help it registers wraps them in
-// "JSON value (one of: ...)", which says nothing a reader of the document does not know.
-std::string_view DocumentedHelp(const Flag& f) {
-  constexpr std::string_view kOpen = "JSON value (one of: ";
-  std::string_view help = f.usage;
-  if (f.type == FlagType::kString && AnnotatedWith(f, flagutil::kAnnotationPromptKind, "json") &&
-      help.size() > kOpen.size() && help.starts_with(kOpen) && help.ends_with(')')) {
-    return help.substr(kOpen.size(), help.size() - kOpen.size() - 1);
-  }
-  return help;
-}
 
 void AppendFlagLine(std::string& out, const Flag& f, int level) {
   out += Indent(level);

@@ -7,6 +7,9 @@ namespace vorn::cli::llm {
 namespace conversations {
 extern const GroupDesc kGroup;
 }  // namespace conversations
+namespace files {
+extern const GroupDesc kGroup;
+}  // namespace files
 namespace responses {
 extern const GroupDesc kGroup;
 }  // namespace responses
@@ -20,6 +23,7 @@ using namespace std::literals;
 // vector-stores. A group takes its place in this list when it is built.
 constexpr const GroupDesc* kSubgroups[] = {
     &conversations::kGroup,
+    &files::kGroup,
     &responses::kGroup,
 };
 

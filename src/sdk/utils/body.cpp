@@ -200,6 +200,8 @@ Result<void> FilePart(MultipartWriter& w, std::string_view partName, const TypeD
   });
   if (!result) return result;
   if (fileName.empty() || !content) return Fail(NewError("invalid multipart/form-data file"));
+  // The name goes into the part's header: a line break in it would add headers or parts of its own.
+  if (!SafeHeaderValue(fileName)) return Fail(MakeError<HeaderValueError>("Content-Disposition"));
   w.FilePart(partName, fileName, MediaTypeByFileName(fileName), *content);
   return {};
 }

@@ -446,15 +446,51 @@ class Loader {
           }
         }
       } else if (m.key == "body" || m.key == "body_text") {
-        if (body) Problem(v, "give one of \"body\" and \"body_text\"");
+        if (body) Problem(v, "give one of \"body\", \"body_text\" and \"multipart\"");
         body = true;
         if (m.key == "body") {
           r.bodyJson = std::string(v.raw());
         } else if (Text(v, m.key, text)) {
           r.bodyText = std::move(text);
         }
+      } else if (m.key == "multipart") {
+        if (body) Problem(v, "give one of \"body\", \"body_text\" and \"multipart\"");
+        body = true;
+        if (v.type != Type::Array) {
+          Problem(v, "\"multipart\" must be a list of parts");
+          continue;
+        }
+        std::vector<ExpectedPart> parts;
+        for (const Node* itemPtr : v.items()) {
+          const Node& item = *itemPtr;
+          if (!Object(item, "a part")) continue;
+          ExpectedPart part;
+          bool named = false;
+          for (const auto& pm : item.members()) {
+            const Node& pv = *pm.value;
+            std::string t;
+            if (pm.key == "name") {
+              named = Text(pv, pm.key, part.name);
+            } else if (pm.key == "filename" || pm.key == "content_type") {
+              auto& slot = pm.key == "filename" ? part.filename : part.contentType;
+              if (pv.type == Type::Null) {
+                slot.emplace(std::nullopt);
+              } else if (Text(pv, pm.key, t)) {
+                slot.emplace(std::move(t));
+              }
+            } else if (pm.key == "body") {
+              Text(pv, pm.key, part.body);
+            } else {
+              Unknown(pv, pm.key, "a part", {"name", "filename", "content_type", "body"});
+            }
+          }
+          if (!named) Problem(item, "a part needs \"name\"");
+          parts.push_back(std::move(part));
+        }
+        r.multipart = std::move(parts);
       } else {
-        Unknown(v, m.key, "a request", {"method", "path", "query", "query_text", "headers", "body", "body_text"});
+        Unknown(v, m.key, "a request",
+                {"method", "path", "query", "query_text", "headers", "body", "body_text", "multipart"});
       }
     }
   }

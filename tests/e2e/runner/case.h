@@ -33,6 +33,15 @@ struct CannedResponse {
 // A name with its values, in order: a parsed query parameter or an expected one.
 using QueryParam = std::pair<std::string, std::vector<std::string>>;
 
+// One part of a multipart/form-data body: its Content-Disposition name, its filename and Content-Type
+// (each unchecked when left out; an inner nullopt: the part must have none) and its bytes.
+struct ExpectedPart {
+  std::string name;
+  std::optional<std::optional<std::string>> filename;
+  std::optional<std::optional<std::string>> contentType;
+  std::string body;
+};
+
 // What one request must look like; every field left out is not checked.
 struct ExpectedRequest {
   std::optional<std::string> method;
@@ -42,6 +51,7 @@ struct ExpectedRequest {
   std::vector<std::pair<std::string, std::optional<std::string>>> headers;  // nullopt: must be absent
   std::optional<std::string> bodyJson;                                      // raw JSON text, compared semantically
   std::optional<std::string> bodyText;                                      // compared byte for byte
+  std::optional<std::vector<ExpectedPart>> multipart;  // the parts, in order, framed by the boundary
 };
 
 // Checks of one output stream; every field left out is not checked.

@@ -271,6 +271,46 @@ bool StreamChecked(const ExpectedStream& e) { return e.text || !e.contains.empty
 
 std::string Target(const RecordedRequest& r) { return r.query.empty() ? r.path : r.path + "?" + r.query; }
 
+void CheckMultipart(const std::string& prefix, const std::vector<ExpectedPart>& want, const RecordedRequest& a,
+                    std::vector<std::string>& failures) {
+  std::string contentType;
+  for (const auto& [n, v] : a.headers) {
+    if (IEquals(n, "Content-Type")) contentType = v;
+  }
+  if (!contentType.starts_with("multipart/form-data;")) {
+    failures.push_back(
+        fmt::format("{}body: expected multipart/form-data, Content-Type is {}", prefix, Quote(contentType)));
+    return;
+  }
+  if (a.partsBroken) {
+    failures.push_back(fmt::format("{}body: the multipart/form-data body does not parse", prefix));
+    return;
+  }
+  const auto& got = a.parts;
+  if (got.size() != want.size()) {
+    failures.push_back(fmt::format("{}body: expected {} parts, got {}", prefix, want.size(), got.size()));
+    return;
+  }
+  auto show = [](const std::optional<std::string>& v) { return v ? Quote(*v) : std::string("none"); };
+  auto held = [](const std::string& v) { return v.empty() ? std::nullopt : std::optional<std::string>(v); };
+  for (size_t i = 0; i < want.size(); ++i) {
+    const std::string label = fmt::format("{}part {}", prefix, i + 1);
+    const RecordedPart& g = got[i];
+    if (g.name != want[i].name) {
+      failures.push_back(fmt::format("{} name: expected {}, got {}", label, Quote(want[i].name), Quote(g.name)));
+    }
+    if (want[i].filename && held(g.filename) != *want[i].filename) {
+      failures.push_back(
+          fmt::format("{} filename: expected {}, got {}", label, show(*want[i].filename), show(held(g.filename))));
+    }
+    if (want[i].contentType && held(g.contentType) != *want[i].contentType) {
+      failures.push_back(fmt::format("{} Content-Type: expected {}, got {}", label, show(*want[i].contentType),
+                                     show(held(g.contentType))));
+    }
+    if (g.body != want[i].body) failures.push_back(TextDifference(label + " body", want[i].body, g.body));
+  }
+}
+
 std::string DescribeRequest(const RecordedRequest& r) {
   std::string out = r.method + " " + Target(r);
   if (!r.body.empty()) out += " body " + ShowText(r.body);
@@ -344,6 +384,7 @@ void CheckRequest(size_t index, const ExpectedRequest& e, const RecordedRequest&
     if (!d.empty()) failures.push_back(std::move(d));
   }
   if (e.bodyText && *e.bodyText != a.body) failures.push_back(TextDifference(prefix + "body", *e.bodyText, a.body));
+  if (e.multipart) CheckMultipart(prefix, *e.multipart, a, failures);
 }
 
 void CheckRequests(const Case& c, const Outcome& o, std::vector<std::string>& failures) {
@@ -446,6 +487,14 @@ void Expand(Case& c, const Placeholders& p) {
     for (auto& [name, value] : r.headers) xo(value);
     xo(r.bodyJson);
     xo(r.bodyText);
+    if (r.multipart) {
+      for (ExpectedPart& part : *r.multipart) {
+        x(part.name);
+        if (part.filename && *part.filename) xo(*part.filename);
+        if (part.contentType && *part.contentType) xo(*part.contentType);
+        x(part.body);
+      }
+    }
   }
   for (ExpectedStream* s : {&c.expect.out, &c.expect.err}) {
     xo(s->text);

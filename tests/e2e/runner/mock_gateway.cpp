@@ -52,8 +52,7 @@ struct MockGateway::Impl {
     cv.notify_all();
   }
 
-  void Handle(const httplib::Request& req, httplib::Response& res) {
-    RecordedRequest rec;
+  void Handle(const httplib::Request& req, httplib::Response& res, RecordedRequest rec) {
     rec.method = req.method;
     size_t q = req.target.find('?');
     rec.path = req.target.substr(0, q);
@@ -61,7 +60,6 @@ struct MockGateway::Impl {
     for (const auto& [name, value] : req.headers) {
       if (!IsLibraryHeader(name)) rec.headers.emplace_back(name, value);
     }
-    rec.body = req.body;
     // The library compresses an answer for a client that accepts it; a canned answer must go out
     // exactly as the case wrote it. The request object is the server's own, not a constant.
     const_cast<httplib::Request&>(req).headers.erase("Accept-Encoding");
@@ -127,11 +125,36 @@ MockGateway::~MockGateway() {
 Result<void> MockGateway::Start() {
   httplib::Server& s = impl_->server;
   httplib::Server::Handler handler = [this](const httplib::Request& req, httplib::Response& res) {
-    impl_->Handle(req, res);
+    RecordedRequest rec;
+    rec.body = req.body;
+    impl_->Handle(req, res, std::move(rec));
+  };
+  // Bodies are read here, so that the parts of a multipart body keep their order (the library's own reading
+  // files them by name).
+  httplib::Server::HandlerWithContentReader reading = [this](const httplib::Request& req, httplib::Response& res,
+                                                             const httplib::ContentReader& read) {
+    RecordedRequest rec;
+    if (req.is_multipart_form_data()) {
+      rec.partsBroken = !read(
+          [&](const httplib::MultipartFormData& part) {
+            rec.parts.push_back({part.name, part.filename, part.content_type, ""});
+            return true;
+          },
+          [&](const char* data, size_t n) {
+            if (!rec.parts.empty()) rec.parts.back().body.append(data, n);
+            return true;
+          });
+    } else {
+      read([&](const char* data, size_t n) {
+        rec.body.append(data, n);
+        return true;
+      });
+    }
+    impl_->Handle(req, res, std::move(rec));
   };
   // The library matches the decoded path, which may hold any byte, new lines included.
   const std::string any = "[\\s\\S]*";
-  s.Get(any, handler).Post(any, handler).Put(any, handler).Patch(any, handler).Delete(any, handler);
+  s.Get(any, handler).Post(any, reading).Put(any, reading).Patch(any, reading).Delete(any, reading);
   s.Options(any, handler);
   impl_->port = s.bind_to_any_port("127.0.0.1");
   if (impl_->port < 0) return Fail(NewError("the mock gateway cannot listen on 127.0.0.1"));

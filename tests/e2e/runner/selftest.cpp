@@ -156,6 +156,10 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
       {"{\"cases\": [{\"name\": \"a\", \"stderr_to\": \"full\", \"expect\": {\"stderr\": \"\"}}]}",
        "stderr is not read back"},
       {"{\"cases\": [{\"name\": \"a\", \"expect\": {\"signal\": \"SIGHUP\"}}]}", "\"signal\" is one of SIGPIPE"},
+      {"{\"cases\": [{\"name\": \"a\", \"request\": {\"body_text\": \"\", \"multipart\": []}}]}", "give one of"},
+      {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"body\": \"\"}]}}]}", "a part needs \"name\""},
+      {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"name\": \"f\", \"file\": \"\"}]}}]}",
+       "unknown field \"file\""},
   };
   for (const auto& c : kCases) {
     auto file = ParseCaseFile(c.text, "cases/x.json");
@@ -225,6 +229,53 @@ TEST(RunnerSelfTest, CheckOutcomeReportsEachDifference) {
     std::string report = Joined(failures);
     if (c.want.empty()) {
       EXPECT_TRUE(failures.empty()) << c.caseJson << "\n" << report;
+    }
+    for (const auto& w : c.want) EXPECT_NE(report.find(w), std::string::npos) << "want: " << w << "\ngot:\n" << report;
+  }
+}
+
+TEST(RunnerSelfTest, CheckMultipartParts) {
+  auto upload = [](std::string contentType, std::vector<RecordedPart> parts, bool broken = false) {
+    RecordedRequest r{"POST", "/f", "", {{"Content-Type", std::move(contentType)}}, ""};
+    r.parts = std::move(parts);
+    r.partsBroken = broken;
+    return r;
+  };
+  const std::string kType = "multipart/form-data; boundary=b0";
+  const std::vector<RecordedPart> kSent = {{"file", "t.jsonl", "application/jsonl", "{}\n"},
+                                           {"purpose", "", "", "batch"}};
+  const std::string kParts =
+      R"([{"name": "file", "filename": "t.jsonl", "content_type": "application/jsonl", "body": "{}\n"},)"
+      R"( {"name": "purpose", "filename": null, "content_type": null, "body": "batch"}])";
+  struct Case {
+    std::string parts;
+    RecordedRequest request;
+    std::vector<std::string> want;  // each must appear; empty: the case passes
+  };
+  const Case kCases[] = {
+      {kParts, upload(kType, kSent), {}},
+      {R"([{"name": "file", "body": "{}\n"}, {"name": "purpose", "body": "batch"}])", upload(kType, kSent), {}},
+      {kParts, upload("application/json", kSent), {"expected multipart/form-data, Content-Type is"}},
+      {kParts, upload(kType, {}, true), {"the multipart/form-data body does not parse"}},
+      {R"([{"name": "purpose", "body": "batch"}])", upload(kType, kSent), {"expected 1 parts, got 2"}},
+      {R"([{"name": "purpose", "body": "{}\n"}, {"name": "file", "body": "batch"}])",
+       upload(kType, kSent),
+       {"part 1 name: expected \"purpose\", got \"file\"", "part 2 name: expected \"file\", got \"purpose\""}},
+      {R"([{"name": "file", "filename": null, "content_type": null, "body": "{}\n"}, {"name": "purpose",)"
+       R"( "filename": "p", "content_type": "text/plain", "body": "fine-tune"}])",
+       upload(kType, kSent),
+       {"part 1 filename: expected none, got \"t.jsonl\"", "part 1 Content-Type: expected none",
+        "part 2 filename: expected \"p\", got none", "part 2 Content-Type: expected \"text/plain\", got none",
+        "part 2 body differs"}},
+  };
+  for (const auto& c : kCases) {
+    auto file = ParseCaseFile(
+        R"({"cases": [{"name": "m", "response": {}, "request": {"multipart": )" + c.parts + "}}]}", "cases/x.json");
+    ASSERT_TRUE(file) << file.error().Text();
+    Outcome outcome{"", 0, 0, false, "", "", {c.request}};
+    std::string report = Joined(CheckOutcome(file->cases.at(0), outcome));
+    if (c.want.empty()) {
+      EXPECT_EQ(report, "") << c.parts;
     }
     for (const auto& w : c.want) EXPECT_NE(report.find(w), std::string::npos) << "want: " << w << "\ngot:\n" << report;
   }
@@ -354,8 +405,24 @@ TEST(RunnerSelfTest, MockGatewayRecordsAndAnswersInOrder) {
   EXPECT_EQ(extra->status, 599);
   EXPECT_EQ(extra->body, "unexpected request");
 
+  httplib::MultipartFormDataItems items = {{"zeta", "z\r\n--x", "z.bin", "application/octet-stream"},
+                                           {"alpha", "a", "", ""}};
+  auto form = client.Post("/m", items);
+  ASSERT_TRUE(form);
+  EXPECT_EQ(form->status, 599);
+
   auto recorded = gateway.End();
-  ASSERT_EQ(recorded.size(), 4u);
+  ASSERT_EQ(recorded.size(), 5u);
+  ASSERT_EQ(recorded[4].parts.size(), 2u);
+  EXPECT_FALSE(recorded[4].partsBroken);
+  EXPECT_EQ(recorded[4].body, "");
+  EXPECT_EQ(recorded[4].parts[0].name, "zeta");
+  EXPECT_EQ(recorded[4].parts[0].filename, "z.bin");
+  EXPECT_EQ(recorded[4].parts[0].contentType, "application/octet-stream");
+  EXPECT_EQ(recorded[4].parts[0].body, "z\r\n--x");
+  EXPECT_EQ(recorded[4].parts[1].name, "alpha");
+  EXPECT_EQ(recorded[4].parts[1].contentType, "");
+  EXPECT_EQ(recorded[4].parts[1].body, "a");
   EXPECT_EQ(recorded[0].method, "POST");
   EXPECT_EQ(recorded[0].path, "/p%2Fq");
   EXPECT_EQ(recorded[0].query, "x=1&x=2");
