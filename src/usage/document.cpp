@@ -159,7 +159,9 @@ void AppendFlagLine(std::string& out, const Flag& f, int level) {
   if (f.type != FlagType::kBool) form += " <" + ValueName(f) + ">";
   out += kdlQuote(form);
   out += " help=";
-  out += kdlQuoteAt(f.usage, Indent(level + 1));
+  const std::vector<std::string>* usageHelp = f.Annotation(flagutil::kAnnotationUsageHelp);
+  out += kdlQuoteAt(usageHelp != nullptr && !usageHelp->empty() ? std::string_view(usageHelp->front()) : f.usage,
+                    Indent(level + 1));
   if (TakesList(f)) out += " var=#true";
   if (AnnotatedWith(f, flagutil::kAnnotationDefaultResolves, "true")) {
     out += " default=";
