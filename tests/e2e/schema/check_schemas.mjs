@@ -54,7 +54,7 @@ const cases = [
     flags: ['-a', 'a1', '-n', 'n', '--schedule.interval.interval-seconds', '3600', '--schedule.interval.start-at', '2026-03-01T09:00:00Z', '-i', '[{"type":"t","x":1}]',
       '--conversation', '{"id":"c"}', '-m', '{"k":"v"}'] },
   { cmd: ['agent-schedules', 'update'],
-    flags: ['-a', 'a1', '--schedule-id', 's1', '--name', 'null', '-p', 'null', '--context-management', 'null', '--schedule.once.run-at', '2026-03-01T09:00:00Z', '-i', '"x"'] },
+    flags: ['-a', 'a1', '--schedule-id', 's1', '--name', 'null', '-p', 'null', '--context-management', 'null', '--conversation', 'null', '--schedule.once.run-at', '2026-03-01T09:00:00Z', '-i', '"x"'] },
 ];
 
 let failures = 0;
