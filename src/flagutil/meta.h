@@ -71,6 +71,8 @@ struct UnionMeta {
   std::span<const UnionVariantMeta> Variants;
   std::span<const std::string_view> VariantKeys;
   std::string_view DefaultJSON;
+  // The help of the union flag's line in the usage document where it is shorter than TypeDescription.
+  std::string_view UsageHelp;
 };
 
 }  // namespace vorn::flagutil

@@ -76,6 +76,9 @@ void registerUnionFlags(Command& cmd, const FlagMeta& row) {
   const UnionMeta& u = *row.Union;
   if (inheritedFlag(cmd, row.FlagName) == nullptr) {
     cmd.Flags().String(row.FlagName, row.Shorthand, "", u.TypeDescription);
+    if (!u.UsageHelp.empty()) {
+      if (cmdline::Flag* f = ownFlag(cmd, row.FlagName)) f->SetAnnotation(kAnnotationUsageHelp, {u.UsageHelp});
+    }
   }
   for (const UnionVariantMeta& v : u.Variants) {
     if (inheritedFlag(cmd, v.FlagName) == nullptr) cmd.Flags().String(v.FlagName, "", "", v.Description);

@@ -72,7 +72,7 @@ bool IsFileList(const Flag& f) {
 }
 bool TakesList(const Flag& f) { return f.IsList() || IsFileList(f); }
 
-// The documented help of a flag:
+// The documented help of a flag (unless its table gives the document's text):
 // - a union's own flag is documented by its members' JSON shapes alone: the help it registers wraps them in
 //   "JSON value (one of: ...)", which says nothing a reader of the document does not know;
 // - a file flag's entry describes the file part itself, which the document never marks as required: its
@@ -80,6 +80,10 @@ bool TakesList(const Flag& f) { return f.IsList() || IsFileList(f); }
 std::string_view DocumentedHelp(const Flag& f) {
   constexpr std::string_view kOpen = "JSON value (one of: ";
   constexpr std::string_view kRequiredMark = " [required]";
+  // A table that writes the document's text itself (the discriminated form) has it used as it stands.
+  if (const std::vector<std::string>* own = f.Annotation(flagutil::kAnnotationUsageHelp); own && !own->empty()) {
+    return own->front();
+  }
   std::string_view help = f.usage;
   if (f.type == FlagType::kString && AnnotatedWith(f, flagutil::kAnnotationPromptKind, "json") &&
       help.size() > kOpen.size() && help.starts_with(kOpen) && help.ends_with(')')) {

@@ -49,6 +49,16 @@ const cases = [
   { cmd: ['llm', 'conversations', 'update'], flags: ['-c', 'c', '-m', '{"k":"v"}'] },
   { cmd: ['llm', 'conversations', 'create-items'], flags: ['-c', 'c', '--items', '[{"type":"message","role":"user","content":"hi"}]', '--include', 'x'] },
   { cmd: ['llm', 'conversations', 'delete-items'], flags: ['-c', 'c', '-i', 'a', '-i', 'b'] },
+  { cmd: ['agent-runs', 'create'],
+    flags: ['-a', 'a1', '-i', '[{"type":"message","role":"user"}]', '--conversation', 'c1', '-p', 'r0', '-m', '{"k":"v"}',
+      '--context-management', '[{"type":"compaction","compact_threshold":1000}]'] },
+  { cmd: ['agent-runs', 'wake'], flags: ['-a', 'a1', '-r', 'r1', '-i', '"more"'] },
+  { cmd: ['agent-runs', 'decide-agent-run-mcp-approval'], flags: ['--agent-id', 'a1', '--run-id', 'r1', '--approval-request-id', 'q', '--approve=false', '--reason', 'no'] },
+  { cmd: ['agent-schedules', 'create'],
+    flags: ['-a', 'a1', '-n', 'n', '--schedule.interval.interval-seconds', '3600', '--schedule.interval.start-at', '2026-03-01T09:00:00Z', '-i', '[{"type":"t","x":1}]',
+      '--conversation', '{"id":"c"}', '-m', '{"k":"v"}'] },
+  { cmd: ['agent-schedules', 'update'],
+    flags: ['-a', 'a1', '--schedule-id', 's1', '--name', 'null', '-p', 'null', '--context-management', 'null', '--conversation', 'null', '--schedule.once.run-at', '2026-03-01T09:00:00Z', '-i', '"x"'] },
 ];
 
 let failures = 0;

@@ -73,7 +73,7 @@ pane | grep -F -q "Agent Id (required)" && fail "asked under --no-interactive"
 #    missing --agent-id is asked, and the dry run previews in JSON because -o json travelled along.
 start -o json --dry-run explore
 wait_for "agent-connectors/"
-tmux -L "$sock" send-keys -t "$session" j j Enter
+tmux -L "$sock" send-keys -t "$session" j j j j Enter
 wait_for "root > agents"
 tmux -L "$sock" send-keys -t "$session" j j Enter
 wait_for "Agent Id (required)"
@@ -95,7 +95,7 @@ wait_for "EXIT=0"
 credential=
 start --server-url http://127.0.0.1:9/base --bearer-auth handed-over -H X-Team:core -o json --dry-run explore
 wait_for "agent-connectors/"
-tmux -L "$sock" send-keys -t "$session" j j Enter
+tmux -L "$sock" send-keys -t "$session" j j j j Enter
 wait_for "root > agents"
 tmux -L "$sock" send-keys -t "$session" j j Enter
 wait_for "Agent Id (required)"
@@ -113,7 +113,7 @@ credential=VORN_BEARER_AUTH=test-token
 # 7. So does --timeout: a value that does not parse fails the chosen command instead of being dropped.
 start --timeout bogus --dry-run explore
 wait_for "agent-connectors/"
-tmux -L "$sock" send-keys -t "$session" j j Enter
+tmux -L "$sock" send-keys -t "$session" j j j j Enter
 wait_for "root > agents"
 tmux -L "$sock" send-keys -t "$session" j j Enter
 wait_for "Agent Id (required)"

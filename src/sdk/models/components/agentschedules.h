@@ -1,0 +1,35 @@
+// Model types of agent schedules: the schedule record, its list page, the specification union (once, interval
+// or cron) and the create and update bodies with their input unions.
+#pragma once
+
+#include <span>
+
+#include "sdk/utils/typedesc.h"
+
+namespace vorn::sdk::components {
+
+extern const utils::TypeDesc AgentScheduleObject;      // closed: "agent.schedule"
+extern const utils::TypeDesc AgentScheduleListObject;  // closed: "list"
+extern const utils::TypeDesc AgentScheduleStatus;      // open: "active", "paused", "completed", "deleted"
+extern const utils::TypeDesc TypeOnce;                 // closed: "once"
+extern const utils::TypeDesc TypeInterval;             // closed: "interval"
+extern const utils::TypeDesc TypeCron;                 // closed: "cron"
+
+extern const utils::TypeDesc AgentSchedule;
+extern const utils::TypeDesc AgentScheduleList;
+// Discriminated by "type"; a specification of another kind is kept raw ("UNKNOWN") and sent back unchanged.
+extern const utils::TypeDesc AgentScheduleSpec;
+extern const utils::TypeDesc AgentScheduleSpecOnce;
+extern const utils::TypeDesc AgentScheduleSpecInterval;
+extern const utils::TypeDesc AgentScheduleSpecCron;
+
+// The request bodies ("components.CreateAgentScheduleRequest"); the operation records of the same names live
+// in operations.
+extern const utils::TypeDesc CreateAgentScheduleRequest;
+extern const utils::TypeDesc CreateAgentScheduleRequestInput;
+extern const utils::TypeDesc CreateAgentScheduleRequestInputUnion;
+extern const utils::TypeDesc UpdateAgentScheduleRequest;
+extern const utils::TypeDesc UpdateAgentScheduleRequestInput;
+extern const utils::TypeDesc UpdateAgentScheduleRequestInputUnion;
+
+}  // namespace vorn::sdk::components
