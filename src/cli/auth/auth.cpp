@@ -1,11 +1,10 @@
 // The `auth` command group as data: the scoped API keys (`auth api-keys`) and the older key-to-token exchange
 // (`auth api-key`); the root adds its local login, whoami and logout commands to the same group.
-#include "sdk/models/operations/apikeys.h"
-
 #include <string_view>
 
 #include "cli/rows.h"
 #include "flagutil/meta.h"
+#include "sdk/models/operations/apikeys.h"
 
 namespace vorn::cli::auth {
 namespace {
@@ -209,9 +208,7 @@ constexpr const GroupDesc* kSubgroups[] = {&kAPIKeysGroup, &kAPIKeyGroup};
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "auth"sv,
-                                    .Short = "Operations for auth"sv,
-                                    .Long = "Operations for auth"sv,
-                                    .Subgroups = kSubgroups};
+constinit const GroupDesc kGroup = {
+    .Name = "auth"sv, .Short = "Operations for auth"sv, .Long = "Operations for auth"sv, .Subgroups = kSubgroups};
 
 }  // namespace vorn::cli::auth

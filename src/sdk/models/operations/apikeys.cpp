@@ -32,18 +32,15 @@ constexpr std::string_view kPkg = "operations"sv;
 constexpr std::string_view kUserTypeValues[] = {"user"sv, "service-account"sv};
 
 // The three key records share one shape; each has its own user-type enumeration.
-#define VORN_SCOPED_KEY_FIELDS(UserType)                                  \
-  {"ID"sv, kText, R"(json:"id")"sv},                                      \
-      {"Name"sv, NullableOf(kText), R"(json:"name,omitzero")"sv},         \
-      {"Key"sv, Ptr(kText), R"(json:"key,omitzero")"sv},                  \
-      {"Prefix"sv, NullableOf(kText), R"(json:"prefix,omitzero")"sv},     \
-      {"Start"sv, NullableOf(kText), R"(json:"start,omitzero")"sv},       \
-      {"UserID"sv, kText, R"(json:"userId")"sv},                          \
-      {"UserType"sv, UserType, R"(json:"userType")"sv},                   \
-      {"OrgID"sv, Ptr(kText), R"(json:"orgId")"sv},                       \
-      {"TeamID"sv, Ptr(kText), R"(json:"teamId")"sv},                     \
-      {"Scopes"sv, ListOf(kText), R"(json:"scopes")"sv},                  \
-      {"ExpiresAt"sv, NullableOf(kText), R"(json:"expiresAt,omitzero")"sv}
+#define VORN_SCOPED_KEY_FIELDS(UserType)                                                                       \
+  {"ID"sv, kText, R"(json:"id")"sv}, {"Name"sv, NullableOf(kText), R"(json:"name,omitzero")"sv},               \
+      {"Key"sv, Ptr(kText), R"(json:"key,omitzero")"sv},                                                       \
+      {"Prefix"sv, NullableOf(kText), R"(json:"prefix,omitzero")"sv},                                          \
+      {"Start"sv, NullableOf(kText), R"(json:"start,omitzero")"sv}, {"UserID"sv, kText, R"(json:"userId")"sv}, \
+      {"UserType"sv, UserType, R"(json:"userType")"sv}, {"OrgID"sv, Ptr(kText), R"(json:"orgId")"sv},          \
+      {"TeamID"sv, Ptr(kText), R"(json:"teamId")"sv}, {"Scopes"sv, ListOf(kText), R"(json:"scopes")"sv}, {     \
+    "ExpiresAt"sv, NullableOf(kText), R"(json:"expiresAt,omitzero")"sv                                         \
+  }
 
 constexpr FieldDesc kCreateScopedAPIKeyResponseBodyFields[] = {VORN_SCOPED_KEY_FIELDS(CreateScopedAPIKeyUserType)};
 constexpr FieldDesc kListScopedAPIKeysResponseBodyFields[] = {VORN_SCOPED_KEY_FIELDS(ListScopedAPIKeysUserType)};
@@ -152,7 +149,8 @@ constinit const TypeDesc ListScopedAPIKeysRequest =
     utils::Record(kPkg, "ListScopedAPIKeysRequest"sv, kListScopedAPIKeysRequestFields, 0);
 constinit const TypeDesc ExchangeAPIKeyTokenRequest =
     utils::Record(kPkg, "ExchangeAPIKeyTokenRequest"sv, kExchangeTokenRequestFields);
-constinit const TypeDesc GetJwtFromKeyRequest = utils::Record(kPkg, "GetJwtFromKeyRequest"sv, kExchangeTokenRequestFields);
+constinit const TypeDesc GetJwtFromKeyRequest =
+    utils::Record(kPkg, "GetJwtFromKeyRequest"sv, kExchangeTokenRequestFields);
 
 constinit const TypeDesc RegenerateScopedAPIKeyResponseBody =
     utils::Record(kPkg, "RegenerateScopedAPIKeyResponseBody"sv, kRegenerateScopedAPIKeyResponseBodyFields, 0);
@@ -192,11 +190,12 @@ constexpr SuccessStatus kObjectSuccess[] = {{200, kObjectContent}};
 constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
 
 // The seven statuses every APIKeys operation declares.
-#define VORN_KEY_ERRORS(Prefix)                                                                                   \
-  {400, &sdkerrors::Prefix##BadRequestError}, {401, &sdkerrors::Prefix##UnauthorizedError},                       \
-      {403, &sdkerrors::Prefix##ForbiddenError}, {404, &sdkerrors::Prefix##NotFoundError},                        \
-      {409, &sdkerrors::Prefix##ConflictError}, {410, &sdkerrors::Prefix##GoneError},                             \
-      {429, &sdkerrors::Prefix##TooManyRequestsError}
+#define VORN_KEY_ERRORS(Prefix)                                                             \
+  {400, &sdkerrors::Prefix##BadRequestError}, {401, &sdkerrors::Prefix##UnauthorizedError}, \
+      {403, &sdkerrors::Prefix##ForbiddenError}, {404, &sdkerrors::Prefix##NotFoundError},  \
+      {409, &sdkerrors::Prefix##ConflictError}, {410, &sdkerrors::Prefix##GoneError}, {     \
+    429, &sdkerrors::Prefix##TooManyRequestsError                                           \
+  }
 constexpr ErrorStatus kCreateErrors[] = {VORN_KEY_ERRORS(CreateScopedAPIKey)};
 constexpr ErrorStatus kListErrors[] = {VORN_KEY_ERRORS(ListScopedAPIKeys)};
 constexpr ErrorStatus kUpdateErrors[] = {VORN_KEY_ERRORS(UpdateScopedAPIKey)};

@@ -140,22 +140,21 @@ constinit const OperationDesc kGetPendingInvitation{.Service = kService,
                                                     .ResponseType = &GetPendingInvitationResponse,
                                                     .Success = kPendingSuccess,
                                                     .Errors = kPendingErrors};
-constinit const OperationDesc kExchangeSessionToken{
-    .Service = kService,
-    .Method = "ExchangeSessionToken"sv,
-    .OperationID = "exchangeSessionToken"sv,
-    .HTTPMethod = "POST"sv,
-    .PathTemplate = "/api/v1/authentication/session/exchange-token"sv,
-    .RequestType = &ExchangeSessionTokenRequest,
-    .Body = &kRequiredBody,
-    .Accept = kAccept,
-    .SupportedOptions = kOptions,
-    .Security = utils::SecurityKind::Own,
-    .SecurityType = &ExchangeSessionTokenSecurity,
-    .ResponseType = &ExchangeSessionTokenResponse,
-    .Success = kExchangeSuccess,
-    .Errors = kExchangeErrors,
-    .BodySchema = kExchangeSessionTokenBodySchema};
+constinit const OperationDesc kExchangeSessionToken{.Service = kService,
+                                                    .Method = "ExchangeSessionToken"sv,
+                                                    .OperationID = "exchangeSessionToken"sv,
+                                                    .HTTPMethod = "POST"sv,
+                                                    .PathTemplate = "/api/v1/authentication/session/exchange-token"sv,
+                                                    .RequestType = &ExchangeSessionTokenRequest,
+                                                    .Body = &kRequiredBody,
+                                                    .Accept = kAccept,
+                                                    .SupportedOptions = kOptions,
+                                                    .Security = utils::SecurityKind::Own,
+                                                    .SecurityType = &ExchangeSessionTokenSecurity,
+                                                    .ResponseType = &ExchangeSessionTokenResponse,
+                                                    .Success = kExchangeSuccess,
+                                                    .Errors = kExchangeErrors,
+                                                    .BodySchema = kExchangeSessionTokenBodySchema};
 
 namespace {
 constexpr const OperationDesc* kSessionOperations[] = {&kGetPendingInvitation, &kExchangeSessionToken};

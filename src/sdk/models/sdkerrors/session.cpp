@@ -20,9 +20,9 @@ constexpr FieldDesc kMessageFields[] = {
     {"Message"sv, kText, R"(json:"message")"sv},
 };
 
-#define VORN_DETAILED_FIELDS(Name, Detail)                                            \
-  constexpr FieldDesc k##Name##Fields[] = {                                           \
-      {"Message"sv, kText, R"(json:"message")"sv},                                    \
+#define VORN_DETAILED_FIELDS(Name, Detail)                                        \
+  constexpr FieldDesc k##Name##Fields[] = {                                       \
+      {"Message"sv, kText, R"(json:"message")"sv},                                \
       {"Details"sv, ListOf(operations::Detail), R"(json:"details,omitempty")"sv}, \
   };
 VORN_DETAILED_FIELDS(ExchangeSessionTokenBadRequestError, ExchangeSessionTokenBadRequestDetail)
