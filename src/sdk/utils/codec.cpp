@@ -524,7 +524,8 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
       items.reserve(n.items().size());
       auto read = json::ForEachItem(n, [&](const Node& item) {
         items.emplace_back();
-        return plainItems ? DecodeStandalone(item, items.back(), t->elem) : DecodeValue(item, items.back(), t->elem, tag);
+        if (plainItems) return DecodeStandalone(item, items.back(), t->elem);
+        return DecodeValue(item, items.back(), t->elem, tag);
       });
       if (!read) return read;
       target = Value::MakeList(std::move(items));

@@ -45,6 +45,13 @@ const cases = [
   { cmd: ['llm', 'responses', 'update'], flags: ['-r', 'r', '-m', '{"status":"reviewed"}'] },
   { cmd: ['llm', 'responses', 'wake'], flags: ['-r', 'r', '-i', 'more'] },
   { cmd: ['llm', 'responses', 'compact'], flags: ['-m', 'm', '--input', '[{"role":"user","content":"hi"},{"id":"msg_1"}]'] },
+  { cmd: ['auth', 'api-keys', 'create'],
+    flags: ['-n', 'n', '-t', 't', '-s', 'a', '-e', '60', '--rate-limit-time-window', '60000', '--on-behalf-of', '{"serviceAccountId":"s"}'] },
+  { cmd: ['auth', 'api-keys', 'update'], flags: ['-k', 'k', '-s', 'a', '--rate-limit-enabled', '--rate-limit-max', '2'] },
+  { cmd: ['auth', 'api-keys', 'regenerate'], flags: ['-k', 'k'] },
+  { cmd: ['auth', 'api-keys', 'exchange-token'], flags: ['-a', 'https://api.example.com', '--external-user-id', 'u', '-p', 'read:responses'] },
+  { cmd: ['auth', 'api-key', 'get-jwt-from-key'], flags: ['-a', 'https://api.example.com', '--external-user-id', 'u'] },
+  { cmd: ['session', 'exchange-session-token'], flags: ['-a', 'https://api.vorn.dev', '--session-cookie', 'c'] },
 ];
 
 let failures = 0;
