@@ -3,6 +3,9 @@
 // needs to know about its operation is read from the operation's row.
 #include "cli/group.h"
 
+#include <optional>
+#include <vector>
+
 #include "base/gofmt.h"
 #include "cli/cli.h"
 #include "client/client.h"
@@ -17,6 +20,8 @@
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/security.h"
+#include "sdk/utils/tags.h"
 #include "usage/usage.h"
 
 namespace vorn::cli {
@@ -82,6 +87,28 @@ Error DefaultAnswerError(const sdk::utils::OperationDesc& op, const sdk::utils::
                                                response.HTTPMeta);
 }
 
+// The fields of an operation's own security record, each given by a text flag of the command named after it
+// (SessionCookie: --session-cookie). Empty for operations that use the configured credential.
+std::vector<const sdk::utils::ResolvedField*> CredentialFields(const sdk::utils::OperationDesc& op) {
+  std::vector<const sdk::utils::ResolvedField*> out;
+  if (op.Security != sdk::utils::SecurityKind::Own || op.SecurityType == nullptr) return out;
+  for (const sdk::utils::ResolvedField& f : sdk::utils::Resolve(*op.SecurityType).fields) {
+    if (sdk::utils::parseSecurityTag(f)) out.push_back(&f);
+  }
+  return out;
+}
+
+// The security record from the credential flags: a field is set only when its flag was given, so an unset
+// text field goes out empty and an unset optional one not at all.
+sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op) {
+  sdk::utils::Value record = sdk::utils::Value::MakeRecord(*op.SecurityType);
+  for (const sdk::utils::ResolvedField* f : CredentialFields(op)) {
+    const cmdline::Flag* flag = cmd.Flags().Lookup(GeneratedName(f->name));
+    if (flag != nullptr && flag->changed) record.field(f->name) = sdk::utils::Value::Text(flag->ValueString());
+  }
+  return sdk::utils::AsSecuritySource(*op.SecurityType, std::move(record));
+}
+
 }  // namespace
 
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
@@ -119,7 +146,10 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
     options->push_back(sdk::WithSkipDeserialization());
   }
 
-  auto response = sdk::utils::Call(*sdkRoot, op, http::Context::Background(), request, *options);
+  std::optional<sdk::utils::SecuritySource> ownSecurity;
+  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
+  auto response = sdk::utils::Call(*sdkRoot, op, http::Context::Background(), request, *options,
+                                   ownSecurity ? &*ownSecurity : nullptr);
   // The dry-run client answered the call itself: its preview is the whole output.
   if (flagutil::DidDryRunRequest(cmd)) return {};
   if (!response) return output::Error(cmd, response.error());
@@ -162,6 +192,11 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group) {
                                                  return RunOperation(self, desc);
                                                });
     if (!added) return added.error();
+    // Credentials of the operation's own: after the table's flags, so that usage documents list them last.
+    for (const sdk::utils::ResolvedField* f : CredentialFields(*desc.Operation)) {
+      const std::string name = GeneratedName(f->name);
+      if (flagutil::ownFlag(**added, name) == nullptr) (*added)->Flags().String(name, "", "", kCredentialFlagHelp);
+    }
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();
       if (flags.Lookup(output::kOutputFileFlag) == nullptr) {

@@ -18,6 +18,10 @@ Error InitGroup(cmdline::Command& parent, const GroupDesc& group);
 // Adds the group's commands to cmd; the first command that fails to build is returned unchanged.
 Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group);
 
+// The help of the flags that give an operation's own security record; usage documents name their value after
+// the field (--session-cookie <sessionCookie>).
+inline constexpr std::string_view kCredentialFlagHelp = "Security credential";
+
 // The run function every operation command shares.
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc);
 

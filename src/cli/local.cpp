@@ -222,7 +222,8 @@ Error initAuthCmd(cmdline::Command& root) {
   };
   for (auto& child : children) {
     bool taken = false;
-    for (cmdline::Command* c : auth->Commands())
+    // The children so far: a group's own commands are built when first named, not here.
+    for (cmdline::Command* c : auth->BuiltCommands())
       taken = taken || c->Name() == child->Name() || c->HasAlias(child->Name());
     if (!taken) auth->AddCommand(std::move(child));
   }

@@ -516,10 +516,15 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
   switch (t->kind) {
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, "[]json.RawMessage"));
+      // A list is read by the plain reader, so a record item without JSON operations of its own matches its keys
+      // apart from letter case too.
+      const TypeDesc* et = Deref(t->elem);
+      const bool plainItems = et->kind == Kind::Record && !et->hasOwnJSON();
       List items;
       items.reserve(n.items().size());
       auto read = json::ForEachItem(n, [&](const Node& item) {
         items.emplace_back();
+        if (plainItems) return DecodeStandalone(item, items.back(), t->elem);
         return DecodeValue(item, items.back(), t->elem, tag);
       });
       if (!read) return read;

@@ -73,6 +73,8 @@ struct OperationDesc {
   std::string_view Accept;
   std::span<const std::string_view> SupportedOptions;
   SecurityKind Security = SecurityKind::Global;
+  // SecurityKind::Own: the record the call is given; a command fills it from flags named after its fields.
+  const TypeDesc* SecurityType = nullptr;
   std::span<const std::string_view> SecuritySchemes;  // empty for operations declaring no security
   const TypeDesc* ResponseType = nullptr;
   std::span<const SuccessStatus> Success;

@@ -59,6 +59,13 @@ const cases = [
       '--conversation', '{"id":"c"}', '-m', '{"k":"v"}'] },
   { cmd: ['agent-schedules', 'update'],
     flags: ['-a', 'a1', '--schedule-id', 's1', '--name', 'null', '-p', 'null', '--context-management', 'null', '--conversation', 'null', '--schedule.once.run-at', '2026-03-01T09:00:00Z', '-i', '"x"'] },
+  { cmd: ['auth', 'api-keys', 'create'],
+    flags: ['-n', 'n', '-t', 't', '-s', 'a', '-e', '60', '--rate-limit-time-window', '60000', '--on-behalf-of', '{"serviceAccountId":"s"}'] },
+  { cmd: ['auth', 'api-keys', 'update'], flags: ['-k', 'k', '-s', 'a', '--rate-limit-enabled', '--rate-limit-max', '2'] },
+  { cmd: ['auth', 'api-keys', 'regenerate'], flags: ['-k', 'k'] },
+  { cmd: ['auth', 'api-keys', 'exchange-token'], flags: ['-a', 'https://api.example.com', '--external-user-id', 'u', '-p', 'read:responses'] },
+  { cmd: ['auth', 'api-key', 'get-jwt-from-key'], flags: ['-a', 'https://api.example.com', '--external-user-id', 'u'] },
+  { cmd: ['session', 'exchange-session-token'], flags: ['-a', 'https://api.vorn.dev', '--session-cookie', 'c'] },
 ];
 
 let failures = 0;

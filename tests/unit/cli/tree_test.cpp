@@ -26,7 +26,15 @@ TEST(CommandTreeTest, EveryGroupBuilds) {
       if (c->Name() == group->Name) found = c;
     }
     ASSERT_NE(found, nullptr) << group->Name;
-    EXPECT_TRUE(found->BuiltCommands().empty()) << group->Name << " was built before anything asked for it";
+    // Local commands a group is given at start-up (auth login) are there; its table's commands are not yet.
+    for (const cmdline::Command* c : found->BuiltCommands()) {
+      for (const CommandDesc& cmd : group->Commands) {
+        EXPECT_NE(c->Name(), cmd.Name) << group->Name << " was built before anything asked for it";
+      }
+      for (const GroupDesc* sub : group->Subgroups) {
+        EXPECT_NE(c->Name(), sub->Name) << group->Name << " was built before anything asked for it";
+      }
+    }
   }
   (*root)->BuildAll();
   EXPECT_FALSE((*root)->BuildError()) << (*root)->BuildError().Text();

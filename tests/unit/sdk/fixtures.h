@@ -135,6 +135,7 @@ inline constexpr FieldDesc kJobFields[] = {
     {"Epochs"sv, NullableOf(kInt64), R"(json:"n_epochs,omitzero")"sv},
     {"Sub"sv, NullableOf(Sub), R"(json:"sub,omitzero")"sv},
     {"Errors"sv, MapOf(PlainError), R"(json:"errors,omitzero")"sv},
+    {"ErrorList"sv, ListOf(PlainError), R"(json:"error_list,omitzero")"sv},
 };
 inline constinit const TypeDesc Job = Record(kPkg, "Job"sv, kJobFields);
 
