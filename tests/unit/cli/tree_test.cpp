@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
-#include "cli/rows.h"
 #include "cli/group.h"
+#include "cli/rows.h"
 #include "cmdline/command.h"
 #include "sdk/models/operations/agents.h"
 
@@ -21,12 +21,20 @@ TEST(CommandTreeTest, EveryGroupBuilds) {
   auto root = NewRootCommand();
   ASSERT_TRUE(root) << root.error().Text();
   for (const GroupDesc* group : CommandGroups()) {
-    cmdline::Command* found = nullptr;
     for (cmdline::Command* c : (*root)->BuiltCommands()) {
-      if (c->Name() == group->Name) found = c;
+      EXPECT_NE(c->Name(), group->Name) << group->Name << " was built before anything asked for it";
     }
-    ASSERT_NE(found, nullptr) << group->Name;
-    EXPECT_TRUE(found->BuiltCommands().empty()) << group->Name << " was built before anything asked for it";
+  }
+  // Naming a group builds that group alone, and none of its commands yet.
+  const GroupDesc& first = *CommandGroups().front();
+  cmdline::Command* found = (*root)->FindChild(first.Name);
+  ASSERT_NE(found, nullptr) << first.Name;
+  EXPECT_TRUE(found->BuiltCommands().empty()) << first.Name;
+  for (const GroupDesc* group : CommandGroups().subspan(1)) {
+    for (cmdline::Command* c : (*root)->BuiltCommands()) EXPECT_NE(c->Name(), group->Name);
+  }
+  for (const GroupDesc* group : CommandGroups()) {
+    for (std::string_view alias : group->Aliases) EXPECT_NE((*root)->FindChild(alias), nullptr) << alias;
   }
   (*root)->BuildAll();
   EXPECT_FALSE((*root)->BuildError()) << (*root)->BuildError().Text();
@@ -37,7 +45,8 @@ TEST(CommandTreeTest, EveryGroupBuilds) {
 constexpr CommandDesc kInnerCommands[] = {{.Name = "get", .Short = "Get", .Operation = &sdk::operations::kGetAgent}};
 constexpr GroupDesc kInner = {.Name = "inner", .Short = "Inner", .Commands = kInnerCommands};
 constexpr const GroupDesc* kSubgroups[] = {&kInner};
-constexpr CommandDesc kOuterCommands[] = {{.Name = "list", .Short = "List", .Operation = &sdk::operations::kListAgents}};
+constexpr CommandDesc kOuterCommands[] = {
+    {.Name = "list", .Short = "List", .Operation = &sdk::operations::kListAgents}};
 constexpr GroupDesc kOuter = {.Name = "outer", .Short = "Outer", .Commands = kOuterCommands, .Subgroups = kSubgroups};
 
 TEST(CommandTreeTest, NestedGroupsBuildWithTheirParent) {
