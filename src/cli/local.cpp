@@ -203,13 +203,7 @@ void initConfigureCmd(cmdline::Command& root) {
 }
 
 Error initAuthCmd(cmdline::Command& root) {
-  cmdline::Command* auth = nullptr;
-  for (cmdline::Command* c : root.Commands()) {
-    if (c->Name() == "auth" || c->HasAlias("auth")) {
-      auth = c;
-      break;
-    }
-  }
+  cmdline::Command* auth = root.FindChild("auth");
   if (auth == nullptr) {
     auth = root.AddCommand(std::make_unique<cmdline::Command>("auth", "Manage authentication credentials"));
     auth->SetLong(kAuthLong);

@@ -74,11 +74,21 @@ struct HelpGroup {
 };
 
 constexpr HelpGroup kHelpGroups[] = {
-    {"bearer-auth", "Authentication"}, {"output-format", "Output"},   {"color", "Output"},
-    {"raw-output", "Output"},          {"jq", "Output"},              {"include-headers", "Output"},
-    {"interactive", "Output"},         {"no-interactive", "Output"},  {"server-url", "Server"},
-    {"server", "Server"},              {"header", "Network"},         {"timeout", "Network"},
-    {"usage", "Diagnostics"},          {"dry-run", "Diagnostics"},    {"debug", "Diagnostics"},
+    {"bearer-auth", "Authentication"},
+    {"output-format", "Output"},
+    {"color", "Output"},
+    {"raw-output", "Output"},
+    {"jq", "Output"},
+    {"include-headers", "Output"},
+    {"interactive", "Output"},
+    {"no-interactive", "Output"},
+    {"server-url", "Server"},
+    {"server", "Server"},
+    {"header", "Network"},
+    {"timeout", "Network"},
+    {"usage", "Diagnostics"},
+    {"dry-run", "Diagnostics"},
+    {"debug", "Diagnostics"},
     {"agent-mode", "Diagnostics"},
 };
 
@@ -112,6 +122,22 @@ Error PersistentPreRun(cmdline::Command& cmd, const cmdline::Args&) {
   return {};
 }
 
+// The command groups of the tables, each built when a run names it.
+class RootGroups final : public cmdline::PendingCommands {
+ public:
+  size_t Count() const override { return CommandGroups().size(); }
+  std::string_view Name(size_t i) const override { return CommandGroups()[i]->Name; }
+  std::span<const std::string_view> Aliases(size_t i) const override { return CommandGroups()[i]->Aliases; }
+  std::string_view Short(size_t i) const override { return CommandGroups()[i]->Short; }
+  Error Build(cmdline::Command& parent, size_t i) const override {
+    const GroupDesc& group = *CommandGroups()[i];
+    if (Error err = InitGroup(parent, group)) return Errorf("init %s: %w", group.Name, err);
+    return {};
+  }
+};
+
+const RootGroups kRootGroups;
+
 }  // namespace
 
 Error GroupRun(cmdline::Command& cmd, const cmdline::Args&) {
@@ -120,7 +146,8 @@ Error GroupRun(cmdline::Command& cmd, const cmdline::Args&) {
 }
 
 Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
-  auto root = std::make_unique<cmdline::Command>("vorn", "DU-RIV API: Fine-Grained Authorization API for LLM resources");
+  auto root =
+      std::make_unique<cmdline::Command>("vorn", "DU-RIV API: Fine-Grained Authorization API for LLM resources");
   root->SetLong(
       "DU-RIV API: Fine-Grained Authorization API for LLM resources. Caller identity is derived from a validated "
       "exchange JWT and propagated by the gateway.");
@@ -129,9 +156,7 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   root->SetRunE(GroupRun);
   root->SetPersistentPreRunE(PersistentPreRun);
 
-  for (const GroupDesc* group : CommandGroups()) {
-    if (Error err = InitGroup(*root, *group)) return Fail(Errorf("init %s: %w", group->Name, err));
-  }
+  root->SetPendingCommands(&kRootGroups);
   initConfigureCmd(*root);
   initWhoamiCmd(*root);
   if (Error err = initVersionCmd(*root)) return Fail(Errorf("init version: %w", err));

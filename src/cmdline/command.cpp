@@ -171,6 +171,8 @@ struct Command::Rare {
   std::vector<std::string> suggestFor;
   std::vector<std::pair<const Flag*, FlagCompletionFunc>> flagCompletions;
   BuildFunc lazyCommands;
+  const PendingCommands* pending = nullptr;
+  std::vector<bool> pendingBuilt;
   std::vector<std::function<void(Command&)>> buildHooks;  // the root's
   Error buildError;                                       // the root's
 };
@@ -323,6 +325,7 @@ void Command::SortChildren() const {
 
 const std::vector<Command*>& Command::Commands() const {
   if (lazyPending_) BuildPending();
+  if (pendingLeft_ > 0) BuildAllPendingChildren();
   return BuiltCommands();
 }
 
@@ -346,14 +349,58 @@ void Command::BuildPending() const {
   Error err = build(*self);
   Command* root = self->Root();
   if (err && (!root->rare_ || !root->rare_->buildError)) root->MutableRare().buildError = err;
+  RunBuildHooks(before);
+}
+
+void Command::RunBuildHooks(size_t firstAdded) const {
+  Command* root = const_cast<Command*>(this)->Root();
   if (!root->rare_ || root->rare_->buildHooks.empty()) return;
   // A hook may add children of its own to the new commands; it never adds siblings here.
   std::vector<Command*> added;
-  for (size_t i = before; i < children_.size(); ++i) added.push_back(children_[i].get());
+  for (size_t i = firstAdded; i < children_.size(); ++i) added.push_back(children_[i].get());
   const auto hooks = root->rare_->buildHooks;
   for (Command* child : added) {
     for (const auto& hook : hooks) hook(*child);
   }
+}
+
+void Command::SetPendingCommands(const PendingCommands* source) {
+  Rare& rare = MutableRare();
+  rare.pending = source;
+  rare.pendingBuilt.assign(source ? source->Count() : 0, false);
+  pendingLeft_ = rare.pendingBuilt.size();
+}
+
+void Command::BuildPendingChild(size_t i) const {
+  auto* self = const_cast<Command*>(this);
+  if (self->rare_->pendingBuilt[i]) return;
+  self->rare_->pendingBuilt[i] = true;
+  --pendingLeft_;
+  const size_t before = children_.size();
+  Error err = rare_->pending->Build(*self, i);
+  Command* root = self->Root();
+  if (err && (!root->rare_ || !root->rare_->buildError)) root->MutableRare().buildError = err;
+  RunBuildHooks(before);
+}
+
+std::vector<std::pair<std::string_view, std::string_view>> Command::ListedChildren() const {
+  if (lazyPending_) BuildPending();
+  std::vector<std::pair<std::string_view, std::string_view>> out;
+  for (const Command* c : BuiltCommands()) {
+    if (c->IsAvailableCommand() || c->Name() == "help") out.emplace_back(c->Name(), c->Short());
+  }
+  if (pendingLeft_ == 0) return out;
+  for (size_t i = 0; i < rare_->pendingBuilt.size(); ++i) {
+    if (!rare_->pendingBuilt[i]) out.emplace_back(rare_->pending->Name(i), rare_->pending->Short(i));
+  }
+  if (gCommandSorting) {
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  return out;
+}
+
+void Command::BuildAllPendingChildren() const {
+  for (size_t i = 0; i < rare_->pendingBuilt.size() && pendingLeft_ > 0; ++i) BuildPendingChild(i);
 }
 
 bool Command::DropBuiltCommands() {
@@ -384,12 +431,14 @@ bool Command::IsAvailableCommand() const {
 }
 
 bool Command::HasAvailableSubCommands() const {
+  // Pending children are runnable commands, so available.
+  if (pendingLeft_ > 0) return true;
   const auto& cs = Commands();
   return std::any_of(cs.begin(), cs.end(), [](const Command* c) { return c->IsAvailableCommand(); });
 }
 
 bool Command::IsAdditionalHelpTopicCommand() const {
-  if (Runnable() || !deprecated_.empty() || hidden_) return false;
+  if (Runnable() || !deprecated_.empty() || hidden_ || pendingLeft_ > 0) return false;
   if (lazyPending_) BuildPending();
   for (const auto& c : children_) {
     if (!c->IsAdditionalHelpTopicCommand()) return false;
@@ -403,11 +452,15 @@ bool Command::HasHelpSubCommands() const {
                      [](const auto& c) { return c->IsAdditionalHelpTopicCommand(); });
 }
 
-size_t Command::NamePadding() const {
-  constexpr size_t kMin = 11;
-  size_t longest = kMin;
-  if (parent_) {
-    for (const auto& c : parent_->children_) longest = std::max(longest, c->Name().size());
+size_t Command::NamePadding() const { return parent_ ? parent_->ChildNamePadding() : 11; }
+
+size_t Command::ChildNamePadding() const {
+  size_t longest = 11;
+  for (const auto& c : children_) longest = std::max(longest, c->Name().size());
+  if (pendingLeft_ > 0) {
+    for (size_t i = 0; i < rare_->pendingBuilt.size(); ++i) {
+      if (!rare_->pendingBuilt[i]) longest = std::max(longest, rare_->pending->Name(i).size());
+    }
   }
   return longest;
 }
@@ -635,14 +688,31 @@ Args Command::ArgsMinusFirst(const Args& args, std::string_view word) {
   return args;
 }
 
-Command* Command::FindNext(std::string_view word) {
-  for (Command* c : Commands()) {
-    if (c->Name() == word || c->HasAlias(word)) {
-      c->calledAs_ = word;
-      return c;
+Command* Command::FindChild(std::string_view word) {
+  if (lazyPending_) BuildPending();
+  for (const auto& c : children_) {
+    if (c->Name() == word || c->HasAlias(word)) return c.get();
+  }
+  if (pendingLeft_ == 0) return nullptr;
+  const PendingCommands& pending = *rare_->pending;
+  for (size_t i = 0; i < rare_->pendingBuilt.size(); ++i) {
+    if (rare_->pendingBuilt[i]) continue;
+    const auto aliases = pending.Aliases(i);
+    if (pending.Name(i) != word && std::find(aliases.begin(), aliases.end(), word) == aliases.end()) continue;
+    const size_t before = children_.size();
+    BuildPendingChild(i);
+    for (size_t k = before; k < children_.size(); ++k) {
+      if (children_[k]->Name() == word || children_[k]->HasAlias(word)) return children_[k].get();
     }
+    return nullptr;
   }
   return nullptr;
+}
+
+Command* Command::FindNext(std::string_view word) {
+  Command* c = FindChild(word);
+  if (c != nullptr) c->calledAs_ = word;
+  return c;
 }
 
 Command::Found Command::Find(const Args& args) {

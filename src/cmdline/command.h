@@ -6,6 +6,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,19 @@
 namespace vorn::cmdline {
 
 class Command;
+
+// Children known by their words and short help before they exist, so that a tree with many of them costs
+// nothing for the ones a run does not name. Texts must outlive the command (static tables).
+class PendingCommands {
+ public:
+  virtual ~PendingCommands() = default;
+  virtual size_t Count() const = 0;
+  virtual std::string_view Name(size_t i) const = 0;
+  virtual std::span<const std::string_view> Aliases(size_t i) const = 0;
+  virtual std::string_view Short(size_t i) const = 0;
+  // Adds child i to parent (the build hooks run on it afterwards).
+  virtual Error Build(Command& parent, size_t i) const = 0;
+};
 
 // Values that travel with one execution, looked up by the identity of a key object. Copies share the chain.
 class Context {
@@ -142,7 +156,9 @@ class Command {
   const Command* Root() const;
   // The children sorted by name (stable). Command sorting can be switched off on the root's tree.
   const std::vector<Command*>& Commands() const;
-  bool HasSubCommands() const { return !children_.empty() || lazyPending_; }
+  bool HasSubCommands() const { return !children_.empty() || lazyPending_ || pendingLeft_ > 0; }
+  // The child named or aliased word, or nullptr; of the pending children only that one is built.
+  Command* FindChild(std::string_view word);
   // Hidden, deprecated and the help command are not available; a command is available when it can run or
   // has available children.
   bool IsAvailableCommand() const;
@@ -166,6 +182,11 @@ class Command {
   // A builder's failure is kept on the root (BuildError); the children it did add stay.
   using BuildFunc = std::function<Error(Command&)>;
   void SetLazyCommands(BuildFunc build);
+  // Children that are built one at a time: a lookup by one of their words (FindChild, Find, Execute) builds
+  // that one; the listing in the usage text shows the others from their words without building them; anything
+  // else that asks for the children (Commands(), a walk) builds them all. They are listed as available
+  // commands, so they must be runnable. The source is not owned and must outlive the command.
+  void SetPendingCommands(const PendingCommands* source);
   // The children built so far, in the order of Commands(), without running a pending builder.
   const std::vector<Command*>& BuiltCommands() const;
   // On the root: called for each child a builder adds, once the builder has returned, in order of
@@ -329,6 +350,14 @@ class Command {
   void AddCompleteCmd();
   void SortChildren() const;
   void BuildPending() const;
+  void BuildPendingChild(size_t i) const;
+  void BuildAllPendingChildren() const;
+  void RunBuildHooks(size_t firstAdded) const;
+  // Name and short help of each child the "Available Commands" listing shows, in listing order; pending
+  // children are listed without being built.
+  std::vector<std::pair<std::string_view, std::string_view>> ListedChildren() const;
+  // The width every child's name is padded to in listings (at least 11).
+  size_t ChildNamePadding() const;
 
   std::string use_, short_, long_, example_, deprecated_;
   std::vector<std::string> aliases_;
@@ -340,6 +369,7 @@ class Command {
   mutable std::vector<Command*> sorted_;
   mutable bool sortedValid_ = true;
   mutable bool lazyPending_ = false;
+  mutable size_t pendingLeft_ = 0;  // pending children not built yet
   Command* helpCommand_ = nullptr;
 
   FlagSet flags_, persistentFlags_;

@@ -76,10 +76,9 @@ std::string Command::UsageText() {
   if (!example_.empty()) out += "\n\nExamples:\n" + example_;
   if (subcommands) {
     out += "\n\nAvailable Commands:";
-    for (const Command* c : Commands()) {
-      if (c->IsAvailableCommand() || c->Name() == "help") {
-        out += "\n  " + PadRight(c->Name(), c->NamePadding()) + " " + c->Short();
-      }
+    const size_t padding = ChildNamePadding();
+    for (const auto& [name, shortHelp] : ListedChildren()) {
+      out += "\n  " + PadRight(name, padding) + " " + std::string(shortHelp);
     }
   }
   if (HasAvailableLocalFlags()) {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/cli.h"
-#include "cli/rows.h"
 #include "cli/group.h"
+#include "cli/rows.h"
 #include "cmdline/command.h"
 #include "sdk/models/operations/agents.h"
 
@@ -21,20 +21,29 @@ TEST(CommandTreeTest, EveryGroupBuilds) {
   auto root = NewRootCommand();
   ASSERT_TRUE(root) << root.error().Text();
   for (const GroupDesc* group : CommandGroups()) {
-    cmdline::Command* found = nullptr;
     for (cmdline::Command* c : (*root)->BuiltCommands()) {
-      if (c->Name() == group->Name) found = c;
-    }
-    ASSERT_NE(found, nullptr) << group->Name;
-    // Local commands a group is given at start-up (auth login) are there; its table's commands are not yet.
-    for (const cmdline::Command* c : found->BuiltCommands()) {
-      for (const CommandDesc& cmd : group->Commands) {
-        EXPECT_NE(c->Name(), cmd.Name) << group->Name << " was built before anything asked for it";
+      if (c->Name() != group->Name) continue;
+      // Only a group given local commands at start-up (auth login) exists already, without its table's commands.
+      EXPECT_EQ(group->Name, "auth") << group->Name << " was built before anything asked for it";
+      for (const cmdline::Command* built : c->BuiltCommands()) {
+        for (const CommandDesc& cmd : group->Commands) {
+          EXPECT_NE(built->Name(), cmd.Name) << group->Name << " was built before anything asked for it";
+        }
+        for (const GroupDesc* sub : group->Subgroups) {
+          EXPECT_NE(built->Name(), sub->Name) << group->Name << " was built before anything asked for it";
+        }
       }
-      for (const GroupDesc* sub : group->Subgroups) {
-        EXPECT_NE(c->Name(), sub->Name) << group->Name << " was built before anything asked for it";
-      }
     }
+  }
+  // Naming a group builds that group alone, and none of its commands yet.
+  const GroupDesc& first = *CommandGroups().front();
+  const size_t builtBefore = (*root)->BuiltCommands().size();
+  cmdline::Command* found = (*root)->FindChild(first.Name);
+  ASSERT_NE(found, nullptr) << first.Name;
+  EXPECT_TRUE(found->BuiltCommands().empty()) << first.Name;
+  EXPECT_EQ((*root)->BuiltCommands().size(), builtBefore + 1);
+  for (const GroupDesc* group : CommandGroups()) {
+    for (std::string_view alias : group->Aliases) EXPECT_NE((*root)->FindChild(alias), nullptr) << alias;
   }
   (*root)->BuildAll();
   EXPECT_FALSE((*root)->BuildError()) << (*root)->BuildError().Text();
@@ -45,7 +54,8 @@ TEST(CommandTreeTest, EveryGroupBuilds) {
 constexpr CommandDesc kInnerCommands[] = {{.Name = "get", .Short = "Get", .Operation = &sdk::operations::kGetAgent}};
 constexpr GroupDesc kInner = {.Name = "inner", .Short = "Inner", .Commands = kInnerCommands};
 constexpr const GroupDesc* kSubgroups[] = {&kInner};
-constexpr CommandDesc kOuterCommands[] = {{.Name = "list", .Short = "List", .Operation = &sdk::operations::kListAgents}};
+constexpr CommandDesc kOuterCommands[] = {
+    {.Name = "list", .Short = "List", .Operation = &sdk::operations::kListAgents}};
 constexpr GroupDesc kOuter = {.Name = "outer", .Short = "Outer", .Commands = kOuterCommands, .Subgroups = kSubgroups};
 
 TEST(CommandTreeTest, NestedGroupsBuildWithTheirParent) {

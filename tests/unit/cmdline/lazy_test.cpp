@@ -94,9 +94,18 @@ TEST(LazyCommandsTest, EveryWayOfAskingBuilds) {
   const Case kCases[] = {
       {"listing", [](LazyTree& t) { (void)t.group->Commands(); }},
       {"help topics", [](LazyTree& t) { (void)t.group->HasHelpSubCommands(); }},
-      {"group help", [](LazyTree& t) { (void)t.Run({"agents", "--help"}); }},
-      {"help command", [](LazyTree& t) { (void)t.Run({"help", "agents", "get"}); }},
-      {"completion", [](LazyTree& t) { (void)CompletionResponse(*t.root, {"agents", "g"}); }},
+      {"group help",
+       [](LazyTree& t) {
+         (void)t.Run({"agents", "--help"});
+       }},
+      {"help command",
+       [](LazyTree& t) {
+         (void)t.Run({"help", "agents", "get"});
+       }},
+      {"completion",
+       [](LazyTree& t) {
+         (void)CompletionResponse(*t.root, {"agents", "g"});
+       }},
       {"whole tree", [](LazyTree& t) { t.root->BuildAll(); }},
   };
   for (const Case& c : kCases) {
@@ -133,6 +142,98 @@ TEST(LazyCommandsTest, DroppedChildrenAreBuiltAgainWhenAskedFor) {
   EXPECT_EQ(t.ran, std::vector<std::string>{"vorn agents get"});
   // The build hooks ran again for the rebuilt commands.
   EXPECT_EQ(std::count(t.hooked.begin(), t.hooked.end(), "vorn agents get"), 2);
+}
+
+}  // namespace
+}  // namespace vorn::cmdline
+
+namespace vorn::cmdline {
+namespace {
+
+// Groups known by their words only: each is made when a run names it.
+class Groups final : public PendingCommands {
+ public:
+  static constexpr std::string_view kBetaAliases[] = {"b"};
+  mutable std::vector<size_t> built;
+  size_t Count() const override { return 3; }
+  std::string_view Name(size_t i) const override {
+    static constexpr std::string_view kNames[] = {"alpha", "beta", "a-very-long-group-name"};
+    return kNames[i];
+  }
+  std::span<const std::string_view> Aliases(size_t i) const override {
+    if (i == 1) return kBetaAliases;
+    return {};
+  }
+  std::string_view Short(size_t i) const override { return i == 0 ? "First" : i == 1 ? "Second" : "Third"; }
+  Error Build(Command& parent, size_t i) const override {
+    built.push_back(i);
+    auto group = std::make_unique<Command>(Name(i), Short(i));
+    group->SetAliases({Aliases(i).begin(), Aliases(i).end()});
+    group->SetRunE([](Command& c, const Args&) { return c.Help(); });
+    auto leaf = std::make_unique<Command>("get", "Get one");
+    leaf->SetRunE([](Command&, const Args&) { return Error(); });
+    group->AddCommand(std::move(leaf));
+    parent.AddCommand(std::move(group));
+    return Error();
+  }
+};
+
+struct PendingTree {
+  Groups groups;
+  std::unique_ptr<Command> root = std::make_unique<Command>("vorn", "Gateway client");
+  std::vector<std::string> hooked;
+  std::ostringstream out, err;
+
+  PendingTree() {
+    root->SetOut(&out);
+    root->SetErr(&err);
+    root->SetSilenceErrors(true);
+    root->SetSilenceUsage(true);
+    auto leaf = std::make_unique<Command>("version", "Print the version");
+    leaf->SetRunE([](Command&, const Args&) { return Error(); });
+    root->AddCommand(std::move(leaf));
+    root->SetPendingCommands(&groups);
+    root->AddBuildHook([this](Command& c) { hooked.push_back(c.CommandPath()); });
+  }
+  Error Run(Args args) {
+    root->SetArgs(std::move(args));
+    return root->Execute();
+  }
+};
+
+TEST(PendingCommandsTest, ARunBuildsOnlyTheChildItNames) {
+  PendingTree t;
+  EXPECT_TRUE(t.root->HasSubCommands());
+  ASSERT_FALSE(t.Run({"b", "get"}));
+  EXPECT_EQ(t.groups.built, (std::vector<size_t>{1}));
+  EXPECT_EQ(t.hooked, (std::vector<std::string>{"vorn beta"}));
+  EXPECT_EQ(t.root->FindChild("beta"), t.root->FindChild("b")) << "built once, found by name and alias";
+  EXPECT_EQ(t.groups.built.size(), 1u);
+  EXPECT_EQ(t.root->FindChild("gamma"), nullptr);
+  EXPECT_EQ(t.groups.built.size(), 1u) << "an unknown word builds nothing";
+}
+
+TEST(PendingCommandsTest, TheListingShowsUnbuiltChildrenInOrderWithOnePadding) {
+  PendingTree t;
+  ASSERT_NE(t.root->FindChild("alpha"), nullptr);
+  ASSERT_FALSE(t.Run({"--help"}));
+  EXPECT_EQ(t.groups.built, (std::vector<size_t>{0})) << "the listing needs only words and short help";
+  const std::string help = t.out.str();
+  const std::string pad(22 - 5, ' ');
+  EXPECT_NE(help.find("  a-very-long-group-name Third\n  alpha" + pad + " First\n  beta"), std::string::npos) << help;
+  EXPECT_NE(help.find("  version" + std::string(22 - 7, ' ') + " Print the version"), std::string::npos) << help;
+}
+
+TEST(PendingCommandsTest, AskingForTheChildrenBuildsEveryOneOnce) {
+  PendingTree t;
+  ASSERT_NE(t.root->FindChild("beta"), nullptr);
+  std::vector<std::string> names;
+  for (const Command* c : t.root->Commands()) names.emplace_back(c->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"a-very-long-group-name", "alpha", "beta", "version"}));
+  EXPECT_EQ(t.groups.built, (std::vector<size_t>{1, 0, 2}));
+  t.root->BuildAll();
+  EXPECT_EQ(t.groups.built.size(), 3u);
+  EXPECT_EQ(t.hooked.size(), 3u);
 }
 
 }  // namespace
