@@ -45,6 +45,10 @@ const cases = [
   { cmd: ['llm', 'responses', 'update'], flags: ['-r', 'r', '-m', '{"status":"reviewed"}'] },
   { cmd: ['llm', 'responses', 'wake'], flags: ['-r', 'r', '-i', 'more'] },
   { cmd: ['llm', 'responses', 'compact'], flags: ['-m', 'm', '--input', '[{"role":"user","content":"hi"},{"id":"msg_1"}]'] },
+  { cmd: ['llm', 'responses', 'create'],
+    flags: ['--model', 'm', '--input', '[{"role":"user","content":"hi"}]', '--tools', '[{"type":"web_search"},{"type":"function","name":"f"},{}]',
+      '--tool-choice', '"auto"', '--text', '{"format":{"type":"json_schema","name":"n","schema":{}}}', '--stream-options', 'null',
+      '--conversation', '"c1"', '--audio', '{}', '--metadata', '{"k":"v"}', '--stop', '["x"]'] },
 ];
 
 let failures = 0;
