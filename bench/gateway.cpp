@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
       std::perror(argv[4]);
       return 1;
     }
-    // Written in pieces of 64 KiB without a length, as a gateway writes events while it makes them.
+    // Written in chunks of 64 KiB without a length, as a gateway writes events while it makes them.
     auto events = std::make_shared<const std::string>(std::move(stream));
     srv.Post("/api/v1/llm/responses", [events](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("text/event-stream", [events](size_t offset, httplib::DataSink& sink) {
