@@ -1,5 +1,6 @@
-// A stand-in gateway for the command-line benchmarks: writes a large agents list answer to a file, and serves
-// canned answers on loopback so that vorn and curl can be timed on the same requests and the same bytes.
+// A stand-in gateway for the command-line benchmarks: writes a large agents list answer and a long response event
+// stream to files, and serves canned answers on loopback so that vorn and curl can be timed on the same requests
+// and the same bytes.
 #include <httplib.h>
 
 #include <algorithm>
@@ -54,6 +55,32 @@ std::string List(long bytes) {
   return s;
 }
 
+// A streamed response of `count` events of about 500 bytes each: text deltas between the lifecycle events, an
+// unknown kind now and then, so that every event goes through the one-of record and is written out again.
+std::string Events(long count) {
+  std::string s;
+  s.reserve(static_cast<size_t>(count) * 520 + 1024);
+  auto event = [&s](const std::string& data) { s += "event: message\ndata: " + data + "\n\n"; };
+  const std::string response =
+      R"({"id":"resp_bench","object":"response","created_at":1767225600,"status":"in_progress","model":"m",)"
+      R"("output":[],"tool_choice":"auto","text":{"format":{"type":"text"}}})";
+  event(R"({"type":"response.created","sequence_number":0,"response":)" + response + "}");
+  const std::string filler(380, 'x');
+  for (long i = 1; i + 1 < count; ++i) {
+    if (i % 1000 == 0) {
+      event(R"({"type":"response.future_kind","sequence_number":)" + std::to_string(i) + R"(,"note":")" + filler +
+            "\"}");
+      continue;
+    }
+    event(R"({"type":"response.output_text.delta","sequence_number":)" + std::to_string(i) +
+          R"(,"item_id":"msg_bench","output_index":0,"content_index":0,"delta":"token )" + std::to_string(i) + " " +
+          filler + R"( \u00e9\n"})");
+  }
+  event(R"({"type":"response.completed","sequence_number":)" + std::to_string(count - 1) + R"(,"response":)" +
+        response + "}");
+  return s;
+}
+
 bool WriteFile(const std::string& path, const std::string& data) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(data.data(), static_cast<std::streamsize>(data.size()));
@@ -73,8 +100,11 @@ bool ReadFile(const std::string& path, std::string& data) {
 int Usage() {
   std::fputs(
       "usage: bench_gateway list BYTES FILE      write an agents list answer of about BYTES bytes\n"
-      "       bench_gateway serve LIST PORTFILE  serve GET /api/v1/agents (LIST's bytes) and\n"
-      "                                          GET /api/v1/agents/ID on 127.0.0.1; the port goes to PORTFILE\n",
+      "       bench_gateway events COUNT FILE    write a response event stream of COUNT events\n"
+      "       bench_gateway serve LIST PORTFILE [EVENTS]\n"
+      "                                          serve GET /api/v1/agents (LIST's bytes) and\n"
+      "                                          GET /api/v1/agents/ID on 127.0.0.1; the port goes to PORTFILE;\n"
+      "                                          with EVENTS, POST /api/v1/llm/responses streams its bytes\n",
       stderr);
   return 2;
 }
@@ -82,8 +112,17 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return Usage();
+  if (argc != 4 && !(argc == 5 && std::string(argv[1]) == "serve")) return Usage();
   const std::string mode = argv[1];
+  if (mode == "events") {
+    const long count = std::strtol(argv[2], nullptr, 10);
+    if (count < 2) return Usage();
+    if (!WriteFile(argv[3], Events(count))) {
+      std::perror(argv[3]);
+      return 1;
+    }
+    return 0;
+  }
   if (mode == "list") {
     const long bytes = std::strtol(argv[2], nullptr, 10);
     if (bytes <= 0) return Usage();
@@ -115,6 +154,24 @@ int main(int argc, char** argv) {
     body.replace(body.find("agt_100000007"), 13, id);
     res.set_content(body, "application/json");
   });
+  if (argc == 5) {
+    std::string stream;
+    if (!ReadFile(argv[4], stream)) {
+      std::perror(argv[4]);
+      return 1;
+    }
+    // Written in chunks of 64 KiB without a length, as a gateway writes events while it makes them.
+    auto events = std::make_shared<const std::string>(std::move(stream));
+    srv.Post("/api/v1/llm/responses", [events](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/event-stream", [events](size_t offset, httplib::DataSink& sink) {
+        if (offset >= events->size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(events->data() + offset, std::min<size_t>(65536, events->size() - offset));
+      });
+    });
+  }
   const int port = srv.bind_to_any_port("127.0.0.1");
   if (port <= 0) {
     std::fputs("bench_gateway: cannot listen on 127.0.0.1\n", stderr);

@@ -20,6 +20,7 @@
 #include "flagutil/flags.h"
 #include "output/encode.h"
 #include "sdk/utils/codec.h"
+#include "sdk/utils/union.h"
 
 namespace vorn::output {
 namespace {
@@ -308,6 +309,8 @@ vorn::Error ValidateJqExpression(std::string_view expression) {
 
 vorn::Result<std::vector<JqResult>> ApplyJqFilter(const su::Value& v, const su::TypeDesc& type,
                                                   std::string_view expression) {
+  // What jq reads is shown to the user, as the other output forms are: a union an answer lacks reads as null.
+  const su::EmptyUnionsAsNull shown;
   auto bytes = su::MarshalJSON(v, type, {}, true);
   if (!bytes) return Fail(Errorf("failed to marshal for jq: %w", bytes.error()));
   return ApplyJqFilter(*bytes, expression);

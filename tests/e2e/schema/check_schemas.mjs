@@ -66,6 +66,10 @@ const cases = [
   { cmd: ['auth', 'api-keys', 'exchange-token'], flags: ['-a', 'https://api.example.com', '--external-user-id', 'u', '-p', 'read:responses'] },
   { cmd: ['auth', 'api-key', 'get-jwt-from-key'], flags: ['-a', 'https://api.example.com', '--external-user-id', 'u'] },
   { cmd: ['session', 'exchange-session-token'], flags: ['-a', 'https://api.vorn.dev', '--session-cookie', 'c'] },
+  { cmd: ['llm', 'responses', 'create'],
+    flags: ['--model', 'm', '--input', '[{"role":"user","content":"hi"}]', '--tools', '[{"type":"web_search"},{"type":"function","name":"f"},{}]',
+      '--tool-choice', '"auto"', '--text', '{"format":{"type":"json_schema","name":"n","schema":{}}}', '--stream-options', 'null',
+      '--conversation', '"c1"', '--audio', '{}', '--metadata', '{"k":"v"}', '--stop', '["x"]'] },
 ];
 
 let failures = 0;

@@ -1,6 +1,7 @@
 // Descriptor tables and operation rows of the model-response operations.
 #include "sdk/models/operations/responses.h"
 
+#include "sdk/models/components/responseevents.h"
 #include "sdk/models/components/responses.h"
 #include "sdk/models/components/responses_schemas.h"
 
@@ -74,6 +75,14 @@ constexpr FieldDesc kWakeResponseResponseBodyFields[] = {
     {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
 };
 
+// One message of a streamed answer: its event name, id and retry as sent, and its data as one event.
+constexpr FieldDesc kStreamEnvelopeFields[] = {
+    {"Event"sv, Ptr(kText), R"(json:"event,omitzero")"sv},
+    {"Data"sv, components::ResponseStreamingEvent, R"(json:"data")"sv},
+    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
+    {"Retry"sv, Ptr(kInt64), R"(json:"retry,omitzero")"sv},
+};
+
 constexpr FieldDesc kResponseObjectResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
     {"ResponseObject"sv, Ptr(components::ResponseObject), ""sv},
@@ -133,6 +142,12 @@ constinit const TypeDesc ListInputItemsRequest =
 constinit const TypeDesc WakeResponseResponseBody =
     utils::Record(kPkg, "WakeResponseResponseBody"sv, kWakeResponseResponseBodyFields);
 
+// The envelopes have no JSON operations of their own: the generic walk reads and writes them.
+constinit const TypeDesc CreateResponseResponseBody =
+    utils::Record(kPkg, "CreateResponseResponseBody"sv, kStreamEnvelopeFields, 0);
+constinit const TypeDesc GetResponseResponseBody =
+    utils::Record(kPkg, "GetResponseResponseBody"sv, kStreamEnvelopeFields, 0);
+
 constinit const TypeDesc CreateResponseResponse =
     utils::Record(kPkg, "CreateResponseResponse"sv, kStreamingResponseFields);
 constinit const TypeDesc ListResponsesResponse =
@@ -169,7 +184,17 @@ constexpr ResponseContent kDeleteContent[] = {{"application/json"sv, ContentKind
 constexpr ResponseContent kWakeContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
 constexpr ResponseContent kInputItemsContent[] = {{"application/json"sv, ContentKind::JSON, "InputItemListObject"sv}};
 constexpr ResponseContent kCompactContent[] = {{"application/json"sv, ContentKind::JSON, "CompactedResponse"sv}};
+// Every message's data is embedded as JSON, whatever its event name.
+std::string JSONEventEncoding(std::string_view /*eventName*/) { return "application/json"; }
+constexpr ResponseContent kCreateContent[] = {
+    {"application/json"sv, ContentKind::JSON, "ResponseObject"sv},
+    {"text/event-stream"sv, ContentKind::EventStream, "Object"sv, &CreateResponseResponseBody, &JSONEventEncoding}};
+constexpr ResponseContent kGetContent[] = {
+    {"application/json"sv, ContentKind::JSON, "ResponseObject"sv},
+    {"text/event-stream"sv, ContentKind::EventStream, "Object"sv, &GetResponseResponseBody, &JSONEventEncoding}};
 constexpr SuccessStatus kResponseObjectSuccess[] = {{200, kResponseObjectContent}};
+constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
+constexpr SuccessStatus kGetSuccess[] = {{200, kGetContent}};
 constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
 constexpr SuccessStatus kDeleteSuccess[] = {{200, kDeleteContent}};
 constexpr SuccessStatus kWakeSuccess[] = {{200, kWakeContent}};
@@ -178,6 +203,19 @@ constexpr SuccessStatus kCompactSuccess[] = {{200, kCompactContent}};
 
 }  // namespace
 
+constinit const OperationDesc kCreateResponse{.Service = kService,
+                                              .Method = "Create"sv,
+                                              .OperationID = "createResponse"sv,
+                                              .HTTPMethod = "POST"sv,
+                                              .PathTemplate = "/api/v1/llm/responses"sv,
+                                              .RequestType = &components::ResponsesCreateRequest,
+                                              .Body = &kWholeRequestBody,
+                                              .Accept = kStreamingAccept,
+                                              .SupportedOptions = kStreamingOptions,
+                                              .SecuritySchemes = kSecurity,
+                                              .ResponseType = &CreateResponseResponse,
+                                              .Success = kCreateSuccess,
+                                              .BodySchema = components::kCreateResponseBodySchema};
 constinit const OperationDesc kListResponses{.Service = kService,
                                              .Method = "List"sv,
                                              .OperationID = "listResponses"sv,
@@ -199,7 +237,7 @@ constinit const OperationDesc kGetResponse{.Service = kService,
                                            .SupportedOptions = kStreamingOptions,
                                            .SecuritySchemes = kSecurity,
                                            .ResponseType = &GetResponseResponse,
-                                           .Success = kResponseObjectSuccess};
+                                           .Success = kGetSuccess};
 constinit const OperationDesc kUpdateResponse{.Service = kService,
                                               .Method = "Update"sv,
                                               .OperationID = "updateResponse"sv,
@@ -275,7 +313,7 @@ constinit const OperationDesc kCompactResponse{.Service = kService,
 
 namespace {
 constexpr const OperationDesc* kResponsesOperations[] = {
-    &kListResponses,  &kGetResponse,  &kUpdateResponse, &kDeleteResponse,
+    &kCreateResponse, &kListResponses,  &kGetResponse,  &kUpdateResponse, &kDeleteResponse,
     &kCancelResponse, &kWakeResponse, &kListInputItems, &kCompactResponse,
 };
 }  // namespace

@@ -25,6 +25,10 @@ extern const utils::TypeDesc WakeResponseRequestBody;
 extern const utils::TypeDesc ListInputItemsRequest;
 extern const utils::TypeDesc WakeResponseResponseBody;
 
+// One message of a streamed create or get answer: Event, Data (a ResponseStreamingEvent), ID, Retry.
+extern const utils::TypeDesc CreateResponseResponseBody;
+extern const utils::TypeDesc GetResponseResponseBody;
+
 // Response records: HTTPMeta and one result field.
 extern const utils::TypeDesc CreateResponseResponse;
 extern const utils::TypeDesc ListResponsesResponse;
@@ -36,7 +40,8 @@ extern const utils::TypeDesc WakeResponseResponse;
 extern const utils::TypeDesc ListInputItemsResponse;
 extern const utils::TypeDesc CompactResponseResponse;
 
-// Operation rows of the Responses service (create comes with the streaming answer).
+// Operation rows of the Responses service; create and get may answer with an event stream.
+extern const utils::OperationDesc kCreateResponse;
 extern const utils::OperationDesc kListResponses;
 extern const utils::OperationDesc kGetResponse;
 extern const utils::OperationDesc kUpdateResponse;

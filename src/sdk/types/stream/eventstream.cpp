@@ -18,6 +18,15 @@ constexpr std::string_view kBoundaries[] = {"\r\n\r\n", "\r\n\r", "\r\n\n", "\r\
 
 constexpr size_t kReadChunk = 64 * 1024;
 
+// The first CR or LF at or after pos. One pass over the bytes: find_first_of tests each byte against the set with
+// a call of its own, which costs more than the rest of the event's reading.
+size_t LineEnd(std::string_view text, size_t pos) {
+  for (size_t i = pos; i < text.size(); ++i) {
+    if (text[i] == '\n' || text[i] == '\r') return i;
+  }
+  return std::string_view::npos;
+}
+
 // One optional sign, then digits only.
 bool ParseRetry(std::string_view s, int64_t& out) {
   const bool signed_ = !s.empty() && (s.front() == '+' || s.front() == '-');
@@ -170,7 +179,7 @@ bool EventStream::Next() {
     bool hasField = false;
     size_t pos = 0;
     while (pos <= text.size()) {
-      size_t eol = text.find_first_of("\r\n", pos);
+      size_t eol = LineEnd(text, pos);
       std::string_view line = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
       if (eol == std::string_view::npos) {
         pos = text.size() + 1;
