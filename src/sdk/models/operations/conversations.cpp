@@ -34,6 +34,44 @@ constexpr std::string_view kPkg = "operations"sv;
 constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 constexpr std::string_view kRoleValues[] = {"user"sv, "assistant"sv, "system"sv, "developer"sv};
 
+// The stored items every item family shares, in declared order after the family's own input message.
+constexpr UnionMemberDesc kStoredItemMembers[] = {
+    {"OutputMessageWithID"sv, "OutputMessageWithId"sv, components::OutputMessageWithID},
+    {"OutputAudioItemWithID"sv, "OutputAudioItemWithId"sv, components::OutputAudioItemWithID},
+    {"FileSearchToolCallWithID"sv, "FileSearchToolCallWithId"sv, components::FileSearchToolCallWithID},
+    {"ComputerToolCallWithID"sv, "ComputerToolCallWithId"sv, components::ComputerToolCallWithID},
+    {"ComputerToolCallOutputWithID"sv, "ComputerToolCallOutputWithId"sv, components::ComputerToolCallOutputWithID},
+    {"WebSearchToolCallWithID"sv, "WebSearchToolCallWithId"sv, components::WebSearchToolCallWithID},
+    {"FunctionToolCallWithID"sv, "FunctionToolCallWithId"sv, components::FunctionToolCallWithID},
+    {"FunctionToolCallOutputWithID"sv, "FunctionToolCallOutputWithId"sv, components::FunctionToolCallOutputWithID},
+    {"ReasoningWithID"sv, "ReasoningWithId"sv, components::ReasoningWithID},
+    {"ImageGenerationCallWithID"sv, "ImageGenerationCallWithId"sv, components::ImageGenerationCallWithID},
+    {"CodeInterpreterToolCallWithID"sv, "CodeInterpreterToolCallWithId"sv, components::CodeInterpreterToolCallWithID},
+    {"LocalShellCallWithID"sv, "LocalShellCallWithId"sv, components::LocalShellCallWithID},
+    {"LocalShellCallOutputWithID"sv, "LocalShellCallOutputWithId"sv, components::LocalShellCallOutputWithID},
+    {"ShellCallWithID"sv, "ShellCallWithId"sv, components::ShellCallWithID},
+    {"ShellCallOutputWithID"sv, "ShellCallOutputWithId"sv, components::ShellCallOutputWithID},
+    {"MCPListToolsWithID"sv, "MCPListToolsWithId"sv, components::MCPListToolsWithID},
+    {"MCPApprovalRequestWithID"sv, "MCPApprovalRequestWithId"sv, components::MCPApprovalRequestWithID},
+    {"MCPApprovalResponseWithID"sv, "MCPApprovalResponseWithId"sv, components::MCPApprovalResponseWithID},
+    {"MCPToolCallWithID"sv, "MCPToolCallWithId"sv, components::MCPToolCallWithID},
+    {"CustomToolCallWithID"sv, "CustomToolCallWithId"sv, components::CustomToolCallWithID},
+    {"CustomToolCallOutputWithID"sv, "CustomToolCallOutputWithId"sv, components::CustomToolCallOutputWithID},
+    {"ItemReferenceWithID"sv, "ItemReferenceWithId"sv, components::ItemReferenceWithID},
+    {"ResponseCompactionItemWithID"sv, "ResponseCompactionItemWithId"sv, components::ResponseCompactionItemWithID},
+};
+
+struct ItemFamily {
+  UnionMemberDesc members[1 + std::size(kStoredItemMembers)];
+};
+
+constexpr ItemFamily ItemFamilyOf(UnionMemberDesc inputMessage) {
+  ItemFamily family{};
+  family.members[0] = inputMessage;
+  for (size_t i = 0; i < std::size(kStoredItemMembers); ++i) family.members[i + 1] = kStoredItemMembers[i];
+  return family;
+}
+
 constexpr UnionMemberDesc kMetadataMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"MapOfStr"sv, "mapOfStr"sv, MapOf(kText)},
@@ -79,33 +117,9 @@ constexpr FieldDesc kItemIDRequestFields[] = {
 };
 
 // ---- Stored items of the list answer ----------------------------------------------
-constexpr UnionMemberDesc kConversationsItemsListDataMembers[] = {
-    {"ConversationsItemsListInputMessageItem"sv, "conversations_items_list_Input message item"sv,
-     ConversationsItemsListInputMessageItem},
-    {"OutputMessageWithID"sv, "OutputMessageWithId"sv, components::OutputMessageWithID},
-    {"OutputAudioItemWithID"sv, "OutputAudioItemWithId"sv, components::OutputAudioItemWithID},
-    {"FileSearchToolCallWithID"sv, "FileSearchToolCallWithId"sv, components::FileSearchToolCallWithID},
-    {"ComputerToolCallWithID"sv, "ComputerToolCallWithId"sv, components::ComputerToolCallWithID},
-    {"ComputerToolCallOutputWithID"sv, "ComputerToolCallOutputWithId"sv, components::ComputerToolCallOutputWithID},
-    {"WebSearchToolCallWithID"sv, "WebSearchToolCallWithId"sv, components::WebSearchToolCallWithID},
-    {"FunctionToolCallWithID"sv, "FunctionToolCallWithId"sv, components::FunctionToolCallWithID},
-    {"FunctionToolCallOutputWithID"sv, "FunctionToolCallOutputWithId"sv, components::FunctionToolCallOutputWithID},
-    {"ReasoningWithID"sv, "ReasoningWithId"sv, components::ReasoningWithID},
-    {"ImageGenerationCallWithID"sv, "ImageGenerationCallWithId"sv, components::ImageGenerationCallWithID},
-    {"CodeInterpreterToolCallWithID"sv, "CodeInterpreterToolCallWithId"sv, components::CodeInterpreterToolCallWithID},
-    {"LocalShellCallWithID"sv, "LocalShellCallWithId"sv, components::LocalShellCallWithID},
-    {"LocalShellCallOutputWithID"sv, "LocalShellCallOutputWithId"sv, components::LocalShellCallOutputWithID},
-    {"ShellCallWithID"sv, "ShellCallWithId"sv, components::ShellCallWithID},
-    {"ShellCallOutputWithID"sv, "ShellCallOutputWithId"sv, components::ShellCallOutputWithID},
-    {"MCPListToolsWithID"sv, "MCPListToolsWithId"sv, components::MCPListToolsWithID},
-    {"MCPApprovalRequestWithID"sv, "MCPApprovalRequestWithId"sv, components::MCPApprovalRequestWithID},
-    {"MCPApprovalResponseWithID"sv, "MCPApprovalResponseWithId"sv, components::MCPApprovalResponseWithID},
-    {"MCPToolCallWithID"sv, "MCPToolCallWithId"sv, components::MCPToolCallWithID},
-    {"CustomToolCallWithID"sv, "CustomToolCallWithId"sv, components::CustomToolCallWithID},
-    {"CustomToolCallOutputWithID"sv, "CustomToolCallOutputWithId"sv, components::CustomToolCallOutputWithID},
-    {"ItemReferenceWithID"sv, "ItemReferenceWithId"sv, components::ItemReferenceWithID},
-    {"ResponseCompactionItemWithID"sv, "ResponseCompactionItemWithId"sv, components::ResponseCompactionItemWithID},
-};
+constexpr ItemFamily kConversationsItemsListDataMembers =
+    ItemFamilyOf({"ConversationsItemsListInputMessageItem"sv, "conversations_items_list_Input message item"sv,
+                  ConversationsItemsListInputMessageItem});
 constexpr FieldDesc kConversationsItemsListInputMessageItemFields[] = {
     {"type_"sv, kText, R"(const:"message" json:"type")"sv},
     {"Role"sv, ConversationsItemsListRole, R"(json:"role")"sv},
@@ -127,33 +141,9 @@ constexpr FieldDesc kConversationsItemsListResponseBodyFields[] = {
 };
 
 // ---- Stored items of the create answer --------------------------------------------
-constexpr UnionMemberDesc kConversationsItemsCreateDataMembers[] = {
-    {"ConversationsItemsCreateInputMessageItem"sv, "conversations_items_create_Input message item"sv,
-     ConversationsItemsCreateInputMessageItem},
-    {"OutputMessageWithID"sv, "OutputMessageWithId"sv, components::OutputMessageWithID},
-    {"OutputAudioItemWithID"sv, "OutputAudioItemWithId"sv, components::OutputAudioItemWithID},
-    {"FileSearchToolCallWithID"sv, "FileSearchToolCallWithId"sv, components::FileSearchToolCallWithID},
-    {"ComputerToolCallWithID"sv, "ComputerToolCallWithId"sv, components::ComputerToolCallWithID},
-    {"ComputerToolCallOutputWithID"sv, "ComputerToolCallOutputWithId"sv, components::ComputerToolCallOutputWithID},
-    {"WebSearchToolCallWithID"sv, "WebSearchToolCallWithId"sv, components::WebSearchToolCallWithID},
-    {"FunctionToolCallWithID"sv, "FunctionToolCallWithId"sv, components::FunctionToolCallWithID},
-    {"FunctionToolCallOutputWithID"sv, "FunctionToolCallOutputWithId"sv, components::FunctionToolCallOutputWithID},
-    {"ReasoningWithID"sv, "ReasoningWithId"sv, components::ReasoningWithID},
-    {"ImageGenerationCallWithID"sv, "ImageGenerationCallWithId"sv, components::ImageGenerationCallWithID},
-    {"CodeInterpreterToolCallWithID"sv, "CodeInterpreterToolCallWithId"sv, components::CodeInterpreterToolCallWithID},
-    {"LocalShellCallWithID"sv, "LocalShellCallWithId"sv, components::LocalShellCallWithID},
-    {"LocalShellCallOutputWithID"sv, "LocalShellCallOutputWithId"sv, components::LocalShellCallOutputWithID},
-    {"ShellCallWithID"sv, "ShellCallWithId"sv, components::ShellCallWithID},
-    {"ShellCallOutputWithID"sv, "ShellCallOutputWithId"sv, components::ShellCallOutputWithID},
-    {"MCPListToolsWithID"sv, "MCPListToolsWithId"sv, components::MCPListToolsWithID},
-    {"MCPApprovalRequestWithID"sv, "MCPApprovalRequestWithId"sv, components::MCPApprovalRequestWithID},
-    {"MCPApprovalResponseWithID"sv, "MCPApprovalResponseWithId"sv, components::MCPApprovalResponseWithID},
-    {"MCPToolCallWithID"sv, "MCPToolCallWithId"sv, components::MCPToolCallWithID},
-    {"CustomToolCallWithID"sv, "CustomToolCallWithId"sv, components::CustomToolCallWithID},
-    {"CustomToolCallOutputWithID"sv, "CustomToolCallOutputWithId"sv, components::CustomToolCallOutputWithID},
-    {"ItemReferenceWithID"sv, "ItemReferenceWithId"sv, components::ItemReferenceWithID},
-    {"ResponseCompactionItemWithID"sv, "ResponseCompactionItemWithId"sv, components::ResponseCompactionItemWithID},
-};
+constexpr ItemFamily kConversationsItemsCreateDataMembers =
+    ItemFamilyOf({"ConversationsItemsCreateInputMessageItem"sv, "conversations_items_create_Input message item"sv,
+                  ConversationsItemsCreateInputMessageItem});
 constexpr FieldDesc kConversationsItemsCreateInputMessageItemFields[] = {
     {"type_"sv, kText, R"(const:"message" json:"type")"sv},
     {"Role"sv, ConversationsItemsCreateRole, R"(json:"role")"sv},
@@ -175,33 +165,9 @@ constexpr FieldDesc kConversationsItemsCreateResponseBodyFields[] = {
 };
 
 // ---- Stored items of the retrieve answer ------------------------------------------
-constexpr UnionMemberDesc kConversationsItemsRetrieveResponseBodyMembers[] = {
-    {"ConversationsItemsRetrieveInputMessageItem"sv, "conversations_items_retrieve_Input message item"sv,
-     ConversationsItemsRetrieveInputMessageItem},
-    {"OutputMessageWithID"sv, "OutputMessageWithId"sv, components::OutputMessageWithID},
-    {"OutputAudioItemWithID"sv, "OutputAudioItemWithId"sv, components::OutputAudioItemWithID},
-    {"FileSearchToolCallWithID"sv, "FileSearchToolCallWithId"sv, components::FileSearchToolCallWithID},
-    {"ComputerToolCallWithID"sv, "ComputerToolCallWithId"sv, components::ComputerToolCallWithID},
-    {"ComputerToolCallOutputWithID"sv, "ComputerToolCallOutputWithId"sv, components::ComputerToolCallOutputWithID},
-    {"WebSearchToolCallWithID"sv, "WebSearchToolCallWithId"sv, components::WebSearchToolCallWithID},
-    {"FunctionToolCallWithID"sv, "FunctionToolCallWithId"sv, components::FunctionToolCallWithID},
-    {"FunctionToolCallOutputWithID"sv, "FunctionToolCallOutputWithId"sv, components::FunctionToolCallOutputWithID},
-    {"ReasoningWithID"sv, "ReasoningWithId"sv, components::ReasoningWithID},
-    {"ImageGenerationCallWithID"sv, "ImageGenerationCallWithId"sv, components::ImageGenerationCallWithID},
-    {"CodeInterpreterToolCallWithID"sv, "CodeInterpreterToolCallWithId"sv, components::CodeInterpreterToolCallWithID},
-    {"LocalShellCallWithID"sv, "LocalShellCallWithId"sv, components::LocalShellCallWithID},
-    {"LocalShellCallOutputWithID"sv, "LocalShellCallOutputWithId"sv, components::LocalShellCallOutputWithID},
-    {"ShellCallWithID"sv, "ShellCallWithId"sv, components::ShellCallWithID},
-    {"ShellCallOutputWithID"sv, "ShellCallOutputWithId"sv, components::ShellCallOutputWithID},
-    {"MCPListToolsWithID"sv, "MCPListToolsWithId"sv, components::MCPListToolsWithID},
-    {"MCPApprovalRequestWithID"sv, "MCPApprovalRequestWithId"sv, components::MCPApprovalRequestWithID},
-    {"MCPApprovalResponseWithID"sv, "MCPApprovalResponseWithId"sv, components::MCPApprovalResponseWithID},
-    {"MCPToolCallWithID"sv, "MCPToolCallWithId"sv, components::MCPToolCallWithID},
-    {"CustomToolCallWithID"sv, "CustomToolCallWithId"sv, components::CustomToolCallWithID},
-    {"CustomToolCallOutputWithID"sv, "CustomToolCallOutputWithId"sv, components::CustomToolCallOutputWithID},
-    {"ItemReferenceWithID"sv, "ItemReferenceWithId"sv, components::ItemReferenceWithID},
-    {"ResponseCompactionItemWithID"sv, "ResponseCompactionItemWithId"sv, components::ResponseCompactionItemWithID},
-};
+constexpr ItemFamily kConversationsItemsRetrieveResponseBodyMembers =
+    ItemFamilyOf({"ConversationsItemsRetrieveInputMessageItem"sv, "conversations_items_retrieve_Input message item"sv,
+                  ConversationsItemsRetrieveInputMessageItem});
 constexpr FieldDesc kConversationsItemsRetrieveInputMessageItemFields[] = {
     {"type_"sv, kText, R"(const:"message" json:"type")"sv},
     {"Role"sv, ConversationsItemsRetrieveRole, R"(json:"role")"sv},
@@ -273,7 +239,7 @@ constinit const TypeDesc ConversationsItemsDeleteRequest =
     utils::Record(kPkg, "ConversationsItemsDeleteRequest"sv, kItemIDRequestFields, 0);
 
 constinit const TypeDesc ConversationsItemsListData =
-    utils::Union(kPkg, "ConversationsItemsListData"sv, kConversationsItemsListDataMembers, ""sv, true);
+    utils::Union(kPkg, "ConversationsItemsListData"sv, kConversationsItemsListDataMembers.members, ""sv, true);
 constinit const TypeDesc ConversationsItemsListInputMessageItem =
     utils::Record(kPkg, "ConversationsItemsListInputMessageItem"sv, kConversationsItemsListInputMessageItemFields);
 constinit const TypeDesc ConversationsItemsListRole =
@@ -284,7 +250,7 @@ constinit const TypeDesc ConversationsItemsListResponseBody =
     utils::Record(kPkg, "ConversationsItemsListResponseBody"sv, kConversationsItemsListResponseBodyFields);
 
 constinit const TypeDesc ConversationsItemsCreateData =
-    utils::Union(kPkg, "ConversationsItemsCreateData"sv, kConversationsItemsCreateDataMembers, ""sv, true);
+    utils::Union(kPkg, "ConversationsItemsCreateData"sv, kConversationsItemsCreateDataMembers.members, ""sv, true);
 constinit const TypeDesc ConversationsItemsCreateInputMessageItem =
     utils::Record(kPkg, "ConversationsItemsCreateInputMessageItem"sv, kConversationsItemsCreateInputMessageItemFields);
 constinit const TypeDesc ConversationsItemsCreateRole =
@@ -294,8 +260,9 @@ constinit const TypeDesc ConversationsItemsCreateContent =
 constinit const TypeDesc ConversationsItemsCreateResponseBody =
     utils::Record(kPkg, "ConversationsItemsCreateResponseBody"sv, kConversationsItemsCreateResponseBodyFields);
 
-constinit const TypeDesc ConversationsItemsRetrieveResponseBody = utils::Union(
-    kPkg, "ConversationsItemsRetrieveResponseBody"sv, kConversationsItemsRetrieveResponseBodyMembers, ""sv, true);
+constinit const TypeDesc ConversationsItemsRetrieveResponseBody =
+    utils::Union(kPkg, "ConversationsItemsRetrieveResponseBody"sv,
+                 kConversationsItemsRetrieveResponseBodyMembers.members, ""sv, true);
 constinit const TypeDesc ConversationsItemsRetrieveInputMessageItem = utils::Record(
     kPkg, "ConversationsItemsRetrieveInputMessageItem"sv, kConversationsItemsRetrieveInputMessageItemFields);
 constinit const TypeDesc ConversationsItemsRetrieveRole =
