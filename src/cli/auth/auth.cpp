@@ -202,9 +202,14 @@ constinit const GroupDesc kAPIKeyGroup = {.Name = "api-key"sv,
                                           .Long = "Operations for api-key"sv,
                                           .Commands = kAPIKeyCommands};
 
-// In the order the group registers them; teams, service-accounts, orgs and cluster go between the two.
-constexpr const GroupDesc* kSubgroups[] = {&kAPIKeysGroup, &kAPIKeyGroup};
+}  // namespace
 
+// Subgroups defined in files of their own.
+extern const GroupDesc kOrgsGroup;
+
+namespace {
+// In the order the group registers them; teams, service-accounts and cluster go between the two as well.
+constexpr const GroupDesc* kSubgroups[] = {&kAPIKeysGroup, &kOrgsGroup, &kAPIKeyGroup};
 }  // namespace
 
 extern const GroupDesc kGroup;
