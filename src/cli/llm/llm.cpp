@@ -4,6 +4,9 @@
 #include "cli/rows.h"
 
 namespace vorn::cli::llm {
+namespace chat {
+extern const GroupDesc kGroup;
+}  // namespace chat
 namespace conversations {
 extern const GroupDesc kGroup;
 }  // namespace conversations
@@ -22,6 +25,7 @@ using namespace std::literals;
 // mcp-vault, memory-stores, models, prompts, responses, speech, usage-stats, classify, extract, skills,
 // vector-stores. A group takes its place in this list when it is built.
 constexpr const GroupDesc* kSubgroups[] = {
+    &chat::kGroup,
     &conversations::kGroup,
     &files::kGroup,
     &responses::kGroup,

@@ -75,6 +75,11 @@ const cases = [
     flags: ['--model', 'm', '--input', '[{"role":"user","content":"hi"}]', '--tools', '[{"type":"web_search"},{"type":"function","name":"f"},{}]',
       '--tool-choice', '"auto"', '--text', '{"format":{"type":"json_schema","name":"n","schema":{}}}', '--stream-options', 'null',
       '--conversation', '"c1"', '--audio', '{}', '--metadata', '{"k":"v"}', '--stop', '["x"]'] },
+  { cmd: ['llm', 'chat', 'create-chat'],
+    flags: ['--model', 'm', '--messages', '[{"role":"user","content":[{"type":"text","text":"hi"},{"type":"file","file":{"file_id":"f"}}]},{"role":"assistant","tool_calls":[{"id":"t","function":{"name":"f","arguments":"{}"}}]}]',
+      '--tools', '[{"type":"function","function":{"name":"f"}}]', '--tool-choice', 'auto', '--stop', '["a","b"]', '--reasoning-effort', 'null',
+      '--response-format', '{"type":"json_schema","json_schema":{"name":"s","schema":{}}}', '--stream-options', '{"include_usage":true}', '-n', '2'] },
+  { cmd: ['llm', 'chat', 'stream'], flags: ['--model', 'm', '--messages', '[{"role":"user","content":"hi"}]', '--reasoning-effort', '"high"', '--stop', '"x"'] },
 ];
 
 let failures = 0;
