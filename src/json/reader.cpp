@@ -9,6 +9,7 @@
 
 #include "json/json.h"
 #include "json/utf8.h"
+#include "json/words.h"
 
 namespace vorn::json {
 
@@ -326,6 +327,11 @@ bool Parser<kBuild>::ScanString(std::string_view* decoded) {
   const char* p = p_;
   bool rewrite = false;
   for (;;) {
+    p = words::SkipWords(p, end_, [](uint64_t w) {
+      uint64_t stop = words::HasByte(w, '"') | words::HasByte(w, '\\') | words::HasLess(w, 0x20);
+      if constexpr (kBuild) stop |= words::HasHigh(w);
+      return stop;
+    });
     while (p < end_ && plain.v[static_cast<unsigned char>(*p)]) ++p;
     if (p == end_) {
       p_ = p;

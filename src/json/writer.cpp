@@ -7,6 +7,7 @@
 
 #include "json/json.h"
 #include "json/utf8.h"
+#include "json/words.h"
 
 namespace vorn::json {
 
@@ -62,6 +63,12 @@ void CompactValid(std::string& out, std::string_view raw, bool escapeHTML) {
     }
     if (*p++ != '"') continue;
     for (;;) {  // inside a string; the document is valid, so it is closed
+      p = words::SkipWords(p, end, [escapeHTML](uint64_t w) {
+        uint64_t s = words::HasByte(w, '"') | words::HasByte(w, '\\');
+        if (escapeHTML)
+          s |= words::HasByte(w, '<') | words::HasByte(w, '>') | words::HasByte(w, '&') | words::HasByte(w, 0xE2);
+        return s;
+      });
       while (!stop.v[static_cast<unsigned char>(*p)]) ++p;
       const auto c = static_cast<unsigned char>(*p);
       if (c == '"') {
@@ -103,7 +110,19 @@ void AppendString(std::string& out, std::string_view s, WriteOptions opts) {
   out += '"';
   size_t run = 0;
   size_t i = 0;
+  const bool html = opts.escapeHTML;
+  const char* const end = s.data() + n;
   while (i < n) {
+    i = size_t(words::SkipWords(s.data() + i, end,
+                                [html](uint64_t w) {
+                                  uint64_t stop = words::HasHigh(w) | words::HasLess(w, 0x20) | words::HasByte(w, '"') |
+                                                  words::HasByte(w, '\\');
+                                  if (html)
+                                    stop |= words::HasByte(w, '<') | words::HasByte(w, '>') | words::HasByte(w, '&');
+                                  return stop;
+                                }) -
+               s.data());
+    if (i == n) break;
     const unsigned char b = p[i];
     if (b < 0x80) {
       if (safe.v[b]) {

@@ -2,6 +2,7 @@
 #include "sdk/types/stream/eventstream.h"
 
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "base/gofmt.h"
@@ -18,13 +19,32 @@ constexpr std::string_view kBoundaries[] = {"\r\n\r\n", "\r\n\r", "\r\n\n", "\r\
 
 constexpr size_t kReadChunk = 64 * 1024;
 
-// The first CR or LF at or after pos. One pass over the bytes: find_first_of tests each byte against the set with
-// a call of its own, which costs more than the rest of the event's reading.
-size_t LineEnd(std::string_view text, size_t pos) {
-  for (size_t i = pos; i < text.size(); ++i) {
-    if (text[i] == '\n' || text[i] == '\r') return i;
+// The first CR or LF in [p, end), or end. Eight bytes at a time: a per-byte loop is most of the cost of cutting
+// a stream into lines.
+const char* FindLineBreak(const char* p, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t lf = w ^ (kOnes * '\n');
+    const uint64_t cr = w ^ (kOnes * '\r');
+    // Exact test for a zero byte in either word (no false positives), so the loop only stops at a break.
+    const uint64_t hasLF = (lf - kOnes) & ~lf & kHigh;
+    const uint64_t hasCR = (cr - kOnes) & ~cr & kHigh;
+    if ((hasLF | hasCR) != 0) break;
+    p += 8;
   }
-  return std::string_view::npos;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
+// The first CR or LF at or after pos.
+size_t LineEnd(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return std::string_view::npos;
+  const char* end = text.data() + text.size();
+  const char* p = FindLineBreak(text.data() + pos, end);
+  return p == end ? std::string_view::npos : static_cast<size_t>(p - text.data());
 }
 
 // One optional sign, then digits only.
@@ -42,9 +62,16 @@ bool ParseRetry(std::string_view s, int64_t& out) {
 }  // namespace
 
 Result<std::string> EncodeServerEvent(const ServerEvent& ev) {
-  std::string out = "{";
+  std::string out;
+  if (Result<void> r = AppendServerEvent(out, ev); !r) return Fail(r.error());
+  return out;
+}
+
+Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev) {
+  const size_t open = out.size();
+  out += '{';
   auto sep = [&] {
-    if (out.size() > 1) out += ',';
+    if (out.size() > open + 1) out += ',';
   };
   if (ev.ID) {
     sep();
@@ -67,7 +94,7 @@ Result<std::string> EncodeServerEvent(const ServerEvent& ev) {
     json::AppendInt(out, *ev.Retry);
   }
   out += '}';
-  return out;
+  return {};
 }
 
 Unmarshaller DescriptorUnmarshaller(const utils::TypeDesc& type) {
@@ -82,9 +109,10 @@ std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view da
   if (atEOF && data.empty()) return std::nullopt;
   // A boundary of up to four bytes may straddle the end of what was searched before.
   size_t from = searched_ > 3 ? searched_ - 3 : 0;
+  const char* end = data.data() + data.size();
   for (size_t i = from; i < data.size(); ++i) {
-    char c = data[i];
-    if (c != '\r' && c != '\n') continue;
+    i = static_cast<size_t>(FindLineBreak(data.data() + i, end) - data.data());
+    if (i == data.size()) break;
     std::string_view rest = data.substr(i);
     for (std::string_view b : kBoundaries) {
       if (rest.starts_with(b)) {
@@ -122,11 +150,11 @@ void EventStream::fail(Error err) {
   release();
 }
 
-bool EventStream::nextBlock(std::string& block) {
+bool EventStream::nextBlock(std::string_view& block) {
   for (;;) {
     std::string_view unread(buf_.data() + start_, buf_.size() - start_);
     if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
-      block.assign(unread.data(), cut->blockSize);
+      block = unread.substr(0, cut->blockSize);
       start_ += cut->consume;
       return true;
     }
@@ -140,18 +168,18 @@ bool EventStream::nextBlock(std::string& block) {
       buf_.erase(0, start_);
       start_ = 0;
     }
-    char chunk[kReadChunk];
+    if (beforeRead_) beforeRead_();
+    // Read straight into the buffer's tail.
     size_t want = std::min(kReadChunk, limit_ - buf_.size());
-    Result<size_t> n = body_->Read(chunk, want);
+    const size_t had = buf_.size();
+    buf_.resize(had + want);
+    Result<size_t> n = body_->Read(buf_.data() + had, want);
+    buf_.resize(had + (n ? *n : 0));
     if (!n) {
       err_ = n.error();
       return false;
     }
-    if (*n == 0) {
-      eof_ = true;
-    } else {
-      buf_.append(chunk, *n);
-    }
+    if (*n == 0) eof_ = true;
   }
 }
 
@@ -162,7 +190,7 @@ bool EventStream::Next() {
       fail(ctx_.Err());
       return false;
     }
-    std::string block;
+    std::string_view block;
     if (!nextBlock(block)) {
       finished_.store(true);
       release();
@@ -175,7 +203,8 @@ bool EventStream::Next() {
     }
 
     ServerEvent ev;
-    std::string data;
+    std::string& data = data_;
+    data.clear();
     bool hasField = false;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -224,14 +253,23 @@ bool EventStream::Next() {
     std::string encoding = eventType_.GetEventEncoding ? eventType_.GetEventEncoding(ev.Event.value_or("")) : "auto";
     if (encoding == "auto") encoding = json::Valid(data) ? "application/json" : "string";
     // Empty data is left out of the object whatever the encoding.
-    if (!data.empty()) ev.Data = encoding == "string" ? json::QuoteString(data) : std::move(data);
+    const bool quoted = encoding == "string";
+    if (!data.empty()) {
+      if (quoted) {
+        ev.Data = json::QuoteString(data);
+      } else {
+        ev.Data.swap(data);
+      }
+    }
 
-    Result<std::string> object = EncodeServerEvent(ev);
+    object_.clear();
+    Result<void> object = AppendServerEvent(object_, ev);
+    if (!quoted) data.swap(ev.Data);  // the buffer serves the next event
     if (!object) {
       fail(object.error());
       return false;
     }
-    Result<utils::Value> decoded = unmarshaller_(*object);
+    Result<utils::Value> decoded = unmarshaller_(object_);
     if (!decoded) {
       fail(decoded.error());
       return false;
