@@ -212,7 +212,8 @@ void DecodeString(std::string_view s, std::string& out) {
           break;  // " \ /
       }
     } else if (c < 0x80) {
-      const char* q = p + 1;
+      const char* q =
+          words::SkipWords(p + 1, end, [](uint64_t w) { return words::HasHigh(w) | words::HasByte(w, '\\'); });
       while (q < end && static_cast<unsigned char>(*q) < 0x80 && *q != '\\') ++q;
       out.append(p, q);
       p = q;

@@ -203,5 +203,47 @@ TEST(BoundarySplitter, PrefersTheLongestFormAtTheLeftmostPosition) {
   }
 }
 
+// Line breaks are searched a word at a time: a boundary must be found wherever it falls, after a long line too.
+TEST(BoundarySplitter, FindsABoundaryAtEveryOffset) {
+  struct Case {
+    std::string_view boundary;
+    size_t consume;  // bytes of the boundary the cut takes
+  };
+  const Case kCases[] = {{"\n\n", 2}, {"\r\r", 2}, {"\r\n\r\n", 4}, {"\n\r\n", 3}, {"\r\n\n", 3}};
+  for (const Case& c : kCases) {
+    for (size_t line = 0; line <= 20; ++line) {
+      SCOPED_TRACE(std::to_string(line) + " bytes before a boundary of " + std::to_string(c.boundary.size()));
+      const std::string data = std::string(line, 'x') + std::string(c.boundary) + "next";
+      BoundarySplitter sp;
+      auto cut = sp.Split(data, false);
+      ASSERT_TRUE(cut.has_value());
+      EXPECT_EQ(cut->blockSize, line);
+      EXPECT_EQ(cut->consume, line + c.consume);
+    }
+  }
+  // A lone line break is no boundary, wherever it is.
+  for (size_t line = 0; line <= 20; ++line) {
+    BoundarySplitter sp;
+    EXPECT_FALSE(sp.Split(std::string(line, 'x') + "\n" + std::string(9, 'y'), false).has_value()) << line;
+  }
+}
+
+TEST(EventStream, FieldLinesOfEveryLength) {
+  // Each line ends in LF, CR or CR LF; the data line's length moves its end through every place in a word.
+  for (std::string_view eol : {"\n", "\r", "\r\n"}) {
+    for (size_t n = 0; n <= 20; ++n) {
+      const std::string text(n, 'w');
+      const std::string block =
+          "event: e" + std::string(eol) + "data: \"" + text + "\"" + std::string(eol) + std::string(eol);
+      SCOPED_TRACE(std::to_string(n) + " letters");
+      auto s = NewEventStream(nullptr, http::MemoryBody(block), EchoObject(), "", {});
+      std::vector<std::string> objects = ReadAll(*s);
+      ASSERT_TRUE(!s->Err()) << s->Err().Text();
+      ASSERT_EQ(objects.size(), 1u);
+      EXPECT_EQ(objects[0], "{\"event\":\"e\",\"data\":\"" + text + "\"}");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::sdk::types::stream
