@@ -246,6 +246,96 @@ Result<void> AppendCompact(std::string& out, std::string_view raw, WriteOptions 
   return {};
 }
 
+namespace {
+
+// Bytes of numbers and literals: white space between two of them separates tokens that compacting would join.
+bool IsWordByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' || c == '-';
+}
+
+}  // namespace
+
+bool AppendCompactUnchecked(std::string& out, std::string_view raw, WriteOptions opts) {
+  const bool escapeHTML = opts.escapeHTML;
+  const StringStopTable& stop = escapeHTML ? kStopHTML : kStopPlain;
+  out.reserve(out.size() + raw.size());
+  const char* p = raw.data();
+  const char* end = p + raw.size();
+  const char* run = p;
+  int depth = 0;
+  char prev = 0;  // the last byte kept outside strings
+  while (p < end) {
+    const char c = *p;
+    if (IsSpace(c)) {
+      out.append(run, p);
+      while (++p < end && IsSpace(*p)) {
+      }
+      run = p;
+      if (p < end && IsWordByte(prev) && IsWordByte(*p)) return false;
+      continue;
+    }
+    ++p;
+    switch (c) {
+      case '{':
+      case '[':
+        ++depth;
+        prev = c;
+        continue;
+      case '}':
+      case ']':
+        if (--depth < 0) return false;
+        prev = c;
+        continue;
+      case ',':
+      case ':':
+        if (depth == 0) return false;
+        prev = c;
+        continue;
+      case '"':
+        break;
+      default:
+        prev = c;
+        continue;
+    }
+    for (;;) {  // inside a string, as CompactValid reads it
+      p = words::SkipWords(p, end, [escapeHTML](uint64_t w) {
+        uint64_t s = words::HasByte(w, '"') | words::HasByte(w, '\\');
+        if (escapeHTML) {
+          s |= words::HasByte(w, '<') | words::HasByte(w, '>') | words::HasByte(w, '&') | words::HasByte(w, 0xE2);
+        }
+        return s;
+      });
+      while (p < end && !stop.v[static_cast<unsigned char>(*p)]) ++p;
+      if (p == end) return false;
+      const auto b = static_cast<unsigned char>(*p);
+      if (b == '"') {
+        ++p;
+        break;
+      }
+      if (b == '\\') {
+        if (end - p < 2) return false;
+        p += 2;
+      } else if (b != 0xE2) {
+        out.append(run, p);
+        const char esc[6] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]};
+        out.append(esc, 6);
+        run = ++p;
+      } else if (end - p >= 3 && static_cast<unsigned char>(p[1]) == 0x80 &&
+                 (static_cast<unsigned char>(p[2]) & ~1u) == 0xA8) {
+        out.append(run, p);
+        out += "\\u202";
+        out += kHex[p[2] & 0xF];
+        run = p += 3;
+      } else {
+        ++p;
+      }
+    }
+    prev = '"';
+  }
+  out.append(run, end);
+  return depth == 0;
+}
+
 Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>> members, WriteOptions opts) {
   std::stable_sort(members.begin(), members.end(),
                    [](const auto& a, const auto& b) { return std::string_view(a.first) < std::string_view(b.first); });

@@ -211,6 +211,32 @@ TEST(WriterTest, CompactDropsWhiteSpaceAndKeepsStringBytes) {
   }
 }
 
+// The unchecked form writes what AppendCompact writes for a valid text, and refuses what compacting could
+// turn from invalid into valid or into more than one value.
+TEST(WriterTest, CompactUncheckedMatchesCompactOrRefuses) {
+  const std::string_view kValid[] = {R"( { "a" : [ 1 , 2.5e-3, -4 ] , "b" : "x <&> \u2028 \" \\" } )",
+                                     "true",
+                                     " null ",
+                                     R"("\u00e9 é")",
+                                     "\"\xe2\x80\xa8\xe2\x80\xa9\xe2\x80\"",
+                                     "[[],{}]",
+                                     R"({"":{"":[""]}})"};
+  for (std::string_view raw : kValid) {
+    for (bool html : {true, false}) {
+      std::string want, got = "pre";
+      ASSERT_TRUE(AppendCompact(want, raw, WriteOptions{html})) << raw;
+      EXPECT_TRUE(AppendCompactUnchecked(got, raw, WriteOptions{html})) << raw;
+      EXPECT_EQ(got, "pre" + want) << raw;
+    }
+  }
+  const std::string_view kRefused[] = {"1 2", "tr ue", "- 1",  "1 .5",    "a b",   "1,2",       R"("a":1)",
+                                       "]",   "[1",    "[1]]", R"("abc)", "\"a\\", R"({"a":"b)"};
+  for (std::string_view raw : kRefused) {
+    std::string out;
+    EXPECT_FALSE(AppendCompactUnchecked(out, raw)) << raw;
+  }
+}
+
 TEST(WriterTest, CompactRejectsInvalidRawText) {
   struct Case {
     std::string_view raw;

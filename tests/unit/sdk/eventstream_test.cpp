@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/utils/codec.h"
 #include "support/fake_body.h"
 
 namespace vorn::sdk::types::stream {
@@ -242,6 +243,48 @@ TEST(EventStream, FieldLinesOfEveryLength) {
       ASSERT_EQ(objects.size(), 1u);
       EXPECT_EQ(objects[0], "{\"event\":\"e\",\"data\":\"" + text + "\"}");
     }
+  }
+}
+
+constexpr utils::FieldDesc kEnvelopeFields[] = {
+    {"Event", utils::kText, R"(json:"event,omitempty")"},
+    {"Data", utils::kAny, R"(json:"data")"},
+};
+constinit const utils::TypeDesc Envelope = utils::Record("test", "Envelope", kEnvelopeFields, 0);
+
+// A decoder that parses the event object checks its data; a data that is not valid JSON fails with the
+// writer's text all the same, and compacting never makes it valid.
+TEST(EventStream, DataThatIsNotJSONFailsAsTheWriterSays) {
+  const std::string_view kInvalid[] = {"1 2", "tr ue",       "nu ll", "- 1",     "1.5 e3", R"(1,"x":2)", R"({"a":})",
+                                       "[1",  R"({"a":1}})", "]",     R"("abc)", "\"a\\",  "{}{}",       "1 }"};
+  const EventType asJSON{[](std::string_view) -> std::string { return "application/json"; }};
+  for (std::string_view data : kInvalid) {
+    SCOPED_TRACE(data);
+    ServerEvent ev;
+    ev.Event = "m";
+    ev.Data = std::string(data);
+    Result<std::string> want = EncodeServerEvent(ev);
+    ASSERT_FALSE(want);
+    for (const Unmarshaller& decode : {DescriptorUnmarshaller(Envelope), EchoObject()}) {
+      auto s = NewEventStream(nullptr, http::MemoryBody("event: m\ndata: " + std::string(data) + "\n\n"), decode, "",
+                              asJSON);
+      EXPECT_FALSE(s->Next());
+      EXPECT_EQ(s->Err().Text(), want.error().Text());
+    }
+  }
+  const std::pair<std::string_view, std::string_view> kValid[] = {
+      {R"( { "a" : [1, 2] , "b":"x <y>" } )", R"({"data":{"a":[1,2],"b":"x \u003cy\u003e"},"event":"m"})"},
+      {"  true ", R"({"data":true,"event":"m"})"},
+      {R"("a b")", R"({"data":"a b","event":"m"})"},
+  };
+  for (const auto& [data, want] : kValid) {
+    SCOPED_TRACE(data);
+    auto s = NewEventStream(nullptr, http::MemoryBody("event: m\ndata: " + std::string(data) + "\n\n"),
+                            DescriptorUnmarshaller(Envelope), "", asJSON);
+    ASSERT_TRUE(s->Next()) << s->Err().Text();
+    auto text = utils::MarshalJSON(s->Value(), Envelope);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, want);
   }
 }
 

@@ -67,7 +67,11 @@ Result<std::string> EncodeServerEvent(const ServerEvent& ev) {
   return out;
 }
 
-Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev) {
+namespace {
+
+// The event object with the data appended by appendData, which validates and compacts it or fails.
+template <typename AppendData>
+Result<void> AppendServerEventWith(std::string& out, const ServerEvent& ev, AppendData appendData) {
   const size_t open = out.size();
   out += '{';
   auto sep = [&] {
@@ -86,7 +90,7 @@ Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev) {
   if (!ev.Data.empty()) {
     sep();
     out += "\"data\":";
-    if (Result<void> r = json::AppendCompact(out, ev.Data); !r) return Fail(r.error());
+    if (Result<void> r = appendData(out, ev.Data); !r) return Fail(r.error());
   }
   if (ev.Retry) {
     sep();
@@ -97,13 +101,37 @@ Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev) {
   return {};
 }
 
-Unmarshaller DescriptorUnmarshaller(const utils::TypeDesc& type) {
-  return [&type](std::string_view object) -> Result<utils::Value> {
-    utils::Value v;
-    if (Result<void> r = utils::UnmarshalJsonFromBytes(object, v, type); !r) return Fail(r.error());
-    return v;
-  };
+// The object as AppendServerEvent writes it, with the data compacted but not checked: false when the data is not
+// plainly one value. Decoding the object then checks the data, once instead of twice.
+bool AppendServerEventUnchecked(std::string& out, const ServerEvent& ev) {
+  return static_cast<bool>(AppendServerEventWith(out, ev, [](std::string& o, std::string_view data) -> Result<void> {
+    if (!json::AppendCompactUnchecked(o, data)) return Fail(NewError("not plainly one value"));
+    return {};
+  }));
 }
+
+}  // namespace
+
+Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev) {
+  return AppendServerEventWith(out, ev,
+                               [](std::string& o, std::string_view data) { return json::AppendCompact(o, data); });
+}
+
+namespace {
+
+// A named type, so that a stream can tell that its decoder parses the whole event object.
+struct DescriptorDecoder {
+  const utils::TypeDesc* type;
+  Result<utils::Value> operator()(std::string_view object) const {
+    utils::Value v;
+    if (Result<void> r = utils::UnmarshalJsonFromBytes(object, v, *type); !r) return Fail(r.error());
+    return v;
+  }
+};
+
+}  // namespace
+
+Unmarshaller DescriptorUnmarshaller(const utils::TypeDesc& type) { return DescriptorDecoder{&type}; }
 
 std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view data, bool atEOF) {
   if (atEOF && data.empty()) return std::nullopt;
@@ -137,7 +165,8 @@ EventStream::EventStream(http::Context ctx, std::shared_ptr<http::Body> body, Un
       body_(std::move(body)),
       unmarshaller_(std::move(unmarshaller)),
       sentinel_(std::move(sentinel)),
-      eventType_(std::move(eventType)) {}
+      eventType_(std::move(eventType)),
+      decoderParses_(unmarshaller_.target<DescriptorDecoder>() != nullptr) {}
 
 void EventStream::release() {
   std::call_once(releaseOnce_, [this] {
@@ -262,14 +291,25 @@ bool EventStream::Next() {
       }
     }
 
+    // The data is checked by decoding the object that holds it, where the decoder parses all of it. Where that cannot
+    // stand for the check (the data is not plainly one value, or decoding fails), the object is written again with the
+    // data checked first, so a failure is the same as with the check made up front.
     object_.clear();
-    Result<void> object = AppendServerEvent(object_, ev);
-    if (!quoted) data.swap(ev.Data);  // the buffer serves the next event
-    if (!object) {
-      fail(object.error());
-      return false;
+    const bool unchecked = decoderParses_ && AppendServerEventUnchecked(object_, ev);
+    Result<utils::Value> decoded = Fail(NewError("not decoded"));
+    if (unchecked) decoded = unmarshaller_(object_);
+    if (!decoded) {
+      object_.clear();
+      Result<void> object = AppendServerEvent(object_, ev);
+      if (!object) {
+        if (!quoted) data.swap(ev.Data);
+        fail(object.error());
+        return false;
+      }
+      // A valid data compacts to the same object, so its decoding failure stands.
+      if (!unchecked) decoded = unmarshaller_(object_);
     }
-    Result<utils::Value> decoded = unmarshaller_(object_);
+    if (!quoted) data.swap(ev.Data);  // the buffer serves the next event
     if (!decoded) {
       fail(decoded.error());
       return false;

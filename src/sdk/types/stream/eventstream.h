@@ -102,6 +102,7 @@ class EventStream {
   Unmarshaller unmarshaller_;
   std::string sentinel_;
   EventType eventType_;
+  bool decoderParses_ = false;  // the unmarshaller parses the whole object, so it checks the data too
   std::function<void()> cancel_;
   std::function<void()> beforeRead_;
   std::once_flag releaseOnce_;
