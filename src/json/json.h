@@ -37,7 +37,9 @@ struct Node {
   // The node's exact input text (the whole sub-document).
   std::string_view raw() const { return {raw_, rawLen_}; }
   // String: the decoded text.
-  std::string_view str() const { return type == Type::String ? std::string_view(payload_.str, count_) : std::string_view(); }
+  std::string_view str() const {
+    return type == Type::String ? std::string_view(payload_.str, count_) : std::string_view();
+  }
   // Array: the elements in input order.
   std::span<const Node* const> items() const {
     return type == Type::Array ? std::span<const Node* const>(payload_.items, count_) : std::span<const Node* const>();
@@ -143,6 +145,13 @@ void AppendInt(std::string& out, int64_t v);
 // Validates raw and appends it without insignificant white space; strings inside are re-escaped
 // per opts (Go's json.Compact with HTML escaping).
 Result<void> AppendCompact(std::string& out, std::string_view raw, WriteOptions opts = {});
+
+// AppendCompact without the check: appends raw compacted the same way and returns true when the result stands
+// or falls with raw, so that parsing it (where it is to be parsed anyway) takes the place of the check. False
+// (out unspecified) when raw is not plainly one value: white space between two letters or digits, a comma,
+// colon or closing bracket outside any container, unbalanced brackets, an unterminated string. For a valid raw
+// the text is AppendCompact's.
+bool AppendCompactUnchecked(std::string& out, std::string_view raw, WriteOptions opts = {});
 
 // Builds a compact object from (key, raw JSON text) pairs: members sorted by key in ascending
 // byte order, a repeated key keeping its last text; each text validated and compacted.

@@ -9,6 +9,7 @@
 
 #include "json/json.h"
 #include "json/utf8.h"
+#include "json/words.h"
 
 namespace vorn::json {
 
@@ -211,7 +212,8 @@ void DecodeString(std::string_view s, std::string& out) {
           break;  // " \ /
       }
     } else if (c < 0x80) {
-      const char* q = p + 1;
+      const char* q =
+          words::SkipWords(p + 1, end, [](uint64_t w) { return words::HasHigh(w) | words::HasByte(w, '\\'); });
       while (q < end && static_cast<unsigned char>(*q) < 0x80 && *q != '\\') ++q;
       out.append(p, q);
       p = q;
@@ -326,6 +328,11 @@ bool Parser<kBuild>::ScanString(std::string_view* decoded) {
   const char* p = p_;
   bool rewrite = false;
   for (;;) {
+    p = words::SkipWords(p, end_, [](uint64_t w) {
+      uint64_t stop = words::HasByte(w, '"') | words::HasByte(w, '\\') | words::HasLess(w, 0x20);
+      if constexpr (kBuild) stop |= words::HasHigh(w);
+      return stop;
+    });
     while (p < end_ && plain.v[static_cast<unsigned char>(*p)]) ++p;
     if (p == end_) {
       p_ = p;

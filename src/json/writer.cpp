@@ -7,6 +7,7 @@
 
 #include "json/json.h"
 #include "json/utf8.h"
+#include "json/words.h"
 
 namespace vorn::json {
 
@@ -62,6 +63,12 @@ void CompactValid(std::string& out, std::string_view raw, bool escapeHTML) {
     }
     if (*p++ != '"') continue;
     for (;;) {  // inside a string; the document is valid, so it is closed
+      p = words::SkipWords(p, end, [escapeHTML](uint64_t w) {
+        uint64_t s = words::HasByte(w, '"') | words::HasByte(w, '\\');
+        if (escapeHTML)
+          s |= words::HasByte(w, '<') | words::HasByte(w, '>') | words::HasByte(w, '&') | words::HasByte(w, 0xE2);
+        return s;
+      });
       while (!stop.v[static_cast<unsigned char>(*p)]) ++p;
       const auto c = static_cast<unsigned char>(*p);
       if (c == '"') {
@@ -103,7 +110,19 @@ void AppendString(std::string& out, std::string_view s, WriteOptions opts) {
   out += '"';
   size_t run = 0;
   size_t i = 0;
+  const bool html = opts.escapeHTML;
+  const char* const end = s.data() + n;
   while (i < n) {
+    i = size_t(words::SkipWords(s.data() + i, end,
+                                [html](uint64_t w) {
+                                  uint64_t stop = words::HasHigh(w) | words::HasLess(w, 0x20) | words::HasByte(w, '"') |
+                                                  words::HasByte(w, '\\');
+                                  if (html)
+                                    stop |= words::HasByte(w, '<') | words::HasByte(w, '>') | words::HasByte(w, '&');
+                                  return stop;
+                                }) -
+               s.data());
+    if (i == n) break;
     const unsigned char b = p[i];
     if (b < 0x80) {
       if (safe.v[b]) {
@@ -225,6 +244,96 @@ Result<void> AppendCompact(std::string& out, std::string_view raw, WriteOptions 
   if (auto ok = Validate(raw); !ok) return Fail(InvalidRaw(ok.error()));
   CompactValid(out, raw, opts.escapeHTML);
   return {};
+}
+
+namespace {
+
+// Bytes of numbers and literals: white space between two of them separates tokens that compacting would join.
+bool IsWordByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' || c == '-';
+}
+
+}  // namespace
+
+bool AppendCompactUnchecked(std::string& out, std::string_view raw, WriteOptions opts) {
+  const bool escapeHTML = opts.escapeHTML;
+  const StringStopTable& stop = escapeHTML ? kStopHTML : kStopPlain;
+  out.reserve(out.size() + raw.size());
+  const char* p = raw.data();
+  const char* end = p + raw.size();
+  const char* run = p;
+  int depth = 0;
+  char prev = 0;  // the last byte kept outside strings
+  while (p < end) {
+    const char c = *p;
+    if (IsSpace(c)) {
+      out.append(run, p);
+      while (++p < end && IsSpace(*p)) {
+      }
+      run = p;
+      if (p < end && IsWordByte(prev) && IsWordByte(*p)) return false;
+      continue;
+    }
+    ++p;
+    switch (c) {
+      case '{':
+      case '[':
+        ++depth;
+        prev = c;
+        continue;
+      case '}':
+      case ']':
+        if (--depth < 0) return false;
+        prev = c;
+        continue;
+      case ',':
+      case ':':
+        if (depth == 0) return false;
+        prev = c;
+        continue;
+      case '"':
+        break;
+      default:
+        prev = c;
+        continue;
+    }
+    for (;;) {  // inside a string, as CompactValid reads it
+      p = words::SkipWords(p, end, [escapeHTML](uint64_t w) {
+        uint64_t s = words::HasByte(w, '"') | words::HasByte(w, '\\');
+        if (escapeHTML) {
+          s |= words::HasByte(w, '<') | words::HasByte(w, '>') | words::HasByte(w, '&') | words::HasByte(w, 0xE2);
+        }
+        return s;
+      });
+      while (p < end && !stop.v[static_cast<unsigned char>(*p)]) ++p;
+      if (p == end) return false;
+      const auto b = static_cast<unsigned char>(*p);
+      if (b == '"') {
+        ++p;
+        break;
+      }
+      if (b == '\\') {
+        if (end - p < 2) return false;
+        p += 2;
+      } else if (b != 0xE2) {
+        out.append(run, p);
+        const char esc[6] = {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 0xF]};
+        out.append(esc, 6);
+        run = ++p;
+      } else if (end - p >= 3 && static_cast<unsigned char>(p[1]) == 0x80 &&
+                 (static_cast<unsigned char>(p[2]) & ~1u) == 0xA8) {
+        out.append(run, p);
+        out += "\\u202";
+        out += kHex[p[2] & 0xF];
+        run = p += 3;
+      } else {
+        ++p;
+      }
+    }
+    prev = '"';
+  }
+  out.append(run, end);
+  return depth == 0;
 }
 
 Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>> members, WriteOptions opts) {

@@ -16,6 +16,7 @@
 #include "output/pretty.h"
 #include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/codec.h"
+#include "sdk/utils/union.h"
 // Last: these declare the functions output::Error and output::Result, which hide the types of those names.
 #include "output/errors.h"
 #include "output/result.h"
@@ -92,6 +93,28 @@ const json::Node* walkJSONPointer(const json::Node& root, const std::vector<std:
   return n;
 }
 
+// An event's compact JSON line, as outputOneItem prints it under -o json without color, appended to out. The
+// codec's text is compact already, so it is not compacted again; only the fallback text is.
+vorn::Error appendJSONLine(std::string& out, const Value& event, const TypeDesc& type) {
+  const size_t mark = out.size();
+  {
+    const sdk::utils::EmptyUnionsAsNull shown;
+    if (sdk::utils::AppendMarshalJSON(out, event, type, {}, true)) {
+      out += '\n';
+      return {};
+    }
+  }
+  out.resize(mark);
+  auto text = marshalJSON(event, type);
+  if (!text) return text.error();
+  if (!json::AppendCompact(out, *text)) {
+    out.resize(mark);
+    out += *text;
+  }
+  out += '\n';
+  return {};
+}
+
 // Joins a step's error with the projector's final one.
 vorn::Error joinErrors(vorn::Error a, vorn::Error b) {
   if (!a) return b;
@@ -124,11 +147,31 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
   if (!stream) return Result(cmd, response);
   struct Closer {
     sdk::types::stream::EventStream& s;
-    ~Closer() { (void)s.Close(); }
+    ~Closer() {
+      s.setBeforeRead(nullptr);
+      (void)s.Close();
+    }
   } closer{*stream};
 
   std::optional<streamProjector> projector = newStreamProjector(cmd);
+
+  // Compact JSON lines are gathered and written when the stream is about to read more, so each event still
+  // reaches the reader before the next is awaited, in one write per read instead of one per event.
+  const bool gather = !projector && jq.empty() && format == "json" && !color;
+  std::string pending;
+  bool writeFailed = false;
+  auto drain = [&] {
+    if (!pending.empty()) {
+      w.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+      pending.clear();
+    }
+    w.flush();
+    if (!w) writeFailed = true;
+  };
+  if (gather) stream->setBeforeRead(drain);
+
   auto done = [&](vorn::Error err) -> vorn::Error {
+    if (gather) drain();
     if (!projector) return err;
     return joinErrors(std::move(err), projector->finish(w));
   };
@@ -139,11 +182,17 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
       if (vorn::Error err = stream->Err()) return done(output::Error(cmd, err));
       return done({});
     }
+    if (writeFailed) return writeError(w);
     const Value& event = stream->Value();
     if (event.absent()) continue;
     const TypeDesc& type = typeOf(event);
     if (std::optional<std::string> body = streamErrorEvent(event, type)) {
       return done(output::Error(cmd, MakeError<StreamEventError>(std::move(*body))));
+    }
+    if (gather) {
+      if (vorn::Error err = appendJSONLine(pending, event, type)) return done(std::move(err));
+      first = false;
+      continue;
     }
     vorn::Error err = projector ? projector->emit(w, event, type)
                                 : outputOneItem(w, event, type, format, jq, color, rawOutput, first);

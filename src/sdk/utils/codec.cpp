@@ -135,7 +135,6 @@ bool IsStdEmpty(const TypeDesc* type, const Value& v) {
 
 using vorn::EqualFoldASCII;
 
-
 std::string_view StateName(const Value& v) {
   switch (v.state()) {
     case State::Absent:
@@ -374,7 +373,21 @@ Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
   }
 }
 
+// Printable ASCII that needs no escape in a Go or JSON literal (and none of JSON's HTML-safe escapes).
+bool PlainASCII(std::string_view s) {
+  for (char c : s) {
+    if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') return false;
+  }
+  return true;
+}
+
 Result<void> CheckConst(std::string_view key, const Node& m, std::string_view constText) {
+  // Most consts are plain words sent as plain string literals: nothing to unquote.
+  if (std::string_view raw = m.raw(); raw.size() >= 2 && raw.front() == '"' && raw.back() == '"' &&
+                                      PlainASCII(raw.substr(1, raw.size() - 2)) &&
+                                      raw.substr(1, raw.size() - 2) == constText) {
+    return {};
+  }
   std::string got(m.raw());
   if (got.size() >= 2 && got.front() == '"' && got.back() == '"') {
     auto unquoted = Unquote(got);
@@ -841,7 +854,17 @@ Result<void> EncodeNullable(std::string& out, const Value& v, const TypeDesc* t)
 // marshalValue: one value under its field's tag.
 Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type, Tag tag) {
   const TagInfo& info = *tag.info;
-  if (info.isConst) return AppendLiteral(out, handleDefaultConstValue(info.constText, *type, tag.text));
+  if (info.isConst) {
+    // A plain word as a text const is its own literal: quoting and compacting it would give the same bytes.
+    const Kind k = Deref(type)->kind;
+    if ((k == Kind::Text || k == Kind::TextEnum) && info.constText != "null" && PlainASCII(info.constText)) {
+      out += '"';
+      out += info.constText;
+      out += '"';
+      return {};
+    }
+    return AppendLiteral(out, handleDefaultConstValue(info.constText, *type, tag.text));
+  }
   if (IsNilValue(type, v)) {
     if (info.hasDefault) return AppendLiteral(out, handleDefaultConstValue(info.defaultText, *type, tag.text));
     out += "null";

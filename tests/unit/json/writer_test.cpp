@@ -47,6 +47,66 @@ TEST(WriterTest, StringEscapes) {
   }
 }
 
+// The string loops skip plain bytes a word at a time: a byte that needs attention must be found wherever it
+// falls in a word, and the plain bytes around it must come out unchanged.
+TEST(WriterTest, EscapesAreFoundAtEveryPositionInALongPlainRun) {
+  struct Case {
+    std::string_view special;
+    std::string_view html;   // AppendString with escapeHTML, and what the reader decodes it to
+    std::string_view plain;  // escapeHTML off
+    std::string_view decoded;
+  };
+  const Case kCases[] = {
+      {"\"", R"(\")", R"(\")", "\""},
+      {"\\", R"(\\)", R"(\\)", "\\"},
+      {"\n", R"(\n)", R"(\n)", "\n"},
+      {"\x01", R"(\u0001)", R"(\u0001)", "\x01"},
+      {"\x1f", R"(\u001f)", R"(\u001f)", "\x1f"},
+      {"<", R"(\u003c)", "<", "<"},
+      {">", R"(\u003e)", ">", ">"},
+      {"&", R"(\u0026)", "&", "&"},
+      {"\xc3\xa9", "\xc3\xa9", "\xc3\xa9", "\xc3\xa9"},
+      {"\xff", R"(\ufffd)", R"(\ufffd)", "\xef\xbf\xbd"},
+      {"\xe2\x80\xa8", R"(\u2028)", R"(\u2028)", "\xe2\x80\xa8"},
+      {"\x7f", "\x7f", "\x7f", "\x7f"},
+  };
+  for (const Case& c : kCases) {
+    for (size_t before = 0; before <= 17; ++before) {
+      for (size_t after : {size_t{0}, size_t{1}, size_t{7}, size_t{9}}) {
+        SCOPED_TRACE(std::string(c.special) + " after " + std::to_string(before) + " plain bytes");
+        const std::string lead(before, 'a'), tail(after, 'z');
+        const std::string in = lead + std::string(c.special) + tail;
+        const std::string want = "\"" + lead + std::string(c.html) + tail + "\"";
+        std::string out;
+        AppendString(out, in);
+        EXPECT_EQ(out, want);
+        std::string plainOut;
+        AppendString(plainOut, in, WriteOptions{false});
+        EXPECT_EQ(plainOut, "\"" + lead + std::string(c.plain) + tail + "\"");
+        // The reader finds the escapes and bytes at the same places.
+        auto doc = Document::Parse(want);
+        ASSERT_TRUE(doc) << doc.error().Text();
+        EXPECT_EQ(doc->root().str(), lead + std::string(c.decoded) + tail);
+        // Compacting leaves the written literal as it is, and escapes raw HTML bytes wherever they are.
+        std::string compact;
+        ASSERT_TRUE(AppendCompact(compact, " [ " + want + " ] "));
+        EXPECT_EQ(compact, "[" + want + "]");
+        if (c.special == "<") {
+          std::string raw;
+          ASSERT_TRUE(AppendCompact(raw, "\"" + in + "\""));
+          EXPECT_EQ(raw, want);
+        }
+      }
+    }
+  }
+  // A control byte is refused wherever it stands.
+  for (size_t before = 0; before <= 17; ++before) {
+    const std::string in = "\"" + std::string(before, 'a') + "\x01" + std::string(5, 'b') + "\"";
+    EXPECT_FALSE(Valid(in)) << before;
+    EXPECT_FALSE(Document::Parse(in)) << before;
+  }
+}
+
 TEST(WriterTest, QuotedStringsReadBack) {
   const std::string_view kTexts[] = {"plain", "\"\\/\b\f\n\r\t", "<&>", std::string_view("\0z", 2),
                                      "\xe2\x80\xa8 \xf0\x9f\x98\x80"};
@@ -148,6 +208,32 @@ TEST(WriterTest, CompactDropsWhiteSpaceAndKeepsStringBytes) {
     std::string plain;
     ASSERT_TRUE(AppendCompact(plain, c.raw, {.escapeHTML = false}));
     EXPECT_EQ(plain, c.plain);
+  }
+}
+
+// The unchecked form writes what AppendCompact writes for a valid text, and refuses what compacting could
+// turn from invalid into valid or into more than one value.
+TEST(WriterTest, CompactUncheckedMatchesCompactOrRefuses) {
+  const std::string_view kValid[] = {R"( { "a" : [ 1 , 2.5e-3, -4 ] , "b" : "x <&> \u2028 \" \\" } )",
+                                     "true",
+                                     " null ",
+                                     R"("\u00e9 é")",
+                                     "\"\xe2\x80\xa8\xe2\x80\xa9\xe2\x80\"",
+                                     "[[],{}]",
+                                     R"({"":{"":[""]}})"};
+  for (std::string_view raw : kValid) {
+    for (bool html : {true, false}) {
+      std::string want, got = "pre";
+      ASSERT_TRUE(AppendCompact(want, raw, WriteOptions{html})) << raw;
+      EXPECT_TRUE(AppendCompactUnchecked(got, raw, WriteOptions{html})) << raw;
+      EXPECT_EQ(got, "pre" + want) << raw;
+    }
+  }
+  const std::string_view kRefused[] = {"1 2", "tr ue", "- 1",  "1 .5",    "a b",   "1,2",       R"("a":1)",
+                                       "]",   "[1",    "[1]]", R"("abc)", "\"a\\", R"({"a":"b)"};
+  for (std::string_view raw : kRefused) {
+    std::string out;
+    EXPECT_FALSE(AppendCompactUnchecked(out, raw)) << raw;
   }
 }
 

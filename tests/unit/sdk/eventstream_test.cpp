@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/utils/codec.h"
 #include "support/fake_body.h"
 
 namespace vorn::sdk::types::stream {
@@ -200,6 +201,90 @@ TEST(BoundarySplitter, PrefersTheLongestFormAtTheLeftmostPosition) {
       EXPECT_EQ(cut->consume, c.consume) << c.data;
       EXPECT_EQ(cut->blockSize, c.block) << c.data;
     }
+  }
+}
+
+// Line breaks are searched a word at a time: a boundary must be found wherever it falls, after a long line too.
+TEST(BoundarySplitter, FindsABoundaryAtEveryOffset) {
+  struct Case {
+    std::string_view boundary;
+    size_t consume;  // bytes of the boundary the cut takes
+  };
+  const Case kCases[] = {{"\n\n", 2}, {"\r\r", 2}, {"\r\n\r\n", 4}, {"\n\r\n", 3}, {"\r\n\n", 3}};
+  for (const Case& c : kCases) {
+    for (size_t line = 0; line <= 20; ++line) {
+      SCOPED_TRACE(std::to_string(line) + " bytes before a boundary of " + std::to_string(c.boundary.size()));
+      const std::string data = std::string(line, 'x') + std::string(c.boundary) + "next";
+      BoundarySplitter sp;
+      auto cut = sp.Split(data, false);
+      ASSERT_TRUE(cut.has_value());
+      EXPECT_EQ(cut->blockSize, line);
+      EXPECT_EQ(cut->consume, line + c.consume);
+    }
+  }
+  // A lone line break is no boundary, wherever it is.
+  for (size_t line = 0; line <= 20; ++line) {
+    BoundarySplitter sp;
+    EXPECT_FALSE(sp.Split(std::string(line, 'x') + "\n" + std::string(9, 'y'), false).has_value()) << line;
+  }
+}
+
+TEST(EventStream, FieldLinesOfEveryLength) {
+  // Each line ends in LF, CR or CR LF; the data line's length moves its end through every place in a word.
+  for (std::string_view eol : {"\n", "\r", "\r\n"}) {
+    for (size_t n = 0; n <= 20; ++n) {
+      const std::string text(n, 'w');
+      const std::string block =
+          "event: e" + std::string(eol) + "data: \"" + text + "\"" + std::string(eol) + std::string(eol);
+      SCOPED_TRACE(std::to_string(n) + " letters");
+      auto s = NewEventStream(nullptr, http::MemoryBody(block), EchoObject(), "", {});
+      std::vector<std::string> objects = ReadAll(*s);
+      ASSERT_TRUE(!s->Err()) << s->Err().Text();
+      ASSERT_EQ(objects.size(), 1u);
+      EXPECT_EQ(objects[0], "{\"event\":\"e\",\"data\":\"" + text + "\"}");
+    }
+  }
+}
+
+constexpr utils::FieldDesc kEnvelopeFields[] = {
+    {"Event", utils::kText, R"(json:"event,omitempty")"},
+    {"Data", utils::kAny, R"(json:"data")"},
+};
+constinit const utils::TypeDesc Envelope = utils::Record("test", "Envelope", kEnvelopeFields, 0);
+
+// A decoder that parses the event object checks its data; a data that is not valid JSON fails with the
+// writer's text all the same, and compacting never makes it valid.
+TEST(EventStream, DataThatIsNotJSONFailsAsTheWriterSays) {
+  const std::string_view kInvalid[] = {"1 2", "tr ue",       "nu ll", "- 1",     "1.5 e3", R"(1,"x":2)", R"({"a":})",
+                                       "[1",  R"({"a":1}})", "]",     R"("abc)", "\"a\\",  "{}{}",       "1 }"};
+  const EventType asJSON{[](std::string_view) -> std::string { return "application/json"; }};
+  for (std::string_view data : kInvalid) {
+    SCOPED_TRACE(data);
+    ServerEvent ev;
+    ev.Event = "m";
+    ev.Data = std::string(data);
+    Result<std::string> want = EncodeServerEvent(ev);
+    ASSERT_FALSE(want);
+    for (const Unmarshaller& decode : {DescriptorUnmarshaller(Envelope), EchoObject()}) {
+      auto s = NewEventStream(nullptr, http::MemoryBody("event: m\ndata: " + std::string(data) + "\n\n"), decode, "",
+                              asJSON);
+      EXPECT_FALSE(s->Next());
+      EXPECT_EQ(s->Err().Text(), want.error().Text());
+    }
+  }
+  const std::pair<std::string_view, std::string_view> kValid[] = {
+      {R"( { "a" : [1, 2] , "b":"x <y>" } )", R"({"data":{"a":[1,2],"b":"x \u003cy\u003e"},"event":"m"})"},
+      {"  true ", R"({"data":true,"event":"m"})"},
+      {R"("a b")", R"({"data":"a b","event":"m"})"},
+  };
+  for (const auto& [data, want] : kValid) {
+    SCOPED_TRACE(data);
+    auto s = NewEventStream(nullptr, http::MemoryBody("event: m\ndata: " + std::string(data) + "\n\n"),
+                            DescriptorUnmarshaller(Envelope), "", asJSON);
+    ASSERT_TRUE(s->Next()) << s->Err().Text();
+    auto text = utils::MarshalJSON(s->Value(), Envelope);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, want);
   }
 }
 

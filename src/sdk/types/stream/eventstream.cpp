@@ -2,6 +2,7 @@
 #include "sdk/types/stream/eventstream.h"
 
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "base/gofmt.h"
@@ -18,13 +19,32 @@ constexpr std::string_view kBoundaries[] = {"\r\n\r\n", "\r\n\r", "\r\n\n", "\r\
 
 constexpr size_t kReadChunk = 64 * 1024;
 
-// The first CR or LF at or after pos. One pass over the bytes: find_first_of tests each byte against the set with
-// a call of its own, which costs more than the rest of the event's reading.
-size_t LineEnd(std::string_view text, size_t pos) {
-  for (size_t i = pos; i < text.size(); ++i) {
-    if (text[i] == '\n' || text[i] == '\r') return i;
+// The first CR or LF in [p, end), or end. Eight bytes at a time: a per-byte loop is most of the cost of cutting
+// a stream into lines.
+const char* FindLineBreak(const char* p, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    const uint64_t lf = w ^ (kOnes * '\n');
+    const uint64_t cr = w ^ (kOnes * '\r');
+    // Exact test for a zero byte in either word (no false positives), so the loop only stops at a break.
+    const uint64_t hasLF = (lf - kOnes) & ~lf & kHigh;
+    const uint64_t hasCR = (cr - kOnes) & ~cr & kHigh;
+    if ((hasLF | hasCR) != 0) break;
+    p += 8;
   }
-  return std::string_view::npos;
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
+
+// The first CR or LF at or after pos.
+size_t LineEnd(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return std::string_view::npos;
+  const char* end = text.data() + text.size();
+  const char* p = FindLineBreak(text.data() + pos, end);
+  return p == end ? std::string_view::npos : static_cast<size_t>(p - text.data());
 }
 
 // One optional sign, then digits only.
@@ -42,9 +62,20 @@ bool ParseRetry(std::string_view s, int64_t& out) {
 }  // namespace
 
 Result<std::string> EncodeServerEvent(const ServerEvent& ev) {
-  std::string out = "{";
+  std::string out;
+  if (Result<void> r = AppendServerEvent(out, ev); !r) return Fail(r.error());
+  return out;
+}
+
+namespace {
+
+// The event object with the data appended by appendData, which validates and compacts it or fails.
+template <typename AppendData>
+Result<void> AppendServerEventWith(std::string& out, const ServerEvent& ev, AppendData appendData) {
+  const size_t open = out.size();
+  out += '{';
   auto sep = [&] {
-    if (out.size() > 1) out += ',';
+    if (out.size() > open + 1) out += ',';
   };
   if (ev.ID) {
     sep();
@@ -59,7 +90,7 @@ Result<std::string> EncodeServerEvent(const ServerEvent& ev) {
   if (!ev.Data.empty()) {
     sep();
     out += "\"data\":";
-    if (Result<void> r = json::AppendCompact(out, ev.Data); !r) return Fail(r.error());
+    if (Result<void> r = appendData(out, ev.Data); !r) return Fail(r.error());
   }
   if (ev.Retry) {
     sep();
@@ -67,24 +98,49 @@ Result<std::string> EncodeServerEvent(const ServerEvent& ev) {
     json::AppendInt(out, *ev.Retry);
   }
   out += '}';
-  return out;
+  return {};
 }
 
-Unmarshaller DescriptorUnmarshaller(const utils::TypeDesc& type) {
-  return [&type](std::string_view object) -> Result<utils::Value> {
-    utils::Value v;
-    if (Result<void> r = utils::UnmarshalJsonFromBytes(object, v, type); !r) return Fail(r.error());
-    return v;
-  };
+// The object as AppendServerEvent writes it, with the data compacted but not checked: false when the data is not
+// plainly one value. Decoding the object then checks the data, once instead of twice.
+bool AppendServerEventUnchecked(std::string& out, const ServerEvent& ev) {
+  return static_cast<bool>(AppendServerEventWith(out, ev, [](std::string& o, std::string_view data) -> Result<void> {
+    if (!json::AppendCompactUnchecked(o, data)) return Fail(NewError("not plainly one value"));
+    return {};
+  }));
 }
+
+}  // namespace
+
+Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev) {
+  return AppendServerEventWith(out, ev,
+                               [](std::string& o, std::string_view data) { return json::AppendCompact(o, data); });
+}
+
+namespace {
+
+// A named type, so that a stream can tell that its decoder parses the whole event object.
+struct DescriptorDecoder {
+  const utils::TypeDesc* type;
+  Result<utils::Value> operator()(std::string_view object) const {
+    utils::Value v;
+    if (Result<void> r = utils::UnmarshalJsonFromBytes(object, v, *type); !r) return Fail(r.error());
+    return v;
+  }
+};
+
+}  // namespace
+
+Unmarshaller DescriptorUnmarshaller(const utils::TypeDesc& type) { return DescriptorDecoder{&type}; }
 
 std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view data, bool atEOF) {
   if (atEOF && data.empty()) return std::nullopt;
   // A boundary of up to four bytes may straddle the end of what was searched before.
   size_t from = searched_ > 3 ? searched_ - 3 : 0;
+  const char* end = data.data() + data.size();
   for (size_t i = from; i < data.size(); ++i) {
-    char c = data[i];
-    if (c != '\r' && c != '\n') continue;
+    i = static_cast<size_t>(FindLineBreak(data.data() + i, end) - data.data());
+    if (i == data.size()) break;
     std::string_view rest = data.substr(i);
     for (std::string_view b : kBoundaries) {
       if (rest.starts_with(b)) {
@@ -109,7 +165,8 @@ EventStream::EventStream(http::Context ctx, std::shared_ptr<http::Body> body, Un
       body_(std::move(body)),
       unmarshaller_(std::move(unmarshaller)),
       sentinel_(std::move(sentinel)),
-      eventType_(std::move(eventType)) {}
+      eventType_(std::move(eventType)),
+      decoderParses_(unmarshaller_.target<DescriptorDecoder>() != nullptr) {}
 
 void EventStream::release() {
   std::call_once(releaseOnce_, [this] {
@@ -122,11 +179,11 @@ void EventStream::fail(Error err) {
   release();
 }
 
-bool EventStream::nextBlock(std::string& block) {
+bool EventStream::nextBlock(std::string_view& block) {
   for (;;) {
     std::string_view unread(buf_.data() + start_, buf_.size() - start_);
     if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
-      block.assign(unread.data(), cut->blockSize);
+      block = unread.substr(0, cut->blockSize);
       start_ += cut->consume;
       return true;
     }
@@ -140,18 +197,18 @@ bool EventStream::nextBlock(std::string& block) {
       buf_.erase(0, start_);
       start_ = 0;
     }
-    char chunk[kReadChunk];
+    if (beforeRead_) beforeRead_();
+    // Read straight into the buffer's tail.
     size_t want = std::min(kReadChunk, limit_ - buf_.size());
-    Result<size_t> n = body_->Read(chunk, want);
+    const size_t had = buf_.size();
+    buf_.resize(had + want);
+    Result<size_t> n = body_->Read(buf_.data() + had, want);
+    buf_.resize(had + (n ? *n : 0));
     if (!n) {
       err_ = n.error();
       return false;
     }
-    if (*n == 0) {
-      eof_ = true;
-    } else {
-      buf_.append(chunk, *n);
-    }
+    if (*n == 0) eof_ = true;
   }
 }
 
@@ -162,7 +219,7 @@ bool EventStream::Next() {
       fail(ctx_.Err());
       return false;
     }
-    std::string block;
+    std::string_view block;
     if (!nextBlock(block)) {
       finished_.store(true);
       release();
@@ -175,7 +232,8 @@ bool EventStream::Next() {
     }
 
     ServerEvent ev;
-    std::string data;
+    std::string& data = data_;
+    data.clear();
     bool hasField = false;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -224,14 +282,34 @@ bool EventStream::Next() {
     std::string encoding = eventType_.GetEventEncoding ? eventType_.GetEventEncoding(ev.Event.value_or("")) : "auto";
     if (encoding == "auto") encoding = json::Valid(data) ? "application/json" : "string";
     // Empty data is left out of the object whatever the encoding.
-    if (!data.empty()) ev.Data = encoding == "string" ? json::QuoteString(data) : std::move(data);
-
-    Result<std::string> object = EncodeServerEvent(ev);
-    if (!object) {
-      fail(object.error());
-      return false;
+    const bool quoted = encoding == "string";
+    if (!data.empty()) {
+      if (quoted) {
+        ev.Data = json::QuoteString(data);
+      } else {
+        ev.Data.swap(data);
+      }
     }
-    Result<utils::Value> decoded = unmarshaller_(*object);
+
+    // The data is checked by decoding the object that holds it, where the decoder parses all of it. Where that cannot
+    // stand for the check (the data is not plainly one value, or decoding fails), the object is written again with the
+    // data checked first, so a failure is the same as with the check made up front.
+    object_.clear();
+    const bool unchecked = decoderParses_ && AppendServerEventUnchecked(object_, ev);
+    Result<utils::Value> decoded = Fail(NewError("not decoded"));
+    if (unchecked) decoded = unmarshaller_(object_);
+    if (!decoded) {
+      object_.clear();
+      Result<void> object = AppendServerEvent(object_, ev);
+      if (!object) {
+        if (!quoted) data.swap(ev.Data);
+        fail(object.error());
+        return false;
+      }
+      // A valid data compacts to the same object, so its decoding failure stands.
+      if (!unchecked) decoded = unmarshaller_(object_);
+    }
+    if (!quoted) data.swap(ev.Data);  // the buffer serves the next event
     if (!decoded) {
       fail(decoded.error());
       return false;

@@ -29,6 +29,8 @@ struct ServerEvent {
 // The JSON object of an event: "id", "event", "data" (unquoted JSON), "retry", absent members
 // left out. Fails when Data is not valid JSON.
 Result<std::string> EncodeServerEvent(const ServerEvent& ev);
+// The same, appended to out; out is unspecified after an error.
+Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev);
 
 // What an event type may say about its data: "application/json", "string" or "auto", by event
 // name (empty when the block had no event line). A type without it is decided by parsing.
@@ -85,10 +87,13 @@ class EventStream {
   // Option targets.
   void setCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
   void setBlockLimit(size_t limit) { limit_ = limit; }
+  // Called before the stream reads more of the body, which may wait: a printer flushes what it holds here.
+  void setBeforeRead(std::function<void()> beforeRead) { beforeRead_ = std::move(beforeRead); }
 
  private:
-  // Reads the next block into block; false at end of input or on a read error (err_ set then).
-  bool nextBlock(std::string& block);
+  // Finds the next block; it stays in buf_ until the following call. False at end of input or on a read
+  // error (err_ set then).
+  bool nextBlock(std::string_view& block);
   void release();
   void fail(Error err);
 
@@ -97,7 +102,9 @@ class EventStream {
   Unmarshaller unmarshaller_;
   std::string sentinel_;
   EventType eventType_;
+  bool decoderParses_ = false;  // the unmarshaller parses the whole object, so it checks the data too
   std::function<void()> cancel_;
+  std::function<void()> beforeRead_;
   std::once_flag releaseOnce_;
   bool dataRequired_ = true;
   std::atomic<bool> finished_{false};
@@ -105,6 +112,8 @@ class EventStream {
   Error err_;
   utils::Value val_;
   std::optional<std::string> eventID_;
+  std::string data_;    // the data lines of the current block, kept for its capacity
+  std::string object_;  // the current event's object, likewise
 
   BoundarySplitter splitter_;
   std::string buf_;  // buf_[start_, end) is unread
