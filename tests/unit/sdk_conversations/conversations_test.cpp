@@ -16,6 +16,7 @@
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"
 #include "support/canonical_json.h"
+#include "support/codec_cases.h"
 
 namespace vorn::sdk::components {
 namespace {
@@ -24,23 +25,9 @@ namespace ops = operations;
 using utils::TypeDesc;
 using utils::Value;
 
-struct Case {
-  std::string_view name;
-  const TypeDesc* type;
-  std::string_view input;
-  std::string_view label;   // the member a union chose; empty for records
-  std::string_view output;  // encoded again; "error: " and a part of the message when that fails; empty: not checked
-};
-
-std::string LabelOf(const Value& v) {
-  if (v.state() != Value::State::Union) return {};
-  return std::string(v.asUnion().label);
-}
-
-std::string Encode(const Value& v, const TypeDesc& t) {
-  auto out = utils::MarshalJSON(v, t);
-  return out ? *out : "error: " + out.error().Text();
-}
+using Case = testing::CodecCase;
+using testing::Encode;
+using testing::LabelOf;
 
 constexpr std::string_view kInputLabel = "conversations_items_list_Input message item";
 

@@ -11,6 +11,7 @@
 #include "sdk/models/components/responsetools.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/value.h"
+#include "support/codec_cases.h"
 
 namespace vorn::sdk::components {
 namespace {
@@ -18,23 +19,9 @@ namespace {
 using utils::TypeDesc;
 using utils::Value;
 
-struct Case {
-  std::string_view name;
-  const TypeDesc* type;
-  std::string_view input;
-  std::string_view label;   // the member a union chose; empty for records
-  std::string_view output;  // encoded again; "error: ..." prefix when that fails
-};
-
-std::string LabelOf(const Value& v) {
-  if (v.state() != Value::State::Union) return {};
-  return std::string(v.asUnion().label);
-}
-
-std::string Encode(const Value& v, const TypeDesc& t) {
-  auto out = utils::MarshalJSON(v, t);
-  return out ? *out : "error: " + out.error().Text();
-}
+using Case = testing::CodecCase;
+using testing::Encode;
+using testing::LabelOf;
 
 constexpr Case kUnionCases[] = {
     // The item union scores every member.
