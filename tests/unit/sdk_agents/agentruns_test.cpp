@@ -1,5 +1,5 @@
 // Decoding and encoding of agent runs and agent schedules: the run and schedule records, the input unions of
-// the run and schedule bodies, the schedule specification with its raw kind, and the create and update bodies.
+// the run and schedule bodies, the schedule timing union with its raw kind, and the create and update bodies.
 #include "sdk/models/components/agentruns.h"
 
 #include <gtest/gtest.h>

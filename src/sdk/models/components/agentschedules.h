@@ -1,4 +1,4 @@
-// Model types of agent schedules: the schedule record, its list page, the specification union (once, interval
+// Model types of agent schedules: the schedule record, its list page, the timing union (once, interval
 // or cron) and the create and update bodies with their input unions.
 #pragma once
 
@@ -17,7 +17,7 @@ extern const utils::TypeDesc TypeCron;                 // closed: "cron"
 
 extern const utils::TypeDesc AgentSchedule;
 extern const utils::TypeDesc AgentScheduleList;
-// Discriminated by "type"; a specification of another kind is kept raw ("UNKNOWN") and sent back unchanged.
+// Discriminated by "type"; a timing of another kind is kept raw ("UNKNOWN") and sent back unchanged.
 extern const utils::TypeDesc AgentScheduleSpec;
 extern const utils::TypeDesc AgentScheduleSpecOnce;
 extern const utils::TypeDesc AgentScheduleSpecInterval;
