@@ -7,12 +7,24 @@ namespace vorn::cli::llm {
 namespace chat {
 extern const GroupDesc kGroup;
 }  // namespace chat
+namespace classify {
+extern const GroupDesc kGroup;
+}  // namespace classify
 namespace conversations {
 extern const GroupDesc kGroup;
 }  // namespace conversations
+namespace embeddings {
+extern const GroupDesc kGroup;
+}  // namespace embeddings
+namespace extract {
+extern const GroupDesc kGroup;
+}  // namespace extract
 namespace files {
 extern const GroupDesc kGroup;
 }  // namespace files
+namespace images {
+extern const GroupDesc kGroup;
+}  // namespace images
 namespace responses {
 extern const GroupDesc kGroup;
 }  // namespace responses
@@ -27,8 +39,12 @@ using namespace std::literals;
 constexpr const GroupDesc* kSubgroups[] = {
     &chat::kGroup,
     &conversations::kGroup,
+    &embeddings::kGroup,
     &files::kGroup,
+    &images::kGroup,
     &responses::kGroup,
+    &classify::kGroup,
+    &extract::kGroup,
 };
 
 }  // namespace

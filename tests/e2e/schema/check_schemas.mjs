@@ -80,6 +80,11 @@ const cases = [
       '--tools', '[{"type":"function","function":{"name":"f"}}]', '--tool-choice', 'auto', '--stop', '["a","b"]', '--reasoning-effort', 'null',
       '--response-format', '{"type":"json_schema","json_schema":{"name":"s","schema":{}}}', '--stream-options', '{"include_usage":true}', '-n', '2'] },
   { cmd: ['llm', 'chat', 'stream'], flags: ['--model', 'm', '--messages', '[{"role":"user","content":"hi"}]', '--reasoning-effort', '"high"', '--stop', '"x"'] },
+  { cmd: ['llm', 'classify', 'classify'], flags: ['-m', 'm', '-t', 'good', '-l', 'pos', '-l', 'neg', '-p', 'p'] },
+  { cmd: ['llm', 'embeddings', 'embed'], flags: ['-i', '["a","b"]', '-m', 'm', '-e', 'base64', '--dimensions', '8', '-u', 'u'] },
+  { cmd: ['llm', 'images', 'create'], flags: ['-p', 'a lake', '-n', '2', '--quality', 'hd', '--size', 'auto', '--output-format-param', 'webp'] },
+  { cmd: ['llm', 'extract', 'create-schema'], flags: ['-n', 'N', '--description', 'd', '-s', '{"type":"object"}', '-m', '{"v":1}'] },
+  { cmd: ['llm', 'extract', 'update-schema'], flags: ['--schema-id', 's1', '-n', 'N', '--schema-param', '{"type":"object"}'] },
 ];
 
 let failures = 0;
