@@ -28,6 +28,9 @@ extern const GroupDesc kGroup;
 namespace responses {
 extern const GroupDesc kGroup;
 }  // namespace responses
+namespace speech {
+extern const GroupDesc kGroup;
+}  // namespace speech
 
 namespace {
 
@@ -43,6 +46,7 @@ constexpr const GroupDesc* kSubgroups[] = {
     &files::kGroup,
     &images::kGroup,
     &responses::kGroup,
+    &speech::kGroup,
     &classify::kGroup,
     &extract::kGroup,
 };

@@ -191,19 +191,36 @@ class Loader {
     }
   }
 
+  bool InsideHome(const Node& at, std::string_view p) {
+    bool escapes = p.empty() || p.front() == '/' || p == ".." || p.substr(0, 3) == "../" ||
+                   p.find("/../") != std::string_view::npos || (p.size() >= 3 && p.substr(p.size() - 3) == "/..");
+    if (escapes) Problem(at, fmt::format("file path \"{}\" must stay inside the home directory", p));
+    return !escapes;
+  }
+
   void ReadFiles(const Node& n, std::vector<std::pair<std::string, std::string>>& files) {
     if (!Object(n, "files")) return;
     for (const auto& m : n.members()) {
-      std::string_view p = m.key;
-      bool escapes = p.empty() || p.front() == '/' || p == ".." || p.substr(0, 3) == "../" ||
-                     p.find("/../") != std::string_view::npos || (p.size() >= 3 && p.substr(p.size() - 3) == "/..");
-      if (escapes) {
-        Problem(*m.value, fmt::format("file path \"{}\" must stay inside the home directory", p));
-        continue;
-      }
+      if (!InsideHome(*m.value, m.key)) continue;
       std::string content;
       if (!Text(*m.value, "files", content)) continue;
-      Put(files, std::string(p), std::move(content));
+      Put(files, std::string(m.key), std::move(content));
+    }
+  }
+
+  // Expected files after the run: a text is the whole content, null means the path must not exist.
+  void ReadExpectedFiles(const Node& n, std::vector<std::pair<std::string, std::optional<std::string>>>& files) {
+    if (!Object(n, "files")) return;
+    for (const auto& m : n.members()) {
+      if (!InsideHome(*m.value, m.key)) continue;
+      std::optional<std::string> content;
+      if (m.value->type == Type::String) {
+        content = std::string(m.value->str());
+      } else if (m.value->type != Type::Null) {
+        Problem(*m.value, fmt::format("\"files\" value of {} must be a text or null", m.key));
+        continue;
+      }
+      Put(files, std::string(m.key), std::move(content));
     }
   }
 
@@ -528,10 +545,12 @@ class Loader {
         Texts(v, m.key, stream->contains);
       } else if (stream != nullptr && key == "_json") {
         stream->json = std::string(v.raw());
+      } else if (m.key == "files") {
+        ReadExpectedFiles(v, e.files);
       } else {
-        Unknown(
-            v, m.key, "\"expect\"",
-            {"exit", "signal", "stdout", "stdout_contains", "stdout_json", "stderr", "stderr_contains", "stderr_json"});
+        Unknown(v, m.key, "\"expect\"",
+                {"exit", "signal", "stdout", "stdout_contains", "stdout_json", "stderr", "stderr_contains",
+                 "stderr_json", "files"});
       }
     }
   }

@@ -66,6 +66,8 @@ struct Expectation {
   std::optional<int> signal;  // the run must end by this signal (the exit code is then not checked)
   ExpectedStream out;
   ExpectedStream err;
+  // Files inside the home directory after the run: path -> exact content; nullopt: the path must not exist.
+  std::vector<std::pair<std::string, std::optional<std::string>>> files;
 };
 
 struct Case {

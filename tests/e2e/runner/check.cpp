@@ -496,6 +496,7 @@ void Expand(Case& c, const Placeholders& p) {
       }
     }
   }
+  for (auto& [path, content] : c.expect.files) xo(content);
   for (ExpectedStream* s : {&c.expect.out, &c.expect.err}) {
     xo(s->text);
     for (auto& part : s->contains) x(part);
@@ -536,6 +537,24 @@ std::vector<QueryParam> ParseQuery(std::string_view raw) {
   return out;
 }
 
+namespace {
+
+void CheckFiles(const Case& c, const Outcome& o, std::vector<std::string>& failures) {
+  for (const auto& [path, want] : c.expect.files) {
+    auto found = std::find_if(o.files.begin(), o.files.end(), [&](const auto& f) { return f.first == path; });
+    const std::optional<std::string> got = found == o.files.end() ? std::nullopt : found->second;
+    if (!want && got) {
+      failures.push_back(fmt::format("file {} must not exist, it holds {}", path, ShowText(*got)));
+    } else if (want && !got) {
+      failures.push_back(fmt::format("file {} does not exist", path));
+    } else if (want && *want != *got) {
+      failures.push_back(fmt::format("file {}: expected {}, got {}", path, ShowText(*want), ShowText(*got)));
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> CheckOutcome(const Case& c, const Outcome& o) {
   std::vector<std::string> failures;
   if (!o.startError.empty()) {
@@ -567,6 +586,7 @@ std::vector<std::string> CheckOutcome(const Case& c, const Outcome& o) {
   }
   CheckStream("stdout", c.expect.out, o.out, failures);
   CheckStream("stderr", c.expect.err, o.err, failures);
+  CheckFiles(c, o, failures);
   CheckRequests(c, o, failures);
   return failures;
 }

@@ -40,6 +40,8 @@ struct Outcome {
   std::string out;
   std::string err;
   std::vector<RecordedRequest> requests;
+  // The files the case expects, as found after the run: path -> content; nullopt: no such file.
+  std::vector<std::pair<std::string, std::optional<std::string>>> files;
 };
 
 // Values of the placeholders a case may use in its texts.

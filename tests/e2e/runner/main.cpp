@@ -180,6 +180,12 @@ void RunCase(const std::string& file, const Case& original) {
   outcome.timedOut = run.timedOut;
   outcome.out = std::move(run.out);
   outcome.err = std::move(run.err);
+  for (const auto& [rel, want] : c.expect.files) {
+    std::string content;
+    const bool present = fs::symlink_status(fs::path(home.path()) / rel).type() != fs::file_type::not_found;
+    if (present && !ReadFile((fs::path(home.path()) / rel).string(), content)) content = "(unreadable)";
+    outcome.files.emplace_back(rel, present ? std::optional<std::string>(std::move(content)) : std::nullopt);
+  }
 
   std::vector<std::string> failures = CheckOutcome(c, outcome);
   if (failures.empty()) return;

@@ -91,7 +91,8 @@ TEST(RunnerSelfTest, LoadsEveryField) {
          "headers": {"Authorization": "Bearer t", "X-None": null}, "body": {"k": [1]}},
         {"body_text": "raw"}
       ],
-      "expect": {"exit": 3, "stdout": "o", "stdout_contains": "p", "stderr_contains": ["q", "r"], "stderr_json": {"e": 1}}
+      "expect": {"exit": 3, "stdout": "o", "stdout_contains": "p", "stderr_contains": ["q", "r"], "stderr_json": {"e": 1},
+                 "files": {"out/o.wav": "{home}", "gone": null}}
     },
     {"name": "nothing", "no_request": true, "timeout_ms": 100, "skip": "later"}
   ]
@@ -127,6 +128,7 @@ TEST(RunnerSelfTest, LoadsEveryField) {
   EXPECT_EQ(c.expect.exit, 3);
   EXPECT_EQ(c.expect.out.contains, std::vector<std::string>{"p"});
   EXPECT_EQ(c.expect.err.json, R"({"e": 1})");
+  EXPECT_EQ(c.expect.files, Env({{"out/o.wav", "{home}"}, {"gone", std::nullopt}}));
   const auto& d = file->cases[1];
   EXPECT_TRUE(d.checkRequests);
   EXPECT_TRUE(d.requests.empty());
@@ -221,6 +223,12 @@ TEST(RunnerSelfTest, CheckOutcomeReportsEachDifference) {
       {R"({"name": "other signal", "expect": {"signal": "SIGPIPE"}})",
        {"", -1, SIGSEGV, false, "", ""},
        {"vorn was killed by signal 11 instead of 13"}},
+      {R"({"name": "files", "no_request": true, "expect": {"files": {"a": "x", "b": null}}})",
+       {"", 0, 0, false, "", "", {}, {{"a", "x"}, {"b", std::nullopt}}},
+       {}},
+      {R"({"name": "file differs", "no_request": true, "expect": {"files": {"a": "x", "b": null, "c": ""}}})",
+       {"", 0, 0, false, "", "", {}, {{"a", "y"}, {"b", "z"}, {"c", std::nullopt}}},
+       {"file a: expected \"x\", got \"y\"", "file b must not exist, it holds \"z\"", "file c does not exist"}},
   };
   for (const auto& c : kCases) {
     auto file = ParseCaseFile(std::string("{\"cases\": [") + c.caseJson + "]}", "cases/x.json");

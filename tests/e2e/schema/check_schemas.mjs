@@ -85,6 +85,11 @@ const cases = [
   { cmd: ['llm', 'images', 'create'], flags: ['-p', 'a lake', '-n', '2', '--quality', 'hd', '--size', 'auto', '--output-format-param', 'webp'] },
   { cmd: ['llm', 'extract', 'create-schema'], flags: ['-n', 'N', '--description', 'd', '-s', '{"type":"object"}', '-m', '{"v":1}'] },
   { cmd: ['llm', 'extract', 'update-schema'], flags: ['--schema-id', 's1', '-n', 'N', '--schema-param', '{"type":"object"}'] },
+  { cmd: ['llm', 'speech', 'speak'], flags: ['--text', 'hi', '--language', 'de', '--store'] },
+  { cmd: ['llm', 'speech', 'speak-streaming'], flags: ['--text', 'hi', '--format-param', 'pcm'] },
+  { cmd: ['llm', 'speech', 'livekit-token'],
+    flags: ['--llm', '{"model":"auto","tools":[{"type":"function","name":"f","parameters":{},"strict":true},{"type":"web_search"},{"type":"file_search","vector_store_ids":["vs"]}],"tool_choice":"auto","conversation":"c1","text":{"format":{"type":"text"}},"context_management":[{"type":"compaction","compact_threshold":1000}],"metadata":{"k":"v"}}',
+      '--stt', '{"silence_timeout_ms":500,"initial_silence_timeout_ms":2000}'] },
 ];
 
 let failures = 0;
