@@ -120,7 +120,9 @@ int RunChild(const std::string& filter, const std::string& address) {
 TEST(Keyring, NoSecretServiceFailsFast) {
   const auto start = Clock::now();
   EXPECT_EQ(RunChild("KeyringChild.DISABLED_NoBus", "unix:path=/nonexistent/vorn-test-bus"), 0);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+  // The child times its own calls against the bound; this only catches a child that hangs. Starting an
+  // instrumented child on a busy machine alone can take seconds.
+  EXPECT_LT(Clock::now() - start, kKeyringCallTimeout * 10);
 }
 
 // A bus that takes the connection and never answers: the call gives up at the time limit.
