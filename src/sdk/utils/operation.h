@@ -97,7 +97,12 @@ struct ServiceDesc {
 inline constexpr std::string_view kJSONAccept = "application/json";
 inline constexpr std::string_view kDefaultOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
 inline constexpr std::string_view kBearerAuth[] = {"BearerAuth"};
-// A JSON body in the request's Body field.
+// A JSON body in the request's Body field, or the whole request record as the JSON body.
 inline constexpr BodyDesc kJSONBodyField{"Body", "json", R"(request:"mediaType=application/json")", false};
+inline constexpr BodyDesc kJSONWholeRequest{"Request", "json", R"(request:"mediaType=application/json")", false};
+// A multipart form body made of the request's Body field, or of the whole request record.
+inline constexpr BodyDesc kMultipartBodyField{"Body", "multipart", R"(request:"mediaType=multipart/form-data")", false};
+inline constexpr BodyDesc kMultipartWholeRequest{"Request", "multipart", R"(request:"mediaType=multipart/form-data")",
+                                                 false};
 
 }  // namespace vorn::sdk::utils

@@ -179,9 +179,8 @@ namespace {
 constexpr std::string_view kAccept = utils::kJSONAccept;
 constexpr auto& kOptions = utils::kDefaultOptions;
 constexpr auto& kSecurity = utils::kBearerAuth;
-// The request record is itself the body: optional for the key operations, required for the exchanges.
+// The request record is itself the body, optional for the key operations (the exchanges require it).
 constexpr BodyDesc kOptionalBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, true};
-constexpr BodyDesc kRequiredBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 
 constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
 constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "ResponseBodies"sv}};
@@ -269,7 +268,7 @@ constinit const OperationDesc kExchangeAPIKeyToken{.Service = "APIKeys"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = "/api/v1/authentication/api-keys/exchange-token"sv,
                                                    .RequestType = &ExchangeAPIKeyTokenRequest,
-                                                   .Body = &kRequiredBody,
+                                                   .Body = &utils::kJSONWholeRequest,
                                                    .Accept = kAccept,
                                                    .SupportedOptions = kOptions,
                                                    .SecuritySchemes = kSecurity,
@@ -283,7 +282,7 @@ constinit const OperationDesc kGetJwtFromKey{.Service = "APIKey"sv,
                                              .HTTPMethod = "POST"sv,
                                              .PathTemplate = "/api/v1/authentication/api-key/exchange-token"sv,
                                              .RequestType = &GetJwtFromKeyRequest,
-                                             .Body = &kRequiredBody,
+                                             .Body = &utils::kJSONWholeRequest,
                                              .Accept = kAccept,
                                              .SupportedOptions = kOptions,
                                              .SecuritySchemes = kSecurity,

@@ -86,7 +86,6 @@ namespace {
 constexpr std::string_view kService = "Chat"sv;
 constexpr std::string_view kCreateOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                SupportedOptionSkipDeserialization};
-constexpr BodyDesc kWholeRequestBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 
 constexpr ResponseContent kCreateContent[] = {{"application/json"sv, ContentKind::JSON, "OpenAIChatCompletion"sv},
                                               {"text/event-stream"sv, ContentKind::Text, "Res"sv}};
@@ -103,7 +102,7 @@ constinit const OperationDesc kCreateChat{.Service = kService,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/chat/completions"sv,
                                           .RequestType = &components::OpenAIChatCompletionRequestParams,
-                                          .Body = &kWholeRequestBody,
+                                          .Body = &utils::kJSONWholeRequest,
                                           .Accept = "application/json;q=1, text/event-stream;q=0"sv,
                                           .SupportedOptions = kCreateOptions,
                                           .SecuritySchemes = utils::kBearerAuth,
@@ -116,7 +115,7 @@ constinit const OperationDesc kStreamChat{.Service = kService,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/chat/completions/stream"sv,
                                           .RequestType = &components::OpenAIChatCompletionRequestParams,
-                                          .Body = &kWholeRequestBody,
+                                          .Body = &utils::kJSONWholeRequest,
                                           .Accept = "text/event-stream"sv,
                                           .SupportedOptions = utils::kDefaultOptions,
                                           .SecuritySchemes = utils::kBearerAuth,

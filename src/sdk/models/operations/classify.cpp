@@ -34,7 +34,6 @@ constinit const TypeDesc ClassifyTextResponse =
 namespace {
 
 constexpr std::string_view kService = "Classify"sv;
-constexpr BodyDesc kWholeRequestBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 
 constexpr ResponseContent kClassifyContent[] = {{"application/json"sv, ContentKind::JSON, "ClassificationResponse"sv}};
 constexpr SuccessStatus kClassifySuccess[] = {{200, kClassifyContent}};
@@ -47,7 +46,7 @@ constinit const OperationDesc kClassifyText{.Service = kService,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/llm/classify"sv,
                                             .RequestType = &components::ClassificationRequest,
-                                            .Body = &kWholeRequestBody,
+                                            .Body = &utils::kJSONWholeRequest,
                                             .Accept = utils::kJSONAccept,
                                             .SupportedOptions = utils::kDefaultOptions,
                                             .SecuritySchemes = utils::kBearerAuth,

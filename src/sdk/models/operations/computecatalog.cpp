@@ -108,8 +108,6 @@ constexpr std::string_view kService = "ComputeCatalog"sv;
 constexpr std::string_view kAccept = utils::kJSONAccept;
 constexpr auto& kOptions = utils::kDefaultOptions;
 constexpr auto& kSecurity = utils::kBearerAuth;
-// The quote request is the body itself.
-constexpr BodyDesc kQuoteBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 
 constexpr ResponseContent kAcceleratorListContent[] = {
     {"application/json"sv, ContentKind::JSON, "ComputeAcceleratorList"sv}};
@@ -183,7 +181,7 @@ constinit const OperationDesc kCreateComputeQuote{.Service = kService,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/compute/catalog/quotes"sv,
                                                   .RequestType = &components::ComputeQuoteRequest,
-                                                  .Body = &kQuoteBody,
+                                                  .Body = &utils::kJSONWholeRequest,
                                                   .Accept = kAccept,
                                                   .SupportedOptions = kOptions,
                                                   .SecuritySchemes = kSecurity,

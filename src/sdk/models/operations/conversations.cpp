@@ -298,7 +298,6 @@ constexpr std::string_view kAccept = utils::kJSONAccept;
 constexpr auto& kOptions = utils::kDefaultOptions;
 constexpr auto& kSecurity = utils::kBearerAuth;
 constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
-constexpr BodyDesc kWholeRequestBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 
 constexpr ResponseContent kConversationContent[] = {{"application/json"sv, ContentKind::JSON, "ConversationObject"sv}};
 constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "ConversationListObject"sv}};
@@ -324,7 +323,7 @@ constinit const OperationDesc kConversationsCreate{.Service = kService,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kCollectionPath,
                                                    .RequestType = &components::CreateConversationRequest,
-                                                   .Body = &kWholeRequestBody,
+                                                   .Body = &utils::kJSONWholeRequest,
                                                    .Accept = kAccept,
                                                    .SupportedOptions = kOptions,
                                                    .SecuritySchemes = kSecurity,

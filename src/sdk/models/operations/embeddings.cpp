@@ -40,7 +40,6 @@ constinit const TypeDesc ListEmbeddingModelsResponse =
 namespace {
 
 constexpr std::string_view kService = "Embeddings"sv;
-constexpr BodyDesc kWholeRequestBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 
 constexpr ResponseContent kModelListContent[] = {
     {"application/json"sv, ContentKind::JSON, "EmbeddingModelListResponse"sv}};
@@ -66,7 +65,7 @@ constinit const OperationDesc kEmbed{.Service = kService,
                                      .HTTPMethod = "POST"sv,
                                      .PathTemplate = "/api/v1/llm/embeddings"sv,
                                      .RequestType = &components::EmbeddingsRequest,
-                                     .Body = &kWholeRequestBody,
+                                     .Body = &utils::kJSONWholeRequest,
                                      .Accept = utils::kJSONAccept,
                                      .SupportedOptions = utils::kDefaultOptions,
                                      .SecuritySchemes = utils::kBearerAuth,

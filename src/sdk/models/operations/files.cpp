@@ -188,8 +188,6 @@ constexpr std::string_view kContentAccept =
     "image/png;q=0.36, image/svg+xml;q=0.32, image/tiff;q=0.29, image/webp;q=0.25, text/css;q=0.21, "
     "text/html;q=0.18, text/javascript;q=0.14, text/markdown;q=0.11, text/x-python;q=0.07, text/xml;q=0"sv;
 
-constexpr BodyDesc kMultipartBody{"Request"sv, "multipart"sv, R"(request:"mediaType=multipart/form-data")"sv, false};
-
 constexpr ResponseContent kFileContent[] = {{"application/json"sv, ContentKind::JSON, "File"sv}};
 constexpr ResponseContent kFileListContent[] = {{"application/json"sv, ContentKind::JSON, "FileList"sv}};
 constexpr ResponseContent kDeletionContent[] = {{"application/json"sv, ContentKind::JSON, "FileDeletionStatus"sv}};
@@ -247,7 +245,7 @@ constinit const OperationDesc kUploadFile{.Service = kService,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/files"sv,
                                           .RequestType = &UploadFileRequest,
-                                          .Body = &kMultipartBody,
+                                          .Body = &utils::kMultipartWholeRequest,
                                           .Accept = kAccept,
                                           .SupportedOptions = kOptions,
                                           .SecuritySchemes = kSecurity,

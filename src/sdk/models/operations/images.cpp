@@ -34,7 +34,6 @@ constinit const TypeDesc CreateImageResponse = utils::Record(kPkg, "CreateImageR
 namespace {
 
 constexpr std::string_view kService = "Images"sv;
-constexpr BodyDesc kWholeRequestBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 
 constexpr ResponseContent kCreateContent[] = {{"application/json"sv, ContentKind::JSON, "ImageGenerationResponse"sv}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
@@ -47,7 +46,7 @@ constinit const OperationDesc kCreateImage{.Service = kService,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/llm/images/generations"sv,
                                            .RequestType = &components::ImageGenerationRequest,
-                                           .Body = &kWholeRequestBody,
+                                           .Body = &utils::kJSONWholeRequest,
                                            .Accept = utils::kJSONAccept,
                                            .SupportedOptions = utils::kDefaultOptions,
                                            .SecuritySchemes = utils::kBearerAuth,

@@ -176,7 +176,6 @@ constexpr std::string_view kStreamingOptions[] = {SupportedOptionTimeout, Suppor
                                                   SupportedOptionSkipDeserialization};
 constexpr auto& kSecurity = utils::kBearerAuth;
 constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
-constexpr BodyDesc kWholeRequestBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 
 constexpr ResponseContent kResponseObjectContent[] = {{"application/json"sv, ContentKind::JSON, "ResponseObject"sv}};
 constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "ResponseListObject"sv}};
@@ -209,7 +208,7 @@ constinit const OperationDesc kCreateResponse{.Service = kService,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/responses"sv,
                                               .RequestType = &components::ResponsesCreateRequest,
-                                              .Body = &kWholeRequestBody,
+                                              .Body = &utils::kJSONWholeRequest,
                                               .Accept = kStreamingAccept,
                                               .SupportedOptions = kStreamingOptions,
                                               .SecuritySchemes = kSecurity,
@@ -303,7 +302,7 @@ constinit const OperationDesc kCompactResponse{.Service = kService,
                                                .HTTPMethod = "POST"sv,
                                                .PathTemplate = "/api/v1/llm/responses/compact"sv,
                                                .RequestType = &components::CompactResponseRequest,
-                                               .Body = &kWholeRequestBody,
+                                               .Body = &utils::kJSONWholeRequest,
                                                .Accept = kAccept,
                                                .SupportedOptions = kOptions,
                                                .SecuritySchemes = kSecurity,
@@ -313,8 +312,8 @@ constinit const OperationDesc kCompactResponse{.Service = kService,
 
 namespace {
 constexpr const OperationDesc* kResponsesOperations[] = {
-    &kCreateResponse, &kListResponses,  &kGetResponse,  &kUpdateResponse, &kDeleteResponse,
-    &kCancelResponse, &kWakeResponse, &kListInputItems, &kCompactResponse,
+    &kCreateResponse, &kListResponses, &kGetResponse,    &kUpdateResponse,  &kDeleteResponse,
+    &kCancelResponse, &kWakeResponse,  &kListInputItems, &kCompactResponse,
 };
 }  // namespace
 

@@ -107,8 +107,6 @@ namespace {
 constexpr std::string_view kService = "Session"sv;
 constexpr std::string_view kAccept = utils::kJSONAccept;
 constexpr auto& kOptions = utils::kDefaultOptions;
-// The request record is itself the body.
-constexpr BodyDesc kRequiredBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
 
 constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
 constexpr SuccessStatus kPendingSuccess[] = {{200, kObjectContent}};
@@ -146,7 +144,7 @@ constinit const OperationDesc kExchangeSessionToken{.Service = kService,
                                                     .HTTPMethod = "POST"sv,
                                                     .PathTemplate = "/api/v1/authentication/session/exchange-token"sv,
                                                     .RequestType = &ExchangeSessionTokenRequest,
-                                                    .Body = &kRequiredBody,
+                                                    .Body = &utils::kJSONWholeRequest,
                                                     .Accept = kAccept,
                                                     .SupportedOptions = kOptions,
                                                     .Security = utils::SecurityKind::Own,

@@ -193,9 +193,6 @@ constexpr std::string_view kOverridableOptions[] = {SupportedOptionTimeout, Supp
                                                     SupportedOptionSkipDeserialization};
 constexpr std::string_view kAudioAccept = "audio/mpeg;q=1, audio/wav;q=0"sv;
 
-constexpr BodyDesc kUploadBody{"Body"sv, "multipart"sv, R"(request:"mediaType=multipart/form-data")"sv, false};
-constexpr BodyDesc kWholeRequestBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, false};
-
 constexpr ResponseContent kTranscriptionContent[] = {
     {"application/json"sv, ContentKind::JSON, "TranscriptionResponse"sv}};
 constexpr ResponseContent kSpeechContent[] = {{"audio/wav"sv, ContentKind::Binary, "ResponseStream"sv}};
@@ -241,7 +238,7 @@ constinit const OperationDesc kTranscribe{.Service = kService,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/speech/transcriptions"sv,
                                           .RequestType = &TranscribeRequest,
-                                          .Body = &kUploadBody,
+                                          .Body = &utils::kMultipartBodyField,
                                           .Accept = kAccept,
                                           .SupportedOptions = kOptions,
                                           .SecuritySchemes = kSecurity,
@@ -253,7 +250,7 @@ constinit const OperationDesc kSpeak{.Service = kService,
                                      .HTTPMethod = "POST"sv,
                                      .PathTemplate = "/api/v1/llm/speech/tts"sv,
                                      .RequestType = &components::TextToSpeechRequest,
-                                     .Body = &kWholeRequestBody,
+                                     .Body = &utils::kJSONWholeRequest,
                                      .Accept = "audio/wav"sv,
                                      .SupportedOptions = kOptions,
                                      .SecuritySchemes = kSecurity,
@@ -266,7 +263,7 @@ constinit const OperationDesc kSpeakStreaming{.Service = kService,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/speech/tts/stream"sv,
                                               .RequestType = &components::TextToSpeechStreamingRequest,
-                                              .Body = &kWholeRequestBody,
+                                              .Body = &utils::kJSONWholeRequest,
                                               .Accept = kAudioAccept,
                                               .SupportedOptions = kOverridableOptions,
                                               .SecuritySchemes = kSecurity,
@@ -279,7 +276,7 @@ constinit const OperationDesc kLivekitToken{.Service = kService,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/llm/speech/livekit/token"sv,
                                             .RequestType = &components::LivekitTokenRequest,
-                                            .Body = &kWholeRequestBody,
+                                            .Body = &utils::kJSONWholeRequest,
                                             .Accept = kAccept,
                                             .SupportedOptions = kOptions,
                                             .SecuritySchemes = kSecurity,
