@@ -328,6 +328,10 @@ bool Parser<kBuild>::ScanString(std::string_view* decoded) {
   const char* p = p_;
   bool rewrite = false;
   for (;;) {
+    p = words::SkipBlocks(p, end_, [](words::Block b) {
+      return words::BlockOr(words::BlockControlOrHigh(b),
+                            words::BlockOr(words::BlockEq(b, '"'), words::BlockEq(b, '\\')));
+    });
     p = words::SkipWords(p, end_, [](uint64_t w) {
       uint64_t stop = words::HasByte(w, '"') | words::HasByte(w, '\\') | words::HasLess(w, 0x20);
       if constexpr (kBuild) stop |= words::HasHigh(w);
