@@ -185,7 +185,7 @@ void EventStream::fail(Error err) {
 
 EventStream::BlockCut EventStream::nextBlock(std::string_view& block, bool mayRead) {
   for (;;) {
-    std::string_view unread(buf_.data() + start_, buf_.size() - start_);
+    std::string_view unread(buf_.data() + start_, end_ - start_);
     if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
       block = unread.substr(0, cut->blockSize);
       start_ += cut->consume;
@@ -199,16 +199,16 @@ EventStream::BlockCut EventStream::nextBlock(std::string_view& block, bool mayRe
     if (!mayRead) return BlockCut::NeedsRead;
     // Each unread byte is moved at most once: after this, start_ stays 0 until its block is cut.
     if (start_ > 0) {
-      buf_.erase(0, start_);
+      std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
+      end_ -= start_;
       start_ = 0;
     }
     if (beforeRead_) beforeRead_();
-    // Read straight into the buffer's tail.
-    size_t want = std::min(kReadChunk, limit_ - buf_.size());
-    const size_t had = buf_.size();
-    buf_.resize(had + want);
-    Result<size_t> n = body_->Read(buf_.data() + had, want);
-    buf_.resize(had + (n ? *n : 0));
+    // Read straight into the buffer's tail. The buffer only grows, so its bytes are not cleared again for each read.
+    size_t want = std::min(kReadChunk, limit_ - end_);
+    if (buf_.size() < end_ + want) buf_.resize(end_ + want);
+    Result<size_t> n = body_->Read(buf_.data() + end_, want);
+    if (n) end_ += *n;
     if (!n) {
       err_ = n.error();
       return BlockCut::End;

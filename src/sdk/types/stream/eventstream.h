@@ -129,8 +129,9 @@ class EventStream {
   std::string object_;  // the current event's object, likewise
 
   BoundarySplitter splitter_;
-  std::string buf_;  // buf_[start_, end) is unread
+  std::string buf_;  // buf_[start_, end_) is unread; bytes from end_ on are room for the next read
   size_t start_ = 0;
+  size_t end_ = 0;
   bool eof_ = false;
   size_t limit_ = kMaxBlockSize;
 };
