@@ -212,8 +212,9 @@ void DecodeString(std::string_view s, std::string& out) {
           break;  // " \ /
       }
     } else if (c < 0x80) {
-      const char* q =
-          words::SkipWords(p + 1, end, [](uint64_t w) { return words::HasHigh(w) | words::HasByte(w, '\\'); });
+      const char* q = words::SkipBlocks(
+          p + 1, end, [](words::Block b) { return words::BlockOr(words::BlockHigh(b), words::BlockEq(b, '\\')); });
+      q = words::SkipWords(q, end, [](uint64_t w) { return words::HasHigh(w) | words::HasByte(w, '\\'); });
       while (q < end && static_cast<unsigned char>(*q) < 0x80 && *q != '\\') ++q;
       out.append(p, q);
       p = q;
