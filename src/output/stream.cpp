@@ -122,8 +122,9 @@ vorn::Error appendJSONLine(std::string& out, const Value& event, const TypeDesc&
   return {};
 }
 
-// A few helper threads that run the items of one batch beside the calling thread. The threads live as long as the
-// pool, so a batch costs a wake-up rather than thread starts. The caller waits only for items under way: a helper
+// A few helper threads that run the items of one batch beside the calling thread, taking each item as soon as the
+// caller publishes it, so that cutting a batch and working on it overlap. The threads live as long as the pool, so
+// a batch costs a wake-up at most rather than thread starts. The caller waits only for items under way: a helper
 // that wakes late (the machine is busy) finds the batch done and is not waited for.
 class BatchPool {
  public:
@@ -141,50 +142,70 @@ class BatchPool {
     for (std::thread& t : threads_) t.join();
   }
 
-  // Runs fn(i) once for every i < n, the calling thread taking part; returns when all have run.
-  void Run(size_t n, const std::function<void(size_t)>& fn) {
-    // A short batch is not worth a wake-up.
-    if (threads_.empty() || n < 4) {
-      for (size_t i = 0; i < n; ++i) fn(i);
-      return;
-    }
-    uint32_t generation;
+  // Opens a batch whose items fn(i) will run once each; items are handed out as Publish makes them available.
+  void Begin(const std::function<void(size_t)>& fn) {
+    fn_ = &fn;
+    published_.store(0);
+    final_.store(kOpen);
+    completed_.store(0);
+    if (threads_.empty()) return;
     bool sleeping;
     {
       std::lock_guard lock(mu_);
-      generation = generation_.load() + 1;
-      fn_ = &fn;
-      n_ = n;
-      left_.store(n);
-      claim_.store(uint64_t{generation} << 32);
-      generation_.store(generation);
+      generation_.store(generation_.load() + 1);
+      claim_.store(uint64_t{generation_.load()} << 32);
+      current_ = &fn;
       sleeping = sleepers_ > 0;
     }
     if (sleeping) wake_.notify_all();
-    work(generation, fn, n);
-    if (!spinUntil([this] { return left_.load() == 0; })) {
+  }
+  // Items [0, k) may run.
+  void Publish(size_t k) { published_.store(k); }
+  // The batch has n items: runs what is left beside the helpers and returns when all have run.
+  void Finish(size_t n) {
+    published_.store(n);
+    final_.store(n);
+    if (threads_.empty()) {
+      for (size_t i = 0; i < n; ++i) (*fn_)(i);
+      return;
+    }
+    work(generation_.load(), *fn_);
+    if (!spinUntil([&] { return completed_.load() == n; })) {
       std::unique_lock lock(mu_);
-      callerWaits_ = true;
-      done_.wait(lock, [this] { return left_.load() == 0; });
-      callerWaits_ = false;
+      callerWaits_.store(true);
+      done_.wait(lock, [&] { return completed_.load() == n; });
+      callerWaits_.store(false);
     }
   }
 
  private:
+  static constexpr size_t kOpen = ~size_t{0};
+
   // Claims items of the batch of that generation until none is left; a claim is one word (generation, next index),
   // so a helper still holding an earlier batch can claim nothing of a later one.
-  void work(uint32_t generation, const std::function<void(size_t)>& fn, size_t n) {
+  void work(uint32_t generation, const std::function<void(size_t)>& fn) {
     for (;;) {
       uint64_t c = claim_.load();
-      do {
-        if ((c >> 32) != generation || (c & 0xFFFFFFFFu) >= n) return;
-      } while (!claim_.compare_exchange_weak(c, c + 1));
-      fn(static_cast<size_t>(c & 0xFFFFFFFFu));
-      if (left_.fetch_sub(1) == 1) {
+      if ((c >> 32) != generation) return;
+      const size_t i = static_cast<size_t>(c & 0xFFFFFFFFu);
+      if (i >= final_.load()) return;
+      if (i >= published_.load()) {
+        pause();  // the caller is cutting the next item, which takes far less than working on one
+        continue;
+      }
+      if (!claim_.compare_exchange_weak(c, c + 1)) continue;
+      fn(i);
+      completed_.fetch_add(1);
+      if (callerWaits_.load()) {
         std::lock_guard lock(mu_);
-        if (callerWaits_) done_.notify_one();
+        done_.notify_one();
       }
     }
+  }
+  static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
   }
   // Waits a moment for done() without sleeping: a wake-up through the kernel costs more than a batch's share of work.
   template <typename Done>
@@ -194,9 +215,7 @@ class BatchPool {
     for (unsigned i = 0;; ++i) {
       if (done()) return true;
       if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
+      pause();
     }
   }
   void serve() {
@@ -211,10 +230,9 @@ class BatchPool {
       }
       if (stop_.load()) return;
       seen = generation_.load();
-      const std::function<void(size_t)>* fn = fn_;
-      const size_t n = n_;
+      const std::function<void(size_t)>* fn = current_;
       lock.unlock();
-      work(seen, *fn, n);
+      work(seen, *fn);
     }
   }
 
@@ -222,14 +240,16 @@ class BatchPool {
   std::mutex mu_;
   std::condition_variable wake_;
   std::condition_variable done_;
-  const std::function<void(size_t)>* fn_ = nullptr;
-  size_t n_ = 0;
+  const std::function<void(size_t)>* fn_ = nullptr;       // the caller's
+  const std::function<void(size_t)>* current_ = nullptr;  // the helpers', under mu_
   unsigned sleepers_ = 0;
-  bool callerWaits_ = false;
+  std::atomic<bool> callerWaits_{false};
   std::atomic<uint32_t> generation_{0};
   std::atomic<bool> stop_{false};
   std::atomic<uint64_t> claim_{0};
-  std::atomic<size_t> left_{0};
+  std::atomic<size_t> published_{0};
+  std::atomic<size_t> final_{kOpen};
+  std::atomic<size_t> completed_{0};
 };
 
 // What one event of a batch came to: its line, or what ends the command there.
@@ -249,19 +269,15 @@ vorn::Error streamJSONLines(cmdline::Command& cmd, sdk::types::stream::EventStre
   const unsigned threads =
       stream.ConcurrentDecode() ? std::min(4u, std::max(1u, std::thread::hardware_concurrency())) : 1;
   BatchPool pool(threads - 1);
-  std::vector<sdk::types::stream::ServerEvent> events;
-  std::vector<BatchItem> items;
+  // A batch is what one read brings, up to this many events; the rest stay buffered for the next batch.
+  constexpr size_t kBatch = 1024;
+  std::vector<sdk::types::stream::ServerEvent> events(kBatch);
+  std::vector<BatchItem> items(kBatch);
   std::string out;
   for (;;) {
-    const size_t n = stream.NextBatch(events);
-    if (n == 0) {
-      if (vorn::Error err = stream.Err()) return output::Error(cmd, err);
-      return {};
-    }
-    if (items.size() < n) items.resize(n);
     // Work after the first item that ends the command is wasted, so it is skipped.
-    std::atomic<size_t> firstEnd{n};
-    pool.Run(n, [&](size_t i) {
+    std::atomic<size_t> firstEnd{~size_t{0}};
+    const std::function<void(size_t)> run = [&](size_t i) {
       BatchItem& item = items[i];
       item.line.clear();
       item.end = BatchItem::End::None;
@@ -291,9 +307,19 @@ vorn::Error streamJSONLines(cmdline::Command& cmd, sdk::types::stream::EventStre
         item.err = std::move(err);
         lower();
       }
+    };
+    // The helpers start on the first event while the rest are cut; a wait for the network comes before it.
+    const size_t n = stream.NextBatch(events, [&](size_t k) {
+      if (k == 1) pool.Begin(run);
+      pool.Publish(k);
     });
+    if (n == 0) {
+      if (vorn::Error err = stream.Err()) return output::Error(cmd, err);
+      return {};
+    }
+    pool.Finish(n);
     out.clear();
-    const size_t end = firstEnd.load();
+    const size_t end = std::min(firstEnd.load(), n);
     for (size_t i = 0; i < n && i < end; ++i) out += items[i].line;
     if (!out.empty()) w.write(out.data(), static_cast<std::streamsize>(out.size()));
     w.flush();

@@ -25,12 +25,16 @@ std::vector<std::string> ReadAll(EventStream& s) {
   return out;
 }
 
-// The same by batches: every event the bytes read so far hold, each decoded on its own.
+// The same by batches of at most four: the events the bytes read so far hold, each decoded on its own.
 std::vector<std::string> ReadAllInBatches(EventStream& s, size_t* batches = nullptr) {
   std::vector<std::string> out;
-  std::vector<ServerEvent> events;
+  std::vector<ServerEvent> events(4);
   std::string scratch;
-  for (size_t n; (n = s.NextBatch(events)) > 0;) {
+  size_t ready = 0;
+  // Each event is announced once it is ready, in order.
+  auto cut = [&](size_t k) { EXPECT_EQ(k, ++ready); };
+  for (size_t n; (ready = 0, n = s.NextBatch(events, cut)) > 0;) {
+    EXPECT_EQ(ready, n);
     if (batches != nullptr) ++*batches;
     for (size_t i = 0; i < n; ++i) {
       Result<utils::Value> v = s.DecodeEvent(events[i], scratch);
@@ -99,8 +103,8 @@ TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
       auto batched = NewEventStream(nullptr, std::make_shared<testing::FakeBody>(c.input, chunk), EchoObject(), "", {});
       EXPECT_EQ(ReadAllInBatches(*batched), c.want) << c.name << " in batches, chunk " << chunk;
       EXPECT_FALSE(batched->Err()) << c.name << ": " << batched->Err().Text();
-      std::vector<ServerEvent> none;
-      EXPECT_EQ(batched->NextBatch(none), 0u) << c.name;
+      std::vector<ServerEvent> room(4);
+      EXPECT_EQ(batched->NextBatch(room), 0u) << c.name;
     }
   }
 }
@@ -121,6 +125,11 @@ TEST(EventStream, BatchesHoldWhatOneReadBrings) {
        12,
        {R"({"data":1})", R"({"data":2})", R"({"data":3})"},
        3},
+      {"a batch stops at the room given, the rest waits in the buffer",
+       three + three,
+       1024,
+       {R"({"data":1})", R"({"data":2})", R"({"data":3})", R"({"data":1})", R"({"data":2})", R"({"data":3})"},
+       2},
       {"the sentinel ends the batch and the stream",
        "data: 1\n\ndata: [DONE]\n\ndata: 2\n\n",
        1024,

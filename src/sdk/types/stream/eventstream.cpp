@@ -325,13 +325,13 @@ bool EventStream::Next() {
   return true;
 }
 
-size_t EventStream::NextBatch(std::vector<ServerEvent>& events) {
+size_t EventStream::NextBatch(std::vector<ServerEvent>& events, const std::function<void(size_t)>& cut) {
   size_t n = 0;
-  for (;;) {
-    if (n == events.size()) events.emplace_back();
-    if (nextEvent(events[n], n == 0) != BlockCut::Block) return n;
+  while (n < events.size() && nextEvent(events[n], n == 0) == BlockCut::Block) {
     ++n;
+    if (cut) cut(n);
   }
+  return n;
 }
 
 Result<void> EventStream::Close() {

@@ -86,9 +86,11 @@ class EventStream {
   Result<void> Close();
 
   // The events Next would decode next, cut but not decoded, so that a printer can decode them on several threads:
-  // overwrites events[0, n) with every event the bytes already read hold, reading only when they hold none, and
-  // returns n. 0 once the stream has ended, failed (Err) or been closed. Not to be mixed with Next.
-  size_t NextBatch(std::vector<ServerEvent>& events);
+  // overwrites events[0, n) with the events the bytes already read hold, at most events.size() of them, reading
+  // only when they hold none, and returns n. cut(k), when given, runs as soon as events[0, k) are ready (the
+  // vector itself is not resized). 0 once the stream has ended, failed (Err) or been closed. Not to be mixed
+  // with Next.
+  size_t NextBatch(std::vector<ServerEvent>& events, const std::function<void(size_t)>& cut = {});
   // Decodes one event as Next does, object serving as scratch space; the error is the one Next would end with.
   Result<utils::Value> DecodeEvent(const ServerEvent& ev, std::string& object) const;
   // DecodeEvent may run on several threads at once (the decoder is the descriptor decoder, which keeps no state).
