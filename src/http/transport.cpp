@@ -396,6 +396,9 @@ Error Transfer::Setup() {
   set(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
   set(easy_, CURLOPT_TCP_KEEPIDLE, 30L);
   set(easy_, CURLOPT_TCP_KEEPINTVL, 30L);
+  // A streamed body is cut and printed per read; receiving up to 64 KiB at a time instead of curl's 16 KiB
+  // makes a quarter of the reads, each of them a wake-up of the printer.
+  set(easy_, CURLOPT_BUFFERSIZE, 64L * 1024);
 
   // TLS: peers are always verified; the hashed directory loads only the certificates needed.
   set(easy_, CURLOPT_SSL_VERIFYPEER, 1L);

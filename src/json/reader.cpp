@@ -212,8 +212,9 @@ void DecodeString(std::string_view s, std::string& out) {
           break;  // " \ /
       }
     } else if (c < 0x80) {
-      const char* q =
-          words::SkipWords(p + 1, end, [](uint64_t w) { return words::HasHigh(w) | words::HasByte(w, '\\'); });
+      const char* q = words::SkipBlocks(
+          p + 1, end, [](words::Block b) { return words::BlockOr(words::BlockHigh(b), words::BlockEq(b, '\\')); });
+      q = words::SkipWords(q, end, [](uint64_t w) { return words::HasHigh(w) | words::HasByte(w, '\\'); });
       while (q < end && static_cast<unsigned char>(*q) < 0x80 && *q != '\\') ++q;
       out.append(p, q);
       p = q;
@@ -328,6 +329,10 @@ bool Parser<kBuild>::ScanString(std::string_view* decoded) {
   const char* p = p_;
   bool rewrite = false;
   for (;;) {
+    p = words::SkipBlocks(p, end_, [](words::Block b) {
+      return words::BlockOr(words::BlockControlOrHigh(b),
+                            words::BlockOr(words::BlockEq(b, '"'), words::BlockEq(b, '\\')));
+    });
     p = words::SkipWords(p, end_, [](uint64_t w) {
       uint64_t stop = words::HasByte(w, '"') | words::HasByte(w, '\\') | words::HasLess(w, 0x20);
       if constexpr (kBuild) stop |= words::HasHigh(w);

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vorn::json::words {
 
 inline constexpr uint64_t kOnes = 0x0101010101010101ULL;
@@ -32,5 +36,36 @@ inline const char* SkipWords(const char* p, const char* end, Stop stop) {
   while (end - p >= 8 && stop(Load(p)) == 0) p += 8;
   return p;
 }
+
+// Sixteen bytes at a time where SSE2 is there (every x86-64): stop(block) gives the flagged bytes of a block as a
+// byte mask (0xFF where flagged), made of the Block helpers below; a block with none is skipped. As SkipWords, it
+// returns the first position, in steps of sixteen, that may hold a flagged byte, for the word and byte loops to
+// go on from. Without SSE2 it skips nothing.
+#if defined(__SSE2__)
+using Block = __m128i;
+inline Block BlockEq(Block b, unsigned char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(c))); }
+// Bytes below 0x20 and bytes 0x80 and above (a signed compare sees those as negative).
+inline Block BlockControlOrHigh(Block b) { return _mm_cmplt_epi8(b, _mm_set1_epi8(0x20)); }
+inline Block BlockHigh(Block b) { return _mm_cmplt_epi8(b, _mm_setzero_si128()); }
+inline Block BlockOr(Block a, Block b) { return _mm_or_si128(a, b); }
+
+template <typename Stop>
+inline const char* SkipBlocks(const char* p, const char* end, Stop stop) {
+  while (end - p >= 16 && _mm_movemask_epi8(stop(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))) == 0) {
+    p += 16;
+  }
+  return p;
+}
+#else
+struct Block {};
+inline Block BlockEq(Block b, unsigned char) { return b; }
+inline Block BlockControlOrHigh(Block b) { return b; }
+inline Block BlockHigh(Block b) { return b; }
+inline Block BlockOr(Block a, Block) { return a; }
+template <typename Stop>
+inline const char* SkipBlocks(const char* p, const char*, Stop) {
+  return p;
+}
+#endif
 
 }  // namespace vorn::json::words

@@ -113,6 +113,19 @@ void AppendString(std::string& out, std::string_view s, WriteOptions opts) {
   const bool html = opts.escapeHTML;
   const char* const end = s.data() + n;
   while (i < n) {
+    i = size_t(words::SkipBlocks(
+                   s.data() + i, end,
+                   [html](words::Block b) {
+                     words::Block stop = words::BlockOr(
+                         words::BlockControlOrHigh(b), words::BlockOr(words::BlockEq(b, '"'), words::BlockEq(b, '\\')));
+                     if (html) {
+                       stop = words::BlockOr(
+                           stop, words::BlockOr(words::BlockEq(b, '<'),
+                                                words::BlockOr(words::BlockEq(b, '>'), words::BlockEq(b, '&'))));
+                     }
+                     return stop;
+                   }) -
+               s.data());
     i = size_t(words::SkipWords(s.data() + i, end,
                                 [html](uint64_t w) {
                                   uint64_t stop = words::HasHigh(w) | words::HasLess(w, 0x20) | words::HasByte(w, '"') |
@@ -298,6 +311,14 @@ bool AppendCompactUnchecked(std::string& out, std::string_view raw, WriteOptions
         continue;
     }
     for (;;) {  // inside a string, as CompactValid reads it
+      p = words::SkipBlocks(p, end, [escapeHTML](words::Block b) {
+        words::Block s = words::BlockOr(words::BlockEq(b, '"'), words::BlockEq(b, '\\'));
+        if (escapeHTML) {
+          s = words::BlockOr(s, words::BlockOr(words::BlockOr(words::BlockEq(b, '<'), words::BlockEq(b, '>')),
+                                               words::BlockOr(words::BlockEq(b, '&'), words::BlockEq(b, 0xE2))));
+        }
+        return s;
+      });
       p = words::SkipWords(p, end, [escapeHTML](uint64_t w) {
         uint64_t s = words::HasByte(w, '"') | words::HasByte(w, '\\');
         if (escapeHTML) {

@@ -2,7 +2,14 @@
 // rendered as classified errors, and the optional projection of one string member per event.
 #include "output/stream.h"
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "base/gofmt.h"
 #include "base/utf8.h"
@@ -115,6 +122,222 @@ vorn::Error appendJSONLine(std::string& out, const Value& event, const TypeDesc&
   return {};
 }
 
+// A few helper threads that run the items of one batch beside the calling thread, taking each item as soon as the
+// caller publishes it, so that cutting a batch and working on it overlap. The threads live as long as the pool, so
+// a batch costs a wake-up at most rather than thread starts. The caller waits only for items under way: a helper
+// that wakes late (the machine is busy) finds the batch done and is not waited for.
+class BatchPool {
+ public:
+  explicit BatchPool(unsigned helpers) {
+    for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { serve(); });
+  }
+  BatchPool(const BatchPool&) = delete;
+  BatchPool& operator=(const BatchPool&) = delete;
+  ~BatchPool() {
+    {
+      std::lock_guard lock(mu_);
+      stop_.store(true);
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  // Opens a batch whose items fn(i) will run once each; items are handed out as Publish makes them available.
+  void Begin(const std::function<void(size_t)>& fn) {
+    fn_ = &fn;
+    published_.store(0);
+    final_.store(kOpen);
+    completed_.store(0);
+    if (threads_.empty()) return;
+    bool sleeping;
+    {
+      std::lock_guard lock(mu_);
+      generation_.store(generation_.load() + 1);
+      claim_.store(uint64_t{generation_.load()} << 32);
+      current_ = &fn;
+      sleeping = sleepers_ > 0;
+    }
+    if (sleeping) wake_.notify_all();
+  }
+  // Items [0, k) may run.
+  void Publish(size_t k) { published_.store(k); }
+  // The batch has n items: runs what is left beside the helpers and returns when all have run.
+  void Finish(size_t n) {
+    published_.store(n);
+    final_.store(n);
+    if (threads_.empty()) {
+      for (size_t i = 0; i < n; ++i) (*fn_)(i);
+      return;
+    }
+    work(generation_.load(), *fn_);
+    if (!spinUntil([&] { return completed_.load() == n; })) {
+      std::unique_lock lock(mu_);
+      callerWaits_.store(true);
+      done_.wait(lock, [&] { return completed_.load() == n; });
+      callerWaits_.store(false);
+    }
+  }
+
+ private:
+  static constexpr size_t kOpen = ~size_t{0};
+
+  // Claims items of the batch of that generation until none is left; a claim is one word (generation, next index),
+  // so a helper still holding an earlier batch can claim nothing of a later one.
+  void work(uint32_t generation, const std::function<void(size_t)>& fn) {
+    for (;;) {
+      uint64_t c = claim_.load();
+      if ((c >> 32) != generation) return;
+      const size_t i = static_cast<size_t>(c & 0xFFFFFFFFu);
+      if (i >= final_.load()) return;
+      if (i >= published_.load()) {
+        pause();  // the caller is cutting the next item, which takes far less than working on one
+        continue;
+      }
+      if (!claim_.compare_exchange_weak(c, c + 1)) continue;
+      fn(i);
+      completed_.fetch_add(1);
+      if (callerWaits_.load()) {
+        std::lock_guard lock(mu_);
+        done_.notify_one();
+      }
+    }
+  }
+  static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  // Waits a moment for done() without sleeping: a wake-up through the kernel costs more than a batch's share of work.
+  template <typename Done>
+  static bool spinUntil(Done done) {
+    constexpr auto kSpin = std::chrono::microseconds(200);
+    const auto until = std::chrono::steady_clock::now() + kSpin;
+    for (unsigned i = 0;; ++i) {
+      if (done()) return true;
+      if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
+      pause();
+    }
+  }
+  void serve() {
+    uint32_t seen = 0;
+    for (;;) {
+      spinUntil([&] { return stop_.load() || generation_.load() != seen; });
+      std::unique_lock lock(mu_);
+      if (!stop_.load() && generation_.load() == seen) {
+        ++sleepers_;
+        wake_.wait(lock, [&] { return stop_.load() || generation_.load() != seen; });
+        --sleepers_;
+      }
+      if (stop_.load()) return;
+      seen = generation_.load();
+      const std::function<void(size_t)>* fn = current_;
+      lock.unlock();
+      work(seen, *fn);
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mu_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  const std::function<void(size_t)>* fn_ = nullptr;       // the caller's
+  const std::function<void(size_t)>* current_ = nullptr;  // the helpers', under mu_
+  unsigned sleepers_ = 0;
+  std::atomic<bool> callerWaits_{false};
+  std::atomic<uint32_t> generation_{0};
+  std::atomic<bool> stop_{false};
+  std::atomic<uint64_t> claim_{0};
+  std::atomic<size_t> published_{0};
+  std::atomic<size_t> final_{kOpen};
+  std::atomic<size_t> completed_{0};
+};
+
+// What one event of a batch came to: its line, or what ends the command there.
+struct BatchItem {
+  enum class End { None, Failure, ErrorEvent, Output };
+  std::string line;
+  std::string object;  // the decoder's scratch space
+  End end = End::None;
+  vorn::Error err;
+  std::string errorBody;
+};
+
+// Compact JSON lines, one per event, with the events that one read of the body brings decoded and encoded side by
+// side. The lines of a batch are written in stream order before the next read; the first event in stream order
+// that fails or is an error event ends the command there, as it does one event at a time.
+vorn::Error streamJSONLines(cmdline::Command& cmd, sdk::types::stream::EventStream& stream, std::ostream& w) {
+  const unsigned threads =
+      stream.ConcurrentDecode() ? std::min(4u, std::max(1u, std::thread::hardware_concurrency())) : 1;
+  BatchPool pool(threads - 1);
+  // A batch is what one read brings, up to this many events; the rest stay buffered for the next batch.
+  constexpr size_t kBatch = 1024;
+  std::vector<sdk::types::stream::ServerEvent> events(kBatch);
+  std::vector<BatchItem> items(kBatch);
+  std::string out;
+  for (;;) {
+    // Work after the first item that ends the command is wasted, so it is skipped.
+    std::atomic<size_t> firstEnd{~size_t{0}};
+    const std::function<void(size_t)> run = [&](size_t i) {
+      BatchItem& item = items[i];
+      item.line.clear();
+      item.end = BatchItem::End::None;
+      if (i > firstEnd.load(std::memory_order_relaxed)) return;
+      auto lower = [&] {
+        size_t seen = firstEnd.load(std::memory_order_relaxed);
+        while (i < seen && !firstEnd.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
+        }
+      };
+      vorn::Result<Value> event = stream.DecodeEvent(events[i], item.object);
+      if (!event) {
+        item.end = BatchItem::End::Failure;
+        item.err = event.error();
+        lower();
+        return;
+      }
+      if (event->absent()) return;
+      const TypeDesc& type = typeOf(*event);
+      if (std::optional<std::string> body = streamErrorEvent(*event, type)) {
+        item.end = BatchItem::End::ErrorEvent;
+        item.errorBody = std::move(*body);
+        lower();
+        return;
+      }
+      if (vorn::Error err = appendJSONLine(item.line, *event, type)) {
+        item.end = BatchItem::End::Output;
+        item.err = std::move(err);
+        lower();
+      }
+    };
+    // The helpers start on the first event while the rest are cut; a wait for the network comes before it.
+    const size_t n = stream.NextBatch(events, [&](size_t k) {
+      if (k == 1) pool.Begin(run);
+      pool.Publish(k);
+    });
+    if (n == 0) {
+      if (vorn::Error err = stream.Err()) return output::Error(cmd, err);
+      return {};
+    }
+    pool.Finish(n);
+    out.clear();
+    const size_t end = std::min(firstEnd.load(), n);
+    for (size_t i = 0; i < n && i < end; ++i) out += items[i].line;
+    if (!out.empty()) w.write(out.data(), static_cast<std::streamsize>(out.size()));
+    w.flush();
+    if (!w) return writeError(w);
+    if (end < n) {
+      BatchItem& item = items[end];
+      switch (item.end) {
+        case BatchItem::End::Failure:
+          return output::Error(cmd, std::move(item.err));
+        case BatchItem::End::ErrorEvent:
+          return output::Error(cmd, MakeError<StreamEventError>(std::move(item.errorBody)));
+        default:
+          return std::move(item.err);
+      }
+    }
+  }
+}
+
 // Joins a step's error with the projector's final one.
 vorn::Error joinErrors(vorn::Error a, vorn::Error b) {
   if (!a) return b;
@@ -155,23 +378,11 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
 
   std::optional<streamProjector> projector = newStreamProjector(cmd);
 
-  // Compact JSON lines are gathered and written when the stream is about to read more, so each event still
-  // reaches the reader before the next is awaited, in one write per read instead of one per event.
-  const bool gather = !projector && jq.empty() && format == "json" && !color;
-  std::string pending;
-  bool writeFailed = false;
-  auto drain = [&] {
-    if (!pending.empty()) {
-      w.write(pending.data(), static_cast<std::streamsize>(pending.size()));
-      pending.clear();
-    }
-    w.flush();
-    if (!w) writeFailed = true;
-  };
-  if (gather) stream->setBeforeRead(drain);
+  // Compact JSON lines are gathered and written before the stream reads more, so each event still reaches the
+  // reader before the next is awaited, in one write per read instead of one per event.
+  if (!projector && jq.empty() && format == "json" && !color) return streamJSONLines(cmd, *stream, w);
 
   auto done = [&](vorn::Error err) -> vorn::Error {
-    if (gather) drain();
     if (!projector) return err;
     return joinErrors(std::move(err), projector->finish(w));
   };
@@ -182,17 +393,11 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
       if (vorn::Error err = stream->Err()) return done(output::Error(cmd, err));
       return done({});
     }
-    if (writeFailed) return writeError(w);
     const Value& event = stream->Value();
     if (event.absent()) continue;
     const TypeDesc& type = typeOf(event);
     if (std::optional<std::string> body = streamErrorEvent(event, type)) {
       return done(output::Error(cmd, MakeError<StreamEventError>(std::move(*body))));
-    }
-    if (gather) {
-      if (vorn::Error err = appendJSONLine(pending, event, type)) return done(std::move(err));
-      first = false;
-      continue;
     }
     vorn::Error err = projector ? projector->emit(w, event, type)
                                 : outputOneItem(w, event, type, format, jq, color, rawOutput, first);

@@ -70,8 +70,9 @@ TEST(WriterTest, EscapesAreFoundAtEveryPositionInALongPlainRun) {
       {"\xe2\x80\xa8", R"(\u2028)", R"(\u2028)", "\xe2\x80\xa8"},
       {"\x7f", "\x7f", "\x7f", "\x7f"},
   };
+  // Up to 40 plain bytes: past two blocks of sixteen and a word of eight, the steps the skipping loops take.
   for (const Case& c : kCases) {
-    for (size_t before = 0; before <= 17; ++before) {
+    for (size_t before = 0; before <= 40; ++before) {
       for (size_t after : {size_t{0}, size_t{1}, size_t{7}, size_t{9}}) {
         SCOPED_TRACE(std::string(c.special) + " after " + std::to_string(before) + " plain bytes");
         const std::string lead(before, 'a'), tail(after, 'z');
@@ -91,16 +92,22 @@ TEST(WriterTest, EscapesAreFoundAtEveryPositionInALongPlainRun) {
         std::string compact;
         ASSERT_TRUE(AppendCompact(compact, " [ " + want + " ] "));
         EXPECT_EQ(compact, "[" + want + "]");
+        std::string unchecked;
+        ASSERT_TRUE(AppendCompactUnchecked(unchecked, " [ " + want + " ] "));
+        EXPECT_EQ(unchecked, "[" + want + "]");
         if (c.special == "<") {
           std::string raw;
           ASSERT_TRUE(AppendCompact(raw, "\"" + in + "\""));
           EXPECT_EQ(raw, want);
+          std::string rawUnchecked;
+          ASSERT_TRUE(AppendCompactUnchecked(rawUnchecked, "\"" + in + "\""));
+          EXPECT_EQ(rawUnchecked, want);
         }
       }
     }
   }
   // A control byte is refused wherever it stands.
-  for (size_t before = 0; before <= 17; ++before) {
+  for (size_t before = 0; before <= 40; ++before) {
     const std::string in = "\"" + std::string(before, 'a') + "\x01" + std::string(5, 'b') + "\"";
     EXPECT_FALSE(Valid(in)) << before;
     EXPECT_FALSE(Document::Parse(in)) << before;

@@ -25,6 +25,29 @@ std::vector<std::string> ReadAll(EventStream& s) {
   return out;
 }
 
+// The same by batches of at most four: the events the bytes read so far hold, each decoded on its own.
+std::vector<std::string> ReadAllInBatches(EventStream& s, size_t* batches = nullptr) {
+  std::vector<std::string> out;
+  std::vector<ServerEvent> events(4);
+  std::string scratch;
+  size_t ready = 0;
+  // Each event is announced once it is ready, in order.
+  auto cut = [&](size_t k) { EXPECT_EQ(k, ++ready); };
+  for (size_t n; (ready = 0, n = s.NextBatch(events, cut)) > 0;) {
+    EXPECT_EQ(ready, n);
+    if (batches != nullptr) ++*batches;
+    for (size_t i = 0; i < n; ++i) {
+      Result<utils::Value> v = s.DecodeEvent(events[i], scratch);
+      if (!v) {
+        out.push_back("error: " + v.error().Text());
+        return out;
+      }
+      out.push_back(v->asText());
+    }
+  }
+  return out;
+}
+
 TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
   struct Case {
     const char* name;
@@ -77,7 +100,47 @@ TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
       EXPECT_EQ(ReadAll(*s), c.want) << c.name << " chunk " << chunk;
       EXPECT_FALSE(s->Err()) << c.name << ": " << s->Err().Text();
       EXPECT_FALSE(s->Next()) << c.name;
+      auto batched = NewEventStream(nullptr, std::make_shared<testing::FakeBody>(c.input, chunk), EchoObject(), "", {});
+      EXPECT_EQ(ReadAllInBatches(*batched), c.want) << c.name << " in batches, chunk " << chunk;
+      EXPECT_FALSE(batched->Err()) << c.name << ": " << batched->Err().Text();
+      std::vector<ServerEvent> room(4);
+      EXPECT_EQ(batched->NextBatch(room), 0u) << c.name;
     }
+  }
+}
+
+TEST(EventStream, BatchesHoldWhatOneReadBrings) {
+  struct Case {
+    const char* name;
+    std::string input;
+    size_t chunk;
+    std::vector<std::string> want;
+    size_t batches;
+  };
+  const std::string three = "data: 1\n\ndata: 2\n\ndata: 3\n\n";
+  const Case kCases[] = {
+      {"one read, one batch", three, 1024, {R"({"data":1})", R"({"data":2})", R"({"data":3})"}, 1},
+      {"an event cut by a read goes to the next batch",
+       three,
+       12,
+       {R"({"data":1})", R"({"data":2})", R"({"data":3})"},
+       3},
+      {"a batch stops at the room given, the rest waits in the buffer",
+       three + three,
+       1024,
+       {R"({"data":1})", R"({"data":2})", R"({"data":3})", R"({"data":1})", R"({"data":2})", R"({"data":3})"},
+       2},
+      {"the sentinel ends the batch and the stream",
+       "data: 1\n\ndata: [DONE]\n\ndata: 2\n\n",
+       1024,
+       {R"({"data":1})"},
+       1},
+  };
+  for (const Case& c : kCases) {
+    auto s = NewEventStream(nullptr, std::make_shared<testing::FakeBody>(c.input, c.chunk), EchoObject(), "[DONE]", {});
+    size_t batches = 0;
+    EXPECT_EQ(ReadAllInBatches(*s, &batches), c.want) << c.name;
+    EXPECT_EQ(batches, c.batches) << c.name;
   }
 }
 
@@ -212,7 +275,7 @@ TEST(BoundarySplitter, FindsABoundaryAtEveryOffset) {
   };
   const Case kCases[] = {{"\n\n", 2}, {"\r\r", 2}, {"\r\n\r\n", 4}, {"\n\r\n", 3}, {"\r\n\n", 3}};
   for (const Case& c : kCases) {
-    for (size_t line = 0; line <= 20; ++line) {
+    for (size_t line = 0; line <= 40; ++line) {
       SCOPED_TRACE(std::to_string(line) + " bytes before a boundary of " + std::to_string(c.boundary.size()));
       const std::string data = std::string(line, 'x') + std::string(c.boundary) + "next";
       BoundarySplitter sp;
@@ -223,7 +286,7 @@ TEST(BoundarySplitter, FindsABoundaryAtEveryOffset) {
     }
   }
   // A lone line break is no boundary, wherever it is.
-  for (size_t line = 0; line <= 20; ++line) {
+  for (size_t line = 0; line <= 40; ++line) {
     BoundarySplitter sp;
     EXPECT_FALSE(sp.Split(std::string(line, 'x') + "\n" + std::string(9, 'y'), false).has_value()) << line;
   }

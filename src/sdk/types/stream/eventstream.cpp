@@ -7,6 +7,7 @@
 
 #include "base/gofmt.h"
 #include "json/json.h"
+#include "json/words.h"
 #include "sdk/utils/codec.h"
 
 namespace vorn::sdk::types::stream {
@@ -22,6 +23,9 @@ constexpr size_t kReadChunk = 64 * 1024;
 // The first CR or LF in [p, end), or end. Eight bytes at a time: a per-byte loop is most of the cost of cutting
 // a stream into lines.
 const char* FindLineBreak(const char* p, const char* end) {
+  p = json::words::SkipBlocks(p, end, [](json::words::Block b) {
+    return json::words::BlockOr(json::words::BlockEq(b, '\n'), json::words::BlockEq(b, '\r'));
+  });
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
   constexpr uint64_t kHigh = 0x8080808080808080ULL;
   while (end - p >= 8) {
@@ -179,51 +183,54 @@ void EventStream::fail(Error err) {
   release();
 }
 
-bool EventStream::nextBlock(std::string_view& block) {
+EventStream::BlockCut EventStream::nextBlock(std::string_view& block, bool mayRead) {
   for (;;) {
-    std::string_view unread(buf_.data() + start_, buf_.size() - start_);
+    std::string_view unread(buf_.data() + start_, end_ - start_);
     if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
       block = unread.substr(0, cut->blockSize);
       start_ += cut->consume;
-      return true;
+      return BlockCut::Block;
     }
-    if (eof_) return false;
+    if (eof_) return BlockCut::End;
     if (unread.size() >= limit_) {
       err_ = Errorf("event stream block larger than %d bytes", static_cast<int64_t>(limit_));
-      return false;
+      return BlockCut::End;
     }
+    if (!mayRead) return BlockCut::NeedsRead;
     // Each unread byte is moved at most once: after this, start_ stays 0 until its block is cut.
     if (start_ > 0) {
-      buf_.erase(0, start_);
+      std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
+      end_ -= start_;
       start_ = 0;
     }
     if (beforeRead_) beforeRead_();
-    // Read straight into the buffer's tail.
-    size_t want = std::min(kReadChunk, limit_ - buf_.size());
-    const size_t had = buf_.size();
-    buf_.resize(had + want);
-    Result<size_t> n = body_->Read(buf_.data() + had, want);
-    buf_.resize(had + (n ? *n : 0));
+    // Read straight into the buffer's tail. The buffer only grows, so its bytes are not cleared again for each read.
+    size_t want = std::min(kReadChunk, limit_ - end_);
+    if (buf_.size() < end_ + want) buf_.resize(end_ + want);
+    Result<size_t> n = body_->Read(buf_.data() + end_, want);
+    if (n) end_ += *n;
     if (!n) {
       err_ = n.error();
-      return false;
+      return BlockCut::End;
     }
     if (*n == 0) eof_ = true;
   }
 }
 
-bool EventStream::Next() {
-  if (err_ || finished_.load()) return false;
+EventStream::BlockCut EventStream::nextEvent(ServerEvent& ev, bool mayRead) {
+  if (err_ || finished_.load()) return BlockCut::End;
   for (;;) {
     if (ctx_.Done()) {
       fail(ctx_.Err());
-      return false;
+      return BlockCut::End;
     }
     std::string_view block;
-    if (!nextBlock(block)) {
-      finished_.store(true);
-      release();
-      return false;
+    if (BlockCut cut = nextBlock(block, mayRead); cut != BlockCut::Block) {
+      if (cut == BlockCut::End) {
+        finished_.store(true);
+        release();
+      }
+      return cut;
     }
     std::string_view text = block;
     if (first_) {
@@ -231,9 +238,11 @@ bool EventStream::Next() {
       if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     }
 
-    ServerEvent ev;
-    std::string& data = data_;
+    // The data lines are joined straight into the event, whose buffer serves event after event.
+    std::string& data = ev.Data;
     data.clear();
+    ev.Event.reset();
+    ev.Retry.reset();
     bool hasField = false;
     size_t pos = 0;
     while (pos <= text.size()) {
@@ -275,48 +284,54 @@ bool EventStream::Next() {
     if (!sentinel_.empty() && data.size() == sentinel_.size() + 1 && data.starts_with(sentinel_)) {
       finished_.store(true);
       release();
-      return false;
+      return BlockCut::End;
     }
     data.pop_back();
 
     std::string encoding = eventType_.GetEventEncoding ? eventType_.GetEventEncoding(ev.Event.value_or("")) : "auto";
     if (encoding == "auto") encoding = json::Valid(data) ? "application/json" : "string";
     // Empty data is left out of the object whatever the encoding.
-    const bool quoted = encoding == "string";
-    if (!data.empty()) {
-      if (quoted) {
-        ev.Data = json::QuoteString(data);
-      } else {
-        ev.Data.swap(data);
-      }
-    }
-
-    // The data is checked by decoding the object that holds it, where the decoder parses all of it. Where that cannot
-    // stand for the check (the data is not plainly one value, or decoding fails), the object is written again with the
-    // data checked first, so a failure is the same as with the check made up front.
-    object_.clear();
-    const bool unchecked = decoderParses_ && AppendServerEventUnchecked(object_, ev);
-    Result<utils::Value> decoded = Fail(NewError("not decoded"));
-    if (unchecked) decoded = unmarshaller_(object_);
-    if (!decoded) {
-      object_.clear();
-      Result<void> object = AppendServerEvent(object_, ev);
-      if (!object) {
-        if (!quoted) data.swap(ev.Data);
-        fail(object.error());
-        return false;
-      }
-      // A valid data compacts to the same object, so its decoding failure stands.
-      if (!unchecked) decoded = unmarshaller_(object_);
-    }
-    if (!quoted) data.swap(ev.Data);  // the buffer serves the next event
-    if (!decoded) {
-      fail(decoded.error());
-      return false;
-    }
-    val_ = std::move(*decoded);
-    return true;
+    if (!data.empty() && encoding == "string") data = json::QuoteString(data);
+    return BlockCut::Block;
   }
+}
+
+Result<utils::Value> EventStream::DecodeEvent(const ServerEvent& ev, std::string& object) const {
+  // The data is checked by decoding the object that holds it, where the decoder parses all of it. Where that cannot
+  // stand for the check (the data is not plainly one value, or decoding fails), the object is written again with the
+  // data checked first, so a failure is the same as with the check made up front.
+  object.clear();
+  const bool unchecked = decoderParses_ && AppendServerEventUnchecked(object, ev);
+  Result<utils::Value> decoded = Fail(NewError("not decoded"));
+  if (unchecked) {
+    decoded = unmarshaller_(object);
+    if (decoded) return decoded;
+  }
+  object.clear();
+  if (Result<void> checked = AppendServerEvent(object, ev); !checked) return Fail(checked.error());
+  // A valid data compacts to the same object, so its decoding failure stands.
+  if (unchecked) return decoded;
+  return unmarshaller_(object);
+}
+
+bool EventStream::Next() {
+  if (nextEvent(event_, true) != BlockCut::Block) return false;
+  Result<utils::Value> decoded = DecodeEvent(event_, object_);
+  if (!decoded) {
+    fail(decoded.error());
+    return false;
+  }
+  val_ = std::move(*decoded);
+  return true;
+}
+
+size_t EventStream::NextBatch(std::vector<ServerEvent>& events, const std::function<void(size_t)>& cut) {
+  size_t n = 0;
+  while (n < events.size() && nextEvent(events[n], n == 0) == BlockCut::Block) {
+    ++n;
+    if (cut) cut(n);
+  }
+  return n;
 }
 
 Result<void> EventStream::Close() {

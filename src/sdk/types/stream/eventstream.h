@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
 #include "http/http.h"
@@ -84,6 +85,17 @@ class EventStream {
   // Closes the body and releases the call's time limit; may run on another thread than Next.
   Result<void> Close();
 
+  // The events Next would decode next, cut but not decoded, so that a printer can decode them on several threads:
+  // overwrites events[0, n) with the events the bytes already read hold, at most events.size() of them, reading
+  // only when they hold none, and returns n. cut(k), when given, runs as soon as events[0, k) are ready (the
+  // vector itself is not resized). 0 once the stream has ended, failed (Err) or been closed. Not to be mixed
+  // with Next.
+  size_t NextBatch(std::vector<ServerEvent>& events, const std::function<void(size_t)>& cut = {});
+  // Decodes one event as Next does, object serving as scratch space; the error is the one Next would end with.
+  Result<utils::Value> DecodeEvent(const ServerEvent& ev, std::string& object) const;
+  // DecodeEvent may run on several threads at once (the decoder is the descriptor decoder, which keeps no state).
+  bool ConcurrentDecode() const { return decoderParses_; }
+
   // Option targets.
   void setCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
   void setBlockLimit(size_t limit) { limit_ = limit; }
@@ -91,9 +103,12 @@ class EventStream {
   void setBeforeRead(std::function<void()> beforeRead) { beforeRead_ = std::move(beforeRead); }
 
  private:
-  // Finds the next block; it stays in buf_ until the following call. False at end of input or on a read
-  // error (err_ set then).
-  bool nextBlock(std::string_view& block);
+  enum class BlockCut { Block, NeedsRead, End };
+  // Finds the next block; it stays in buf_ until the following call. End at end of input or on a read error
+  // (err_ set then); NeedsRead when the bytes read hold no further block and mayRead is false.
+  BlockCut nextBlock(std::string_view& block, bool mayRead);
+  // Cuts and parses the next event into ev; End also once the stream has ended, failed or met its sentinel.
+  BlockCut nextEvent(ServerEvent& ev, bool mayRead);
   void release();
   void fail(Error err);
 
@@ -112,12 +127,13 @@ class EventStream {
   Error err_;
   utils::Value val_;
   std::optional<std::string> eventID_;
-  std::string data_;    // the data lines of the current block, kept for its capacity
+  ServerEvent event_;   // the current event, kept for its buffers' capacity
   std::string object_;  // the current event's object, likewise
 
   BoundarySplitter splitter_;
-  std::string buf_;  // buf_[start_, end) is unread
+  std::string buf_;  // buf_[start_, end_) is unread; bytes from end_ on are room for the next read
   size_t start_ = 0;
+  size_t end_ = 0;
   bool eof_ = false;
   size_t limit_ = kMaxBlockSize;
 };
