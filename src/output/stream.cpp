@@ -268,7 +268,10 @@ struct BatchItem {
 vorn::Error streamJSONLines(cmdline::Command& cmd, sdk::types::stream::EventStream& stream, std::ostream& w) {
   const unsigned threads =
       stream.ConcurrentDecode() ? std::min(4u, std::max(1u, std::thread::hardware_concurrency())) : 1;
-  BatchPool pool(threads - 1);
+  // The helpers start with the first batch worth sharing: a stream that brings an event or two per read (a model
+  // writing as it thinks) is decoded on the calling thread alone and starts no thread.
+  std::optional<BatchPool> pool;
+  constexpr size_t kShareFrom = 8;
   // A batch is what one read brings, up to this many events; the rest stay buffered for the next batch.
   constexpr size_t kBatch = 1024;
   std::vector<sdk::types::stream::ServerEvent> events(kBatch);
@@ -308,16 +311,25 @@ vorn::Error streamJSONLines(cmdline::Command& cmd, sdk::types::stream::EventStre
         lower();
       }
     };
-    // The helpers start on the first event while the rest are cut; a wait for the network comes before it.
+    // The helpers start while the rest of the batch is cut; a wait for the network comes before the first event.
+    bool shared = false;
     const size_t n = stream.NextBatch(events, [&](size_t k) {
-      if (k == 1) pool.Begin(run);
-      pool.Publish(k);
+      if (k == kShareFrom && threads > 1) {
+        if (!pool) pool.emplace(threads - 1);
+        pool->Begin(run);
+        shared = true;
+      }
+      if (shared) pool->Publish(k);
     });
     if (n == 0) {
       if (vorn::Error err = stream.Err()) return output::Error(cmd, err);
       return {};
     }
-    pool.Finish(n);
+    if (shared) {
+      pool->Finish(n);
+    } else {
+      for (size_t i = 0; i < n; ++i) run(i);
+    }
     out.clear();
     const size_t end = std::min(firstEnd.load(), n);
     for (size_t i = 0; i < n && i < end; ++i) out += items[i].line;
