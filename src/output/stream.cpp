@@ -128,6 +128,7 @@ vorn::Error appendJSONLine(std::string& out, const Value& event, const TypeDesc&
 // that wakes late (the machine is busy) finds the batch done and is not waited for.
 class BatchPool {
  public:
+  // At least one helper: a batch no helper shares is run by the caller without a pool.
   explicit BatchPool(unsigned helpers) {
     for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { serve(); });
   }
@@ -144,11 +145,9 @@ class BatchPool {
 
   // Opens a batch whose items fn(i) will run once each; items are handed out as Publish makes them available.
   void Begin(const std::function<void(size_t)>& fn) {
-    fn_ = &fn;
     published_.store(0);
     final_.store(kOpen);
     completed_.store(0);
-    if (threads_.empty()) return;
     bool sleeping;
     {
       std::lock_guard lock(mu_);
@@ -165,11 +164,7 @@ class BatchPool {
   void Finish(size_t n) {
     published_.store(n);
     final_.store(n);
-    if (threads_.empty()) {
-      for (size_t i = 0; i < n; ++i) (*fn_)(i);
-      return;
-    }
-    work(generation_.load(), *fn_);
+    work(generation_.load(), *current_);  // the caller wrote it, so it reads it without the lock
     if (!spinUntil([&] { return completed_.load() == n; })) {
       std::unique_lock lock(mu_);
       callerWaits_.store(true);
@@ -240,8 +235,7 @@ class BatchPool {
   std::mutex mu_;
   std::condition_variable wake_;
   std::condition_variable done_;
-  const std::function<void(size_t)>* fn_ = nullptr;       // the caller's
-  const std::function<void(size_t)>* current_ = nullptr;  // the helpers', under mu_
+  const std::function<void(size_t)>* current_ = nullptr;  // written by the caller under mu_
   unsigned sleepers_ = 0;
   std::atomic<bool> callerWaits_{false};
   std::atomic<uint32_t> generation_{0};
@@ -382,10 +376,7 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
   if (!stream) return Result(cmd, response);
   struct Closer {
     sdk::types::stream::EventStream& s;
-    ~Closer() {
-      s.setBeforeRead(nullptr);
-      (void)s.Close();
-    }
+    ~Closer() { (void)s.Close(); }
   } closer{*stream};
 
   std::optional<streamProjector> projector = newStreamProjector(cmd);

@@ -203,7 +203,6 @@ EventStream::BlockCut EventStream::nextBlock(std::string_view& block, bool mayRe
       end_ -= start_;
       start_ = 0;
     }
-    if (beforeRead_) beforeRead_();
     // Read straight into the buffer's tail. The buffer only grows, so its bytes are not cleared again for each read.
     size_t want = std::min(kReadChunk, limit_ - end_);
     if (buf_.size() < end_ + want) buf_.resize(end_ + want);

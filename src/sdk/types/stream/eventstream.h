@@ -99,8 +99,6 @@ class EventStream {
   // Option targets.
   void setCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
   void setBlockLimit(size_t limit) { limit_ = limit; }
-  // Called before the stream reads more of the body, which may wait: a printer flushes what it holds here.
-  void setBeforeRead(std::function<void()> beforeRead) { beforeRead_ = std::move(beforeRead); }
 
  private:
   enum class BlockCut { Block, NeedsRead, End };
@@ -119,7 +117,6 @@ class EventStream {
   EventType eventType_;
   bool decoderParses_ = false;  // the unmarshaller parses the whole object, so it checks the data too
   std::function<void()> cancel_;
-  std::function<void()> beforeRead_;
   std::once_flag releaseOnce_;
   bool dataRequired_ = true;
   std::atomic<bool> finished_{false};
