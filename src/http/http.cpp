@@ -3,6 +3,7 @@
 #include "http/http.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -26,16 +27,17 @@ struct Context::State {
   std::optional<Clock::time_point> deadline;
   std::optional<std::pair<std::string, std::string>> value;
   mutable std::mutex mu;
-  Error ended;  // set once by the cancel function
+  Error ended;                       // set once by the cancel function
+  std::atomic<bool> hasEnded{false};  // ended is set: a live context is checked without the lock
 };
 
 namespace {
 
 Error StateErr(const Context::State* s) {
   for (; s != nullptr; s = s->parent.get()) {
-    {
+    if (s->hasEnded.load(std::memory_order_acquire)) {
       std::lock_guard<std::mutex> lock(s->mu);
-      if (s->ended) return s->ended;
+      return s->ended;
     }
     if (s->deadline && Clock::now() >= *s->deadline) return ErrDeadlineExceeded();
   }
@@ -71,7 +73,10 @@ std::pair<Context, std::function<void()>> Context::WithCancel() const {
     // A context that already ended keeps the reason it ended with.
     Error already = StateErr(s.get());
     std::lock_guard<std::mutex> lock(s->mu);
-    if (!s->ended) s->ended = already ? already : ErrCanceled();
+    if (!s->ended) {
+      s->ended = already ? already : ErrCanceled();
+      s->hasEnded.store(true, std::memory_order_release);
+    }
   };
   return {Context(child), cancel};
 }

@@ -271,6 +271,9 @@ class Transfer {
   bool headersDone_ = false;
   std::string pending_;
   size_t pendingPos_ = 0;
+  char* direct_ = nullptr;  // the buffer of a read under way, which Write fills first
+  size_t directCap_ = 0;
+  size_t directLen_ = 0;
   bool paused_ = false;
   bool done_ = false;
   CURLcode result_ = CURLE_OK;
@@ -318,12 +321,22 @@ size_t Transfer::Write(const char* data, size_t n) {
     paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
   }
+  const size_t all = n;
+  // A read waiting on an empty window takes the bytes straight into its buffer; the rest wait in the window.
+  if (direct_ != nullptr) {
+    const size_t k = std::min(n, directCap_ - directLen_);
+    std::memcpy(direct_ + directLen_, data, k);
+    directLen_ += k;
+    data += k;
+    n -= k;
+    if (n == 0) return all;
+  }
   if (pendingPos_ > 0) {
     pending_.erase(0, pendingPos_);
     pendingPos_ = 0;
   }
   pending_.append(data, n);
-  return n;
+  return all;
 }
 
 size_t Transfer::Upload(char* data, size_t n) {
@@ -653,7 +666,18 @@ Result<size_t> Transfer::Read(char* buf, size_t n) {
       paused_ = false;
       api_.easy_pause(easy_, CURLPAUSE_CONT);
     }
-    Error cut = Pump([this] { return pendingPos_ < pending_.size(); });
+    // The window is empty here, so what arrives first goes straight into buf.
+    direct_ = buf;
+    directCap_ = n;
+    directLen_ = 0;
+    Error cut = Pump([this] { return directLen_ > 0 || pendingPos_ < pending_.size(); });
+    direct_ = nullptr;
+    if (cut && directLen_ > 0) {
+      // The bytes that arrived before the cut stay ahead of the failure, as they would in the window.
+      pending_.insert(pendingPos_, buf, directLen_);
+      directLen_ = 0;
+    }
+    if (directLen_ > 0) return directLen_;
     if (cut) {
       failed_ = cut;
       Cleanup();

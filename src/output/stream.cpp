@@ -11,6 +11,9 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include "base/gofmt.h"
 #include "base/utf8.h"
 #include "flagutil/flags.h"
@@ -122,87 +125,211 @@ vorn::Error appendJSONLine(std::string& out, const Value& event, const TypeDesc&
   return {};
 }
 
-// A few helper threads that run the items of one batch beside the calling thread, taking each item as soon as the
-// caller publishes it, so that cutting a batch and working on it overlap. The threads live as long as the pool, so
-// a batch costs a wake-up at most rather than thread starts. The caller waits only for items under way: a helper
-// that wakes late (the machine is busy) finds the batch done and is not waited for.
-class BatchPool {
+// One event on its way to standard output: cut by the reading thread, decoded and encoded by whichever thread claims
+// it, and written in stream order by whichever thread holds the writer's turn.
+struct LineSlot {
+  enum class End { None, Failure, ErrorEvent, Output };
+  sdk::types::stream::ServerEvent event;
+  bool flush = false;  // the last event one read brought: the lines so far are written after it
+  std::string line;
+  End end = End::None;
+  vorn::Error err;
+  std::string errorBody;
+  std::atomic<bool> done{false};
+};
+
+// Compact JSON lines, one per event. The calling thread reads the body and cuts it into events; a few helper threads
+// decode and encode them meanwhile, and the lines are written in stream order. The lines of what one read brought
+// are written as soon as they are all encoded, while the next read may already wait for the network. The first
+// event in stream order that fails or is an error event ends the command there, as it does one event at a time.
+//
+// Events are numbered from 0 and live in a ring of slots. Three counters follow them: published (cut and ready to
+// claim), claimed (handed to a thread) and taken (its line appended to the writer's text, so the slot is free).
+class LinePipeline {
  public:
-  // At least one helper: a batch no helper shares is run by the caller without a pool.
-  explicit BatchPool(unsigned helpers) {
-    for (unsigned i = 0; i < helpers; ++i) threads_.emplace_back([this] { serve(); });
-  }
-  BatchPool(const BatchPool&) = delete;
-  BatchPool& operator=(const BatchPool&) = delete;
-  ~BatchPool() {
-    {
-      std::lock_guard lock(mu_);
-      stop_.store(true);
+  LinePipeline(cmdline::Command& cmd, sdk::types::stream::EventStream& stream, std::ostream& w)
+      : cmd_(cmd), stream_(stream), w_(w), ring_(kRing) {}
+  LinePipeline(const LinePipeline&) = delete;
+  LinePipeline& operator=(const LinePipeline&) = delete;
+  ~LinePipeline() { stopHelpers(); }
+
+  vorn::Error Run() {
+    const unsigned threads =
+        stream_.ConcurrentDecode() ? std::min(6u, std::max(1u, std::thread::hardware_concurrency())) : 1;
+    std::string scratch;
+    size_t next = 0;       // the event being cut
+    bool pending = false;  // events [published_, next) are cut but not yet published
+    size_t inRead = 0;     // events cut since the last read
+    size_t room = 0;       // the events up to which the ring is known to have room
+    for (;;) {
+      if (stopped_.load()) break;
+      // Without helpers, what is cut is decoded before a read, which may wait for the network.
+      if (!pending && helpers_.empty()) {
+        while (runOne(scratch)) {
+        }
+      }
+      if (next >= room) {
+        waitFor(scratch, [&] { return next - taken_.load() < kRing; });
+        room = taken_.load() + kRing;
+        if (stopped_.load()) break;
+      }
+      const Cut cut = stream_.NextCut(ring_[next % kRing].event, !pending);
+      if (!pending) inRead = 0;
+      // Events are published a few at a time, and always at the end of what one read brought: the last one then
+      // carries the writer's cue to write the lines so far.
+      if (pending && (cut != Cut::Event || next - published_.load(std::memory_order_relaxed) >= kPublishEvery)) {
+        publish(next - 1, cut != Cut::Event);
+        pending = next > published_.load(std::memory_order_relaxed);
+      }
+      if (cut == Cut::End) break;
+      if (cut == Cut::NeedsRead) continue;
+      ++next;
+      pending = true;
+      // The helpers start with the first read worth sharing: a stream that brings an event or two per read (a model
+      // writing as it thinks) is decoded on the calling thread alone and starts no thread.
+      if (++inRead == kShareFrom && threads > 1 && helpers_.empty()) startHelpers(threads - 1);
     }
-    wake_.notify_all();
-    for (std::thread& t : threads_) t.join();
+    waitFor(scratch, [&] { return taken_.load() == published_.load(); });
+    stopHelpers();
+    if (stopped_.load()) {
+      if (writeFailed_) return std::move(writeErr_);
+      LineSlot& slot = ring_[taken_.load() % kRing];
+      switch (slot.end) {
+        case LineSlot::End::Failure:
+          return output::Error(cmd_, std::move(slot.err));
+        case LineSlot::End::ErrorEvent:
+          return output::Error(cmd_, MakeError<StreamEventError>(std::move(slot.errorBody)));
+        default:
+          return std::move(slot.err);
+      }
+    }
+    if (vorn::Error err = stream_.Err()) return output::Error(cmd_, err);
+    return {};
   }
 
-  // Opens a batch whose items fn(i) will run once each; items are handed out as Publish makes them available.
-  void Begin(const std::function<void(size_t)>& fn) {
-    published_.store(0);
-    final_.store(kOpen);
-    completed_.store(0);
-    bool sleeping;
-    {
-      std::lock_guard lock(mu_);
-      generation_.store(generation_.load() + 1);
-      claim_.store(uint64_t{generation_.load()} << 32);
-      current_ = &fn;
-      sleeping = sleepers_ > 0;
+ private:
+  using Cut = sdk::types::stream::EventStream::Cut;
+  static constexpr size_t kRing = 256;
+  static constexpr size_t kPublishEvery = 4;
+  static constexpr size_t kShareFrom = 8;
+  // The writer writes at the end of each read's events, and sooner once it holds this much.
+  static constexpr size_t kWriteAt = 64 * 1024;
+
+  void publish(size_t index, bool flush) {
+    ring_[index % kRing].flush = flush;
+    published_.store(index + 1);
+    if (sleepers_.load() > 0) {
+      { std::lock_guard lock(mu_); }
+      wake_.notify_one();
     }
-    if (sleeping) wake_.notify_all();
   }
-  // Items [0, k) may run.
-  void Publish(size_t k) { published_.store(k); }
-  // The batch has n items: runs what is left beside the helpers and returns when all have run.
-  void Finish(size_t n) {
-    published_.store(n);
-    final_.store(n);
-    work(generation_.load(), *current_);  // the caller wrote it, so it reads it without the lock
-    if (!spinUntil([&] { return completed_.load() == n; })) {
+
+  // Claims the next published event and runs it; false when none is waiting.
+  bool runOne(std::string& scratch) {
+    size_t c = claimed_.load();
+    for (;;) {
+      if (c >= published_.load()) return false;
+      if (claimed_.compare_exchange_weak(c, c + 1)) break;
+    }
+    encode(c, scratch);
+    drain();
+    return true;
+  }
+
+  void encode(size_t index, std::string& scratch) {
+    LineSlot& slot = ring_[index % kRing];
+    slot.line.clear();
+    slot.end = LineSlot::End::None;
+    // Work after the first event that ends the command is wasted, so it is skipped.
+    if (index <= firstEnd_.load(std::memory_order_relaxed)) {
+      auto end = [&](LineSlot::End why) {
+        slot.end = why;
+        size_t seen = firstEnd_.load(std::memory_order_relaxed);
+        while (index < seen && !firstEnd_.compare_exchange_weak(seen, index, std::memory_order_relaxed)) {
+        }
+      };
+      vorn::Result<Value> event = stream_.DecodeEvent(slot.event, scratch);
+      if (!event) {
+        slot.err = event.error();
+        end(LineSlot::End::Failure);
+      } else if (!event->absent()) {
+        const TypeDesc& type = typeOf(*event);
+        if (std::optional<std::string> body = streamErrorEvent(*event, type)) {
+          slot.errorBody = std::move(*body);
+          end(LineSlot::End::ErrorEvent);
+        } else if (vorn::Error err = appendJSONLine(slot.line, *event, type)) {
+          slot.err = std::move(err);
+          end(LineSlot::End::Output);
+        }
+      }
+    }
+    slot.done.store(true, std::memory_order_release);
+  }
+
+  // Takes the writer's turn if no other thread holds it and appends the lines that are ready, in order. A thread
+  // that finds the turn taken leaves its line to the holder, who looks again once it has given the turn back.
+  void drain() {
+    for (;;) {
+      if (writing_.exchange(true)) return;
+      size_t t = taken_.load();
+      const size_t published = published_.load();
+      while (!stopped_.load() && t < published) {
+        LineSlot& slot = ring_[t % kRing];
+        if (!slot.done.load(std::memory_order_acquire)) break;
+        if (slot.end != LineSlot::End::None) {
+          write();
+          stopped_.store(true);
+          break;
+        }
+        out_ += slot.line;
+        slot.done.store(false, std::memory_order_relaxed);
+        ++t;
+        if ((slot.flush || out_.size() >= kWriteAt) && !write()) break;
+      }
+      taken_.store(t);
+      writing_.store(false);
+      if (callerWaits_.load()) {
+        { std::lock_guard lock(mu_); }
+        progress_.notify_one();
+      }
+      if (stopped_.load() || t >= published_.load() || !ring_[t % kRing].done.load()) return;
+    }
+  }
+
+  // Writes the writer's text; on a failure the command ends there.
+  bool write() {
+    if (!out_.empty()) w_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+    out_.clear();
+    w_.flush();
+    if (w_) return true;
+    writeErr_ = writeError(w_);
+    writeFailed_ = true;
+    stopped_.store(true);
+    return false;
+  }
+
+  // Runs claimed events until done() holds or the command ends, sleeping when there is nothing to run.
+  template <typename Done>
+  void waitFor(std::string& scratch, Done done) {
+    while (!done() && !stopped_.load()) {
+      if (runOne(scratch)) continue;
+      // A line finished while another thread held the writer's turn is taken here at the latest.
+      drain();
+      if (spinUntil([&] { return done() || stopped_.load() || claimed_.load() < published_.load(); })) continue;
       std::unique_lock lock(mu_);
       callerWaits_.store(true);
-      done_.wait(lock, [&] { return completed_.load() == n; });
+      progress_.wait_for(lock, std::chrono::milliseconds(1),
+                         [&] { return done() || stopped_.load() || claimed_.load() < published_.load(); });
       callerWaits_.store(false);
     }
   }
 
- private:
-  static constexpr size_t kOpen = ~size_t{0};
-
-  // Claims items of the batch of that generation until none is left; a claim is one word (generation, next index),
-  // so a helper still holding an earlier batch can claim nothing of a later one.
-  void work(uint32_t generation, const std::function<void(size_t)>& fn) {
-    for (;;) {
-      uint64_t c = claim_.load();
-      if ((c >> 32) != generation) return;
-      const size_t i = static_cast<size_t>(c & 0xFFFFFFFFu);
-      if (i >= final_.load()) return;
-      if (i >= published_.load()) {
-        pause();  // the caller is cutting the next item, which takes far less than working on one
-        continue;
-      }
-      if (!claim_.compare_exchange_weak(c, c + 1)) continue;
-      fn(i);
-      completed_.fetch_add(1);
-      if (callerWaits_.load()) {
-        std::lock_guard lock(mu_);
-        done_.notify_one();
-      }
-    }
-  }
   static void pause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
 #endif
   }
-  // Waits a moment for done() without sleeping: a wake-up through the kernel costs more than a batch's share of work.
+  // Waits a moment for done() without sleeping: a wake-up through the kernel costs more than a few events' work.
   template <typename Done>
   static bool spinUntil(Done done) {
     constexpr auto kSpin = std::chrono::microseconds(200);
@@ -213,135 +340,66 @@ class BatchPool {
       pause();
     }
   }
+
+  void startHelpers(unsigned n) {
+    for (unsigned i = 0; i < n; ++i) helpers_.emplace_back([this] { serve(); });
+  }
+  void stopHelpers() {
+    if (helpers_.empty()) return;
+    {
+      std::lock_guard lock(mu_);
+      quit_.store(true);
+    }
+    wake_.notify_all();
+    for (std::thread& t : helpers_) t.join();
+    helpers_.clear();
+  }
   void serve() {
-    uint32_t seen = 0;
+    // Signals are the calling thread's to handle, as in a process of one thread; a broken pipe stays with the
+    // thread that wrote.
+    sigset_t mask;
+    sigfillset(&mask);
+    for (int sig : {SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&mask, sig);
+    pthread_sigmask(SIG_BLOCK, &mask, nullptr);
+    std::string scratch;
+    auto ready = [&] { return quit_.load() || claimed_.load() < published_.load(); };
     for (;;) {
-      spinUntil([&] { return stop_.load() || generation_.load() != seen; });
+      if (runOne(scratch)) continue;
+      if (spinUntil(ready) && !quit_.load()) continue;
+      drain();
       std::unique_lock lock(mu_);
-      if (!stop_.load() && generation_.load() == seen) {
-        ++sleepers_;
-        wake_.wait(lock, [&] { return stop_.load() || generation_.load() != seen; });
-        --sleepers_;
-      }
-      if (stop_.load()) return;
-      seen = generation_.load();
-      const std::function<void(size_t)>* fn = current_;
-      lock.unlock();
-      work(seen, *fn);
+      sleepers_.fetch_add(1);
+      wake_.wait(lock, ready);
+      sleepers_.fetch_sub(1);
+      if (quit_.load()) return;
     }
   }
 
-  std::vector<std::thread> threads_;
+  cmdline::Command& cmd_;
+  sdk::types::stream::EventStream& stream_;
+  std::ostream& w_;
+  std::vector<LineSlot> ring_;
+  // Each counter the threads share has a cache line of its own, so that writing one does not slow reading another.
+  alignas(64) std::atomic<size_t> published_{0};
+  alignas(64) std::atomic<size_t> claimed_{0};
+  alignas(64) std::atomic<size_t> taken_{0};
+  alignas(64) std::atomic<size_t> firstEnd_{~size_t{0}};
+  alignas(64) std::atomic<bool> stopped_{false};  // the writer met the end of the command: nothing more is written
+  alignas(64) std::atomic<bool> writing_{false};  // the writer's turn
+  std::string out_;                   // the writer's text, which goes out at the end of each read's events
+  bool writeFailed_ = false;
+  vorn::Error writeErr_;
+  std::vector<std::thread> helpers_;
   std::mutex mu_;
-  std::condition_variable wake_;
-  std::condition_variable done_;
-  const std::function<void(size_t)>* current_ = nullptr;  // written by the caller under mu_
-  unsigned sleepers_ = 0;
-  std::atomic<bool> callerWaits_{false};
-  std::atomic<uint32_t> generation_{0};
-  std::atomic<bool> stop_{false};
-  std::atomic<uint64_t> claim_{0};
-  std::atomic<size_t> published_{0};
-  std::atomic<size_t> final_{kOpen};
-  std::atomic<size_t> completed_{0};
+  std::condition_variable wake_;      // helpers wait here for events to claim
+  std::condition_variable progress_;  // the calling thread waits here for room or the last lines
+  alignas(64) std::atomic<unsigned> sleepers_{0};
+  alignas(64) std::atomic<bool> callerWaits_{false};
+  alignas(64) std::atomic<bool> quit_{false};
 };
 
-// What one event of a batch came to: its line, or what ends the command there.
-struct BatchItem {
-  enum class End { None, Failure, ErrorEvent, Output };
-  std::string line;
-  std::string object;  // the decoder's scratch space
-  End end = End::None;
-  vorn::Error err;
-  std::string errorBody;
-};
-
-// Compact JSON lines, one per event, with the events that one read of the body brings decoded and encoded side by
-// side. The lines of a batch are written in stream order before the next read; the first event in stream order
-// that fails or is an error event ends the command there, as it does one event at a time.
 vorn::Error streamJSONLines(cmdline::Command& cmd, sdk::types::stream::EventStream& stream, std::ostream& w) {
-  const unsigned threads =
-      stream.ConcurrentDecode() ? std::min(4u, std::max(1u, std::thread::hardware_concurrency())) : 1;
-  // The helpers start with the first batch worth sharing: a stream that brings an event or two per read (a model
-  // writing as it thinks) is decoded on the calling thread alone and starts no thread.
-  std::optional<BatchPool> pool;
-  constexpr size_t kShareFrom = 8;
-  // A batch is what one read brings, up to this many events; the rest stay buffered for the next batch.
-  constexpr size_t kBatch = 1024;
-  std::vector<sdk::types::stream::ServerEvent> events(kBatch);
-  std::vector<BatchItem> items(kBatch);
-  std::string out;
-  for (;;) {
-    // Work after the first item that ends the command is wasted, so it is skipped.
-    std::atomic<size_t> firstEnd{~size_t{0}};
-    const std::function<void(size_t)> run = [&](size_t i) {
-      BatchItem& item = items[i];
-      item.line.clear();
-      item.end = BatchItem::End::None;
-      if (i > firstEnd.load(std::memory_order_relaxed)) return;
-      auto lower = [&] {
-        size_t seen = firstEnd.load(std::memory_order_relaxed);
-        while (i < seen && !firstEnd.compare_exchange_weak(seen, i, std::memory_order_relaxed)) {
-        }
-      };
-      vorn::Result<Value> event = stream.DecodeEvent(events[i], item.object);
-      if (!event) {
-        item.end = BatchItem::End::Failure;
-        item.err = event.error();
-        lower();
-        return;
-      }
-      if (event->absent()) return;
-      const TypeDesc& type = typeOf(*event);
-      if (std::optional<std::string> body = streamErrorEvent(*event, type)) {
-        item.end = BatchItem::End::ErrorEvent;
-        item.errorBody = std::move(*body);
-        lower();
-        return;
-      }
-      if (vorn::Error err = appendJSONLine(item.line, *event, type)) {
-        item.end = BatchItem::End::Output;
-        item.err = std::move(err);
-        lower();
-      }
-    };
-    // The helpers start while the rest of the batch is cut; a wait for the network comes before the first event.
-    bool shared = false;
-    const size_t n = stream.NextBatch(events, [&](size_t k) {
-      if (k == kShareFrom && threads > 1) {
-        if (!pool) pool.emplace(threads - 1);
-        pool->Begin(run);
-        shared = true;
-      }
-      if (shared) pool->Publish(k);
-    });
-    if (n == 0) {
-      if (vorn::Error err = stream.Err()) return output::Error(cmd, err);
-      return {};
-    }
-    if (shared) {
-      pool->Finish(n);
-    } else {
-      for (size_t i = 0; i < n; ++i) run(i);
-    }
-    out.clear();
-    const size_t end = std::min(firstEnd.load(), n);
-    for (size_t i = 0; i < n && i < end; ++i) out += items[i].line;
-    if (!out.empty()) w.write(out.data(), static_cast<std::streamsize>(out.size()));
-    w.flush();
-    if (!w) return writeError(w);
-    if (end < n) {
-      BatchItem& item = items[end];
-      switch (item.end) {
-        case BatchItem::End::Failure:
-          return output::Error(cmd, std::move(item.err));
-        case BatchItem::End::ErrorEvent:
-          return output::Error(cmd, MakeError<StreamEventError>(std::move(item.errorBody)));
-        default:
-          return std::move(item.err);
-      }
-    }
-  }
+  return LinePipeline(cmd, stream, w).Run();
 }
 
 // Joins a step's error with the projector's final one.

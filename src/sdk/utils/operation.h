@@ -35,7 +35,7 @@ struct ResponseContent {
   std::string_view Field;               // response record field it fills; empty for None
   const TypeDesc* EventType = nullptr;  // EventStream: the type of one event
   // EventStream: the event type's GetEventEncoding, when it has one.
-  std::string (*EventEncoding)(std::string_view eventName) = nullptr;
+  std::string_view (*EventEncoding)(std::string_view eventName) = nullptr;
 };
 
 struct SuccessStatus {

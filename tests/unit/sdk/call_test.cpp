@@ -93,7 +93,7 @@ constexpr OperationDesc kCreateThing{.OperationID = "createThing"sv,
                                      .ResponseType = &ThingResponse,
                                      .Success = kCreateSuccess};
 
-std::string JSONEncoding(std::string_view) { return "application/json"; }
+std::string_view JSONEncoding(std::string_view) { return "application/json"; }
 constexpr ResponseContent kStreamContents[] = {
     {"text/event-stream"sv, ContentKind::EventStream, "Events"sv, &ThingEvent, &JSONEncoding},
     {"application/octet-stream"sv, ContentKind::Binary, "ResponseStream"sv},

@@ -25,27 +25,28 @@ std::vector<std::string> ReadAll(EventStream& s) {
   return out;
 }
 
-// The same by batches of at most four: the events the bytes read so far hold, each decoded on its own.
+// The same through NextCut: the events each read brings form a batch, each decoded on its own.
 std::vector<std::string> ReadAllInBatches(EventStream& s, size_t* batches = nullptr) {
   std::vector<std::string> out;
-  std::vector<ServerEvent> events(4);
   std::string scratch;
-  size_t ready = 0;
-  // Each event is announced once it is ready, in order.
-  auto cut = [&](size_t k) { EXPECT_EQ(k, ++ready); };
-  for (size_t n; (ready = 0, n = s.NextBatch(events, cut)) > 0;) {
-    EXPECT_EQ(ready, n);
-    if (batches != nullptr) ++*batches;
-    for (size_t i = 0; i < n; ++i) {
-      Result<utils::Value> v = s.DecodeEvent(events[i], scratch);
-      if (!v) {
-        out.push_back("error: " + v.error().Text());
-        return out;
-      }
-      out.push_back(v->asText());
+  ServerEvent ev;
+  bool inBatch = false;
+  for (;;) {
+    const EventStream::Cut cut = s.NextCut(ev, !inBatch);
+    if (cut == EventStream::Cut::End) return out;
+    if (cut == EventStream::Cut::NeedsRead) {
+      inBatch = false;
+      continue;
     }
+    if (!inBatch && batches != nullptr) ++*batches;
+    inBatch = true;
+    Result<utils::Value> v = s.DecodeEvent(ev, scratch);
+    if (!v) {
+      out.push_back("error: " + v.error().Text());
+      return out;
+    }
+    out.push_back(v->asText());
   }
-  return out;
 }
 
 TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
@@ -103,8 +104,8 @@ TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
       auto batched = NewEventStream(nullptr, std::make_shared<testing::FakeBody>(c.input, chunk), EchoObject(), "", {});
       EXPECT_EQ(ReadAllInBatches(*batched), c.want) << c.name << " in batches, chunk " << chunk;
       EXPECT_FALSE(batched->Err()) << c.name << ": " << batched->Err().Text();
-      std::vector<ServerEvent> room(4);
-      EXPECT_EQ(batched->NextBatch(room), 0u) << c.name;
+      ServerEvent after;
+      EXPECT_EQ(batched->NextCut(after, true), EventStream::Cut::End) << c.name;
     }
   }
 }
@@ -125,9 +126,9 @@ TEST(EventStream, BatchesHoldWhatOneReadBrings) {
        12,
        {R"({"data":1})", R"({"data":2})", R"({"data":3})"},
        3},
-      {"a batch stops at the room given, the rest waits in the buffer",
+      {"two reads of whole events, two batches",
        three + three,
-       1024,
+       three.size(),
        {R"({"data":1})", R"({"data":2})", R"({"data":3})", R"({"data":1})", R"({"data":2})", R"({"data":3})"},
        2},
       {"the sentinel ends the batch and the stream",
@@ -146,7 +147,7 @@ TEST(EventStream, BatchesHoldWhatOneReadBrings) {
 
 TEST(EventStream, EventTypeDecidesTheEncoding) {
   EventType chat{
-      [](std::string_view name) -> std::string { return name == "message" ? "application/json" : "string"; }};
+      [](std::string_view name) -> std::string_view { return name == "message" ? "application/json" : "string"; }};
   auto body = std::make_shared<testing::FakeBody>(
       "event: message\ndata: {\"a\":1}\n\nevent: done\ndata: [1]\n\ndata: <x>\n\n", 7);
   auto s = NewEventStream(nullptr, body, EchoObject(), "", chat);
@@ -163,7 +164,7 @@ TEST(EventStream, FailuresReleaseOnceAndKeepTheLastEvent) {
     Unmarshaller decode;
     std::string lastValue;
   };
-  EventType asJSON{[](std::string_view) -> std::string { return "application/json"; }};
+  EventType asJSON{[](std::string_view) -> std::string_view { return "application/json"; }};
   Unmarshaller failOnTwo = [](std::string_view object) -> Result<utils::Value> {
     if (object.find('2') != std::string_view::npos) return Fail(NewError("bad event"));
     return utils::Value::Text(std::string(object));
@@ -320,7 +321,7 @@ constinit const utils::TypeDesc Envelope = utils::Record("test", "Envelope", kEn
 TEST(EventStream, DataThatIsNotJSONFailsAsTheWriterSays) {
   const std::string_view kInvalid[] = {"1 2", "tr ue",       "nu ll", "- 1",     "1.5 e3", R"(1,"x":2)", R"({"a":})",
                                        "[1",  R"({"a":1}})", "]",     R"("abc)", "\"a\\",  "{}{}",       "1 }"};
-  const EventType asJSON{[](std::string_view) -> std::string { return "application/json"; }};
+  const EventType asJSON{[](std::string_view) -> std::string_view { return "application/json"; }};
   for (std::string_view data : kInvalid) {
     SCOPED_TRACE(data);
     ServerEvent ev;

@@ -156,7 +156,7 @@ constexpr OperationDesc kUploadRaw{.OperationID = "uploadRaw"sv,
                                    .ResponseType = &ThingResponse,
                                    .Success = kOK};
 
-std::string JSONEncoding(std::string_view) { return "application/json"; }
+std::string_view JSONEncoding(std::string_view) { return "application/json"; }
 constexpr ResponseContent kEvents[] = {
     {"text/event-stream"sv, ContentKind::EventStream, "Events"sv, &ThingEvent, &JSONEncoding}};
 constexpr SuccessStatus kStreamOK[] = {{200, kEvents, false}};

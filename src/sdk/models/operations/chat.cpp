@@ -77,7 +77,7 @@ constinit const TypeDesc CreateChatCompletionStreamResponse =
     utils::Record(kPkg, "CreateChatCompletionStreamResponse"sv, kCreateChatCompletionStreamResponseFields, 0);
 
 // Names compare byte for byte: "Message" is not "message".
-std::string GetChatEventEncoding(std::string_view eventName) {
+std::string_view GetChatEventEncoding(std::string_view eventName) {
   return eventName == "message"sv ? "application/json" : "string";
 }
 

@@ -20,7 +20,7 @@ extern const utils::TypeDesc CreateChatCompletionResponse;
 extern const utils::TypeDesc CreateChatCompletionStreamResponse;
 
 // The encoding of an event's data, by event name: JSON for "message", text for every other name.
-std::string GetChatEventEncoding(std::string_view eventName);
+std::string_view GetChatEventEncoding(std::string_view eventName);
 
 extern const utils::OperationDesc kCreateChat;
 extern const utils::OperationDesc kStreamChat;

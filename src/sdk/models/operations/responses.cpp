@@ -184,7 +184,7 @@ constexpr ResponseContent kWakeContent[] = {{"application/json"sv, ContentKind::
 constexpr ResponseContent kInputItemsContent[] = {{"application/json"sv, ContentKind::JSON, "InputItemListObject"sv}};
 constexpr ResponseContent kCompactContent[] = {{"application/json"sv, ContentKind::JSON, "CompactedResponse"sv}};
 // Every message's data is embedded as JSON, whatever its event name.
-std::string JSONEventEncoding(std::string_view /*eventName*/) { return "application/json"; }
+std::string_view JSONEventEncoding(std::string_view /*eventName*/) { return "application/json"; }
 constexpr ResponseContent kCreateContent[] = {
     {"application/json"sv, ContentKind::JSON, "ResponseObject"sv},
     {"text/event-stream"sv, ContentKind::EventStream, "Object"sv, &CreateResponseResponseBody, &JSONEventEncoding}};

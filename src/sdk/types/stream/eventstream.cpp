@@ -14,9 +14,14 @@ namespace vorn::sdk::types::stream {
 
 namespace {
 
-// The boundary alternatives in the order they are tried at one position, so that CR LF CR LF is
-// one boundary rather than CR LF CR and a stray LF.
-constexpr std::string_view kBoundaries[] = {"\r\n\r\n", "\r\n\r", "\r\n\n", "\r\r\n", "\n\r\n", "\r\r", "\n\r", "\n\n"};
+// The length of the line ending at p (CR LF, CR or LF), or 0. A CR that ends the bytes so far counts as a whole
+// ending, so that CR LF CR is a boundary even before its LF arrives.
+size_t LineEndLength(const char* p, const char* end) {
+  if (p == end) return 0;
+  if (*p == '\n') return 1;
+  if (*p != '\r') return 0;
+  return p + 1 < end && p[1] == '\n' ? 2 : 1;
+}
 
 constexpr size_t kReadChunk = 64 * 1024;
 
@@ -145,12 +150,13 @@ std::optional<BoundarySplitter::Cut> BoundarySplitter::Split(std::string_view da
   for (size_t i = from; i < data.size(); ++i) {
     i = static_cast<size_t>(FindLineBreak(data.data() + i, end) - data.data());
     if (i == data.size()) break;
-    std::string_view rest = data.substr(i);
-    for (std::string_view b : kBoundaries) {
-      if (rest.starts_with(b)) {
-        searched_ = 0;
-        return Cut{i + b.size(), i};
-      }
+    // A boundary is two line endings in a row, each as long as it can be: CR LF CR LF is one boundary rather
+    // than CR LF CR and a stray LF.
+    const char* p = data.data() + i;
+    const size_t first = LineEndLength(p, end);
+    if (const size_t second = LineEndLength(p + first, end); second > 0) {
+      searched_ = 0;
+      return Cut{i + first + second, i};
     }
   }
   if (atEOF) {
@@ -183,20 +189,20 @@ void EventStream::fail(Error err) {
   release();
 }
 
-EventStream::BlockCut EventStream::nextBlock(std::string_view& block, bool mayRead) {
+EventStream::Cut EventStream::nextBlock(std::string_view& block, bool mayRead) {
   for (;;) {
     std::string_view unread(buf_.data() + start_, end_ - start_);
     if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
       block = unread.substr(0, cut->blockSize);
       start_ += cut->consume;
-      return BlockCut::Block;
+      return Cut::Event;
     }
-    if (eof_) return BlockCut::End;
+    if (eof_) return Cut::End;
     if (unread.size() >= limit_) {
       err_ = Errorf("event stream block larger than %d bytes", static_cast<int64_t>(limit_));
-      return BlockCut::End;
+      return Cut::End;
     }
-    if (!mayRead) return BlockCut::NeedsRead;
+    if (!mayRead) return Cut::NeedsRead;
     // Each unread byte is moved at most once: after this, start_ stays 0 until its block is cut.
     if (start_ > 0) {
       std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
@@ -210,22 +216,22 @@ EventStream::BlockCut EventStream::nextBlock(std::string_view& block, bool mayRe
     if (n) end_ += *n;
     if (!n) {
       err_ = n.error();
-      return BlockCut::End;
+      return Cut::End;
     }
     if (*n == 0) eof_ = true;
   }
 }
 
-EventStream::BlockCut EventStream::nextEvent(ServerEvent& ev, bool mayRead) {
-  if (err_ || finished_.load()) return BlockCut::End;
+EventStream::Cut EventStream::NextCut(ServerEvent& ev, bool mayRead) {
+  if (err_ || finished_.load()) return Cut::End;
   for (;;) {
     if (ctx_.Done()) {
       fail(ctx_.Err());
-      return BlockCut::End;
+      return Cut::End;
     }
     std::string_view block;
-    if (BlockCut cut = nextBlock(block, mayRead); cut != BlockCut::Block) {
-      if (cut == BlockCut::End) {
+    if (Cut cut = nextBlock(block, mayRead); cut != Cut::Event) {
+      if (cut == Cut::End) {
         finished_.store(true);
         release();
       }
@@ -283,15 +289,16 @@ EventStream::BlockCut EventStream::nextEvent(ServerEvent& ev, bool mayRead) {
     if (!sentinel_.empty() && data.size() == sentinel_.size() + 1 && data.starts_with(sentinel_)) {
       finished_.store(true);
       release();
-      return BlockCut::End;
+      return Cut::End;
     }
     data.pop_back();
 
-    std::string encoding = eventType_.GetEventEncoding ? eventType_.GetEventEncoding(ev.Event.value_or("")) : "auto";
+    std::string_view encoding =
+        eventType_.GetEventEncoding != nullptr ? eventType_.GetEventEncoding(ev.Event ? *ev.Event : std::string_view()) : "auto";
     if (encoding == "auto") encoding = json::Valid(data) ? "application/json" : "string";
     // Empty data is left out of the object whatever the encoding.
     if (!data.empty() && encoding == "string") data = json::QuoteString(data);
-    return BlockCut::Block;
+    return Cut::Event;
   }
 }
 
@@ -314,7 +321,7 @@ Result<utils::Value> EventStream::DecodeEvent(const ServerEvent& ev, std::string
 }
 
 bool EventStream::Next() {
-  if (nextEvent(event_, true) != BlockCut::Block) return false;
+  if (NextCut(event_, true) != Cut::Event) return false;
   Result<utils::Value> decoded = DecodeEvent(event_, object_);
   if (!decoded) {
     fail(decoded.error());
@@ -322,15 +329,6 @@ bool EventStream::Next() {
   }
   val_ = std::move(*decoded);
   return true;
-}
-
-size_t EventStream::NextBatch(std::vector<ServerEvent>& events, const std::function<void(size_t)>& cut) {
-  size_t n = 0;
-  while (n < events.size() && nextEvent(events[n], n == 0) == BlockCut::Block) {
-    ++n;
-    if (cut) cut(n);
-  }
-  return n;
 }
 
 Result<void> EventStream::Close() {

@@ -34,9 +34,10 @@ Result<std::string> EncodeServerEvent(const ServerEvent& ev);
 Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev);
 
 // What an event type may say about its data: "application/json", "string" or "auto", by event
-// name (empty when the block had no event line). A type without it is decided by parsing.
+// name (empty when the block had no event line), as text that lives as long as the program. A type
+// without it is decided by parsing.
 struct EventType {
-  std::function<std::string(std::string_view eventName)> GetEventEncoding;
+  std::string_view (*GetEventEncoding)(std::string_view eventName) = nullptr;
 };
 
 // Decodes the bytes of one event object into an event value.
@@ -85,12 +86,12 @@ class EventStream {
   // Closes the body and releases the call's time limit; may run on another thread than Next.
   Result<void> Close();
 
-  // The events Next would decode next, cut but not decoded, so that a printer can decode them on several threads:
-  // overwrites events[0, n) with the events the bytes already read hold, at most events.size() of them, reading
-  // only when they hold none, and returns n. cut(k), when given, runs as soon as events[0, k) are ready (the
-  // vector itself is not resized). 0 once the stream has ended, failed (Err) or been closed. Not to be mixed
-  // with Next.
-  size_t NextBatch(std::vector<ServerEvent>& events, const std::function<void(size_t)>& cut = {});
+  // What NextCut found.
+  enum class Cut { Event, NeedsRead, End };
+  // Cuts the event Next would decode next into ev without decoding it, so that a printer can decode events on
+  // several threads: Event when one was cut; NeedsRead when the bytes read so far hold no further event and mayRead
+  // is false; End once the stream has ended, failed (Err) or been closed. Not to be mixed with Next.
+  Cut NextCut(ServerEvent& ev, bool mayRead);
   // Decodes one event as Next does, object serving as scratch space; the error is the one Next would end with.
   Result<utils::Value> DecodeEvent(const ServerEvent& ev, std::string& object) const;
   // DecodeEvent may run on several threads at once (the decoder is the descriptor decoder, which keeps no state).
@@ -101,12 +102,9 @@ class EventStream {
   void setBlockLimit(size_t limit) { limit_ = limit; }
 
  private:
-  enum class BlockCut { Block, NeedsRead, End };
   // Finds the next block; it stays in buf_ until the following call. End at end of input or on a read error
   // (err_ set then); NeedsRead when the bytes read hold no further block and mayRead is false.
-  BlockCut nextBlock(std::string_view& block, bool mayRead);
-  // Cuts and parses the next event into ev; End also once the stream has ended, failed or met its sentinel.
-  BlockCut nextEvent(ServerEvent& ev, bool mayRead);
+  Cut nextBlock(std::string_view& block, bool mayRead);
   void release();
   void fail(Error err);
 
