@@ -173,7 +173,9 @@ class LinePipeline {
         room = taken_.load() + kRing;
         if (stopped_.load()) break;
       }
-      const Cut cut = stream_.NextCut(ring_[next % kRing].event, !pending);
+      LineSlot& slot = ring_[next % kRing];
+      slot.flush = false;  // set again if it ends its read
+      const Cut cut = stream_.NextCut(slot.event, !pending);
       if (!pending) inRead = 0;
       // Events are published a few at a time, and always at the end of what one read brought: the last one then
       // carries the writer's cue to write the lines so far.
