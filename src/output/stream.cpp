@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 
 #include "base/gofmt.h"
@@ -125,6 +126,16 @@ vorn::Error appendJSONLine(std::string& out, const Value& event, const TypeDesc&
   return {};
 }
 
+// The processors this process may run on (a container or taskset may allow fewer than the machine has): helpers
+// beyond them only take turns with the reading thread.
+unsigned usableCPUs() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    if (const int n = CPU_COUNT(&set); n > 0) return static_cast<unsigned>(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // One event on its way to standard output: cut by the reading thread, decoded and encoded by whichever thread claims
 // it, and written in stream order by whichever thread holds the writer's turn.
 struct LineSlot {
@@ -154,8 +165,7 @@ class LinePipeline {
   ~LinePipeline() { stopHelpers(); }
 
   vorn::Error Run() {
-    const unsigned threads =
-        stream_.ConcurrentDecode() ? std::min(6u, std::max(1u, std::thread::hardware_concurrency())) : 1;
+    const unsigned threads = stream_.ConcurrentDecode() ? std::min(6u, usableCPUs()) : 1;
     std::string scratch;
     size_t next = 0;       // the event being cut
     bool pending = false;  // events [published_, next) are cut but not yet published
