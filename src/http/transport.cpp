@@ -672,11 +672,7 @@ Result<size_t> Transfer::Read(char* buf, size_t n) {
     directLen_ = 0;
     Error cut = Pump([this] { return directLen_ > 0 || pendingPos_ < pending_.size(); });
     direct_ = nullptr;
-    if (cut && directLen_ > 0) {
-      // The bytes that arrived before the cut stay ahead of the failure, as they would in the window.
-      pending_.insert(pendingPos_, buf, directLen_);
-      directLen_ = 0;
-    }
+    // Pump returns as soon as bytes arrived, before it checks the limits, so a cut comes with no bytes in buf.
     if (directLen_ > 0) return directLen_;
     if (cut) {
       failed_ = cut;

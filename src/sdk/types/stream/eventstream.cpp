@@ -293,8 +293,8 @@ EventStream::Cut EventStream::NextCut(ServerEvent& ev, bool mayRead) {
     }
     data.pop_back();
 
-    std::string_view encoding =
-        eventType_.GetEventEncoding != nullptr ? eventType_.GetEventEncoding(ev.Event ? *ev.Event : std::string_view()) : "auto";
+    const std::string_view name = ev.Event ? std::string_view(*ev.Event) : std::string_view();
+    std::string_view encoding = eventType_.GetEventEncoding != nullptr ? eventType_.GetEventEncoding(name) : "auto";
     if (encoding == "auto") encoding = json::Valid(data) ? "application/json" : "string";
     // Empty data is left out of the object whatever the encoding.
     if (!data.empty() && encoding == "string") data = json::QuoteString(data);
