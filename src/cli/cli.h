@@ -30,15 +30,21 @@ std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::
 // ---- the tree ----
 Result<std::unique_ptr<cmdline::Command>> NewRootCommand();
 
-// The command groups in registration order (src/cli/groups.def).
+// The command groups, one registration row each (src/api/groups.def), in registration order: a root group
+// has no parent; a nested group names the group it is registered in. Commands is the number of commands the
+// group is declared to have, its nested groups' included, which the tests check against its table.
 struct GroupDesc;
-std::span<const GroupDesc* const> CommandGroups();
-// The number of commands each group is declared to have, checked against its table by the tests.
-struct GroupCount {
+struct GroupRegistration {
+  const GroupDesc* Parent;
   const GroupDesc* Group;
   size_t Commands;
 };
-std::span<const GroupCount> ExpectedCommandCounts();
+std::span<const GroupRegistration> GroupRegistrations();
+// The root groups in registration order.
+std::span<const GroupDesc* const> CommandGroups();
+// The groups registered in parent, in registration order: the registration rows naming it, after the nested
+// groups its own row lists (fixtures and groups built outside the registration list).
+std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent);
 
 // The run function of a group command: the usage document under --usage, else the group's help.
 Error GroupRun(cmdline::Command& cmd, const cmdline::Args& args);

@@ -165,6 +165,14 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
   return output::Result(cmd, std::move(*response));
 }
 
+std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent) {
+  std::vector<const GroupDesc*> out(parent.Subgroups.begin(), parent.Subgroups.end());
+  for (const GroupRegistration& r : GroupRegistrations()) {
+    if (r.Parent == &parent) out.push_back(r.Group);
+  }
+  return out;
+}
+
 Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {
   auto cmd = std::make_unique<cmdline::Command>(group.Name, group.Short);
   cmd->SetLong(group.Long);
@@ -182,7 +190,7 @@ Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {
 }
 
 Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group) {
-  for (const GroupDesc* sub : group.Subgroups) {
+  for (const GroupDesc* sub : Subgroups(group)) {
     if (Error err = InitGroup(cmd, *sub)) return err;
   }
   for (const CommandDesc& desc : group.Commands) {

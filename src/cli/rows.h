@@ -38,7 +38,8 @@ struct GroupDesc {
   std::string_view Short;
   std::string_view Long;
   std::span<const CommandDesc> Commands;  // in registration order
-  // Groups nested in this one (`permissions llm`), registered before the commands, in this order.
+  // Groups nested in this one that are not in the registration list (fixtures), registered before those that are
+  // and before the commands.
   std::span<const GroupDesc* const> Subgroups;
 };
 

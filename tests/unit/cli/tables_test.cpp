@@ -34,7 +34,7 @@ struct GroupAt {
 void CollectGroups(const GroupDesc& g, std::vector<const GroupDesc*> path, std::vector<GroupAt>& out) {
   path.push_back(&g);
   out.push_back({&g, path});
-  for (const GroupDesc* sub : g.Subgroups) CollectGroups(*sub, path, out);
+  for (const GroupDesc* sub : Subgroups(g)) CollectGroups(*sub, path, out);
 }
 std::vector<GroupAt> AllGroups() {
   std::vector<GroupAt> out;
@@ -43,7 +43,7 @@ std::vector<GroupAt> AllGroups() {
 }
 size_t CommandCount(const GroupDesc& g) {
   size_t n = g.Commands.size();
-  for (const GroupDesc* sub : g.Subgroups) n += CommandCount(*sub);
+  for (const GroupDesc* sub : Subgroups(g)) n += CommandCount(*sub);
   return n;
 }
 
@@ -128,12 +128,19 @@ TEST(CommandTables, EveryBodySchemaIsCanonicalDraft202012) {
 }
 
 TEST(CommandTables, EveryGroupHasItsDeclaredNumberOfCommands) {
-  ASSERT_EQ(ExpectedCommandCounts().size(), CommandGroups().size());
-  std::set<std::string_view> names;
-  for (const GroupCount& c : ExpectedCommandCounts()) {
-    EXPECT_EQ(CommandCount(*c.Group), c.Commands) << c.Group->Name;
-    EXPECT_TRUE(names.insert(c.Group->Name).second) << c.Group->Name << " registered twice";
+  std::set<const GroupDesc*> seen;
+  size_t roots = 0;
+  for (const GroupRegistration& r : GroupRegistrations()) {
+    EXPECT_EQ(CommandCount(*r.Group), r.Commands) << r.Group->Name;
+    EXPECT_TRUE(seen.insert(r.Group).second) << r.Group->Name << " registered twice";
+    // A parent registers before the groups nested in it.
+    if (r.Parent == nullptr) {
+      ++roots;
+    } else {
+      EXPECT_TRUE(seen.count(r.Parent)) << r.Group->Name << " registered before its parent";
+    }
   }
+  EXPECT_EQ(roots, CommandGroups().size());
 }
 
 // The words of every end-to-end case's command line, from the case files.
@@ -188,37 +195,38 @@ TEST(CommandTables, EveryCommandHasAnEndToEndCase) {
   }
 }
 
-// Table files stay cheap to compile: they include the row and descriptor types and other tables, nothing of
-// the runtime.
+// Table files stay cheap to compile and apart from each other: a file of the API data includes the row and
+// descriptor types, the shared records and its own group's folder, nothing of the runtime or of another group;
+// and the runtime includes no file of the API data.
 TEST(CommandTables, TableFilesIncludeOnlyTableHeaders) {
   const std::filesystem::path src = std::filesystem::path(VORN_TEST_DATA_DIR).parent_path() / "src";
-  const std::set<std::string> kAllowed = {"<cstdint>",         "<span>",
-                                          "<string_view>",     "\"sdk/utils/typedesc.h\"",
-                                          "\"sdk/utils/operation.h\"", "\"cli/rows.h\"",
-                                          "\"flagutil/meta.h\""};
-  std::vector<std::filesystem::path> files;
-  for (const char* dir : {"sdk/models", "cli"}) {
-    for (const auto& e : std::filesystem::recursive_directory_iterator(src / dir)) {
-      const std::string rel = std::filesystem::relative(e.path(), src).string();
-      const bool table = rel.starts_with("sdk/models/") ? rel.find("sdkerrors/sdkerrors.") == std::string::npos
-                                                        : std::count(rel.begin(), rel.end(), '/') == 2;
-      if (e.is_regular_file() && table) files.push_back(e.path());
-    }
-  }
-  ASSERT_FALSE(files.empty());
-  for (const auto& f : files) {
-    std::ifstream in(f);
+  const std::set<std::string> kAllowed = {"<cstdint>", "<span>", "<string_view>", "\"sdk/utils/typedesc.h\"",
+                                          "\"sdk/utils/operation.h\"", "\"cli/rows.h\"", "\"flagutil/meta.h\""};
+  size_t tables = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
+    if (!e.is_regular_file()) continue;
+    const std::string rel = std::filesystem::relative(e.path(), src).string();
+    const bool table = rel.starts_with("api/");
+    const std::string folder = std::filesystem::path(rel).parent_path().string() + "/";
+    if (table) ++tables;
+    std::ifstream in(e.path());
     std::string line;
     while (std::getline(in, line)) {
       if (!line.starts_with("#include ")) continue;
       const std::string header = line.substr(9);
-      const bool tableHeader = header.starts_with("\"sdk/models/") || header.starts_with("\"cli/") ||
-                               kAllowed.count(header) > 0;
-      const bool runtime = header == "\"cli/cli.h\"" || header == "\"cli/group.h\"" ||
-                           header == "\"sdk/models/sdkerrors/sdkerrors.h\"";
-      EXPECT_TRUE(tableHeader && !runtime) << f << " includes " << header;
+      const bool api = header.starts_with("\"api/");
+      if (!table) {
+        EXPECT_FALSE(api) << rel << " includes " << header;
+        continue;
+      }
+      const bool ownFolder = api && header.starts_with("\"" + folder) &&
+                             header.find('/', folder.size() + 1) == std::string::npos;
+      const bool shared = header.starts_with("\"api/shared/");
+      const bool registration = rel == "api/groups.cpp" && (header == "\"cli/cli.h\"" || header == "\"api/groups.def\"");
+      EXPECT_TRUE(kAllowed.count(header) > 0 || ownFolder || shared || registration) << rel << " includes " << header;
     }
   }
+  EXPECT_GT(tables, 0u);
 }
 
 }  // namespace

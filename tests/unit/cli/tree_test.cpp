@@ -6,7 +6,7 @@
 #include "cli/group.h"
 #include "cli/rows.h"
 #include "cmdline/command.h"
-#include "sdk/models/operations/agents.h"
+#include "api/agents/operations.h"
 
 namespace vorn::cli {
 namespace {
@@ -29,7 +29,7 @@ TEST(CommandTreeTest, EveryGroupBuilds) {
         for (const CommandDesc& cmd : group->Commands) {
           EXPECT_NE(built->Name(), cmd.Name) << group->Name << " was built before anything asked for it";
         }
-        for (const GroupDesc* sub : group->Subgroups) {
+        for (const GroupDesc* sub : Subgroups(*group)) {
           EXPECT_NE(built->Name(), sub->Name) << group->Name << " was built before anything asked for it";
         }
       }

@@ -1,5 +1,6 @@
 // Error values of answers: the default error's text and accessors, typed errors' JSON text.
 #include "sdk/models/sdkerrors/sdkerrors.h"
+#include "api/shared/sdkerrors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Decoding and encoding of agent runs and agent schedules: the run and schedule records, the input unions of
 // the run and schedule bodies, the schedule timing union with its raw kind, and the create and update bodies.
-#include "sdk/models/components/agentruns.h"
+#include "api/shared/agentruns.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sdk/models/components/agentschedules.h"
-#include "sdk/models/operations/agentruns.h"
-#include "sdk/models/operations/agentschedules.h"
+#include "api/agentschedules/records.h"
+#include "api/agentruns/operations.h"
+#include "api/agentschedules/operations.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"

@@ -1,6 +1,6 @@
 // Decoding and encoding of saved agents and their create and update bodies, the MCP tool filter,
 // the records inside the shared error bodies, and the stored body schemas.
-#include "sdk/models/components/agents.h"
+#include "api/shared/agents.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "json/json.h"
-#include "sdk/models/components/agents_schemas.h"
-#include "sdk/models/components/errors.h"
-#include "sdk/models/components/mcptoolfilter.h"
-#include "sdk/models/components/tools.h"
+#include "api/agents/schemas.h"
+#include "api/shared/errors.h"
+#include "api/shared/mcptoolfilter.h"
+#include "api/shared/tools.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"

@@ -1,6 +1,6 @@
 // Decoding and encoding of an agent's tool definitions: which member of the tool union an element
 // becomes, what is sent again, and the nested MCP, filter and environment unions.
-#include "sdk/models/components/tools.h"
+#include "api/shared/tools.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Decoding and encoding of the chat-completion records: the request's defaults, three-state and closed members,
 // the members the unions choose (stop, response-format type, file scoring, finish reasons, content parts), the
 // constants of the completion and the chunk, and the stream events keyed by their name.
-#include "sdk/models/components/chat.h"
+#include "api/llm/chat/records.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "sdk/models/operations/chat.h"
+#include "api/llm/chat/operations.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"

@@ -1,7 +1,7 @@
 // Decoding and encoding of the conversation records: which member the stored-item unions choose, the content
 // unions, the list filter, the constants and the three-state members; and the item definitions the request
 // schemas share with the compaction body.
-#include "sdk/models/components/conversations.h"
+#include "api/llm/conversations/records.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "json/json.h"
-#include "sdk/models/components/conversations_schemas.h"
-#include "sdk/models/components/responses_schemas.h"
-#include "sdk/models/operations/conversations.h"
+#include "api/llm/conversations/schemas.h"
+#include "api/llm/responses/schemas.h"
+#include "api/llm/conversations/operations.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"

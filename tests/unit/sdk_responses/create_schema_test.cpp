@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "json/json.h"
-#include "sdk/models/operations/responses.h"
+#include "api/llm/responses/operations.h"
 
 namespace vorn::sdk {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "sdk/models/components/responseevents.h"
-#include "sdk/models/components/responses.h"
-#include "sdk/models/operations/responses.h"
+#include "api/llm/responses/events.h"
+#include "api/shared/responses.h"
+#include "api/llm/responses/operations.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"

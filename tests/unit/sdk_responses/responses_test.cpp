@@ -1,14 +1,14 @@
 // Decoding and encoding of the model-response records: which member the item and tool unions choose, the
 // message content unions, and the defaults and closed enumerations of the create body.
-#include "sdk/models/components/responses.h"
+#include "api/shared/responses.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "sdk/models/components/responseitems.h"
-#include "sdk/models/components/responsetools.h"
+#include "api/shared/responseitems.h"
+#include "api/shared/responsetools.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/value.h"
 #include "support/codec_cases.h"

@@ -2,14 +2,14 @@
 // sends, the uploads the form encoder refuses before sending, and the request records' own decoding.
 #include <gtest/gtest.h>
 
-#include "sdk/models/components/classify.h"
-#include "sdk/models/components/embeddings.h"
-#include "sdk/models/components/extract.h"
-#include "sdk/models/components/images.h"
-#include "sdk/models/operations/classify.h"
-#include "sdk/models/operations/embeddings.h"
-#include "sdk/models/operations/extract.h"
-#include "sdk/models/operations/images.h"
+#include "api/llm/classify/records.h"
+#include "api/llm/embeddings/records.h"
+#include "api/llm/extract/records.h"
+#include "api/llm/images/records.h"
+#include "api/llm/classify/operations.h"
+#include "api/llm/embeddings/operations.h"
+#include "api/llm/extract/operations.h"
+#include "api/llm/images/operations.h"
 #include "sdk/services/service.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"

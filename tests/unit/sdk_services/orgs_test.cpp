@@ -1,6 +1,6 @@
 // The organization records and service: the JSON-value unions of the metadata, the metadata's own codec, the
 // own security record of get and update, and which statuses become typed errors.
-#include "sdk/models/components/orgs.h"
+#include "api/auth/orgs/records.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "base/gofmt.h"
-#include "sdk/models/components/jsonvalue.h"
-#include "sdk/models/operations/orgs.h"
-#include "sdk/models/sdkerrors/orgs.h"
+#include "api/shared/jsonvalue.h"
+#include "api/auth/orgs/operations.h"
+#include "api/auth/orgs/errors.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/call.h"

@@ -2,10 +2,10 @@
 // connector as the gateway returns it) and the JSON forms of the operation records.
 #include <gtest/gtest.h>
 
-#include "sdk/models/components/agentconnectors.h"
-#include "sdk/models/operations/agentconnectors.h"
-#include "sdk/models/operations/agents.h"
-#include "sdk/models/operations/agentversions.h"
+#include "api/agentconnectors/records.h"
+#include "api/agentconnectors/operations.h"
+#include "api/agents/operations.h"
+#include "api/agentversions/operations.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/value.h"
 

@@ -5,12 +5,13 @@
 #include <set>
 
 #include "base/gofmt.h"
-#include "sdk/models/components/agentconnectors.h"
-#include "sdk/models/components/agents.h"
+#include "api/agentconnectors/records.h"
+#include "api/shared/agents.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
-#include "sdk/models/operations/agentconnectors.h"
-#include "sdk/models/operations/agents.h"
-#include "sdk/models/operations/agentversions.h"
+#include "api/shared/sdkerrors.h"
+#include "api/agentconnectors/operations.h"
+#include "api/agents/operations.h"
+#include "api/agentversions/operations.h"
 #include "sdk/services/service.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"

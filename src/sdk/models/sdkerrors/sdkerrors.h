@@ -11,7 +11,6 @@
 
 #include "base/error.h"
 #include "http/http.h"
-#include "sdk/models/sdkerrors/types.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/response.h"
 #include "sdk/utils/value.h"

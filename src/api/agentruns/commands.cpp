@@ -1,0 +1,161 @@
+// The `agent-runs` command group as data: start, list, fetch, follow, wake and continue background runs of a
+// saved agent. The run input is a union flag without variants; the event stream is read whole and printed once.
+#include "api/agentruns/operations.h"
+
+#include <string_view>
+
+#include "api/shared/agentrows.h"
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::agentruns {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+using agents::kAgentIDRow;
+using agents::kLimitRow;
+using agents::kOrderRow;
+
+constexpr std::string_view kStreamAliases[] = {"sare"sv};
+constexpr std::string_view kDecideAliases[] = {"darma"sv};
+
+constexpr FlagMeta kRunIDRow = TextFlag("run-id"sv, "r"sv, "RunID"sv, kFlagRequired, "[required]"sv);
+
+// A string or a list of input items; without a body it must be given, with one the body may carry it.
+constexpr flagutil::UnionMeta kInputUnion = {
+    .TypeDescription = R"(JSON value (one of: string | array of { "type": string, "AdditionalProperties": object }))"sv,
+    .UsageHelp = R"(string | array of { "type": string, "AdditionalProperties": object })"sv};
+constexpr FlagMeta kInputRow = {.FlagName = "input"sv,
+                                .Shorthand = "i"sv,
+                                .FieldPath = "Body.Input"sv,
+                                .Kind = flagutil::FlagKindUnion,
+                                .Union = &kInputUnion};
+
+constexpr FlagMeta kListAgentRunsFlags[] = {
+    kAgentIDRow,
+    kOnBehalfOfRow,
+    kLimitRow,
+    kOrderRow,
+};
+
+constexpr FlagMeta kCreateAgentRunFlags[] = {
+    kAgentIDRow,
+    kOnBehalfOfRow,
+    kInputRow,
+    JSONFlag("conversation"sv, ""sv, "Body.Conversation"sv, R"(json:"conversation,omitempty")"sv,
+             "Arbitrary JSON value."sv),
+    TextFlag("previous-response-id"sv, "p"sv, "Body.PreviousResponseID"sv, kFlagOptional, "string value"sv),
+    JSONFlag("context-management"sv, ""sv, "Body.ContextManagement"sv, R"(json:"context_management,omitempty")"sv,
+             "Context management strategies to apply during agent-run response generation. Supports compaction, "
+             "which summarizes older conversation history when the context exceeds a token threshold."sv),
+    {.FlagName = "stream"sv,
+     .Shorthand = "s"sv,
+     .FieldPath = "Body.Stream"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .HasDefault = true,
+     .Description = "When true, the gateway generates per-token delta events for this run, so the events endpoint "
+                    "streams incremental output instead of only item and lifecycle boundaries. The run still "
+                    "executes in the background and this endpoint still returns the queued run record."sv,
+     .DefaultBool = false},
+    JSONFlag("metadata"sv, "m"sv, "Body.Metadata"sv, R"(json:"metadata,omitempty")"sv, "value"sv),
+};
+
+// get and stream-agent-run-events fill records of the same shape.
+constexpr FlagMeta kRunFlags[] = {
+    kAgentIDRow,
+    kRunIDRow,
+    kOnBehalfOfRow,
+};
+
+constexpr FlagMeta kWakeAgentRunFlags[] = {
+    kAgentIDRow,
+    kRunIDRow,
+    kOnBehalfOfRow,
+    kInputRow,
+};
+
+constexpr FlagMeta kDecideAgentRunMcpApprovalFlags[] = {
+    TextFlag("agent-id"sv, ""sv, "AgentID"sv, kFlagRequired, "[required]"sv),
+    TextFlag("run-id"sv, ""sv, "RunID"sv, kFlagRequired, "[required]"sv),
+    kOnBehalfOfRow,
+    {.FlagName = "approval-request-id"sv,
+     .FieldPath = "Body.ApprovalRequestID"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "[required]"sv},
+    {.FlagName = "approve"sv,
+     .FieldPath = "Body.Approve"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Required = true,
+     .Description = "[required]"sv},
+    {.FlagName = "reason"sv,
+     .FieldPath = "Body.Reason"sv,
+     .Kind = flagutil::FlagKindString,
+     .Optional = true,
+     .MinLength = 1,
+     .Description = "string value"sv},
+};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "list"sv,
+     .Short = "List runs for an agent"sv,
+     .Long = "List runs for an agent"sv,
+     .Example = "  vorn agent-runs list --agent-id <id>"sv,
+     .Operation = &ops::kListAgentRuns,
+     .Flags = kListAgentRunsFlags},
+    {.Name = "create"sv,
+     .Short = "Start a saved agent run"sv,
+     .Long = "Starts an asynchronous background run for a saved agent and returns the queued run record. Use the "
+             "run retrieval endpoint to poll status or the events endpoint to stream progress."sv,
+     .Example = R"(  vorn agent-runs create --agent-id <id> --input '[{"type":"<value>"}]')"sv,
+     .Operation = &ops::kCreateAgentRun,
+     .Flags = kCreateAgentRunFlags},
+    {.Name = "stream-agent-run-events"sv,
+     .Aliases = kStreamAliases,
+     .Short = "Stream agent run events"sv,
+     .Long = "Streams Server-Sent Events for the gateway response linked to this agent run. Terminal runs emit a "
+             "single terminal event and close."sv,
+     .Example = "  vorn agent-runs stream-agent-run-events --agent-id <id> --run-id <id>"sv,
+     .Operation = &ops::kStreamAgentRunEvents,
+     .Flags = kRunFlags},
+    {.Name = "wake"sv,
+     .Short = "Wake a sleeping agent run"sv,
+     .Long = "Interrupts a short sleep tool call on a background run by forwarding follow-up input to the gateway "
+             "response."sv,
+     .Example = "  vorn agent-runs wake --agent-id <id> --run-id <id> --input '[{}]'"sv,
+     .Operation = &ops::kWakeAgentRun,
+     .Flags = kWakeAgentRunFlags},
+    {.Name = "decide-agent-run-mcp-approval"sv,
+     .Aliases = kDecideAliases,
+     .Short = "Approve or deny a pending MCP tool call"sv,
+     .Long = "Creates a continuation run for an mcp_approval_request emitted by the source run. The gateway binds "
+             "the single-use decision to the original server, tool, and arguments; denying never invokes the "
+             "remote MCP tool."sv,
+     .Example = "  vorn agent-runs decide-agent-run-mcp-approval --agent-id <id> --run-id <id> "
+                "--approval-request-id <id> --approve=false"sv,
+     .Operation = &ops::kDecideAgentRunMcpApproval,
+     .Flags = kDecideAgentRunMcpApprovalFlags},
+    {.Name = "get"sv,
+     .Short = "Retrieve an agent run"sv,
+     .Long = "Retrieve an agent run"sv,
+     .Example = "  vorn agent-runs get --agent-id <id> --run-id <id>"sv,
+     .Operation = &ops::kGetAgentRun,
+     .Flags = kRunFlags},
+};
+
+constexpr std::string_view kAliases[] = {"ar"sv};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "agent-runs"sv,
+                                    .Aliases = kAliases,
+                                    .Short = "Execute saved agents and inspect persisted run results"sv,
+                                    .Long = "Execute saved agents and inspect persisted run results."sv,
+                                    .Commands = kCommands};
+
+}  // namespace vorn::cli::agentruns

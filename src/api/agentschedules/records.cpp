@@ -1,0 +1,157 @@
+// Descriptor tables of agent schedules and their request bodies.
+#include "api/agentschedules/records.h"
+
+#include "api/shared/agentruns.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kDateTimeType;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
+using utils::NullableOf;
+using utils::Ptr;
+using utils::TypeDesc;
+using utils::UnionMemberDesc;
+
+namespace {
+constexpr std::string_view kPkg = "components"sv;
+
+constexpr std::string_view kAgentScheduleObjectValues[] = {"agent.schedule"sv};
+constexpr std::string_view kListObjectValues[] = {"list"sv};
+constexpr std::string_view kAgentScheduleStatusValues[] = {"active"sv, "paused"sv, "completed"sv, "deleted"sv};
+constexpr std::string_view kOnceValues[] = {"once"sv};
+constexpr std::string_view kIntervalValues[] = {"interval"sv};
+constexpr std::string_view kCronValues[] = {"cron"sv};
+
+// Every member of a schedule is always written, absent ones as null.
+constexpr FieldDesc kAgentScheduleFields[] = {
+    {"Object"sv, AgentScheduleObject, R"(json:"object")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"AgentID"sv, kText, R"(json:"agent_id")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name")"sv},
+    {"Status"sv, AgentScheduleStatus, R"(json:"status")"sv},
+    {"Schedule"sv, AgentScheduleSpec, R"(json:"schedule")"sv},
+    {"Input"sv, kAny, R"(json:"input")"sv},
+    {"Conversation"sv, kAny, R"(json:"conversation")"sv},
+    {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id")"sv},
+    {"ContextManagement"sv, ListOf(AgentCompactionContextManagement), R"(json:"context_management")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
+    {"TemporalScheduleID"sv, Ptr(kText), R"(json:"temporal_schedule_id")"sv},
+    {"LastRunAt"sv, Ptr(kDateTimeType), R"(json:"last_run_at")"sv},
+    {"LastRunID"sv, Ptr(kText), R"(json:"last_run_id")"sv},
+    {"RunCount"sv, kInt64, R"(json:"run_count")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
+    {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
+    {"DeletedAt"sv, Ptr(kDateTimeType), R"(json:"deleted_at")"sv},
+};
+constexpr FieldDesc kAgentScheduleListFields[] = {
+    {"Object"sv, AgentScheduleListObject, R"(json:"object")"sv},
+    {"Data"sv, ListOf(AgentSchedule), R"(json:"data")"sv},
+    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},
+    {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
+    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
+};
+
+// Each member always carries a time zone: "UTC" stands in for an unset one.
+constexpr FieldDesc kAgentScheduleSpecOnceFields[] = {
+    {"Type"sv, TypeOnce, R"(json:"type")"sv},
+    {"RunAt"sv, kDateTimeType, R"(json:"run_at")"sv},
+    {"Timezone"sv, Ptr(kText), R"(default:"UTC" json:"timezone")"sv},
+};
+constexpr FieldDesc kAgentScheduleSpecIntervalFields[] = {
+    {"Type"sv, TypeInterval, R"(json:"type")"sv},
+    {"IntervalSeconds"sv, kInt64, R"(json:"interval_seconds")"sv},
+    {"StartAt"sv, Ptr(kDateTimeType), R"(json:"start_at,omitzero")"sv},
+    {"Timezone"sv, Ptr(kText), R"(default:"UTC" json:"timezone")"sv},
+};
+constexpr FieldDesc kAgentScheduleSpecCronFields[] = {
+    {"Type"sv, TypeCron, R"(json:"type")"sv},
+    {"CronExpression"sv, kText, R"(json:"cron_expression")"sv},
+    {"Timezone"sv, Ptr(kText), R"(default:"UTC" json:"timezone")"sv},
+};
+constexpr UnionMemberDesc kAgentScheduleSpecMembers[] = {
+    {"AgentScheduleSpecOnce"sv, "once"sv, AgentScheduleSpecOnce},
+    {"AgentScheduleSpecInterval"sv, "interval"sv, AgentScheduleSpecInterval},
+    {"AgentScheduleSpecCron"sv, "cron"sv, AgentScheduleSpecCron},
+};
+
+constexpr FieldDesc kCreateAgentScheduleRequestFields[] = {
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Schedule"sv, AgentScheduleSpec, R"(json:"schedule")"sv},
+    {"Input"sv, CreateAgentScheduleRequestInputUnion, R"(json:"input")"sv},
+    {"Conversation"sv, kAny, R"(json:"conversation,omitzero")"sv},
+    {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id,omitzero")"sv},
+    {"ContextManagement"sv, ListOf(AgentCompactionContextManagement), R"(json:"context_management,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+};
+// An update body sends only what was set; a null clears name, conversation, previous response or strategies.
+constexpr FieldDesc kUpdateAgentScheduleRequestFields[] = {
+    {"Name"sv, NullableOf(kText), R"(json:"name,omitzero")"sv},
+    {"Schedule"sv, Ptr(AgentScheduleSpec), R"(json:"schedule,omitzero")"sv},
+    {"Input"sv, Ptr(UpdateAgentScheduleRequestInputUnion), R"(json:"input,omitzero")"sv},
+    {"Conversation"sv, NullableOf(kAny), R"(json:"conversation,omitzero")"sv},
+    {"PreviousResponseID"sv, NullableOf(kText), R"(json:"previous_response_id,omitzero")"sv},
+    {"ContextManagement"sv, NullableOf(ListOf(AgentCompactionContextManagement)),
+     R"(json:"context_management,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+};
+// An input item keeps every member besides "type" and writes them back into its own object.
+constexpr FieldDesc kInputItemFields[] = {
+    {"Type"sv, Ptr(kText), R"(json:"type,omitzero")"sv},
+    {"AdditionalProperties"sv, MapOf(kAny), R"(additionalProperties:"true" json:"-")"sv},
+};
+constexpr UnionMemberDesc kCreateInputUnionMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfCreateAgentScheduleRequestInput"sv, "arrayOfCreateAgentScheduleRequestInput"sv,
+     ListOf(CreateAgentScheduleRequestInput)},
+};
+constexpr UnionMemberDesc kUpdateInputUnionMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfUpdateAgentScheduleRequestInput"sv, "arrayOfUpdateAgentScheduleRequestInput"sv,
+     ListOf(UpdateAgentScheduleRequestInput)},
+};
+}  // namespace
+
+constinit const TypeDesc AgentScheduleObject =
+    utils::TextEnum(kPkg, "AgentScheduleObject"sv, kAgentScheduleObjectValues, false);
+constinit const TypeDesc AgentScheduleListObject =
+    utils::TextEnum(kPkg, "AgentScheduleListObject"sv, kListObjectValues, false);
+constinit const TypeDesc AgentScheduleStatus =
+    utils::TextEnum(kPkg, "AgentScheduleStatus"sv, kAgentScheduleStatusValues, true);
+constinit const TypeDesc TypeOnce = utils::TextEnum(kPkg, "TypeOnce"sv, kOnceValues, false);
+constinit const TypeDesc TypeInterval = utils::TextEnum(kPkg, "TypeInterval"sv, kIntervalValues, false);
+constinit const TypeDesc TypeCron = utils::TextEnum(kPkg, "TypeCron"sv, kCronValues, false);
+
+constinit const TypeDesc AgentSchedule = utils::Record(kPkg, "AgentSchedule"sv, kAgentScheduleFields);
+// The list page has no JSON operations of its own.
+constinit const TypeDesc AgentScheduleList = utils::Record(kPkg, "AgentScheduleList"sv, kAgentScheduleListFields, 0);
+constinit const TypeDesc AgentScheduleSpec =
+    utils::Union(kPkg, "AgentScheduleSpec"sv, kAgentScheduleSpecMembers, "type"sv, true);
+constinit const TypeDesc AgentScheduleSpecOnce =
+    utils::Record(kPkg, "AgentScheduleSpecOnce"sv, kAgentScheduleSpecOnceFields);
+constinit const TypeDesc AgentScheduleSpecInterval =
+    utils::Record(kPkg, "AgentScheduleSpecInterval"sv, kAgentScheduleSpecIntervalFields);
+constinit const TypeDesc AgentScheduleSpecCron =
+    utils::Record(kPkg, "AgentScheduleSpecCron"sv, kAgentScheduleSpecCronFields);
+
+constinit const TypeDesc CreateAgentScheduleRequest =
+    utils::Record(kPkg, "CreateAgentScheduleRequest"sv, kCreateAgentScheduleRequestFields);
+constinit const TypeDesc CreateAgentScheduleRequestInput =
+    utils::Record(kPkg, "CreateAgentScheduleRequestInput"sv, kInputItemFields);
+// Input that is neither a string nor a list of items fails: these unions keep nothing raw.
+constinit const TypeDesc CreateAgentScheduleRequestInputUnion =
+    utils::Union(kPkg, "CreateAgentScheduleRequestInputUnion"sv, kCreateInputUnionMembers, ""sv, false);
+constinit const TypeDesc UpdateAgentScheduleRequest =
+    utils::Record(kPkg, "UpdateAgentScheduleRequest"sv, kUpdateAgentScheduleRequestFields);
+constinit const TypeDesc UpdateAgentScheduleRequestInput =
+    utils::Record(kPkg, "UpdateAgentScheduleRequestInput"sv, kInputItemFields);
+constinit const TypeDesc UpdateAgentScheduleRequestInputUnion =
+    utils::Union(kPkg, "UpdateAgentScheduleRequestInputUnion"sv, kUpdateInputUnionMembers, ""sv, false);
+
+}  // namespace vorn::sdk::components

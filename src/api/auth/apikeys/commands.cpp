@@ -1,0 +1,213 @@
+// The `auth api-keys` command group as data (scoped API keys), and beside it the older key-to-token exchange
+// `auth api-key`.
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+#include "api/auth/apikeys/operations.h"
+
+namespace vorn::cli::auth::apikeys {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+// The two token exchanges take the same flags.
+constexpr FlagMeta kExchangeTokenFlags[] = {
+    TextFlag("audience"sv, "a"sv, "Audience"sv, kFlagRequired,
+             "JWT audience (aud) claim for the exchanged token. Set this to the target API/service URL that should "
+             "accept the token. [required]"sv),
+    {.FlagName = "external-user-id"sv,
+     .FieldPath = "ExternalUserID"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "Your external user identifier to place in the JWT subject (sub) claim. Must be 1–150 "
+                    "printable-ASCII characters and not the wildcard `*`. [required]"sv},
+    {.FlagName = "expires-in"sv,
+     .FieldPath = "ExpiresIn"sv,
+     .Kind = flagutil::FlagKindFloat64,
+     .Optional = true,
+     .HasDefault = true,
+     .HasMinimum = true,
+     .Minimum = 300,
+     .HasMaximum = true,
+     .Maximum = 2592000,
+     .Description = "Token lifetime in seconds. Must be between 300 (5 minutes) and 2592000 (30 days). Defaults to "
+                    "3600 (1 hour)."sv,
+     .DefaultFloat = 3600},
+    {.FlagName = "permissions"sv,
+     .Shorthand = "p"sv,
+     .FieldPath = "Permissions"sv,
+     .Kind = flagutil::FlagKindStringArray,
+     .Optional = true,
+     .Description = "Optional subset of the API key's scopes to embed in the token (e.g. read:responses). The "
+                    "exchanged token is attenuated to this set at the gateway perimeter. If omitted, all of the "
+                    "key's scopes are embedded (no attenuation)."sv},
+};
+
+constexpr FlagMeta kRequiredScopesRow = {.FlagName = "scopes"sv,
+                                         .Shorthand = "s"sv,
+                                         .FieldPath = "Scopes"sv,
+                                         .Kind = flagutil::FlagKindStringArray,
+                                         .Required = true,
+                                         .Description = "[required]"sv};
+constexpr FlagMeta kRequiredKeyIDRow = {.FlagName = "key-id"sv,
+                                        .Shorthand = "k"sv,
+                                        .FieldPath = "KeyID"sv,
+                                        .Kind = flagutil::FlagKindString,
+                                        .Required = true,
+                                        .MinLength = 1,
+                                        .Description = "[required]"sv};
+constexpr FlagMeta kRateLimitTimeWindowRow = {.FlagName = "rate-limit-time-window"sv,
+                                              .FieldPath = "RateLimitTimeWindow"sv,
+                                              .Kind = flagutil::FlagKindFloat64,
+                                              .Optional = true,
+                                              .Description = "number value"sv};
+constexpr FlagMeta kRateLimitMaxRow = {.FlagName = "rate-limit-max"sv,
+                                       .FieldPath = "RateLimitMax"sv,
+                                       .Kind = flagutil::FlagKindFloat64,
+                                       .Optional = true,
+                                       .HasMinimum = true,
+                                       .Minimum = 1,
+                                       .Description = "number value"sv};
+
+constexpr FlagMeta kCreateFlags[] = {
+    {.FlagName = "name"sv,
+     .Shorthand = "n"sv,
+     .FieldPath = "Name"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "[required]"sv},
+    {.FlagName = "team-id"sv,
+     .Shorthand = "t"sv,
+     .FieldPath = "TeamID"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "[required]"sv},
+    kRequiredScopesRow,
+    {.FlagName = "expires-in"sv,
+     .Shorthand = "e"sv,
+     .FieldPath = "ExpiresIn"sv,
+     .Kind = flagutil::FlagKindInt64,
+     .Optional = true,
+     .HasMaximum = true,
+     .Maximum = 9007199254740991,
+     .Description = "integer value"sv},
+    {.FlagName = "rate-limit-enabled"sv,
+     .FieldPath = "RateLimitEnabled"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .HasDefault = true,
+     .Description = "boolean flag"sv},
+    kRateLimitTimeWindowRow,
+    kRateLimitMaxRow,
+    JSONFlag("on-behalf-of"sv, ""sv, "OnBehalfOf"sv, R"(json:"onBehalfOf,omitzero")"sv, "JSON object"sv),
+};
+
+constexpr FlagMeta kListFlags[] = {
+    TextFlag("org-id"sv, ""sv, "OrgID"sv, kFlagOptional, "string value"sv),
+    TextFlag("team-id"sv, "t"sv, "TeamID"sv, kFlagOptional, "string value"sv),
+};
+
+constexpr FlagMeta kUpdateFlags[] = {
+    kRequiredKeyIDRow,
+    kRequiredScopesRow,
+    {.FlagName = "name"sv,
+     .Shorthand = "n"sv,
+     .FieldPath = "Name"sv,
+     .Kind = flagutil::FlagKindString,
+     .Optional = true,
+     .MinLength = 1,
+     .Description = "string value"sv},
+    {.FlagName = "rate-limit-enabled"sv,
+     .FieldPath = "RateLimitEnabled"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .Description = "boolean flag"sv},
+    kRateLimitTimeWindowRow,
+    kRateLimitMaxRow,
+};
+
+constexpr FlagMeta kRegenerateFlags[] = {kRequiredKeyIDRow};
+
+constexpr std::string_view kExchangeTokenAliases[] = {"et"sv};
+constexpr std::string_view kGetJwtFromKeyAliases[] = {"gjfk"sv};
+
+constexpr CommandDesc kAPIKeysCommands[] = {
+    {.Name = "create"sv,
+     .Short = "Mint a scoped API key"sv,
+     .Long = "Mint an API key bound to a (principal, team) carrying an explicit scope set. Requires a session, or a "
+             "bearer key holding `write:apikeys`. The plaintext secret is returned once."sv,
+     .Example = "  vorn api-keys create --name <value> --team-id <value> --scopes <value>"sv,
+     .Operation = &ops::kCreateScopedAPIKey,
+     .Flags = kCreateFlags},
+    {.Name = "list"sv,
+     .Short = "List scoped API keys"sv,
+     .Long = "List the caller's scoped API keys (metadata only — never the secret). Optional `?orgId=&teamId=` "
+             "narrows; a key caller is scoped to its own org."sv,
+     .Example = "  vorn api-keys list"sv,
+     .Operation = &ops::kListScopedAPIKeys,
+     .Flags = kListFlags},
+    {.Name = "update"sv,
+     .Short = "Update a scoped API key"sv,
+     .Long = "Update a key's scopes (and optionally name / rate limit). Scopes already on the key are retained; "
+             "newly-added scopes are bounded by the caller's role (and, for a key caller, the calling key's own "
+             "scopes)."sv,
+     .Example = "  vorn api-keys update --key-id <value> --scopes <value>"sv,
+     .Operation = &ops::kUpdateScopedAPIKey,
+     .Flags = kUpdateFlags},
+    {.Name = "regenerate"sv,
+     .Short = "Rotate a scoped API key's secret"sv,
+     .Long = "Issue a new plaintext secret for an existing key in place (id / scopes / binding preserved). Returned "
+             "once."sv,
+     .Example = "  vorn api-keys regenerate --key-id <value>"sv,
+     .Operation = &ops::kRegenerateScopedAPIKey,
+     .Flags = kRegenerateFlags},
+    {.Name = "exchange-token"sv,
+     .Aliases = kExchangeTokenAliases,
+     .Short = "Exchange API key for a JWT token"sv,
+     .Long = "Exchange an API key for a short-lived JWT token."sv,
+     .Example = "  vorn api-keys exchange-token --audience https://example.com --external-user-id <id>"sv,
+     .Operation = &ops::kExchangeAPIKeyToken,
+     .Flags = kExchangeTokenFlags},
+};
+
+constexpr CommandDesc kAPIKeyCommands[] = {
+    {.Name = "get-jwt-from-key"sv,
+     .Aliases = kGetJwtFromKeyAliases,
+     .Short = "Exchange API key for a JWT token"sv,
+     .Long = "DEPRECATED: Use auth.apiKeys.exchangeToken() instead. This method will be removed in a future "
+             "release.\n\nExchange an API key for a JWT token"sv,
+     .Example = "  vorn api-key get-jwt-from-key --audience https://example.com --external-user-id "
+                "the-user-id-in-your-system"sv,
+     .Operation = &ops::kGetJwtFromKey,
+     .Flags = kExchangeTokenFlags},
+};
+
+constexpr std::string_view kAPIKeysAliases[] = {"ake"sv};
+constexpr std::string_view kAPIKeyAliases[] = {"ak"sv};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "api-keys"sv,
+                                    .Aliases = kAPIKeysAliases,
+                                    .Short = "Operations for api-keys"sv,
+                                    .Long = "Operations for api-keys"sv,
+                                    .Commands = kAPIKeysCommands};
+
+// The older key-to-token exchange shares the records of `api-keys exchange-token`, so it lives beside it.
+namespace apikey {
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "api-key"sv,
+                                    .Aliases = kAPIKeyAliases,
+                                    .Short = "Operations for api-key"sv,
+                                    .Long = "Operations for api-key"sv,
+                                    .Commands = kAPIKeyCommands};
+}  // namespace apikey
+
+}  // namespace vorn::cli::auth::apikeys

@@ -1,0 +1,304 @@
+// Descriptor tables and operation rows of the scoped API key operations and the two key-to-token exchanges.
+// Every declared error status decodes into the typed error record named after the operation and the status.
+#include "api/auth/apikeys/operations.h"
+
+#include "api/auth/apikeys/schemas.h"
+#include "api/auth/apikeys/errors.h"
+
+namespace vorn::sdk::operations {
+
+using namespace std::literals;
+using utils::BodyDesc;
+using utils::ContentKind;
+using utils::ErrorStatus;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kDouble;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::NullableOf;
+using utils::OperationDesc;
+using utils::Ptr;
+using utils::ResponseContent;
+using utils::SuccessStatus;
+using utils::TypeDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "operations"sv;
+
+constexpr std::string_view kUserTypeValues[] = {"user"sv, "service-account"sv};
+
+// The three key records share one shape; each has its own user-type enumeration.
+#define VORN_SCOPED_KEY_FIELDS(UserType)                                                                       \
+  {"ID"sv, kText, R"(json:"id")"sv}, {"Name"sv, NullableOf(kText), R"(json:"name,omitzero")"sv},               \
+      {"Key"sv, Ptr(kText), R"(json:"key,omitzero")"sv},                                                       \
+      {"Prefix"sv, NullableOf(kText), R"(json:"prefix,omitzero")"sv},                                          \
+      {"Start"sv, NullableOf(kText), R"(json:"start,omitzero")"sv}, {"UserID"sv, kText, R"(json:"userId")"sv}, \
+      {"UserType"sv, UserType, R"(json:"userType")"sv}, {"OrgID"sv, Ptr(kText), R"(json:"orgId")"sv},          \
+      {"TeamID"sv, Ptr(kText), R"(json:"teamId")"sv}, {"Scopes"sv, ListOf(kText), R"(json:"scopes")"sv}, {     \
+    "ExpiresAt"sv, NullableOf(kText), R"(json:"expiresAt,omitzero")"sv                                         \
+  }
+
+constexpr FieldDesc kCreateScopedAPIKeyResponseBodyFields[] = {VORN_SCOPED_KEY_FIELDS(CreateScopedAPIKeyUserType)};
+constexpr FieldDesc kListScopedAPIKeysResponseBodyFields[] = {VORN_SCOPED_KEY_FIELDS(ListScopedAPIKeysUserType)};
+constexpr FieldDesc kUpdateScopedAPIKeyResponseBodyFields[] = {VORN_SCOPED_KEY_FIELDS(UpdateScopedAPIKeyUserType)};
+#undef VORN_SCOPED_KEY_FIELDS
+
+constexpr FieldDesc kOnBehalfOfFields[] = {
+    {"userType"sv, kText, R"(const:"service-account" json:"userType")"sv},
+    {"ServiceAccountID"sv, kText, R"(json:"serviceAccountId")"sv},
+};
+
+constexpr FieldDesc kCreateScopedAPIKeyRequestFields[] = {
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"TeamID"sv, kText, R"(json:"teamId")"sv},
+    {"Scopes"sv, ListOf(kText), R"(json:"scopes")"sv},
+    {"ExpiresIn"sv, Ptr(kInt64), R"(json:"expiresIn,omitzero")"sv},
+    {"RateLimitEnabled"sv, Ptr(kBool), R"(default:"false" json:"rateLimitEnabled")"sv},
+    {"RateLimitTimeWindow"sv, Ptr(kDouble), R"(json:"rateLimitTimeWindow,omitzero")"sv},
+    {"RateLimitMax"sv, Ptr(kDouble), R"(json:"rateLimitMax,omitzero")"sv},
+    {"OnBehalfOf"sv, Ptr(OnBehalfOf), R"(json:"onBehalfOf,omitzero")"sv},
+};
+constexpr FieldDesc kUpdateScopedAPIKeyRequestFields[] = {
+    {"KeyID"sv, kText, R"(json:"keyId")"sv},
+    {"Scopes"sv, ListOf(kText), R"(json:"scopes")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"RateLimitEnabled"sv, Ptr(kBool), R"(json:"rateLimitEnabled,omitzero")"sv},
+    {"RateLimitTimeWindow"sv, Ptr(kDouble), R"(json:"rateLimitTimeWindow,omitzero")"sv},
+    {"RateLimitMax"sv, Ptr(kDouble), R"(json:"rateLimitMax,omitzero")"sv},
+};
+constexpr FieldDesc kRegenerateScopedAPIKeyRequestFields[] = {
+    {"KeyID"sv, kText, R"(json:"keyId")"sv},
+};
+constexpr FieldDesc kRegenerateScopedAPIKeyResponseBodyFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Key"sv, kText, R"(json:"key")"sv},
+    {"Start"sv, kText, R"(json:"start")"sv},
+};
+constexpr FieldDesc kListScopedAPIKeysRequestFields[] = {
+    {"OrgID"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=orgId")"sv},
+    {"TeamID"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=teamId")"sv},
+};
+constexpr FieldDesc kExchangeTokenRequestFields[] = {
+    {"Audience"sv, kText, R"(json:"audience")"sv},
+    {"ExternalUserID"sv, kText, R"(json:"externalUserId")"sv},
+    {"ExpiresIn"sv, Ptr(kDouble), R"(default:"3600" json:"expiresIn")"sv},
+    {"Permissions"sv, ListOf(kText), R"(json:"permissions,omitzero")"sv},
+};
+constexpr FieldDesc kTokenBodyFields[] = {
+    {"Token"sv, kText, R"(json:"token")"sv},
+};
+constexpr FieldDesc kDetailFields[] = {
+    {"Path"sv, kText, R"(json:"path")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+};
+
+constexpr FieldDesc kCreateScopedAPIKeyResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(CreateScopedAPIKeyResponseBody), ""sv},
+};
+constexpr FieldDesc kListScopedAPIKeysResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ResponseBodies"sv, ListOf(ListScopedAPIKeysResponseBody), ""sv},
+};
+constexpr FieldDesc kUpdateScopedAPIKeyResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(UpdateScopedAPIKeyResponseBody), ""sv},
+};
+constexpr FieldDesc kRegenerateScopedAPIKeyResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(RegenerateScopedAPIKeyResponseBody), ""sv},
+};
+constexpr FieldDesc kExchangeAPIKeyTokenResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(ExchangeAPIKeyTokenResponseBody), ""sv},
+};
+constexpr FieldDesc kGetJwtFromKeyResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(GetJwtFromKeyResponseBody), ""sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc CreateScopedAPIKeyUserType =
+    utils::TextEnum(kPkg, "CreateScopedAPIKeyUserType"sv, kUserTypeValues, true);
+constinit const TypeDesc ListScopedAPIKeysUserType =
+    utils::TextEnum(kPkg, "ListScopedAPIKeysUserType"sv, kUserTypeValues, true);
+constinit const TypeDesc UpdateScopedAPIKeyUserType =
+    utils::TextEnum(kPkg, "UpdateScopedAPIKeyUserType"sv, kUserTypeValues, true);
+
+constinit const TypeDesc CreateScopedAPIKeyResponseBody =
+    utils::Record(kPkg, "CreateScopedAPIKeyResponseBody"sv, kCreateScopedAPIKeyResponseBodyFields, 0);
+constinit const TypeDesc ListScopedAPIKeysResponseBody =
+    utils::Record(kPkg, "ListScopedAPIKeysResponseBody"sv, kListScopedAPIKeysResponseBodyFields, 0);
+constinit const TypeDesc UpdateScopedAPIKeyResponseBody =
+    utils::Record(kPkg, "UpdateScopedAPIKeyResponseBody"sv, kUpdateScopedAPIKeyResponseBodyFields, 0);
+
+constinit const TypeDesc OnBehalfOf = utils::Record(kPkg, "OnBehalfOf"sv, kOnBehalfOfFields);
+
+constinit const TypeDesc CreateScopedAPIKeyRequest =
+    utils::Record(kPkg, "CreateScopedAPIKeyRequest"sv, kCreateScopedAPIKeyRequestFields);
+constinit const TypeDesc UpdateScopedAPIKeyRequest =
+    utils::Record(kPkg, "UpdateScopedAPIKeyRequest"sv, kUpdateScopedAPIKeyRequestFields, 0);
+constinit const TypeDesc RegenerateScopedAPIKeyRequest =
+    utils::Record(kPkg, "RegenerateScopedAPIKeyRequest"sv, kRegenerateScopedAPIKeyRequestFields, 0);
+constinit const TypeDesc ListScopedAPIKeysRequest =
+    utils::Record(kPkg, "ListScopedAPIKeysRequest"sv, kListScopedAPIKeysRequestFields, 0);
+constinit const TypeDesc ExchangeAPIKeyTokenRequest =
+    utils::Record(kPkg, "ExchangeAPIKeyTokenRequest"sv, kExchangeTokenRequestFields);
+constinit const TypeDesc GetJwtFromKeyRequest =
+    utils::Record(kPkg, "GetJwtFromKeyRequest"sv, kExchangeTokenRequestFields);
+
+constinit const TypeDesc RegenerateScopedAPIKeyResponseBody =
+    utils::Record(kPkg, "RegenerateScopedAPIKeyResponseBody"sv, kRegenerateScopedAPIKeyResponseBodyFields, 0);
+constinit const TypeDesc ExchangeAPIKeyTokenResponseBody =
+    utils::Record(kPkg, "ExchangeAPIKeyTokenResponseBody"sv, kTokenBodyFields, 0);
+constinit const TypeDesc GetJwtFromKeyResponseBody =
+    utils::Record(kPkg, "GetJwtFromKeyResponseBody"sv, kTokenBodyFields, 0);
+
+constinit const TypeDesc GetJwtFromKeyDetail = utils::Record(kPkg, "GetJwtFromKeyDetail"sv, kDetailFields, 0);
+
+constinit const TypeDesc CreateScopedAPIKeyResponse =
+    utils::Record(kPkg, "CreateScopedAPIKeyResponse"sv, kCreateScopedAPIKeyResponseFields);
+constinit const TypeDesc ListScopedAPIKeysResponse =
+    utils::Record(kPkg, "ListScopedAPIKeysResponse"sv, kListScopedAPIKeysResponseFields);
+constinit const TypeDesc UpdateScopedAPIKeyResponse =
+    utils::Record(kPkg, "UpdateScopedAPIKeyResponse"sv, kUpdateScopedAPIKeyResponseFields);
+constinit const TypeDesc RegenerateScopedAPIKeyResponse =
+    utils::Record(kPkg, "RegenerateScopedAPIKeyResponse"sv, kRegenerateScopedAPIKeyResponseFields);
+constinit const TypeDesc ExchangeAPIKeyTokenResponse =
+    utils::Record(kPkg, "ExchangeAPIKeyTokenResponse"sv, kExchangeAPIKeyTokenResponseFields);
+constinit const TypeDesc GetJwtFromKeyResponse =
+    utils::Record(kPkg, "GetJwtFromKeyResponse"sv, kGetJwtFromKeyResponseFields);
+
+namespace {
+
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
+// The request record is itself the body, optional for the key operations (the exchanges require it).
+constexpr BodyDesc kOptionalBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, true};
+
+constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
+constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "ResponseBodies"sv}};
+constexpr SuccessStatus kCreatedSuccess[] = {{201, kObjectContent}};
+constexpr SuccessStatus kObjectSuccess[] = {{200, kObjectContent}};
+constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
+
+// The seven statuses every APIKeys operation declares.
+#define VORN_KEY_ERRORS(Prefix)                                                             \
+  {400, &sdkerrors::Prefix##BadRequestError}, {401, &sdkerrors::Prefix##UnauthorizedError}, \
+      {403, &sdkerrors::Prefix##ForbiddenError}, {404, &sdkerrors::Prefix##NotFoundError},  \
+      {409, &sdkerrors::Prefix##ConflictError}, {410, &sdkerrors::Prefix##GoneError}, {     \
+    429, &sdkerrors::Prefix##TooManyRequestsError                                           \
+  }
+constexpr ErrorStatus kCreateErrors[] = {VORN_KEY_ERRORS(CreateScopedAPIKey)};
+constexpr ErrorStatus kListErrors[] = {VORN_KEY_ERRORS(ListScopedAPIKeys)};
+constexpr ErrorStatus kUpdateErrors[] = {VORN_KEY_ERRORS(UpdateScopedAPIKey)};
+constexpr ErrorStatus kRegenerateErrors[] = {VORN_KEY_ERRORS(RegenerateScopedAPIKey)};
+constexpr ErrorStatus kExchangeErrors[] = {VORN_KEY_ERRORS(ExchangeAPIKeyToken)};
+#undef VORN_KEY_ERRORS
+constexpr ErrorStatus kGetJwtErrors[] = {{400, &sdkerrors::GetJwtFromKeyBadRequestError},
+                                         {401, &sdkerrors::GetJwtFromKeyUnauthorizedError},
+                                         {500, &sdkerrors::GetJwtFromKeyInternalServerError}};
+
+}  // namespace
+
+constinit const OperationDesc kCreateScopedAPIKey{.Service = "APIKeys"sv,
+                                                  .Method = "Create"sv,
+                                                  .OperationID = "createScopedApiKey"sv,
+                                                  .HTTPMethod = "POST"sv,
+                                                  .PathTemplate = "/api/v1/authentication/api-key/scoped"sv,
+                                                  .RequestType = &CreateScopedAPIKeyRequest,
+                                                  .Body = &kOptionalBody,
+                                                  .Accept = kAccept,
+                                                  .SupportedOptions = kOptions,
+                                                  .SecuritySchemes = kSecurity,
+                                                  .ResponseType = &CreateScopedAPIKeyResponse,
+                                                  .Success = kCreatedSuccess,
+                                                  .Errors = kCreateErrors,
+                                                  .BodySchema = kCreateScopedAPIKeyBodySchema};
+constinit const OperationDesc kListScopedAPIKeys{.Service = "APIKeys"sv,
+                                                 .Method = "List"sv,
+                                                 .OperationID = "listScopedApiKeys"sv,
+                                                 .HTTPMethod = "GET"sv,
+                                                 .PathTemplate = "/api/v1/authentication/api-key/scoped"sv,
+                                                 .RequestType = &ListScopedAPIKeysRequest,
+                                                 .Accept = kAccept,
+                                                 .SupportedOptions = kOptions,
+                                                 .SecuritySchemes = kSecurity,
+                                                 .ResponseType = &ListScopedAPIKeysResponse,
+                                                 .Success = kListSuccess,
+                                                 .Errors = kListErrors};
+constinit const OperationDesc kUpdateScopedAPIKey{.Service = "APIKeys"sv,
+                                                  .Method = "Update"sv,
+                                                  .OperationID = "updateScopedApiKey"sv,
+                                                  .HTTPMethod = "POST"sv,
+                                                  .PathTemplate = "/api/v1/authentication/api-key/scoped/update"sv,
+                                                  .RequestType = &UpdateScopedAPIKeyRequest,
+                                                  .Body = &kOptionalBody,
+                                                  .Accept = kAccept,
+                                                  .SupportedOptions = kOptions,
+                                                  .SecuritySchemes = kSecurity,
+                                                  .ResponseType = &UpdateScopedAPIKeyResponse,
+                                                  .Success = kObjectSuccess,
+                                                  .Errors = kUpdateErrors,
+                                                  .BodySchema = kUpdateScopedAPIKeyBodySchema};
+constinit const OperationDesc kRegenerateScopedAPIKey{
+    .Service = "APIKeys"sv,
+    .Method = "Regenerate"sv,
+    .OperationID = "regenerateScopedApiKey"sv,
+    .HTTPMethod = "POST"sv,
+    .PathTemplate = "/api/v1/authentication/api-key/scoped/regenerate"sv,
+    .RequestType = &RegenerateScopedAPIKeyRequest,
+    .Body = &kOptionalBody,
+    .Accept = kAccept,
+    .SupportedOptions = kOptions,
+    .SecuritySchemes = kSecurity,
+    .ResponseType = &RegenerateScopedAPIKeyResponse,
+    .Success = kObjectSuccess,
+    .Errors = kRegenerateErrors,
+    .BodySchema = kRegenerateScopedAPIKeyBodySchema};
+constinit const OperationDesc kExchangeAPIKeyToken{.Service = "APIKeys"sv,
+                                                   .Method = "ExchangeToken"sv,
+                                                   .OperationID = "exchangeApiKeyToken"sv,
+                                                   .HTTPMethod = "POST"sv,
+                                                   .PathTemplate = "/api/v1/authentication/api-keys/exchange-token"sv,
+                                                   .RequestType = &ExchangeAPIKeyTokenRequest,
+                                                   .Body = &utils::kJSONWholeRequest,
+                                                   .Accept = kAccept,
+                                                   .SupportedOptions = kOptions,
+                                                   .SecuritySchemes = kSecurity,
+                                                   .ResponseType = &ExchangeAPIKeyTokenResponse,
+                                                   .Success = kObjectSuccess,
+                                                   .Errors = kExchangeErrors,
+                                                   .BodySchema = kExchangeTokenBodySchema};
+constinit const OperationDesc kGetJwtFromKey{.Service = "APIKey"sv,
+                                             .Method = "GetJwtFromKey"sv,
+                                             .OperationID = "getJwtFromKey"sv,
+                                             .HTTPMethod = "POST"sv,
+                                             .PathTemplate = "/api/v1/authentication/api-key/exchange-token"sv,
+                                             .RequestType = &GetJwtFromKeyRequest,
+                                             .Body = &utils::kJSONWholeRequest,
+                                             .Accept = kAccept,
+                                             .SupportedOptions = kOptions,
+                                             .SecuritySchemes = kSecurity,
+                                             .ResponseType = &GetJwtFromKeyResponse,
+                                             .Success = kObjectSuccess,
+                                             .Errors = kGetJwtErrors,
+                                             .BodySchema = kExchangeTokenBodySchema};
+
+namespace {
+constexpr const OperationDesc* kAPIKeysOperations[] = {
+    &kCreateScopedAPIKey, &kListScopedAPIKeys, &kUpdateScopedAPIKey, &kRegenerateScopedAPIKey, &kExchangeAPIKeyToken,
+};
+constexpr const OperationDesc* kAPIKeyOperations[] = {&kGetJwtFromKey};
+}  // namespace
+
+constinit const utils::ServiceDesc kAPIKeysService{"APIKeys"sv, kAPIKeysOperations};
+constinit const utils::ServiceDesc kAPIKeyService{"APIKey"sv, kAPIKeyOperations};
+
+}  // namespace vorn::sdk::operations

@@ -1,0 +1,127 @@
+// The `auth orgs` command group as data: an organization's details and metadata, its usage quota and its rate
+// limit. get-by-id and update carry their own --bearer-auth and --session-cookie, never the configured credential.
+#include "api/auth/orgs/operations.h"
+
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::auth::orgs {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr FlagMeta kOrgIDRow = TextFlag("org-id"sv, ""sv, "OrgID"sv, kFlagRequired, "[required]"sv);
+constexpr std::string_view kQuotaPeriodValues[] = {"day"sv, "month"sv};
+
+constexpr FlagMeta kOrgIDFlags[] = {kOrgIDRow};
+constexpr FlagMeta kUpdateFlags[] = {
+    kOrgIDRow,
+    {.FlagName = "metadata"sv,
+     .Shorthand = "m"sv,
+     .FieldPath = "Body.Metadata"sv,
+     .Kind = flagutil::FlagKindJSON,
+     .Required = true,
+     .Annotations = R"(json:"metadata")"sv,
+     .Description = "[required]"sv},
+};
+constexpr FlagMeta kUpdateQuotaFlags[] = {
+    kOrgIDRow,
+    {.FlagName = "quota-enabled"sv,
+     .FieldPath = "Body.QuotaEnabled"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .Description = "boolean flag"sv},
+    {.FlagName = "quota-period"sv,
+     .FieldPath = "Body.QuotaPeriod"sv,
+     .Kind = flagutil::FlagKindEnum,
+     .Optional = true,
+     .EnumValues = kQuotaPeriodValues,
+     .Description = "options: day, month"sv},
+    {.FlagName = "quota-max"sv,
+     .FieldPath = "Body.QuotaMax"sv,
+     .Kind = flagutil::FlagKindInt64,
+     .Optional = true,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 2147483647,
+     .Description = "integer value"sv},
+};
+constexpr FlagMeta kUpdateRateLimitFlags[] = {
+    kOrgIDRow,
+    {.FlagName = "rate-limit-enabled"sv,
+     .FieldPath = "Body.RateLimitEnabled"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .Description = "boolean flag"sv},
+    {.FlagName = "rate-limit-time-window"sv,
+     .FieldPath = "Body.RateLimitTimeWindow"sv,
+     .Kind = flagutil::FlagKindFloat64,
+     .Optional = true,
+     .Description = "number value"sv},
+    JSONFlag("rate-limit-max"sv, ""sv, "Body.RateLimitMax"sv, R"(json:"rateLimitMax,omitempty")"sv, "integer value"sv),
+};
+
+constexpr std::string_view kGetByIDAliases[] = {"gbi"sv};
+constexpr std::string_view kGetQuotaAliases[] = {"gq"sv};
+constexpr std::string_view kUpdateQuotaAliases[] = {"uq"sv};
+constexpr std::string_view kGetRateLimitAliases[] = {"grl"sv};
+constexpr std::string_view kUpdateRateLimitAliases[] = {"url"sv};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "get-by-id"sv,
+     .Aliases = kGetByIDAliases,
+     .Short = "Get basic organization details"sv,
+     .Long = "Returns basic fields and the full metadata object to a member of the organization or a cluster admin. "
+             "It never includes member identities, invitations, or API-key details."sv,
+     .Example = "  vorn orgs get-by-id --org-id <id>"sv,
+     .Operation = &ops::kGetOrgByID,
+     .Flags = kOrgIDFlags},
+    {.Name = "update"sv,
+     .Short = "Patch organization metadata (cluster-admin)"sv,
+     .Long = "Merges supplied top-level metadata keys while preserving omitted siblings. metadata.codeConfig accepts "
+             "one releaseManifestUrl; codeConfig:null removes that override."sv,
+     .Example = "  vorn orgs update --org-id <id> --metadata '{}'"sv,
+     .Operation = &ops::kUpdateOrganization,
+     .Flags = kUpdateFlags},
+    {.Name = "get-quota"sv,
+     .Aliases = kGetQuotaAliases,
+     .Short = "Get an org's usage quota"sv,
+     .Long = "Get an org's usage quota"sv,
+     .Example = "  vorn orgs get-quota --org-id <id>"sv,
+     .Operation = &ops::kGetOrgQuota,
+     .Flags = kOrgIDFlags},
+    {.Name = "update-quota"sv,
+     .Aliases = kUpdateQuotaAliases,
+     .Short = "Set an org's usage quota (cluster-admin)"sv,
+     .Long = "Set an org's usage quota (cluster-admin)"sv,
+     .Example = "  vorn orgs update-quota --org-id <id>"sv,
+     .Operation = &ops::kUpdateOrgQuota,
+     .Flags = kUpdateQuotaFlags},
+    {.Name = "get-rate-limit"sv,
+     .Aliases = kGetRateLimitAliases,
+     .Short = "Get an org's rate limit"sv,
+     .Long = "Get an org's rate limit"sv,
+     .Example = "  vorn orgs get-rate-limit --org-id <id>"sv,
+     .Operation = &ops::kGetOrgRateLimit,
+     .Flags = kOrgIDFlags},
+    {.Name = "update-rate-limit"sv,
+     .Aliases = kUpdateRateLimitAliases,
+     .Short = "Set an org's rate limit (cluster-admin)"sv,
+     .Long = "Set an org's rate limit (cluster-admin)"sv,
+     .Example = "  vorn orgs update-rate-limit --org-id <id>"sv,
+     .Operation = &ops::kUpdateOrgRateLimit,
+     .Flags = kUpdateRateLimitFlags},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {
+    .Name = "orgs"sv, .Short = "Operations for orgs"sv, .Long = "Operations for orgs"sv, .Commands = kCommands};
+
+}  // namespace vorn::cli::auth::orgs

@@ -1,0 +1,284 @@
+// Descriptor tables and operation rows of the organization operations. Organization get and update take their own
+// security record and never the configured bearer credential; both declare more error statuses than the rest.
+#include "api/auth/orgs/operations.h"
+
+#include "api/auth/orgs/records.h"
+#include "api/auth/orgs/schemas.h"
+#include "api/auth/orgs/errors.h"
+
+namespace vorn::sdk::operations {
+
+using namespace std::literals;
+using utils::BodyDesc;
+using utils::ContentKind;
+using utils::ErrorStatus;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kDouble;
+using utils::kInt64;
+using utils::kText;
+using utils::NullableOf;
+using utils::OperationDesc;
+using utils::Ptr;
+using utils::ResponseContent;
+using utils::SuccessStatus;
+using utils::TypeDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "operations"sv;
+constexpr std::string_view kOrgIDTag = R"(pathParam:"style=simple,explode=false,name=orgId")"sv;
+constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
+
+constexpr std::string_view kPeriodValues[] = {"day"sv, "month"sv};
+
+constexpr FieldDesc kOrgSecurityFields[] = {
+    {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
+    {"SessionCookie"sv, Ptr(kText),
+     R"(security:"scheme,type=apiKey,subtype=cookie,name=__Secure-vorn-auth-v2.session_token")"sv},
+};
+constexpr FieldDesc kOrgIDFields[] = {
+    {"OrgID"sv, kText, kOrgIDTag},
+};
+constexpr FieldDesc kUpdateOrganizationRequestFields[] = {
+    {"OrgID"sv, kText, kOrgIDTag},
+    {"Body"sv, components::UpdateOrganizationBody, kBodyTag},
+};
+constexpr FieldDesc kUpdateOrgQuotaRequestFields[] = {
+    {"OrgID"sv, kText, kOrgIDTag},
+    {"Body"sv, Ptr(UpdateOrgQuotaRequestBody), kBodyTag},
+};
+constexpr FieldDesc kUpdateOrgRateLimitRequestFields[] = {
+    {"OrgID"sv, kText, kOrgIDTag},
+    {"Body"sv, Ptr(UpdateOrgRateLimitRequestBody), kBodyTag},
+};
+
+constexpr FieldDesc kUpdateOrgQuotaRequestBodyFields[] = {
+    {"QuotaEnabled"sv, Ptr(kBool), R"(json:"quotaEnabled,omitzero")"sv},
+    {"QuotaPeriod"sv, Ptr(QuotaPeriodRequest), R"(json:"quotaPeriod,omitzero")"sv},
+    {"QuotaMax"sv, Ptr(kInt64), R"(json:"quotaMax,omitzero")"sv},
+};
+constexpr FieldDesc kGetOrgQuotaResponseBodyFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"QuotaEnabled"sv, kBool, R"(json:"quotaEnabled")"sv},
+    {"QuotaPeriod"sv, Ptr(GetOrgQuotaQuotaPeriod), R"(json:"quotaPeriod")"sv},
+    {"QuotaMax"sv, Ptr(kDouble), R"(json:"quotaMax")"sv},
+};
+constexpr FieldDesc kUpdateOrgQuotaResponseBodyFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"QuotaEnabled"sv, kBool, R"(json:"quotaEnabled")"sv},
+    {"QuotaPeriod"sv, Ptr(UpdateOrgQuotaQuotaPeriodResponse), R"(json:"quotaPeriod")"sv},
+    {"QuotaMax"sv, Ptr(kDouble), R"(json:"quotaMax")"sv},
+};
+constexpr FieldDesc kUpdateOrgRateLimitRequestBodyFields[] = {
+    {"RateLimitEnabled"sv, Ptr(kBool), R"(json:"rateLimitEnabled,omitzero")"sv},
+    {"RateLimitTimeWindow"sv, Ptr(kDouble), R"(json:"rateLimitTimeWindow,omitzero")"sv},
+    {"RateLimitMax"sv, NullableOf(kInt64), R"(json:"rateLimitMax,omitzero")"sv},
+};
+constexpr FieldDesc kOrgRateLimitResponseBodyFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"RateLimitEnabled"sv, kBool, R"(json:"rateLimitEnabled")"sv},
+    {"RateLimitTimeWindow"sv, Ptr(kDouble), R"(json:"rateLimitTimeWindow")"sv},
+    {"RateLimitMax"sv, Ptr(kDouble), R"(json:"rateLimitMax")"sv},
+};
+constexpr FieldDesc kDetailFields[] = {
+    {"Path"sv, kText, R"(json:"path")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+};
+
+constexpr FieldDesc kOrganizationResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"BasicOrganization"sv, Ptr(components::BasicOrganization), ""sv},
+};
+constexpr FieldDesc kGetOrgQuotaResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(GetOrgQuotaResponseBody), ""sv},
+};
+constexpr FieldDesc kUpdateOrgQuotaResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(UpdateOrgQuotaResponseBody), ""sv},
+};
+constexpr FieldDesc kGetOrgRateLimitResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(GetOrgRateLimitResponseBody), ""sv},
+};
+constexpr FieldDesc kUpdateOrgRateLimitResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(UpdateOrgRateLimitResponseBody), ""sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc GetOrgByIDSecurity = utils::Record(kPkg, "GetOrgByIDSecurity"sv, kOrgSecurityFields, 0);
+constinit const TypeDesc UpdateOrganizationSecurity =
+    utils::Record(kPkg, "UpdateOrganizationSecurity"sv, kOrgSecurityFields, 0);
+
+constinit const TypeDesc GetOrgByIDRequest = utils::Record(kPkg, "GetOrgByIDRequest"sv, kOrgIDFields, 0);
+constinit const TypeDesc UpdateOrganizationRequest =
+    utils::Record(kPkg, "UpdateOrganizationRequest"sv, kUpdateOrganizationRequestFields, 0);
+constinit const TypeDesc GetOrgQuotaRequest = utils::Record(kPkg, "GetOrgQuotaRequest"sv, kOrgIDFields, 0);
+constinit const TypeDesc UpdateOrgQuotaRequest =
+    utils::Record(kPkg, "UpdateOrgQuotaRequest"sv, kUpdateOrgQuotaRequestFields);
+constinit const TypeDesc GetOrgRateLimitRequest = utils::Record(kPkg, "GetOrgRateLimitRequest"sv, kOrgIDFields, 0);
+constinit const TypeDesc UpdateOrgRateLimitRequest =
+    utils::Record(kPkg, "UpdateOrgRateLimitRequest"sv, kUpdateOrgRateLimitRequestFields);
+
+constinit const TypeDesc QuotaPeriodRequest = utils::TextEnum(kPkg, "QuotaPeriodRequest"sv, kPeriodValues, false);
+constinit const TypeDesc GetOrgQuotaQuotaPeriod =
+    utils::TextEnum(kPkg, "GetOrgQuotaQuotaPeriod"sv, kPeriodValues, true);
+constinit const TypeDesc UpdateOrgQuotaQuotaPeriodResponse =
+    utils::TextEnum(kPkg, "UpdateOrgQuotaQuotaPeriodResponse"sv, kPeriodValues, true);
+
+constinit const TypeDesc UpdateOrgQuotaRequestBody =
+    utils::Record(kPkg, "UpdateOrgQuotaRequestBody"sv, kUpdateOrgQuotaRequestBodyFields, 0);
+constinit const TypeDesc GetOrgQuotaResponseBody =
+    utils::Record(kPkg, "GetOrgQuotaResponseBody"sv, kGetOrgQuotaResponseBodyFields, 0);
+constinit const TypeDesc UpdateOrgQuotaResponseBody =
+    utils::Record(kPkg, "UpdateOrgQuotaResponseBody"sv, kUpdateOrgQuotaResponseBodyFields, 0);
+constinit const TypeDesc UpdateOrgRateLimitRequestBody =
+    utils::Record(kPkg, "UpdateOrgRateLimitRequestBody"sv, kUpdateOrgRateLimitRequestBodyFields, 0);
+constinit const TypeDesc GetOrgRateLimitResponseBody =
+    utils::Record(kPkg, "GetOrgRateLimitResponseBody"sv, kOrgRateLimitResponseBodyFields, 0);
+constinit const TypeDesc UpdateOrgRateLimitResponseBody =
+    utils::Record(kPkg, "UpdateOrgRateLimitResponseBody"sv, kOrgRateLimitResponseBodyFields, 0);
+constinit const TypeDesc UpdateOrganizationDetail = utils::Record(kPkg, "UpdateOrganizationDetail"sv, kDetailFields, 0);
+
+constinit const TypeDesc GetOrgByIDResponse = utils::Record(kPkg, "GetOrgByIDResponse"sv, kOrganizationResponseFields);
+constinit const TypeDesc UpdateOrganizationResponse =
+    utils::Record(kPkg, "UpdateOrganizationResponse"sv, kOrganizationResponseFields);
+constinit const TypeDesc GetOrgQuotaResponse = utils::Record(kPkg, "GetOrgQuotaResponse"sv, kGetOrgQuotaResponseFields);
+constinit const TypeDesc UpdateOrgQuotaResponse =
+    utils::Record(kPkg, "UpdateOrgQuotaResponse"sv, kUpdateOrgQuotaResponseFields);
+constinit const TypeDesc GetOrgRateLimitResponse =
+    utils::Record(kPkg, "GetOrgRateLimitResponse"sv, kGetOrgRateLimitResponseFields);
+constinit const TypeDesc UpdateOrgRateLimitResponse =
+    utils::Record(kPkg, "UpdateOrgRateLimitResponse"sv, kUpdateOrgRateLimitResponseFields);
+
+namespace {
+
+constexpr std::string_view kService = "Orgs"sv;
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr BodyDesc kRequiredBody{"Body"sv, "json"sv, kBodyTag, false};
+constexpr BodyDesc kOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
+
+constexpr ResponseContent kOrganizationContent[] = {{"application/json"sv, ContentKind::JSON, "BasicOrganization"sv}};
+constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
+constexpr SuccessStatus kOrganizationSuccess[] = {{200, kOrganizationContent}};
+constexpr SuccessStatus kObjectSuccess[] = {{200, kObjectContent}};
+
+#define VORN_ORG_ERRORS(Stem)                                                           \
+  {400, &sdkerrors::Stem##BadRequestError}, {401, &sdkerrors::Stem##UnauthorizedError}, \
+      {403, &sdkerrors::Stem##ForbiddenError}, {404, &sdkerrors::Stem##NotFoundError},  \
+      {409, &sdkerrors::Stem##ConflictError}, {                                         \
+    410, &sdkerrors::Stem##GoneError                                                    \
+  }
+constexpr ErrorStatus kGetOrgByIDErrors[] = {VORN_ORG_ERRORS(GetOrgByID),
+                                             {429, &sdkerrors::GetOrgByIDTooManyRequestsError},
+                                             {500, &sdkerrors::GetOrgByIDInternalServerError}};
+constexpr ErrorStatus kUpdateOrganizationErrors[] = {VORN_ORG_ERRORS(UpdateOrganization),
+                                                     {413, &sdkerrors::UpdateOrganizationRequestEntityTooLargeError},
+                                                     {429, &sdkerrors::UpdateOrganizationTooManyRequestsError},
+                                                     {500, &sdkerrors::UpdateOrganizationInternalServerError}};
+constexpr ErrorStatus kGetOrgQuotaErrors[] = {VORN_ORG_ERRORS(GetOrgQuota),
+                                              {429, &sdkerrors::GetOrgQuotaTooManyRequestsError}};
+constexpr ErrorStatus kUpdateOrgQuotaErrors[] = {VORN_ORG_ERRORS(UpdateOrgQuota),
+                                                 {429, &sdkerrors::UpdateOrgQuotaTooManyRequestsError}};
+constexpr ErrorStatus kGetOrgRateLimitErrors[] = {VORN_ORG_ERRORS(GetOrgRateLimit),
+                                                  {429, &sdkerrors::GetOrgRateLimitTooManyRequestsError}};
+constexpr ErrorStatus kUpdateOrgRateLimitErrors[] = {VORN_ORG_ERRORS(UpdateOrgRateLimit),
+                                                     {429, &sdkerrors::UpdateOrgRateLimitTooManyRequestsError}};
+#undef VORN_ORG_ERRORS
+
+}  // namespace
+
+constinit const OperationDesc kGetOrgByID{.Service = kService,
+                                          .Method = "GetByID"sv,
+                                          .OperationID = "getOrgById"sv,
+                                          .HTTPMethod = "GET"sv,
+                                          .PathTemplate = "/api/v1/authentication/orgs/{orgId}"sv,
+                                          .RequestType = &GetOrgByIDRequest,
+                                          .Accept = kAccept,
+                                          .SupportedOptions = kOptions,
+                                          .Security = utils::SecurityKind::Own,
+                                          .SecurityType = &GetOrgByIDSecurity,
+                                          .ResponseType = &GetOrgByIDResponse,
+                                          .Success = kOrganizationSuccess,
+                                          .Errors = kGetOrgByIDErrors};
+constinit const OperationDesc kUpdateOrganization{.Service = kService,
+                                                  .Method = "Update"sv,
+                                                  .OperationID = "updateOrganization"sv,
+                                                  .HTTPMethod = "PATCH"sv,
+                                                  .PathTemplate = "/api/v1/authentication/orgs/{orgId}"sv,
+                                                  .RequestType = &UpdateOrganizationRequest,
+                                                  .Body = &kRequiredBody,
+                                                  .Accept = kAccept,
+                                                  .SupportedOptions = kOptions,
+                                                  .Security = utils::SecurityKind::Own,
+                                                  .SecurityType = &UpdateOrganizationSecurity,
+                                                  .ResponseType = &UpdateOrganizationResponse,
+                                                  .Success = kOrganizationSuccess,
+                                                  .Errors = kUpdateOrganizationErrors,
+                                                  .BodySchema = kUpdateOrganizationBodySchema};
+constinit const OperationDesc kGetOrgQuota{.Service = kService,
+                                           .Method = "GetQuota"sv,
+                                           .OperationID = "getOrgQuota"sv,
+                                           .HTTPMethod = "GET"sv,
+                                           .PathTemplate = "/api/v1/authentication/orgs/{orgId}/quota"sv,
+                                           .RequestType = &GetOrgQuotaRequest,
+                                           .Accept = kAccept,
+                                           .SupportedOptions = kOptions,
+                                           .SecuritySchemes = utils::kBearerAuth,
+                                           .ResponseType = &GetOrgQuotaResponse,
+                                           .Success = kObjectSuccess,
+                                           .Errors = kGetOrgQuotaErrors};
+constinit const OperationDesc kUpdateOrgQuota{.Service = kService,
+                                              .Method = "UpdateQuota"sv,
+                                              .OperationID = "updateOrgQuota"sv,
+                                              .HTTPMethod = "PATCH"sv,
+                                              .PathTemplate = "/api/v1/authentication/orgs/{orgId}/quota"sv,
+                                              .RequestType = &UpdateOrgQuotaRequest,
+                                              .Body = &kOptionalBody,
+                                              .Accept = kAccept,
+                                              .SupportedOptions = kOptions,
+                                              .SecuritySchemes = utils::kBearerAuth,
+                                              .ResponseType = &UpdateOrgQuotaResponse,
+                                              .Success = kObjectSuccess,
+                                              .Errors = kUpdateOrgQuotaErrors,
+                                              .BodySchema = kUpdateOrgQuotaBodySchema};
+constinit const OperationDesc kGetOrgRateLimit{.Service = kService,
+                                               .Method = "GetRateLimit"sv,
+                                               .OperationID = "getOrgRateLimit"sv,
+                                               .HTTPMethod = "GET"sv,
+                                               .PathTemplate = "/api/v1/authentication/orgs/{orgId}/rate-limit"sv,
+                                               .RequestType = &GetOrgRateLimitRequest,
+                                               .Accept = kAccept,
+                                               .SupportedOptions = kOptions,
+                                               .SecuritySchemes = utils::kBearerAuth,
+                                               .ResponseType = &GetOrgRateLimitResponse,
+                                               .Success = kObjectSuccess,
+                                               .Errors = kGetOrgRateLimitErrors};
+constinit const OperationDesc kUpdateOrgRateLimit{.Service = kService,
+                                                  .Method = "UpdateRateLimit"sv,
+                                                  .OperationID = "updateOrgRateLimit"sv,
+                                                  .HTTPMethod = "PATCH"sv,
+                                                  .PathTemplate = "/api/v1/authentication/orgs/{orgId}/rate-limit"sv,
+                                                  .RequestType = &UpdateOrgRateLimitRequest,
+                                                  .Body = &kOptionalBody,
+                                                  .Accept = kAccept,
+                                                  .SupportedOptions = kOptions,
+                                                  .SecuritySchemes = utils::kBearerAuth,
+                                                  .ResponseType = &UpdateOrgRateLimitResponse,
+                                                  .Success = kObjectSuccess,
+                                                  .Errors = kUpdateOrgRateLimitErrors,
+                                                  .BodySchema = kUpdateOrgRateLimitBodySchema};
+
+namespace {
+constexpr const OperationDesc* kOrgsOperations[] = {&kGetOrgByID,     &kUpdateOrganization, &kGetOrgQuota,
+                                                    &kUpdateOrgQuota, &kGetOrgRateLimit,    &kUpdateOrgRateLimit};
+}  // namespace
+
+constinit const utils::ServiceDesc kOrgsService{kService, kOrgsOperations};
+
+}  // namespace vorn::sdk::operations

@@ -1,0 +1,201 @@
+// Descriptor tables and operation rows of the compute catalog operations.
+#include "api/computecatalog/operations.h"
+
+#include "api/shared/compute.h"
+#include "api/computecatalog/records.h"
+#include "api/computecatalog/schemas.h"
+
+namespace vorn::sdk::operations {
+
+using namespace std::literals;
+using utils::BodyDesc;
+using utils::ContentKind;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kInt64;
+using utils::kText;
+using utils::OperationDesc;
+using utils::Ptr;
+using utils::ResponseContent;
+using utils::SuccessStatus;
+using utils::TypeDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "operations"sv;
+
+constexpr std::string_view kVendorValues[] = {"nvidia"sv, "amd"sv};
+constexpr std::string_view kInterconnectValues[] = {"pcie"sv, "nvlink"sv, "infinity_fabric"sv};
+
+constexpr FieldDesc kListAcceleratorsRequestFields[] = {
+    {"Vendor"sv, Ptr(Vendor), R"(queryParam:"style=form,explode=true,name=vendor")"sv},
+    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
+};
+constexpr FieldDesc kGetAcceleratorRequestFields[] = {
+    {"Name"sv, kText, R"(pathParam:"style=simple,explode=false,name=name")"sv},
+};
+constexpr FieldDesc kListComputeOffersRequestFields[] = {
+    {"Accelerator"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=accelerator")"sv},
+    {"GpuCount"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=gpu_count")"sv},
+    {"Interconnect"sv, Ptr(Interconnect), R"(queryParam:"style=form,explode=true,name=interconnect")"sv},
+    {"Provider"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=provider")"sv},
+    {"Region"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=region")"sv},
+    {"Available"sv, Ptr(kBool), R"(queryParam:"style=form,explode=true,name=available")"sv},
+    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
+};
+constexpr FieldDesc kListComputeProvidersRequestFields[] = {
+    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
+};
+
+constexpr FieldDesc kListAcceleratorsResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ComputeAcceleratorList"sv, Ptr(components::ComputeAcceleratorList), ""sv},
+    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
+};
+constexpr FieldDesc kGetAcceleratorResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ComputeAccelerator"sv, Ptr(components::ComputeAccelerator), ""sv},
+    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
+};
+constexpr FieldDesc kListComputeOffersResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ComputeOfferList"sv, Ptr(components::ComputeOfferList), ""sv},
+    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
+};
+constexpr FieldDesc kListComputeProvidersResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ComputeProviderHealthList"sv, Ptr(components::ComputeProviderHealthList), ""sv},
+    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
+};
+constexpr FieldDesc kCreateComputeQuoteResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ComputeQuote"sv, Ptr(components::ComputeQuote), ""sv},
+    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc Vendor = utils::TextEnum(kPkg, "Vendor"sv, kVendorValues, false);
+constinit const TypeDesc Interconnect = utils::TextEnum(kPkg, "Interconnect"sv, kInterconnectValues, false);
+
+constinit const TypeDesc ListAcceleratorsRequest =
+    utils::Record(kPkg, "ListAcceleratorsRequest"sv, kListAcceleratorsRequestFields);
+constinit const TypeDesc GetAcceleratorRequest =
+    utils::Record(kPkg, "GetAcceleratorRequest"sv, kGetAcceleratorRequestFields, 0);
+constinit const TypeDesc ListComputeOffersRequest =
+    utils::Record(kPkg, "ListComputeOffersRequest"sv, kListComputeOffersRequestFields);
+constinit const TypeDesc ListComputeProvidersRequest =
+    utils::Record(kPkg, "ListComputeProvidersRequest"sv, kListComputeProvidersRequestFields);
+
+constinit const TypeDesc ListAcceleratorsResponse =
+    utils::Record(kPkg, "ListAcceleratorsResponse"sv, kListAcceleratorsResponseFields);
+constinit const TypeDesc GetAcceleratorResponse =
+    utils::Record(kPkg, "GetAcceleratorResponse"sv, kGetAcceleratorResponseFields);
+constinit const TypeDesc ListComputeOffersResponse =
+    utils::Record(kPkg, "ListComputeOffersResponse"sv, kListComputeOffersResponseFields);
+constinit const TypeDesc ListComputeProvidersResponse =
+    utils::Record(kPkg, "ListComputeProvidersResponse"sv, kListComputeProvidersResponseFields);
+constinit const TypeDesc CreateComputeQuoteResponse =
+    utils::Record(kPkg, "CreateComputeQuoteResponse"sv, kCreateComputeQuoteResponseFields);
+
+namespace {
+
+constexpr std::string_view kService = "ComputeCatalog"sv;
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
+
+constexpr ResponseContent kAcceleratorListContent[] = {
+    {"application/json"sv, ContentKind::JSON, "ComputeAcceleratorList"sv}};
+constexpr ResponseContent kAcceleratorContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeAccelerator"sv}};
+constexpr ResponseContent kOfferListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeOfferList"sv}};
+constexpr ResponseContent kProviderHealthListContent[] = {
+    {"application/json"sv, ContentKind::JSON, "ComputeProviderHealthList"sv}};
+constexpr ResponseContent kQuoteContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeQuote"sv}};
+constexpr SuccessStatus kAcceleratorListSuccess[] = {{200, kAcceleratorListContent}};
+constexpr SuccessStatus kAcceleratorSuccess[] = {{200, kAcceleratorContent}};
+constexpr SuccessStatus kOfferListSuccess[] = {{200, kOfferListContent}};
+constexpr SuccessStatus kProviderHealthListSuccess[] = {{200, kProviderHealthListContent}};
+constexpr SuccessStatus kQuoteSuccess[] = {{200, kQuoteContent}};
+
+// Any status that is neither a success nor 4XX/5XX carries the compute error envelope.
+constexpr ResponseContent kEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
+
+}  // namespace
+
+constinit const OperationDesc kListAccelerators{.Service = kService,
+                                                .Method = "ListAccelerators"sv,
+                                                .OperationID = "listAccelerators"sv,
+                                                .HTTPMethod = "GET"sv,
+                                                .PathTemplate = "/api/v1/compute/catalog/accelerators"sv,
+                                                .RequestType = &ListAcceleratorsRequest,
+                                                .Accept = kAccept,
+                                                .SupportedOptions = kOptions,
+                                                .SecuritySchemes = kSecurity,
+                                                .ResponseType = &ListAcceleratorsResponse,
+                                                .Success = kAcceleratorListSuccess,
+                                                .Default = &kEnvelope};
+constinit const OperationDesc kGetAccelerator{.Service = kService,
+                                              .Method = "GetAccelerator"sv,
+                                              .OperationID = "getAccelerator"sv,
+                                              .HTTPMethod = "GET"sv,
+                                              .PathTemplate = "/api/v1/compute/catalog/accelerators/{name}"sv,
+                                              .RequestType = &GetAcceleratorRequest,
+                                              .Accept = kAccept,
+                                              .SupportedOptions = kOptions,
+                                              .SecuritySchemes = kSecurity,
+                                              .ResponseType = &GetAcceleratorResponse,
+                                              .Success = kAcceleratorSuccess,
+                                              .Default = &kEnvelope};
+constinit const OperationDesc kListComputeOffers{.Service = kService,
+                                                 .Method = "ListComputeOffers"sv,
+                                                 .OperationID = "listComputeOffers"sv,
+                                                 .HTTPMethod = "GET"sv,
+                                                 .PathTemplate = "/api/v1/compute/catalog/offers"sv,
+                                                 .RequestType = &ListComputeOffersRequest,
+                                                 .Accept = kAccept,
+                                                 .SupportedOptions = kOptions,
+                                                 .SecuritySchemes = kSecurity,
+                                                 .ResponseType = &ListComputeOffersResponse,
+                                                 .Success = kOfferListSuccess,
+                                                 .Default = &kEnvelope};
+constinit const OperationDesc kListComputeProviders{.Service = kService,
+                                                    .Method = "ListComputeProviders"sv,
+                                                    .OperationID = "listComputeProviders"sv,
+                                                    .HTTPMethod = "GET"sv,
+                                                    .PathTemplate = "/api/v1/compute/catalog/providers"sv,
+                                                    .RequestType = &ListComputeProvidersRequest,
+                                                    .Accept = kAccept,
+                                                    .SupportedOptions = kOptions,
+                                                    .SecuritySchemes = kSecurity,
+                                                    .ResponseType = &ListComputeProvidersResponse,
+                                                    .Success = kProviderHealthListSuccess,
+                                                    .Default = &kEnvelope};
+constinit const OperationDesc kCreateComputeQuote{.Service = kService,
+                                                  .Method = "CreateComputeQuote"sv,
+                                                  .OperationID = "createComputeQuote"sv,
+                                                  .HTTPMethod = "POST"sv,
+                                                  .PathTemplate = "/api/v1/compute/catalog/quotes"sv,
+                                                  .RequestType = &components::ComputeQuoteRequest,
+                                                  .Body = &utils::kJSONWholeRequest,
+                                                  .Accept = kAccept,
+                                                  .SupportedOptions = kOptions,
+                                                  .SecuritySchemes = kSecurity,
+                                                  .ResponseType = &CreateComputeQuoteResponse,
+                                                  .Success = kQuoteSuccess,
+                                                  .Default = &kEnvelope,
+                                                  .BodySchema = components::kCreateComputeQuoteBodySchema};
+
+namespace {
+constexpr const OperationDesc* kComputeCatalogOperations[] = {
+    &kListAccelerators, &kGetAccelerator, &kListComputeOffers, &kListComputeProviders, &kCreateComputeQuote,
+};
+}  // namespace
+
+constinit const utils::ServiceDesc kComputeCatalogService{kService, kComputeCatalogOperations};
+
+}  // namespace vorn::sdk::operations

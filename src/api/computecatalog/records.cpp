@@ -1,0 +1,181 @@
+// Descriptor tables of the compute catalog records and the quote request.
+#include "api/computecatalog/records.h"
+
+#include "api/shared/compute.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::FieldDesc;
+using utils::kBool;
+using utils::kDateTimeType;
+using utils::kDouble;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::Ptr;
+using utils::TypeDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "components"sv;
+
+constexpr std::string_view kHardwareClassValues[] = {"cpu"sv, "gpu"sv};
+constexpr std::string_view kVendorValues[] = {"nvidia"sv, "amd"sv};
+
+constexpr FieldDesc kVcpuFields[] = {
+    {"Max"sv, kInt64, R"(json:"max")"sv},
+    {"Min"sv, kInt64, R"(json:"min")"sv},
+};
+constexpr FieldDesc kComputeAcceleratorFields[] = {
+    {"DisplayName"sv, kText, R"(json:"display_name")"sv},
+    {"GpuCounts"sv, ListOf(kInt64), R"(json:"gpu_counts,omitzero")"sv},
+    {"HardwareClass"sv, HardwareClass, R"(json:"hardware_class")"sv},
+    {"Interconnects"sv, ListOf(kText), R"(json:"interconnects,omitzero")"sv},
+    {"MemoryGb"sv, Ptr(kInt64), R"(json:"memory_gb,omitzero")"sv},
+    {"MemoryGbPerVcpu"sv, Ptr(kInt64), R"(json:"memory_gb_per_vcpu,omitzero")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Vcpu"sv, Ptr(Vcpu), R"(json:"vcpu,omitzero")"sv},
+    {"Vendor"sv, Ptr(Vendor), R"(json:"vendor,omitzero")"sv},
+};
+constexpr FieldDesc kComputeAcceleratorListFields[] = {
+    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"Data"sv, ListOf(ComputeAccelerator), R"(json:"data")"sv},
+};
+
+constexpr FieldDesc kComputeOfferCapabilitiesFields[] = {
+    {"CustomImage"sv, kBool, R"(json:"custom_image")"sv},
+    {"HTTPPorts"sv, kBool, R"(json:"http_ports")"sv},
+    {"ManagedService"sv, kBool, R"(json:"managed_service")"sv},
+    {"MultiNode"sv, kBool, R"(json:"multi_node")"sv},
+    {"PersistentVolume"sv, kBool, R"(json:"persistent_volume")"sv},
+    {"PrivateImage"sv, kBool, R"(json:"private_image")"sv},
+    {"ScaleToZero"sv, kBool, R"(json:"scale_to_zero")"sv},
+    {"SharedVolume"sv, kBool, R"(json:"shared_volume")"sv},
+    {"SSH"sv, kBool, R"(json:"ssh")"sv},
+    {"StandaloneVolume"sv, kBool, R"(json:"standalone_volume")"sv},
+    {"TCPPorts"sv, kBool, R"(json:"tcp_ports")"sv},
+};
+constexpr FieldDesc kComputeFields[] = {
+    {"Accelerator"sv, kText, R"(json:"accelerator")"sv},
+    {"EphemeralDiskGb"sv, kInt64, R"(json:"ephemeral_disk_gb")"sv},
+    {"GpuCount"sv, kInt64, R"(json:"gpu_count")"sv},
+    {"GpuMemoryGb"sv, kInt64, R"(json:"gpu_memory_gb")"sv},
+    {"InstanceCount"sv, kInt64, R"(json:"instance_count")"sv},
+    {"Interconnect"sv, Ptr(kText), R"(json:"interconnect,omitzero")"sv},
+    {"MemoryGb"sv, kInt64, R"(json:"memory_gb")"sv},
+    {"Vcpus"sv, kInt64, R"(json:"vcpus")"sv},
+};
+constexpr FieldDesc kRegionFields[] = {
+    {"Country"sv, Ptr(kText), R"(json:"country,omitzero")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+};
+constexpr FieldDesc kComputeOfferFields[] = {
+    {"Available"sv, kBool, R"(json:"available")"sv},
+    {"Capabilities"sv, ComputeOfferCapabilities, R"(json:"capabilities")"sv},
+    {"Compute"sv, Compute, R"(json:"compute")"sv},
+    {"ExpiresAt"sv, Ptr(kDateTimeType), R"(json:"expires_at")"sv},
+    {"ObservedAt"sv, kDateTimeType, R"(json:"observed_at")"sv},
+    {"PriceUsdHr"sv, kDouble, R"(json:"price_usd_hr")"sv},
+    {"Provider"sv, kText, R"(json:"provider")"sv},
+    {"ProviderSku"sv, kText, R"(json:"provider_sku")"sv},
+    {"Region"sv, Region, R"(json:"region")"sv},
+};
+constexpr FieldDesc kComputeOfferListFields[] = {
+    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"Data"sv, ListOf(ComputeOffer), R"(json:"data")"sv},
+};
+
+constexpr FieldDesc kComputeProviderHealthFields[] = {
+    {"Degraded"sv, kBool, R"(json:"degraded")"sv},     {"Error"sv, Ptr(kText), R"(json:"error")"sv},
+    {"Healthy"sv, kBool, R"(json:"healthy")"sv},       {"LastPollAt"sv, kDateTimeType, R"(json:"last_poll_at")"sv},
+    {"LatencyMs"sv, kInt64, R"(json:"latency_ms")"sv}, {"OfferCount"sv, kInt64, R"(json:"offer_count")"sv},
+    {"Provider"sv, kText, R"(json:"provider")"sv},
+};
+constexpr FieldDesc kComputeProviderHealthListFields[] = {
+    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"Data"sv, ListOf(ComputeProviderHealth), R"(json:"data")"sv},
+};
+
+constexpr FieldDesc kComputePriceRangeFields[] = {
+    {"Max"sv, kDouble, R"(json:"max")"sv},
+    {"Min"sv, kDouble, R"(json:"min")"sv},
+};
+constexpr FieldDesc kComputeProviderQuoteFields[] = {
+    {"Available"sv, kBool, R"(json:"available")"sv},
+    {"PriceUsdHr"sv, Ptr(ComputePriceRange), R"(json:"price_usd_hr")"sv},
+    {"Provider"sv, kText, R"(json:"provider")"sv},
+};
+constexpr FieldDesc kPriceBreakdownUsdHrFields[] = {
+    {"Compute"sv, ComputePriceRange, R"(json:"compute")"sv},
+    {"Volume"sv, ComputePriceRange, R"(json:"volume")"sv},
+};
+constexpr FieldDesc kComputeQuoteFields[] = {
+    {"Available"sv, kBool, R"(json:"available")"sv},
+    {"ExpiresAt"sv, Ptr(kDateTimeType), R"(json:"expires_at")"sv},
+    {"ObservedAt"sv, kDateTimeType, R"(json:"observed_at")"sv},
+    {"PriceBreakdownUsdHr"sv, Ptr(PriceBreakdownUsdHr), R"(json:"price_breakdown_usd_hr,omitzero")"sv},
+    {"PriceUsdHr"sv, Ptr(ComputePriceRange), R"(json:"price_usd_hr")"sv},
+    {"Providers"sv, ListOf(ComputeProviderQuote), R"(json:"providers,omitzero")"sv},
+};
+
+constexpr FieldDesc kComputeQuoteRequestAccessFields[] = {
+    {"SSH"sv, Ptr(kBool), R"(json:"ssh,omitzero")"sv},
+};
+constexpr FieldDesc kComputeQuoteRequestContainerFields[] = {
+    {"Image"sv, kText, R"(json:"image")"sv},
+    {"ImagePullSecret"sv, Ptr(kText), R"(json:"image_pull_secret,omitzero")"sv},
+    {"Ports"sv, ListOf(ComputePort), R"(json:"ports,omitzero")"sv},
+};
+constexpr FieldDesc kServiceFields[] = {
+    {"Scaling"sv, Ptr(ComputeScalingInput), R"(json:"scaling,omitzero")"sv},
+    {"Volume"sv, Ptr(ComputeVolumeInput), R"(json:"volume,omitzero")"sv},
+};
+constexpr FieldDesc kComputeQuoteRequestFields[] = {
+    {"Access"sv, Ptr(ComputeQuoteRequestAccess), R"(json:"access,omitzero")"sv},
+    {"Compute"sv, ComputeRequest, R"(json:"compute")"sv},
+    {"Container"sv, ComputeQuoteRequestContainer, R"(json:"container")"sv},
+    {"Placement"sv, Ptr(ComputePlacement), R"(json:"placement,omitzero")"sv},
+    {"ResourceType"sv, ComputeResourceType, R"(json:"resource_type")"sv},
+    {"Service"sv, Ptr(Service), R"(json:"service,omitzero")"sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc HardwareClass = utils::TextEnum(kPkg, "HardwareClass"sv, kHardwareClassValues, true);
+constinit const TypeDesc Vendor = utils::TextEnum(kPkg, "Vendor"sv, kVendorValues, true);
+constinit const TypeDesc Vcpu = utils::Record(kPkg, "Vcpu"sv, kVcpuFields, 0);
+constinit const TypeDesc ComputeAccelerator = utils::Record(kPkg, "ComputeAccelerator"sv, kComputeAcceleratorFields);
+constinit const TypeDesc ComputeAcceleratorList =
+    utils::Record(kPkg, "ComputeAcceleratorList"sv, kComputeAcceleratorListFields, 0);
+
+constinit const TypeDesc ComputeOfferCapabilities =
+    utils::Record(kPkg, "ComputeOfferCapabilities"sv, kComputeOfferCapabilitiesFields, 0);
+constinit const TypeDesc Compute = utils::Record(kPkg, "Compute"sv, kComputeFields, 0);
+constinit const TypeDesc Region = utils::Record(kPkg, "Region"sv, kRegionFields, 0);
+constinit const TypeDesc ComputeOffer = utils::Record(kPkg, "ComputeOffer"sv, kComputeOfferFields);
+constinit const TypeDesc ComputeOfferList = utils::Record(kPkg, "ComputeOfferList"sv, kComputeOfferListFields, 0);
+
+constinit const TypeDesc ComputeProviderHealth =
+    utils::Record(kPkg, "ComputeProviderHealth"sv, kComputeProviderHealthFields);
+constinit const TypeDesc ComputeProviderHealthList =
+    utils::Record(kPkg, "ComputeProviderHealthList"sv, kComputeProviderHealthListFields, 0);
+
+constinit const TypeDesc ComputePriceRange = utils::Record(kPkg, "ComputePriceRange"sv, kComputePriceRangeFields, 0);
+constinit const TypeDesc ComputeProviderQuote =
+    utils::Record(kPkg, "ComputeProviderQuote"sv, kComputeProviderQuoteFields, 0);
+constinit const TypeDesc PriceBreakdownUsdHr =
+    utils::Record(kPkg, "PriceBreakdownUsdHr"sv, kPriceBreakdownUsdHrFields, 0);
+constinit const TypeDesc ComputeQuote = utils::Record(kPkg, "ComputeQuote"sv, kComputeQuoteFields);
+
+constinit const TypeDesc ComputeQuoteRequestAccess =
+    utils::Record(kPkg, "ComputeQuoteRequestAccess"sv, kComputeQuoteRequestAccessFields, 0);
+constinit const TypeDesc ComputeQuoteRequestContainer =
+    utils::Record(kPkg, "ComputeQuoteRequestContainer"sv, kComputeQuoteRequestContainerFields);
+constinit const TypeDesc Service = utils::Record(kPkg, "Service"sv, kServiceFields);
+constinit const TypeDesc ComputeQuoteRequest = utils::Record(kPkg, "ComputeQuoteRequest"sv, kComputeQuoteRequestFields);
+
+}  // namespace vorn::sdk::components

@@ -1,0 +1,169 @@
+// The `compute-jobs` command group as data: create, list, fetch and terminate jobs and page through a job's
+// events, instances and logs. The container is one JSON flag: the union picks the command or script form.
+#include "api/computejobs/operations.h"
+
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::computejobs {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr std::string_view kAliases[] = {"cj"sv};
+constexpr std::string_view kListJobsAliases[] = {"lj"sv};
+constexpr std::string_view kCreateJobAliases[] = {"cj"sv};
+constexpr std::string_view kGetJobAliases[] = {"gj"sv};
+constexpr std::string_view kListJobEventsAliases[] = {"lje"sv};
+constexpr std::string_view kListJobInstancesAliases[] = {"lji"sv};
+constexpr std::string_view kListJobLogsAliases[] = {"ljl"sv};
+constexpr std::string_view kTerminateJobAliases[] = {"tj"sv};
+
+constexpr std::string_view kResourceStateValues[] = {"requested"sv, "allocating"sv, "provisioning"sv, "running"sv,
+                                                     "ready"sv,     "finalizing"sv, "terminating"sv,  "succeeded"sv,
+                                                     "failed"sv,    "terminated"sv};
+constexpr std::string_view kInstanceStateValues[] = {"requested"sv, "starting"sv, "running"sv, "ready"sv,
+                                                     "busy"sv,      "stopping"sv, "stopped"sv, "succeeded"sv,
+                                                     "failed"sv,    "lost"sv,     "unknown"sv};
+constexpr std::string_view kLogSourceValues[] = {"system"sv, "user"sv};
+
+constexpr FlagMeta kIDRow = TextFlag("id"sv, "i"sv, "ID"sv, kFlagRequired, "[required]"sv);
+constexpr FlagMeta kCursorRow = TextFlag("cursor"sv, "c"sv, "Cursor"sv, kFlagOptional, "string value"sv);
+constexpr FlagMeta kLimitRow = BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 50, 1, 200, "integer value"sv);
+constexpr FlagMeta kOrderRow =
+    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "asc"sv,
+             "asc pages oldest-first (default); desc pages newest-first. A cursor is only valid within a traversal "
+             "that keeps the same order. (options: asc, desc)"sv);
+
+constexpr FlagMeta kListJobsFlags[] = {
+    EnumFlag("state"sv, "s"sv, "State"sv, kResourceStateValues, ""sv,
+             "options: requested, allocating, provisioning, running, ready, finalizing, terminating, succeeded, "
+             "failed, terminated"sv),
+    kCursorRow,
+    kLimitRow,
+};
+
+// Neither required nor optional: without a body the container must be given, with one the body may carry it.
+constexpr flagutil::UnionMeta kContainerUnion = {
+    .TypeDescription = R"(JSON value (one of: { "command": string[], "image": string, ... } | )"
+                       R"({ "image": string, "script_b64": string, ... }))"sv};
+
+constexpr FlagMeta kCreateJobFlags[] = {
+    {.FlagName = "idempotency-key"sv,
+     .Shorthand = "i"sv,
+     .FieldPath = "IdempotencyKey"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "[required]"sv},
+    JSONFlag("access"sv, "a"sv, "Body.Access"sv, R"(json:"access,omitempty")"sv, "JSON object"sv),
+    {.FlagName = "compute"sv,
+     .FieldPath = "Body.Compute"sv,
+     .Kind = flagutil::FlagKindJSON,
+     .Required = true,
+     .Annotations = R"(json:"compute")"sv,
+     .Description = "[required]"sv},
+    {.FlagName = "container"sv,
+     .FieldPath = "Body.Container"sv,
+     .Kind = flagutil::FlagKindUnion,
+     .Union = &kContainerUnion},
+    JSONFlag("limits"sv, "l"sv, "Body.Limits"sv, R"(json:"limits,omitempty")"sv, "JSON object"sv),
+    TextFlag("name"sv, "n"sv, "Body.Name"sv, kFlagOptional, "string value"sv),
+    JSONFlag("placement"sv, "p"sv, "Body.Placement"sv, R"(json:"placement,omitempty")"sv, "JSON object"sv),
+    JSONFlag("volumes"sv, "v"sv, "Body.Volumes"sv, R"(json:"volumes,omitempty")"sv, "list of values"sv),
+};
+
+// get and terminate share one request shape.
+constexpr FlagMeta kJobIDFlags[] = {kIDRow};
+
+constexpr FlagMeta kListJobEventsFlags[] = {
+    kIDRow,
+    kCursorRow,
+    kLimitRow,
+    kOrderRow,
+};
+
+constexpr FlagMeta kListJobInstancesFlags[] = {
+    kIDRow,
+    EnumFlag("state"sv, "s"sv, "State"sv, kInstanceStateValues, ""sv,
+             "options: requested, starting, running, ready, busy, stopping, stopped, succeeded, failed, lost, "
+             "unknown"sv),
+    kCursorRow,
+    kLimitRow,
+    kOrderRow,
+};
+
+constexpr FlagMeta kListJobLogsFlags[] = {
+    kIDRow,     EnumFlag("source"sv, "s"sv, "Source"sv, kLogSourceValues, ""sv, "options: system, user"sv),
+    kCursorRow, kLimitRow,
+    kOrderRow,
+};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "list-jobs"sv,
+     .Aliases = kListJobsAliases,
+     .Short = "List jobs"sv,
+     .Long = "List jobs"sv,
+     .Example = "  vorn compute-jobs list-jobs"sv,
+     .Operation = &ops::kListJobs,
+     .Flags = kListJobsFlags},
+    {.Name = "create-job"sv,
+     .Aliases = kCreateJobAliases,
+     .Short = "Create a job"sv,
+     .Long = "Create a job"sv,
+     .Example = "  vorn compute-jobs create-job --idempotency-key <value>"
+                R"( --compute '{"accelerator":"<value>","ephemeral_disk_gb":166801,"gpu_count":580753}')"
+                R"( --container '{"image":"registry.example.com/acme/trainer:latest","script_b64":"<value>"}')"sv,
+     .Operation = &ops::kCreateJob,
+     .Flags = kCreateJobFlags},
+    {.Name = "get-job"sv,
+     .Aliases = kGetJobAliases,
+     .Short = "Get a job"sv,
+     .Long = "Get a job"sv,
+     .Example = "  vorn compute-jobs get-job --id <id>"sv,
+     .Operation = &ops::kGetJob,
+     .Flags = kJobIDFlags},
+    {.Name = "list-job-events"sv,
+     .Aliases = kListJobEventsAliases,
+     .Short = "List job events"sv,
+     .Long = "List job events"sv,
+     .Example = "  vorn compute-jobs list-job-events --id <id>"sv,
+     .Operation = &ops::kListJobEvents,
+     .Flags = kListJobEventsFlags},
+    {.Name = "list-job-instances"sv,
+     .Aliases = kListJobInstancesAliases,
+     .Short = "List observed job instances"sv,
+     .Long = "List observed job instances"sv,
+     .Example = "  vorn compute-jobs list-job-instances --id <id>"sv,
+     .Operation = &ops::kListJobInstances,
+     .Flags = kListJobInstancesFlags},
+    {.Name = "list-job-logs"sv,
+     .Aliases = kListJobLogsAliases,
+     .Short = "List job logs"sv,
+     .Long = "List job logs"sv,
+     .Example = "  vorn compute-jobs list-job-logs --id <id>"sv,
+     .Operation = &ops::kListJobLogs,
+     .Flags = kListJobLogsFlags},
+    {.Name = "terminate-job"sv,
+     .Aliases = kTerminateJobAliases,
+     .Short = "Terminate a job"sv,
+     .Long = "Terminate a job"sv,
+     .Example = "  vorn compute-jobs terminate-job --id <id>"sv,
+     .Operation = &ops::kTerminateJob,
+     .Flags = kJobIDFlags},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "compute-jobs"sv,
+                                    .Aliases = kAliases,
+                                    .Short = "Operations for compute-jobs"sv,
+                                    .Long = "Operations for compute-jobs"sv,
+                                    .Commands = kCommands};
+
+}  // namespace vorn::cli::computejobs

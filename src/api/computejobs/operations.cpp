@@ -1,0 +1,228 @@
+// Descriptor tables and operation rows of the compute job operations.
+#include "api/computejobs/operations.h"
+
+#include "api/shared/compute.h"
+#include "api/computejobs/records.h"
+#include "api/computejobs/schemas.h"
+
+namespace vorn::sdk::operations {
+
+using namespace std::literals;
+using utils::BodyDesc;
+using utils::ContentKind;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kInt64;
+using utils::kText;
+using utils::OperationDesc;
+using utils::Ptr;
+using utils::ResponseContent;
+using utils::SuccessStatus;
+using utils::TypeDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "operations"sv;
+
+constexpr FieldDesc kListJobsRequestFields[] = {
+    {"State"sv, Ptr(components::ComputeResourceState), R"(queryParam:"style=form,explode=true,name=state")"sv},
+    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
+};
+constexpr FieldDesc kCreateJobRequestFields[] = {
+    {"IdempotencyKey"sv, kText, R"(header:"style=simple,explode=false,name=Idempotency-Key")"sv},
+    {"Body"sv, components::ComputeJobCreate, R"(request:"mediaType=application/json")"sv},
+};
+constexpr FieldDesc kJobIDRequestFields[] = {
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+};
+constexpr FieldDesc kListJobEventsRequestFields[] = {
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(components::ComputeOrder), R"(default:"asc" queryParam:"style=form,explode=true,name=order")"sv},
+};
+constexpr FieldDesc kListJobInstancesRequestFields[] = {
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"State"sv, Ptr(components::ComputeInstanceState), R"(queryParam:"style=form,explode=true,name=state")"sv},
+    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(components::ComputeOrder), R"(default:"asc" queryParam:"style=form,explode=true,name=order")"sv},
+};
+constexpr FieldDesc kListJobLogsRequestFields[] = {
+    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    {"Source"sv, Ptr(components::ComputeLogSourceParameter), R"(queryParam:"style=form,explode=true,name=source")"sv},
+    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(components::ComputeOrder), R"(default:"asc" queryParam:"style=form,explode=true,name=order")"sv},
+};
+
+constexpr FieldDesc kListJobsResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ComputeJobList"sv, Ptr(components::ComputeJobList), ""sv},
+    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
+};
+constexpr FieldDesc kJobResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ComputeJob"sv, Ptr(components::ComputeJob), ""sv},
+    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
+};
+constexpr FieldDesc kEventListResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ComputeEventList"sv, Ptr(components::ComputeEventList), ""sv},
+    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
+};
+constexpr FieldDesc kInstanceListResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ComputeInstanceList"sv, Ptr(components::ComputeInstanceList), ""sv},
+    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
+};
+constexpr FieldDesc kLogListResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ComputeLogList"sv, Ptr(components::ComputeLogList), ""sv},
+    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc ListJobsRequest = utils::Record(kPkg, "ListJobsRequest"sv, kListJobsRequestFields);
+constinit const TypeDesc CreateJobRequest = utils::Record(kPkg, "CreateJobRequest"sv, kCreateJobRequestFields, 0);
+constinit const TypeDesc GetJobRequest = utils::Record(kPkg, "GetJobRequest"sv, kJobIDRequestFields, 0);
+constinit const TypeDesc ListJobEventsRequest =
+    utils::Record(kPkg, "ListJobEventsRequest"sv, kListJobEventsRequestFields);
+constinit const TypeDesc ListJobInstancesRequest =
+    utils::Record(kPkg, "ListJobInstancesRequest"sv, kListJobInstancesRequestFields);
+constinit const TypeDesc ListJobLogsRequest = utils::Record(kPkg, "ListJobLogsRequest"sv, kListJobLogsRequestFields);
+constinit const TypeDesc TerminateJobRequest = utils::Record(kPkg, "TerminateJobRequest"sv, kJobIDRequestFields, 0);
+
+constinit const TypeDesc ListJobsResponse = utils::Record(kPkg, "ListJobsResponse"sv, kListJobsResponseFields);
+constinit const TypeDesc CreateJobResponse = utils::Record(kPkg, "CreateJobResponse"sv, kJobResponseFields);
+constinit const TypeDesc GetJobResponse = utils::Record(kPkg, "GetJobResponse"sv, kJobResponseFields);
+constinit const TypeDesc ListJobEventsResponse =
+    utils::Record(kPkg, "ListJobEventsResponse"sv, kEventListResponseFields);
+constinit const TypeDesc ListJobInstancesResponse =
+    utils::Record(kPkg, "ListJobInstancesResponse"sv, kInstanceListResponseFields);
+constinit const TypeDesc ListJobLogsResponse = utils::Record(kPkg, "ListJobLogsResponse"sv, kLogListResponseFields);
+constinit const TypeDesc TerminateJobResponse = utils::Record(kPkg, "TerminateJobResponse"sv, kJobResponseFields);
+
+namespace {
+
+constexpr std::string_view kService = "ComputeJobs"sv;
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
+constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
+
+constexpr ResponseContent kJobListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJobList"sv}};
+constexpr ResponseContent kJobContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJob"sv}};
+constexpr ResponseContent kEventListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeEventList"sv}};
+constexpr ResponseContent kInstanceListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeInstanceList"sv}};
+constexpr ResponseContent kLogListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeLogList"sv}};
+constexpr SuccessStatus kJobListSuccess[] = {{200, kJobListContent}};
+constexpr SuccessStatus kCreateSuccess[] = {{200, kJobContent}, {201, kJobContent}};
+constexpr SuccessStatus kJobSuccess[] = {{200, kJobContent}};
+constexpr SuccessStatus kEventListSuccess[] = {{200, kEventListContent}};
+constexpr SuccessStatus kInstanceListSuccess[] = {{200, kInstanceListContent}};
+constexpr SuccessStatus kLogListSuccess[] = {{200, kLogListContent}};
+
+// Any status that is neither a success nor 4XX/5XX carries the compute error envelope.
+constexpr ResponseContent kEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
+
+}  // namespace
+
+constinit const OperationDesc kListJobs{.Service = kService,
+                                        .Method = "ListJobs"sv,
+                                        .OperationID = "listJobs"sv,
+                                        .HTTPMethod = "GET"sv,
+                                        .PathTemplate = "/api/v1/compute/jobs"sv,
+                                        .RequestType = &ListJobsRequest,
+                                        .Accept = kAccept,
+                                        .SupportedOptions = kOptions,
+                                        .SecuritySchemes = kSecurity,
+                                        .ResponseType = &ListJobsResponse,
+                                        .Success = kJobListSuccess,
+                                        .Default = &kEnvelope};
+constinit const OperationDesc kCreateJob{.Service = kService,
+                                         .Method = "CreateJob"sv,
+                                         .OperationID = "createJob"sv,
+                                         .HTTPMethod = "POST"sv,
+                                         .PathTemplate = "/api/v1/compute/jobs"sv,
+                                         .RequestType = &CreateJobRequest,
+                                         .Body = &kJSONBody,
+                                         .Accept = kAccept,
+                                         .SupportedOptions = kOptions,
+                                         .SecuritySchemes = kSecurity,
+                                         .ResponseType = &CreateJobResponse,
+                                         .Success = kCreateSuccess,
+                                         .Default = &kEnvelope,
+                                         .BodySchema = components::kCreateJobBodySchema};
+constinit const OperationDesc kGetJob{.Service = kService,
+                                      .Method = "GetJob"sv,
+                                      .OperationID = "getJob"sv,
+                                      .HTTPMethod = "GET"sv,
+                                      .PathTemplate = "/api/v1/compute/jobs/{id}"sv,
+                                      .RequestType = &GetJobRequest,
+                                      .Accept = kAccept,
+                                      .SupportedOptions = kOptions,
+                                      .SecuritySchemes = kSecurity,
+                                      .ResponseType = &GetJobResponse,
+                                      .Success = kJobSuccess,
+                                      .Default = &kEnvelope};
+constinit const OperationDesc kListJobEvents{.Service = kService,
+                                             .Method = "ListJobEvents"sv,
+                                             .OperationID = "listJobEvents"sv,
+                                             .HTTPMethod = "GET"sv,
+                                             .PathTemplate = "/api/v1/compute/jobs/{id}/events"sv,
+                                             .RequestType = &ListJobEventsRequest,
+                                             .Accept = kAccept,
+                                             .SupportedOptions = kOptions,
+                                             .SecuritySchemes = kSecurity,
+                                             .ResponseType = &ListJobEventsResponse,
+                                             .Success = kEventListSuccess,
+                                             .Default = &kEnvelope};
+constinit const OperationDesc kListJobInstances{.Service = kService,
+                                                .Method = "ListJobInstances"sv,
+                                                .OperationID = "listJobInstances"sv,
+                                                .HTTPMethod = "GET"sv,
+                                                .PathTemplate = "/api/v1/compute/jobs/{id}/instances"sv,
+                                                .RequestType = &ListJobInstancesRequest,
+                                                .Accept = kAccept,
+                                                .SupportedOptions = kOptions,
+                                                .SecuritySchemes = kSecurity,
+                                                .ResponseType = &ListJobInstancesResponse,
+                                                .Success = kInstanceListSuccess,
+                                                .Default = &kEnvelope};
+constinit const OperationDesc kListJobLogs{.Service = kService,
+                                           .Method = "ListJobLogs"sv,
+                                           .OperationID = "listJobLogs"sv,
+                                           .HTTPMethod = "GET"sv,
+                                           .PathTemplate = "/api/v1/compute/jobs/{id}/logs"sv,
+                                           .RequestType = &ListJobLogsRequest,
+                                           .Accept = kAccept,
+                                           .SupportedOptions = kOptions,
+                                           .SecuritySchemes = kSecurity,
+                                           .ResponseType = &ListJobLogsResponse,
+                                           .Success = kLogListSuccess,
+                                           .Default = &kEnvelope};
+constinit const OperationDesc kTerminateJob{.Service = kService,
+                                            .Method = "TerminateJob"sv,
+                                            .OperationID = "terminateJob"sv,
+                                            .HTTPMethod = "POST"sv,
+                                            .PathTemplate = "/api/v1/compute/jobs/{id}/terminate"sv,
+                                            .RequestType = &TerminateJobRequest,
+                                            .Accept = kAccept,
+                                            .SupportedOptions = kOptions,
+                                            .SecuritySchemes = kSecurity,
+                                            .ResponseType = &TerminateJobResponse,
+                                            .Success = kJobSuccess,
+                                            .Default = &kEnvelope};
+
+namespace {
+constexpr const OperationDesc* kComputeJobsOperations[] = {
+    &kListJobs, &kCreateJob, &kGetJob, &kListJobEvents, &kListJobInstances, &kListJobLogs, &kTerminateJob,
+};
+}  // namespace
+
+constinit const utils::ServiceDesc kComputeJobsService{kService, kComputeJobsOperations};
+
+}  // namespace vorn::sdk::operations

@@ -1,0 +1,162 @@
+// Descriptor tables of content guardrails. Defaults stand in for unset settings in both directions, and
+// the constant members ("mode", "object") are always written.
+#include "api/guardrails/records.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kDouble;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
+using utils::NullableOf;
+using utils::Ptr;
+using utils::TypeDesc;
+using utils::UnionMemberDesc;
+
+namespace {
+constexpr std::string_view kPkg = "components"sv;
+
+constexpr std::string_view kGuardrailModeValues[] = {"ban_words"sv, "prompt_injection"sv, "leakage"sv, "classifier"sv};
+constexpr std::string_view kOnErrorValues[] = {"fail_closed"sv, "fail_open"sv};
+
+// ---- Settings of each kind --------------------------------------------------------------------
+
+constexpr FieldDesc kBanWordsConfigFields[] = {
+    {"Words"sv, ListOf(kText), R"(json:"words,omitzero")"sv},
+    {"RejectionMessage"sv, Ptr(kText),
+     R"(default:"I'm sorry, but I can't process this request as it contains content that isn't allowed. Please rephrase your message." json:"rejection_message")"sv},
+};
+constexpr FieldDesc kPromptInjectionConfigFields[] = {
+    {"Threshold"sv, Ptr(kDouble), R"(default:"0.7" json:"threshold")"sv},
+    {"RejectionMessage"sv, Ptr(kText),
+     R"(default:"I'm sorry, but I can't process this request. Please rephrase your message in a different way." json:"rejection_message")"sv},
+};
+constexpr FieldDesc kLeakageConfigFields[] = {
+    {"Threshold"sv, Ptr(kDouble), R"(default:"0.7" json:"threshold")"sv},
+    {"RejectionMessage"sv, Ptr(kText),
+     R"(default:"I'm sorry, but I can't help with that type of request. Please ask me something else." json:"rejection_message")"sv},
+};
+constexpr FieldDesc kClassifierConfigFields[] = {
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"Prompt"sv, kText, R"(json:"prompt")"sv},
+    {"OnError"sv, Ptr(OnError), R"(default:"fail_closed" json:"on_error")"sv},
+    {"RejectionMessage"sv, Ptr(kText),
+     R"(default:"This request is not allowed by your organization's content policy." json:"rejection_message")"sv},
+};
+
+// ---- The four kinds ---------------------------------------------------------------------------
+
+constexpr FieldDesc kBanWordsGuardrailFields[] = {
+    {"mode"sv, kText, R"(const:"ban_words" json:"mode")"sv},
+    {"Enabled"sv, Ptr(kBool), R"(default:"true" json:"enabled")"sv},
+    {"CheckOutput"sv, Ptr(kBool), R"(json:"check_output,omitzero")"sv},
+    {"Config"sv, Ptr(BanWordsConfig), R"(json:"config,omitzero")"sv},
+};
+constexpr FieldDesc kPromptInjectionGuardrailFields[] = {
+    {"mode"sv, kText, R"(const:"prompt_injection" json:"mode")"sv},
+    {"Enabled"sv, Ptr(kBool), R"(default:"true" json:"enabled")"sv},
+    {"CheckOutput"sv, Ptr(kBool), R"(json:"check_output,omitzero")"sv},
+    {"Config"sv, Ptr(PromptInjectionConfig), R"(json:"config,omitzero")"sv},
+};
+constexpr FieldDesc kLeakageGuardrailFields[] = {
+    {"mode"sv, kText, R"(const:"leakage" json:"mode")"sv},
+    {"Enabled"sv, Ptr(kBool), R"(default:"true" json:"enabled")"sv},
+    {"CheckOutput"sv, Ptr(kBool), R"(json:"check_output,omitzero")"sv},
+    {"Config"sv, Ptr(LeakageConfig), R"(json:"config,omitzero")"sv},
+};
+// A classifier's settings are held by value and always written.
+constexpr FieldDesc kClassifierGuardrailFields[] = {
+    {"mode"sv, kText, R"(const:"classifier" json:"mode")"sv},
+    {"Enabled"sv, Ptr(kBool), R"(default:"true" json:"enabled")"sv},
+    {"CheckOutput"sv, Ptr(kBool), R"(json:"check_output,omitzero")"sv},
+    {"Config"sv, ClassifierConfig, R"(json:"config")"sv},
+};
+
+constexpr UnionMemberDesc kGuardrailConfigMembers[] = {
+    {"BanWordsGuardrail"sv, "ban_words"sv, BanWordsGuardrail},
+    {"PromptInjectionGuardrail"sv, "prompt_injection"sv, PromptInjectionGuardrail},
+    {"LeakageGuardrail"sv, "leakage"sv, LeakageGuardrail},
+    {"ClassifierGuardrail"sv, "classifier"sv, ClassifierGuardrail},
+};
+
+// ---- Policies and bodies ----------------------------------------------------------------------
+
+constexpr FieldDesc kGuardrailsPolicyFields[] = {
+    {"TeamID"sv, Ptr(kText), R"(json:"team_id")"sv},
+    {"Guardrails"sv, ListOf(GuardrailConfig), R"(json:"guardrails")"sv},
+    {"UpdatedAt"sv, kDouble, R"(json:"updated_at")"sv},
+};
+constexpr FieldDesc kGetGuardrailsResponseFields[] = {
+    {"object"sv, kText, R"(const:"guardrails_settings" json:"object")"sv},
+    {"Guardrails"sv, ListOf(GuardrailConfig), R"(json:"guardrails")"sv},
+};
+constexpr FieldDesc kUpdateGuardrailsRequestFields[] = {
+    {"Guardrails"sv, ListOf(GuardrailConfig), R"(json:"guardrails")"sv},
+    {"TeamID"sv, NullableOf(kText), R"(json:"team_id,omitzero")"sv},
+};
+constexpr FieldDesc kUpdateGuardrailsResponseFields[] = {
+    {"object"sv, kText, R"(const:"guardrails_settings" json:"object")"sv},
+    {"Guardrails"sv, ListOf(GuardrailConfig), R"(json:"guardrails")"sv},
+    {"TeamID"sv, Ptr(kText), R"(json:"team_id")"sv},
+    {"UpdatedAt"sv, kDouble, R"(json:"updated_at")"sv},
+};
+constexpr FieldDesc kDeleteGuardrailsResponseFields[] = {
+    {"object"sv, kText, R"(const:"guardrails_settings" json:"object")"sv},
+    {"Deleted"sv, kBool, R"(json:"deleted")"sv},
+    {"TeamID"sv, Ptr(kText), R"(json:"team_id")"sv},
+};
+constexpr FieldDesc kListGuardrailsPoliciesResponseFields[] = {
+    {"object"sv, kText, R"(const:"list" json:"object")"sv},
+    {"Data"sv, ListOf(GuardrailsPolicy), R"(json:"data")"sv},
+};
+constexpr FieldDesc kTestGuardrailsRequestFields[] = {
+    {"Content"sv, kText, R"(json:"content")"sv},
+};
+constexpr FieldDesc kTestGuardrailsResponseFields[] = {
+    {"object"sv, kText, R"(const:"guardrails_test_result" json:"object")"sv},
+    {"Passed"sv, kBool, R"(json:"passed")"sv},
+    {"TriggeredGuardrail"sv, Ptr(GuardrailMode), R"(json:"triggered_guardrail,omitzero")"sv},
+    {"RejectionMessage"sv, Ptr(kText), R"(json:"rejection_message,omitzero")"sv},
+    {"UserInput"sv, Ptr(kText), R"(json:"user_input,omitzero")"sv},
+    {"Details"sv, MapOf(kAny), R"(json:"details,omitzero")"sv},
+};
+}  // namespace
+
+constinit const TypeDesc GuardrailMode = utils::TextEnum(kPkg, "GuardrailMode"sv, kGuardrailModeValues, true);
+constinit const TypeDesc OnError = utils::TextEnum(kPkg, "OnError"sv, kOnErrorValues, true);
+
+constinit const TypeDesc BanWordsConfig = utils::Record(kPkg, "BanWordsConfig"sv, kBanWordsConfigFields);
+constinit const TypeDesc PromptInjectionConfig =
+    utils::Record(kPkg, "PromptInjectionConfig"sv, kPromptInjectionConfigFields);
+constinit const TypeDesc LeakageConfig = utils::Record(kPkg, "LeakageConfig"sv, kLeakageConfigFields);
+constinit const TypeDesc ClassifierConfig = utils::Record(kPkg, "ClassifierConfig"sv, kClassifierConfigFields);
+constinit const TypeDesc BanWordsGuardrail = utils::Record(kPkg, "BanWordsGuardrail"sv, kBanWordsGuardrailFields);
+constinit const TypeDesc PromptInjectionGuardrail =
+    utils::Record(kPkg, "PromptInjectionGuardrail"sv, kPromptInjectionGuardrailFields);
+constinit const TypeDesc LeakageGuardrail = utils::Record(kPkg, "LeakageGuardrail"sv, kLeakageGuardrailFields);
+constinit const TypeDesc ClassifierGuardrail = utils::Record(kPkg, "ClassifierGuardrail"sv, kClassifierGuardrailFields);
+constinit const TypeDesc GuardrailConfig =
+    utils::Union(kPkg, "GuardrailConfig"sv, kGuardrailConfigMembers, "mode"sv, true);
+
+// The policy and the two request bodies have no JSON operations of their own.
+constinit const TypeDesc GuardrailsPolicy = utils::Record(kPkg, "GuardrailsPolicy"sv, kGuardrailsPolicyFields, 0);
+constinit const TypeDesc GetGuardrailsResponse =
+    utils::Record(kPkg, "GetGuardrailsResponse"sv, kGetGuardrailsResponseFields);
+constinit const TypeDesc UpdateGuardrailsRequest =
+    utils::Record(kPkg, "UpdateGuardrailsRequest"sv, kUpdateGuardrailsRequestFields, 0);
+constinit const TypeDesc UpdateGuardrailsResponse =
+    utils::Record(kPkg, "UpdateGuardrailsResponse"sv, kUpdateGuardrailsResponseFields);
+constinit const TypeDesc DeleteGuardrailsResponse =
+    utils::Record(kPkg, "DeleteGuardrailsResponse"sv, kDeleteGuardrailsResponseFields);
+constinit const TypeDesc ListGuardrailsPoliciesResponse =
+    utils::Record(kPkg, "ListGuardrailsPoliciesResponse"sv, kListGuardrailsPoliciesResponseFields);
+constinit const TypeDesc TestGuardrailsRequest =
+    utils::Record(kPkg, "TestGuardrailsRequest"sv, kTestGuardrailsRequestFields, 0);
+constinit const TypeDesc TestGuardrailsResponse =
+    utils::Record(kPkg, "TestGuardrailsResponse"sv, kTestGuardrailsResponseFields);
+
+}  // namespace vorn::sdk::components

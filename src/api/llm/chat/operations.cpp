@@ -1,0 +1,132 @@
+// Descriptor tables and operation rows of the chat-completion operations. Both send the whole request record
+// as the body; a completion may also come back as an event stream, kept whole as text.
+#include "api/llm/chat/operations.h"
+
+#include "api/llm/chat/records.h"
+#include "api/llm/chat/schemas.h"
+
+namespace vorn::sdk::operations {
+
+using namespace std::literals;
+using utils::BodyDesc;
+using utils::ContentKind;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kInt64;
+using utils::kText;
+using utils::NullableOf;
+using utils::OperationDesc;
+using utils::Ptr;
+using utils::ResponseContent;
+using utils::SuccessStatus;
+using utils::TypeDesc;
+using utils::UnionMemberDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "operations"sv;
+
+constexpr FieldDesc kMessageEventFields[] = {
+    {"event"sv, kText, R"(const:"message" json:"event")"sv},
+    {"Data"sv, components::OpenAIChatCompletionChunk, R"(json:"data")"sv},
+    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
+    {"Retry"sv, Ptr(kInt64), R"(json:"retry,omitzero")"sv},
+};
+constexpr FieldDesc kDoneEventFields[] = {
+    {"event"sv, kText, R"(const:"done" json:"event")"sv},
+    {"Data"sv, NullableOf(kText), R"(json:"data,omitzero")"sv},
+    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
+    {"Retry"sv, Ptr(kInt64), R"(json:"retry,omitzero")"sv},
+};
+constexpr FieldDesc kErrorEventFields[] = {
+    {"event"sv, kText, R"(const:"error" json:"event")"sv},
+    {"Data"sv, NullableOf(kText), R"(json:"data,omitzero")"sv},
+    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
+    {"Retry"sv, Ptr(kInt64), R"(json:"retry,omitzero")"sv},
+};
+constexpr UnionMemberDesc kStreamEventMembers[] = {
+    {"CreateChatCompletionStreamResponseBody1"sv, "message"sv, CreateChatCompletionStreamResponseBody1},
+    {"CreateChatCompletionStreamResponseBody2"sv, "done"sv, CreateChatCompletionStreamResponseBody2},
+    {"CreateChatCompletionStreamResponseBody3"sv, "error"sv, CreateChatCompletionStreamResponseBody3},
+};
+
+constexpr FieldDesc kCreateChatCompletionResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"OpenAIChatCompletion"sv, Ptr(components::OpenAIChatCompletion), ""sv},
+    {"Res"sv, Ptr(kText), ""sv},
+};
+constexpr FieldDesc kCreateChatCompletionStreamResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"OneOf"sv, Ptr(utils::kEventStream), ""sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc CreateChatCompletionStreamResponseBody1 =
+    utils::Record(kPkg, "CreateChatCompletionStreamResponseBody1"sv, kMessageEventFields);
+constinit const TypeDesc CreateChatCompletionStreamResponseBody2 =
+    utils::Record(kPkg, "CreateChatCompletionStreamResponseBody2"sv, kDoneEventFields);
+constinit const TypeDesc CreateChatCompletionStreamResponseBody3 =
+    utils::Record(kPkg, "CreateChatCompletionStreamResponseBody3"sv, kErrorEventFields);
+constinit const TypeDesc CreateChatCompletionStreamResponseBody =
+    utils::Union(kPkg, "CreateChatCompletionStreamResponseBody"sv, kStreamEventMembers, "event"sv, true);
+
+constinit const TypeDesc CreateChatCompletionResponse =
+    utils::Record(kPkg, "CreateChatCompletionResponse"sv, kCreateChatCompletionResponseFields);
+constinit const TypeDesc CreateChatCompletionStreamResponse =
+    utils::Record(kPkg, "CreateChatCompletionStreamResponse"sv, kCreateChatCompletionStreamResponseFields, 0);
+
+// Names compare byte for byte: "Message" is not "message".
+std::string_view GetChatEventEncoding(std::string_view eventName) {
+  return eventName == "message"sv ? "application/json" : "string";
+}
+
+namespace {
+
+constexpr std::string_view kService = "Chat"sv;
+constexpr std::string_view kCreateOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
+                                               SupportedOptionSkipDeserialization};
+
+constexpr ResponseContent kCreateContent[] = {{"application/json"sv, ContentKind::JSON, "OpenAIChatCompletion"sv},
+                                              {"text/event-stream"sv, ContentKind::Text, "Res"sv}};
+constexpr ResponseContent kStreamContent[] = {{"text/event-stream"sv, ContentKind::EventStream, "OneOf"sv,
+                                               &CreateChatCompletionStreamResponseBody, &GetChatEventEncoding}};
+constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
+constexpr SuccessStatus kStreamSuccess[] = {{200, kStreamContent}};
+
+}  // namespace
+
+constinit const OperationDesc kCreateChat{.Service = kService,
+                                          .Method = "CreateChat"sv,
+                                          .OperationID = "createChatCompletion"sv,
+                                          .HTTPMethod = "POST"sv,
+                                          .PathTemplate = "/api/v1/llm/chat/completions"sv,
+                                          .RequestType = &components::OpenAIChatCompletionRequestParams,
+                                          .Body = &utils::kJSONWholeRequest,
+                                          .Accept = "application/json;q=1, text/event-stream;q=0"sv,
+                                          .SupportedOptions = kCreateOptions,
+                                          .SecuritySchemes = utils::kBearerAuth,
+                                          .ResponseType = &CreateChatCompletionResponse,
+                                          .Success = kCreateSuccess,
+                                          .BodySchema = components::kChatCompletionBodySchema};
+constinit const OperationDesc kStreamChat{.Service = kService,
+                                          .Method = "Stream"sv,
+                                          .OperationID = "createChatCompletionStream"sv,
+                                          .HTTPMethod = "POST"sv,
+                                          .PathTemplate = "/api/v1/llm/chat/completions/stream"sv,
+                                          .RequestType = &components::OpenAIChatCompletionRequestParams,
+                                          .Body = &utils::kJSONWholeRequest,
+                                          .Accept = "text/event-stream"sv,
+                                          .SupportedOptions = utils::kDefaultOptions,
+                                          .SecuritySchemes = utils::kBearerAuth,
+                                          .ResponseType = &CreateChatCompletionStreamResponse,
+                                          .Success = kStreamSuccess,
+                                          .BodySchema = components::kChatCompletionBodySchema};
+
+namespace {
+constexpr const OperationDesc* kChatOperations[] = {&kCreateChat, &kStreamChat};
+}  // namespace
+
+constinit const utils::ServiceDesc kChatService{kService, kChatOperations};
+
+}  // namespace vorn::sdk::operations

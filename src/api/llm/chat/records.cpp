@@ -1,0 +1,515 @@
+// Descriptor tables of chat completions. The request's enumerations are closed; the completion's and the
+// chunk's are open, and their unions keep what fits no member. A chunk's records are twins of the
+// completion's, except the delta (three-state content, no name) and the tool-call pieces (all optional).
+#include "api/llm/chat/records.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kDouble;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
+using utils::NullableOf;
+using utils::Ptr;
+using utils::TypeDesc;
+using utils::UnionMemberDesc;
+
+namespace {
+constexpr std::string_view kPkg = "components"sv;
+
+// ---- Request ------------------------------------------------------------------------------------
+
+constexpr std::string_view kRoleValues[] = {"system"sv, "user"sv, "assistant"sv, "tool"sv, "developer"sv};
+constexpr std::string_view kRequestDetailValues[] = {"auto"sv, "low"sv, "high"sv};
+constexpr std::string_view kRequestFormatValues[] = {"wav"sv, "mp3"sv};
+constexpr std::string_view kReasoningEffortValues[] = {"none"sv, "minimal"sv, "low"sv, "medium"sv, "high"sv, "xhigh"sv};
+constexpr std::string_view kResponseFormatTypeValues[] = {"text"sv, "json_object"sv};
+
+constexpr FieldDesc kOpenAIChatCompletionRequestParamsFields[] = {
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"Messages"sv, ListOf(OpenAIRequestMessage), R"(json:"messages")"sv},
+    {"Tools"sv, ListOf(OpenAIToolDefinition), R"(json:"tools,omitzero")"sv},
+    {"ToolChoice"sv, kAny, R"(json:"tool_choice,omitzero")"sv},
+    {"Stream"sv, Ptr(kBool), R"(json:"stream,omitzero")"sv},
+    {"N"sv, Ptr(kInt64), R"(json:"n,omitzero")"sv},
+    {"MaxTokens"sv, Ptr(kInt64), R"(json:"max_tokens,omitzero")"sv},
+    {"Temperature"sv, Ptr(kDouble), R"(json:"temperature,omitzero")"sv},
+    {"TopP"sv, Ptr(kDouble), R"(json:"top_p,omitzero")"sv},
+    {"FrequencyPenalty"sv, Ptr(kDouble), R"(json:"frequency_penalty,omitzero")"sv},
+    {"PresencePenalty"sv, Ptr(kDouble), R"(json:"presence_penalty,omitzero")"sv},
+    {"Seed"sv, Ptr(kInt64), R"(json:"seed,omitzero")"sv},
+    {"Stop"sv, Ptr(OpenAIChatCompletionRequestParamsStop), R"(json:"stop,omitzero")"sv},
+    {"ResponseFormat"sv, Ptr(OpenAIChatCompletionRequestParamsResponseFormat), R"(json:"response_format,omitzero")"sv},
+    {"Logprobs"sv, Ptr(kBool), R"(json:"logprobs,omitzero")"sv},
+    {"TopLogprobs"sv, Ptr(kInt64), R"(json:"top_logprobs,omitzero")"sv},
+    {"User"sv, Ptr(kText), R"(json:"user,omitzero")"sv},
+    {"StreamOptions"sv, Ptr(OpenAIChatCompletionRequestParamsStreamOptions), R"(json:"stream_options,omitzero")"sv},
+    {"ParallelToolCalls"sv, Ptr(kBool), R"(default:"true" json:"parallel_tool_calls")"sv},
+    {"ReasoningEffort"sv, NullableOf(OpenAIChatCompletionRequestParamsReasoningEffort),
+     R"(json:"reasoning_effort,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIRequestMessageFields[] = {
+    {"Role"sv, OpenAIRequestMessageRole, R"(json:"role")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"ToolCallID"sv, Ptr(kText), R"(json:"tool_call_id,omitzero")"sv},
+    {"Content"sv, Ptr(OpenAIRequestMessageContentUnion2), R"(json:"content")"sv},
+    {"ToolCalls"sv, ListOf(OpenAIRequestMessageToolCall), R"(json:"tool_calls,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIRequestMessageToolCallFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"type_"sv, kText, R"(const:"function" json:"type")"sv},
+    {"Function"sv, OpenAIRequestMessageFunction, R"(json:"function")"sv},
+};
+constexpr FieldDesc kOpenAIRequestMessageFunctionFields[] = {
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Arguments"sv, kText, R"(json:"arguments")"sv},
+};
+constexpr UnionMemberDesc kOpenAIRequestMessageContentUnion2Members[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfOpenAIRequestMessageContentUnion1"sv, "arrayOfOpenAIRequestMessageContentUnion1"sv,
+     ListOf(OpenAIRequestMessageContentUnion1)},
+};
+constexpr UnionMemberDesc kOpenAIRequestMessageContentUnion1Members[] = {
+    {"OpenAIRequestMessageContent1"sv, "text"sv, OpenAIRequestMessageContent1},
+    {"OpenAIRequestMessageContent2"sv, "image_url"sv, OpenAIRequestMessageContent2},
+    {"OpenAIRequestMessageContent3"sv, "input_audio"sv, OpenAIRequestMessageContent3},
+    {"OpenAIRequestMessageContent4"sv, "file"sv, OpenAIRequestMessageContent4},
+};
+constexpr FieldDesc kOpenAIRequestMessageContent1Fields[] = {
+    {"type_"sv, kText, R"(const:"text" json:"type")"sv},
+    {"Text"sv, kText, R"(json:"text")"sv},
+};
+constexpr FieldDesc kOpenAIRequestMessageContent2Fields[] = {
+    {"type_"sv, kText, R"(const:"image_url" json:"type")"sv},
+    {"ImageURL"sv, OpenAIRequestMessageImageURL, R"(json:"image_url")"sv},
+};
+constexpr FieldDesc kOpenAIRequestMessageContent3Fields[] = {
+    {"type_"sv, kText, R"(const:"input_audio" json:"type")"sv},
+    {"InputAudio"sv, OpenAIRequestMessageInputAudio, R"(json:"input_audio")"sv},
+};
+constexpr FieldDesc kOpenAIRequestMessageContent4Fields[] = {
+    {"type_"sv, kText, R"(const:"file" json:"type")"sv},
+    {"File"sv, OpenAIRequestMessageFileUnion, R"(json:"file")"sv},
+};
+constexpr FieldDesc kOpenAIRequestMessageImageURLFields[] = {
+    {"URL"sv, kText, R"(json:"url")"sv},
+    {"Detail"sv, Ptr(OpenAIRequestMessageDetail), R"(json:"detail,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIRequestMessageInputAudioFields[] = {
+    {"Data"sv, kText, R"(json:"data")"sv},
+    {"Format"sv, OpenAIRequestMessageFormat, R"(json:"format")"sv},
+};
+constexpr UnionMemberDesc kOpenAIRequestMessageFileUnionMembers[] = {
+    {"OpenAIRequestMessageFile1"sv, "OpenAIRequestMessage_file_1"sv, OpenAIRequestMessageFile1},
+    {"OpenAIRequestMessageFile2"sv, "OpenAIRequestMessage_file_2"sv, OpenAIRequestMessageFile2},
+};
+constexpr FieldDesc kOpenAIRequestMessageFile1Fields[] = {
+    {"Filename"sv, kText, R"(json:"filename")"sv},
+    {"FileData"sv, kText, R"(json:"file_data")"sv},
+};
+constexpr FieldDesc kOpenAIRequestMessageFile2Fields[] = {
+    {"FileID"sv, kText, R"(json:"file_id")"sv},
+    {"Filename"sv, Ptr(kText), R"(json:"filename,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIToolDefinitionFields[] = {
+    {"type_"sv, kText, R"(const:"function" json:"type")"sv},
+    {"Function"sv, OpenAIToolDefinitionFunction, R"(json:"function")"sv},
+};
+constexpr FieldDesc kOpenAIToolDefinitionFunctionFields[] = {
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
+    {"Parameters"sv, kAny, R"(json:"parameters,omitzero")"sv},
+};
+constexpr UnionMemberDesc kStopMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
+};
+constexpr FieldDesc kResponseFormatFields[] = {
+    {"Type"sv, Type, R"(json:"type")"sv},
+    {"JSONSchema"sv, Ptr(JSONSchema), R"(json:"json_schema,omitzero")"sv},
+};
+constexpr UnionMemberDesc kTypeMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"OpenAIChatCompletionRequestParamsTypeEnum"sv, "OpenAIChatCompletionRequestParams_type_enum"sv,
+     OpenAIChatCompletionRequestParamsTypeEnum},
+};
+constexpr FieldDesc kJSONSchemaFields[] = {
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Schema"sv, MapOf(kAny), R"(json:"schema")"sv},
+    {"Strict"sv, Ptr(kBool), R"(json:"strict,omitzero")"sv},
+};
+constexpr FieldDesc kStreamOptionsFields[] = {
+    {"IncludeUsage"sv, Ptr(kBool), R"(json:"include_usage,omitzero")"sv},
+};
+constexpr FieldDesc kUsageFields[] = {
+    {"PromptTokens"sv, kInt64, R"(json:"prompt_tokens")"sv},
+    {"CompletionTokens"sv, kInt64, R"(json:"completion_tokens")"sv},
+    {"TotalTokens"sv, kInt64, R"(json:"total_tokens")"sv},
+    {"CompletionTokensDetails"sv, Ptr(OpenAIChatCompletionUsageCompletionTokensDetails),
+     R"(json:"completion_tokens_details,omitzero")"sv},
+};
+constexpr FieldDesc kUsage1Fields[] = {
+    {"PromptTokens"sv, kInt64, R"(json:"prompt_tokens")"sv},
+    {"CompletionTokens"sv, kInt64, R"(json:"completion_tokens")"sv},
+    {"TotalTokens"sv, kInt64, R"(json:"total_tokens")"sv},
+    {"CompletionTokensDetails"sv, Ptr(OpenAIChatCompletionCompletionTokensDetails),
+     R"(json:"completion_tokens_details,omitzero")"sv},
+};
+constexpr FieldDesc kTokensDetailsFields[] = {
+    {"ReasoningTokens"sv, Ptr(kInt64), R"(json:"reasoning_tokens,omitzero")"sv},
+    {"AudioTokens"sv, Ptr(kInt64), R"(json:"audio_tokens,omitzero")"sv},
+};
+
+// ---- Completion -----------------------------------------------------------------------------------
+
+constexpr FieldDesc kOpenAIChatCompletionFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"chat.completion" json:"object")"sv},
+    {"Created"sv, kInt64, R"(json:"created")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"Choices"sv, ListOf(OpenAIChatCompletionChoice), R"(json:"choices")"sv},
+    {"Usage"sv, OpenAIChatCompletionUsage1, R"(json:"usage")"sv},
+    {"SystemFingerprint"sv, Ptr(kText), R"(json:"system_fingerprint,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceFields[] = {
+    {"Index"sv, kInt64, R"(json:"index")"sv},
+    {"Message"sv, Message, R"(json:"message")"sv},
+    {"FinishReason"sv, Ptr(OpenAIChatCompletionChoiceFinishReasonUnion), R"(json:"finish_reason")"sv},
+    {"Logprobs"sv, NullableOf(OpenAIChatCompletionChoiceLogprobs), R"(json:"logprobs,omitzero")"sv},
+};
+constexpr FieldDesc kMessageFields[] = {
+    {"role"sv, kText, R"(const:"assistant" json:"role")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"ToolCallID"sv, Ptr(kText), R"(json:"tool_call_id,omitzero")"sv},
+    {"Content"sv, Ptr(OpenAIChatCompletionChoiceContentUnion2), R"(json:"content")"sv},
+    {"Reasoning"sv, NullableOf(kText), R"(json:"reasoning,omitzero")"sv},
+    {"ToolCalls"sv, ListOf(OpenAIChatCompletionChoiceToolCall), R"(json:"tool_calls,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceToolCallFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"type_"sv, kText, R"(const:"function" json:"type")"sv},
+    {"Function"sv, OpenAIChatCompletionChoiceFunction, R"(json:"function")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceFunctionFields[] = {
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Arguments"sv, kText, R"(json:"arguments")"sv},
+};
+
+// ---- Chunk ----------------------------------------------------------------------------------------
+
+constexpr FieldDesc kOpenAIChatCompletionChunkFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"chat.completion.chunk" json:"object")"sv},
+    {"Created"sv, kInt64, R"(json:"created")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"Choices"sv, ListOf(Choice), R"(json:"choices")"sv},
+    {"Usage"sv, Ptr(OpenAIChatCompletionUsage), R"(json:"usage,omitzero")"sv},
+    {"SystemFingerprint"sv, Ptr(kText), R"(json:"system_fingerprint,omitzero")"sv},
+};
+constexpr FieldDesc kChoiceFields[] = {
+    {"Index"sv, kInt64, R"(json:"index")"sv},
+    {"Delta"sv, Delta, R"(json:"delta")"sv},
+    {"FinishReason"sv, Ptr(OpenAIChatCompletionChunkFinishReasonUnion), R"(json:"finish_reason")"sv},
+    {"Logprobs"sv, NullableOf(OpenAIChatCompletionChunkLogprobs), R"(json:"logprobs,omitzero")"sv},
+};
+constexpr FieldDesc kDeltaFields[] = {
+    {"role"sv, kText, R"(const:"assistant" json:"role,omitzero")"sv},
+    {"Content"sv, NullableOf(OpenAIChatCompletionChunkContentUnion2), R"(json:"content,omitzero")"sv},
+    {"Reasoning"sv, NullableOf(kText), R"(json:"reasoning,omitzero")"sv},
+    {"ToolCalls"sv, ListOf(OpenAIChatCompletionChunkToolCall), R"(json:"tool_calls,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChunkToolCallFields[] = {
+    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
+    {"type_"sv, kText, R"(const:"function" json:"type,omitzero")"sv},
+    {"Function"sv, Ptr(OpenAIChatCompletionChunkFunction), R"(json:"function,omitzero")"sv},
+    {"Index"sv, kInt64, R"(json:"index")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChunkFunctionFields[] = {
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Arguments"sv, Ptr(kText), R"(json:"arguments,omitzero")"sv},
+};
+
+// ---- Twins of the completion and the chunk --------------------------------------------------------
+
+constexpr std::string_view kChoiceDetailValues[] = {"auto"sv, "high"sv, "low"sv};
+constexpr std::string_view kChoiceFormatValues[] = {"mp3"sv, "wav"sv};
+constexpr std::string_view kChoiceFinishReasonValues[] = {"stop"sv, "length"sv, "tool_calls"sv, "content_filter"sv};
+
+constexpr FieldDesc kOpenAIChatCompletionChoiceContent1Fields[] = {
+    {"type_"sv, kText, R"(const:"text" json:"type")"sv},
+    {"Text"sv, kText, R"(json:"text")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceContent2Fields[] = {
+    {"type_"sv, kText, R"(const:"image_url" json:"type")"sv},
+    {"ImageURL"sv, OpenAIChatCompletionChoiceImageURL, R"(json:"image_url")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceContent3Fields[] = {
+    {"type_"sv, kText, R"(const:"input_audio" json:"type")"sv},
+    {"InputAudio"sv, OpenAIChatCompletionChoiceInputAudio, R"(json:"input_audio")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceContent4Fields[] = {
+    {"type_"sv, kText, R"(const:"file" json:"type")"sv},
+    {"File"sv, OpenAIChatCompletionChoiceFileUnion, R"(json:"file")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceImageURLFields[] = {
+    {"URL"sv, kText, R"(json:"url")"sv},
+    {"Detail"sv, Ptr(OpenAIChatCompletionChoiceDetail), R"(json:"detail,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceInputAudioFields[] = {
+    {"Data"sv, kText, R"(json:"data")"sv},
+    {"Format"sv, OpenAIChatCompletionChoiceFormat, R"(json:"format")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceFile1Fields[] = {
+    {"Filename"sv, kText, R"(json:"filename")"sv},
+    {"FileData"sv, kText, R"(json:"file_data")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceFile2Fields[] = {
+    {"FileID"sv, kText, R"(json:"file_id")"sv},
+    {"Filename"sv, Ptr(kText), R"(json:"filename,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChoiceLogprobsFields[] = {
+    {"Tokens"sv, ListOf(kText), R"(json:"tokens")"sv},
+    {"TokenLogprobs"sv, ListOf(kDouble), R"(json:"token_logprobs")"sv},
+    {"TopLogprobs"sv, ListOf(MapOf(kDouble)), R"(json:"top_logprobs")"sv},
+    {"TextOffset"sv, ListOf(kInt64), R"(json:"text_offset")"sv},
+};
+constexpr UnionMemberDesc kOpenAIChatCompletionChoiceContentUnion2Members[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfOpenAIChatCompletionChoiceContentUnion1"sv, "arrayOfOpenAIChatCompletionChoiceContentUnion1"sv,
+     ListOf(OpenAIChatCompletionChoiceContentUnion1)},
+};
+constexpr UnionMemberDesc kOpenAIChatCompletionChoiceContentUnion1Members[] = {
+    {"OpenAIChatCompletionChoiceContent1"sv, "text"sv, OpenAIChatCompletionChoiceContent1},
+    {"OpenAIChatCompletionChoiceContent2"sv, "image_url"sv, OpenAIChatCompletionChoiceContent2},
+    {"OpenAIChatCompletionChoiceContent3"sv, "input_audio"sv, OpenAIChatCompletionChoiceContent3},
+    {"OpenAIChatCompletionChoiceContent4"sv, "file"sv, OpenAIChatCompletionChoiceContent4},
+};
+constexpr UnionMemberDesc kOpenAIChatCompletionChoiceFileUnionMembers[] = {
+    {"OpenAIChatCompletionChoiceFile1"sv, "OpenAIChatCompletionChoice_file_1"sv, OpenAIChatCompletionChoiceFile1},
+    {"OpenAIChatCompletionChoiceFile2"sv, "OpenAIChatCompletionChoice_file_2"sv, OpenAIChatCompletionChoiceFile2},
+};
+constexpr UnionMemberDesc kOpenAIChatCompletionChoiceFinishReasonUnionMembers[] = {
+    {"OpenAIChatCompletionChoiceFinishReasonEnum"sv, "OpenAIChatCompletionChoice_finish_reason_enum"sv,
+     OpenAIChatCompletionChoiceFinishReasonEnum},
+    {"Str"sv, "str"sv, kText},
+};
+
+constexpr std::string_view kChunkDetailValues[] = {"auto"sv, "high"sv, "low"sv};
+constexpr std::string_view kChunkFormatValues[] = {"mp3"sv, "wav"sv};
+constexpr std::string_view kChunkFinishReasonValues[] = {"stop"sv, "length"sv, "tool_calls"sv, "content_filter"sv};
+
+constexpr FieldDesc kOpenAIChatCompletionChunkContent1Fields[] = {
+    {"type_"sv, kText, R"(const:"text" json:"type")"sv},
+    {"Text"sv, kText, R"(json:"text")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChunkContent2Fields[] = {
+    {"type_"sv, kText, R"(const:"image_url" json:"type")"sv},
+    {"ImageURL"sv, OpenAIChatCompletionChunkImageURL, R"(json:"image_url")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChunkContent3Fields[] = {
+    {"type_"sv, kText, R"(const:"input_audio" json:"type")"sv},
+    {"InputAudio"sv, OpenAIChatCompletionChunkInputAudio, R"(json:"input_audio")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChunkContent4Fields[] = {
+    {"type_"sv, kText, R"(const:"file" json:"type")"sv},
+    {"File"sv, OpenAIChatCompletionChunkFileUnion, R"(json:"file")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChunkImageURLFields[] = {
+    {"URL"sv, kText, R"(json:"url")"sv},
+    {"Detail"sv, Ptr(OpenAIChatCompletionChunkDetail), R"(json:"detail,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChunkInputAudioFields[] = {
+    {"Data"sv, kText, R"(json:"data")"sv},
+    {"Format"sv, OpenAIChatCompletionChunkFormat, R"(json:"format")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChunkFile1Fields[] = {
+    {"Filename"sv, kText, R"(json:"filename")"sv},
+    {"FileData"sv, kText, R"(json:"file_data")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChunkFile2Fields[] = {
+    {"FileID"sv, kText, R"(json:"file_id")"sv},
+    {"Filename"sv, Ptr(kText), R"(json:"filename,omitzero")"sv},
+};
+constexpr FieldDesc kOpenAIChatCompletionChunkLogprobsFields[] = {
+    {"Tokens"sv, ListOf(kText), R"(json:"tokens")"sv},
+    {"TokenLogprobs"sv, ListOf(kDouble), R"(json:"token_logprobs")"sv},
+    {"TopLogprobs"sv, ListOf(MapOf(kDouble)), R"(json:"top_logprobs")"sv},
+    {"TextOffset"sv, ListOf(kInt64), R"(json:"text_offset")"sv},
+};
+constexpr UnionMemberDesc kOpenAIChatCompletionChunkContentUnion2Members[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfOpenAIChatCompletionChunkContentUnion1"sv, "arrayOfOpenAIChatCompletionChunkContentUnion1"sv,
+     ListOf(OpenAIChatCompletionChunkContentUnion1)},
+};
+constexpr UnionMemberDesc kOpenAIChatCompletionChunkContentUnion1Members[] = {
+    {"OpenAIChatCompletionChunkContent1"sv, "text"sv, OpenAIChatCompletionChunkContent1},
+    {"OpenAIChatCompletionChunkContent2"sv, "image_url"sv, OpenAIChatCompletionChunkContent2},
+    {"OpenAIChatCompletionChunkContent3"sv, "input_audio"sv, OpenAIChatCompletionChunkContent3},
+    {"OpenAIChatCompletionChunkContent4"sv, "file"sv, OpenAIChatCompletionChunkContent4},
+};
+constexpr UnionMemberDesc kOpenAIChatCompletionChunkFileUnionMembers[] = {
+    {"OpenAIChatCompletionChunkFile1"sv, "OpenAIChatCompletionChunk_file_1"sv, OpenAIChatCompletionChunkFile1},
+    {"OpenAIChatCompletionChunkFile2"sv, "OpenAIChatCompletionChunk_file_2"sv, OpenAIChatCompletionChunkFile2},
+};
+constexpr UnionMemberDesc kOpenAIChatCompletionChunkFinishReasonUnionMembers[] = {
+    {"OpenAIChatCompletionChunkFinishReasonEnum"sv, "OpenAIChatCompletionChunk_finish_reason_enum"sv,
+     OpenAIChatCompletionChunkFinishReasonEnum},
+    {"Str"sv, "str"sv, kText},
+};
+
+}  // namespace
+
+constinit const TypeDesc OpenAIRequestMessageRole =
+    utils::TextEnum(kPkg, "OpenAIRequestMessageRole"sv, kRoleValues, false);
+constinit const TypeDesc OpenAIRequestMessageDetail =
+    utils::TextEnum(kPkg, "OpenAIRequestMessageDetail"sv, kRequestDetailValues, false);
+constinit const TypeDesc OpenAIRequestMessageFormat =
+    utils::TextEnum(kPkg, "OpenAIRequestMessageFormat"sv, kRequestFormatValues, false);
+constinit const TypeDesc OpenAIChatCompletionRequestParamsReasoningEffort =
+    utils::TextEnum(kPkg, "OpenAIChatCompletionRequestParamsReasoningEffort"sv, kReasoningEffortValues, false);
+constinit const TypeDesc OpenAIChatCompletionRequestParamsTypeEnum =
+    utils::TextEnum(kPkg, "OpenAIChatCompletionRequestParamsTypeEnum"sv, kResponseFormatTypeValues, false);
+
+constinit const TypeDesc OpenAIChatCompletionRequestParams =
+    utils::Record(kPkg, "OpenAIChatCompletionRequestParams"sv, kOpenAIChatCompletionRequestParamsFields);
+constinit const TypeDesc OpenAIRequestMessage =
+    utils::Record(kPkg, "OpenAIRequestMessage"sv, kOpenAIRequestMessageFields);
+constinit const TypeDesc OpenAIRequestMessageToolCall =
+    utils::Record(kPkg, "OpenAIRequestMessageToolCall"sv, kOpenAIRequestMessageToolCallFields);
+constinit const TypeDesc OpenAIRequestMessageFunction =
+    utils::Record(kPkg, "OpenAIRequestMessageFunction"sv, kOpenAIRequestMessageFunctionFields);
+constinit const TypeDesc OpenAIRequestMessageContentUnion2 =
+    utils::Union(kPkg, "OpenAIRequestMessageContentUnion2"sv, kOpenAIRequestMessageContentUnion2Members, ""sv, false);
+constinit const TypeDesc OpenAIRequestMessageContentUnion1 = utils::Union(
+    kPkg, "OpenAIRequestMessageContentUnion1"sv, kOpenAIRequestMessageContentUnion1Members, "type"sv, false);
+constinit const TypeDesc OpenAIRequestMessageContent1 =
+    utils::Record(kPkg, "OpenAIRequestMessageContent1"sv, kOpenAIRequestMessageContent1Fields);
+constinit const TypeDesc OpenAIRequestMessageContent2 =
+    utils::Record(kPkg, "OpenAIRequestMessageContent2"sv, kOpenAIRequestMessageContent2Fields);
+constinit const TypeDesc OpenAIRequestMessageContent3 =
+    utils::Record(kPkg, "OpenAIRequestMessageContent3"sv, kOpenAIRequestMessageContent3Fields);
+constinit const TypeDesc OpenAIRequestMessageContent4 =
+    utils::Record(kPkg, "OpenAIRequestMessageContent4"sv, kOpenAIRequestMessageContent4Fields);
+constinit const TypeDesc OpenAIRequestMessageImageURL =
+    utils::Record(kPkg, "OpenAIRequestMessageImageURL"sv, kOpenAIRequestMessageImageURLFields);
+constinit const TypeDesc OpenAIRequestMessageInputAudio =
+    utils::Record(kPkg, "OpenAIRequestMessageInputAudio"sv, kOpenAIRequestMessageInputAudioFields);
+constinit const TypeDesc OpenAIRequestMessageFileUnion =
+    utils::Union(kPkg, "OpenAIRequestMessageFileUnion"sv, kOpenAIRequestMessageFileUnionMembers, ""sv, false);
+constinit const TypeDesc OpenAIRequestMessageFile1 =
+    utils::Record(kPkg, "OpenAIRequestMessageFile1"sv, kOpenAIRequestMessageFile1Fields);
+constinit const TypeDesc OpenAIRequestMessageFile2 =
+    utils::Record(kPkg, "OpenAIRequestMessageFile2"sv, kOpenAIRequestMessageFile2Fields);
+constinit const TypeDesc OpenAIToolDefinition =
+    utils::Record(kPkg, "OpenAIToolDefinition"sv, kOpenAIToolDefinitionFields);
+constinit const TypeDesc OpenAIToolDefinitionFunction =
+    utils::Record(kPkg, "OpenAIToolDefinitionFunction"sv, kOpenAIToolDefinitionFunctionFields);
+constinit const TypeDesc OpenAIChatCompletionRequestParamsStop =
+    utils::Union(kPkg, "OpenAIChatCompletionRequestParamsStop"sv, kStopMembers, ""sv, false);
+constinit const TypeDesc OpenAIChatCompletionRequestParamsResponseFormat =
+    utils::Record(kPkg, "OpenAIChatCompletionRequestParamsResponseFormat"sv, kResponseFormatFields);
+constinit const TypeDesc Type = utils::Union(kPkg, "Type"sv, kTypeMembers, ""sv, false);
+constinit const TypeDesc JSONSchema = utils::Record(kPkg, "JSONSchema"sv, kJSONSchemaFields);
+constinit const TypeDesc OpenAIChatCompletionRequestParamsStreamOptions =
+    utils::Record(kPkg, "OpenAIChatCompletionRequestParamsStreamOptions"sv, kStreamOptionsFields);
+constinit const TypeDesc OpenAIChatCompletionUsage = utils::Record(kPkg, "OpenAIChatCompletionUsage"sv, kUsageFields);
+constinit const TypeDesc OpenAIChatCompletionUsageCompletionTokensDetails =
+    utils::Record(kPkg, "OpenAIChatCompletionUsageCompletionTokensDetails"sv, kTokensDetailsFields);
+
+constinit const TypeDesc OpenAIChatCompletion =
+    utils::Record(kPkg, "OpenAIChatCompletion"sv, kOpenAIChatCompletionFields);
+constinit const TypeDesc OpenAIChatCompletionUsage1 =
+    utils::Record(kPkg, "OpenAIChatCompletionUsage1"sv, kUsage1Fields);
+constinit const TypeDesc OpenAIChatCompletionCompletionTokensDetails =
+    utils::Record(kPkg, "OpenAIChatCompletionCompletionTokensDetails"sv, kTokensDetailsFields);
+constinit const TypeDesc OpenAIChatCompletionChoice =
+    utils::Record(kPkg, "OpenAIChatCompletionChoice"sv, kOpenAIChatCompletionChoiceFields);
+constinit const TypeDesc Message = utils::Record(kPkg, "Message"sv, kMessageFields);
+constinit const TypeDesc OpenAIChatCompletionChoiceToolCall =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceToolCall"sv, kOpenAIChatCompletionChoiceToolCallFields);
+constinit const TypeDesc OpenAIChatCompletionChoiceFunction =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceFunction"sv, kOpenAIChatCompletionChoiceFunctionFields);
+
+constinit const TypeDesc OpenAIChatCompletionChunk =
+    utils::Record(kPkg, "OpenAIChatCompletionChunk"sv, kOpenAIChatCompletionChunkFields);
+constinit const TypeDesc Choice = utils::Record(kPkg, "Choice"sv, kChoiceFields);
+constinit const TypeDesc Delta = utils::Record(kPkg, "Delta"sv, kDeltaFields);
+constinit const TypeDesc OpenAIChatCompletionChunkToolCall =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkToolCall"sv, kOpenAIChatCompletionChunkToolCallFields);
+constinit const TypeDesc OpenAIChatCompletionChunkFunction =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkFunction"sv, kOpenAIChatCompletionChunkFunctionFields);
+
+constinit const TypeDesc OpenAIChatCompletionChoiceDetail =
+    utils::TextEnum(kPkg, "OpenAIChatCompletionChoiceDetail"sv, kChoiceDetailValues, true);
+constinit const TypeDesc OpenAIChatCompletionChoiceFormat =
+    utils::TextEnum(kPkg, "OpenAIChatCompletionChoiceFormat"sv, kChoiceFormatValues, true);
+constinit const TypeDesc OpenAIChatCompletionChoiceFinishReasonEnum =
+    utils::TextEnum(kPkg, "OpenAIChatCompletionChoiceFinishReasonEnum"sv, kChoiceFinishReasonValues, true);
+constinit const TypeDesc OpenAIChatCompletionChoiceContent1 =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceContent1"sv, kOpenAIChatCompletionChoiceContent1Fields);
+constinit const TypeDesc OpenAIChatCompletionChoiceContent2 =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceContent2"sv, kOpenAIChatCompletionChoiceContent2Fields);
+constinit const TypeDesc OpenAIChatCompletionChoiceContent3 =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceContent3"sv, kOpenAIChatCompletionChoiceContent3Fields);
+constinit const TypeDesc OpenAIChatCompletionChoiceContent4 =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceContent4"sv, kOpenAIChatCompletionChoiceContent4Fields);
+constinit const TypeDesc OpenAIChatCompletionChoiceImageURL =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceImageURL"sv, kOpenAIChatCompletionChoiceImageURLFields);
+constinit const TypeDesc OpenAIChatCompletionChoiceInputAudio =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceInputAudio"sv, kOpenAIChatCompletionChoiceInputAudioFields);
+constinit const TypeDesc OpenAIChatCompletionChoiceFile1 =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceFile1"sv, kOpenAIChatCompletionChoiceFile1Fields);
+constinit const TypeDesc OpenAIChatCompletionChoiceFile2 =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceFile2"sv, kOpenAIChatCompletionChoiceFile2Fields);
+constinit const TypeDesc OpenAIChatCompletionChoiceLogprobs =
+    utils::Record(kPkg, "OpenAIChatCompletionChoiceLogprobs"sv, kOpenAIChatCompletionChoiceLogprobsFields);
+constinit const TypeDesc OpenAIChatCompletionChoiceContentUnion2 = utils::Union(
+    kPkg, "OpenAIChatCompletionChoiceContentUnion2"sv, kOpenAIChatCompletionChoiceContentUnion2Members, ""sv, true);
+constinit const TypeDesc OpenAIChatCompletionChoiceContentUnion1 = utils::Union(
+    kPkg, "OpenAIChatCompletionChoiceContentUnion1"sv, kOpenAIChatCompletionChoiceContentUnion1Members, "type"sv, true);
+constinit const TypeDesc OpenAIChatCompletionChoiceFileUnion = utils::Union(
+    kPkg, "OpenAIChatCompletionChoiceFileUnion"sv, kOpenAIChatCompletionChoiceFileUnionMembers, ""sv, true);
+constinit const TypeDesc OpenAIChatCompletionChoiceFinishReasonUnion =
+    utils::Union(kPkg, "OpenAIChatCompletionChoiceFinishReasonUnion"sv,
+                 kOpenAIChatCompletionChoiceFinishReasonUnionMembers, ""sv, true);
+
+constinit const TypeDesc OpenAIChatCompletionChunkDetail =
+    utils::TextEnum(kPkg, "OpenAIChatCompletionChunkDetail"sv, kChunkDetailValues, true);
+constinit const TypeDesc OpenAIChatCompletionChunkFormat =
+    utils::TextEnum(kPkg, "OpenAIChatCompletionChunkFormat"sv, kChunkFormatValues, true);
+constinit const TypeDesc OpenAIChatCompletionChunkFinishReasonEnum =
+    utils::TextEnum(kPkg, "OpenAIChatCompletionChunkFinishReasonEnum"sv, kChunkFinishReasonValues, true);
+constinit const TypeDesc OpenAIChatCompletionChunkContent1 =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkContent1"sv, kOpenAIChatCompletionChunkContent1Fields);
+constinit const TypeDesc OpenAIChatCompletionChunkContent2 =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkContent2"sv, kOpenAIChatCompletionChunkContent2Fields);
+constinit const TypeDesc OpenAIChatCompletionChunkContent3 =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkContent3"sv, kOpenAIChatCompletionChunkContent3Fields);
+constinit const TypeDesc OpenAIChatCompletionChunkContent4 =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkContent4"sv, kOpenAIChatCompletionChunkContent4Fields);
+constinit const TypeDesc OpenAIChatCompletionChunkImageURL =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkImageURL"sv, kOpenAIChatCompletionChunkImageURLFields);
+constinit const TypeDesc OpenAIChatCompletionChunkInputAudio =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkInputAudio"sv, kOpenAIChatCompletionChunkInputAudioFields);
+constinit const TypeDesc OpenAIChatCompletionChunkFile1 =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkFile1"sv, kOpenAIChatCompletionChunkFile1Fields);
+constinit const TypeDesc OpenAIChatCompletionChunkFile2 =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkFile2"sv, kOpenAIChatCompletionChunkFile2Fields);
+constinit const TypeDesc OpenAIChatCompletionChunkLogprobs =
+    utils::Record(kPkg, "OpenAIChatCompletionChunkLogprobs"sv, kOpenAIChatCompletionChunkLogprobsFields);
+constinit const TypeDesc OpenAIChatCompletionChunkContentUnion2 = utils::Union(
+    kPkg, "OpenAIChatCompletionChunkContentUnion2"sv, kOpenAIChatCompletionChunkContentUnion2Members, ""sv, true);
+constinit const TypeDesc OpenAIChatCompletionChunkContentUnion1 = utils::Union(
+    kPkg, "OpenAIChatCompletionChunkContentUnion1"sv, kOpenAIChatCompletionChunkContentUnion1Members, "type"sv, true);
+constinit const TypeDesc OpenAIChatCompletionChunkFileUnion =
+    utils::Union(kPkg, "OpenAIChatCompletionChunkFileUnion"sv, kOpenAIChatCompletionChunkFileUnionMembers, ""sv, true);
+constinit const TypeDesc OpenAIChatCompletionChunkFinishReasonUnion =
+    utils::Union(kPkg, "OpenAIChatCompletionChunkFinishReasonUnion"sv,
+                 kOpenAIChatCompletionChunkFinishReasonUnionMembers, ""sv, true);
+
+}  // namespace vorn::sdk::components

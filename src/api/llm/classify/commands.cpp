@@ -1,0 +1,64 @@
+// The `llm classify` command group as data: one command that sends the classification request built from
+// its flags or a JSON body.
+#include "api/llm/classify/operations.h"
+
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::llm::classify {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr FlagMeta kClassifyFlags[] = {
+    {.FlagName = "model"sv,
+     .Shorthand = "m"sv,
+     .FieldPath = "Model"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "ID of the model to use for classification. You can use provider:model format or just the model "
+                    "name with a default provider. [required]"sv},
+    {.FlagName = "text"sv,
+     .Shorthand = "t"sv,
+     .FieldPath = "Text"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "The text content to classify. Must not be empty. [required]"sv},
+    // Each occurrence is one label as typed: a comma inside a value stays in that label.
+    {.FlagName = "labels"sv,
+     .Shorthand = "l"sv,
+     .FieldPath = "Labels"sv,
+     .Kind = flagutil::FlagKindStringArray,
+     .Required = true,
+     .Description = "Array of possible classification labels. Must contain at least 2 labels. The model will choose "
+                    "one of these labels to assign to the text. [required]"sv},
+    TextFlag("prompt"sv, "p"sv, "Prompt"sv, kFlagOptional,
+             "Optional custom system prompt to guide the classification. Use this to provide additional context or "
+             "instructions to the model about how to perform the classification."sv),
+};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "classify"sv,
+     .Short = "Classify text into predefined categories"sv,
+     .Long = "Classifies text content into one of the provided predefined labels."sv,
+     .Example = "  vorn classify classify --model chat-large-v1 --text 'I love this product! It works great and "
+                "exceeded my expectations.' --labels positive --labels negative --labels neutral"sv,
+     .Operation = &ops::kClassifyText,
+     .Flags = kClassifyFlags},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "classify"sv,
+                                    .Short = "Operations for classify"sv,
+                                    .Long = "Operations for classify"sv,
+                                    .Commands = kCommands};
+
+}  // namespace vorn::cli::llm::classify

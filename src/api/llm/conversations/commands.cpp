@@ -1,0 +1,188 @@
+// The `llm conversations` command group as data: one flag table and one command row per operation of the
+// Conversations service; the generic group initialiser and run function do the rest.
+#include "api/llm/conversations/operations.h"
+
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::llm::conversations {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr FlagMeta kConversationIDRow =
+    TextFlag("conversation-id"sv, "c"sv, "ConversationID"sv, kFlagRequired, "[required]"sv);
+constexpr FlagMeta kAfterRow = TextFlag("after"sv, "a"sv, "After"sv, kFlagOptional, "string value"sv);
+
+constexpr FlagMeta kCreateFlags[] = {
+    JSONFlag("items"sv, "i"sv, "Items"sv, R"(json:"items,omitzero")"sv,
+             "Initial items to include in the conversation context. Max 20 items at a time."sv),
+    JSONFlag("metadata"sv, "m"sv, "Metadata"sv, R"(json:"metadata,omitzero")"sv,
+             "Set of 16 key-value pairs for storing additional information."sv),
+};
+
+// The list filter: a text or a map of texts, given as one JSON value.
+constexpr flagutil::UnionMeta kMetadataUnion = {
+    .Optional = true,
+    .TypeDescription = "JSON value (one of: string | object)"sv,
+};
+
+constexpr FlagMeta kListFlags[] = {
+    kAfterRow,
+    BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 20, 1, 50, "integer value"sv),
+    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "asc"sv,
+             "Sort order by last updated timestamp: asc (oldest first) or desc (newest first) (options: asc, desc)"sv),
+    {.FlagName = "metadata"sv,
+     .Shorthand = "m"sv,
+     .FieldPath = "Metadata"sv,
+     .Kind = flagutil::FlagKindUnion,
+     .Optional = true,
+     .Union = &kMetadataUnion},
+    TextFlag("search"sv, "s"sv, "Search"sv, kFlagOptional, "string value"sv),
+};
+
+constexpr FlagMeta kConversationIDFlags[] = {kConversationIDRow};
+
+constexpr FlagMeta kUpdateFlags[] = {
+    kConversationIDRow,
+    {.FlagName = "metadata"sv,
+     .Shorthand = "m"sv,
+     .FieldPath = "Body.Metadata"sv,
+     .Kind = flagutil::FlagKindJSON,
+     .Required = true,
+     .Annotations = R"(json:"metadata")"sv,
+     .Description = "Set of 16 key-value pairs to update. [required]"sv},
+};
+
+constexpr FlagMeta kListItemsFlags[] = {
+    kConversationIDRow,
+    kAfterRow,
+    {.FlagName = "include"sv,
+     .Shorthand = "i"sv,
+     .FieldPath = "Include"sv,
+     .Kind = flagutil::FlagKindStringArray,
+     .Optional = true,
+     .Description = "list of values"sv},
+    BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 20, 1, 100, "integer value"sv),
+    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "asc"sv,
+             "The order to return the input items in. Default is `asc`. (options: asc, desc)"sv),
+};
+
+constexpr FlagMeta kCreateItemsFlags[] = {
+    kConversationIDRow,
+    {.FlagName = "items"sv,
+     .FieldPath = "Body.Items"sv,
+     .Kind = flagutil::FlagKindJSON,
+     .Required = true,
+     .Annotations = R"(json:"items")"sv,
+     .Description = "Items to add to the conversation. Min 1, max 20 items at a time. [required]"sv},
+    {.FlagName = "include"sv,
+     .FieldPath = "Body.Include"sv,
+     .Kind = flagutil::FlagKindStringArray,
+     .Optional = true,
+     .Description = "Additional fields to include (TODO: not implemented yet)"sv},
+};
+
+constexpr FlagMeta kDeleteItemsFlags[] = {
+    kConversationIDRow,
+    {.FlagName = "item-ids"sv,
+     .Shorthand = "i"sv,
+     .FieldPath = "Body.ItemIds"sv,
+     .Kind = flagutil::FlagKindStringArray,
+     .Required = true,
+     .Description = "Array of item IDs to delete [required]"sv},
+};
+
+constexpr FlagMeta kItemIDFlags[] = {
+    kConversationIDRow,
+    TextFlag("item-id"sv, "i"sv, "ItemID"sv, kFlagRequired, "[required]"sv),
+};
+
+constexpr std::string_view kListItemsAliases[] = {"li"sv};
+constexpr std::string_view kCreateItemsAliases[] = {"ci"sv};
+constexpr std::string_view kDeleteItemsAliases[] = {"dit"sv};
+constexpr std::string_view kGetItemAliases[] = {"gi"sv};
+constexpr std::string_view kDeleteItemAliases[] = {"di"sv};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "create"sv,
+     .Short = "Create a conversation"sv,
+     .Long = "Create a conversation to store and retrieve conversation state across Response API calls."sv,
+     .Example = "  vorn conversations create"sv,
+     .Operation = &ops::kConversationsCreate,
+     .Flags = kCreateFlags},
+    {.Name = "list"sv,
+     .Short = "List conversations"sv,
+     .Long = "List all conversations for the authenticated user with pagination support."sv,
+     .Example = "  vorn conversations list"sv,
+     .Operation = &ops::kConversationsList,
+     .Flags = kListFlags},
+    {.Name = "get"sv,
+     .Short = "Retrieve a conversation"sv,
+     .Long = "Get a conversation by ID."sv,
+     .Example = "  vorn conversations get --conversation-id conv_abc123"sv,
+     .Operation = &ops::kConversationsRetrieve,
+     .Flags = kConversationIDFlags},
+    {.Name = "update"sv,
+     .Short = "Update a conversation"sv,
+     .Long = "Update a conversation's metadata."sv,
+     .Example =
+         R"(  vorn conversations update --conversation-id conv_abc123 --metadata '{"session_id":"sess_abc123","user_type":"premium","status":"active"}')"sv,
+     .Operation = &ops::kConversationsUpdate,
+     .Flags = kUpdateFlags},
+    {.Name = "delete"sv,
+     .Short = "Delete a conversation"sv,
+     .Long = "Delete a conversation. Items in the conversation will not be deleted."sv,
+     .Example = "  vorn conversations delete --conversation-id conv_abc123"sv,
+     .Operation = &ops::kConversationsDelete,
+     .Flags = kConversationIDFlags},
+    {.Name = "list-items"sv,
+     .Aliases = kListItemsAliases,
+     .Short = "List conversation items"sv,
+     .Long = "List all items for a conversation with the given ID."sv,
+     .Example = "  vorn conversations list-items --conversation-id conv_abc123"sv,
+     .Operation = &ops::kConversationsItemsList,
+     .Flags = kListItemsFlags},
+    {.Name = "create-items"sv,
+     .Aliases = kCreateItemsAliases,
+     .Short = "Create conversation items"sv,
+     .Long = "Create items in a conversation with the given ID."sv,
+     .Example =
+         R"(  vorn conversations create-items --conversation-id conv_abc123 --items '[{"type":"message","role":"user","content":"What is the weather today?"}]')"sv,
+     .Operation = &ops::kConversationsItemsCreate,
+     .Flags = kCreateItemsFlags},
+    {.Name = "delete-items"sv,
+     .Aliases = kDeleteItemsAliases,
+     .Short = "Delete multiple conversation items"sv,
+     .Long = "Delete multiple items from a conversation with the given ID."sv,
+     .Operation = &ops::kConversationsItemsDeleteMany,
+     .Flags = kDeleteItemsFlags},
+    {.Name = "get-item"sv,
+     .Aliases = kGetItemAliases,
+     .Short = "Retrieve a conversation item"sv,
+     .Long = "Get a single item from a conversation with the given IDs."sv,
+     .Example = "  vorn conversations get-item --conversation-id conv_abc123 --item-id item_abc123"sv,
+     .Operation = &ops::kConversationsItemsRetrieve,
+     .Flags = kItemIDFlags},
+    {.Name = "delete-item"sv,
+     .Aliases = kDeleteItemAliases,
+     .Short = "Delete a conversation item"sv,
+     .Long = "Delete an item from a conversation with the given ID."sv,
+     .Example = "  vorn conversations delete-item --conversation-id conv_abc123 --item-id item_abc123"sv,
+     .Operation = &ops::kConversationsItemsDelete,
+     .Flags = kItemIDFlags},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "conversations"sv,
+                                    .Short = "Operations for conversations"sv,
+                                    .Long = "Operations for conversations"sv,
+                                    .Commands = kCommands};
+
+}  // namespace vorn::cli::llm::conversations

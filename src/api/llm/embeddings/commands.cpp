@@ -1,0 +1,84 @@
+// The `llm embeddings` command group as data: the model list, which takes no input, and the embedding
+// request built from its flags or a JSON body.
+#include "api/llm/embeddings/operations.h"
+
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::llm::embeddings {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr double kMaxSafeInteger = 9007199254740991;
+
+constexpr std::string_view kEncodingFormatValues[] = {"float"sv, "base64"sv};
+
+// The input is one JSON value: a quoted text or a list of texts.
+constexpr flagutil::UnionMeta kInputUnion = {.TypeDescription = "JSON value (one of: string | array of string)"sv};
+
+constexpr FlagMeta kEmbedFlags[] = {
+    {.FlagName = "input"sv,
+     .Shorthand = "i"sv,
+     .FieldPath = "Input"sv,
+     .Kind = flagutil::FlagKindUnion,
+     .Required = true,
+     .Union = &kInputUnion,
+     .Description = kInputUnion.TypeDescription},
+    {.FlagName = "model"sv,
+     .Shorthand = "m"sv,
+     .FieldPath = "Model"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "ID of the model to use for generating embeddings. Use provider:model format. See GET "
+                    "/embeddings/models for available models and their limits. [required]"sv},
+    {.FlagName = "dimensions"sv,
+     .FieldPath = "Dimensions"sv,
+     .Kind = flagutil::FlagKindInt64,
+     .Optional = true,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = kMaxSafeInteger,
+     .Description = "The number of dimensions the resulting output embeddings should have. Only supported in "
+                    "certain models."sv},
+    EnumFlag("encoding-format"sv, "e"sv, "EncodingFormat"sv, kEncodingFormatValues, "float"sv,
+             "The format to return the embeddings in. Can be either 'float' (array of numbers) or 'base64' "
+             "(base64-encoded binary). (options: float, base64)"sv),
+    TextFlag("user"sv, "u"sv, "User"sv, kFlagOptional, "A unique identifier representing your end-user."sv),
+};
+
+constexpr std::string_view kListModelsAliases[] = {"lm"sv};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "list-models"sv,
+     .Aliases = kListModelsAliases,
+     .Short = "List available embedding models"sv,
+     .Long = "Returns a list of available embedding models with their limits. Use this endpoint to discover which "
+             "models are available and their constraints (batch size, input length) before making embedding "
+             "requests."sv,
+     .Example = "  vorn embeddings list-models"sv,
+     .Operation = &ops::kListEmbeddingModels},
+    {.Name = "embed"sv,
+     .Short = "Create text embeddings"sv,
+     .Long = "Generates vector embeddings for single or multiple text inputs. Returns floating-point vectors along "
+             "with token usage statistics."sv,
+     .Example = R"(  vorn embeddings embed --input '"The quick brown fox jumps over the lazy dog."' --model auto)"sv,
+     .Operation = &ops::kEmbed,
+     .Flags = kEmbedFlags},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "embeddings"sv,
+                                    .Short = "Operations for embeddings"sv,
+                                    .Long = "Operations for embeddings"sv,
+                                    .Commands = kCommands};
+
+}  // namespace vorn::cli::llm::embeddings

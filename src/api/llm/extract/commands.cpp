@@ -1,0 +1,158 @@
+// The `llm extract` command group as data: two uploads of a document with an inline or a stored JSON Schema,
+// whose form parts come from flags alone (no --body, no standard input), and the four commands that manage
+// the stored schema templates.
+#include "api/llm/extract/operations.h"
+
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::llm::extract {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr std::string_view kModelHelp = "ID of the model to use for extraction [required]"sv;
+constexpr std::string_view kFileHelp = "The file to extract structured data from [required]"sv;
+constexpr std::string_view kPromptHelp = "Optional custom system prompt to guide extraction"sv;
+
+// The schema and metadata texts go out as typed: only the gateway judges whether they are JSON.
+constexpr FlagMeta kExtractFlags[] = {
+    TextFlag("model"sv, ""sv, "Model"sv, kFlagRequired, kModelHelp),
+    TextFlag("schema-param"sv, "s"sv, "Schema"sv, kFlagRequired,
+             "JSON Schema object or JSON string defining the structure of data to extract [required]"sv),
+    TextFlag("metadata"sv, ""sv, "Metadata"sv, kFlagOptional, "Optional metadata as JSON object or JSON string"sv),
+    {.FlagName = "file"sv,
+     .Shorthand = "f"sv,
+     .FieldPath = "File"sv,
+     .Kind = flagutil::FlagKindFile,
+     .Required = true,
+     .Description = kFileHelp},
+    TextFlag("prompt"sv, "p"sv, "Prompt"sv, kFlagOptional, kPromptHelp),
+};
+
+constexpr FlagMeta kExtractWithSchemaFlags[] = {
+    TextFlag("schema-id"sv, "s"sv, "SchemaID"sv, kFlagRequired, "[required]"sv),
+    TextFlag("model"sv, "m"sv, "Body.Model"sv, kFlagRequired, kModelHelp),
+    {.FlagName = "file"sv,
+     .Shorthand = "f"sv,
+     .FieldPath = "Body.File"sv,
+     .Kind = flagutil::FlagKindFile,
+     .Required = true,
+     .Description = kFileHelp},
+    TextFlag("prompt"sv, "p"sv, "Body.Prompt"sv, kFlagOptional, kPromptHelp),
+};
+
+constexpr FlagMeta kCreateSchemaFlags[] = {
+    {.FlagName = "name"sv,
+     .Shorthand = "n"sv,
+     .FieldPath = "Name"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "Name of the extraction schema. Must be between 1 and 100 characters. Used to identify and "
+                    "reference the schema. [required]"sv},
+    TextFlag("description"sv, ""sv, "Description"sv, kFlagOptional,
+             "Optional description of the schema. Maximum 500 characters. Helps document the purpose and usage of "
+             "the schema."sv),
+    {.FlagName = "schema-param"sv,
+     .Shorthand = "s"sv,
+     .FieldPath = "Schema"sv,
+     .Kind = flagutil::FlagKindJSON,
+     .Required = true,
+     .Annotations = R"(json:"schema")"sv,
+     .Description = "JSON Schema object defining the structure of data to extract. Specifies the fields, types, and "
+                    "validation rules for the extracted data. [required]"sv},
+    JSONFlag("metadata"sv, "m"sv, "Metadata"sv, R"(json:"metadata,omitempty")"sv,
+             "Optional metadata for the schema. Can store additional information like version, author, or custom "
+             "properties."sv),
+};
+
+constexpr FlagMeta kSchemaIDFlags[] = {
+    TextFlag("schema-id"sv, "s"sv, "SchemaID"sv, kFlagRequired, "[required]"sv),
+};
+
+constexpr FlagMeta kUpdateSchemaFlags[] = {
+    TextFlag("schema-id"sv, ""sv, "SchemaID"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "name"sv,
+     .Shorthand = "n"sv,
+     .FieldPath = "Body.Name"sv,
+     .Kind = flagutil::FlagKindString,
+     .Optional = true,
+     .MinLength = 1,
+     .Description = "Optional new name for the extraction schema"sv},
+    TextFlag("description"sv, ""sv, "Body.Description"sv, kFlagOptional, "Optional new description for the schema"sv),
+    JSONFlag("schema-param"sv, ""sv, "Body.Schema"sv, R"(json:"schema,omitempty")"sv,
+             "Optional updated JSON Schema definition"sv),
+    JSONFlag("metadata"sv, "m"sv, "Body.Metadata"sv, R"(json:"metadata,omitempty")"sv, "Optional updated metadata"sv),
+};
+
+constexpr std::string_view kCreateSchemaAliases[] = {"cs"sv};
+constexpr std::string_view kGetSchemaAliases[] = {"gs"sv};
+constexpr std::string_view kUpdateSchemaAliases[] = {"us"sv};
+constexpr std::string_view kDeleteSchemaAliases[] = {"ds"sv};
+constexpr std::string_view kExtractWithSchemaAliases[] = {"ews"sv};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "extract"sv,
+     .Short = "Extract structured data with inline JSON Schema"sv,
+     .Long = "Extracts structured data from files using a custom inline JSON schema."sv,
+     .Example = R"(  vorn extract extract --model chat-large-v1 --schema-param '{"type":"object","properties":)"
+                R"({"invoice_number":{"type":"string"},"vendor_name":{"type":"string"},"total_amount":{"type":)"
+                R"("number"},"date":{"type":"string","format":"date"}},"required":["invoice_number",)"
+                R"("total_amount"]}' --file <path/to/file>)"sv,
+     .Operation = &ops::kExtract,
+     .Flags = kExtractFlags},
+    {.Name = "create-schema"sv,
+     .Aliases = kCreateSchemaAliases,
+     .Short = "Create reusable extraction schema template"sv,
+     .Long = "Creates and stores a reusable JSON Schema template for structured data extraction."sv,
+     .Example = R"(  vorn extract create-schema --name 'Invoice Extraction' --schema-param '{"type":"object",)"
+                R"("properties":{"invoice_number":{"type":"string"},"vendor_name":{"type":"string"},)"
+                R"("total_amount":{"type":"number"},"date":{"type":"string","format":"date"}},"required":)"
+                R"(["invoice_number","total_amount"]}')"sv,
+     .Operation = &ops::kCreateExtractSchema,
+     .Flags = kCreateSchemaFlags},
+    {.Name = "get-schema"sv,
+     .Aliases = kGetSchemaAliases,
+     .Short = "Get extraction schema by ID"sv,
+     .Long = "Retrieve a stored extraction schema and its metadata."sv,
+     .Example = "  vorn extract get-schema --schema-id schema_invoice_123"sv,
+     .Operation = &ops::kGetExtractSchema,
+     .Flags = kSchemaIDFlags},
+    {.Name = "update-schema"sv,
+     .Aliases = kUpdateSchemaAliases,
+     .Short = "Update extraction schema by ID"sv,
+     .Long = "Update an existing extraction schema and its metadata."sv,
+     .Example = "  vorn extract update-schema --schema-id schema_invoice_123"sv,
+     .Operation = &ops::kUpdateExtractSchema,
+     .Flags = kUpdateSchemaFlags},
+    {.Name = "delete-schema"sv,
+     .Aliases = kDeleteSchemaAliases,
+     .Short = "Delete extraction schema by ID"sv,
+     .Long = "Remove a stored extraction schema."sv,
+     .Example = "  vorn extract delete-schema --schema-id schema_invoice_123"sv,
+     .Operation = &ops::kDeleteExtractSchema,
+     .Flags = kSchemaIDFlags},
+    {.Name = "extract-with-schema"sv,
+     .Aliases = kExtractWithSchemaAliases,
+     .Short = "Extract data using saved schema template"sv,
+     .Long = "Extracts structured data from files using a previously saved extraction schema template."sv,
+     .Example = "  vorn extract extract-with-schema --schema-id schema_invoice_123 --model chat-large-v1 --file "
+                "./invoice.pdf"sv,
+     .Operation = &ops::kExtractWithSchema,
+     .Flags = kExtractWithSchemaFlags},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "extract"sv,
+                                    .Short = "Operations for extract"sv,
+                                    .Long = "Operations for extract"sv,
+                                    .Commands = kCommands};
+
+}  // namespace vorn::cli::llm::extract

@@ -1,0 +1,94 @@
+// The `llm files` command group as data: one flag table and one command row per operation of the Files
+// service; the generic group initialiser and run function do the rest (the upload's form is built from its
+// flags, the content download takes the binary output path).
+#include "api/llm/files/operations.h"
+
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::llm::files {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr std::string_view kPurposeValues[] = {"assistants"sv, "batch"sv,     "fine-tune"sv,
+                                               "vision"sv,     "user_data"sv, "evals"sv};
+
+constexpr FlagMeta kUploadFileFlags[] = {
+    {.FlagName = "file"sv,
+     .Shorthand = "f"sv,
+     .FieldPath = "File"sv,
+     .Kind = flagutil::FlagKindFile,
+     .Required = true,
+     .Description = "The file to upload. Multipart file parts must include a nonblank filename; the lowercase WHATWG "
+                    "placeholder filename \"blob\" is treated as missing. [required]"sv},
+    {.FlagName = "purpose"sv,
+     .Shorthand = "p"sv,
+     .FieldPath = "Purpose"sv,
+     .Kind = flagutil::FlagKindEnum,
+     .Required = true,
+     .EnumValues = kPurposeValues,
+     .Description =
+         "The intended purpose of the file (options: assistants, batch, fine-tune, vision, user_data, evals) [required]"sv},
+};
+
+constexpr FlagMeta kListFilesFlags[] = {
+    TextFlag("after"sv, "a"sv, "After"sv, kFlagOptional, "string value"sv),
+    BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 10000, 1, 10000, "integer value"sv),
+    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "desc"sv, "options: asc, desc"sv),
+    EnumFlag("purpose"sv, "p"sv, "Purpose"sv, kPurposeValues, ""sv,
+             "options: assistants, batch, fine-tune, vision, user_data, evals"sv),
+};
+
+constexpr FlagMeta kFileIDFlags[] = {
+    TextFlag("file-id"sv, "f"sv, "FileID"sv, kFlagRequired, "[required]"sv),
+};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "upload"sv,
+     .Short = "Upload file"sv,
+     .Long = "Upload a file that can be used with Assistants, Vector Stores, and other features. Files are uploaded "
+             "to S3 for durable storage."sv,
+     .Example = "  vorn files upload --file <path/to/file> --purpose assistants"sv,
+     .Operation = &ops::kUploadFile,
+     .Flags = kUploadFileFlags},
+    {.Name = "list"sv,
+     .Short = "List files"sv,
+     .Long = "Returns a list of files that have been uploaded."sv,
+     .Example = "  vorn files list"sv,
+     .Operation = &ops::kListFiles,
+     .Flags = kListFilesFlags},
+    {.Name = "get"sv,
+     .Short = "Retrieve file"sv,
+     .Long = "Returns information about a specific file."sv,
+     .Example = "  vorn files get --file-id file-abc123"sv,
+     .Operation = &ops::kGetFile,
+     .Flags = kFileIDFlags},
+    {.Name = "delete"sv,
+     .Short = "Delete file"sv,
+     .Long = "Delete a file from storage. This will also remove it from any vector stores."sv,
+     .Example = "  vorn files delete --file-id file-abc123"sv,
+     .Operation = &ops::kDeleteFile,
+     .Flags = kFileIDFlags},
+    {.Name = "content"sv,
+     .Short = "Retrieve file content"sv,
+     .Long = "Returns the raw binary contents of the specified file with appropriate Content-Type header.\n\nThis "
+             "operation returns binary data. Use --output-file <path> to save to a file, or pipe the output to another "
+             "command."sv,
+     .Example = "  vorn files content --file-id file-abc123"sv,
+     .Operation = &ops::kGetFileContent,
+     .Flags = kFileIDFlags,
+     .Render = RenderKind::kBinary},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {
+    .Name = "files"sv, .Short = "Operations for files"sv, .Long = "Operations for files"sv, .Commands = kCommands};
+
+}  // namespace vorn::cli::llm::files

@@ -1,0 +1,308 @@
+// Descriptor tables and operation rows of the file-store operations. The upload is a multipart form built
+// from the request record; the content download hands the answer's body over unread, in the stream field of
+// the media type it came with.
+#include "api/llm/files/operations.h"
+
+#include "api/llm/files/records.h"
+
+namespace vorn::sdk::operations {
+
+using namespace std::literals;
+using utils::BodyDesc;
+using utils::ContentKind;
+using utils::ErrorStatus;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBytes;
+using utils::kByteStream;
+using utils::kInt64;
+using utils::kText;
+using utils::OperationDesc;
+using utils::Ptr;
+using utils::ResponseContent;
+using utils::SuccessStatus;
+using utils::TypeDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "operations"sv;
+
+constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
+constexpr std::string_view kPurposeValues[] = {"assistants"sv, "batch"sv,     "fine-tune"sv,
+                                               "vision"sv,     "user_data"sv, "evals"sv};
+
+constexpr FieldDesc kUploadFileFileFields[] = {
+    {"FileName"sv, kText, R"(multipartForm:"name=fileName")"sv},
+    {"Content"sv, kBytes, R"(multipartForm:"content")"sv},
+};
+constexpr FieldDesc kUploadFileRequestFields[] = {
+    {"File"sv, UploadFileFile, R"(multipartForm:"file,name=file")"sv},
+    {"Purpose"sv, UploadFilePurpose, R"(multipartForm:"name=purpose")"sv},
+};
+constexpr FieldDesc kListFilesRequestFields[] = {
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"10000" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListFilesOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+    {"Purpose"sv, Ptr(ListFilesPurpose), R"(queryParam:"style=form,explode=true,name=purpose")"sv},
+};
+constexpr FieldDesc kFileIDRequestFields[] = {
+    {"FileID"sv, kText, R"(pathParam:"style=simple,explode=false,name=file_id")"sv},
+};
+
+constexpr FieldDesc kFileResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"File"sv, Ptr(components::File), ""sv},
+};
+constexpr FieldDesc kListFilesResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"FileList"sv, Ptr(components::FileList), ""sv},
+};
+constexpr FieldDesc kDeleteFileResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"FileDeletionStatus"sv, Ptr(components::FileDeletionStatus), ""sv},
+};
+// One stream per media type, in the order the answer's type is tested; the last one takes a body the gateway
+// labels as plain bytes (or does not label), so that a stored file of any type can still be downloaded.
+constexpr FieldDesc kGetFileContentResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"TwoHundredTextPlainResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredTextCsvResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredTextHTMLResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredTextCSSResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredTextJavascriptResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredTextMarkdownResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredTextXMLResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredTextXPythonResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationJSONResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationXNdjsonResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationJsonlResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationXMLResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationJavascriptResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationPdfResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredImagePngResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredImageJpegResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredImageJpgResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredImageGifResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredImageWebpResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredImageTiffResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationMswordResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationVndOpenxmlformatsOfficedocumentWordprocessingmlDocumentResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationVndMsExcelResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationVndOpenxmlformatsOfficedocumentSpreadsheetmlSheetResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationVndMsPowerpointResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationVndOpenxmlformatsOfficedocumentPresentationmlPresentationResponseStream"sv, kByteStream,
+     ""sv},
+    {"TwoHundredApplicationRtfResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredImageSvgPlusXMLResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredApplicationOctetStreamResponseStream"sv, kByteStream, ""sv},
+};
+
+constexpr FieldDesc kErrorPayloadFields[] = {
+    {"Message"sv, Ptr(kText), R"(json:"message,omitzero")"sv},
+    {"Type"sv, Ptr(kText), R"(json:"type,omitzero")"sv},
+    {"Code"sv, Ptr(kInt64), R"(json:"code,omitzero")"sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc ListFilesOrder = utils::TextEnum(kPkg, "ListFilesOrder"sv, kOrderValues, false);
+constinit const TypeDesc ListFilesPurpose = utils::TextEnum(kPkg, "ListFilesPurpose"sv, kPurposeValues, false);
+constinit const TypeDesc UploadFilePurpose = utils::TextEnum(kPkg, "UploadFilePurpose"sv, kPurposeValues, false);
+
+constinit const TypeDesc UploadFileFile = utils::Record(kPkg, "UploadFileFile"sv, kUploadFileFileFields, 0);
+constinit const TypeDesc UploadFileRequest = utils::Record(kPkg, "UploadFileRequest"sv, kUploadFileRequestFields, 0);
+constinit const TypeDesc ListFilesRequest = utils::Record(kPkg, "ListFilesRequest"sv, kListFilesRequestFields);
+constinit const TypeDesc GetFileRequest = utils::Record(kPkg, "GetFileRequest"sv, kFileIDRequestFields, 0);
+constinit const TypeDesc DeleteFileRequest = utils::Record(kPkg, "DeleteFileRequest"sv, kFileIDRequestFields, 0);
+constinit const TypeDesc GetFileContentRequest =
+    utils::Record(kPkg, "GetFileContentRequest"sv, kFileIDRequestFields, 0);
+
+constinit const TypeDesc UploadFileResponse = utils::Record(kPkg, "UploadFileResponse"sv, kFileResponseFields);
+constinit const TypeDesc ListFilesResponse = utils::Record(kPkg, "ListFilesResponse"sv, kListFilesResponseFields);
+constinit const TypeDesc GetFileResponse = utils::Record(kPkg, "GetFileResponse"sv, kFileResponseFields);
+constinit const TypeDesc DeleteFileResponse = utils::Record(kPkg, "DeleteFileResponse"sv, kDeleteFileResponseFields);
+constinit const TypeDesc GetFileContentResponse =
+    utils::Record(kPkg, "GetFileContentResponse"sv, kGetFileContentResponseFields, 0);
+
+constinit const TypeDesc BadRequestError = utils::Record(kPkg, "BadRequestError"sv, kErrorPayloadFields, 0);
+constinit const TypeDesc UnauthorizedError = utils::Record(kPkg, "UnauthorizedError"sv, kErrorPayloadFields, 0);
+constinit const TypeDesc NotFoundError = utils::Record(kPkg, "NotFoundError"sv, kErrorPayloadFields, 0);
+constinit const TypeDesc InternalServerErrorError =
+    utils::Record(kPkg, "InternalServerErrorError"sv, kErrorPayloadFields, 0);
+
+}  // namespace vorn::sdk::operations
+
+namespace vorn::sdk::sdkerrors {
+
+using namespace std::literals;
+
+namespace {
+
+constexpr std::string_view kPkg = "sdkerrors"sv;
+
+constexpr utils::FieldDesc kBadRequestFields[] = {
+    {"Error_"sv, utils::Ptr(operations::BadRequestError), R"(json:"error,omitzero")"sv},
+};
+constexpr utils::FieldDesc kUnauthorizedFields[] = {
+    {"Error_"sv, utils::Ptr(operations::UnauthorizedError), R"(json:"error,omitzero")"sv},
+};
+constexpr utils::FieldDesc kNotFoundFields[] = {
+    {"Error_"sv, utils::Ptr(operations::NotFoundError), R"(json:"error,omitzero")"sv},
+};
+constexpr utils::FieldDesc kInternalServerErrorFields[] = {
+    {"Error_"sv, utils::Ptr(operations::InternalServerErrorError), R"(json:"error,omitzero")"sv},
+};
+
+}  // namespace
+
+constinit const utils::TypeDesc GetFileContentBadRequestError =
+    utils::Record(kPkg, "GetFileContentBadRequestError"sv, kBadRequestFields, 0);
+constinit const utils::TypeDesc GetFileContentUnauthorizedError =
+    utils::Record(kPkg, "GetFileContentUnauthorizedError"sv, kUnauthorizedFields, 0);
+constinit const utils::TypeDesc GetFileContentNotFoundError =
+    utils::Record(kPkg, "GetFileContentNotFoundError"sv, kNotFoundFields, 0);
+constinit const utils::TypeDesc GetFileContentInternalServerError =
+    utils::Record(kPkg, "GetFileContentInternalServerError"sv, kInternalServerErrorFields, 0);
+
+}  // namespace vorn::sdk::sdkerrors
+
+namespace vorn::sdk::operations {
+
+namespace {
+
+constexpr std::string_view kService = "Files"sv;
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
+
+constexpr std::string_view kContentOptions[] = {sdk::SupportedOptionTimeout, sdk::SupportedOptionAcceptHeaderOverride,
+                                                sdk::SupportedOptionSkipDeserialization};
+constexpr std::string_view kContentAccept =
+    "application/json;q=1, text/csv;q=0.96, text/plain;q=0.93, application/javascript;q=0.89, "
+    "application/jsonl;q=0.86, application/msword;q=0.82, application/pdf;q=0.79, application/rtf;q=0.75, "
+    "application/vnd.ms-excel;q=0.71, application/vnd.ms-powerpoint;q=0.68, "
+    "application/vnd.openxmlformats-officedocument.presentationml.presentation;q=0.64, "
+    "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;q=0.61, "
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document;q=0.57, "
+    "application/x-ndjson;q=0.54, application/xml;q=0.50, image/gif;q=0.46, image/jpeg;q=0.43, image/jpg;q=0.39, "
+    "image/png;q=0.36, image/svg+xml;q=0.32, image/tiff;q=0.29, image/webp;q=0.25, text/css;q=0.21, "
+    "text/html;q=0.18, text/javascript;q=0.14, text/markdown;q=0.11, text/x-python;q=0.07, text/xml;q=0"sv;
+
+constexpr ResponseContent kFileContent[] = {{"application/json"sv, ContentKind::JSON, "File"sv}};
+constexpr ResponseContent kFileListContent[] = {{"application/json"sv, ContentKind::JSON, "FileList"sv}};
+constexpr ResponseContent kDeletionContent[] = {{"application/json"sv, ContentKind::JSON, "FileDeletionStatus"sv}};
+constexpr ResponseContent kDownloadContent[] = {
+    {"text/plain"sv, ContentKind::Binary, "TwoHundredTextPlainResponseStream"sv},
+    {"text/csv"sv, ContentKind::Binary, "TwoHundredTextCsvResponseStream"sv},
+    {"text/html"sv, ContentKind::Binary, "TwoHundredTextHTMLResponseStream"sv},
+    {"text/css"sv, ContentKind::Binary, "TwoHundredTextCSSResponseStream"sv},
+    {"text/javascript"sv, ContentKind::Binary, "TwoHundredTextJavascriptResponseStream"sv},
+    {"text/markdown"sv, ContentKind::Binary, "TwoHundredTextMarkdownResponseStream"sv},
+    {"text/xml"sv, ContentKind::Binary, "TwoHundredTextXMLResponseStream"sv},
+    {"text/x-python"sv, ContentKind::Binary, "TwoHundredTextXPythonResponseStream"sv},
+    {"application/json"sv, ContentKind::Binary, "TwoHundredApplicationJSONResponseStream"sv},
+    {"application/x-ndjson"sv, ContentKind::Binary, "TwoHundredApplicationXNdjsonResponseStream"sv},
+    {"application/jsonl"sv, ContentKind::Binary, "TwoHundredApplicationJsonlResponseStream"sv},
+    {"application/xml"sv, ContentKind::Binary, "TwoHundredApplicationXMLResponseStream"sv},
+    {"application/javascript"sv, ContentKind::Binary, "TwoHundredApplicationJavascriptResponseStream"sv},
+    {"application/pdf"sv, ContentKind::Binary, "TwoHundredApplicationPdfResponseStream"sv},
+    {"image/png"sv, ContentKind::Binary, "TwoHundredImagePngResponseStream"sv},
+    {"image/jpeg"sv, ContentKind::Binary, "TwoHundredImageJpegResponseStream"sv},
+    {"image/jpg"sv, ContentKind::Binary, "TwoHundredImageJpgResponseStream"sv},
+    {"image/gif"sv, ContentKind::Binary, "TwoHundredImageGifResponseStream"sv},
+    {"image/webp"sv, ContentKind::Binary, "TwoHundredImageWebpResponseStream"sv},
+    {"image/tiff"sv, ContentKind::Binary, "TwoHundredImageTiffResponseStream"sv},
+    {"application/msword"sv, ContentKind::Binary, "TwoHundredApplicationMswordResponseStream"sv},
+    {"application/vnd.openxmlformats-officedocument.wordprocessingml.document"sv, ContentKind::Binary,
+     "TwoHundredApplicationVndOpenxmlformatsOfficedocumentWordprocessingmlDocumentResponseStream"sv},
+    {"application/vnd.ms-excel"sv, ContentKind::Binary, "TwoHundredApplicationVndMsExcelResponseStream"sv},
+    {"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"sv, ContentKind::Binary,
+     "TwoHundredApplicationVndOpenxmlformatsOfficedocumentSpreadsheetmlSheetResponseStream"sv},
+    {"application/vnd.ms-powerpoint"sv, ContentKind::Binary, "TwoHundredApplicationVndMsPowerpointResponseStream"sv},
+    {"application/vnd.openxmlformats-officedocument.presentationml.presentation"sv, ContentKind::Binary,
+     "TwoHundredApplicationVndOpenxmlformatsOfficedocumentPresentationmlPresentationResponseStream"sv},
+    {"application/rtf"sv, ContentKind::Binary, "TwoHundredApplicationRtfResponseStream"sv},
+    {"image/svg+xml"sv, ContentKind::Binary, "TwoHundredImageSvgPlusXMLResponseStream"sv},
+    {"application/octet-stream"sv, ContentKind::Binary, "TwoHundredApplicationOctetStreamResponseStream"sv},
+};
+constexpr SuccessStatus kFileSuccess[] = {{200, kFileContent}};
+constexpr SuccessStatus kFileListSuccess[] = {{200, kFileListContent}};
+constexpr SuccessStatus kDeletionSuccess[] = {{200, kDeletionContent}};
+constexpr SuccessStatus kDownloadSuccess[] = {{200, kDownloadContent}};
+
+constexpr ErrorStatus kDownloadErrors[] = {
+    {400, &sdkerrors::GetFileContentBadRequestError},
+    {401, &sdkerrors::GetFileContentUnauthorizedError},
+    {404, &sdkerrors::GetFileContentNotFoundError},
+    {500, &sdkerrors::GetFileContentInternalServerError},
+};
+
+}  // namespace
+
+constinit const OperationDesc kUploadFile{.Service = kService,
+                                          .Method = "Upload"sv,
+                                          .OperationID = "uploadFile"sv,
+                                          .HTTPMethod = "POST"sv,
+                                          .PathTemplate = "/api/v1/llm/files"sv,
+                                          .RequestType = &UploadFileRequest,
+                                          .Body = &utils::kMultipartWholeRequest,
+                                          .Accept = kAccept,
+                                          .SupportedOptions = kOptions,
+                                          .SecuritySchemes = kSecurity,
+                                          .ResponseType = &UploadFileResponse,
+                                          .Success = kFileSuccess};
+constinit const OperationDesc kListFiles{.Service = kService,
+                                         .Method = "List"sv,
+                                         .OperationID = "listFiles"sv,
+                                         .HTTPMethod = "GET"sv,
+                                         .PathTemplate = "/api/v1/llm/files"sv,
+                                         .RequestType = &ListFilesRequest,
+                                         .Accept = kAccept,
+                                         .SupportedOptions = kOptions,
+                                         .SecuritySchemes = kSecurity,
+                                         .ResponseType = &ListFilesResponse,
+                                         .Success = kFileListSuccess};
+constinit const OperationDesc kGetFile{.Service = kService,
+                                       .Method = "Get"sv,
+                                       .OperationID = "getFile"sv,
+                                       .HTTPMethod = "GET"sv,
+                                       .PathTemplate = "/api/v1/llm/files/{file_id}"sv,
+                                       .RequestType = &GetFileRequest,
+                                       .Accept = kAccept,
+                                       .SupportedOptions = kOptions,
+                                       .SecuritySchemes = kSecurity,
+                                       .ResponseType = &GetFileResponse,
+                                       .Success = kFileSuccess};
+constinit const OperationDesc kDeleteFile{.Service = kService,
+                                          .Method = "Delete"sv,
+                                          .OperationID = "deleteFile"sv,
+                                          .HTTPMethod = "DELETE"sv,
+                                          .PathTemplate = "/api/v1/llm/files/{file_id}"sv,
+                                          .RequestType = &DeleteFileRequest,
+                                          .Accept = kAccept,
+                                          .SupportedOptions = kOptions,
+                                          .SecuritySchemes = kSecurity,
+                                          .ResponseType = &DeleteFileResponse,
+                                          .Success = kDeletionSuccess};
+constinit const OperationDesc kGetFileContent{.Service = kService,
+                                              .Method = "Content"sv,
+                                              .OperationID = "getFileContent"sv,
+                                              .HTTPMethod = "GET"sv,
+                                              .PathTemplate = "/api/v1/llm/files/{file_id}/content"sv,
+                                              .RequestType = &GetFileContentRequest,
+                                              .Accept = kContentAccept,
+                                              .SupportedOptions = kContentOptions,
+                                              .SecuritySchemes = kSecurity,
+                                              .ResponseType = &GetFileContentResponse,
+                                              .Success = kDownloadSuccess,
+                                              .Errors = kDownloadErrors};
+
+namespace {
+constexpr const OperationDesc* kFilesOperations[] = {
+    &kUploadFile, &kListFiles, &kGetFile, &kDeleteFile, &kGetFileContent,
+};
+}  // namespace
+
+constinit const utils::ServiceDesc kFilesService{kService, kFilesOperations};
+
+}  // namespace vorn::sdk::operations

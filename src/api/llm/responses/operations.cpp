@@ -1,0 +1,322 @@
+// Descriptor tables and operation rows of the model-response operations.
+#include "api/llm/responses/operations.h"
+
+#include "api/llm/responses/events.h"
+#include "api/shared/responses.h"
+#include "api/llm/responses/schemas.h"
+
+namespace vorn::sdk::operations {
+
+using namespace std::literals;
+using utils::BodyDesc;
+using utils::ContentKind;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kDateTimeType;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
+using utils::OperationDesc;
+using utils::Ptr;
+using utils::ResponseContent;
+using utils::SuccessStatus;
+using utils::TypeDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "operations"sv;
+
+constexpr std::string_view kIncludeValues[] = {
+    "web_search_call.action.sources"sv, "code_interpreter_call.outputs"sv, "computer_call_output.output.image_url"sv,
+    "file_search_call.results"sv,       "message.input_image.image_url"sv, "message.output_text.logprobs"sv,
+    "reasoning.encrypted_content"sv};
+constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
+constexpr std::string_view kWakeResponseObjectValues[] = {"response.sleep_wake"sv};
+
+constexpr FieldDesc kListResponsesRequestFields[] = {
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListResponsesOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+};
+constexpr FieldDesc kGetResponseRequestFields[] = {
+    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
+    {"Include"sv, ListOf(GetResponseInclude), R"(queryParam:"style=form,explode=true,name=include")"sv},
+    {"IncludeObfuscation"sv, Ptr(kBool), R"(queryParam:"style=form,explode=true,name=include_obfuscation")"sv},
+    {"StartingAfter"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=starting_after")"sv},
+    {"Stream"sv, Ptr(kBool), R"(queryParam:"style=form,explode=true,name=stream")"sv},
+};
+constexpr FieldDesc kUpdateResponseRequestFields[] = {
+    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
+    {"Body"sv, components::UpdateResponseRequest, R"(request:"mediaType=application/json")"sv},
+};
+constexpr FieldDesc kResponseIDRequestFields[] = {
+    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
+};
+constexpr FieldDesc kWakeResponseRequestFields[] = {
+    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
+    {"Body"sv, WakeResponseRequestBody, R"(request:"mediaType=application/json")"sv},
+};
+constexpr FieldDesc kWakeResponseRequestBodyFields[] = {
+    {"Input"sv, kText, R"(json:"input")"sv},
+};
+constexpr FieldDesc kListInputItemsRequestFields[] = {
+    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Include"sv, ListOf(ListInputItemsInclude), R"(queryParam:"style=form,explode=true,name=include")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListInputItemsOrder), R"(queryParam:"style=form,explode=true,name=order")"sv},
+};
+constexpr FieldDesc kWakeResponseResponseBodyFields[] = {
+    {"Object"sv, WakeResponseObject, R"(json:"object")"sv},
+    {"ResponseID"sv, kText, R"(json:"response_id")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
+};
+
+// One message of a streamed answer: its event name, id and retry as sent, and its data as one event.
+constexpr FieldDesc kStreamEnvelopeFields[] = {
+    {"Event"sv, Ptr(kText), R"(json:"event,omitzero")"sv},
+    {"Data"sv, components::ResponseStreamingEvent, R"(json:"data")"sv},
+    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
+    {"Retry"sv, Ptr(kInt64), R"(json:"retry,omitzero")"sv},
+};
+
+constexpr FieldDesc kResponseObjectResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ResponseObject"sv, Ptr(components::ResponseObject), ""sv},
+};
+// Create and get also answer with an event stream, which goes to Object.
+constexpr FieldDesc kStreamingResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ResponseObject"sv, Ptr(components::ResponseObject), ""sv},
+    {"Object"sv, Ptr(utils::kEventStream), ""sv},
+};
+constexpr FieldDesc kListResponsesResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ResponseListObject"sv, Ptr(components::ResponseListObject), ""sv},
+};
+constexpr FieldDesc kDeleteResponseResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"DeleteResponseObject"sv, Ptr(components::DeleteResponseObject), ""sv},
+};
+constexpr FieldDesc kWakeResponseResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(WakeResponseResponseBody), ""sv},
+};
+constexpr FieldDesc kListInputItemsResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"InputItemListObject"sv, Ptr(components::InputItemListObject), ""sv},
+};
+constexpr FieldDesc kCompactResponseResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"CompactedResponse"sv, Ptr(components::CompactedResponse), ""sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc GetResponseInclude = utils::TextEnum(kPkg, "GetResponseInclude"sv, kIncludeValues, false);
+constinit const TypeDesc ListInputItemsInclude =
+    utils::TextEnum(kPkg, "ListInputItemsInclude"sv, kIncludeValues, false);
+constinit const TypeDesc ListInputItemsOrder = utils::TextEnum(kPkg, "ListInputItemsOrder"sv, kOrderValues, false);
+constinit const TypeDesc ListResponsesOrder = utils::TextEnum(kPkg, "ListResponsesOrder"sv, kOrderValues, false);
+constinit const TypeDesc WakeResponseObject =
+    utils::TextEnum(kPkg, "WakeResponseObject"sv, kWakeResponseObjectValues, false);
+
+constinit const TypeDesc ListResponsesRequest =
+    utils::Record(kPkg, "ListResponsesRequest"sv, kListResponsesRequestFields);
+constinit const TypeDesc GetResponseRequest = utils::Record(kPkg, "GetResponseRequest"sv, kGetResponseRequestFields);
+constinit const TypeDesc UpdateResponseRequest =
+    utils::Record(kPkg, "UpdateResponseRequest"sv, kUpdateResponseRequestFields, 0);
+constinit const TypeDesc DeleteResponseRequest =
+    utils::Record(kPkg, "DeleteResponseRequest"sv, kResponseIDRequestFields, 0);
+constinit const TypeDesc CancelResponseRequest =
+    utils::Record(kPkg, "CancelResponseRequest"sv, kResponseIDRequestFields, 0);
+constinit const TypeDesc WakeResponseRequest =
+    utils::Record(kPkg, "WakeResponseRequest"sv, kWakeResponseRequestFields, 0);
+constinit const TypeDesc WakeResponseRequestBody =
+    utils::Record(kPkg, "WakeResponseRequestBody"sv, kWakeResponseRequestBodyFields, 0);
+constinit const TypeDesc ListInputItemsRequest =
+    utils::Record(kPkg, "ListInputItemsRequest"sv, kListInputItemsRequestFields);
+constinit const TypeDesc WakeResponseResponseBody =
+    utils::Record(kPkg, "WakeResponseResponseBody"sv, kWakeResponseResponseBodyFields);
+
+// The envelopes have no JSON operations of their own: the generic walk reads and writes them.
+constinit const TypeDesc CreateResponseResponseBody =
+    utils::Record(kPkg, "CreateResponseResponseBody"sv, kStreamEnvelopeFields, 0);
+constinit const TypeDesc GetResponseResponseBody =
+    utils::Record(kPkg, "GetResponseResponseBody"sv, kStreamEnvelopeFields, 0);
+
+constinit const TypeDesc CreateResponseResponse =
+    utils::Record(kPkg, "CreateResponseResponse"sv, kStreamingResponseFields);
+constinit const TypeDesc ListResponsesResponse =
+    utils::Record(kPkg, "ListResponsesResponse"sv, kListResponsesResponseFields);
+constinit const TypeDesc GetResponseResponse = utils::Record(kPkg, "GetResponseResponse"sv, kStreamingResponseFields);
+constinit const TypeDesc UpdateResponseResponse =
+    utils::Record(kPkg, "UpdateResponseResponse"sv, kResponseObjectResponseFields);
+constinit const TypeDesc DeleteResponseResponse =
+    utils::Record(kPkg, "DeleteResponseResponse"sv, kDeleteResponseResponseFields);
+constinit const TypeDesc CancelResponseResponse =
+    utils::Record(kPkg, "CancelResponseResponse"sv, kResponseObjectResponseFields);
+constinit const TypeDesc WakeResponseResponse =
+    utils::Record(kPkg, "WakeResponseResponse"sv, kWakeResponseResponseFields);
+constinit const TypeDesc ListInputItemsResponse =
+    utils::Record(kPkg, "ListInputItemsResponse"sv, kListInputItemsResponseFields);
+constinit const TypeDesc CompactResponseResponse =
+    utils::Record(kPkg, "CompactResponseResponse"sv, kCompactResponseResponseFields);
+
+namespace {
+
+constexpr std::string_view kService = "Responses"sv;
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr std::string_view kStreamingAccept = "application/json;q=1, text/event-stream;q=0"sv;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr std::string_view kStreamingOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
+                                                  SupportedOptionSkipDeserialization};
+constexpr auto& kSecurity = utils::kBearerAuth;
+constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
+
+constexpr ResponseContent kResponseObjectContent[] = {{"application/json"sv, ContentKind::JSON, "ResponseObject"sv}};
+constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "ResponseListObject"sv}};
+constexpr ResponseContent kDeleteContent[] = {{"application/json"sv, ContentKind::JSON, "DeleteResponseObject"sv}};
+constexpr ResponseContent kWakeContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
+constexpr ResponseContent kInputItemsContent[] = {{"application/json"sv, ContentKind::JSON, "InputItemListObject"sv}};
+constexpr ResponseContent kCompactContent[] = {{"application/json"sv, ContentKind::JSON, "CompactedResponse"sv}};
+// Every message's data is embedded as JSON, whatever its event name.
+std::string_view JSONEventEncoding(std::string_view /*eventName*/) { return "application/json"; }
+constexpr ResponseContent kCreateContent[] = {
+    {"application/json"sv, ContentKind::JSON, "ResponseObject"sv},
+    {"text/event-stream"sv, ContentKind::EventStream, "Object"sv, &CreateResponseResponseBody, &JSONEventEncoding}};
+constexpr ResponseContent kGetContent[] = {
+    {"application/json"sv, ContentKind::JSON, "ResponseObject"sv},
+    {"text/event-stream"sv, ContentKind::EventStream, "Object"sv, &GetResponseResponseBody, &JSONEventEncoding}};
+constexpr SuccessStatus kResponseObjectSuccess[] = {{200, kResponseObjectContent}};
+constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
+constexpr SuccessStatus kGetSuccess[] = {{200, kGetContent}};
+constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
+constexpr SuccessStatus kDeleteSuccess[] = {{200, kDeleteContent}};
+constexpr SuccessStatus kWakeSuccess[] = {{200, kWakeContent}};
+constexpr SuccessStatus kInputItemsSuccess[] = {{200, kInputItemsContent}};
+constexpr SuccessStatus kCompactSuccess[] = {{200, kCompactContent}};
+
+}  // namespace
+
+constinit const OperationDesc kCreateResponse{.Service = kService,
+                                              .Method = "Create"sv,
+                                              .OperationID = "createResponse"sv,
+                                              .HTTPMethod = "POST"sv,
+                                              .PathTemplate = "/api/v1/llm/responses"sv,
+                                              .RequestType = &components::ResponsesCreateRequest,
+                                              .Body = &utils::kJSONWholeRequest,
+                                              .Accept = kStreamingAccept,
+                                              .SupportedOptions = kStreamingOptions,
+                                              .SecuritySchemes = kSecurity,
+                                              .ResponseType = &CreateResponseResponse,
+                                              .Success = kCreateSuccess,
+                                              .BodySchema = components::kCreateResponseBodySchema};
+constinit const OperationDesc kListResponses{.Service = kService,
+                                             .Method = "List"sv,
+                                             .OperationID = "listResponses"sv,
+                                             .HTTPMethod = "GET"sv,
+                                             .PathTemplate = "/api/v1/llm/responses"sv,
+                                             .RequestType = &ListResponsesRequest,
+                                             .Accept = kAccept,
+                                             .SupportedOptions = kOptions,
+                                             .SecuritySchemes = kSecurity,
+                                             .ResponseType = &ListResponsesResponse,
+                                             .Success = kListSuccess};
+constinit const OperationDesc kGetResponse{.Service = kService,
+                                           .Method = "Get"sv,
+                                           .OperationID = "getResponse"sv,
+                                           .HTTPMethod = "GET"sv,
+                                           .PathTemplate = "/api/v1/llm/responses/{response_id}"sv,
+                                           .RequestType = &GetResponseRequest,
+                                           .Accept = kStreamingAccept,
+                                           .SupportedOptions = kStreamingOptions,
+                                           .SecuritySchemes = kSecurity,
+                                           .ResponseType = &GetResponseResponse,
+                                           .Success = kGetSuccess};
+constinit const OperationDesc kUpdateResponse{.Service = kService,
+                                              .Method = "Update"sv,
+                                              .OperationID = "updateResponse"sv,
+                                              .HTTPMethod = "POST"sv,
+                                              .PathTemplate = "/api/v1/llm/responses/{response_id}"sv,
+                                              .RequestType = &UpdateResponseRequest,
+                                              .Body = &kJSONBody,
+                                              .Accept = kAccept,
+                                              .SupportedOptions = kOptions,
+                                              .SecuritySchemes = kSecurity,
+                                              .ResponseType = &UpdateResponseResponse,
+                                              .Success = kResponseObjectSuccess,
+                                              .BodySchema = components::kUpdateResponseBodySchema};
+constinit const OperationDesc kDeleteResponse{.Service = kService,
+                                              .Method = "Delete"sv,
+                                              .OperationID = "deleteResponse"sv,
+                                              .HTTPMethod = "DELETE"sv,
+                                              .PathTemplate = "/api/v1/llm/responses/{response_id}"sv,
+                                              .RequestType = &DeleteResponseRequest,
+                                              .Accept = kAccept,
+                                              .SupportedOptions = kOptions,
+                                              .SecuritySchemes = kSecurity,
+                                              .ResponseType = &DeleteResponseResponse,
+                                              .Success = kDeleteSuccess};
+constinit const OperationDesc kCancelResponse{.Service = kService,
+                                              .Method = "Cancel"sv,
+                                              .OperationID = "cancelResponse"sv,
+                                              .HTTPMethod = "POST"sv,
+                                              .PathTemplate = "/api/v1/llm/responses/{response_id}/cancel"sv,
+                                              .RequestType = &CancelResponseRequest,
+                                              .Accept = kAccept,
+                                              .SupportedOptions = kOptions,
+                                              .SecuritySchemes = kSecurity,
+                                              .ResponseType = &CancelResponseResponse,
+                                              .Success = kResponseObjectSuccess};
+constinit const OperationDesc kWakeResponse{.Service = kService,
+                                            .Method = "Wake"sv,
+                                            .OperationID = "wakeResponse"sv,
+                                            .HTTPMethod = "POST"sv,
+                                            .PathTemplate = "/api/v1/llm/responses/{response_id}/wake"sv,
+                                            .RequestType = &WakeResponseRequest,
+                                            .Body = &kJSONBody,
+                                            .Accept = kAccept,
+                                            .SupportedOptions = kOptions,
+                                            .SecuritySchemes = kSecurity,
+                                            .ResponseType = &WakeResponseResponse,
+                                            .Success = kWakeSuccess,
+                                            .BodySchema = components::kWakeResponseBodySchema};
+constinit const OperationDesc kListInputItems{.Service = kService,
+                                              .Method = "ListInputItems"sv,
+                                              .OperationID = "listInputItems"sv,
+                                              .HTTPMethod = "GET"sv,
+                                              .PathTemplate = "/api/v1/llm/responses/{response_id}/input_items"sv,
+                                              .RequestType = &ListInputItemsRequest,
+                                              .Accept = kAccept,
+                                              .SupportedOptions = kOptions,
+                                              .SecuritySchemes = kSecurity,
+                                              .ResponseType = &ListInputItemsResponse,
+                                              .Success = kInputItemsSuccess};
+constinit const OperationDesc kCompactResponse{.Service = kService,
+                                               .Method = "Compact"sv,
+                                               .OperationID = "compactResponse"sv,
+                                               .HTTPMethod = "POST"sv,
+                                               .PathTemplate = "/api/v1/llm/responses/compact"sv,
+                                               .RequestType = &components::CompactResponseRequest,
+                                               .Body = &utils::kJSONWholeRequest,
+                                               .Accept = kAccept,
+                                               .SupportedOptions = kOptions,
+                                               .SecuritySchemes = kSecurity,
+                                               .ResponseType = &CompactResponseResponse,
+                                               .Success = kCompactSuccess,
+                                               .BodySchema = components::kCompactResponseBodySchema};
+
+namespace {
+constexpr const OperationDesc* kResponsesOperations[] = {
+    &kCreateResponse, &kListResponses, &kGetResponse,    &kUpdateResponse,  &kDeleteResponse,
+    &kCancelResponse, &kWakeResponse,  &kListInputItems, &kCompactResponse,
+};
+}  // namespace
+
+constinit const utils::ServiceDesc kResponsesService{kService, kResponsesOperations};
+
+}  // namespace vorn::sdk::operations

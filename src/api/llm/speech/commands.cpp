@@ -1,0 +1,324 @@
+// The `llm speech` command group as data: one flag table and one command row per operation of the Speech
+// service; the generic group initialiser and run function do the rest (the upload's form is built from the
+// file flag, the synthesis answers and the stored audio take the binary output path).
+#include "api/llm/speech/operations.h"
+
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::llm::speech {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+// ---- transcribe -------------------------------------------------------------------------------
+
+constexpr FlagMeta kTranscribeFlags[] = {
+    {.FlagName = "model"sv,
+     .Shorthand = "m"sv,
+     .FieldPath = "Model"sv,
+     .Kind = flagutil::FlagKindString,
+     .Optional = true,
+     .HasDefault = true,
+     .Description = "string value"sv,
+     .DefaultStr = "auto"sv},
+    TextFlag("language"sv, "l"sv, "Language"sv, kFlagOptional, "string value"sv),
+    {.FlagName = "include-speaker-data"sv,
+     .Shorthand = "i"sv,
+     .FieldPath = "IncludeSpeakerData"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .HasDefault = true,
+     .Description = "boolean flag"sv,
+     .DefaultBool = false},
+    TextFlag("prompt"sv, "p"sv, "Prompt"sv, kFlagOptional, "string value"sv),
+    {.FlagName = "temperature"sv,
+     .Shorthand = "t"sv,
+     .FieldPath = "Temperature"sv,
+     .Kind = flagutil::FlagKindFloat64,
+     .Optional = true,
+     .HasMinimum = true,
+     .Minimum = 0,
+     .HasMaximum = true,
+     .Maximum = 1,
+     .Description = "number value"sv},
+    {.FlagName = "store"sv,
+     .Shorthand = "s"sv,
+     .FieldPath = "Store"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .HasDefault = true,
+     .Description = "boolean flag"sv,
+     .DefaultBool = false},
+    {.FlagName = "file"sv,
+     .Shorthand = "f"sv,
+     .FieldPath = "Body.File"sv,
+     .Kind = flagutil::FlagKindFile,
+     .Required = true,
+     .Description = "Audio file to transcribe.\n\n"
+                    "**File Requirements:**\n"
+                    "- Maximum size: 25MB\n"
+                    "- Supported formats: FLAC, MP3, MP4, MPEG, MPGA, M4A, OGG, WAV, WebM\n"
+                    "- Speaker diarization currently requires WAV / PCM input\n\n"
+                    "**Upload Options:**\n"
+                    "- Standard multipart upload\n"
+                    "- Chunked upload with Transfer-Encoding: chunked (useful for real-time recording)\n\n"
+                    "Note: for chunked uploads the server buffers all chunks and starts transcribing only when the "
+                    "file is complete. [required]"sv},
+};
+
+// ---- speak, speak-streaming -------------------------------------------------------------------
+
+constexpr std::string_view kLanguageValues[] = {"auto"sv, "en"sv, "zh"sv, "hi"sv, "es"sv, "ar"sv, "bn"sv, "pt"sv,
+                                                "ru"sv,   "ja"sv, "pa"sv, "de"sv, "ko"sv, "fr"sv, "tr"sv, "it"sv,
+                                                "th"sv,   "pl"sv, "nl"sv, "id"sv, "vi"sv, "ur"sv};
+constexpr std::string_view kFormatValues[] = {"mp3"sv, "pcm"sv};
+
+constexpr FlagMeta kSpeakTextRow = {.FlagName = "text"sv,
+                                    .Shorthand = "t"sv,
+                                    .FieldPath = "Text"sv,
+                                    .Kind = flagutil::FlagKindString,
+                                    .Required = true,
+                                    .MinLength = 1,
+                                    .Description = "Input text to convert to speech [required]"sv};
+constexpr FlagMeta kSpeakLanguageRow =
+    EnumFlag("language"sv, "l"sv, "Language"sv, kLanguageValues, "auto"sv,
+             "Language code: 'auto' for automatic detection, or ISO 639-1 language codes (options: auto, en, zh, hi, "
+             "es, ar, bn, pt, ru, ja, pa, de, ko, fr, tr, it, th, pl, nl, id, vi, ur)"sv);
+constexpr FlagMeta kSpeakModelRow = {
+    .FlagName = "model"sv,
+    .Shorthand = "m"sv,
+    .FieldPath = "Model"sv,
+    .Kind = flagutil::FlagKindString,
+    .Optional = true,
+    .HasDefault = true,
+    .Description =
+        "TTS model identifier. Defaults to 'auto', which selects the default provider. Registry-resolvable "
+        "ids dispatch to the matching provider."sv,
+    .DefaultStr = "auto"sv};
+constexpr FlagMeta kSpeakStoreRow = {
+    .FlagName = "store"sv,
+    .Shorthand = "s"sv,
+    .FieldPath = "Store"sv,
+    .Kind = flagutil::FlagKindBool,
+    .Optional = true,
+    .HasDefault = true,
+    .Description =
+        "When true, persist this generation (input text, parameters, and the generated audio) to "
+        "text-to-speech history. Defaults to false."sv,
+    .DefaultBool = false};
+
+constexpr FlagMeta kSpeakFlags[] = {kSpeakTextRow, kSpeakLanguageRow, kSpeakModelRow, kSpeakStoreRow};
+// The body member "format" is filled by --format-param: "format" is a flag name the whole program reserves.
+constexpr FlagMeta kSpeakStreamingFlags[] = {
+    kSpeakTextRow,
+    kSpeakLanguageRow,
+    kSpeakModelRow,
+    kSpeakStoreRow,
+    EnumFlag("format-param"sv, "f"sv, "Format"sv, kFormatValues, "mp3"sv,
+             "Audio output format: 'mp3' for MPEG audio (default), or 'pcm' for uncompressed PCM/WAV (24kHz, 16-bit, "
+             "mono) (options: mp3, pcm)"sv),
+};
+
+// ---- livekit-token ----------------------------------------------------------------------------
+
+constexpr FlagMeta kLivekitTokenFlags[] = {
+    {.FlagName = "llm"sv,
+     .Shorthand = "l"sv,
+     .FieldPath = "Llm"sv,
+     .Kind = flagutil::FlagKindJSON,
+     .Required = true,
+     .Annotations = R"(json:"llm")"sv,
+     .Description = "LLM configuration for the voice session. Uses a subset of the responses create schema — fields "
+                    "like input, stream, background, webhooks, and store are excluded since the voice agent manages "
+                    "those.\n\nWARNING: This object is serialized into the LiveKit JWT metadata which is transmitted "
+                    "via HTTP headers. Keep payloads small — large tools arrays can exceed the ~8KB header size limit "
+                    "imposed by most servers and proxies. [required]"sv},
+    JSONFlag("stt"sv, "s"sv, "Stt"sv, R"(json:"stt,omitzero")"sv,
+             "Optional STT (speech-to-text) VAD configuration for the voice session."sv),
+};
+
+// ---- history ----------------------------------------------------------------------------------
+
+constexpr FlagMeta kListHistoryFlags[] = {
+    TextFlag("after"sv, "a"sv, "After"sv, kFlagOptional, "string value"sv),
+    BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 20, 1, 100, "integer value"sv),
+    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "desc"sv,
+             "Sort order by creation time. Defaults to 'desc' (newest first). (options: asc, desc)"sv),
+    TextFlag("model"sv, "m"sv, "Model"sv, kFlagOptional, "string value"sv),
+};
+constexpr FlagMeta kTtsIDFlags[] = {TextFlag("tts-id"sv, "t"sv, "TtsID"sv, kFlagRequired, "[required]"sv)};
+constexpr FlagMeta kSttIDFlags[] = {TextFlag("stt-id"sv, "s"sv, "SttID"sv, kFlagRequired, "[required]"sv)};
+
+constexpr std::string_view kSpeakStreamingAliases[] = {"ss"sv};
+constexpr std::string_view kLivekitTokenAliases[] = {"lt"sv};
+constexpr std::string_view kListTtsHistoryAliases[] = {"lthi"sv};
+constexpr std::string_view kGetTtsHistoryAliases[] = {"gthi"sv};
+constexpr std::string_view kDeleteTtsHistoryAliases[] = {"dthi"sv};
+constexpr std::string_view kGetTtsHistoryContentAliases[] = {"gthco"sv};
+constexpr std::string_view kListTranscriptionHistoryAliases[] = {"lth"sv};
+constexpr std::string_view kGetTranscriptionHistoryAliases[] = {"gth"sv};
+constexpr std::string_view kDeleteTranscriptionHistoryAliases[] = {"dth"sv};
+constexpr std::string_view kGetTranscriptionHistoryContentAliases[] = {"gthc"sv};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "transcribe"sv,
+     .Short = "Speech to text transcription"sv,
+     .Long = "Convert audio to text using advanced speech recognition.\n\n"
+             "**Complete File Upload:**\n"
+             "Send the whole audio file as multipart/form-data. Maximum file size: 25MB.\n\n"
+             "```bash\n"
+             "curl -X POST \"http://localhost:3000/api/v1/llm/speech/transcriptions\" \\\n"
+             "  -H \"Authorization: Bearer $API_KEY\" \\\n"
+             "  -F \"file=@audio.wav\"\n"
+             "```\n\n"
+             "**Chunked Upload:**\n"
+             "Stream the audio with `Transfer-Encoding: chunked`; the server buffers all chunks until the upload is "
+             "complete. Maximum total size: 25MB.\n\n"
+             "```bash\n"
+             "curl -X POST \"http://localhost:3000/api/v1/llm/speech/transcriptions\" \\\n"
+             "  -H \"Authorization: Bearer $API_KEY\" \\\n"
+             "  -H \"Transfer-Encoding: chunked\" \\\n"
+             "  -F \"file=@audio.wav\"\n"
+             "```\n\n"
+             "**Supported Formats:** FLAC, MP3, MP4, MPEG, MPGA, M4A, OGG, WAV, WebM\n\n"
+             "**Query Parameters:**\n"
+             "- `model`: transcription model id (defaults to 'auto')\n"
+             "- `language`: ISO-639-1 or BCP-47 language code; detected automatically when absent\n"
+             "- `prompt`: Legacy prompt parameter retained for backward compatibility.\n"
+             "- `temperature`: Legacy temperature parameter retained for backward compatibility.\n"
+             "- `include_speaker_data`: When `true`, include speaker diarization data and require WAV/PCM input.\n\n"
+             "**Response:** Returns transcribed text in JSON format."sv,
+     .Example = "  vorn speech transcribe --file ./recording.wav"sv,
+     .Operation = &ops::kTranscribe,
+     .Flags = kTranscribeFlags},
+    {.Name = "speak"sv,
+     .Short = "Text to speech"sv,
+     .Long = "Convert text to speech with automatic language detection.\n\n"
+             "**Request Body:**\n"
+             "- `text` (required): the text to convert to speech\n"
+             "- `language` (default: auto): 'auto' for automatic detection, or one of the ISO 639-1 codes en, zh, "
+             "hi, es, ar, bn, pt, ru, ja, pa, de, ko, fr, tr, it, th, pl, nl, id, vi, ur\n"
+             "- `model` (default: auto): the TTS model identifier\n\n"
+             "**Response:** Returns audio file in WAV format with X-Language-Code header. When `store` is `true`, "
+             "the generation is persisted before the response returns and the new history record id is included in "
+             "the X-Tts-Id header.\n\n"
+             "This operation returns binary data. Use --output-file <path> to save to a file, or pipe the output to "
+             "another command."sv,
+     .Example = "  vorn speech speak --text \"Hello, how are you today?\""sv,
+     .Operation = &ops::kSpeak,
+     .Flags = kSpeakFlags,
+     .Render = RenderKind::kBinary},
+    {.Name = "speak-streaming"sv,
+     .Aliases = kSpeakStreamingAliases,
+     .Short = "Streaming text to speech"sv,
+     .Long = "Convert text to speech with real-time streaming audio delivery.\n\n"
+             "**Key Features:**\n"
+             "- Low-latency audio streaming - playback can start immediately as chunks arrive\n"
+             "- Automatic language detection\n"
+             "- MP3 or PCM/WAV output\n"
+             "- High-quality audio: 24kHz sample rate, 16-bit mono\n\n"
+             "**Request Body:**\n"
+             "- `text` (required): the text to convert to speech\n"
+             "- `language` (default: auto): 'auto' for automatic detection, or one of the ISO 639-1 codes en, zh, "
+             "hi, es, ar, bn, pt, ru, ja, pa, de, ko, fr, tr, it, th, pl, nl, id, vi, ur\n"
+             "- `model` (default: auto): the TTS model identifier\n"
+             "- `format` (default: mp3): 'mp3' for compressed MPEG audio at 96 kbps, or 'pcm' for uncompressed WAV; "
+             "not every provider supports mp3\n\n"
+             "**Response:** Audio chunks delivered in real time, with the X-Language-Code header and Content-Type "
+             "`audio/mpeg` (mp3) or `audio/wav` (pcm). When `store` is `true`, the X-Tts-Id header carries the id of "
+             "the history record: persistence is best-effort and completes shortly after the stream ends.\n\n"
+             "**Use Cases:**\n"
+             "- Voice assistants and conversational agents\n"
+             "- Live narration and accessibility tools\n"
+             "- Interactive applications that play audio as it is generated\n\n"
+             "This operation returns binary data. Use --output-file <path> to save to a file, or pipe the output to "
+             "another command."sv,
+     .Example = "  vorn speech speak-streaming --text \"Hello, how are you today?\""sv,
+     .Operation = &ops::kSpeakStreaming,
+     .Flags = kSpeakStreamingFlags,
+     .Render = RenderKind::kBinary},
+    {.Name = "livekit-token"sv,
+     .Aliases = kLivekitTokenAliases,
+     .Short = "Generate LiveKit room token"sv,
+     .Long = "Generates a LiveKit access token for joining a real-time voice room. The token includes encrypted "
+             "credentials and model configuration for the voice agent."sv,
+     .Example = "  vorn speech livekit-token --llm '{\"model\":\"auto\"}'"sv,
+     .Operation = &ops::kLivekitToken,
+     .Flags = kLivekitTokenFlags},
+    {.Name = "list-tts-history"sv,
+     .Aliases = kListTtsHistoryAliases,
+     .Short = "List text-to-speech history"sv,
+     .Long = "List stored text-to-speech generations for the authenticated user, newest first by default."sv,
+     .Example = "  vorn speech list-tts-history"sv,
+     .Operation = &ops::kListTtsHistory,
+     .Flags = kListHistoryFlags},
+    {.Name = "get-tts-history"sv,
+     .Aliases = kGetTtsHistoryAliases,
+     .Short = "Retrieve text-to-speech history item"sv,
+     .Long = "Returns metadata for a stored text-to-speech generation."sv,
+     .Example = "  vorn speech get-tts-history --tts-id tts_0123456789abcdef0123456789abcdef"sv,
+     .Operation = &ops::kGetTtsHistory,
+     .Flags = kTtsIDFlags},
+    {.Name = "delete-tts-history"sv,
+     .Aliases = kDeleteTtsHistoryAliases,
+     .Short = "Delete text-to-speech history item"sv,
+     .Long = "Deletes a stored text-to-speech generation. The audio blob is content-addressed and may be shared, so "
+             "it is left in storage."sv,
+     .Example = "  vorn speech delete-tts-history --tts-id tts_0123456789abcdef0123456789abcdef"sv,
+     .Operation = &ops::kDeleteTtsHistory,
+     .Flags = kTtsIDFlags},
+    {.Name = "get-tts-history-content"sv,
+     .Aliases = kGetTtsHistoryContentAliases,
+     .Short = "Retrieve text-to-speech audio"sv,
+     .Long = "Returns the stored audio for a text-to-speech generation as a binary response.\n\nThis operation "
+             "returns binary data. Use --output-file <path> to save to a file, or pipe the output to another "
+             "command."sv,
+     .Example = "  vorn speech get-tts-history-content --tts-id tts_0123456789abcdef0123456789abcdef"sv,
+     .Operation = &ops::kGetTtsHistoryContent,
+     .Flags = kTtsIDFlags,
+     .Render = RenderKind::kBinary},
+    {.Name = "list-transcription-history"sv,
+     .Aliases = kListTranscriptionHistoryAliases,
+     .Short = "List speech-to-text history"sv,
+     .Long = "List stored transcriptions for the authenticated user, newest first by default."sv,
+     .Example = "  vorn speech list-transcription-history"sv,
+     .Operation = &ops::kListTranscriptionHistory,
+     .Flags = kListHistoryFlags},
+    {.Name = "get-transcription-history"sv,
+     .Aliases = kGetTranscriptionHistoryAliases,
+     .Short = "Retrieve speech-to-text history item"sv,
+     .Long = "Returns metadata for a stored transcription."sv,
+     .Example = "  vorn speech get-transcription-history --stt-id stt_0123456789abcdef0123456789abcdef"sv,
+     .Operation = &ops::kGetTranscriptionHistory,
+     .Flags = kSttIDFlags},
+    {.Name = "delete-transcription-history"sv,
+     .Aliases = kDeleteTranscriptionHistoryAliases,
+     .Short = "Delete speech-to-text history item"sv,
+     .Long = "Deletes a stored transcription. The audio blob is content-addressed and may be shared, so it is left in "
+             "storage."sv,
+     .Example = "  vorn speech delete-transcription-history --stt-id stt_0123456789abcdef0123456789abcdef"sv,
+     .Operation = &ops::kDeleteTranscriptionHistory,
+     .Flags = kSttIDFlags},
+    {.Name = "get-transcription-history-content"sv,
+     .Aliases = kGetTranscriptionHistoryContentAliases,
+     .Short = "Retrieve speech-to-text audio"sv,
+     .Long = "Returns the stored input audio for a transcription as a binary response.\n\nThis operation returns "
+             "binary data. Use --output-file <path> to save to a file, or pipe the output to another command."sv,
+     .Example = "  vorn speech get-transcription-history-content --stt-id stt_0123456789abcdef0123456789abcdef"sv,
+     .Operation = &ops::kGetTranscriptionHistoryContent,
+     .Flags = kSttIDFlags,
+     .Render = RenderKind::kBinary},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {
+    .Name = "speech"sv, .Short = "Operations for speech"sv, .Long = "Operations for speech"sv, .Commands = kCommands};
+
+}  // namespace vorn::cli::llm::speech

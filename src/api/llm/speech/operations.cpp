@@ -1,0 +1,398 @@
+// Descriptor tables and operation rows of the speech operations. Synthesis answers and stored audio are handed
+// over unread, as a stream in the field of the media type they came with; the synthesis answers keep their
+// headers (the detected language and the id of a stored generation travel there).
+#include "api/llm/speech/operations.h"
+
+#include "api/llm/speech/records.h"
+#include "api/llm/speech/schemas.h"
+
+namespace vorn::sdk::operations {
+
+using namespace std::literals;
+using utils::BodyDesc;
+using utils::ContentKind;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kBytes;
+using utils::kByteStream;
+using utils::kDouble;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
+using utils::OperationDesc;
+using utils::Ptr;
+using utils::ResponseContent;
+using utils::SuccessStatus;
+using utils::TypeDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "operations"sv;
+
+constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
+
+// ---- Transcription ----------------------------------------------------------------------------
+
+constexpr FieldDesc kTranscribeRequestFields[] = {
+    {"Model"sv, Ptr(kText), R"(default:"auto" queryParam:"style=form,explode=true,name=model")"sv},
+    {"Language"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=language")"sv},
+    {"IncludeSpeakerData"sv, Ptr(kBool),
+     R"(default:"false" queryParam:"style=form,explode=true,name=include_speaker_data")"sv},
+    {"Prompt"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=prompt")"sv},
+    {"Temperature"sv, Ptr(kDouble), R"(queryParam:"style=form,explode=true,name=temperature")"sv},
+    {"Store"sv, Ptr(kBool), R"(default:"false" queryParam:"style=form,explode=true,name=store")"sv},
+    {"Body"sv, TranscribeRequestBody, R"(request:"mediaType=multipart/form-data")"sv},
+};
+constexpr FieldDesc kTranscribeRequestBodyFields[] = {
+    {"File"sv, TranscribeFile, R"(multipartForm:"file,name=file")"sv},
+};
+constexpr FieldDesc kTranscribeFileFields[] = {
+    {"FileName"sv, kText, R"(multipartForm:"name=fileName")"sv},
+    {"Content"sv, kBytes, R"(multipartForm:"content")"sv},
+};
+
+// ---- Answers of the live operations -----------------------------------------------------------
+
+constexpr FieldDesc kTranscribeResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"TranscriptionResponse"sv, Ptr(components::TranscriptionResponse), ""sv},
+};
+constexpr FieldDesc kTextToSpeechResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ResponseStream"sv, kByteStream, ""sv},
+    {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
+};
+constexpr FieldDesc kTextToSpeechStreamingResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"TwoHundredAudioMpegResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredAudioWavResponseStream"sv, kByteStream, ""sv},
+    {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
+};
+constexpr FieldDesc kLivekitTokenResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"LivekitTokenResponse"sv, Ptr(components::LivekitTokenResponse), ""sv},
+};
+
+// ---- History ----------------------------------------------------------------------------------
+
+constexpr FieldDesc kListTextToSpeechHistoryRequestFields[] = {
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListTextToSpeechHistoryOrder),
+     R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+    {"Model"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=model")"sv},
+};
+constexpr FieldDesc kListSpeechToTextHistoryRequestFields[] = {
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListSpeechToTextHistoryOrder),
+     R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+    {"Model"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=model")"sv},
+};
+constexpr FieldDesc kTtsIDRequestFields[] = {
+    {"TtsID"sv, kText, R"(pathParam:"style=simple,explode=false,name=tts_id")"sv},
+};
+constexpr FieldDesc kSttIDRequestFields[] = {
+    {"SttID"sv, kText, R"(pathParam:"style=simple,explode=false,name=stt_id")"sv},
+};
+
+constexpr FieldDesc kListTextToSpeechHistoryResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"TextToSpeechHistoryList"sv, Ptr(components::TextToSpeechHistoryList), ""sv},
+};
+constexpr FieldDesc kGetTextToSpeechHistoryResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"TextToSpeechHistoryObject"sv, Ptr(components::TextToSpeechHistoryObject), ""sv},
+};
+constexpr FieldDesc kListSpeechToTextHistoryResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"SpeechToTextHistoryList"sv, Ptr(components::SpeechToTextHistoryList), ""sv},
+};
+constexpr FieldDesc kGetSpeechToTextHistoryResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"SpeechToTextHistoryObject"sv, Ptr(components::SpeechToTextHistoryObject), ""sv},
+};
+constexpr FieldDesc kDeleteHistoryResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"SpeechHistoryDeletionStatus"sv, Ptr(components::SpeechHistoryDeletionStatus), ""sv},
+};
+constexpr FieldDesc kGetTextToSpeechHistoryContentResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"TwoHundredAudioWavResponseStream"sv, kByteStream, ""sv},
+    {"TwoHundredAudioMpegResponseStream"sv, kByteStream, ""sv},
+};
+constexpr FieldDesc kGetSpeechToTextHistoryContentResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ResponseStream"sv, kByteStream, ""sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc TranscribeRequest = utils::Record(kPkg, "TranscribeRequest"sv, kTranscribeRequestFields);
+constinit const TypeDesc TranscribeRequestBody =
+    utils::Record(kPkg, "TranscribeRequestBody"sv, kTranscribeRequestBodyFields, 0);
+constinit const TypeDesc TranscribeFile = utils::Record(kPkg, "TranscribeFile"sv, kTranscribeFileFields, 0);
+
+constinit const TypeDesc TranscribeResponse = utils::Record(kPkg, "TranscribeResponse"sv, kTranscribeResponseFields);
+constinit const TypeDesc TextToSpeechResponse =
+    utils::Record(kPkg, "TextToSpeechResponse"sv, kTextToSpeechResponseFields, 0);
+constinit const TypeDesc TextToSpeechStreamingResponse =
+    utils::Record(kPkg, "TextToSpeechStreamingResponse"sv, kTextToSpeechStreamingResponseFields, 0);
+constinit const TypeDesc LivekitTokenResponse =
+    utils::Record(kPkg, "LivekitTokenResponse"sv, kLivekitTokenResponseFields);
+
+constinit const TypeDesc ListTextToSpeechHistoryOrder =
+    utils::TextEnum(kPkg, "ListTextToSpeechHistoryOrder"sv, kOrderValues, false);
+constinit const TypeDesc ListSpeechToTextHistoryOrder =
+    utils::TextEnum(kPkg, "ListSpeechToTextHistoryOrder"sv, kOrderValues, false);
+
+constinit const TypeDesc ListTextToSpeechHistoryRequest =
+    utils::Record(kPkg, "ListTextToSpeechHistoryRequest"sv, kListTextToSpeechHistoryRequestFields);
+constinit const TypeDesc GetTextToSpeechHistoryRequest =
+    utils::Record(kPkg, "GetTextToSpeechHistoryRequest"sv, kTtsIDRequestFields, 0);
+constinit const TypeDesc DeleteTextToSpeechHistoryRequest =
+    utils::Record(kPkg, "DeleteTextToSpeechHistoryRequest"sv, kTtsIDRequestFields, 0);
+constinit const TypeDesc GetTextToSpeechHistoryContentRequest =
+    utils::Record(kPkg, "GetTextToSpeechHistoryContentRequest"sv, kTtsIDRequestFields, 0);
+constinit const TypeDesc ListSpeechToTextHistoryRequest =
+    utils::Record(kPkg, "ListSpeechToTextHistoryRequest"sv, kListSpeechToTextHistoryRequestFields);
+constinit const TypeDesc GetSpeechToTextHistoryRequest =
+    utils::Record(kPkg, "GetSpeechToTextHistoryRequest"sv, kSttIDRequestFields, 0);
+constinit const TypeDesc DeleteSpeechToTextHistoryRequest =
+    utils::Record(kPkg, "DeleteSpeechToTextHistoryRequest"sv, kSttIDRequestFields, 0);
+constinit const TypeDesc GetSpeechToTextHistoryContentRequest =
+    utils::Record(kPkg, "GetSpeechToTextHistoryContentRequest"sv, kSttIDRequestFields, 0);
+
+constinit const TypeDesc ListTextToSpeechHistoryResponse =
+    utils::Record(kPkg, "ListTextToSpeechHistoryResponse"sv, kListTextToSpeechHistoryResponseFields);
+constinit const TypeDesc GetTextToSpeechHistoryResponse =
+    utils::Record(kPkg, "GetTextToSpeechHistoryResponse"sv, kGetTextToSpeechHistoryResponseFields);
+constinit const TypeDesc DeleteTextToSpeechHistoryResponse =
+    utils::Record(kPkg, "DeleteTextToSpeechHistoryResponse"sv, kDeleteHistoryResponseFields);
+constinit const TypeDesc GetTextToSpeechHistoryContentResponse =
+    utils::Record(kPkg, "GetTextToSpeechHistoryContentResponse"sv, kGetTextToSpeechHistoryContentResponseFields, 0);
+constinit const TypeDesc ListSpeechToTextHistoryResponse =
+    utils::Record(kPkg, "ListSpeechToTextHistoryResponse"sv, kListSpeechToTextHistoryResponseFields);
+constinit const TypeDesc GetSpeechToTextHistoryResponse =
+    utils::Record(kPkg, "GetSpeechToTextHistoryResponse"sv, kGetSpeechToTextHistoryResponseFields);
+constinit const TypeDesc DeleteSpeechToTextHistoryResponse =
+    utils::Record(kPkg, "DeleteSpeechToTextHistoryResponse"sv, kDeleteHistoryResponseFields);
+constinit const TypeDesc GetSpeechToTextHistoryContentResponse =
+    utils::Record(kPkg, "GetSpeechToTextHistoryContentResponse"sv, kGetSpeechToTextHistoryContentResponseFields, 0);
+
+namespace {
+
+constexpr std::string_view kService = "Speech"sv;
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+constexpr auto& kSecurity = utils::kBearerAuth;
+
+constexpr std::string_view kOverridableOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
+                                                    SupportedOptionSkipDeserialization};
+constexpr std::string_view kAudioAccept = "audio/mpeg;q=1, audio/wav;q=0"sv;
+
+constexpr ResponseContent kTranscriptionContent[] = {
+    {"application/json"sv, ContentKind::JSON, "TranscriptionResponse"sv}};
+constexpr ResponseContent kSpeechContent[] = {{"audio/wav"sv, ContentKind::Binary, "ResponseStream"sv}};
+constexpr ResponseContent kStreamedSpeechContent[] = {
+    {"audio/mpeg"sv, ContentKind::Binary, "TwoHundredAudioMpegResponseStream"sv},
+    {"audio/wav"sv, ContentKind::Binary, "TwoHundredAudioWavResponseStream"sv},
+};
+constexpr ResponseContent kTokenContent[] = {{"application/json"sv, ContentKind::JSON, "LivekitTokenResponse"sv}};
+constexpr ResponseContent kTtsListContent[] = {{"application/json"sv, ContentKind::JSON, "TextToSpeechHistoryList"sv}};
+constexpr ResponseContent kTtsObjectContent[] = {
+    {"application/json"sv, ContentKind::JSON, "TextToSpeechHistoryObject"sv}};
+constexpr ResponseContent kSttListContent[] = {{"application/json"sv, ContentKind::JSON, "SpeechToTextHistoryList"sv}};
+constexpr ResponseContent kSttObjectContent[] = {
+    {"application/json"sv, ContentKind::JSON, "SpeechToTextHistoryObject"sv}};
+constexpr ResponseContent kDeletionContent[] = {
+    {"application/json"sv, ContentKind::JSON, "SpeechHistoryDeletionStatus"sv}};
+// The stored generation is tested as WAV first, unlike the live stream.
+constexpr ResponseContent kStoredSpeechContent[] = {
+    {"audio/wav"sv, ContentKind::Binary, "TwoHundredAudioWavResponseStream"sv},
+    {"audio/mpeg"sv, ContentKind::Binary, "TwoHundredAudioMpegResponseStream"sv},
+};
+// An answer without a Content-Type counts as octet-stream, so it is delivered too.
+constexpr ResponseContent kStoredInputContent[] = {
+    {"application/octet-stream"sv, ContentKind::Binary, "ResponseStream"sv}};
+
+constexpr SuccessStatus kTranscriptionSuccess[] = {{200, kTranscriptionContent}};
+constexpr SuccessStatus kSpeechSuccess[] = {{200, kSpeechContent, true}};
+constexpr SuccessStatus kStreamedSpeechSuccess[] = {{200, kStreamedSpeechContent, true}};
+constexpr SuccessStatus kTokenSuccess[] = {{200, kTokenContent}};
+constexpr SuccessStatus kTtsListSuccess[] = {{200, kTtsListContent}};
+constexpr SuccessStatus kTtsObjectSuccess[] = {{200, kTtsObjectContent}};
+constexpr SuccessStatus kSttListSuccess[] = {{200, kSttListContent}};
+constexpr SuccessStatus kSttObjectSuccess[] = {{200, kSttObjectContent}};
+constexpr SuccessStatus kDeletionSuccess[] = {{200, kDeletionContent}};
+constexpr SuccessStatus kStoredSpeechSuccess[] = {{200, kStoredSpeechContent}};
+constexpr SuccessStatus kStoredInputSuccess[] = {{200, kStoredInputContent}};
+
+}  // namespace
+
+constinit const OperationDesc kTranscribe{.Service = kService,
+                                          .Method = "Transcribe"sv,
+                                          .OperationID = "transcribe"sv,
+                                          .HTTPMethod = "POST"sv,
+                                          .PathTemplate = "/api/v1/llm/speech/transcriptions"sv,
+                                          .RequestType = &TranscribeRequest,
+                                          .Body = &utils::kMultipartBodyField,
+                                          .Accept = kAccept,
+                                          .SupportedOptions = kOptions,
+                                          .SecuritySchemes = kSecurity,
+                                          .ResponseType = &TranscribeResponse,
+                                          .Success = kTranscriptionSuccess};
+constinit const OperationDesc kSpeak{.Service = kService,
+                                     .Method = "Speak"sv,
+                                     .OperationID = "textToSpeech"sv,
+                                     .HTTPMethod = "POST"sv,
+                                     .PathTemplate = "/api/v1/llm/speech/tts"sv,
+                                     .RequestType = &components::TextToSpeechRequest,
+                                     .Body = &utils::kJSONWholeRequest,
+                                     .Accept = "audio/wav"sv,
+                                     .SupportedOptions = kOptions,
+                                     .SecuritySchemes = kSecurity,
+                                     .ResponseType = &TextToSpeechResponse,
+                                     .Success = kSpeechSuccess,
+                                     .BodySchema = components::kTextToSpeechBodySchema};
+constinit const OperationDesc kSpeakStreaming{.Service = kService,
+                                              .Method = "SpeakStreaming"sv,
+                                              .OperationID = "textToSpeechStreaming"sv,
+                                              .HTTPMethod = "POST"sv,
+                                              .PathTemplate = "/api/v1/llm/speech/tts/stream"sv,
+                                              .RequestType = &components::TextToSpeechStreamingRequest,
+                                              .Body = &utils::kJSONWholeRequest,
+                                              .Accept = kAudioAccept,
+                                              .SupportedOptions = kOverridableOptions,
+                                              .SecuritySchemes = kSecurity,
+                                              .ResponseType = &TextToSpeechStreamingResponse,
+                                              .Success = kStreamedSpeechSuccess,
+                                              .BodySchema = components::kTextToSpeechStreamingBodySchema};
+constinit const OperationDesc kLivekitToken{.Service = kService,
+                                            .Method = "LivekitToken"sv,
+                                            .OperationID = "livekitToken"sv,
+                                            .HTTPMethod = "POST"sv,
+                                            .PathTemplate = "/api/v1/llm/speech/livekit/token"sv,
+                                            .RequestType = &components::LivekitTokenRequest,
+                                            .Body = &utils::kJSONWholeRequest,
+                                            .Accept = kAccept,
+                                            .SupportedOptions = kOptions,
+                                            .SecuritySchemes = kSecurity,
+                                            .ResponseType = &LivekitTokenResponse,
+                                            .Success = kTokenSuccess,
+                                            .BodySchema = components::kLivekitTokenBodySchema};
+
+constinit const OperationDesc kListTtsHistory{.Service = kService,
+                                              .Method = "ListTtsHistory"sv,
+                                              .OperationID = "listTextToSpeechHistory"sv,
+                                              .HTTPMethod = "GET"sv,
+                                              .PathTemplate = "/api/v1/llm/speech/tts/history"sv,
+                                              .RequestType = &ListTextToSpeechHistoryRequest,
+                                              .Accept = kAccept,
+                                              .SupportedOptions = kOptions,
+                                              .SecuritySchemes = kSecurity,
+                                              .ResponseType = &ListTextToSpeechHistoryResponse,
+                                              .Success = kTtsListSuccess};
+constinit const OperationDesc kGetTtsHistory{.Service = kService,
+                                             .Method = "GetTtsHistory"sv,
+                                             .OperationID = "getTextToSpeechHistory"sv,
+                                             .HTTPMethod = "GET"sv,
+                                             .PathTemplate = "/api/v1/llm/speech/tts/history/{tts_id}"sv,
+                                             .RequestType = &GetTextToSpeechHistoryRequest,
+                                             .Accept = kAccept,
+                                             .SupportedOptions = kOptions,
+                                             .SecuritySchemes = kSecurity,
+                                             .ResponseType = &GetTextToSpeechHistoryResponse,
+                                             .Success = kTtsObjectSuccess};
+constinit const OperationDesc kDeleteTtsHistory{.Service = kService,
+                                                .Method = "DeleteTtsHistory"sv,
+                                                .OperationID = "deleteTextToSpeechHistory"sv,
+                                                .HTTPMethod = "DELETE"sv,
+                                                .PathTemplate = "/api/v1/llm/speech/tts/history/{tts_id}"sv,
+                                                .RequestType = &DeleteTextToSpeechHistoryRequest,
+                                                .Accept = kAccept,
+                                                .SupportedOptions = kOptions,
+                                                .SecuritySchemes = kSecurity,
+                                                .ResponseType = &DeleteTextToSpeechHistoryResponse,
+                                                .Success = kDeletionSuccess};
+constinit const OperationDesc kGetTtsHistoryContent{.Service = kService,
+                                                    .Method = "GetTtsHistoryContent"sv,
+                                                    .OperationID = "getTextToSpeechHistoryContent"sv,
+                                                    .HTTPMethod = "GET"sv,
+                                                    .PathTemplate = "/api/v1/llm/speech/tts/history/{tts_id}/content"sv,
+                                                    .RequestType = &GetTextToSpeechHistoryContentRequest,
+                                                    .Accept = kAudioAccept,
+                                                    .SupportedOptions = kOverridableOptions,
+                                                    .SecuritySchemes = kSecurity,
+                                                    .ResponseType = &GetTextToSpeechHistoryContentResponse,
+                                                    .Success = kStoredSpeechSuccess};
+constinit const OperationDesc kListTranscriptionHistory{.Service = kService,
+                                                        .Method = "ListTranscriptionHistory"sv,
+                                                        .OperationID = "listSpeechToTextHistory"sv,
+                                                        .HTTPMethod = "GET"sv,
+                                                        .PathTemplate = "/api/v1/llm/speech/transcriptions/history"sv,
+                                                        .RequestType = &ListSpeechToTextHistoryRequest,
+                                                        .Accept = kAccept,
+                                                        .SupportedOptions = kOptions,
+                                                        .SecuritySchemes = kSecurity,
+                                                        .ResponseType = &ListSpeechToTextHistoryResponse,
+                                                        .Success = kSttListSuccess};
+constinit const OperationDesc kGetTranscriptionHistory{
+    .Service = kService,
+    .Method = "GetTranscriptionHistory"sv,
+    .OperationID = "getSpeechToTextHistory"sv,
+    .HTTPMethod = "GET"sv,
+    .PathTemplate = "/api/v1/llm/speech/transcriptions/history/{stt_id}"sv,
+    .RequestType = &GetSpeechToTextHistoryRequest,
+    .Accept = kAccept,
+    .SupportedOptions = kOptions,
+    .SecuritySchemes = kSecurity,
+    .ResponseType = &GetSpeechToTextHistoryResponse,
+    .Success = kSttObjectSuccess};
+constinit const OperationDesc kDeleteTranscriptionHistory{
+    .Service = kService,
+    .Method = "DeleteTranscriptionHistory"sv,
+    .OperationID = "deleteSpeechToTextHistory"sv,
+    .HTTPMethod = "DELETE"sv,
+    .PathTemplate = "/api/v1/llm/speech/transcriptions/history/{stt_id}"sv,
+    .RequestType = &DeleteSpeechToTextHistoryRequest,
+    .Accept = kAccept,
+    .SupportedOptions = kOptions,
+    .SecuritySchemes = kSecurity,
+    .ResponseType = &DeleteSpeechToTextHistoryResponse,
+    .Success = kDeletionSuccess};
+constinit const OperationDesc kGetTranscriptionHistoryContent{
+    .Service = kService,
+    .Method = "GetTranscriptionHistoryContent"sv,
+    .OperationID = "getSpeechToTextHistoryContent"sv,
+    .HTTPMethod = "GET"sv,
+    .PathTemplate = "/api/v1/llm/speech/transcriptions/history/{stt_id}/content"sv,
+    .RequestType = &GetSpeechToTextHistoryContentRequest,
+    .Accept = "application/octet-stream"sv,
+    .SupportedOptions = kOptions,
+    .SecuritySchemes = kSecurity,
+    .ResponseType = &GetSpeechToTextHistoryContentResponse,
+    .Success = kStoredInputSuccess};
+
+namespace {
+constexpr const OperationDesc* kSpeechOperations[] = {
+    &kTranscribe,
+    &kSpeak,
+    &kSpeakStreaming,
+    &kLivekitToken,
+    &kListTtsHistory,
+    &kGetTtsHistory,
+    &kDeleteTtsHistory,
+    &kGetTtsHistoryContent,
+    &kListTranscriptionHistory,
+    &kGetTranscriptionHistory,
+    &kDeleteTranscriptionHistory,
+    &kGetTranscriptionHistoryContent,
+};
+}  // namespace
+
+constinit const utils::ServiceDesc kSpeechService{kService, kSpeechOperations};
+
+}  // namespace vorn::sdk::operations

@@ -1,0 +1,14 @@
+// The `permissions` container: no commands of its own, only its nested group `llm`.
+#include <string_view>
+
+#include "cli/rows.h"
+
+namespace vorn::cli::permissions {
+
+using namespace std::literals;
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {
+    .Name = "permissions"sv, .Short = "Operations for permissions"sv, .Long = "Operations for permissions"sv};
+
+}  // namespace vorn::cli::permissions

@@ -1,0 +1,98 @@
+// The `permissions llm` command group as data: granting, revoking and checking roles on LLM resources.
+#include "api/permissions/llm/operations.h"
+
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::permissions::llm {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr std::string_view kResourceTypeValues[] = {"completion"sv,   "file"sv,     "vector_store"sv,
+                                                    "conversation"sv, "response"sv, "skill"sv};
+constexpr std::string_view kRoleValues[] = {"owner"sv, "writer"sv, "reader"sv};
+
+constexpr FlagMeta kResourceTypeRow = {
+    .FlagName = "resource-type"sv,
+    .FieldPath = "ResourceType"sv,
+    .Kind = flagutil::FlagKindEnum,
+    .Required = true,
+    .EnumValues = kResourceTypeValues,
+    .Description =
+        "Type of LLM resource (options: completion, file, vector_store, conversation, response, skill) [required]"sv};
+constexpr FlagMeta kRoleRow = {
+    .FlagName = "role"sv,
+    .FieldPath = "Role"sv,
+    .Kind = flagutil::FlagKindEnum,
+    .Required = true,
+    .EnumValues = kRoleValues,
+    .Description =
+        "Permission role for the resource (owner > writer > reader) (options: owner, writer, reader) [required]"sv};
+
+// Grant and revoke share their four rows.
+constexpr FlagMeta kGrantRevokeFlags[] = {
+    kResourceTypeRow,
+    {.FlagName = "resource-id"sv,
+     .FieldPath = "ResourceID"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "Unique identifier for the resource [required]"sv},
+    {.FlagName = "user-id"sv,
+     .Shorthand = "u"sv,
+     .FieldPath = "UserID"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = R"(Unique identifier for the user, or "*" to grant/revoke public access [required])"sv},
+    kRoleRow,
+};
+
+constexpr FlagMeta kCheckFlags[] = {
+    kResourceTypeRow,
+    {.FlagName = "resource-id"sv,
+     .FieldPath = "ResourceID"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "[required]"sv},
+    kRoleRow,
+};
+
+constexpr CommandDesc kLlmCommands[] = {
+    {.Name = "grant"sv,
+     .Short = "Grant permission to a user or make public"sv,
+     .Long = R"(Grant a role to a user for a resource, or grant public access by using "*" as userId. Only owners )"
+             R"(can grant permissions. Public access is allowed only for writer and reader roles.)"sv,
+     .Example = "  vorn permissions llm grant --resource-type completion --resource-id my-completion-123 --user-id "
+                "user-abc456 --role writer"sv,
+     .Operation = &ops::kLlmGrant,
+     .Flags = kGrantRevokeFlags},
+    {.Name = "revoke"sv,
+     .Short = "Revoke permission from a user or remove public access"sv,
+     .Long = R"(Revoke a role from a user for a resource, or remove public access by using "*" as userId. Only )"
+             R"(owners can revoke permissions.)"sv,
+     .Example = "  vorn permissions llm revoke --resource-type completion --resource-id my-completion-123 --user-id "
+                "user-abc456 --role reader"sv,
+     .Operation = &ops::kLlmRevoke,
+     .Flags = kGrantRevokeFlags},
+    {.Name = "check"sv,
+     .Short = "Check user permission"sv,
+     .Long = "Check whether the authenticated caller has a specific role on a resource."sv,
+     .Example = "  vorn permissions llm check --resource-type conversation --resource-id <id> --role writer"sv,
+     .Operation = &ops::kLlmCheck,
+     .Flags = kCheckFlags},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {
+    .Name = "llm"sv, .Short = "Operations for llm"sv, .Long = "Operations for llm"sv, .Commands = kLlmCommands};
+
+}  // namespace vorn::cli::permissions::llm

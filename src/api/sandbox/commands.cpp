@@ -1,0 +1,337 @@
+// The `sandbox` command group as data: sessions, code and command runs, the pricing rate card, session URLs,
+// the port proxy and the workspace manifest; the generic group initialiser and run function do the rest.
+#include "api/sandbox/operations.h"
+
+#include <string_view>
+
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::sandbox {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr std::string_view kSessionKindValues[] = {"standard"sv, "browser"sv, "coding_harness"sv};
+constexpr std::string_view kRuntimeProfileValues[] = {"standard"sv, "eval-python"sv};
+constexpr std::string_view kCodeRuntimeValues[] = {"python"sv, "python3"sv, "javascript"sv, "node"sv,
+                                                   "go"sv,     "bash"sv,    "shell"sv,      "sh"sv};
+
+constexpr FlagMeta kCreateFlags[] = {
+    {.FlagName = "session-id"sv,
+     .FieldPath = "SessionID"sv,
+     .Kind = flagutil::FlagKindString,
+     .Required = true,
+     .MinLength = 1,
+     .Description = "[required]"sv},
+    JSONFlag("session-key"sv, ""sv, "SessionKey"sv, R"(json:"session_key,omitempty")"sv, "string value"sv),
+    {.FlagName = "user-id"sv,
+     .Shorthand = "u"sv,
+     .FieldPath = "UserID"sv,
+     .Kind = flagutil::FlagKindString,
+     .Optional = true,
+     .HasDefault = true,
+     .Description = "string value"sv,
+     .DefaultStr = "demo-user"sv},
+    {.FlagName = "session-kind"sv,
+     .FieldPath = "SessionKind"sv,
+     .Kind = flagutil::FlagKindEnum,
+     .Optional = true,
+     .EnumValues = kSessionKindValues,
+     .Description = "options: standard, browser, coding_harness"sv},
+    JSONFlag("resource-class"sv, ""sv, "ResourceClass"sv, R"(json:"resource_class,omitempty")"sv, "options: medium"sv),
+    {.FlagName = "ttl-seconds"sv,
+     .Shorthand = "t"sv,
+     .FieldPath = "TTLSeconds"sv,
+     .Kind = flagutil::FlagKindInt64,
+     .Optional = true,
+     .HasDefault = true,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .Description = "integer value"sv,
+     .DefaultInt = 600},
+    {.FlagName = "sandbox-features"sv,
+     .FieldPath = "SandboxFeatures"sv,
+     .Kind = flagutil::FlagKindStringArray,
+     .Optional = true,
+     .Description = "list of values"sv},
+    {.FlagName = "runtime-profile"sv,
+     .FieldPath = "RuntimeProfile"sv,
+     .Kind = flagutil::FlagKindEnum,
+     .Optional = true,
+     .EnumValues = kRuntimeProfileValues,
+     .Description = "options: standard, eval-python"sv},
+    JSONFlag("memory-mounts"sv, "m"sv, "MemoryMounts"sv, R"(json:"memory_mounts,omitempty")"sv, "list of values"sv),
+    {.FlagName = "queue-if-full"sv,
+     .FieldPath = "QueueIfFull"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .HasDefault = true,
+     .Description = "boolean flag"sv},
+    {.FlagName = "skip-llm-credential-exchange"sv,
+     .FieldPath = "SkipLlmCredentialExchange"sv,
+     .Kind = flagutil::FlagKindBool,
+     .Optional = true,
+     .HasDefault = true,
+     .Description = "boolean flag"sv},
+    JSONFlag("environment-id"sv, "e"sv, "EnvironmentID"sv, R"(json:"environment_id,omitempty")"sv, "integer value"sv),
+};
+
+constexpr FlagMeta kGetFlags[] = {
+    TextFlag("session-id"sv, "s"sv, "SessionID"sv, kFlagRequired, "[required]"sv),
+};
+
+// The rows of the operations that name the session twice: in the path and in the body.
+constexpr FlagMeta kPathSessionIDRow = TextFlag("session-id"sv, "s"sv, "SessionID"sv, kFlagRequired, "[required]"sv);
+constexpr FlagMeta kBodySessionIDRow =
+    TextFlag("body-param.session-id"sv, ""sv, "Body.SessionID"sv, kFlagRequired, "[required]"sv);
+constexpr FlagMeta kBodySessionTokenRow = JSONFlag("body-param.session-token"sv, ""sv, "Body.SessionToken"sv,
+                                                   R"(json:"session_token,omitempty")"sv, "string value"sv);
+
+constexpr FlagMeta kTerminateFlags[] = {
+    kPathSessionIDRow,
+    kBodySessionIDRow,
+    kBodySessionTokenRow,
+    JSONFlag("body-param.expected-session-kind"sv, ""sv, "Body.ExpectedSessionKind"sv,
+             R"(json:"expected_session_kind,omitempty")"sv, "options: standard, browser, coding_harness"sv),
+};
+
+constexpr FlagMeta kCwdRow =
+    JSONFlag("body-param.cwd"sv, ""sv, "Body.Cwd"sv, R"(json:"cwd,omitempty")"sv, "string value"sv);
+constexpr FlagMeta kEnvRow = JSONFlag("body-param.env"sv, ""sv, "Body.Env"sv, R"(json:"env,omitempty")"sv, "value"sv);
+constexpr FlagMeta kTimeoutSecondsRow = {.FlagName = "body-param.timeout-seconds"sv,
+                                         .FieldPath = "Body.TimeoutSeconds"sv,
+                                         .Kind = flagutil::FlagKindInt64,
+                                         .Optional = true,
+                                         .HasDefault = true,
+                                         .Description = "integer value"sv,
+                                         .DefaultInt = 60};
+
+constexpr FlagMeta kRunCodeFlags[] = {
+    kPathSessionIDRow,
+    kBodySessionIDRow,
+    kBodySessionTokenRow,
+    {.FlagName = "body-param.runtime"sv,
+     .FieldPath = "Body.Runtime"sv,
+     .Kind = flagutil::FlagKindEnum,
+     .Optional = true,
+     .EnumValues = kCodeRuntimeValues,
+     .Description = "options: python, python3, javascript, node, go, bash, shell, sh"sv},
+    TextFlag("body-param.code"sv, ""sv, "Body.Code"sv, kFlagRequired, "[required]"sv),
+    kCwdRow,
+    kEnvRow,
+    kTimeoutSecondsRow,
+};
+
+constexpr FlagMeta kRunCommandFlags[] = {
+    kPathSessionIDRow,
+    kBodySessionIDRow,
+    kBodySessionTokenRow,
+    JSONFlag("body-param.command-request-id"sv, ""sv, "Body.CommandRequestID"sv,
+             R"(json:"command_request_id,omitempty")"sv, "string value"sv),
+    TextFlag("body-param.command"sv, ""sv, "Body.Command"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "body-param.args"sv,
+     .FieldPath = "Body.Args"sv,
+     .Kind = flagutil::FlagKindStringArray,
+     .Optional = true,
+     .Description = "list of values"sv},
+    kCwdRow,
+    kEnvRow,
+    kTimeoutSecondsRow,
+};
+
+constexpr FlagMeta kSetPricingFlags[] = {
+    {.FlagName = "rates"sv,
+     .Shorthand = "r"sv,
+     .FieldPath = "Rates"sv,
+     .Kind = flagutil::FlagKindJSON,
+     .Required = true,
+     .Annotations = R"(json:"rates")"sv,
+     .Description = "[required]"sv},
+};
+
+// The session URL, proxy and workspace operations take the session token as a query parameter.
+constexpr FlagMeta kURLSessionIDRow = TextFlag("session-id"sv, ""sv, "SessionID"sv, kFlagRequired, "[required]"sv);
+constexpr FlagMeta kQuerySessionTokenRow =
+    JSONFlag("session-token"sv, ""sv, "SessionToken"sv, R"(queryParam:"style=form,explode=true,name=session_token")"sv,
+             "string value"sv);
+
+constexpr FlagMeta kSessionTokenFlags[] = {kURLSessionIDRow, kQuerySessionTokenRow};
+
+constexpr FlagMeta kGetURLFlags[] = {
+    kURLSessionIDRow,
+    kQuerySessionTokenRow,
+    JSONFlag("port"sv, "p"sv, "Port"sv, R"(queryParam:"style=form,explode=true,name=port")"sv, "integer value"sv),
+};
+
+constexpr FlagMeta kProxyFlags[] = {
+    kURLSessionIDRow,
+    {.FlagName = "port"sv,
+     .Shorthand = "p"sv,
+     .FieldPath = "Port"sv,
+     .Kind = flagutil::FlagKindInt64,
+     .Required = true,
+     .Description = "[required]"sv},
+    TextFlag("subpath"sv, ""sv, "Subpath"sv, kFlagRequired, "[required]"sv),
+    kQuerySessionTokenRow,
+};
+
+constexpr std::string_view kGetPricingAliases[] = {"gp"sv};
+constexpr std::string_view kSetPricingAliases[] = {"sp"sv};
+constexpr std::string_view kGetBrowserURLAliases[] = {"gbu"sv};
+constexpr std::string_view kGetURLAliases[] = {"gu"sv};
+constexpr std::string_view kProxyAliases[] = {"pbpr"sv};
+constexpr std::string_view kRunCommandAliases[] = {"rco"sv};
+constexpr std::string_view kRunCodeAliases[] = {"rc"sv};
+constexpr std::string_view kGetWorkspaceAliases[] = {"gw"sv};
+
+constexpr std::string_view kCreateLong =
+    "Create a sandbox session and return its public session metadata, session token, and provider.\n"
+    "\n"
+    "Set `session_kind` to `browser` to start a browser-backed session instead of a standard command/code "
+    "sandbox. Set `queue_if_full` to `true` to queue the request instead of failing when runner capacity is "
+    "temporarily unavailable. It does not queue requests for session kinds the deployment does not support.\n"
+    "\n"
+    "Browser sessions require a Firecracker-backed deployment; standard-only deployments reject them "
+    "immediately with `browser_sessions_not_enabled`."sv;
+
+constexpr std::string_view kGetBrowserURLLong =
+    "Return the public gateway URL for a browser session's CDP endpoint.\n"
+    "\n"
+    "Playwright can use this HTTP endpoint directly. Clients that need a WebSocket endpoint should request "
+    "`json/version` and use its rewritten `webSocketDebuggerUrl`. Put subpaths before the query string, for "
+    "example `/ports/9222/json/version?session_token=...`. Send the same VORN API-key authorization header on "
+    "the HTTP and WebSocket requests.\n"
+    "\n"
+    "Standard sessions do not expose a public URL; use the command, code, and workspace operations instead."sv;
+
+constexpr std::string_view kGetURLLong =
+    "DEPRECATED: Use sandbox.getBrowserUrl instead.\n"
+    "\n"
+    "Deprecated compatibility alias for `getBrowserUrl`. Return the public gateway URL for a browser session's "
+    "CDP endpoint. Standard sessions do not expose a public URL; use the command, code, and workspace "
+    "operations instead."sv;
+
+constexpr std::string_view kProxyLong =
+    "Proxy an HTTP request to an exposed browser-session port through the gateway.\n"
+    "\n"
+    "Use the URL returned by `GET /sessions/{session_id}/browser-url` as the base, and put CDP subpaths such "
+    "as `json/version` or `json/list` before its query string, keeping the `session_token` parameter. This "
+    "proxy is intended for browser sessions on port 9222 and still requires the normal VORN API-key "
+    "authorization header."sv;
+
+constexpr std::string_view kGetPricingLong =
+    "Current sandbox pricing rate card, keyed by SKU (`standard`, `browser`, `eval-python`).\n"
+    "\n"
+    "Metered usage is billed as `hours × (per_hour + reserved_memory_GiB × per_gib_hour)`. SKUs without a "
+    "configured rate accrue no spend.\n"
+    "\n"
+    "Cluster admins only."sv;
+
+constexpr std::string_view kSetPricingLong =
+    "Replace the sandbox pricing rate card.\n"
+    "\n"
+    "Full-replace semantics: SKUs omitted from the request become unpriced and accrue no spend. Takes effect "
+    "on the next meter window without a restart.\n"
+    "\n"
+    "Cluster admins only."sv;
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "create"sv,
+     .Short = "Create Session"sv,
+     .Long = kCreateLong,
+     .Example = "  vorn sandbox create --session-id demo-python-20260316"sv,
+     .Operation = &ops::kCreateSession,
+     .Flags = kCreateFlags},
+    {.Name = "list"sv,
+     .Short = "List Sessions"sv,
+     .Long = "List sandbox sessions visible to the authenticated caller."sv,
+     .Example = "  vorn sandbox list"sv,
+     .Operation = &ops::kListSessions},
+    {.Name = "get"sv,
+     .Short = "Get Session"sv,
+     .Long = "Return the current state, configuration, and resource allocation for a sandbox session."sv,
+     .Example = "  vorn sandbox get --session-id demo-python-20260316"sv,
+     .Operation = &ops::kGetSession,
+     .Flags = kGetFlags},
+    {.Name = "get-pricing"sv,
+     .Aliases = kGetPricingAliases,
+     .Short = "Get Sandbox Pricing"sv,
+     .Long = kGetPricingLong,
+     .Example = "  vorn sandbox get-pricing"sv,
+     .Operation = &ops::kGetSandboxPricing},
+    {.Name = "set-pricing"sv,
+     .Aliases = kSetPricingAliases,
+     .Short = "Set Sandbox Pricing"sv,
+     .Long = kSetPricingLong,
+     .Example =
+         R"(  vorn sandbox set-pricing --rates '{"standard":{"per_hour":0.1,"per_gib_hour":0.05},)"
+         R"("browser":{"per_hour":0.4,"per_gib_hour":0.05},"eval-python":{"per_hour":0.2,"per_gib_hour":0.05}}')"sv,
+     .Operation = &ops::kSetSandboxPricing,
+     .Flags = kSetPricingFlags},
+    {.Name = "get-browser-url"sv,
+     .Aliases = kGetBrowserURLAliases,
+     .Short = "Get Browser Session URL"sv,
+     .Long = kGetBrowserURLLong,
+     .Example = "  vorn sandbox get-browser-url --session-id browser-demo-20260318"sv,
+     .Operation = &ops::kGetBrowserSessionURL,
+     .Flags = kSessionTokenFlags},
+    {.Name = "get-url"sv,
+     .Aliases = kGetURLAliases,
+     .Short = "Get Browser Session URL (Deprecated)"sv,
+     .Long = kGetURLLong,
+     .Example = "  vorn sandbox get-url --session-id browser-demo-20260318"sv,
+     .Operation = &ops::kGetSessionURL,
+     .Flags = kGetURLFlags},
+    {.Name = "proxy-browser-port-request"sv,
+     .Aliases = kProxyAliases,
+     .Short = "Proxy Browser Port Request"sv,
+     .Long = kProxyLong,
+     .Example =
+         "  vorn sandbox proxy-browser-port-request --session-id browser-demo-20260318 --port 9222 --subpath json/version"sv,
+     .Operation = &ops::kProxyBrowserPortRequest,
+     .Flags = kProxyFlags},
+    {.Name = "run-command"sv,
+     .Aliases = kRunCommandAliases,
+     .Short = "Run Command"sv,
+     .Long = "Run a command in the session workspace and return stdout, stderr, exit code, and changed files."sv,
+     .Example = "  vorn sandbox run-command --session-id demo-python-20260316 --body-param.session-id "
+                "demo-python-20260316 --body-param.command python3"sv,
+     .Operation = &ops::kRunCommand,
+     .Flags = kRunCommandFlags},
+    {.Name = "run-code"sv,
+     .Aliases = kRunCodeAliases,
+     .Short = "Run Code"sv,
+     .Long = "Execute source code in the session workspace using a supported runtime and return the execution "
+             "result."sv,
+     .Example = "  vorn sandbox run-code --session-id demo-python-20260316 --body-param.session-id "
+                "demo-python-20260316 --body-param.code \"open('hello.txt', 'w').write('hello'); print('done')\""sv,
+     .Operation = &ops::kRunCode,
+     .Flags = kRunCodeFlags},
+    {.Name = "terminate"sv,
+     .Short = "Terminate Session"sv,
+     .Long = "Stop a sandbox session and release the backing sandbox resources."sv,
+     .Example = "  vorn sandbox terminate --session-id demo-python-20260316 --body-param.session-id "
+                "demo-python-20260316"sv,
+     .Operation = &ops::kTerminateSession,
+     .Flags = kTerminateFlags},
+    {.Name = "get-workspace"sv,
+     .Aliases = kGetWorkspaceAliases,
+     .Short = "Get Workspace Manifest"sv,
+     .Long = "List files currently stored in the session workspace, including paths, sizes, and etags."sv,
+     .Example = "  vorn sandbox get-workspace --session-id demo-python-20260316"sv,
+     .Operation = &ops::kGetWorkspace,
+     .Flags = kSessionTokenFlags},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "sandbox"sv,
+                                    .Short = "Operations for sandbox"sv,
+                                    .Long = "Operations for sandbox"sv,
+                                    .Commands = kCommands};
+
+}  // namespace vorn::cli::sandbox

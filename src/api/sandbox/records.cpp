@@ -1,0 +1,244 @@
+// Descriptor tables of sandbox sessions, code and command runs, the pricing rate card, session URLs and the
+// workspace manifest.
+#include "api/sandbox/records.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::FieldDesc;
+using utils::kBool;
+using utils::kDateTimeType;
+using utils::kDouble;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
+using utils::NullableOf;
+using utils::Ptr;
+using utils::TypeDesc;
+
+namespace {
+constexpr std::string_view kPkg = "components"sv;
+
+constexpr std::string_view kSessionKindValues[] = {"standard"sv, "browser"sv, "coding_harness"sv};
+constexpr std::string_view kSessionStatusValues[] = {"queued"sv,   "pending"sv, "provisioning"sv, "running"sv, "idle"sv,
+                                                     "stopping"sv, "stopped"sv, "terminated"sv,   "failed"sv};
+constexpr std::string_view kResourceClassValues[] = {"medium"sv};
+constexpr std::string_view kRuntimeProfileValues[] = {"standard"sv, "eval-python"sv};
+constexpr std::string_view kFeatureValues[] = {"python"sv, "git"sv, "claude-code"sv};
+constexpr std::string_view kProviderValues[] = {"in-memory"sv, "runner-docker"sv, "runner-process"sv,
+                                                "runner-firecracker"sv};
+constexpr std::string_view kStopReasonValues[] = {"idle_expired"sv, "absolute_expired"sv, "user_suspend"sv,
+                                                  "runner_drain"sv, "runner_recovery"sv};
+constexpr std::string_view kMountAccessValues[] = {"read_only"sv, "read_write"sv};
+constexpr std::string_view kManagedServiceNameValues[] = {"coding_harness"sv};
+constexpr std::string_view kManagedServiceStatusValues[] = {"starting"sv, "ready"sv, "unhealthy"sv, "stopped"sv};
+constexpr std::string_view kCodeRuntimeValues[] = {"python"sv, "python3"sv, "javascript"sv, "node"sv,
+                                                   "go"sv,     "bash"sv,    "shell"sv,      "sh"sv};
+
+// Defaulted members carry their default in the tag, so they are written also when unset.
+constexpr FieldDesc kCreateSessionRequestFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"SessionKey"sv, NullableOf(kText), R"(json:"session_key,omitzero")"sv},
+    {"UserID"sv, Ptr(kText), R"(default:"demo-user" json:"user_id")"sv},
+    {"SessionKind"sv, Ptr(SessionKind), R"(json:"session_kind,omitzero")"sv},
+    {"ResourceClass"sv, NullableOf(SandboxResourceClass), R"(json:"resource_class,omitzero")"sv},
+    {"TTLSeconds"sv, Ptr(kInt64), R"(default:"600" json:"ttl_seconds")"sv},
+    {"SandboxFeatures"sv, ListOf(SandboxFeature), R"(json:"sandbox_features,omitzero")"sv},
+    {"RuntimeProfile"sv, Ptr(SandboxRuntimeProfile), R"(json:"runtime_profile,omitzero")"sv},
+    {"MemoryMounts"sv, ListOf(MemoryMount), R"(json:"memory_mounts,omitzero")"sv},
+    {"QueueIfFull"sv, Ptr(kBool), R"(default:"false" json:"queue_if_full")"sv},
+    {"SkipLlmCredentialExchange"sv, Ptr(kBool), R"(default:"false" json:"skip_llm_credential_exchange")"sv},
+    {"EnvironmentID"sv, NullableOf(kInt64), R"(json:"environment_id,omitzero")"sv},
+};
+constexpr FieldDesc kCreateSessionResponseFields[] = {
+    {"Session"sv, SessionRecord, R"(json:"session")"sv},
+    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
+    {"Provider"sv, NullableOf(SandboxProvider), R"(json:"provider,omitzero")"sv},
+};
+constexpr FieldDesc kSessionRecordFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"SessionKey"sv, NullableOf(kText), R"(json:"session_key,omitzero")"sv},
+    {"UserID"sv, kText, R"(json:"user_id")"sv},
+    {"OrgID"sv, NullableOf(kText), R"(json:"org_id,omitzero")"sv},
+    {"TeamID"sv, NullableOf(kText), R"(json:"team_id,omitzero")"sv},
+    {"Status"sv, Ptr(SessionStatus), R"(json:"status,omitzero")"sv},
+    {"SessionKind"sv, Ptr(SessionKind), R"(json:"session_kind,omitzero")"sv},
+    {"ResourceClass"sv, NullableOf(SandboxResourceClass), R"(json:"resource_class,omitzero")"sv},
+    {"AssignmentGeneration"sv, Ptr(kInt64), R"(default:"1" json:"assignment_generation")"sv},
+    {"ManagedServices"sv, ListOf(ManagedServiceRecord), R"(json:"managed_services,omitzero")"sv},
+    {"GithubRepositoryManifestVersion"sv, NullableOf(kInt64),
+     R"(json:"github_repository_manifest_version,omitzero")"sv},
+    {"EnvironmentID"sv, NullableOf(kInt64), R"(json:"environment_id,omitzero")"sv},
+    {"EnvironmentSetupStatus"sv, NullableOf(kText), R"(json:"environment_setup_status,omitzero")"sv},
+    {"TTLSeconds"sv, Ptr(kInt64), R"(default:"600" json:"ttl_seconds")"sv},
+    {"WorkspaceExpiresAt"sv, NullableOf(kDateTimeType), R"(json:"workspace_expires_at,omitzero")"sv},
+    {"LastUserActivityAt"sv, NullableOf(kDateTimeType), R"(json:"last_user_activity_at,omitzero")"sv},
+    {"IdleExpiresAt"sv, NullableOf(kDateTimeType), R"(json:"idle_expires_at,omitzero")"sv},
+    {"AbsoluteExpiresAt"sv, NullableOf(kDateTimeType), R"(json:"absolute_expires_at,omitzero")"sv},
+    {"StopReason"sv, NullableOf(CodingHarnessStopReason), R"(json:"stop_reason,omitzero")"sv},
+    {"RunnerCleanupHoldReason"sv, NullableOf(kText), R"(json:"runner_cleanup_hold_reason,omitzero")"sv},
+    {"RunnerCleanupHeldAt"sv, NullableOf(kDateTimeType), R"(json:"runner_cleanup_held_at,omitzero")"sv},
+    {"LastCheckpointAt"sv, NullableOf(kDateTimeType), R"(json:"last_checkpoint_at,omitzero")"sv},
+    {"LastCheckpointGeneration"sv, NullableOf(kInt64), R"(json:"last_checkpoint_generation,omitzero")"sv},
+    {"SandboxFeatures"sv, ListOf(SandboxFeature), R"(json:"sandbox_features,omitzero")"sv},
+    {"RuntimeProfile"sv, Ptr(SandboxRuntimeProfile), R"(json:"runtime_profile,omitzero")"sv},
+    {"MemoryMounts"sv, ListOf(MemoryMount), R"(json:"memory_mounts,omitzero")"sv},
+    {"APIKeyID"sv, NullableOf(kText), R"(json:"api_key_id,omitzero")"sv},
+    {"Permissions"sv, ListOf(kText), R"(json:"permissions,omitzero")"sv},
+    {"SandboxMemoryMib"sv, Ptr(kInt64), R"(default:"256" json:"sandbox_memory_mib")"sv},
+    {"CreatedAt"sv, Ptr(kDateTimeType), R"(json:"created_at,omitzero")"sv},
+    {"UpdatedAt"sv, Ptr(kDateTimeType), R"(json:"updated_at,omitzero")"sv},
+};
+constexpr FieldDesc kManagedServiceRecordFields[] = {
+    {"Name"sv, ManagedServiceName, R"(json:"name")"sv},
+    {"ContainerPort"sv, kInt64, R"(json:"container_port")"sv},
+    {"AssignmentGeneration"sv, kInt64, R"(json:"assignment_generation")"sv},
+    {"Status"sv, Ptr(ManagedServiceStatus), R"(json:"status,omitzero")"sv},
+    {"FailureReason"sv, NullableOf(kText), R"(json:"failure_reason,omitzero")"sv},
+};
+constexpr FieldDesc kMemoryMountFields[] = {
+    {"StoreID"sv, kText, R"(json:"store_id")"sv},
+    {"Label"sv, kText, R"(json:"label")"sv},
+    {"Access"sv, Ptr(MemoryMountAccess), R"(json:"access,omitzero")"sv},
+};
+constexpr FieldDesc kTerminateSessionRequestFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
+    {"ExpectedSessionKind"sv, NullableOf(SessionKind), R"(json:"expected_session_kind,omitzero")"sv},
+};
+constexpr FieldDesc kTerminateSessionResponseFields[] = {
+    {"Session"sv, SessionRecord, R"(json:"session")"sv},
+};
+
+constexpr FieldDesc kCodeRequestFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
+    {"Runtime"sv, Ptr(CodeRuntime), R"(json:"runtime,omitzero")"sv},
+    {"Code"sv, kText, R"(json:"code")"sv},
+    {"Cwd"sv, NullableOf(kText), R"(json:"cwd,omitzero")"sv},
+    {"Env"sv, MapOf(kText), R"(json:"env,omitzero")"sv},
+    {"TimeoutSeconds"sv, Ptr(kInt64), R"(default:"60" json:"timeout_seconds")"sv},
+};
+constexpr FieldDesc kCommandRequestFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
+    {"CommandRequestID"sv, NullableOf(kText), R"(json:"command_request_id,omitzero")"sv},
+    {"Command"sv, kText, R"(json:"command")"sv},
+    {"Args"sv, ListOf(kText), R"(json:"args,omitzero")"sv},
+    {"Cwd"sv, NullableOf(kText), R"(json:"cwd,omitzero")"sv},
+    {"Env"sv, MapOf(kText), R"(json:"env,omitzero")"sv},
+    {"TimeoutSeconds"sv, Ptr(kInt64), R"(default:"60" json:"timeout_seconds")"sv},
+};
+// An empty default is no default to the tag reader, so stdout and stderr are plain strings: a missing key
+// reads as "" and an unset one is written as "", which is what a default of "" would give.
+constexpr FieldDesc kCodeResultFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"Runtime"sv, CodeRuntime, R"(json:"runtime")"sv},
+    {"Cwd"sv, kText, R"(json:"cwd")"sv},
+    {"Stdout"sv, kText, R"(json:"stdout")"sv},
+    {"Stderr"sv, kText, R"(json:"stderr")"sv},
+    {"ExitCode"sv, kInt64, R"(json:"exit_code")"sv},
+    {"FilesChanged"sv, ListOf(kText), R"(json:"files_changed,omitzero")"sv},
+    {"ResourceUsage"sv, NullableOf(RuntimeResourceUsage), R"(json:"resource_usage,omitzero")"sv},
+};
+constexpr FieldDesc kCommandResultFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"Command"sv, kText, R"(json:"command")"sv},
+    {"Args"sv, ListOf(kText), R"(json:"args,omitzero")"sv},
+    {"Cwd"sv, kText, R"(json:"cwd")"sv},
+    {"Stdout"sv, kText, R"(json:"stdout")"sv},
+    {"Stderr"sv, kText, R"(json:"stderr")"sv},
+    {"ExitCode"sv, kInt64, R"(json:"exit_code")"sv},
+    {"FilesChanged"sv, ListOf(kText), R"(json:"files_changed,omitzero")"sv},
+    {"ResourceUsage"sv, NullableOf(RuntimeResourceUsage), R"(json:"resource_usage,omitzero")"sv},
+};
+constexpr FieldDesc kRuntimeResourceUsageFields[] = {
+    {"ReservedMemoryMib"sv, NullableOf(kInt64), R"(json:"reserved_memory_mib,omitzero")"sv},
+    {"PeakMemoryMib"sv, NullableOf(kDouble), R"(json:"peak_memory_mib,omitzero")"sv},
+    {"MemoryPressure"sv, NullableOf(kDouble), R"(json:"memory_pressure,omitzero")"sv},
+    {"OomKilled"sv, Ptr(kBool), R"(default:"false" json:"oom_killed")"sv},
+};
+
+constexpr FieldDesc kSandboxPriceRateFields[] = {
+    {"PerHour"sv, Ptr(kDouble), R"(default:"0" json:"per_hour")"sv},
+    {"PerGibHour"sv, Ptr(kDouble), R"(default:"0" json:"per_gib_hour")"sv},
+};
+constexpr FieldDesc kSandboxPricingCardFields[] = {
+    {"object"sv, kText, R"(const:"sandbox.pricing" json:"object")"sv},
+    {"Rates"sv, MapOf(SandboxPriceRate), R"(json:"rates,omitzero")"sv},
+    {"UpdatedAt"sv, NullableOf(kDateTimeType), R"(json:"updated_at,omitzero")"sv},
+    {"UpdatedBy"sv, NullableOf(kText), R"(json:"updated_by,omitzero")"sv},
+};
+// A full replace: an unset map is sent as null.
+constexpr FieldDesc kSandboxPricingUpdateFields[] = {
+    {"Rates"sv, MapOf(SandboxPriceRate), R"(json:"rates")"sv},
+};
+
+constexpr FieldDesc kSessionURLResponseFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"URL"sv, kText, R"(json:"url")"sv},
+};
+constexpr FieldDesc kWorkspaceFileFields[] = {
+    {"Path"sv, kText, R"(json:"path")"sv},
+    {"Size"sv, Ptr(kInt64), R"(default:"0" json:"size")"sv},
+    {"Etag"sv, NullableOf(kText), R"(json:"etag,omitzero")"sv},
+};
+constexpr FieldDesc kWorkspaceManifestFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"Files"sv, ListOf(WorkspaceFile), R"(json:"files,omitzero")"sv},
+    {"Paths"sv, ListOf(kText), R"(json:"paths,omitzero")"sv},
+};
+}  // namespace
+
+constinit const TypeDesc SessionKind = utils::TextEnum(kPkg, "SessionKind"sv, kSessionKindValues, true);
+constinit const TypeDesc SessionStatus = utils::TextEnum(kPkg, "SessionStatus"sv, kSessionStatusValues, true);
+constinit const TypeDesc SandboxResourceClass =
+    utils::TextEnum(kPkg, "SandboxResourceClass"sv, kResourceClassValues, false);
+constinit const TypeDesc SandboxRuntimeProfile =
+    utils::TextEnum(kPkg, "SandboxRuntimeProfile"sv, kRuntimeProfileValues, true);
+constinit const TypeDesc SandboxFeature = utils::TextEnum(kPkg, "SandboxFeature"sv, kFeatureValues, true);
+constinit const TypeDesc SandboxProvider = utils::TextEnum(kPkg, "SandboxProvider"sv, kProviderValues, true);
+constinit const TypeDesc CodingHarnessStopReason =
+    utils::TextEnum(kPkg, "CodingHarnessStopReason"sv, kStopReasonValues, true);
+constinit const TypeDesc MemoryMountAccess = utils::TextEnum(kPkg, "MemoryMountAccess"sv, kMountAccessValues, true);
+constinit const TypeDesc ManagedServiceName =
+    utils::TextEnum(kPkg, "ManagedServiceName"sv, kManagedServiceNameValues, false);
+constinit const TypeDesc ManagedServiceStatus =
+    utils::TextEnum(kPkg, "ManagedServiceStatus"sv, kManagedServiceStatusValues, true);
+constinit const TypeDesc CodeRuntime = utils::TextEnum(kPkg, "CodeRuntime"sv, kCodeRuntimeValues, true);
+
+// Records without JSON operations of their own are read and written by the same field rules when nested
+// or sent.
+constinit const TypeDesc CreateSessionRequest =
+    utils::Record(kPkg, "CreateSessionRequest"sv, kCreateSessionRequestFields);
+constinit const TypeDesc CreateSessionResponse =
+    utils::Record(kPkg, "CreateSessionResponse"sv, kCreateSessionResponseFields, 0);
+constinit const TypeDesc SessionRecord = utils::Record(kPkg, "SessionRecord"sv, kSessionRecordFields);
+constinit const TypeDesc ManagedServiceRecord =
+    utils::Record(kPkg, "ManagedServiceRecord"sv, kManagedServiceRecordFields, 0);
+constinit const TypeDesc MemoryMount = utils::Record(kPkg, "MemoryMount"sv, kMemoryMountFields, 0);
+constinit const TypeDesc TerminateSessionRequest =
+    utils::Record(kPkg, "TerminateSessionRequest"sv, kTerminateSessionRequestFields, 0);
+constinit const TypeDesc TerminateSessionResponse =
+    utils::Record(kPkg, "TerminateSessionResponse"sv, kTerminateSessionResponseFields, 0);
+
+constinit const TypeDesc CodeRequest = utils::Record(kPkg, "CodeRequest"sv, kCodeRequestFields);
+constinit const TypeDesc CodeResult = utils::Record(kPkg, "CodeResult"sv, kCodeResultFields);
+constinit const TypeDesc CommandRequest = utils::Record(kPkg, "CommandRequest"sv, kCommandRequestFields);
+constinit const TypeDesc CommandResult = utils::Record(kPkg, "CommandResult"sv, kCommandResultFields);
+constinit const TypeDesc RuntimeResourceUsage =
+    utils::Record(kPkg, "RuntimeResourceUsage"sv, kRuntimeResourceUsageFields);
+
+constinit const TypeDesc SandboxPriceRate = utils::Record(kPkg, "SandboxPriceRate"sv, kSandboxPriceRateFields);
+constinit const TypeDesc SandboxPricingCard = utils::Record(kPkg, "SandboxPricingCard"sv, kSandboxPricingCardFields);
+// Read by the plain JSON reader; each rate still goes through its own decoder.
+constinit const TypeDesc SandboxPricingUpdate =
+    utils::Record(kPkg, "SandboxPricingUpdate"sv, kSandboxPricingUpdateFields, 0);
+
+// Plain JSON both ways.
+constinit const TypeDesc SessionURLResponse = utils::Record(kPkg, "SessionURLResponse"sv, kSessionURLResponseFields, 0);
+constinit const TypeDesc WorkspaceFile = utils::Record(kPkg, "WorkspaceFile"sv, kWorkspaceFileFields);
+constinit const TypeDesc WorkspaceManifest = utils::Record(kPkg, "WorkspaceManifest"sv, kWorkspaceManifestFields);
+
+}  // namespace vorn::sdk::components

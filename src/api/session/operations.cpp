@@ -1,0 +1,163 @@
+// Descriptor tables and operation rows of the session-cookie operations. Both take their own security record and
+// never the configured bearer credential; every declared error status decodes into its typed error record.
+#include "api/session/operations.h"
+
+#include "api/session/schemas.h"
+#include "api/session/errors.h"
+
+namespace vorn::sdk::operations {
+
+using namespace std::literals;
+using utils::BodyDesc;
+using utils::ContentKind;
+using utils::ErrorStatus;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kDateTimeType;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
+using utils::OperationDesc;
+using utils::Ptr;
+using utils::ResponseContent;
+using utils::SuccessStatus;
+using utils::TypeDesc;
+using utils::UnionMemberDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "operations"sv;
+
+constexpr FieldDesc kSessionSecurityFields[] = {
+    {"SessionCookie"sv, kText,
+     R"(security:"scheme,type=apiKey,subtype=cookie,name=__Secure-vorn-auth-v2.session_token")"sv},
+};
+constexpr FieldDesc kExchangeSessionTokenRequestFields[] = {
+    {"Audience"sv, kText, R"(json:"audience")"sv},
+};
+constexpr FieldDesc kExchangeSessionTokenResponseBodyFields[] = {
+    {"Token"sv, kText, R"(json:"token")"sv},
+    {"ExpiresAt"sv, kDateTimeType, R"(json:"expiresAt")"sv},
+};
+constexpr FieldDesc kInvitationOrganizationFields[] = {
+    {"type"sv, kText, R"(const:"organization" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+};
+constexpr FieldDesc kInvitationClusterFields[] = {
+    {"type"sv, kText, R"(const:"cluster" json:"type")"sv},
+    {"Token"sv, kText, R"(json:"token")"sv},
+};
+constexpr UnionMemberDesc kInvitationMembers[] = {
+    {"InvitationOrganization"sv, "organization"sv, InvitationOrganization},
+    {"InvitationCluster"sv, "cluster"sv, InvitationCluster},
+};
+constexpr FieldDesc kGetPendingInvitationResponseBodyFields[] = {
+    {"Invitation"sv, Ptr(Invitation), R"(json:"invitation")"sv},
+};
+constexpr FieldDesc kDetailFields[] = {
+    {"Path"sv, kText, R"(json:"path")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+};
+constexpr FieldDesc kGetPendingInvitationResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(GetPendingInvitationResponseBody), ""sv},
+};
+constexpr FieldDesc kExchangeSessionTokenResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(ExchangeSessionTokenResponseBody), ""sv},
+    {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc ExchangeSessionTokenSecurity =
+    utils::Record(kPkg, "ExchangeSessionTokenSecurity"sv, kSessionSecurityFields, 0);
+constinit const TypeDesc GetPendingInvitationSecurity =
+    utils::Record(kPkg, "GetPendingInvitationSecurity"sv, kSessionSecurityFields, 0);
+
+constinit const TypeDesc ExchangeSessionTokenRequest =
+    utils::Record(kPkg, "ExchangeSessionTokenRequest"sv, kExchangeSessionTokenRequestFields, 0);
+constinit const TypeDesc ExchangeSessionTokenResponseBody =
+    utils::Record(kPkg, "ExchangeSessionTokenResponseBody"sv, kExchangeSessionTokenResponseBodyFields);
+
+constinit const TypeDesc InvitationOrganization =
+    utils::Record(kPkg, "InvitationOrganization"sv, kInvitationOrganizationFields);
+constinit const TypeDesc InvitationCluster = utils::Record(kPkg, "InvitationCluster"sv, kInvitationClusterFields);
+constinit const TypeDesc Invitation = utils::Union(kPkg, "Invitation"sv, kInvitationMembers, "type"sv, true);
+constinit const TypeDesc GetPendingInvitationResponseBody =
+    utils::Record(kPkg, "GetPendingInvitationResponseBody"sv, kGetPendingInvitationResponseBodyFields, 0);
+
+constinit const TypeDesc ExchangeSessionTokenBadRequestDetail =
+    utils::Record(kPkg, "ExchangeSessionTokenBadRequestDetail"sv, kDetailFields, 0);
+constinit const TypeDesc UnauthorizedDetail = utils::Record(kPkg, "UnauthorizedDetail"sv, kDetailFields, 0);
+constinit const TypeDesc ForbiddenDetail = utils::Record(kPkg, "ForbiddenDetail"sv, kDetailFields, 0);
+constinit const TypeDesc RequestEntityTooLargeDetail =
+    utils::Record(kPkg, "RequestEntityTooLargeDetail"sv, kDetailFields, 0);
+constinit const TypeDesc TooManyRequestsDetail = utils::Record(kPkg, "TooManyRequestsDetail"sv, kDetailFields, 0);
+constinit const TypeDesc InternalServerErrorDetail =
+    utils::Record(kPkg, "InternalServerErrorDetail"sv, kDetailFields, 0);
+
+constinit const TypeDesc GetPendingInvitationResponse =
+    utils::Record(kPkg, "GetPendingInvitationResponse"sv, kGetPendingInvitationResponseFields);
+constinit const TypeDesc ExchangeSessionTokenResponse =
+    utils::Record(kPkg, "ExchangeSessionTokenResponse"sv, kExchangeSessionTokenResponseFields);
+
+namespace {
+
+constexpr std::string_view kService = "Session"sv;
+constexpr std::string_view kAccept = utils::kJSONAccept;
+constexpr auto& kOptions = utils::kDefaultOptions;
+
+constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
+constexpr SuccessStatus kPendingSuccess[] = {{200, kObjectContent}};
+// The exchange keeps the answer's headers, also when the body is left undecoded.
+constexpr SuccessStatus kExchangeSuccess[] = {{200, kObjectContent, true}};
+
+constexpr ErrorStatus kPendingErrors[] = {{401, &sdkerrors::GetPendingInvitationUnauthorizedError},
+                                          {403, &sdkerrors::GetPendingInvitationForbiddenError}};
+constexpr ErrorStatus kExchangeErrors[] = {
+    {400, &sdkerrors::ExchangeSessionTokenBadRequestError},
+    {401, &sdkerrors::ExchangeSessionTokenUnauthorizedError},
+    {403, &sdkerrors::ExchangeSessionTokenForbiddenError},
+    {413, &sdkerrors::ExchangeSessionTokenRequestEntityTooLargeError},
+    {429, &sdkerrors::ExchangeSessionTokenTooManyRequestsError},
+    {500, &sdkerrors::ExchangeSessionTokenInternalServerError},
+};
+
+}  // namespace
+
+constinit const OperationDesc kGetPendingInvitation{.Service = kService,
+                                                    .Method = "GetPendingInvitation"sv,
+                                                    .OperationID = "getPendingInvitation"sv,
+                                                    .HTTPMethod = "GET"sv,
+                                                    .PathTemplate = "/api/v1/authentication/pending-invitation"sv,
+                                                    .Accept = kAccept,
+                                                    .SupportedOptions = kOptions,
+                                                    .Security = utils::SecurityKind::Own,
+                                                    .SecurityType = &GetPendingInvitationSecurity,
+                                                    .ResponseType = &GetPendingInvitationResponse,
+                                                    .Success = kPendingSuccess,
+                                                    .Errors = kPendingErrors};
+constinit const OperationDesc kExchangeSessionToken{.Service = kService,
+                                                    .Method = "ExchangeSessionToken"sv,
+                                                    .OperationID = "exchangeSessionToken"sv,
+                                                    .HTTPMethod = "POST"sv,
+                                                    .PathTemplate = "/api/v1/authentication/session/exchange-token"sv,
+                                                    .RequestType = &ExchangeSessionTokenRequest,
+                                                    .Body = &utils::kJSONWholeRequest,
+                                                    .Accept = kAccept,
+                                                    .SupportedOptions = kOptions,
+                                                    .Security = utils::SecurityKind::Own,
+                                                    .SecurityType = &ExchangeSessionTokenSecurity,
+                                                    .ResponseType = &ExchangeSessionTokenResponse,
+                                                    .Success = kExchangeSuccess,
+                                                    .Errors = kExchangeErrors,
+                                                    .BodySchema = kExchangeSessionTokenBodySchema};
+
+namespace {
+constexpr const OperationDesc* kSessionOperations[] = {&kGetPendingInvitation, &kExchangeSessionToken};
+}  // namespace
+
+constinit const utils::ServiceDesc kSessionService{kService, kSessionOperations};
+
+}  // namespace vorn::sdk::operations

@@ -1,0 +1,134 @@
+// Descriptor tables of background agent runs and their request bodies.
+#include "api/shared/agentruns.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kDateTimeType;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
+using utils::Ptr;
+using utils::TypeDesc;
+using utils::UnionMemberDesc;
+
+namespace {
+constexpr std::string_view kPkg = "components"sv;
+
+constexpr std::string_view kAgentRunObjectValues[] = {"agent.run"sv};
+constexpr std::string_view kListObjectValues[] = {"list"sv};
+constexpr std::string_view kMcpApprovalObjectValues[] = {"agent.run.mcp_approval"sv};
+constexpr std::string_view kWakeObjectValues[] = {"agent.run.wake"sv};
+constexpr std::string_view kCompactionValues[] = {"compaction"sv};
+constexpr std::string_view kAgentRunStatusValues[] = {"queued"sv, "submitting"sv, "completed"sv, "failed"sv};
+
+// Every member of a run is always written, absent ones as null.
+constexpr FieldDesc kAgentRunFields[] = {
+    {"Object"sv, AgentRunObject, R"(json:"object")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"AgentID"sv, kText, R"(json:"agent_id")"sv},
+    {"AgentVersion"sv, Ptr(kInt64), R"(json:"agent_version")"sv},
+    {"Status"sv, AgentRunStatus, R"(json:"status")"sv},
+    {"Input"sv, kAny, R"(json:"input")"sv},
+    {"Conversation"sv, kAny, R"(json:"conversation")"sv},
+    {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
+    {"GatewayResponseID"sv, Ptr(kText), R"(json:"gateway_response_id")"sv},
+    {"GatewayResponse"sv, kAny, R"(json:"gateway_response")"sv},
+    {"Error"sv, kAny, R"(json:"error")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
+    {"CompletedAt"sv, Ptr(kDateTimeType), R"(json:"completed_at")"sv},
+};
+constexpr FieldDesc kAgentRunListFields[] = {
+    {"Object"sv, AgentRunListObject, R"(json:"object")"sv}, {"Data"sv, ListOf(AgentRun), R"(json:"data")"sv},
+    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},      {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
+    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
+};
+constexpr FieldDesc kAgentRunMcpApprovalFields[] = {
+    {"Object"sv, AgentRunMcpApprovalObject, R"(json:"object")"sv},
+    {"ApprovalRequestID"sv, kText, R"(json:"approval_request_id")"sv},
+    {"Approved"sv, kBool, R"(json:"approved")"sv},
+    {"SourceRunID"sv, kText, R"(json:"source_run_id")"sv},
+    {"ContinuationRun"sv, AgentRun, R"(json:"continuation_run")"sv},
+};
+constexpr FieldDesc kAgentRunWakeFields[] = {
+    {"Object"sv, AgentRunWakeObject, R"(json:"object")"sv},
+    {"RunID"sv, kText, R"(json:"run_id")"sv},
+    {"GatewayResponseID"sv, kText, R"(json:"gateway_response_id")"sv},
+    {"GatewayWake"sv, MapOf(kAny), R"(json:"gateway_wake")"sv},
+};
+constexpr FieldDesc kAgentCompactionContextManagementFields[] = {
+    {"Type"sv, AgentCompactionContextManagementType, R"(json:"type")"sv},
+    {"CompactThreshold"sv, kInt64, R"(json:"compact_threshold")"sv},
+};
+
+// A create body always carries stream: the default stands in for an unset field.
+constexpr FieldDesc kCreateAgentRunRequestFields[] = {
+    {"Input"sv, CreateAgentRunRequestInputUnion, R"(json:"input")"sv},
+    {"Conversation"sv, kAny, R"(json:"conversation,omitzero")"sv},
+    {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id,omitzero")"sv},
+    {"ContextManagement"sv, ListOf(AgentCompactionContextManagement), R"(json:"context_management,omitzero")"sv},
+    {"Stream"sv, Ptr(kBool), R"(default:"false" json:"stream")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+};
+// An input item keeps every member besides "type" and writes them back into its own object.
+constexpr FieldDesc kInputItemFields[] = {
+    {"Type"sv, Ptr(kText), R"(json:"type,omitzero")"sv},
+    {"AdditionalProperties"sv, MapOf(kAny), R"(additionalProperties:"true" json:"-")"sv},
+};
+constexpr UnionMemberDesc kCreateAgentRunRequestInputUnionMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfCreateAgentRunRequestInput"sv, "arrayOfCreateAgentRunRequestInput"sv, ListOf(CreateAgentRunRequestInput)},
+};
+constexpr FieldDesc kWakeAgentRunRequestFields[] = {
+    {"Input"sv, WakeAgentRunRequestInputUnion, R"(json:"input")"sv},
+};
+constexpr UnionMemberDesc kWakeAgentRunRequestInputUnionMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfWakeAgentRunRequestInput"sv, "arrayOfWakeAgentRunRequestInput"sv, ListOf(WakeAgentRunRequestInput)},
+};
+constexpr FieldDesc kDecideAgentRunMcpApprovalRequestFields[] = {
+    {"ApprovalRequestID"sv, kText, R"(json:"approval_request_id")"sv},
+    {"Approve"sv, kBool, R"(json:"approve")"sv},
+    {"Reason"sv, Ptr(kText), R"(json:"reason,omitzero")"sv},
+};
+}  // namespace
+
+constinit const TypeDesc AgentRunObject = utils::TextEnum(kPkg, "AgentRunObject"sv, kAgentRunObjectValues, false);
+constinit const TypeDesc AgentRunListObject = utils::TextEnum(kPkg, "AgentRunListObject"sv, kListObjectValues, false);
+constinit const TypeDesc AgentRunMcpApprovalObject =
+    utils::TextEnum(kPkg, "AgentRunMcpApprovalObject"sv, kMcpApprovalObjectValues, false);
+constinit const TypeDesc AgentRunWakeObject = utils::TextEnum(kPkg, "AgentRunWakeObject"sv, kWakeObjectValues, false);
+constinit const TypeDesc AgentCompactionContextManagementType =
+    utils::TextEnum(kPkg, "AgentCompactionContextManagementType"sv, kCompactionValues, false);
+constinit const TypeDesc AgentRunStatus = utils::TextEnum(kPkg, "AgentRunStatus"sv, kAgentRunStatusValues, true);
+
+constinit const TypeDesc AgentRun = utils::Record(kPkg, "AgentRun"sv, kAgentRunFields);
+// The list page, the two answers and the strategy have no JSON operations of their own.
+constinit const TypeDesc AgentRunList = utils::Record(kPkg, "AgentRunList"sv, kAgentRunListFields, 0);
+constinit const TypeDesc AgentRunMcpApproval =
+    utils::Record(kPkg, "AgentRunMcpApproval"sv, kAgentRunMcpApprovalFields, 0);
+constinit const TypeDesc AgentRunWake = utils::Record(kPkg, "AgentRunWake"sv, kAgentRunWakeFields, 0);
+constinit const TypeDesc AgentCompactionContextManagement =
+    utils::Record(kPkg, "AgentCompactionContextManagement"sv, kAgentCompactionContextManagementFields, 0);
+
+constinit const TypeDesc CreateAgentRunRequest =
+    utils::Record(kPkg, "CreateAgentRunRequest"sv, kCreateAgentRunRequestFields);
+constinit const TypeDesc CreateAgentRunRequestInput =
+    utils::Record(kPkg, "CreateAgentRunRequestInput"sv, kInputItemFields);
+// Input that is neither a string nor a list of items fails: these unions keep nothing raw.
+constinit const TypeDesc CreateAgentRunRequestInputUnion =
+    utils::Union(kPkg, "CreateAgentRunRequestInputUnion"sv, kCreateAgentRunRequestInputUnionMembers, ""sv, false);
+constinit const TypeDesc WakeAgentRunRequest =
+    utils::Record(kPkg, "WakeAgentRunRequest"sv, kWakeAgentRunRequestFields, 0);
+constinit const TypeDesc WakeAgentRunRequestInput = utils::Record(kPkg, "WakeAgentRunRequestInput"sv, kInputItemFields);
+constinit const TypeDesc WakeAgentRunRequestInputUnion =
+    utils::Union(kPkg, "WakeAgentRunRequestInputUnion"sv, kWakeAgentRunRequestInputUnionMembers, ""sv, false);
+constinit const TypeDesc DecideAgentRunMcpApprovalRequest =
+    utils::Record(kPkg, "DecideAgentRunMcpApprovalRequest"sv, kDecideAgentRunMcpApprovalRequestFields, 0);
+
+}  // namespace vorn::sdk::components

@@ -1,0 +1,117 @@
+// Descriptor tables of saved agents and their request bodies.
+#include "api/shared/agents.h"
+#include "api/shared/tools.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::Ptr;
+using utils::ListOf;
+using utils::MapOf;
+using utils::NullableOf;
+using utils::kText;
+using utils::kBool;
+using utils::kInt64;
+using utils::kDateTimeType;
+using utils::kAny;
+using utils::FieldDesc;
+using utils::TypeDesc;
+
+namespace {
+constexpr std::string_view kPkg = "components"sv;
+
+constexpr std::string_view kAgentObjectValues[] = {"agent"sv};
+constexpr std::string_view kAgentListObjectValues[] = {"list"sv};
+constexpr std::string_view kTextTypeValues[] = {"text"sv, "json_object"sv};
+constexpr std::string_view kLevelValues[] = {"low"sv, "medium"sv, "high"sv};
+
+// Every member of an agent is always written, absent ones as null.
+constexpr FieldDesc kAgentFields[] = {
+    {"Object"sv, AgentObject, R"(json:"object")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"Instructions"sv, Ptr(kText), R"(json:"instructions")"sv},
+    {"Tools"sv, ListOf(ToolDefinitionUnion), R"(json:"tools")"sv},
+    {"ToolChoice"sv, kAny, R"(json:"tool_choice")"sv},
+    {"ParallelToolCalls"sv, kBool, R"(json:"parallel_tool_calls")"sv},
+    {"MaxToolCalls"sv, Ptr(kInt64), R"(json:"max_tool_calls")"sv},
+    {"Text"sv, Ptr(AgentTextConfiguration), R"(json:"text")"sv},
+    {"Reasoning"sv, Ptr(AgentReasoningConfiguration), R"(json:"reasoning")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
+    {"Version"sv, kInt64, R"(json:"version")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
+    {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
+    {"DeletedAt"sv, Ptr(kDateTimeType), R"(json:"deleted_at")"sv},
+};
+constexpr FieldDesc kAgentListFields[] = {
+    {"Object"sv, AgentListObject, R"(json:"object")"sv}, {"Data"sv, ListOf(Agent), R"(json:"data")"sv},
+    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},      {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
+    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
+};
+constexpr FieldDesc kAgentTextConfigurationFields[] = {
+    {"Format"sv, Ptr(AgentTextConfigurationFormat), R"(json:"format,omitzero")"sv},
+    {"Verbosity"sv, Ptr(AgentTextConfigurationVerbosity), R"(json:"verbosity,omitzero")"sv},
+};
+constexpr FieldDesc kAgentTextConfigurationFormatFields[] = {
+    {"Type"sv, Ptr(AgentTextConfigurationType), R"(json:"type,omitzero")"sv},
+};
+constexpr FieldDesc kAgentReasoningConfigurationFields[] = {
+    {"Effort"sv, Ptr(AgentReasoningConfigurationEffort), R"(json:"effort,omitzero")"sv},
+};
+
+// A create body always carries parallel_tool_calls: the default stands in for an unset field.
+constexpr FieldDesc kCreateAgentRequestFields[] = {
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Description"sv, NullableOf(kText), R"(json:"description,omitzero")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"Instructions"sv, NullableOf(kText), R"(json:"instructions,omitzero")"sv},
+    {"Tools"sv, ListOf(ToolDefinitionUnion), R"(json:"tools,omitzero")"sv},
+    {"ToolChoice"sv, kAny, R"(json:"tool_choice,omitzero")"sv},
+    {"ParallelToolCalls"sv, Ptr(kBool), R"(default:"true" json:"parallel_tool_calls")"sv},
+    {"MaxToolCalls"sv, NullableOf(kInt64), R"(json:"max_tool_calls,omitzero")"sv},
+    {"Text"sv, NullableOf(AgentTextConfiguration), R"(json:"text,omitzero")"sv},
+    {"Reasoning"sv, NullableOf(AgentReasoningConfiguration), R"(json:"reasoning,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+};
+// An update body sends only what was set.
+constexpr FieldDesc kUpdateAgentRequestFields[] = {
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Description"sv, NullableOf(kText), R"(json:"description,omitzero")"sv},
+    {"Model"sv, Ptr(kText), R"(json:"model,omitzero")"sv},
+    {"Instructions"sv, NullableOf(kText), R"(json:"instructions,omitzero")"sv},
+    {"Tools"sv, ListOf(ToolDefinitionUnion), R"(json:"tools,omitzero")"sv},
+    {"ToolChoice"sv, kAny, R"(json:"tool_choice,omitzero")"sv},
+    {"ParallelToolCalls"sv, Ptr(kBool), R"(json:"parallel_tool_calls,omitzero")"sv},
+    {"MaxToolCalls"sv, NullableOf(kInt64), R"(json:"max_tool_calls,omitzero")"sv},
+    {"Text"sv, NullableOf(AgentTextConfiguration), R"(json:"text,omitzero")"sv},
+    {"Reasoning"sv, NullableOf(AgentReasoningConfiguration), R"(json:"reasoning,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+};
+}  // namespace
+
+constinit const TypeDesc AgentObject = utils::TextEnum(kPkg, "AgentObject"sv, kAgentObjectValues, false);
+constinit const TypeDesc AgentListObject = utils::TextEnum(kPkg, "AgentListObject"sv, kAgentListObjectValues, false);
+constinit const TypeDesc AgentTextConfigurationType =
+    utils::TextEnum(kPkg, "AgentTextConfigurationType"sv, kTextTypeValues, true);
+constinit const TypeDesc AgentTextConfigurationVerbosity =
+    utils::TextEnum(kPkg, "AgentTextConfigurationVerbosity"sv, kLevelValues, true);
+constinit const TypeDesc AgentReasoningConfigurationEffort =
+    utils::TextEnum(kPkg, "AgentReasoningConfigurationEffort"sv, kLevelValues, true);
+
+constinit const TypeDesc Agent = utils::Record(kPkg, "Agent"sv, kAgentFields);
+// The list page and two of the settings records have no JSON operations of their own.
+constinit const TypeDesc AgentList = utils::Record(kPkg, "AgentList"sv, kAgentListFields, 0);
+constinit const TypeDesc AgentTextConfiguration =
+    utils::Record(kPkg, "AgentTextConfiguration"sv, kAgentTextConfigurationFields);
+constinit const TypeDesc AgentTextConfigurationFormat =
+    utils::Record(kPkg, "AgentTextConfigurationFormat"sv, kAgentTextConfigurationFormatFields, 0);
+constinit const TypeDesc AgentReasoningConfiguration =
+    utils::Record(kPkg, "AgentReasoningConfiguration"sv, kAgentReasoningConfigurationFields, 0);
+constinit const TypeDesc CreateAgentRequest = utils::Record(kPkg, "CreateAgentRequest"sv, kCreateAgentRequestFields);
+constinit const TypeDesc UpdateAgentRequest = utils::Record(kPkg, "UpdateAgentRequest"sv, kUpdateAgentRequestFields);
+
+
+
+}  // namespace vorn::sdk::components

@@ -1,0 +1,300 @@
+// Descriptor tables of the shared compute records. Required keys are always written, nullable ones as null
+// when absent, optional ones left out when absent.
+#include "api/shared/compute.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kDateTimeType;
+using utils::kDouble;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
+using utils::Ptr;
+using utils::TypeDesc;
+using utils::UnionMemberDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "components"sv;
+
+constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
+constexpr std::string_view kResourceStateValues[] = {"requested"sv, "allocating"sv, "provisioning"sv, "running"sv,
+                                                     "ready"sv,     "finalizing"sv, "terminating"sv,  "succeeded"sv,
+                                                     "failed"sv,    "terminated"sv};
+constexpr std::string_view kInstanceStateValues[] = {"requested"sv, "starting"sv, "running"sv, "ready"sv,
+                                                     "busy"sv,      "stopping"sv, "stopped"sv, "succeeded"sv,
+                                                     "failed"sv,    "lost"sv,     "unknown"sv};
+constexpr std::string_view kVolumeStateValues[] = {"creating"sv, "ready"sv, "deleting"sv, "deleted"sv, "failed"sv};
+constexpr std::string_view kResourceTypeValues[] = {"job"sv, "service"sv};
+constexpr std::string_view kLogSourceValues[] = {"system"sv, "user"sv};
+constexpr std::string_view kStreamValues[] = {"stdout"sv, "stderr"sv};
+constexpr std::string_view kPlacementStrategyValues[] = {"capacity_optimized"sv, "lowest_cost"sv};
+constexpr std::string_view kProtocolValues[] = {"http"sv, "tcp"sv};
+constexpr std::string_view kVolumeDataInputTypeValues[] = {"huggingface"sv, "git"sv};
+constexpr std::string_view kContainerUnionTypeValues[] = {"ComputeContainerCreate_1"sv, "ComputeContainerCreate_2"sv};
+
+constexpr FieldDesc kComputeErrorEnvelopeFields[] = {
+    {"Error"sv, ComputeError, R"(json:"error")"sv},
+};
+constexpr FieldDesc kComputeErrorFields[] = {
+    {"Code"sv, kText, R"(json:"code")"sv},
+    {"Details"sv, MapOf(kAny), R"(json:"details,omitzero")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+    {"RequestID"sv, kText, R"(json:"request_id")"sv},
+};
+
+constexpr FieldDesc kComputeReasonFields[] = {
+    {"Code"sv, kText, R"(json:"code")"sv},
+    {"Details"sv, MapOf(kAny), R"(json:"details,omitzero")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+};
+
+constexpr FieldDesc kComputeEventFields[] = {
+    {"Data"sv, MapOf(kAny), R"(json:"data")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Timestamp"sv, kDateTimeType, R"(json:"timestamp")"sv},
+    {"Type"sv, kText, R"(json:"type")"sv},
+};
+constexpr FieldDesc kComputeEventListFields[] = {
+    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"Data"sv, ListOf(ComputeEvent), R"(json:"data")"sv},
+};
+
+constexpr FieldDesc kComputeLogFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},           {"InstanceRank"sv, Ptr(kInt64), R"(json:"instance_rank,omitzero")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv}, {"Source"sv, ComputeLogSource, R"(json:"source")"sv},
+    {"Stream"sv, Stream, R"(json:"stream")"sv},  {"Timestamp"sv, kDateTimeType, R"(json:"timestamp")"sv},
+};
+constexpr FieldDesc kComputeLogListFields[] = {
+    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"Data"sv, ListOf(ComputeLog), R"(json:"data")"sv},
+};
+
+constexpr FieldDesc kComputeEndpointFields[] = {
+    {"Host"sv, kText, R"(json:"host")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Port"sv, kInt64, R"(json:"port")"sv},
+    {"Protocol"sv, kText, R"(json:"protocol")"sv},
+    {"URL"sv, Ptr(kText), R"(json:"url,omitzero")"sv},
+};
+constexpr FieldDesc kComputeHardwareFields[] = {
+    {"Accelerator"sv, kText, R"(json:"accelerator")"sv},
+    {"GpuCount"sv, kInt64, R"(json:"gpu_count")"sv},
+    {"GpuMemoryGb"sv, kInt64, R"(json:"gpu_memory_gb")"sv},
+    {"Interconnect"sv, Ptr(kText), R"(json:"interconnect,omitzero")"sv},
+};
+constexpr FieldDesc kComputeSSHFields[] = {
+    {"Command"sv, kText, R"(json:"command")"sv},
+    {"Host"sv, kText, R"(json:"host")"sv},
+    {"Port"sv, kInt64, R"(json:"port")"sv},
+    {"User"sv, kText, R"(json:"user")"sv},
+};
+
+constexpr FieldDesc kComputeInstanceFields[] = {
+    {"AllocatedAt"sv, Ptr(kDateTimeType), R"(json:"allocated_at,omitzero")"sv},
+    {"ConfirmedAbsentAt"sv, Ptr(kDateTimeType), R"(json:"confirmed_absent_at,omitzero")"sv},
+    {"CreatedAt"sv, Ptr(kDateTimeType), R"(json:"created_at,omitzero")"sv},
+    {"DrainingAt"sv, Ptr(kDateTimeType), R"(json:"draining_at,omitzero")"sv},
+    {"Endpoints"sv, ListOf(ComputeEndpoint), R"(json:"endpoints")"sv},
+    {"ExitCode"sv, Ptr(kInt64), R"(json:"exit_code,omitzero")"sv},
+    {"Hardware"sv, ComputeHardware, R"(json:"hardware")"sv},
+    {"Host"sv, Ptr(kText), R"(json:"host,omitzero")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"PriceUsdHr"sv, Ptr(kDouble), R"(json:"price_usd_hr,omitzero")"sv},
+    {"PrivateHost"sv, Ptr(kText), R"(json:"private_host,omitzero")"sv},
+    {"ProviderID"sv, kText, R"(json:"provider_id")"sv},
+    {"ProviderResourceType"sv, kText, R"(json:"provider_resource_type")"sv},
+    {"Rank"sv, Ptr(kInt64), R"(json:"rank,omitzero")"sv},
+    {"Ready"sv, Ptr(kBool), R"(json:"ready,omitzero")"sv},
+    {"ReadyAt"sv, Ptr(kDateTimeType), R"(json:"ready_at,omitzero")"sv},
+    {"Reason"sv, Ptr(ComputeReason), R"(json:"reason,omitzero")"sv},
+    {"Region"sv, Ptr(kText), R"(json:"region,omitzero")"sv},
+    {"ReplicaActivationGeneration"sv, Ptr(kInt64), R"(json:"replica_activation_generation,omitzero")"sv},
+    {"ReplicaID"sv, Ptr(kText), R"(json:"replica_id,omitzero")"sv},
+    {"ReplicaIndex"sv, Ptr(kInt64), R"(json:"replica_index,omitzero")"sv},
+    {"ReplicaOrdinal"sv, Ptr(kInt64), R"(json:"replica_ordinal,omitzero")"sv},
+    {"SSH"sv, Ptr(ComputeSSH), R"(json:"ssh,omitzero")"sv},
+    {"StartedAt"sv, Ptr(kDateTimeType), R"(json:"started_at,omitzero")"sv},
+    {"State"sv, ComputeInstanceState, R"(json:"state")"sv},
+    {"TerminalAt"sv, Ptr(kDateTimeType), R"(json:"terminal_at,omitzero")"sv},
+};
+constexpr FieldDesc kComputeInstanceListFields[] = {
+    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"Data"sv, ListOf(ComputeInstance), R"(json:"data")"sv},
+};
+
+constexpr FieldDesc kComputeRequestFields[] = {
+    {"Accelerator"sv, kText, R"(json:"accelerator")"sv},
+    {"EphemeralDiskGb"sv, kInt64, R"(json:"ephemeral_disk_gb")"sv},
+    {"GpuCount"sv, kInt64, R"(json:"gpu_count")"sv},
+    {"InstanceCount"sv, Ptr(kInt64), R"(json:"instance_count,omitzero")"sv},
+    {"Interconnect"sv, Ptr(kText), R"(json:"interconnect,omitzero")"sv},
+    {"VcpuCount"sv, Ptr(kInt64), R"(json:"vcpu_count,omitzero")"sv},
+};
+constexpr FieldDesc kComputeLimitsFields[] = {
+    {"MaxCostUsd"sv, Ptr(kDouble), R"(json:"max_cost_usd,omitzero")"sv},
+    {"MaxRuntimeHours"sv, Ptr(kDouble), R"(json:"max_runtime_hours,omitzero")"sv},
+};
+constexpr FieldDesc kComputePlacementFields[] = {
+    {"Providers"sv, ListOf(kText), R"(json:"providers,omitzero")"sv},
+    {"Strategy"sv, Ptr(ComputePlacementStrategy), R"(json:"strategy,omitzero")"sv},
+};
+constexpr FieldDesc kComputePortFields[] = {
+    {"ContainerPort"sv, kInt64, R"(json:"container_port")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Protocol"sv, Protocol, R"(json:"protocol")"sv},
+};
+constexpr FieldDesc kComputeRegistryCredentialFields[] = {
+    {"Password"sv, kText, R"(json:"password")"sv},
+    {"Username"sv, kText, R"(json:"username")"sv},
+};
+constexpr FieldDesc kComputeSecretReferenceFields[] = {
+    {"Key"sv, kText, R"(json:"key")"sv},
+    {"SecretID"sv, kText, R"(json:"secret_id")"sv},
+};
+
+// The command form has no `script_b64` key: an object that gives `script_b64` fits the script form better,
+// and one that gives neither key ties and keeps the command form, as the best fit's order decides. So a
+// script container is sent without "command": null beside its script.
+constexpr FieldDesc kComputeContainerCreate1Fields[] = {
+    {"Command"sv, ListOf(kText), R"(json:"command")"sv},
+    {"Env"sv, MapOf(kText), R"(json:"env,omitzero")"sv},
+    {"Image"sv, kText, R"(json:"image")"sv},
+    {"ImagePullSecret"sv, Ptr(kText), R"(json:"image_pull_secret,omitzero")"sv},
+    {"Ports"sv, ListOf(ComputePort), R"(json:"ports,omitzero")"sv},
+    {"RegistryCredential"sv, Ptr(ComputeRegistryCredential), R"(json:"registry_credential,omitzero")"sv},
+    {"SecretEnv"sv, MapOf(ComputeSecretReference), R"(json:"secret_env,omitzero")"sv},
+};
+constexpr FieldDesc kComputeContainerCreate2Fields[] = {
+    {"Command"sv, ListOf(kText), R"(json:"command,omitzero")"sv},
+    {"Env"sv, MapOf(kText), R"(json:"env,omitzero")"sv},
+    {"Image"sv, kText, R"(json:"image")"sv},
+    {"ImagePullSecret"sv, Ptr(kText), R"(json:"image_pull_secret,omitzero")"sv},
+    {"Ports"sv, ListOf(ComputePort), R"(json:"ports,omitzero")"sv},
+    {"RegistryCredential"sv, Ptr(ComputeRegistryCredential), R"(json:"registry_credential,omitzero")"sv},
+    {"ScriptB64"sv, kText, R"(json:"script_b64")"sv},
+    {"SecretEnv"sv, MapOf(ComputeSecretReference), R"(json:"secret_env,omitzero")"sv},
+};
+constexpr UnionMemberDesc kComputeContainerCreateUnionMembers[] = {
+    {"ComputeContainerCreate1"sv, "ComputeContainerCreate_1"sv, ComputeContainerCreate1},
+    {"ComputeContainerCreate2"sv, "ComputeContainerCreate_2"sv, ComputeContainerCreate2},
+};
+
+constexpr FieldDesc kComputeAccessCreateFields[] = {
+    {"SSHPublicKey"sv, Ptr(kText), R"(json:"ssh_public_key,omitzero")"sv},
+};
+constexpr FieldDesc kComputeStandaloneVolumeMountFields[] = {
+    {"MountPath"sv, kText, R"(json:"mount_path")"sv},
+    {"VolumeID"sv, kText, R"(json:"volume_id")"sv},
+};
+constexpr FieldDesc kComputeScalingInputFields[] = {
+    {"IdleTimeoutSeconds"sv, kInt64, R"(json:"idle_timeout_seconds")"sv},
+    {"MaxReplicas"sv, kInt64, R"(json:"max_replicas")"sv},
+    {"MinReplicas"sv, kInt64, R"(json:"min_replicas")"sv},
+    {"TargetConcurrencyPerReplica"sv, Ptr(kInt64), R"(json:"target_concurrency_per_replica,omitzero")"sv},
+};
+constexpr FieldDesc kComputeVolumeInputFields[] = {
+    {"Data"sv, ListOf(ComputeVolumeDataInput), R"(json:"data,omitzero")"sv},
+    {"MountPath"sv, kText, R"(json:"mount_path")"sv},
+    {"SizeGb"sv, kInt64, R"(json:"size_gb")"sv},
+};
+constexpr FieldDesc kComputeVolumeDataInputFields[] = {
+    {"Path"sv, kText, R"(json:"path")"sv},
+    {"Revision"sv, Ptr(kText), R"(json:"revision,omitzero")"sv},
+    {"Type"sv, ComputeVolumeDataInputType, R"(json:"type")"sv},
+    {"URL"sv, kText, R"(json:"url")"sv},
+};
+
+constexpr FieldDesc kComputeStandaloneVolumeFields[] = {
+    {"AccruedCostUsd"sv, kDouble, R"(json:"accrued_cost_usd")"sv},
+    {"AttachmentCount"sv, kInt64, R"(json:"attachment_count")"sv},
+    {"CleanupFailure"sv, Ptr(ComputeReason), R"(json:"cleanup_failure")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
+    {"CurrentStoragePriceUsdHr"sv, kDouble, R"(json:"current_storage_price_usd_hr")"sv},
+    {"DeletedAt"sv, Ptr(kDateTimeType), R"(json:"deleted_at")"sv},
+    {"Failure"sv, Ptr(ComputeReason), R"(json:"failure")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"ProvisionedAt"sv, Ptr(kDateTimeType), R"(json:"provisioned_at")"sv},
+    {"Status"sv, ComputeStandaloneVolumeState, R"(json:"status")"sv},
+    {"StorageRateUsdPerGibHour"sv, kDouble, R"(json:"storage_rate_usd_per_gib_hour")"sv},
+    {"StoredBytes"sv, kInt64, R"(json:"stored_bytes")"sv},
+    {"StoredBytesObservedAt"sv, Ptr(kDateTimeType), R"(json:"stored_bytes_observed_at")"sv},
+    {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
+};
+
+}  // namespace
+
+constinit const TypeDesc ComputeErrorEnvelope =
+    utils::Record(kPkg, "ComputeErrorEnvelope"sv, kComputeErrorEnvelopeFields, 0);
+constinit const TypeDesc ComputeError = utils::Record(kPkg, "ComputeError"sv, kComputeErrorFields);
+
+constinit const TypeDesc ComputeOrder = utils::TextEnum(kPkg, "ComputeOrder"sv, kOrderValues, false);
+constinit const TypeDesc ComputeResourceState =
+    utils::TextEnum(kPkg, "ComputeResourceState"sv, kResourceStateValues, true);
+constinit const TypeDesc ComputeInstanceState =
+    utils::TextEnum(kPkg, "ComputeInstanceState"sv, kInstanceStateValues, true);
+constinit const TypeDesc ComputeStandaloneVolumeState =
+    utils::TextEnum(kPkg, "ComputeStandaloneVolumeState"sv, kVolumeStateValues, true);
+constinit const TypeDesc ComputeResourceType =
+    utils::TextEnum(kPkg, "ComputeResourceType"sv, kResourceTypeValues, true);
+constinit const TypeDesc ComputeLogSource = utils::TextEnum(kPkg, "ComputeLogSource"sv, kLogSourceValues, true);
+constinit const TypeDesc ComputeLogSourceParameter =
+    utils::TextEnum(kPkg, "ComputeLogSourceParameter"sv, kLogSourceValues, false);
+constinit const TypeDesc Stream = utils::TextEnum(kPkg, "Stream"sv, kStreamValues, true);
+constinit const TypeDesc ComputePlacementStrategy =
+    utils::TextEnum(kPkg, "ComputePlacementStrategy"sv, kPlacementStrategyValues, false);
+constinit const TypeDesc Protocol = utils::TextEnum(kPkg, "Protocol"sv, kProtocolValues, false);
+constinit const TypeDesc ComputeVolumeDataInputType =
+    utils::TextEnum(kPkg, "ComputeVolumeDataInputType"sv, kVolumeDataInputTypeValues, false);
+
+constinit const TypeDesc ComputeReason = utils::Record(kPkg, "ComputeReason"sv, kComputeReasonFields);
+constinit const TypeDesc ComputeEvent = utils::Record(kPkg, "ComputeEvent"sv, kComputeEventFields);
+constinit const TypeDesc ComputeEventList = utils::Record(kPkg, "ComputeEventList"sv, kComputeEventListFields, 0);
+constinit const TypeDesc ComputeLog = utils::Record(kPkg, "ComputeLog"sv, kComputeLogFields);
+constinit const TypeDesc ComputeLogList = utils::Record(kPkg, "ComputeLogList"sv, kComputeLogListFields, 0);
+constinit const TypeDesc ComputeEndpoint = utils::Record(kPkg, "ComputeEndpoint"sv, kComputeEndpointFields, 0);
+constinit const TypeDesc ComputeHardware = utils::Record(kPkg, "ComputeHardware"sv, kComputeHardwareFields, 0);
+constinit const TypeDesc ComputeSSH = utils::Record(kPkg, "ComputeSSH"sv, kComputeSSHFields, 0);
+constinit const TypeDesc ComputeInstance = utils::Record(kPkg, "ComputeInstance"sv, kComputeInstanceFields);
+constinit const TypeDesc ComputeInstanceList =
+    utils::Record(kPkg, "ComputeInstanceList"sv, kComputeInstanceListFields, 0);
+
+constinit const TypeDesc ComputeRequest = utils::Record(kPkg, "ComputeRequest"sv, kComputeRequestFields, 0);
+constinit const TypeDesc ComputeLimits = utils::Record(kPkg, "ComputeLimits"sv, kComputeLimitsFields, 0);
+constinit const TypeDesc ComputePlacement = utils::Record(kPkg, "ComputePlacement"sv, kComputePlacementFields);
+constinit const TypeDesc ComputePort = utils::Record(kPkg, "ComputePort"sv, kComputePortFields);
+constinit const TypeDesc ComputeRegistryCredential =
+    utils::Record(kPkg, "ComputeRegistryCredential"sv, kComputeRegistryCredentialFields);
+constinit const TypeDesc ComputeSecretReference =
+    utils::Record(kPkg, "ComputeSecretReference"sv, kComputeSecretReferenceFields);
+constinit const TypeDesc ComputeContainerCreate1 =
+    utils::Record(kPkg, "ComputeContainerCreate1"sv, kComputeContainerCreate1Fields);
+constinit const TypeDesc ComputeContainerCreate2 =
+    utils::Record(kPkg, "ComputeContainerCreate2"sv, kComputeContainerCreate2Fields);
+constinit const TypeDesc ComputeContainerCreateUnionType =
+    utils::TextEnum(kPkg, "ComputeContainerCreateUnionType"sv, kContainerUnionTypeValues, false);
+constinit const TypeDesc ComputeContainerCreateUnion =
+    utils::Union(kPkg, "ComputeContainerCreateUnion"sv, kComputeContainerCreateUnionMembers, ""sv, false);
+constinit const TypeDesc ComputeAccessCreate =
+    utils::Record(kPkg, "ComputeAccessCreate"sv, kComputeAccessCreateFields, 0);
+constinit const TypeDesc ComputeStandaloneVolumeMount =
+    utils::Record(kPkg, "ComputeStandaloneVolumeMount"sv, kComputeStandaloneVolumeMountFields, 0);
+constinit const TypeDesc ComputeScalingInput =
+    utils::Record(kPkg, "ComputeScalingInput"sv, kComputeScalingInputFields, 0);
+constinit const TypeDesc ComputeVolumeInput = utils::Record(kPkg, "ComputeVolumeInput"sv, kComputeVolumeInputFields);
+constinit const TypeDesc ComputeVolumeDataInput =
+    utils::Record(kPkg, "ComputeVolumeDataInput"sv, kComputeVolumeDataInputFields, 0);
+
+constinit const TypeDesc ComputeStandaloneVolume =
+    utils::Record(kPkg, "ComputeStandaloneVolume"sv, kComputeStandaloneVolumeFields);
+
+}  // namespace vorn::sdk::components

@@ -1,0 +1,45 @@
+// Descriptor tables of the records inside the shared error bodies.
+#include "api/shared/errors.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::Ptr;
+using utils::ListOf;
+using utils::NullableOf;
+using utils::kText;
+using utils::kInt64;
+using utils::kAny;
+using utils::FieldDesc;
+using utils::TypeDesc;
+using utils::UnionMemberDesc;
+
+namespace {
+constexpr std::string_view kPkg = "components"sv;
+
+constexpr FieldDesc kErrorEnvelopeErrorFields[] = {
+    {"Message"sv, kText, R"(json:"message")"sv},
+    {"Details"sv, NullableOf(kAny), R"(json:"details,omitzero")"sv},
+};
+constexpr FieldDesc kValidationErrorFields[] = {
+    {"Loc"sv, ListOf(Loc), R"(json:"loc")"sv},
+    {"Msg"sv, kText, R"(json:"msg")"sv},
+    {"Type"sv, kText, R"(json:"type")"sv},
+    {"Input"sv, kAny, R"(json:"input,omitzero")"sv},
+    {"Ctx"sv, Ptr(Context), R"(json:"ctx,omitzero")"sv},
+};
+constexpr UnionMemberDesc kLocMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"Integer"sv, "integer"sv, kInt64},
+};
+}  // namespace
+
+// The envelope's payload is written in declaration order: it has no JSON operations of its own.
+constinit const TypeDesc ErrorEnvelopeError = utils::Record(kPkg, "ErrorEnvelopeError"sv, kErrorEnvelopeErrorFields, 0);
+constinit const TypeDesc ValidationError = utils::Record(kPkg, "ValidationError"sv, kValidationErrorFields);
+constinit const TypeDesc Loc = utils::Union(kPkg, "Loc"sv, kLocMembers, ""sv, true);
+constinit const TypeDesc Context = utils::Record(kPkg, "Context"sv, {});
+
+
+
+}  // namespace vorn::sdk::components

@@ -1,0 +1,41 @@
+// Descriptor tables of the recursive JSON-value unions. Elements and entries are optional, so a JSON null inside
+// a list or object is an absent element, written back as null.
+#include "api/shared/jsonvalue.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::kBool;
+using utils::kDouble;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
+using utils::Ptr;
+using utils::TypeDesc;
+using utils::UnionMemberDesc;
+
+namespace {
+
+constexpr std::string_view kPkg = "components"sv;
+
+constexpr UnionMemberDesc kSchema0Members[] = {
+    {"Str"sv, "str"sv, kText},
+    {"Number"sv, "number"sv, kDouble},
+    {"Boolean"sv, "boolean"sv, kBool},
+    {"ArrayOfSchema0"sv, "arrayOfSchema0"sv, ListOf(Ptr(Schema0))},
+    {"MapOfSchema0"sv, "mapOfSchema0"sv, MapOf(Ptr(Schema0))},
+};
+constexpr UnionMemberDesc kSchema1Members[] = {
+    {"Str"sv, "str"sv, kText},
+    {"Number"sv, "number"sv, kDouble},
+    {"Boolean"sv, "boolean"sv, kBool},
+    {"ArrayOfSchema1"sv, "arrayOfSchema1"sv, ListOf(Ptr(Schema1))},
+    {"MapOfSchema1"sv, "mapOfSchema1"sv, MapOf(Ptr(Schema1))},
+};
+
+}  // namespace
+
+constinit const TypeDesc Schema0 = utils::Union(kPkg, "Schema0"sv, kSchema0Members, ""sv, false);
+constinit const TypeDesc Schema1 = utils::Union(kPkg, "Schema1"sv, kSchema1Members, ""sv, true);
+
+}  // namespace vorn::sdk::components

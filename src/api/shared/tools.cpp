@@ -1,0 +1,300 @@
+// Descriptor tables of an agent's tool definitions. Every record here has JSON operations of its
+// own; optional members carry omitzero, required ones are always written.
+#include "api/shared/tools.h"
+#include "api/shared/mcptoolfilter.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+using utils::Ptr;
+using utils::ListOf;
+using utils::MapOf;
+using utils::kText;
+using utils::kBool;
+using utils::kInt64;
+using utils::kDouble;
+using utils::kAny;
+using utils::FieldDesc;
+using utils::TypeDesc;
+using utils::UnionMemberDesc;
+
+namespace {
+constexpr std::string_view kPkg = "components"sv;
+
+// ---- Enumerations ---------------------------------------------------------------------------
+
+constexpr std::string_view kToolDefinitionType1Values[] = {
+    "web_search"sv, "web_search_preview"sv, "web_search_2025_08_26"sv, "web_search_preview_2025_03_11"sv};
+constexpr std::string_view kSearchContextSizeValues[] = {"low"sv, "medium"sv, "high"sv};
+constexpr std::string_view kTypeApproximateValues[] = {"approximate"sv};
+constexpr std::string_view kTypeFunctionValues[] = {"function"sv};
+constexpr std::string_view kToolDefinitionType2Values[] = {"file_search"sv, "code_interpreter"sv, "image_generation"sv,
+                                                           "computer_use_preview"sv};
+constexpr std::string_view kTypeSleepValues[] = {"sleep"sv};
+constexpr std::string_view kTypeMcpValues[] = {"mcp"sv};
+constexpr std::string_view kRequireApprovalEnumValues[] = {"always"sv, "never"sv};
+constexpr std::string_view kTypeFileSearchValues[] = {"file_search"sv};
+constexpr std::string_view kComparisonTypeValues[] = {"eq"sv, "ne"sv, "gt"sv, "gte"sv, "lt"sv, "lte"sv};
+constexpr std::string_view kCompoundTypeValues[] = {"and"sv, "or"sv};
+constexpr std::string_view kTypeShellValues[] = {"shell"sv};
+constexpr std::string_view kTypeContainerAutoValues[] = {"container_auto"sv};
+constexpr std::string_view kTypeContainerReferenceValues[] = {"container_reference"sv};
+constexpr std::string_view kAccessValues[] = {"read_only"sv, "read_write"sv};
+
+// ---- Web search, function, built-in and sleep tools ------------------------------------------
+
+constexpr FieldDesc kToolDefinition1Fields[] = {
+    {"Type"sv, ToolDefinitionType1, R"(json:"type")"sv},
+    {"SearchContextSize"sv, Ptr(ToolDefinitionSearchContextSize), R"(json:"search_context_size,omitzero")"sv},
+    {"UserLocation"sv, Ptr(ToolDefinitionUserLocation), R"(json:"user_location,omitzero")"sv},
+    {"Filters"sv, Ptr(ToolDefinitionFilters), R"(json:"filters,omitzero")"sv},
+};
+constexpr FieldDesc kToolDefinitionUserLocationFields[] = {
+    {"Type"sv, Ptr(TypeApproximate), R"(json:"type,omitzero")"sv},
+    {"City"sv, Ptr(kText), R"(json:"city,omitzero")"sv},
+    {"Country"sv, Ptr(kText), R"(json:"country,omitzero")"sv},
+    {"Region"sv, Ptr(kText), R"(json:"region,omitzero")"sv},
+    {"Timezone"sv, Ptr(kText), R"(json:"timezone,omitzero")"sv},
+};
+constexpr FieldDesc kToolDefinitionFiltersFields[] = {
+    {"AllowedDomains"sv, ListOf(kText), R"(json:"allowed_domains,omitzero")"sv},
+};
+constexpr FieldDesc kToolDefinitionFunctionFields[] = {
+    {"Type"sv, TypeFunction, R"(json:"type")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
+    {"Strict"sv, Ptr(kBool), R"(json:"strict,omitzero")"sv},
+    {"DeferLoading"sv, Ptr(kBool), R"(json:"defer_loading,omitzero")"sv},
+    {"Parameters"sv, MapOf(kAny), R"(json:"parameters")"sv},
+};
+constexpr FieldDesc kToolDefinition2Fields[] = {
+    {"Type"sv, ToolDefinitionType2, R"(json:"type")"sv},
+};
+constexpr FieldDesc kToolDefinitionSleepFields[] = {
+    {"Type"sv, TypeSleep, R"(json:"type")"sv},
+};
+
+// ---- MCP tool ---------------------------------------------------------------------------------
+
+constexpr FieldDesc kToolDefinitionMcp1Fields[] = {
+    {"Type"sv, TypeMcp1, R"(json:"type")"sv},
+    {"ServerLabel"sv, kText, R"(json:"server_label")"sv},
+    {"McpServerID"sv, Ptr(kText), R"(json:"mcp_server_id,omitzero")"sv},
+    {"McpCredentialID"sv, Ptr(kText), R"(json:"mcp_credential_id,omitzero")"sv},
+    {"ServerURL"sv, Ptr(kText), R"(json:"server_url,omitzero")"sv},
+    {"ServerDescription"sv, Ptr(kText), R"(json:"server_description,omitzero")"sv},
+    {"Authorization"sv, Ptr(kText), R"(json:"authorization,omitzero")"sv},
+    {"RequireApproval"sv, Ptr(RequireApprovalUnion1), R"(json:"require_approval,omitzero")"sv},
+    {"AllowedTools"sv, Ptr(ToolDefinitionAllowedTools1), R"(json:"allowed_tools,omitzero")"sv},
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv},
+};
+constexpr FieldDesc kToolDefinitionMcp2Fields[] = {
+    {"Type"sv, TypeMcp2, R"(json:"type")"sv},
+    {"ServerLabel"sv, Ptr(kText), R"(json:"server_label,omitzero")"sv},
+    {"McpServerID"sv, kText, R"(json:"mcp_server_id")"sv},
+    {"McpCredentialID"sv, Ptr(kText), R"(json:"mcp_credential_id,omitzero")"sv},
+    {"ServerURL"sv, Ptr(kText), R"(json:"server_url,omitzero")"sv},
+    {"ServerDescription"sv, Ptr(kText), R"(json:"server_description,omitzero")"sv},
+    {"Authorization"sv, Ptr(kText), R"(json:"authorization,omitzero")"sv},
+    {"RequireApproval"sv, Ptr(RequireApprovalUnion2), R"(json:"require_approval,omitzero")"sv},
+    {"AllowedTools"sv, Ptr(ToolDefinitionAllowedTools2), R"(json:"allowed_tools,omitzero")"sv},
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv},
+};
+constexpr FieldDesc kRequireApprovalFields[] = {
+    {"Always"sv, Ptr(MCPToolFilter), R"(json:"always,omitzero")"sv},
+    {"Never"sv, Ptr(MCPToolFilter), R"(json:"never,omitzero")"sv},
+};
+constexpr UnionMemberDesc kToolDefinitionUnion1Members[] = {
+    {"ToolDefinitionMcp1"sv, "ToolDefinition_Mcp_1"sv, ToolDefinitionMcp1},
+    {"ToolDefinitionMcp2"sv, "ToolDefinition_Mcp_2"sv, ToolDefinitionMcp2},
+};
+constexpr UnionMemberDesc kRequireApprovalUnion1Members[] = {
+    {"RequireApprovalEnum1"sv, "require_approval_enum_1"sv, RequireApprovalEnum1},
+    {"RequireApproval1"sv, "require_approval_1"sv, RequireApproval1},
+};
+constexpr UnionMemberDesc kRequireApprovalUnion2Members[] = {
+    {"RequireApprovalEnum2"sv, "require_approval_enum_2"sv, RequireApprovalEnum2},
+    {"RequireApproval2"sv, "require_approval_2"sv, RequireApproval2},
+};
+constexpr UnionMemberDesc kAllowedToolsMembers[] = {
+    {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
+    {"MCPToolFilter"sv, "MCPToolFilter"sv, MCPToolFilter},
+};
+
+// ---- File search tool -------------------------------------------------------------------------
+
+constexpr FieldDesc kToolDefinitionFileSearchFields[] = {
+    {"Type"sv, TypeFileSearch, R"(json:"type")"sv},
+    {"VectorStoreIds"sv, ListOf(kText), R"(json:"vector_store_ids")"sv},
+    {"Filters"sv, Ptr(ToolDefinitionFiltersUnion), R"(json:"filters,omitzero")"sv},
+    {"MaxNumResults"sv, Ptr(kInt64), R"(json:"max_num_results,omitzero")"sv},
+    {"RankingOptions"sv, Ptr(ToolDefinitionRankingOptions), R"(json:"ranking_options,omitzero")"sv},
+};
+constexpr FieldDesc kToolDefinitionRankingOptionsFields[] = {
+    {"Ranker"sv, Ptr(kText), R"(json:"ranker,omitzero")"sv},
+    {"ScoreThreshold"sv, Ptr(kDouble), R"(json:"score_threshold,omitzero")"sv},
+};
+constexpr FieldDesc kFileSearchComparisonFilterFields[] = {
+    {"Type"sv, FileSearchComparisonFilterType, R"(json:"type")"sv},
+    {"Key"sv, kText, R"(json:"key")"sv},
+    {"Value"sv, FileSearchComparisonFilterValue, R"(json:"value")"sv},
+};
+constexpr FieldDesc kFileSearchCompoundFilterFields[] = {
+    {"Type"sv, FileSearchCompoundFilterType, R"(json:"type")"sv},
+    {"Filters"sv, ListOf(FileSearchCompoundFilterFilter), R"(json:"filters")"sv},
+};
+// Six operators share the comparison slot and two the compound slot; the label is the operator.
+constexpr UnionMemberDesc kFilterMembers[] = {
+    {"FileSearchComparisonFilter"sv, "eq"sv, FileSearchComparisonFilter},
+    {"FileSearchComparisonFilter"sv, "ne"sv, FileSearchComparisonFilter},
+    {"FileSearchComparisonFilter"sv, "gt"sv, FileSearchComparisonFilter},
+    {"FileSearchComparisonFilter"sv, "gte"sv, FileSearchComparisonFilter},
+    {"FileSearchComparisonFilter"sv, "lt"sv, FileSearchComparisonFilter},
+    {"FileSearchComparisonFilter"sv, "lte"sv, FileSearchComparisonFilter},
+    {"FileSearchCompoundFilter"sv, "and"sv, FileSearchCompoundFilter},
+    {"FileSearchCompoundFilter"sv, "or"sv, FileSearchCompoundFilter},
+};
+constexpr UnionMemberDesc kComparisonValueMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"Number"sv, "number"sv, kDouble},
+    {"Boolean"sv, "boolean"sv, kBool},
+};
+
+// ---- Shell tool -------------------------------------------------------------------------------
+
+constexpr FieldDesc kToolDefinitionShellFields[] = {
+    {"Type"sv, TypeShell, R"(json:"type")"sv},
+    {"Environment"sv, Ptr(Environment), R"(json:"environment,omitzero")"sv},
+};
+constexpr UnionMemberDesc kEnvironmentMembers[] = {
+    {"EnvironmentContainerAuto"sv, "container_auto"sv, EnvironmentContainerAuto},
+    {"EnvironmentContainerReference"sv, "container_reference"sv, EnvironmentContainerReference},
+};
+constexpr FieldDesc kEnvironmentContainerAutoFields[] = {
+    {"Type"sv, TypeContainerAuto, R"(json:"type")"sv},
+    {"NetworkPolicy"sv, kAny, R"(json:"network_policy,omitzero")"sv},
+    {"Skills"sv, ListOf(kAny), R"(json:"skills,omitzero")"sv},
+    {"MemoryStores"sv, ListOf(ToolDefinitionMemoryStore1), R"(json:"memory_stores,omitzero")"sv},
+};
+constexpr FieldDesc kEnvironmentContainerReferenceFields[] = {
+    {"Type"sv, TypeContainerReference, R"(json:"type")"sv},
+    {"ContainerID"sv, kText, R"(json:"container_id")"sv},
+    {"NetworkPolicy"sv, kAny, R"(json:"network_policy,omitzero")"sv},
+    {"Skills"sv, ListOf(kAny), R"(json:"skills,omitzero")"sv},
+    {"MemoryStores"sv, ListOf(ToolDefinitionMemoryStore2), R"(json:"memory_stores,omitzero")"sv},
+};
+constexpr FieldDesc kToolDefinitionMemoryStore1Fields[] = {
+    {"StoreID"sv, kText, R"(json:"store_id")"sv},
+    {"Label"sv, kText, R"(json:"label")"sv},
+    {"Access"sv, Ptr(ToolDefinitionAccess1), R"(default:"read_only" json:"access")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
+    {"Instructions"sv, Ptr(kText), R"(json:"instructions,omitzero")"sv},
+};
+constexpr FieldDesc kToolDefinitionMemoryStore2Fields[] = {
+    {"StoreID"sv, kText, R"(json:"store_id")"sv},
+    {"Label"sv, kText, R"(json:"label")"sv},
+    {"Access"sv, Ptr(ToolDefinitionAccess2), R"(default:"read_only" json:"access")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
+    {"Instructions"sv, Ptr(kText), R"(json:"instructions,omitzero")"sv},
+};
+
+// ---- The tool union -----------------------------------------------------------------------------
+
+// Declaration order is also the order of trial, tie-breaking and encoding.
+constexpr UnionMemberDesc kToolDefinitionUnionMembers[] = {
+    {"ToolDefinition1"sv, "ToolDefinition_1"sv, ToolDefinition1},
+    {"ToolDefinitionFunction"sv, "ToolDefinition_Function"sv, ToolDefinitionFunction},
+    {"ToolDefinitionUnion1"sv, "ToolDefinition_union_1"sv, ToolDefinitionUnion1},
+    {"ToolDefinitionFileSearch"sv, "ToolDefinition_FileSearch"sv, ToolDefinitionFileSearch},
+    {"ToolDefinition2"sv, "ToolDefinition_2"sv, ToolDefinition2},
+    {"ToolDefinitionSleep"sv, "ToolDefinition_Sleep"sv, ToolDefinitionSleep},
+    {"ToolDefinitionShell"sv, "ToolDefinition_Shell"sv, ToolDefinitionShell},
+};
+
+}  // namespace
+
+constinit const TypeDesc ToolDefinitionType1 =
+    utils::TextEnum(kPkg, "ToolDefinitionType1"sv, kToolDefinitionType1Values, true);
+constinit const TypeDesc ToolDefinitionSearchContextSize =
+    utils::TextEnum(kPkg, "ToolDefinitionSearchContextSize"sv, kSearchContextSizeValues, true);
+constinit const TypeDesc TypeApproximate = utils::TextEnum(kPkg, "TypeApproximate"sv, kTypeApproximateValues, false);
+constinit const TypeDesc TypeFunction = utils::TextEnum(kPkg, "TypeFunction"sv, kTypeFunctionValues, false);
+constinit const TypeDesc ToolDefinitionType2 =
+    utils::TextEnum(kPkg, "ToolDefinitionType2"sv, kToolDefinitionType2Values, true);
+constinit const TypeDesc TypeSleep = utils::TextEnum(kPkg, "TypeSleep"sv, kTypeSleepValues, false);
+constinit const TypeDesc TypeMcp1 = utils::TextEnum(kPkg, "TypeMcp1"sv, kTypeMcpValues, false);
+constinit const TypeDesc TypeMcp2 = utils::TextEnum(kPkg, "TypeMcp2"sv, kTypeMcpValues, false);
+constinit const TypeDesc RequireApprovalEnum1 =
+    utils::TextEnum(kPkg, "RequireApprovalEnum1"sv, kRequireApprovalEnumValues, true);
+constinit const TypeDesc RequireApprovalEnum2 =
+    utils::TextEnum(kPkg, "RequireApprovalEnum2"sv, kRequireApprovalEnumValues, true);
+constinit const TypeDesc TypeFileSearch = utils::TextEnum(kPkg, "TypeFileSearch"sv, kTypeFileSearchValues, false);
+constinit const TypeDesc FileSearchComparisonFilterType =
+    utils::TextEnum(kPkg, "FileSearchComparisonFilterType"sv, kComparisonTypeValues, true);
+constinit const TypeDesc FileSearchCompoundFilterType =
+    utils::TextEnum(kPkg, "FileSearchCompoundFilterType"sv, kCompoundTypeValues, true);
+constinit const TypeDesc TypeShell = utils::TextEnum(kPkg, "TypeShell"sv, kTypeShellValues, false);
+constinit const TypeDesc TypeContainerAuto =
+    utils::TextEnum(kPkg, "TypeContainerAuto"sv, kTypeContainerAutoValues, false);
+constinit const TypeDesc TypeContainerReference =
+    utils::TextEnum(kPkg, "TypeContainerReference"sv, kTypeContainerReferenceValues, false);
+constinit const TypeDesc ToolDefinitionAccess1 = utils::TextEnum(kPkg, "ToolDefinitionAccess1"sv, kAccessValues, true);
+constinit const TypeDesc ToolDefinitionAccess2 = utils::TextEnum(kPkg, "ToolDefinitionAccess2"sv, kAccessValues, true);
+
+constinit const TypeDesc ToolDefinition1 = utils::Record(kPkg, "ToolDefinition1"sv, kToolDefinition1Fields);
+constinit const TypeDesc ToolDefinitionUserLocation =
+    utils::Record(kPkg, "ToolDefinitionUserLocation"sv, kToolDefinitionUserLocationFields);
+constinit const TypeDesc ToolDefinitionFilters =
+    utils::Record(kPkg, "ToolDefinitionFilters"sv, kToolDefinitionFiltersFields);
+constinit const TypeDesc ToolDefinitionFunction =
+    utils::Record(kPkg, "ToolDefinitionFunction"sv, kToolDefinitionFunctionFields);
+constinit const TypeDesc ToolDefinition2 = utils::Record(kPkg, "ToolDefinition2"sv, kToolDefinition2Fields);
+constinit const TypeDesc ToolDefinitionSleep = utils::Record(kPkg, "ToolDefinitionSleep"sv, kToolDefinitionSleepFields);
+
+constinit const TypeDesc ToolDefinitionUnion1 =
+    utils::Union(kPkg, "ToolDefinitionUnion1"sv, kToolDefinitionUnion1Members, ""sv, true);
+constinit const TypeDesc ToolDefinitionMcp1 = utils::Record(kPkg, "ToolDefinitionMcp1"sv, kToolDefinitionMcp1Fields);
+constinit const TypeDesc ToolDefinitionMcp2 = utils::Record(kPkg, "ToolDefinitionMcp2"sv, kToolDefinitionMcp2Fields);
+constinit const TypeDesc RequireApprovalUnion1 =
+    utils::Union(kPkg, "RequireApprovalUnion1"sv, kRequireApprovalUnion1Members, ""sv, true);
+constinit const TypeDesc RequireApprovalUnion2 =
+    utils::Union(kPkg, "RequireApprovalUnion2"sv, kRequireApprovalUnion2Members, ""sv, true);
+constinit const TypeDesc RequireApproval1 = utils::Record(kPkg, "RequireApproval1"sv, kRequireApprovalFields);
+constinit const TypeDesc RequireApproval2 = utils::Record(kPkg, "RequireApproval2"sv, kRequireApprovalFields);
+constinit const TypeDesc ToolDefinitionAllowedTools1 =
+    utils::Union(kPkg, "ToolDefinitionAllowedTools1"sv, kAllowedToolsMembers, ""sv, true);
+constinit const TypeDesc ToolDefinitionAllowedTools2 =
+    utils::Union(kPkg, "ToolDefinitionAllowedTools2"sv, kAllowedToolsMembers, ""sv, true);
+
+constinit const TypeDesc ToolDefinitionFileSearch =
+    utils::Record(kPkg, "ToolDefinitionFileSearch"sv, kToolDefinitionFileSearchFields);
+constinit const TypeDesc ToolDefinitionRankingOptions =
+    utils::Record(kPkg, "ToolDefinitionRankingOptions"sv, kToolDefinitionRankingOptionsFields);
+constinit const TypeDesc ToolDefinitionFiltersUnion =
+    utils::Union(kPkg, "ToolDefinitionFiltersUnion"sv, kFilterMembers, "type"sv, true);
+constinit const TypeDesc FileSearchComparisonFilter =
+    utils::Record(kPkg, "FileSearchComparisonFilter"sv, kFileSearchComparisonFilterFields);
+constinit const TypeDesc FileSearchComparisonFilterValue =
+    utils::Union(kPkg, "FileSearchComparisonFilterValue"sv, kComparisonValueMembers, ""sv, true);
+constinit const TypeDesc FileSearchCompoundFilter =
+    utils::Record(kPkg, "FileSearchCompoundFilter"sv, kFileSearchCompoundFilterFields);
+constinit const TypeDesc FileSearchCompoundFilterFilter =
+    utils::Union(kPkg, "FileSearchCompoundFilterFilter"sv, kFilterMembers, "type"sv, true);
+
+constinit const TypeDesc ToolDefinitionShell = utils::Record(kPkg, "ToolDefinitionShell"sv, kToolDefinitionShellFields);
+constinit const TypeDesc Environment = utils::Union(kPkg, "Environment"sv, kEnvironmentMembers, "type"sv, true);
+constinit const TypeDesc EnvironmentContainerAuto =
+    utils::Record(kPkg, "EnvironmentContainerAuto"sv, kEnvironmentContainerAutoFields);
+constinit const TypeDesc EnvironmentContainerReference =
+    utils::Record(kPkg, "EnvironmentContainerReference"sv, kEnvironmentContainerReferenceFields);
+constinit const TypeDesc ToolDefinitionMemoryStore1 =
+    utils::Record(kPkg, "ToolDefinitionMemoryStore1"sv, kToolDefinitionMemoryStore1Fields);
+constinit const TypeDesc ToolDefinitionMemoryStore2 =
+    utils::Record(kPkg, "ToolDefinitionMemoryStore2"sv, kToolDefinitionMemoryStore2Fields);
+
+constinit const TypeDesc ToolDefinitionUnion =
+    utils::Union(kPkg, "ToolDefinitionUnion"sv, kToolDefinitionUnionMembers, ""sv, true);
+
+
+
+}  // namespace vorn::sdk::components
