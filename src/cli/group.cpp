@@ -67,7 +67,7 @@ flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_vi
           .BodyField = BodyFieldOf(op),
           .HasBodyFlag = bodyFlag,
           .BodyIsBinary = bodyFlag && op.Body->SerializationMethod == "raw",
-          .HasSchema = bodyFlag && !op.BodySchema.empty()};
+          .HasSchema = bodyFlag && !sdk::utils::BodySchema(op.OperationID).empty()};
 }
 
 namespace {
@@ -114,10 +114,10 @@ sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
-  if (!op.BodySchema.empty()) {
+  if (const std::string_view bodySchema = sdk::utils::BodySchema(op.OperationID); !bodySchema.empty()) {
     if (const cmdline::Flag* schema = cmd.Flags().Lookup(flagutil::kSchemaFlagName);
         schema != nullptr && schema->BoolValue()) {
-      return usage::EmitBodySchema(cmd.OutOrStdout(), op.BodySchema);
+      return usage::EmitBodySchema(cmd.OutOrStdout(), bodySchema);
     }
   }
   if (desc.Render == RenderKind::kBinary) {

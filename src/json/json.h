@@ -159,6 +159,11 @@ Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>>
 // Builds a compact array from raw JSON texts, each validated and compacted.
 Result<std::string> WriteArray(const std::vector<std::string>& elements, WriteOptions opts = {});
 
+// The canonical text of a value: compact, members sorted by key in ascending byte order (a repeated key keeps
+// its last value), strings re-escaped per opts, numbers and literals as written.
+std::string Canonical(const Node& value, WriteOptions opts = {});
+Result<std::string> Canonical(std::string_view text, WriteOptions opts = {});
+
 // Indented form of a valid document (json.Indent): members in input order, prefix "" and the
 // given indent unit.
 Result<std::string> Indent(std::string_view raw, std::string_view indent = "  ");

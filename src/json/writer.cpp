@@ -375,6 +375,57 @@ Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>>
   return out;
 }
 
+namespace {
+void AppendCanonical(std::string& out, const Node& n, WriteOptions opts) {
+  switch (n.type) {
+    case Type::Object: {
+      std::vector<Member> members(n.members().begin(), n.members().end());
+      std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+      out += '{';
+      bool first = true;
+      for (size_t i = 0; i < members.size(); ++i) {
+        if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
+        if (!first) out += ',';
+        first = false;
+        AppendString(out, members[i].key, opts);
+        out += ':';
+        AppendCanonical(out, *members[i].value, opts);
+      }
+      out += '}';
+      return;
+    }
+    case Type::Array: {
+      out += '[';
+      bool first = true;
+      for (const Node* item : n.items()) {
+        if (!first) out += ',';
+        first = false;
+        AppendCanonical(out, *item, opts);
+      }
+      out += ']';
+      return;
+    }
+    case Type::String:
+      AppendString(out, n.str(), opts);
+      return;
+    default:
+      out += n.raw();
+  }
+}
+}  // namespace
+
+std::string Canonical(const Node& value, WriteOptions opts) {
+  std::string out;
+  AppendCanonical(out, value, opts);
+  return out;
+}
+
+Result<std::string> Canonical(std::string_view text, WriteOptions opts) {
+  auto doc = Document::Parse(text);
+  if (!doc) return Fail(doc.error());
+  return Canonical(doc->root(), opts);
+}
+
 Result<std::string> WriteArray(const std::vector<std::string>& elements, WriteOptions opts) {
   std::string out = "[";
   for (size_t i = 0; i < elements.size(); ++i) {

@@ -1,7 +1,6 @@
 // Descriptor tables and operation rows of the agent connector operations.
 #include "api/agentconnectors/operations.h"
 
-#include "api/agentconnectors/schemas.h"
 
 #include "api/agentconnectors/records.h"
 #include "api/shared/sdkerrors.h"
@@ -151,8 +150,7 @@ constinit const OperationDesc kCreateAgentConnector{.Service = kService,
                                                     .SecuritySchemes = kSecurity,
                                                     .ResponseType = &CreateAgentConnectorResponse,
                                                     .Success = kCreateSuccess,
-                                                    .Errors = kCreateErrors,
-                                                    .BodySchema = components::kCreateAgentConnectorBodySchema};
+                                                    .Errors = kCreateErrors};
 constinit const OperationDesc kSetupWhatsAppAppWebhook{
     .Service = kService,
     .Method = "SetupWhatsAppAppWebhook"sv,
@@ -166,8 +164,7 @@ constinit const OperationDesc kSetupWhatsAppAppWebhook{
     .SecuritySchemes = kSecurity,
     .ResponseType = &SetupWhatsAppAppWebhookResponse,
     .Success = kSetupSuccess,
-    .Errors = kSetupErrors,
-    .BodySchema = components::kSetupWhatsAppAppWebhookBodySchema};
+    .Errors = kSetupErrors};
 constinit const OperationDesc kGetAgentConnector{.Service = kService,
                                                  .Method = "GetAgentConnector"sv,
                                                  .OperationID = "getAgentConnector"sv,

@@ -2,7 +2,6 @@
 #include "api/agentruns/operations.h"
 
 #include "api/shared/agentruns.h"
-#include "api/agentruns/schemas.h"
 #include "api/shared/sdkerrors.h"
 
 namespace vorn::sdk::operations {
@@ -158,8 +157,7 @@ constinit const OperationDesc kCreateAgentRun{.Service = kService,
                                               .SecuritySchemes = kSecurity,
                                               .ResponseType = &CreateAgentRunResponse,
                                               .Success = kCreateSuccess,
-                                              .Errors = kCreateErrors,
-                                              .BodySchema = components::kCreateAgentRunBodySchema};
+                                              .Errors = kCreateErrors};
 constinit const OperationDesc kGetAgentRun{.Service = kService,
                                            .Method = "GetAgentRun"sv,
                                            .OperationID = "getAgentRun"sv,
@@ -197,8 +195,7 @@ constinit const OperationDesc kWakeAgentRun{.Service = kService,
                                             .SecuritySchemes = kSecurity,
                                             .ResponseType = &WakeAgentRunResponse,
                                             .Success = kWakeSuccess,
-                                            .Errors = kContinueErrors,
-                                            .BodySchema = components::kWakeAgentRunBodySchema};
+                                            .Errors = kContinueErrors};
 constinit const OperationDesc kDecideAgentRunMcpApproval{
     .Service = kService,
     .Method = "DecideAgentRunMcpApproval"sv,
@@ -212,8 +209,7 @@ constinit const OperationDesc kDecideAgentRunMcpApproval{
     .SecuritySchemes = kSecurity,
     .ResponseType = &DecideAgentRunMcpApprovalResponse,
     .Success = kApprovalSuccess,
-    .Errors = kContinueErrors,
-    .BodySchema = components::kDecideAgentRunMcpApprovalBodySchema};
+    .Errors = kContinueErrors};
 
 namespace {
 constexpr const OperationDesc* kAgentRunsOperations[] = {

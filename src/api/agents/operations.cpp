@@ -1,7 +1,6 @@
 // Descriptor tables and operation rows of the saved-agent operations.
 #include "api/agents/operations.h"
 
-#include "api/agents/schemas.h"
 
 #include "api/shared/agents.h"
 #include "api/shared/sdkerrors.h"
@@ -137,8 +136,7 @@ constinit const OperationDesc kCreateAgent{.Service = kService,
                                            .SecuritySchemes = kSecurity,
                                            .ResponseType = &CreateAgentResponse,
                                            .Success = kCreateSuccess,
-                                           .Errors = kCreateErrors,
-                                           .BodySchema = components::kCreateAgentBodySchema};
+                                           .Errors = kCreateErrors};
 constinit const OperationDesc kGetAgent{.Service = kService,
                                         .Method = "GetAgent"sv,
                                         .OperationID = "getAgent"sv,
@@ -163,8 +161,7 @@ constinit const OperationDesc kUpdateAgent{.Service = kService,
                                            .SecuritySchemes = kSecurity,
                                            .ResponseType = &UpdateAgentResponse,
                                            .Success = kAgentSuccess,
-                                           .Errors = kUpdateErrors,
-                                           .BodySchema = components::kUpdateAgentBodySchema};
+                                           .Errors = kUpdateErrors};
 constinit const OperationDesc kDeleteAgent{.Service = kService,
                                            .Method = "DeleteAgent"sv,
                                            .OperationID = "deleteAgent"sv,

@@ -2,7 +2,6 @@
 #include "api/agentschedules/operations.h"
 
 #include "api/agentschedules/records.h"
-#include "api/agentschedules/schemas.h"
 #include "api/shared/sdkerrors.h"
 
 namespace vorn::sdk::operations {
@@ -159,8 +158,7 @@ constinit const OperationDesc kCreateAgentSchedule{.Service = kService,
                                                    .SecuritySchemes = kSecurity,
                                                    .ResponseType = &CreateAgentScheduleResponse,
                                                    .Success = kCreateSuccess,
-                                                   .Errors = kWriteErrors,
-                                                   .BodySchema = components::kCreateAgentScheduleBodySchema};
+                                                   .Errors = kWriteErrors};
 constinit const OperationDesc kGetAgentSchedule{.Service = kService,
                                                 .Method = "GetAgentSchedule"sv,
                                                 .OperationID = "getAgentSchedule"sv,
@@ -186,8 +184,7 @@ constinit const OperationDesc kUpdateAgentSchedule{.Service = kService,
                                                    .SecuritySchemes = kSecurity,
                                                    .ResponseType = &UpdateAgentScheduleResponse,
                                                    .Success = kScheduleSuccess,
-                                                   .Errors = kWriteErrors,
-                                                   .BodySchema = components::kUpdateAgentScheduleBodySchema};
+                                                   .Errors = kWriteErrors};
 constinit const OperationDesc kDeleteAgentSchedule{.Service = kService,
                                                    .Method = "DeleteAgentSchedule"sv,
                                                    .OperationID = "deleteAgentSchedule"sv,

@@ -3,7 +3,6 @@
 
 #include "api/shared/compute.h"
 #include "api/computecatalog/records.h"
-#include "api/computecatalog/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -187,8 +186,7 @@ constinit const OperationDesc kCreateComputeQuote{.Service = kService,
                                                   .SecuritySchemes = kSecurity,
                                                   .ResponseType = &CreateComputeQuoteResponse,
                                                   .Success = kQuoteSuccess,
-                                                  .Default = &kEnvelope,
-                                                  .BodySchema = components::kCreateComputeQuoteBodySchema};
+                                                  .Default = &kEnvelope};
 
 namespace {
 constexpr const OperationDesc* kComputeCatalogOperations[] = {

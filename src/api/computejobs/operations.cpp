@@ -3,7 +3,6 @@
 
 #include "api/shared/compute.h"
 #include "api/computejobs/records.h"
-#include "api/computejobs/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -154,8 +153,7 @@ constinit const OperationDesc kCreateJob{.Service = kService,
                                          .SecuritySchemes = kSecurity,
                                          .ResponseType = &CreateJobResponse,
                                          .Success = kCreateSuccess,
-                                         .Default = &kEnvelope,
-                                         .BodySchema = components::kCreateJobBodySchema};
+                                         .Default = &kEnvelope};
 constinit const OperationDesc kGetJob{.Service = kService,
                                       .Method = "GetJob"sv,
                                       .OperationID = "getJob"sv,

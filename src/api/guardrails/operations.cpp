@@ -3,7 +3,6 @@
 #include "api/guardrails/operations.h"
 
 #include "api/guardrails/records.h"
-#include "api/guardrails/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -108,8 +107,7 @@ constinit const OperationDesc kUpdateGuardrails{.Service = kService,
                                                 .SupportedOptions = kOptions,
                                                 .SecuritySchemes = kSecurity,
                                                 .ResponseType = &UpdateGuardrailsResponse,
-                                                .Success = kUpdateSuccess,
-                                                .BodySchema = components::kUpdateGuardrailsBodySchema};
+                                                .Success = kUpdateSuccess};
 constinit const OperationDesc kDeleteGuardrails{.Service = kService,
                                                 .Method = "DeleteGuardrails"sv,
                                                 .OperationID = "deleteGuardrails"sv,
@@ -142,8 +140,7 @@ constinit const OperationDesc kTestGuardrails{.Service = kService,
                                               .SupportedOptions = kOptions,
                                               .SecuritySchemes = kSecurity,
                                               .ResponseType = &TestGuardrailsResponse,
-                                              .Success = kTestSuccess,
-                                              .BodySchema = components::kTestGuardrailsBodySchema};
+                                              .Success = kTestSuccess};
 
 namespace {
 constexpr const OperationDesc* kGuardrailsOperations[] = {

@@ -2,7 +2,6 @@
 #include "api/sandbox/operations.h"
 
 #include "api/sandbox/records.h"
-#include "api/sandbox/schemas.h"
 #include "api/shared/sdkerrors.h"
 
 namespace vorn::sdk::operations {
@@ -195,8 +194,7 @@ constinit const OperationDesc kCreateSession{.Service = kService,
                                              .SecuritySchemes = kSecurity,
                                              .ResponseType = &CreateSessionResponse,
                                              .Success = kCreateSuccess,
-                                             .Errors = kValidationErrors,
-                                             .BodySchema = components::kCreateSessionBodySchema};
+                                             .Errors = kValidationErrors};
 constinit const OperationDesc kListSessions{.Service = kService,
                                             .Method = "List"sv,
                                             .OperationID = "listSessions"sv,
@@ -232,8 +230,7 @@ constinit const OperationDesc kTerminateSession{.Service = kService,
                                                 .SecuritySchemes = kSecurity,
                                                 .ResponseType = &TerminateSessionResponse,
                                                 .Success = kTerminateSuccess,
-                                                .Errors = kValidationErrors,
-                                                .BodySchema = components::kTerminateSessionBodySchema};
+                                                .Errors = kValidationErrors};
 constinit const OperationDesc kRunCode{.Service = kService,
                                        .Method = "RunCode"sv,
                                        .OperationID = "runCode"sv,
@@ -246,8 +243,7 @@ constinit const OperationDesc kRunCode{.Service = kService,
                                        .SecuritySchemes = kSecurity,
                                        .ResponseType = &RunCodeResponse,
                                        .Success = kCodeSuccess,
-                                       .Errors = kValidationErrors,
-                                       .BodySchema = components::kRunCodeBodySchema};
+                                       .Errors = kValidationErrors};
 constinit const OperationDesc kRunCommand{.Service = kService,
                                           .Method = "RunCommand"sv,
                                           .OperationID = "runCommand"sv,
@@ -260,8 +256,7 @@ constinit const OperationDesc kRunCommand{.Service = kService,
                                           .SecuritySchemes = kSecurity,
                                           .ResponseType = &RunCommandResponse,
                                           .Success = kCommandSuccess,
-                                          .Errors = kValidationErrors,
-                                          .BodySchema = components::kRunCommandBodySchema};
+                                          .Errors = kValidationErrors};
 // Reading the card declares no 422: one is answered like any other 4XX.
 constinit const OperationDesc kGetSandboxPricing{.Service = kService,
                                                  .Method = "GetPricing"sv,
@@ -285,8 +280,7 @@ constinit const OperationDesc kSetSandboxPricing{.Service = kService,
                                                  .SecuritySchemes = kSecurity,
                                                  .ResponseType = &SetSandboxPricingResponse,
                                                  .Success = kPricingSuccess,
-                                                 .Errors = kValidationErrors,
-                                                 .BodySchema = components::kSetSandboxPricingBodySchema};
+                                                 .Errors = kValidationErrors};
 constinit const OperationDesc kGetBrowserSessionURL{
     .Service = kService,
     .Method = "GetBrowserURL"sv,

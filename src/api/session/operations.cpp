@@ -2,7 +2,6 @@
 // never the configured bearer credential; every declared error status decodes into its typed error record.
 #include "api/session/operations.h"
 
-#include "api/session/schemas.h"
 #include "api/session/errors.h"
 
 namespace vorn::sdk::operations {
@@ -151,8 +150,7 @@ constinit const OperationDesc kExchangeSessionToken{.Service = kService,
                                                     .SecurityType = &ExchangeSessionTokenSecurity,
                                                     .ResponseType = &ExchangeSessionTokenResponse,
                                                     .Success = kExchangeSuccess,
-                                                    .Errors = kExchangeErrors,
-                                                    .BodySchema = kExchangeSessionTokenBodySchema};
+                                                    .Errors = kExchangeErrors};
 
 namespace {
 constexpr const OperationDesc* kSessionOperations[] = {&kGetPendingInvitation, &kExchangeSessionToken};

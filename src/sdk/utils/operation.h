@@ -83,9 +83,18 @@ struct OperationDesc {
   // Path parameters that hold a path of several segments (a workspace file path): "/" stays the
   // separator and each segment is escaped and checked on its own.
   std::span<const std::string_view> MultiSegmentPathParams;
-  // The JSON Schema of the request body (one line of canonical JSON); empty when the body has none.
-  std::string_view BodySchema;
 };
+
+// The request-body schemas of the API data: one file per operation whose JSON body has a schema, stored as its
+// canonical text (compact, members sorted by key, <, > and & escaped), the one line --schema prints.
+struct BodySchemaFile {
+  std::string_view OperationID;
+  std::string_view Path;  // the schema file, relative to src/
+  std::string_view Text;
+};
+std::span<const BodySchemaFile> BodySchemaFiles();
+// The stored schema of an operation's request body; empty when it has none.
+std::string_view BodySchema(std::string_view operationID);
 
 // An API tag: the operations its service object offers, in the order the service lists them.
 struct ServiceDesc {

@@ -17,7 +17,6 @@
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/tags.h"
-#include "support/canonical_json.h"
 
 namespace vorn::cli {
 namespace {
@@ -105,25 +104,26 @@ TEST(CommandTables, EveryCommandAgreesWithItsOperationRow) {
       }
       // A JSON body has its schema; nothing else has one.
       const bool jsonBody = HasBodyFlag(op) && op.Body->SerializationMethod != "raw";
-      EXPECT_EQ(jsonBody, !op.BodySchema.empty()) << where << ": a body schema exists exactly for a JSON body";
+      EXPECT_EQ(jsonBody, !su::BodySchema(op.OperationID).empty())
+          << where << ": a body schema exists exactly for a JSON body";
     }
   }
 }
 
-TEST(CommandTables, EveryBodySchemaIsCanonicalDraft202012) {
+// Every schema file is a draft 2020-12 document of an operation that a command runs.
+TEST(CommandTables, EverySchemaFileIsADraft202012DocumentOfACommand) {
+  std::set<std::string_view> operations;
   for (const auto& [group, path] : AllGroups()) {
-    for (const CommandDesc& cmd : group->Commands) {
-      const std::string_view schema = cmd.Operation->BodySchema;
-      if (schema.empty()) continue;
-      auto doc = json::Document::Parse(schema);
-      ASSERT_TRUE(doc) << Where(*group, cmd) << ": " << doc.error().Text();
-      const json::Node* draft = doc->root().Find("$schema");
-      ASSERT_NE(draft, nullptr) << Where(*group, cmd);
-      EXPECT_EQ(draft->str(), "https://json-schema.org/draft/2020-12/schema") << Where(*group, cmd);
-      auto canonical = testsupport::Canonical(doc->root());
-      ASSERT_TRUE(canonical) << Where(*group, cmd);
-      EXPECT_EQ(*canonical, schema) << Where(*group, cmd);
-    }
+    for (const CommandDesc& cmd : group->Commands) operations.insert(cmd.Operation->OperationID);
+  }
+  ASSERT_FALSE(su::BodySchemaFiles().empty());
+  for (const su::BodySchemaFile& file : su::BodySchemaFiles()) {
+    EXPECT_TRUE(operations.count(file.OperationID)) << file.Path << ": no command runs " << file.OperationID;
+    auto doc = json::Document::Parse(file.Text);
+    ASSERT_TRUE(doc) << file.Path << ": " << doc.error().Text();
+    const json::Node* draft = doc->root().Find("$schema");
+    ASSERT_NE(draft, nullptr) << file.Path;
+    EXPECT_EQ(draft->str(), "https://json-schema.org/draft/2020-12/schema") << file.Path;
   }
 }
 

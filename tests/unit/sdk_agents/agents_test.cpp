@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "json/json.h"
-#include "api/agents/schemas.h"
+#include "sdk/utils/operation.h"
 #include "api/shared/errors.h"
 #include "api/shared/mcptoolfilter.h"
 #include "api/shared/tools.h"
@@ -226,10 +226,10 @@ TEST(BodySchemas, CanonicalDocumentsOfTheTwoBodies) {
     std::string_view defs;
   };
   const Case kCases[] = {
-      {kCreateAgentBodySchema, "CreateAgentRequest",
+      {sdk::utils::BodySchema("createAgent"), "CreateAgentRequest",
        "AgentReasoningConfiguration AgentTextConfiguration CreateAgentRequest FileSearchComparisonFilter "
        "FileSearchCompoundFilter JsonValue MCPToolFilter ToolDefinition "},
-      {kUpdateAgentBodySchema, "UpdateAgentRequest",
+      {sdk::utils::BodySchema("updateAgent"), "UpdateAgentRequest",
        "AgentReasoningConfiguration AgentTextConfiguration FileSearchComparisonFilter FileSearchCompoundFilter "
        "JsonValue MCPToolFilter ToolDefinition UpdateAgentRequest "},
   };
@@ -248,8 +248,8 @@ TEST(BodySchemas, CanonicalDocumentsOfTheTwoBodies) {
     EXPECT_EQ(defs, c.defs);
   }
   // Only the create body requires members and defaults parallel_tool_calls.
-  auto create = json::Document::Parse(kCreateAgentBodySchema);
-  auto update = json::Document::Parse(kUpdateAgentBodySchema);
+  auto create = json::Document::Parse(sdk::utils::BodySchema("createAgent"));
+  auto update = json::Document::Parse(sdk::utils::BodySchema("updateAgent"));
   const json::Node* c = create->root().Find("$defs")->Find("CreateAgentRequest");
   const json::Node* u = update->root().Find("$defs")->Find("UpdateAgentRequest");
   EXPECT_EQ(c->Find("required")->raw(), R"(["name","model"])");

@@ -9,8 +9,7 @@
 #include <string_view>
 
 #include "json/json.h"
-#include "api/llm/conversations/schemas.h"
-#include "api/llm/responses/schemas.h"
+#include "sdk/utils/operation.h"
 #include "api/llm/conversations/operations.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
@@ -202,15 +201,15 @@ TEST(ConversationRecords, AFailedFilterDecodeKeepsTheEarlierFilter) {
 
 // The item definitions of the two item-carrying bodies are the compaction body's, whatever becomes of it.
 TEST(ConversationSchemas, ItemDefinitionsAreThoseOfTheCompactionBody) {
-  auto compact = json::Document::Parse(kCompactResponseBodySchema);
+  auto compact = json::Document::Parse(sdk::utils::BodySchema("compactResponse"));
   ASSERT_TRUE(compact);
   const json::Node* shared = compact->root().Find("$defs");
   ASSERT_NE(shared, nullptr);
   struct Body {
     std::string_view schema, request;
   };
-  for (const Body& b : {Body{kConversationsCreateBodySchema, "CreateConversationRequest"},
-                        Body{kConversationsItemsCreateBodySchema, "CreateItemsRequest"}}) {
+  for (const Body& b : {Body{sdk::utils::BodySchema("conversations.create"), "CreateConversationRequest"},
+                        Body{sdk::utils::BodySchema("conversations.items.create"), "CreateItemsRequest"}}) {
     auto doc = json::Document::Parse(b.schema);
     ASSERT_TRUE(doc) << b.request;
     const json::Node* defs = doc->root().Find("$defs");

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "json/json.h"
+#include "sdk/utils/operation.h"
 #include "api/llm/responses/operations.h"
 
 namespace vorn::sdk {
@@ -24,7 +25,7 @@ void CollectRefs(const json::Node& n, std::set<std::string>& refs) {
 }
 
 TEST(CreateResponseSchema, HasTheRootAndExactlyTheDefinitionsItReaches) {
-  auto doc = json::Document::Parse(operations::kCreateResponse.BodySchema);
+  auto doc = json::Document::Parse(sdk::utils::BodySchema("createResponse"));
   ASSERT_TRUE(doc) << doc.error().Text();
   const json::Node& root = doc->root();
   ASSERT_NE(root.Find("$ref"), nullptr);

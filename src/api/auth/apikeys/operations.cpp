@@ -2,7 +2,6 @@
 // Every declared error status decodes into the typed error record named after the operation and the status.
 #include "api/auth/apikeys/operations.h"
 
-#include "api/auth/apikeys/schemas.h"
 #include "api/auth/apikeys/errors.h"
 
 namespace vorn::sdk::operations {
@@ -219,8 +218,7 @@ constinit const OperationDesc kCreateScopedAPIKey{.Service = "APIKeys"sv,
                                                   .SecuritySchemes = kSecurity,
                                                   .ResponseType = &CreateScopedAPIKeyResponse,
                                                   .Success = kCreatedSuccess,
-                                                  .Errors = kCreateErrors,
-                                                  .BodySchema = kCreateScopedAPIKeyBodySchema};
+                                                  .Errors = kCreateErrors};
 constinit const OperationDesc kListScopedAPIKeys{.Service = "APIKeys"sv,
                                                  .Method = "List"sv,
                                                  .OperationID = "listScopedApiKeys"sv,
@@ -245,8 +243,7 @@ constinit const OperationDesc kUpdateScopedAPIKey{.Service = "APIKeys"sv,
                                                   .SecuritySchemes = kSecurity,
                                                   .ResponseType = &UpdateScopedAPIKeyResponse,
                                                   .Success = kObjectSuccess,
-                                                  .Errors = kUpdateErrors,
-                                                  .BodySchema = kUpdateScopedAPIKeyBodySchema};
+                                                  .Errors = kUpdateErrors};
 constinit const OperationDesc kRegenerateScopedAPIKey{
     .Service = "APIKeys"sv,
     .Method = "Regenerate"sv,
@@ -260,8 +257,7 @@ constinit const OperationDesc kRegenerateScopedAPIKey{
     .SecuritySchemes = kSecurity,
     .ResponseType = &RegenerateScopedAPIKeyResponse,
     .Success = kObjectSuccess,
-    .Errors = kRegenerateErrors,
-    .BodySchema = kRegenerateScopedAPIKeyBodySchema};
+    .Errors = kRegenerateErrors};
 constinit const OperationDesc kExchangeAPIKeyToken{.Service = "APIKeys"sv,
                                                    .Method = "ExchangeToken"sv,
                                                    .OperationID = "exchangeApiKeyToken"sv,
@@ -274,8 +270,7 @@ constinit const OperationDesc kExchangeAPIKeyToken{.Service = "APIKeys"sv,
                                                    .SecuritySchemes = kSecurity,
                                                    .ResponseType = &ExchangeAPIKeyTokenResponse,
                                                    .Success = kObjectSuccess,
-                                                   .Errors = kExchangeErrors,
-                                                   .BodySchema = kExchangeTokenBodySchema};
+                                                   .Errors = kExchangeErrors};
 constinit const OperationDesc kGetJwtFromKey{.Service = "APIKey"sv,
                                              .Method = "GetJwtFromKey"sv,
                                              .OperationID = "getJwtFromKey"sv,
@@ -288,8 +283,7 @@ constinit const OperationDesc kGetJwtFromKey{.Service = "APIKey"sv,
                                              .SecuritySchemes = kSecurity,
                                              .ResponseType = &GetJwtFromKeyResponse,
                                              .Success = kObjectSuccess,
-                                             .Errors = kGetJwtErrors,
-                                             .BodySchema = kExchangeTokenBodySchema};
+                                             .Errors = kGetJwtErrors};
 
 namespace {
 constexpr const OperationDesc* kAPIKeysOperations[] = {

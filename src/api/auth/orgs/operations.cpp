@@ -3,7 +3,6 @@
 #include "api/auth/orgs/operations.h"
 
 #include "api/auth/orgs/records.h"
-#include "api/auth/orgs/schemas.h"
 #include "api/auth/orgs/errors.h"
 
 namespace vorn::sdk::operations {
@@ -219,8 +218,7 @@ constinit const OperationDesc kUpdateOrganization{.Service = kService,
                                                   .SecurityType = &UpdateOrganizationSecurity,
                                                   .ResponseType = &UpdateOrganizationResponse,
                                                   .Success = kOrganizationSuccess,
-                                                  .Errors = kUpdateOrganizationErrors,
-                                                  .BodySchema = kUpdateOrganizationBodySchema};
+                                                  .Errors = kUpdateOrganizationErrors};
 constinit const OperationDesc kGetOrgQuota{.Service = kService,
                                            .Method = "GetQuota"sv,
                                            .OperationID = "getOrgQuota"sv,
@@ -245,8 +243,7 @@ constinit const OperationDesc kUpdateOrgQuota{.Service = kService,
                                               .SecuritySchemes = utils::kBearerAuth,
                                               .ResponseType = &UpdateOrgQuotaResponse,
                                               .Success = kObjectSuccess,
-                                              .Errors = kUpdateOrgQuotaErrors,
-                                              .BodySchema = kUpdateOrgQuotaBodySchema};
+                                              .Errors = kUpdateOrgQuotaErrors};
 constinit const OperationDesc kGetOrgRateLimit{.Service = kService,
                                                .Method = "GetRateLimit"sv,
                                                .OperationID = "getOrgRateLimit"sv,
@@ -271,8 +268,7 @@ constinit const OperationDesc kUpdateOrgRateLimit{.Service = kService,
                                                   .SecuritySchemes = utils::kBearerAuth,
                                                   .ResponseType = &UpdateOrgRateLimitResponse,
                                                   .Success = kObjectSuccess,
-                                                  .Errors = kUpdateOrgRateLimitErrors,
-                                                  .BodySchema = kUpdateOrgRateLimitBodySchema};
+                                                  .Errors = kUpdateOrgRateLimitErrors};
 
 namespace {
 constexpr const OperationDesc* kOrgsOperations[] = {&kGetOrgByID,     &kUpdateOrganization, &kGetOrgQuota,

@@ -3,7 +3,6 @@
 #include "api/llm/chat/operations.h"
 
 #include "api/llm/chat/records.h"
-#include "api/llm/chat/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -107,8 +106,7 @@ constinit const OperationDesc kCreateChat{.Service = kService,
                                           .SupportedOptions = kCreateOptions,
                                           .SecuritySchemes = utils::kBearerAuth,
                                           .ResponseType = &CreateChatCompletionResponse,
-                                          .Success = kCreateSuccess,
-                                          .BodySchema = components::kChatCompletionBodySchema};
+                                          .Success = kCreateSuccess};
 constinit const OperationDesc kStreamChat{.Service = kService,
                                           .Method = "Stream"sv,
                                           .OperationID = "createChatCompletionStream"sv,
@@ -120,8 +118,7 @@ constinit const OperationDesc kStreamChat{.Service = kService,
                                           .SupportedOptions = utils::kDefaultOptions,
                                           .SecuritySchemes = utils::kBearerAuth,
                                           .ResponseType = &CreateChatCompletionStreamResponse,
-                                          .Success = kStreamSuccess,
-                                          .BodySchema = components::kChatCompletionBodySchema};
+                                          .Success = kStreamSuccess};
 
 namespace {
 constexpr const OperationDesc* kChatOperations[] = {&kCreateChat, &kStreamChat};

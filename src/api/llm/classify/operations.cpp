@@ -2,7 +2,6 @@
 #include "api/llm/classify/operations.h"
 
 #include "api/llm/classify/records.h"
-#include "api/llm/classify/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -51,8 +50,7 @@ constinit const OperationDesc kClassifyText{.Service = kService,
                                             .SupportedOptions = utils::kDefaultOptions,
                                             .SecuritySchemes = utils::kBearerAuth,
                                             .ResponseType = &ClassifyTextResponse,
-                                            .Success = kClassifySuccess,
-                                            .BodySchema = components::kClassifyTextBodySchema};
+                                            .Success = kClassifySuccess};
 
 namespace {
 constexpr const OperationDesc* kClassifyOperations[] = {&kClassifyText};

@@ -4,7 +4,6 @@
 #include "api/llm/conversations/operations.h"
 
 #include "api/llm/conversations/records.h"
-#include "api/llm/conversations/schemas.h"
 #include "api/shared/responseitems.h"
 
 namespace vorn::sdk::operations {
@@ -328,8 +327,7 @@ constinit const OperationDesc kConversationsCreate{.Service = kService,
                                                    .SupportedOptions = kOptions,
                                                    .SecuritySchemes = kSecurity,
                                                    .ResponseType = &ConversationsCreateResponse,
-                                                   .Success = kConversationSuccess,
-                                                   .BodySchema = components::kConversationsCreateBodySchema};
+                                                   .Success = kConversationSuccess};
 constinit const OperationDesc kConversationsList{.Service = kService,
                                                  .Method = "List"sv,
                                                  .OperationID = "conversations.list"sv,
@@ -363,8 +361,7 @@ constinit const OperationDesc kConversationsUpdate{.Service = kService,
                                                    .SupportedOptions = kOptions,
                                                    .SecuritySchemes = kSecurity,
                                                    .ResponseType = &ConversationsUpdateResponse,
-                                                   .Success = kConversationSuccess,
-                                                   .BodySchema = components::kConversationsUpdateBodySchema};
+                                                   .Success = kConversationSuccess};
 constinit const OperationDesc kConversationsDelete{.Service = kService,
                                                    .Method = "Delete"sv,
                                                    .OperationID = "conversations.delete"sv,
@@ -398,8 +395,7 @@ constinit const OperationDesc kConversationsItemsCreate{.Service = kService,
                                                         .SupportedOptions = kOptions,
                                                         .SecuritySchemes = kSecurity,
                                                         .ResponseType = &ConversationsItemsCreateResponse,
-                                                        .Success = kItemsSuccess,
-                                                        .BodySchema = components::kConversationsItemsCreateBodySchema};
+                                                        .Success = kItemsSuccess};
 constinit const OperationDesc kConversationsItemsDeleteMany{
     .Service = kService,
     .Method = "DeleteItems"sv,
@@ -412,8 +408,7 @@ constinit const OperationDesc kConversationsItemsDeleteMany{
     .SupportedOptions = kOptions,
     .SecuritySchemes = kSecurity,
     .ResponseType = &ConversationsItemsDeleteManyResponse,
-    .Success = kConversationSuccess,
-    .BodySchema = components::kConversationsItemsDeleteManyBodySchema};
+    .Success = kConversationSuccess};
 constinit const OperationDesc kConversationsItemsRetrieve{.Service = kService,
                                                           .Method = "GetItem"sv,
                                                           .OperationID = "conversations.items.retrieve"sv,

@@ -3,7 +3,6 @@
 #include "api/llm/embeddings/operations.h"
 
 #include "api/llm/embeddings/records.h"
-#include "api/llm/embeddings/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -70,8 +69,7 @@ constinit const OperationDesc kEmbed{.Service = kService,
                                      .SupportedOptions = utils::kDefaultOptions,
                                      .SecuritySchemes = utils::kBearerAuth,
                                      .ResponseType = &EmbedResponse,
-                                     .Success = kEmbedSuccess,
-                                     .BodySchema = components::kEmbedBodySchema};
+                                     .Success = kEmbedSuccess};
 
 namespace {
 constexpr const OperationDesc* kEmbeddingsOperations[] = {&kListEmbeddingModels, &kEmbed};

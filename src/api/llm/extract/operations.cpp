@@ -4,7 +4,6 @@
 #include "api/llm/extract/operations.h"
 
 #include "api/llm/extract/records.h"
-#include "api/llm/extract/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -157,8 +156,7 @@ constinit const OperationDesc kCreateExtractSchema{.Service = kService,
                                                    .SupportedOptions = kOptions,
                                                    .SecuritySchemes = kSecurity,
                                                    .ResponseType = &CreateExtractSchemaResponse,
-                                                   .Success = kCreateSuccess,
-                                                   .BodySchema = components::kCreateExtractSchemaBodySchema};
+                                                   .Success = kCreateSuccess};
 constinit const OperationDesc kGetExtractSchema{.Service = kService,
                                                 .Method = "GetSchema"sv,
                                                 .OperationID = "getExtractSchema"sv,
@@ -181,8 +179,7 @@ constinit const OperationDesc kUpdateExtractSchema{.Service = kService,
                                                    .SupportedOptions = kOptions,
                                                    .SecuritySchemes = kSecurity,
                                                    .ResponseType = &UpdateExtractSchemaResponse,
-                                                   .Success = kUpdateSuccess,
-                                                   .BodySchema = components::kUpdateExtractSchemaBodySchema};
+                                                   .Success = kUpdateSuccess};
 constinit const OperationDesc kDeleteExtractSchema{.Service = kService,
                                                    .Method = "DeleteSchema"sv,
                                                    .OperationID = "deleteExtractSchema"sv,

@@ -3,7 +3,6 @@
 #include "api/llm/images/operations.h"
 
 #include "api/llm/images/records.h"
-#include "api/llm/images/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -51,8 +50,7 @@ constinit const OperationDesc kCreateImage{.Service = kService,
                                            .SupportedOptions = utils::kDefaultOptions,
                                            .SecuritySchemes = utils::kBearerAuth,
                                            .ResponseType = &CreateImageResponse,
-                                           .Success = kCreateSuccess,
-                                           .BodySchema = components::kCreateImageBodySchema};
+                                           .Success = kCreateSuccess};
 
 namespace {
 constexpr const OperationDesc* kImagesOperations[] = {&kCreateImage};

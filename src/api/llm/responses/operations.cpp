@@ -3,7 +3,6 @@
 
 #include "api/llm/responses/events.h"
 #include "api/shared/responses.h"
-#include "api/llm/responses/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -213,8 +212,7 @@ constinit const OperationDesc kCreateResponse{.Service = kService,
                                               .SupportedOptions = kStreamingOptions,
                                               .SecuritySchemes = kSecurity,
                                               .ResponseType = &CreateResponseResponse,
-                                              .Success = kCreateSuccess,
-                                              .BodySchema = components::kCreateResponseBodySchema};
+                                              .Success = kCreateSuccess};
 constinit const OperationDesc kListResponses{.Service = kService,
                                              .Method = "List"sv,
                                              .OperationID = "listResponses"sv,
@@ -248,8 +246,7 @@ constinit const OperationDesc kUpdateResponse{.Service = kService,
                                               .SupportedOptions = kOptions,
                                               .SecuritySchemes = kSecurity,
                                               .ResponseType = &UpdateResponseResponse,
-                                              .Success = kResponseObjectSuccess,
-                                              .BodySchema = components::kUpdateResponseBodySchema};
+                                              .Success = kResponseObjectSuccess};
 constinit const OperationDesc kDeleteResponse{.Service = kService,
                                               .Method = "Delete"sv,
                                               .OperationID = "deleteResponse"sv,
@@ -283,8 +280,7 @@ constinit const OperationDesc kWakeResponse{.Service = kService,
                                             .SupportedOptions = kOptions,
                                             .SecuritySchemes = kSecurity,
                                             .ResponseType = &WakeResponseResponse,
-                                            .Success = kWakeSuccess,
-                                            .BodySchema = components::kWakeResponseBodySchema};
+                                            .Success = kWakeSuccess};
 constinit const OperationDesc kListInputItems{.Service = kService,
                                               .Method = "ListInputItems"sv,
                                               .OperationID = "listInputItems"sv,
@@ -307,8 +303,7 @@ constinit const OperationDesc kCompactResponse{.Service = kService,
                                                .SupportedOptions = kOptions,
                                                .SecuritySchemes = kSecurity,
                                                .ResponseType = &CompactResponseResponse,
-                                               .Success = kCompactSuccess,
-                                               .BodySchema = components::kCompactResponseBodySchema};
+                                               .Success = kCompactSuccess};
 
 namespace {
 constexpr const OperationDesc* kResponsesOperations[] = {

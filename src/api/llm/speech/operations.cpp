@@ -4,7 +4,6 @@
 #include "api/llm/speech/operations.h"
 
 #include "api/llm/speech/records.h"
-#include "api/llm/speech/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -255,8 +254,7 @@ constinit const OperationDesc kSpeak{.Service = kService,
                                      .SupportedOptions = kOptions,
                                      .SecuritySchemes = kSecurity,
                                      .ResponseType = &TextToSpeechResponse,
-                                     .Success = kSpeechSuccess,
-                                     .BodySchema = components::kTextToSpeechBodySchema};
+                                     .Success = kSpeechSuccess};
 constinit const OperationDesc kSpeakStreaming{.Service = kService,
                                               .Method = "SpeakStreaming"sv,
                                               .OperationID = "textToSpeechStreaming"sv,
@@ -268,8 +266,7 @@ constinit const OperationDesc kSpeakStreaming{.Service = kService,
                                               .SupportedOptions = kOverridableOptions,
                                               .SecuritySchemes = kSecurity,
                                               .ResponseType = &TextToSpeechStreamingResponse,
-                                              .Success = kStreamedSpeechSuccess,
-                                              .BodySchema = components::kTextToSpeechStreamingBodySchema};
+                                              .Success = kStreamedSpeechSuccess};
 constinit const OperationDesc kLivekitToken{.Service = kService,
                                             .Method = "LivekitToken"sv,
                                             .OperationID = "livekitToken"sv,
@@ -281,8 +278,7 @@ constinit const OperationDesc kLivekitToken{.Service = kService,
                                             .SupportedOptions = kOptions,
                                             .SecuritySchemes = kSecurity,
                                             .ResponseType = &LivekitTokenResponse,
-                                            .Success = kTokenSuccess,
-                                            .BodySchema = components::kLivekitTokenBodySchema};
+                                            .Success = kTokenSuccess};
 
 constinit const OperationDesc kListTtsHistory{.Service = kService,
                                               .Method = "ListTtsHistory"sv,

@@ -3,7 +3,6 @@
 #include "api/permissions/llm/operations.h"
 
 #include "api/permissions/llm/records.h"
-#include "api/permissions/llm/schemas.h"
 
 namespace vorn::sdk::operations {
 
@@ -71,8 +70,7 @@ constinit const OperationDesc kLlmGrant{.Service = kService,
                                         .SupportedOptions = kOptions,
                                         .SecuritySchemes = kSecurity,
                                         .ResponseType = &LlmGrantResponse,
-                                        .Success = kNoContentSuccess,
-                                        .BodySchema = components::kLlmGrantBodySchema};
+                                        .Success = kNoContentSuccess};
 constinit const OperationDesc kLlmRevoke{.Service = kService,
                                          .Method = "Revoke"sv,
                                          .OperationID = "llm.revoke"sv,
@@ -84,8 +82,7 @@ constinit const OperationDesc kLlmRevoke{.Service = kService,
                                          .SupportedOptions = kOptions,
                                          .SecuritySchemes = kSecurity,
                                          .ResponseType = &LlmRevokeResponse,
-                                         .Success = kNoContentSuccess,
-                                         .BodySchema = components::kLlmRevokeBodySchema};
+                                         .Success = kNoContentSuccess};
 constinit const OperationDesc kLlmCheck{.Service = kService,
                                         .Method = "Check"sv,
                                         .OperationID = "llm.check"sv,
