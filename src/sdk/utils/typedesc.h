@@ -8,6 +8,8 @@
 #include <span>
 #include <string_view>
 
+#include "sdk/utils/tagcheck.h"
+
 namespace vorn::sdk::utils {
 
 enum class Kind : uint8_t {
@@ -65,11 +67,17 @@ constexpr TypeRef ListOf(TypeRef t) { return internal::Wrap(t, 2); }
 constexpr TypeRef MapOf(TypeRef t) { return internal::Wrap(t, 3); }
 constexpr TypeRef NullableOf(TypeRef t) { return internal::Wrap(t, 4); }
 
-// One declared field of a record, in declaration order.
+// One declared field of a record, in declaration order. Rows are written in the tables only, so the tag text
+// is checked as the table compiles (sdk/utils/tagcheck.h).
 struct FieldDesc {
   std::string_view Name;  // declared CamelCase name: AgentID, XOnBehalfOf, HTTPMeta
   TypeRef Type;
   std::string_view Tag;  // tag text as written: json:"name,omitzero" const:"list"
+
+  consteval FieldDesc(std::string_view name, TypeRef type, std::string_view tag = {})
+      : Name(name), Type(type), Tag(tag) {
+    tagcheck::Check(Name, Tag);
+  }
 };
 
 // One alternative of a union, in schema order.

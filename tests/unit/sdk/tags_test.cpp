@@ -449,3 +449,51 @@ TEST_F(TagsTest, MediaTypeFamilies) {
 
 }  // namespace
 }  // namespace vorn::sdk::utils
+
+namespace vorn::sdk::utils::tagcheck {
+namespace {
+
+// The table check runs at compile time: each case is decided by the compiler, so a wrong verdict fails the build.
+struct TagCase {
+  std::string_view tag;
+  Problem problem;
+};
+constexpr TagCase kTagCases[] = {
+    {"", Problem::None},
+    {R"(json:"object")", Problem::None},
+    {R"(const:"list" json:"object")", Problem::None},
+    {R"(json:"tools,omitzero")", Problem::None},
+    {R"(json:"-")", Problem::None},
+    {R"(default:"20" queryParam:"style=form,explode=true,name=limit")", Problem::None},
+    {R"(pathParam:"style=simple,explode=false,name=agent_id")", Problem::None},
+    {R"(queryParam:"inline")", Problem::None},
+    {R"(request:"mediaType=multipart/form-data")", Problem::None},
+    {R"(multipartForm:"file" json:"file")", Problem::None},
+    {R"(multipartForm:"name=purpose")", Problem::None},
+    {R"(security:"scheme,type=http,subtype=bearer,name=Authorization")", Problem::None},
+    {R"(default:"a \"quoted\" text")", Problem::None},
+    {R"(jsn:"tools")", Problem::UnknownKey},
+    {R"(json:"tools,omitzer")", Problem::UnknownOption},
+    {R"(json:"tools,omitzero,string")", Problem::UnknownOption},
+    {R"(queryParam:"style=form,explod=true")", Problem::UnknownOption},
+    {R"(queryParam:"name=a=b")", Problem::MalformedOption},
+    {R"(queryParam:"name")", Problem::MalformedOption},
+    {R"(queryParam:"explode=yes")", Problem::MalformedOption},
+    {R"(union:"members")", Problem::UnknownOption},
+    {R"(json:tools)", Problem::MalformedEntry},
+    {R"(json:"tools)", Problem::MalformedEntry},
+    {R"(json:"a"  const:"b")", Problem::MalformedEntry},
+    {R"(json:"a"const:"b")", Problem::MalformedEntry},
+    {R"(json:"a" json:"b")", Problem::MalformedEntry},
+    {R"(:"a")", Problem::MalformedEntry},
+};
+consteval bool AllTagCasesHold() {
+  for (const TagCase& c : kTagCases) {
+    if (Find(c.tag) != c.problem) return false;
+  }
+  return true;
+}
+static_assert(AllTagCasesHold());
+
+}  // namespace
+}  // namespace vorn::sdk::utils::tagcheck
