@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "client/client.h"
 #include "flagutil/build.h"
+#include "flagutil/derive.h"
 #include "flagutil/flags.h"
 #include "interactive/decision.h"
 #include "output/errors.h"
@@ -52,7 +53,8 @@ bool HasBodyFlag(const sdk::utils::OperationDesc& op) {
   return op.Body != nullptr && op.Body->SerializationMethod != "multipart";
 }
 
-flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName) {
+flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName,
+                                        std::span<const flagutil::FlagMeta> flags) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
   const bool bodyFlag = HasBodyFlag(op);
   return {.Name = desc.Name,
@@ -63,7 +65,7 @@ flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_vi
           .GeneratedName = generatedName,
           .OperationID = op.OperationID,
           .RequestType = op.RequestType,
-          .Flags = desc.Flags,
+          .Flags = flags,
           .BodyField = BodyFieldOf(op),
           .HasBodyFlag = bodyFlag,
           .BodyIsBinary = bodyFlag && op.Body->SerializationMethod == "raw",
@@ -111,7 +113,7 @@ sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::
 
 }  // namespace
 
-Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
+Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
   if (const std::string_view bodySchema = sdk::utils::BodySchema(op.OperationID); !bodySchema.empty()) {
@@ -129,7 +131,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
     const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
     flagutil::BuildOptions options;
     options.promptingWillRun = interactive::Resolve(&cmd).PromptRequiredInputs();
-    auto built = flagutil::BuildRequest(cmd, *op.RequestType, desc.Flags, BodyFieldOf(op), bodyFlag, options);
+    auto built = flagutil::BuildRequest(cmd, *op.RequestType, flags, BodyFieldOf(op), bodyFlag, options);
     if (!built) return flagutil::WithCLIValidation(built.error());
     request = std::move(*built);
   }
@@ -195,9 +197,12 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group) {
   }
   for (const CommandDesc& desc : group.Commands) {
     const std::string generatedName = GeneratedName(desc.Operation->OperationID);
-    auto added = flagutil::AddOperationCommand(cmd, CommandRow(desc, generatedName),
-                                               [&desc](cmdline::Command& self, const cmdline::Args&) {
-                                                 return RunOperation(self, desc);
+    // The rows completed from their fields live as long as the command.
+    std::shared_ptr<const flagutil::DerivedTable> flags =
+        flagutil::DeriveFlagTable(desc.Operation->RequestType, desc.Flags);
+    auto added = flagutil::AddOperationCommand(cmd, CommandRow(desc, generatedName, flags->rows()),
+                                               [&desc, flags](cmdline::Command& self, const cmdline::Args&) {
+                                                 return RunOperation(self, desc, flags->rows());
                                                });
     if (!added) return added.error();
     // Credentials of the operation's own: after the table's flags, so that usage documents list them last.

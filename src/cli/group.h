@@ -22,8 +22,8 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group);
 // the field (--session-cookie <sessionCookie>).
 inline constexpr std::string_view kCredentialFlagHelp = "Security credential";
 
-// The run function every operation command shares.
-Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc);
+// The run function every operation command shares; flags is the command's table completed from its fields.
+Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags);
 
 // What the rows imply for the command's construction.
 // The name construction errors give: the operation id in kebab case ("getAgent" -> "get-agent").
@@ -32,7 +32,8 @@ std::string GeneratedName(std::string_view operationID);
 std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);
 // Whether the command takes the whole body as --body: a JSON or raw body (a multipart body is filled by flags).
 bool HasBodyFlag(const sdk::utils::OperationDesc& op);
-// The construction row of a command.
-flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName);
+// The construction row of a command, with its completed flag table.
+flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName,
+                                        std::span<const flagutil::FlagMeta> flags);
 
 }  // namespace vorn::cli

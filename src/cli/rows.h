@@ -43,72 +43,13 @@ struct GroupDesc {
   std::span<const GroupDesc* const> Subgroups;
 };
 
-// ---- Row helpers for the common flag kinds ----------------------------------------------------
-
-// Marks of a flag row, combined with |.
-enum FlagMark : uint8_t {
-  kFlagOptional = 1 << 0,  // the target field may be absent
-  kFlagRequired = 1 << 1,  // the flag must be given (or prompted for)
-};
-
-constexpr flagutil::FlagMeta TextFlag(std::string_view name, std::string_view shorthand, std::string_view path,
-                                      uint8_t marks, std::string_view help) {
-  return {.FlagName = name,
-          .Shorthand = shorthand,
-          .FieldPath = path,
-          .Kind = flagutil::FlagKindString,
-          .Optional = (marks & kFlagOptional) != 0,
-          .Required = (marks & kFlagRequired) != 0,
-          .Description = help};
-}
-// A JSON-valued flag of a body member; tag is the member's tag text.
-constexpr flagutil::FlagMeta JSONFlag(std::string_view name, std::string_view shorthand, std::string_view path,
-                                      std::string_view tag, std::string_view help) {
-  return {.FlagName = name,
-          .Shorthand = shorthand,
-          .FieldPath = path,
-          .Kind = flagutil::FlagKindJSON,
-          .Optional = true,
-          .Annotations = tag,
-          .Description = help};
-}
-// An optional integer flag with a default and inclusive bounds.
-constexpr flagutil::FlagMeta BoundedIntFlag(std::string_view name, std::string_view shorthand, std::string_view path,
-                                            int64_t def, double min, double max, std::string_view help) {
-  return {.FlagName = name,
-          .Shorthand = shorthand,
-          .FieldPath = path,
-          .Kind = flagutil::FlagKindInt64,
-          .Optional = true,
-          .HasDefault = true,
-          .HasMinimum = true,
-          .Minimum = min,
-          .HasMaximum = true,
-          .Maximum = max,
-          .Description = help,
-          .DefaultInt = def};
-}
-// An optional enumeration flag with a default.
-constexpr flagutil::FlagMeta EnumFlag(std::string_view name, std::string_view shorthand, std::string_view path,
-                                      std::span<const std::string_view> values, std::string_view def,
-                                      std::string_view help) {
-  return {.FlagName = name,
-          .Shorthand = shorthand,
-          .FieldPath = path,
-          .Kind = flagutil::FlagKindEnum,
-          .Optional = true,
-          .HasDefault = !def.empty(),
-          .EnumValues = values,
-          .Description = help,
-          .DefaultStr = def};
-}
-
 // ---- Rows every group shares ------------------------------------------------------------------
 
-inline constexpr std::string_view kOrderValues[] = {"asc", "desc"};
 // The end-user header every gateway operation accepts.
-inline constexpr flagutil::FlagMeta kOnBehalfOfRow =
-    TextFlag("x-on-behalf-of", "x", "XOnBehalfOf", kFlagOptional,
-             "Optional external end-user identifier forwarded by the API gateway.");
+inline constexpr flagutil::FlagMeta kOnBehalfOfRow = {
+    .FlagName = "x-on-behalf-of",
+    .Shorthand = "x",
+    .FieldPath = "XOnBehalfOf",
+    .Description = "Optional external end-user identifier forwarded by the API gateway."};
 
 }  // namespace vorn::cli

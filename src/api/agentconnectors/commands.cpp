@@ -2,10 +2,10 @@
 // activate an agent's messaging-channel connectors. The create body is a provider union on the command line.
 #include <string_view>
 
+#include "api/agentconnectors/operations.h"
 #include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
-#include "api/agentconnectors/operations.h"
 
 namespace vorn::cli::agentconnectors {
 namespace {
@@ -19,7 +19,8 @@ using agents::kOrderRow;
 constexpr std::string_view kAliases[] = {"ac"sv};
 constexpr std::string_view kSetupAliases[] = {"swaaw"sv};
 
-constexpr FlagMeta kIDRow = TextFlag("id"sv, "i"sv, "ID"sv, kFlagRequired, "The agent ID. [required]"sv);
+constexpr FlagMeta kIDRow = {
+    .FlagName = "id"sv, .Shorthand = "i"sv, .FieldPath = "ID"sv, .Required = true, .Description = "The agent ID."sv};
 
 constexpr FlagMeta kListAgentConnectorsFlags[] = {
     kIDRow,
@@ -30,47 +31,23 @@ constexpr FlagMeta kListAgentConnectorsFlags[] = {
 // The expanded fields of the two create forms. Their record-typed rows keep the string kind they are
 // declared with: complete bodies come as JSON through --body, --body-param or a variant flag.
 constexpr FlagMeta kTelegramFields[] = {
-    {.FlagName = "body-param.telegram.name"sv,
-     .FieldPath = "Name"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .MinLength = 1,
-     .Description = "string value"sv},
-    {.FlagName = "body-param.telegram.credentials"sv,
-     .FieldPath = "Credentials"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .Description = "[required]"sv},
+    {.FlagName = "body-param.telegram.name"sv, .FieldPath = "Name"sv, .MinLength = 1},
+    {.FlagName = "body-param.telegram.credentials"sv, .FieldPath = "Credentials"sv, .Required = true},
     {.FlagName = "body-param.telegram.access"sv,
      .FieldPath = "Access"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
-     .Description = "The explicit Telegram chat allowlist permitted to invoke the agent. [required]"sv},
+     .Description = "The explicit Telegram chat allowlist permitted to invoke the agent."sv},
 };
 
 constexpr FlagMeta kWhatsAppFields[] = {
-    {.FlagName = "body-param.whatsapp.name"sv,
-     .FieldPath = "Name"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .MinLength = 1,
-     .Description = "string value"sv},
-    {.FlagName = "body-param.whatsapp.credentials"sv,
-     .FieldPath = "Credentials"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .Description = "[required]"sv},
-    {.FlagName = "body-param.whatsapp.account"sv,
-     .FieldPath = "Account"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .Description = "[required]"sv},
+    {.FlagName = "body-param.whatsapp.name"sv, .FieldPath = "Name"sv, .MinLength = 1},
+    {.FlagName = "body-param.whatsapp.credentials"sv, .FieldPath = "Credentials"sv, .Required = true},
+    {.FlagName = "body-param.whatsapp.account"sv, .FieldPath = "Account"sv, .Required = true},
     {.FlagName = "body-param.whatsapp.access"sv,
      .FieldPath = "Access"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
-     .Description = "Exact WhatsApp sender IDs permitted to invoke the agent. These are digit strings without a "
-                    "leading plus sign. [required]"sv},
+     .Description =
+         "Exact WhatsApp sender IDs permitted to invoke the agent. These are digit strings without a leading plus sign."sv},
 };
 
 constexpr flagutil::UnionVariantMeta kCreateBodyVariants[] = {
@@ -101,20 +78,23 @@ constexpr FlagMeta kCreateAgentConnectorFlags[] = {
     {.FlagName = "body-param"sv,
      .Shorthand = "b"sv,
      .FieldPath = "Body"sv,
-     .Kind = flagutil::FlagKindUnion,
      .Union = &kCreateBodyUnion,
      .Description = kCreateBodyUnion.TypeDescription},
 };
 
 constexpr FlagMeta kSetupWhatsAppAppWebhookFlags[] = {
     kIDRow,
-    TextFlag("app-id"sv, "a"sv, "Body.AppID"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "app-id"sv, .Shorthand = "a"sv, .FieldPath = "Body.AppID"sv, .Required = true},
 };
 
 // get, delete and activate share one request shape.
 constexpr FlagMeta kConnectorFlags[] = {
     kIDRow,
-    TextFlag("connector-id"sv, "c"sv, "ConnectorID"sv, kFlagRequired, "The connector ID. [required]"sv),
+    {.FlagName = "connector-id"sv,
+     .Shorthand = "c"sv,
+     .FieldPath = "ConnectorID"sv,
+     .Required = true,
+     .Description = "The connector ID."sv},
 };
 
 constexpr std::string_view kCreateLong =

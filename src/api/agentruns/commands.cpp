@@ -1,9 +1,8 @@
 // The `agent-runs` command group as data: start, list, fetch, follow, wake and continue background runs of a
 // saved agent. The run input is a union flag without variants; the event stream is read whole and printed once.
-#include "api/agentruns/operations.h"
-
 #include <string_view>
 
+#include "api/agentruns/operations.h"
 #include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
@@ -21,17 +20,14 @@ using agents::kOrderRow;
 constexpr std::string_view kStreamAliases[] = {"sare"sv};
 constexpr std::string_view kDecideAliases[] = {"darma"sv};
 
-constexpr FlagMeta kRunIDRow = TextFlag("run-id"sv, "r"sv, "RunID"sv, kFlagRequired, "[required]"sv);
+constexpr FlagMeta kRunIDRow = {.FlagName = "run-id"sv, .Shorthand = "r"sv, .FieldPath = "RunID"sv, .Required = true};
 
 // A string or a list of input items; without a body it must be given, with one the body may carry it.
 constexpr flagutil::UnionMeta kInputUnion = {
     .TypeDescription = R"(JSON value (one of: string | array of { "type": string, "AdditionalProperties": object }))"sv,
     .UsageHelp = R"(string | array of { "type": string, "AdditionalProperties": object })"sv};
-constexpr FlagMeta kInputRow = {.FlagName = "input"sv,
-                                .Shorthand = "i"sv,
-                                .FieldPath = "Body.Input"sv,
-                                .Kind = flagutil::FlagKindUnion,
-                                .Union = &kInputUnion};
+constexpr FlagMeta kInputRow = {
+    .FlagName = "input"sv, .Shorthand = "i"sv, .FieldPath = "Body.Input"sv, .Union = &kInputUnion};
 
 constexpr FlagMeta kListAgentRunsFlags[] = {
     kAgentIDRow,
@@ -44,23 +40,18 @@ constexpr FlagMeta kCreateAgentRunFlags[] = {
     kAgentIDRow,
     kOnBehalfOfRow,
     kInputRow,
-    JSONFlag("conversation"sv, ""sv, "Body.Conversation"sv, R"(json:"conversation,omitempty")"sv,
-             "Arbitrary JSON value."sv),
-    TextFlag("previous-response-id"sv, "p"sv, "Body.PreviousResponseID"sv, kFlagOptional, "string value"sv),
-    JSONFlag("context-management"sv, ""sv, "Body.ContextManagement"sv, R"(json:"context_management,omitempty")"sv,
-             "Context management strategies to apply during agent-run response generation. Supports compaction, "
-             "which summarizes older conversation history when the context exceeds a token threshold."sv),
+    {.FlagName = "conversation"sv, .FieldPath = "Body.Conversation"sv},
+    {.FlagName = "previous-response-id"sv, .Shorthand = "p"sv, .FieldPath = "Body.PreviousResponseID"sv},
+    {.FlagName = "context-management"sv,
+     .FieldPath = "Body.ContextManagement"sv,
+     .Description =
+         "Context management strategies to apply during agent-run response generation. Supports compaction, which summarizes older conversation history when the context exceeds a token threshold."sv},
     {.FlagName = "stream"sv,
      .Shorthand = "s"sv,
      .FieldPath = "Body.Stream"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "When true, the gateway generates per-token delta events for this run, so the events endpoint "
-                    "streams incremental output instead of only item and lifecycle boundaries. The run still "
-                    "executes in the background and this endpoint still returns the queued run record."sv,
-     .DefaultBool = false},
-    JSONFlag("metadata"sv, "m"sv, "Body.Metadata"sv, R"(json:"metadata,omitempty")"sv, "value"sv),
+     .Description =
+         "When true, the gateway generates per-token delta events for this run, so the events endpoint streams incremental output instead of only item and lifecycle boundaries. The run still executes in the background and this endpoint still returns the queued run record."sv},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Body.Metadata"sv},
 };
 
 // get and stream-agent-run-events fill records of the same shape.
@@ -78,26 +69,12 @@ constexpr FlagMeta kWakeAgentRunFlags[] = {
 };
 
 constexpr FlagMeta kDecideAgentRunMcpApprovalFlags[] = {
-    TextFlag("agent-id"sv, ""sv, "AgentID"sv, kFlagRequired, "[required]"sv),
-    TextFlag("run-id"sv, ""sv, "RunID"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "agent-id"sv, .FieldPath = "AgentID"sv, .Required = true},
+    {.FlagName = "run-id"sv, .FieldPath = "RunID"sv, .Required = true},
     kOnBehalfOfRow,
-    {.FlagName = "approval-request-id"sv,
-     .FieldPath = "Body.ApprovalRequestID"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .MinLength = 1,
-     .Description = "[required]"sv},
-    {.FlagName = "approve"sv,
-     .FieldPath = "Body.Approve"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Required = true,
-     .Description = "[required]"sv},
-    {.FlagName = "reason"sv,
-     .FieldPath = "Body.Reason"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .MinLength = 1,
-     .Description = "string value"sv},
+    {.FlagName = "approval-request-id"sv, .FieldPath = "Body.ApprovalRequestID"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "approve"sv, .FieldPath = "Body.Approve"sv, .Required = true},
+    {.FlagName = "reason"sv, .FieldPath = "Body.Reason"sv, .MinLength = 1},
 };
 
 constexpr CommandDesc kCommands[] = {

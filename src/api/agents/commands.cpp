@@ -2,10 +2,10 @@
 // service; the generic group initialiser and run function do the rest.
 #include <string_view>
 
+#include "api/agents/operations.h"
 #include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
-#include "api/agents/operations.h"
 
 namespace vorn::cli::agents {
 namespace {
@@ -21,49 +21,25 @@ constexpr FlagMeta kListAgentsFlags[] = {
 };
 
 // The body rows that create and update share; name, model and parallel_tool_calls differ between the two.
-constexpr FlagMeta kDescriptionRow =
-    JSONFlag("description"sv, ""sv, "Body.Description"sv, R"(json:"description,omitempty")"sv, "string value"sv);
-constexpr FlagMeta kInstructionsRow =
-    JSONFlag("instructions"sv, "i"sv, "Body.Instructions"sv, R"(json:"instructions,omitempty")"sv, "string value"sv);
-constexpr FlagMeta kToolsRow =
-    JSONFlag("tools"sv, ""sv, "Body.Tools"sv, R"(json:"tools,omitempty")"sv, "list of values"sv);
-constexpr FlagMeta kToolChoiceRow = JSONFlag("tool-choice"sv, ""sv, "Body.ToolChoice"sv,
-                                                R"(json:"tool_choice,omitempty")"sv, "Arbitrary JSON value."sv);
-constexpr FlagMeta kMaxToolCallsRow = JSONFlag("max-tool-calls"sv, ""sv, "Body.MaxToolCalls"sv,
-                                                  R"(json:"max_tool_calls,omitempty")"sv, "integer value"sv);
-constexpr FlagMeta kTextRow = JSONFlag("text"sv, ""sv, "Body.Text"sv, R"(json:"text,omitempty")"sv, "JSON object"sv);
-constexpr FlagMeta kReasoningRow =
-    JSONFlag("reasoning"sv, "r"sv, "Body.Reasoning"sv, R"(json:"reasoning,omitempty")"sv, "JSON object"sv);
-constexpr FlagMeta kMetadataRow =
-    JSONFlag("metadata"sv, ""sv, "Body.Metadata"sv, R"(json:"metadata,omitempty")"sv, "value"sv);
+constexpr FlagMeta kDescriptionRow = {.FlagName = "description"sv, .FieldPath = "Body.Description"sv};
+constexpr FlagMeta kInstructionsRow = {
+    .FlagName = "instructions"sv, .Shorthand = "i"sv, .FieldPath = "Body.Instructions"sv};
+constexpr FlagMeta kToolsRow = {.FlagName = "tools"sv, .FieldPath = "Body.Tools"sv};
+constexpr FlagMeta kToolChoiceRow = {.FlagName = "tool-choice"sv, .FieldPath = "Body.ToolChoice"sv};
+constexpr FlagMeta kMaxToolCallsRow = {.FlagName = "max-tool-calls"sv, .FieldPath = "Body.MaxToolCalls"sv};
+constexpr FlagMeta kTextRow = {.FlagName = "text"sv, .FieldPath = "Body.Text"sv};
+constexpr FlagMeta kReasoningRow = {.FlagName = "reasoning"sv, .Shorthand = "r"sv, .FieldPath = "Body.Reasoning"sv};
+constexpr FlagMeta kMetadataRow = {.FlagName = "metadata"sv, .FieldPath = "Body.Metadata"sv};
 
 constexpr FlagMeta kCreateAgentFlags[] = {
     kOnBehalfOfRow,
-    {.FlagName = "name"sv,
-     .Shorthand = "n"sv,
-     .FieldPath = "Body.Name"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .MinLength = 1,
-     .Description = "[required]"sv},
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv, .Required = true, .MinLength = 1},
     kDescriptionRow,
-    {.FlagName = "model"sv,
-     .FieldPath = "Body.Model"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .MinLength = 1,
-     .Description = "[required]"sv},
+    {.FlagName = "model"sv, .FieldPath = "Body.Model"sv, .Required = true, .MinLength = 1},
     kInstructionsRow,
     kToolsRow,
     kToolChoiceRow,
-    {.FlagName = "parallel-tool-calls"sv,
-     .Shorthand = "p"sv,
-     .FieldPath = "Body.ParallelToolCalls"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "boolean flag"sv,
-     .DefaultBool = true},
+    {.FlagName = "parallel-tool-calls"sv, .Shorthand = "p"sv, .FieldPath = "Body.ParallelToolCalls"sv},
     kMaxToolCallsRow,
     kTextRow,
     kReasoningRow,
@@ -73,29 +49,13 @@ constexpr FlagMeta kCreateAgentFlags[] = {
 constexpr FlagMeta kUpdateAgentFlags[] = {
     kAgentIDRow,
     kOnBehalfOfRow,
-    {.FlagName = "name"sv,
-     .Shorthand = "n"sv,
-     .FieldPath = "Body.Name"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .MinLength = 1,
-     .Description = "string value"sv},
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv, .MinLength = 1},
     kDescriptionRow,
-    {.FlagName = "model"sv,
-     .FieldPath = "Body.Model"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .MinLength = 1,
-     .Description = "string value"sv},
+    {.FlagName = "model"sv, .FieldPath = "Body.Model"sv, .MinLength = 1},
     kInstructionsRow,
     kToolsRow,
     kToolChoiceRow,
-    {.FlagName = "parallel-tool-calls"sv,
-     .Shorthand = "p"sv,
-     .FieldPath = "Body.ParallelToolCalls"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .Description = "boolean flag"sv},
+    {.FlagName = "parallel-tool-calls"sv, .Shorthand = "p"sv, .FieldPath = "Body.ParallelToolCalls"sv},
     kMaxToolCallsRow,
     kTextRow,
     kReasoningRow,
@@ -141,8 +101,8 @@ constexpr CommandDesc kCommands[] = {
 
 extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {.Name = "agents"sv,
-                                         .Short = "Create and manage reusable agent definitions"sv,
-                                         .Long = "Create and manage reusable agent definitions."sv,
-                                         .Commands = kCommands};
+                                    .Short = "Create and manage reusable agent definitions"sv,
+                                    .Long = "Create and manage reusable agent definitions."sv,
+                                    .Commands = kCommands};
 
 }  // namespace vorn::cli::agents

@@ -1,10 +1,9 @@
 // The `agent-schedules` command group as data: create, list, fetch, update, delete, pause and resume the
 // schedules that start runs of a saved agent. The schedule is a union flag with one variant flag per kind
 // (once, interval, cron), each expandable into its own field flags.
-#include "api/agentschedules/operations.h"
-
 #include <string_view>
 
+#include "api/agentschedules/operations.h"
 #include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
@@ -22,48 +21,25 @@ using agents::kOrderRow;
 constexpr std::string_view kAliases[] = {"as"sv};
 
 // Each built variant always carries a time zone: an ungiven flag takes "UTC".
-constexpr FlagMeta TimezoneRow(std::string_view name) {
-  return {.FlagName = name,
-          .FieldPath = "Timezone"sv,
-          .Kind = flagutil::FlagKindString,
-          .Optional = true,
-          .HasDefault = true,
-          .Description = "string value"sv,
-          .DefaultStr = "UTC"sv};
-}
+constexpr FlagMeta TimezoneRow(std::string_view name) { return {.FlagName = name, .FieldPath = "Timezone"sv}; }
 
 constexpr FlagMeta kOnceFields[] = {
-    {.FlagName = "schedule.once.run-at"sv,
-     .FieldPath = "RunAt"sv,
-     .Kind = flagutil::FlagKindDateTime,
-     .Required = true,
-     .Description = "[required]"sv},
+    {.FlagName = "schedule.once.run-at"sv, .FieldPath = "RunAt"sv, .Required = true},
     TimezoneRow("schedule.once.timezone"sv),
 };
 constexpr FlagMeta kIntervalFields[] = {
     {.FlagName = "schedule.interval.interval-seconds"sv,
      .FieldPath = "IntervalSeconds"sv,
-     .Kind = flagutil::FlagKindInt64,
      .Required = true,
      .HasMinimum = true,
      .Minimum = 60,
      .HasMaximum = true,
-     .Maximum = 31536000,
-     .Description = "[required]"sv},
-    {.FlagName = "schedule.interval.start-at"sv,
-     .FieldPath = "StartAt"sv,
-     .Kind = flagutil::FlagKindDateTime,
-     .Optional = true,
-     .Description = "date/time value"sv},
+     .Maximum = 31536000},
+    {.FlagName = "schedule.interval.start-at"sv, .FieldPath = "StartAt"sv},
     TimezoneRow("schedule.interval.timezone"sv),
 };
 constexpr FlagMeta kCronFields[] = {
-    {.FlagName = "schedule.cron.cron-expression"sv,
-     .FieldPath = "CronExpression"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .MinLength = 1,
-     .Description = "[required]"sv},
+    {.FlagName = "schedule.cron.cron-expression"sv, .FieldPath = "CronExpression"sv, .Required = true, .MinLength = 1},
     TimezoneRow("schedule.cron.timezone"sv),
 };
 
@@ -117,9 +93,9 @@ constexpr flagutil::UnionMeta kCreateInputUnion = {.TypeDescription = kInputHelp
 constexpr flagutil::UnionMeta kUpdateInputUnion = {
     .Optional = true, .TypeDescription = kInputHelp, .UsageHelp = kInputUsageHelp};
 
-constexpr FlagMeta kScheduleIDRow = TextFlag("schedule-id"sv, "s"sv, "ScheduleID"sv, kFlagRequired, "[required]"sv);
-constexpr FlagMeta kMetadataRow =
-    JSONFlag("metadata"sv, "m"sv, "Body.Metadata"sv, R"(json:"metadata,omitempty")"sv, "value"sv);
+constexpr FlagMeta kScheduleIDRow = {
+    .FlagName = "schedule-id"sv, .Shorthand = "s"sv, .FieldPath = "ScheduleID"sv, .Required = true};
+constexpr FlagMeta kMetadataRow = {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Body.Metadata"sv};
 
 constexpr FlagMeta kListAgentSchedulesFlags[] = {
     kAgentIDRow,
@@ -131,52 +107,31 @@ constexpr FlagMeta kListAgentSchedulesFlags[] = {
 constexpr FlagMeta kCreateAgentScheduleFlags[] = {
     kAgentIDRow,
     kOnBehalfOfRow,
-    {.FlagName = "name"sv,
-     .Shorthand = "n"sv,
-     .FieldPath = "Body.Name"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .MinLength = 1,
-     .Description = "string value"sv},
-    {.FlagName = "schedule"sv,
-     .Shorthand = "s"sv,
-     .FieldPath = "Body.Schedule"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Union = &kCreateScheduleUnion},
-    {.FlagName = "input"sv,
-     .Shorthand = "i"sv,
-     .FieldPath = "Body.Input"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Union = &kCreateInputUnion},
-    JSONFlag("conversation"sv, ""sv, "Body.Conversation"sv, R"(json:"conversation,omitempty")"sv,
-             "Arbitrary JSON value."sv),
-    TextFlag("previous-response-id"sv, "p"sv, "Body.PreviousResponseID"sv, kFlagOptional, "string value"sv),
-    JSONFlag("context-management"sv, ""sv, "Body.ContextManagement"sv, R"(json:"context_management,omitempty")"sv,
-             "Context management strategies to apply during agent-run response generation. Supports compaction, "
-             "which summarizes older conversation history when the context exceeds a token threshold."sv),
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv, .MinLength = 1},
+    {.FlagName = "schedule"sv, .Shorthand = "s"sv, .FieldPath = "Body.Schedule"sv, .Union = &kCreateScheduleUnion},
+    {.FlagName = "input"sv, .Shorthand = "i"sv, .FieldPath = "Body.Input"sv, .Union = &kCreateInputUnion},
+    {.FlagName = "conversation"sv, .FieldPath = "Body.Conversation"sv},
+    {.FlagName = "previous-response-id"sv, .Shorthand = "p"sv, .FieldPath = "Body.PreviousResponseID"sv},
+    {.FlagName = "context-management"sv,
+     .FieldPath = "Body.ContextManagement"sv,
+     .Description =
+         "Context management strategies to apply during agent-run response generation. Supports compaction, which summarizes older conversation history when the context exceeds a token threshold."sv},
     kMetadataRow,
 };
 
 constexpr FlagMeta kUpdateAgentScheduleFlags[] = {
     kAgentIDRow,
-    TextFlag("schedule-id"sv, ""sv, "ScheduleID"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "schedule-id"sv, .FieldPath = "ScheduleID"sv, .Required = true},
     kOnBehalfOfRow,
-    JSONFlag("name"sv, "n"sv, "Body.Name"sv, R"(json:"name,omitempty")"sv, "string value"sv),
-    {.FlagName = "schedule"sv,
-     .FieldPath = "Body.Schedule"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Union = &kUpdateScheduleUnion},
-    {.FlagName = "input"sv,
-     .Shorthand = "i"sv,
-     .FieldPath = "Body.Input"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Union = &kUpdateInputUnion},
-    JSONFlag("conversation"sv, ""sv, "Body.Conversation"sv, R"(json:"conversation,omitempty")"sv, "value"sv),
-    JSONFlag("previous-response-id"sv, "p"sv, "Body.PreviousResponseID"sv, R"(json:"previous_response_id,omitempty")"sv,
-             "string value"sv),
-    JSONFlag("context-management"sv, ""sv, "Body.ContextManagement"sv, R"(json:"context_management,omitempty")"sv,
-             "Context management strategies to apply during agent-run response generation. Set to null to clear "
-             "the schedule-level strategies."sv),
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv},
+    {.FlagName = "schedule"sv, .FieldPath = "Body.Schedule"sv, .Union = &kUpdateScheduleUnion},
+    {.FlagName = "input"sv, .Shorthand = "i"sv, .FieldPath = "Body.Input"sv, .Union = &kUpdateInputUnion},
+    {.FlagName = "conversation"sv, .FieldPath = "Body.Conversation"sv},
+    {.FlagName = "previous-response-id"sv, .Shorthand = "p"sv, .FieldPath = "Body.PreviousResponseID"sv},
+    {.FlagName = "context-management"sv,
+     .FieldPath = "Body.ContextManagement"sv,
+     .Description =
+         "Context management strategies to apply during agent-run response generation. Set to null to clear the schedule-level strategies."sv},
     kMetadataRow,
 };
 

@@ -2,10 +2,10 @@
 // roll back to one. No operation here has a request body.
 #include <string_view>
 
+#include "api/agentversions/operations.h"
 #include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
-#include "api/agentversions/operations.h"
 
 namespace vorn::cli::agentversions {
 namespace {
@@ -32,11 +32,9 @@ constexpr FlagMeta kAgentVersionFlags[] = {
     {.FlagName = "version-param"sv,
      .Shorthand = "v"sv,
      .FieldPath = "Version"sv,
-     .Kind = flagutil::FlagKindInt64,
      .Required = true,
      .HasMinimum = true,
-     .Minimum = 1,
-     .Description = "[required]"sv},
+     .Minimum = 1},
     kOnBehalfOfRow,
 };
 

@@ -1,9 +1,8 @@
 // The `compute-catalog` command group as data: accelerator families, provider offers, provider health and
 // price quotes. The quote's request is its body, so every quote flag is a body field.
-#include "api/computecatalog/operations.h"
-
 #include <string_view>
 
+#include "api/computecatalog/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -25,46 +24,38 @@ constexpr std::string_view kVendorValues[] = {"nvidia"sv, "amd"sv};
 constexpr std::string_view kInterconnectValues[] = {"pcie"sv, "nvlink"sv, "infinity_fabric"sv};
 constexpr std::string_view kResourceTypeValues[] = {"job"sv, "service"sv};
 
-constexpr FlagMeta kCursorRow = TextFlag("cursor"sv, "c"sv, "Cursor"sv, kFlagOptional, "string value"sv);
-constexpr FlagMeta kLimitRow = BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 50, 1, 200, "integer value"sv);
+constexpr FlagMeta kCursorRow = {.FlagName = "cursor"sv, .Shorthand = "c"sv, .FieldPath = "Cursor"sv};
+constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
+                                .Shorthand = "l"sv,
+                                .FieldPath = "Limit"sv,
+                                .HasMinimum = true,
+                                .Minimum = 1,
+                                .HasMaximum = true,
+                                .Maximum = 200};
 
 constexpr FlagMeta kListAcceleratorsFlags[] = {
-    EnumFlag("vendor"sv, "v"sv, "Vendor"sv, kVendorValues, ""sv, "options: nvidia, amd"sv),
+    {.FlagName = "vendor"sv, .Shorthand = "v"sv, .FieldPath = "Vendor"sv},
     kCursorRow,
     kLimitRow,
 };
 
 constexpr FlagMeta kGetAcceleratorFlags[] = {
-    TextFlag("name"sv, "n"sv, "Name"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Name"sv, .Required = true},
 };
 
 constexpr FlagMeta kListComputeOffersFlags[] = {
-    TextFlag("accelerator"sv, ""sv, "Accelerator"sv, kFlagOptional, "string value"sv),
+    {.FlagName = "accelerator"sv, .FieldPath = "Accelerator"sv},
     {.FlagName = "gpu-count"sv,
      .Shorthand = "g"sv,
      .FieldPath = "GpuCount"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .HasMaximum = true,
-     .Maximum = 8,
-     .Description = "integer value"sv},
-    EnumFlag("interconnect"sv, "i"sv, "Interconnect"sv, kInterconnectValues, ""sv,
-             "options: pcie, nvlink, infinity_fabric"sv),
-    {.FlagName = "provider"sv,
-     .Shorthand = "p"sv,
-     .FieldPath = "Provider"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .MinLength = 1,
-     .Description = "string value"sv},
-    TextFlag("region"sv, "r"sv, "Region"sv, kFlagOptional, "string value"sv),
-    {.FlagName = "available"sv,
-     .FieldPath = "Available"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .Description = "boolean flag"sv},
+     .Maximum = 8},
+    {.FlagName = "interconnect"sv, .Shorthand = "i"sv, .FieldPath = "Interconnect"sv},
+    {.FlagName = "provider"sv, .Shorthand = "p"sv, .FieldPath = "Provider"sv, .MinLength = 1},
+    {.FlagName = "region"sv, .Shorthand = "r"sv, .FieldPath = "Region"sv},
+    {.FlagName = "available"sv, .FieldPath = "Available"sv},
     kCursorRow,
     kLimitRow,
 };
@@ -75,28 +66,12 @@ constexpr FlagMeta kListComputeProvidersFlags[] = {
 };
 
 constexpr FlagMeta kCreateComputeQuoteFlags[] = {
-    JSONFlag("access"sv, "a"sv, "Access"sv, R"(json:"access,omitempty")"sv, "JSON object"sv),
-    {.FlagName = "compute"sv,
-     .FieldPath = "Compute"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Required = true,
-     .Annotations = R"(json:"compute")"sv,
-     .Description = "[required]"sv},
-    {.FlagName = "container"sv,
-     .FieldPath = "Container"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Required = true,
-     .Annotations = R"(json:"container")"sv,
-     .Description = "[required]"sv},
-    JSONFlag("placement"sv, "p"sv, "Placement"sv, R"(json:"placement,omitempty")"sv, "JSON object"sv),
-    {.FlagName = "resource-type"sv,
-     .Shorthand = "r"sv,
-     .FieldPath = "ResourceType"sv,
-     .Kind = flagutil::FlagKindEnum,
-     .Required = true,
-     .EnumValues = kResourceTypeValues,
-     .Description = "options: job, service [required]"sv},
-    JSONFlag("service"sv, "s"sv, "Service"sv, R"(json:"service,omitempty")"sv, "JSON object"sv),
+    {.FlagName = "access"sv, .Shorthand = "a"sv, .FieldPath = "Access"sv},
+    {.FlagName = "compute"sv, .FieldPath = "Compute"sv, .Required = true},
+    {.FlagName = "container"sv, .FieldPath = "Container"sv, .Required = true},
+    {.FlagName = "placement"sv, .Shorthand = "p"sv, .FieldPath = "Placement"sv},
+    {.FlagName = "resource-type"sv, .Shorthand = "r"sv, .FieldPath = "ResourceType"sv, .Required = true},
+    {.FlagName = "service"sv, .Shorthand = "s"sv, .FieldPath = "Service"sv},
 };
 
 constexpr std::string_view kAdminReadLong =

@@ -1,9 +1,8 @@
 // The `compute-jobs` command group as data: create, list, fetch and terminate jobs and page through a job's
 // events, instances and logs. The container is one JSON flag: the union picks the command or script form.
-#include "api/computejobs/operations.h"
-
 #include <string_view>
 
+#include "api/computejobs/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -31,18 +30,23 @@ constexpr std::string_view kInstanceStateValues[] = {"requested"sv, "starting"sv
                                                      "failed"sv,    "lost"sv,     "unknown"sv};
 constexpr std::string_view kLogSourceValues[] = {"system"sv, "user"sv};
 
-constexpr FlagMeta kIDRow = TextFlag("id"sv, "i"sv, "ID"sv, kFlagRequired, "[required]"sv);
-constexpr FlagMeta kCursorRow = TextFlag("cursor"sv, "c"sv, "Cursor"sv, kFlagOptional, "string value"sv);
-constexpr FlagMeta kLimitRow = BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 50, 1, 200, "integer value"sv);
-constexpr FlagMeta kOrderRow =
-    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "asc"sv,
-             "asc pages oldest-first (default); desc pages newest-first. A cursor is only valid within a traversal "
-             "that keeps the same order. (options: asc, desc)"sv);
+constexpr FlagMeta kIDRow = {.FlagName = "id"sv, .Shorthand = "i"sv, .FieldPath = "ID"sv, .Required = true};
+constexpr FlagMeta kCursorRow = {.FlagName = "cursor"sv, .Shorthand = "c"sv, .FieldPath = "Cursor"sv};
+constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
+                                .Shorthand = "l"sv,
+                                .FieldPath = "Limit"sv,
+                                .HasMinimum = true,
+                                .Minimum = 1,
+                                .HasMaximum = true,
+                                .Maximum = 200};
+constexpr FlagMeta kOrderRow = {
+    .FlagName = "order"sv,
+    .FieldPath = "Order"sv,
+    .Description =
+        "asc pages oldest-first (default); desc pages newest-first. A cursor is only valid within a traversal that keeps the same order."sv};
 
 constexpr FlagMeta kListJobsFlags[] = {
-    EnumFlag("state"sv, "s"sv, "State"sv, kResourceStateValues, ""sv,
-             "options: requested, allocating, provisioning, running, ready, finalizing, terminating, succeeded, "
-             "failed, terminated"sv),
+    {.FlagName = "state"sv, .Shorthand = "s"sv, .FieldPath = "State"sv},
     kCursorRow,
     kLimitRow,
 };
@@ -56,25 +60,15 @@ constexpr FlagMeta kCreateJobFlags[] = {
     {.FlagName = "idempotency-key"sv,
      .Shorthand = "i"sv,
      .FieldPath = "IdempotencyKey"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
-     .MinLength = 1,
-     .Description = "[required]"sv},
-    JSONFlag("access"sv, "a"sv, "Body.Access"sv, R"(json:"access,omitempty")"sv, "JSON object"sv),
-    {.FlagName = "compute"sv,
-     .FieldPath = "Body.Compute"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Required = true,
-     .Annotations = R"(json:"compute")"sv,
-     .Description = "[required]"sv},
-    {.FlagName = "container"sv,
-     .FieldPath = "Body.Container"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Union = &kContainerUnion},
-    JSONFlag("limits"sv, "l"sv, "Body.Limits"sv, R"(json:"limits,omitempty")"sv, "JSON object"sv),
-    TextFlag("name"sv, "n"sv, "Body.Name"sv, kFlagOptional, "string value"sv),
-    JSONFlag("placement"sv, "p"sv, "Body.Placement"sv, R"(json:"placement,omitempty")"sv, "JSON object"sv),
-    JSONFlag("volumes"sv, "v"sv, "Body.Volumes"sv, R"(json:"volumes,omitempty")"sv, "list of values"sv),
+     .MinLength = 1},
+    {.FlagName = "access"sv, .Shorthand = "a"sv, .FieldPath = "Body.Access"sv},
+    {.FlagName = "compute"sv, .FieldPath = "Body.Compute"sv, .Required = true},
+    {.FlagName = "container"sv, .FieldPath = "Body.Container"sv, .Union = &kContainerUnion},
+    {.FlagName = "limits"sv, .Shorthand = "l"sv, .FieldPath = "Body.Limits"sv},
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv},
+    {.FlagName = "placement"sv, .Shorthand = "p"sv, .FieldPath = "Body.Placement"sv},
+    {.FlagName = "volumes"sv, .Shorthand = "v"sv, .FieldPath = "Body.Volumes"sv},
 };
 
 // get and terminate share one request shape.
@@ -88,19 +82,11 @@ constexpr FlagMeta kListJobEventsFlags[] = {
 };
 
 constexpr FlagMeta kListJobInstancesFlags[] = {
-    kIDRow,
-    EnumFlag("state"sv, "s"sv, "State"sv, kInstanceStateValues, ""sv,
-             "options: requested, starting, running, ready, busy, stopping, stopped, succeeded, failed, lost, "
-             "unknown"sv),
-    kCursorRow,
-    kLimitRow,
-    kOrderRow,
+    kIDRow, {.FlagName = "state"sv, .Shorthand = "s"sv, .FieldPath = "State"sv}, kCursorRow, kLimitRow, kOrderRow,
 };
 
 constexpr FlagMeta kListJobLogsFlags[] = {
-    kIDRow,     EnumFlag("source"sv, "s"sv, "Source"sv, kLogSourceValues, ""sv, "options: system, user"sv),
-    kCursorRow, kLimitRow,
-    kOrderRow,
+    kIDRow, {.FlagName = "source"sv, .Shorthand = "s"sv, .FieldPath = "Source"sv}, kCursorRow, kLimitRow, kOrderRow,
 };
 
 constexpr CommandDesc kCommands[] = {

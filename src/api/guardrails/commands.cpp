@@ -1,9 +1,8 @@
 // The `guardrails` command group as data: read, replace, delete, list and test the content guardrails of an
 // organisation or a team; the generic group initialiser and run function do the rest.
-#include "api/guardrails/operations.h"
-
 #include <string_view>
 
+#include "api/guardrails/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -20,27 +19,25 @@ constexpr FlagMeta kUpdateGuardrailsFlags[] = {
     {.FlagName = "guardrails"sv,
      .Shorthand = "g"sv,
      .FieldPath = "Guardrails"sv,
-     .Kind = flagutil::FlagKindJSON,
      .Required = true,
-     .Annotations = R"(json:"guardrails")"sv,
-     .Description = "List of guardrails to configure [required]"sv},
-    JSONFlag("team-id"sv, "t"sv, "TeamID"sv, R"(json:"team_id,omitempty")"sv,
-             "Target team for this policy. Omit or pass null to set the org-wide policy that applies to every team "
-             "(org admin only). Non-admin callers may only target their own team."sv),
-};
-
-constexpr FlagMeta kDeleteGuardrailsFlags[] = {
+     .Description = "List of guardrails to configure"sv},
     {.FlagName = "team-id"sv,
      .Shorthand = "t"sv,
      .FieldPath = "TeamID"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .MinLength = 1,
-     .Description = "string value"sv},
+     .Description =
+         "Target team for this policy. Omit or pass null to set the org-wide policy that applies to every team (org admin only). Non-admin callers may only target their own team."sv},
+};
+
+constexpr FlagMeta kDeleteGuardrailsFlags[] = {
+    {.FlagName = "team-id"sv, .Shorthand = "t"sv, .FieldPath = "TeamID"sv, .MinLength = 1},
 };
 
 constexpr FlagMeta kTestGuardrailsFlags[] = {
-    TextFlag("content"sv, "c"sv, "Content"sv, kFlagRequired, "Content to test against guardrails [required]"sv),
+    {.FlagName = "content"sv,
+     .Shorthand = "c"sv,
+     .FieldPath = "Content"sv,
+     .Required = true,
+     .Description = "Content to test against guardrails"sv},
 };
 
 constexpr std::string_view kUpdateLong =

@@ -1,9 +1,8 @@
 // The `sandbox` command group as data: sessions, code and command runs, the pricing rate card, session URLs,
 // the port proxy and the workspace manifest; the generic group initialiser and run function do the rest.
-#include "api/sandbox/operations.h"
-
 #include <string_view>
 
+#include "api/sandbox/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -20,106 +19,50 @@ constexpr std::string_view kCodeRuntimeValues[] = {"python"sv, "python3"sv, "jav
                                                    "go"sv,     "bash"sv,    "shell"sv,      "sh"sv};
 
 constexpr FlagMeta kCreateFlags[] = {
-    {.FlagName = "session-id"sv,
-     .FieldPath = "SessionID"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .MinLength = 1,
-     .Description = "[required]"sv},
-    JSONFlag("session-key"sv, ""sv, "SessionKey"sv, R"(json:"session_key,omitempty")"sv, "string value"sv),
-    {.FlagName = "user-id"sv,
-     .Shorthand = "u"sv,
-     .FieldPath = "UserID"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "string value"sv,
-     .DefaultStr = "demo-user"sv},
-    {.FlagName = "session-kind"sv,
-     .FieldPath = "SessionKind"sv,
-     .Kind = flagutil::FlagKindEnum,
-     .Optional = true,
-     .EnumValues = kSessionKindValues,
-     .Description = "options: standard, browser, coding_harness"sv},
-    JSONFlag("resource-class"sv, ""sv, "ResourceClass"sv, R"(json:"resource_class,omitempty")"sv, "options: medium"sv),
-    {.FlagName = "ttl-seconds"sv,
-     .Shorthand = "t"sv,
-     .FieldPath = "TTLSeconds"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
-     .HasDefault = true,
-     .HasMinimum = true,
-     .Minimum = 1,
-     .Description = "integer value"sv,
-     .DefaultInt = 600},
-    {.FlagName = "sandbox-features"sv,
-     .FieldPath = "SandboxFeatures"sv,
-     .Kind = flagutil::FlagKindStringArray,
-     .Optional = true,
-     .Description = "list of values"sv},
-    {.FlagName = "runtime-profile"sv,
-     .FieldPath = "RuntimeProfile"sv,
-     .Kind = flagutil::FlagKindEnum,
-     .Optional = true,
-     .EnumValues = kRuntimeProfileValues,
-     .Description = "options: standard, eval-python"sv},
-    JSONFlag("memory-mounts"sv, "m"sv, "MemoryMounts"sv, R"(json:"memory_mounts,omitempty")"sv, "list of values"sv),
-    {.FlagName = "queue-if-full"sv,
-     .FieldPath = "QueueIfFull"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "boolean flag"sv},
-    {.FlagName = "skip-llm-credential-exchange"sv,
-     .FieldPath = "SkipLlmCredentialExchange"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "boolean flag"sv},
-    JSONFlag("environment-id"sv, "e"sv, "EnvironmentID"sv, R"(json:"environment_id,omitempty")"sv, "integer value"sv),
+    {.FlagName = "session-id"sv, .FieldPath = "SessionID"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "session-key"sv, .FieldPath = "SessionKey"sv},
+    {.FlagName = "user-id"sv, .Shorthand = "u"sv, .FieldPath = "UserID"sv},
+    {.FlagName = "session-kind"sv, .FieldPath = "SessionKind"sv},
+    {.FlagName = "resource-class"sv, .FieldPath = "ResourceClass"sv},
+    {.FlagName = "ttl-seconds"sv, .Shorthand = "t"sv, .FieldPath = "TTLSeconds"sv, .HasMinimum = true, .Minimum = 1},
+    {.FlagName = "sandbox-features"sv, .FieldPath = "SandboxFeatures"sv},
+    {.FlagName = "runtime-profile"sv, .FieldPath = "RuntimeProfile"sv},
+    {.FlagName = "memory-mounts"sv, .Shorthand = "m"sv, .FieldPath = "MemoryMounts"sv},
+    {.FlagName = "queue-if-full"sv, .FieldPath = "QueueIfFull"sv},
+    {.FlagName = "skip-llm-credential-exchange"sv, .FieldPath = "SkipLlmCredentialExchange"sv},
+    {.FlagName = "environment-id"sv, .Shorthand = "e"sv, .FieldPath = "EnvironmentID"sv},
 };
 
 constexpr FlagMeta kGetFlags[] = {
-    TextFlag("session-id"sv, "s"sv, "SessionID"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "session-id"sv, .Shorthand = "s"sv, .FieldPath = "SessionID"sv, .Required = true},
 };
 
 // The rows of the operations that name the session twice: in the path and in the body.
-constexpr FlagMeta kPathSessionIDRow = TextFlag("session-id"sv, "s"sv, "SessionID"sv, kFlagRequired, "[required]"sv);
-constexpr FlagMeta kBodySessionIDRow =
-    TextFlag("body-param.session-id"sv, ""sv, "Body.SessionID"sv, kFlagRequired, "[required]"sv);
-constexpr FlagMeta kBodySessionTokenRow = JSONFlag("body-param.session-token"sv, ""sv, "Body.SessionToken"sv,
-                                                   R"(json:"session_token,omitempty")"sv, "string value"sv);
+constexpr FlagMeta kPathSessionIDRow = {
+    .FlagName = "session-id"sv, .Shorthand = "s"sv, .FieldPath = "SessionID"sv, .Required = true};
+constexpr FlagMeta kBodySessionIDRow = {
+    .FlagName = "body-param.session-id"sv, .FieldPath = "Body.SessionID"sv, .Required = true};
+constexpr FlagMeta kBodySessionTokenRow = {.FlagName = "body-param.session-token"sv,
+                                           .FieldPath = "Body.SessionToken"sv};
 
 constexpr FlagMeta kTerminateFlags[] = {
     kPathSessionIDRow,
     kBodySessionIDRow,
     kBodySessionTokenRow,
-    JSONFlag("body-param.expected-session-kind"sv, ""sv, "Body.ExpectedSessionKind"sv,
-             R"(json:"expected_session_kind,omitempty")"sv, "options: standard, browser, coding_harness"sv),
+    {.FlagName = "body-param.expected-session-kind"sv, .FieldPath = "Body.ExpectedSessionKind"sv},
 };
 
-constexpr FlagMeta kCwdRow =
-    JSONFlag("body-param.cwd"sv, ""sv, "Body.Cwd"sv, R"(json:"cwd,omitempty")"sv, "string value"sv);
-constexpr FlagMeta kEnvRow = JSONFlag("body-param.env"sv, ""sv, "Body.Env"sv, R"(json:"env,omitempty")"sv, "value"sv);
+constexpr FlagMeta kCwdRow = {.FlagName = "body-param.cwd"sv, .FieldPath = "Body.Cwd"sv};
+constexpr FlagMeta kEnvRow = {.FlagName = "body-param.env"sv, .FieldPath = "Body.Env"sv};
 constexpr FlagMeta kTimeoutSecondsRow = {.FlagName = "body-param.timeout-seconds"sv,
-                                         .FieldPath = "Body.TimeoutSeconds"sv,
-                                         .Kind = flagutil::FlagKindInt64,
-                                         .Optional = true,
-                                         .HasDefault = true,
-                                         .Description = "integer value"sv,
-                                         .DefaultInt = 60};
+                                         .FieldPath = "Body.TimeoutSeconds"sv};
 
 constexpr FlagMeta kRunCodeFlags[] = {
     kPathSessionIDRow,
     kBodySessionIDRow,
     kBodySessionTokenRow,
-    {.FlagName = "body-param.runtime"sv,
-     .FieldPath = "Body.Runtime"sv,
-     .Kind = flagutil::FlagKindEnum,
-     .Optional = true,
-     .EnumValues = kCodeRuntimeValues,
-     .Description = "options: python, python3, javascript, node, go, bash, shell, sh"sv},
-    TextFlag("body-param.code"sv, ""sv, "Body.Code"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "body-param.runtime"sv, .FieldPath = "Body.Runtime"sv},
+    {.FlagName = "body-param.code"sv, .FieldPath = "Body.Code"sv, .Required = true},
     kCwdRow,
     kEnvRow,
     kTimeoutSecondsRow,
@@ -129,52 +72,34 @@ constexpr FlagMeta kRunCommandFlags[] = {
     kPathSessionIDRow,
     kBodySessionIDRow,
     kBodySessionTokenRow,
-    JSONFlag("body-param.command-request-id"sv, ""sv, "Body.CommandRequestID"sv,
-             R"(json:"command_request_id,omitempty")"sv, "string value"sv),
-    TextFlag("body-param.command"sv, ""sv, "Body.Command"sv, kFlagRequired, "[required]"sv),
-    {.FlagName = "body-param.args"sv,
-     .FieldPath = "Body.Args"sv,
-     .Kind = flagutil::FlagKindStringArray,
-     .Optional = true,
-     .Description = "list of values"sv},
+    {.FlagName = "body-param.command-request-id"sv, .FieldPath = "Body.CommandRequestID"sv},
+    {.FlagName = "body-param.command"sv, .FieldPath = "Body.Command"sv, .Required = true},
+    {.FlagName = "body-param.args"sv, .FieldPath = "Body.Args"sv},
     kCwdRow,
     kEnvRow,
     kTimeoutSecondsRow,
 };
 
 constexpr FlagMeta kSetPricingFlags[] = {
-    {.FlagName = "rates"sv,
-     .Shorthand = "r"sv,
-     .FieldPath = "Rates"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Required = true,
-     .Annotations = R"(json:"rates")"sv,
-     .Description = "[required]"sv},
+    {.FlagName = "rates"sv, .Shorthand = "r"sv, .FieldPath = "Rates"sv, .Required = true},
 };
 
 // The session URL, proxy and workspace operations take the session token as a query parameter.
-constexpr FlagMeta kURLSessionIDRow = TextFlag("session-id"sv, ""sv, "SessionID"sv, kFlagRequired, "[required]"sv);
-constexpr FlagMeta kQuerySessionTokenRow =
-    JSONFlag("session-token"sv, ""sv, "SessionToken"sv, R"(queryParam:"style=form,explode=true,name=session_token")"sv,
-             "string value"sv);
+constexpr FlagMeta kURLSessionIDRow = {.FlagName = "session-id"sv, .FieldPath = "SessionID"sv, .Required = true};
+constexpr FlagMeta kQuerySessionTokenRow = {.FlagName = "session-token"sv, .FieldPath = "SessionToken"sv};
 
 constexpr FlagMeta kSessionTokenFlags[] = {kURLSessionIDRow, kQuerySessionTokenRow};
 
 constexpr FlagMeta kGetURLFlags[] = {
     kURLSessionIDRow,
     kQuerySessionTokenRow,
-    JSONFlag("port"sv, "p"sv, "Port"sv, R"(queryParam:"style=form,explode=true,name=port")"sv, "integer value"sv),
+    {.FlagName = "port"sv, .Shorthand = "p"sv, .FieldPath = "Port"sv},
 };
 
 constexpr FlagMeta kProxyFlags[] = {
     kURLSessionIDRow,
-    {.FlagName = "port"sv,
-     .Shorthand = "p"sv,
-     .FieldPath = "Port"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Required = true,
-     .Description = "[required]"sv},
-    TextFlag("subpath"sv, ""sv, "Subpath"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "port"sv, .Shorthand = "p"sv, .FieldPath = "Port"sv, .Required = true},
+    {.FlagName = "subpath"sv, .FieldPath = "Subpath"sv, .Required = true},
     kQuerySessionTokenRow,
 };
 

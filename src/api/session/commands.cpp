@@ -1,9 +1,8 @@
 // The `session` command group as data: the two operations that authenticate with a browser or device-login
 // session cookie, given by the command's own --session-cookie flag, instead of the bearer credential.
-#include "api/session/operations.h"
-
 #include <string_view>
 
+#include "api/session/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -15,8 +14,11 @@ using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
 constexpr FlagMeta kExchangeSessionTokenFlags[] = {
-    TextFlag("audience"sv, "a"sv, "Audience"sv, kFlagRequired,
-             "Exact configured HTTPS gateway audience that will accept the session-derived token. [required]"sv),
+    {.FlagName = "audience"sv,
+     .Shorthand = "a"sv,
+     .FieldPath = "Audience"sv,
+     .Required = true,
+     .Description = "Exact configured HTTPS gateway audience that will accept the session-derived token."sv},
 };
 
 constexpr std::string_view kGetPendingInvitationAliases[] = {"gpi"sv};

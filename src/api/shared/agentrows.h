@@ -8,12 +8,16 @@
 
 namespace vorn::cli::agents {
 
-
-inline constexpr flagutil::FlagMeta kAgentIDRow = TextFlag("agent-id", "a", "AgentID", kFlagRequired, "[required]");
+inline constexpr flagutil::FlagMeta kAgentIDRow = {
+    .FlagName = "agent-id", .Shorthand = "a", .FieldPath = "AgentID", .Required = true};
 // Page size and order of the list commands.
-inline constexpr flagutil::FlagMeta kLimitRow =
-    BoundedIntFlag("limit", "l", "Limit", 20, 1, 100, "integer value");
-inline constexpr flagutil::FlagMeta kOrderRow =
-    EnumFlag("order", "", "Order", kOrderValues, "desc", "options: asc, desc");
+inline constexpr flagutil::FlagMeta kLimitRow = {.FlagName = "limit",
+                                                 .Shorthand = "l",
+                                                 .FieldPath = "Limit",
+                                                 .HasMinimum = true,
+                                                 .Minimum = 1,
+                                                 .HasMaximum = true,
+                                                 .Maximum = 100};
+inline constexpr flagutil::FlagMeta kOrderRow = {.FlagName = "order", .FieldPath = "Order"};
 
 }  // namespace vorn::cli::agents

@@ -14,6 +14,7 @@
 #include "cli/cli.h"
 #include "cli/group.h"
 #include "cli/rows.h"
+#include "flagutil/derive.h"
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/tags.h"
@@ -106,6 +107,17 @@ TEST(CommandTables, EveryCommandAgreesWithItsOperationRow) {
       const bool jsonBody = HasBodyFlag(op) && op.Body->SerializationMethod != "raw";
       EXPECT_EQ(jsonBody, !su::BodySchema(op.OperationID).empty())
           << where << ": a body schema exists exactly for a JSON body";
+    }
+  }
+}
+
+// A flag row states only what is its own; what it states anyway agrees with the field it fills.
+TEST(CommandTables, EveryFlagRowAgreesWithItsField) {
+  for (const auto& [group, path] : AllGroups()) {
+    for (const CommandDesc& cmd : group->Commands) {
+      for (const std::string& d : flagutil::FlagDisagreements(cmd.Operation->RequestType, cmd.Flags)) {
+        ADD_FAILURE() << Where(*group, cmd) << " " << d;
+      }
     }
   }
 }

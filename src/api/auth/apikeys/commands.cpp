@@ -2,9 +2,9 @@
 // `auth api-key`.
 #include <string_view>
 
+#include "api/auth/apikeys/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
-#include "api/auth/apikeys/operations.h"
 
 namespace vorn::cli::auth::apikeys {
 namespace {
@@ -15,119 +15,67 @@ namespace ops = sdk::operations;
 
 // The two token exchanges take the same flags.
 constexpr FlagMeta kExchangeTokenFlags[] = {
-    TextFlag("audience"sv, "a"sv, "Audience"sv, kFlagRequired,
-             "JWT audience (aud) claim for the exchanged token. Set this to the target API/service URL that should "
-             "accept the token. [required]"sv),
+    {.FlagName = "audience"sv,
+     .Shorthand = "a"sv,
+     .FieldPath = "Audience"sv,
+     .Required = true,
+     .Description =
+         "JWT audience (aud) claim for the exchanged token. Set this to the target API/service URL that should accept the token."sv},
     {.FlagName = "external-user-id"sv,
      .FieldPath = "ExternalUserID"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
      .MinLength = 1,
-     .Description = "Your external user identifier to place in the JWT subject (sub) claim. Must be 1–150 "
-                    "printable-ASCII characters and not the wildcard `*`. [required]"sv},
+     .Description =
+         "Your external user identifier to place in the JWT subject (sub) claim. Must be 1–150 printable-ASCII characters and not the wildcard `*`."sv},
     {.FlagName = "expires-in"sv,
      .FieldPath = "ExpiresIn"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
-     .HasDefault = true,
      .HasMinimum = true,
      .Minimum = 300,
      .HasMaximum = true,
      .Maximum = 2592000,
-     .Description = "Token lifetime in seconds. Must be between 300 (5 minutes) and 2592000 (30 days). Defaults to "
-                    "3600 (1 hour)."sv,
-     .DefaultFloat = 3600},
+     .Description =
+         "Token lifetime in seconds. Must be between 300 (5 minutes) and 2592000 (30 days). Defaults to 3600 (1 hour)."sv},
     {.FlagName = "permissions"sv,
      .Shorthand = "p"sv,
      .FieldPath = "Permissions"sv,
-     .Kind = flagutil::FlagKindStringArray,
-     .Optional = true,
-     .Description = "Optional subset of the API key's scopes to embed in the token (e.g. read:responses). The "
-                    "exchanged token is attenuated to this set at the gateway perimeter. If omitted, all of the "
-                    "key's scopes are embedded (no attenuation)."sv},
+     .Description =
+         "Optional subset of the API key's scopes to embed in the token (e.g. read:responses). The exchanged token is attenuated to this set at the gateway perimeter. If omitted, all of the key's scopes are embedded (no attenuation)."sv},
 };
 
-constexpr FlagMeta kRequiredScopesRow = {.FlagName = "scopes"sv,
-                                         .Shorthand = "s"sv,
-                                         .FieldPath = "Scopes"sv,
-                                         .Kind = flagutil::FlagKindStringArray,
-                                         .Required = true,
-                                         .Description = "[required]"sv};
-constexpr FlagMeta kRequiredKeyIDRow = {.FlagName = "key-id"sv,
-                                        .Shorthand = "k"sv,
-                                        .FieldPath = "KeyID"sv,
-                                        .Kind = flagutil::FlagKindString,
-                                        .Required = true,
-                                        .MinLength = 1,
-                                        .Description = "[required]"sv};
+constexpr FlagMeta kRequiredScopesRow = {
+    .FlagName = "scopes"sv, .Shorthand = "s"sv, .FieldPath = "Scopes"sv, .Required = true};
+constexpr FlagMeta kRequiredKeyIDRow = {
+    .FlagName = "key-id"sv, .Shorthand = "k"sv, .FieldPath = "KeyID"sv, .Required = true, .MinLength = 1};
 constexpr FlagMeta kRateLimitTimeWindowRow = {.FlagName = "rate-limit-time-window"sv,
-                                              .FieldPath = "RateLimitTimeWindow"sv,
-                                              .Kind = flagutil::FlagKindFloat64,
-                                              .Optional = true,
-                                              .Description = "number value"sv};
-constexpr FlagMeta kRateLimitMaxRow = {.FlagName = "rate-limit-max"sv,
-                                       .FieldPath = "RateLimitMax"sv,
-                                       .Kind = flagutil::FlagKindFloat64,
-                                       .Optional = true,
-                                       .HasMinimum = true,
-                                       .Minimum = 1,
-                                       .Description = "number value"sv};
+                                              .FieldPath = "RateLimitTimeWindow"sv};
+constexpr FlagMeta kRateLimitMaxRow = {
+    .FlagName = "rate-limit-max"sv, .FieldPath = "RateLimitMax"sv, .HasMinimum = true, .Minimum = 1};
 
 constexpr FlagMeta kCreateFlags[] = {
-    {.FlagName = "name"sv,
-     .Shorthand = "n"sv,
-     .FieldPath = "Name"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .MinLength = 1,
-     .Description = "[required]"sv},
-    {.FlagName = "team-id"sv,
-     .Shorthand = "t"sv,
-     .FieldPath = "TeamID"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .MinLength = 1,
-     .Description = "[required]"sv},
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Name"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "team-id"sv, .Shorthand = "t"sv, .FieldPath = "TeamID"sv, .Required = true, .MinLength = 1},
     kRequiredScopesRow,
     {.FlagName = "expires-in"sv,
      .Shorthand = "e"sv,
      .FieldPath = "ExpiresIn"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMaximum = true,
-     .Maximum = 9007199254740991,
-     .Description = "integer value"sv},
-    {.FlagName = "rate-limit-enabled"sv,
-     .FieldPath = "RateLimitEnabled"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "boolean flag"sv},
+     .Maximum = 9007199254740991},
+    {.FlagName = "rate-limit-enabled"sv, .FieldPath = "RateLimitEnabled"sv},
     kRateLimitTimeWindowRow,
     kRateLimitMaxRow,
-    JSONFlag("on-behalf-of"sv, ""sv, "OnBehalfOf"sv, R"(json:"onBehalfOf,omitzero")"sv, "JSON object"sv),
+    {.FlagName = "on-behalf-of"sv, .FieldPath = "OnBehalfOf"sv},
 };
 
 constexpr FlagMeta kListFlags[] = {
-    TextFlag("org-id"sv, ""sv, "OrgID"sv, kFlagOptional, "string value"sv),
-    TextFlag("team-id"sv, "t"sv, "TeamID"sv, kFlagOptional, "string value"sv),
+    {.FlagName = "org-id"sv, .FieldPath = "OrgID"sv},
+    {.FlagName = "team-id"sv, .Shorthand = "t"sv, .FieldPath = "TeamID"sv},
 };
 
 constexpr FlagMeta kUpdateFlags[] = {
     kRequiredKeyIDRow,
     kRequiredScopesRow,
-    {.FlagName = "name"sv,
-     .Shorthand = "n"sv,
-     .FieldPath = "Name"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .MinLength = 1,
-     .Description = "string value"sv},
-    {.FlagName = "rate-limit-enabled"sv,
-     .FieldPath = "RateLimitEnabled"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .Description = "boolean flag"sv},
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Name"sv, .MinLength = 1},
+    {.FlagName = "rate-limit-enabled"sv, .FieldPath = "RateLimitEnabled"sv},
     kRateLimitTimeWindowRow,
     kRateLimitMaxRow,
 };

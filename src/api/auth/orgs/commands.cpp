@@ -1,9 +1,8 @@
 // The `auth orgs` command group as data: an organization's details and metadata, its usage quota and its rate
 // limit. get-by-id and update carry their own --bearer-auth and --session-cookie, never the configured credential.
-#include "api/auth/orgs/operations.h"
-
 #include <string_view>
 
+#include "api/auth/orgs/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -14,56 +13,30 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr FlagMeta kOrgIDRow = TextFlag("org-id"sv, ""sv, "OrgID"sv, kFlagRequired, "[required]"sv);
+constexpr FlagMeta kOrgIDRow = {.FlagName = "org-id"sv, .FieldPath = "OrgID"sv, .Required = true};
 constexpr std::string_view kQuotaPeriodValues[] = {"day"sv, "month"sv};
 
 constexpr FlagMeta kOrgIDFlags[] = {kOrgIDRow};
 constexpr FlagMeta kUpdateFlags[] = {
     kOrgIDRow,
-    {.FlagName = "metadata"sv,
-     .Shorthand = "m"sv,
-     .FieldPath = "Body.Metadata"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Required = true,
-     .Annotations = R"(json:"metadata")"sv,
-     .Description = "[required]"sv},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Body.Metadata"sv, .Required = true},
 };
 constexpr FlagMeta kUpdateQuotaFlags[] = {
     kOrgIDRow,
-    {.FlagName = "quota-enabled"sv,
-     .FieldPath = "Body.QuotaEnabled"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .Description = "boolean flag"sv},
-    {.FlagName = "quota-period"sv,
-     .FieldPath = "Body.QuotaPeriod"sv,
-     .Kind = flagutil::FlagKindEnum,
-     .Optional = true,
-     .EnumValues = kQuotaPeriodValues,
-     .Description = "options: day, month"sv},
+    {.FlagName = "quota-enabled"sv, .FieldPath = "Body.QuotaEnabled"sv},
+    {.FlagName = "quota-period"sv, .FieldPath = "Body.QuotaPeriod"sv},
     {.FlagName = "quota-max"sv,
      .FieldPath = "Body.QuotaMax"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 1,
      .HasMaximum = true,
-     .Maximum = 2147483647,
-     .Description = "integer value"sv},
+     .Maximum = 2147483647},
 };
 constexpr FlagMeta kUpdateRateLimitFlags[] = {
     kOrgIDRow,
-    {.FlagName = "rate-limit-enabled"sv,
-     .FieldPath = "Body.RateLimitEnabled"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .Description = "boolean flag"sv},
-    {.FlagName = "rate-limit-time-window"sv,
-     .FieldPath = "Body.RateLimitTimeWindow"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
-     .Description = "number value"sv},
-    JSONFlag("rate-limit-max"sv, ""sv, "Body.RateLimitMax"sv, R"(json:"rateLimitMax,omitempty")"sv, "integer value"sv),
+    {.FlagName = "rate-limit-enabled"sv, .FieldPath = "Body.RateLimitEnabled"sv},
+    {.FlagName = "rate-limit-time-window"sv, .FieldPath = "Body.RateLimitTimeWindow"sv},
+    {.FlagName = "rate-limit-max"sv, .FieldPath = "Body.RateLimitMax"sv},
 };
 
 constexpr std::string_view kGetByIDAliases[] = {"gbi"sv};

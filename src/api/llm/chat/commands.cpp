@@ -1,9 +1,8 @@
 // The `llm chat` command group as data: the two chat-completion commands share one flag table over the
 // request record; `stream` shows its answer event by event.
-#include "api/llm/chat/operations.h"
-
 #include <string_view>
 
+#include "api/llm/chat/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -22,34 +21,29 @@ constexpr flagutil::UnionMeta kStopUnion = {.Optional = true,
 constexpr FlagMeta kChatFlags[] = {
     {.FlagName = "model"sv,
      .FieldPath = "Model"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
      .MinLength = 1,
-     .Description = "ID of the model to use. You can use provider:model format or just the model name with a default "
-                    "provider. [required]"sv},
+     .Description =
+         "ID of the model to use. You can use provider:model format or just the model name with a default provider."sv},
     {.FlagName = "messages"sv,
      .FieldPath = "Messages"sv,
-     .Kind = flagutil::FlagKindJSON,
      .Required = true,
-     .Annotations = R"(json:"messages")"sv,
+     .Description = "A list of messages comprising the conversation so far. At least one message is required."sv},
+    {.FlagName = "tools"sv,
+     .FieldPath = "Tools"sv,
      .Description =
-         "A list of messages comprising the conversation so far. At least one message is required. [required]"sv},
-    JSONFlag("tools"sv, ""sv, "Tools"sv, R"(json:"tools,omitzero")"sv,
-             "A list of tools the model may call. Use this to provide function definitions the model can invoke."sv),
-    JSONFlag("tool-choice"sv, ""sv, "ToolChoice"sv, R"(json:"tool_choice,omitzero")"sv,
-             "Controls which (if any) tool is called by the model. 'none' means the model will not call any tool. "
-             "'auto' means the model can pick. 'required' forces a tool call."sv),
+         "A list of tools the model may call. Use this to provide function definitions the model can invoke."sv},
+    {.FlagName = "tool-choice"sv,
+     .FieldPath = "ToolChoice"sv,
+     .Description =
+         "Controls which (if any) tool is called by the model. 'none' means the model will not call any tool. 'auto' means the model can pick. 'required' forces a tool call."sv},
     {.FlagName = "stream"sv,
      .FieldPath = "Stream"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .Description = "If set, partial message deltas will be sent as server-sent events. Note: This field is ignored "
-                    "by the streaming endpoint, used only by OpenAI-compatible client endpoints."sv},
+     .Description =
+         "If set, partial message deltas will be sent as server-sent events. Note: This field is ignored by the streaming endpoint, used only by OpenAI-compatible client endpoints."sv},
     {.FlagName = "n"sv,
      .Shorthand = "n"sv,
      .FieldPath = "N"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 1,
      .HasMaximum = true,
@@ -57,102 +51,78 @@ constexpr FlagMeta kChatFlags[] = {
      .Description = "How many chat completion choices to generate for each input message. Default is 1."sv},
     {.FlagName = "max-tokens"sv,
      .FieldPath = "MaxTokens"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 1,
      .HasMaximum = true,
      .Maximum = kMaxSafeInteger,
-     .Description = "The maximum number of tokens that can be generated in the chat completion. The total length of "
-                    "input tokens and generated tokens is limited by the model's context length."sv},
+     .Description =
+         "The maximum number of tokens that can be generated in the chat completion. The total length of input tokens and generated tokens is limited by the model's context length."sv},
     {.FlagName = "temperature"sv,
      .FieldPath = "Temperature"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .HasMaximum = true,
      .Maximum = 2,
-     .Description = "What sampling temperature to use, between 0 and 2. Higher values like 0.8 will make the output "
-                    "more random, while lower values like 0.2 will make it more focused and deterministic."sv},
+     .Description =
+         "What sampling temperature to use, between 0 and 2. Higher values like 0.8 will make the output more random, while lower values like 0.2 will make it more focused and deterministic."sv},
     {.FlagName = "top-p"sv,
      .FieldPath = "TopP"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .HasMaximum = true,
      .Maximum = 1,
-     .Description = "An alternative to sampling with temperature, called nucleus sampling, where the model considers "
-                    "the results of the tokens with top_p probability mass. So 0.1 means only the tokens comprising "
-                    "the top 10% probability mass are considered."sv},
+     .Description =
+         "An alternative to sampling with temperature, called nucleus sampling, where the model considers the results of the tokens with top_p probability mass. So 0.1 means only the tokens comprising the top 10% probability mass are considered."sv},
     {.FlagName = "frequency-penalty"sv,
      .Shorthand = "f"sv,
      .FieldPath = "FrequencyPenalty"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
-     .Description = "Number between -2.0 and 2.0. Positive values penalize new tokens based on their existing "
-                    "frequency in the text so far, decreasing the model's likelihood to repeat the same line "
-                    "verbatim."sv},
+     .Description =
+         "Number between -2.0 and 2.0. Positive values penalize new tokens based on their existing frequency in the text so far, decreasing the model's likelihood to repeat the same line verbatim."sv},
     {.FlagName = "presence-penalty"sv,
      .FieldPath = "PresencePenalty"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
-     .Description = "Number between -2.0 and 2.0. Positive values penalize new tokens based on whether they appear "
-                    "in the text so far, increasing the model's likelihood to talk about new topics."sv},
+     .Description =
+         "Number between -2.0 and 2.0. Positive values penalize new tokens based on whether they appear in the text so far, increasing the model's likelihood to talk about new topics."sv},
     {.FlagName = "seed"sv,
      .FieldPath = "Seed"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = -kMaxSafeInteger,
      .HasMaximum = true,
      .Maximum = kMaxSafeInteger,
-     .Description = "If specified, the system will make a best effort to sample deterministically. Determinism is "
-                    "not guaranteed, but the same seed should typically return similar results."sv},
-    {.FlagName = "stop"sv,
-     .FieldPath = "Stop"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Optional = true,
-     .Union = &kStopUnion,
-     .Description = kStopUnion.TypeDescription},
-    JSONFlag("response-format"sv, ""sv, "ResponseFormat"sv, R"(json:"response_format,omitzero")"sv,
-             "An object specifying the format that the model must output. Setting to { 'type': 'json_object' } "
-             "enables JSON mode."sv),
+     .Description =
+         "If specified, the system will make a best effort to sample deterministically. Determinism is not guaranteed, but the same seed should typically return similar results."sv},
+    {.FlagName = "stop"sv, .FieldPath = "Stop"sv, .Union = &kStopUnion, .Description = kStopUnion.TypeDescription},
+    {.FlagName = "response-format"sv,
+     .FieldPath = "ResponseFormat"sv,
+     .Description =
+         "An object specifying the format that the model must output. Setting to { 'type': 'json_object' } enables JSON mode."sv},
     {.FlagName = "logprobs"sv,
      .Shorthand = "l"sv,
      .FieldPath = "Logprobs"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .Description = "Whether to return log probabilities of the output tokens. If true, returns the log "
-                    "probabilities of each output token returned in the content of message."sv},
+     .Description =
+         "Whether to return log probabilities of the output tokens. If true, returns the log probabilities of each output token returned in the content of message."sv},
     {.FlagName = "top-logprobs"sv,
      .FieldPath = "TopLogprobs"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .HasMaximum = true,
      .Maximum = 20,
-     .Description = "An integer between 0 and 20 specifying the number of most likely tokens to return at each "
-                    "token position, each with an associated log probability. logprobs must be set to true if "
-                    "this parameter is used."sv},
-    TextFlag("user"sv, "u"sv, "User"sv, kFlagOptional,
-             "A unique identifier representing your end-user, which can help monitor and detect abuse. Also used "
-             "for usage tracking and analytics."sv),
-    JSONFlag("stream-options"sv, ""sv, "StreamOptions"sv, R"(json:"stream_options,omitzero")"sv,
-             "Options for streaming response. Only set this when you set stream: true."sv),
+     .Description =
+         "An integer between 0 and 20 specifying the number of most likely tokens to return at each token position, each with an associated log probability. logprobs must be set to true if this parameter is used."sv},
+    {.FlagName = "user"sv,
+     .Shorthand = "u"sv,
+     .FieldPath = "User"sv,
+     .Description =
+         "A unique identifier representing your end-user, which can help monitor and detect abuse. Also used for usage tracking and analytics."sv},
+    {.FlagName = "stream-options"sv,
+     .FieldPath = "StreamOptions"sv,
+     .Description = "Options for streaming response. Only set this when you set stream: true."sv},
     {.FlagName = "parallel-tool-calls"sv,
      .FieldPath = "ParallelToolCalls"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "Whether to enable parallel function calling during tool use."sv,
-     .DefaultBool = true},
-    JSONFlag("reasoning-effort"sv, ""sv, "ReasoningEffort"sv, R"(json:"reasoning_effort,omitzero")"sv,
-             "Constrains effort on reasoning for reasoning models. Lower effort results in faster responses and "
-             "fewer reasoning tokens. Supported values: 'none', 'minimal', 'low', 'medium', 'high', 'xhigh', or "
-             "null. (options: none, minimal, low, medium, high, xhigh)"sv),
+     .Description = "Whether to enable parallel function calling during tool use."sv},
+    {.FlagName = "reasoning-effort"sv,
+     .FieldPath = "ReasoningEffort"sv,
+     .Description =
+         "Constrains effort on reasoning for reasoning models. Lower effort results in faster responses and fewer reasoning tokens. Supported values: 'none', 'minimal', 'low', 'medium', 'high', 'xhigh', or null."sv},
 };
 
 constexpr std::string_view kCreateChatAliases[] = {"cc"sv};

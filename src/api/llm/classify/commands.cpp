@@ -1,9 +1,8 @@
 // The `llm classify` command group as data: one command that sends the classification request built from
 // its flags or a JSON body.
-#include "api/llm/classify/operations.h"
-
 #include <string_view>
 
+#include "api/llm/classify/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -18,29 +17,28 @@ constexpr FlagMeta kClassifyFlags[] = {
     {.FlagName = "model"sv,
      .Shorthand = "m"sv,
      .FieldPath = "Model"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
      .MinLength = 1,
-     .Description = "ID of the model to use for classification. You can use provider:model format or just the model "
-                    "name with a default provider. [required]"sv},
+     .Description =
+         "ID of the model to use for classification. You can use provider:model format or just the model name with a default provider."sv},
     {.FlagName = "text"sv,
      .Shorthand = "t"sv,
      .FieldPath = "Text"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
      .MinLength = 1,
-     .Description = "The text content to classify. Must not be empty. [required]"sv},
+     .Description = "The text content to classify. Must not be empty."sv},
     // Each occurrence is one label as typed: a comma inside a value stays in that label.
     {.FlagName = "labels"sv,
      .Shorthand = "l"sv,
      .FieldPath = "Labels"sv,
-     .Kind = flagutil::FlagKindStringArray,
      .Required = true,
-     .Description = "Array of possible classification labels. Must contain at least 2 labels. The model will choose "
-                    "one of these labels to assign to the text. [required]"sv},
-    TextFlag("prompt"sv, "p"sv, "Prompt"sv, kFlagOptional,
-             "Optional custom system prompt to guide the classification. Use this to provide additional context or "
-             "instructions to the model about how to perform the classification."sv),
+     .Description =
+         "Array of possible classification labels. Must contain at least 2 labels. The model will choose one of these labels to assign to the text."sv},
+    {.FlagName = "prompt"sv,
+     .Shorthand = "p"sv,
+     .FieldPath = "Prompt"sv,
+     .Description =
+         "Optional custom system prompt to guide the classification. Use this to provide additional context or instructions to the model about how to perform the classification."sv},
 };
 
 constexpr CommandDesc kCommands[] = {

@@ -1,9 +1,8 @@
 // The `llm conversations` command group as data: one flag table and one command row per operation of the
 // Conversations service; the generic group initialiser and run function do the rest.
-#include "api/llm/conversations/operations.h"
-
 #include <string_view>
 
+#include "api/llm/conversations/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -14,15 +13,19 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr FlagMeta kConversationIDRow =
-    TextFlag("conversation-id"sv, "c"sv, "ConversationID"sv, kFlagRequired, "[required]"sv);
-constexpr FlagMeta kAfterRow = TextFlag("after"sv, "a"sv, "After"sv, kFlagOptional, "string value"sv);
+constexpr FlagMeta kConversationIDRow = {
+    .FlagName = "conversation-id"sv, .Shorthand = "c"sv, .FieldPath = "ConversationID"sv, .Required = true};
+constexpr FlagMeta kAfterRow = {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv};
 
 constexpr FlagMeta kCreateFlags[] = {
-    JSONFlag("items"sv, "i"sv, "Items"sv, R"(json:"items,omitzero")"sv,
-             "Initial items to include in the conversation context. Max 20 items at a time."sv),
-    JSONFlag("metadata"sv, "m"sv, "Metadata"sv, R"(json:"metadata,omitzero")"sv,
-             "Set of 16 key-value pairs for storing additional information."sv),
+    {.FlagName = "items"sv,
+     .Shorthand = "i"sv,
+     .FieldPath = "Items"sv,
+     .Description = "Initial items to include in the conversation context. Max 20 items at a time."sv},
+    {.FlagName = "metadata"sv,
+     .Shorthand = "m"sv,
+     .FieldPath = "Metadata"sv,
+     .Description = "Set of 16 key-value pairs for storing additional information."sv},
 };
 
 // The list filter: a text or a map of texts, given as one JSON value.
@@ -33,16 +36,18 @@ constexpr flagutil::UnionMeta kMetadataUnion = {
 
 constexpr FlagMeta kListFlags[] = {
     kAfterRow,
-    BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 20, 1, 50, "integer value"sv),
-    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "asc"sv,
-             "Sort order by last updated timestamp: asc (oldest first) or desc (newest first) (options: asc, desc)"sv),
-    {.FlagName = "metadata"sv,
-     .Shorthand = "m"sv,
-     .FieldPath = "Metadata"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Optional = true,
-     .Union = &kMetadataUnion},
-    TextFlag("search"sv, "s"sv, "Search"sv, kFlagOptional, "string value"sv),
+    {.FlagName = "limit"sv,
+     .Shorthand = "l"sv,
+     .FieldPath = "Limit"sv,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 50},
+    {.FlagName = "order"sv,
+     .FieldPath = "Order"sv,
+     .Description = "Sort order by last updated timestamp: asc (oldest first) or desc (newest first)"sv},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Metadata"sv, .Union = &kMetadataUnion},
+    {.FlagName = "search"sv, .Shorthand = "s"sv, .FieldPath = "Search"sv},
 };
 
 constexpr FlagMeta kConversationIDFlags[] = {kConversationIDRow};
@@ -52,38 +57,34 @@ constexpr FlagMeta kUpdateFlags[] = {
     {.FlagName = "metadata"sv,
      .Shorthand = "m"sv,
      .FieldPath = "Body.Metadata"sv,
-     .Kind = flagutil::FlagKindJSON,
      .Required = true,
-     .Annotations = R"(json:"metadata")"sv,
-     .Description = "Set of 16 key-value pairs to update. [required]"sv},
+     .Description = "Set of 16 key-value pairs to update."sv},
 };
 
 constexpr FlagMeta kListItemsFlags[] = {
     kConversationIDRow,
     kAfterRow,
-    {.FlagName = "include"sv,
-     .Shorthand = "i"sv,
-     .FieldPath = "Include"sv,
-     .Kind = flagutil::FlagKindStringArray,
-     .Optional = true,
-     .Description = "list of values"sv},
-    BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 20, 1, 100, "integer value"sv),
-    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "asc"sv,
-             "The order to return the input items in. Default is `asc`. (options: asc, desc)"sv),
+    {.FlagName = "include"sv, .Shorthand = "i"sv, .FieldPath = "Include"sv},
+    {.FlagName = "limit"sv,
+     .Shorthand = "l"sv,
+     .FieldPath = "Limit"sv,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 100},
+    {.FlagName = "order"sv,
+     .FieldPath = "Order"sv,
+     .Description = "The order to return the input items in. Default is `asc`."sv},
 };
 
 constexpr FlagMeta kCreateItemsFlags[] = {
     kConversationIDRow,
     {.FlagName = "items"sv,
      .FieldPath = "Body.Items"sv,
-     .Kind = flagutil::FlagKindJSON,
      .Required = true,
-     .Annotations = R"(json:"items")"sv,
-     .Description = "Items to add to the conversation. Min 1, max 20 items at a time. [required]"sv},
+     .Description = "Items to add to the conversation. Min 1, max 20 items at a time."sv},
     {.FlagName = "include"sv,
      .FieldPath = "Body.Include"sv,
-     .Kind = flagutil::FlagKindStringArray,
-     .Optional = true,
      .Description = "Additional fields to include (TODO: not implemented yet)"sv},
 };
 
@@ -92,14 +93,13 @@ constexpr FlagMeta kDeleteItemsFlags[] = {
     {.FlagName = "item-ids"sv,
      .Shorthand = "i"sv,
      .FieldPath = "Body.ItemIds"sv,
-     .Kind = flagutil::FlagKindStringArray,
      .Required = true,
-     .Description = "Array of item IDs to delete [required]"sv},
+     .Description = "Array of item IDs to delete"sv},
 };
 
 constexpr FlagMeta kItemIDFlags[] = {
     kConversationIDRow,
-    TextFlag("item-id"sv, "i"sv, "ItemID"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "item-id"sv, .Shorthand = "i"sv, .FieldPath = "ItemID"sv, .Required = true},
 };
 
 constexpr std::string_view kListItemsAliases[] = {"li"sv};

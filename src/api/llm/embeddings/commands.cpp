@@ -1,9 +1,8 @@
 // The `llm embeddings` command group as data: the model list, which takes no input, and the embedding
 // request built from its flags or a JSON body.
-#include "api/llm/embeddings/operations.h"
-
 #include <string_view>
 
+#include "api/llm/embeddings/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -25,32 +24,33 @@ constexpr FlagMeta kEmbedFlags[] = {
     {.FlagName = "input"sv,
      .Shorthand = "i"sv,
      .FieldPath = "Input"sv,
-     .Kind = flagutil::FlagKindUnion,
      .Required = true,
      .Union = &kInputUnion,
      .Description = kInputUnion.TypeDescription},
     {.FlagName = "model"sv,
      .Shorthand = "m"sv,
      .FieldPath = "Model"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
      .MinLength = 1,
-     .Description = "ID of the model to use for generating embeddings. Use provider:model format. See GET "
-                    "/embeddings/models for available models and their limits. [required]"sv},
+     .Description =
+         "ID of the model to use for generating embeddings. Use provider:model format. See GET /embeddings/models for available models and their limits."sv},
     {.FlagName = "dimensions"sv,
      .FieldPath = "Dimensions"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 1,
      .HasMaximum = true,
      .Maximum = kMaxSafeInteger,
-     .Description = "The number of dimensions the resulting output embeddings should have. Only supported in "
-                    "certain models."sv},
-    EnumFlag("encoding-format"sv, "e"sv, "EncodingFormat"sv, kEncodingFormatValues, "float"sv,
-             "The format to return the embeddings in. Can be either 'float' (array of numbers) or 'base64' "
-             "(base64-encoded binary). (options: float, base64)"sv),
-    TextFlag("user"sv, "u"sv, "User"sv, kFlagOptional, "A unique identifier representing your end-user."sv),
+     .Description =
+         "The number of dimensions the resulting output embeddings should have. Only supported in certain models."sv},
+    {.FlagName = "encoding-format"sv,
+     .Shorthand = "e"sv,
+     .FieldPath = "EncodingFormat"sv,
+     .Description =
+         "The format to return the embeddings in. Can be either 'float' (array of numbers) or 'base64' (base64-encoded binary)."sv},
+    {.FlagName = "user"sv,
+     .Shorthand = "u"sv,
+     .FieldPath = "User"sv,
+     .Description = "A unique identifier representing your end-user."sv},
 };
 
 constexpr std::string_view kListModelsAliases[] = {"lm"sv};

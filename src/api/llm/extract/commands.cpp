@@ -1,10 +1,9 @@
 // The `llm extract` command group as data: two uploads of a document with an inline or a stored JSON Schema,
 // whose form parts come from flags alone (no --body, no standard input), and the four commands that manage
 // the stored schema templates.
-#include "api/llm/extract/operations.h"
-
 #include <string_view>
 
+#include "api/llm/extract/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -21,73 +20,76 @@ constexpr std::string_view kPromptHelp = "Optional custom system prompt to guide
 
 // The schema and metadata texts go out as typed: only the gateway judges whether they are JSON.
 constexpr FlagMeta kExtractFlags[] = {
-    TextFlag("model"sv, ""sv, "Model"sv, kFlagRequired, kModelHelp),
-    TextFlag("schema-param"sv, "s"sv, "Schema"sv, kFlagRequired,
-             "JSON Schema object or JSON string defining the structure of data to extract [required]"sv),
-    TextFlag("metadata"sv, ""sv, "Metadata"sv, kFlagOptional, "Optional metadata as JSON object or JSON string"sv),
-    {.FlagName = "file"sv,
-     .Shorthand = "f"sv,
-     .FieldPath = "File"sv,
-     .Kind = flagutil::FlagKindFile,
+    {.FlagName = "model"sv, .FieldPath = "Model"sv, .Required = true, .Description = kModelHelp},
+    {.FlagName = "schema-param"sv,
+     .Shorthand = "s"sv,
+     .FieldPath = "Schema"sv,
      .Required = true,
-     .Description = kFileHelp},
-    TextFlag("prompt"sv, "p"sv, "Prompt"sv, kFlagOptional, kPromptHelp),
+     .Description = "JSON Schema object or JSON string defining the structure of data to extract"sv},
+    {.FlagName = "metadata"sv,
+     .FieldPath = "Metadata"sv,
+     .Description = "Optional metadata as JSON object or JSON string"sv},
+    {.FlagName = "file"sv, .Shorthand = "f"sv, .FieldPath = "File"sv, .Required = true, .Description = kFileHelp},
+    {.FlagName = "prompt"sv, .Shorthand = "p"sv, .FieldPath = "Prompt"sv, .Description = kPromptHelp},
 };
 
 constexpr FlagMeta kExtractWithSchemaFlags[] = {
-    TextFlag("schema-id"sv, "s"sv, "SchemaID"sv, kFlagRequired, "[required]"sv),
-    TextFlag("model"sv, "m"sv, "Body.Model"sv, kFlagRequired, kModelHelp),
-    {.FlagName = "file"sv,
-     .Shorthand = "f"sv,
-     .FieldPath = "Body.File"sv,
-     .Kind = flagutil::FlagKindFile,
+    {.FlagName = "schema-id"sv, .Shorthand = "s"sv, .FieldPath = "SchemaID"sv, .Required = true},
+    {.FlagName = "model"sv,
+     .Shorthand = "m"sv,
+     .FieldPath = "Body.Model"sv,
      .Required = true,
-     .Description = kFileHelp},
-    TextFlag("prompt"sv, "p"sv, "Body.Prompt"sv, kFlagOptional, kPromptHelp),
+     .Description = kModelHelp},
+    {.FlagName = "file"sv, .Shorthand = "f"sv, .FieldPath = "Body.File"sv, .Required = true, .Description = kFileHelp},
+    {.FlagName = "prompt"sv, .Shorthand = "p"sv, .FieldPath = "Body.Prompt"sv, .Description = kPromptHelp},
 };
 
 constexpr FlagMeta kCreateSchemaFlags[] = {
     {.FlagName = "name"sv,
      .Shorthand = "n"sv,
      .FieldPath = "Name"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
      .MinLength = 1,
-     .Description = "Name of the extraction schema. Must be between 1 and 100 characters. Used to identify and "
-                    "reference the schema. [required]"sv},
-    TextFlag("description"sv, ""sv, "Description"sv, kFlagOptional,
-             "Optional description of the schema. Maximum 500 characters. Helps document the purpose and usage of "
-             "the schema."sv),
+     .Description =
+         "Name of the extraction schema. Must be between 1 and 100 characters. Used to identify and reference the schema."sv},
+    {.FlagName = "description"sv,
+     .FieldPath = "Description"sv,
+     .Description =
+         "Optional description of the schema. Maximum 500 characters. Helps document the purpose and usage of the schema."sv},
     {.FlagName = "schema-param"sv,
      .Shorthand = "s"sv,
      .FieldPath = "Schema"sv,
-     .Kind = flagutil::FlagKindJSON,
      .Required = true,
-     .Annotations = R"(json:"schema")"sv,
-     .Description = "JSON Schema object defining the structure of data to extract. Specifies the fields, types, and "
-                    "validation rules for the extracted data. [required]"sv},
-    JSONFlag("metadata"sv, "m"sv, "Metadata"sv, R"(json:"metadata,omitempty")"sv,
-             "Optional metadata for the schema. Can store additional information like version, author, or custom "
-             "properties."sv),
+     .Description =
+         "JSON Schema object defining the structure of data to extract. Specifies the fields, types, and validation rules for the extracted data."sv},
+    {.FlagName = "metadata"sv,
+     .Shorthand = "m"sv,
+     .FieldPath = "Metadata"sv,
+     .Description =
+         "Optional metadata for the schema. Can store additional information like version, author, or custom properties."sv},
 };
 
 constexpr FlagMeta kSchemaIDFlags[] = {
-    TextFlag("schema-id"sv, "s"sv, "SchemaID"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "schema-id"sv, .Shorthand = "s"sv, .FieldPath = "SchemaID"sv, .Required = true},
 };
 
 constexpr FlagMeta kUpdateSchemaFlags[] = {
-    TextFlag("schema-id"sv, ""sv, "SchemaID"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "schema-id"sv, .FieldPath = "SchemaID"sv, .Required = true},
     {.FlagName = "name"sv,
      .Shorthand = "n"sv,
      .FieldPath = "Body.Name"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
      .MinLength = 1,
      .Description = "Optional new name for the extraction schema"sv},
-    TextFlag("description"sv, ""sv, "Body.Description"sv, kFlagOptional, "Optional new description for the schema"sv),
-    JSONFlag("schema-param"sv, ""sv, "Body.Schema"sv, R"(json:"schema,omitempty")"sv,
-             "Optional updated JSON Schema definition"sv),
-    JSONFlag("metadata"sv, "m"sv, "Body.Metadata"sv, R"(json:"metadata,omitempty")"sv, "Optional updated metadata"sv),
+    {.FlagName = "description"sv,
+     .FieldPath = "Body.Description"sv,
+     .Description = "Optional new description for the schema"sv},
+    {.FlagName = "schema-param"sv,
+     .FieldPath = "Body.Schema"sv,
+     .Description = "Optional updated JSON Schema definition"sv},
+    {.FlagName = "metadata"sv,
+     .Shorthand = "m"sv,
+     .FieldPath = "Body.Metadata"sv,
+     .Description = "Optional updated metadata"sv},
 };
 
 constexpr std::string_view kCreateSchemaAliases[] = {"cs"sv};

@@ -1,10 +1,9 @@
 // The `llm files` command group as data: one flag table and one command row per operation of the Files
 // service; the generic group initialiser and run function do the rest (the upload's form is built from its
 // flags, the content download takes the binary output path).
-#include "api/llm/files/operations.h"
-
 #include <string_view>
 
+#include "api/llm/files/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -22,30 +21,31 @@ constexpr FlagMeta kUploadFileFlags[] = {
     {.FlagName = "file"sv,
      .Shorthand = "f"sv,
      .FieldPath = "File"sv,
-     .Kind = flagutil::FlagKindFile,
      .Required = true,
-     .Description = "The file to upload. Multipart file parts must include a nonblank filename; the lowercase WHATWG "
-                    "placeholder filename \"blob\" is treated as missing. [required]"sv},
+     .Description =
+         R"(The file to upload. Multipart file parts must include a nonblank filename; the lowercase WHATWG placeholder filename "blob" is treated as missing.)"sv},
     {.FlagName = "purpose"sv,
      .Shorthand = "p"sv,
      .FieldPath = "Purpose"sv,
-     .Kind = flagutil::FlagKindEnum,
      .Required = true,
-     .EnumValues = kPurposeValues,
-     .Description =
-         "The intended purpose of the file (options: assistants, batch, fine-tune, vision, user_data, evals) [required]"sv},
+     .Description = "The intended purpose of the file"sv},
 };
 
 constexpr FlagMeta kListFilesFlags[] = {
-    TextFlag("after"sv, "a"sv, "After"sv, kFlagOptional, "string value"sv),
-    BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 10000, 1, 10000, "integer value"sv),
-    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "desc"sv, "options: asc, desc"sv),
-    EnumFlag("purpose"sv, "p"sv, "Purpose"sv, kPurposeValues, ""sv,
-             "options: assistants, batch, fine-tune, vision, user_data, evals"sv),
+    {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv},
+    {.FlagName = "limit"sv,
+     .Shorthand = "l"sv,
+     .FieldPath = "Limit"sv,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 10000},
+    {.FlagName = "order"sv, .FieldPath = "Order"sv},
+    {.FlagName = "purpose"sv, .Shorthand = "p"sv, .FieldPath = "Purpose"sv},
 };
 
 constexpr FlagMeta kFileIDFlags[] = {
-    TextFlag("file-id"sv, "f"sv, "FileID"sv, kFlagRequired, "[required]"sv),
+    {.FlagName = "file-id"sv, .Shorthand = "f"sv, .FieldPath = "FileID"sv, .Required = true},
 };
 
 constexpr CommandDesc kCommands[] = {

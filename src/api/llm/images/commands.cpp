@@ -1,10 +1,9 @@
 // The `llm images` command group as data: one command that sends the image generation request built from
 // its flags or a JSON body. The body's output_format is --output-format-param, --output-format being the
 // global rendering flag.
-#include "api/llm/images/operations.h"
-
 #include <string_view>
 
+#include "api/llm/images/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -26,37 +25,44 @@ constexpr FlagMeta kCreateFlags[] = {
     {.FlagName = "model"sv,
      .Shorthand = "m"sv,
      .FieldPath = "Model"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "The model to use for image generation. Defaults to 'auto'."sv,
-     .DefaultStr = "auto"sv},
+     .Description = "The model to use for image generation. Defaults to 'auto'."sv},
     {.FlagName = "prompt"sv,
      .Shorthand = "p"sv,
      .FieldPath = "Prompt"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
      .MinLength = 1,
-     .Description = "A text description of the desired image(s). The maximum length is 1000 characters. [required]"sv},
-    BoundedIntFlag("n"sv, "n"sv, "N"sv, 1, 1, 10,
-                   "The number of images to generate. Must be between 1 and 10. Defaults to 1."sv),
-    EnumFlag("quality"sv, ""sv, "Quality"sv, kQualityValues, "auto"sv,
-             "The quality tier of the generated image. Higher tiers may incur higher latency or cost. 'auto' lets "
-             "the gateway pick a sensible value per model. 'standard' and 'hd' are accepted as legacy aliases. "
-             "(options: low, medium, high, auto, standard, hd)"sv),
-    EnumFlag("response-format"sv, "r"sv, "ResponseFormat"sv, kResponseFormatValues, "url"sv,
-             "The format in which the generated images are returned. 'url' returns a URL to the image, 'b64_json' "
-             "returns the image as a base64-encoded JSON string. Defaults to 'url'. (options: url, b64_json)"sv),
-    EnumFlag("size"sv, ""sv, "Size"sv, kSizeValues, "1024x1024"sv,
-             "The size of the generated image. 'auto' defers to the model's default. (options: 256x256, 512x512, "
-             "1024x1024, 1024x1536, 1536x1024, 1792x1024, 1024x1792, auto)"sv),
-    EnumFlag("style"sv, ""sv, "Style"sv, kStyleValues, "vivid"sv,
-             "The style of the generated image. 'vivid' leans toward hyper-real and dramatic. 'natural' produces "
-             "more naturalistic results. Conditionally supported. (options: vivid, natural)"sv),
-    EnumFlag("output-format-param"sv, ""sv, "OutputFormat"sv, kOutputFormatValues, ""sv,
-             "Output file format. Conditionally supported. (options: png, webp, jpeg)"sv),
-    TextFlag("user"sv, "u"sv, "User"sv, kFlagOptional,
-             "A unique identifier representing your end-user, which can help monitor and detect abuse."sv),
+     .Description = "A text description of the desired image(s). The maximum length is 1000 characters."sv},
+    {.FlagName = "n"sv,
+     .Shorthand = "n"sv,
+     .FieldPath = "N"sv,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 10,
+     .Description = "The number of images to generate. Must be between 1 and 10. Defaults to 1."sv},
+    {.FlagName = "quality"sv,
+     .FieldPath = "Quality"sv,
+     .Description =
+         "The quality tier of the generated image. Higher tiers may incur higher latency or cost. 'auto' lets the gateway pick a sensible value per model. 'standard' and 'hd' are accepted as legacy aliases."sv},
+    {.FlagName = "response-format"sv,
+     .Shorthand = "r"sv,
+     .FieldPath = "ResponseFormat"sv,
+     .Description =
+         "The format in which the generated images are returned. 'url' returns a URL to the image, 'b64_json' returns the image as a base64-encoded JSON string. Defaults to 'url'."sv},
+    {.FlagName = "size"sv,
+     .FieldPath = "Size"sv,
+     .Description = "The size of the generated image. 'auto' defers to the model's default."sv},
+    {.FlagName = "style"sv,
+     .FieldPath = "Style"sv,
+     .Description =
+         "The style of the generated image. 'vivid' leans toward hyper-real and dramatic. 'natural' produces more naturalistic results. Conditionally supported."sv},
+    {.FlagName = "output-format-param"sv,
+     .FieldPath = "OutputFormat"sv,
+     .Description = "Output file format. Conditionally supported."sv},
+    {.FlagName = "user"sv,
+     .Shorthand = "u"sv,
+     .FieldPath = "User"sv,
+     .Description = "A unique identifier representing your end-user, which can help monitor and detect abuse."sv},
 };
 
 constexpr CommandDesc kCommands[] = {

@@ -1,9 +1,8 @@
 // The `llm responses` command group as data: one flag table and one command row per operation of the
 // Responses service; the generic group initialiser and run function do the rest.
-#include "api/llm/responses/operations.h"
-
 #include <string_view>
 
+#include "api/llm/responses/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -14,45 +13,38 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr FlagMeta kResponseIDRow = TextFlag("response-id"sv, "r"sv, "ResponseID"sv, kFlagRequired, "[required]"sv);
-constexpr FlagMeta kAfterRow = TextFlag("after"sv, "a"sv, "After"sv, kFlagOptional, "string value"sv);
-constexpr FlagMeta kLimitRow = BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 20, 1, 100, "integer value"sv);
+constexpr FlagMeta kResponseIDRow = {
+    .FlagName = "response-id"sv, .Shorthand = "r"sv, .FieldPath = "ResponseID"sv, .Required = true};
+constexpr FlagMeta kAfterRow = {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv};
+constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
+                                .Shorthand = "l"sv,
+                                .FieldPath = "Limit"sv,
+                                .HasMinimum = true,
+                                .Minimum = 1,
+                                .HasMaximum = true,
+                                .Maximum = 100};
 
 constexpr FlagMeta kListResponsesFlags[] = {
     kAfterRow,
-    TextFlag("before"sv, "b"sv, "Before"sv, kFlagOptional, "string value"sv),
+    {.FlagName = "before"sv, .Shorthand = "b"sv, .FieldPath = "Before"sv},
     kLimitRow,
-    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "desc"sv,
-             "The order to return the responses in by creation date. 'asc' returns oldest responses first, 'desc' "
-             "returns newest responses first. Defaults to 'desc' (newest first). (options: asc, desc)"sv),
+    {.FlagName = "order"sv,
+     .FieldPath = "Order"sv,
+     .Description =
+         "The order to return the responses in by creation date. 'asc' returns oldest responses first, 'desc' returns newest responses first. Defaults to 'desc' (newest first)."sv},
 };
 
 constexpr FlagMeta kGetResponseFlags[] = {
     kResponseIDRow,
-    {.FlagName = "include"sv,
-     .FieldPath = "Include"sv,
-     .Kind = flagutil::FlagKindStringArray,
-     .Optional = true,
-     .Description = "list of values"sv},
-    {.FlagName = "include-obfuscation"sv,
-     .FieldPath = "IncludeObfuscation"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .Description = "boolean flag"sv},
+    {.FlagName = "include"sv, .FieldPath = "Include"sv},
+    {.FlagName = "include-obfuscation"sv, .FieldPath = "IncludeObfuscation"sv},
     {.FlagName = "starting-after"sv,
      .FieldPath = "StartingAfter"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = -9007199254740991,
      .HasMaximum = true,
-     .Maximum = 9007199254740991,
-     .Description = "integer value"sv},
-    {.FlagName = "stream"sv,
-     .FieldPath = "Stream"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .Description = "boolean flag"sv},
+     .Maximum = 9007199254740991},
+    {.FlagName = "stream"sv, .FieldPath = "Stream"sv},
 };
 
 constexpr FlagMeta kUpdateResponseFlags[] = {
@@ -60,39 +52,27 @@ constexpr FlagMeta kUpdateResponseFlags[] = {
     {.FlagName = "metadata"sv,
      .Shorthand = "m"sv,
      .FieldPath = "Body.Metadata"sv,
-     .Kind = flagutil::FlagKindJSON,
      .Required = true,
-     .Annotations = R"(json:"metadata")"sv,
-     .Description = "Set of 16 key-value pairs to update. Keys must be strings up to 64 characters, values must be "
-                    "strings up to 512 characters. [required]"sv},
+     .Description =
+         "Set of 16 key-value pairs to update. Keys must be strings up to 64 characters, values must be strings up to 512 characters."sv},
 };
 
 constexpr FlagMeta kResponseIDFlags[] = {kResponseIDRow};
 
 constexpr FlagMeta kWakeResponseFlags[] = {
     kResponseIDRow,
-    {.FlagName = "input"sv,
-     .Shorthand = "i"sv,
-     .FieldPath = "Body.Input"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .MinLength = 1,
-     .Description = "[required]"sv},
+    {.FlagName = "input"sv, .Shorthand = "i"sv, .FieldPath = "Body.Input"sv, .Required = true, .MinLength = 1},
 };
 
 constexpr FlagMeta kListInputItemsFlags[] = {
     kResponseIDRow,
     kAfterRow,
-    {.FlagName = "include"sv,
-     .Shorthand = "i"sv,
-     .FieldPath = "Include"sv,
-     .Kind = flagutil::FlagKindStringArray,
-     .Optional = true,
-     .Description = "list of values"sv},
+    {.FlagName = "include"sv, .Shorthand = "i"sv, .FieldPath = "Include"sv},
     kLimitRow,
-    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, ""sv,
-             "The order to return the input items in. 'asc' returns oldest items first, 'desc' returns newest items "
-             "first. Defaults to 'desc' (newest first). (options: asc, desc)"sv),
+    {.FlagName = "order"sv,
+     .FieldPath = "Order"sv,
+     .Description =
+         "The order to return the input items in. 'asc' returns oldest items first, 'desc' returns newest items first. Defaults to 'desc' (newest first)."sv},
 };
 
 // The input of a new response or of a compaction: a text or a list of items, given as one JSON value.
@@ -136,199 +116,107 @@ constexpr std::string_view kServiceTierValues[] = {"auto"sv, "default"sv, "flex"
 constexpr FlagMeta kCreateResponseFlags[] = {
     {.FlagName = "model"sv,
      .FieldPath = "Model"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
-     .Description = "The ID of the model to use for generating the response. [required]"sv},
+     .Description = "The ID of the model to use for generating the response."sv},
     {.FlagName = "input"sv,
      .FieldPath = "Input"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Optional = true,
      .Union = &kItemsInputUnion,
      .Description = kItemsInputUnion.TypeDescription},
     {.FlagName = "instructions"sv,
      .FieldPath = "Instructions"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .Description = "System or developer instructions inserted into the model's context before user input. Use "
-                    "this to guide the agent's behavior, set personality, define constraints, or provide "
-                    "domain-specific knowledge. Acts as a persistent system message for this response."sv},
+     .Description =
+         "System or developer instructions inserted into the model's context before user input. Use this to guide the agent's behavior, set personality, define constraints, or provide domain-specific knowledge. Acts as a persistent system message for this response."sv},
     {.FlagName = "conversation"sv,
      .FieldPath = "Conversation"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Optional = true,
      .Union = &kConversationUnion,
      .Description = kConversationUnion.TypeDescription},
     {.FlagName = "previous-response-id"sv,
      .FieldPath = "PreviousResponseID"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .Description = "The unique ID of a previous response to continue from. Used for multi-turn conversations to "
-                    "maintain context and history. The agent will have access to all previous interactions in the "
-                    "chain."sv},
-    {.FlagName = "prompt"sv,
-     .FieldPath = "Prompt"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Optional = true,
-     .Annotations = R"(json:"prompt,omitzero")"sv,
-     .Description = "JSON object"sv},
+     .Description =
+         "The unique ID of a previous response to continue from. Used for multi-turn conversations to maintain context and history. The agent will have access to all previous interactions in the chain."sv},
+    {.FlagName = "prompt"sv, .FieldPath = "Prompt"sv},
     {.FlagName = "include"sv,
      .FieldPath = "Include"sv,
-     .Kind = flagutil::FlagKindStringArray,
-     .Optional = true,
-     .Description = "Additional fields to include in the response output. Allows requesting specific nested data "
-                    "like web search sources, code interpreter outputs, computer screenshots, file search "
-                    "results, input images, output logprobs, or reasoning content. These fields may have "
-                    "performance or cost implications."sv},
-    {.FlagName = "text"sv,
-     .FieldPath = "Text"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Optional = true,
-     .Annotations = R"(json:"text,omitzero")"sv,
-     .Description = "JSON object"sv},
+     .Description =
+         "Additional fields to include in the response output. Allows requesting specific nested data like web search sources, code interpreter outputs, computer screenshots, file search results, input images, output logprobs, or reasoning content. These fields may have performance or cost implications."sv},
+    {.FlagName = "text"sv, .FieldPath = "Text"sv},
     {.FlagName = "stream"sv,
      .FieldPath = "Stream"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "If set to true, the response data will be streamed using Server-Sent Events (SSE) for "
-                    "real-time updates as the agent generates the response. When false, the response is returned "
-                    "as a single complete object. Defaults to false."sv,
-     .DefaultBool = false},
+     .Description =
+         "If set to true, the response data will be streamed using Server-Sent Events (SSE) for real-time updates as the agent generates the response. When false, the response is returned as a single complete object. Defaults to false."sv},
     {.FlagName = "stream-options"sv,
      .FieldPath = "StreamOptions"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Optional = true,
-     .Annotations = R"(json:"stream_options,omitzero")"sv,
      .Description = "Additional options for configuring streaming behavior when stream is enabled."sv},
     {.FlagName = "stream-events"sv,
      .FieldPath = "StreamEvents"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .Description = "Gateway extension. When true, provider calls are streamed even when `stream` is false, so "
-                    "per-token delta events are published to the response's event channel and visible via GET "
-                    "/responses/{id}?stream=true. Does not change the shape of this endpoint's HTTP response. "
-                    "Only valid when background=true; foreground requests are rejected. Defaults to false."sv},
+     .Description =
+         "Gateway extension. When true, provider calls are streamed even when `stream` is false, so per-token delta events are published to the response's event channel and visible via GET /responses/{id}?stream=true. Does not change the shape of this endpoint's HTTP response. Only valid when background=true; foreground requests are rejected. Defaults to false."sv},
     {.FlagName = "store"sv,
      .FieldPath = "Store"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "Whether to store the generated response for later retrieval. When true, the response is "
-                    "saved and can be retrieved via GET /responses/{id}. When false, the response is not "
-                    "persisted after generation. Defaults to true."sv,
-     .DefaultBool = true},
+     .Description =
+         "Whether to store the generated response for later retrieval. When true, the response is saved and can be retrieved via GET /responses/{id}. When false, the response is not persisted after generation. Defaults to true."sv},
     {.FlagName = "background"sv,
      .Shorthand = "b"sv,
      .FieldPath = "Background"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "Whether to run the model response in the background asynchronously. When true, the request "
-                    "returns immediately with a response ID while the agent processes in the background. Use GET "
-                    "/responses/{id} to retrieve results later. When false, the request blocks until completion. "
-                    "Defaults to false."sv,
-     .DefaultBool = false},
+     .Description =
+         "Whether to run the model response in the background asynchronously. When true, the request returns immediately with a response ID while the agent processes in the background. Use GET /responses/{id} to retrieve results later. When false, the request blocks until completion. Defaults to false."sv},
     {.FlagName = "webhook-url"sv,
      .FieldPath = "WebhookURL"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .Description = "URL to receive webhook notifications for status changes (queued, in_progress, completed, "
-                    "failed, incomplete). Only valid when background=true. If provided without background=true, "
-                    "the request will be rejected."sv},
+     .Description =
+         "URL to receive webhook notifications for status changes (queued, in_progress, completed, failed, incomplete). Only valid when background=true. If provided without background=true, the request will be rejected."sv},
     {.FlagName = "webhook-secret"sv,
      .FieldPath = "WebhookSecret"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
      .MinLength = 16,
-     .Description = "Optional secret for HMAC-SHA256 signing of webhook payloads. When provided, webhooks include "
-                    "an X-Webhook-Signature header with the signature. Requires webhook_url to be set."sv},
+     .Description =
+         "Optional secret for HMAC-SHA256 signing of webhook payloads. When provided, webhooks include an X-Webhook-Signature header with the signature. Requires webhook_url to be set."sv},
     {.FlagName = "tools"sv,
      .FieldPath = "Tools"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Optional = true,
-     .Annotations = R"(json:"tools,omitzero")"sv,
      .Description =
-         "Array of tool definitions that the agent can use during response generation. Supports built-in tools "
-         "(web search, file search, code interpreter, computer use, image generation) and custom tools "
-         "(functions, MCP, local shell). Each tool definition specifies its type and configuration."sv},
+         "Array of tool definitions that the agent can use during response generation. Supports built-in tools (web search, file search, code interpreter, computer use, image generation) and custom tools (functions, MCP, local shell). Each tool definition specifies its type and configuration."sv},
     {.FlagName = "tool-choice"sv,
      .FieldPath = "ToolChoice"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Optional = true,
      .Union = &kToolChoiceUnion,
      .Description = kToolChoiceUnion.TypeDescription},
     {.FlagName = "parallel-tool-calls"sv,
      .FieldPath = "ParallelToolCalls"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "Whether to allow the agent to execute multiple tool calls in parallel. When true, the agent "
-                    "can make concurrent tool calls for efficiency. When false, tools are called sequentially. "
-                    "Defaults to true for better performance."sv,
-     .DefaultBool = true},
+     .Description =
+         "Whether to allow the agent to execute multiple tool calls in parallel. When true, the agent can make concurrent tool calls for efficiency. When false, tools are called sequentially. Defaults to true for better performance."sv},
     {.FlagName = "max-tool-calls"sv,
      .FieldPath = "MaxToolCalls"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
-     .HasDefault = true,
      .HasMinimum = true,
      .Minimum = 1,
      .HasMaximum = true,
      .Maximum = 300,
-     .Description = "The maximum total number of tool calls the agent can make during this response. Useful for "
-                    "controlling execution time and preventing infinite loops. Applies to all built-in tools like "
-                    "web search, file search, code interpreter, etc. Must be a positive integer between 1 and "
-                    "300. Defaults to 64."sv,
-     .DefaultInt = 64},
-    {.FlagName = "reasoning"sv,
-     .FieldPath = "Reasoning"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Optional = true,
-     .Annotations = R"(json:"reasoning,omitzero")"sv,
-     .Description = "JSON object"sv},
+     .Description =
+         "The maximum total number of tool calls the agent can make during this response. Useful for controlling execution time and preventing infinite loops. Applies to all built-in tools like web search, file search, code interpreter, etc. Must be a positive integer between 1 and 300. Defaults to 64."sv},
+    {.FlagName = "reasoning"sv, .FieldPath = "Reasoning"sv},
     {.FlagName = "max-output-tokens"sv,
      .FieldPath = "MaxOutputTokens"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 1,
      .HasMaximum = true,
      .Maximum = 9007199254740991,
-     .Description = "The maximum number of tokens the model can generate in its output. Sets an upper bound to "
-                    "control costs and response length. The actual output may be shorter if the model finishes "
-                    "naturally. Must be a positive integer."sv},
+     .Description =
+         "The maximum number of tokens the model can generate in its output. Sets an upper bound to control costs and response length. The actual output may be shorter if the model finishes naturally. Must be a positive integer."sv},
     {.FlagName = "temperature"sv,
      .FieldPath = "Temperature"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .HasMaximum = true,
      .Maximum = 2,
-     .Description = "Controls randomness in the model's output. Higher values (e.g., 1.5-2.0) make output more "
-                    "random and creative, lower values (e.g., 0.0-0.5) make it more focused and deterministic. "
-                    "Must be between 0 and 2."sv},
+     .Description =
+         "Controls randomness in the model's output. Higher values (e.g., 1.5-2.0) make output more random and creative, lower values (e.g., 0.0-0.5) make it more focused and deterministic. Must be between 0 and 2."sv},
     {.FlagName = "top-p"sv,
      .FieldPath = "TopP"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .HasMaximum = true,
      .Maximum = 1,
-     .Description = "Nucleus sampling parameter. The model considers only the tokens with top_p cumulative "
-                    "probability. Lower values (e.g., 0.1) make output more focused, higher values (e.g., 0.9) "
-                    "allow more diversity. Must be between 0 and 1. Alternative to temperature."sv},
-    {.FlagName = "stop"sv,
-     .FieldPath = "Stop"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Optional = true,
-     .Union = &kStopUnion,
-     .Description = kStopUnion.TypeDescription},
+     .Description =
+         "Nucleus sampling parameter. The model considers only the tokens with top_p cumulative probability. Lower values (e.g., 0.1) make output more focused, higher values (e.g., 0.9) allow more diversity. Must be between 0 and 1. Alternative to temperature."sv},
+    {.FlagName = "stop"sv, .FieldPath = "Stop"sv, .Union = &kStopUnion, .Description = kStopUnion.TypeDescription},
     {.FlagName = "top-k"sv,
      .FieldPath = "TopK"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .HasMaximum = true,
@@ -336,8 +224,6 @@ constexpr FlagMeta kCreateResponseFlags[] = {
      .Description = "Gateway extension. Provider-specific top-k sampling parameter."sv},
     {.FlagName = "min-p"sv,
      .FieldPath = "MinP"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .HasMaximum = true,
@@ -345,160 +231,102 @@ constexpr FlagMeta kCreateResponseFlags[] = {
      .Description = "Gateway extension. Provider-specific min-p sampling parameter."sv},
     {.FlagName = "repetition-penalty"sv,
      .FieldPath = "RepetitionPenalty"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .Description = "Gateway extension. Provider-specific repetition penalty."sv},
     {.FlagName = "do-sample"sv,
      .FieldPath = "DoSample"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
      .Description = "Gateway extension. Provider-specific sampling toggle."sv},
     {.FlagName = "extra-body"sv,
      .Shorthand = "e"sv,
      .FieldPath = "ExtraBody"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Optional = true,
-     .Annotations = R"(json:"extra_body,omitzero")"sv,
      .Description = "Gateway extension. Controlled provider-specific request body passthrough."sv},
     {.FlagName = "chat-template-kwargs"sv,
      .FieldPath = "ChatTemplateKwargs"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Optional = true,
-     .Annotations = R"(json:"chat_template_kwargs,omitzero")"sv,
      .Description = "Gateway extension. Provider-specific chat template options, such as enable_thinking=false."sv},
     {.FlagName = "prefill-think"sv,
      .FieldPath = "PrefillThink"sv,
-     .Kind = flagutil::FlagKindUnion,
-     .Optional = true,
      .Union = &kPrefillThinkUnion,
      .Description = kPrefillThinkUnion.TypeDescription},
     {.FlagName = "use-cache"sv,
      .FieldPath = "UseCache"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
      .Description = "Gateway extension. Provider-specific cache toggle where supported."sv},
     {.FlagName = "top-logprobs"sv,
      .FieldPath = "TopLogprobs"sv,
-     .Kind = flagutil::FlagKindInt64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .HasMaximum = true,
      .Maximum = 20,
-     .Description = "The number of most likely tokens to return at each position along with their log "
-                    "probabilities. Must be between 0 and 20. Useful for understanding model confidence and "
-                    "exploring alternative outputs."sv},
+     .Description =
+         "The number of most likely tokens to return at each position along with their log probabilities. Must be between 0 and 20. Useful for understanding model confidence and exploring alternative outputs."sv},
     {.FlagName = "truncation"sv,
      .FieldPath = "Truncation"sv,
-     .Kind = flagutil::FlagKindEnum,
-     .Optional = true,
-     .HasDefault = true,
-     .EnumValues = kTruncationValues,
-     .Description = "The truncation strategy for handling inputs that exceed the model's context window. 'auto' "
-                    "automatically truncates old messages to fit, 'disabled' returns an error if context is too "
-                    "long. Defaults to 'auto'. (options: auto, disabled)"sv,
-     .DefaultStr = "auto"sv},
+     .Description =
+         "The truncation strategy for handling inputs that exceed the model's context window. 'auto' automatically truncates old messages to fit, 'disabled' returns an error if context is too long. Defaults to 'auto'."sv},
     {.FlagName = "context-management"sv,
      .FieldPath = "ContextManagement"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Optional = true,
-     .Annotations = R"(json:"context_management,omitzero")"sv,
      .Description = "Array of context management strategies to apply during response generation."sv},
     {.FlagName = "presence-penalty"sv,
      .FieldPath = "PresencePenalty"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = -2,
      .HasMaximum = true,
      .Maximum = 2,
-     .Description = "Penalizes new tokens based on whether they appear in the text so far. Higher values increase "
-                    "the model's likelihood to talk about new topics."sv},
+     .Description =
+         "Penalizes new tokens based on whether they appear in the text so far. Higher values increase the model's likelihood to talk about new topics."sv},
     {.FlagName = "frequency-penalty"sv,
      .Shorthand = "f"sv,
      .FieldPath = "FrequencyPenalty"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = -2,
      .HasMaximum = true,
      .Maximum = 2,
-     .Description = "Penalizes new tokens based on their frequency in the text so far. Higher values decrease the "
-                    "model's likelihood to repeat the same line verbatim."sv},
+     .Description =
+         "Penalizes new tokens based on their frequency in the text so far. Higher values decrease the model's likelihood to repeat the same line verbatim."sv},
     {.FlagName = "service-tier"sv,
      .FieldPath = "ServiceTier"sv,
-     .Kind = flagutil::FlagKindEnum,
-     .Optional = true,
-     .HasDefault = true,
-     .EnumValues = kServiceTierValues,
-     .Description = "Specifies the processing tier for serving the request. 'auto' lets the system choose, "
-                    "'default' uses standard processing, 'flex' allows flexible scheduling for lower priority, "
-                    "'priority' provides faster processing. Defaults to 'auto'. (options: auto, default, flex, "
-                    "priority)"sv,
-     .DefaultStr = "auto"sv},
+     .Description =
+         "Specifies the processing tier for serving the request. 'auto' lets the system choose, 'default' uses standard processing, 'flex' allows flexible scheduling for lower priority, 'priority' provides faster processing. Defaults to 'auto'."sv},
     {.FlagName = "prompt-cache-key"sv,
      .FieldPath = "PromptCacheKey"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .Description = "A stable identifier used for caching prompts and context. Helps reduce costs and latency by "
-                    "reusing cached prompt processing. Useful for prompts that are used repeatedly with minor "
-                    "variations."sv},
+     .Description =
+         "A stable identifier used for caching prompts and context. Helps reduce costs and latency by reusing cached prompt processing. Useful for prompts that are used repeatedly with minor variations."sv},
     {.FlagName = "safety-identifier"sv,
      .FieldPath = "SafetyIdentifier"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .Description = "A stable identifier used to help detect and prevent policy violations across multiple "
-                    "requests. Helps the system identify patterns of abuse or misuse. Useful for compliance "
-                    "tracking and safety monitoring."sv},
-    {.FlagName = "metadata"sv,
-     .FieldPath = "Metadata"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Optional = true,
-     .Annotations = R"(json:"metadata,omitzero")"sv,
-     .Description = "Custom metadata to attach to this response as key-value pairs. Keys must be strings up to 64 "
-                    "characters, values must be strings up to 512 characters. Maximum 16 pairs. Useful for "
-                    "tracking, categorization, or passing custom identifiers through your system."sv},
+     .Description =
+         "A stable identifier used to help detect and prevent policy violations across multiple requests. Helps the system identify patterns of abuse or misuse. Useful for compliance tracking and safety monitoring."sv},
+    {.FlagName = "metadata"sv, .FieldPath = "Metadata"sv, .Description = "Custom metadata to attach to this response as key-value pairs. Keys must be strings up to 64 characters, values must be strings up to 512 characters. Maximum 16 pairs. Useful for tracking, categorization, or passing custom identifiers through your system."sv},
     {.FlagName = "modalities"sv,
      .FieldPath = "Modalities"sv,
-     .Kind = flagutil::FlagKindStringArray,
-     .Optional = true,
-     .Description = "Output types that the model should generate. Defaults to ['text']. Include 'audio' to "
-                    "receive an audio rendering of the text response via TTS."sv},
+     .Description =
+         "Output types that the model should generate. Defaults to ['text']. Include 'audio' to receive an audio rendering of the text response via TTS."sv},
     {.FlagName = "audio"sv,
      .Shorthand = "a"sv,
      .FieldPath = "Audio"sv,
-     .Kind = flagutil::FlagKindJSON,
-     .Optional = true,
-     .Annotations = R"(json:"audio,omitzero")"sv,
-     .Description = "Audio output configuration. Optional when modalities includes 'audio'; defaults are applied "
-                    "if omitted."sv},
+     .Description =
+         "Audio output configuration. Optional when modalities includes 'audio'; defaults are applied if omitted."sv},
     {.FlagName = "user"sv,
      .FieldPath = "User"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .Description = "DEPRECATED: A unique identifier for the end-user. Use safety_identifier for policy violation "
-                    "detection and prompt_cache_key for caching instead. This field is maintained for backwards "
-                    "compatibility."sv},
+     .Description =
+         "DEPRECATED: A unique identifier for the end-user. Use safety_identifier for policy violation detection and prompt_cache_key for caching instead. This field is maintained for backwards compatibility."sv},
 };
 
 constexpr FlagMeta kCompactResponseFlags[] = {
     {.FlagName = "model"sv,
      .Shorthand = "m"sv,
      .FieldPath = "Model"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
-     .Description = "The model to use for generating the compaction summary. [required]"sv},
+     .Description = "The model to use for generating the compaction summary."sv},
     {.FlagName = "input"sv,
      .Shorthand = "i"sv,
      .FieldPath = "Input"sv,
-     .Kind = flagutil::FlagKindUnion,
      .Union = &kItemsInputUnion,
      .Description = kItemsInputUnion.TypeDescription},
-    TextFlag("previous-response-id"sv, "p"sv, "PreviousResponseID"sv, kFlagOptional,
-             "The ID of a previous response whose conversation history should be compacted. If omitted, only the "
-             "provided input is compacted."sv),
+    {.FlagName = "previous-response-id"sv,
+     .Shorthand = "p"sv,
+     .FieldPath = "PreviousResponseID"sv,
+     .Description =
+         "The ID of a previous response whose conversation history should be compacted. If omitted, only the provided input is compacted."sv},
 };
 
 constexpr std::string_view kListInputItemsAliases[] = {"lii"sv};

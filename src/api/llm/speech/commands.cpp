@@ -1,10 +1,9 @@
 // The `llm speech` command group as data: one flag table and one command row per operation of the Speech
 // service; the generic group initialiser and run function do the rest (the upload's form is built from the
 // file flag, the synthesis answers and the stored audio take the binary output path).
-#include "api/llm/speech/operations.h"
-
 #include <string_view>
 
+#include "api/llm/speech/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -18,57 +17,24 @@ namespace ops = sdk::operations;
 // ---- transcribe -------------------------------------------------------------------------------
 
 constexpr FlagMeta kTranscribeFlags[] = {
-    {.FlagName = "model"sv,
-     .Shorthand = "m"sv,
-     .FieldPath = "Model"sv,
-     .Kind = flagutil::FlagKindString,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "string value"sv,
-     .DefaultStr = "auto"sv},
-    TextFlag("language"sv, "l"sv, "Language"sv, kFlagOptional, "string value"sv),
-    {.FlagName = "include-speaker-data"sv,
-     .Shorthand = "i"sv,
-     .FieldPath = "IncludeSpeakerData"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "boolean flag"sv,
-     .DefaultBool = false},
-    TextFlag("prompt"sv, "p"sv, "Prompt"sv, kFlagOptional, "string value"sv),
+    {.FlagName = "model"sv, .Shorthand = "m"sv, .FieldPath = "Model"sv},
+    {.FlagName = "language"sv, .Shorthand = "l"sv, .FieldPath = "Language"sv},
+    {.FlagName = "include-speaker-data"sv, .Shorthand = "i"sv, .FieldPath = "IncludeSpeakerData"sv},
+    {.FlagName = "prompt"sv, .Shorthand = "p"sv, .FieldPath = "Prompt"sv},
     {.FlagName = "temperature"sv,
      .Shorthand = "t"sv,
      .FieldPath = "Temperature"sv,
-     .Kind = flagutil::FlagKindFloat64,
-     .Optional = true,
      .HasMinimum = true,
      .Minimum = 0,
      .HasMaximum = true,
-     .Maximum = 1,
-     .Description = "number value"sv},
-    {.FlagName = "store"sv,
-     .Shorthand = "s"sv,
-     .FieldPath = "Store"sv,
-     .Kind = flagutil::FlagKindBool,
-     .Optional = true,
-     .HasDefault = true,
-     .Description = "boolean flag"sv,
-     .DefaultBool = false},
+     .Maximum = 1},
+    {.FlagName = "store"sv, .Shorthand = "s"sv, .FieldPath = "Store"sv},
     {.FlagName = "file"sv,
      .Shorthand = "f"sv,
      .FieldPath = "Body.File"sv,
-     .Kind = flagutil::FlagKindFile,
      .Required = true,
-     .Description = "Audio file to transcribe.\n\n"
-                    "**File Requirements:**\n"
-                    "- Maximum size: 25MB\n"
-                    "- Supported formats: FLAC, MP3, MP4, MPEG, MPGA, M4A, OGG, WAV, WebM\n"
-                    "- Speaker diarization currently requires WAV / PCM input\n\n"
-                    "**Upload Options:**\n"
-                    "- Standard multipart upload\n"
-                    "- Chunked upload with Transfer-Encoding: chunked (useful for real-time recording)\n\n"
-                    "Note: for chunked uploads the server buffers all chunks and starts transcribing only when the "
-                    "file is complete. [required]"sv},
+     .Description =
+         "Audio file to transcribe.\n\n**File Requirements:**\n- Maximum size: 25MB\n- Supported formats: FLAC, MP3, MP4, MPEG, MPGA, M4A, OGG, WAV, WebM\n- Speaker diarization currently requires WAV / PCM input\n\n**Upload Options:**\n- Standard multipart upload\n- Chunked upload with Transfer-Encoding: chunked (useful for real-time recording)\n\nNote: for chunked uploads the server buffers all chunks and starts transcribing only when the file is complete."sv},
 };
 
 // ---- speak, speak-streaming -------------------------------------------------------------------
@@ -81,36 +47,26 @@ constexpr std::string_view kFormatValues[] = {"mp3"sv, "pcm"sv};
 constexpr FlagMeta kSpeakTextRow = {.FlagName = "text"sv,
                                     .Shorthand = "t"sv,
                                     .FieldPath = "Text"sv,
-                                    .Kind = flagutil::FlagKindString,
                                     .Required = true,
                                     .MinLength = 1,
-                                    .Description = "Input text to convert to speech [required]"sv};
-constexpr FlagMeta kSpeakLanguageRow =
-    EnumFlag("language"sv, "l"sv, "Language"sv, kLanguageValues, "auto"sv,
-             "Language code: 'auto' for automatic detection, or ISO 639-1 language codes (options: auto, en, zh, hi, "
-             "es, ar, bn, pt, ru, ja, pa, de, ko, fr, tr, it, th, pl, nl, id, vi, ur)"sv);
+                                    .Description = "Input text to convert to speech"sv};
+constexpr FlagMeta kSpeakLanguageRow = {
+    .FlagName = "language"sv,
+    .Shorthand = "l"sv,
+    .FieldPath = "Language"sv,
+    .Description = "Language code: 'auto' for automatic detection, or ISO 639-1 language codes"sv};
 constexpr FlagMeta kSpeakModelRow = {
     .FlagName = "model"sv,
     .Shorthand = "m"sv,
     .FieldPath = "Model"sv,
-    .Kind = flagutil::FlagKindString,
-    .Optional = true,
-    .HasDefault = true,
     .Description =
-        "TTS model identifier. Defaults to 'auto', which selects the default provider. Registry-resolvable "
-        "ids dispatch to the matching provider."sv,
-    .DefaultStr = "auto"sv};
+        "TTS model identifier. Defaults to 'auto', which selects the default provider. Registry-resolvable ids dispatch to the matching provider."sv};
 constexpr FlagMeta kSpeakStoreRow = {
     .FlagName = "store"sv,
     .Shorthand = "s"sv,
     .FieldPath = "Store"sv,
-    .Kind = flagutil::FlagKindBool,
-    .Optional = true,
-    .HasDefault = true,
     .Description =
-        "When true, persist this generation (input text, parameters, and the generated audio) to "
-        "text-to-speech history. Defaults to false."sv,
-    .DefaultBool = false};
+        "When true, persist this generation (input text, parameters, and the generated audio) to text-to-speech history. Defaults to false."sv};
 
 constexpr FlagMeta kSpeakFlags[] = {kSpeakTextRow, kSpeakLanguageRow, kSpeakModelRow, kSpeakStoreRow};
 // The body member "format" is filled by --format-param: "format" is a flag name the whole program reserves.
@@ -119,9 +75,11 @@ constexpr FlagMeta kSpeakStreamingFlags[] = {
     kSpeakLanguageRow,
     kSpeakModelRow,
     kSpeakStoreRow,
-    EnumFlag("format-param"sv, "f"sv, "Format"sv, kFormatValues, "mp3"sv,
-             "Audio output format: 'mp3' for MPEG audio (default), or 'pcm' for uncompressed PCM/WAV (24kHz, 16-bit, "
-             "mono) (options: mp3, pcm)"sv),
+    {.FlagName = "format-param"sv,
+     .Shorthand = "f"sv,
+     .FieldPath = "Format"sv,
+     .Description =
+         "Audio output format: 'mp3' for MPEG audio (default), or 'pcm' for uncompressed PCM/WAV (24kHz, 16-bit, mono)"sv},
 };
 
 // ---- livekit-token ----------------------------------------------------------------------------
@@ -130,29 +88,35 @@ constexpr FlagMeta kLivekitTokenFlags[] = {
     {.FlagName = "llm"sv,
      .Shorthand = "l"sv,
      .FieldPath = "Llm"sv,
-     .Kind = flagutil::FlagKindJSON,
      .Required = true,
-     .Annotations = R"(json:"llm")"sv,
-     .Description = "LLM configuration for the voice session. Uses a subset of the responses create schema — fields "
-                    "like input, stream, background, webhooks, and store are excluded since the voice agent manages "
-                    "those.\n\nWARNING: This object is serialized into the LiveKit JWT metadata which is transmitted "
-                    "via HTTP headers. Keep payloads small — large tools arrays can exceed the ~8KB header size limit "
-                    "imposed by most servers and proxies. [required]"sv},
-    JSONFlag("stt"sv, "s"sv, "Stt"sv, R"(json:"stt,omitzero")"sv,
-             "Optional STT (speech-to-text) VAD configuration for the voice session."sv),
+     .Description =
+         "LLM configuration for the voice session. Uses a subset of the responses create schema — fields like input, stream, background, webhooks, and store are excluded since the voice agent manages those.\n\nWARNING: This object is serialized into the LiveKit JWT metadata which is transmitted via HTTP headers. Keep payloads small — large tools arrays can exceed the ~8KB header size limit imposed by most servers and proxies."sv},
+    {.FlagName = "stt"sv,
+     .Shorthand = "s"sv,
+     .FieldPath = "Stt"sv,
+     .Description = "Optional STT (speech-to-text) VAD configuration for the voice session."sv},
 };
 
 // ---- history ----------------------------------------------------------------------------------
 
 constexpr FlagMeta kListHistoryFlags[] = {
-    TextFlag("after"sv, "a"sv, "After"sv, kFlagOptional, "string value"sv),
-    BoundedIntFlag("limit"sv, "l"sv, "Limit"sv, 20, 1, 100, "integer value"sv),
-    EnumFlag("order"sv, ""sv, "Order"sv, kOrderValues, "desc"sv,
-             "Sort order by creation time. Defaults to 'desc' (newest first). (options: asc, desc)"sv),
-    TextFlag("model"sv, "m"sv, "Model"sv, kFlagOptional, "string value"sv),
+    {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv},
+    {.FlagName = "limit"sv,
+     .Shorthand = "l"sv,
+     .FieldPath = "Limit"sv,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 100},
+    {.FlagName = "order"sv,
+     .FieldPath = "Order"sv,
+     .Description = "Sort order by creation time. Defaults to 'desc' (newest first)."sv},
+    {.FlagName = "model"sv, .Shorthand = "m"sv, .FieldPath = "Model"sv},
 };
-constexpr FlagMeta kTtsIDFlags[] = {TextFlag("tts-id"sv, "t"sv, "TtsID"sv, kFlagRequired, "[required]"sv)};
-constexpr FlagMeta kSttIDFlags[] = {TextFlag("stt-id"sv, "s"sv, "SttID"sv, kFlagRequired, "[required]"sv)};
+constexpr FlagMeta kTtsIDFlags[] = {
+    {.FlagName = "tts-id"sv, .Shorthand = "t"sv, .FieldPath = "TtsID"sv, .Required = true}};
+constexpr FlagMeta kSttIDFlags[] = {
+    {.FlagName = "stt-id"sv, .Shorthand = "s"sv, .FieldPath = "SttID"sv, .Required = true}};
 
 constexpr std::string_view kSpeakStreamingAliases[] = {"ss"sv};
 constexpr std::string_view kLivekitTokenAliases[] = {"lt"sv};

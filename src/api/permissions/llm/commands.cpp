@@ -1,8 +1,7 @@
 // The `permissions llm` command group as data: granting, revoking and checking roles on LLM resources.
-#include "api/permissions/llm/operations.h"
-
 #include <string_view>
 
+#include "api/permissions/llm/operations.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -17,50 +16,35 @@ constexpr std::string_view kResourceTypeValues[] = {"completion"sv,   "file"sv, 
                                                     "conversation"sv, "response"sv, "skill"sv};
 constexpr std::string_view kRoleValues[] = {"owner"sv, "writer"sv, "reader"sv};
 
-constexpr FlagMeta kResourceTypeRow = {
-    .FlagName = "resource-type"sv,
-    .FieldPath = "ResourceType"sv,
-    .Kind = flagutil::FlagKindEnum,
-    .Required = true,
-    .EnumValues = kResourceTypeValues,
-    .Description =
-        "Type of LLM resource (options: completion, file, vector_store, conversation, response, skill) [required]"sv};
-constexpr FlagMeta kRoleRow = {
-    .FlagName = "role"sv,
-    .FieldPath = "Role"sv,
-    .Kind = flagutil::FlagKindEnum,
-    .Required = true,
-    .EnumValues = kRoleValues,
-    .Description =
-        "Permission role for the resource (owner > writer > reader) (options: owner, writer, reader) [required]"sv};
+constexpr FlagMeta kResourceTypeRow = {.FlagName = "resource-type"sv,
+                                       .FieldPath = "ResourceType"sv,
+                                       .Required = true,
+                                       .Description = "Type of LLM resource"sv};
+constexpr FlagMeta kRoleRow = {.FlagName = "role"sv,
+                               .FieldPath = "Role"sv,
+                               .Required = true,
+                               .Description = "Permission role for the resource (owner > writer > reader)"sv};
 
 // Grant and revoke share their four rows.
 constexpr FlagMeta kGrantRevokeFlags[] = {
     kResourceTypeRow,
     {.FlagName = "resource-id"sv,
      .FieldPath = "ResourceID"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
      .MinLength = 1,
-     .Description = "Unique identifier for the resource [required]"sv},
+     .Description = "Unique identifier for the resource"sv},
     {.FlagName = "user-id"sv,
      .Shorthand = "u"sv,
      .FieldPath = "UserID"sv,
-     .Kind = flagutil::FlagKindString,
      .Required = true,
      .MinLength = 1,
-     .Description = R"(Unique identifier for the user, or "*" to grant/revoke public access [required])"sv},
+     .Description = R"(Unique identifier for the user, or "*" to grant/revoke public access)"sv},
     kRoleRow,
 };
 
 constexpr FlagMeta kCheckFlags[] = {
     kResourceTypeRow,
-    {.FlagName = "resource-id"sv,
-     .FieldPath = "ResourceID"sv,
-     .Kind = flagutil::FlagKindString,
-     .Required = true,
-     .MinLength = 1,
-     .Description = "[required]"sv},
+    {.FlagName = "resource-id"sv, .FieldPath = "ResourceID"sv, .Required = true, .MinLength = 1},
     kRoleRow,
 };
 
