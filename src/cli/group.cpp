@@ -60,7 +60,7 @@ flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_vi
   return {.Name = desc.Name,
           .Aliases = desc.Aliases,
           .Short = desc.Short,
-          .Long = desc.Long,
+          .Long = desc.Long.empty() ? desc.Short : desc.Long,
           .Example = desc.Example,
           .GeneratedName = generatedName,
           .OperationID = op.OperationID,
@@ -177,7 +177,7 @@ std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent) {
 
 Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {
   auto cmd = std::make_unique<cmdline::Command>(group.Name, group.Short);
-  cmd->SetLong(group.Long);
+  cmd->SetLong(group.Long.empty() ? group.Short : group.Long);
   if (!group.Aliases.empty()) cmd->SetAliases({group.Aliases.begin(), group.Aliases.end()});
   cmd->SetAnnotation("mintforge_cli_group", "true");
   cmd->SetArgsCheck(cmdline::NoArgs);

@@ -23,7 +23,7 @@ struct CommandDesc {
   std::string_view Name;  // the command word ("get")
   std::span<const std::string_view> Aliases;
   std::string_view Short;
-  std::string_view Long;
+  std::string_view Long;  // the long help; empty when it is the short one
   std::string_view Example;
   // Operation id, request type, security, body and body schema all come from here.
   const sdk::utils::OperationDesc* Operation = nullptr;

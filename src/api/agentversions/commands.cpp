@@ -48,7 +48,6 @@ constexpr CommandDesc kCommands[] = {
      .Flags = kListAgentVersionsFlags},
     {.Name = "get"sv,
      .Short = "Retrieve an agent version"sv,
-     .Long = "Retrieve an agent version"sv,
      .Example = "  vorn agent-versions get --agent-id <id> --version-param 652149"sv,
      .Operation = &ops::kGetAgentVersion,
      .Flags = kAgentVersionFlags},

@@ -8,7 +8,6 @@ namespace vorn::cli::auth {
 using namespace std::literals;
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {
-    .Name = "auth"sv, .Short = "Operations for auth"sv, .Long = "Operations for auth"sv};
+constinit const GroupDesc kGroup = {.Name = "auth"sv, .Short = "Operations for auth"sv};
 
 }  // namespace vorn::cli::auth

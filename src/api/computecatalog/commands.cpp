@@ -82,14 +82,12 @@ constexpr CommandDesc kCommands[] = {
     {.Name = "list-accelerators"sv,
      .Aliases = kListAcceleratorsAliases,
      .Short = "List accelerators"sv,
-     .Long = "List accelerators"sv,
      .Example = "  vorn compute-catalog list-accelerators"sv,
      .Operation = &ops::kListAccelerators,
      .Flags = kListAcceleratorsFlags},
     {.Name = "get-accelerator"sv,
      .Aliases = kGetAcceleratorAliases,
      .Short = "Get an accelerator"sv,
-     .Long = "Get an accelerator"sv,
      .Example = "  vorn compute-catalog get-accelerator --name <value>"sv,
      .Operation = &ops::kGetAccelerator,
      .Flags = kGetAcceleratorFlags},
@@ -110,7 +108,6 @@ constexpr CommandDesc kCommands[] = {
     {.Name = "create-compute-quote"sv,
      .Aliases = kCreateComputeQuoteAliases,
      .Short = "Create a quote"sv,
-     .Long = "Create a quote"sv,
      .Example = "  vorn compute-catalog create-compute-quote"
                 R"( --compute '{"accelerator":"<value>","ephemeral_disk_gb":986693,"gpu_count":546670}')"
                 R"( --container '{"image":"registry.example.com/acme/trainer:latest"}' --resource-type job)"sv,
@@ -124,7 +121,6 @@ extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {.Name = "compute-catalog"sv,
                                     .Aliases = kAliases,
                                     .Short = "Operations for compute-catalog"sv,
-                                    .Long = "Operations for compute-catalog"sv,
                                     .Commands = kCommands};
 
 }  // namespace vorn::cli::computecatalog

@@ -93,14 +93,12 @@ constexpr CommandDesc kCommands[] = {
     {.Name = "list-jobs"sv,
      .Aliases = kListJobsAliases,
      .Short = "List jobs"sv,
-     .Long = "List jobs"sv,
      .Example = "  vorn compute-jobs list-jobs"sv,
      .Operation = &ops::kListJobs,
      .Flags = kListJobsFlags},
     {.Name = "create-job"sv,
      .Aliases = kCreateJobAliases,
      .Short = "Create a job"sv,
-     .Long = "Create a job"sv,
      .Example = "  vorn compute-jobs create-job --idempotency-key <value>"
                 R"( --compute '{"accelerator":"<value>","ephemeral_disk_gb":166801,"gpu_count":580753}')"
                 R"( --container '{"image":"registry.example.com/acme/trainer:latest","script_b64":"<value>"}')"sv,
@@ -109,35 +107,30 @@ constexpr CommandDesc kCommands[] = {
     {.Name = "get-job"sv,
      .Aliases = kGetJobAliases,
      .Short = "Get a job"sv,
-     .Long = "Get a job"sv,
      .Example = "  vorn compute-jobs get-job --id <id>"sv,
      .Operation = &ops::kGetJob,
      .Flags = kJobIDFlags},
     {.Name = "list-job-events"sv,
      .Aliases = kListJobEventsAliases,
      .Short = "List job events"sv,
-     .Long = "List job events"sv,
      .Example = "  vorn compute-jobs list-job-events --id <id>"sv,
      .Operation = &ops::kListJobEvents,
      .Flags = kListJobEventsFlags},
     {.Name = "list-job-instances"sv,
      .Aliases = kListJobInstancesAliases,
      .Short = "List observed job instances"sv,
-     .Long = "List observed job instances"sv,
      .Example = "  vorn compute-jobs list-job-instances --id <id>"sv,
      .Operation = &ops::kListJobInstances,
      .Flags = kListJobInstancesFlags},
     {.Name = "list-job-logs"sv,
      .Aliases = kListJobLogsAliases,
      .Short = "List job logs"sv,
-     .Long = "List job logs"sv,
      .Example = "  vorn compute-jobs list-job-logs --id <id>"sv,
      .Operation = &ops::kListJobLogs,
      .Flags = kListJobLogsFlags},
     {.Name = "terminate-job"sv,
      .Aliases = kTerminateJobAliases,
      .Short = "Terminate a job"sv,
-     .Long = "Terminate a job"sv,
      .Example = "  vorn compute-jobs terminate-job --id <id>"sv,
      .Operation = &ops::kTerminateJob,
      .Flags = kJobIDFlags},
@@ -146,10 +139,7 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "compute-jobs"sv,
-                                    .Aliases = kAliases,
-                                    .Short = "Operations for compute-jobs"sv,
-                                    .Long = "Operations for compute-jobs"sv,
-                                    .Commands = kCommands};
+constinit const GroupDesc kGroup = {
+    .Name = "compute-jobs"sv, .Aliases = kAliases, .Short = "Operations for compute-jobs"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::computejobs

@@ -11,6 +11,6 @@ namespace vorn::cli::llm {
 using namespace std::literals;
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "llm"sv, .Short = "Operations for llm"sv, .Long = "Operations for llm"sv};
+constinit const GroupDesc kGroup = {.Name = "llm"sv, .Short = "Operations for llm"sv};
 
 }  // namespace vorn::cli::llm

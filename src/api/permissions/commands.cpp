@@ -8,7 +8,6 @@ namespace vorn::cli::permissions {
 using namespace std::literals;
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {
-    .Name = "permissions"sv, .Short = "Operations for permissions"sv, .Long = "Operations for permissions"sv};
+constinit const GroupDesc kGroup = {.Name = "permissions"sv, .Short = "Operations for permissions"sv};
 
 }  // namespace vorn::cli::permissions

@@ -254,9 +254,6 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "sandbox"sv,
-                                    .Short = "Operations for sandbox"sv,
-                                    .Long = "Operations for sandbox"sv,
-                                    .Commands = kCommands};
+constinit const GroupDesc kGroup = {.Name = "sandbox"sv, .Short = "Operations for sandbox"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::sandbox

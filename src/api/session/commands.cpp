@@ -47,9 +47,6 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "session"sv,
-                                    .Short = "Operations for session"sv,
-                                    .Long = "Operations for session"sv,
-                                    .Commands = kCommands};
+constinit const GroupDesc kGroup = {.Name = "session"sv, .Short = "Operations for session"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::session

@@ -145,17 +145,13 @@ extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {.Name = "api-keys"sv,
                                     .Aliases = kAPIKeysAliases,
                                     .Short = "Operations for api-keys"sv,
-                                    .Long = "Operations for api-keys"sv,
                                     .Commands = kAPIKeysCommands};
 
 // The older key-to-token exchange shares the records of `api-keys exchange-token`, so it lives beside it.
 namespace apikey {
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "api-key"sv,
-                                    .Aliases = kAPIKeyAliases,
-                                    .Short = "Operations for api-key"sv,
-                                    .Long = "Operations for api-key"sv,
-                                    .Commands = kAPIKeyCommands};
+constinit const GroupDesc kGroup = {
+    .Name = "api-key"sv, .Aliases = kAPIKeyAliases, .Short = "Operations for api-key"sv, .Commands = kAPIKeyCommands};
 }  // namespace apikey
 
 }  // namespace vorn::cli::auth::apikeys

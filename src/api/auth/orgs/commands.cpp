@@ -64,28 +64,24 @@ constexpr CommandDesc kCommands[] = {
     {.Name = "get-quota"sv,
      .Aliases = kGetQuotaAliases,
      .Short = "Get an org's usage quota"sv,
-     .Long = "Get an org's usage quota"sv,
      .Example = "  vorn orgs get-quota --org-id <id>"sv,
      .Operation = &ops::kGetOrgQuota,
      .Flags = kOrgIDFlags},
     {.Name = "update-quota"sv,
      .Aliases = kUpdateQuotaAliases,
      .Short = "Set an org's usage quota (cluster-admin)"sv,
-     .Long = "Set an org's usage quota (cluster-admin)"sv,
      .Example = "  vorn orgs update-quota --org-id <id>"sv,
      .Operation = &ops::kUpdateOrgQuota,
      .Flags = kUpdateQuotaFlags},
     {.Name = "get-rate-limit"sv,
      .Aliases = kGetRateLimitAliases,
      .Short = "Get an org's rate limit"sv,
-     .Long = "Get an org's rate limit"sv,
      .Example = "  vorn orgs get-rate-limit --org-id <id>"sv,
      .Operation = &ops::kGetOrgRateLimit,
      .Flags = kOrgIDFlags},
     {.Name = "update-rate-limit"sv,
      .Aliases = kUpdateRateLimitAliases,
      .Short = "Set an org's rate limit (cluster-admin)"sv,
-     .Long = "Set an org's rate limit (cluster-admin)"sv,
      .Example = "  vorn orgs update-rate-limit --org-id <id>"sv,
      .Operation = &ops::kUpdateOrgRateLimit,
      .Flags = kUpdateRateLimitFlags},
@@ -94,7 +90,6 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {
-    .Name = "orgs"sv, .Short = "Operations for orgs"sv, .Long = "Operations for orgs"sv, .Commands = kCommands};
+constinit const GroupDesc kGroup = {.Name = "orgs"sv, .Short = "Operations for orgs"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::auth::orgs

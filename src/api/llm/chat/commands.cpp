@@ -160,7 +160,6 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {
-    .Name = "chat"sv, .Short = "Operations for chat"sv, .Long = "Operations for chat"sv, .Commands = kCommands};
+constinit const GroupDesc kGroup = {.Name = "chat"sv, .Short = "Operations for chat"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::llm::chat

@@ -54,9 +54,6 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "classify"sv,
-                                    .Short = "Operations for classify"sv,
-                                    .Long = "Operations for classify"sv,
-                                    .Commands = kCommands};
+constinit const GroupDesc kGroup = {.Name = "classify"sv, .Short = "Operations for classify"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::llm::classify

@@ -180,9 +180,7 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "conversations"sv,
-                                    .Short = "Operations for conversations"sv,
-                                    .Long = "Operations for conversations"sv,
-                                    .Commands = kCommands};
+constinit const GroupDesc kGroup = {
+    .Name = "conversations"sv, .Short = "Operations for conversations"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::llm::conversations

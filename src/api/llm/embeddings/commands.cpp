@@ -76,9 +76,7 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "embeddings"sv,
-                                    .Short = "Operations for embeddings"sv,
-                                    .Long = "Operations for embeddings"sv,
-                                    .Commands = kCommands};
+constinit const GroupDesc kGroup = {
+    .Name = "embeddings"sv, .Short = "Operations for embeddings"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::llm::embeddings

@@ -152,9 +152,6 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "extract"sv,
-                                    .Short = "Operations for extract"sv,
-                                    .Long = "Operations for extract"sv,
-                                    .Commands = kCommands};
+constinit const GroupDesc kGroup = {.Name = "extract"sv, .Short = "Operations for extract"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::llm::extract

@@ -88,7 +88,6 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {
-    .Name = "files"sv, .Short = "Operations for files"sv, .Long = "Operations for files"sv, .Commands = kCommands};
+constinit const GroupDesc kGroup = {.Name = "files"sv, .Short = "Operations for files"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::llm::files

@@ -77,7 +77,6 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {
-    .Name = "images"sv, .Short = "Operations for images"sv, .Long = "Operations for images"sv, .Commands = kCommands};
+constinit const GroupDesc kGroup = {.Name = "images"sv, .Short = "Operations for images"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::llm::images

@@ -402,9 +402,7 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "responses"sv,
-                                    .Short = "Operations for responses"sv,
-                                    .Long = "Operations for responses"sv,
-                                    .Commands = kCommands};
+constinit const GroupDesc kGroup = {
+    .Name = "responses"sv, .Short = "Operations for responses"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::llm::responses

@@ -282,7 +282,6 @@ constexpr CommandDesc kCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {
-    .Name = "speech"sv, .Short = "Operations for speech"sv, .Long = "Operations for speech"sv, .Commands = kCommands};
+constinit const GroupDesc kGroup = {.Name = "speech"sv, .Short = "Operations for speech"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::llm::speech

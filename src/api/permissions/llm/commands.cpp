@@ -76,7 +76,6 @@ constexpr CommandDesc kLlmCommands[] = {
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {
-    .Name = "llm"sv, .Short = "Operations for llm"sv, .Long = "Operations for llm"sv, .Commands = kLlmCommands};
+constinit const GroupDesc kGroup = {.Name = "llm"sv, .Short = "Operations for llm"sv, .Commands = kLlmCommands};
 
 }  // namespace vorn::cli::permissions::llm
