@@ -1,24 +1,22 @@
 // Descriptor tables and operation rows of the agent connector operations.
 #include "api/agentconnectors/operations.h"
 
-
 #include "api/agentconnectors/records.h"
 #include "api/shared/sdkerrors.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::Ptr;
-using utils::ListOf;
-using utils::MapOf;
-using utils::kText;
-using utils::kInt64;
-using utils::kAny;
 using utils::BodyDesc;
 using utils::ContentKind;
-using utils::ErrorStatus;
 using utils::FieldDesc;
+using utils::kAny;
+using utils::kInt64;
+using utils::kText;
+using utils::ListOf;
+using utils::MapOf;
 using utils::OperationDesc;
+using utils::Ptr;
 using utils::ResponseContent;
 using utils::SuccessStatus;
 using utils::TypeDesc;
@@ -47,22 +45,10 @@ constexpr FieldDesc kConnectorRequestFields[] = {
     {"ConnectorID"sv, kText, R"(pathParam:"style=simple,explode=false,name=connectorId")"sv},
 };
 
-constexpr FieldDesc kListAgentConnectorsResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"AgentConnectorList"sv, Ptr(components::AgentConnectorList), ""sv},
-};
-constexpr FieldDesc kAgentConnectorResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"AgentConnector"sv, Ptr(components::AgentConnector), ""sv},
-};
 constexpr FieldDesc kSetupWhatsAppAppWebhookResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
     {"WhatsAppWebhookSetup"sv, Ptr(components::WhatsAppWebhookSetup), ""sv},
     {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
-};
-constexpr FieldDesc kDeleteAgentConnectorResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"AgentConnectorDeleted"sv, Ptr(components::AgentConnectorDeleted), ""sv},
 };
 
 }  // namespace
@@ -84,133 +70,89 @@ constinit const TypeDesc ActivateAgentConnectorRequest =
     utils::Record(kPkg, "ActivateAgentConnectorRequest"sv, kConnectorRequestFields, 0);
 
 constinit const TypeDesc ListAgentConnectorsResponse =
-    utils::Record(kPkg, "ListAgentConnectorsResponse"sv, kListAgentConnectorsResponseFields);
+    utils::BodyResponse<"AgentConnectorList", components::AgentConnectorList>(kPkg, "ListAgentConnectorsResponse"sv);
 constinit const TypeDesc CreateAgentConnectorResponse =
-    utils::Record(kPkg, "CreateAgentConnectorResponse"sv, kAgentConnectorResponseFields);
+    utils::BodyResponse<"AgentConnector", components::AgentConnector>(kPkg, "CreateAgentConnectorResponse"sv);
 constinit const TypeDesc SetupWhatsAppAppWebhookResponse =
     utils::Record(kPkg, "SetupWhatsAppAppWebhookResponse"sv, kSetupWhatsAppAppWebhookResponseFields);
 constinit const TypeDesc GetAgentConnectorResponse =
-    utils::Record(kPkg, "GetAgentConnectorResponse"sv, kAgentConnectorResponseFields);
+    utils::BodyResponse<"AgentConnector", components::AgentConnector>(kPkg, "GetAgentConnectorResponse"sv);
 constinit const TypeDesc DeleteAgentConnectorResponse =
-    utils::Record(kPkg, "DeleteAgentConnectorResponse"sv, kDeleteAgentConnectorResponseFields);
+    utils::BodyResponse<"AgentConnectorDeleted", components::AgentConnectorDeleted>(kPkg,
+                                                                                    "DeleteAgentConnectorResponse"sv);
 constinit const TypeDesc ActivateAgentConnectorResponse =
-    utils::Record(kPkg, "ActivateAgentConnectorResponse"sv, kAgentConnectorResponseFields);
+    utils::BodyResponse<"AgentConnector", components::AgentConnector>(kPkg, "ActivateAgentConnectorResponse"sv);
 
 namespace {
 
 constexpr std::string_view kService = "AgentConnectors"sv;
-constexpr std::string_view kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
-constexpr auto& kSecurity = utils::kBearerAuth;
 constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
-constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "AgentConnectorList"sv}};
-constexpr ResponseContent kConnectorContent[] = {{"application/json"sv, ContentKind::JSON, "AgentConnector"sv}};
 constexpr ResponseContent kSetupContent[] = {{"application/json"sv, ContentKind::JSON, "WhatsAppWebhookSetup"sv}};
-constexpr ResponseContent kDeletedContent[] = {{"application/json"sv, ContentKind::JSON, "AgentConnectorDeleted"sv}};
-constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
-constexpr SuccessStatus kCreateSuccess[] = {{201, kConnectorContent}};
 constexpr SuccessStatus kSetupSuccess[] = {{200, kSetupContent, true}};
-constexpr SuccessStatus kConnectorSuccess[] = {{200, kConnectorContent}};
-constexpr SuccessStatus kDeleteSuccess[] = {{200, kDeletedContent}};
 
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
-constexpr ErrorStatus kReadErrors[] = {{401, kEnvelope}, {403, kEnvelope}, {404, kEnvelope}};
-constexpr ErrorStatus kCreateErrors[] = {{400, kEnvelope}, {401, kEnvelope}, {403, kEnvelope}, {404, kEnvelope},
-                                         {409, kEnvelope}, {502, kEnvelope}, {503, kEnvelope}};
-constexpr ErrorStatus kSetupErrors[] = {
-    {400, kEnvelope}, {401, kEnvelope}, {403, kEnvelope}, {404, kEnvelope}, {503, kEnvelope}};
-constexpr ErrorStatus kDeleteErrors[] = {{401, kEnvelope}, {403, kEnvelope}, {404, kEnvelope}, {502, kEnvelope}};
-constexpr ErrorStatus kActivateErrors[] = {{401, kEnvelope}, {403, kEnvelope}, {404, kEnvelope},
-                                           {409, kEnvelope}, {502, kEnvelope}, {503, kEnvelope}};
 
 }  // namespace
 
-constinit const OperationDesc kListAgentConnectors{.Service = kService,
-                                                   .Method = "ListAgentConnectors"sv,
+constinit const OperationDesc kListAgentConnectors{.Method = "ListAgentConnectors"sv,
                                                    .OperationID = "listAgentConnectors"sv,
                                                    .HTTPMethod = "GET"sv,
                                                    .PathTemplate = "/api/v1/agents/{id}/connectors"sv,
                                                    .RequestType = &ListAgentConnectorsRequest,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &ListAgentConnectorsResponse,
-                                                   .Success = kListSuccess,
-                                                   .Errors = kReadErrors};
-constinit const OperationDesc kCreateAgentConnector{.Service = kService,
-                                                    .Method = "CreateAgentConnector"sv,
-                                                    .OperationID = "createAgentConnector"sv,
-                                                    .HTTPMethod = "POST"sv,
-                                                    .PathTemplate = "/api/v1/agents/{id}/connectors"sv,
-                                                    .RequestType = &CreateAgentConnectorRequest,
-                                                    .Body = &kJSONBody,
-                                                    .Accept = kAccept,
-                                                    .SupportedOptions = kOptions,
-                                                    .SecuritySchemes = kSecurity,
-                                                    .ResponseType = &CreateAgentConnectorResponse,
-                                                    .Success = kCreateSuccess,
-                                                    .Errors = kCreateErrors};
+                                                   .Success = utils::JSONAnswer<"AgentConnectorList">,
+                                                   .Errors = utils::Errors<kEnvelope, 401, 403, 404>};
+constinit const OperationDesc kCreateAgentConnector{
+    .Method = "CreateAgentConnector"sv,
+    .OperationID = "createAgentConnector"sv,
+    .HTTPMethod = "POST"sv,
+    .PathTemplate = "/api/v1/agents/{id}/connectors"sv,
+    .RequestType = &CreateAgentConnectorRequest,
+    .Body = &kJSONBody,
+    .ResponseType = &CreateAgentConnectorResponse,
+    .Success = utils::JSONAnswer<"AgentConnector", 201>,
+    .Errors = utils::Errors<kEnvelope, 400, 401, 403, 404, 409, 502, 503>};
 constinit const OperationDesc kSetupWhatsAppAppWebhook{
-    .Service = kService,
     .Method = "SetupWhatsAppAppWebhook"sv,
     .OperationID = "setupWhatsAppAppWebhook"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{id}/connectors/whatsapp/setup"sv,
     .RequestType = &SetupWhatsAppAppWebhookRequest,
     .Body = &kJSONBody,
-    .Accept = kAccept,
-    .SupportedOptions = kOptions,
-    .SecuritySchemes = kSecurity,
     .ResponseType = &SetupWhatsAppAppWebhookResponse,
     .Success = kSetupSuccess,
-    .Errors = kSetupErrors};
-constinit const OperationDesc kGetAgentConnector{.Service = kService,
-                                                 .Method = "GetAgentConnector"sv,
+    .Errors = utils::Errors<kEnvelope, 400, 401, 403, 404, 503>};
+constinit const OperationDesc kGetAgentConnector{.Method = "GetAgentConnector"sv,
                                                  .OperationID = "getAgentConnector"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/agents/{id}/connectors/{connectorId}"sv,
                                                  .RequestType = &GetAgentConnectorRequest,
-                                                 .Accept = kAccept,
-                                                 .SupportedOptions = kOptions,
-                                                 .SecuritySchemes = kSecurity,
                                                  .ResponseType = &GetAgentConnectorResponse,
-                                                 .Success = kConnectorSuccess,
-                                                 .Errors = kReadErrors};
-constinit const OperationDesc kDeleteAgentConnector{.Service = kService,
-                                                    .Method = "DeleteAgentConnector"sv,
+                                                 .Success = utils::JSONAnswer<"AgentConnector">,
+                                                 .Errors = utils::Errors<kEnvelope, 401, 403, 404>};
+constinit const OperationDesc kDeleteAgentConnector{.Method = "DeleteAgentConnector"sv,
                                                     .OperationID = "deleteAgentConnector"sv,
                                                     .HTTPMethod = "DELETE"sv,
                                                     .PathTemplate = "/api/v1/agents/{id}/connectors/{connectorId}"sv,
                                                     .RequestType = &DeleteAgentConnectorRequest,
-                                                    .Accept = kAccept,
-                                                    .SupportedOptions = kOptions,
-                                                    .SecuritySchemes = kSecurity,
                                                     .ResponseType = &DeleteAgentConnectorResponse,
-                                                    .Success = kDeleteSuccess,
-                                                    .Errors = kDeleteErrors};
+                                                    .Success = utils::JSONAnswer<"AgentConnectorDeleted">,
+                                                    .Errors = utils::Errors<kEnvelope, 401, 403, 404, 502>};
 constinit const OperationDesc kActivateAgentConnector{
-    .Service = kService,
     .Method = "ActivateAgentConnector"sv,
     .OperationID = "activateAgentConnector"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{id}/connectors/{connectorId}/activate"sv,
     .RequestType = &ActivateAgentConnectorRequest,
-    .Accept = kAccept,
-    .SupportedOptions = kOptions,
-    .SecuritySchemes = kSecurity,
     .ResponseType = &ActivateAgentConnectorResponse,
-    .Success = kConnectorSuccess,
-    .Errors = kActivateErrors};
+    .Success = utils::JSONAnswer<"AgentConnector">,
+    .Errors = utils::Errors<kEnvelope, 401, 403, 404, 409, 502, 503>};
 
 namespace {
 constexpr const OperationDesc* kAgentConnectorsOperations[] = {
-    &kListAgentConnectors,
-    &kCreateAgentConnector,
-    &kSetupWhatsAppAppWebhook,
-    &kGetAgentConnector,
-    &kDeleteAgentConnector,
-    &kActivateAgentConnector,
+    &kListAgentConnectors, &kCreateAgentConnector, &kSetupWhatsAppAppWebhook,
+    &kGetAgentConnector,   &kDeleteAgentConnector, &kActivateAgentConnector,
 };
 }  // namespace
 

@@ -7,8 +7,6 @@
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::ContentKind;
-using utils::ErrorStatus;
 using utils::FieldDesc;
 using utils::kAny;
 using utils::kBool;
@@ -16,8 +14,6 @@ using utils::kInt64;
 using utils::kText;
 using utils::OperationDesc;
 using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
 using utils::TypeDesc;
 
 namespace {
@@ -56,19 +52,6 @@ constexpr FieldDesc kDeleteAgentScheduleResponseBodyFields[] = {
     {"Deleted"sv, kBool, R"(json:"deleted")"sv},
 };
 
-constexpr FieldDesc kListAgentSchedulesResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"AgentScheduleList"sv, Ptr(components::AgentScheduleList), ""sv},
-};
-constexpr FieldDesc kAgentScheduleResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"AgentSchedule"sv, Ptr(components::AgentSchedule), ""sv},
-};
-constexpr FieldDesc kDeleteAgentScheduleResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(DeleteAgentScheduleResponseBody), ""sv},
-};
-
 }  // namespace
 
 constinit const TypeDesc ListAgentSchedulesOrder =
@@ -94,136 +77,94 @@ constinit const TypeDesc ResumeAgentScheduleRequest =
     utils::Record(kPkg, "ResumeAgentScheduleRequest"sv, kScheduleIDRequestFields, 0);
 
 constinit const TypeDesc ListAgentSchedulesResponse =
-    utils::Record(kPkg, "ListAgentSchedulesResponse"sv, kListAgentSchedulesResponseFields);
+    utils::BodyResponse<"AgentScheduleList", components::AgentScheduleList>(kPkg, "ListAgentSchedulesResponse"sv);
 constinit const TypeDesc CreateAgentScheduleResponse =
-    utils::Record(kPkg, "CreateAgentScheduleResponse"sv, kAgentScheduleResponseFields);
+    utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "CreateAgentScheduleResponse"sv);
 constinit const TypeDesc GetAgentScheduleResponse =
-    utils::Record(kPkg, "GetAgentScheduleResponse"sv, kAgentScheduleResponseFields);
+    utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "GetAgentScheduleResponse"sv);
 constinit const TypeDesc UpdateAgentScheduleResponse =
-    utils::Record(kPkg, "UpdateAgentScheduleResponse"sv, kAgentScheduleResponseFields);
+    utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "UpdateAgentScheduleResponse"sv);
 constinit const TypeDesc DeleteAgentScheduleResponse =
-    utils::Record(kPkg, "DeleteAgentScheduleResponse"sv, kDeleteAgentScheduleResponseFields);
+    utils::BodyResponse<"Object", DeleteAgentScheduleResponseBody>(kPkg, "DeleteAgentScheduleResponse"sv);
 constinit const TypeDesc PauseAgentScheduleResponse =
-    utils::Record(kPkg, "PauseAgentScheduleResponse"sv, kAgentScheduleResponseFields);
+    utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "PauseAgentScheduleResponse"sv);
 constinit const TypeDesc ResumeAgentScheduleResponse =
-    utils::Record(kPkg, "ResumeAgentScheduleResponse"sv, kAgentScheduleResponseFields);
+    utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "ResumeAgentScheduleResponse"sv);
 
 namespace {
 
 constexpr std::string_view kService = "AgentSchedules"sv;
-constexpr std::string_view kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
-constexpr auto& kSecurity = utils::kBearerAuth;
 constexpr const utils::BodyDesc& kJSONBody = utils::kJSONBodyField;
 
-constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "AgentScheduleList"sv}};
-constexpr ResponseContent kScheduleContent[] = {{"application/json"sv, ContentKind::JSON, "AgentSchedule"sv}};
-constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
-constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
-constexpr SuccessStatus kCreateSuccess[] = {{201, kScheduleContent}};
-constexpr SuccessStatus kScheduleSuccess[] = {{200, kScheduleContent}};
-constexpr SuccessStatus kDeleteSuccess[] = {{200, kObjectContent}};
-
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
-constexpr ErrorStatus kReadErrors[] = {{401, kEnvelope}, {404, kEnvelope}};
-constexpr ErrorStatus kWriteErrors[] = {{400, kEnvelope}, {401, kEnvelope}, {404, kEnvelope}, {502, kEnvelope}};
-constexpr ErrorStatus kStateErrors[] = {{401, kEnvelope}, {404, kEnvelope}, {409, kEnvelope}};
 
 constexpr std::string_view kCollectionPath = "/api/v1/agents/{agent_id}/schedules"sv;
 constexpr std::string_view kItemPath = "/api/v1/agents/{agent_id}/schedules/{schedule_id}"sv;
 
 }  // namespace
 
-constinit const OperationDesc kListAgentSchedules{.Service = kService,
-                                                  .Method = "ListAgentSchedules"sv,
+constinit const OperationDesc kListAgentSchedules{.Method = "ListAgentSchedules"sv,
                                                   .OperationID = "listAgentSchedules"sv,
                                                   .HTTPMethod = "GET"sv,
                                                   .PathTemplate = kCollectionPath,
                                                   .RequestType = &ListAgentSchedulesRequest,
-                                                  .Accept = kAccept,
-                                                  .SupportedOptions = kOptions,
-                                                  .SecuritySchemes = kSecurity,
                                                   .ResponseType = &ListAgentSchedulesResponse,
-                                                  .Success = kListSuccess,
-                                                  .Errors = kReadErrors};
-constinit const OperationDesc kCreateAgentSchedule{.Service = kService,
-                                                   .Method = "CreateAgentSchedule"sv,
+                                                  .Success = utils::JSONAnswer<"AgentScheduleList">,
+                                                  .Errors = utils::Errors<kEnvelope, 401, 404>};
+constinit const OperationDesc kCreateAgentSchedule{.Method = "CreateAgentSchedule"sv,
                                                    .OperationID = "createAgentSchedule"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kCollectionPath,
                                                    .RequestType = &CreateAgentScheduleRequest,
                                                    .Body = &kJSONBody,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &CreateAgentScheduleResponse,
-                                                   .Success = kCreateSuccess,
-                                                   .Errors = kWriteErrors};
-constinit const OperationDesc kGetAgentSchedule{.Service = kService,
-                                                .Method = "GetAgentSchedule"sv,
+                                                   .Success = utils::JSONAnswer<"AgentSchedule", 201>,
+                                                   .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
+constinit const OperationDesc kGetAgentSchedule{.Method = "GetAgentSchedule"sv,
                                                 .OperationID = "getAgentSchedule"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = kItemPath,
                                                 .RequestType = &GetAgentScheduleRequest,
-                                                .Accept = kAccept,
-                                                .SupportedOptions = kOptions,
-                                                .SecuritySchemes = kSecurity,
                                                 .ResponseType = &GetAgentScheduleResponse,
-                                                .Success = kScheduleSuccess,
-                                                .Errors = kReadErrors};
+                                                .Success = utils::JSONAnswer<"AgentSchedule">,
+                                                .Errors = utils::Errors<kEnvelope, 401, 404>};
 // An update is a POST to the schedule itself.
-constinit const OperationDesc kUpdateAgentSchedule{.Service = kService,
-                                                   .Method = "UpdateAgentSchedule"sv,
+constinit const OperationDesc kUpdateAgentSchedule{.Method = "UpdateAgentSchedule"sv,
                                                    .OperationID = "updateAgentSchedule"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kItemPath,
                                                    .RequestType = &UpdateAgentScheduleRequest,
                                                    .Body = &kJSONBody,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &UpdateAgentScheduleResponse,
-                                                   .Success = kScheduleSuccess,
-                                                   .Errors = kWriteErrors};
-constinit const OperationDesc kDeleteAgentSchedule{.Service = kService,
-                                                   .Method = "DeleteAgentSchedule"sv,
+                                                   .Success = utils::JSONAnswer<"AgentSchedule">,
+                                                   .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
+constinit const OperationDesc kDeleteAgentSchedule{.Method = "DeleteAgentSchedule"sv,
                                                    .OperationID = "deleteAgentSchedule"sv,
                                                    .HTTPMethod = "DELETE"sv,
                                                    .PathTemplate = kItemPath,
                                                    .RequestType = &DeleteAgentScheduleRequest,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &DeleteAgentScheduleResponse,
-                                                   .Success = kDeleteSuccess,
-                                                   .Errors = kReadErrors};
+                                                   .Success = utils::JSONAnswer<"Object">,
+                                                   .Errors = utils::Errors<kEnvelope, 401, 404>};
 // Pause and resume are POSTs without a body; the last path segment names the action.
 constinit const OperationDesc kPauseAgentSchedule{
-    .Service = kService,
     .Method = "PauseAgentSchedule"sv,
     .OperationID = "pauseAgentSchedule"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{agent_id}/schedules/{schedule_id}/pause"sv,
     .RequestType = &PauseAgentScheduleRequest,
-    .Accept = kAccept,
-    .SupportedOptions = kOptions,
-    .SecuritySchemes = kSecurity,
     .ResponseType = &PauseAgentScheduleResponse,
-    .Success = kScheduleSuccess,
-    .Errors = kStateErrors};
+    .Success = utils::JSONAnswer<"AgentSchedule">,
+    .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
 constinit const OperationDesc kResumeAgentSchedule{
-    .Service = kService,
     .Method = "ResumeAgentSchedule"sv,
     .OperationID = "resumeAgentSchedule"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{agent_id}/schedules/{schedule_id}/resume"sv,
     .RequestType = &ResumeAgentScheduleRequest,
-    .Accept = kAccept,
-    .SupportedOptions = kOptions,
-    .SecuritySchemes = kSecurity,
     .ResponseType = &ResumeAgentScheduleResponse,
-    .Success = kScheduleSuccess,
-    .Errors = kStateErrors};
+    .Success = utils::JSONAnswer<"AgentSchedule">,
+    .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
 
 namespace {
 constexpr const OperationDesc* kAgentSchedulesOperations[] = {

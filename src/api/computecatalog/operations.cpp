@@ -1,8 +1,8 @@
 // Descriptor tables and operation rows of the compute catalog operations.
 #include "api/computecatalog/operations.h"
 
-#include "api/shared/compute.h"
 #include "api/computecatalog/records.h"
+#include "api/shared/compute.h"
 
 namespace vorn::sdk::operations {
 
@@ -104,88 +104,59 @@ constinit const TypeDesc CreateComputeQuoteResponse =
 namespace {
 
 constexpr std::string_view kService = "ComputeCatalog"sv;
-constexpr std::string_view kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
-constexpr auto& kSecurity = utils::kBearerAuth;
 
 constexpr ResponseContent kAcceleratorListContent[] = {
     {"application/json"sv, ContentKind::JSON, "ComputeAcceleratorList"sv}};
-constexpr ResponseContent kAcceleratorContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeAccelerator"sv}};
-constexpr ResponseContent kOfferListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeOfferList"sv}};
 constexpr ResponseContent kProviderHealthListContent[] = {
     {"application/json"sv, ContentKind::JSON, "ComputeProviderHealthList"sv}};
-constexpr ResponseContent kQuoteContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeQuote"sv}};
 constexpr SuccessStatus kAcceleratorListSuccess[] = {{200, kAcceleratorListContent}};
-constexpr SuccessStatus kAcceleratorSuccess[] = {{200, kAcceleratorContent}};
-constexpr SuccessStatus kOfferListSuccess[] = {{200, kOfferListContent}};
 constexpr SuccessStatus kProviderHealthListSuccess[] = {{200, kProviderHealthListContent}};
-constexpr SuccessStatus kQuoteSuccess[] = {{200, kQuoteContent}};
 
 // Any status that is neither a success nor 4XX/5XX carries the compute error envelope.
 constexpr ResponseContent kEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
 
 }  // namespace
 
-constinit const OperationDesc kListAccelerators{.Service = kService,
-                                                .Method = "ListAccelerators"sv,
+constinit const OperationDesc kListAccelerators{.Method = "ListAccelerators"sv,
                                                 .OperationID = "listAccelerators"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = "/api/v1/compute/catalog/accelerators"sv,
                                                 .RequestType = &ListAcceleratorsRequest,
-                                                .Accept = kAccept,
-                                                .SupportedOptions = kOptions,
-                                                .SecuritySchemes = kSecurity,
                                                 .ResponseType = &ListAcceleratorsResponse,
                                                 .Success = kAcceleratorListSuccess,
                                                 .Default = &kEnvelope};
-constinit const OperationDesc kGetAccelerator{.Service = kService,
-                                              .Method = "GetAccelerator"sv,
+constinit const OperationDesc kGetAccelerator{.Method = "GetAccelerator"sv,
                                               .OperationID = "getAccelerator"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = "/api/v1/compute/catalog/accelerators/{name}"sv,
                                               .RequestType = &GetAcceleratorRequest,
-                                              .Accept = kAccept,
-                                              .SupportedOptions = kOptions,
-                                              .SecuritySchemes = kSecurity,
                                               .ResponseType = &GetAcceleratorResponse,
-                                              .Success = kAcceleratorSuccess,
+                                              .Success = utils::JSONAnswer<"ComputeAccelerator">,
                                               .Default = &kEnvelope};
-constinit const OperationDesc kListComputeOffers{.Service = kService,
-                                                 .Method = "ListComputeOffers"sv,
+constinit const OperationDesc kListComputeOffers{.Method = "ListComputeOffers"sv,
                                                  .OperationID = "listComputeOffers"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/compute/catalog/offers"sv,
                                                  .RequestType = &ListComputeOffersRequest,
-                                                 .Accept = kAccept,
-                                                 .SupportedOptions = kOptions,
-                                                 .SecuritySchemes = kSecurity,
                                                  .ResponseType = &ListComputeOffersResponse,
-                                                 .Success = kOfferListSuccess,
+                                                 .Success = utils::JSONAnswer<"ComputeOfferList">,
                                                  .Default = &kEnvelope};
-constinit const OperationDesc kListComputeProviders{.Service = kService,
-                                                    .Method = "ListComputeProviders"sv,
+constinit const OperationDesc kListComputeProviders{.Method = "ListComputeProviders"sv,
                                                     .OperationID = "listComputeProviders"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/compute/catalog/providers"sv,
                                                     .RequestType = &ListComputeProvidersRequest,
-                                                    .Accept = kAccept,
-                                                    .SupportedOptions = kOptions,
-                                                    .SecuritySchemes = kSecurity,
                                                     .ResponseType = &ListComputeProvidersResponse,
                                                     .Success = kProviderHealthListSuccess,
                                                     .Default = &kEnvelope};
-constinit const OperationDesc kCreateComputeQuote{.Service = kService,
-                                                  .Method = "CreateComputeQuote"sv,
+constinit const OperationDesc kCreateComputeQuote{.Method = "CreateComputeQuote"sv,
                                                   .OperationID = "createComputeQuote"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/compute/catalog/quotes"sv,
                                                   .RequestType = &components::ComputeQuoteRequest,
                                                   .Body = &utils::kJSONWholeRequest,
-                                                  .Accept = kAccept,
-                                                  .SupportedOptions = kOptions,
-                                                  .SecuritySchemes = kSecurity,
                                                   .ResponseType = &CreateComputeQuoteResponse,
-                                                  .Success = kQuoteSuccess,
+                                                  .Success = utils::JSONAnswer<"ComputeQuote">,
                                                   .Default = &kEnvelope};
 
 namespace {

@@ -1,8 +1,8 @@
 // Descriptor tables and operation rows of the compute job operations.
 #include "api/computejobs/operations.h"
 
-#include "api/shared/compute.h"
 #include "api/computejobs/records.h"
+#include "api/shared/compute.h"
 
 namespace vorn::sdk::operations {
 
@@ -107,112 +107,72 @@ constinit const TypeDesc TerminateJobResponse = utils::Record(kPkg, "TerminateJo
 namespace {
 
 constexpr std::string_view kService = "ComputeJobs"sv;
-constexpr std::string_view kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
-constexpr auto& kSecurity = utils::kBearerAuth;
 constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
-constexpr ResponseContent kJobListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJobList"sv}};
 constexpr ResponseContent kJobContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJob"sv}};
-constexpr ResponseContent kEventListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeEventList"sv}};
-constexpr ResponseContent kInstanceListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeInstanceList"sv}};
-constexpr ResponseContent kLogListContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeLogList"sv}};
-constexpr SuccessStatus kJobListSuccess[] = {{200, kJobListContent}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kJobContent}, {201, kJobContent}};
-constexpr SuccessStatus kJobSuccess[] = {{200, kJobContent}};
-constexpr SuccessStatus kEventListSuccess[] = {{200, kEventListContent}};
-constexpr SuccessStatus kInstanceListSuccess[] = {{200, kInstanceListContent}};
-constexpr SuccessStatus kLogListSuccess[] = {{200, kLogListContent}};
 
 // Any status that is neither a success nor 4XX/5XX carries the compute error envelope.
 constexpr ResponseContent kEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
 
 }  // namespace
 
-constinit const OperationDesc kListJobs{.Service = kService,
-                                        .Method = "ListJobs"sv,
+constinit const OperationDesc kListJobs{.Method = "ListJobs"sv,
                                         .OperationID = "listJobs"sv,
                                         .HTTPMethod = "GET"sv,
                                         .PathTemplate = "/api/v1/compute/jobs"sv,
                                         .RequestType = &ListJobsRequest,
-                                        .Accept = kAccept,
-                                        .SupportedOptions = kOptions,
-                                        .SecuritySchemes = kSecurity,
                                         .ResponseType = &ListJobsResponse,
-                                        .Success = kJobListSuccess,
+                                        .Success = utils::JSONAnswer<"ComputeJobList">,
                                         .Default = &kEnvelope};
-constinit const OperationDesc kCreateJob{.Service = kService,
-                                         .Method = "CreateJob"sv,
+constinit const OperationDesc kCreateJob{.Method = "CreateJob"sv,
                                          .OperationID = "createJob"sv,
                                          .HTTPMethod = "POST"sv,
                                          .PathTemplate = "/api/v1/compute/jobs"sv,
                                          .RequestType = &CreateJobRequest,
                                          .Body = &kJSONBody,
-                                         .Accept = kAccept,
-                                         .SupportedOptions = kOptions,
-                                         .SecuritySchemes = kSecurity,
                                          .ResponseType = &CreateJobResponse,
                                          .Success = kCreateSuccess,
                                          .Default = &kEnvelope};
-constinit const OperationDesc kGetJob{.Service = kService,
-                                      .Method = "GetJob"sv,
+constinit const OperationDesc kGetJob{.Method = "GetJob"sv,
                                       .OperationID = "getJob"sv,
                                       .HTTPMethod = "GET"sv,
                                       .PathTemplate = "/api/v1/compute/jobs/{id}"sv,
                                       .RequestType = &GetJobRequest,
-                                      .Accept = kAccept,
-                                      .SupportedOptions = kOptions,
-                                      .SecuritySchemes = kSecurity,
                                       .ResponseType = &GetJobResponse,
-                                      .Success = kJobSuccess,
+                                      .Success = utils::JSONAnswer<"ComputeJob">,
                                       .Default = &kEnvelope};
-constinit const OperationDesc kListJobEvents{.Service = kService,
-                                             .Method = "ListJobEvents"sv,
+constinit const OperationDesc kListJobEvents{.Method = "ListJobEvents"sv,
                                              .OperationID = "listJobEvents"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/compute/jobs/{id}/events"sv,
                                              .RequestType = &ListJobEventsRequest,
-                                             .Accept = kAccept,
-                                             .SupportedOptions = kOptions,
-                                             .SecuritySchemes = kSecurity,
                                              .ResponseType = &ListJobEventsResponse,
-                                             .Success = kEventListSuccess,
+                                             .Success = utils::JSONAnswer<"ComputeEventList">,
                                              .Default = &kEnvelope};
-constinit const OperationDesc kListJobInstances{.Service = kService,
-                                                .Method = "ListJobInstances"sv,
+constinit const OperationDesc kListJobInstances{.Method = "ListJobInstances"sv,
                                                 .OperationID = "listJobInstances"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = "/api/v1/compute/jobs/{id}/instances"sv,
                                                 .RequestType = &ListJobInstancesRequest,
-                                                .Accept = kAccept,
-                                                .SupportedOptions = kOptions,
-                                                .SecuritySchemes = kSecurity,
                                                 .ResponseType = &ListJobInstancesResponse,
-                                                .Success = kInstanceListSuccess,
+                                                .Success = utils::JSONAnswer<"ComputeInstanceList">,
                                                 .Default = &kEnvelope};
-constinit const OperationDesc kListJobLogs{.Service = kService,
-                                           .Method = "ListJobLogs"sv,
+constinit const OperationDesc kListJobLogs{.Method = "ListJobLogs"sv,
                                            .OperationID = "listJobLogs"sv,
                                            .HTTPMethod = "GET"sv,
                                            .PathTemplate = "/api/v1/compute/jobs/{id}/logs"sv,
                                            .RequestType = &ListJobLogsRequest,
-                                           .Accept = kAccept,
-                                           .SupportedOptions = kOptions,
-                                           .SecuritySchemes = kSecurity,
                                            .ResponseType = &ListJobLogsResponse,
-                                           .Success = kLogListSuccess,
+                                           .Success = utils::JSONAnswer<"ComputeLogList">,
                                            .Default = &kEnvelope};
-constinit const OperationDesc kTerminateJob{.Service = kService,
-                                            .Method = "TerminateJob"sv,
+constinit const OperationDesc kTerminateJob{.Method = "TerminateJob"sv,
                                             .OperationID = "terminateJob"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/compute/jobs/{id}/terminate"sv,
                                             .RequestType = &TerminateJobRequest,
-                                            .Accept = kAccept,
-                                            .SupportedOptions = kOptions,
-                                            .SecuritySchemes = kSecurity,
                                             .ResponseType = &TerminateJobResponse,
-                                            .Success = kJobSuccess,
+                                            .Success = utils::JSONAnswer<"ComputeJob">,
                                             .Default = &kEnvelope};
 
 namespace {

@@ -57,10 +57,6 @@ constexpr FieldDesc kDetailFields[] = {
     {"Path"sv, kText, R"(json:"path")"sv},
     {"Message"sv, kText, R"(json:"message")"sv},
 };
-constexpr FieldDesc kGetPendingInvitationResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(GetPendingInvitationResponseBody), ""sv},
-};
 constexpr FieldDesc kExchangeSessionTokenResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
     {"Object"sv, Ptr(ExchangeSessionTokenResponseBody), ""sv},
@@ -97,18 +93,15 @@ constinit const TypeDesc InternalServerErrorDetail =
     utils::Record(kPkg, "InternalServerErrorDetail"sv, kDetailFields, 0);
 
 constinit const TypeDesc GetPendingInvitationResponse =
-    utils::Record(kPkg, "GetPendingInvitationResponse"sv, kGetPendingInvitationResponseFields);
+    utils::BodyResponse<"Object", GetPendingInvitationResponseBody>(kPkg, "GetPendingInvitationResponse"sv);
 constinit const TypeDesc ExchangeSessionTokenResponse =
     utils::Record(kPkg, "ExchangeSessionTokenResponse"sv, kExchangeSessionTokenResponseFields);
 
 namespace {
 
 constexpr std::string_view kService = "Session"sv;
-constexpr std::string_view kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
 
 constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
-constexpr SuccessStatus kPendingSuccess[] = {{200, kObjectContent}};
 // The exchange keeps the answer's headers, also when the body is left undecoded.
 constexpr SuccessStatus kExchangeSuccess[] = {{200, kObjectContent, true}};
 
@@ -125,29 +118,25 @@ constexpr ErrorStatus kExchangeErrors[] = {
 
 }  // namespace
 
-constinit const OperationDesc kGetPendingInvitation{.Service = kService,
-                                                    .Method = "GetPendingInvitation"sv,
+constinit const OperationDesc kGetPendingInvitation{.Method = "GetPendingInvitation"sv,
                                                     .OperationID = "getPendingInvitation"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/authentication/pending-invitation"sv,
-                                                    .Accept = kAccept,
-                                                    .SupportedOptions = kOptions,
                                                     .Security = utils::SecurityKind::Own,
                                                     .SecurityType = &GetPendingInvitationSecurity,
+                                                    .SecuritySchemes = {},
                                                     .ResponseType = &GetPendingInvitationResponse,
-                                                    .Success = kPendingSuccess,
+                                                    .Success = utils::JSONAnswer<"Object">,
                                                     .Errors = kPendingErrors};
-constinit const OperationDesc kExchangeSessionToken{.Service = kService,
-                                                    .Method = "ExchangeSessionToken"sv,
+constinit const OperationDesc kExchangeSessionToken{.Method = "ExchangeSessionToken"sv,
                                                     .OperationID = "exchangeSessionToken"sv,
                                                     .HTTPMethod = "POST"sv,
                                                     .PathTemplate = "/api/v1/authentication/session/exchange-token"sv,
                                                     .RequestType = &ExchangeSessionTokenRequest,
                                                     .Body = &utils::kJSONWholeRequest,
-                                                    .Accept = kAccept,
-                                                    .SupportedOptions = kOptions,
                                                     .Security = utils::SecurityKind::Own,
                                                     .SecurityType = &ExchangeSessionTokenSecurity,
+                                                    .SecuritySchemes = {},
                                                     .ResponseType = &ExchangeSessionTokenResponse,
                                                     .Success = kExchangeSuccess,
                                                     .Errors = kExchangeErrors};

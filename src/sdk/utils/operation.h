@@ -2,6 +2,7 @@
 // response types, body, security, declared answers and request-body schema. Table files include only this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -62,20 +63,34 @@ enum class SecurityKind : uint8_t {
   Own,     // the operation's own record, passed to the call
 };
 
+// Values most operation rows share.
+inline constexpr std::string_view kJSONAccept = "application/json";
+inline constexpr std::string_view kDefaultOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
+inline constexpr std::string_view kBearerAuth[] = {"BearerAuth"};
+// A JSON body in the request's Body field, or the whole request record as the JSON body.
+inline constexpr BodyDesc kJSONBodyField{"Body", "json", R"(request:"mediaType=application/json")", false};
+inline constexpr BodyDesc kJSONWholeRequest{"Request", "json", R"(request:"mediaType=application/json")", false};
+// A multipart form body made of the request's Body field, or of the whole request record.
+inline constexpr BodyDesc kMultipartBodyField{"Body", "multipart", R"(request:"mediaType=multipart/form-data")", false};
+inline constexpr BodyDesc kMultipartWholeRequest{"Request", "multipart", R"(request:"mediaType=multipart/form-data")",
+                                                 false};
+
+// An operation row. Accept, the per-call options and the security schemes default to what most operations
+// have (JSON, timeout and skip-decoding, the bearer credential); a row states them only where it differs, and
+// an operation without security states empty schemes.
 struct OperationDesc {
-  std::string_view Service;
   std::string_view Method;
   std::string_view OperationID;
   std::string_view HTTPMethod;
   std::string_view PathTemplate;
   const TypeDesc* RequestType = nullptr;  // none for an operation without inputs
   const BodyDesc* Body = nullptr;
-  std::string_view Accept;
-  std::span<const std::string_view> SupportedOptions;
+  std::string_view Accept = kJSONAccept;
+  std::span<const std::string_view> SupportedOptions = kDefaultOptions;
   SecurityKind Security = SecurityKind::Global;
   // SecurityKind::Own: the record the call is given; a command fills it from flags named after its fields.
   const TypeDesc* SecurityType = nullptr;
-  std::span<const std::string_view> SecuritySchemes;  // empty for operations declaring no security
+  std::span<const std::string_view> SecuritySchemes = kBearerAuth;  // empty for operations declaring no security
   const TypeDesc* ResponseType = nullptr;
   std::span<const SuccessStatus> Success;
   std::span<const ErrorStatus> Errors;
@@ -96,22 +111,40 @@ std::span<const BodySchemaFile> BodySchemaFiles();
 // The stored schema of an operation's request body; empty when it has none.
 std::string_view BodySchema(std::string_view operationID);
 
-// An API tag: the operations its service object offers, in the order the service lists them.
+// An API tag: the operations its service object offers, in the order the service lists them; an operation
+// belongs to the one service that lists it.
 struct ServiceDesc {
   std::string_view Name;
   std::span<const OperationDesc* const> Operations;
 };
 
-// Values most operation rows share.
-inline constexpr std::string_view kJSONAccept = "application/json";
-inline constexpr std::string_view kDefaultOptions[] = {SupportedOptionTimeout, SupportedOptionSkipDeserialization};
-inline constexpr std::string_view kBearerAuth[] = {"BearerAuth"};
-// A JSON body in the request's Body field, or the whole request record as the JSON body.
-inline constexpr BodyDesc kJSONBodyField{"Body", "json", R"(request:"mediaType=application/json")", false};
-inline constexpr BodyDesc kJSONWholeRequest{"Request", "json", R"(request:"mediaType=application/json")", false};
-// A multipart form body made of the request's Body field, or of the whole request record.
-inline constexpr BodyDesc kMultipartBodyField{"Body", "multipart", R"(request:"mediaType=multipart/form-data")", false};
-inline constexpr BodyDesc kMultipartWholeRequest{"Request", "multipart", R"(request:"mediaType=multipart/form-data")",
-                                                 false};
+// ---- Row helpers for the common answers ---------------------------------------------------
+
+// A name given as a template argument ("Agent"), for the helpers below.
+template <size_t N>
+struct FieldName {
+  char text[N];
+  consteval FieldName(const char (&s)[N]) {  // NOLINT: written as a plain literal
+    for (size_t i = 0; i < N; ++i) text[i] = s[i];
+  }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+template <FieldName Field>
+inline constexpr ResponseContent kJSONContentOf[] = {{kJSONAccept, ContentKind::JSON, Field.view()}};
+// The common answer: one status whose JSON body decodes into the response field Field.
+template <FieldName Field, int Status = 200>
+inline constexpr SuccessStatus JSONAnswer[] = {{Status, kJSONContentOf<Field>}};
+// Declared error statuses whose bodies all decode into one error type.
+template <const TypeDesc* Type, int... Statuses>
+inline constexpr ErrorStatus Errors[] = {{Statuses, Type}...};
+
+template <FieldName Field, TypeRef Type>
+inline constexpr FieldDesc kBodyResponseFields[] = {{"HTTPMeta", kAny, R"(json:"-")"}, {Field.view(), Ptr(Type)}};
+// The common response record: the HTTP metadata and one body field Field holding a *Type.
+template <FieldName Field, TypeRef Type>
+consteval TypeDesc BodyResponse(std::string_view pkg, std::string_view name) {
+  return Record(pkg, name, kBodyResponseFields<Field, Type>);
+}
 
 }  // namespace vorn::sdk::utils

@@ -67,8 +67,7 @@ constexpr ResponseContent kJSONThing[] = {{"application/json"sv, ContentKind::JS
 constexpr SuccessStatus kGetSuccess[] = {{200, kJSONThing, true}, {204, {}, false}};
 constexpr ErrorStatus kGetErrors[] = {{401, &NotFoundError}, {404, &NotFoundError}};
 
-constexpr OperationDesc kGetThing{.Service = "Things"sv,
-                                  .Method = "Get"sv,
+constexpr OperationDesc kGetThing{.Method = "Get"sv,
                                   .OperationID = "getThing"sv,
                                   .HTTPMethod = "GET"sv,
                                   .PathTemplate = "/things/{thing_id}"sv,
@@ -126,6 +125,7 @@ constexpr OperationDesc kOwnSecurityThing{.OperationID = "ownThing"sv,
                                           .Accept = "*/*"sv,
                                           .SupportedOptions = kAllOptions,
                                           .Security = SecurityKind::Own,
+                                          .SecuritySchemes = {},
                                           .ResponseType = &ThingResponse,
                                           .Success = kCreateSuccess};
 

@@ -156,7 +156,6 @@ TEST(AgentRunsAndSchedules, ServicesListTheirRows) {
     ASSERT_EQ(s.service->Operations.size(), s.ids.size());
     for (size_t i = 0; i < s.ids.size(); ++i) {
       EXPECT_EQ(s.service->Operations[i]->OperationID, s.ids[i]);
-      EXPECT_EQ(s.service->Operations[i]->Service, s.service->Name);
     }
   }
 }

@@ -490,11 +490,6 @@ TEST_F(ServicesTest, ServiceMethodsAreTheirOperationRows) {
   EXPECT_EQ(&sdk->Service(operations::kAgentConnectorsService).Find("ActivateAgentConnector")->Operation(),
             &operations::kActivateAgentConnector);
   EXPECT_FALSE(sdk->Service(operations::kAgentsService).Find("ActivateAgentConnector"));
-  // Each service lists exactly the rows that name it.
-  for (const utils::ServiceDesc* svc : {&operations::kAgentsService, &operations::kAgentVersionsService,
-                                        &operations::kAgentConnectorsService}) {
-    for (const OperationDesc* op : svc->Operations) EXPECT_EQ(op->Service, svc->Name) << op->OperationID;
-  }
   for (const Operation& op : kOperations) {
     EXPECT_EQ(op.row->Method, std::string_view(op.name).substr(0, op.row->Method.size())) << op.name;
   }

@@ -8,7 +8,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 using utils::BodyDesc;
-using utils::ContentKind;
 using utils::ErrorStatus;
 using utils::FieldDesc;
 using utils::kAny;
@@ -20,8 +19,6 @@ using utils::ListOf;
 using utils::NullableOf;
 using utils::OperationDesc;
 using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
 using utils::TypeDesc;
 
 namespace {
@@ -95,29 +92,9 @@ constexpr FieldDesc kDetailFields[] = {
     {"Message"sv, kText, R"(json:"message")"sv},
 };
 
-constexpr FieldDesc kCreateScopedAPIKeyResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(CreateScopedAPIKeyResponseBody), ""sv},
-};
 constexpr FieldDesc kListScopedAPIKeysResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
     {"ResponseBodies"sv, ListOf(ListScopedAPIKeysResponseBody), ""sv},
-};
-constexpr FieldDesc kUpdateScopedAPIKeyResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(UpdateScopedAPIKeyResponseBody), ""sv},
-};
-constexpr FieldDesc kRegenerateScopedAPIKeyResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(RegenerateScopedAPIKeyResponseBody), ""sv},
-};
-constexpr FieldDesc kExchangeAPIKeyTokenResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(ExchangeAPIKeyTokenResponseBody), ""sv},
-};
-constexpr FieldDesc kGetJwtFromKeyResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(GetJwtFromKeyResponseBody), ""sv},
 };
 
 }  // namespace
@@ -161,31 +138,22 @@ constinit const TypeDesc GetJwtFromKeyResponseBody =
 constinit const TypeDesc GetJwtFromKeyDetail = utils::Record(kPkg, "GetJwtFromKeyDetail"sv, kDetailFields, 0);
 
 constinit const TypeDesc CreateScopedAPIKeyResponse =
-    utils::Record(kPkg, "CreateScopedAPIKeyResponse"sv, kCreateScopedAPIKeyResponseFields);
+    utils::BodyResponse<"Object", CreateScopedAPIKeyResponseBody>(kPkg, "CreateScopedAPIKeyResponse"sv);
 constinit const TypeDesc ListScopedAPIKeysResponse =
     utils::Record(kPkg, "ListScopedAPIKeysResponse"sv, kListScopedAPIKeysResponseFields);
 constinit const TypeDesc UpdateScopedAPIKeyResponse =
-    utils::Record(kPkg, "UpdateScopedAPIKeyResponse"sv, kUpdateScopedAPIKeyResponseFields);
+    utils::BodyResponse<"Object", UpdateScopedAPIKeyResponseBody>(kPkg, "UpdateScopedAPIKeyResponse"sv);
 constinit const TypeDesc RegenerateScopedAPIKeyResponse =
-    utils::Record(kPkg, "RegenerateScopedAPIKeyResponse"sv, kRegenerateScopedAPIKeyResponseFields);
+    utils::BodyResponse<"Object", RegenerateScopedAPIKeyResponseBody>(kPkg, "RegenerateScopedAPIKeyResponse"sv);
 constinit const TypeDesc ExchangeAPIKeyTokenResponse =
-    utils::Record(kPkg, "ExchangeAPIKeyTokenResponse"sv, kExchangeAPIKeyTokenResponseFields);
+    utils::BodyResponse<"Object", ExchangeAPIKeyTokenResponseBody>(kPkg, "ExchangeAPIKeyTokenResponse"sv);
 constinit const TypeDesc GetJwtFromKeyResponse =
-    utils::Record(kPkg, "GetJwtFromKeyResponse"sv, kGetJwtFromKeyResponseFields);
+    utils::BodyResponse<"Object", GetJwtFromKeyResponseBody>(kPkg, "GetJwtFromKeyResponse"sv);
 
 namespace {
 
-constexpr std::string_view kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
-constexpr auto& kSecurity = utils::kBearerAuth;
 // The request record is itself the body, optional for the key operations (the exchanges require it).
 constexpr BodyDesc kOptionalBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, true};
-
-constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
-constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "ResponseBodies"sv}};
-constexpr SuccessStatus kCreatedSuccess[] = {{201, kObjectContent}};
-constexpr SuccessStatus kObjectSuccess[] = {{200, kObjectContent}};
-constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
 
 // The seven statuses every APIKeys operation declares.
 #define VORN_KEY_ERRORS(Prefix)                                                             \
@@ -206,83 +174,59 @@ constexpr ErrorStatus kGetJwtErrors[] = {{400, &sdkerrors::GetJwtFromKeyBadReque
 
 }  // namespace
 
-constinit const OperationDesc kCreateScopedAPIKey{.Service = "APIKeys"sv,
-                                                  .Method = "Create"sv,
+constinit const OperationDesc kCreateScopedAPIKey{.Method = "Create"sv,
                                                   .OperationID = "createScopedApiKey"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/authentication/api-key/scoped"sv,
                                                   .RequestType = &CreateScopedAPIKeyRequest,
                                                   .Body = &kOptionalBody,
-                                                  .Accept = kAccept,
-                                                  .SupportedOptions = kOptions,
-                                                  .SecuritySchemes = kSecurity,
                                                   .ResponseType = &CreateScopedAPIKeyResponse,
-                                                  .Success = kCreatedSuccess,
+                                                  .Success = utils::JSONAnswer<"Object", 201>,
                                                   .Errors = kCreateErrors};
-constinit const OperationDesc kListScopedAPIKeys{.Service = "APIKeys"sv,
-                                                 .Method = "List"sv,
+constinit const OperationDesc kListScopedAPIKeys{.Method = "List"sv,
                                                  .OperationID = "listScopedApiKeys"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/authentication/api-key/scoped"sv,
                                                  .RequestType = &ListScopedAPIKeysRequest,
-                                                 .Accept = kAccept,
-                                                 .SupportedOptions = kOptions,
-                                                 .SecuritySchemes = kSecurity,
                                                  .ResponseType = &ListScopedAPIKeysResponse,
-                                                 .Success = kListSuccess,
+                                                 .Success = utils::JSONAnswer<"ResponseBodies">,
                                                  .Errors = kListErrors};
-constinit const OperationDesc kUpdateScopedAPIKey{.Service = "APIKeys"sv,
-                                                  .Method = "Update"sv,
+constinit const OperationDesc kUpdateScopedAPIKey{.Method = "Update"sv,
                                                   .OperationID = "updateScopedApiKey"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/authentication/api-key/scoped/update"sv,
                                                   .RequestType = &UpdateScopedAPIKeyRequest,
                                                   .Body = &kOptionalBody,
-                                                  .Accept = kAccept,
-                                                  .SupportedOptions = kOptions,
-                                                  .SecuritySchemes = kSecurity,
                                                   .ResponseType = &UpdateScopedAPIKeyResponse,
-                                                  .Success = kObjectSuccess,
+                                                  .Success = utils::JSONAnswer<"Object">,
                                                   .Errors = kUpdateErrors};
 constinit const OperationDesc kRegenerateScopedAPIKey{
-    .Service = "APIKeys"sv,
     .Method = "Regenerate"sv,
     .OperationID = "regenerateScopedApiKey"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/authentication/api-key/scoped/regenerate"sv,
     .RequestType = &RegenerateScopedAPIKeyRequest,
     .Body = &kOptionalBody,
-    .Accept = kAccept,
-    .SupportedOptions = kOptions,
-    .SecuritySchemes = kSecurity,
     .ResponseType = &RegenerateScopedAPIKeyResponse,
-    .Success = kObjectSuccess,
+    .Success = utils::JSONAnswer<"Object">,
     .Errors = kRegenerateErrors};
-constinit const OperationDesc kExchangeAPIKeyToken{.Service = "APIKeys"sv,
-                                                   .Method = "ExchangeToken"sv,
+constinit const OperationDesc kExchangeAPIKeyToken{.Method = "ExchangeToken"sv,
                                                    .OperationID = "exchangeApiKeyToken"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = "/api/v1/authentication/api-keys/exchange-token"sv,
                                                    .RequestType = &ExchangeAPIKeyTokenRequest,
                                                    .Body = &utils::kJSONWholeRequest,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &ExchangeAPIKeyTokenResponse,
-                                                   .Success = kObjectSuccess,
+                                                   .Success = utils::JSONAnswer<"Object">,
                                                    .Errors = kExchangeErrors};
-constinit const OperationDesc kGetJwtFromKey{.Service = "APIKey"sv,
-                                             .Method = "GetJwtFromKey"sv,
+constinit const OperationDesc kGetJwtFromKey{.Method = "GetJwtFromKey"sv,
                                              .OperationID = "getJwtFromKey"sv,
                                              .HTTPMethod = "POST"sv,
                                              .PathTemplate = "/api/v1/authentication/api-key/exchange-token"sv,
                                              .RequestType = &GetJwtFromKeyRequest,
                                              .Body = &utils::kJSONWholeRequest,
-                                             .Accept = kAccept,
-                                             .SupportedOptions = kOptions,
-                                             .SecuritySchemes = kSecurity,
                                              .ResponseType = &GetJwtFromKeyResponse,
-                                             .Success = kObjectSuccess,
+                                             .Success = utils::JSONAnswer<"Object">,
                                              .Errors = kGetJwtErrors};
 
 namespace {

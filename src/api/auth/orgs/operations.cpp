@@ -2,14 +2,13 @@
 // security record and never the configured bearer credential; both declare more error statuses than the rest.
 #include "api/auth/orgs/operations.h"
 
-#include "api/auth/orgs/records.h"
 #include "api/auth/orgs/errors.h"
+#include "api/auth/orgs/records.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
 using utils::BodyDesc;
-using utils::ContentKind;
 using utils::ErrorStatus;
 using utils::FieldDesc;
 using utils::kAny;
@@ -20,8 +19,6 @@ using utils::kText;
 using utils::NullableOf;
 using utils::OperationDesc;
 using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
 using utils::TypeDesc;
 
 namespace {
@@ -86,27 +83,6 @@ constexpr FieldDesc kDetailFields[] = {
     {"Message"sv, kText, R"(json:"message")"sv},
 };
 
-constexpr FieldDesc kOrganizationResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"BasicOrganization"sv, Ptr(components::BasicOrganization), ""sv},
-};
-constexpr FieldDesc kGetOrgQuotaResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(GetOrgQuotaResponseBody), ""sv},
-};
-constexpr FieldDesc kUpdateOrgQuotaResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(UpdateOrgQuotaResponseBody), ""sv},
-};
-constexpr FieldDesc kGetOrgRateLimitResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(GetOrgRateLimitResponseBody), ""sv},
-};
-constexpr FieldDesc kUpdateOrgRateLimitResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(UpdateOrgRateLimitResponseBody), ""sv},
-};
-
 }  // namespace
 
 constinit const TypeDesc GetOrgByIDSecurity = utils::Record(kPkg, "GetOrgByIDSecurity"sv, kOrgSecurityFields, 0);
@@ -143,29 +119,24 @@ constinit const TypeDesc UpdateOrgRateLimitResponseBody =
     utils::Record(kPkg, "UpdateOrgRateLimitResponseBody"sv, kOrgRateLimitResponseBodyFields, 0);
 constinit const TypeDesc UpdateOrganizationDetail = utils::Record(kPkg, "UpdateOrganizationDetail"sv, kDetailFields, 0);
 
-constinit const TypeDesc GetOrgByIDResponse = utils::Record(kPkg, "GetOrgByIDResponse"sv, kOrganizationResponseFields);
+constinit const TypeDesc GetOrgByIDResponse =
+    utils::BodyResponse<"BasicOrganization", components::BasicOrganization>(kPkg, "GetOrgByIDResponse"sv);
 constinit const TypeDesc UpdateOrganizationResponse =
-    utils::Record(kPkg, "UpdateOrganizationResponse"sv, kOrganizationResponseFields);
-constinit const TypeDesc GetOrgQuotaResponse = utils::Record(kPkg, "GetOrgQuotaResponse"sv, kGetOrgQuotaResponseFields);
+    utils::BodyResponse<"BasicOrganization", components::BasicOrganization>(kPkg, "UpdateOrganizationResponse"sv);
+constinit const TypeDesc GetOrgQuotaResponse =
+    utils::BodyResponse<"Object", GetOrgQuotaResponseBody>(kPkg, "GetOrgQuotaResponse"sv);
 constinit const TypeDesc UpdateOrgQuotaResponse =
-    utils::Record(kPkg, "UpdateOrgQuotaResponse"sv, kUpdateOrgQuotaResponseFields);
+    utils::BodyResponse<"Object", UpdateOrgQuotaResponseBody>(kPkg, "UpdateOrgQuotaResponse"sv);
 constinit const TypeDesc GetOrgRateLimitResponse =
-    utils::Record(kPkg, "GetOrgRateLimitResponse"sv, kGetOrgRateLimitResponseFields);
+    utils::BodyResponse<"Object", GetOrgRateLimitResponseBody>(kPkg, "GetOrgRateLimitResponse"sv);
 constinit const TypeDesc UpdateOrgRateLimitResponse =
-    utils::Record(kPkg, "UpdateOrgRateLimitResponse"sv, kUpdateOrgRateLimitResponseFields);
+    utils::BodyResponse<"Object", UpdateOrgRateLimitResponseBody>(kPkg, "UpdateOrgRateLimitResponse"sv);
 
 namespace {
 
 constexpr std::string_view kService = "Orgs"sv;
-constexpr std::string_view kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
 constexpr BodyDesc kRequiredBody{"Body"sv, "json"sv, kBodyTag, false};
 constexpr BodyDesc kOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
-
-constexpr ResponseContent kOrganizationContent[] = {{"application/json"sv, ContentKind::JSON, "BasicOrganization"sv}};
-constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
-constexpr SuccessStatus kOrganizationSuccess[] = {{200, kOrganizationContent}};
-constexpr SuccessStatus kObjectSuccess[] = {{200, kObjectContent}};
 
 #define VORN_ORG_ERRORS(Stem)                                                           \
   {400, &sdkerrors::Stem##BadRequestError}, {401, &sdkerrors::Stem##UnauthorizedError}, \
@@ -192,82 +163,62 @@ constexpr ErrorStatus kUpdateOrgRateLimitErrors[] = {VORN_ORG_ERRORS(UpdateOrgRa
 
 }  // namespace
 
-constinit const OperationDesc kGetOrgByID{.Service = kService,
-                                          .Method = "GetByID"sv,
+constinit const OperationDesc kGetOrgByID{.Method = "GetByID"sv,
                                           .OperationID = "getOrgById"sv,
                                           .HTTPMethod = "GET"sv,
                                           .PathTemplate = "/api/v1/authentication/orgs/{orgId}"sv,
                                           .RequestType = &GetOrgByIDRequest,
-                                          .Accept = kAccept,
-                                          .SupportedOptions = kOptions,
                                           .Security = utils::SecurityKind::Own,
                                           .SecurityType = &GetOrgByIDSecurity,
+                                          .SecuritySchemes = {},
                                           .ResponseType = &GetOrgByIDResponse,
-                                          .Success = kOrganizationSuccess,
+                                          .Success = utils::JSONAnswer<"BasicOrganization">,
                                           .Errors = kGetOrgByIDErrors};
-constinit const OperationDesc kUpdateOrganization{.Service = kService,
-                                                  .Method = "Update"sv,
+constinit const OperationDesc kUpdateOrganization{.Method = "Update"sv,
                                                   .OperationID = "updateOrganization"sv,
                                                   .HTTPMethod = "PATCH"sv,
                                                   .PathTemplate = "/api/v1/authentication/orgs/{orgId}"sv,
                                                   .RequestType = &UpdateOrganizationRequest,
                                                   .Body = &kRequiredBody,
-                                                  .Accept = kAccept,
-                                                  .SupportedOptions = kOptions,
                                                   .Security = utils::SecurityKind::Own,
                                                   .SecurityType = &UpdateOrganizationSecurity,
+                                                  .SecuritySchemes = {},
                                                   .ResponseType = &UpdateOrganizationResponse,
-                                                  .Success = kOrganizationSuccess,
+                                                  .Success = utils::JSONAnswer<"BasicOrganization">,
                                                   .Errors = kUpdateOrganizationErrors};
-constinit const OperationDesc kGetOrgQuota{.Service = kService,
-                                           .Method = "GetQuota"sv,
+constinit const OperationDesc kGetOrgQuota{.Method = "GetQuota"sv,
                                            .OperationID = "getOrgQuota"sv,
                                            .HTTPMethod = "GET"sv,
                                            .PathTemplate = "/api/v1/authentication/orgs/{orgId}/quota"sv,
                                            .RequestType = &GetOrgQuotaRequest,
-                                           .Accept = kAccept,
-                                           .SupportedOptions = kOptions,
-                                           .SecuritySchemes = utils::kBearerAuth,
                                            .ResponseType = &GetOrgQuotaResponse,
-                                           .Success = kObjectSuccess,
+                                           .Success = utils::JSONAnswer<"Object">,
                                            .Errors = kGetOrgQuotaErrors};
-constinit const OperationDesc kUpdateOrgQuota{.Service = kService,
-                                              .Method = "UpdateQuota"sv,
+constinit const OperationDesc kUpdateOrgQuota{.Method = "UpdateQuota"sv,
                                               .OperationID = "updateOrgQuota"sv,
                                               .HTTPMethod = "PATCH"sv,
                                               .PathTemplate = "/api/v1/authentication/orgs/{orgId}/quota"sv,
                                               .RequestType = &UpdateOrgQuotaRequest,
                                               .Body = &kOptionalBody,
-                                              .Accept = kAccept,
-                                              .SupportedOptions = kOptions,
-                                              .SecuritySchemes = utils::kBearerAuth,
                                               .ResponseType = &UpdateOrgQuotaResponse,
-                                              .Success = kObjectSuccess,
+                                              .Success = utils::JSONAnswer<"Object">,
                                               .Errors = kUpdateOrgQuotaErrors};
-constinit const OperationDesc kGetOrgRateLimit{.Service = kService,
-                                               .Method = "GetRateLimit"sv,
+constinit const OperationDesc kGetOrgRateLimit{.Method = "GetRateLimit"sv,
                                                .OperationID = "getOrgRateLimit"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/authentication/orgs/{orgId}/rate-limit"sv,
                                                .RequestType = &GetOrgRateLimitRequest,
-                                               .Accept = kAccept,
-                                               .SupportedOptions = kOptions,
-                                               .SecuritySchemes = utils::kBearerAuth,
                                                .ResponseType = &GetOrgRateLimitResponse,
-                                               .Success = kObjectSuccess,
+                                               .Success = utils::JSONAnswer<"Object">,
                                                .Errors = kGetOrgRateLimitErrors};
-constinit const OperationDesc kUpdateOrgRateLimit{.Service = kService,
-                                                  .Method = "UpdateRateLimit"sv,
+constinit const OperationDesc kUpdateOrgRateLimit{.Method = "UpdateRateLimit"sv,
                                                   .OperationID = "updateOrgRateLimit"sv,
                                                   .HTTPMethod = "PATCH"sv,
                                                   .PathTemplate = "/api/v1/authentication/orgs/{orgId}/rate-limit"sv,
                                                   .RequestType = &UpdateOrgRateLimitRequest,
                                                   .Body = &kOptionalBody,
-                                                  .Accept = kAccept,
-                                                  .SupportedOptions = kOptions,
-                                                  .SecuritySchemes = utils::kBearerAuth,
                                                   .ResponseType = &UpdateOrgRateLimitResponse,
-                                                  .Success = kObjectSuccess,
+                                                  .Success = utils::JSONAnswer<"Object">,
                                                   .Errors = kUpdateOrgRateLimitErrors};
 
 namespace {

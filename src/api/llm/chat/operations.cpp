@@ -95,8 +95,7 @@ constexpr SuccessStatus kStreamSuccess[] = {{200, kStreamContent}};
 
 }  // namespace
 
-constinit const OperationDesc kCreateChat{.Service = kService,
-                                          .Method = "CreateChat"sv,
+constinit const OperationDesc kCreateChat{.Method = "CreateChat"sv,
                                           .OperationID = "createChatCompletion"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/chat/completions"sv,
@@ -104,19 +103,15 @@ constinit const OperationDesc kCreateChat{.Service = kService,
                                           .Body = &utils::kJSONWholeRequest,
                                           .Accept = "application/json;q=1, text/event-stream;q=0"sv,
                                           .SupportedOptions = kCreateOptions,
-                                          .SecuritySchemes = utils::kBearerAuth,
                                           .ResponseType = &CreateChatCompletionResponse,
                                           .Success = kCreateSuccess};
-constinit const OperationDesc kStreamChat{.Service = kService,
-                                          .Method = "Stream"sv,
+constinit const OperationDesc kStreamChat{.Method = "Stream"sv,
                                           .OperationID = "createChatCompletionStream"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/chat/completions/stream"sv,
                                           .RequestType = &components::OpenAIChatCompletionRequestParams,
                                           .Body = &utils::kJSONWholeRequest,
                                           .Accept = "text/event-stream"sv,
-                                          .SupportedOptions = utils::kDefaultOptions,
-                                          .SecuritySchemes = utils::kBearerAuth,
                                           .ResponseType = &CreateChatCompletionStreamResponse,
                                           .Success = kStreamSuccess};
 

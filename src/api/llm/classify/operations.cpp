@@ -7,50 +7,35 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 using utils::BodyDesc;
-using utils::ContentKind;
 using utils::FieldDesc;
 using utils::kAny;
 using utils::OperationDesc;
 using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
 using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constexpr FieldDesc kClassifyTextResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ClassificationResponse"sv, Ptr(components::ClassificationResponse), ""sv},
-};
-
 }  // namespace
 
 constinit const TypeDesc ClassifyTextResponse =
-    utils::Record(kPkg, "ClassifyTextResponse"sv, kClassifyTextResponseFields);
+    utils::BodyResponse<"ClassificationResponse", components::ClassificationResponse>(kPkg, "ClassifyTextResponse"sv);
 
 namespace {
 
 constexpr std::string_view kService = "Classify"sv;
 
-constexpr ResponseContent kClassifyContent[] = {{"application/json"sv, ContentKind::JSON, "ClassificationResponse"sv}};
-constexpr SuccessStatus kClassifySuccess[] = {{200, kClassifyContent}};
-
 }  // namespace
 
-constinit const OperationDesc kClassifyText{.Service = kService,
-                                            .Method = "Classify"sv,
+constinit const OperationDesc kClassifyText{.Method = "Classify"sv,
                                             .OperationID = "classifyText"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/llm/classify"sv,
                                             .RequestType = &components::ClassificationRequest,
                                             .Body = &utils::kJSONWholeRequest,
-                                            .Accept = utils::kJSONAccept,
-                                            .SupportedOptions = utils::kDefaultOptions,
-                                            .SecuritySchemes = utils::kBearerAuth,
                                             .ResponseType = &ClassifyTextResponse,
-                                            .Success = kClassifySuccess};
+                                            .Success = utils::JSONAnswer<"ClassificationResponse">};
 
 namespace {
 constexpr const OperationDesc* kClassifyOperations[] = {&kClassifyText};

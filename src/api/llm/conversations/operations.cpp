@@ -183,26 +183,6 @@ constexpr UnionMemberDesc kConversationsItemsRetrieveContentMembers[] = {
 
 // ---- Response records -------------------------------------------------------------------------
 
-constexpr FieldDesc kConversationObjectResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ConversationObject"sv, Ptr(components::ConversationObject), ""sv},
-};
-constexpr FieldDesc kConversationsListResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ConversationListObject"sv, Ptr(components::ConversationListObject), ""sv},
-};
-constexpr FieldDesc kConversationsDeleteResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ConversationDeletedObject"sv, Ptr(components::ConversationDeletedObject), ""sv},
-};
-constexpr FieldDesc kConversationsItemsListResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(ConversationsItemsListResponseBody), ""sv},
-};
-constexpr FieldDesc kConversationsItemsCreateResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(ConversationsItemsCreateResponseBody), ""sv},
-};
 constexpr FieldDesc kConversationsItemsRetrieveResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
     {"OneOf"sv, Ptr(ConversationsItemsRetrieveResponseBody), ""sv},
@@ -270,45 +250,38 @@ constinit const TypeDesc ConversationsItemsRetrieveContent =
     utils::Union(kPkg, "ConversationsItemsRetrieveContent"sv, kConversationsItemsRetrieveContentMembers, ""sv, true);
 
 constinit const TypeDesc ConversationsCreateResponse =
-    utils::Record(kPkg, "ConversationsCreateResponse"sv, kConversationObjectResponseFields);
+    utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg, "ConversationsCreateResponse"sv);
 constinit const TypeDesc ConversationsListResponse =
-    utils::Record(kPkg, "ConversationsListResponse"sv, kConversationsListResponseFields);
+    utils::BodyResponse<"ConversationListObject", components::ConversationListObject>(kPkg,
+                                                                                      "ConversationsListResponse"sv);
 constinit const TypeDesc ConversationsRetrieveResponse =
-    utils::Record(kPkg, "ConversationsRetrieveResponse"sv, kConversationObjectResponseFields);
+    utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg, "ConversationsRetrieveResponse"sv);
 constinit const TypeDesc ConversationsUpdateResponse =
-    utils::Record(kPkg, "ConversationsUpdateResponse"sv, kConversationObjectResponseFields);
+    utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg, "ConversationsUpdateResponse"sv);
 constinit const TypeDesc ConversationsDeleteResponse =
-    utils::Record(kPkg, "ConversationsDeleteResponse"sv, kConversationsDeleteResponseFields);
+    utils::BodyResponse<"ConversationDeletedObject", components::ConversationDeletedObject>(
+        kPkg, "ConversationsDeleteResponse"sv);
 constinit const TypeDesc ConversationsItemsListResponse =
-    utils::Record(kPkg, "ConversationsItemsListResponse"sv, kConversationsItemsListResponseFields);
+    utils::BodyResponse<"Object", ConversationsItemsListResponseBody>(kPkg, "ConversationsItemsListResponse"sv);
 constinit const TypeDesc ConversationsItemsCreateResponse =
-    utils::Record(kPkg, "ConversationsItemsCreateResponse"sv, kConversationsItemsCreateResponseFields);
+    utils::BodyResponse<"Object", ConversationsItemsCreateResponseBody>(kPkg, "ConversationsItemsCreateResponse"sv);
 constinit const TypeDesc ConversationsItemsDeleteManyResponse =
-    utils::Record(kPkg, "ConversationsItemsDeleteManyResponse"sv, kConversationObjectResponseFields);
+    utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg,
+                                                                              "ConversationsItemsDeleteManyResponse"sv);
 constinit const TypeDesc ConversationsItemsRetrieveResponse =
     utils::Record(kPkg, "ConversationsItemsRetrieveResponse"sv, kConversationsItemsRetrieveResponseFields, 0);
 constinit const TypeDesc ConversationsItemsDeleteResponse =
-    utils::Record(kPkg, "ConversationsItemsDeleteResponse"sv, kConversationObjectResponseFields);
+    utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg,
+                                                                              "ConversationsItemsDeleteResponse"sv);
 
 namespace {
 
 constexpr std::string_view kService = "Conversations"sv;
-constexpr std::string_view kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
-constexpr auto& kSecurity = utils::kBearerAuth;
 constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
-constexpr ResponseContent kConversationContent[] = {{"application/json"sv, ContentKind::JSON, "ConversationObject"sv}};
-constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "ConversationListObject"sv}};
 constexpr ResponseContent kDeletedContent[] = {
     {"application/json"sv, ContentKind::JSON, "ConversationDeletedObject"sv}};
-constexpr ResponseContent kItemsContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
-constexpr ResponseContent kItemContent[] = {{"application/json"sv, ContentKind::JSON, "OneOf"sv}};
-constexpr SuccessStatus kConversationSuccess[] = {{200, kConversationContent}};
-constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
 constexpr SuccessStatus kDeletedSuccess[] = {{200, kDeletedContent}};
-constexpr SuccessStatus kItemsSuccess[] = {{200, kItemsContent}};
-constexpr SuccessStatus kItemSuccess[] = {{200, kItemContent}};
 
 constexpr std::string_view kCollectionPath = "/api/v1/llm/conversations"sv;
 constexpr std::string_view kConversationPath = "/api/v1/llm/conversations/{conversation_id}"sv;
@@ -316,121 +289,80 @@ constexpr std::string_view kItemsPath = "/api/v1/llm/conversations/{conversation
 constexpr std::string_view kItemPath = "/api/v1/llm/conversations/{conversation_id}/items/{item_id}"sv;
 
 }  // namespace
-constinit const OperationDesc kConversationsCreate{.Service = kService,
-                                                   .Method = "Create"sv,
+constinit const OperationDesc kConversationsCreate{.Method = "Create"sv,
                                                    .OperationID = "conversations.create"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kCollectionPath,
                                                    .RequestType = &components::CreateConversationRequest,
                                                    .Body = &utils::kJSONWholeRequest,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &ConversationsCreateResponse,
-                                                   .Success = kConversationSuccess};
-constinit const OperationDesc kConversationsList{.Service = kService,
-                                                 .Method = "List"sv,
+                                                   .Success = utils::JSONAnswer<"ConversationObject">};
+constinit const OperationDesc kConversationsList{.Method = "List"sv,
                                                  .OperationID = "conversations.list"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = kCollectionPath,
                                                  .RequestType = &ConversationsListRequest,
-                                                 .Accept = kAccept,
-                                                 .SupportedOptions = kOptions,
-                                                 .SecuritySchemes = kSecurity,
                                                  .ResponseType = &ConversationsListResponse,
-                                                 .Success = kListSuccess};
-constinit const OperationDesc kConversationsRetrieve{.Service = kService,
-                                                     .Method = "Get"sv,
+                                                 .Success = utils::JSONAnswer<"ConversationListObject">};
+constinit const OperationDesc kConversationsRetrieve{.Method = "Get"sv,
                                                      .OperationID = "conversations.retrieve"sv,
                                                      .HTTPMethod = "GET"sv,
                                                      .PathTemplate = kConversationPath,
                                                      .RequestType = &ConversationsRetrieveRequest,
-                                                     .Accept = kAccept,
-                                                     .SupportedOptions = kOptions,
-                                                     .SecuritySchemes = kSecurity,
                                                      .ResponseType = &ConversationsRetrieveResponse,
-                                                     .Success = kConversationSuccess};
-constinit const OperationDesc kConversationsUpdate{.Service = kService,
-                                                   .Method = "Update"sv,
+                                                     .Success = utils::JSONAnswer<"ConversationObject">};
+constinit const OperationDesc kConversationsUpdate{.Method = "Update"sv,
                                                    .OperationID = "conversations.update"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kConversationPath,
                                                    .RequestType = &ConversationsUpdateRequest,
                                                    .Body = &kJSONBody,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &ConversationsUpdateResponse,
-                                                   .Success = kConversationSuccess};
-constinit const OperationDesc kConversationsDelete{.Service = kService,
-                                                   .Method = "Delete"sv,
+                                                   .Success = utils::JSONAnswer<"ConversationObject">};
+constinit const OperationDesc kConversationsDelete{.Method = "Delete"sv,
                                                    .OperationID = "conversations.delete"sv,
                                                    .HTTPMethod = "DELETE"sv,
                                                    .PathTemplate = kConversationPath,
                                                    .RequestType = &ConversationsDeleteRequest,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &ConversationsDeleteResponse,
                                                    .Success = kDeletedSuccess};
-constinit const OperationDesc kConversationsItemsList{.Service = kService,
-                                                      .Method = "ListItems"sv,
+constinit const OperationDesc kConversationsItemsList{.Method = "ListItems"sv,
                                                       .OperationID = "conversations.items.list"sv,
                                                       .HTTPMethod = "GET"sv,
                                                       .PathTemplate = kItemsPath,
                                                       .RequestType = &ConversationsItemsListRequest,
-                                                      .Accept = kAccept,
-                                                      .SupportedOptions = kOptions,
-                                                      .SecuritySchemes = kSecurity,
                                                       .ResponseType = &ConversationsItemsListResponse,
-                                                      .Success = kItemsSuccess};
-constinit const OperationDesc kConversationsItemsCreate{.Service = kService,
-                                                        .Method = "CreateItems"sv,
+                                                      .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kConversationsItemsCreate{.Method = "CreateItems"sv,
                                                         .OperationID = "conversations.items.create"sv,
                                                         .HTTPMethod = "POST"sv,
                                                         .PathTemplate = kItemsPath,
                                                         .RequestType = &ConversationsItemsCreateRequest,
                                                         .Body = &kJSONBody,
-                                                        .Accept = kAccept,
-                                                        .SupportedOptions = kOptions,
-                                                        .SecuritySchemes = kSecurity,
                                                         .ResponseType = &ConversationsItemsCreateResponse,
-                                                        .Success = kItemsSuccess};
-constinit const OperationDesc kConversationsItemsDeleteMany{
-    .Service = kService,
-    .Method = "DeleteItems"sv,
-    .OperationID = "conversations.items.deleteMany"sv,
-    .HTTPMethod = "DELETE"sv,
-    .PathTemplate = kItemsPath,
-    .RequestType = &ConversationsItemsDeleteManyRequest,
-    .Body = &kJSONBody,
-    .Accept = kAccept,
-    .SupportedOptions = kOptions,
-    .SecuritySchemes = kSecurity,
-    .ResponseType = &ConversationsItemsDeleteManyResponse,
-    .Success = kConversationSuccess};
-constinit const OperationDesc kConversationsItemsRetrieve{.Service = kService,
-                                                          .Method = "GetItem"sv,
+                                                        .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kConversationsItemsDeleteMany{.Method = "DeleteItems"sv,
+                                                            .OperationID = "conversations.items.deleteMany"sv,
+                                                            .HTTPMethod = "DELETE"sv,
+                                                            .PathTemplate = kItemsPath,
+                                                            .RequestType = &ConversationsItemsDeleteManyRequest,
+                                                            .Body = &kJSONBody,
+                                                            .ResponseType = &ConversationsItemsDeleteManyResponse,
+                                                            .Success = utils::JSONAnswer<"ConversationObject">};
+constinit const OperationDesc kConversationsItemsRetrieve{.Method = "GetItem"sv,
                                                           .OperationID = "conversations.items.retrieve"sv,
                                                           .HTTPMethod = "GET"sv,
                                                           .PathTemplate = kItemPath,
                                                           .RequestType = &ConversationsItemsRetrieveRequest,
-                                                          .Accept = kAccept,
-                                                          .SupportedOptions = kOptions,
-                                                          .SecuritySchemes = kSecurity,
                                                           .ResponseType = &ConversationsItemsRetrieveResponse,
-                                                          .Success = kItemSuccess};
-constinit const OperationDesc kConversationsItemsDelete{.Service = kService,
-                                                        .Method = "DeleteItem"sv,
+                                                          .Success = utils::JSONAnswer<"OneOf">};
+constinit const OperationDesc kConversationsItemsDelete{.Method = "DeleteItem"sv,
                                                         .OperationID = "conversations.items.delete"sv,
                                                         .HTTPMethod = "DELETE"sv,
                                                         .PathTemplate = kItemPath,
                                                         .RequestType = &ConversationsItemsDeleteRequest,
-                                                        .Accept = kAccept,
-                                                        .SupportedOptions = kOptions,
-                                                        .SecuritySchemes = kSecurity,
                                                         .ResponseType = &ConversationsItemsDeleteResponse,
-                                                        .Success = kConversationSuccess};
+                                                        .Success = utils::JSONAnswer<"ConversationObject">};
 
 namespace {
 constexpr const OperationDesc* kConversationsOperations[] = {

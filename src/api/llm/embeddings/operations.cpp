@@ -21,20 +21,13 @@ namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constexpr FieldDesc kEmbedResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"EmbeddingsResponse"sv, Ptr(components::EmbeddingsResponse), ""sv},
-};
-constexpr FieldDesc kListEmbeddingModelsResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"EmbeddingModelListResponse"sv, Ptr(components::EmbeddingModelListResponse), ""sv},
-};
-
 }  // namespace
 
-constinit const TypeDesc EmbedResponse = utils::Record(kPkg, "EmbedResponse"sv, kEmbedResponseFields);
+constinit const TypeDesc EmbedResponse =
+    utils::BodyResponse<"EmbeddingsResponse", components::EmbeddingsResponse>(kPkg, "EmbedResponse"sv);
 constinit const TypeDesc ListEmbeddingModelsResponse =
-    utils::Record(kPkg, "ListEmbeddingModelsResponse"sv, kListEmbeddingModelsResponseFields);
+    utils::BodyResponse<"EmbeddingModelListResponse", components::EmbeddingModelListResponse>(
+        kPkg, "ListEmbeddingModelsResponse"sv);
 
 namespace {
 
@@ -42,34 +35,24 @@ constexpr std::string_view kService = "Embeddings"sv;
 
 constexpr ResponseContent kModelListContent[] = {
     {"application/json"sv, ContentKind::JSON, "EmbeddingModelListResponse"sv}};
-constexpr ResponseContent kEmbedContent[] = {{"application/json"sv, ContentKind::JSON, "EmbeddingsResponse"sv}};
 constexpr SuccessStatus kModelListSuccess[] = {{200, kModelListContent}};
-constexpr SuccessStatus kEmbedSuccess[] = {{200, kEmbedContent}};
 
 }  // namespace
 
-constinit const OperationDesc kListEmbeddingModels{.Service = kService,
-                                                   .Method = "ListModels"sv,
+constinit const OperationDesc kListEmbeddingModels{.Method = "ListModels"sv,
                                                    .OperationID = "listEmbeddingModels"sv,
                                                    .HTTPMethod = "GET"sv,
                                                    .PathTemplate = "/api/v1/llm/embeddings/models"sv,
-                                                   .Accept = utils::kJSONAccept,
-                                                   .SupportedOptions = utils::kDefaultOptions,
-                                                   .SecuritySchemes = utils::kBearerAuth,
                                                    .ResponseType = &ListEmbeddingModelsResponse,
                                                    .Success = kModelListSuccess};
-constinit const OperationDesc kEmbed{.Service = kService,
-                                     .Method = "Embed"sv,
+constinit const OperationDesc kEmbed{.Method = "Embed"sv,
                                      .OperationID = "embed"sv,
                                      .HTTPMethod = "POST"sv,
                                      .PathTemplate = "/api/v1/llm/embeddings"sv,
                                      .RequestType = &components::EmbeddingsRequest,
                                      .Body = &utils::kJSONWholeRequest,
-                                     .Accept = utils::kJSONAccept,
-                                     .SupportedOptions = utils::kDefaultOptions,
-                                     .SecuritySchemes = utils::kBearerAuth,
                                      .ResponseType = &EmbedResponse,
-                                     .Success = kEmbedSuccess};
+                                     .Success = utils::JSONAnswer<"EmbeddingsResponse">};
 
 namespace {
 constexpr const OperationDesc* kEmbeddingsOperations[] = {&kListEmbeddingModels, &kEmbed};

@@ -9,7 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 using utils::BodyDesc;
-using utils::ContentKind;
 using utils::FieldDesc;
 using utils::kAny;
 using utils::kBytes;
@@ -17,8 +16,6 @@ using utils::kText;
 using utils::MapOf;
 using utils::OperationDesc;
 using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
 using utils::TypeDesc;
 
 namespace {
@@ -60,27 +57,6 @@ constexpr FieldDesc kUpdateExtractSchemaRequestBodyFields[] = {
     {"Metadata"sv, MapOf(kAny), R"(json:"metadata,omitzero")"sv},
 };
 
-constexpr FieldDesc kExtractionResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ExtractionResponse"sv, Ptr(components::ExtractionResponse), ""sv},
-};
-constexpr FieldDesc kCreateExtractSchemaResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"SchemaCreateResponse"sv, Ptr(components::SchemaCreateResponse), ""sv},
-};
-constexpr FieldDesc kGetExtractSchemaResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"SchemaGetResponse"sv, Ptr(components::SchemaGetResponse), ""sv},
-};
-constexpr FieldDesc kUpdateExtractSchemaResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"SchemaUpdateResponse"sv, Ptr(components::SchemaUpdateResponse), ""sv},
-};
-constexpr FieldDesc kDeleteExtractSchemaResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"SchemaDeleteResponse"sv, Ptr(components::SchemaDeleteResponse), ""sv},
-};
-
 }  // namespace
 
 constinit const TypeDesc ExtractRequest = utils::Record(kPkg, "ExtractRequest"sv, kExtractRequestFields, 0);
@@ -100,109 +76,76 @@ constinit const TypeDesc UpdateExtractSchemaRequestBody =
 constinit const TypeDesc DeleteExtractSchemaRequest =
     utils::Record(kPkg, "DeleteExtractSchemaRequest"sv, kSchemaIDRequestFields, 0);
 
-constinit const TypeDesc ExtractResponse = utils::Record(kPkg, "ExtractResponse"sv, kExtractionResponseFields);
+constinit const TypeDesc ExtractResponse =
+    utils::BodyResponse<"ExtractionResponse", components::ExtractionResponse>(kPkg, "ExtractResponse"sv);
 constinit const TypeDesc ExtractWithSchemaResponse =
-    utils::Record(kPkg, "ExtractWithSchemaResponse"sv, kExtractionResponseFields);
+    utils::BodyResponse<"ExtractionResponse", components::ExtractionResponse>(kPkg, "ExtractWithSchemaResponse"sv);
 constinit const TypeDesc CreateExtractSchemaResponse =
-    utils::Record(kPkg, "CreateExtractSchemaResponse"sv, kCreateExtractSchemaResponseFields);
+    utils::BodyResponse<"SchemaCreateResponse", components::SchemaCreateResponse>(kPkg,
+                                                                                  "CreateExtractSchemaResponse"sv);
 constinit const TypeDesc GetExtractSchemaResponse =
-    utils::Record(kPkg, "GetExtractSchemaResponse"sv, kGetExtractSchemaResponseFields);
+    utils::BodyResponse<"SchemaGetResponse", components::SchemaGetResponse>(kPkg, "GetExtractSchemaResponse"sv);
 constinit const TypeDesc UpdateExtractSchemaResponse =
-    utils::Record(kPkg, "UpdateExtractSchemaResponse"sv, kUpdateExtractSchemaResponseFields);
+    utils::BodyResponse<"SchemaUpdateResponse", components::SchemaUpdateResponse>(kPkg,
+                                                                                  "UpdateExtractSchemaResponse"sv);
 constinit const TypeDesc DeleteExtractSchemaResponse =
-    utils::Record(kPkg, "DeleteExtractSchemaResponse"sv, kDeleteExtractSchemaResponseFields);
+    utils::BodyResponse<"SchemaDeleteResponse", components::SchemaDeleteResponse>(kPkg,
+                                                                                  "DeleteExtractSchemaResponse"sv);
 
 namespace {
 
 constexpr std::string_view kService = "Extract"sv;
 constexpr std::string_view kSchemaPath = "/api/v1/llm/extract/schema/{schema_id}"sv;
 constexpr auto& kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
-constexpr auto& kSecurity = utils::kBearerAuth;
-
-constexpr ResponseContent kExtractionContent[] = {{"application/json"sv, ContentKind::JSON, "ExtractionResponse"sv}};
-constexpr ResponseContent kCreateContent[] = {{"application/json"sv, ContentKind::JSON, "SchemaCreateResponse"sv}};
-constexpr ResponseContent kGetContent[] = {{"application/json"sv, ContentKind::JSON, "SchemaGetResponse"sv}};
-constexpr ResponseContent kUpdateContent[] = {{"application/json"sv, ContentKind::JSON, "SchemaUpdateResponse"sv}};
-constexpr ResponseContent kDeleteContent[] = {{"application/json"sv, ContentKind::JSON, "SchemaDeleteResponse"sv}};
-constexpr SuccessStatus kExtractionSuccess[] = {{200, kExtractionContent}};
-constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
-constexpr SuccessStatus kGetSuccess[] = {{200, kGetContent}};
-constexpr SuccessStatus kUpdateSuccess[] = {{200, kUpdateContent}};
-constexpr SuccessStatus kDeleteSuccess[] = {{200, kDeleteContent}};
 
 }  // namespace
 
-constinit const OperationDesc kExtract{.Service = kService,
-                                       .Method = "Extract"sv,
+constinit const OperationDesc kExtract{.Method = "Extract"sv,
                                        .OperationID = "extract"sv,
                                        .HTTPMethod = "POST"sv,
                                        .PathTemplate = "/api/v1/llm/extract"sv,
                                        .RequestType = &ExtractRequest,
                                        .Body = &utils::kMultipartWholeRequest,
-                                       .Accept = kAccept,
-                                       .SupportedOptions = kOptions,
-                                       .SecuritySchemes = kSecurity,
                                        .ResponseType = &ExtractResponse,
-                                       .Success = kExtractionSuccess};
-constinit const OperationDesc kCreateExtractSchema{.Service = kService,
-                                                   .Method = "CreateSchema"sv,
+                                       .Success = utils::JSONAnswer<"ExtractionResponse">};
+constinit const OperationDesc kCreateExtractSchema{.Method = "CreateSchema"sv,
                                                    .OperationID = "createExtractSchema"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = "/api/v1/llm/extract/schema"sv,
                                                    .RequestType = &components::ExtractionSchema,
                                                    .Body = &utils::kJSONWholeRequest,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &CreateExtractSchemaResponse,
-                                                   .Success = kCreateSuccess};
-constinit const OperationDesc kGetExtractSchema{.Service = kService,
-                                                .Method = "GetSchema"sv,
+                                                   .Success = utils::JSONAnswer<"SchemaCreateResponse">};
+constinit const OperationDesc kGetExtractSchema{.Method = "GetSchema"sv,
                                                 .OperationID = "getExtractSchema"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = kSchemaPath,
                                                 .RequestType = &GetExtractSchemaRequest,
-                                                .Accept = kAccept,
-                                                .SupportedOptions = kOptions,
-                                                .SecuritySchemes = kSecurity,
                                                 .ResponseType = &GetExtractSchemaResponse,
-                                                .Success = kGetSuccess};
-constinit const OperationDesc kUpdateExtractSchema{.Service = kService,
-                                                   .Method = "UpdateSchema"sv,
+                                                .Success = utils::JSONAnswer<"SchemaGetResponse">};
+constinit const OperationDesc kUpdateExtractSchema{.Method = "UpdateSchema"sv,
                                                    .OperationID = "updateExtractSchema"sv,
                                                    .HTTPMethod = "PUT"sv,
                                                    .PathTemplate = kSchemaPath,
                                                    .RequestType = &UpdateExtractSchemaRequest,
                                                    .Body = &utils::kJSONBodyField,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &UpdateExtractSchemaResponse,
-                                                   .Success = kUpdateSuccess};
-constinit const OperationDesc kDeleteExtractSchema{.Service = kService,
-                                                   .Method = "DeleteSchema"sv,
+                                                   .Success = utils::JSONAnswer<"SchemaUpdateResponse">};
+constinit const OperationDesc kDeleteExtractSchema{.Method = "DeleteSchema"sv,
                                                    .OperationID = "deleteExtractSchema"sv,
                                                    .HTTPMethod = "DELETE"sv,
                                                    .PathTemplate = kSchemaPath,
                                                    .RequestType = &DeleteExtractSchemaRequest,
-                                                   .Accept = kAccept,
-                                                   .SupportedOptions = kOptions,
-                                                   .SecuritySchemes = kSecurity,
                                                    .ResponseType = &DeleteExtractSchemaResponse,
-                                                   .Success = kDeleteSuccess};
-constinit const OperationDesc kExtractWithSchema{.Service = kService,
-                                                 .Method = "ExtractWithSchema"sv,
+                                                   .Success = utils::JSONAnswer<"SchemaDeleteResponse">};
+constinit const OperationDesc kExtractWithSchema{.Method = "ExtractWithSchema"sv,
                                                  .OperationID = "extractWithSchema"sv,
                                                  .HTTPMethod = "POST"sv,
                                                  .PathTemplate = kSchemaPath,
                                                  .RequestType = &ExtractWithSchemaRequest,
                                                  .Body = &utils::kMultipartBodyField,
-                                                 .Accept = kAccept,
-                                                 .SupportedOptions = kOptions,
-                                                 .SecuritySchemes = kSecurity,
                                                  .ResponseType = &ExtractWithSchemaResponse,
-                                                 .Success = kExtractionSuccess};
+                                                 .Success = utils::JSONAnswer<"ExtractionResponse">};
 
 namespace {
 constexpr const OperationDesc* kExtractOperations[] = {

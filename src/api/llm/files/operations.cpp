@@ -49,18 +49,6 @@ constexpr FieldDesc kFileIDRequestFields[] = {
     {"FileID"sv, kText, R"(pathParam:"style=simple,explode=false,name=file_id")"sv},
 };
 
-constexpr FieldDesc kFileResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"File"sv, Ptr(components::File), ""sv},
-};
-constexpr FieldDesc kListFilesResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"FileList"sv, Ptr(components::FileList), ""sv},
-};
-constexpr FieldDesc kDeleteFileResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"FileDeletionStatus"sv, Ptr(components::FileDeletionStatus), ""sv},
-};
 // One stream per media type, in the order the answer's type is tested; the last one takes a body the gateway
 // labels as plain bytes (or does not label), so that a stored file of any type can still be downloaded.
 constexpr FieldDesc kGetFileContentResponseFields[] = {
@@ -117,10 +105,13 @@ constinit const TypeDesc DeleteFileRequest = utils::Record(kPkg, "DeleteFileRequ
 constinit const TypeDesc GetFileContentRequest =
     utils::Record(kPkg, "GetFileContentRequest"sv, kFileIDRequestFields, 0);
 
-constinit const TypeDesc UploadFileResponse = utils::Record(kPkg, "UploadFileResponse"sv, kFileResponseFields);
-constinit const TypeDesc ListFilesResponse = utils::Record(kPkg, "ListFilesResponse"sv, kListFilesResponseFields);
-constinit const TypeDesc GetFileResponse = utils::Record(kPkg, "GetFileResponse"sv, kFileResponseFields);
-constinit const TypeDesc DeleteFileResponse = utils::Record(kPkg, "DeleteFileResponse"sv, kDeleteFileResponseFields);
+constinit const TypeDesc UploadFileResponse =
+    utils::BodyResponse<"File", components::File>(kPkg, "UploadFileResponse"sv);
+constinit const TypeDesc ListFilesResponse =
+    utils::BodyResponse<"FileList", components::FileList>(kPkg, "ListFilesResponse"sv);
+constinit const TypeDesc GetFileResponse = utils::BodyResponse<"File", components::File>(kPkg, "GetFileResponse"sv);
+constinit const TypeDesc DeleteFileResponse =
+    utils::BodyResponse<"FileDeletionStatus", components::FileDeletionStatus>(kPkg, "DeleteFileResponse"sv);
 constinit const TypeDesc GetFileContentResponse =
     utils::Record(kPkg, "GetFileContentResponse"sv, kGetFileContentResponseFields, 0);
 
@@ -171,9 +162,6 @@ namespace vorn::sdk::operations {
 namespace {
 
 constexpr std::string_view kService = "Files"sv;
-constexpr std::string_view kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
-constexpr auto& kSecurity = utils::kBearerAuth;
 
 constexpr std::string_view kContentOptions[] = {sdk::SupportedOptionTimeout, sdk::SupportedOptionAcceptHeaderOverride,
                                                 sdk::SupportedOptionSkipDeserialization};
@@ -188,9 +176,6 @@ constexpr std::string_view kContentAccept =
     "image/png;q=0.36, image/svg+xml;q=0.32, image/tiff;q=0.29, image/webp;q=0.25, text/css;q=0.21, "
     "text/html;q=0.18, text/javascript;q=0.14, text/markdown;q=0.11, text/x-python;q=0.07, text/xml;q=0"sv;
 
-constexpr ResponseContent kFileContent[] = {{"application/json"sv, ContentKind::JSON, "File"sv}};
-constexpr ResponseContent kFileListContent[] = {{"application/json"sv, ContentKind::JSON, "FileList"sv}};
-constexpr ResponseContent kDeletionContent[] = {{"application/json"sv, ContentKind::JSON, "FileDeletionStatus"sv}};
 constexpr ResponseContent kDownloadContent[] = {
     {"text/plain"sv, ContentKind::Binary, "TwoHundredTextPlainResponseStream"sv},
     {"text/csv"sv, ContentKind::Binary, "TwoHundredTextCsvResponseStream"sv},
@@ -225,9 +210,6 @@ constexpr ResponseContent kDownloadContent[] = {
     {"image/svg+xml"sv, ContentKind::Binary, "TwoHundredImageSvgPlusXMLResponseStream"sv},
     {"application/octet-stream"sv, ContentKind::Binary, "TwoHundredApplicationOctetStreamResponseStream"sv},
 };
-constexpr SuccessStatus kFileSuccess[] = {{200, kFileContent}};
-constexpr SuccessStatus kFileListSuccess[] = {{200, kFileListContent}};
-constexpr SuccessStatus kDeletionSuccess[] = {{200, kDeletionContent}};
 constexpr SuccessStatus kDownloadSuccess[] = {{200, kDownloadContent}};
 
 constexpr ErrorStatus kDownloadErrors[] = {
@@ -239,60 +221,42 @@ constexpr ErrorStatus kDownloadErrors[] = {
 
 }  // namespace
 
-constinit const OperationDesc kUploadFile{.Service = kService,
-                                          .Method = "Upload"sv,
+constinit const OperationDesc kUploadFile{.Method = "Upload"sv,
                                           .OperationID = "uploadFile"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/files"sv,
                                           .RequestType = &UploadFileRequest,
                                           .Body = &utils::kMultipartWholeRequest,
-                                          .Accept = kAccept,
-                                          .SupportedOptions = kOptions,
-                                          .SecuritySchemes = kSecurity,
                                           .ResponseType = &UploadFileResponse,
-                                          .Success = kFileSuccess};
-constinit const OperationDesc kListFiles{.Service = kService,
-                                         .Method = "List"sv,
+                                          .Success = utils::JSONAnswer<"File">};
+constinit const OperationDesc kListFiles{.Method = "List"sv,
                                          .OperationID = "listFiles"sv,
                                          .HTTPMethod = "GET"sv,
                                          .PathTemplate = "/api/v1/llm/files"sv,
                                          .RequestType = &ListFilesRequest,
-                                         .Accept = kAccept,
-                                         .SupportedOptions = kOptions,
-                                         .SecuritySchemes = kSecurity,
                                          .ResponseType = &ListFilesResponse,
-                                         .Success = kFileListSuccess};
-constinit const OperationDesc kGetFile{.Service = kService,
-                                       .Method = "Get"sv,
+                                         .Success = utils::JSONAnswer<"FileList">};
+constinit const OperationDesc kGetFile{.Method = "Get"sv,
                                        .OperationID = "getFile"sv,
                                        .HTTPMethod = "GET"sv,
                                        .PathTemplate = "/api/v1/llm/files/{file_id}"sv,
                                        .RequestType = &GetFileRequest,
-                                       .Accept = kAccept,
-                                       .SupportedOptions = kOptions,
-                                       .SecuritySchemes = kSecurity,
                                        .ResponseType = &GetFileResponse,
-                                       .Success = kFileSuccess};
-constinit const OperationDesc kDeleteFile{.Service = kService,
-                                          .Method = "Delete"sv,
+                                       .Success = utils::JSONAnswer<"File">};
+constinit const OperationDesc kDeleteFile{.Method = "Delete"sv,
                                           .OperationID = "deleteFile"sv,
                                           .HTTPMethod = "DELETE"sv,
                                           .PathTemplate = "/api/v1/llm/files/{file_id}"sv,
                                           .RequestType = &DeleteFileRequest,
-                                          .Accept = kAccept,
-                                          .SupportedOptions = kOptions,
-                                          .SecuritySchemes = kSecurity,
                                           .ResponseType = &DeleteFileResponse,
-                                          .Success = kDeletionSuccess};
-constinit const OperationDesc kGetFileContent{.Service = kService,
-                                              .Method = "Content"sv,
+                                          .Success = utils::JSONAnswer<"FileDeletionStatus">};
+constinit const OperationDesc kGetFileContent{.Method = "Content"sv,
                                               .OperationID = "getFileContent"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = "/api/v1/llm/files/{file_id}/content"sv,
                                               .RequestType = &GetFileContentRequest,
                                               .Accept = kContentAccept,
                                               .SupportedOptions = kContentOptions,
-                                              .SecuritySchemes = kSecurity,
                                               .ResponseType = &GetFileContentResponse,
                                               .Success = kDownloadSuccess,
                                               .Errors = kDownloadErrors};

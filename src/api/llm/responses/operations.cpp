@@ -82,35 +82,11 @@ constexpr FieldDesc kStreamEnvelopeFields[] = {
     {"Retry"sv, Ptr(kInt64), R"(json:"retry,omitzero")"sv},
 };
 
-constexpr FieldDesc kResponseObjectResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ResponseObject"sv, Ptr(components::ResponseObject), ""sv},
-};
 // Create and get also answer with an event stream, which goes to Object.
 constexpr FieldDesc kStreamingResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
     {"ResponseObject"sv, Ptr(components::ResponseObject), ""sv},
     {"Object"sv, Ptr(utils::kEventStream), ""sv},
-};
-constexpr FieldDesc kListResponsesResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ResponseListObject"sv, Ptr(components::ResponseListObject), ""sv},
-};
-constexpr FieldDesc kDeleteResponseResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"DeleteResponseObject"sv, Ptr(components::DeleteResponseObject), ""sv},
-};
-constexpr FieldDesc kWakeResponseResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(WakeResponseResponseBody), ""sv},
-};
-constexpr FieldDesc kListInputItemsResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"InputItemListObject"sv, Ptr(components::InputItemListObject), ""sv},
-};
-constexpr FieldDesc kCompactResponseResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"CompactedResponse"sv, Ptr(components::CompactedResponse), ""sv},
 };
 
 }  // namespace
@@ -150,38 +126,29 @@ constinit const TypeDesc GetResponseResponseBody =
 constinit const TypeDesc CreateResponseResponse =
     utils::Record(kPkg, "CreateResponseResponse"sv, kStreamingResponseFields);
 constinit const TypeDesc ListResponsesResponse =
-    utils::Record(kPkg, "ListResponsesResponse"sv, kListResponsesResponseFields);
+    utils::BodyResponse<"ResponseListObject", components::ResponseListObject>(kPkg, "ListResponsesResponse"sv);
 constinit const TypeDesc GetResponseResponse = utils::Record(kPkg, "GetResponseResponse"sv, kStreamingResponseFields);
 constinit const TypeDesc UpdateResponseResponse =
-    utils::Record(kPkg, "UpdateResponseResponse"sv, kResponseObjectResponseFields);
+    utils::BodyResponse<"ResponseObject", components::ResponseObject>(kPkg, "UpdateResponseResponse"sv);
 constinit const TypeDesc DeleteResponseResponse =
-    utils::Record(kPkg, "DeleteResponseResponse"sv, kDeleteResponseResponseFields);
+    utils::BodyResponse<"DeleteResponseObject", components::DeleteResponseObject>(kPkg, "DeleteResponseResponse"sv);
 constinit const TypeDesc CancelResponseResponse =
-    utils::Record(kPkg, "CancelResponseResponse"sv, kResponseObjectResponseFields);
+    utils::BodyResponse<"ResponseObject", components::ResponseObject>(kPkg, "CancelResponseResponse"sv);
 constinit const TypeDesc WakeResponseResponse =
-    utils::Record(kPkg, "WakeResponseResponse"sv, kWakeResponseResponseFields);
+    utils::BodyResponse<"Object", WakeResponseResponseBody>(kPkg, "WakeResponseResponse"sv);
 constinit const TypeDesc ListInputItemsResponse =
-    utils::Record(kPkg, "ListInputItemsResponse"sv, kListInputItemsResponseFields);
+    utils::BodyResponse<"InputItemListObject", components::InputItemListObject>(kPkg, "ListInputItemsResponse"sv);
 constinit const TypeDesc CompactResponseResponse =
-    utils::Record(kPkg, "CompactResponseResponse"sv, kCompactResponseResponseFields);
+    utils::BodyResponse<"CompactedResponse", components::CompactedResponse>(kPkg, "CompactResponseResponse"sv);
 
 namespace {
 
 constexpr std::string_view kService = "Responses"sv;
-constexpr std::string_view kAccept = utils::kJSONAccept;
 constexpr std::string_view kStreamingAccept = "application/json;q=1, text/event-stream;q=0"sv;
-constexpr auto& kOptions = utils::kDefaultOptions;
 constexpr std::string_view kStreamingOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                   SupportedOptionSkipDeserialization};
-constexpr auto& kSecurity = utils::kBearerAuth;
 constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
-constexpr ResponseContent kResponseObjectContent[] = {{"application/json"sv, ContentKind::JSON, "ResponseObject"sv}};
-constexpr ResponseContent kListContent[] = {{"application/json"sv, ContentKind::JSON, "ResponseListObject"sv}};
-constexpr ResponseContent kDeleteContent[] = {{"application/json"sv, ContentKind::JSON, "DeleteResponseObject"sv}};
-constexpr ResponseContent kWakeContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
-constexpr ResponseContent kInputItemsContent[] = {{"application/json"sv, ContentKind::JSON, "InputItemListObject"sv}};
-constexpr ResponseContent kCompactContent[] = {{"application/json"sv, ContentKind::JSON, "CompactedResponse"sv}};
 // Every message's data is embedded as JSON, whatever its event name.
 std::string_view JSONEventEncoding(std::string_view /*eventName*/) { return "application/json"; }
 constexpr ResponseContent kCreateContent[] = {
@@ -190,19 +157,12 @@ constexpr ResponseContent kCreateContent[] = {
 constexpr ResponseContent kGetContent[] = {
     {"application/json"sv, ContentKind::JSON, "ResponseObject"sv},
     {"text/event-stream"sv, ContentKind::EventStream, "Object"sv, &GetResponseResponseBody, &JSONEventEncoding}};
-constexpr SuccessStatus kResponseObjectSuccess[] = {{200, kResponseObjectContent}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
 constexpr SuccessStatus kGetSuccess[] = {{200, kGetContent}};
-constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
-constexpr SuccessStatus kDeleteSuccess[] = {{200, kDeleteContent}};
-constexpr SuccessStatus kWakeSuccess[] = {{200, kWakeContent}};
-constexpr SuccessStatus kInputItemsSuccess[] = {{200, kInputItemsContent}};
-constexpr SuccessStatus kCompactSuccess[] = {{200, kCompactContent}};
 
 }  // namespace
 
-constinit const OperationDesc kCreateResponse{.Service = kService,
-                                              .Method = "Create"sv,
+constinit const OperationDesc kCreateResponse{.Method = "Create"sv,
                                               .OperationID = "createResponse"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/responses"sv,
@@ -210,100 +170,69 @@ constinit const OperationDesc kCreateResponse{.Service = kService,
                                               .Body = &utils::kJSONWholeRequest,
                                               .Accept = kStreamingAccept,
                                               .SupportedOptions = kStreamingOptions,
-                                              .SecuritySchemes = kSecurity,
                                               .ResponseType = &CreateResponseResponse,
                                               .Success = kCreateSuccess};
-constinit const OperationDesc kListResponses{.Service = kService,
-                                             .Method = "List"sv,
+constinit const OperationDesc kListResponses{.Method = "List"sv,
                                              .OperationID = "listResponses"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/llm/responses"sv,
                                              .RequestType = &ListResponsesRequest,
-                                             .Accept = kAccept,
-                                             .SupportedOptions = kOptions,
-                                             .SecuritySchemes = kSecurity,
                                              .ResponseType = &ListResponsesResponse,
-                                             .Success = kListSuccess};
-constinit const OperationDesc kGetResponse{.Service = kService,
-                                           .Method = "Get"sv,
+                                             .Success = utils::JSONAnswer<"ResponseListObject">};
+constinit const OperationDesc kGetResponse{.Method = "Get"sv,
                                            .OperationID = "getResponse"sv,
                                            .HTTPMethod = "GET"sv,
                                            .PathTemplate = "/api/v1/llm/responses/{response_id}"sv,
                                            .RequestType = &GetResponseRequest,
                                            .Accept = kStreamingAccept,
                                            .SupportedOptions = kStreamingOptions,
-                                           .SecuritySchemes = kSecurity,
                                            .ResponseType = &GetResponseResponse,
                                            .Success = kGetSuccess};
-constinit const OperationDesc kUpdateResponse{.Service = kService,
-                                              .Method = "Update"sv,
+constinit const OperationDesc kUpdateResponse{.Method = "Update"sv,
                                               .OperationID = "updateResponse"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/responses/{response_id}"sv,
                                               .RequestType = &UpdateResponseRequest,
                                               .Body = &kJSONBody,
-                                              .Accept = kAccept,
-                                              .SupportedOptions = kOptions,
-                                              .SecuritySchemes = kSecurity,
                                               .ResponseType = &UpdateResponseResponse,
-                                              .Success = kResponseObjectSuccess};
-constinit const OperationDesc kDeleteResponse{.Service = kService,
-                                              .Method = "Delete"sv,
+                                              .Success = utils::JSONAnswer<"ResponseObject">};
+constinit const OperationDesc kDeleteResponse{.Method = "Delete"sv,
                                               .OperationID = "deleteResponse"sv,
                                               .HTTPMethod = "DELETE"sv,
                                               .PathTemplate = "/api/v1/llm/responses/{response_id}"sv,
                                               .RequestType = &DeleteResponseRequest,
-                                              .Accept = kAccept,
-                                              .SupportedOptions = kOptions,
-                                              .SecuritySchemes = kSecurity,
                                               .ResponseType = &DeleteResponseResponse,
-                                              .Success = kDeleteSuccess};
-constinit const OperationDesc kCancelResponse{.Service = kService,
-                                              .Method = "Cancel"sv,
+                                              .Success = utils::JSONAnswer<"DeleteResponseObject">};
+constinit const OperationDesc kCancelResponse{.Method = "Cancel"sv,
                                               .OperationID = "cancelResponse"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/responses/{response_id}/cancel"sv,
                                               .RequestType = &CancelResponseRequest,
-                                              .Accept = kAccept,
-                                              .SupportedOptions = kOptions,
-                                              .SecuritySchemes = kSecurity,
                                               .ResponseType = &CancelResponseResponse,
-                                              .Success = kResponseObjectSuccess};
-constinit const OperationDesc kWakeResponse{.Service = kService,
-                                            .Method = "Wake"sv,
+                                              .Success = utils::JSONAnswer<"ResponseObject">};
+constinit const OperationDesc kWakeResponse{.Method = "Wake"sv,
                                             .OperationID = "wakeResponse"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/llm/responses/{response_id}/wake"sv,
                                             .RequestType = &WakeResponseRequest,
                                             .Body = &kJSONBody,
-                                            .Accept = kAccept,
-                                            .SupportedOptions = kOptions,
-                                            .SecuritySchemes = kSecurity,
                                             .ResponseType = &WakeResponseResponse,
-                                            .Success = kWakeSuccess};
-constinit const OperationDesc kListInputItems{.Service = kService,
-                                              .Method = "ListInputItems"sv,
+                                            .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kListInputItems{.Method = "ListInputItems"sv,
                                               .OperationID = "listInputItems"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = "/api/v1/llm/responses/{response_id}/input_items"sv,
                                               .RequestType = &ListInputItemsRequest,
-                                              .Accept = kAccept,
-                                              .SupportedOptions = kOptions,
-                                              .SecuritySchemes = kSecurity,
                                               .ResponseType = &ListInputItemsResponse,
-                                              .Success = kInputItemsSuccess};
-constinit const OperationDesc kCompactResponse{.Service = kService,
-                                               .Method = "Compact"sv,
+                                              .Success = utils::JSONAnswer<"InputItemListObject">};
+constinit const OperationDesc kCompactResponse{.Method = "Compact"sv,
                                                .OperationID = "compactResponse"sv,
                                                .HTTPMethod = "POST"sv,
                                                .PathTemplate = "/api/v1/llm/responses/compact"sv,
                                                .RequestType = &components::CompactResponseRequest,
                                                .Body = &utils::kJSONWholeRequest,
-                                               .Accept = kAccept,
-                                               .SupportedOptions = kOptions,
-                                               .SecuritySchemes = kSecurity,
                                                .ResponseType = &CompactResponseResponse,
-                                               .Success = kCompactSuccess};
+                                               .Success = utils::JSONAnswer<"CompactedResponse">};
 
 namespace {
 constexpr const OperationDesc* kResponsesOperations[] = {

@@ -54,10 +54,6 @@ constexpr FieldDesc kTranscribeFileFields[] = {
 
 // ---- Answers of the live operations -----------------------------------------------------------
 
-constexpr FieldDesc kTranscribeResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"TranscriptionResponse"sv, Ptr(components::TranscriptionResponse), ""sv},
-};
 constexpr FieldDesc kTextToSpeechResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
     {"ResponseStream"sv, kByteStream, ""sv},
@@ -68,10 +64,6 @@ constexpr FieldDesc kTextToSpeechStreamingResponseFields[] = {
     {"TwoHundredAudioMpegResponseStream"sv, kByteStream, ""sv},
     {"TwoHundredAudioWavResponseStream"sv, kByteStream, ""sv},
     {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
-};
-constexpr FieldDesc kLivekitTokenResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"LivekitTokenResponse"sv, Ptr(components::LivekitTokenResponse), ""sv},
 };
 
 // ---- History ----------------------------------------------------------------------------------
@@ -97,26 +89,6 @@ constexpr FieldDesc kSttIDRequestFields[] = {
     {"SttID"sv, kText, R"(pathParam:"style=simple,explode=false,name=stt_id")"sv},
 };
 
-constexpr FieldDesc kListTextToSpeechHistoryResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"TextToSpeechHistoryList"sv, Ptr(components::TextToSpeechHistoryList), ""sv},
-};
-constexpr FieldDesc kGetTextToSpeechHistoryResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"TextToSpeechHistoryObject"sv, Ptr(components::TextToSpeechHistoryObject), ""sv},
-};
-constexpr FieldDesc kListSpeechToTextHistoryResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"SpeechToTextHistoryList"sv, Ptr(components::SpeechToTextHistoryList), ""sv},
-};
-constexpr FieldDesc kGetSpeechToTextHistoryResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"SpeechToTextHistoryObject"sv, Ptr(components::SpeechToTextHistoryObject), ""sv},
-};
-constexpr FieldDesc kDeleteHistoryResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"SpeechHistoryDeletionStatus"sv, Ptr(components::SpeechHistoryDeletionStatus), ""sv},
-};
 constexpr FieldDesc kGetTextToSpeechHistoryContentResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
     {"TwoHundredAudioWavResponseStream"sv, kByteStream, ""sv},
@@ -134,13 +106,14 @@ constinit const TypeDesc TranscribeRequestBody =
     utils::Record(kPkg, "TranscribeRequestBody"sv, kTranscribeRequestBodyFields, 0);
 constinit const TypeDesc TranscribeFile = utils::Record(kPkg, "TranscribeFile"sv, kTranscribeFileFields, 0);
 
-constinit const TypeDesc TranscribeResponse = utils::Record(kPkg, "TranscribeResponse"sv, kTranscribeResponseFields);
+constinit const TypeDesc TranscribeResponse =
+    utils::BodyResponse<"TranscriptionResponse", components::TranscriptionResponse>(kPkg, "TranscribeResponse"sv);
 constinit const TypeDesc TextToSpeechResponse =
     utils::Record(kPkg, "TextToSpeechResponse"sv, kTextToSpeechResponseFields, 0);
 constinit const TypeDesc TextToSpeechStreamingResponse =
     utils::Record(kPkg, "TextToSpeechStreamingResponse"sv, kTextToSpeechStreamingResponseFields, 0);
 constinit const TypeDesc LivekitTokenResponse =
-    utils::Record(kPkg, "LivekitTokenResponse"sv, kLivekitTokenResponseFields);
+    utils::BodyResponse<"LivekitTokenResponse", components::LivekitTokenResponse>(kPkg, "LivekitTokenResponse"sv);
 
 constinit const TypeDesc ListTextToSpeechHistoryOrder =
     utils::TextEnum(kPkg, "ListTextToSpeechHistoryOrder"sv, kOrderValues, false);
@@ -165,28 +138,31 @@ constinit const TypeDesc GetSpeechToTextHistoryContentRequest =
     utils::Record(kPkg, "GetSpeechToTextHistoryContentRequest"sv, kSttIDRequestFields, 0);
 
 constinit const TypeDesc ListTextToSpeechHistoryResponse =
-    utils::Record(kPkg, "ListTextToSpeechHistoryResponse"sv, kListTextToSpeechHistoryResponseFields);
+    utils::BodyResponse<"TextToSpeechHistoryList", components::TextToSpeechHistoryList>(
+        kPkg, "ListTextToSpeechHistoryResponse"sv);
 constinit const TypeDesc GetTextToSpeechHistoryResponse =
-    utils::Record(kPkg, "GetTextToSpeechHistoryResponse"sv, kGetTextToSpeechHistoryResponseFields);
+    utils::BodyResponse<"TextToSpeechHistoryObject", components::TextToSpeechHistoryObject>(
+        kPkg, "GetTextToSpeechHistoryResponse"sv);
 constinit const TypeDesc DeleteTextToSpeechHistoryResponse =
-    utils::Record(kPkg, "DeleteTextToSpeechHistoryResponse"sv, kDeleteHistoryResponseFields);
+    utils::BodyResponse<"SpeechHistoryDeletionStatus", components::SpeechHistoryDeletionStatus>(
+        kPkg, "DeleteTextToSpeechHistoryResponse"sv);
 constinit const TypeDesc GetTextToSpeechHistoryContentResponse =
     utils::Record(kPkg, "GetTextToSpeechHistoryContentResponse"sv, kGetTextToSpeechHistoryContentResponseFields, 0);
 constinit const TypeDesc ListSpeechToTextHistoryResponse =
-    utils::Record(kPkg, "ListSpeechToTextHistoryResponse"sv, kListSpeechToTextHistoryResponseFields);
+    utils::BodyResponse<"SpeechToTextHistoryList", components::SpeechToTextHistoryList>(
+        kPkg, "ListSpeechToTextHistoryResponse"sv);
 constinit const TypeDesc GetSpeechToTextHistoryResponse =
-    utils::Record(kPkg, "GetSpeechToTextHistoryResponse"sv, kGetSpeechToTextHistoryResponseFields);
+    utils::BodyResponse<"SpeechToTextHistoryObject", components::SpeechToTextHistoryObject>(
+        kPkg, "GetSpeechToTextHistoryResponse"sv);
 constinit const TypeDesc DeleteSpeechToTextHistoryResponse =
-    utils::Record(kPkg, "DeleteSpeechToTextHistoryResponse"sv, kDeleteHistoryResponseFields);
+    utils::BodyResponse<"SpeechHistoryDeletionStatus", components::SpeechHistoryDeletionStatus>(
+        kPkg, "DeleteSpeechToTextHistoryResponse"sv);
 constinit const TypeDesc GetSpeechToTextHistoryContentResponse =
     utils::Record(kPkg, "GetSpeechToTextHistoryContentResponse"sv, kGetSpeechToTextHistoryContentResponseFields, 0);
 
 namespace {
 
 constexpr std::string_view kService = "Speech"sv;
-constexpr std::string_view kAccept = utils::kJSONAccept;
-constexpr auto& kOptions = utils::kDefaultOptions;
-constexpr auto& kSecurity = utils::kBearerAuth;
 
 constexpr std::string_view kOverridableOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                     SupportedOptionSkipDeserialization};
@@ -199,11 +175,8 @@ constexpr ResponseContent kStreamedSpeechContent[] = {
     {"audio/mpeg"sv, ContentKind::Binary, "TwoHundredAudioMpegResponseStream"sv},
     {"audio/wav"sv, ContentKind::Binary, "TwoHundredAudioWavResponseStream"sv},
 };
-constexpr ResponseContent kTokenContent[] = {{"application/json"sv, ContentKind::JSON, "LivekitTokenResponse"sv}};
-constexpr ResponseContent kTtsListContent[] = {{"application/json"sv, ContentKind::JSON, "TextToSpeechHistoryList"sv}};
 constexpr ResponseContent kTtsObjectContent[] = {
     {"application/json"sv, ContentKind::JSON, "TextToSpeechHistoryObject"sv}};
-constexpr ResponseContent kSttListContent[] = {{"application/json"sv, ContentKind::JSON, "SpeechToTextHistoryList"sv}};
 constexpr ResponseContent kSttObjectContent[] = {
     {"application/json"sv, ContentKind::JSON, "SpeechToTextHistoryObject"sv}};
 constexpr ResponseContent kDeletionContent[] = {
@@ -220,10 +193,7 @@ constexpr ResponseContent kStoredInputContent[] = {
 constexpr SuccessStatus kTranscriptionSuccess[] = {{200, kTranscriptionContent}};
 constexpr SuccessStatus kSpeechSuccess[] = {{200, kSpeechContent, true}};
 constexpr SuccessStatus kStreamedSpeechSuccess[] = {{200, kStreamedSpeechContent, true}};
-constexpr SuccessStatus kTokenSuccess[] = {{200, kTokenContent}};
-constexpr SuccessStatus kTtsListSuccess[] = {{200, kTtsListContent}};
 constexpr SuccessStatus kTtsObjectSuccess[] = {{200, kTtsObjectContent}};
-constexpr SuccessStatus kSttListSuccess[] = {{200, kSttListContent}};
 constexpr SuccessStatus kSttObjectSuccess[] = {{200, kSttObjectContent}};
 constexpr SuccessStatus kDeletionSuccess[] = {{200, kDeletionContent}};
 constexpr SuccessStatus kStoredSpeechSuccess[] = {{200, kStoredSpeechContent}};
@@ -231,32 +201,24 @@ constexpr SuccessStatus kStoredInputSuccess[] = {{200, kStoredInputContent}};
 
 }  // namespace
 
-constinit const OperationDesc kTranscribe{.Service = kService,
-                                          .Method = "Transcribe"sv,
+constinit const OperationDesc kTranscribe{.Method = "Transcribe"sv,
                                           .OperationID = "transcribe"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/speech/transcriptions"sv,
                                           .RequestType = &TranscribeRequest,
                                           .Body = &utils::kMultipartBodyField,
-                                          .Accept = kAccept,
-                                          .SupportedOptions = kOptions,
-                                          .SecuritySchemes = kSecurity,
                                           .ResponseType = &TranscribeResponse,
                                           .Success = kTranscriptionSuccess};
-constinit const OperationDesc kSpeak{.Service = kService,
-                                     .Method = "Speak"sv,
+constinit const OperationDesc kSpeak{.Method = "Speak"sv,
                                      .OperationID = "textToSpeech"sv,
                                      .HTTPMethod = "POST"sv,
                                      .PathTemplate = "/api/v1/llm/speech/tts"sv,
                                      .RequestType = &components::TextToSpeechRequest,
                                      .Body = &utils::kJSONWholeRequest,
                                      .Accept = "audio/wav"sv,
-                                     .SupportedOptions = kOptions,
-                                     .SecuritySchemes = kSecurity,
                                      .ResponseType = &TextToSpeechResponse,
                                      .Success = kSpeechSuccess};
-constinit const OperationDesc kSpeakStreaming{.Service = kService,
-                                              .Method = "SpeakStreaming"sv,
+constinit const OperationDesc kSpeakStreaming{.Method = "SpeakStreaming"sv,
                                               .OperationID = "textToSpeechStreaming"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/speech/tts/stream"sv,
@@ -264,111 +226,77 @@ constinit const OperationDesc kSpeakStreaming{.Service = kService,
                                               .Body = &utils::kJSONWholeRequest,
                                               .Accept = kAudioAccept,
                                               .SupportedOptions = kOverridableOptions,
-                                              .SecuritySchemes = kSecurity,
                                               .ResponseType = &TextToSpeechStreamingResponse,
                                               .Success = kStreamedSpeechSuccess};
-constinit const OperationDesc kLivekitToken{.Service = kService,
-                                            .Method = "LivekitToken"sv,
+constinit const OperationDesc kLivekitToken{.Method = "LivekitToken"sv,
                                             .OperationID = "livekitToken"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/llm/speech/livekit/token"sv,
                                             .RequestType = &components::LivekitTokenRequest,
                                             .Body = &utils::kJSONWholeRequest,
-                                            .Accept = kAccept,
-                                            .SupportedOptions = kOptions,
-                                            .SecuritySchemes = kSecurity,
                                             .ResponseType = &LivekitTokenResponse,
-                                            .Success = kTokenSuccess};
+                                            .Success = utils::JSONAnswer<"LivekitTokenResponse">};
 
-constinit const OperationDesc kListTtsHistory{.Service = kService,
-                                              .Method = "ListTtsHistory"sv,
+constinit const OperationDesc kListTtsHistory{.Method = "ListTtsHistory"sv,
                                               .OperationID = "listTextToSpeechHistory"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = "/api/v1/llm/speech/tts/history"sv,
                                               .RequestType = &ListTextToSpeechHistoryRequest,
-                                              .Accept = kAccept,
-                                              .SupportedOptions = kOptions,
-                                              .SecuritySchemes = kSecurity,
                                               .ResponseType = &ListTextToSpeechHistoryResponse,
-                                              .Success = kTtsListSuccess};
-constinit const OperationDesc kGetTtsHistory{.Service = kService,
-                                             .Method = "GetTtsHistory"sv,
+                                              .Success = utils::JSONAnswer<"TextToSpeechHistoryList">};
+constinit const OperationDesc kGetTtsHistory{.Method = "GetTtsHistory"sv,
                                              .OperationID = "getTextToSpeechHistory"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/llm/speech/tts/history/{tts_id}"sv,
                                              .RequestType = &GetTextToSpeechHistoryRequest,
-                                             .Accept = kAccept,
-                                             .SupportedOptions = kOptions,
-                                             .SecuritySchemes = kSecurity,
                                              .ResponseType = &GetTextToSpeechHistoryResponse,
                                              .Success = kTtsObjectSuccess};
-constinit const OperationDesc kDeleteTtsHistory{.Service = kService,
-                                                .Method = "DeleteTtsHistory"sv,
+constinit const OperationDesc kDeleteTtsHistory{.Method = "DeleteTtsHistory"sv,
                                                 .OperationID = "deleteTextToSpeechHistory"sv,
                                                 .HTTPMethod = "DELETE"sv,
                                                 .PathTemplate = "/api/v1/llm/speech/tts/history/{tts_id}"sv,
                                                 .RequestType = &DeleteTextToSpeechHistoryRequest,
-                                                .Accept = kAccept,
-                                                .SupportedOptions = kOptions,
-                                                .SecuritySchemes = kSecurity,
                                                 .ResponseType = &DeleteTextToSpeechHistoryResponse,
                                                 .Success = kDeletionSuccess};
-constinit const OperationDesc kGetTtsHistoryContent{.Service = kService,
-                                                    .Method = "GetTtsHistoryContent"sv,
+constinit const OperationDesc kGetTtsHistoryContent{.Method = "GetTtsHistoryContent"sv,
                                                     .OperationID = "getTextToSpeechHistoryContent"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/llm/speech/tts/history/{tts_id}/content"sv,
                                                     .RequestType = &GetTextToSpeechHistoryContentRequest,
                                                     .Accept = kAudioAccept,
                                                     .SupportedOptions = kOverridableOptions,
-                                                    .SecuritySchemes = kSecurity,
                                                     .ResponseType = &GetTextToSpeechHistoryContentResponse,
                                                     .Success = kStoredSpeechSuccess};
-constinit const OperationDesc kListTranscriptionHistory{.Service = kService,
-                                                        .Method = "ListTranscriptionHistory"sv,
+constinit const OperationDesc kListTranscriptionHistory{.Method = "ListTranscriptionHistory"sv,
                                                         .OperationID = "listSpeechToTextHistory"sv,
                                                         .HTTPMethod = "GET"sv,
                                                         .PathTemplate = "/api/v1/llm/speech/transcriptions/history"sv,
                                                         .RequestType = &ListSpeechToTextHistoryRequest,
-                                                        .Accept = kAccept,
-                                                        .SupportedOptions = kOptions,
-                                                        .SecuritySchemes = kSecurity,
                                                         .ResponseType = &ListSpeechToTextHistoryResponse,
-                                                        .Success = kSttListSuccess};
+                                                        .Success = utils::JSONAnswer<"SpeechToTextHistoryList">};
 constinit const OperationDesc kGetTranscriptionHistory{
-    .Service = kService,
     .Method = "GetTranscriptionHistory"sv,
     .OperationID = "getSpeechToTextHistory"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/speech/transcriptions/history/{stt_id}"sv,
     .RequestType = &GetSpeechToTextHistoryRequest,
-    .Accept = kAccept,
-    .SupportedOptions = kOptions,
-    .SecuritySchemes = kSecurity,
     .ResponseType = &GetSpeechToTextHistoryResponse,
     .Success = kSttObjectSuccess};
 constinit const OperationDesc kDeleteTranscriptionHistory{
-    .Service = kService,
     .Method = "DeleteTranscriptionHistory"sv,
     .OperationID = "deleteSpeechToTextHistory"sv,
     .HTTPMethod = "DELETE"sv,
     .PathTemplate = "/api/v1/llm/speech/transcriptions/history/{stt_id}"sv,
     .RequestType = &DeleteSpeechToTextHistoryRequest,
-    .Accept = kAccept,
-    .SupportedOptions = kOptions,
-    .SecuritySchemes = kSecurity,
     .ResponseType = &DeleteSpeechToTextHistoryResponse,
     .Success = kDeletionSuccess};
 constinit const OperationDesc kGetTranscriptionHistoryContent{
-    .Service = kService,
     .Method = "GetTranscriptionHistoryContent"sv,
     .OperationID = "getSpeechToTextHistoryContent"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/speech/transcriptions/history/{stt_id}/content"sv,
     .RequestType = &GetSpeechToTextHistoryContentRequest,
     .Accept = "application/octet-stream"sv,
-    .SupportedOptions = kOptions,
-    .SecuritySchemes = kSecurity,
     .ResponseType = &GetSpeechToTextHistoryContentResponse,
     .Success = kStoredInputSuccess};
 
