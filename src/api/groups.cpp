@@ -4,8 +4,8 @@
 
 namespace vorn::cli {
 
-#define VORN_GROUP(ns, count) \
-  namespace ns {              \
+#define VORN_GROUP(ns, count)    \
+  namespace ns {                 \
   extern const GroupDesc kGroup; \
   }
 #define VORN_SUBGROUP(parent, ns, count) VORN_GROUP(ns, count)

@@ -3,29 +3,15 @@
 
 #include "api/agentconnectors/records.h"
 #include "api/shared/sdkerrors.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 
 constexpr FieldDesc kListAgentConnectorsRequestFields[] = {
     {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
@@ -53,15 +39,11 @@ constexpr FieldDesc kSetupWhatsAppAppWebhookResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ListAgentConnectorsOrder =
-    utils::TextEnum(kPkg, "ListAgentConnectorsOrder"sv, kOrderValues, false);
+VORN_CLOSED_ENUM(ListAgentConnectorsOrder, "asc"sv, "desc"sv);
 
-constinit const TypeDesc ListAgentConnectorsRequest =
-    utils::Record(kPkg, "ListAgentConnectorsRequest"sv, kListAgentConnectorsRequestFields);
-constinit const TypeDesc CreateAgentConnectorRequest =
-    utils::Record(kPkg, "CreateAgentConnectorRequest"sv, kCreateAgentConnectorRequestFields, 0);
-constinit const TypeDesc SetupWhatsAppAppWebhookRequest =
-    utils::Record(kPkg, "SetupWhatsAppAppWebhookRequest"sv, kSetupWhatsAppAppWebhookRequestFields, 0);
+VORN_RECORD(ListAgentConnectorsRequest);
+VORN_RECORD_WITHOUT_JSON(CreateAgentConnectorRequest);
+VORN_RECORD_WITHOUT_JSON(SetupWhatsAppAppWebhookRequest);
 constinit const TypeDesc GetAgentConnectorRequest =
     utils::Record(kPkg, "GetAgentConnectorRequest"sv, kConnectorRequestFields, 0);
 constinit const TypeDesc DeleteAgentConnectorRequest =
@@ -73,8 +55,7 @@ constinit const TypeDesc ListAgentConnectorsResponse =
     utils::BodyResponse<"AgentConnectorList", components::AgentConnectorList>(kPkg, "ListAgentConnectorsResponse"sv);
 constinit const TypeDesc CreateAgentConnectorResponse =
     utils::BodyResponse<"AgentConnector", components::AgentConnector>(kPkg, "CreateAgentConnectorResponse"sv);
-constinit const TypeDesc SetupWhatsAppAppWebhookResponse =
-    utils::Record(kPkg, "SetupWhatsAppAppWebhookResponse"sv, kSetupWhatsAppAppWebhookResponseFields);
+VORN_RECORD(SetupWhatsAppAppWebhookResponse);
 constinit const TypeDesc GetAgentConnectorResponse =
     utils::BodyResponse<"AgentConnector", components::AgentConnector>(kPkg, "GetAgentConnectorResponse"sv);
 constinit const TypeDesc DeleteAgentConnectorResponse =

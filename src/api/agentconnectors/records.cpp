@@ -1,32 +1,17 @@
 // Descriptor tables of agent connectors and their create and webhook-setup bodies.
 #include "api/agentconnectors/records.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::Ptr;
-using utils::ListOf;
-using utils::kText;
-using utils::kBool;
-using utils::kInt64;
-using utils::kDateTimeType;
-using utils::kAny;
-using utils::FieldDesc;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "components"sv;
 
-constexpr std::string_view kAgentConnectorObjectValues[] = {"agent.connector"sv};
-constexpr std::string_view kAgentConnectorProviderValues[] = {"telegram"sv, "whatsapp"sv};
-constexpr std::string_view kAgentConnectorDeletedObjectValues[] = {"agent.connector.deleted"sv};
-constexpr std::string_view kListValues[] = {"list"sv};
-constexpr std::string_view kTelegramValues[] = {"telegram"sv};
-constexpr std::string_view kWhatsAppValues[] = {"whatsapp"sv};
 constexpr std::string_view kAllowlistValues[] = {"allowlist"sv};
-constexpr std::string_view kWhatsAppWebhookSetupObjectValues[] = {"agent.connector.whatsapp_webhook_setup"sv};
 
 constexpr FieldDesc kAgentConnectorFields[] = {
     {"Object"sv, AgentConnectorObject, R"(json:"object")"sv},
@@ -112,23 +97,16 @@ constexpr FieldDesc kWhatsAppWebhookSetupFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc AgentConnectorObject =
-    utils::TextEnum(kPkg, "AgentConnectorObject"sv, kAgentConnectorObjectValues, false);
-constinit const TypeDesc AgentConnectorProvider =
-    utils::TextEnum(kPkg, "AgentConnectorProvider"sv, kAgentConnectorProviderValues, true);
-constinit const TypeDesc AgentConnector = utils::Record(kPkg, "AgentConnector"sv, kAgentConnectorFields);
-constinit const TypeDesc AgentConnectorDeletedObject =
-    utils::TextEnum(kPkg, "AgentConnectorDeletedObject"sv, kAgentConnectorDeletedObjectValues, false);
-constinit const TypeDesc AgentConnectorDeleted =
-    utils::Record(kPkg, "AgentConnectorDeleted"sv, kAgentConnectorDeletedFields);
-constinit const TypeDesc AgentConnectorListObject =
-    utils::TextEnum(kPkg, "AgentConnectorListObject"sv, kListValues, false);
-constinit const TypeDesc AgentConnectorList = utils::Record(kPkg, "AgentConnectorList"sv, kAgentConnectorListFields);
+VORN_CLOSED_ENUM(AgentConnectorObject, "agent.connector"sv);
+VORN_OPEN_ENUM(AgentConnectorProvider, "telegram"sv, "whatsapp"sv);
+VORN_RECORD(AgentConnector);
+VORN_CLOSED_ENUM(AgentConnectorDeletedObject, "agent.connector.deleted"sv);
+VORN_RECORD(AgentConnectorDeleted);
+VORN_CLOSED_ENUM(AgentConnectorListObject, "list"sv);
+VORN_RECORD(AgentConnectorList);
 
-constinit const TypeDesc CreateTelegramAgentConnectorRequestProvider =
-    utils::TextEnum(kPkg, "CreateTelegramAgentConnectorRequestProvider"sv, kTelegramValues, false);
-constinit const TypeDesc CreateTelegramAgentConnectorRequestMode =
-    utils::TextEnum(kPkg, "CreateTelegramAgentConnectorRequestMode"sv, kAllowlistValues, false);
+VORN_CLOSED_ENUM(CreateTelegramAgentConnectorRequestProvider, "telegram"sv);
+VORN_CLOSED_ENUM_OF(CreateTelegramAgentConnectorRequestMode, kAllowlistValues);
 constinit const TypeDesc CreateTelegramAgentConnectorRequestCredentials =
     utils::Record(kPkg, "CreateTelegramAgentConnectorRequestCredentials"sv, kTelegramCredentialsFields);
 constinit const TypeDesc CreateTelegramAgentConnectorRequestAccess =
@@ -136,28 +114,20 @@ constinit const TypeDesc CreateTelegramAgentConnectorRequestAccess =
 constinit const TypeDesc CreateTelegramAgentConnectorRequest =
     utils::Record(kPkg, "CreateTelegramAgentConnectorRequest"sv, kTelegramFields);
 
-constinit const TypeDesc CreateWhatsAppAgentConnectorRequestProvider =
-    utils::TextEnum(kPkg, "CreateWhatsAppAgentConnectorRequestProvider"sv, kWhatsAppValues, false);
-constinit const TypeDesc CreateWhatsAppAgentConnectorRequestMode =
-    utils::TextEnum(kPkg, "CreateWhatsAppAgentConnectorRequestMode"sv, kAllowlistValues, false);
+VORN_CLOSED_ENUM(CreateWhatsAppAgentConnectorRequestProvider, "whatsapp"sv);
+VORN_CLOSED_ENUM_OF(CreateWhatsAppAgentConnectorRequestMode, kAllowlistValues);
 constinit const TypeDesc CreateWhatsAppAgentConnectorRequestCredentials =
     utils::Record(kPkg, "CreateWhatsAppAgentConnectorRequestCredentials"sv, kWhatsAppCredentialsFields);
-constinit const TypeDesc Account = utils::Record(kPkg, "Account"sv, kAccountFields);
+VORN_RECORD(Account);
 constinit const TypeDesc CreateWhatsAppAgentConnectorRequestAccess =
     utils::Record(kPkg, "CreateWhatsAppAgentConnectorRequestAccess"sv, kWhatsAppAccessFields);
 constinit const TypeDesc CreateWhatsAppAgentConnectorRequest =
     utils::Record(kPkg, "CreateWhatsAppAgentConnectorRequest"sv, kWhatsAppFields);
 
-constinit const TypeDesc CreateAgentConnectorRequest =
-    utils::Union(kPkg, "CreateAgentConnectorRequest"sv, kCreateAgentConnectorRequestMembers, "provider"sv, false);
+VORN_UNION(CreateAgentConnectorRequest, "provider"sv, false);
 
-constinit const TypeDesc WhatsAppWebhookSetupRequest =
-    utils::Record(kPkg, "WhatsAppWebhookSetupRequest"sv, kWhatsAppWebhookSetupRequestFields);
-constinit const TypeDesc WhatsAppWebhookSetupObject =
-    utils::TextEnum(kPkg, "WhatsAppWebhookSetupObject"sv, kWhatsAppWebhookSetupObjectValues, false);
-constinit const TypeDesc WhatsAppWebhookSetup =
-    utils::Record(kPkg, "WhatsAppWebhookSetup"sv, kWhatsAppWebhookSetupFields);
-
-
+VORN_RECORD(WhatsAppWebhookSetupRequest);
+VORN_CLOSED_ENUM(WhatsAppWebhookSetupObject, "agent.connector.whatsapp_webhook_setup"sv);
+VORN_RECORD(WhatsAppWebhookSetup);
 
 }  // namespace vorn::sdk::components

@@ -3,26 +3,15 @@
 
 #include "api/shared/agentruns.h"
 #include "api/shared/sdkerrors.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::ContentKind;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kInt64;
-using utils::kText;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 
 constexpr FieldDesc kListAgentRunsRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
@@ -60,19 +49,15 @@ constexpr FieldDesc kStreamAgentRunEventsResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ListAgentRunsOrder = utils::TextEnum(kPkg, "ListAgentRunsOrder"sv, kOrderValues, false);
+VORN_CLOSED_ENUM(ListAgentRunsOrder, "asc"sv, "desc"sv);
 
-constinit const TypeDesc ListAgentRunsRequest =
-    utils::Record(kPkg, "ListAgentRunsRequest"sv, kListAgentRunsRequestFields);
-constinit const TypeDesc CreateAgentRunRequest =
-    utils::Record(kPkg, "CreateAgentRunRequest"sv, kCreateAgentRunRequestFields, 0);
+VORN_RECORD(ListAgentRunsRequest);
+VORN_RECORD_WITHOUT_JSON(CreateAgentRunRequest);
 constinit const TypeDesc GetAgentRunRequest = utils::Record(kPkg, "GetAgentRunRequest"sv, kRunIDRequestFields, 0);
 constinit const TypeDesc StreamAgentRunEventsRequest =
     utils::Record(kPkg, "StreamAgentRunEventsRequest"sv, kRunIDRequestFields, 0);
-constinit const TypeDesc WakeAgentRunRequest =
-    utils::Record(kPkg, "WakeAgentRunRequest"sv, kWakeAgentRunRequestFields, 0);
-constinit const TypeDesc DecideAgentRunMcpApprovalRequest =
-    utils::Record(kPkg, "DecideAgentRunMcpApprovalRequest"sv, kDecideAgentRunMcpApprovalRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(WakeAgentRunRequest);
+VORN_RECORD_WITHOUT_JSON(DecideAgentRunMcpApprovalRequest);
 
 constinit const TypeDesc ListAgentRunsResponse =
     utils::BodyResponse<"AgentRunList", components::AgentRunList>(kPkg, "ListAgentRunsResponse"sv);
@@ -81,8 +66,7 @@ constinit const TypeDesc CreateAgentRunResponse =
 constinit const TypeDesc GetAgentRunResponse =
     utils::BodyResponse<"AgentRun", components::AgentRun>(kPkg, "GetAgentRunResponse"sv);
 // The event stream is read whole into text; the record has no JSON form of its own.
-constinit const TypeDesc StreamAgentRunEventsResponse =
-    utils::Record(kPkg, "StreamAgentRunEventsResponse"sv, kStreamAgentRunEventsResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(StreamAgentRunEventsResponse);
 constinit const TypeDesc WakeAgentRunResponse =
     utils::BodyResponse<"AgentRunWake", components::AgentRunWake>(kPkg, "WakeAgentRunResponse"sv);
 constinit const TypeDesc DecideAgentRunMcpApprovalResponse =

@@ -3,26 +3,15 @@
 
 #include "api/shared/agents.h"
 #include "api/shared/sdkerrors.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kInt64;
-using utils::kText;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
-constexpr std::string_view kDeleteAgentObjectValues[] = {"agent.deleted"sv};
 
 constexpr FieldDesc kListAgentsRequestFields[] = {
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
@@ -51,16 +40,14 @@ constexpr FieldDesc kDeleteAgentResponseBodyFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ListAgentsOrder = utils::TextEnum(kPkg, "ListAgentsOrder"sv, kOrderValues, false);
-constinit const TypeDesc DeleteAgentObject =
-    utils::TextEnum(kPkg, "DeleteAgentObject"sv, kDeleteAgentObjectValues, false);
-constinit const TypeDesc DeleteAgentResponseBody =
-    utils::Record(kPkg, "DeleteAgentResponseBody"sv, kDeleteAgentResponseBodyFields);
+VORN_CLOSED_ENUM(ListAgentsOrder, "asc"sv, "desc"sv);
+VORN_CLOSED_ENUM(DeleteAgentObject, "agent.deleted"sv);
+VORN_RECORD(DeleteAgentResponseBody);
 
-constinit const TypeDesc ListAgentsRequest = utils::Record(kPkg, "ListAgentsRequest"sv, kListAgentsRequestFields);
-constinit const TypeDesc CreateAgentRequest = utils::Record(kPkg, "CreateAgentRequest"sv, kCreateAgentRequestFields, 0);
+VORN_RECORD(ListAgentsRequest);
+VORN_RECORD_WITHOUT_JSON(CreateAgentRequest);
 constinit const TypeDesc GetAgentRequest = utils::Record(kPkg, "GetAgentRequest"sv, kAgentIDRequestFields, 0);
-constinit const TypeDesc UpdateAgentRequest = utils::Record(kPkg, "UpdateAgentRequest"sv, kUpdateAgentRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(UpdateAgentRequest);
 constinit const TypeDesc DeleteAgentRequest = utils::Record(kPkg, "DeleteAgentRequest"sv, kAgentIDRequestFields, 0);
 
 constinit const TypeDesc ListAgentsResponse =

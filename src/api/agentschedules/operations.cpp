@@ -3,25 +3,15 @@
 
 #include "api/agentschedules/records.h"
 #include "api/shared/sdkerrors.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kInt64;
-using utils::kText;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
-constexpr std::string_view kDeleteObjectValues[] = {"agent.schedule.deleted"sv};
 
 constexpr FieldDesc kListAgentSchedulesRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
@@ -54,21 +44,15 @@ constexpr FieldDesc kDeleteAgentScheduleResponseBodyFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ListAgentSchedulesOrder =
-    utils::TextEnum(kPkg, "ListAgentSchedulesOrder"sv, kOrderValues, false);
-constinit const TypeDesc DeleteAgentScheduleObject =
-    utils::TextEnum(kPkg, "DeleteAgentScheduleObject"sv, kDeleteObjectValues, false);
-constinit const TypeDesc DeleteAgentScheduleResponseBody =
-    utils::Record(kPkg, "DeleteAgentScheduleResponseBody"sv, kDeleteAgentScheduleResponseBodyFields);
+VORN_CLOSED_ENUM(ListAgentSchedulesOrder, "asc"sv, "desc"sv);
+VORN_CLOSED_ENUM(DeleteAgentScheduleObject, "agent.schedule.deleted"sv);
+VORN_RECORD(DeleteAgentScheduleResponseBody);
 
-constinit const TypeDesc ListAgentSchedulesRequest =
-    utils::Record(kPkg, "ListAgentSchedulesRequest"sv, kListAgentSchedulesRequestFields);
-constinit const TypeDesc CreateAgentScheduleRequest =
-    utils::Record(kPkg, "CreateAgentScheduleRequest"sv, kCreateAgentScheduleRequestFields, 0);
+VORN_RECORD(ListAgentSchedulesRequest);
+VORN_RECORD_WITHOUT_JSON(CreateAgentScheduleRequest);
 constinit const TypeDesc GetAgentScheduleRequest =
     utils::Record(kPkg, "GetAgentScheduleRequest"sv, kScheduleIDRequestFields, 0);
-constinit const TypeDesc UpdateAgentScheduleRequest =
-    utils::Record(kPkg, "UpdateAgentScheduleRequest"sv, kUpdateAgentScheduleRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(UpdateAgentScheduleRequest);
 constinit const TypeDesc DeleteAgentScheduleRequest =
     utils::Record(kPkg, "DeleteAgentScheduleRequest"sv, kScheduleIDRequestFields, 0);
 constinit const TypeDesc PauseAgentScheduleRequest =

@@ -2,32 +2,14 @@
 #include "api/agentschedules/records.h"
 
 #include "api/shared/agentruns.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDateTimeType;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kAgentScheduleObjectValues[] = {"agent.schedule"sv};
-constexpr std::string_view kListObjectValues[] = {"list"sv};
-constexpr std::string_view kAgentScheduleStatusValues[] = {"active"sv, "paused"sv, "completed"sv, "deleted"sv};
-constexpr std::string_view kOnceValues[] = {"once"sv};
-constexpr std::string_view kIntervalValues[] = {"interval"sv};
-constexpr std::string_view kCronValues[] = {"cron"sv};
 
 // Every member of a schedule is always written, absent ones as null.
 constexpr FieldDesc kAgentScheduleFields[] = {
@@ -118,37 +100,28 @@ constexpr UnionMemberDesc kUpdateInputUnionMembers[] = {
 };
 }  // namespace
 
-constinit const TypeDesc AgentScheduleObject =
-    utils::TextEnum(kPkg, "AgentScheduleObject"sv, kAgentScheduleObjectValues, false);
-constinit const TypeDesc AgentScheduleListObject =
-    utils::TextEnum(kPkg, "AgentScheduleListObject"sv, kListObjectValues, false);
-constinit const TypeDesc AgentScheduleStatus =
-    utils::TextEnum(kPkg, "AgentScheduleStatus"sv, kAgentScheduleStatusValues, true);
-constinit const TypeDesc TypeOnce = utils::TextEnum(kPkg, "TypeOnce"sv, kOnceValues, false);
-constinit const TypeDesc TypeInterval = utils::TextEnum(kPkg, "TypeInterval"sv, kIntervalValues, false);
-constinit const TypeDesc TypeCron = utils::TextEnum(kPkg, "TypeCron"sv, kCronValues, false);
+VORN_CLOSED_ENUM(AgentScheduleObject, "agent.schedule"sv);
+VORN_CLOSED_ENUM(AgentScheduleListObject, "list"sv);
+VORN_OPEN_ENUM(AgentScheduleStatus, "active"sv, "paused"sv, "completed"sv, "deleted"sv);
+VORN_CLOSED_ENUM(TypeOnce, "once"sv);
+VORN_CLOSED_ENUM(TypeInterval, "interval"sv);
+VORN_CLOSED_ENUM(TypeCron, "cron"sv);
 
-constinit const TypeDesc AgentSchedule = utils::Record(kPkg, "AgentSchedule"sv, kAgentScheduleFields);
+VORN_RECORD(AgentSchedule);
 // The list page has no JSON operations of its own.
-constinit const TypeDesc AgentScheduleList = utils::Record(kPkg, "AgentScheduleList"sv, kAgentScheduleListFields, 0);
-constinit const TypeDesc AgentScheduleSpec =
-    utils::Union(kPkg, "AgentScheduleSpec"sv, kAgentScheduleSpecMembers, "type"sv, true);
-constinit const TypeDesc AgentScheduleSpecOnce =
-    utils::Record(kPkg, "AgentScheduleSpecOnce"sv, kAgentScheduleSpecOnceFields);
-constinit const TypeDesc AgentScheduleSpecInterval =
-    utils::Record(kPkg, "AgentScheduleSpecInterval"sv, kAgentScheduleSpecIntervalFields);
-constinit const TypeDesc AgentScheduleSpecCron =
-    utils::Record(kPkg, "AgentScheduleSpecCron"sv, kAgentScheduleSpecCronFields);
+VORN_RECORD_WITHOUT_JSON(AgentScheduleList);
+VORN_UNION(AgentScheduleSpec, "type"sv, true);
+VORN_RECORD(AgentScheduleSpecOnce);
+VORN_RECORD(AgentScheduleSpecInterval);
+VORN_RECORD(AgentScheduleSpecCron);
 
-constinit const TypeDesc CreateAgentScheduleRequest =
-    utils::Record(kPkg, "CreateAgentScheduleRequest"sv, kCreateAgentScheduleRequestFields);
+VORN_RECORD(CreateAgentScheduleRequest);
 constinit const TypeDesc CreateAgentScheduleRequestInput =
     utils::Record(kPkg, "CreateAgentScheduleRequestInput"sv, kInputItemFields);
 // Input that is neither a string nor a list of items fails: these unions keep nothing raw.
 constinit const TypeDesc CreateAgentScheduleRequestInputUnion =
     utils::Union(kPkg, "CreateAgentScheduleRequestInputUnion"sv, kCreateInputUnionMembers, ""sv, false);
-constinit const TypeDesc UpdateAgentScheduleRequest =
-    utils::Record(kPkg, "UpdateAgentScheduleRequest"sv, kUpdateAgentScheduleRequestFields);
+VORN_RECORD(UpdateAgentScheduleRequest);
 constinit const TypeDesc UpdateAgentScheduleRequestInput =
     utils::Record(kPkg, "UpdateAgentScheduleRequestInput"sv, kInputItemFields);
 constinit const TypeDesc UpdateAgentScheduleRequestInputUnion =

@@ -4,23 +4,15 @@
 #include "api/agentversions/records.h"
 #include "api/shared/agents.h"
 #include "api/shared/sdkerrors.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kInt64;
-using utils::kText;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 
 constexpr FieldDesc kListAgentVersionsRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
@@ -36,11 +28,9 @@ constexpr FieldDesc kAgentVersionRequestFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ListAgentVersionsOrder =
-    utils::TextEnum(kPkg, "ListAgentVersionsOrder"sv, kOrderValues, false);
+VORN_CLOSED_ENUM(ListAgentVersionsOrder, "asc"sv, "desc"sv);
 
-constinit const TypeDesc ListAgentVersionsRequest =
-    utils::Record(kPkg, "ListAgentVersionsRequest"sv, kListAgentVersionsRequestFields);
+VORN_RECORD(ListAgentVersionsRequest);
 constinit const TypeDesc GetAgentVersionRequest =
     utils::Record(kPkg, "GetAgentVersionRequest"sv, kAgentVersionRequestFields, 0);
 constinit const TypeDesc RollbackAgentVersionRequest =

@@ -1,28 +1,17 @@
 // Descriptor tables of an agent's configuration history.
 #include "api/agentversions/records.h"
-#include "api/shared/tools.h"
+
 #include "api/shared/agents.h"
+#include "api/shared/tables.h"
+#include "api/shared/tools.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::Ptr;
-using utils::ListOf;
-using utils::MapOf;
-using utils::kText;
-using utils::kBool;
-using utils::kInt64;
-using utils::kDateTimeType;
-using utils::kAny;
-using utils::FieldDesc;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kAgentVersionObjectValues[] = {"agent.version"sv};
-constexpr std::string_view kAgentVersionListObjectValues[] = {"list"sv};
 
 constexpr FieldDesc kAgentVersionFields[] = {
     {"Object"sv, AgentVersionObject, R"(json:"object")"sv},
@@ -55,13 +44,9 @@ constexpr FieldDesc kAgentVersionListFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc AgentVersionObject =
-    utils::TextEnum(kPkg, "AgentVersionObject"sv, kAgentVersionObjectValues, false);
-constinit const TypeDesc AgentVersion = utils::Record(kPkg, "AgentVersion"sv, kAgentVersionFields);
-constinit const TypeDesc AgentVersionListObject =
-    utils::TextEnum(kPkg, "AgentVersionListObject"sv, kAgentVersionListObjectValues, false);
-constinit const TypeDesc AgentVersionList = utils::Record(kPkg, "AgentVersionList"sv, kAgentVersionListFields, 0);
-
-
+VORN_CLOSED_ENUM(AgentVersionObject, "agent.version"sv);
+VORN_RECORD(AgentVersion);
+VORN_CLOSED_ENUM(AgentVersionListObject, "list"sv);
+VORN_RECORD_WITHOUT_JSON(AgentVersionList);
 
 }  // namespace vorn::sdk::components

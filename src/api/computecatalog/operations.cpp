@@ -3,29 +3,15 @@
 
 #include "api/computecatalog/records.h"
 #include "api/shared/compute.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kInt64;
-using utils::kText;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
-
-constexpr std::string_view kVendorValues[] = {"nvidia"sv, "amd"sv};
-constexpr std::string_view kInterconnectValues[] = {"pcie"sv, "nvlink"sv, "infinity_fabric"sv};
 
 constexpr FieldDesc kListAcceleratorsRequestFields[] = {
     {"Vendor"sv, Ptr(Vendor), R"(queryParam:"style=form,explode=true,name=vendor")"sv},
@@ -78,28 +64,19 @@ constexpr FieldDesc kCreateComputeQuoteResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc Vendor = utils::TextEnum(kPkg, "Vendor"sv, kVendorValues, false);
-constinit const TypeDesc Interconnect = utils::TextEnum(kPkg, "Interconnect"sv, kInterconnectValues, false);
+VORN_CLOSED_ENUM(Vendor, "nvidia"sv, "amd"sv);
+VORN_CLOSED_ENUM(Interconnect, "pcie"sv, "nvlink"sv, "infinity_fabric"sv);
 
-constinit const TypeDesc ListAcceleratorsRequest =
-    utils::Record(kPkg, "ListAcceleratorsRequest"sv, kListAcceleratorsRequestFields);
-constinit const TypeDesc GetAcceleratorRequest =
-    utils::Record(kPkg, "GetAcceleratorRequest"sv, kGetAcceleratorRequestFields, 0);
-constinit const TypeDesc ListComputeOffersRequest =
-    utils::Record(kPkg, "ListComputeOffersRequest"sv, kListComputeOffersRequestFields);
-constinit const TypeDesc ListComputeProvidersRequest =
-    utils::Record(kPkg, "ListComputeProvidersRequest"sv, kListComputeProvidersRequestFields);
+VORN_RECORD(ListAcceleratorsRequest);
+VORN_RECORD_WITHOUT_JSON(GetAcceleratorRequest);
+VORN_RECORD(ListComputeOffersRequest);
+VORN_RECORD(ListComputeProvidersRequest);
 
-constinit const TypeDesc ListAcceleratorsResponse =
-    utils::Record(kPkg, "ListAcceleratorsResponse"sv, kListAcceleratorsResponseFields);
-constinit const TypeDesc GetAcceleratorResponse =
-    utils::Record(kPkg, "GetAcceleratorResponse"sv, kGetAcceleratorResponseFields);
-constinit const TypeDesc ListComputeOffersResponse =
-    utils::Record(kPkg, "ListComputeOffersResponse"sv, kListComputeOffersResponseFields);
-constinit const TypeDesc ListComputeProvidersResponse =
-    utils::Record(kPkg, "ListComputeProvidersResponse"sv, kListComputeProvidersResponseFields);
-constinit const TypeDesc CreateComputeQuoteResponse =
-    utils::Record(kPkg, "CreateComputeQuoteResponse"sv, kCreateComputeQuoteResponseFields);
+VORN_RECORD(ListAcceleratorsResponse);
+VORN_RECORD(GetAcceleratorResponse);
+VORN_RECORD(ListComputeOffersResponse);
+VORN_RECORD(ListComputeProvidersResponse);
+VORN_RECORD(CreateComputeQuoteResponse);
 
 namespace {
 

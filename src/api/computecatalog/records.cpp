@@ -2,26 +2,15 @@
 #include "api/computecatalog/records.h"
 
 #include "api/shared/compute.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kBool;
-using utils::kDateTimeType;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kHardwareClassValues[] = {"cpu"sv, "gpu"sv};
-constexpr std::string_view kVendorValues[] = {"nvidia"sv, "amd"sv};
 
 constexpr FieldDesc kVcpuFields[] = {
     {"Max"sv, kInt64, R"(json:"max")"sv},
@@ -145,37 +134,29 @@ constexpr FieldDesc kComputeQuoteRequestFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc HardwareClass = utils::TextEnum(kPkg, "HardwareClass"sv, kHardwareClassValues, true);
-constinit const TypeDesc Vendor = utils::TextEnum(kPkg, "Vendor"sv, kVendorValues, true);
-constinit const TypeDesc Vcpu = utils::Record(kPkg, "Vcpu"sv, kVcpuFields, 0);
-constinit const TypeDesc ComputeAccelerator = utils::Record(kPkg, "ComputeAccelerator"sv, kComputeAcceleratorFields);
-constinit const TypeDesc ComputeAcceleratorList =
-    utils::Record(kPkg, "ComputeAcceleratorList"sv, kComputeAcceleratorListFields, 0);
+VORN_OPEN_ENUM(HardwareClass, "cpu"sv, "gpu"sv);
+VORN_OPEN_ENUM(Vendor, "nvidia"sv, "amd"sv);
+VORN_RECORD_WITHOUT_JSON(Vcpu);
+VORN_RECORD(ComputeAccelerator);
+VORN_RECORD_WITHOUT_JSON(ComputeAcceleratorList);
 
-constinit const TypeDesc ComputeOfferCapabilities =
-    utils::Record(kPkg, "ComputeOfferCapabilities"sv, kComputeOfferCapabilitiesFields, 0);
-constinit const TypeDesc Compute = utils::Record(kPkg, "Compute"sv, kComputeFields, 0);
-constinit const TypeDesc Region = utils::Record(kPkg, "Region"sv, kRegionFields, 0);
-constinit const TypeDesc ComputeOffer = utils::Record(kPkg, "ComputeOffer"sv, kComputeOfferFields);
-constinit const TypeDesc ComputeOfferList = utils::Record(kPkg, "ComputeOfferList"sv, kComputeOfferListFields, 0);
+VORN_RECORD_WITHOUT_JSON(ComputeOfferCapabilities);
+VORN_RECORD_WITHOUT_JSON(Compute);
+VORN_RECORD_WITHOUT_JSON(Region);
+VORN_RECORD(ComputeOffer);
+VORN_RECORD_WITHOUT_JSON(ComputeOfferList);
 
-constinit const TypeDesc ComputeProviderHealth =
-    utils::Record(kPkg, "ComputeProviderHealth"sv, kComputeProviderHealthFields);
-constinit const TypeDesc ComputeProviderHealthList =
-    utils::Record(kPkg, "ComputeProviderHealthList"sv, kComputeProviderHealthListFields, 0);
+VORN_RECORD(ComputeProviderHealth);
+VORN_RECORD_WITHOUT_JSON(ComputeProviderHealthList);
 
-constinit const TypeDesc ComputePriceRange = utils::Record(kPkg, "ComputePriceRange"sv, kComputePriceRangeFields, 0);
-constinit const TypeDesc ComputeProviderQuote =
-    utils::Record(kPkg, "ComputeProviderQuote"sv, kComputeProviderQuoteFields, 0);
-constinit const TypeDesc PriceBreakdownUsdHr =
-    utils::Record(kPkg, "PriceBreakdownUsdHr"sv, kPriceBreakdownUsdHrFields, 0);
-constinit const TypeDesc ComputeQuote = utils::Record(kPkg, "ComputeQuote"sv, kComputeQuoteFields);
+VORN_RECORD_WITHOUT_JSON(ComputePriceRange);
+VORN_RECORD_WITHOUT_JSON(ComputeProviderQuote);
+VORN_RECORD_WITHOUT_JSON(PriceBreakdownUsdHr);
+VORN_RECORD(ComputeQuote);
 
-constinit const TypeDesc ComputeQuoteRequestAccess =
-    utils::Record(kPkg, "ComputeQuoteRequestAccess"sv, kComputeQuoteRequestAccessFields, 0);
-constinit const TypeDesc ComputeQuoteRequestContainer =
-    utils::Record(kPkg, "ComputeQuoteRequestContainer"sv, kComputeQuoteRequestContainerFields);
-constinit const TypeDesc Service = utils::Record(kPkg, "Service"sv, kServiceFields);
-constinit const TypeDesc ComputeQuoteRequest = utils::Record(kPkg, "ComputeQuoteRequest"sv, kComputeQuoteRequestFields);
+VORN_RECORD_WITHOUT_JSON(ComputeQuoteRequestAccess);
+VORN_RECORD(ComputeQuoteRequestContainer);
+VORN_RECORD(Service);
+VORN_RECORD(ComputeQuoteRequest);
 
 }  // namespace vorn::sdk::components

@@ -3,21 +3,11 @@
 
 #include "api/computejobs/records.h"
 #include "api/shared/compute.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kInt64;
-using utils::kText;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
 
 namespace {
 
@@ -84,17 +74,15 @@ constexpr FieldDesc kLogListResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ListJobsRequest = utils::Record(kPkg, "ListJobsRequest"sv, kListJobsRequestFields);
-constinit const TypeDesc CreateJobRequest = utils::Record(kPkg, "CreateJobRequest"sv, kCreateJobRequestFields, 0);
+VORN_RECORD(ListJobsRequest);
+VORN_RECORD_WITHOUT_JSON(CreateJobRequest);
 constinit const TypeDesc GetJobRequest = utils::Record(kPkg, "GetJobRequest"sv, kJobIDRequestFields, 0);
-constinit const TypeDesc ListJobEventsRequest =
-    utils::Record(kPkg, "ListJobEventsRequest"sv, kListJobEventsRequestFields);
-constinit const TypeDesc ListJobInstancesRequest =
-    utils::Record(kPkg, "ListJobInstancesRequest"sv, kListJobInstancesRequestFields);
-constinit const TypeDesc ListJobLogsRequest = utils::Record(kPkg, "ListJobLogsRequest"sv, kListJobLogsRequestFields);
+VORN_RECORD(ListJobEventsRequest);
+VORN_RECORD(ListJobInstancesRequest);
+VORN_RECORD(ListJobLogsRequest);
 constinit const TypeDesc TerminateJobRequest = utils::Record(kPkg, "TerminateJobRequest"sv, kJobIDRequestFields, 0);
 
-constinit const TypeDesc ListJobsResponse = utils::Record(kPkg, "ListJobsResponse"sv, kListJobsResponseFields);
+VORN_RECORD(ListJobsResponse);
 constinit const TypeDesc CreateJobResponse = utils::Record(kPkg, "CreateJobResponse"sv, kJobResponseFields);
 constinit const TypeDesc GetJobResponse = utils::Record(kPkg, "GetJobResponse"sv, kJobResponseFields);
 constinit const TypeDesc ListJobEventsResponse =

@@ -2,24 +2,15 @@
 #include "api/computejobs/records.h"
 
 #include "api/shared/compute.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kDateTimeType;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kPricingModelValues[] = {"instance_minutes"sv, "instance_seconds"sv};
 
 constexpr FieldDesc kComputeJobFields[] = {
     {"AccruedUsd"sv, kDouble, R"(json:"accrued_usd")"sv},
@@ -61,10 +52,9 @@ constexpr FieldDesc kComputeJobCreateFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ComputeJobPricingModel =
-    utils::TextEnum(kPkg, "ComputeJobPricingModel"sv, kPricingModelValues, true);
-constinit const TypeDesc ComputeJob = utils::Record(kPkg, "ComputeJob"sv, kComputeJobFields);
-constinit const TypeDesc ComputeJobList = utils::Record(kPkg, "ComputeJobList"sv, kComputeJobListFields, 0);
-constinit const TypeDesc ComputeJobCreate = utils::Record(kPkg, "ComputeJobCreate"sv, kComputeJobCreateFields);
+VORN_OPEN_ENUM(ComputeJobPricingModel, "instance_minutes"sv, "instance_seconds"sv);
+VORN_RECORD(ComputeJob);
+VORN_RECORD_WITHOUT_JSON(ComputeJobList);
+VORN_RECORD(ComputeJobCreate);
 
 }  // namespace vorn::sdk::components

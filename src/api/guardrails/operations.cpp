@@ -3,20 +3,11 @@
 #include "api/guardrails/operations.h"
 
 #include "api/guardrails/records.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kText;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
 
 namespace {
 
@@ -28,8 +19,7 @@ constexpr FieldDesc kDeleteGuardrailsRequestFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc DeleteGuardrailsRequest =
-    utils::Record(kPkg, "DeleteGuardrailsRequest"sv, kDeleteGuardrailsRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(DeleteGuardrailsRequest);
 
 constinit const TypeDesc GetGuardrailsResponse =
     utils::BodyResponse<"GetGuardrailsResponse", components::GetGuardrailsResponse>(kPkg, "GetGuardrailsResponse"sv);

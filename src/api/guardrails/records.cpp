@@ -2,26 +2,14 @@
 // the constant members ("mode", "object") are always written.
 #include "api/guardrails/records.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDouble;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kGuardrailModeValues[] = {"ban_words"sv, "prompt_injection"sv, "leakage"sv, "classifier"sv};
-constexpr std::string_view kOnErrorValues[] = {"fail_closed"sv, "fail_open"sv};
 
 // ---- Settings of each kind --------------------------------------------------------------------
 
@@ -126,37 +114,27 @@ constexpr FieldDesc kTestGuardrailsResponseFields[] = {
 };
 }  // namespace
 
-constinit const TypeDesc GuardrailMode = utils::TextEnum(kPkg, "GuardrailMode"sv, kGuardrailModeValues, true);
-constinit const TypeDesc OnError = utils::TextEnum(kPkg, "OnError"sv, kOnErrorValues, true);
+VORN_OPEN_ENUM(GuardrailMode, "ban_words"sv, "prompt_injection"sv, "leakage"sv, "classifier"sv);
+VORN_OPEN_ENUM(OnError, "fail_closed"sv, "fail_open"sv);
 
-constinit const TypeDesc BanWordsConfig = utils::Record(kPkg, "BanWordsConfig"sv, kBanWordsConfigFields);
-constinit const TypeDesc PromptInjectionConfig =
-    utils::Record(kPkg, "PromptInjectionConfig"sv, kPromptInjectionConfigFields);
-constinit const TypeDesc LeakageConfig = utils::Record(kPkg, "LeakageConfig"sv, kLeakageConfigFields);
-constinit const TypeDesc ClassifierConfig = utils::Record(kPkg, "ClassifierConfig"sv, kClassifierConfigFields);
-constinit const TypeDesc BanWordsGuardrail = utils::Record(kPkg, "BanWordsGuardrail"sv, kBanWordsGuardrailFields);
-constinit const TypeDesc PromptInjectionGuardrail =
-    utils::Record(kPkg, "PromptInjectionGuardrail"sv, kPromptInjectionGuardrailFields);
-constinit const TypeDesc LeakageGuardrail = utils::Record(kPkg, "LeakageGuardrail"sv, kLeakageGuardrailFields);
-constinit const TypeDesc ClassifierGuardrail = utils::Record(kPkg, "ClassifierGuardrail"sv, kClassifierGuardrailFields);
-constinit const TypeDesc GuardrailConfig =
-    utils::Union(kPkg, "GuardrailConfig"sv, kGuardrailConfigMembers, "mode"sv, true);
+VORN_RECORD(BanWordsConfig);
+VORN_RECORD(PromptInjectionConfig);
+VORN_RECORD(LeakageConfig);
+VORN_RECORD(ClassifierConfig);
+VORN_RECORD(BanWordsGuardrail);
+VORN_RECORD(PromptInjectionGuardrail);
+VORN_RECORD(LeakageGuardrail);
+VORN_RECORD(ClassifierGuardrail);
+VORN_UNION(GuardrailConfig, "mode"sv, true);
 
 // The policy and the two request bodies have no JSON operations of their own.
-constinit const TypeDesc GuardrailsPolicy = utils::Record(kPkg, "GuardrailsPolicy"sv, kGuardrailsPolicyFields, 0);
-constinit const TypeDesc GetGuardrailsResponse =
-    utils::Record(kPkg, "GetGuardrailsResponse"sv, kGetGuardrailsResponseFields);
-constinit const TypeDesc UpdateGuardrailsRequest =
-    utils::Record(kPkg, "UpdateGuardrailsRequest"sv, kUpdateGuardrailsRequestFields, 0);
-constinit const TypeDesc UpdateGuardrailsResponse =
-    utils::Record(kPkg, "UpdateGuardrailsResponse"sv, kUpdateGuardrailsResponseFields);
-constinit const TypeDesc DeleteGuardrailsResponse =
-    utils::Record(kPkg, "DeleteGuardrailsResponse"sv, kDeleteGuardrailsResponseFields);
-constinit const TypeDesc ListGuardrailsPoliciesResponse =
-    utils::Record(kPkg, "ListGuardrailsPoliciesResponse"sv, kListGuardrailsPoliciesResponseFields);
-constinit const TypeDesc TestGuardrailsRequest =
-    utils::Record(kPkg, "TestGuardrailsRequest"sv, kTestGuardrailsRequestFields, 0);
-constinit const TypeDesc TestGuardrailsResponse =
-    utils::Record(kPkg, "TestGuardrailsResponse"sv, kTestGuardrailsResponseFields);
+VORN_RECORD_WITHOUT_JSON(GuardrailsPolicy);
+VORN_RECORD(GetGuardrailsResponse);
+VORN_RECORD_WITHOUT_JSON(UpdateGuardrailsRequest);
+VORN_RECORD(UpdateGuardrailsResponse);
+VORN_RECORD(DeleteGuardrailsResponse);
+VORN_RECORD(ListGuardrailsPoliciesResponse);
+VORN_RECORD_WITHOUT_JSON(TestGuardrailsRequest);
+VORN_RECORD(TestGuardrailsResponse);
 
 }  // namespace vorn::sdk::components

@@ -3,23 +3,11 @@
 
 #include "api/sandbox/records.h"
 #include "api/shared/sdkerrors.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::NullableOf;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
 
 namespace {
 
@@ -71,24 +59,20 @@ constexpr FieldDesc kProxyBrowserPortRequestResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc GetSessionRequest = utils::Record(kPkg, "GetSessionRequest"sv, kGetSessionRequestFields, 0);
-constinit const TypeDesc TerminateSessionRequest =
-    utils::Record(kPkg, "TerminateSessionRequest"sv, kTerminateSessionRequestFields, 0);
-constinit const TypeDesc RunCodeRequest = utils::Record(kPkg, "RunCodeRequest"sv, kRunCodeRequestFields, 0);
-constinit const TypeDesc RunCommandRequest = utils::Record(kPkg, "RunCommandRequest"sv, kRunCommandRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(GetSessionRequest);
+VORN_RECORD_WITHOUT_JSON(TerminateSessionRequest);
+VORN_RECORD_WITHOUT_JSON(RunCodeRequest);
+VORN_RECORD_WITHOUT_JSON(RunCommandRequest);
 constinit const TypeDesc GetBrowserSessionURLRequest =
     utils::Record(kPkg, "GetBrowserSessionURLRequest"sv, kSessionTokenRequestFields, 0);
-constinit const TypeDesc GetSessionURLRequest =
-    utils::Record(kPkg, "GetSessionURLRequest"sv, kGetSessionURLRequestFields, 0);
-constinit const TypeDesc ProxyBrowserPortRequestRequest =
-    utils::Record(kPkg, "ProxyBrowserPortRequestRequest"sv, kProxyBrowserPortRequestRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(GetSessionURLRequest);
+VORN_RECORD_WITHOUT_JSON(ProxyBrowserPortRequestRequest);
 constinit const TypeDesc GetWorkspaceRequest =
     utils::Record(kPkg, "GetWorkspaceRequest"sv, kSessionTokenRequestFields, 0);
 
 constinit const TypeDesc CreateSessionResponse =
     utils::BodyResponse<"CreateSessionResponse", components::CreateSessionResponse>(kPkg, "CreateSessionResponse"sv);
-constinit const TypeDesc ListSessionsResponse =
-    utils::Record(kPkg, "ListSessionsResponse"sv, kListSessionsResponseFields);
+VORN_RECORD(ListSessionsResponse);
 constinit const TypeDesc GetSessionResponse =
     utils::BodyResponse<"SessionRecord", components::SessionRecord>(kPkg, "GetSessionResponse"sv);
 constinit const TypeDesc TerminateSessionResponse =
@@ -106,8 +90,7 @@ constinit const TypeDesc GetBrowserSessionURLResponse =
     utils::BodyResponse<"SessionURLResponse", components::SessionURLResponse>(kPkg, "GetBrowserSessionURLResponse"sv);
 constinit const TypeDesc GetSessionURLResponse =
     utils::BodyResponse<"SessionURLResponse", components::SessionURLResponse>(kPkg, "GetSessionURLResponse"sv);
-constinit const TypeDesc ProxyBrowserPortRequestResponse =
-    utils::Record(kPkg, "ProxyBrowserPortRequestResponse"sv, kProxyBrowserPortRequestResponseFields);
+VORN_RECORD(ProxyBrowserPortRequestResponse);
 constinit const TypeDesc GetWorkspaceResponse =
     utils::BodyResponse<"WorkspaceManifest", components::WorkspaceManifest>(kPkg, "GetWorkspaceResponse"sv);
 

@@ -2,39 +2,14 @@
 // workspace manifest.
 #include "api/sandbox/records.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kBool;
-using utils::kDateTimeType;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kSessionKindValues[] = {"standard"sv, "browser"sv, "coding_harness"sv};
-constexpr std::string_view kSessionStatusValues[] = {"queued"sv,   "pending"sv, "provisioning"sv, "running"sv, "idle"sv,
-                                                     "stopping"sv, "stopped"sv, "terminated"sv,   "failed"sv};
-constexpr std::string_view kResourceClassValues[] = {"medium"sv};
-constexpr std::string_view kRuntimeProfileValues[] = {"standard"sv, "eval-python"sv};
-constexpr std::string_view kFeatureValues[] = {"python"sv, "git"sv, "claude-code"sv};
-constexpr std::string_view kProviderValues[] = {"in-memory"sv, "runner-docker"sv, "runner-process"sv,
-                                                "runner-firecracker"sv};
-constexpr std::string_view kStopReasonValues[] = {"idle_expired"sv, "absolute_expired"sv, "user_suspend"sv,
-                                                  "runner_drain"sv, "runner_recovery"sv};
-constexpr std::string_view kMountAccessValues[] = {"read_only"sv, "read_write"sv};
-constexpr std::string_view kManagedServiceNameValues[] = {"coding_harness"sv};
-constexpr std::string_view kManagedServiceStatusValues[] = {"starting"sv, "ready"sv, "unhealthy"sv, "stopped"sv};
-constexpr std::string_view kCodeRuntimeValues[] = {"python"sv, "python3"sv, "javascript"sv, "node"sv,
-                                                   "go"sv,     "bash"sv,    "shell"sv,      "sh"sv};
 
 // Defaulted members carry their default in the tag, so they are written also when unset.
 constexpr FieldDesc kCreateSessionRequestFields[] = {
@@ -191,54 +166,44 @@ constexpr FieldDesc kWorkspaceManifestFields[] = {
 };
 }  // namespace
 
-constinit const TypeDesc SessionKind = utils::TextEnum(kPkg, "SessionKind"sv, kSessionKindValues, true);
-constinit const TypeDesc SessionStatus = utils::TextEnum(kPkg, "SessionStatus"sv, kSessionStatusValues, true);
-constinit const TypeDesc SandboxResourceClass =
-    utils::TextEnum(kPkg, "SandboxResourceClass"sv, kResourceClassValues, false);
-constinit const TypeDesc SandboxRuntimeProfile =
-    utils::TextEnum(kPkg, "SandboxRuntimeProfile"sv, kRuntimeProfileValues, true);
-constinit const TypeDesc SandboxFeature = utils::TextEnum(kPkg, "SandboxFeature"sv, kFeatureValues, true);
-constinit const TypeDesc SandboxProvider = utils::TextEnum(kPkg, "SandboxProvider"sv, kProviderValues, true);
-constinit const TypeDesc CodingHarnessStopReason =
-    utils::TextEnum(kPkg, "CodingHarnessStopReason"sv, kStopReasonValues, true);
-constinit const TypeDesc MemoryMountAccess = utils::TextEnum(kPkg, "MemoryMountAccess"sv, kMountAccessValues, true);
-constinit const TypeDesc ManagedServiceName =
-    utils::TextEnum(kPkg, "ManagedServiceName"sv, kManagedServiceNameValues, false);
-constinit const TypeDesc ManagedServiceStatus =
-    utils::TextEnum(kPkg, "ManagedServiceStatus"sv, kManagedServiceStatusValues, true);
-constinit const TypeDesc CodeRuntime = utils::TextEnum(kPkg, "CodeRuntime"sv, kCodeRuntimeValues, true);
+VORN_OPEN_ENUM(SessionKind, "standard"sv, "browser"sv, "coding_harness"sv);
+VORN_OPEN_ENUM(SessionStatus, "queued"sv, "pending"sv, "provisioning"sv, "running"sv, "idle"sv, "stopping"sv,
+               "stopped"sv, "terminated"sv, "failed"sv);
+VORN_CLOSED_ENUM(SandboxResourceClass, "medium"sv);
+VORN_OPEN_ENUM(SandboxRuntimeProfile, "standard"sv, "eval-python"sv);
+VORN_OPEN_ENUM(SandboxFeature, "python"sv, "git"sv, "claude-code"sv);
+VORN_OPEN_ENUM(SandboxProvider, "in-memory"sv, "runner-docker"sv, "runner-process"sv, "runner-firecracker"sv);
+VORN_OPEN_ENUM(CodingHarnessStopReason, "idle_expired"sv, "absolute_expired"sv, "user_suspend"sv, "runner_drain"sv,
+               "runner_recovery"sv);
+VORN_OPEN_ENUM(MemoryMountAccess, "read_only"sv, "read_write"sv);
+VORN_CLOSED_ENUM(ManagedServiceName, "coding_harness"sv);
+VORN_OPEN_ENUM(ManagedServiceStatus, "starting"sv, "ready"sv, "unhealthy"sv, "stopped"sv);
+VORN_OPEN_ENUM(CodeRuntime, "python"sv, "python3"sv, "javascript"sv, "node"sv, "go"sv, "bash"sv, "shell"sv, "sh"sv);
 
 // Records without JSON operations of their own are read and written by the same field rules when nested
 // or sent.
-constinit const TypeDesc CreateSessionRequest =
-    utils::Record(kPkg, "CreateSessionRequest"sv, kCreateSessionRequestFields);
-constinit const TypeDesc CreateSessionResponse =
-    utils::Record(kPkg, "CreateSessionResponse"sv, kCreateSessionResponseFields, 0);
-constinit const TypeDesc SessionRecord = utils::Record(kPkg, "SessionRecord"sv, kSessionRecordFields);
-constinit const TypeDesc ManagedServiceRecord =
-    utils::Record(kPkg, "ManagedServiceRecord"sv, kManagedServiceRecordFields, 0);
-constinit const TypeDesc MemoryMount = utils::Record(kPkg, "MemoryMount"sv, kMemoryMountFields, 0);
-constinit const TypeDesc TerminateSessionRequest =
-    utils::Record(kPkg, "TerminateSessionRequest"sv, kTerminateSessionRequestFields, 0);
-constinit const TypeDesc TerminateSessionResponse =
-    utils::Record(kPkg, "TerminateSessionResponse"sv, kTerminateSessionResponseFields, 0);
+VORN_RECORD(CreateSessionRequest);
+VORN_RECORD_WITHOUT_JSON(CreateSessionResponse);
+VORN_RECORD(SessionRecord);
+VORN_RECORD_WITHOUT_JSON(ManagedServiceRecord);
+VORN_RECORD_WITHOUT_JSON(MemoryMount);
+VORN_RECORD_WITHOUT_JSON(TerminateSessionRequest);
+VORN_RECORD_WITHOUT_JSON(TerminateSessionResponse);
 
-constinit const TypeDesc CodeRequest = utils::Record(kPkg, "CodeRequest"sv, kCodeRequestFields);
-constinit const TypeDesc CodeResult = utils::Record(kPkg, "CodeResult"sv, kCodeResultFields);
-constinit const TypeDesc CommandRequest = utils::Record(kPkg, "CommandRequest"sv, kCommandRequestFields);
-constinit const TypeDesc CommandResult = utils::Record(kPkg, "CommandResult"sv, kCommandResultFields);
-constinit const TypeDesc RuntimeResourceUsage =
-    utils::Record(kPkg, "RuntimeResourceUsage"sv, kRuntimeResourceUsageFields);
+VORN_RECORD(CodeRequest);
+VORN_RECORD(CodeResult);
+VORN_RECORD(CommandRequest);
+VORN_RECORD(CommandResult);
+VORN_RECORD(RuntimeResourceUsage);
 
-constinit const TypeDesc SandboxPriceRate = utils::Record(kPkg, "SandboxPriceRate"sv, kSandboxPriceRateFields);
-constinit const TypeDesc SandboxPricingCard = utils::Record(kPkg, "SandboxPricingCard"sv, kSandboxPricingCardFields);
+VORN_RECORD(SandboxPriceRate);
+VORN_RECORD(SandboxPricingCard);
 // Read by the plain JSON reader; each rate still goes through its own decoder.
-constinit const TypeDesc SandboxPricingUpdate =
-    utils::Record(kPkg, "SandboxPricingUpdate"sv, kSandboxPricingUpdateFields, 0);
+VORN_RECORD_WITHOUT_JSON(SandboxPricingUpdate);
 
 // Plain JSON both ways.
-constinit const TypeDesc SessionURLResponse = utils::Record(kPkg, "SessionURLResponse"sv, kSessionURLResponseFields, 0);
-constinit const TypeDesc WorkspaceFile = utils::Record(kPkg, "WorkspaceFile"sv, kWorkspaceFileFields);
-constinit const TypeDesc WorkspaceManifest = utils::Record(kPkg, "WorkspaceManifest"sv, kWorkspaceManifestFields);
+VORN_RECORD_WITHOUT_JSON(SessionURLResponse);
+VORN_RECORD(WorkspaceFile);
+VORN_RECORD(WorkspaceManifest);
 
 }  // namespace vorn::sdk::components

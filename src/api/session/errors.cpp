@@ -3,14 +3,11 @@
 #include "api/session/errors.h"
 
 #include "api/session/operations.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::sdkerrors {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kText;
-using utils::ListOf;
-using utils::TypeDesc;
 
 namespace {
 

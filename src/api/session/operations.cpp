@@ -3,25 +3,11 @@
 #include "api/session/operations.h"
 
 #include "api/session/errors.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::ErrorStatus;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kDateTimeType;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 
@@ -70,17 +56,13 @@ constinit const TypeDesc ExchangeSessionTokenSecurity =
 constinit const TypeDesc GetPendingInvitationSecurity =
     utils::Record(kPkg, "GetPendingInvitationSecurity"sv, kSessionSecurityFields, 0);
 
-constinit const TypeDesc ExchangeSessionTokenRequest =
-    utils::Record(kPkg, "ExchangeSessionTokenRequest"sv, kExchangeSessionTokenRequestFields, 0);
-constinit const TypeDesc ExchangeSessionTokenResponseBody =
-    utils::Record(kPkg, "ExchangeSessionTokenResponseBody"sv, kExchangeSessionTokenResponseBodyFields);
+VORN_RECORD_WITHOUT_JSON(ExchangeSessionTokenRequest);
+VORN_RECORD(ExchangeSessionTokenResponseBody);
 
-constinit const TypeDesc InvitationOrganization =
-    utils::Record(kPkg, "InvitationOrganization"sv, kInvitationOrganizationFields);
-constinit const TypeDesc InvitationCluster = utils::Record(kPkg, "InvitationCluster"sv, kInvitationClusterFields);
-constinit const TypeDesc Invitation = utils::Union(kPkg, "Invitation"sv, kInvitationMembers, "type"sv, true);
-constinit const TypeDesc GetPendingInvitationResponseBody =
-    utils::Record(kPkg, "GetPendingInvitationResponseBody"sv, kGetPendingInvitationResponseBodyFields, 0);
+VORN_RECORD(InvitationOrganization);
+VORN_RECORD(InvitationCluster);
+VORN_UNION(Invitation, "type"sv, true);
+VORN_RECORD_WITHOUT_JSON(GetPendingInvitationResponseBody);
 
 constinit const TypeDesc ExchangeSessionTokenBadRequestDetail =
     utils::Record(kPkg, "ExchangeSessionTokenBadRequestDetail"sv, kDetailFields, 0);
@@ -94,8 +76,7 @@ constinit const TypeDesc InternalServerErrorDetail =
 
 constinit const TypeDesc GetPendingInvitationResponse =
     utils::BodyResponse<"Object", GetPendingInvitationResponseBody>(kPkg, "GetPendingInvitationResponse"sv);
-constinit const TypeDesc ExchangeSessionTokenResponse =
-    utils::Record(kPkg, "ExchangeSessionTokenResponse"sv, kExchangeSessionTokenResponseFields);
+VORN_RECORD(ExchangeSessionTokenResponse);
 
 namespace {
 

@@ -1,30 +1,14 @@
 // Descriptor tables of background agent runs and their request bodies.
 #include "api/shared/agentruns.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDateTimeType;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kAgentRunObjectValues[] = {"agent.run"sv};
-constexpr std::string_view kListObjectValues[] = {"list"sv};
-constexpr std::string_view kMcpApprovalObjectValues[] = {"agent.run.mcp_approval"sv};
-constexpr std::string_view kWakeObjectValues[] = {"agent.run.wake"sv};
-constexpr std::string_view kCompactionValues[] = {"compaction"sv};
-constexpr std::string_view kAgentRunStatusValues[] = {"queued"sv, "submitting"sv, "completed"sv, "failed"sv};
 
 // Every member of a run is always written, absent ones as null.
 constexpr FieldDesc kAgentRunFields[] = {
@@ -98,37 +82,28 @@ constexpr FieldDesc kDecideAgentRunMcpApprovalRequestFields[] = {
 };
 }  // namespace
 
-constinit const TypeDesc AgentRunObject = utils::TextEnum(kPkg, "AgentRunObject"sv, kAgentRunObjectValues, false);
-constinit const TypeDesc AgentRunListObject = utils::TextEnum(kPkg, "AgentRunListObject"sv, kListObjectValues, false);
-constinit const TypeDesc AgentRunMcpApprovalObject =
-    utils::TextEnum(kPkg, "AgentRunMcpApprovalObject"sv, kMcpApprovalObjectValues, false);
-constinit const TypeDesc AgentRunWakeObject = utils::TextEnum(kPkg, "AgentRunWakeObject"sv, kWakeObjectValues, false);
-constinit const TypeDesc AgentCompactionContextManagementType =
-    utils::TextEnum(kPkg, "AgentCompactionContextManagementType"sv, kCompactionValues, false);
-constinit const TypeDesc AgentRunStatus = utils::TextEnum(kPkg, "AgentRunStatus"sv, kAgentRunStatusValues, true);
+VORN_CLOSED_ENUM(AgentRunObject, "agent.run"sv);
+VORN_CLOSED_ENUM(AgentRunListObject, "list"sv);
+VORN_CLOSED_ENUM(AgentRunMcpApprovalObject, "agent.run.mcp_approval"sv);
+VORN_CLOSED_ENUM(AgentRunWakeObject, "agent.run.wake"sv);
+VORN_CLOSED_ENUM(AgentCompactionContextManagementType, "compaction"sv);
+VORN_OPEN_ENUM(AgentRunStatus, "queued"sv, "submitting"sv, "completed"sv, "failed"sv);
 
-constinit const TypeDesc AgentRun = utils::Record(kPkg, "AgentRun"sv, kAgentRunFields);
+VORN_RECORD(AgentRun);
 // The list page, the two answers and the strategy have no JSON operations of their own.
-constinit const TypeDesc AgentRunList = utils::Record(kPkg, "AgentRunList"sv, kAgentRunListFields, 0);
-constinit const TypeDesc AgentRunMcpApproval =
-    utils::Record(kPkg, "AgentRunMcpApproval"sv, kAgentRunMcpApprovalFields, 0);
-constinit const TypeDesc AgentRunWake = utils::Record(kPkg, "AgentRunWake"sv, kAgentRunWakeFields, 0);
-constinit const TypeDesc AgentCompactionContextManagement =
-    utils::Record(kPkg, "AgentCompactionContextManagement"sv, kAgentCompactionContextManagementFields, 0);
+VORN_RECORD_WITHOUT_JSON(AgentRunList);
+VORN_RECORD_WITHOUT_JSON(AgentRunMcpApproval);
+VORN_RECORD_WITHOUT_JSON(AgentRunWake);
+VORN_RECORD_WITHOUT_JSON(AgentCompactionContextManagement);
 
-constinit const TypeDesc CreateAgentRunRequest =
-    utils::Record(kPkg, "CreateAgentRunRequest"sv, kCreateAgentRunRequestFields);
+VORN_RECORD(CreateAgentRunRequest);
 constinit const TypeDesc CreateAgentRunRequestInput =
     utils::Record(kPkg, "CreateAgentRunRequestInput"sv, kInputItemFields);
 // Input that is neither a string nor a list of items fails: these unions keep nothing raw.
-constinit const TypeDesc CreateAgentRunRequestInputUnion =
-    utils::Union(kPkg, "CreateAgentRunRequestInputUnion"sv, kCreateAgentRunRequestInputUnionMembers, ""sv, false);
-constinit const TypeDesc WakeAgentRunRequest =
-    utils::Record(kPkg, "WakeAgentRunRequest"sv, kWakeAgentRunRequestFields, 0);
+VORN_UNION(CreateAgentRunRequestInputUnion, ""sv, false);
+VORN_RECORD_WITHOUT_JSON(WakeAgentRunRequest);
 constinit const TypeDesc WakeAgentRunRequestInput = utils::Record(kPkg, "WakeAgentRunRequestInput"sv, kInputItemFields);
-constinit const TypeDesc WakeAgentRunRequestInputUnion =
-    utils::Union(kPkg, "WakeAgentRunRequestInputUnion"sv, kWakeAgentRunRequestInputUnionMembers, ""sv, false);
-constinit const TypeDesc DecideAgentRunMcpApprovalRequest =
-    utils::Record(kPkg, "DecideAgentRunMcpApprovalRequest"sv, kDecideAgentRunMcpApprovalRequestFields, 0);
+VORN_UNION(WakeAgentRunRequestInputUnion, ""sv, false);
+VORN_RECORD_WITHOUT_JSON(DecideAgentRunMcpApprovalRequest);
 
 }  // namespace vorn::sdk::components

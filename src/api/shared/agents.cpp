@@ -1,28 +1,16 @@
 // Descriptor tables of saved agents and their request bodies.
 #include "api/shared/agents.h"
+
+#include "api/shared/tables.h"
 #include "api/shared/tools.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::Ptr;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::kText;
-using utils::kBool;
-using utils::kInt64;
-using utils::kDateTimeType;
-using utils::kAny;
-using utils::FieldDesc;
-using utils::TypeDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
 
-constexpr std::string_view kAgentObjectValues[] = {"agent"sv};
-constexpr std::string_view kAgentListObjectValues[] = {"list"sv};
-constexpr std::string_view kTextTypeValues[] = {"text"sv, "json_object"sv};
 constexpr std::string_view kLevelValues[] = {"low"sv, "medium"sv, "high"sv};
 
 // Every member of an agent is always written, absent ones as null.
@@ -47,7 +35,7 @@ constexpr FieldDesc kAgentFields[] = {
 };
 constexpr FieldDesc kAgentListFields[] = {
     {"Object"sv, AgentListObject, R"(json:"object")"sv}, {"Data"sv, ListOf(Agent), R"(json:"data")"sv},
-    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},      {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
+    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},   {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
     {"HasMore"sv, kBool, R"(json:"has_more")"sv},
 };
 constexpr FieldDesc kAgentTextConfigurationFields[] = {
@@ -91,27 +79,19 @@ constexpr FieldDesc kUpdateAgentRequestFields[] = {
 };
 }  // namespace
 
-constinit const TypeDesc AgentObject = utils::TextEnum(kPkg, "AgentObject"sv, kAgentObjectValues, false);
-constinit const TypeDesc AgentListObject = utils::TextEnum(kPkg, "AgentListObject"sv, kAgentListObjectValues, false);
-constinit const TypeDesc AgentTextConfigurationType =
-    utils::TextEnum(kPkg, "AgentTextConfigurationType"sv, kTextTypeValues, true);
-constinit const TypeDesc AgentTextConfigurationVerbosity =
-    utils::TextEnum(kPkg, "AgentTextConfigurationVerbosity"sv, kLevelValues, true);
-constinit const TypeDesc AgentReasoningConfigurationEffort =
-    utils::TextEnum(kPkg, "AgentReasoningConfigurationEffort"sv, kLevelValues, true);
+VORN_CLOSED_ENUM(AgentObject, "agent"sv);
+VORN_CLOSED_ENUM(AgentListObject, "list"sv);
+VORN_OPEN_ENUM(AgentTextConfigurationType, "text"sv, "json_object"sv);
+VORN_OPEN_ENUM_OF(AgentTextConfigurationVerbosity, kLevelValues);
+VORN_OPEN_ENUM_OF(AgentReasoningConfigurationEffort, kLevelValues);
 
-constinit const TypeDesc Agent = utils::Record(kPkg, "Agent"sv, kAgentFields);
+VORN_RECORD(Agent);
 // The list page and two of the settings records have no JSON operations of their own.
-constinit const TypeDesc AgentList = utils::Record(kPkg, "AgentList"sv, kAgentListFields, 0);
-constinit const TypeDesc AgentTextConfiguration =
-    utils::Record(kPkg, "AgentTextConfiguration"sv, kAgentTextConfigurationFields);
-constinit const TypeDesc AgentTextConfigurationFormat =
-    utils::Record(kPkg, "AgentTextConfigurationFormat"sv, kAgentTextConfigurationFormatFields, 0);
-constinit const TypeDesc AgentReasoningConfiguration =
-    utils::Record(kPkg, "AgentReasoningConfiguration"sv, kAgentReasoningConfigurationFields, 0);
-constinit const TypeDesc CreateAgentRequest = utils::Record(kPkg, "CreateAgentRequest"sv, kCreateAgentRequestFields);
-constinit const TypeDesc UpdateAgentRequest = utils::Record(kPkg, "UpdateAgentRequest"sv, kUpdateAgentRequestFields);
-
-
+VORN_RECORD_WITHOUT_JSON(AgentList);
+VORN_RECORD(AgentTextConfiguration);
+VORN_RECORD_WITHOUT_JSON(AgentTextConfigurationFormat);
+VORN_RECORD_WITHOUT_JSON(AgentReasoningConfiguration);
+VORN_RECORD(CreateAgentRequest);
+VORN_RECORD(UpdateAgentRequest);
 
 }  // namespace vorn::sdk::components

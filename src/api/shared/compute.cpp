@@ -2,41 +2,17 @@
 // when absent, optional ones left out when absent.
 #include "api/shared/compute.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDateTimeType;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "components"sv;
 
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
-constexpr std::string_view kResourceStateValues[] = {"requested"sv, "allocating"sv, "provisioning"sv, "running"sv,
-                                                     "ready"sv,     "finalizing"sv, "terminating"sv,  "succeeded"sv,
-                                                     "failed"sv,    "terminated"sv};
-constexpr std::string_view kInstanceStateValues[] = {"requested"sv, "starting"sv, "running"sv, "ready"sv,
-                                                     "busy"sv,      "stopping"sv, "stopped"sv, "succeeded"sv,
-                                                     "failed"sv,    "lost"sv,     "unknown"sv};
-constexpr std::string_view kVolumeStateValues[] = {"creating"sv, "ready"sv, "deleting"sv, "deleted"sv, "failed"sv};
-constexpr std::string_view kResourceTypeValues[] = {"job"sv, "service"sv};
 constexpr std::string_view kLogSourceValues[] = {"system"sv, "user"sv};
-constexpr std::string_view kStreamValues[] = {"stdout"sv, "stderr"sv};
-constexpr std::string_view kPlacementStrategyValues[] = {"capacity_optimized"sv, "lowest_cost"sv};
-constexpr std::string_view kProtocolValues[] = {"http"sv, "tcp"sv};
-constexpr std::string_view kVolumeDataInputTypeValues[] = {"huggingface"sv, "git"sv};
-constexpr std::string_view kContainerUnionTypeValues[] = {"ComputeContainerCreate_1"sv, "ComputeContainerCreate_2"sv};
 
 constexpr FieldDesc kComputeErrorEnvelopeFields[] = {
     {"Error"sv, ComputeError, R"(json:"error")"sv},
@@ -233,68 +209,50 @@ constexpr FieldDesc kComputeStandaloneVolumeFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ComputeErrorEnvelope =
-    utils::Record(kPkg, "ComputeErrorEnvelope"sv, kComputeErrorEnvelopeFields, 0);
-constinit const TypeDesc ComputeError = utils::Record(kPkg, "ComputeError"sv, kComputeErrorFields);
+VORN_RECORD_WITHOUT_JSON(ComputeErrorEnvelope);
+VORN_RECORD(ComputeError);
 
-constinit const TypeDesc ComputeOrder = utils::TextEnum(kPkg, "ComputeOrder"sv, kOrderValues, false);
-constinit const TypeDesc ComputeResourceState =
-    utils::TextEnum(kPkg, "ComputeResourceState"sv, kResourceStateValues, true);
-constinit const TypeDesc ComputeInstanceState =
-    utils::TextEnum(kPkg, "ComputeInstanceState"sv, kInstanceStateValues, true);
-constinit const TypeDesc ComputeStandaloneVolumeState =
-    utils::TextEnum(kPkg, "ComputeStandaloneVolumeState"sv, kVolumeStateValues, true);
-constinit const TypeDesc ComputeResourceType =
-    utils::TextEnum(kPkg, "ComputeResourceType"sv, kResourceTypeValues, true);
-constinit const TypeDesc ComputeLogSource = utils::TextEnum(kPkg, "ComputeLogSource"sv, kLogSourceValues, true);
-constinit const TypeDesc ComputeLogSourceParameter =
-    utils::TextEnum(kPkg, "ComputeLogSourceParameter"sv, kLogSourceValues, false);
-constinit const TypeDesc Stream = utils::TextEnum(kPkg, "Stream"sv, kStreamValues, true);
-constinit const TypeDesc ComputePlacementStrategy =
-    utils::TextEnum(kPkg, "ComputePlacementStrategy"sv, kPlacementStrategyValues, false);
-constinit const TypeDesc Protocol = utils::TextEnum(kPkg, "Protocol"sv, kProtocolValues, false);
-constinit const TypeDesc ComputeVolumeDataInputType =
-    utils::TextEnum(kPkg, "ComputeVolumeDataInputType"sv, kVolumeDataInputTypeValues, false);
+VORN_CLOSED_ENUM(ComputeOrder, "asc"sv, "desc"sv);
+VORN_OPEN_ENUM(ComputeResourceState, "requested"sv, "allocating"sv, "provisioning"sv, "running"sv, "ready"sv,
+               "finalizing"sv, "terminating"sv, "succeeded"sv, "failed"sv, "terminated"sv);
+VORN_OPEN_ENUM(ComputeInstanceState, "requested"sv, "starting"sv, "running"sv, "ready"sv, "busy"sv, "stopping"sv,
+               "stopped"sv, "succeeded"sv, "failed"sv, "lost"sv, "unknown"sv);
+VORN_OPEN_ENUM(ComputeStandaloneVolumeState, "creating"sv, "ready"sv, "deleting"sv, "deleted"sv, "failed"sv);
+VORN_OPEN_ENUM(ComputeResourceType, "job"sv, "service"sv);
+VORN_OPEN_ENUM_OF(ComputeLogSource, kLogSourceValues);
+VORN_CLOSED_ENUM_OF(ComputeLogSourceParameter, kLogSourceValues);
+VORN_OPEN_ENUM(Stream, "stdout"sv, "stderr"sv);
+VORN_CLOSED_ENUM(ComputePlacementStrategy, "capacity_optimized"sv, "lowest_cost"sv);
+VORN_CLOSED_ENUM(Protocol, "http"sv, "tcp"sv);
+VORN_CLOSED_ENUM(ComputeVolumeDataInputType, "huggingface"sv, "git"sv);
 
-constinit const TypeDesc ComputeReason = utils::Record(kPkg, "ComputeReason"sv, kComputeReasonFields);
-constinit const TypeDesc ComputeEvent = utils::Record(kPkg, "ComputeEvent"sv, kComputeEventFields);
-constinit const TypeDesc ComputeEventList = utils::Record(kPkg, "ComputeEventList"sv, kComputeEventListFields, 0);
-constinit const TypeDesc ComputeLog = utils::Record(kPkg, "ComputeLog"sv, kComputeLogFields);
-constinit const TypeDesc ComputeLogList = utils::Record(kPkg, "ComputeLogList"sv, kComputeLogListFields, 0);
-constinit const TypeDesc ComputeEndpoint = utils::Record(kPkg, "ComputeEndpoint"sv, kComputeEndpointFields, 0);
-constinit const TypeDesc ComputeHardware = utils::Record(kPkg, "ComputeHardware"sv, kComputeHardwareFields, 0);
-constinit const TypeDesc ComputeSSH = utils::Record(kPkg, "ComputeSSH"sv, kComputeSSHFields, 0);
-constinit const TypeDesc ComputeInstance = utils::Record(kPkg, "ComputeInstance"sv, kComputeInstanceFields);
-constinit const TypeDesc ComputeInstanceList =
-    utils::Record(kPkg, "ComputeInstanceList"sv, kComputeInstanceListFields, 0);
+VORN_RECORD(ComputeReason);
+VORN_RECORD(ComputeEvent);
+VORN_RECORD_WITHOUT_JSON(ComputeEventList);
+VORN_RECORD(ComputeLog);
+VORN_RECORD_WITHOUT_JSON(ComputeLogList);
+VORN_RECORD_WITHOUT_JSON(ComputeEndpoint);
+VORN_RECORD_WITHOUT_JSON(ComputeHardware);
+VORN_RECORD_WITHOUT_JSON(ComputeSSH);
+VORN_RECORD(ComputeInstance);
+VORN_RECORD_WITHOUT_JSON(ComputeInstanceList);
 
-constinit const TypeDesc ComputeRequest = utils::Record(kPkg, "ComputeRequest"sv, kComputeRequestFields, 0);
-constinit const TypeDesc ComputeLimits = utils::Record(kPkg, "ComputeLimits"sv, kComputeLimitsFields, 0);
-constinit const TypeDesc ComputePlacement = utils::Record(kPkg, "ComputePlacement"sv, kComputePlacementFields);
-constinit const TypeDesc ComputePort = utils::Record(kPkg, "ComputePort"sv, kComputePortFields);
-constinit const TypeDesc ComputeRegistryCredential =
-    utils::Record(kPkg, "ComputeRegistryCredential"sv, kComputeRegistryCredentialFields);
-constinit const TypeDesc ComputeSecretReference =
-    utils::Record(kPkg, "ComputeSecretReference"sv, kComputeSecretReferenceFields);
-constinit const TypeDesc ComputeContainerCreate1 =
-    utils::Record(kPkg, "ComputeContainerCreate1"sv, kComputeContainerCreate1Fields);
-constinit const TypeDesc ComputeContainerCreate2 =
-    utils::Record(kPkg, "ComputeContainerCreate2"sv, kComputeContainerCreate2Fields);
-constinit const TypeDesc ComputeContainerCreateUnionType =
-    utils::TextEnum(kPkg, "ComputeContainerCreateUnionType"sv, kContainerUnionTypeValues, false);
-constinit const TypeDesc ComputeContainerCreateUnion =
-    utils::Union(kPkg, "ComputeContainerCreateUnion"sv, kComputeContainerCreateUnionMembers, ""sv, false);
-constinit const TypeDesc ComputeAccessCreate =
-    utils::Record(kPkg, "ComputeAccessCreate"sv, kComputeAccessCreateFields, 0);
-constinit const TypeDesc ComputeStandaloneVolumeMount =
-    utils::Record(kPkg, "ComputeStandaloneVolumeMount"sv, kComputeStandaloneVolumeMountFields, 0);
-constinit const TypeDesc ComputeScalingInput =
-    utils::Record(kPkg, "ComputeScalingInput"sv, kComputeScalingInputFields, 0);
-constinit const TypeDesc ComputeVolumeInput = utils::Record(kPkg, "ComputeVolumeInput"sv, kComputeVolumeInputFields);
-constinit const TypeDesc ComputeVolumeDataInput =
-    utils::Record(kPkg, "ComputeVolumeDataInput"sv, kComputeVolumeDataInputFields, 0);
+VORN_RECORD_WITHOUT_JSON(ComputeRequest);
+VORN_RECORD_WITHOUT_JSON(ComputeLimits);
+VORN_RECORD(ComputePlacement);
+VORN_RECORD(ComputePort);
+VORN_RECORD(ComputeRegistryCredential);
+VORN_RECORD(ComputeSecretReference);
+VORN_RECORD(ComputeContainerCreate1);
+VORN_RECORD(ComputeContainerCreate2);
+VORN_CLOSED_ENUM(ComputeContainerCreateUnionType, "ComputeContainerCreate_1"sv, "ComputeContainerCreate_2"sv);
+VORN_UNION(ComputeContainerCreateUnion, ""sv, false);
+VORN_RECORD_WITHOUT_JSON(ComputeAccessCreate);
+VORN_RECORD_WITHOUT_JSON(ComputeStandaloneVolumeMount);
+VORN_RECORD_WITHOUT_JSON(ComputeScalingInput);
+VORN_RECORD(ComputeVolumeInput);
+VORN_RECORD_WITHOUT_JSON(ComputeVolumeDataInput);
 
-constinit const TypeDesc ComputeStandaloneVolume =
-    utils::Record(kPkg, "ComputeStandaloneVolume"sv, kComputeStandaloneVolumeFields);
+VORN_RECORD(ComputeStandaloneVolume);
 
 }  // namespace vorn::sdk::components

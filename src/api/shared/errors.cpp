@@ -1,18 +1,11 @@
 // Descriptor tables of the records inside the shared error bodies.
 #include "api/shared/errors.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::Ptr;
-using utils::ListOf;
-using utils::NullableOf;
-using utils::kText;
-using utils::kInt64;
-using utils::kAny;
-using utils::FieldDesc;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
@@ -35,11 +28,9 @@ constexpr UnionMemberDesc kLocMembers[] = {
 }  // namespace
 
 // The envelope's payload is written in declaration order: it has no JSON operations of its own.
-constinit const TypeDesc ErrorEnvelopeError = utils::Record(kPkg, "ErrorEnvelopeError"sv, kErrorEnvelopeErrorFields, 0);
-constinit const TypeDesc ValidationError = utils::Record(kPkg, "ValidationError"sv, kValidationErrorFields);
-constinit const TypeDesc Loc = utils::Union(kPkg, "Loc"sv, kLocMembers, ""sv, true);
+VORN_RECORD_WITHOUT_JSON(ErrorEnvelopeError);
+VORN_RECORD(ValidationError);
+VORN_UNION(Loc, ""sv, true);
 constinit const TypeDesc Context = utils::Record(kPkg, "Context"sv, {});
-
-
 
 }  // namespace vorn::sdk::components

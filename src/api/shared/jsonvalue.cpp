@@ -2,17 +2,11 @@
 // a list or object is an absent element, written back as null.
 #include "api/shared/jsonvalue.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::kBool;
-using utils::kDouble;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 
@@ -35,7 +29,7 @@ constexpr UnionMemberDesc kSchema1Members[] = {
 
 }  // namespace
 
-constinit const TypeDesc Schema0 = utils::Union(kPkg, "Schema0"sv, kSchema0Members, ""sv, false);
-constinit const TypeDesc Schema1 = utils::Union(kPkg, "Schema1"sv, kSchema1Members, ""sv, true);
+VORN_UNION(Schema0, ""sv, false);
+VORN_UNION(Schema1, ""sv, true);
 
 }  // namespace vorn::sdk::components

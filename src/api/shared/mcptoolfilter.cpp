@@ -1,15 +1,11 @@
 // Descriptor table of the MCP tool filter.
 #include "api/shared/mcptoolfilter.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::Ptr;
-using utils::ListOf;
-using utils::kText;
-using utils::kBool;
-using utils::FieldDesc;
-using utils::TypeDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
@@ -20,8 +16,6 @@ constexpr FieldDesc kMCPToolFilterFields[] = {
 };
 }  // namespace
 
-constinit const TypeDesc MCPToolFilter = utils::Record(kPkg, "MCPToolFilter"sv, kMCPToolFilterFields);
-
-
+VORN_RECORD(MCPToolFilter);
 
 }  // namespace vorn::sdk::components

@@ -3,21 +3,11 @@
 // union can tell its members apart by scoring them all.
 #include "api/shared/responseitems.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
@@ -25,16 +15,6 @@ constexpr std::string_view kPkg = "components"sv;
 // ---- Enumerations (all open) ------------------------------------------------------------------
 
 constexpr std::string_view kStatusValues[] = {"in_progress"sv, "completed"sv, "incomplete"sv};
-constexpr std::string_view kInputMessageRoleValues[] = {"user"sv, "assistant"sv, "system"sv, "developer"sv};
-constexpr std::string_view kOutputMessagePhaseValues[] = {"commentary"sv, "final_answer"sv};
-constexpr std::string_view kInputImageDetailValues[] = {"high"sv, "low"sv, "auto"sv, "original"sv};
-constexpr std::string_view kInputAudioFormatValues[] = {"mp3"sv, "wav"sv};
-constexpr std::string_view kButtonValues[] = {"left"sv, "right"sv, "wheel"sv, "back"sv, "forward"sv};
-constexpr std::string_view kCodeInterpreterToolCallStatusValues[] = {"in_progress"sv, "completed"sv, "incomplete"sv,
-                                                                     "interpreting"sv, "failed"sv};
-constexpr std::string_view kFileSearchToolCallStatusValues[] = {"in_progress"sv, "searching"sv, "completed"sv,
-                                                                "incomplete"sv, "failed"sv};
-constexpr std::string_view kShellCallOutputTypeValues[] = {"exit"sv, "timeout"sv};
 
 // ---- Leaf records -----------------------------------------------------------------------------
 
@@ -534,128 +514,105 @@ constexpr UnionMemberDesc kItemMembers[] = {
 
 }  // namespace
 
-constinit const TypeDesc Status = utils::TextEnum(kPkg, "Status"sv, kStatusValues, true);
-constinit const TypeDesc InputMessageRole = utils::TextEnum(kPkg, "InputMessageRole"sv, kInputMessageRoleValues, true);
-constinit const TypeDesc OutputMessageStatus = utils::TextEnum(kPkg, "OutputMessageStatus"sv, kStatusValues, true);
-constinit const TypeDesc OutputMessagePhase =
-    utils::TextEnum(kPkg, "OutputMessagePhase"sv, kOutputMessagePhaseValues, true);
-constinit const TypeDesc OutputAudioItemStatus = utils::TextEnum(kPkg, "OutputAudioItemStatus"sv, kStatusValues, true);
-constinit const TypeDesc InputImageDetail = utils::TextEnum(kPkg, "InputImageDetail"sv, kInputImageDetailValues, true);
-constinit const TypeDesc InputAudioFormat = utils::TextEnum(kPkg, "InputAudioFormat"sv, kInputAudioFormatValues, true);
-constinit const TypeDesc Button = utils::TextEnum(kPkg, "Button"sv, kButtonValues, true);
-constinit const TypeDesc CodeInterpreterToolCallStatus =
-    utils::TextEnum(kPkg, "CodeInterpreterToolCallStatus"sv, kCodeInterpreterToolCallStatusValues, true);
-constinit const TypeDesc FileSearchToolCallStatus =
-    utils::TextEnum(kPkg, "FileSearchToolCallStatus"sv, kFileSearchToolCallStatusValues, true);
-constinit const TypeDesc ShellCallStatus = utils::TextEnum(kPkg, "ShellCallStatus"sv, kStatusValues, true);
-constinit const TypeDesc ShellCallOutputType =
-    utils::TextEnum(kPkg, "ShellCallOutputType"sv, kShellCallOutputTypeValues, true);
+VORN_OPEN_ENUM_OF(Status, kStatusValues);
+VORN_OPEN_ENUM(InputMessageRole, "user"sv, "assistant"sv, "system"sv, "developer"sv);
+VORN_OPEN_ENUM_OF(OutputMessageStatus, kStatusValues);
+VORN_OPEN_ENUM(OutputMessagePhase, "commentary"sv, "final_answer"sv);
+VORN_OPEN_ENUM_OF(OutputAudioItemStatus, kStatusValues);
+VORN_OPEN_ENUM(InputImageDetail, "high"sv, "low"sv, "auto"sv, "original"sv);
+VORN_OPEN_ENUM(InputAudioFormat, "mp3"sv, "wav"sv);
+VORN_OPEN_ENUM(Button, "left"sv, "right"sv, "wheel"sv, "back"sv, "forward"sv);
+VORN_OPEN_ENUM(CodeInterpreterToolCallStatus, "in_progress"sv, "completed"sv, "incomplete"sv, "interpreting"sv,
+               "failed"sv);
+VORN_OPEN_ENUM(FileSearchToolCallStatus, "in_progress"sv, "searching"sv, "completed"sv, "incomplete"sv, "failed"sv);
+VORN_OPEN_ENUM_OF(ShellCallStatus, kStatusValues);
+VORN_OPEN_ENUM(ShellCallOutputType, "exit"sv, "timeout"sv);
 
-constinit const TypeDesc Usage = utils::Record(kPkg, "Usage"sv, kUsageFields);
-constinit const TypeDesc InputTokensDetails = utils::Record(kPkg, "InputTokensDetails"sv, kInputTokensDetailsFields);
-constinit const TypeDesc OutputTokensDetails = utils::Record(kPkg, "OutputTokensDetails"sv, kOutputTokensDetailsFields);
-constinit const TypeDesc TopLogProb = utils::Record(kPkg, "TopLogProb"sv, kTopLogProbFields);
-constinit const TypeDesc URLCitation = utils::Record(kPkg, "URLCitation"sv, kURLCitationFields);
-constinit const TypeDesc SummaryText = utils::Record(kPkg, "SummaryText"sv, kSummaryTextFields);
+VORN_RECORD(Usage);
+VORN_RECORD(InputTokensDetails);
+VORN_RECORD(OutputTokensDetails);
+VORN_RECORD(TopLogProb);
+VORN_RECORD(URLCitation);
+VORN_RECORD(SummaryText);
 
-constinit const TypeDesc Item = utils::Union(kPkg, "Item"sv, kItemMembers, ""sv, true);
-constinit const TypeDesc ItemReference = utils::Record(kPkg, "ItemReference"sv, kItemReferenceFields);
-constinit const TypeDesc ResponseCompactionItem =
-    utils::Record(kPkg, "ResponseCompactionItem"sv, kResponseCompactionItemFields);
+VORN_UNION(Item, ""sv, true);
+VORN_RECORD(ItemReference);
+VORN_RECORD(ResponseCompactionItem);
 
-constinit const TypeDesc InputMessage = utils::Record(kPkg, "InputMessage"sv, kInputMessageFields);
-constinit const TypeDesc InputMessageContent1 =
-    utils::Union(kPkg, "InputMessageContent1"sv, kInputMessageContent1Members, ""sv, true);
-constinit const TypeDesc InputMessageContent =
-    utils::Union(kPkg, "InputMessageContent"sv, kInputMessageContentMembers, ""sv, true);
-constinit const TypeDesc OutputMessage = utils::Record(kPkg, "OutputMessage"sv, kOutputMessageFields);
-constinit const TypeDesc OutputMessageContent =
-    utils::Union(kPkg, "OutputMessageContent"sv, kOutputMessageContentMembers, "type"sv, true);
-constinit const TypeDesc OutputAudioItem = utils::Record(kPkg, "OutputAudioItem"sv, kOutputAudioItemFields);
-constinit const TypeDesc Reasoning = utils::Record(kPkg, "Reasoning"sv, kReasoningFields);
-constinit const TypeDesc ReasoningText = utils::Record(kPkg, "ReasoningText"sv, kReasoningTextFields);
-constinit const TypeDesc Refusal = utils::Record(kPkg, "Refusal"sv, kRefusalFields);
+VORN_RECORD(InputMessage);
+VORN_UNION(InputMessageContent1, ""sv, true);
+VORN_UNION(InputMessageContent, ""sv, true);
+VORN_RECORD(OutputMessage);
+VORN_UNION(OutputMessageContent, "type"sv, true);
+VORN_RECORD(OutputAudioItem);
+VORN_RECORD(Reasoning);
+VORN_RECORD(ReasoningText);
+VORN_RECORD(Refusal);
 
-constinit const TypeDesc InputText = utils::Record(kPkg, "InputText"sv, kInputTextFields);
-constinit const TypeDesc InputImage = utils::Record(kPkg, "InputImage"sv, kInputImageFields);
-constinit const TypeDesc InputImageMask = utils::Record(kPkg, "InputImageMask"sv, kInputImageMaskFields);
-constinit const TypeDesc InputFile = utils::Record(kPkg, "InputFile"sv, kInputFileFields);
-constinit const TypeDesc InputAudio = utils::Record(kPkg, "InputAudio"sv, kInputAudioFields);
-constinit const TypeDesc InputAudioInputAudio =
-    utils::Record(kPkg, "InputAudioInputAudio"sv, kInputAudioInputAudioFields);
-constinit const TypeDesc OutputText = utils::Record(kPkg, "OutputText"sv, kOutputTextFields);
-constinit const TypeDesc Annotation = utils::Union(kPkg, "Annotation"sv, kAnnotationMembers, "type"sv, true);
-constinit const TypeDesc FileCitation = utils::Record(kPkg, "FileCitation"sv, kFileCitationFields);
-constinit const TypeDesc ContainerFileCitation =
-    utils::Record(kPkg, "ContainerFileCitation"sv, kContainerFileCitationFields);
-constinit const TypeDesc FilePath = utils::Record(kPkg, "FilePath"sv, kFilePathFields);
-constinit const TypeDesc LogProb = utils::Record(kPkg, "LogProb"sv, kLogProbFields);
-constinit const TypeDesc LogProbToken = utils::Record(kPkg, "LogProbToken"sv, kLogProbTokenFields);
+VORN_RECORD(InputText);
+VORN_RECORD(InputImage);
+VORN_RECORD(InputImageMask);
+VORN_RECORD(InputFile);
+VORN_RECORD(InputAudio);
+VORN_RECORD(InputAudioInputAudio);
+VORN_RECORD(OutputText);
+VORN_UNION(Annotation, "type"sv, true);
+VORN_RECORD(FileCitation);
+VORN_RECORD(ContainerFileCitation);
+VORN_RECORD(FilePath);
+VORN_RECORD(LogProb);
+VORN_RECORD(LogProbToken);
 
-constinit const TypeDesc ComputerToolCall = utils::Record(kPkg, "ComputerToolCall"sv, kComputerToolCallFields);
-constinit const TypeDesc ComputerToolCallOutput =
-    utils::Record(kPkg, "ComputerToolCallOutput"sv, kComputerToolCallOutputFields);
-constinit const TypeDesc ComputerScreenshot = utils::Record(kPkg, "ComputerScreenshot"sv, kComputerScreenshotFields);
-constinit const TypeDesc PendingSafetyCheck = utils::Record(kPkg, "PendingSafetyCheck"sv, kPendingSafetyCheckFields);
-constinit const TypeDesc AcknowledgedSafetyCheck =
-    utils::Record(kPkg, "AcknowledgedSafetyCheck"sv, kAcknowledgedSafetyCheckFields);
-constinit const TypeDesc ComputerAction =
-    utils::Union(kPkg, "ComputerAction"sv, kComputerActionMembers, "type"sv, true);
-constinit const TypeDesc ClickAction = utils::Record(kPkg, "ClickAction"sv, kClickActionFields);
-constinit const TypeDesc DoubleClickAction = utils::Record(kPkg, "DoubleClickAction"sv, kDoubleClickActionFields);
-constinit const TypeDesc DragAction = utils::Record(kPkg, "DragAction"sv, kDragActionFields);
-constinit const TypeDesc Path = utils::Record(kPkg, "Path"sv, kPathFields);
-constinit const TypeDesc KeyPressAction = utils::Record(kPkg, "KeyPressAction"sv, kKeyPressActionFields);
-constinit const TypeDesc MoveAction = utils::Record(kPkg, "MoveAction"sv, kMoveActionFields);
-constinit const TypeDesc ScreenshotAction = utils::Record(kPkg, "ScreenshotAction"sv, kScreenshotActionFields);
-constinit const TypeDesc ScrollAction = utils::Record(kPkg, "ScrollAction"sv, kScrollActionFields);
-constinit const TypeDesc TypeAction = utils::Record(kPkg, "TypeAction"sv, kTypeActionFields);
-constinit const TypeDesc WaitAction = utils::Record(kPkg, "WaitAction"sv, kWaitActionFields);
+VORN_RECORD(ComputerToolCall);
+VORN_RECORD(ComputerToolCallOutput);
+VORN_RECORD(ComputerScreenshot);
+VORN_RECORD(PendingSafetyCheck);
+VORN_RECORD(AcknowledgedSafetyCheck);
+VORN_UNION(ComputerAction, "type"sv, true);
+VORN_RECORD(ClickAction);
+VORN_RECORD(DoubleClickAction);
+VORN_RECORD(DragAction);
+VORN_RECORD(Path);
+VORN_RECORD(KeyPressAction);
+VORN_RECORD(MoveAction);
+VORN_RECORD(ScreenshotAction);
+VORN_RECORD(ScrollAction);
+VORN_RECORD(TypeAction);
+VORN_RECORD(WaitAction);
 
-constinit const TypeDesc WebSearchToolCall = utils::Record(kPkg, "WebSearchToolCall"sv, kWebSearchToolCallFields);
-constinit const TypeDesc WebSearchAction =
-    utils::Union(kPkg, "WebSearchAction"sv, kWebSearchActionMembers, "type"sv, true);
-constinit const TypeDesc SearchAction = utils::Record(kPkg, "SearchAction"sv, kSearchActionFields);
-constinit const TypeDesc SearchActionSource = utils::Record(kPkg, "SearchActionSource"sv, kSearchActionSourceFields);
-constinit const TypeDesc OpenPageAction = utils::Record(kPkg, "OpenPageAction"sv, kOpenPageActionFields);
-constinit const TypeDesc FindAction = utils::Record(kPkg, "FindAction"sv, kFindActionFields);
+VORN_RECORD(WebSearchToolCall);
+VORN_UNION(WebSearchAction, "type"sv, true);
+VORN_RECORD(SearchAction);
+VORN_RECORD(SearchActionSource);
+VORN_RECORD(OpenPageAction);
+VORN_RECORD(FindAction);
 
-constinit const TypeDesc CodeInterpreterToolCall =
-    utils::Record(kPkg, "CodeInterpreterToolCall"sv, kCodeInterpreterToolCallFields);
-constinit const TypeDesc CodeInterpreterOutput =
-    utils::Union(kPkg, "CodeInterpreterOutput"sv, kCodeInterpreterOutputMembers, "type"sv, true);
-constinit const TypeDesc CodeInterpreterOutputLogs =
-    utils::Record(kPkg, "CodeInterpreterOutputLogs"sv, kCodeInterpreterOutputLogsFields);
-constinit const TypeDesc CodeInterpreterOutputImage =
-    utils::Record(kPkg, "CodeInterpreterOutputImage"sv, kCodeInterpreterOutputImageFields);
+VORN_RECORD(CodeInterpreterToolCall);
+VORN_UNION(CodeInterpreterOutput, "type"sv, true);
+VORN_RECORD(CodeInterpreterOutputLogs);
+VORN_RECORD(CodeInterpreterOutputImage);
 
-constinit const TypeDesc FunctionToolCall = utils::Record(kPkg, "FunctionToolCall"sv, kFunctionToolCallFields);
-constinit const TypeDesc FunctionToolCallOutput =
-    utils::Record(kPkg, "FunctionToolCallOutput"sv, kFunctionToolCallOutputFields);
-constinit const TypeDesc CustomToolCall = utils::Record(kPkg, "CustomToolCall"sv, kCustomToolCallFields);
-constinit const TypeDesc CustomToolCallOutput =
-    utils::Record(kPkg, "CustomToolCallOutput"sv, kCustomToolCallOutputFields);
-constinit const TypeDesc FileSearchToolCall = utils::Record(kPkg, "FileSearchToolCall"sv, kFileSearchToolCallFields);
-constinit const TypeDesc FileSearchResult = utils::Record(kPkg, "FileSearchResult"sv, kFileSearchResultFields);
-constinit const TypeDesc FileSearchResultAttributes =
-    utils::Union(kPkg, "FileSearchResultAttributes"sv, kFileSearchResultAttributesMembers, ""sv, true);
-constinit const TypeDesc ImageGenerationCall = utils::Record(kPkg, "ImageGenerationCall"sv, kImageGenerationCallFields);
-constinit const TypeDesc LocalShellAction = utils::Record(kPkg, "LocalShellAction"sv, kLocalShellActionFields);
-constinit const TypeDesc LocalShellCall = utils::Record(kPkg, "LocalShellCall"sv, kLocalShellCallFields);
-constinit const TypeDesc LocalShellCallOutput =
-    utils::Record(kPkg, "LocalShellCallOutput"sv, kLocalShellCallOutputFields);
-constinit const TypeDesc ShellCall = utils::Record(kPkg, "ShellCall"sv, kShellCallFields);
-constinit const TypeDesc ShellCallAction = utils::Record(kPkg, "ShellCallAction"sv, kShellCallActionFields);
-constinit const TypeDesc ShellCallOutput = utils::Record(kPkg, "ShellCallOutput"sv, kShellCallOutputFields);
-constinit const TypeDesc ShellCallOutputOutput =
-    utils::Record(kPkg, "ShellCallOutputOutput"sv, kShellCallOutputOutputFields);
-constinit const TypeDesc ShellCallOutputOutcome =
-    utils::Record(kPkg, "ShellCallOutputOutcome"sv, kShellCallOutputOutcomeFields);
+VORN_RECORD(FunctionToolCall);
+VORN_RECORD(FunctionToolCallOutput);
+VORN_RECORD(CustomToolCall);
+VORN_RECORD(CustomToolCallOutput);
+VORN_RECORD(FileSearchToolCall);
+VORN_RECORD(FileSearchResult);
+VORN_UNION(FileSearchResultAttributes, ""sv, true);
+VORN_RECORD(ImageGenerationCall);
+VORN_RECORD(LocalShellAction);
+VORN_RECORD(LocalShellCall);
+VORN_RECORD(LocalShellCallOutput);
+VORN_RECORD(ShellCall);
+VORN_RECORD(ShellCallAction);
+VORN_RECORD(ShellCallOutput);
+VORN_RECORD(ShellCallOutputOutput);
+VORN_RECORD(ShellCallOutputOutcome);
 
-constinit const TypeDesc MCPToolCall = utils::Record(kPkg, "MCPToolCall"sv, kMCPToolCallFields);
-constinit const TypeDesc MCPApprovalRequest = utils::Record(kPkg, "MCPApprovalRequest"sv, kMCPApprovalRequestFields);
-constinit const TypeDesc MCPApprovalResponse = utils::Record(kPkg, "MCPApprovalResponse"sv, kMCPApprovalResponseFields);
-constinit const TypeDesc MCPListTools = utils::Record(kPkg, "MCPListTools"sv, kMCPListToolsFields);
-constinit const TypeDesc MCPTool = utils::Record(kPkg, "MCPTool"sv, kMCPToolFields);
+VORN_RECORD(MCPToolCall);
+VORN_RECORD(MCPApprovalRequest);
+VORN_RECORD(MCPApprovalResponse);
+VORN_RECORD(MCPListTools);
+VORN_RECORD(MCPTool);
 
 }  // namespace vorn::sdk::components

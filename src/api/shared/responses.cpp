@@ -5,40 +5,19 @@
 
 #include "api/shared/responseitems.h"
 #include "api/shared/responsetools.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 // ---- Enumerations -----------------------------------------------------------------------------
 
-constexpr std::string_view kIncludeValues[] = {
-    "web_search_call.action.sources"sv, "code_interpreter_call.outputs"sv, "computer_call_output.output.image_url"sv,
-    "file_search_call.results"sv,       "message.input_image.image_url"sv, "message.output_text.logprobs"sv,
-    "reasoning.encrypted_content"sv};
 constexpr std::string_view kTruncationValues[] = {"auto"sv, "disabled"sv};
 constexpr std::string_view kServiceTierValues[] = {"auto"sv, "default"sv, "flex"sv, "priority"sv};
-constexpr std::string_view kModalityValues[] = {"text"sv, "audio"sv};
-constexpr std::string_view kAudioFormatValues[] = {"wav"sv, "mp3"sv, "flac"sv, "opus"sv, "pcm16"sv};
-constexpr std::string_view kResponseStatusValues[] = {"queued"sv, "in_progress"sv, "completed"sv,
-                                                      "failed"sv, "incomplete"sv,  "cancelled"sv};
-constexpr std::string_view kEffortValues[] = {"none"sv, "minimal"sv, "low"sv, "medium"sv, "high"sv, "xhigh"sv};
-constexpr std::string_view kSummaryValues[] = {"auto"sv, "concise"sv, "detailed"sv};
 
 // ---- The create body --------------------------------------------------------------------------
 
@@ -272,26 +251,20 @@ constexpr FieldDesc kCodeInterpreterCodeDoneFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc Include = utils::TextEnum(kPkg, "Include"sv, kIncludeValues, false);
-constinit const TypeDesc ResponsesCreateRequestTruncation =
-    utils::TextEnum(kPkg, "ResponsesCreateRequestTruncation"sv, kTruncationValues, false);
-constinit const TypeDesc ResponsesCreateRequestServiceTier =
-    utils::TextEnum(kPkg, "ResponsesCreateRequestServiceTier"sv, kServiceTierValues, false);
-constinit const TypeDesc ResponsesCreateRequestModality =
-    utils::TextEnum(kPkg, "ResponsesCreateRequestModality"sv, kModalityValues, false);
-constinit const TypeDesc ResponsesCreateRequestFormat =
-    utils::TextEnum(kPkg, "ResponsesCreateRequestFormat"sv, kAudioFormatValues, false);
-constinit const TypeDesc ResponseStatus = utils::TextEnum(kPkg, "ResponseStatus"sv, kResponseStatusValues, true);
-constinit const TypeDesc ResponseObjectServiceTier =
-    utils::TextEnum(kPkg, "ResponseObjectServiceTier"sv, kServiceTierValues, true);
-constinit const TypeDesc ResponseObjectTruncation =
-    utils::TextEnum(kPkg, "ResponseObjectTruncation"sv, kTruncationValues, true);
-constinit const TypeDesc ReasoningConfigurationEffort =
-    utils::TextEnum(kPkg, "ReasoningConfigurationEffort"sv, kEffortValues, true);
-constinit const TypeDesc SummaryEnum = utils::TextEnum(kPkg, "SummaryEnum"sv, kSummaryValues, true);
+VORN_CLOSED_ENUM(Include, "web_search_call.action.sources"sv, "code_interpreter_call.outputs"sv,
+                 "computer_call_output.output.image_url"sv, "file_search_call.results"sv,
+                 "message.input_image.image_url"sv, "message.output_text.logprobs"sv, "reasoning.encrypted_content"sv);
+VORN_CLOSED_ENUM_OF(ResponsesCreateRequestTruncation, kTruncationValues);
+VORN_CLOSED_ENUM_OF(ResponsesCreateRequestServiceTier, kServiceTierValues);
+VORN_CLOSED_ENUM(ResponsesCreateRequestModality, "text"sv, "audio"sv);
+VORN_CLOSED_ENUM(ResponsesCreateRequestFormat, "wav"sv, "mp3"sv, "flac"sv, "opus"sv, "pcm16"sv);
+VORN_OPEN_ENUM(ResponseStatus, "queued"sv, "in_progress"sv, "completed"sv, "failed"sv, "incomplete"sv, "cancelled"sv);
+VORN_OPEN_ENUM_OF(ResponseObjectServiceTier, kServiceTierValues);
+VORN_OPEN_ENUM_OF(ResponseObjectTruncation, kTruncationValues);
+VORN_OPEN_ENUM(ReasoningConfigurationEffort, "none"sv, "minimal"sv, "low"sv, "medium"sv, "high"sv, "xhigh"sv);
+VORN_OPEN_ENUM(SummaryEnum, "auto"sv, "concise"sv, "detailed"sv);
 
-constinit const TypeDesc ResponsesCreateRequest =
-    utils::Record(kPkg, "ResponsesCreateRequest"sv, kResponsesCreateRequestFields);
+VORN_RECORD(ResponsesCreateRequest);
 constinit const TypeDesc ResponsesCreateRequestInput =
     utils::Union(kPkg, "ResponsesCreateRequestInput"sv, kTextOrItemsMembers, ""sv, false);
 constinit const TypeDesc ResponsesCreateRequestConversation =
@@ -303,37 +276,31 @@ constinit const TypeDesc ResponsesCreateRequestPrefillThink =
 // Written by the plain writer, in declaration order.
 constinit const TypeDesc ResponsesCreateRequestStreamOptions =
     utils::Record(kPkg, "ResponsesCreateRequestStreamOptions"sv, kStreamOptionsFields, 0);
-constinit const TypeDesc Audio = utils::Record(kPkg, "Audio"sv, kAudioFields);
-constinit const TypeDesc UpdateResponseRequest =
-    utils::Record(kPkg, "UpdateResponseRequest"sv, kUpdateResponseRequestFields, 0);
+VORN_RECORD(Audio);
+VORN_RECORD_WITHOUT_JSON(UpdateResponseRequest);
 
-constinit const TypeDesc ResponseObject = utils::Record(kPkg, "ResponseObject"sv, kResponseObjectFields);
-constinit const TypeDesc ResponseListObject = utils::Record(kPkg, "ResponseListObject"sv, kResponseListObjectFields);
+VORN_RECORD(ResponseObject);
+VORN_RECORD(ResponseListObject);
 constinit const TypeDesc Instructions = utils::Union(kPkg, "Instructions"sv, kTextOrItemsMembers, ""sv, true);
 
-constinit const TypeDesc Error = utils::Record(kPkg, "Error"sv, kErrorFields);
-constinit const TypeDesc IncompleteDetails = utils::Record(kPkg, "IncompleteDetails"sv, kIncompleteDetailsFields);
-constinit const TypeDesc Conversation = utils::Record(kPkg, "Conversation"sv, kConversationFields);
-constinit const TypeDesc PromptTemplate = utils::Record(kPkg, "PromptTemplate"sv, kPromptTemplateFields);
-constinit const TypeDesc Variables = utils::Union(kPkg, "Variables"sv, kVariablesMembers, ""sv, true);
-constinit const TypeDesc ReasoningConfiguration =
-    utils::Record(kPkg, "ReasoningConfiguration"sv, kReasoningConfigurationFields);
-constinit const TypeDesc CompactionContextManagement =
-    utils::Record(kPkg, "CompactionContextManagement"sv, kCompactionContextManagementFields);
+VORN_RECORD(Error);
+VORN_RECORD(IncompleteDetails);
+VORN_RECORD(Conversation);
+VORN_RECORD(PromptTemplate);
+VORN_UNION(Variables, ""sv, true);
+VORN_RECORD(ReasoningConfiguration);
+VORN_RECORD(CompactionContextManagement);
 
 // The compaction body is walked like any request body: it has no JSON operations of its own.
-constinit const TypeDesc CompactResponseRequest =
-    utils::Record(kPkg, "CompactResponseRequest"sv, kCompactResponseRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(CompactResponseRequest);
 constinit const TypeDesc CompactResponseRequestInput =
     utils::Union(kPkg, "CompactResponseRequestInput"sv, kTextOrItemsMembers, ""sv, false);
-constinit const TypeDesc CompactedResponse = utils::Record(kPkg, "CompactedResponse"sv, kCompactedResponseFields);
-constinit const TypeDesc DeleteResponseObject =
-    utils::Record(kPkg, "DeleteResponseObject"sv, kDeleteResponseObjectFields);
-constinit const TypeDesc InputItemListObject = utils::Record(kPkg, "InputItemListObject"sv, kInputItemListObjectFields);
+VORN_RECORD(CompactedResponse);
+VORN_RECORD(DeleteResponseObject);
+VORN_RECORD(InputItemListObject);
 
-constinit const TypeDesc ErrorEvent = utils::Record(kPkg, "ErrorEvent"sv, kErrorEventFields);
-constinit const TypeDesc ResponseCancelledEvent =
-    utils::Record(kPkg, "ResponseCancelledEvent"sv, kResponseCancelledEventFields);
+VORN_RECORD(ErrorEvent);
+VORN_RECORD(ResponseCancelledEvent);
 constinit const TypeDesc ResponseCodeInterpreterCallInProgressEvent =
     utils::Record(kPkg, "ResponseCodeInterpreterCallInProgressEvent"sv, kCodeInterpreterInProgressFields);
 constinit const TypeDesc ResponseCodeInterpreterCallInterpretingEvent =

@@ -5,50 +5,21 @@
 
 #include "api/shared/mcptoolfilter.h"
 #include "api/shared/responseitems.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 // ---- Enumerations -----------------------------------------------------------------------------
 
-constexpr std::string_view kSyntaxValues[] = {"lark"sv, "regex"sv};
 constexpr std::string_view kHostedToolValues[] = {"file_search"sv, "web_search_preview"sv, "computer_use_preview"sv,
                                                   "code_interpreter"sv, "image_generation"sv};
-constexpr std::string_view kBackgroundValues[] = {"transparent"sv, "opaque"sv, "auto"sv};
-constexpr std::string_view kInputFidelityValues[] = {"high"sv, "low"sv};
-constexpr std::string_view kModerationValues[] = {"auto"sv, "low"sv, "none"sv};
-constexpr std::string_view kImageOutputFormatValues[] = {"png"sv, "webp"sv, "jpeg"sv};
-constexpr std::string_view kImageQualityValues[] = {"low"sv, "medium"sv, "high"sv, "auto"sv};
-constexpr std::string_view kImageSizeValues[] = {"1024x1024"sv, "1024x1536"sv, "1536x1024"sv, "auto"sv};
-constexpr std::string_view kMemoryStoreMountAccessValues[] = {"read_only"sv, "read_write"sv};
-constexpr std::string_view kMemoryLimitValues[] = {"1g"sv, "4g"sv, "16g"sv, "64g"sv};
-constexpr std::string_view kConnectorIDValues[] = {"connector_dropbox"sv,        "connector_gmail"sv,
-                                                   "connector_googlecalendar"sv, "connector_googledrive"sv,
-                                                   "connector_microsoftteams"sv, "connector_outlookcalendar"sv,
-                                                   "connector_outlookemail"sv,   "connector_sharepoint"sv};
-constexpr std::string_view kComparisonFilterTypeValues[] = {"eq"sv, "ne"sv, "gt"sv, "gte"sv, "lt"sv, "lte"sv};
 constexpr std::string_view kCompoundValues[] = {"and"sv, "or"sv};
-constexpr std::string_view kWebSearchTypeValues[] = {"web_search"sv, "web_search_2025_08_26"sv};
-constexpr std::string_view kWebSearchPreviewTypeValues[] = {"web_search_preview"sv, "web_search_preview_2025_03_11"sv};
 constexpr std::string_view kLevelValues[] = {"low"sv, "medium"sv, "high"sv};
-constexpr std::string_view kToolChoiceModeValues[] = {"none"sv, "auto"sv, "required"sv};
-constexpr std::string_view kAllowedToolsModeValues[] = {"auto"sv, "required"sv};
 
 // ---- Function, custom, hosted, history, local shell and image generation tools ----------------
 
@@ -394,137 +365,97 @@ constexpr UnionMemberDesc kResponseObjectToolMembers[] = {
 
 }  // namespace
 
-constinit const TypeDesc Syntax = utils::TextEnum(kPkg, "Syntax"sv, kSyntaxValues, true);
-constinit const TypeDesc HostedToolDefinitionType =
-    utils::TextEnum(kPkg, "HostedToolDefinitionType"sv, kHostedToolValues, true);
-constinit const TypeDesc Background = utils::TextEnum(kPkg, "Background"sv, kBackgroundValues, true);
-constinit const TypeDesc InputFidelity = utils::TextEnum(kPkg, "InputFidelity"sv, kInputFidelityValues, true);
-constinit const TypeDesc Moderation = utils::TextEnum(kPkg, "Moderation"sv, kModerationValues, true);
-constinit const TypeDesc ImageGenerationToolDefinitionOutputFormat =
-    utils::TextEnum(kPkg, "ImageGenerationToolDefinitionOutputFormat"sv, kImageOutputFormatValues, true);
-constinit const TypeDesc ImageGenerationToolDefinitionQuality =
-    utils::TextEnum(kPkg, "ImageGenerationToolDefinitionQuality"sv, kImageQualityValues, true);
-constinit const TypeDesc ImageGenerationToolDefinitionSize =
-    utils::TextEnum(kPkg, "ImageGenerationToolDefinitionSize"sv, kImageSizeValues, true);
-constinit const TypeDesc MemoryStoreMountAccess =
-    utils::TextEnum(kPkg, "MemoryStoreMountAccess"sv, kMemoryStoreMountAccessValues, true);
-constinit const TypeDesc MemoryLimit = utils::TextEnum(kPkg, "MemoryLimit"sv, kMemoryLimitValues, true);
-constinit const TypeDesc ConnectorID = utils::TextEnum(kPkg, "ConnectorID"sv, kConnectorIDValues, false);
-constinit const TypeDesc ComparisonFilterType =
-    utils::TextEnum(kPkg, "ComparisonFilterType"sv, kComparisonFilterTypeValues, true);
-constinit const TypeDesc CompoundFilterType = utils::TextEnum(kPkg, "CompoundFilterType"sv, kCompoundValues, false);
-constinit const TypeDesc ResponseObjectType = utils::TextEnum(kPkg, "ResponseObjectType"sv, kCompoundValues, true);
-constinit const TypeDesc FilterType1 = utils::TextEnum(kPkg, "FilterType1"sv, kCompoundValues, true);
-constinit const TypeDesc WebSearchToolDefinitionType =
-    utils::TextEnum(kPkg, "WebSearchToolDefinitionType"sv, kWebSearchTypeValues, true);
-constinit const TypeDesc WebSearchToolDefinitionSearchContextSize =
-    utils::TextEnum(kPkg, "WebSearchToolDefinitionSearchContextSize"sv, kLevelValues, true);
-constinit const TypeDesc WebSearchPreviewToolDefinitionType =
-    utils::TextEnum(kPkg, "WebSearchPreviewToolDefinitionType"sv, kWebSearchPreviewTypeValues, true);
-constinit const TypeDesc WebSearchPreviewToolDefinitionSearchContextSize =
-    utils::TextEnum(kPkg, "WebSearchPreviewToolDefinitionSearchContextSize"sv, kLevelValues, true);
-constinit const TypeDesc ToolChoiceMode = utils::TextEnum(kPkg, "ToolChoiceMode"sv, kToolChoiceModeValues, true);
-constinit const TypeDesc AllowedToolsMode = utils::TextEnum(kPkg, "AllowedToolsMode"sv, kAllowedToolsModeValues, true);
-constinit const TypeDesc HostedToolChoiceType =
-    utils::TextEnum(kPkg, "HostedToolChoiceType"sv, kHostedToolValues, true);
-constinit const TypeDesc TextConfigurationVerbosity =
-    utils::TextEnum(kPkg, "TextConfigurationVerbosity"sv, kLevelValues, true);
+VORN_OPEN_ENUM(Syntax, "lark"sv, "regex"sv);
+VORN_OPEN_ENUM_OF(HostedToolDefinitionType, kHostedToolValues);
+VORN_OPEN_ENUM(Background, "transparent"sv, "opaque"sv, "auto"sv);
+VORN_OPEN_ENUM(InputFidelity, "high"sv, "low"sv);
+VORN_OPEN_ENUM(Moderation, "auto"sv, "low"sv, "none"sv);
+VORN_OPEN_ENUM(ImageGenerationToolDefinitionOutputFormat, "png"sv, "webp"sv, "jpeg"sv);
+VORN_OPEN_ENUM(ImageGenerationToolDefinitionQuality, "low"sv, "medium"sv, "high"sv, "auto"sv);
+VORN_OPEN_ENUM(ImageGenerationToolDefinitionSize, "1024x1024"sv, "1024x1536"sv, "1536x1024"sv, "auto"sv);
+VORN_OPEN_ENUM(MemoryStoreMountAccess, "read_only"sv, "read_write"sv);
+VORN_OPEN_ENUM(MemoryLimit, "1g"sv, "4g"sv, "16g"sv, "64g"sv);
+VORN_CLOSED_ENUM(ConnectorID, "connector_dropbox"sv, "connector_gmail"sv, "connector_googlecalendar"sv,
+                 "connector_googledrive"sv, "connector_microsoftteams"sv, "connector_outlookcalendar"sv,
+                 "connector_outlookemail"sv, "connector_sharepoint"sv);
+VORN_OPEN_ENUM(ComparisonFilterType, "eq"sv, "ne"sv, "gt"sv, "gte"sv, "lt"sv, "lte"sv);
+VORN_CLOSED_ENUM_OF(CompoundFilterType, kCompoundValues);
+VORN_OPEN_ENUM_OF(ResponseObjectType, kCompoundValues);
+VORN_OPEN_ENUM_OF(FilterType1, kCompoundValues);
+VORN_OPEN_ENUM(WebSearchToolDefinitionType, "web_search"sv, "web_search_2025_08_26"sv);
+VORN_OPEN_ENUM_OF(WebSearchToolDefinitionSearchContextSize, kLevelValues);
+VORN_OPEN_ENUM(WebSearchPreviewToolDefinitionType, "web_search_preview"sv, "web_search_preview_2025_03_11"sv);
+VORN_OPEN_ENUM_OF(WebSearchPreviewToolDefinitionSearchContextSize, kLevelValues);
+VORN_OPEN_ENUM(ToolChoiceMode, "none"sv, "auto"sv, "required"sv);
+VORN_OPEN_ENUM(AllowedToolsMode, "auto"sv, "required"sv);
+VORN_OPEN_ENUM_OF(HostedToolChoiceType, kHostedToolValues);
+VORN_OPEN_ENUM_OF(TextConfigurationVerbosity, kLevelValues);
 
-constinit const TypeDesc ResponsesCreateRequestTool =
-    utils::Union(kPkg, "ResponsesCreateRequestTool"sv, kResponsesCreateRequestToolMembers, ""sv, false);
-constinit const TypeDesc ResponseObjectTool =
-    utils::Union(kPkg, "ResponseObjectTool"sv, kResponseObjectToolMembers, ""sv, true);
+VORN_UNION(ResponsesCreateRequestTool, ""sv, false);
+VORN_UNION(ResponseObjectTool, ""sv, true);
 
-constinit const TypeDesc FunctionToolDefinition =
-    utils::Record(kPkg, "FunctionToolDefinition"sv, kFunctionToolDefinitionFields);
-constinit const TypeDesc CustomToolDefinition =
-    utils::Record(kPkg, "CustomToolDefinition"sv, kCustomToolDefinitionFields);
-constinit const TypeDesc CustomToolFormat =
-    utils::Union(kPkg, "CustomToolFormat"sv, kCustomToolFormatMembers, "type"sv, true);
+VORN_RECORD(FunctionToolDefinition);
+VORN_RECORD(CustomToolDefinition);
+VORN_UNION(CustomToolFormat, "type"sv, true);
 constinit const TypeDesc TextFormat = utils::Record(kPkg, "TextFormat"sv, kTextTypeFields);
-constinit const TypeDesc GrammarFormat = utils::Record(kPkg, "GrammarFormat"sv, kGrammarFormatFields);
-constinit const TypeDesc HostedToolDefinition =
-    utils::Record(kPkg, "HostedToolDefinition"sv, kHostedToolDefinitionFields);
-constinit const TypeDesc HistoryToolDefinition =
-    utils::Record(kPkg, "HistoryToolDefinition"sv, kHistoryToolDefinitionFields);
-constinit const TypeDesc LocalShellToolDefinition =
-    utils::Record(kPkg, "LocalShellToolDefinition"sv, kLocalShellToolDefinitionFields);
-constinit const TypeDesc ImageGenerationToolDefinition =
-    utils::Record(kPkg, "ImageGenerationToolDefinition"sv, kImageGenerationToolDefinitionFields);
+VORN_RECORD(GrammarFormat);
+VORN_RECORD(HostedToolDefinition);
+VORN_RECORD(HistoryToolDefinition);
+VORN_RECORD(LocalShellToolDefinition);
+VORN_RECORD(ImageGenerationToolDefinition);
 
-constinit const TypeDesc ComputerUseToolDefinition =
-    utils::Record(kPkg, "ComputerUseToolDefinition"sv, kComputerUseToolDefinitionFields);
-constinit const TypeDesc CodeInterpreterToolDefinition =
-    utils::Record(kPkg, "CodeInterpreterToolDefinition"sv, kCodeInterpreterToolDefinitionFields);
-constinit const TypeDesc Container = utils::Union(kPkg, "Container"sv, kContainerMembers, ""sv, true);
-constinit const TypeDesc CodeInterpreterContainerAuto =
-    utils::Record(kPkg, "CodeInterpreterContainerAuto"sv, kCodeInterpreterContainerAutoFields);
+VORN_RECORD(ComputerUseToolDefinition);
+VORN_RECORD(CodeInterpreterToolDefinition);
+VORN_UNION(Container, ""sv, true);
+VORN_RECORD(CodeInterpreterContainerAuto);
 
-constinit const TypeDesc MCPToolDefinition = utils::Record(kPkg, "MCPToolDefinition"sv, kMCPToolDefinitionFields);
-constinit const TypeDesc MCPToolDefinitionAllowedTools =
-    utils::Union(kPkg, "MCPToolDefinitionAllowedTools"sv, kMCPToolDefinitionAllowedToolsMembers, ""sv, false);
+VORN_RECORD(MCPToolDefinition);
+VORN_UNION(MCPToolDefinitionAllowedTools, ""sv, false);
 
-constinit const TypeDesc FileSearchToolDefinition =
-    utils::Record(kPkg, "FileSearchToolDefinition"sv, kFileSearchToolDefinitionFields);
-constinit const TypeDesc RankingOptions = utils::Record(kPkg, "RankingOptions"sv, kRankingOptionsFields);
-constinit const TypeDesc ComparisonFilter = utils::Record(kPkg, "ComparisonFilter"sv, kComparisonFilterFields);
-constinit const TypeDesc ComparisonFilterValue =
-    utils::Union(kPkg, "ComparisonFilterValue"sv, kComparisonFilterValueMembers, ""sv, true);
-constinit const TypeDesc CompoundFilter = utils::Record(kPkg, "CompoundFilter"sv, kCompoundFilterFields);
+VORN_RECORD(FileSearchToolDefinition);
+VORN_RECORD(RankingOptions);
+VORN_RECORD(ComparisonFilter);
+VORN_UNION(ComparisonFilterValue, ""sv, true);
+VORN_RECORD(CompoundFilter);
 constinit const TypeDesc FileSearchToolDefinitionFilters =
     utils::Union(kPkg, "FileSearchToolDefinitionFilters"sv, kFilterMembers, "type"sv, false);
 constinit const TypeDesc CompoundFilterFilter =
     utils::Union(kPkg, "CompoundFilterFilter"sv, kFilterMembers, "type"sv, false);
-constinit const TypeDesc ResponseObjectFileSearchToolDefinition =
-    utils::Record(kPkg, "ResponseObjectFileSearchToolDefinition"sv, kResponseObjectFileSearchToolDefinitionFields);
-constinit const TypeDesc ResponseObjectFiltersUnion =
-    utils::Union(kPkg, "ResponseObjectFiltersUnion"sv, kResponseObjectFiltersUnionMembers, "type"sv, true);
-constinit const TypeDesc ResponseObjectFilterUnion =
-    utils::Union(kPkg, "ResponseObjectFilterUnion"sv, kResponseObjectFilterUnionMembers, "type"sv, true);
-constinit const TypeDesc ResponseObjectFilters =
-    utils::Record(kPkg, "ResponseObjectFilters"sv, kResponseObjectFiltersFields);
-constinit const TypeDesc ResponseObjectFilter =
-    utils::Record(kPkg, "ResponseObjectFilter"sv, kResponseObjectFilterFields);
+VORN_RECORD(ResponseObjectFileSearchToolDefinition);
+VORN_UNION(ResponseObjectFiltersUnion, "type"sv, true);
+VORN_UNION(ResponseObjectFilterUnion, "type"sv, true);
+VORN_RECORD(ResponseObjectFilters);
+VORN_RECORD(ResponseObjectFilter);
 
-constinit const TypeDesc ShellToolDefinition = utils::Record(kPkg, "ShellToolDefinition"sv, kShellToolDefinitionFields);
-constinit const TypeDesc ShellEnvironment =
-    utils::Union(kPkg, "ShellEnvironment"sv, kShellEnvironmentMembers, "type"sv, true);
-constinit const TypeDesc ShellEnvironmentContainerAuto =
-    utils::Record(kPkg, "ShellEnvironmentContainerAuto"sv, kShellEnvironmentContainerAutoFields);
-constinit const TypeDesc ShellEnvironmentContainerReference =
-    utils::Record(kPkg, "ShellEnvironmentContainerReference"sv, kShellEnvironmentContainerReferenceFields);
-constinit const TypeDesc ShellNetworkPolicy = utils::Record(kPkg, "ShellNetworkPolicy"sv, kShellNetworkPolicyFields);
-constinit const TypeDesc ShellNetworkPolicyDomainSecret =
-    utils::Record(kPkg, "ShellNetworkPolicyDomainSecret"sv, kShellNetworkPolicyDomainSecretFields);
-constinit const TypeDesc SkillEntry = utils::Union(kPkg, "SkillEntry"sv, kSkillEntryMembers, "type"sv, true);
-constinit const TypeDesc SkillReference = utils::Record(kPkg, "SkillReference"sv, kSkillReferenceFields);
-constinit const TypeDesc PreconfiguredSkillReference =
-    utils::Record(kPkg, "PreconfiguredSkillReference"sv, kPreconfiguredSkillReferenceFields);
-constinit const TypeDesc Version = utils::Union(kPkg, "Version"sv, kVersionMembers, ""sv, true);
-constinit const TypeDesc MemoryStoreMount = utils::Record(kPkg, "MemoryStoreMount"sv, kMemoryStoreMountFields);
-constinit const TypeDesc SleepToolDefinition = utils::Record(kPkg, "SleepToolDefinition"sv, kSleepToolDefinitionFields);
-constinit const TypeDesc WebSearchToolDefinition =
-    utils::Record(kPkg, "WebSearchToolDefinition"sv, kWebSearchToolDefinitionFields);
-constinit const TypeDesc WebSearchFilters = utils::Record(kPkg, "WebSearchFilters"sv, kWebSearchFiltersFields);
-constinit const TypeDesc WebSearchPreviewToolDefinition =
-    utils::Record(kPkg, "WebSearchPreviewToolDefinition"sv, kWebSearchPreviewToolDefinitionFields);
-constinit const TypeDesc UserLocation = utils::Record(kPkg, "UserLocation"sv, kUserLocationFields);
+VORN_RECORD(ShellToolDefinition);
+VORN_UNION(ShellEnvironment, "type"sv, true);
+VORN_RECORD(ShellEnvironmentContainerAuto);
+VORN_RECORD(ShellEnvironmentContainerReference);
+VORN_RECORD(ShellNetworkPolicy);
+VORN_RECORD(ShellNetworkPolicyDomainSecret);
+VORN_UNION(SkillEntry, "type"sv, true);
+VORN_RECORD(SkillReference);
+VORN_RECORD(PreconfiguredSkillReference);
+VORN_UNION(Version, ""sv, true);
+VORN_RECORD(MemoryStoreMount);
+VORN_RECORD(SleepToolDefinition);
+VORN_RECORD(WebSearchToolDefinition);
+VORN_RECORD(WebSearchFilters);
+VORN_RECORD(WebSearchPreviewToolDefinition);
+VORN_RECORD(UserLocation);
 
-constinit const TypeDesc ToolChoice = utils::Union(kPkg, "ToolChoice"sv, kToolChoiceMembers, ""sv, true);
-constinit const TypeDesc AllowedTools = utils::Record(kPkg, "AllowedTools"sv, kAllowedToolsFields);
-constinit const TypeDesc AllowedToolsTool = utils::Record(kPkg, "AllowedToolsTool"sv, kAllowedToolsToolFields);
-constinit const TypeDesc HostedToolChoice = utils::Record(kPkg, "HostedToolChoice"sv, kHostedToolChoiceFields);
-constinit const TypeDesc FunctionToolChoice = utils::Record(kPkg, "FunctionToolChoice"sv, kFunctionToolChoiceFields);
-constinit const TypeDesc MCPToolChoice = utils::Record(kPkg, "MCPToolChoice"sv, kMCPToolChoiceFields);
-constinit const TypeDesc CustomToolChoice = utils::Record(kPkg, "CustomToolChoice"sv, kCustomToolChoiceFields);
+VORN_UNION(ToolChoice, ""sv, true);
+VORN_RECORD(AllowedTools);
+VORN_RECORD(AllowedToolsTool);
+VORN_RECORD(HostedToolChoice);
+VORN_RECORD(FunctionToolChoice);
+VORN_RECORD(MCPToolChoice);
+VORN_RECORD(CustomToolChoice);
 
-constinit const TypeDesc TextConfiguration = utils::Record(kPkg, "TextConfiguration"sv, kTextConfigurationFields);
-constinit const TypeDesc ResponseFormat =
-    utils::Union(kPkg, "ResponseFormat"sv, kResponseFormatMembers, "type"sv, true);
+VORN_RECORD(TextConfiguration);
+VORN_UNION(ResponseFormat, "type"sv, true);
 constinit const TypeDesc TextResponseFormat = utils::Record(kPkg, "TextResponseFormat"sv, kTextTypeFields);
-constinit const TypeDesc JSONSchemaResponseFormat =
-    utils::Record(kPkg, "JSONSchemaResponseFormat"sv, kJSONSchemaResponseFormatFields);
-constinit const TypeDesc JSONObjectResponseFormat =
-    utils::Record(kPkg, "JSONObjectResponseFormat"sv, kJSONObjectResponseFormatFields);
+VORN_RECORD(JSONSchemaResponseFormat);
+VORN_RECORD(JSONObjectResponseFormat);
 
 }  // namespace vorn::sdk::components

@@ -2,14 +2,11 @@
 #include "api/shared/sdkerrors.h"
 
 #include "api/shared/errors.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::sdkerrors {
 
 using namespace std::literals;
-using utils::ListOf;
-using utils::kText;
-using utils::FieldDesc;
-using utils::TypeDesc;
 
 namespace {
 
@@ -35,12 +32,10 @@ constexpr FieldDesc kServiceUnavailableErrorFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ErrorEnvelope = utils::Record(kPkg, "ErrorEnvelope"sv, kErrorEnvelopeFields, 0);
-constinit const TypeDesc HTTPValidationError =
-    utils::Record(kPkg, "HTTPValidationError"sv, kHTTPValidationErrorFields, 0);
-constinit const TypeDesc AnalyticsError = utils::Record(kPkg, "AnalyticsError"sv, kAnalyticsErrorFields, 0);
-constinit const TypeDesc RepoError = utils::Record(kPkg, "RepoError"sv, kRepoErrorFields, 0);
-constinit const TypeDesc ServiceUnavailableError =
-    utils::Record(kPkg, "ServiceUnavailableError"sv, kServiceUnavailableErrorFields, 0);
+VORN_RECORD_WITHOUT_JSON(ErrorEnvelope);
+VORN_RECORD_WITHOUT_JSON(HTTPValidationError);
+VORN_RECORD_WITHOUT_JSON(AnalyticsError);
+VORN_RECORD_WITHOUT_JSON(RepoError);
+VORN_RECORD_WITHOUT_JSON(ServiceUnavailableError);
 
 }  // namespace vorn::sdk::sdkerrors

@@ -1,44 +1,21 @@
 // Descriptor tables of an agent's tool definitions. Every record here has JSON operations of its
 // own; optional members carry omitzero, required ones are always written.
 #include "api/shared/tools.h"
+
 #include "api/shared/mcptoolfilter.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::Ptr;
-using utils::ListOf;
-using utils::MapOf;
-using utils::kText;
-using utils::kBool;
-using utils::kInt64;
-using utils::kDouble;
-using utils::kAny;
-using utils::FieldDesc;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 // ---- Enumerations ---------------------------------------------------------------------------
 
-constexpr std::string_view kToolDefinitionType1Values[] = {
-    "web_search"sv, "web_search_preview"sv, "web_search_2025_08_26"sv, "web_search_preview_2025_03_11"sv};
-constexpr std::string_view kSearchContextSizeValues[] = {"low"sv, "medium"sv, "high"sv};
-constexpr std::string_view kTypeApproximateValues[] = {"approximate"sv};
-constexpr std::string_view kTypeFunctionValues[] = {"function"sv};
-constexpr std::string_view kToolDefinitionType2Values[] = {"file_search"sv, "code_interpreter"sv, "image_generation"sv,
-                                                           "computer_use_preview"sv};
-constexpr std::string_view kTypeSleepValues[] = {"sleep"sv};
 constexpr std::string_view kTypeMcpValues[] = {"mcp"sv};
 constexpr std::string_view kRequireApprovalEnumValues[] = {"always"sv, "never"sv};
-constexpr std::string_view kTypeFileSearchValues[] = {"file_search"sv};
-constexpr std::string_view kComparisonTypeValues[] = {"eq"sv, "ne"sv, "gt"sv, "gte"sv, "lt"sv, "lte"sv};
-constexpr std::string_view kCompoundTypeValues[] = {"and"sv, "or"sv};
-constexpr std::string_view kTypeShellValues[] = {"shell"sv};
-constexpr std::string_view kTypeContainerAutoValues[] = {"container_auto"sv};
-constexpr std::string_view kTypeContainerReferenceValues[] = {"container_reference"sv};
 constexpr std::string_view kAccessValues[] = {"read_only"sv, "read_write"sv};
 
 // ---- Web search, function, built-in and sleep tools ------------------------------------------
@@ -213,52 +190,39 @@ constexpr UnionMemberDesc kToolDefinitionUnionMembers[] = {
 
 }  // namespace
 
-constinit const TypeDesc ToolDefinitionType1 =
-    utils::TextEnum(kPkg, "ToolDefinitionType1"sv, kToolDefinitionType1Values, true);
-constinit const TypeDesc ToolDefinitionSearchContextSize =
-    utils::TextEnum(kPkg, "ToolDefinitionSearchContextSize"sv, kSearchContextSizeValues, true);
-constinit const TypeDesc TypeApproximate = utils::TextEnum(kPkg, "TypeApproximate"sv, kTypeApproximateValues, false);
-constinit const TypeDesc TypeFunction = utils::TextEnum(kPkg, "TypeFunction"sv, kTypeFunctionValues, false);
-constinit const TypeDesc ToolDefinitionType2 =
-    utils::TextEnum(kPkg, "ToolDefinitionType2"sv, kToolDefinitionType2Values, true);
-constinit const TypeDesc TypeSleep = utils::TextEnum(kPkg, "TypeSleep"sv, kTypeSleepValues, false);
-constinit const TypeDesc TypeMcp1 = utils::TextEnum(kPkg, "TypeMcp1"sv, kTypeMcpValues, false);
-constinit const TypeDesc TypeMcp2 = utils::TextEnum(kPkg, "TypeMcp2"sv, kTypeMcpValues, false);
-constinit const TypeDesc RequireApprovalEnum1 =
-    utils::TextEnum(kPkg, "RequireApprovalEnum1"sv, kRequireApprovalEnumValues, true);
-constinit const TypeDesc RequireApprovalEnum2 =
-    utils::TextEnum(kPkg, "RequireApprovalEnum2"sv, kRequireApprovalEnumValues, true);
-constinit const TypeDesc TypeFileSearch = utils::TextEnum(kPkg, "TypeFileSearch"sv, kTypeFileSearchValues, false);
-constinit const TypeDesc FileSearchComparisonFilterType =
-    utils::TextEnum(kPkg, "FileSearchComparisonFilterType"sv, kComparisonTypeValues, true);
-constinit const TypeDesc FileSearchCompoundFilterType =
-    utils::TextEnum(kPkg, "FileSearchCompoundFilterType"sv, kCompoundTypeValues, true);
-constinit const TypeDesc TypeShell = utils::TextEnum(kPkg, "TypeShell"sv, kTypeShellValues, false);
-constinit const TypeDesc TypeContainerAuto =
-    utils::TextEnum(kPkg, "TypeContainerAuto"sv, kTypeContainerAutoValues, false);
-constinit const TypeDesc TypeContainerReference =
-    utils::TextEnum(kPkg, "TypeContainerReference"sv, kTypeContainerReferenceValues, false);
-constinit const TypeDesc ToolDefinitionAccess1 = utils::TextEnum(kPkg, "ToolDefinitionAccess1"sv, kAccessValues, true);
-constinit const TypeDesc ToolDefinitionAccess2 = utils::TextEnum(kPkg, "ToolDefinitionAccess2"sv, kAccessValues, true);
+VORN_OPEN_ENUM(ToolDefinitionType1, "web_search"sv, "web_search_preview"sv, "web_search_2025_08_26"sv,
+               "web_search_preview_2025_03_11"sv);
+VORN_OPEN_ENUM(ToolDefinitionSearchContextSize, "low"sv, "medium"sv, "high"sv);
+VORN_CLOSED_ENUM(TypeApproximate, "approximate"sv);
+VORN_CLOSED_ENUM(TypeFunction, "function"sv);
+VORN_OPEN_ENUM(ToolDefinitionType2, "file_search"sv, "code_interpreter"sv, "image_generation"sv,
+               "computer_use_preview"sv);
+VORN_CLOSED_ENUM(TypeSleep, "sleep"sv);
+VORN_CLOSED_ENUM_OF(TypeMcp1, kTypeMcpValues);
+VORN_CLOSED_ENUM_OF(TypeMcp2, kTypeMcpValues);
+VORN_OPEN_ENUM_OF(RequireApprovalEnum1, kRequireApprovalEnumValues);
+VORN_OPEN_ENUM_OF(RequireApprovalEnum2, kRequireApprovalEnumValues);
+VORN_CLOSED_ENUM(TypeFileSearch, "file_search"sv);
+VORN_OPEN_ENUM(FileSearchComparisonFilterType, "eq"sv, "ne"sv, "gt"sv, "gte"sv, "lt"sv, "lte"sv);
+VORN_OPEN_ENUM(FileSearchCompoundFilterType, "and"sv, "or"sv);
+VORN_CLOSED_ENUM(TypeShell, "shell"sv);
+VORN_CLOSED_ENUM(TypeContainerAuto, "container_auto"sv);
+VORN_CLOSED_ENUM(TypeContainerReference, "container_reference"sv);
+VORN_OPEN_ENUM_OF(ToolDefinitionAccess1, kAccessValues);
+VORN_OPEN_ENUM_OF(ToolDefinitionAccess2, kAccessValues);
 
-constinit const TypeDesc ToolDefinition1 = utils::Record(kPkg, "ToolDefinition1"sv, kToolDefinition1Fields);
-constinit const TypeDesc ToolDefinitionUserLocation =
-    utils::Record(kPkg, "ToolDefinitionUserLocation"sv, kToolDefinitionUserLocationFields);
-constinit const TypeDesc ToolDefinitionFilters =
-    utils::Record(kPkg, "ToolDefinitionFilters"sv, kToolDefinitionFiltersFields);
-constinit const TypeDesc ToolDefinitionFunction =
-    utils::Record(kPkg, "ToolDefinitionFunction"sv, kToolDefinitionFunctionFields);
-constinit const TypeDesc ToolDefinition2 = utils::Record(kPkg, "ToolDefinition2"sv, kToolDefinition2Fields);
-constinit const TypeDesc ToolDefinitionSleep = utils::Record(kPkg, "ToolDefinitionSleep"sv, kToolDefinitionSleepFields);
+VORN_RECORD(ToolDefinition1);
+VORN_RECORD(ToolDefinitionUserLocation);
+VORN_RECORD(ToolDefinitionFilters);
+VORN_RECORD(ToolDefinitionFunction);
+VORN_RECORD(ToolDefinition2);
+VORN_RECORD(ToolDefinitionSleep);
 
-constinit const TypeDesc ToolDefinitionUnion1 =
-    utils::Union(kPkg, "ToolDefinitionUnion1"sv, kToolDefinitionUnion1Members, ""sv, true);
-constinit const TypeDesc ToolDefinitionMcp1 = utils::Record(kPkg, "ToolDefinitionMcp1"sv, kToolDefinitionMcp1Fields);
-constinit const TypeDesc ToolDefinitionMcp2 = utils::Record(kPkg, "ToolDefinitionMcp2"sv, kToolDefinitionMcp2Fields);
-constinit const TypeDesc RequireApprovalUnion1 =
-    utils::Union(kPkg, "RequireApprovalUnion1"sv, kRequireApprovalUnion1Members, ""sv, true);
-constinit const TypeDesc RequireApprovalUnion2 =
-    utils::Union(kPkg, "RequireApprovalUnion2"sv, kRequireApprovalUnion2Members, ""sv, true);
+VORN_UNION(ToolDefinitionUnion1, ""sv, true);
+VORN_RECORD(ToolDefinitionMcp1);
+VORN_RECORD(ToolDefinitionMcp2);
+VORN_UNION(RequireApprovalUnion1, ""sv, true);
+VORN_UNION(RequireApprovalUnion2, ""sv, true);
 constinit const TypeDesc RequireApproval1 = utils::Record(kPkg, "RequireApproval1"sv, kRequireApprovalFields);
 constinit const TypeDesc RequireApproval2 = utils::Record(kPkg, "RequireApproval2"sv, kRequireApprovalFields);
 constinit const TypeDesc ToolDefinitionAllowedTools1 =
@@ -266,35 +230,24 @@ constinit const TypeDesc ToolDefinitionAllowedTools1 =
 constinit const TypeDesc ToolDefinitionAllowedTools2 =
     utils::Union(kPkg, "ToolDefinitionAllowedTools2"sv, kAllowedToolsMembers, ""sv, true);
 
-constinit const TypeDesc ToolDefinitionFileSearch =
-    utils::Record(kPkg, "ToolDefinitionFileSearch"sv, kToolDefinitionFileSearchFields);
-constinit const TypeDesc ToolDefinitionRankingOptions =
-    utils::Record(kPkg, "ToolDefinitionRankingOptions"sv, kToolDefinitionRankingOptionsFields);
+VORN_RECORD(ToolDefinitionFileSearch);
+VORN_RECORD(ToolDefinitionRankingOptions);
 constinit const TypeDesc ToolDefinitionFiltersUnion =
     utils::Union(kPkg, "ToolDefinitionFiltersUnion"sv, kFilterMembers, "type"sv, true);
-constinit const TypeDesc FileSearchComparisonFilter =
-    utils::Record(kPkg, "FileSearchComparisonFilter"sv, kFileSearchComparisonFilterFields);
+VORN_RECORD(FileSearchComparisonFilter);
 constinit const TypeDesc FileSearchComparisonFilterValue =
     utils::Union(kPkg, "FileSearchComparisonFilterValue"sv, kComparisonValueMembers, ""sv, true);
-constinit const TypeDesc FileSearchCompoundFilter =
-    utils::Record(kPkg, "FileSearchCompoundFilter"sv, kFileSearchCompoundFilterFields);
+VORN_RECORD(FileSearchCompoundFilter);
 constinit const TypeDesc FileSearchCompoundFilterFilter =
     utils::Union(kPkg, "FileSearchCompoundFilterFilter"sv, kFilterMembers, "type"sv, true);
 
-constinit const TypeDesc ToolDefinitionShell = utils::Record(kPkg, "ToolDefinitionShell"sv, kToolDefinitionShellFields);
-constinit const TypeDesc Environment = utils::Union(kPkg, "Environment"sv, kEnvironmentMembers, "type"sv, true);
-constinit const TypeDesc EnvironmentContainerAuto =
-    utils::Record(kPkg, "EnvironmentContainerAuto"sv, kEnvironmentContainerAutoFields);
-constinit const TypeDesc EnvironmentContainerReference =
-    utils::Record(kPkg, "EnvironmentContainerReference"sv, kEnvironmentContainerReferenceFields);
-constinit const TypeDesc ToolDefinitionMemoryStore1 =
-    utils::Record(kPkg, "ToolDefinitionMemoryStore1"sv, kToolDefinitionMemoryStore1Fields);
-constinit const TypeDesc ToolDefinitionMemoryStore2 =
-    utils::Record(kPkg, "ToolDefinitionMemoryStore2"sv, kToolDefinitionMemoryStore2Fields);
+VORN_RECORD(ToolDefinitionShell);
+VORN_UNION(Environment, "type"sv, true);
+VORN_RECORD(EnvironmentContainerAuto);
+VORN_RECORD(EnvironmentContainerReference);
+VORN_RECORD(ToolDefinitionMemoryStore1);
+VORN_RECORD(ToolDefinitionMemoryStore2);
 
-constinit const TypeDesc ToolDefinitionUnion =
-    utils::Union(kPkg, "ToolDefinitionUnion"sv, kToolDefinitionUnionMembers, ""sv, true);
-
-
+VORN_UNION(ToolDefinitionUnion, ""sv, true);
 
 }  // namespace vorn::sdk::components

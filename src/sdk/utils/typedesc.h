@@ -135,6 +135,31 @@ constexpr TypeDesc IntEnum(std::string_view pkg, std::string_view name, std::spa
 }
 constexpr TypeDesc BuiltinType(Kind kind, std::string_view name) { return TypeDesc{kind, name}; }
 
+// Descriptor definitions that name their type once. In a table file whose scope has kPkg:
+//   VORN_RECORD(Agent);            the record Agent over the rows kAgentFields, with JSON operations of its own
+//   VORN_RECORD_WITHOUT_JSON(X);   the same without (kOwnJSON unset)
+//   VORN_UNION(X, "type"sv, raw);  the union X over kXMembers, told apart by the discriminator key (empty: best
+//                                  fit), keeping what no member accepts when raw is true
+//   VORN_CLOSED_ENUM(X, "a"sv, "b"sv), VORN_OPEN_ENUM(X, ...): a text enumeration of these values
+//   VORN_CLOSED_ENUM_OF(X, kValues), VORN_OPEN_ENUM_OF(X, kValues): one whose values another enumeration shares
+#define VORN_RECORD(NAME) \
+  constinit const ::vorn::sdk::utils::TypeDesc NAME = ::vorn::sdk::utils::Record(kPkg, #NAME, k##NAME##Fields)
+#define VORN_RECORD_WITHOUT_JSON(NAME) \
+  constinit const ::vorn::sdk::utils::TypeDesc NAME = ::vorn::sdk::utils::Record(kPkg, #NAME, k##NAME##Fields, 0)
+#define VORN_UNION(NAME, DISCRIMINATOR, RAW)                   \
+  constinit const ::vorn::sdk::utils::TypeDesc NAME =          \
+      ::vorn::sdk::utils::Union(kPkg, #NAME, k##NAME##Members, DISCRIMINATOR, RAW)
+#define VORN_CLOSED_ENUM(NAME, ...)                                              \
+  constexpr ::std::string_view k##NAME##Values[] = {__VA_ARGS__};               \
+  VORN_CLOSED_ENUM_OF(NAME, k##NAME##Values)
+#define VORN_OPEN_ENUM(NAME, ...)                                                \
+  constexpr ::std::string_view k##NAME##Values[] = {__VA_ARGS__};               \
+  VORN_OPEN_ENUM_OF(NAME, k##NAME##Values)
+#define VORN_CLOSED_ENUM_OF(NAME, VALUES) \
+  constinit const ::vorn::sdk::utils::TypeDesc NAME = ::vorn::sdk::utils::TextEnum(kPkg, #NAME, VALUES, false)
+#define VORN_OPEN_ENUM_OF(NAME, VALUES) \
+  constinit const ::vorn::sdk::utils::TypeDesc NAME = ::vorn::sdk::utils::TextEnum(kPkg, #NAME, VALUES, true)
+
 // Builtin types: kText (string), kBool, kInt64, kDouble (float64), kDateTimeType (time), kDateType (date),
 // kBigInt, kBytes, kByteStream (stream), kAny, kRawJSON (raw), kEventStream (events).
 extern const TypeDesc kText, kBool, kInt64, kDouble, kDateTimeType, kDateType, kBigInt, kBytes, kByteStream, kAny,

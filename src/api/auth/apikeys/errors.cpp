@@ -3,14 +3,11 @@
 #include "api/auth/apikeys/errors.h"
 
 #include "api/auth/apikeys/operations.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::sdkerrors {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kText;
-using utils::ListOf;
-using utils::TypeDesc;
 
 namespace {
 
@@ -66,7 +63,6 @@ VORN_MESSAGE_ERROR(GetJwtFromKeyUnauthorizedError)
 VORN_MESSAGE_ERROR(GetJwtFromKeyInternalServerError)
 #undef VORN_MESSAGE_ERROR
 
-constinit const TypeDesc GetJwtFromKeyBadRequestError =
-    utils::Record(kPkg, "GetJwtFromKeyBadRequestError"sv, kGetJwtFromKeyBadRequestErrorFields, 0);
+VORN_RECORD_WITHOUT_JSON(GetJwtFromKeyBadRequestError);
 
 }  // namespace vorn::sdk::sdkerrors

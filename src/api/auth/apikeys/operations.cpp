@@ -3,23 +3,11 @@
 #include "api/auth/apikeys/operations.h"
 
 #include "api/auth/apikeys/errors.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ErrorStatus;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::NullableOf;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 
@@ -99,37 +87,26 @@ constexpr FieldDesc kListScopedAPIKeysResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc CreateScopedAPIKeyUserType =
-    utils::TextEnum(kPkg, "CreateScopedAPIKeyUserType"sv, kUserTypeValues, true);
-constinit const TypeDesc ListScopedAPIKeysUserType =
-    utils::TextEnum(kPkg, "ListScopedAPIKeysUserType"sv, kUserTypeValues, true);
-constinit const TypeDesc UpdateScopedAPIKeyUserType =
-    utils::TextEnum(kPkg, "UpdateScopedAPIKeyUserType"sv, kUserTypeValues, true);
+VORN_OPEN_ENUM_OF(CreateScopedAPIKeyUserType, kUserTypeValues);
+VORN_OPEN_ENUM_OF(ListScopedAPIKeysUserType, kUserTypeValues);
+VORN_OPEN_ENUM_OF(UpdateScopedAPIKeyUserType, kUserTypeValues);
 
-constinit const TypeDesc CreateScopedAPIKeyResponseBody =
-    utils::Record(kPkg, "CreateScopedAPIKeyResponseBody"sv, kCreateScopedAPIKeyResponseBodyFields, 0);
-constinit const TypeDesc ListScopedAPIKeysResponseBody =
-    utils::Record(kPkg, "ListScopedAPIKeysResponseBody"sv, kListScopedAPIKeysResponseBodyFields, 0);
-constinit const TypeDesc UpdateScopedAPIKeyResponseBody =
-    utils::Record(kPkg, "UpdateScopedAPIKeyResponseBody"sv, kUpdateScopedAPIKeyResponseBodyFields, 0);
+VORN_RECORD_WITHOUT_JSON(CreateScopedAPIKeyResponseBody);
+VORN_RECORD_WITHOUT_JSON(ListScopedAPIKeysResponseBody);
+VORN_RECORD_WITHOUT_JSON(UpdateScopedAPIKeyResponseBody);
 
-constinit const TypeDesc OnBehalfOf = utils::Record(kPkg, "OnBehalfOf"sv, kOnBehalfOfFields);
+VORN_RECORD(OnBehalfOf);
 
-constinit const TypeDesc CreateScopedAPIKeyRequest =
-    utils::Record(kPkg, "CreateScopedAPIKeyRequest"sv, kCreateScopedAPIKeyRequestFields);
-constinit const TypeDesc UpdateScopedAPIKeyRequest =
-    utils::Record(kPkg, "UpdateScopedAPIKeyRequest"sv, kUpdateScopedAPIKeyRequestFields, 0);
-constinit const TypeDesc RegenerateScopedAPIKeyRequest =
-    utils::Record(kPkg, "RegenerateScopedAPIKeyRequest"sv, kRegenerateScopedAPIKeyRequestFields, 0);
-constinit const TypeDesc ListScopedAPIKeysRequest =
-    utils::Record(kPkg, "ListScopedAPIKeysRequest"sv, kListScopedAPIKeysRequestFields, 0);
+VORN_RECORD(CreateScopedAPIKeyRequest);
+VORN_RECORD_WITHOUT_JSON(UpdateScopedAPIKeyRequest);
+VORN_RECORD_WITHOUT_JSON(RegenerateScopedAPIKeyRequest);
+VORN_RECORD_WITHOUT_JSON(ListScopedAPIKeysRequest);
 constinit const TypeDesc ExchangeAPIKeyTokenRequest =
     utils::Record(kPkg, "ExchangeAPIKeyTokenRequest"sv, kExchangeTokenRequestFields);
 constinit const TypeDesc GetJwtFromKeyRequest =
     utils::Record(kPkg, "GetJwtFromKeyRequest"sv, kExchangeTokenRequestFields);
 
-constinit const TypeDesc RegenerateScopedAPIKeyResponseBody =
-    utils::Record(kPkg, "RegenerateScopedAPIKeyResponseBody"sv, kRegenerateScopedAPIKeyResponseBodyFields, 0);
+VORN_RECORD_WITHOUT_JSON(RegenerateScopedAPIKeyResponseBody);
 constinit const TypeDesc ExchangeAPIKeyTokenResponseBody =
     utils::Record(kPkg, "ExchangeAPIKeyTokenResponseBody"sv, kTokenBodyFields, 0);
 constinit const TypeDesc GetJwtFromKeyResponseBody =
@@ -139,8 +116,7 @@ constinit const TypeDesc GetJwtFromKeyDetail = utils::Record(kPkg, "GetJwtFromKe
 
 constinit const TypeDesc CreateScopedAPIKeyResponse =
     utils::BodyResponse<"Object", CreateScopedAPIKeyResponseBody>(kPkg, "CreateScopedAPIKeyResponse"sv);
-constinit const TypeDesc ListScopedAPIKeysResponse =
-    utils::Record(kPkg, "ListScopedAPIKeysResponse"sv, kListScopedAPIKeysResponseFields);
+VORN_RECORD(ListScopedAPIKeysResponse);
 constinit const TypeDesc UpdateScopedAPIKeyResponse =
     utils::BodyResponse<"Object", UpdateScopedAPIKeyResponseBody>(kPkg, "UpdateScopedAPIKeyResponse"sv);
 constinit const TypeDesc RegenerateScopedAPIKeyResponse =

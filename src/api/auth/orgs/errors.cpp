@@ -3,14 +3,11 @@
 #include "api/auth/orgs/errors.h"
 
 #include "api/auth/orgs/operations.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::sdkerrors {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kText;
-using utils::ListOf;
-using utils::TypeDesc;
 
 namespace {
 
@@ -26,8 +23,7 @@ constexpr FieldDesc kUpdateOrganizationBadRequestErrorFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc UpdateOrganizationBadRequestError =
-    utils::Record(kPkg, "UpdateOrganizationBadRequestError"sv, kUpdateOrganizationBadRequestErrorFields, 0);
+VORN_RECORD_WITHOUT_JSON(UpdateOrganizationBadRequestError);
 
 #define VORN_MESSAGE_ERROR(Name) constinit const TypeDesc Name = utils::Record(kPkg, #Name##sv, kMessageFields, 0);
 VORN_MESSAGE_ERROR(GetOrgByIDBadRequestError)

@@ -4,22 +4,11 @@
 
 #include "api/auth/orgs/errors.h"
 #include "api/auth/orgs/records.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ErrorStatus;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::NullableOf;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 
@@ -90,29 +79,20 @@ constinit const TypeDesc UpdateOrganizationSecurity =
     utils::Record(kPkg, "UpdateOrganizationSecurity"sv, kOrgSecurityFields, 0);
 
 constinit const TypeDesc GetOrgByIDRequest = utils::Record(kPkg, "GetOrgByIDRequest"sv, kOrgIDFields, 0);
-constinit const TypeDesc UpdateOrganizationRequest =
-    utils::Record(kPkg, "UpdateOrganizationRequest"sv, kUpdateOrganizationRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(UpdateOrganizationRequest);
 constinit const TypeDesc GetOrgQuotaRequest = utils::Record(kPkg, "GetOrgQuotaRequest"sv, kOrgIDFields, 0);
-constinit const TypeDesc UpdateOrgQuotaRequest =
-    utils::Record(kPkg, "UpdateOrgQuotaRequest"sv, kUpdateOrgQuotaRequestFields);
+VORN_RECORD(UpdateOrgQuotaRequest);
 constinit const TypeDesc GetOrgRateLimitRequest = utils::Record(kPkg, "GetOrgRateLimitRequest"sv, kOrgIDFields, 0);
-constinit const TypeDesc UpdateOrgRateLimitRequest =
-    utils::Record(kPkg, "UpdateOrgRateLimitRequest"sv, kUpdateOrgRateLimitRequestFields);
+VORN_RECORD(UpdateOrgRateLimitRequest);
 
-constinit const TypeDesc QuotaPeriodRequest = utils::TextEnum(kPkg, "QuotaPeriodRequest"sv, kPeriodValues, false);
-constinit const TypeDesc GetOrgQuotaQuotaPeriod =
-    utils::TextEnum(kPkg, "GetOrgQuotaQuotaPeriod"sv, kPeriodValues, true);
-constinit const TypeDesc UpdateOrgQuotaQuotaPeriodResponse =
-    utils::TextEnum(kPkg, "UpdateOrgQuotaQuotaPeriodResponse"sv, kPeriodValues, true);
+VORN_CLOSED_ENUM_OF(QuotaPeriodRequest, kPeriodValues);
+VORN_OPEN_ENUM_OF(GetOrgQuotaQuotaPeriod, kPeriodValues);
+VORN_OPEN_ENUM_OF(UpdateOrgQuotaQuotaPeriodResponse, kPeriodValues);
 
-constinit const TypeDesc UpdateOrgQuotaRequestBody =
-    utils::Record(kPkg, "UpdateOrgQuotaRequestBody"sv, kUpdateOrgQuotaRequestBodyFields, 0);
-constinit const TypeDesc GetOrgQuotaResponseBody =
-    utils::Record(kPkg, "GetOrgQuotaResponseBody"sv, kGetOrgQuotaResponseBodyFields, 0);
-constinit const TypeDesc UpdateOrgQuotaResponseBody =
-    utils::Record(kPkg, "UpdateOrgQuotaResponseBody"sv, kUpdateOrgQuotaResponseBodyFields, 0);
-constinit const TypeDesc UpdateOrgRateLimitRequestBody =
-    utils::Record(kPkg, "UpdateOrgRateLimitRequestBody"sv, kUpdateOrgRateLimitRequestBodyFields, 0);
+VORN_RECORD_WITHOUT_JSON(UpdateOrgQuotaRequestBody);
+VORN_RECORD_WITHOUT_JSON(GetOrgQuotaResponseBody);
+VORN_RECORD_WITHOUT_JSON(UpdateOrgQuotaResponseBody);
+VORN_RECORD_WITHOUT_JSON(UpdateOrgRateLimitRequestBody);
 constinit const TypeDesc GetOrgRateLimitResponseBody =
     utils::Record(kPkg, "GetOrgRateLimitResponseBody"sv, kOrgRateLimitResponseBodyFields, 0);
 constinit const TypeDesc UpdateOrgRateLimitResponseBody =

@@ -3,22 +3,15 @@
 #include "api/auth/orgs/records.h"
 
 #include "api/shared/jsonvalue.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kText;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kStatusValues[] = {"active"sv, "suspended"sv, "deleted"sv};
 
 constexpr FieldDesc kBasicOrganizationFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
@@ -46,16 +39,11 @@ constexpr FieldDesc kUpdateOrganizationBodyFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc BasicOrganizationStatus =
-    utils::TextEnum(kPkg, "BasicOrganizationStatus"sv, kStatusValues, true);
-constinit const TypeDesc BasicOrganization = utils::Record(kPkg, "BasicOrganization"sv, kBasicOrganizationFields, 0);
-constinit const TypeDesc OrganizationCodeConfig =
-    utils::Record(kPkg, "OrganizationCodeConfig"sv, kOrganizationCodeConfigFields, 0);
-constinit const TypeDesc OrganizationMetadata =
-    utils::Record(kPkg, "OrganizationMetadata"sv, kOrganizationMetadataFields);
-constinit const TypeDesc OrganizationMetadataOutput =
-    utils::Record(kPkg, "OrganizationMetadataOutput"sv, kOrganizationMetadataOutputFields);
-constinit const TypeDesc UpdateOrganizationBody =
-    utils::Record(kPkg, "UpdateOrganizationBody"sv, kUpdateOrganizationBodyFields, 0);
+VORN_OPEN_ENUM(BasicOrganizationStatus, "active"sv, "suspended"sv, "deleted"sv);
+VORN_RECORD_WITHOUT_JSON(BasicOrganization);
+VORN_RECORD_WITHOUT_JSON(OrganizationCodeConfig);
+VORN_RECORD(OrganizationMetadata);
+VORN_RECORD(OrganizationMetadataOutput);
+VORN_RECORD_WITHOUT_JSON(UpdateOrganizationBody);
 
 }  // namespace vorn::sdk::components

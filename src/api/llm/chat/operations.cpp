@@ -3,23 +3,11 @@
 #include "api/llm/chat/operations.h"
 
 #include "api/llm/chat/records.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kInt64;
-using utils::kText;
-using utils::NullableOf;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 
@@ -70,10 +58,8 @@ constinit const TypeDesc CreateChatCompletionStreamResponseBody3 =
 constinit const TypeDesc CreateChatCompletionStreamResponseBody =
     utils::Union(kPkg, "CreateChatCompletionStreamResponseBody"sv, kStreamEventMembers, "event"sv, true);
 
-constinit const TypeDesc CreateChatCompletionResponse =
-    utils::Record(kPkg, "CreateChatCompletionResponse"sv, kCreateChatCompletionResponseFields);
-constinit const TypeDesc CreateChatCompletionStreamResponse =
-    utils::Record(kPkg, "CreateChatCompletionStreamResponse"sv, kCreateChatCompletionStreamResponseFields, 0);
+VORN_RECORD(CreateChatCompletionResponse);
+VORN_RECORD_WITHOUT_JSON(CreateChatCompletionStreamResponse);
 
 // Names compare byte for byte: "Message" is not "message".
 std::string_view GetChatEventEncoding(std::string_view eventName) {

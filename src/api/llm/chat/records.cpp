@@ -3,32 +3,16 @@
 // completion's, except the delta (three-state content, no name) and the tool-call pieces (all optional).
 #include "api/llm/chat/records.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 // ---- Request ------------------------------------------------------------------------------------
-
-constexpr std::string_view kRoleValues[] = {"system"sv, "user"sv, "assistant"sv, "tool"sv, "developer"sv};
-constexpr std::string_view kRequestDetailValues[] = {"auto"sv, "low"sv, "high"sv};
-constexpr std::string_view kRequestFormatValues[] = {"wav"sv, "mp3"sv};
-constexpr std::string_view kReasoningEffortValues[] = {"none"sv, "minimal"sv, "low"sv, "medium"sv, "high"sv, "xhigh"sv};
-constexpr std::string_view kResponseFormatTypeValues[] = {"text"sv, "json_object"sv};
 
 constexpr FieldDesc kOpenAIChatCompletionRequestParamsFields[] = {
     {"Model"sv, kText, R"(json:"model")"sv},
@@ -236,10 +220,6 @@ constexpr FieldDesc kOpenAIChatCompletionChunkFunctionFields[] = {
 
 // ---- Twins of the completion and the chunk --------------------------------------------------------
 
-constexpr std::string_view kChoiceDetailValues[] = {"auto"sv, "high"sv, "low"sv};
-constexpr std::string_view kChoiceFormatValues[] = {"mp3"sv, "wav"sv};
-constexpr std::string_view kChoiceFinishReasonValues[] = {"stop"sv, "length"sv, "tool_calls"sv, "content_filter"sv};
-
 constexpr FieldDesc kOpenAIChatCompletionChoiceContent1Fields[] = {
     {"type_"sv, kText, R"(const:"text" json:"type")"sv},
     {"Text"sv, kText, R"(json:"text")"sv},
@@ -298,10 +278,6 @@ constexpr UnionMemberDesc kOpenAIChatCompletionChoiceFinishReasonUnionMembers[] 
      OpenAIChatCompletionChoiceFinishReasonEnum},
     {"Str"sv, "str"sv, kText},
 };
-
-constexpr std::string_view kChunkDetailValues[] = {"auto"sv, "high"sv, "low"sv};
-constexpr std::string_view kChunkFormatValues[] = {"mp3"sv, "wav"sv};
-constexpr std::string_view kChunkFinishReasonValues[] = {"stop"sv, "length"sv, "tool_calls"sv, "content_filter"sv};
 
 constexpr FieldDesc kOpenAIChatCompletionChunkContent1Fields[] = {
     {"type_"sv, kText, R"(const:"text" json:"type")"sv},
@@ -364,110 +340,71 @@ constexpr UnionMemberDesc kOpenAIChatCompletionChunkFinishReasonUnionMembers[] =
 
 }  // namespace
 
-constinit const TypeDesc OpenAIRequestMessageRole =
-    utils::TextEnum(kPkg, "OpenAIRequestMessageRole"sv, kRoleValues, false);
-constinit const TypeDesc OpenAIRequestMessageDetail =
-    utils::TextEnum(kPkg, "OpenAIRequestMessageDetail"sv, kRequestDetailValues, false);
-constinit const TypeDesc OpenAIRequestMessageFormat =
-    utils::TextEnum(kPkg, "OpenAIRequestMessageFormat"sv, kRequestFormatValues, false);
-constinit const TypeDesc OpenAIChatCompletionRequestParamsReasoningEffort =
-    utils::TextEnum(kPkg, "OpenAIChatCompletionRequestParamsReasoningEffort"sv, kReasoningEffortValues, false);
-constinit const TypeDesc OpenAIChatCompletionRequestParamsTypeEnum =
-    utils::TextEnum(kPkg, "OpenAIChatCompletionRequestParamsTypeEnum"sv, kResponseFormatTypeValues, false);
+VORN_CLOSED_ENUM(OpenAIRequestMessageRole, "system"sv, "user"sv, "assistant"sv, "tool"sv, "developer"sv);
+VORN_CLOSED_ENUM(OpenAIRequestMessageDetail, "auto"sv, "low"sv, "high"sv);
+VORN_CLOSED_ENUM(OpenAIRequestMessageFormat, "wav"sv, "mp3"sv);
+VORN_CLOSED_ENUM(OpenAIChatCompletionRequestParamsReasoningEffort, "none"sv, "minimal"sv, "low"sv, "medium"sv, "high"sv,
+                 "xhigh"sv);
+VORN_CLOSED_ENUM(OpenAIChatCompletionRequestParamsTypeEnum, "text"sv, "json_object"sv);
 
-constinit const TypeDesc OpenAIChatCompletionRequestParams =
-    utils::Record(kPkg, "OpenAIChatCompletionRequestParams"sv, kOpenAIChatCompletionRequestParamsFields);
-constinit const TypeDesc OpenAIRequestMessage =
-    utils::Record(kPkg, "OpenAIRequestMessage"sv, kOpenAIRequestMessageFields);
-constinit const TypeDesc OpenAIRequestMessageToolCall =
-    utils::Record(kPkg, "OpenAIRequestMessageToolCall"sv, kOpenAIRequestMessageToolCallFields);
-constinit const TypeDesc OpenAIRequestMessageFunction =
-    utils::Record(kPkg, "OpenAIRequestMessageFunction"sv, kOpenAIRequestMessageFunctionFields);
-constinit const TypeDesc OpenAIRequestMessageContentUnion2 =
-    utils::Union(kPkg, "OpenAIRequestMessageContentUnion2"sv, kOpenAIRequestMessageContentUnion2Members, ""sv, false);
+VORN_RECORD(OpenAIChatCompletionRequestParams);
+VORN_RECORD(OpenAIRequestMessage);
+VORN_RECORD(OpenAIRequestMessageToolCall);
+VORN_RECORD(OpenAIRequestMessageFunction);
+VORN_UNION(OpenAIRequestMessageContentUnion2, ""sv, false);
 constinit const TypeDesc OpenAIRequestMessageContentUnion1 = utils::Union(
     kPkg, "OpenAIRequestMessageContentUnion1"sv, kOpenAIRequestMessageContentUnion1Members, "type"sv, false);
-constinit const TypeDesc OpenAIRequestMessageContent1 =
-    utils::Record(kPkg, "OpenAIRequestMessageContent1"sv, kOpenAIRequestMessageContent1Fields);
-constinit const TypeDesc OpenAIRequestMessageContent2 =
-    utils::Record(kPkg, "OpenAIRequestMessageContent2"sv, kOpenAIRequestMessageContent2Fields);
-constinit const TypeDesc OpenAIRequestMessageContent3 =
-    utils::Record(kPkg, "OpenAIRequestMessageContent3"sv, kOpenAIRequestMessageContent3Fields);
-constinit const TypeDesc OpenAIRequestMessageContent4 =
-    utils::Record(kPkg, "OpenAIRequestMessageContent4"sv, kOpenAIRequestMessageContent4Fields);
-constinit const TypeDesc OpenAIRequestMessageImageURL =
-    utils::Record(kPkg, "OpenAIRequestMessageImageURL"sv, kOpenAIRequestMessageImageURLFields);
-constinit const TypeDesc OpenAIRequestMessageInputAudio =
-    utils::Record(kPkg, "OpenAIRequestMessageInputAudio"sv, kOpenAIRequestMessageInputAudioFields);
-constinit const TypeDesc OpenAIRequestMessageFileUnion =
-    utils::Union(kPkg, "OpenAIRequestMessageFileUnion"sv, kOpenAIRequestMessageFileUnionMembers, ""sv, false);
-constinit const TypeDesc OpenAIRequestMessageFile1 =
-    utils::Record(kPkg, "OpenAIRequestMessageFile1"sv, kOpenAIRequestMessageFile1Fields);
-constinit const TypeDesc OpenAIRequestMessageFile2 =
-    utils::Record(kPkg, "OpenAIRequestMessageFile2"sv, kOpenAIRequestMessageFile2Fields);
-constinit const TypeDesc OpenAIToolDefinition =
-    utils::Record(kPkg, "OpenAIToolDefinition"sv, kOpenAIToolDefinitionFields);
-constinit const TypeDesc OpenAIToolDefinitionFunction =
-    utils::Record(kPkg, "OpenAIToolDefinitionFunction"sv, kOpenAIToolDefinitionFunctionFields);
+VORN_RECORD(OpenAIRequestMessageContent1);
+VORN_RECORD(OpenAIRequestMessageContent2);
+VORN_RECORD(OpenAIRequestMessageContent3);
+VORN_RECORD(OpenAIRequestMessageContent4);
+VORN_RECORD(OpenAIRequestMessageImageURL);
+VORN_RECORD(OpenAIRequestMessageInputAudio);
+VORN_UNION(OpenAIRequestMessageFileUnion, ""sv, false);
+VORN_RECORD(OpenAIRequestMessageFile1);
+VORN_RECORD(OpenAIRequestMessageFile2);
+VORN_RECORD(OpenAIToolDefinition);
+VORN_RECORD(OpenAIToolDefinitionFunction);
 constinit const TypeDesc OpenAIChatCompletionRequestParamsStop =
     utils::Union(kPkg, "OpenAIChatCompletionRequestParamsStop"sv, kStopMembers, ""sv, false);
 constinit const TypeDesc OpenAIChatCompletionRequestParamsResponseFormat =
     utils::Record(kPkg, "OpenAIChatCompletionRequestParamsResponseFormat"sv, kResponseFormatFields);
-constinit const TypeDesc Type = utils::Union(kPkg, "Type"sv, kTypeMembers, ""sv, false);
-constinit const TypeDesc JSONSchema = utils::Record(kPkg, "JSONSchema"sv, kJSONSchemaFields);
+VORN_UNION(Type, ""sv, false);
+VORN_RECORD(JSONSchema);
 constinit const TypeDesc OpenAIChatCompletionRequestParamsStreamOptions =
     utils::Record(kPkg, "OpenAIChatCompletionRequestParamsStreamOptions"sv, kStreamOptionsFields);
 constinit const TypeDesc OpenAIChatCompletionUsage = utils::Record(kPkg, "OpenAIChatCompletionUsage"sv, kUsageFields);
 constinit const TypeDesc OpenAIChatCompletionUsageCompletionTokensDetails =
     utils::Record(kPkg, "OpenAIChatCompletionUsageCompletionTokensDetails"sv, kTokensDetailsFields);
 
-constinit const TypeDesc OpenAIChatCompletion =
-    utils::Record(kPkg, "OpenAIChatCompletion"sv, kOpenAIChatCompletionFields);
+VORN_RECORD(OpenAIChatCompletion);
 constinit const TypeDesc OpenAIChatCompletionUsage1 =
     utils::Record(kPkg, "OpenAIChatCompletionUsage1"sv, kUsage1Fields);
 constinit const TypeDesc OpenAIChatCompletionCompletionTokensDetails =
     utils::Record(kPkg, "OpenAIChatCompletionCompletionTokensDetails"sv, kTokensDetailsFields);
-constinit const TypeDesc OpenAIChatCompletionChoice =
-    utils::Record(kPkg, "OpenAIChatCompletionChoice"sv, kOpenAIChatCompletionChoiceFields);
-constinit const TypeDesc Message = utils::Record(kPkg, "Message"sv, kMessageFields);
-constinit const TypeDesc OpenAIChatCompletionChoiceToolCall =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceToolCall"sv, kOpenAIChatCompletionChoiceToolCallFields);
-constinit const TypeDesc OpenAIChatCompletionChoiceFunction =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceFunction"sv, kOpenAIChatCompletionChoiceFunctionFields);
+VORN_RECORD(OpenAIChatCompletionChoice);
+VORN_RECORD(Message);
+VORN_RECORD(OpenAIChatCompletionChoiceToolCall);
+VORN_RECORD(OpenAIChatCompletionChoiceFunction);
 
-constinit const TypeDesc OpenAIChatCompletionChunk =
-    utils::Record(kPkg, "OpenAIChatCompletionChunk"sv, kOpenAIChatCompletionChunkFields);
-constinit const TypeDesc Choice = utils::Record(kPkg, "Choice"sv, kChoiceFields);
-constinit const TypeDesc Delta = utils::Record(kPkg, "Delta"sv, kDeltaFields);
-constinit const TypeDesc OpenAIChatCompletionChunkToolCall =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkToolCall"sv, kOpenAIChatCompletionChunkToolCallFields);
-constinit const TypeDesc OpenAIChatCompletionChunkFunction =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkFunction"sv, kOpenAIChatCompletionChunkFunctionFields);
+VORN_RECORD(OpenAIChatCompletionChunk);
+VORN_RECORD(Choice);
+VORN_RECORD(Delta);
+VORN_RECORD(OpenAIChatCompletionChunkToolCall);
+VORN_RECORD(OpenAIChatCompletionChunkFunction);
 
-constinit const TypeDesc OpenAIChatCompletionChoiceDetail =
-    utils::TextEnum(kPkg, "OpenAIChatCompletionChoiceDetail"sv, kChoiceDetailValues, true);
-constinit const TypeDesc OpenAIChatCompletionChoiceFormat =
-    utils::TextEnum(kPkg, "OpenAIChatCompletionChoiceFormat"sv, kChoiceFormatValues, true);
-constinit const TypeDesc OpenAIChatCompletionChoiceFinishReasonEnum =
-    utils::TextEnum(kPkg, "OpenAIChatCompletionChoiceFinishReasonEnum"sv, kChoiceFinishReasonValues, true);
-constinit const TypeDesc OpenAIChatCompletionChoiceContent1 =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceContent1"sv, kOpenAIChatCompletionChoiceContent1Fields);
-constinit const TypeDesc OpenAIChatCompletionChoiceContent2 =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceContent2"sv, kOpenAIChatCompletionChoiceContent2Fields);
-constinit const TypeDesc OpenAIChatCompletionChoiceContent3 =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceContent3"sv, kOpenAIChatCompletionChoiceContent3Fields);
-constinit const TypeDesc OpenAIChatCompletionChoiceContent4 =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceContent4"sv, kOpenAIChatCompletionChoiceContent4Fields);
-constinit const TypeDesc OpenAIChatCompletionChoiceImageURL =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceImageURL"sv, kOpenAIChatCompletionChoiceImageURLFields);
-constinit const TypeDesc OpenAIChatCompletionChoiceInputAudio =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceInputAudio"sv, kOpenAIChatCompletionChoiceInputAudioFields);
-constinit const TypeDesc OpenAIChatCompletionChoiceFile1 =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceFile1"sv, kOpenAIChatCompletionChoiceFile1Fields);
-constinit const TypeDesc OpenAIChatCompletionChoiceFile2 =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceFile2"sv, kOpenAIChatCompletionChoiceFile2Fields);
-constinit const TypeDesc OpenAIChatCompletionChoiceLogprobs =
-    utils::Record(kPkg, "OpenAIChatCompletionChoiceLogprobs"sv, kOpenAIChatCompletionChoiceLogprobsFields);
+VORN_OPEN_ENUM(OpenAIChatCompletionChoiceDetail, "auto"sv, "high"sv, "low"sv);
+VORN_OPEN_ENUM(OpenAIChatCompletionChoiceFormat, "mp3"sv, "wav"sv);
+VORN_OPEN_ENUM(OpenAIChatCompletionChoiceFinishReasonEnum, "stop"sv, "length"sv, "tool_calls"sv, "content_filter"sv);
+VORN_RECORD(OpenAIChatCompletionChoiceContent1);
+VORN_RECORD(OpenAIChatCompletionChoiceContent2);
+VORN_RECORD(OpenAIChatCompletionChoiceContent3);
+VORN_RECORD(OpenAIChatCompletionChoiceContent4);
+VORN_RECORD(OpenAIChatCompletionChoiceImageURL);
+VORN_RECORD(OpenAIChatCompletionChoiceInputAudio);
+VORN_RECORD(OpenAIChatCompletionChoiceFile1);
+VORN_RECORD(OpenAIChatCompletionChoiceFile2);
+VORN_RECORD(OpenAIChatCompletionChoiceLogprobs);
 constinit const TypeDesc OpenAIChatCompletionChoiceContentUnion2 = utils::Union(
     kPkg, "OpenAIChatCompletionChoiceContentUnion2"sv, kOpenAIChatCompletionChoiceContentUnion2Members, ""sv, true);
 constinit const TypeDesc OpenAIChatCompletionChoiceContentUnion1 = utils::Union(
@@ -478,36 +415,23 @@ constinit const TypeDesc OpenAIChatCompletionChoiceFinishReasonUnion =
     utils::Union(kPkg, "OpenAIChatCompletionChoiceFinishReasonUnion"sv,
                  kOpenAIChatCompletionChoiceFinishReasonUnionMembers, ""sv, true);
 
-constinit const TypeDesc OpenAIChatCompletionChunkDetail =
-    utils::TextEnum(kPkg, "OpenAIChatCompletionChunkDetail"sv, kChunkDetailValues, true);
-constinit const TypeDesc OpenAIChatCompletionChunkFormat =
-    utils::TextEnum(kPkg, "OpenAIChatCompletionChunkFormat"sv, kChunkFormatValues, true);
-constinit const TypeDesc OpenAIChatCompletionChunkFinishReasonEnum =
-    utils::TextEnum(kPkg, "OpenAIChatCompletionChunkFinishReasonEnum"sv, kChunkFinishReasonValues, true);
-constinit const TypeDesc OpenAIChatCompletionChunkContent1 =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkContent1"sv, kOpenAIChatCompletionChunkContent1Fields);
-constinit const TypeDesc OpenAIChatCompletionChunkContent2 =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkContent2"sv, kOpenAIChatCompletionChunkContent2Fields);
-constinit const TypeDesc OpenAIChatCompletionChunkContent3 =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkContent3"sv, kOpenAIChatCompletionChunkContent3Fields);
-constinit const TypeDesc OpenAIChatCompletionChunkContent4 =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkContent4"sv, kOpenAIChatCompletionChunkContent4Fields);
-constinit const TypeDesc OpenAIChatCompletionChunkImageURL =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkImageURL"sv, kOpenAIChatCompletionChunkImageURLFields);
-constinit const TypeDesc OpenAIChatCompletionChunkInputAudio =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkInputAudio"sv, kOpenAIChatCompletionChunkInputAudioFields);
-constinit const TypeDesc OpenAIChatCompletionChunkFile1 =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkFile1"sv, kOpenAIChatCompletionChunkFile1Fields);
-constinit const TypeDesc OpenAIChatCompletionChunkFile2 =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkFile2"sv, kOpenAIChatCompletionChunkFile2Fields);
-constinit const TypeDesc OpenAIChatCompletionChunkLogprobs =
-    utils::Record(kPkg, "OpenAIChatCompletionChunkLogprobs"sv, kOpenAIChatCompletionChunkLogprobsFields);
+VORN_OPEN_ENUM(OpenAIChatCompletionChunkDetail, "auto"sv, "high"sv, "low"sv);
+VORN_OPEN_ENUM(OpenAIChatCompletionChunkFormat, "mp3"sv, "wav"sv);
+VORN_OPEN_ENUM(OpenAIChatCompletionChunkFinishReasonEnum, "stop"sv, "length"sv, "tool_calls"sv, "content_filter"sv);
+VORN_RECORD(OpenAIChatCompletionChunkContent1);
+VORN_RECORD(OpenAIChatCompletionChunkContent2);
+VORN_RECORD(OpenAIChatCompletionChunkContent3);
+VORN_RECORD(OpenAIChatCompletionChunkContent4);
+VORN_RECORD(OpenAIChatCompletionChunkImageURL);
+VORN_RECORD(OpenAIChatCompletionChunkInputAudio);
+VORN_RECORD(OpenAIChatCompletionChunkFile1);
+VORN_RECORD(OpenAIChatCompletionChunkFile2);
+VORN_RECORD(OpenAIChatCompletionChunkLogprobs);
 constinit const TypeDesc OpenAIChatCompletionChunkContentUnion2 = utils::Union(
     kPkg, "OpenAIChatCompletionChunkContentUnion2"sv, kOpenAIChatCompletionChunkContentUnion2Members, ""sv, true);
 constinit const TypeDesc OpenAIChatCompletionChunkContentUnion1 = utils::Union(
     kPkg, "OpenAIChatCompletionChunkContentUnion1"sv, kOpenAIChatCompletionChunkContentUnion1Members, "type"sv, true);
-constinit const TypeDesc OpenAIChatCompletionChunkFileUnion =
-    utils::Union(kPkg, "OpenAIChatCompletionChunkFileUnion"sv, kOpenAIChatCompletionChunkFileUnionMembers, ""sv, true);
+VORN_UNION(OpenAIChatCompletionChunkFileUnion, ""sv, true);
 constinit const TypeDesc OpenAIChatCompletionChunkFinishReasonUnion =
     utils::Union(kPkg, "OpenAIChatCompletionChunkFinishReasonUnion"sv,
                  kOpenAIChatCompletionChunkFinishReasonUnionMembers, ""sv, true);

@@ -2,16 +2,11 @@
 #include "api/llm/classify/operations.h"
 
 #include "api/llm/classify/records.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 

@@ -2,17 +2,11 @@
 // of its own; the other records are read and written by the plain walk, with the same JSON.
 #include "api/llm/classify/records.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kBool;
-using utils::kDateTimeType;
-using utils::kDouble;
-using utils::kText;
-using utils::ListOf;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
@@ -41,13 +35,9 @@ constexpr FieldDesc kClassificationResponseMetadataFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ClassificationRequest =
-    utils::Record(kPkg, "ClassificationRequest"sv, kClassificationRequestFields, 0);
-constinit const TypeDesc ClassificationResponse =
-    utils::Record(kPkg, "ClassificationResponse"sv, kClassificationResponseFields, 0);
-constinit const TypeDesc ClassificationResponseData =
-    utils::Record(kPkg, "ClassificationResponseData"sv, kClassificationResponseDataFields, 0);
-constinit const TypeDesc ClassificationResponseMetadata =
-    utils::Record(kPkg, "ClassificationResponseMetadata"sv, kClassificationResponseMetadataFields);
+VORN_RECORD_WITHOUT_JSON(ClassificationRequest);
+VORN_RECORD_WITHOUT_JSON(ClassificationResponse);
+VORN_RECORD_WITHOUT_JSON(ClassificationResponseData);
+VORN_RECORD(ClassificationResponseMetadata);
 
 }  // namespace vorn::sdk::components

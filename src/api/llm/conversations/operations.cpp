@@ -5,26 +5,11 @@
 
 #include "api/llm/conversations/records.h"
 #include "api/shared/responseitems.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 
@@ -190,28 +175,20 @@ constexpr FieldDesc kConversationsItemsRetrieveResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ConversationsListOrder =
-    utils::TextEnum(kPkg, "ConversationsListOrder"sv, kOrderValues, false);
-constinit const TypeDesc ConversationsItemsListOrder =
-    utils::TextEnum(kPkg, "ConversationsItemsListOrder"sv, kOrderValues, false);
-constinit const TypeDesc Metadata = utils::Union(kPkg, "Metadata"sv, kMetadataMembers, ""sv, false);
-constinit const TypeDesc ConversationsItemsDeleteManyRequestBody =
-    utils::Record(kPkg, "ConversationsItemsDeleteManyRequestBody"sv, kConversationsItemsDeleteManyRequestBodyFields, 0);
+VORN_CLOSED_ENUM_OF(ConversationsListOrder, kOrderValues);
+VORN_CLOSED_ENUM_OF(ConversationsItemsListOrder, kOrderValues);
+VORN_UNION(Metadata, ""sv, false);
+VORN_RECORD_WITHOUT_JSON(ConversationsItemsDeleteManyRequestBody);
 
-constinit const TypeDesc ConversationsListRequest =
-    utils::Record(kPkg, "ConversationsListRequest"sv, kConversationsListRequestFields);
+VORN_RECORD(ConversationsListRequest);
 constinit const TypeDesc ConversationsRetrieveRequest =
     utils::Record(kPkg, "ConversationsRetrieveRequest"sv, kConversationIDRequestFields, 0);
-constinit const TypeDesc ConversationsUpdateRequest =
-    utils::Record(kPkg, "ConversationsUpdateRequest"sv, kConversationsUpdateRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(ConversationsUpdateRequest);
 constinit const TypeDesc ConversationsDeleteRequest =
     utils::Record(kPkg, "ConversationsDeleteRequest"sv, kConversationIDRequestFields, 0);
-constinit const TypeDesc ConversationsItemsListRequest =
-    utils::Record(kPkg, "ConversationsItemsListRequest"sv, kConversationsItemsListRequestFields);
-constinit const TypeDesc ConversationsItemsCreateRequest =
-    utils::Record(kPkg, "ConversationsItemsCreateRequest"sv, kConversationsItemsCreateRequestFields, 0);
-constinit const TypeDesc ConversationsItemsDeleteManyRequest =
-    utils::Record(kPkg, "ConversationsItemsDeleteManyRequest"sv, kConversationsItemsDeleteManyRequestFields, 0);
+VORN_RECORD(ConversationsItemsListRequest);
+VORN_RECORD_WITHOUT_JSON(ConversationsItemsCreateRequest);
+VORN_RECORD_WITHOUT_JSON(ConversationsItemsDeleteManyRequest);
 constinit const TypeDesc ConversationsItemsRetrieveRequest =
     utils::Record(kPkg, "ConversationsItemsRetrieveRequest"sv, kItemIDRequestFields, 0);
 constinit const TypeDesc ConversationsItemsDeleteRequest =
@@ -219,35 +196,25 @@ constinit const TypeDesc ConversationsItemsDeleteRequest =
 
 constinit const TypeDesc ConversationsItemsListData =
     utils::Union(kPkg, "ConversationsItemsListData"sv, kConversationsItemsListDataMembers.members, ""sv, true);
-constinit const TypeDesc ConversationsItemsListInputMessageItem =
-    utils::Record(kPkg, "ConversationsItemsListInputMessageItem"sv, kConversationsItemsListInputMessageItemFields);
-constinit const TypeDesc ConversationsItemsListRole =
-    utils::TextEnum(kPkg, "ConversationsItemsListRole"sv, kRoleValues, true);
-constinit const TypeDesc ConversationsItemsListContent =
-    utils::Union(kPkg, "ConversationsItemsListContent"sv, kConversationsItemsListContentMembers, ""sv, true);
-constinit const TypeDesc ConversationsItemsListResponseBody =
-    utils::Record(kPkg, "ConversationsItemsListResponseBody"sv, kConversationsItemsListResponseBodyFields);
+VORN_RECORD(ConversationsItemsListInputMessageItem);
+VORN_OPEN_ENUM_OF(ConversationsItemsListRole, kRoleValues);
+VORN_UNION(ConversationsItemsListContent, ""sv, true);
+VORN_RECORD(ConversationsItemsListResponseBody);
 
 constinit const TypeDesc ConversationsItemsCreateData =
     utils::Union(kPkg, "ConversationsItemsCreateData"sv, kConversationsItemsCreateDataMembers.members, ""sv, true);
-constinit const TypeDesc ConversationsItemsCreateInputMessageItem =
-    utils::Record(kPkg, "ConversationsItemsCreateInputMessageItem"sv, kConversationsItemsCreateInputMessageItemFields);
-constinit const TypeDesc ConversationsItemsCreateRole =
-    utils::TextEnum(kPkg, "ConversationsItemsCreateRole"sv, kRoleValues, true);
-constinit const TypeDesc ConversationsItemsCreateContent =
-    utils::Union(kPkg, "ConversationsItemsCreateContent"sv, kConversationsItemsCreateContentMembers, ""sv, true);
-constinit const TypeDesc ConversationsItemsCreateResponseBody =
-    utils::Record(kPkg, "ConversationsItemsCreateResponseBody"sv, kConversationsItemsCreateResponseBodyFields);
+VORN_RECORD(ConversationsItemsCreateInputMessageItem);
+VORN_OPEN_ENUM_OF(ConversationsItemsCreateRole, kRoleValues);
+VORN_UNION(ConversationsItemsCreateContent, ""sv, true);
+VORN_RECORD(ConversationsItemsCreateResponseBody);
 
 constinit const TypeDesc ConversationsItemsRetrieveResponseBody =
     utils::Union(kPkg, "ConversationsItemsRetrieveResponseBody"sv,
                  kConversationsItemsRetrieveResponseBodyMembers.members, ""sv, true);
 constinit const TypeDesc ConversationsItemsRetrieveInputMessageItem = utils::Record(
     kPkg, "ConversationsItemsRetrieveInputMessageItem"sv, kConversationsItemsRetrieveInputMessageItemFields);
-constinit const TypeDesc ConversationsItemsRetrieveRole =
-    utils::TextEnum(kPkg, "ConversationsItemsRetrieveRole"sv, kRoleValues, true);
-constinit const TypeDesc ConversationsItemsRetrieveContent =
-    utils::Union(kPkg, "ConversationsItemsRetrieveContent"sv, kConversationsItemsRetrieveContentMembers, ""sv, true);
+VORN_OPEN_ENUM_OF(ConversationsItemsRetrieveRole, kRoleValues);
+VORN_UNION(ConversationsItemsRetrieveContent, ""sv, true);
 
 constinit const TypeDesc ConversationsCreateResponse =
     utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg, "ConversationsCreateResponse"sv);
@@ -268,8 +235,7 @@ constinit const TypeDesc ConversationsItemsCreateResponse =
 constinit const TypeDesc ConversationsItemsDeleteManyResponse =
     utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg,
                                                                               "ConversationsItemsDeleteManyResponse"sv);
-constinit const TypeDesc ConversationsItemsRetrieveResponse =
-    utils::Record(kPkg, "ConversationsItemsRetrieveResponse"sv, kConversationsItemsRetrieveResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(ConversationsItemsRetrieveResponse);
 constinit const TypeDesc ConversationsItemsDeleteResponse =
     utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg,
                                                                               "ConversationsItemsDeleteResponse"sv);

@@ -4,21 +4,11 @@
 #include "api/llm/conversations/records.h"
 
 #include "api/shared/responseitems.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kBool;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
@@ -59,12 +49,6 @@ constexpr FieldDesc kUpdateFields[] = {
 // ---- Enumerations (all open) ------------------------------------------------------------------
 
 constexpr std::string_view kStatusValues[] = {"in_progress"sv, "completed"sv, "incomplete"sv};
-constexpr std::string_view kCodeInterpreterStatusValues[] = {"in_progress"sv, "completed"sv, "incomplete"sv,
-                                                             "interpreting"sv, "failed"sv};
-constexpr std::string_view kFileSearchStatusValues[] = {"in_progress"sv, "searching"sv, "completed"sv, "incomplete"sv,
-                                                        "failed"sv};
-constexpr std::string_view kPhaseValues[] = {"commentary"sv, "final_answer"sv};
-constexpr std::string_view kShellOutcomeTypeValues[] = {"exit"sv, "timeout"sv};
 
 // ---- Stored items -----------------------------------------------------------------------------
 
@@ -299,75 +283,48 @@ constexpr FieldDesc kResponseCompactionItemWithIDFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ConversationObject = utils::Record(kPkg, "ConversationObject"sv, kConversationObjectFields);
-constinit const TypeDesc ConversationListObject =
-    utils::Record(kPkg, "ConversationListObject"sv, kConversationListObjectFields);
-constinit const TypeDesc ConversationDeletedObject =
-    utils::Record(kPkg, "ConversationDeletedObject"sv, kConversationDeletedObjectFields);
-constinit const TypeDesc CreateConversationRequest =
-    utils::Record(kPkg, "CreateConversationRequest"sv, kCreateConversationRequestFields);
-constinit const TypeDesc CreateItemsRequest = utils::Record(kPkg, "CreateItemsRequest"sv, kCreateItemsRequestFields);
-constinit const TypeDesc Update = utils::Record(kPkg, "Update"sv, kUpdateFields, 0);
+VORN_RECORD(ConversationObject);
+VORN_RECORD(ConversationListObject);
+VORN_RECORD(ConversationDeletedObject);
+VORN_RECORD(CreateConversationRequest);
+VORN_RECORD(CreateItemsRequest);
+VORN_RECORD_WITHOUT_JSON(Update);
 
-constinit const TypeDesc CodeInterpreterToolCallWithIDStatus =
-    utils::TextEnum(kPkg, "CodeInterpreterToolCallWithIDStatus"sv, kCodeInterpreterStatusValues, true);
-constinit const TypeDesc FileSearchToolCallWithIDStatus =
-    utils::TextEnum(kPkg, "FileSearchToolCallWithIDStatus"sv, kFileSearchStatusValues, true);
-constinit const TypeDesc OutputAudioItemWithIDStatus =
-    utils::TextEnum(kPkg, "OutputAudioItemWithIDStatus"sv, kStatusValues, true);
-constinit const TypeDesc OutputMessageWithIDStatus =
-    utils::TextEnum(kPkg, "OutputMessageWithIDStatus"sv, kStatusValues, true);
-constinit const TypeDesc OutputMessageWithIDPhase =
-    utils::TextEnum(kPkg, "OutputMessageWithIDPhase"sv, kPhaseValues, true);
-constinit const TypeDesc ShellCallWithIDStatus = utils::TextEnum(kPkg, "ShellCallWithIDStatus"sv, kStatusValues, true);
-constinit const TypeDesc ShellCallOutputWithIDType =
-    utils::TextEnum(kPkg, "ShellCallOutputWithIDType"sv, kShellOutcomeTypeValues, true);
+VORN_OPEN_ENUM(CodeInterpreterToolCallWithIDStatus, "in_progress"sv, "completed"sv, "incomplete"sv, "interpreting"sv,
+               "failed"sv);
+VORN_OPEN_ENUM(FileSearchToolCallWithIDStatus, "in_progress"sv, "searching"sv, "completed"sv, "incomplete"sv,
+               "failed"sv);
+VORN_OPEN_ENUM_OF(OutputAudioItemWithIDStatus, kStatusValues);
+VORN_OPEN_ENUM_OF(OutputMessageWithIDStatus, kStatusValues);
+VORN_OPEN_ENUM(OutputMessageWithIDPhase, "commentary"sv, "final_answer"sv);
+VORN_OPEN_ENUM_OF(ShellCallWithIDStatus, kStatusValues);
+VORN_OPEN_ENUM(ShellCallOutputWithIDType, "exit"sv, "timeout"sv);
 
-constinit const TypeDesc OutputMessageWithID = utils::Record(kPkg, "OutputMessageWithID"sv, kOutputMessageWithIDFields);
-constinit const TypeDesc OutputMessageWithIDContent =
-    utils::Union(kPkg, "OutputMessageWithIDContent"sv, kOutputMessageWithIDContentMembers, "type"sv, true);
-constinit const TypeDesc OutputAudioItemWithID =
-    utils::Record(kPkg, "OutputAudioItemWithID"sv, kOutputAudioItemWithIDFields);
-constinit const TypeDesc FileSearchToolCallWithID =
-    utils::Record(kPkg, "FileSearchToolCallWithID"sv, kFileSearchToolCallWithIDFields);
-constinit const TypeDesc ComputerToolCallWithID =
-    utils::Record(kPkg, "ComputerToolCallWithID"sv, kComputerToolCallWithIDFields);
-constinit const TypeDesc ComputerToolCallOutputWithID =
-    utils::Record(kPkg, "ComputerToolCallOutputWithID"sv, kComputerToolCallOutputWithIDFields);
-constinit const TypeDesc WebSearchToolCallWithID =
-    utils::Record(kPkg, "WebSearchToolCallWithID"sv, kWebSearchToolCallWithIDFields);
-constinit const TypeDesc FunctionToolCallWithID =
-    utils::Record(kPkg, "FunctionToolCallWithID"sv, kFunctionToolCallWithIDFields);
-constinit const TypeDesc FunctionToolCallOutputWithID =
-    utils::Record(kPkg, "FunctionToolCallOutputWithID"sv, kFunctionToolCallOutputWithIDFields);
-constinit const TypeDesc ReasoningWithID = utils::Record(kPkg, "ReasoningWithID"sv, kReasoningWithIDFields);
-constinit const TypeDesc ImageGenerationCallWithID =
-    utils::Record(kPkg, "ImageGenerationCallWithID"sv, kImageGenerationCallWithIDFields);
-constinit const TypeDesc CodeInterpreterToolCallWithID =
-    utils::Record(kPkg, "CodeInterpreterToolCallWithID"sv, kCodeInterpreterToolCallWithIDFields);
-constinit const TypeDesc LocalShellCallWithID =
-    utils::Record(kPkg, "LocalShellCallWithID"sv, kLocalShellCallWithIDFields);
-constinit const TypeDesc LocalShellCallOutputWithID =
-    utils::Record(kPkg, "LocalShellCallOutputWithID"sv, kLocalShellCallOutputWithIDFields);
-constinit const TypeDesc ShellCallWithID = utils::Record(kPkg, "ShellCallWithID"sv, kShellCallWithIDFields);
-constinit const TypeDesc ShellCallOutputWithID =
-    utils::Record(kPkg, "ShellCallOutputWithID"sv, kShellCallOutputWithIDFields);
-constinit const TypeDesc ShellCallOutputWithIDOutput =
-    utils::Record(kPkg, "ShellCallOutputWithIDOutput"sv, kShellCallOutputWithIDOutputFields);
-constinit const TypeDesc ShellCallOutputWithIDOutcome =
-    utils::Record(kPkg, "ShellCallOutputWithIDOutcome"sv, kShellCallOutputWithIDOutcomeFields);
-constinit const TypeDesc MCPListToolsWithID = utils::Record(kPkg, "MCPListToolsWithID"sv, kMCPListToolsWithIDFields);
-constinit const TypeDesc MCPApprovalRequestWithID =
-    utils::Record(kPkg, "MCPApprovalRequestWithID"sv, kMCPApprovalRequestWithIDFields);
-constinit const TypeDesc MCPApprovalResponseWithID =
-    utils::Record(kPkg, "MCPApprovalResponseWithID"sv, kMCPApprovalResponseWithIDFields);
-constinit const TypeDesc MCPToolCallWithID = utils::Record(kPkg, "MCPToolCallWithID"sv, kMCPToolCallWithIDFields);
-constinit const TypeDesc CustomToolCallWithID =
-    utils::Record(kPkg, "CustomToolCallWithID"sv, kCustomToolCallWithIDFields);
-constinit const TypeDesc CustomToolCallOutputWithID =
-    utils::Record(kPkg, "CustomToolCallOutputWithID"sv, kCustomToolCallOutputWithIDFields);
-constinit const TypeDesc ItemReferenceWithID = utils::Record(kPkg, "ItemReferenceWithID"sv, kItemReferenceWithIDFields);
-constinit const TypeDesc ResponseCompactionItemWithID =
-    utils::Record(kPkg, "ResponseCompactionItemWithID"sv, kResponseCompactionItemWithIDFields);
+VORN_RECORD(OutputMessageWithID);
+VORN_UNION(OutputMessageWithIDContent, "type"sv, true);
+VORN_RECORD(OutputAudioItemWithID);
+VORN_RECORD(FileSearchToolCallWithID);
+VORN_RECORD(ComputerToolCallWithID);
+VORN_RECORD(ComputerToolCallOutputWithID);
+VORN_RECORD(WebSearchToolCallWithID);
+VORN_RECORD(FunctionToolCallWithID);
+VORN_RECORD(FunctionToolCallOutputWithID);
+VORN_RECORD(ReasoningWithID);
+VORN_RECORD(ImageGenerationCallWithID);
+VORN_RECORD(CodeInterpreterToolCallWithID);
+VORN_RECORD(LocalShellCallWithID);
+VORN_RECORD(LocalShellCallOutputWithID);
+VORN_RECORD(ShellCallWithID);
+VORN_RECORD(ShellCallOutputWithID);
+VORN_RECORD(ShellCallOutputWithIDOutput);
+VORN_RECORD(ShellCallOutputWithIDOutcome);
+VORN_RECORD(MCPListToolsWithID);
+VORN_RECORD(MCPApprovalRequestWithID);
+VORN_RECORD(MCPApprovalResponseWithID);
+VORN_RECORD(MCPToolCallWithID);
+VORN_RECORD(CustomToolCallWithID);
+VORN_RECORD(CustomToolCallOutputWithID);
+VORN_RECORD(ItemReferenceWithID);
+VORN_RECORD(ResponseCompactionItemWithID);
 
 }  // namespace vorn::sdk::components

@@ -2,22 +2,14 @@
 // by the JSON shape alone: the request's encoding format never decides which member a vector lands in.
 #include "api/llm/embeddings/records.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kEncodingFormatValues[] = {"float"sv, "base64"sv};
 
 constexpr FieldDesc kEmbeddingsRequestFields[] = {
     {"Input"sv, EmbeddingsRequestInput, R"(json:"input")"sv},
@@ -69,22 +61,17 @@ constexpr FieldDesc kEmbeddingModelLimitsFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc EmbeddingsRequest = utils::Record(kPkg, "EmbeddingsRequest"sv, kEmbeddingsRequestFields);
-constinit const TypeDesc EmbeddingsRequestInput =
-    utils::Union(kPkg, "EmbeddingsRequestInput"sv, kEmbeddingsRequestInputMembers, ""sv, false);
-constinit const TypeDesc EncodingFormat = utils::TextEnum(kPkg, "EncodingFormat"sv, kEncodingFormatValues, false);
+VORN_RECORD(EmbeddingsRequest);
+VORN_UNION(EmbeddingsRequestInput, ""sv, false);
+VORN_CLOSED_ENUM(EncodingFormat, "float"sv, "base64"sv);
 
-constinit const TypeDesc EmbeddingsResponse = utils::Record(kPkg, "EmbeddingsResponse"sv, kEmbeddingsResponseFields);
-constinit const TypeDesc EmbeddingsResponseData =
-    utils::Record(kPkg, "EmbeddingsResponseData"sv, kEmbeddingsResponseDataFields);
-constinit const TypeDesc Embedding = utils::Union(kPkg, "Embedding"sv, kEmbeddingMembers, ""sv, true);
-constinit const TypeDesc EmbeddingsResponseUsage =
-    utils::Record(kPkg, "EmbeddingsResponseUsage"sv, kEmbeddingsResponseUsageFields, 0);
+VORN_RECORD(EmbeddingsResponse);
+VORN_RECORD(EmbeddingsResponseData);
+VORN_UNION(Embedding, ""sv, true);
+VORN_RECORD_WITHOUT_JSON(EmbeddingsResponseUsage);
 
-constinit const TypeDesc EmbeddingModelListResponse =
-    utils::Record(kPkg, "EmbeddingModelListResponse"sv, kEmbeddingModelListResponseFields);
-constinit const TypeDesc EmbeddingModel = utils::Record(kPkg, "EmbeddingModel"sv, kEmbeddingModelFields, 0);
-constinit const TypeDesc EmbeddingModelLimits =
-    utils::Record(kPkg, "EmbeddingModelLimits"sv, kEmbeddingModelLimitsFields, 0);
+VORN_RECORD(EmbeddingModelListResponse);
+VORN_RECORD_WITHOUT_JSON(EmbeddingModel);
+VORN_RECORD_WITHOUT_JSON(EmbeddingModelLimits);
 
 }  // namespace vorn::sdk::components

@@ -4,19 +4,11 @@
 #include "api/llm/extract/operations.h"
 
 #include "api/llm/extract/records.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBytes;
-using utils::kText;
-using utils::MapOf;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 
@@ -59,20 +51,16 @@ constexpr FieldDesc kUpdateExtractSchemaRequestBodyFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ExtractRequest = utils::Record(kPkg, "ExtractRequest"sv, kExtractRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(ExtractRequest);
 constinit const TypeDesc ExtractFile = utils::Record(kPkg, "ExtractFile"sv, kFileFields, 0);
-constinit const TypeDesc ExtractWithSchemaRequest =
-    utils::Record(kPkg, "ExtractWithSchemaRequest"sv, kExtractWithSchemaRequestFields, 0);
-constinit const TypeDesc ExtractWithSchemaRequestBody =
-    utils::Record(kPkg, "ExtractWithSchemaRequestBody"sv, kExtractWithSchemaRequestBodyFields, 0);
+VORN_RECORD_WITHOUT_JSON(ExtractWithSchemaRequest);
+VORN_RECORD_WITHOUT_JSON(ExtractWithSchemaRequestBody);
 constinit const TypeDesc ExtractWithSchemaFile = utils::Record(kPkg, "ExtractWithSchemaFile"sv, kFileFields, 0);
 
 constinit const TypeDesc GetExtractSchemaRequest =
     utils::Record(kPkg, "GetExtractSchemaRequest"sv, kSchemaIDRequestFields, 0);
-constinit const TypeDesc UpdateExtractSchemaRequest =
-    utils::Record(kPkg, "UpdateExtractSchemaRequest"sv, kUpdateExtractSchemaRequestFields, 0);
-constinit const TypeDesc UpdateExtractSchemaRequestBody =
-    utils::Record(kPkg, "UpdateExtractSchemaRequestBody"sv, kUpdateExtractSchemaRequestBodyFields);
+VORN_RECORD_WITHOUT_JSON(UpdateExtractSchemaRequest);
+VORN_RECORD(UpdateExtractSchemaRequestBody);
 constinit const TypeDesc DeleteExtractSchemaRequest =
     utils::Record(kPkg, "DeleteExtractSchemaRequest"sv, kSchemaIDRequestFields, 0);
 

@@ -2,18 +2,11 @@
 // Schema as text in a form part; a stored template holds it as a JSON object, kept here as a map of any values.
 #include "api/llm/extract/records.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDateTimeType;
-using utils::kDouble;
-using utils::kText;
-using utils::MapOf;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
@@ -65,22 +58,18 @@ constexpr FieldDesc kSchemaDeleteResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ExtractionResponse = utils::Record(kPkg, "ExtractionResponse"sv, kExtractionResponseFields, 0);
-constinit const TypeDesc ExtractionResponseMetadata =
-    utils::Record(kPkg, "ExtractionResponseMetadata"sv, kExtractionResponseMetadataFields);
-constinit const TypeDesc ExtractionSchema = utils::Record(kPkg, "ExtractionSchema"sv, kExtractionSchemaFields);
+VORN_RECORD_WITHOUT_JSON(ExtractionResponse);
+VORN_RECORD(ExtractionResponseMetadata);
+VORN_RECORD(ExtractionSchema);
 
-constinit const TypeDesc SchemaCreateResponse =
-    utils::Record(kPkg, "SchemaCreateResponse"sv, kSchemaCreateResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(SchemaCreateResponse);
 constinit const TypeDesc SchemaCreateResponseData =
     utils::Record(kPkg, "SchemaCreateResponseData"sv, kStoredSchemaFields);
-constinit const TypeDesc SchemaGetResponse = utils::Record(kPkg, "SchemaGetResponse"sv, kSchemaGetResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(SchemaGetResponse);
 constinit const TypeDesc SchemaGetResponseData = utils::Record(kPkg, "SchemaGetResponseData"sv, kStoredSchemaFields);
-constinit const TypeDesc SchemaUpdateResponse =
-    utils::Record(kPkg, "SchemaUpdateResponse"sv, kSchemaUpdateResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(SchemaUpdateResponse);
 constinit const TypeDesc SchemaUpdateResponseData =
     utils::Record(kPkg, "SchemaUpdateResponseData"sv, kStoredSchemaFields);
-constinit const TypeDesc SchemaDeleteResponse =
-    utils::Record(kPkg, "SchemaDeleteResponse"sv, kSchemaDeleteResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(SchemaDeleteResponse);
 
 }  // namespace vorn::sdk::components

@@ -4,30 +4,16 @@
 #include "api/llm/files/operations.h"
 
 #include "api/llm/files/records.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::ErrorStatus;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBytes;
-using utils::kByteStream;
-using utils::kInt64;
-using utils::kText;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
 
 namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
 constexpr std::string_view kPurposeValues[] = {"assistants"sv, "batch"sv,     "fine-tune"sv,
                                                "vision"sv,     "user_data"sv, "evals"sv};
 
@@ -93,13 +79,13 @@ constexpr FieldDesc kErrorPayloadFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ListFilesOrder = utils::TextEnum(kPkg, "ListFilesOrder"sv, kOrderValues, false);
-constinit const TypeDesc ListFilesPurpose = utils::TextEnum(kPkg, "ListFilesPurpose"sv, kPurposeValues, false);
-constinit const TypeDesc UploadFilePurpose = utils::TextEnum(kPkg, "UploadFilePurpose"sv, kPurposeValues, false);
+VORN_CLOSED_ENUM(ListFilesOrder, "asc"sv, "desc"sv);
+VORN_CLOSED_ENUM_OF(ListFilesPurpose, kPurposeValues);
+VORN_CLOSED_ENUM_OF(UploadFilePurpose, kPurposeValues);
 
-constinit const TypeDesc UploadFileFile = utils::Record(kPkg, "UploadFileFile"sv, kUploadFileFileFields, 0);
-constinit const TypeDesc UploadFileRequest = utils::Record(kPkg, "UploadFileRequest"sv, kUploadFileRequestFields, 0);
-constinit const TypeDesc ListFilesRequest = utils::Record(kPkg, "ListFilesRequest"sv, kListFilesRequestFields);
+VORN_RECORD_WITHOUT_JSON(UploadFileFile);
+VORN_RECORD_WITHOUT_JSON(UploadFileRequest);
+VORN_RECORD(ListFilesRequest);
 constinit const TypeDesc GetFileRequest = utils::Record(kPkg, "GetFileRequest"sv, kFileIDRequestFields, 0);
 constinit const TypeDesc DeleteFileRequest = utils::Record(kPkg, "DeleteFileRequest"sv, kFileIDRequestFields, 0);
 constinit const TypeDesc GetFileContentRequest =
@@ -112,8 +98,7 @@ constinit const TypeDesc ListFilesResponse =
 constinit const TypeDesc GetFileResponse = utils::BodyResponse<"File", components::File>(kPkg, "GetFileResponse"sv);
 constinit const TypeDesc DeleteFileResponse =
     utils::BodyResponse<"FileDeletionStatus", components::FileDeletionStatus>(kPkg, "DeleteFileResponse"sv);
-constinit const TypeDesc GetFileContentResponse =
-    utils::Record(kPkg, "GetFileContentResponse"sv, kGetFileContentResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(GetFileContentResponse);
 
 constinit const TypeDesc BadRequestError = utils::Record(kPkg, "BadRequestError"sv, kErrorPayloadFields, 0);
 constinit const TypeDesc UnauthorizedError = utils::Record(kPkg, "UnauthorizedError"sv, kErrorPayloadFields, 0);

@@ -2,24 +2,14 @@
 // always written with their constant and checked against it when read.
 #include "api/llm/files/records.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kBool;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kPurposeValues[] = {"assistants"sv, "batch"sv,     "fine-tune"sv,
-                                               "vision"sv,     "user_data"sv, "evals"sv};
-constexpr std::string_view kFileStatusValues[] = {"uploaded"sv, "processed"sv, "error"sv};
 
 constexpr FieldDesc kFileFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
@@ -47,11 +37,11 @@ constexpr FieldDesc kFileDeletionStatusFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc Purpose = utils::TextEnum(kPkg, "Purpose"sv, kPurposeValues, true);
-constinit const TypeDesc FileStatus = utils::TextEnum(kPkg, "FileStatus"sv, kFileStatusValues, true);
+VORN_OPEN_ENUM(Purpose, "assistants"sv, "batch"sv, "fine-tune"sv, "vision"sv, "user_data"sv, "evals"sv);
+VORN_OPEN_ENUM(FileStatus, "uploaded"sv, "processed"sv, "error"sv);
 
-constinit const TypeDesc File = utils::Record(kPkg, "File"sv, kFileFields);
-constinit const TypeDesc FileList = utils::Record(kPkg, "FileList"sv, kFileListFields);
-constinit const TypeDesc FileDeletionStatus = utils::Record(kPkg, "FileDeletionStatus"sv, kFileDeletionStatusFields);
+VORN_RECORD(File);
+VORN_RECORD(FileList);
+VORN_RECORD(FileDeletionStatus);
 
 }  // namespace vorn::sdk::components

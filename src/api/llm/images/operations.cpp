@@ -3,16 +3,11 @@
 #include "api/llm/images/operations.h"
 
 #include "api/llm/images/records.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 

@@ -2,26 +2,14 @@
 // with its default, while the output format and the end user stay out until set.
 #include "api/llm/images/records.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::Ptr;
-using utils::TypeDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kQualityValues[] = {"low"sv, "medium"sv, "high"sv, "auto"sv, "standard"sv, "hd"sv};
-constexpr std::string_view kResponseFormatValues[] = {"url"sv, "b64_json"sv};
-constexpr std::string_view kSizeValues[] = {"256x256"sv,   "512x512"sv,   "1024x1024"sv, "1024x1536"sv,
-                                            "1536x1024"sv, "1792x1024"sv, "1024x1792"sv, "auto"sv};
-constexpr std::string_view kStyleValues[] = {"vivid"sv, "natural"sv};
-constexpr std::string_view kOutputFormatValues[] = {"png"sv, "webp"sv, "jpeg"sv};
 
 constexpr FieldDesc kImageGenerationRequestFields[] = {
     {"Model"sv, Ptr(kText), R"(default:"auto" json:"model")"sv},
@@ -46,21 +34,15 @@ constexpr FieldDesc kImageGenerationResponseDataFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc ImageGenerationRequest =
-    utils::Record(kPkg, "ImageGenerationRequest"sv, kImageGenerationRequestFields);
-constinit const TypeDesc ImageGenerationRequestQuality =
-    utils::TextEnum(kPkg, "ImageGenerationRequestQuality"sv, kQualityValues, false);
-constinit const TypeDesc ResponseFormatEnum =
-    utils::TextEnum(kPkg, "ResponseFormatEnum"sv, kResponseFormatValues, false);
-constinit const TypeDesc ImageGenerationRequestSize =
-    utils::TextEnum(kPkg, "ImageGenerationRequestSize"sv, kSizeValues, false);
-constinit const TypeDesc Style = utils::TextEnum(kPkg, "Style"sv, kStyleValues, false);
-constinit const TypeDesc ImageGenerationRequestOutputFormat =
-    utils::TextEnum(kPkg, "ImageGenerationRequestOutputFormat"sv, kOutputFormatValues, false);
+VORN_RECORD(ImageGenerationRequest);
+VORN_CLOSED_ENUM(ImageGenerationRequestQuality, "low"sv, "medium"sv, "high"sv, "auto"sv, "standard"sv, "hd"sv);
+VORN_CLOSED_ENUM(ResponseFormatEnum, "url"sv, "b64_json"sv);
+VORN_CLOSED_ENUM(ImageGenerationRequestSize, "256x256"sv, "512x512"sv, "1024x1024"sv, "1024x1536"sv, "1536x1024"sv,
+                 "1792x1024"sv, "1024x1792"sv, "auto"sv);
+VORN_CLOSED_ENUM(Style, "vivid"sv, "natural"sv);
+VORN_CLOSED_ENUM(ImageGenerationRequestOutputFormat, "png"sv, "webp"sv, "jpeg"sv);
 
-constinit const TypeDesc ImageGenerationResponse =
-    utils::Record(kPkg, "ImageGenerationResponse"sv, kImageGenerationResponseFields, 0);
-constinit const TypeDesc ImageGenerationResponseData =
-    utils::Record(kPkg, "ImageGenerationResponseData"sv, kImageGenerationResponseDataFields, 0);
+VORN_RECORD_WITHOUT_JSON(ImageGenerationResponse);
+VORN_RECORD_WITHOUT_JSON(ImageGenerationResponseData);
 
 }  // namespace vorn::sdk::components

@@ -5,23 +5,14 @@
 
 #include "api/shared/responseitems.h"
 #include "api/shared/responses.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kSleepStatusValues[] = {"woke"sv, "cancelled"sv, "interrupted"sv};
 
 // ---- Lifecycle, output, text and argument events ---------------------------------------------
 
@@ -577,102 +568,55 @@ constexpr UnionMemberDesc kResponseStreamingEventMembers[] = {
 
 }  // namespace
 
-constinit const TypeDesc ResponseSleepCallCompletedEventStatus =
-    utils::TextEnum(kPkg, "ResponseSleepCallCompletedEventStatus"sv, kSleepStatusValues, true);
-constinit const TypeDesc ResponseCreatedEvent =
-    utils::Record(kPkg, "ResponseCreatedEvent"sv, kResponseCreatedEventFields);
-constinit const TypeDesc ResponseQueuedEvent = utils::Record(kPkg, "ResponseQueuedEvent"sv, kResponseQueuedEventFields);
-constinit const TypeDesc ResponseInProgressEvent =
-    utils::Record(kPkg, "ResponseInProgressEvent"sv, kResponseInProgressEventFields);
-constinit const TypeDesc ResponseCompletedEvent =
-    utils::Record(kPkg, "ResponseCompletedEvent"sv, kResponseCompletedEventFields);
-constinit const TypeDesc ResponseFailedEvent = utils::Record(kPkg, "ResponseFailedEvent"sv, kResponseFailedEventFields);
-constinit const TypeDesc ResponseIncompleteEvent =
-    utils::Record(kPkg, "ResponseIncompleteEvent"sv, kResponseIncompleteEventFields);
-constinit const TypeDesc ResponseOutputItemAddedEvent =
-    utils::Record(kPkg, "ResponseOutputItemAddedEvent"sv, kResponseOutputItemAddedEventFields);
-constinit const TypeDesc ResponseOutputItemDoneEvent =
-    utils::Record(kPkg, "ResponseOutputItemDoneEvent"sv, kResponseOutputItemDoneEventFields);
-constinit const TypeDesc ResponseContentPartAddedEvent =
-    utils::Record(kPkg, "ResponseContentPartAddedEvent"sv, kResponseContentPartAddedEventFields);
-constinit const TypeDesc ResponseContentPartDoneEvent =
-    utils::Record(kPkg, "ResponseContentPartDoneEvent"sv, kResponseContentPartDoneEventFields);
-constinit const TypeDesc ResponseReasoningSummaryPartAddedEvent =
-    utils::Record(kPkg, "ResponseReasoningSummaryPartAddedEvent"sv, kResponseReasoningSummaryPartAddedEventFields);
-constinit const TypeDesc ResponseReasoningSummaryPartDoneEvent =
-    utils::Record(kPkg, "ResponseReasoningSummaryPartDoneEvent"sv, kResponseReasoningSummaryPartDoneEventFields);
-constinit const TypeDesc ResponseOutputTextDeltaEvent =
-    utils::Record(kPkg, "ResponseOutputTextDeltaEvent"sv, kResponseOutputTextDeltaEventFields);
-constinit const TypeDesc ResponseOutputTextDoneEvent =
-    utils::Record(kPkg, "ResponseOutputTextDoneEvent"sv, kResponseOutputTextDoneEventFields);
-constinit const TypeDesc ResponseOutputTextAnnotationAddedEvent =
-    utils::Record(kPkg, "ResponseOutputTextAnnotationAddedEvent"sv, kResponseOutputTextAnnotationAddedEventFields);
-constinit const TypeDesc ResponseRefusalDeltaEvent =
-    utils::Record(kPkg, "ResponseRefusalDeltaEvent"sv, kResponseRefusalDeltaEventFields);
-constinit const TypeDesc ResponseRefusalDoneEvent =
-    utils::Record(kPkg, "ResponseRefusalDoneEvent"sv, kResponseRefusalDoneEventFields);
-constinit const TypeDesc ResponseReasoningTextDeltaEvent =
-    utils::Record(kPkg, "ResponseReasoningTextDeltaEvent"sv, kResponseReasoningTextDeltaEventFields);
-constinit const TypeDesc ResponseReasoningTextDoneEvent =
-    utils::Record(kPkg, "ResponseReasoningTextDoneEvent"sv, kResponseReasoningTextDoneEventFields);
-constinit const TypeDesc ResponseReasoningSummaryTextDeltaEvent =
-    utils::Record(kPkg, "ResponseReasoningSummaryTextDeltaEvent"sv, kResponseReasoningSummaryTextDeltaEventFields);
-constinit const TypeDesc ResponseReasoningSummaryTextDoneEvent =
-    utils::Record(kPkg, "ResponseReasoningSummaryTextDoneEvent"sv, kResponseReasoningSummaryTextDoneEventFields);
-constinit const TypeDesc ResponseFunctionCallArgumentsDeltaEvent =
-    utils::Record(kPkg, "ResponseFunctionCallArgumentsDeltaEvent"sv, kResponseFunctionCallArgumentsDeltaEventFields);
-constinit const TypeDesc ResponseFunctionCallArgumentsDoneEvent =
-    utils::Record(kPkg, "ResponseFunctionCallArgumentsDoneEvent"sv, kResponseFunctionCallArgumentsDoneEventFields);
-constinit const TypeDesc ResponseCustomToolCallInputDeltaEvent =
-    utils::Record(kPkg, "ResponseCustomToolCallInputDeltaEvent"sv, kResponseCustomToolCallInputDeltaEventFields);
-constinit const TypeDesc ResponseCustomToolCallInputDoneEvent =
-    utils::Record(kPkg, "ResponseCustomToolCallInputDoneEvent"sv, kResponseCustomToolCallInputDoneEventFields);
-constinit const TypeDesc ResponseMCPCallArgumentsDeltaEvent =
-    utils::Record(kPkg, "ResponseMCPCallArgumentsDeltaEvent"sv, kResponseMCPCallArgumentsDeltaEventFields);
-constinit const TypeDesc ResponseMCPCallArgumentsDoneEvent =
-    utils::Record(kPkg, "ResponseMCPCallArgumentsDoneEvent"sv, kResponseMCPCallArgumentsDoneEventFields);
-constinit const TypeDesc ResponseFileSearchCallInProgressEvent =
-    utils::Record(kPkg, "ResponseFileSearchCallInProgressEvent"sv, kResponseFileSearchCallInProgressEventFields);
-constinit const TypeDesc ResponseFileSearchCallSearchingEvent =
-    utils::Record(kPkg, "ResponseFileSearchCallSearchingEvent"sv, kResponseFileSearchCallSearchingEventFields);
-constinit const TypeDesc ResponseFileSearchCallCompletedEvent =
-    utils::Record(kPkg, "ResponseFileSearchCallCompletedEvent"sv, kResponseFileSearchCallCompletedEventFields);
-constinit const TypeDesc ResponseWebSearchCallInProgressEvent =
-    utils::Record(kPkg, "ResponseWebSearchCallInProgressEvent"sv, kResponseWebSearchCallInProgressEventFields);
-constinit const TypeDesc ResponseWebSearchCallSearchingEvent =
-    utils::Record(kPkg, "ResponseWebSearchCallSearchingEvent"sv, kResponseWebSearchCallSearchingEventFields);
-constinit const TypeDesc ResponseWebSearchCallCompletedEvent =
-    utils::Record(kPkg, "ResponseWebSearchCallCompletedEvent"sv, kResponseWebSearchCallCompletedEventFields);
-constinit const TypeDesc ResponseHistoryCallInProgressEvent =
-    utils::Record(kPkg, "ResponseHistoryCallInProgressEvent"sv, kResponseHistoryCallInProgressEventFields);
-constinit const TypeDesc ResponseHistoryCallSearchingEvent =
-    utils::Record(kPkg, "ResponseHistoryCallSearchingEvent"sv, kResponseHistoryCallSearchingEventFields);
-constinit const TypeDesc ResponseHistoryCallCompletedEvent =
-    utils::Record(kPkg, "ResponseHistoryCallCompletedEvent"sv, kResponseHistoryCallCompletedEventFields);
-constinit const TypeDesc ResponseToolSearchCallInProgressEvent =
-    utils::Record(kPkg, "ResponseToolSearchCallInProgressEvent"sv, kResponseToolSearchCallInProgressEventFields);
-constinit const TypeDesc ResponseToolSearchCallSearchingEvent =
-    utils::Record(kPkg, "ResponseToolSearchCallSearchingEvent"sv, kResponseToolSearchCallSearchingEventFields);
-constinit const TypeDesc ResponseToolSearchCallCompletedEvent =
-    utils::Record(kPkg, "ResponseToolSearchCallCompletedEvent"sv, kResponseToolSearchCallCompletedEventFields);
-constinit const TypeDesc ResponseReadFileCallInProgressEvent =
-    utils::Record(kPkg, "ResponseReadFileCallInProgressEvent"sv, kResponseReadFileCallInProgressEventFields);
-constinit const TypeDesc ResponseReadFileCallReadingEvent =
-    utils::Record(kPkg, "ResponseReadFileCallReadingEvent"sv, kResponseReadFileCallReadingEventFields);
-constinit const TypeDesc ResponseReadFileCallCompletedEvent =
-    utils::Record(kPkg, "ResponseReadFileCallCompletedEvent"sv, kResponseReadFileCallCompletedEventFields);
-constinit const TypeDesc ResponseShellCallInProgressEvent =
-    utils::Record(kPkg, "ResponseShellCallInProgressEvent"sv, kResponseShellCallInProgressEventFields);
-constinit const TypeDesc ResponseShellCallExecutingEvent =
-    utils::Record(kPkg, "ResponseShellCallExecutingEvent"sv, kResponseShellCallExecutingEventFields);
-constinit const TypeDesc ResponseShellCallCompletedEvent =
-    utils::Record(kPkg, "ResponseShellCallCompletedEvent"sv, kResponseShellCallCompletedEventFields);
-constinit const TypeDesc ResponseSleepCallInProgressEvent =
-    utils::Record(kPkg, "ResponseSleepCallInProgressEvent"sv, kResponseSleepCallInProgressEventFields);
-constinit const TypeDesc ResponseSleepCallSleepingEvent =
-    utils::Record(kPkg, "ResponseSleepCallSleepingEvent"sv, kResponseSleepCallSleepingEventFields);
-constinit const TypeDesc ResponseSleepCallCompletedEvent =
-    utils::Record(kPkg, "ResponseSleepCallCompletedEvent"sv, kResponseSleepCallCompletedEventFields);
+VORN_OPEN_ENUM(ResponseSleepCallCompletedEventStatus, "woke"sv, "cancelled"sv, "interrupted"sv);
+VORN_RECORD(ResponseCreatedEvent);
+VORN_RECORD(ResponseQueuedEvent);
+VORN_RECORD(ResponseInProgressEvent);
+VORN_RECORD(ResponseCompletedEvent);
+VORN_RECORD(ResponseFailedEvent);
+VORN_RECORD(ResponseIncompleteEvent);
+VORN_RECORD(ResponseOutputItemAddedEvent);
+VORN_RECORD(ResponseOutputItemDoneEvent);
+VORN_RECORD(ResponseContentPartAddedEvent);
+VORN_RECORD(ResponseContentPartDoneEvent);
+VORN_RECORD(ResponseReasoningSummaryPartAddedEvent);
+VORN_RECORD(ResponseReasoningSummaryPartDoneEvent);
+VORN_RECORD(ResponseOutputTextDeltaEvent);
+VORN_RECORD(ResponseOutputTextDoneEvent);
+VORN_RECORD(ResponseOutputTextAnnotationAddedEvent);
+VORN_RECORD(ResponseRefusalDeltaEvent);
+VORN_RECORD(ResponseRefusalDoneEvent);
+VORN_RECORD(ResponseReasoningTextDeltaEvent);
+VORN_RECORD(ResponseReasoningTextDoneEvent);
+VORN_RECORD(ResponseReasoningSummaryTextDeltaEvent);
+VORN_RECORD(ResponseReasoningSummaryTextDoneEvent);
+VORN_RECORD(ResponseFunctionCallArgumentsDeltaEvent);
+VORN_RECORD(ResponseFunctionCallArgumentsDoneEvent);
+VORN_RECORD(ResponseCustomToolCallInputDeltaEvent);
+VORN_RECORD(ResponseCustomToolCallInputDoneEvent);
+VORN_RECORD(ResponseMCPCallArgumentsDeltaEvent);
+VORN_RECORD(ResponseMCPCallArgumentsDoneEvent);
+VORN_RECORD(ResponseFileSearchCallInProgressEvent);
+VORN_RECORD(ResponseFileSearchCallSearchingEvent);
+VORN_RECORD(ResponseFileSearchCallCompletedEvent);
+VORN_RECORD(ResponseWebSearchCallInProgressEvent);
+VORN_RECORD(ResponseWebSearchCallSearchingEvent);
+VORN_RECORD(ResponseWebSearchCallCompletedEvent);
+VORN_RECORD(ResponseHistoryCallInProgressEvent);
+VORN_RECORD(ResponseHistoryCallSearchingEvent);
+VORN_RECORD(ResponseHistoryCallCompletedEvent);
+VORN_RECORD(ResponseToolSearchCallInProgressEvent);
+VORN_RECORD(ResponseToolSearchCallSearchingEvent);
+VORN_RECORD(ResponseToolSearchCallCompletedEvent);
+VORN_RECORD(ResponseReadFileCallInProgressEvent);
+VORN_RECORD(ResponseReadFileCallReadingEvent);
+VORN_RECORD(ResponseReadFileCallCompletedEvent);
+VORN_RECORD(ResponseShellCallInProgressEvent);
+VORN_RECORD(ResponseShellCallExecutingEvent);
+VORN_RECORD(ResponseShellCallCompletedEvent);
+VORN_RECORD(ResponseSleepCallInProgressEvent);
+VORN_RECORD(ResponseSleepCallSleepingEvent);
+VORN_RECORD(ResponseSleepCallCompletedEvent);
 constinit const TypeDesc ResponseImageGenerationCallInProgressEvent = utils::Record(
     kPkg, "ResponseImageGenerationCallInProgressEvent"sv, kResponseImageGenerationCallInProgressEventFields);
 constinit const TypeDesc ResponseImageGenerationCallGeneratingEvent = utils::Record(
@@ -681,34 +625,23 @@ constinit const TypeDesc ResponseImageGenerationCallPartialImageEvent = utils::R
     kPkg, "ResponseImageGenerationCallPartialImageEvent"sv, kResponseImageGenerationCallPartialImageEventFields);
 constinit const TypeDesc ResponseImageGenerationCallCompletedEvent = utils::Record(
     kPkg, "ResponseImageGenerationCallCompletedEvent"sv, kResponseImageGenerationCallCompletedEventFields);
-constinit const TypeDesc ResponseMCPCallInProgressEvent =
-    utils::Record(kPkg, "ResponseMCPCallInProgressEvent"sv, kResponseMCPCallInProgressEventFields);
-constinit const TypeDesc ResponseMCPCallCompletedEvent =
-    utils::Record(kPkg, "ResponseMCPCallCompletedEvent"sv, kResponseMCPCallCompletedEventFields);
-constinit const TypeDesc ResponseMCPCallFailedEvent =
-    utils::Record(kPkg, "ResponseMCPCallFailedEvent"sv, kResponseMCPCallFailedEventFields);
-constinit const TypeDesc ResponseMCPListToolsInProgressEvent =
-    utils::Record(kPkg, "ResponseMCPListToolsInProgressEvent"sv, kResponseMCPListToolsInProgressEventFields);
-constinit const TypeDesc ResponseMCPListToolsCompletedEvent =
-    utils::Record(kPkg, "ResponseMCPListToolsCompletedEvent"sv, kResponseMCPListToolsCompletedEventFields);
-constinit const TypeDesc ResponseMCPListToolsFailedEvent =
-    utils::Record(kPkg, "ResponseMCPListToolsFailedEvent"sv, kResponseMCPListToolsFailedEventFields);
-constinit const TypeDesc ResponseWebSearchCallInProgressEventArgs =
-    utils::Record(kPkg, "ResponseWebSearchCallInProgressEventArgs"sv, kResponseWebSearchCallInProgressEventArgsFields);
-constinit const TypeDesc ResponseHistoryCallInProgressEventArgs =
-    utils::Record(kPkg, "ResponseHistoryCallInProgressEventArgs"sv, kResponseHistoryCallInProgressEventArgsFields);
+VORN_RECORD(ResponseMCPCallInProgressEvent);
+VORN_RECORD(ResponseMCPCallCompletedEvent);
+VORN_RECORD(ResponseMCPCallFailedEvent);
+VORN_RECORD(ResponseMCPListToolsInProgressEvent);
+VORN_RECORD(ResponseMCPListToolsCompletedEvent);
+VORN_RECORD(ResponseMCPListToolsFailedEvent);
+VORN_RECORD(ResponseWebSearchCallInProgressEventArgs);
+VORN_RECORD(ResponseHistoryCallInProgressEventArgs);
 constinit const TypeDesc ResponseToolSearchCallInProgressEventArgs = utils::Record(
     kPkg, "ResponseToolSearchCallInProgressEventArgs"sv, kResponseToolSearchCallInProgressEventArgsFields);
-constinit const TypeDesc ResponseReadFileCallInProgressEventArgs =
-    utils::Record(kPkg, "ResponseReadFileCallInProgressEventArgs"sv, kResponseReadFileCallInProgressEventArgsFields);
-constinit const TypeDesc ResponseShellCallInProgressEventArgs =
-    utils::Record(kPkg, "ResponseShellCallInProgressEventArgs"sv, kResponseShellCallInProgressEventArgsFields);
-constinit const TypeDesc ResponseSleepCallInProgressEventArgs =
-    utils::Record(kPkg, "ResponseSleepCallInProgressEventArgs"sv, kResponseSleepCallInProgressEventArgsFields);
+VORN_RECORD(ResponseReadFileCallInProgressEventArgs);
+VORN_RECORD(ResponseShellCallInProgressEventArgs);
+VORN_RECORD(ResponseSleepCallInProgressEventArgs);
 constinit const TypeDesc ResponseImageGenerationCallInProgressEventArgs = utils::Record(
     kPkg, "ResponseImageGenerationCallInProgressEventArgs"sv, kResponseImageGenerationCallInProgressEventArgsFields);
-constinit const TypeDesc FileIdsToUpload = utils::Record(kPkg, "FileIdsToUpload"sv, kFileIdsToUploadFields);
-constinit const TypeDesc FileNamesToUpload = utils::Record(kPkg, "FileNamesToUpload"sv, kFileNamesToUploadFields);
+VORN_RECORD(FileIdsToUpload);
+VORN_RECORD(FileNamesToUpload);
 constinit const TypeDesc ResponseOutputTextAnnotationAddedEventAnnotation =
     utils::Record(kPkg, "ResponseOutputTextAnnotationAddedEventAnnotation"sv,
                   kResponseOutputTextAnnotationAddedEventAnnotationFields);
@@ -716,7 +649,6 @@ constinit const TypeDesc ResponseContentPartAddedEventPart =
     utils::Union(kPkg, "ResponseContentPartAddedEventPart"sv, kContentPartMembers, "type"sv, true);
 constinit const TypeDesc ResponseContentPartDoneEventPart =
     utils::Union(kPkg, "ResponseContentPartDoneEventPart"sv, kContentPartMembers, "type"sv, true);
-constinit const TypeDesc ResponseStreamingEvent =
-    utils::Union(kPkg, "ResponseStreamingEvent"sv, kResponseStreamingEventMembers, "type"sv, true);
+VORN_UNION(ResponseStreamingEvent, "type"sv, true);
 
 }  // namespace vorn::sdk::components

@@ -3,25 +3,11 @@
 
 #include "api/llm/responses/events.h"
 #include "api/shared/responses.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDateTimeType;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
 
 namespace {
 
@@ -32,7 +18,6 @@ constexpr std::string_view kIncludeValues[] = {
     "file_search_call.results"sv,       "message.input_image.image_url"sv, "message.output_text.logprobs"sv,
     "reasoning.encrypted_content"sv};
 constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
-constexpr std::string_view kWakeResponseObjectValues[] = {"response.sleep_wake"sv};
 
 constexpr FieldDesc kListResponsesRequestFields[] = {
     {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
@@ -91,31 +76,23 @@ constexpr FieldDesc kStreamingResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc GetResponseInclude = utils::TextEnum(kPkg, "GetResponseInclude"sv, kIncludeValues, false);
-constinit const TypeDesc ListInputItemsInclude =
-    utils::TextEnum(kPkg, "ListInputItemsInclude"sv, kIncludeValues, false);
-constinit const TypeDesc ListInputItemsOrder = utils::TextEnum(kPkg, "ListInputItemsOrder"sv, kOrderValues, false);
-constinit const TypeDesc ListResponsesOrder = utils::TextEnum(kPkg, "ListResponsesOrder"sv, kOrderValues, false);
-constinit const TypeDesc WakeResponseObject =
-    utils::TextEnum(kPkg, "WakeResponseObject"sv, kWakeResponseObjectValues, false);
+VORN_CLOSED_ENUM_OF(GetResponseInclude, kIncludeValues);
+VORN_CLOSED_ENUM_OF(ListInputItemsInclude, kIncludeValues);
+VORN_CLOSED_ENUM_OF(ListInputItemsOrder, kOrderValues);
+VORN_CLOSED_ENUM_OF(ListResponsesOrder, kOrderValues);
+VORN_CLOSED_ENUM(WakeResponseObject, "response.sleep_wake"sv);
 
-constinit const TypeDesc ListResponsesRequest =
-    utils::Record(kPkg, "ListResponsesRequest"sv, kListResponsesRequestFields);
-constinit const TypeDesc GetResponseRequest = utils::Record(kPkg, "GetResponseRequest"sv, kGetResponseRequestFields);
-constinit const TypeDesc UpdateResponseRequest =
-    utils::Record(kPkg, "UpdateResponseRequest"sv, kUpdateResponseRequestFields, 0);
+VORN_RECORD(ListResponsesRequest);
+VORN_RECORD(GetResponseRequest);
+VORN_RECORD_WITHOUT_JSON(UpdateResponseRequest);
 constinit const TypeDesc DeleteResponseRequest =
     utils::Record(kPkg, "DeleteResponseRequest"sv, kResponseIDRequestFields, 0);
 constinit const TypeDesc CancelResponseRequest =
     utils::Record(kPkg, "CancelResponseRequest"sv, kResponseIDRequestFields, 0);
-constinit const TypeDesc WakeResponseRequest =
-    utils::Record(kPkg, "WakeResponseRequest"sv, kWakeResponseRequestFields, 0);
-constinit const TypeDesc WakeResponseRequestBody =
-    utils::Record(kPkg, "WakeResponseRequestBody"sv, kWakeResponseRequestBodyFields, 0);
-constinit const TypeDesc ListInputItemsRequest =
-    utils::Record(kPkg, "ListInputItemsRequest"sv, kListInputItemsRequestFields);
-constinit const TypeDesc WakeResponseResponseBody =
-    utils::Record(kPkg, "WakeResponseResponseBody"sv, kWakeResponseResponseBodyFields);
+VORN_RECORD_WITHOUT_JSON(WakeResponseRequest);
+VORN_RECORD_WITHOUT_JSON(WakeResponseRequestBody);
+VORN_RECORD(ListInputItemsRequest);
+VORN_RECORD(WakeResponseResponseBody);
 
 // The envelopes have no JSON operations of their own: the generic walk reads and writes them.
 constinit const TypeDesc CreateResponseResponseBody =

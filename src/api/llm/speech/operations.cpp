@@ -4,27 +4,11 @@
 #include "api/llm/speech/operations.h"
 
 #include "api/llm/speech/records.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::ContentKind;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kBytes;
-using utils::kByteStream;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::ResponseContent;
-using utils::SuccessStatus;
-using utils::TypeDesc;
 
 namespace {
 
@@ -101,35 +85,28 @@ constexpr FieldDesc kGetSpeechToTextHistoryContentResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc TranscribeRequest = utils::Record(kPkg, "TranscribeRequest"sv, kTranscribeRequestFields);
-constinit const TypeDesc TranscribeRequestBody =
-    utils::Record(kPkg, "TranscribeRequestBody"sv, kTranscribeRequestBodyFields, 0);
-constinit const TypeDesc TranscribeFile = utils::Record(kPkg, "TranscribeFile"sv, kTranscribeFileFields, 0);
+VORN_RECORD(TranscribeRequest);
+VORN_RECORD_WITHOUT_JSON(TranscribeRequestBody);
+VORN_RECORD_WITHOUT_JSON(TranscribeFile);
 
 constinit const TypeDesc TranscribeResponse =
     utils::BodyResponse<"TranscriptionResponse", components::TranscriptionResponse>(kPkg, "TranscribeResponse"sv);
-constinit const TypeDesc TextToSpeechResponse =
-    utils::Record(kPkg, "TextToSpeechResponse"sv, kTextToSpeechResponseFields, 0);
-constinit const TypeDesc TextToSpeechStreamingResponse =
-    utils::Record(kPkg, "TextToSpeechStreamingResponse"sv, kTextToSpeechStreamingResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(TextToSpeechResponse);
+VORN_RECORD_WITHOUT_JSON(TextToSpeechStreamingResponse);
 constinit const TypeDesc LivekitTokenResponse =
     utils::BodyResponse<"LivekitTokenResponse", components::LivekitTokenResponse>(kPkg, "LivekitTokenResponse"sv);
 
-constinit const TypeDesc ListTextToSpeechHistoryOrder =
-    utils::TextEnum(kPkg, "ListTextToSpeechHistoryOrder"sv, kOrderValues, false);
-constinit const TypeDesc ListSpeechToTextHistoryOrder =
-    utils::TextEnum(kPkg, "ListSpeechToTextHistoryOrder"sv, kOrderValues, false);
+VORN_CLOSED_ENUM_OF(ListTextToSpeechHistoryOrder, kOrderValues);
+VORN_CLOSED_ENUM_OF(ListSpeechToTextHistoryOrder, kOrderValues);
 
-constinit const TypeDesc ListTextToSpeechHistoryRequest =
-    utils::Record(kPkg, "ListTextToSpeechHistoryRequest"sv, kListTextToSpeechHistoryRequestFields);
+VORN_RECORD(ListTextToSpeechHistoryRequest);
 constinit const TypeDesc GetTextToSpeechHistoryRequest =
     utils::Record(kPkg, "GetTextToSpeechHistoryRequest"sv, kTtsIDRequestFields, 0);
 constinit const TypeDesc DeleteTextToSpeechHistoryRequest =
     utils::Record(kPkg, "DeleteTextToSpeechHistoryRequest"sv, kTtsIDRequestFields, 0);
 constinit const TypeDesc GetTextToSpeechHistoryContentRequest =
     utils::Record(kPkg, "GetTextToSpeechHistoryContentRequest"sv, kTtsIDRequestFields, 0);
-constinit const TypeDesc ListSpeechToTextHistoryRequest =
-    utils::Record(kPkg, "ListSpeechToTextHistoryRequest"sv, kListSpeechToTextHistoryRequestFields);
+VORN_RECORD(ListSpeechToTextHistoryRequest);
 constinit const TypeDesc GetSpeechToTextHistoryRequest =
     utils::Record(kPkg, "GetSpeechToTextHistoryRequest"sv, kSttIDRequestFields, 0);
 constinit const TypeDesc DeleteSpeechToTextHistoryRequest =
@@ -146,8 +123,7 @@ constinit const TypeDesc GetTextToSpeechHistoryResponse =
 constinit const TypeDesc DeleteTextToSpeechHistoryResponse =
     utils::BodyResponse<"SpeechHistoryDeletionStatus", components::SpeechHistoryDeletionStatus>(
         kPkg, "DeleteTextToSpeechHistoryResponse"sv);
-constinit const TypeDesc GetTextToSpeechHistoryContentResponse =
-    utils::Record(kPkg, "GetTextToSpeechHistoryContentResponse"sv, kGetTextToSpeechHistoryContentResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(GetTextToSpeechHistoryContentResponse);
 constinit const TypeDesc ListSpeechToTextHistoryResponse =
     utils::BodyResponse<"SpeechToTextHistoryList", components::SpeechToTextHistoryList>(
         kPkg, "ListSpeechToTextHistoryResponse"sv);
@@ -157,8 +133,7 @@ constinit const TypeDesc GetSpeechToTextHistoryResponse =
 constinit const TypeDesc DeleteSpeechToTextHistoryResponse =
     utils::BodyResponse<"SpeechHistoryDeletionStatus", components::SpeechHistoryDeletionStatus>(
         kPkg, "DeleteSpeechToTextHistoryResponse"sv);
-constinit const TypeDesc GetSpeechToTextHistoryContentResponse =
-    utils::Record(kPkg, "GetSpeechToTextHistoryContentResponse"sv, kGetSpeechToTextHistoryContentResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(GetSpeechToTextHistoryContentResponse);
 
 namespace {
 

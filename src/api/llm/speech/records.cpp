@@ -5,22 +5,11 @@
 
 #include "api/shared/responses.h"
 #include "api/shared/responsetools.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
-using utils::ListOf;
-using utils::MapOf;
-using utils::NullableOf;
-using utils::Ptr;
-using utils::TypeDesc;
-using utils::UnionMemberDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
@@ -30,9 +19,6 @@ constexpr std::string_view kPkg = "components"sv;
 constexpr std::string_view kLanguageValues[] = {"auto"sv, "en"sv, "zh"sv, "hi"sv, "es"sv, "ar"sv, "bn"sv, "pt"sv,
                                                 "ru"sv,   "ja"sv, "pa"sv, "de"sv, "ko"sv, "fr"sv, "tr"sv, "it"sv,
                                                 "th"sv,   "pl"sv, "nl"sv, "id"sv, "vi"sv, "ur"sv};
-constexpr std::string_view kFormatValues[] = {"mp3"sv, "pcm"sv};
-constexpr std::string_view kTruncationValues[] = {"auto"sv, "disabled"sv};
-constexpr std::string_view kServiceTierValues[] = {"auto"sv, "default"sv, "flex"sv, "priority"sv};
 
 // ---- Transcription ----------------------------------------------------------------------------
 
@@ -181,44 +167,31 @@ constexpr FieldDesc kSpeechHistoryDeletionStatusFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc TextToSpeechRequestLanguage =
-    utils::TextEnum(kPkg, "TextToSpeechRequestLanguage"sv, kLanguageValues, false);
-constinit const TypeDesc TextToSpeechStreamingRequestLanguage =
-    utils::TextEnum(kPkg, "TextToSpeechStreamingRequestLanguage"sv, kLanguageValues, false);
-constinit const TypeDesc TextToSpeechStreamingRequestFormat =
-    utils::TextEnum(kPkg, "TextToSpeechStreamingRequestFormat"sv, kFormatValues, false);
-constinit const TypeDesc LivekitTokenRequestTruncation =
-    utils::TextEnum(kPkg, "LivekitTokenRequestTruncation"sv, kTruncationValues, false);
-constinit const TypeDesc LivekitTokenRequestServiceTier =
-    utils::TextEnum(kPkg, "LivekitTokenRequestServiceTier"sv, kServiceTierValues, false);
+VORN_CLOSED_ENUM_OF(TextToSpeechRequestLanguage, kLanguageValues);
+VORN_CLOSED_ENUM_OF(TextToSpeechStreamingRequestLanguage, kLanguageValues);
+VORN_CLOSED_ENUM(TextToSpeechStreamingRequestFormat, "mp3"sv, "pcm"sv);
+VORN_CLOSED_ENUM(LivekitTokenRequestTruncation, "auto"sv, "disabled"sv);
+VORN_CLOSED_ENUM(LivekitTokenRequestServiceTier, "auto"sv, "default"sv, "flex"sv, "priority"sv);
 
-constinit const TypeDesc TranscriptionResponse =
-    utils::Record(kPkg, "TranscriptionResponse"sv, kTranscriptionResponseFields);
-constinit const TypeDesc SpeakerSegment = utils::Record(kPkg, "SpeakerSegment"sv, kSpeakerSegmentFields, 0);
+VORN_RECORD(TranscriptionResponse);
+VORN_RECORD_WITHOUT_JSON(SpeakerSegment);
 
-constinit const TypeDesc TextToSpeechRequest = utils::Record(kPkg, "TextToSpeechRequest"sv, kTextToSpeechRequestFields);
-constinit const TypeDesc TextToSpeechStreamingRequest =
-    utils::Record(kPkg, "TextToSpeechStreamingRequest"sv, kTextToSpeechStreamingRequestFields);
+VORN_RECORD(TextToSpeechRequest);
+VORN_RECORD(TextToSpeechStreamingRequest);
 
-constinit const TypeDesc LivekitTokenRequest = utils::Record(kPkg, "LivekitTokenRequest"sv, kLivekitTokenRequestFields);
-constinit const TypeDesc Llm = utils::Record(kPkg, "Llm"sv, kLlmFields);
-constinit const TypeDesc SttConfig = utils::Record(kPkg, "SttConfig"sv, kSttConfigFields, 0);
-constinit const TypeDesc LivekitTokenResponse =
-    utils::Record(kPkg, "LivekitTokenResponse"sv, kLivekitTokenResponseFields, 0);
+VORN_RECORD(LivekitTokenRequest);
+VORN_RECORD(Llm);
+VORN_RECORD_WITHOUT_JSON(SttConfig);
+VORN_RECORD_WITHOUT_JSON(LivekitTokenResponse);
 constinit const TypeDesc LivekitTokenRequestConversation =
     utils::Union(kPkg, "LivekitTokenRequestConversation"sv, kConversationMembers, ""sv, false);
 constinit const TypeDesc LivekitTokenRequestTool =
     utils::Union(kPkg, "LivekitTokenRequestTool"sv, kToolMembers, ""sv, false);
 
-constinit const TypeDesc SpeechToTextHistoryObject =
-    utils::Record(kPkg, "SpeechToTextHistoryObject"sv, kSpeechToTextHistoryObjectFields);
-constinit const TypeDesc TextToSpeechHistoryObject =
-    utils::Record(kPkg, "TextToSpeechHistoryObject"sv, kTextToSpeechHistoryObjectFields);
-constinit const TypeDesc SpeechToTextHistoryList =
-    utils::Record(kPkg, "SpeechToTextHistoryList"sv, kSpeechToTextHistoryListFields);
-constinit const TypeDesc TextToSpeechHistoryList =
-    utils::Record(kPkg, "TextToSpeechHistoryList"sv, kTextToSpeechHistoryListFields);
-constinit const TypeDesc SpeechHistoryDeletionStatus =
-    utils::Record(kPkg, "SpeechHistoryDeletionStatus"sv, kSpeechHistoryDeletionStatusFields);
+VORN_RECORD(SpeechToTextHistoryObject);
+VORN_RECORD(TextToSpeechHistoryObject);
+VORN_RECORD(SpeechToTextHistoryList);
+VORN_RECORD(TextToSpeechHistoryList);
+VORN_RECORD(SpeechHistoryDeletionStatus);
 
 }  // namespace vorn::sdk::components

@@ -3,18 +3,11 @@
 #include "api/permissions/llm/operations.h"
 
 #include "api/permissions/llm/records.h"
+#include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
 
 using namespace std::literals;
-using utils::BodyDesc;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kText;
-using utils::OperationDesc;
-using utils::Ptr;
-using utils::SuccessStatus;
-using utils::TypeDesc;
 
 namespace {
 
@@ -32,7 +25,7 @@ constexpr FieldDesc kMetaOnlyResponseFields[] = {
 
 }  // namespace
 
-constinit const TypeDesc LlmCheckRequest = utils::Record(kPkg, "LlmCheckRequest"sv, kLlmCheckRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(LlmCheckRequest);
 
 constinit const TypeDesc LlmGrantResponse = utils::Record(kPkg, "LlmGrantResponse"sv, kMetaOnlyResponseFields);
 constinit const TypeDesc LlmRevokeResponse = utils::Record(kPkg, "LlmRevokeResponse"sv, kMetaOnlyResponseFields);

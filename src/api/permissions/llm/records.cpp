@@ -1,20 +1,14 @@
 // Descriptor tables of LLM resource permissions; their keys on the wire are camel case.
 #include "api/permissions/llm/records.h"
 
+#include "api/shared/tables.h"
+
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kBool;
-using utils::kText;
-using utils::TypeDesc;
 
 namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr std::string_view kLlmResourceTypeValues[] = {"completion"sv,   "file"sv,     "vector_store"sv,
-                                                       "conversation"sv, "response"sv, "skill"sv};
-constexpr std::string_view kResourceRoleValues[] = {"owner"sv, "writer"sv, "reader"sv};
 
 // Grant and revoke carry the same four members, all always written.
 constexpr FieldDesc kPermissionRequestFields[] = {
@@ -28,15 +22,15 @@ constexpr FieldDesc kCheckPermissionResponseFields[] = {
 };
 }  // namespace
 
-constinit const TypeDesc LlmResourceType = utils::TextEnum(kPkg, "LlmResourceType"sv, kLlmResourceTypeValues, false);
-constinit const TypeDesc ResourceRole = utils::TextEnum(kPkg, "ResourceRole"sv, kResourceRoleValues, false);
+VORN_CLOSED_ENUM(LlmResourceType, "completion"sv, "file"sv, "vector_store"sv, "conversation"sv, "response"sv,
+                 "skill"sv);
+VORN_CLOSED_ENUM(ResourceRole, "owner"sv, "writer"sv, "reader"sv);
 
 // None of the three has JSON operations of its own.
 constinit const TypeDesc GrantPermissionRequest =
     utils::Record(kPkg, "GrantPermissionRequest"sv, kPermissionRequestFields, 0);
 constinit const TypeDesc RevokePermissionRequest =
     utils::Record(kPkg, "RevokePermissionRequest"sv, kPermissionRequestFields, 0);
-constinit const TypeDesc CheckPermissionResponse =
-    utils::Record(kPkg, "CheckPermissionResponse"sv, kCheckPermissionResponseFields, 0);
+VORN_RECORD_WITHOUT_JSON(CheckPermissionResponse);
 
 }  // namespace vorn::sdk::components
