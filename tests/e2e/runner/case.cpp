@@ -666,6 +666,7 @@ class Loader {
   }
 
   bool Generated(const Node& n, std::string_view field, std::string& out) {
+    if (const Node* parts = n.Find("join")) return Joined(n, *parts, field, out);
     const Node *repeat = nullptr, *nest = nullptr, *count = nullptr, *depth = nullptr, *separator = nullptr,
                *inner = nullptr, *within = nullptr;
     for (const auto& m : n.members()) {
@@ -686,7 +687,7 @@ class Loader {
         within = v;
       } else {
         Unknown(*v, m.key, fmt::format("the generated text of \"{}\"", field),
-                {"repeat", "count", "separator", "nest", "depth", "inner", "within"});
+                {"repeat", "count", "separator", "nest", "depth", "inner", "within", "join"});
         return false;
       }
     }
@@ -735,6 +736,26 @@ class Loader {
       for (int i = 0; i < copies; ++i) generated += close;
     }
     out = before + generated + after;
+    return true;
+  }
+
+  // {"join": [PART, ...]}: the parts one after another, each a text or a generated text.
+  bool Joined(const Node& n, const Node& parts, std::string_view field, std::string& out) {
+    if (n.members().size() != 1) {
+      Problem(n, "a \"join\" stands alone in its generated text");
+      return false;
+    }
+    if (parts.type != Type::Array) {
+      Problem(parts, "\"join\" must be a list of texts and generated texts");
+      return false;
+    }
+    out.clear();
+    for (const Node* part : parts.items()) {
+      std::string text;
+      if (!Payload(*part, field, text)) return false;
+      if (!Fits(*part, out.size() + text.size(), 1)) return false;
+      out += text;
+    }
     return true;
   }
 

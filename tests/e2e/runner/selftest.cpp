@@ -195,6 +195,9 @@ TEST(RunnerSelfTest, GeneratedTexts) {
       {R"({"nest": ["[", "]"], "depth": 2, "inner": {"x": "$generated"}, "within": {"id": "a1", "t": "$generated"}})",
        R"({"id":"a1","t":[[{"x":"$generated"}]]})"},
       {R"({"nest": ["<", ">"], "depth": 0, "inner": "x"})", "x"},
+      {R"({"join": ["{\"n\":\"", {"repeat": "x", "count": 3}, "\",\"d\":", {"nest": ["[", "]"], "depth": 2}, "}"]})",
+       R"({"n":"xxx","d":[[]]})"},
+      {R"({"join": []})", ""},
   };
   for (const auto& c : kCases) {
     // The same generator as standard input, an argument, a canned body, a chunk and an expected output.
@@ -244,6 +247,10 @@ TEST(RunnerSelfTest, GeneratedTextMistakes) {
       {R"({"repeat": "a", "count": 2, "within": {"a": "x$generated"}})", "must hold the string \"$generated\" once"},
       {R"({"repeat": "0123456789", "count": 9000000})", "grows beyond 64 MiB"},
       {R"(7)", "\"stdin\" must be a text or a generated text"},
+      {R"({"join": ["a"], "count": 2})", "a \"join\" stands alone"},
+      {R"({"join": "a"})", "\"join\" must be a list of texts and generated texts"},
+      {R"({"join": ["a", 1]})", "\"stdin\" must be a text or a generated text"},
+      {R"({"join": [{"repeat": "a"}]})", "\"repeat\" needs \"count\""},
   };
   for (const auto& c : kCases) {
     const std::string text = fmt::format("{{\"cases\": [{{\"name\": \"g\",\n \"stdin\": {}}}]}}", c.generator);
