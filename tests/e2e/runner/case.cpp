@@ -741,21 +741,29 @@ class Loader {
 
   // {"join": [PART, ...]}: the parts one after another, each a text or a generated text.
   bool Joined(const Node& n, const Node& parts, std::string_view field, std::string& out) {
-    if (n.members().size() != 1) {
-      Problem(n, "a \"join\" stands alone in its generated text");
-      return false;
+    const Node* within = nullptr;
+    for (const auto& m : n.members()) {
+      if (m.key == "within") {
+        within = m.value;
+      } else if (m.key != "join") {
+        Problem(*m.value, fmt::format("\"{}\" does not go with \"join\"", m.key));
+        return false;
+      }
     }
     if (parts.type != Type::Array) {
       Problem(parts, "\"join\" must be a list of texts and generated texts");
       return false;
     }
-    out.clear();
+    std::string before, after;
+    if (within != nullptr && !Within(*within, before, after)) return false;
+    out = std::move(before);
     for (const Node* part : parts.items()) {
       std::string text;
       if (!Payload(*part, field, text)) return false;
       if (!Fits(*part, out.size() + text.size(), 1)) return false;
       out += text;
     }
+    out += after;
     return true;
   }
 

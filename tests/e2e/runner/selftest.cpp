@@ -198,6 +198,7 @@ TEST(RunnerSelfTest, GeneratedTexts) {
       {R"({"join": ["{\"n\":\"", {"repeat": "x", "count": 3}, "\",\"d\":", {"nest": ["[", "]"], "depth": 2}, "}"]})",
        R"({"n":"xxx","d":[[]]})"},
       {R"({"join": []})", ""},
+      {R"({"join": ["a", {"repeat": "b", "count": 2}], "within": ["$generated", 1]})", R"([abb,1])"},
   };
   for (const auto& c : kCases) {
     // The same generator as standard input, an argument, a canned body, a chunk and an expected output.
@@ -247,7 +248,7 @@ TEST(RunnerSelfTest, GeneratedTextMistakes) {
       {R"({"repeat": "a", "count": 2, "within": {"a": "x$generated"}})", "must hold the string \"$generated\" once"},
       {R"({"repeat": "0123456789", "count": 9000000})", "grows beyond 64 MiB"},
       {R"(7)", "\"stdin\" must be a text or a generated text"},
-      {R"({"join": ["a"], "count": 2})", "a \"join\" stands alone"},
+      {R"({"join": ["a"], "count": 2})", "\"count\" does not go with \"join\""},
       {R"({"join": "a"})", "\"join\" must be a list of texts and generated texts"},
       {R"({"join": ["a", 1]})", "\"stdin\" must be a text or a generated text"},
       {R"({"join": [{"repeat": "a"}]})", "\"repeat\" needs \"count\""},
