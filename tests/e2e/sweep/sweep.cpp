@@ -34,6 +34,7 @@
 #include "runner/mock_gateway.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
+#include "unit/usage/kdl_parser.h"
 
 #ifndef VORN_BINARY
 #error "VORN_BINARY must name the vorn executable"
@@ -384,6 +385,7 @@ std::vector<Probe> ProbesOf(const Target& t) {
 }
 
 struct Seen {
+  std::vector<std::string> args;  // after the command words, as run
   ChildResult run;
   std::vector<RecordedRequest> requests;
 };
@@ -545,7 +547,7 @@ std::string ShellLine(const std::vector<std::string>& words, const std::vector<s
   return out;
 }
 
-Seen RunProbe(const Target& t, const Probe& p, MockGateway& gateway, std::vector<std::string>& shownArgs) {
+Seen RunProbe(const Target& t, const Probe& p, MockGateway& gateway) {
   Seen seen;
   TempHome home;
   if (home.path().empty()) {
@@ -553,12 +555,12 @@ Seen RunProbe(const Target& t, const Probe& p, MockGateway& gateway, std::vector
     return seen;
   }
   if (t.writesInputFile) std::ofstream(home.path() + "/" + std::string(kInputFile)) << kInputFileContent;
+  seen.args = p.args;
+  seen.args.insert(seen.args.end(), {"--server-url", gateway.baseUrl()});
   ChildCommand child;
   child.program = VORN_BINARY;
   child.args = t.words;
-  child.args.insert(child.args.end(), p.args.begin(), p.args.end());
-  child.args.insert(child.args.end(), {"--server-url", gateway.baseUrl()});
-  shownArgs.assign(child.args.begin() + static_cast<std::ptrdiff_t>(t.words.size()), child.args.end());
+  child.args.insert(child.args.end(), seen.args.begin(), seen.args.end());
   child.env = ChildEnvironment(home.path(), {{"VORN_BEARER_AUTH", std::string(kBearer)}});
   child.cwd = home.path();
   std::vector<CannedResponse> answers;
@@ -569,36 +571,70 @@ Seen RunProbe(const Target& t, const Probe& p, MockGateway& gateway, std::vector
   return seen;
 }
 
-void SweepOne(const Target& t) {
+// One run to make: a command and a probe of it.
+struct Job {
+  const Target* target;
+  Probe probe;
+};
+
+// Runs the jobs a few at a time, each on a gateway of its own; the results in the order of the jobs.
+std::vector<Seen> RunAll(const std::vector<Job>& jobs) {
   std::string error;
   std::vector<MockGateway*>& gateways = Gateways(error);
-  if (gateways.empty()) FAIL() << "the mock gateway does not start: " << error;
-  const std::vector<Probe> probes = ProbesOf(t);
-  std::vector<std::vector<std::string>> failures(probes.size());
-  std::vector<std::vector<std::string>> shown(probes.size());
+  std::vector<Seen> seen(jobs.size());
+  if (gateways.empty()) {
+    for (Seen& s : seen) s.run.startError = "the mock gateway does not start: " + error;
+    return seen;
+  }
   std::atomic<size_t> next = 0;
   std::vector<std::thread> workers;
-  for (size_t w = 0; w < std::min(gateways.size(), probes.size()); ++w) {
+  for (size_t w = 0; w < std::min(gateways.size(), jobs.size()); ++w) {
     workers.emplace_back([&, gateway = gateways[w]] {
-      for (size_t i = next++; i < probes.size(); i = next++) {
-        failures[i] = Judge(t, probes[i], RunProbe(t, probes[i], *gateway, shown[i]));
-      }
+      for (size_t i = next++; i < jobs.size(); i = next++) seen[i] = RunProbe(*jobs[i].target, jobs[i].probe, *gateway);
     });
   }
   for (std::thread& w : workers) w.join();
-  for (size_t i = 0; i < probes.size(); ++i) {
-    const std::string line = ShellLine(t.words, shown[i]);
-    if (const Departure* d = DepartureOf(t, probes[i].check)) {
-      if (failures[i].empty()) {
+  return seen;
+}
+
+void SweepOne(const Target& t) {
+  std::vector<Job> jobs;
+  for (Probe& p : ProbesOf(t)) jobs.push_back({&t, std::move(p)});
+  const std::vector<Seen> seen = RunAll(jobs);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const Check check = jobs[i].probe.check;
+    const std::vector<std::string> failures = Judge(t, jobs[i].probe, seen[i]);
+    const std::string line = ShellLine(t.words, seen[i].args);
+    if (const Departure* d = DepartureOf(t, check)) {
+      if (failures.empty()) {
         ADD_FAILURE() << fmt::format("{}: {}: listed as departing ({}), but keeps the contract: {}", t.path,
-                                     CheckName(probes[i].check), d->departs, line);
+                                     CheckName(check), d->departs, line);
       }
       continue;
     }
-    if (failures[i].empty()) continue;
-    std::string msg = fmt::format("{}: {}: {}", t.path, CheckName(probes[i].check), line);
-    for (const std::string& f : failures[i]) msg += "\n  - " + f;
+    if (failures.empty()) continue;
+    std::string msg = fmt::format("{}: {}: {}", t.path, CheckName(check), line);
+    for (const std::string& f : failures) msg += "\n  - " + f;
     ADD_FAILURE() << msg;
+  }
+}
+
+// Every command's usage document read by an outside KDL 2 parser, all in one run of it; skipped without the
+// parser (scripts/test-tools installs it).
+void UsageDocumentsAreKdl(const std::vector<Target>& targets) {
+  auto parser = usage::testing::FindKDLParser();
+  if (!parser) GTEST_SKIP() << "node or @bgotink/kdl is not installed (scripts/test-tools)";
+  std::vector<Job> jobs;
+  for (const Target& t : targets) jobs.push_back({&t, {Check::kUsage, {"--usage"}, std::nullopt}});
+  const std::vector<Seen> seen = RunAll(jobs);
+  std::vector<std::string> documents;
+  for (const Seen& s : seen) documents.push_back(s.run.out);
+  const std::vector<usage::testing::KDLResult> results = usage::testing::ParseKDLAll(*parser, documents);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (results[i].ok && seen[i].run.exitCode == 0) continue;
+    ADD_FAILURE() << fmt::format("{}: --usage: {}: exit {}, not a KDL document: {}\n  - stdout: {}",
+                                 jobs[i].target->path, ShellLine(jobs[i].target->words, seen[i].args),
+                                 seen[i].run.exitCode, results[i].error, Shown(seen[i].run.out));
   }
 }
 
@@ -612,6 +648,9 @@ std::string TestNameOf(const Target& t) {
   }
   return out;
 }
+
+// Its own CTest entry, so that a missing parser shows as skipped.
+constexpr const char* kUsageKdlTest = "usage_documents_are_kdl";
 
 class SweepTest : public testing::Test {
  public:
@@ -640,6 +679,15 @@ void Register(const Tree& tree) {
       std::vector<std::string> problems;
     };
     return new TreeTest(problems);
+  });
+  const std::vector<Target>* targets = &tree.targets;
+  testing::RegisterTest("sweep", kUsageKdlTest, nullptr, nullptr, __FILE__, __LINE__, [targets]() -> testing::Test* {
+    struct KdlTest : testing::Test {
+      explicit KdlTest(const std::vector<Target>* t) : targets(t) {}
+      void TestBody() override { UsageDocumentsAreKdl(*targets); }
+      const std::vector<Target>* targets;
+    };
+    return new KdlTest(targets);
   });
   std::set<std::string> names;
   for (const Target& t : tree.targets) {
