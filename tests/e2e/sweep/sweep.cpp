@@ -363,25 +363,24 @@ CannedResponse JsonAnswer(int status, std::string body) {
   return r;
 }
 
+// The runs of one command: its help, usage document and schema as they are, then with its required flags filled
+// a dry run, a stray positional argument, and the two answers every operation can get.
 std::vector<Probe> ProbesOf(const Target& t) {
-  auto with = [&](std::initializer_list<std::string_view> extra, bool fill) {
-    std::vector<std::string> args;
-    if (fill) args = t.required;
-    for (std::string_view e : extra) args.emplace_back(e);
+  auto filled = [&](std::initializer_list<std::string_view> extra) {
+    std::vector<std::string> args = t.required;
+    args.insert(args.end(), extra.begin(), extra.end());
     return args;
   };
-  std::vector<Probe> probes = {
-      {Check::kHelp, with({"--help"}, false), std::nullopt},
-      {Check::kUsage, with({"--usage"}, false), std::nullopt},
-      {Check::kSchema, with({"--schema"}, false), std::nullopt},
-      {Check::kDryRun, with({"--dry-run"}, true), std::nullopt},
-      {Check::kPositional, with({kExtraArgument}, true), std::nullopt},
-      {Check::kUnauthorized, with({}, true),
+  return {
+      {Check::kHelp, {"--help"}, std::nullopt},
+      {Check::kUsage, {"--usage"}, std::nullopt},
+      {Check::kSchema, {"--schema"}, std::nullopt},
+      {Check::kDryRun, filled({"--dry-run"}), std::nullopt},
+      {Check::kPositional, filled({kExtraArgument}), std::nullopt},
+      {Check::kUnauthorized, filled({}),
        JsonAnswer(401, R"({"error": {"message": "invalid api key", "type": "authentication_error"}})")},
-      {Check::kNotFound, with({}, true),
-       JsonAnswer(404, R"({"error": {"message": "not found", "type": "not_found"}})")},
+      {Check::kNotFound, filled({}), JsonAnswer(404, R"({"error": {"message": "not found", "type": "not_found"}})")},
   };
-  return probes;
 }
 
 struct Seen {
