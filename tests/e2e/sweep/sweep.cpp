@@ -179,7 +179,7 @@ bool Required(const cmdline::Flag& f, const flagutil::FlagMeta* row) {
   if (AnnotatedTrue(f, flagutil::kAnnotationRequired) || AnnotatedTrue(f, cmdline::kRequiredFlagAnnotation)) {
     return true;
   }
-  return row != nullptr && row->Kind == flagutil::FlagKindUnion && row->Union != nullptr && !row->Union->Optional;
+  return row != nullptr && row->Union != nullptr && !row->Union->Optional;
 }
 
 // The command rows by command path, from the group rows (subgroups under their parent's word).
