@@ -27,6 +27,82 @@ bool IEquals(std::string_view a, std::string_view b) {
   });
 }
 
+// ---- generated texts ----
+
+// The mark in a generated text's "within" where the generated part goes.
+constexpr std::string_view kGeneratedMark = "$generated";
+// What one generated text may grow to; a larger one is a mistake in the case, not a test.
+constexpr size_t kMaxGenerated = size_t{64} << 20;
+
+// JSON text without the white space between its tokens; strings and numbers are kept as written. The offsets of
+// the string tokens that are exactly "$generated" (quotes included) in the result go to marks.
+std::string CompactJSON(std::string_view raw, std::vector<size_t>* marks) {
+  std::string out;
+  out.reserve(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const char ch = raw[i];
+    if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') continue;
+    if (ch != '"') {
+      out += ch;
+      continue;
+    }
+    const size_t start = i++;
+    while (i < raw.size() && raw[i] != '"') i += raw[i] == '\\' ? 2 : 1;
+    const std::string_view token = raw.substr(start, i - start + 1);
+    if (marks != nullptr && token.size() == kGeneratedMark.size() + 2 &&
+        token.substr(1, kGeneratedMark.size()) == kGeneratedMark) {
+      marks->push_back(out.size());
+    }
+    out += token;
+  }
+  return out;
+}
+
+// A repeated element cut at its {index} and {index:WIDTH} marks, so that each copy is put together without a
+// search.
+struct IndexedText {
+  std::vector<std::string> pieces;  // one more than widths
+  std::vector<int> widths;          // 0: the plain number
+
+  static IndexedText Of(std::string_view text) {
+    IndexedText t;
+    t.pieces.emplace_back();
+    for (size_t i = 0; i < text.size();) {
+      int width = -1;
+      size_t end = std::string_view::npos;
+      if (text.substr(i, 7) == "{index}") {
+        width = 0;
+        end = i + 7;
+      } else if (text.substr(i, 7) == "{index:") {
+        size_t j = i + 7;
+        int w = 0;
+        while (j < text.size() && j < i + 9 && std::isdigit(static_cast<unsigned char>(text[j])))
+          w = w * 10 + (text[j++] - '0');
+        if (j > i + 7 && j < text.size() && text[j] == '}' && w > 0) {
+          width = w;
+          end = j + 1;
+        }
+      }
+      if (width < 0) {
+        t.pieces.back() += text[i++];
+        continue;
+      }
+      t.widths.push_back(width);
+      t.pieces.emplace_back();
+      i = end;
+    }
+    return t;
+  }
+
+  void AppendCopy(std::string& out, size_t index) const {
+    out += pieces[0];
+    for (size_t k = 0; k < widths.size(); ++k) {
+      out += fmt::format("{:0{}}", index, widths[k]);
+      out += pieces[k + 1];
+    }
+  }
+};
+
 class Loader {
  public:
   Loader(std::string_view content, std::string path) : content_(content), path_(std::move(path)) {}
@@ -203,7 +279,7 @@ class Loader {
     for (const auto& m : n.members()) {
       if (!InsideHome(*m.value, m.key)) continue;
       std::string content;
-      if (!Text(*m.value, "files", content)) continue;
+      if (!Payload(*m.value, "files", content)) continue;
       Put(files, std::string(m.key), std::move(content));
     }
   }
@@ -214,8 +290,8 @@ class Loader {
     for (const auto& m : n.members()) {
       if (!InsideHome(*m.value, m.key)) continue;
       std::optional<std::string> content;
-      if (m.value->type == Type::String) {
-        content = std::string(m.value->str());
+      if (m.value->type == Type::String || m.value->type == Type::Object) {
+        if (!Payload(*m.value, "files", content.emplace())) continue;
       } else if (m.value->type != Type::Null) {
         Problem(*m.value, fmt::format("\"files\" value of {} must be a text or null", m.key));
         continue;
@@ -273,7 +349,7 @@ class Loader {
         if (v.type != Type::Array) {
           Problem(v, "\"args\" must be a list of texts");
         } else {
-          Texts(v, m.key, c.args);
+          Payloads(v, m.key, c.args);
         }
       } else if (m.key == "env") {
         ReadEnv(v, c.env);
@@ -281,7 +357,7 @@ class Loader {
         if (stdinNode != nullptr) Problem(v, "give one of \"stdin\" and \"stdin_file\"");
         stdinNode = &v;
         std::string text;
-        if (!Text(v, m.key, text)) continue;
+        if (!(m.key == "stdin" ? Payload(v, m.key, text) : Text(v, m.key, text))) continue;
         if (m.key == "stdin") {
           c.stdinText = std::move(text);
         } else if (text.empty() || text.front() == '/' || text.find("..") != std::string::npos) {
@@ -386,7 +462,7 @@ class Loader {
           r.body = std::string(v.raw());
           defaultType = "application/json";
         } else if (m.key == "body_text") {
-          Text(v, m.key, r.body);
+          Payload(v, m.key, r.body);
           defaultType = "text/plain; charset=utf-8";
         } else {
           r.streamed = true;
@@ -418,7 +494,7 @@ class Loader {
         bool hasText = false;
         for (const auto& m : item->members()) {
           if (m.key == "text") {
-            hasText = Text(*m.value, "chunks.text", chunk.text);
+            hasText = Payload(*m.value, "chunks.text", chunk.text);
           } else if (m.key == "delay_ms") {
             Int(*m.value, "chunks.delay_ms", 0, 600000, chunk.delayMs);
           } else {
@@ -467,7 +543,7 @@ class Loader {
         body = true;
         if (m.key == "body") {
           r.bodyJson = std::string(v.raw());
-        } else if (Text(v, m.key, text)) {
+        } else if (Payload(v, m.key, text)) {
           r.bodyText = std::move(text);
         }
       } else if (m.key == "multipart") {
@@ -496,7 +572,7 @@ class Loader {
                 slot.emplace(std::move(t));
               }
             } else if (pm.key == "body") {
-              Text(pv, pm.key, part.body);
+              Payload(pv, pm.key, part.body);
             } else {
               Unknown(pv, pm.key, "a part", {"name", "filename", "content_type", "body"});
             }
@@ -540,9 +616,9 @@ class Loader {
         }
         if (!e.signal) Problem(v, "\"signal\" is one of SIGPIPE, SIGABRT, SIGSEGV, SIGKILL, SIGTERM");
       } else if (stream != nullptr && key.empty()) {
-        if (Text(v, m.key, text)) stream->text = std::move(text);
+        if (Payload(v, m.key, text)) stream->text = std::move(text);
       } else if (stream != nullptr && key == "_contains") {
-        Texts(v, m.key, stream->contains);
+        Payloads(v, m.key, stream->contains);
       } else if (stream != nullptr && key == "_json") {
         stream->json = std::string(v.raw());
       } else if (m.key == "files") {
@@ -553,6 +629,181 @@ class Loader {
                  "stderr_json", "files"});
       }
     }
+  }
+
+  // ---- generated texts ----
+
+  // A text of the case, or a generated one: {"repeat": ..., "count": N} or {"nest": [OPEN, CLOSE], "depth": N}.
+  bool Payload(const Node& n, std::string_view field, std::string& out) {
+    if (n.type == Type::String) {
+      out = std::string(n.str());
+      return true;
+    }
+    if (n.type == Type::Object) return Generated(n, field, out);
+    Problem(n, fmt::format("\"{}\" must be a text or a generated text", field));
+    return false;
+  }
+
+  // A payload or a list of them; a single one reads as a list of one.
+  bool Payloads(const Node& n, std::string_view field, std::vector<std::string>& out) {
+    out.clear();
+    if (n.type != Type::Array) return Payload(n, field, out.emplace_back());
+    bool ok = true;
+    for (const Node* item : n.items()) {
+      if (item->type != Type::String && item->type != Type::Object) {
+        Problem(*item, fmt::format("\"{}\" must hold texts only (a text may be generated)", field));
+        ok = false;
+        continue;
+      }
+      ok = Payload(*item, field, out.emplace_back()) && ok;
+    }
+    return ok;
+  }
+
+  // A part of a generated text: a text as it stands, any other JSON value written compactly.
+  static std::string PieceOf(const Node& n) {
+    return n.type == Type::String ? std::string(n.str()) : CompactJSON(n.raw(), nullptr);
+  }
+
+  bool Generated(const Node& n, std::string_view field, std::string& out) {
+    if (const Node* parts = n.Find("join")) return Joined(n, *parts, field, out);
+    const Node *repeat = nullptr, *nest = nullptr, *count = nullptr, *depth = nullptr, *separator = nullptr,
+               *inner = nullptr, *within = nullptr;
+    for (const auto& m : n.members()) {
+      const Node* v = m.value;
+      if (m.key == "repeat") {
+        repeat = v;
+      } else if (m.key == "count") {
+        count = v;
+      } else if (m.key == "separator") {
+        separator = v;
+      } else if (m.key == "nest") {
+        nest = v;
+      } else if (m.key == "depth") {
+        depth = v;
+      } else if (m.key == "inner") {
+        inner = v;
+      } else if (m.key == "within") {
+        within = v;
+      } else {
+        Unknown(*v, m.key, fmt::format("the generated text of \"{}\"", field),
+                {"repeat", "count", "separator", "nest", "depth", "inner", "within", "join"});
+        return false;
+      }
+    }
+    if ((repeat == nullptr) == (nest == nullptr)) {
+      Problem(n, fmt::format("a generated text of \"{}\" gives one of \"repeat\" and \"nest\"", field));
+      return false;
+    }
+    const Node* times = repeat != nullptr ? count : depth;
+    const std::string_view timesName = repeat != nullptr ? "count" : "depth";
+    if (times == nullptr) {
+      Problem(n, fmt::format("\"{}\" needs \"{}\"", repeat != nullptr ? "repeat" : "nest", timesName));
+      return false;
+    }
+    int copies = 0;
+    if (!Int(*times, timesName, 0, 10000000, copies)) return false;
+    if (repeat != nullptr && inner != nullptr) return Misplaced(*inner, "inner", "nest");
+    if (nest != nullptr && separator != nullptr) return Misplaced(*separator, "separator", "repeat");
+
+    std::string before, after;
+    if (within != nullptr && !Within(*within, before, after)) return false;
+    std::string generated;
+    if (repeat != nullptr) {
+      std::string sep;
+      if (separator != nullptr && !Text(*separator, "separator", sep)) return false;
+      const IndexedText item = IndexedText::Of(PieceOf(*repeat));
+      size_t itemSize = sep.size() + 16;
+      for (const auto& p : item.pieces) itemSize += p.size();
+      if (!Fits(n, itemSize, copies)) return false;
+      generated.reserve(itemSize * static_cast<size_t>(copies));
+      for (int i = 0; i < copies; ++i) {
+        if (i > 0) generated += sep;
+        item.AppendCopy(generated, static_cast<size_t>(i));
+      }
+    } else {
+      std::string open, close;
+      if (nest->type != Type::Array || nest->items().size() != 2 || !Text(*nest->items()[0], "nest", open) ||
+          !Text(*nest->items()[1], "nest", close)) {
+        Problem(*nest, "\"nest\" must be [OPEN, CLOSE], two texts");
+        return false;
+      }
+      const std::string middle = inner != nullptr ? PieceOf(*inner) : std::string();
+      if (!Fits(n, open.size() + close.size(), copies)) return false;
+      generated.reserve((open.size() + close.size()) * static_cast<size_t>(copies) + middle.size());
+      for (int i = 0; i < copies; ++i) generated += open;
+      generated += middle;
+      for (int i = 0; i < copies; ++i) generated += close;
+    }
+    out = before + generated + after;
+    return true;
+  }
+
+  // {"join": [PART, ...]}: the parts one after another, each a text or a generated text.
+  bool Joined(const Node& n, const Node& parts, std::string_view field, std::string& out) {
+    const Node* within = nullptr;
+    for (const auto& m : n.members()) {
+      if (m.key == "within") {
+        within = m.value;
+      } else if (m.key != "join") {
+        Problem(*m.value, fmt::format("\"{}\" does not go with \"join\"", m.key));
+        return false;
+      }
+    }
+    if (parts.type != Type::Array) {
+      Problem(parts, "\"join\" must be a list of texts and generated texts");
+      return false;
+    }
+    std::string before, after;
+    if (within != nullptr && !Within(*within, before, after)) return false;
+    out = std::move(before);
+    for (const Node* part : parts.items()) {
+      std::string text;
+      if (!Payload(*part, field, text)) return false;
+      if (!Fits(*part, out.size() + text.size(), 1)) return false;
+      out += text;
+    }
+    out += after;
+    return true;
+  }
+
+  bool Misplaced(const Node& at, std::string_view key, std::string_view with) {
+    Problem(at, fmt::format("\"{}\" belongs to a \"{}\"", key, with));
+    return false;
+  }
+
+  bool Fits(const Node& at, size_t each, int copies) {
+    if (each * static_cast<size_t>(copies) <= kMaxGenerated) return true;
+    Problem(at, fmt::format("a generated text grows beyond {} MiB", kMaxGenerated >> 20));
+    return false;
+  }
+
+  // What a generated text is put inside: a text holding $generated once, or a JSON value holding the string
+  // "$generated" once (written compactly).
+  bool Within(const Node& n, std::string& before, std::string& after) {
+    std::string text;
+    size_t at = 0, length = 0;
+    if (n.type == Type::String) {
+      text = std::string(n.str());
+      at = text.find(kGeneratedMark);
+      length = kGeneratedMark.size();
+      if (at == std::string::npos || text.find(kGeneratedMark, at + 1) != std::string::npos) {
+        Problem(n, "\"within\" must hold $generated once");
+        return false;
+      }
+    } else {
+      std::vector<size_t> marks;
+      text = CompactJSON(n.raw(), &marks);
+      if (marks.size() != 1) {
+        Problem(n, "\"within\" must hold the string \"$generated\" once");
+        return false;
+      }
+      at = marks[0];
+      length = kGeneratedMark.size() + 2;
+    }
+    before = text.substr(0, at);
+    after = text.substr(at + length);
+    return true;
   }
 
   std::string_view content_;

@@ -10,25 +10,9 @@
 
 #include "base/error.h"
 #include "runner/child.h"
+#include "runner/exchange.h"
 
 namespace vorn::e2e {
-
-// One write of a streamed response body, made after waiting delayMs.
-struct Chunk {
-  std::string text;
-  int delayMs = 0;
-};
-
-// What the mock gateway answers to one request.
-struct CannedResponse {
-  int status = 200;
-  std::vector<std::pair<std::string, std::string>> headers;  // in the case's order; Content-Type among them
-  std::string contentType;                                   // from headers, else the default of the body form
-  std::string body;                                          // sent as is
-  bool streamed = false;                                     // chunks: chunked transfer encoding
-  std::vector<Chunk> chunks;
-  int delayMs = 0;  // before the status line
-};
 
 // A name with its values, in order: a parsed query parameter or an expected one.
 using QueryParam = std::pair<std::string, std::vector<std::string>>;

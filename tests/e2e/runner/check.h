@@ -11,26 +11,6 @@
 
 namespace vorn::e2e {
 
-// One part of a multipart/form-data body as the mock gateway read it (an empty text for a missing filename
-// or Content-Type).
-struct RecordedPart {
-  std::string name;
-  std::string filename;
-  std::string contentType;
-  std::string body;
-};
-
-// One request as the mock gateway received it.
-struct RecordedRequest {
-  std::string method;
-  std::string path;   // raw, as sent
-  std::string query;  // raw, after "?"; empty when there is none
-  std::vector<std::pair<std::string, std::string>> headers;
-  std::string body;                 // empty for a multipart body, which is read into parts
-  std::vector<RecordedPart> parts;  // a multipart/form-data body, in order
-  bool partsBroken = false;         // a multipart/form-data body that did not parse
-};
-
 // What a run produced.
 struct Outcome {
   std::string startError;  // non-empty: the child could not be started

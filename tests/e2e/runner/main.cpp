@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "runner/case.h"
 #include "runner/check.h"
 #include "runner/child.h"
+#include "runner/home.h"
 #include "runner/mock_gateway.h"
 
 #ifndef VORN_BINARY
@@ -48,27 +48,6 @@ MockGateway* Gateway(std::string& error) {
   error = startError;
   return gateway;
 }
-
-// A fresh home directory per case; kept for a look afterwards when VORN_E2E_KEEP is set.
-class TempHome {
- public:
-  TempHome() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vorn-e2e-XXXXXX";
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~TempHome() {
-    if (path_.empty() || std::getenv("VORN_E2E_KEEP") != nullptr) return;
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  TempHome(const TempHome&) = delete;
-  TempHome& operator=(const TempHome&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 std::string ShellQuote(std::string_view s) {
   bool plain = !s.empty() && std::all_of(s.begin(), s.end(), [](char ch) {
@@ -108,27 +87,6 @@ std::string WriteFiles(const std::string& home, const std::vector<std::pair<std:
   return {};
 }
 
-std::vector<std::string> ChildEnvironment(const Case& c, const std::string& home) {
-  const char* path = std::getenv("PATH");
-  std::vector<std::pair<std::string, std::optional<std::string>>> env = {
-      {"PATH", path && *path ? path : "/usr/local/bin:/usr/bin:/bin"},
-      {"HOME", home},
-  };
-  for (const auto& [name, value] : c.env) {
-    auto it = std::find_if(env.begin(), env.end(), [&](const auto& e) { return e.first == name; });
-    if (it == env.end()) {
-      env.emplace_back(name, value);
-    } else {
-      it->second = value;
-    }
-  }
-  std::vector<std::string> out;
-  for (const auto& [name, value] : env) {
-    if (value) out.push_back(name + "=" + *value);
-  }
-  return out;
-}
-
 // Continuation lines of a failure are indented under their "- " bullet.
 std::string Bullet(const std::string& text) {
   std::string out = "\n- ";
@@ -156,7 +114,7 @@ void RunCase(const std::string& file, const Case& original) {
   ChildCommand child;
   child.program = VORN_BINARY;
   child.args = c.args;
-  child.env = ChildEnvironment(c, home.path());
+  child.env = ChildEnvironment(home.path(), c.env);
   child.cwd = home.path();
   child.timeoutMs = c.timeoutMs;
   child.out = c.stdoutTo;

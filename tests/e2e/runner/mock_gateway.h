@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "runner/case.h"
-#include "runner/check.h"
+#include "runner/exchange.h"
 
 namespace vorn::e2e {
 

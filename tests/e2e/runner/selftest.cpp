@@ -1,5 +1,6 @@
 // Tests of the end-to-end runner's own logic: the case loader, placeholders and the comparisons, so that
 // a passing case means what it says.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -168,6 +169,97 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
     ASSERT_FALSE(file) << c.text;
     EXPECT_NE(file.error().Text().find(c.want), std::string::npos)
         << "want: " << c.want << "\ngot: " << file.error().Text();
+  }
+}
+
+// A generated text stands for the text it makes, wherever a case gives a payload.
+TEST(RunnerSelfTest, GeneratedTexts) {
+  struct Case {
+    const char* generator;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {R"({"repeat": "ab", "count": 3})", "ababab"},
+      {R"({"repeat": "x", "count": 0})", ""},
+      {R"({"repeat": {"id": "k{index}", "n": [1, 2]}, "count": 3, "separator": ","})",
+       R"({"id":"k0","n":[1,2]},{"id":"k1","n":[1,2]},{"id":"k2","n":[1,2]})"},
+      {R"({"repeat": "\"k{index:5}\":{index}", "count": 2, "separator": ", "})", R"("k00000":0, "k00001":1)"},
+      // Marks of another form stay as they are; a number wider than its width is written whole.
+      {R"({"repeat": "{index:2}{index}{other}{index:}|", "count": 2})", "000{other}{index:}|011{other}{index:}|"},
+      {R"({"repeat": "{index:1}", "count": 11, "separator": " "})", "0 1 2 3 4 5 6 7 8 9 10"},
+      {R"({"repeat": 7, "count": 2, "within": {"total": 2, "data": [ "$generated" ], "s": "a b"}})",
+       R"({"total":2,"data":[77],"s":"a b"})"},
+      {R"({"repeat": "1", "count": 2, "separator": ",", "within": "{\"m\": {$generated}}"})", R"({"m": {1,1}})"},
+      {R"({"nest": ["[", "]"], "depth": 3})", "[[[]]]"},
+      {R"({"nest": ["{\"a\":", "}"], "depth": 2, "inner": 1})", R"({"a":{"a":1}})"},
+      {R"({"nest": ["[", "]"], "depth": 2, "inner": {"x": "$generated"}, "within": {"id": "a1", "t": "$generated"}})",
+       R"({"id":"a1","t":[[{"x":"$generated"}]]})"},
+      {R"({"nest": ["<", ">"], "depth": 0, "inner": "x"})", "x"},
+      {R"({"join": ["{\"n\":\"", {"repeat": "x", "count": 3}, "\",\"d\":", {"nest": ["[", "]"], "depth": 2}, "}"]})",
+       R"({"n":"xxx","d":[[]]})"},
+      {R"({"join": []})", ""},
+      {R"({"join": ["a", {"repeat": "b", "count": 2}], "within": ["$generated", 1]})", R"([abb,1])"},
+  };
+  for (const auto& c : kCases) {
+    // The same generator as standard input, an argument, a canned body, a chunk and an expected output.
+    const std::string text = fmt::format(
+        R"({{"cases": [{{"name": "g", "stdin": {0}, "args": ["a", {0}], "response": {{"body_text": {0}}},
+            "expect": {{"stdout": {0}, "stderr_contains": [{0}], "files": {{"f": {0}}}}}}},
+          {{"name": "h", "files": {{"f": {0}}}, "response": {{"chunks": [{{"text": {0}}}]}},
+            "request": {{"body_text": {0}}}}}]}})",
+        c.generator);
+    auto file = ParseCaseFile(text, "cases/g.json");
+    ASSERT_TRUE(file) << c.generator << ": " << file.error().Text();
+    const auto& g = file->cases[0];
+    EXPECT_EQ(g.stdinText, c.want) << c.generator;
+    EXPECT_EQ(g.args, (std::vector<std::string>{"a", c.want})) << c.generator;
+    EXPECT_EQ(g.responses[0].body, c.want) << c.generator;
+    EXPECT_EQ(g.responses[0].contentType, "text/plain; charset=utf-8") << c.generator;
+    EXPECT_EQ(g.expect.out.text, c.want) << c.generator;
+    EXPECT_EQ(g.expect.err.contains, std::vector<std::string>{c.want}) << c.generator;
+    EXPECT_EQ(g.expect.files[0].second, c.want) << c.generator;
+    const auto& h = file->cases[1];
+    EXPECT_EQ(h.files[0].second, c.want) << c.generator;
+    EXPECT_EQ(h.responses[0].chunks[0].text, c.want) << c.generator;
+    EXPECT_EQ(h.requests[0].bodyText, c.want) << c.generator;
+  }
+}
+
+TEST(RunnerSelfTest, GeneratedTextMistakes) {
+  struct Case {
+    const char* generator;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {R"({"repeat": "a"})", "\"repeat\" needs \"count\""},
+      {R"({"nest": ["[", "]"]})", "\"nest\" needs \"depth\""},
+      {R"({"count": 2})", "gives one of \"repeat\" and \"nest\""},
+      {R"({"repeat": "a", "nest": ["[", "]"], "count": 1})", "gives one of \"repeat\" and \"nest\""},
+      {R"({"repeat": "a", "count": -1})", "\"count\" must be an integer from 0"},
+      {R"({"repeat": "a", "count": 2, "times": 2})", "unknown field \"times\" in the generated text of \"stdin\""},
+      {R"({"repeat": "a", "count": 2, "inner": "x"})", "\"inner\" belongs to a \"nest\""},
+      {R"({"nest": ["[", "]"], "depth": 2, "separator": ","})", "\"separator\" belongs to a \"repeat\""},
+      {R"({"nest": ["["], "depth": 2})", "\"nest\" must be [OPEN, CLOSE], two texts"},
+      {R"({"nest": "[]", "depth": 2})", "\"nest\" must be [OPEN, CLOSE], two texts"},
+      {R"({"repeat": "a", "count": 2, "within": "no mark"})", "\"within\" must hold $generated once"},
+      {R"({"repeat": "a", "count": 2, "within": "$generated$generated"})", "\"within\" must hold $generated once"},
+      {R"({"repeat": "a", "count": 2, "within": {"a": "$generated", "b": ["$generated"]}})",
+       "must hold the string \"$generated\" once"},
+      {R"({"repeat": "a", "count": 2, "within": {"a": "x$generated"}})", "must hold the string \"$generated\" once"},
+      {R"({"repeat": "0123456789", "count": 9000000})", "grows beyond 64 MiB"},
+      {R"(7)", "\"stdin\" must be a text or a generated text"},
+      {R"({"join": ["a"], "count": 2})", "\"count\" does not go with \"join\""},
+      {R"({"join": "a"})", "\"join\" must be a list of texts and generated texts"},
+      {R"({"join": ["a", 1]})", "\"stdin\" must be a text or a generated text"},
+      {R"({"join": [{"repeat": "a"}]})", "\"repeat\" needs \"count\""},
+  };
+  for (const auto& c : kCases) {
+    const std::string text = fmt::format("{{\"cases\": [{{\"name\": \"g\",\n \"stdin\": {}}}]}}", c.generator);
+    auto file = ParseCaseFile(text, "cases/g.json");
+    ASSERT_FALSE(file) << c.generator;
+    EXPECT_NE(file.error().Text().find(c.want), std::string::npos)
+        << "want: " << c.want << "\ngot: " << file.error().Text();
+    EXPECT_NE(file.error().Text().find("cases/g.json:2:"), std::string::npos) << file.error().Text();
   }
 }
 

@@ -1,0 +1,48 @@
+// What passes between vorn and the mock gateway: the canned answers the gateway gives and the requests it
+// records. Shared by the case runner and the command sweep.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vorn::e2e {
+
+// One write of a streamed response body, made after waiting delayMs.
+struct Chunk {
+  std::string text;
+  int delayMs = 0;
+};
+
+// What the mock gateway answers to one request.
+struct CannedResponse {
+  int status = 200;
+  std::vector<std::pair<std::string, std::string>> headers;  // in the case's order; Content-Type among them
+  std::string contentType;                                   // from headers, else the default of the body form
+  std::string body;                                          // sent as is
+  bool streamed = false;                                     // chunks: chunked transfer encoding
+  std::vector<Chunk> chunks;
+  int delayMs = 0;  // before the status line
+};
+
+// One part of a multipart/form-data body as the mock gateway read it (an empty text for a missing filename
+// or Content-Type).
+struct RecordedPart {
+  std::string name;
+  std::string filename;
+  std::string contentType;
+  std::string body;
+};
+
+// One request as the mock gateway received it.
+struct RecordedRequest {
+  std::string method;
+  std::string path;   // raw, as sent
+  std::string query;  // raw, after "?"; empty when there is none
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::string body;                 // empty for a multipart body, which is read into parts
+  std::vector<RecordedPart> parts;  // a multipart/form-data body, in order
+  bool partsBroken = false;         // a multipart/form-data body that did not parse
+};
+
+}  // namespace vorn::e2e

@@ -1,0 +1,721 @@
+// The contract every operation command keeps, checked once over the whole tree: the tree is built in-process
+// from the same tables the binary holds, and each operation command found in it is run as the real binary
+// against the mock gateway. A command whose own rules depart from the contract is a named departure below.
+//
+//   e2e_sweep                                  every command (one test each, sweep.<path with _>)
+//   e2e_sweep --gtest_filter='sweep.agents_*'  some of them
+//   e2e_sweep --list                           the commands and the values their required flags get
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/rows.h"
+#include "cmdline/command.h"
+#include "flagutil/register.h"
+#include "json/json.h"
+#include "runner/child.h"
+#include "runner/home.h"
+#include "runner/mock_gateway.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/operation.h"
+#include "unit/usage/kdl_parser.h"
+
+#ifndef VORN_BINARY
+#error "VORN_BINARY must name the vorn executable"
+#endif
+
+namespace vorn::e2e::sweep {
+namespace {
+
+// ---- the commands ---------------------------------------------------------------------------------------
+
+// Commands of the tree that are not operation commands: they talk to no operation, or not through the generic
+// run of a command row, and have their own cases.
+constexpr std::string_view kLocalCommands[] = {
+    "vorn configure", "vorn auth login", "vorn auth logout", "vorn auth whoami",
+    "vorn whoami",    "vorn version",    "vorn explore",
+};
+// Commands the command layer adds below the root with their own children.
+constexpr std::string_view kLocalTrees[] = {"vorn help", "vorn completion"};
+
+// One operation command and what its runs need.
+struct Target {
+  std::string path;                // "vorn agents get"
+  std::vector<std::string> words;  // {"agents", "get"}
+  const cli::CommandDesc* desc = nullptr;
+  // The flags that fill every required input, as arguments.
+  std::vector<std::string> required;
+  bool writesInputFile = false;  // a file flag among them reads kInputFile from the home directory
+  bool jsonBody = false;         // the request has a JSON body (not a multipart form, not a raw upload)
+};
+
+// Read by file flags, relative to the home directory the run starts in.
+constexpr std::string_view kInputFile = "sweep-input.txt";
+constexpr std::string_view kInputFileContent = "sweep input\n";
+
+bool AnnotatedTrue(const cmdline::Flag& f, std::string_view key) {
+  const std::vector<std::string>* v = f.Annotation(key);
+  return v != nullptr && !v->empty() && v->front() == "true";
+}
+
+std::string FirstAnnotation(const cmdline::Flag& f, std::string_view key) {
+  const std::vector<std::string>* v = f.Annotation(key);
+  return v == nullptr || v->empty() ? std::string() : v->front();
+}
+
+// The type of the request field at a row's field path ("Body.Messages"), through optional wrappers.
+const sdk::utils::TypeDesc* FieldType(const sdk::utils::TypeDesc* type, std::string_view path) {
+  while (type != nullptr) {
+    type = sdk::utils::Deref(type);
+    if (type == nullptr || (type->kind != sdk::utils::Kind::Record && type->kind != sdk::utils::Kind::Union)) {
+      return nullptr;
+    }
+    const size_t dot = path.find('.');
+    const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*type);
+    const int idx = rt.FieldIndex(path.substr(0, dot));
+    if (idx < 0) return nullptr;
+    type = rt.fields[static_cast<size_t>(idx)].type;
+    if (dot == std::string_view::npos) return type;
+    path.remove_prefix(dot + 1);
+  }
+  return nullptr;
+}
+
+// The smallest JSON value of a type that decoding takes: an empty object or list, the first value of an
+// enumeration, a discriminated union's discriminator with its first member's label, an undiscriminated union's
+// first member.
+std::string MinimalJSON(const sdk::utils::TypeDesc* type) {
+  using sdk::utils::Kind;
+  type = sdk::utils::Deref(type);
+  while (type != nullptr && type->kind == Kind::OptionalNullable) type = sdk::utils::Deref(type->elem);
+  if (type == nullptr) return "{}";
+  switch (type->kind) {
+    case Kind::List:
+      return "[]";
+    case Kind::Union:
+      if (type->members.empty()) return "{}";
+      if (!type->discriminator.empty()) {
+        return fmt::format(R"({{"{}": "{}"}})", type->discriminator, type->members.front().Label);
+      }
+      return MinimalJSON(sdk::utils::Resolve(*type).memberTypes.front());
+    case Kind::TextEnum:
+      return type->values.empty() ? "\"sweep\"" : fmt::format("\"{}\"", type->values.front());
+    case Kind::IntEnum:
+      return type->intValues.empty() ? "1" : std::to_string(type->intValues.front());
+    case Kind::Text:
+      return "\"sweep\"";
+    case Kind::Bytes:
+      return "\"c3dlZXA=\"";
+    case Kind::DateTime:
+      return "\"2026-01-01T00:00:00Z\"";
+    case Kind::Date:
+      return "\"2026-01-01\"";
+    case Kind::Bool:
+      return "true";
+    case Kind::Int64:
+    case Kind::Double:
+    case Kind::BigInt:
+      return "1";
+    default:
+      return "{}";
+  }
+}
+
+// The value a required flag gets, chosen by what its annotations say it holds:
+//   text, and a list of texts          "sweep" (one item); a date or a time: 2026-01-01(T00:00:00Z)
+//   int64, float64                     "1": inside the bounds of every required number the tables hold (a
+//                                      version, a port); a bound above it fails the dry run with its message
+//   bool                               "--NAME=true"
+//   enum                               the first of its values
+//   json (union flags included)        MinimalJSON of the field the command row points the flag at
+//   file                               kInputFile, a small text file the run's home directory holds
+// An empty result: the value is not known here (the plan then fails and names the flag).
+std::vector<std::string> ValueFor(const cmdline::Flag& f, const sdk::utils::TypeDesc* field, bool& readsFile) {
+  const std::string name = "--" + f.name;
+  if (f.type == cmdline::FlagType::kBool) return {name + "=true"};
+  const std::string kind = FirstAnnotation(f, flagutil::kAnnotationPromptKind);
+  const sdk::utils::TypeDesc* held = sdk::utils::Deref(field);
+  if (kind == "string" && held != nullptr && held->kind == sdk::utils::Kind::DateTime) {
+    return {name, "2026-01-01T00:00:00Z"};
+  }
+  if (kind == "string" && held != nullptr && held->kind == sdk::utils::Kind::Date) return {name, "2026-01-01"};
+  if (kind == "string" || kind == "string-array") return {name, "sweep"};
+  if (kind == "int64" || kind == "float64") return {name, "1"};
+  if (kind == "enum") {
+    const std::vector<std::string>* values = f.Annotation(flagutil::kAnnotationPromptValues);
+    if (values == nullptr || values->empty()) return {};
+    return {name, values->front()};
+  }
+  if (kind == "json") {
+    if (field == nullptr) return {};
+    return {name, MinimalJSON(field)};
+  }
+  if (kind == "file") {
+    readsFile = true;
+    return {name, std::string(kInputFile)};
+  }
+  return {};
+}
+
+// Whether the command must be given the flag. The annotations say so for every flag but a union's: a union row
+// that is not optional is required by the request builder without being annotated.
+bool Required(const cmdline::Flag& f, const flagutil::FlagMeta* row) {
+  if (AnnotatedTrue(f, flagutil::kAnnotationRequired) || AnnotatedTrue(f, cmdline::kRequiredFlagAnnotation)) {
+    return true;
+  }
+  return row != nullptr && row->Union != nullptr && !row->Union->Optional;
+}
+
+// The command rows by command path, from the group rows (subgroups under their parent's word).
+void IndexRows(const cli::GroupDesc& group, const std::string& prefix,
+               std::map<std::string, const cli::CommandDesc*>& rows) {
+  const std::string path = prefix + " " + std::string(group.Name);
+  for (const cli::GroupDesc* sub : group.Subgroups) IndexRows(*sub, path, rows);
+  for (const cli::CommandDesc& c : group.Commands) rows[path + " " + std::string(c.Name)] = &c;
+}
+
+bool StartsWithCommand(std::string_view path, std::string_view tree) {
+  return path == tree || (path.size() > tree.size() && path.substr(0, tree.size()) == tree && path[tree.size()] == ' ');
+}
+
+// Walks the built tree: every command with an operation becomes a target; a runnable command that has none must
+// be a group or a local command, so that a new kind of command cannot slip past the sweep.
+void Walk(cmdline::Command& cmd, const std::map<std::string, const cli::CommandDesc*>& rows,
+          std::vector<Target>& targets, std::set<std::string>& locals, std::vector<std::string>& problems) {
+  for (cmdline::Command* child : cmd.Commands()) {
+    const std::string path = child->CommandPath();
+    if (std::any_of(std::begin(kLocalTrees), std::end(kLocalTrees),
+                    [&](std::string_view t) { return StartsWithCommand(path, t); })) {
+      continue;
+    }
+    const std::string* operation = child->Annotation(flagutil::kOperationAnnotation);
+    if (operation == nullptr) {
+      const bool group = child->Annotation("mintforge_cli_group") != nullptr;
+      const bool local =
+          std::find(std::begin(kLocalCommands), std::end(kLocalCommands), path) != std::end(kLocalCommands);
+      if (local) locals.insert(path);
+      if (child->Runnable() && !group && !local) {
+        problems.push_back(
+            fmt::format("{}: runnable, but neither an operation command nor a known local command", path));
+      }
+      Walk(*child, rows, targets, locals, problems);
+      continue;
+    }
+    Target t;
+    t.path = path;
+    for (const cmdline::Command* c = child; c->Parent() != nullptr; c = c->Parent()) {
+      t.words.insert(t.words.begin(), std::string(c->Name()));
+    }
+    auto row = rows.find(path);
+    if (row == rows.end()) {
+      problems.push_back(fmt::format("{}: no command row of any group has this path", path));
+      continue;
+    }
+    t.desc = row->second;
+    const sdk::utils::OperationDesc& op = *t.desc->Operation;
+    if (op.OperationID != *operation) {
+      problems.push_back(
+          fmt::format("{}: annotated with operation {}, its row has {}", path, *operation, op.OperationID));
+    }
+    // A body given whole takes --body (a multipart form is filled by flags); a JSON one also has its schema (a
+    // raw upload is bytes).
+    const auto& locals = child->LocalFlags().InDefinitionOrder();
+    const bool bodyFlag = std::any_of(locals.begin(), locals.end(), [](const cmdline::Flag* f) {
+      return AnnotatedTrue(*f, flagutil::kAnnotationBodyFlag);
+    });
+    if (bodyFlag != (op.Body != nullptr && op.Body->SerializationMethod != "multipart")) {
+      problems.push_back(fmt::format("{}: {} --body, but its operation has a body sent as \"{}\"", path,
+                                     bodyFlag ? "has" : "has no",
+                                     op.Body == nullptr ? std::string_view("(none)") : op.Body->SerializationMethod));
+    }
+    t.jsonBody = bodyFlag && op.Body->SerializationMethod != "raw";
+    bool broken = false;
+    for (cmdline::Flag* f : locals) {
+      // A union's member flags are alternatives to the union flag itself, which is the one that is required.
+      if (f->Annotation(flagutil::kAnnotationUnionMember) != nullptr) continue;
+      const flagutil::FlagMeta* row = nullptr;
+      for (const flagutil::FlagMeta& r : t.desc->Flags) {
+        if (r.FlagName == f->name) row = &r;
+      }
+      if (!Required(*f, row)) continue;
+      const sdk::utils::TypeDesc* field =
+          row != nullptr && op.RequestType != nullptr ? FieldType(op.RequestType, row->FieldPath) : nullptr;
+      std::vector<std::string> value = ValueFor(*f, field, t.writesInputFile);
+      if (value.empty()) {
+        problems.push_back(fmt::format("{}: no value known for the required flag --{} (prompt kind \"{}\"{})", path,
+                                       f->name, FirstAnnotation(*f, flagutil::kAnnotationPromptKind),
+                                       row == nullptr ? ", no command row" : ""));
+        broken = true;
+      }
+      t.required.insert(t.required.end(), value.begin(), value.end());
+    }
+    if (!broken) targets.push_back(std::move(t));
+  }
+}
+
+struct Tree {
+  std::unique_ptr<cmdline::Command> root;
+  std::vector<Target> targets;
+  std::vector<std::string> problems;  // the tree and the rows disagree
+};
+
+Tree LoadTree() {
+  Tree tree;
+  auto root = cli::NewRootCommand();
+  if (!root) {
+    tree.problems.push_back("the command tree does not build: " + root.error().Text());
+    return tree;
+  }
+  tree.root = std::move(*root);
+  tree.root->BuildAll();
+  if (Error err = tree.root->BuildError()) tree.problems.push_back("a group does not build: " + err.Text());
+  std::map<std::string, const cli::CommandDesc*> rows;
+  for (const cli::GroupDesc* g : cli::CommandGroups()) IndexRows(*g, "vorn", rows);
+  std::set<std::string> locals;
+  Walk(*tree.root, rows, tree.targets, locals, tree.problems);
+  for (std::string_view local : kLocalCommands) {
+    if (!locals.count(std::string(local)))
+      tree.problems.push_back(fmt::format("{}: a local command the tree does not hold", local));
+  }
+  std::set<std::string> seen;
+  for (const Target& t : tree.targets) seen.insert(t.path);
+  for (const auto& [path, row] : rows) {
+    if (!seen.count(path)) tree.problems.push_back(fmt::format("{}: a command row the tree does not hold", path));
+  }
+  return tree;
+}
+
+// ---- the checks -----------------------------------------------------------------------------------------
+
+enum class Check { kHelp, kUsage, kSchema, kDryRun, kPositional, kUnauthorized, kNotFound };
+
+std::string_view CheckName(Check c) {
+  switch (c) {
+    case Check::kHelp:
+      return "--help";
+    case Check::kUsage:
+      return "--usage";
+    case Check::kSchema:
+      return "--schema";
+    case Check::kDryRun:
+      return "dry run";
+    case Check::kPositional:
+      return "positional argument";
+    case Check::kUnauthorized:
+      return "401 answer";
+    case Check::kNotFound:
+      return "404 answer";
+  }
+  return "?";
+}
+
+// A command whose own rules depart from one check of the contract. The check is still run: it must fail (a
+// departure that no longer departs is reported, so the list stays true), and its failure is not reported.
+struct Departure {
+  std::string_view path;  // "vorn agents get"
+  Check check;
+  std::string_view departs;  // what the command does instead
+  std::string_view why;      // the rule of its own that asks for it
+};
+
+// Entries read {"vorn group command", Check::kDryRun, "what it does instead", "why"}; today every operation
+// command keeps the whole contract.
+constexpr std::array<Departure, 0> kDepartures = {};
+
+const Departure* DepartureOf(const Target& t, Check c) {
+  for (const Departure& d : kDepartures) {
+    if (d.path == t.path && d.check == c) return &d;
+  }
+  return nullptr;
+}
+
+constexpr std::string_view kExtraArgument = "sweep-extra";
+constexpr std::string_view kBearer = "sk-sweep";
+
+// One run of a command and what it must show.
+struct Probe {
+  Check check;
+  std::vector<std::string> args;  // after the command words
+  std::optional<CannedResponse> answer;
+};
+
+CannedResponse JsonAnswer(int status, std::string body) {
+  CannedResponse r;
+  r.status = status;
+  r.contentType = "application/json";
+  r.body = std::move(body);
+  return r;
+}
+
+// The runs of one command: its help, usage document and schema as they are, then with its required flags filled
+// a dry run, a stray positional argument, and the two answers every operation can get.
+std::vector<Probe> ProbesOf(const Target& t) {
+  auto filled = [&](std::initializer_list<std::string_view> extra) {
+    std::vector<std::string> args = t.required;
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  return {
+      {Check::kHelp, {"--help"}, std::nullopt},
+      {Check::kUsage, {"--usage"}, std::nullopt},
+      {Check::kSchema, {"--schema"}, std::nullopt},
+      {Check::kDryRun, filled({"--dry-run"}), std::nullopt},
+      {Check::kPositional, filled({kExtraArgument}), std::nullopt},
+      {Check::kUnauthorized, filled({}),
+       JsonAnswer(401, R"({"error": {"message": "invalid api key", "type": "authentication_error"}})")},
+      {Check::kNotFound, filled({}), JsonAnswer(404, R"({"error": {"message": "not found", "type": "not_found"}})")},
+  };
+}
+
+struct Seen {
+  std::vector<std::string> args;  // after the command words, as run
+  ChildResult run;
+  std::vector<RecordedRequest> requests;
+};
+
+// A stream as a failure shows it: indented under its label, cut after a few hundred bytes.
+std::string Shown(std::string_view text) {
+  constexpr size_t kMax = 800;
+  if (text.empty()) return "(empty)";
+  std::string out = "\n      | ";
+  for (char ch : text.substr(0, kMax)) out += ch == '\n' ? std::string("\n      | ") : std::string(1, ch);
+  if (text.size() > kMax) out += fmt::format(" … ({} bytes in all)", text.size());
+  return out;
+}
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// A usage document of one command: its cmd node, with the command's word, and when it has children, closed on
+// the last line.
+bool IsUsageDocument(std::string_view text, std::string_view name) {
+  const std::string head = fmt::format("cmd \"{}\"", name);
+  if (text.substr(0, head.size()) != head) return false;
+  while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  const size_t firstBreak = text.find('\n');
+  if (firstBreak == std::string_view::npos) return text.back() != '{';
+  const size_t lastLine = text.rfind('\n');
+  return text[firstBreak - 1] == '{' && text.substr(lastLine + 1) == "}";
+}
+
+// Every way the run departs from what the contract asks of it; empty when it keeps it.
+std::vector<std::string> Judge(const Target& t, const Probe& p, const Seen& s) {
+  std::vector<std::string> out;
+  const ChildResult& r = s.run;
+  if (!r.startError.empty()) return {"could not run: " + r.startError};
+  if (r.timedOut) return {"did not end within its time limit"};
+  if (r.signal != 0) return {fmt::format("ended by signal {} ({})", r.signal, strsignal(r.signal))};
+  auto exit = [&](int want) {
+    if (r.exitCode != want) out.push_back(fmt::format("exit {}, want {}", r.exitCode, want));
+  };
+  auto nothingSent = [&] {
+    if (!s.requests.empty()) {
+      out.push_back(fmt::format("sent {} request(s), want none; the first: {} {}", s.requests.size(),
+                                s.requests[0].method, s.requests[0].path));
+    }
+  };
+  auto sent = [&] {
+    if (s.requests.empty()) out.push_back("sent no request, want one");
+  };
+  auto stderrEmpty = [&] {
+    if (!r.err.empty()) out.push_back("stderr not empty");
+  };
+  auto stdoutEmpty = [&] {
+    if (!r.out.empty()) out.push_back("stdout not empty");
+  };
+  // A failure is told on stderr, and nothing of it on stdout.
+  auto reported = [&] {
+    stdoutEmpty();
+    if (r.err.empty()) out.push_back("stderr empty, want the error");
+  };
+  const std::string_view name = t.words.back();
+  switch (p.check) {
+    case Check::kHelp:
+      exit(0);
+      nothingSent();
+      stderrEmpty();
+      if (!Contains(r.out, "Usage:\n  " + t.path))
+        out.push_back(fmt::format("stdout holds no \"Usage:\" of {}", t.path));
+      break;
+    case Check::kUsage:
+      exit(0);
+      nothingSent();
+      stderrEmpty();
+      if (!IsUsageDocument(r.out, name)) out.push_back(fmt::format("stdout is not a usage document of \"{}\"", name));
+      break;
+    case Check::kSchema:
+      nothingSent();
+      if (t.jsonBody) {
+        exit(0);
+        stderrEmpty();
+        auto doc = json::Document::Parse(r.out);
+        if (!doc) {
+          out.push_back("stdout is not JSON: " + doc.error().Text());
+        } else if (doc->root().type != json::Type::Object) {
+          out.push_back("stdout is JSON but not an object");
+        }
+      } else {
+        exit(2);
+        if (!Contains(r.err, "unknown flag: --schema")) out.push_back("stderr does not say \"unknown flag: --schema\"");
+      }
+      break;
+    case Check::kDryRun:
+      exit(0);
+      nothingSent();
+      stdoutEmpty();
+      if (!Contains(r.err, "[DRY-RUN]")) out.push_back("stderr holds no dry-run preview");
+      break;
+    case Check::kPositional: {
+      exit(2);
+      nothingSent();
+      const std::string want = fmt::format("unknown command \"{}\" for \"{}\"", kExtraArgument, t.path);
+      if (!Contains(r.err, want)) out.push_back(fmt::format("stderr does not say {}", want));
+      break;
+    }
+    case Check::kUnauthorized:
+      exit(3);
+      sent();
+      reported();
+      break;
+    case Check::kNotFound:
+      exit(1);
+      sent();
+      reported();
+      break;
+  }
+  if (!out.empty()) {
+    out.push_back("stdout: " + Shown(r.out));
+    out.push_back("stderr: " + Shown(r.err));
+  }
+  return out;
+}
+
+// ---- running ----------------------------------------------------------------------------------------------
+
+// Runs at the same time, each against a gateway of its own; a few, as the machine running the tests is shared.
+size_t Parallelism() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return std::clamp<size_t>(n, 2, 4);
+}
+
+// The gateways, one per parallel run; started once, never destroyed (no static destructor races their threads).
+std::vector<MockGateway*>& Gateways(std::string& error) {
+  static std::string startError;
+  static std::vector<MockGateway*> gateways = [] {
+    std::vector<MockGateway*> all;
+    for (size_t i = 0; i < Parallelism(); ++i) {
+      auto* g = new MockGateway();
+      if (auto started = g->Start(); !started) {
+        startError = started.error().Text();
+        delete g;
+        break;
+      }
+      all.push_back(g);
+    }
+    return all;
+  }();
+  error = startError;
+  return gateways;
+}
+
+std::string ShellLine(const std::vector<std::string>& words, const std::vector<std::string>& args) {
+  std::string out = "vorn";
+  for (const auto* list : {&words, &args}) {
+    for (const std::string& a : *list) {
+      const bool plain = !a.empty() && std::all_of(a.begin(), a.end(), [](char ch) {
+        return std::isalnum(static_cast<unsigned char>(ch)) || std::strchr("-_=.,/:@%+", ch) != nullptr;
+      });
+      out += " " + (plain ? a : "'" + a + "'");
+    }
+  }
+  return out;
+}
+
+Seen RunProbe(const Target& t, const Probe& p, MockGateway& gateway) {
+  Seen seen;
+  TempHome home;
+  if (home.path().empty()) {
+    seen.run.startError = "cannot create a temporary home directory";
+    return seen;
+  }
+  if (t.writesInputFile) std::ofstream(home.path() + "/" + std::string(kInputFile)) << kInputFileContent;
+  seen.args = p.args;
+  seen.args.insert(seen.args.end(), {"--server-url", gateway.baseUrl()});
+  ChildCommand child;
+  child.program = VORN_BINARY;
+  child.args = t.words;
+  child.args.insert(child.args.end(), seen.args.begin(), seen.args.end());
+  child.env = ChildEnvironment(home.path(), {{"VORN_BEARER_AUTH", std::string(kBearer)}});
+  child.cwd = home.path();
+  std::vector<CannedResponse> answers;
+  if (p.answer) answers.push_back(*p.answer);
+  gateway.Begin(std::move(answers));
+  seen.run = RunChild(child);
+  seen.requests = gateway.End();
+  return seen;
+}
+
+// One run to make: a command and a probe of it.
+struct Job {
+  const Target* target;
+  Probe probe;
+};
+
+// Runs the jobs a few at a time, each on a gateway of its own; the results in the order of the jobs.
+std::vector<Seen> RunAll(const std::vector<Job>& jobs) {
+  std::string error;
+  std::vector<MockGateway*>& gateways = Gateways(error);
+  std::vector<Seen> seen(jobs.size());
+  if (gateways.empty()) {
+    for (Seen& s : seen) s.run.startError = "the mock gateway does not start: " + error;
+    return seen;
+  }
+  std::atomic<size_t> next = 0;
+  std::vector<std::thread> workers;
+  for (size_t w = 0; w < std::min(gateways.size(), jobs.size()); ++w) {
+    workers.emplace_back([&, gateway = gateways[w]] {
+      for (size_t i = next++; i < jobs.size(); i = next++) seen[i] = RunProbe(*jobs[i].target, jobs[i].probe, *gateway);
+    });
+  }
+  for (std::thread& w : workers) w.join();
+  return seen;
+}
+
+void SweepOne(const Target& t) {
+  std::vector<Job> jobs;
+  for (Probe& p : ProbesOf(t)) jobs.push_back({&t, std::move(p)});
+  const std::vector<Seen> seen = RunAll(jobs);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    const Check check = jobs[i].probe.check;
+    const std::vector<std::string> failures = Judge(t, jobs[i].probe, seen[i]);
+    const std::string line = ShellLine(t.words, seen[i].args);
+    if (const Departure* d = DepartureOf(t, check)) {
+      if (failures.empty()) {
+        ADD_FAILURE() << fmt::format("{}: {}: listed as departing ({}), but keeps the contract: {}", t.path,
+                                     CheckName(check), d->departs, line);
+      }
+      continue;
+    }
+    if (failures.empty()) continue;
+    std::string msg = fmt::format("{}: {}: {}", t.path, CheckName(check), line);
+    for (const std::string& f : failures) msg += "\n  - " + f;
+    ADD_FAILURE() << msg;
+  }
+}
+
+// Every command's usage document read by an outside KDL 2 parser, all in one run of it; skipped without the
+// parser (scripts/test-tools installs it).
+void UsageDocumentsAreKdl(const std::vector<Target>& targets) {
+  auto parser = usage::testing::FindKDLParser();
+  if (!parser) GTEST_SKIP() << "node or @bgotink/kdl is not installed (scripts/test-tools)";
+  std::vector<Job> jobs;
+  for (const Target& t : targets) jobs.push_back({&t, {Check::kUsage, {"--usage"}, std::nullopt}});
+  const std::vector<Seen> seen = RunAll(jobs);
+  std::vector<std::string> documents;
+  for (const Seen& s : seen) documents.push_back(s.run.out);
+  const std::vector<usage::testing::KDLResult> results = usage::testing::ParseKDLAll(*parser, documents);
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (results[i].ok && seen[i].run.exitCode == 0) continue;
+    ADD_FAILURE() << fmt::format("{}: --usage: {}: exit {}, not a KDL document: {}\n  - stdout: {}",
+                                 jobs[i].target->path, ShellLine(jobs[i].target->words, seen[i].args),
+                                 seen[i].run.exitCode, results[i].error, Shown(seen[i].run.out));
+  }
+}
+
+// ---- registration -------------------------------------------------------------------------------------------
+
+std::string TestNameOf(const Target& t) {
+  std::string out;
+  for (const std::string& w : t.words) {
+    if (!out.empty()) out += '_';
+    for (char ch : w) out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  }
+  return out;
+}
+
+// Its own CTest entry, so that a missing parser shows as skipped.
+constexpr const char* kUsageKdlTest = "usage_documents_are_kdl";
+
+class SweepTest : public testing::Test {
+ public:
+  explicit SweepTest(const Target* t) : target_(t) {}
+  void TestBody() override { SweepOne(*target_); }
+
+ private:
+  const Target* target_;
+};
+
+void Register(const Tree& tree) {
+  // What the tree and the rows disagree on, and departures naming nothing, fail the sweep as a whole.
+  std::vector<std::string> problems = tree.problems;
+  if (tree.targets.empty()) problems.push_back("the tree holds no operation command");
+  for (const Departure& d : kDepartures) {
+    const bool found =
+        std::any_of(tree.targets.begin(), tree.targets.end(), [&](const Target& t) { return t.path == d.path; });
+    if (!found) problems.push_back(fmt::format("a departure names {}, which is no operation command", d.path));
+  }
+  testing::RegisterTest("sweep", "tree", nullptr, nullptr, __FILE__, __LINE__, [problems]() -> testing::Test* {
+    struct TreeTest : testing::Test {
+      explicit TreeTest(std::vector<std::string> p) : problems(std::move(p)) {}
+      void TestBody() override {
+        for (const std::string& p : problems) ADD_FAILURE() << p;
+      }
+      std::vector<std::string> problems;
+    };
+    return new TreeTest(problems);
+  });
+  const std::vector<Target>* targets = &tree.targets;
+  testing::RegisterTest("sweep", kUsageKdlTest, nullptr, nullptr, __FILE__, __LINE__, [targets]() -> testing::Test* {
+    struct KdlTest : testing::Test {
+      explicit KdlTest(const std::vector<Target>* t) : targets(t) {}
+      void TestBody() override { UsageDocumentsAreKdl(*targets); }
+      const std::vector<Target>* targets;
+    };
+    return new KdlTest(targets);
+  });
+  std::set<std::string> names;
+  for (const Target& t : tree.targets) {
+    const std::string name = TestNameOf(t);
+    if (!names.insert(name).second) continue;  // reported by the tree test as a duplicate path
+    testing::RegisterTest("sweep", name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
+                          [&t]() -> testing::Test* { return new SweepTest(&t); });
+  }
+}
+
+void List(const Tree& tree) {
+  for (const std::string& p : tree.problems) std::cout << "problem: " << p << "\n";
+  for (const Target& t : tree.targets) {
+    std::cout << t.path << (t.jsonBody ? "  [json body]" : "") << "\n   " << ShellLine(t.words, t.required) << "\n";
+  }
+}
+
+}  // namespace
+}  // namespace vorn::e2e::sweep
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // A child that exits before reading all its input must not take the sweep down with it.
+  ::signal(SIGPIPE, SIG_IGN);
+  static const vorn::e2e::sweep::Tree tree = vorn::e2e::sweep::LoadTree();
+  if (argc > 1 && std::string_view(argv[1]) == "--list") {
+    vorn::e2e::sweep::List(tree);
+    return 0;
+  }
+  vorn::e2e::sweep::Register(tree);
+  return RUN_ALL_TESTS();
+}
