@@ -19,6 +19,10 @@ enum class RenderKind : uint8_t {
   kBinary,  // bytes: --output-file, --output-b64, or a pipe
 };
 
+// Words written in place: .Aliases = Words<"ls", "l">.
+template <sdk::utils::Literal... W>
+inline constexpr std::string_view Words[] = {W.view()...};
+
 struct CommandDesc {
   std::string_view Name;  // the command word ("get")
   std::span<const std::string_view> Aliases;

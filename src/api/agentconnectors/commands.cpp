@@ -16,9 +16,6 @@ namespace ops = sdk::operations;
 using agents::kLimitRow;
 using agents::kOrderRow;
 
-constexpr std::string_view kAliases[] = {"ac"sv};
-constexpr std::string_view kSetupAliases[] = {"swaaw"sv};
-
 constexpr FlagMeta kIDRow = {
     .FlagName = "id"sv, .Shorthand = "i"sv, .FieldPath = "ID"sv, .Required = true, .Description = "The agent ID."sv};
 
@@ -132,7 +129,7 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kCreateAgentConnector,
      .Flags = kCreateAgentConnectorFlags},
     {.Name = "setup-whats-app-app-webhook"sv,
-     .Aliases = kSetupAliases,
+     .Aliases = Words<"swaaw">,
      .Short = "Set up a WhatsApp app webhook (Beta)"sv,
      .Long = "Beta. Returns the app-level callback URL and verification token that must be saved in Meta "
              "before the first WhatsApp phone connector is created. The caller must be allowed to manage "
@@ -171,7 +168,7 @@ constexpr CommandDesc kCommands[] = {
 extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {
     .Name = "agent-connectors"sv,
-    .Aliases = kAliases,
+    .Aliases = Words<"ac">,
     .Short =
         "Connect saved agents to external messaging channels such as Telegram, including text, photo, and "
         "supported document exchange"sv,

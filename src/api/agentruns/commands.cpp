@@ -17,9 +17,6 @@ using agents::kAgentIDRow;
 using agents::kLimitRow;
 using agents::kOrderRow;
 
-constexpr std::string_view kStreamAliases[] = {"sare"sv};
-constexpr std::string_view kDecideAliases[] = {"darma"sv};
-
 constexpr FlagMeta kRunIDRow = {.FlagName = "run-id"sv, .Shorthand = "r"sv, .FieldPath = "RunID"sv, .Required = true};
 
 // A string or a list of input items; without a body it must be given, with one the body may carry it.
@@ -91,7 +88,7 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kCreateAgentRun,
      .Flags = kCreateAgentRunFlags},
     {.Name = "stream-agent-run-events"sv,
-     .Aliases = kStreamAliases,
+     .Aliases = Words<"sare">,
      .Short = "Stream agent run events"sv,
      .Long = "Streams Server-Sent Events for the gateway response linked to this agent run. Terminal runs emit a "
              "single terminal event and close."sv,
@@ -106,7 +103,7 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kWakeAgentRun,
      .Flags = kWakeAgentRunFlags},
     {.Name = "decide-agent-run-mcp-approval"sv,
-     .Aliases = kDecideAliases,
+     .Aliases = Words<"darma">,
      .Short = "Approve or deny a pending MCP tool call"sv,
      .Long = "Creates a continuation run for an mcp_approval_request emitted by the source run. The gateway binds "
              "the single-use decision to the original server, tool, and arguments; denying never invokes the "
@@ -122,13 +119,11 @@ constexpr CommandDesc kCommands[] = {
      .Flags = kRunFlags},
 };
 
-constexpr std::string_view kAliases[] = {"ar"sv};
-
 }  // namespace
 
 extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {.Name = "agent-runs"sv,
-                                    .Aliases = kAliases,
+                                    .Aliases = Words<"ar">,
                                     .Short = "Execute saved agents and inspect persisted run results"sv,
                                     .Long = "Execute saved agents and inspect persisted run results."sv,
                                     .Commands = kCommands};

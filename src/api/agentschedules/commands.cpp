@@ -18,8 +18,6 @@ using agents::kAgentIDRow;
 using agents::kLimitRow;
 using agents::kOrderRow;
 
-constexpr std::string_view kAliases[] = {"as"sv};
-
 // Each built variant always carries a time zone: an ungiven flag takes "UTC".
 constexpr FlagMeta TimezoneRow(std::string_view name) { return {.FlagName = name, .FieldPath = "Timezone"sv}; }
 
@@ -186,7 +184,7 @@ constexpr CommandDesc kCommands[] = {
 
 extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {.Name = "agent-schedules"sv,
-                                    .Aliases = kAliases,
+                                    .Aliases = Words<"as">,
                                     .Short = "Create and manage scheduled or recurring saved agent runs"sv,
                                     .Long = "Create and manage scheduled or recurring saved agent runs."sv,
                                     .Commands = kCommands};

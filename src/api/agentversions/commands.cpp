@@ -17,8 +17,6 @@ using agents::kAgentIDRow;
 using agents::kLimitRow;
 using agents::kOrderRow;
 
-constexpr std::string_view kAliases[] = {"av"sv};
-
 constexpr FlagMeta kListAgentVersionsFlags[] = {
     kAgentIDRow,
     kOnBehalfOfRow,
@@ -65,7 +63,7 @@ constexpr CommandDesc kCommands[] = {
 extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {
     .Name = "agent-versions"sv,
-    .Aliases = kAliases,
+    .Aliases = Words<"av">,
     .Short = "Inspect an agent's configuration history and roll back to a prior version"sv,
     .Long = "Inspect an agent's configuration history and roll back to a prior version."sv,
     .Commands = kCommands};

@@ -13,17 +13,6 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr std::string_view kAliases[] = {"cc"sv};
-constexpr std::string_view kListAcceleratorsAliases[] = {"la"sv};
-constexpr std::string_view kGetAcceleratorAliases[] = {"ga"sv};
-constexpr std::string_view kListComputeOffersAliases[] = {"lco"sv};
-constexpr std::string_view kListComputeProvidersAliases[] = {"lcp"sv};
-constexpr std::string_view kCreateComputeQuoteAliases[] = {"ccq"sv};
-
-constexpr std::string_view kVendorValues[] = {"nvidia"sv, "amd"sv};
-constexpr std::string_view kInterconnectValues[] = {"pcie"sv, "nvlink"sv, "infinity_fabric"sv};
-constexpr std::string_view kResourceTypeValues[] = {"job"sv, "service"sv};
-
 constexpr FlagMeta kCursorRow = {.FlagName = "cursor"sv, .Shorthand = "c"sv, .FieldPath = "Cursor"sv};
 constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
                                 .Shorthand = "l"sv,
@@ -80,33 +69,33 @@ constexpr std::string_view kAdminReadLong =
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "list-accelerators"sv,
-     .Aliases = kListAcceleratorsAliases,
+     .Aliases = Words<"la">,
      .Short = "List accelerators"sv,
      .Example = "  vorn compute-catalog list-accelerators"sv,
      .Operation = &ops::kListAccelerators,
      .Flags = kListAcceleratorsFlags},
     {.Name = "get-accelerator"sv,
-     .Aliases = kGetAcceleratorAliases,
+     .Aliases = Words<"ga">,
      .Short = "Get an accelerator"sv,
      .Example = "  vorn compute-catalog get-accelerator --name <value>"sv,
      .Operation = &ops::kGetAccelerator,
      .Flags = kGetAcceleratorFlags},
     {.Name = "list-compute-offers"sv,
-     .Aliases = kListComputeOffersAliases,
+     .Aliases = Words<"lco">,
      .Short = "List provider offers"sv,
      .Long = kAdminReadLong,
      .Example = "  vorn compute-catalog list-compute-offers"sv,
      .Operation = &ops::kListComputeOffers,
      .Flags = kListComputeOffersFlags},
     {.Name = "list-compute-providers"sv,
-     .Aliases = kListComputeProvidersAliases,
+     .Aliases = Words<"lcp">,
      .Short = "List provider health"sv,
      .Long = kAdminReadLong,
      .Example = "  vorn compute-catalog list-compute-providers"sv,
      .Operation = &ops::kListComputeProviders,
      .Flags = kListComputeProvidersFlags},
     {.Name = "create-compute-quote"sv,
-     .Aliases = kCreateComputeQuoteAliases,
+     .Aliases = Words<"ccq">,
      .Short = "Create a quote"sv,
      .Example = "  vorn compute-catalog create-compute-quote"
                 R"( --compute '{"accelerator":"<value>","ephemeral_disk_gb":986693,"gpu_count":546670}')"
@@ -119,7 +108,7 @@ constexpr CommandDesc kCommands[] = {
 
 extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {.Name = "compute-catalog"sv,
-                                    .Aliases = kAliases,
+                                    .Aliases = Words<"cc">,
                                     .Short = "Operations for compute-catalog"sv,
                                     .Commands = kCommands};
 

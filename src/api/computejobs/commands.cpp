@@ -13,23 +13,6 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr std::string_view kAliases[] = {"cj"sv};
-constexpr std::string_view kListJobsAliases[] = {"lj"sv};
-constexpr std::string_view kCreateJobAliases[] = {"cj"sv};
-constexpr std::string_view kGetJobAliases[] = {"gj"sv};
-constexpr std::string_view kListJobEventsAliases[] = {"lje"sv};
-constexpr std::string_view kListJobInstancesAliases[] = {"lji"sv};
-constexpr std::string_view kListJobLogsAliases[] = {"ljl"sv};
-constexpr std::string_view kTerminateJobAliases[] = {"tj"sv};
-
-constexpr std::string_view kResourceStateValues[] = {"requested"sv, "allocating"sv, "provisioning"sv, "running"sv,
-                                                     "ready"sv,     "finalizing"sv, "terminating"sv,  "succeeded"sv,
-                                                     "failed"sv,    "terminated"sv};
-constexpr std::string_view kInstanceStateValues[] = {"requested"sv, "starting"sv, "running"sv, "ready"sv,
-                                                     "busy"sv,      "stopping"sv, "stopped"sv, "succeeded"sv,
-                                                     "failed"sv,    "lost"sv,     "unknown"sv};
-constexpr std::string_view kLogSourceValues[] = {"system"sv, "user"sv};
-
 constexpr FlagMeta kIDRow = {.FlagName = "id"sv, .Shorthand = "i"sv, .FieldPath = "ID"sv, .Required = true};
 constexpr FlagMeta kCursorRow = {.FlagName = "cursor"sv, .Shorthand = "c"sv, .FieldPath = "Cursor"sv};
 constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
@@ -91,13 +74,13 @@ constexpr FlagMeta kListJobLogsFlags[] = {
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "list-jobs"sv,
-     .Aliases = kListJobsAliases,
+     .Aliases = Words<"lj">,
      .Short = "List jobs"sv,
      .Example = "  vorn compute-jobs list-jobs"sv,
      .Operation = &ops::kListJobs,
      .Flags = kListJobsFlags},
     {.Name = "create-job"sv,
-     .Aliases = kCreateJobAliases,
+     .Aliases = Words<"cj">,
      .Short = "Create a job"sv,
      .Example = "  vorn compute-jobs create-job --idempotency-key <value>"
                 R"( --compute '{"accelerator":"<value>","ephemeral_disk_gb":166801,"gpu_count":580753}')"
@@ -105,31 +88,31 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kCreateJob,
      .Flags = kCreateJobFlags},
     {.Name = "get-job"sv,
-     .Aliases = kGetJobAliases,
+     .Aliases = Words<"gj">,
      .Short = "Get a job"sv,
      .Example = "  vorn compute-jobs get-job --id <id>"sv,
      .Operation = &ops::kGetJob,
      .Flags = kJobIDFlags},
     {.Name = "list-job-events"sv,
-     .Aliases = kListJobEventsAliases,
+     .Aliases = Words<"lje">,
      .Short = "List job events"sv,
      .Example = "  vorn compute-jobs list-job-events --id <id>"sv,
      .Operation = &ops::kListJobEvents,
      .Flags = kListJobEventsFlags},
     {.Name = "list-job-instances"sv,
-     .Aliases = kListJobInstancesAliases,
+     .Aliases = Words<"lji">,
      .Short = "List observed job instances"sv,
      .Example = "  vorn compute-jobs list-job-instances --id <id>"sv,
      .Operation = &ops::kListJobInstances,
      .Flags = kListJobInstancesFlags},
     {.Name = "list-job-logs"sv,
-     .Aliases = kListJobLogsAliases,
+     .Aliases = Words<"ljl">,
      .Short = "List job logs"sv,
      .Example = "  vorn compute-jobs list-job-logs --id <id>"sv,
      .Operation = &ops::kListJobLogs,
      .Flags = kListJobLogsFlags},
     {.Name = "terminate-job"sv,
-     .Aliases = kTerminateJobAliases,
+     .Aliases = Words<"tj">,
      .Short = "Terminate a job"sv,
      .Example = "  vorn compute-jobs terminate-job --id <id>"sv,
      .Operation = &ops::kTerminateJob,
@@ -140,6 +123,6 @@ constexpr CommandDesc kCommands[] = {
 
 extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {
-    .Name = "compute-jobs"sv, .Aliases = kAliases, .Short = "Operations for compute-jobs"sv, .Commands = kCommands};
+    .Name = "compute-jobs"sv, .Aliases = Words<"cj">, .Short = "Operations for compute-jobs"sv, .Commands = kCommands};
 
 }  // namespace vorn::cli::computejobs

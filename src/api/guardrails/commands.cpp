@@ -13,8 +13,6 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr std::string_view kListAliases[] = {"lgp"sv};
-
 constexpr FlagMeta kUpdateGuardrailsFlags[] = {
     {.FlagName = "guardrails"sv,
      .Shorthand = "g"sv,
@@ -74,7 +72,7 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kDeleteGuardrails,
      .Flags = kDeleteGuardrailsFlags},
     {.Name = "list-guardrails-policies"sv,
-     .Aliases = kListAliases,
+     .Aliases = Words<"lgp">,
      .Short = "List guardrails policies"sv,
      .Long = "List the stored guardrails policies visible to the caller: org admins see every policy in their org "
              "(the org-wide policy has team_id null, plus each team's additional policy); other callers see the "

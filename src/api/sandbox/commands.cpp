@@ -13,11 +13,6 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr std::string_view kSessionKindValues[] = {"standard"sv, "browser"sv, "coding_harness"sv};
-constexpr std::string_view kRuntimeProfileValues[] = {"standard"sv, "eval-python"sv};
-constexpr std::string_view kCodeRuntimeValues[] = {"python"sv, "python3"sv, "javascript"sv, "node"sv,
-                                                   "go"sv,     "bash"sv,    "shell"sv,      "sh"sv};
-
 constexpr FlagMeta kCreateFlags[] = {
     {.FlagName = "session-id"sv, .FieldPath = "SessionID"sv, .Required = true, .MinLength = 1},
     {.FlagName = "session-key"sv, .FieldPath = "SessionKey"sv},
@@ -103,15 +98,6 @@ constexpr FlagMeta kProxyFlags[] = {
     kQuerySessionTokenRow,
 };
 
-constexpr std::string_view kGetPricingAliases[] = {"gp"sv};
-constexpr std::string_view kSetPricingAliases[] = {"sp"sv};
-constexpr std::string_view kGetBrowserURLAliases[] = {"gbu"sv};
-constexpr std::string_view kGetURLAliases[] = {"gu"sv};
-constexpr std::string_view kProxyAliases[] = {"pbpr"sv};
-constexpr std::string_view kRunCommandAliases[] = {"rco"sv};
-constexpr std::string_view kRunCodeAliases[] = {"rc"sv};
-constexpr std::string_view kGetWorkspaceAliases[] = {"gw"sv};
-
 constexpr std::string_view kCreateLong =
     "Create a sandbox session and return its public session metadata, session token, and provider.\n"
     "\n"
@@ -182,13 +168,13 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kGetSession,
      .Flags = kGetFlags},
     {.Name = "get-pricing"sv,
-     .Aliases = kGetPricingAliases,
+     .Aliases = Words<"gp">,
      .Short = "Get Sandbox Pricing"sv,
      .Long = kGetPricingLong,
      .Example = "  vorn sandbox get-pricing"sv,
      .Operation = &ops::kGetSandboxPricing},
     {.Name = "set-pricing"sv,
-     .Aliases = kSetPricingAliases,
+     .Aliases = Words<"sp">,
      .Short = "Set Sandbox Pricing"sv,
      .Long = kSetPricingLong,
      .Example =
@@ -197,21 +183,21 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kSetSandboxPricing,
      .Flags = kSetPricingFlags},
     {.Name = "get-browser-url"sv,
-     .Aliases = kGetBrowserURLAliases,
+     .Aliases = Words<"gbu">,
      .Short = "Get Browser Session URL"sv,
      .Long = kGetBrowserURLLong,
      .Example = "  vorn sandbox get-browser-url --session-id browser-demo-20260318"sv,
      .Operation = &ops::kGetBrowserSessionURL,
      .Flags = kSessionTokenFlags},
     {.Name = "get-url"sv,
-     .Aliases = kGetURLAliases,
+     .Aliases = Words<"gu">,
      .Short = "Get Browser Session URL (Deprecated)"sv,
      .Long = kGetURLLong,
      .Example = "  vorn sandbox get-url --session-id browser-demo-20260318"sv,
      .Operation = &ops::kGetSessionURL,
      .Flags = kGetURLFlags},
     {.Name = "proxy-browser-port-request"sv,
-     .Aliases = kProxyAliases,
+     .Aliases = Words<"pbpr">,
      .Short = "Proxy Browser Port Request"sv,
      .Long = kProxyLong,
      .Example =
@@ -219,7 +205,7 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kProxyBrowserPortRequest,
      .Flags = kProxyFlags},
     {.Name = "run-command"sv,
-     .Aliases = kRunCommandAliases,
+     .Aliases = Words<"rco">,
      .Short = "Run Command"sv,
      .Long = "Run a command in the session workspace and return stdout, stderr, exit code, and changed files."sv,
      .Example = "  vorn sandbox run-command --session-id demo-python-20260316 --body-param.session-id "
@@ -227,7 +213,7 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kRunCommand,
      .Flags = kRunCommandFlags},
     {.Name = "run-code"sv,
-     .Aliases = kRunCodeAliases,
+     .Aliases = Words<"rc">,
      .Short = "Run Code"sv,
      .Long = "Execute source code in the session workspace using a supported runtime and return the execution "
              "result."sv,
@@ -243,7 +229,7 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kTerminateSession,
      .Flags = kTerminateFlags},
     {.Name = "get-workspace"sv,
-     .Aliases = kGetWorkspaceAliases,
+     .Aliases = Words<"gw">,
      .Short = "Get Workspace Manifest"sv,
      .Long = "List files currently stored in the session workspace, including paths, sizes, and etags."sv,
      .Example = "  vorn sandbox get-workspace --session-id demo-python-20260316"sv,

@@ -21,12 +21,9 @@ constexpr FlagMeta kExchangeSessionTokenFlags[] = {
      .Description = "Exact configured HTTPS gateway audience that will accept the session-derived token."sv},
 };
 
-constexpr std::string_view kGetPendingInvitationAliases[] = {"gpi"sv};
-constexpr std::string_view kExchangeSessionTokenAliases[] = {"est"sv};
-
 constexpr CommandDesc kCommands[] = {
     {.Name = "get-pending-invitation"sv,
-     .Aliases = kGetPendingInvitationAliases,
+     .Aliases = Words<"gpi">,
      .Short = "Find an unfinished invitation for the signed-in recipient"sv,
      .Long = "Requires a session with a verified email. Returns a pending, unexpired organization invitation first, "
              "otherwise an unclaimed, unexpired cluster invitation bound to that email. Open cluster invitations are "
@@ -34,7 +31,7 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn session get-pending-invitation"sv,
      .Operation = &ops::kGetPendingInvitation},
     {.Name = "exchange-session-token"sv,
-     .Aliases = kExchangeSessionTokenAliases,
+     .Aliases = Words<"est">,
      .Short = "Exchange a live session for a delegated access token"sv,
      .Long = "Mints a short-lived, audience-bound token with the same authority as the current live browser or "
              "device-login session. Identity, tenancy, permissions, and lifetime cannot be selected by the caller. "

@@ -120,29 +120,29 @@ struct ServiceDesc {
 
 // ---- Row helpers for the common answers ---------------------------------------------------
 
-// A name given as a template argument ("Agent"), for the helpers below.
+// A text given as a template argument ("Agent"), for the helpers below.
 template <size_t N>
-struct FieldName {
+struct Literal {
   char text[N];
-  consteval FieldName(const char (&s)[N]) {  // NOLINT: written as a plain literal
+  consteval Literal(const char (&s)[N]) {  // NOLINT: written as a plain literal
     for (size_t i = 0; i < N; ++i) text[i] = s[i];
   }
   constexpr std::string_view view() const { return {text, N - 1}; }
 };
 
-template <FieldName Field>
+template <Literal Field>
 inline constexpr ResponseContent kJSONContentOf[] = {{kJSONAccept, ContentKind::JSON, Field.view()}};
 // The common answer: one status whose JSON body decodes into the response field Field.
-template <FieldName Field, int Status = 200>
+template <Literal Field, int Status = 200>
 inline constexpr SuccessStatus JSONAnswer[] = {{Status, kJSONContentOf<Field>}};
 // Declared error statuses whose bodies all decode into one error type.
 template <const TypeDesc* Type, int... Statuses>
 inline constexpr ErrorStatus Errors[] = {{Statuses, Type}...};
 
-template <FieldName Field, TypeRef Type>
+template <Literal Field, TypeRef Type>
 inline constexpr FieldDesc kBodyResponseFields[] = {{"HTTPMeta", kAny, R"(json:"-")"}, {Field.view(), Ptr(Type)}};
 // The common response record: the HTTP metadata and one body field Field holding a *Type.
-template <FieldName Field, TypeRef Type>
+template <Literal Field, TypeRef Type>
 consteval TypeDesc BodyResponse(std::string_view pkg, std::string_view name) {
   return Record(pkg, name, kBodyResponseFields<Field, Type>);
 }

@@ -82,9 +82,6 @@ constexpr FlagMeta kUpdateFlags[] = {
 
 constexpr FlagMeta kRegenerateFlags[] = {kRequiredKeyIDRow};
 
-constexpr std::string_view kExchangeTokenAliases[] = {"et"sv};
-constexpr std::string_view kGetJwtFromKeyAliases[] = {"gjfk"sv};
-
 constexpr CommandDesc kAPIKeysCommands[] = {
     {.Name = "create"sv,
      .Short = "Mint a scoped API key"sv,
@@ -116,7 +113,7 @@ constexpr CommandDesc kAPIKeysCommands[] = {
      .Operation = &ops::kRegenerateScopedAPIKey,
      .Flags = kRegenerateFlags},
     {.Name = "exchange-token"sv,
-     .Aliases = kExchangeTokenAliases,
+     .Aliases = Words<"et">,
      .Short = "Exchange API key for a JWT token"sv,
      .Long = "Exchange an API key for a short-lived JWT token."sv,
      .Example = "  vorn api-keys exchange-token --audience https://example.com --external-user-id <id>"sv,
@@ -126,7 +123,7 @@ constexpr CommandDesc kAPIKeysCommands[] = {
 
 constexpr CommandDesc kAPIKeyCommands[] = {
     {.Name = "get-jwt-from-key"sv,
-     .Aliases = kGetJwtFromKeyAliases,
+     .Aliases = Words<"gjfk">,
      .Short = "Exchange API key for a JWT token"sv,
      .Long = "DEPRECATED: Use auth.apiKeys.exchangeToken() instead. This method will be removed in a future "
              "release.\n\nExchange an API key for a JWT token"sv,
@@ -136,22 +133,17 @@ constexpr CommandDesc kAPIKeyCommands[] = {
      .Flags = kExchangeTokenFlags},
 };
 
-constexpr std::string_view kAPIKeysAliases[] = {"ake"sv};
-constexpr std::string_view kAPIKeyAliases[] = {"ak"sv};
-
 }  // namespace
 
 extern const GroupDesc kGroup;
-constinit const GroupDesc kGroup = {.Name = "api-keys"sv,
-                                    .Aliases = kAPIKeysAliases,
-                                    .Short = "Operations for api-keys"sv,
-                                    .Commands = kAPIKeysCommands};
+constinit const GroupDesc kGroup = {
+    .Name = "api-keys"sv, .Aliases = Words<"ake">, .Short = "Operations for api-keys"sv, .Commands = kAPIKeysCommands};
 
 // The older key-to-token exchange shares the records of `api-keys exchange-token`, so it lives beside it.
 namespace apikey {
 extern const GroupDesc kGroup;
 constinit const GroupDesc kGroup = {
-    .Name = "api-key"sv, .Aliases = kAPIKeyAliases, .Short = "Operations for api-key"sv, .Commands = kAPIKeyCommands};
+    .Name = "api-key"sv, .Aliases = Words<"ak">, .Short = "Operations for api-key"sv, .Commands = kAPIKeyCommands};
 }  // namespace apikey
 
 }  // namespace vorn::cli::auth::apikeys

@@ -14,7 +14,6 @@ using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
 constexpr FlagMeta kOrgIDRow = {.FlagName = "org-id"sv, .FieldPath = "OrgID"sv, .Required = true};
-constexpr std::string_view kQuotaPeriodValues[] = {"day"sv, "month"sv};
 
 constexpr FlagMeta kOrgIDFlags[] = {kOrgIDRow};
 constexpr FlagMeta kUpdateFlags[] = {
@@ -39,15 +38,9 @@ constexpr FlagMeta kUpdateRateLimitFlags[] = {
     {.FlagName = "rate-limit-max"sv, .FieldPath = "Body.RateLimitMax"sv},
 };
 
-constexpr std::string_view kGetByIDAliases[] = {"gbi"sv};
-constexpr std::string_view kGetQuotaAliases[] = {"gq"sv};
-constexpr std::string_view kUpdateQuotaAliases[] = {"uq"sv};
-constexpr std::string_view kGetRateLimitAliases[] = {"grl"sv};
-constexpr std::string_view kUpdateRateLimitAliases[] = {"url"sv};
-
 constexpr CommandDesc kCommands[] = {
     {.Name = "get-by-id"sv,
-     .Aliases = kGetByIDAliases,
+     .Aliases = Words<"gbi">,
      .Short = "Get basic organization details"sv,
      .Long = "Returns basic fields and the full metadata object to a member of the organization or a cluster admin. "
              "It never includes member identities, invitations, or API-key details."sv,
@@ -62,25 +55,25 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kUpdateOrganization,
      .Flags = kUpdateFlags},
     {.Name = "get-quota"sv,
-     .Aliases = kGetQuotaAliases,
+     .Aliases = Words<"gq">,
      .Short = "Get an org's usage quota"sv,
      .Example = "  vorn orgs get-quota --org-id <id>"sv,
      .Operation = &ops::kGetOrgQuota,
      .Flags = kOrgIDFlags},
     {.Name = "update-quota"sv,
-     .Aliases = kUpdateQuotaAliases,
+     .Aliases = Words<"uq">,
      .Short = "Set an org's usage quota (cluster-admin)"sv,
      .Example = "  vorn orgs update-quota --org-id <id>"sv,
      .Operation = &ops::kUpdateOrgQuota,
      .Flags = kUpdateQuotaFlags},
     {.Name = "get-rate-limit"sv,
-     .Aliases = kGetRateLimitAliases,
+     .Aliases = Words<"grl">,
      .Short = "Get an org's rate limit"sv,
      .Example = "  vorn orgs get-rate-limit --org-id <id>"sv,
      .Operation = &ops::kGetOrgRateLimit,
      .Flags = kOrgIDFlags},
     {.Name = "update-rate-limit"sv,
-     .Aliases = kUpdateRateLimitAliases,
+     .Aliases = Words<"url">,
      .Short = "Set an org's rate limit (cluster-admin)"sv,
      .Example = "  vorn orgs update-rate-limit --org-id <id>"sv,
      .Operation = &ops::kUpdateOrgRateLimit,

@@ -125,11 +125,9 @@ constexpr FlagMeta kChatFlags[] = {
          "Constrains effort on reasoning for reasoning models. Lower effort results in faster responses and fewer reasoning tokens. Supported values: 'none', 'minimal', 'low', 'medium', 'high', 'xhigh', or null."sv},
 };
 
-constexpr std::string_view kCreateChatAliases[] = {"cc"sv};
-
 constexpr CommandDesc kCommands[] = {
     {.Name = "create-chat"sv,
-     .Aliases = kCreateChatAliases,
+     .Aliases = Words<"cc">,
      .Short = "[Deprecated] Chat completions for OpenAI SDK/client usage"sv,
      .Long = "DEPRECATED: This will be removed in a future release, please migrate away from it as soon as "
              "possible\n\n"

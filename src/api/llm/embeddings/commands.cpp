@@ -15,8 +15,6 @@ namespace ops = sdk::operations;
 
 constexpr double kMaxSafeInteger = 9007199254740991;
 
-constexpr std::string_view kEncodingFormatValues[] = {"float"sv, "base64"sv};
-
 // The input is one JSON value: a quoted text or a list of texts.
 constexpr flagutil::UnionMeta kInputUnion = {.TypeDescription = "JSON value (one of: string | array of string)"sv};
 
@@ -53,11 +51,9 @@ constexpr FlagMeta kEmbedFlags[] = {
      .Description = "A unique identifier representing your end-user."sv},
 };
 
-constexpr std::string_view kListModelsAliases[] = {"lm"sv};
-
 constexpr CommandDesc kCommands[] = {
     {.Name = "list-models"sv,
-     .Aliases = kListModelsAliases,
+     .Aliases = Words<"lm">,
      .Short = "List available embedding models"sv,
      .Long = "Returns a list of available embedding models with their limits. Use this endpoint to discover which "
              "models are available and their constraints (batch size, input length) before making embedding "

@@ -14,9 +14,6 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr std::string_view kPurposeValues[] = {"assistants"sv, "batch"sv,     "fine-tune"sv,
-                                               "vision"sv,     "user_data"sv, "evals"sv};
-
 constexpr FlagMeta kUploadFileFlags[] = {
     {.FlagName = "file"sv,
      .Shorthand = "f"sv,

@@ -14,13 +14,6 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr std::string_view kQualityValues[] = {"low"sv, "medium"sv, "high"sv, "auto"sv, "standard"sv, "hd"sv};
-constexpr std::string_view kResponseFormatValues[] = {"url"sv, "b64_json"sv};
-constexpr std::string_view kSizeValues[] = {"256x256"sv,   "512x512"sv,   "1024x1024"sv, "1024x1536"sv,
-                                            "1536x1024"sv, "1792x1024"sv, "1024x1792"sv, "auto"sv};
-constexpr std::string_view kStyleValues[] = {"vivid"sv, "natural"sv};
-constexpr std::string_view kOutputFormatValues[] = {"png"sv, "webp"sv, "jpeg"sv};
-
 constexpr FlagMeta kCreateFlags[] = {
     {.FlagName = "model"sv,
      .Shorthand = "m"sv,

@@ -109,9 +109,6 @@ constexpr flagutil::UnionMeta kStopUnion = {.Optional = true,
 constexpr flagutil::UnionMeta kPrefillThinkUnion = {.Optional = true,
                                                     .TypeDescription = "JSON value (one of: boolean | string)"sv};
 
-constexpr std::string_view kTruncationValues[] = {"auto"sv, "disabled"sv};
-constexpr std::string_view kServiceTierValues[] = {"auto"sv, "default"sv, "flex"sv, "priority"sv};
-
 // The body of a new response: one row per field of the create body, in its field order.
 constexpr FlagMeta kCreateResponseFlags[] = {
     {.FlagName = "model"sv,
@@ -329,8 +326,6 @@ constexpr FlagMeta kCompactResponseFlags[] = {
          "The ID of a previous response whose conversation history should be compacted. If omitted, only the provided input is compacted."sv},
 };
 
-constexpr std::string_view kListInputItemsAliases[] = {"lii"sv};
-
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create an agent-powered response with tool support"sv,
@@ -383,7 +378,7 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kWakeResponse,
      .Flags = kWakeResponseFlags},
     {.Name = "list-input-items"sv,
-     .Aliases = kListInputItemsAliases,
+     .Aliases = Words<"lii">,
      .Short = "List paginated input items for a response"sv,
      .Long = "Retrieve a paginated list of all input items that were given when the named agent response was "
              "created."sv,

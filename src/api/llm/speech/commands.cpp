@@ -39,11 +39,6 @@ constexpr FlagMeta kTranscribeFlags[] = {
 
 // ---- speak, speak-streaming -------------------------------------------------------------------
 
-constexpr std::string_view kLanguageValues[] = {"auto"sv, "en"sv, "zh"sv, "hi"sv, "es"sv, "ar"sv, "bn"sv, "pt"sv,
-                                                "ru"sv,   "ja"sv, "pa"sv, "de"sv, "ko"sv, "fr"sv, "tr"sv, "it"sv,
-                                                "th"sv,   "pl"sv, "nl"sv, "id"sv, "vi"sv, "ur"sv};
-constexpr std::string_view kFormatValues[] = {"mp3"sv, "pcm"sv};
-
 constexpr FlagMeta kSpeakTextRow = {.FlagName = "text"sv,
                                     .Shorthand = "t"sv,
                                     .FieldPath = "Text"sv,
@@ -118,17 +113,6 @@ constexpr FlagMeta kTtsIDFlags[] = {
 constexpr FlagMeta kSttIDFlags[] = {
     {.FlagName = "stt-id"sv, .Shorthand = "s"sv, .FieldPath = "SttID"sv, .Required = true}};
 
-constexpr std::string_view kSpeakStreamingAliases[] = {"ss"sv};
-constexpr std::string_view kLivekitTokenAliases[] = {"lt"sv};
-constexpr std::string_view kListTtsHistoryAliases[] = {"lthi"sv};
-constexpr std::string_view kGetTtsHistoryAliases[] = {"gthi"sv};
-constexpr std::string_view kDeleteTtsHistoryAliases[] = {"dthi"sv};
-constexpr std::string_view kGetTtsHistoryContentAliases[] = {"gthco"sv};
-constexpr std::string_view kListTranscriptionHistoryAliases[] = {"lth"sv};
-constexpr std::string_view kGetTranscriptionHistoryAliases[] = {"gth"sv};
-constexpr std::string_view kDeleteTranscriptionHistoryAliases[] = {"dth"sv};
-constexpr std::string_view kGetTranscriptionHistoryContentAliases[] = {"gthc"sv};
-
 constexpr CommandDesc kCommands[] = {
     {.Name = "transcribe"sv,
      .Short = "Speech to text transcription"sv,
@@ -178,7 +162,7 @@ constexpr CommandDesc kCommands[] = {
      .Flags = kSpeakFlags,
      .Render = RenderKind::kBinary},
     {.Name = "speak-streaming"sv,
-     .Aliases = kSpeakStreamingAliases,
+     .Aliases = Words<"ss">,
      .Short = "Streaming text to speech"sv,
      .Long = "Convert text to speech with real-time streaming audio delivery.\n\n"
              "**Key Features:**\n"
@@ -207,7 +191,7 @@ constexpr CommandDesc kCommands[] = {
      .Flags = kSpeakStreamingFlags,
      .Render = RenderKind::kBinary},
     {.Name = "livekit-token"sv,
-     .Aliases = kLivekitTokenAliases,
+     .Aliases = Words<"lt">,
      .Short = "Generate LiveKit room token"sv,
      .Long = "Generates a LiveKit access token for joining a real-time voice room. The token includes encrypted "
              "credentials and model configuration for the voice agent."sv,
@@ -215,21 +199,21 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kLivekitToken,
      .Flags = kLivekitTokenFlags},
     {.Name = "list-tts-history"sv,
-     .Aliases = kListTtsHistoryAliases,
+     .Aliases = Words<"lthi">,
      .Short = "List text-to-speech history"sv,
      .Long = "List stored text-to-speech generations for the authenticated user, newest first by default."sv,
      .Example = "  vorn speech list-tts-history"sv,
      .Operation = &ops::kListTtsHistory,
      .Flags = kListHistoryFlags},
     {.Name = "get-tts-history"sv,
-     .Aliases = kGetTtsHistoryAliases,
+     .Aliases = Words<"gthi">,
      .Short = "Retrieve text-to-speech history item"sv,
      .Long = "Returns metadata for a stored text-to-speech generation."sv,
      .Example = "  vorn speech get-tts-history --tts-id tts_0123456789abcdef0123456789abcdef"sv,
      .Operation = &ops::kGetTtsHistory,
      .Flags = kTtsIDFlags},
     {.Name = "delete-tts-history"sv,
-     .Aliases = kDeleteTtsHistoryAliases,
+     .Aliases = Words<"dthi">,
      .Short = "Delete text-to-speech history item"sv,
      .Long = "Deletes a stored text-to-speech generation. The audio blob is content-addressed and may be shared, so "
              "it is left in storage."sv,
@@ -237,7 +221,7 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kDeleteTtsHistory,
      .Flags = kTtsIDFlags},
     {.Name = "get-tts-history-content"sv,
-     .Aliases = kGetTtsHistoryContentAliases,
+     .Aliases = Words<"gthco">,
      .Short = "Retrieve text-to-speech audio"sv,
      .Long = "Returns the stored audio for a text-to-speech generation as a binary response.\n\nThis operation "
              "returns binary data. Use --output-file <path> to save to a file, or pipe the output to another "
@@ -247,21 +231,21 @@ constexpr CommandDesc kCommands[] = {
      .Flags = kTtsIDFlags,
      .Render = RenderKind::kBinary},
     {.Name = "list-transcription-history"sv,
-     .Aliases = kListTranscriptionHistoryAliases,
+     .Aliases = Words<"lth">,
      .Short = "List speech-to-text history"sv,
      .Long = "List stored transcriptions for the authenticated user, newest first by default."sv,
      .Example = "  vorn speech list-transcription-history"sv,
      .Operation = &ops::kListTranscriptionHistory,
      .Flags = kListHistoryFlags},
     {.Name = "get-transcription-history"sv,
-     .Aliases = kGetTranscriptionHistoryAliases,
+     .Aliases = Words<"gth">,
      .Short = "Retrieve speech-to-text history item"sv,
      .Long = "Returns metadata for a stored transcription."sv,
      .Example = "  vorn speech get-transcription-history --stt-id stt_0123456789abcdef0123456789abcdef"sv,
      .Operation = &ops::kGetTranscriptionHistory,
      .Flags = kSttIDFlags},
     {.Name = "delete-transcription-history"sv,
-     .Aliases = kDeleteTranscriptionHistoryAliases,
+     .Aliases = Words<"dth">,
      .Short = "Delete speech-to-text history item"sv,
      .Long = "Deletes a stored transcription. The audio blob is content-addressed and may be shared, so it is left in "
              "storage."sv,
@@ -269,7 +253,7 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kDeleteTranscriptionHistory,
      .Flags = kSttIDFlags},
     {.Name = "get-transcription-history-content"sv,
-     .Aliases = kGetTranscriptionHistoryContentAliases,
+     .Aliases = Words<"gthc">,
      .Short = "Retrieve speech-to-text audio"sv,
      .Long = "Returns the stored input audio for a transcription as a binary response.\n\nThis operation returns "
              "binary data. Use --output-file <path> to save to a file, or pipe the output to another command."sv,

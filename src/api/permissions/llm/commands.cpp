@@ -12,10 +12,6 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr std::string_view kResourceTypeValues[] = {"completion"sv,   "file"sv,     "vector_store"sv,
-                                                    "conversation"sv, "response"sv, "skill"sv};
-constexpr std::string_view kRoleValues[] = {"owner"sv, "writer"sv, "reader"sv};
-
 constexpr FlagMeta kResourceTypeRow = {.FlagName = "resource-type"sv,
                                        .FieldPath = "ResourceType"sv,
                                        .Required = true,
