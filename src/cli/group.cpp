@@ -199,7 +199,7 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group) {
     const std::string generatedName = GeneratedName(desc.Operation->OperationID);
     // The rows completed from their fields live as long as the command.
     std::shared_ptr<const flagutil::DerivedTable> flags =
-        flagutil::DeriveFlagTable(desc.Operation->RequestType, desc.Flags);
+        flagutil::DeriveFlagTable(desc.Operation->RequestType, desc.Flags, desc.Operation);
     auto added = flagutil::AddOperationCommand(cmd, CommandRow(desc, generatedName, flags->rows()),
                                                [&desc, flags](cmdline::Command& self, const cmdline::Args&) {
                                                  return RunOperation(self, desc, flags->rows());

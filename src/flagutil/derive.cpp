@@ -143,6 +143,32 @@ std::string ComposeHelp(const FlagMeta& row, const FromField& d) {
 
 }  // namespace
 
+std::string BodyPointer(const sdk::utils::OperationDesc& op, std::string_view fieldPath) {
+  if (op.Body == nullptr || op.Body->SerializationMethod != "json" || op.RequestType == nullptr) return {};
+  const TypeDesc* type = op.RequestType;
+  if (op.Body->Field != "Request") {
+    const ResolvedField* body = FieldAt(type, op.Body->Field);
+    if (body == nullptr || !fieldPath.starts_with(op.Body->Field) || fieldPath.size() <= op.Body->Field.size() ||
+        fieldPath[op.Body->Field.size()] != '.') {
+      return {};
+    }
+    fieldPath.remove_prefix(op.Body->Field.size() + 1);
+    type = body->type;
+  }
+  std::string pointer;
+  while (!fieldPath.empty()) {
+    const size_t dot = fieldPath.find('.');
+    const ResolvedField* field = FieldAt(type, fieldPath.substr(0, dot));
+    if (field == nullptr || field->info.json.skip) return {};
+    pointer += '/';
+    pointer += field->info.json.key;
+    if (dot == std::string_view::npos) break;
+    fieldPath.remove_prefix(dot + 1);
+    type = field->type;
+  }
+  return pointer;
+}
+
 std::string_view FallbackHelp(const TypeDesc& fieldType) {
   const Shape s = ShapeOf(&fieldType);
   switch (s.base->kind) {
@@ -176,6 +202,7 @@ std::string_view FallbackHelp(const TypeDesc& fieldType) {
 
 struct Deriver {
   DerivedTable& out;
+  const sdk::utils::OperationDesc* op = nullptr;
 
   std::string_view Keep(std::string text) { return out.texts_.emplace_back(std::move(text)); }
 
@@ -204,7 +231,14 @@ struct Deriver {
     }
     if (r.EnumValues.empty()) r.EnumValues = d.enumValues;
     if (r.Annotations.empty()) r.Annotations = d.annotations;
-    r.Description = Keep(ComposeHelp(row, d));
+    FlagMeta own = row;
+    if (own.Description.empty() && op != nullptr && record == op->RequestType) {
+      if (const sdk::utils::BodyProperty* p =
+              sdk::utils::FindBodyProperty(op->OperationID, BodyPointer(*op, row.FieldPath))) {
+        own.Description = p->Description;
+      }
+    }
+    r.Description = Keep(ComposeHelp(own, d));
     if (r.Union != nullptr) r.Union = Union(*r.Union, *field);
     return r;
   }
@@ -229,9 +263,10 @@ struct Deriver {
   }
 };
 
-std::shared_ptr<const DerivedTable> DeriveFlagTable(const TypeDesc* requestType, std::span<const FlagMeta> rows) {
+std::shared_ptr<const DerivedTable> DeriveFlagTable(const TypeDesc* requestType, std::span<const FlagMeta> rows,
+                                                    const sdk::utils::OperationDesc* op) {
   auto table = std::make_shared<DerivedTable>();
-  Deriver d{*table};
+  Deriver d{*table, op};
   table->rows_.reserve(rows.size());
   for (const FlagMeta& row : rows) table->rows_.push_back(d.Row(row, requestType));
   return table;
@@ -248,7 +283,8 @@ void CompareRow(const FlagMeta& row, const TypeDesc* record, std::vector<std::st
   const FromField d = Derive(row, *field);
   const std::string where = "--" + std::string(row.FlagName);
   if (row.Kind != FlagKindString && row.Kind != d.kind) {
-    out.push_back(Format("%s: kind %d, the field says %d", where, static_cast<int>(row.Kind), static_cast<int>(d.kind)));
+    out.push_back(
+        Format("%s: kind %d, the field says %d", where, static_cast<int>(row.Kind), static_cast<int>(d.kind)));
   }
   if (row.Optional && !d.optional) out.push_back(where + ": optional, the field is not");
   if (row.HasDefault && !d.hasDefault) {
@@ -272,10 +308,10 @@ void CompareRow(const FlagMeta& row, const TypeDesc* record, std::vector<std::st
                                                   : stated == d.defaultText;
     if (!same) out.push_back(Format("%s: default %s, the field says %s", where, stated, d.defaultText));
   }
-  if (!row.EnumValues.empty() && !std::equal(row.EnumValues.begin(), row.EnumValues.end(), d.enumValues.begin(),
-                                             d.enumValues.end())) {
-    out.push_back(Format("%s: values %s, the field says %s", where, Join(row.EnumValues, ", "),
-                          Join(d.enumValues, ", ")));
+  if (!row.EnumValues.empty() &&
+      !std::equal(row.EnumValues.begin(), row.EnumValues.end(), d.enumValues.begin(), d.enumValues.end())) {
+    out.push_back(
+        Format("%s: values %s, the field says %s", where, Join(row.EnumValues, ", "), Join(d.enumValues, ", ")));
   }
   if (!row.Annotations.empty() && row.Annotations != d.annotations) {
     out.push_back(Format("%s: tag %s, the field says %s", where, row.Annotations, d.annotations));

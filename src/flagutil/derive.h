@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "flagutil/meta.h"
+#include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
 namespace vorn::flagutil {
@@ -22,7 +23,8 @@ class DerivedTable {
   std::span<const FlagMeta> rows() const { return rows_; }
 
  private:
-  friend std::shared_ptr<const DerivedTable> DeriveFlagTable(const sdk::utils::TypeDesc*, std::span<const FlagMeta>);
+  friend std::shared_ptr<const DerivedTable> DeriveFlagTable(const sdk::utils::TypeDesc*, std::span<const FlagMeta>,
+                                                             const sdk::utils::OperationDesc*);
   friend struct Deriver;
   std::vector<FlagMeta> rows_;
   std::deque<std::string> texts_;
@@ -32,13 +34,20 @@ class DerivedTable {
 };
 
 // The table with every row completed, union variants' rows included (relative to their variant record). A row
-// whose field path does not resolve stays as written, for the table check of construction to report.
+// whose field path does not resolve stays as written, for the table check of construction to report. With the
+// operation, a row of a request-body member without help of its own takes the member's description from the
+// body's schema.
 std::shared_ptr<const DerivedTable> DeriveFlagTable(const sdk::utils::TypeDesc* requestType,
-                                                    std::span<const FlagMeta> rows);
+                                                    std::span<const FlagMeta> rows,
+                                                    const sdk::utils::OperationDesc* op = nullptr);
 
 // Where a row states something its field decides otherwise: one text per disagreement ("--limit: default 10,
 // the field says 20"). Empty when every stated value agrees.
 std::vector<std::string> FlagDisagreements(const sdk::utils::TypeDesc* requestType, std::span<const FlagMeta> rows);
+
+// The JSON pointer of the body member a field path fills ("Body.Text.Format" -> "/text/format"); empty when the
+// path is not under the operation's JSON body.
+std::string BodyPointer(const sdk::utils::OperationDesc& op, std::string_view fieldPath);
 
 // The standard help text of a value kind without help of its own ("string value", "JSON object", ...), as the
 // field's type gives it.

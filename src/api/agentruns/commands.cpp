@@ -39,15 +39,8 @@ constexpr FlagMeta kCreateAgentRunFlags[] = {
     kInputRow,
     {.FlagName = "conversation"sv, .FieldPath = "Body.Conversation"sv},
     {.FlagName = "previous-response-id"sv, .Shorthand = "p"sv, .FieldPath = "Body.PreviousResponseID"sv},
-    {.FlagName = "context-management"sv,
-     .FieldPath = "Body.ContextManagement"sv,
-     .Description =
-         "Context management strategies to apply during agent-run response generation. Supports compaction, which summarizes older conversation history when the context exceeds a token threshold."sv},
-    {.FlagName = "stream"sv,
-     .Shorthand = "s"sv,
-     .FieldPath = "Body.Stream"sv,
-     .Description =
-         "When true, the gateway generates per-token delta events for this run, so the events endpoint streams incremental output instead of only item and lifecycle boundaries. The run still executes in the background and this endpoint still returns the queued run record."sv},
+    {.FlagName = "context-management"sv, .FieldPath = "Body.ContextManagement"sv},
+    {.FlagName = "stream"sv, .Shorthand = "s"sv, .FieldPath = "Body.Stream"sv},
     {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Body.Metadata"sv},
 };
 

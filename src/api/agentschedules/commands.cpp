@@ -110,10 +110,7 @@ constexpr FlagMeta kCreateAgentScheduleFlags[] = {
     {.FlagName = "input"sv, .Shorthand = "i"sv, .FieldPath = "Body.Input"sv, .Union = &kCreateInputUnion},
     {.FlagName = "conversation"sv, .FieldPath = "Body.Conversation"sv},
     {.FlagName = "previous-response-id"sv, .Shorthand = "p"sv, .FieldPath = "Body.PreviousResponseID"sv},
-    {.FlagName = "context-management"sv,
-     .FieldPath = "Body.ContextManagement"sv,
-     .Description =
-         "Context management strategies to apply during agent-run response generation. Supports compaction, which summarizes older conversation history when the context exceeds a token threshold."sv},
+    {.FlagName = "context-management"sv, .FieldPath = "Body.ContextManagement"sv},
     kMetadataRow,
 };
 
@@ -124,12 +121,9 @@ constexpr FlagMeta kUpdateAgentScheduleFlags[] = {
     {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv},
     {.FlagName = "schedule"sv, .FieldPath = "Body.Schedule"sv, .Union = &kUpdateScheduleUnion},
     {.FlagName = "input"sv, .Shorthand = "i"sv, .FieldPath = "Body.Input"sv, .Union = &kUpdateInputUnion},
-    {.FlagName = "conversation"sv, .FieldPath = "Body.Conversation"sv},
+    {.FlagName = "conversation"sv, .FieldPath = "Body.Conversation"sv, .Description = "value"sv},
     {.FlagName = "previous-response-id"sv, .Shorthand = "p"sv, .FieldPath = "Body.PreviousResponseID"sv},
-    {.FlagName = "context-management"sv,
-     .FieldPath = "Body.ContextManagement"sv,
-     .Description =
-         "Context management strategies to apply during agent-run response generation. Set to null to clear the schedule-level strategies."sv},
+    {.FlagName = "context-management"sv, .FieldPath = "Body.ContextManagement"sv},
     kMetadataRow,
 };
 

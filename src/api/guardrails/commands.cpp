@@ -14,16 +14,8 @@ using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
 constexpr FlagMeta kUpdateGuardrailsFlags[] = {
-    {.FlagName = "guardrails"sv,
-     .Shorthand = "g"sv,
-     .FieldPath = "Guardrails"sv,
-     .Required = true,
-     .Description = "List of guardrails to configure"sv},
-    {.FlagName = "team-id"sv,
-     .Shorthand = "t"sv,
-     .FieldPath = "TeamID"sv,
-     .Description =
-         "Target team for this policy. Omit or pass null to set the org-wide policy that applies to every team (org admin only). Non-admin callers may only target their own team."sv},
+    {.FlagName = "guardrails"sv, .Shorthand = "g"sv, .FieldPath = "Guardrails"sv, .Required = true},
+    {.FlagName = "team-id"sv, .Shorthand = "t"sv, .FieldPath = "TeamID"sv},
 };
 
 constexpr FlagMeta kDeleteGuardrailsFlags[] = {
@@ -31,11 +23,7 @@ constexpr FlagMeta kDeleteGuardrailsFlags[] = {
 };
 
 constexpr FlagMeta kTestGuardrailsFlags[] = {
-    {.FlagName = "content"sv,
-     .Shorthand = "c"sv,
-     .FieldPath = "Content"sv,
-     .Required = true,
-     .Description = "Content to test against guardrails"sv},
+    {.FlagName = "content"sv, .Shorthand = "c"sv, .FieldPath = "Content"sv, .Required = true},
 };
 
 constexpr std::string_view kUpdateLong =

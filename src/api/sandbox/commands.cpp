@@ -18,7 +18,7 @@ constexpr FlagMeta kCreateFlags[] = {
     {.FlagName = "session-key"sv, .FieldPath = "SessionKey"sv},
     {.FlagName = "user-id"sv, .Shorthand = "u"sv, .FieldPath = "UserID"sv},
     {.FlagName = "session-kind"sv, .FieldPath = "SessionKind"sv},
-    {.FlagName = "resource-class"sv, .FieldPath = "ResourceClass"sv},
+    {.FlagName = "resource-class"sv, .FieldPath = "ResourceClass"sv, .Description = "options: medium"sv},
     {.FlagName = "ttl-seconds"sv, .Shorthand = "t"sv, .FieldPath = "TTLSeconds"sv, .HasMinimum = true, .Minimum = 1},
     {.FlagName = "sandbox-features"sv, .FieldPath = "SandboxFeatures"sv},
     {.FlagName = "runtime-profile"sv, .FieldPath = "RuntimeProfile"sv},

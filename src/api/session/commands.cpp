@@ -14,11 +14,7 @@ using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
 constexpr FlagMeta kExchangeSessionTokenFlags[] = {
-    {.FlagName = "audience"sv,
-     .Shorthand = "a"sv,
-     .FieldPath = "Audience"sv,
-     .Required = true,
-     .Description = "Exact configured HTTPS gateway audience that will accept the session-derived token."sv},
+    {.FlagName = "audience"sv, .Shorthand = "a"sv, .FieldPath = "Audience"sv, .Required = true},
 };
 
 constexpr CommandDesc kCommands[] = {

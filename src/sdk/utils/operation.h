@@ -110,6 +110,14 @@ struct BodySchemaFile {
 std::span<const BodySchemaFile> BodySchemaFiles();
 // The stored schema of an operation's request body; empty when it has none.
 std::string_view BodySchema(std::string_view operationID);
+// A property of a request body as its schema describes it: where it is (a JSON pointer from the body, through
+// definitions and nullable alternatives: "/text/format/type") and its description, empty when it has none.
+struct BodyProperty {
+  std::string_view OperationID;
+  std::string_view Pointer;
+  std::string_view Description;
+};
+const BodyProperty* FindBodyProperty(std::string_view operationID, std::string_view pointer);
 
 // An API tag: the operations its service object offers, in the order the service lists them; an operation
 // belongs to the one service that lists it.

@@ -15,31 +15,15 @@ namespace ops = sdk::operations;
 
 // The two token exchanges take the same flags.
 constexpr FlagMeta kExchangeTokenFlags[] = {
-    {.FlagName = "audience"sv,
-     .Shorthand = "a"sv,
-     .FieldPath = "Audience"sv,
-     .Required = true,
-     .Description =
-         "JWT audience (aud) claim for the exchanged token. Set this to the target API/service URL that should accept the token."sv},
-    {.FlagName = "external-user-id"sv,
-     .FieldPath = "ExternalUserID"sv,
-     .Required = true,
-     .MinLength = 1,
-     .Description =
-         "Your external user identifier to place in the JWT subject (sub) claim. Must be 1–150 printable-ASCII characters and not the wildcard `*`."sv},
+    {.FlagName = "audience"sv, .Shorthand = "a"sv, .FieldPath = "Audience"sv, .Required = true},
+    {.FlagName = "external-user-id"sv, .FieldPath = "ExternalUserID"sv, .Required = true, .MinLength = 1},
     {.FlagName = "expires-in"sv,
      .FieldPath = "ExpiresIn"sv,
      .HasMinimum = true,
      .Minimum = 300,
      .HasMaximum = true,
-     .Maximum = 2592000,
-     .Description =
-         "Token lifetime in seconds. Must be between 300 (5 minutes) and 2592000 (30 days). Defaults to 3600 (1 hour)."sv},
-    {.FlagName = "permissions"sv,
-     .Shorthand = "p"sv,
-     .FieldPath = "Permissions"sv,
-     .Description =
-         "Optional subset of the API key's scopes to embed in the token (e.g. read:responses). The exchanged token is attenuated to this set at the gateway perimeter. If omitted, all of the key's scopes are embedded (no attenuation)."sv},
+     .Maximum = 2592000},
+    {.FlagName = "permissions"sv, .Shorthand = "p"sv, .FieldPath = "Permissions"sv},
 };
 
 constexpr FlagMeta kRequiredScopesRow = {

@@ -14,31 +14,11 @@ using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
 constexpr FlagMeta kClassifyFlags[] = {
-    {.FlagName = "model"sv,
-     .Shorthand = "m"sv,
-     .FieldPath = "Model"sv,
-     .Required = true,
-     .MinLength = 1,
-     .Description =
-         "ID of the model to use for classification. You can use provider:model format or just the model name with a default provider."sv},
-    {.FlagName = "text"sv,
-     .Shorthand = "t"sv,
-     .FieldPath = "Text"sv,
-     .Required = true,
-     .MinLength = 1,
-     .Description = "The text content to classify. Must not be empty."sv},
+    {.FlagName = "model"sv, .Shorthand = "m"sv, .FieldPath = "Model"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "text"sv, .Shorthand = "t"sv, .FieldPath = "Text"sv, .Required = true, .MinLength = 1},
     // Each occurrence is one label as typed: a comma inside a value stays in that label.
-    {.FlagName = "labels"sv,
-     .Shorthand = "l"sv,
-     .FieldPath = "Labels"sv,
-     .Required = true,
-     .Description =
-         "Array of possible classification labels. Must contain at least 2 labels. The model will choose one of these labels to assign to the text."sv},
-    {.FlagName = "prompt"sv,
-     .Shorthand = "p"sv,
-     .FieldPath = "Prompt"sv,
-     .Description =
-         "Optional custom system prompt to guide the classification. Use this to provide additional context or instructions to the model about how to perform the classification."sv},
+    {.FlagName = "labels"sv, .Shorthand = "l"sv, .FieldPath = "Labels"sv, .Required = true},
+    {.FlagName = "prompt"sv, .Shorthand = "p"sv, .FieldPath = "Prompt"sv},
 };
 
 constexpr CommandDesc kCommands[] = {

@@ -18,14 +18,8 @@ constexpr FlagMeta kConversationIDRow = {
 constexpr FlagMeta kAfterRow = {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv};
 
 constexpr FlagMeta kCreateFlags[] = {
-    {.FlagName = "items"sv,
-     .Shorthand = "i"sv,
-     .FieldPath = "Items"sv,
-     .Description = "Initial items to include in the conversation context. Max 20 items at a time."sv},
-    {.FlagName = "metadata"sv,
-     .Shorthand = "m"sv,
-     .FieldPath = "Metadata"sv,
-     .Description = "Set of 16 key-value pairs for storing additional information."sv},
+    {.FlagName = "items"sv, .Shorthand = "i"sv, .FieldPath = "Items"sv},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Metadata"sv},
 };
 
 // The list filter: a text or a map of texts, given as one JSON value.
@@ -54,11 +48,7 @@ constexpr FlagMeta kConversationIDFlags[] = {kConversationIDRow};
 
 constexpr FlagMeta kUpdateFlags[] = {
     kConversationIDRow,
-    {.FlagName = "metadata"sv,
-     .Shorthand = "m"sv,
-     .FieldPath = "Body.Metadata"sv,
-     .Required = true,
-     .Description = "Set of 16 key-value pairs to update."sv},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Body.Metadata"sv, .Required = true},
 };
 
 constexpr FlagMeta kListItemsFlags[] = {
@@ -79,22 +69,13 @@ constexpr FlagMeta kListItemsFlags[] = {
 
 constexpr FlagMeta kCreateItemsFlags[] = {
     kConversationIDRow,
-    {.FlagName = "items"sv,
-     .FieldPath = "Body.Items"sv,
-     .Required = true,
-     .Description = "Items to add to the conversation. Min 1, max 20 items at a time."sv},
-    {.FlagName = "include"sv,
-     .FieldPath = "Body.Include"sv,
-     .Description = "Additional fields to include (TODO: not implemented yet)"sv},
+    {.FlagName = "items"sv, .FieldPath = "Body.Items"sv, .Required = true},
+    {.FlagName = "include"sv, .FieldPath = "Body.Include"sv},
 };
 
 constexpr FlagMeta kDeleteItemsFlags[] = {
     kConversationIDRow,
-    {.FlagName = "item-ids"sv,
-     .Shorthand = "i"sv,
-     .FieldPath = "Body.ItemIds"sv,
-     .Required = true,
-     .Description = "Array of item IDs to delete"sv},
+    {.FlagName = "item-ids"sv, .Shorthand = "i"sv, .FieldPath = "Body.ItemIds"sv, .Required = true},
 };
 
 constexpr FlagMeta kItemIDFlags[] = {

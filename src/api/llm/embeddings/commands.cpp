@@ -25,30 +25,15 @@ constexpr FlagMeta kEmbedFlags[] = {
      .Required = true,
      .Union = &kInputUnion,
      .Description = kInputUnion.TypeDescription},
-    {.FlagName = "model"sv,
-     .Shorthand = "m"sv,
-     .FieldPath = "Model"sv,
-     .Required = true,
-     .MinLength = 1,
-     .Description =
-         "ID of the model to use for generating embeddings. Use provider:model format. See GET /embeddings/models for available models and their limits."sv},
+    {.FlagName = "model"sv, .Shorthand = "m"sv, .FieldPath = "Model"sv, .Required = true, .MinLength = 1},
     {.FlagName = "dimensions"sv,
      .FieldPath = "Dimensions"sv,
      .HasMinimum = true,
      .Minimum = 1,
      .HasMaximum = true,
-     .Maximum = kMaxSafeInteger,
-     .Description =
-         "The number of dimensions the resulting output embeddings should have. Only supported in certain models."sv},
-    {.FlagName = "encoding-format"sv,
-     .Shorthand = "e"sv,
-     .FieldPath = "EncodingFormat"sv,
-     .Description =
-         "The format to return the embeddings in. Can be either 'float' (array of numbers) or 'base64' (base64-encoded binary)."sv},
-    {.FlagName = "user"sv,
-     .Shorthand = "u"sv,
-     .FieldPath = "User"sv,
-     .Description = "A unique identifier representing your end-user."sv},
+     .Maximum = kMaxSafeInteger},
+    {.FlagName = "encoding-format"sv, .Shorthand = "e"sv, .FieldPath = "EncodingFormat"sv},
+    {.FlagName = "user"sv, .Shorthand = "u"sv, .FieldPath = "User"sv},
 };
 
 constexpr CommandDesc kCommands[] = {

@@ -45,28 +45,10 @@ constexpr FlagMeta kExtractWithSchemaFlags[] = {
 };
 
 constexpr FlagMeta kCreateSchemaFlags[] = {
-    {.FlagName = "name"sv,
-     .Shorthand = "n"sv,
-     .FieldPath = "Name"sv,
-     .Required = true,
-     .MinLength = 1,
-     .Description =
-         "Name of the extraction schema. Must be between 1 and 100 characters. Used to identify and reference the schema."sv},
-    {.FlagName = "description"sv,
-     .FieldPath = "Description"sv,
-     .Description =
-         "Optional description of the schema. Maximum 500 characters. Helps document the purpose and usage of the schema."sv},
-    {.FlagName = "schema-param"sv,
-     .Shorthand = "s"sv,
-     .FieldPath = "Schema"sv,
-     .Required = true,
-     .Description =
-         "JSON Schema object defining the structure of data to extract. Specifies the fields, types, and validation rules for the extracted data."sv},
-    {.FlagName = "metadata"sv,
-     .Shorthand = "m"sv,
-     .FieldPath = "Metadata"sv,
-     .Description =
-         "Optional metadata for the schema. Can store additional information like version, author, or custom properties."sv},
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Name"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "description"sv, .FieldPath = "Description"sv},
+    {.FlagName = "schema-param"sv, .Shorthand = "s"sv, .FieldPath = "Schema"sv, .Required = true},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Metadata"sv},
 };
 
 constexpr FlagMeta kSchemaIDFlags[] = {
@@ -75,21 +57,10 @@ constexpr FlagMeta kSchemaIDFlags[] = {
 
 constexpr FlagMeta kUpdateSchemaFlags[] = {
     {.FlagName = "schema-id"sv, .FieldPath = "SchemaID"sv, .Required = true},
-    {.FlagName = "name"sv,
-     .Shorthand = "n"sv,
-     .FieldPath = "Body.Name"sv,
-     .MinLength = 1,
-     .Description = "Optional new name for the extraction schema"sv},
-    {.FlagName = "description"sv,
-     .FieldPath = "Body.Description"sv,
-     .Description = "Optional new description for the schema"sv},
-    {.FlagName = "schema-param"sv,
-     .FieldPath = "Body.Schema"sv,
-     .Description = "Optional updated JSON Schema definition"sv},
-    {.FlagName = "metadata"sv,
-     .Shorthand = "m"sv,
-     .FieldPath = "Body.Metadata"sv,
-     .Description = "Optional updated metadata"sv},
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv, .MinLength = 1},
+    {.FlagName = "description"sv, .FieldPath = "Body.Description"sv},
+    {.FlagName = "schema-param"sv, .FieldPath = "Body.Schema"sv},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Body.Metadata"sv},
 };
 
 constexpr CommandDesc kCommands[] = {

@@ -39,29 +39,11 @@ constexpr FlagMeta kTranscribeFlags[] = {
 
 // ---- speak, speak-streaming -------------------------------------------------------------------
 
-constexpr FlagMeta kSpeakTextRow = {.FlagName = "text"sv,
-                                    .Shorthand = "t"sv,
-                                    .FieldPath = "Text"sv,
-                                    .Required = true,
-                                    .MinLength = 1,
-                                    .Description = "Input text to convert to speech"sv};
-constexpr FlagMeta kSpeakLanguageRow = {
-    .FlagName = "language"sv,
-    .Shorthand = "l"sv,
-    .FieldPath = "Language"sv,
-    .Description = "Language code: 'auto' for automatic detection, or ISO 639-1 language codes"sv};
-constexpr FlagMeta kSpeakModelRow = {
-    .FlagName = "model"sv,
-    .Shorthand = "m"sv,
-    .FieldPath = "Model"sv,
-    .Description =
-        "TTS model identifier. Defaults to 'auto', which selects the default provider. Registry-resolvable ids dispatch to the matching provider."sv};
-constexpr FlagMeta kSpeakStoreRow = {
-    .FlagName = "store"sv,
-    .Shorthand = "s"sv,
-    .FieldPath = "Store"sv,
-    .Description =
-        "When true, persist this generation (input text, parameters, and the generated audio) to text-to-speech history. Defaults to false."sv};
+constexpr FlagMeta kSpeakTextRow = {
+    .FlagName = "text"sv, .Shorthand = "t"sv, .FieldPath = "Text"sv, .Required = true, .MinLength = 1};
+constexpr FlagMeta kSpeakLanguageRow = {.FlagName = "language"sv, .Shorthand = "l"sv, .FieldPath = "Language"sv};
+constexpr FlagMeta kSpeakModelRow = {.FlagName = "model"sv, .Shorthand = "m"sv, .FieldPath = "Model"sv};
+constexpr FlagMeta kSpeakStoreRow = {.FlagName = "store"sv, .Shorthand = "s"sv, .FieldPath = "Store"sv};
 
 constexpr FlagMeta kSpeakFlags[] = {kSpeakTextRow, kSpeakLanguageRow, kSpeakModelRow, kSpeakStoreRow};
 // The body member "format" is filled by --format-param: "format" is a flag name the whole program reserves.
@@ -70,11 +52,7 @@ constexpr FlagMeta kSpeakStreamingFlags[] = {
     kSpeakLanguageRow,
     kSpeakModelRow,
     kSpeakStoreRow,
-    {.FlagName = "format-param"sv,
-     .Shorthand = "f"sv,
-     .FieldPath = "Format"sv,
-     .Description =
-         "Audio output format: 'mp3' for MPEG audio (default), or 'pcm' for uncompressed PCM/WAV (24kHz, 16-bit, mono)"sv},
+    {.FlagName = "format-param"sv, .Shorthand = "f"sv, .FieldPath = "Format"sv},
 };
 
 // ---- livekit-token ----------------------------------------------------------------------------
