@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kListAgentConnectorsRequestFields[] = {
@@ -37,8 +35,6 @@ constexpr FieldDesc kSetupWhatsAppAppWebhookResponseFields[] = {
     {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
 };
 
-}  // namespace
-
 VORN_CLOSED_ENUM(ListAgentConnectorsOrder, "asc"sv, "desc"sv);
 
 VORN_RECORD(ListAgentConnectorsRequest);
@@ -64,17 +60,12 @@ constinit const TypeDesc DeleteAgentConnectorResponse =
 constinit const TypeDesc ActivateAgentConnectorResponse =
     utils::BodyResponse<"AgentConnector", components::AgentConnector>(kPkg, "ActivateAgentConnectorResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "AgentConnectors"sv;
-constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
 constexpr ResponseContent kSetupContent[] = {{"application/json"sv, ContentKind::JSON, "WhatsAppWebhookSetup"sv}};
 constexpr SuccessStatus kSetupSuccess[] = {{200, kSetupContent, true}};
 
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
-
-}  // namespace
 
 constinit const OperationDesc kListAgentConnectors{.Method = "ListAgentConnectors"sv,
                                                    .OperationID = "listAgentConnectors"sv,
@@ -90,7 +81,7 @@ constinit const OperationDesc kCreateAgentConnector{
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{id}/connectors"sv,
     .RequestType = &CreateAgentConnectorRequest,
-    .Body = &kJSONBody,
+    .Body = &utils::kJSONBodyField,
     .ResponseType = &CreateAgentConnectorResponse,
     .Success = utils::JSONAnswer<"AgentConnector", 201>,
     .Errors = utils::Errors<kEnvelope, 400, 401, 403, 404, 409, 502, 503>};
@@ -100,7 +91,7 @@ constinit const OperationDesc kSetupWhatsAppAppWebhook{
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{id}/connectors/whatsapp/setup"sv,
     .RequestType = &SetupWhatsAppAppWebhookRequest,
-    .Body = &kJSONBody,
+    .Body = &utils::kJSONBodyField,
     .ResponseType = &SetupWhatsAppAppWebhookResponse,
     .Success = kSetupSuccess,
     .Errors = utils::Errors<kEnvelope, 400, 401, 403, 404, 503>};
@@ -130,13 +121,10 @@ constinit const OperationDesc kActivateAgentConnector{
     .Success = utils::JSONAnswer<"AgentConnector">,
     .Errors = utils::Errors<kEnvelope, 401, 403, 404, 409, 502, 503>};
 
-namespace {
 constexpr const OperationDesc* kAgentConnectorsOperations[] = {
     &kListAgentConnectors, &kCreateAgentConnector, &kSetupWhatsAppAppWebhook,
     &kGetAgentConnector,   &kDeleteAgentConnector, &kActivateAgentConnector,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kAgentConnectorsService{kService, kAgentConnectorsOperations};
-
 }  // namespace vorn::sdk::operations

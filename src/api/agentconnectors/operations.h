@@ -22,12 +22,7 @@ extern const utils::TypeDesc ActivateAgentConnectorRequest;
 
 // Response records: HTTPMeta and one result field ("AgentConnectorList", "AgentConnector",
 // "WhatsAppWebhookSetup" with Headers, "AgentConnectorDeleted").
-extern const utils::TypeDesc ListAgentConnectorsResponse;
-extern const utils::TypeDesc CreateAgentConnectorResponse;
 extern const utils::TypeDesc SetupWhatsAppAppWebhookResponse;
-extern const utils::TypeDesc GetAgentConnectorResponse;
-extern const utils::TypeDesc DeleteAgentConnectorResponse;
-extern const utils::TypeDesc ActivateAgentConnectorResponse;
 
 // Operation rows of the AgentConnectors service.
 extern const utils::OperationDesc kListAgentConnectors;

@@ -7,28 +7,9 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "components"sv;
 
 constexpr std::string_view kAllowlistValues[] = {"allowlist"sv};
-
-constexpr FieldDesc kAgentConnectorFields[] = {
-    {"Object"sv, AgentConnectorObject, R"(json:"object")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"AgentID"sv, kText, R"(json:"agent_id")"sv},
-    {"Provider"sv, AgentConnectorProvider, R"(json:"provider")"sv},
-    {"Name"sv, Ptr(kText), R"(json:"name")"sv},
-    {"Status"sv, kText, R"(json:"status")"sv},
-    {"ProviderAccountID"sv, kText, R"(json:"provider_account_id")"sv},
-    {"ProviderAccountName"sv, Ptr(kText), R"(json:"provider_account_name")"sv},
-    {"Config"sv, kAny, R"(json:"config")"sv},
-    {"CredentialsConfigured"sv, kBool, R"(json:"credentials_configured")"sv},
-    {"LastError"sv, kAny, R"(json:"last_error")"sv},
-    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
-    {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
-    {"DeletedAt"sv, Ptr(kDateTimeType), R"(json:"deleted_at")"sv},
-};
 
 constexpr FieldDesc kAgentConnectorDeletedFields[] = {
     {"Object"sv, AgentConnectorDeletedObject, R"(json:"object")"sv},
@@ -51,13 +32,6 @@ constexpr FieldDesc kTelegramAccessFields[] = {
     {"Mode"sv, CreateTelegramAgentConnectorRequestMode, R"(json:"mode")"sv},
     {"ChatIds"sv, ListOf(kInt64), R"(json:"chat_ids")"sv},
 };
-constexpr FieldDesc kTelegramFields[] = {
-    {"Provider"sv, CreateTelegramAgentConnectorRequestProvider, R"(json:"provider")"sv},
-    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
-    {"Credentials"sv, CreateTelegramAgentConnectorRequestCredentials, R"(json:"credentials")"sv},
-    {"Access"sv, CreateTelegramAgentConnectorRequestAccess, R"(json:"access")"sv},
-    {"dropPendingUpdates"sv, kBool, R"(const:"true" json:"drop_pending_updates")"sv},
-};
 
 constexpr FieldDesc kWhatsAppCredentialsFields[] = {
     {"AccessToken"sv, kText, R"(json:"access_token")"sv},
@@ -71,13 +45,6 @@ constexpr FieldDesc kAccountFields[] = {
 constexpr FieldDesc kWhatsAppAccessFields[] = {
     {"Mode"sv, CreateWhatsAppAgentConnectorRequestMode, R"(json:"mode")"sv},
     {"UserIds"sv, ListOf(kText), R"(json:"user_ids")"sv},
-};
-constexpr FieldDesc kWhatsAppFields[] = {
-    {"Provider"sv, CreateWhatsAppAgentConnectorRequestProvider, R"(json:"provider")"sv},
-    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
-    {"Credentials"sv, CreateWhatsAppAgentConnectorRequestCredentials, R"(json:"credentials")"sv},
-    {"Account"sv, Account, R"(json:"account")"sv},
-    {"Access"sv, CreateWhatsAppAgentConnectorRequestAccess, R"(json:"access")"sv},
 };
 
 constexpr UnionMemberDesc kCreateAgentConnectorRequestMembers[] = {
@@ -95,10 +62,25 @@ constexpr FieldDesc kWhatsAppWebhookSetupFields[] = {
     {"VerifyToken"sv, kText, R"(json:"verify_token")"sv},
 };
 
-}  // namespace
-
 VORN_CLOSED_ENUM(AgentConnectorObject, "agent.connector"sv);
 VORN_OPEN_ENUM(AgentConnectorProvider, "telegram"sv, "whatsapp"sv);
+
+constexpr FieldDesc kAgentConnectorFields[] = {
+    {"Object"sv, AgentConnectorObject, R"(json:"object")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"AgentID"sv, kText, R"(json:"agent_id")"sv},
+    {"Provider"sv, AgentConnectorProvider, R"(json:"provider")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name")"sv},
+    {"Status"sv, kText, R"(json:"status")"sv},
+    {"ProviderAccountID"sv, kText, R"(json:"provider_account_id")"sv},
+    {"ProviderAccountName"sv, Ptr(kText), R"(json:"provider_account_name")"sv},
+    {"Config"sv, kAny, R"(json:"config")"sv},
+    {"CredentialsConfigured"sv, kBool, R"(json:"credentials_configured")"sv},
+    {"LastError"sv, kAny, R"(json:"last_error")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
+    {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
+    {"DeletedAt"sv, Ptr(kDateTimeType), R"(json:"deleted_at")"sv},
+};
 VORN_RECORD(AgentConnector);
 VORN_CLOSED_ENUM(AgentConnectorDeletedObject, "agent.connector.deleted"sv);
 VORN_RECORD(AgentConnectorDeleted);
@@ -111,6 +93,13 @@ constinit const TypeDesc CreateTelegramAgentConnectorRequestCredentials =
     utils::Record(kPkg, "CreateTelegramAgentConnectorRequestCredentials"sv, kTelegramCredentialsFields);
 constinit const TypeDesc CreateTelegramAgentConnectorRequestAccess =
     utils::Record(kPkg, "CreateTelegramAgentConnectorRequestAccess"sv, kTelegramAccessFields);
+constexpr FieldDesc kTelegramFields[] = {
+    {"Provider"sv, CreateTelegramAgentConnectorRequestProvider, R"(json:"provider")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Credentials"sv, CreateTelegramAgentConnectorRequestCredentials, R"(json:"credentials")"sv},
+    {"Access"sv, CreateTelegramAgentConnectorRequestAccess, R"(json:"access")"sv},
+    {"dropPendingUpdates"sv, kBool, R"(const:"true" json:"drop_pending_updates")"sv},
+};
 constinit const TypeDesc CreateTelegramAgentConnectorRequest =
     utils::Record(kPkg, "CreateTelegramAgentConnectorRequest"sv, kTelegramFields);
 
@@ -121,6 +110,13 @@ constinit const TypeDesc CreateWhatsAppAgentConnectorRequestCredentials =
 VORN_RECORD(Account);
 constinit const TypeDesc CreateWhatsAppAgentConnectorRequestAccess =
     utils::Record(kPkg, "CreateWhatsAppAgentConnectorRequestAccess"sv, kWhatsAppAccessFields);
+constexpr FieldDesc kWhatsAppFields[] = {
+    {"Provider"sv, CreateWhatsAppAgentConnectorRequestProvider, R"(json:"provider")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Credentials"sv, CreateWhatsAppAgentConnectorRequestCredentials, R"(json:"credentials")"sv},
+    {"Account"sv, Account, R"(json:"account")"sv},
+    {"Access"sv, CreateWhatsAppAgentConnectorRequestAccess, R"(json:"access")"sv},
+};
 constinit const TypeDesc CreateWhatsAppAgentConnectorRequest =
     utils::Record(kPkg, "CreateWhatsAppAgentConnectorRequest"sv, kWhatsAppFields);
 
@@ -129,5 +125,4 @@ VORN_UNION(CreateAgentConnectorRequest, "provider"sv, false);
 VORN_RECORD(WhatsAppWebhookSetupRequest);
 VORN_CLOSED_ENUM(WhatsAppWebhookSetupObject, "agent.connector.whatsapp_webhook_setup"sv);
 VORN_RECORD(WhatsAppWebhookSetup);
-
 }  // namespace vorn::sdk::components

@@ -8,25 +8,18 @@
 
 namespace vorn::sdk::components {
 
-extern const utils::TypeDesc AgentConnectorObject;    // closed: "agent.connector"
-extern const utils::TypeDesc AgentConnectorProvider;  // open: "telegram", "whatsapp"
+extern const utils::TypeDesc AgentConnectorObject;  // closed: "agent.connector"
 extern const utils::TypeDesc AgentConnector;
 extern const utils::TypeDesc AgentConnectorDeletedObject;  // closed: "agent.connector.deleted"
 extern const utils::TypeDesc AgentConnectorDeleted;
 extern const utils::TypeDesc AgentConnectorListObject;  // closed: "list"
 extern const utils::TypeDesc AgentConnectorList;
 
-extern const utils::TypeDesc CreateTelegramAgentConnectorRequestProvider;  // closed: "telegram"
-extern const utils::TypeDesc CreateTelegramAgentConnectorRequestMode;      // closed: "allowlist"
-extern const utils::TypeDesc CreateTelegramAgentConnectorRequestCredentials;
-extern const utils::TypeDesc CreateTelegramAgentConnectorRequestAccess;
+extern const utils::TypeDesc CreateTelegramAgentConnectorRequestMode;  // closed: "allowlist"
 extern const utils::TypeDesc CreateTelegramAgentConnectorRequest;
 
-extern const utils::TypeDesc CreateWhatsAppAgentConnectorRequestProvider;  // closed: "whatsapp"
-extern const utils::TypeDesc CreateWhatsAppAgentConnectorRequestMode;      // closed: "allowlist"
-extern const utils::TypeDesc CreateWhatsAppAgentConnectorRequestCredentials;
+extern const utils::TypeDesc CreateWhatsAppAgentConnectorRequestMode;  // closed: "allowlist"
 extern const utils::TypeDesc Account;
-extern const utils::TypeDesc CreateWhatsAppAgentConnectorRequestAccess;
 extern const utils::TypeDesc CreateWhatsAppAgentConnectorRequest;
 
 // The create body: discriminated by "provider", members labelled "telegram" and "whatsapp"; no raw slot.
@@ -35,6 +28,5 @@ extern const utils::TypeDesc CreateAgentConnectorRequest;
 extern const utils::TypeDesc WhatsAppWebhookSetupRequest;
 extern const utils::TypeDesc WhatsAppWebhookSetupObject;  // closed: "agent.connector.whatsapp_webhook_setup"
 extern const utils::TypeDesc WhatsAppWebhookSetup;
-
 
 }  // namespace vorn::sdk::components

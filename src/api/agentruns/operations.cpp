@@ -9,16 +9,7 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
-
-constexpr FieldDesc kListAgentRunsRequestFields[] = {
-    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, Ptr(ListAgentRunsOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
-};
 constexpr FieldDesc kCreateAgentRunRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
@@ -47,9 +38,14 @@ constexpr FieldDesc kStreamAgentRunEventsResponseFields[] = {
     {"Res"sv, Ptr(kText), ""sv},
 };
 
-}  // namespace
-
 VORN_CLOSED_ENUM(ListAgentRunsOrder, "asc"sv, "desc"sv);
+
+constexpr FieldDesc kListAgentRunsRequestFields[] = {
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListAgentRunsOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+};
 
 VORN_RECORD(ListAgentRunsRequest);
 VORN_RECORD_WITHOUT_JSON(CreateAgentRunRequest);
@@ -73,17 +69,12 @@ constinit const TypeDesc DecideAgentRunMcpApprovalResponse =
     utils::BodyResponse<"AgentRunMcpApproval", components::AgentRunMcpApproval>(kPkg,
                                                                                 "DecideAgentRunMcpApprovalResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "AgentRuns"sv;
-constexpr const utils::BodyDesc& kJSONBody = utils::kJSONBodyField;
 
 constexpr ResponseContent kEventsContent[] = {{"text/event-stream"sv, ContentKind::Text, "Res"sv}};
 constexpr SuccessStatus kEventsSuccess[] = {{200, kEventsContent}};
 
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
-
-}  // namespace
 
 constinit const OperationDesc kListAgentRuns{.Method = "ListAgentRuns"sv,
                                              .OperationID = "listAgentRuns"sv,
@@ -98,7 +89,7 @@ constinit const OperationDesc kCreateAgentRun{.Method = "CreateAgentRun"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/agents/{agent_id}/runs"sv,
                                               .RequestType = &CreateAgentRunRequest,
-                                              .Body = &kJSONBody,
+                                              .Body = &utils::kJSONBodyField,
                                               .ResponseType = &CreateAgentRunResponse,
                                               .Success = utils::JSONAnswer<"AgentRun", 201>,
                                               .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
@@ -125,7 +116,7 @@ constinit const OperationDesc kWakeAgentRun{.Method = "WakeAgentRun"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/agents/{agent_id}/runs/{run_id}/wake"sv,
                                             .RequestType = &WakeAgentRunRequest,
-                                            .Body = &kJSONBody,
+                                            .Body = &utils::kJSONBodyField,
                                             .ResponseType = &WakeAgentRunResponse,
                                             .Success = utils::JSONAnswer<"AgentRunWake">,
                                             .Errors = utils::Errors<kEnvelope, 400, 401, 404, 409, 502>};
@@ -135,18 +126,15 @@ constinit const OperationDesc kDecideAgentRunMcpApproval{
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{agent_id}/runs/{run_id}/mcp-approvals"sv,
     .RequestType = &DecideAgentRunMcpApprovalRequest,
-    .Body = &kJSONBody,
+    .Body = &utils::kJSONBodyField,
     .ResponseType = &DecideAgentRunMcpApprovalResponse,
     .Success = utils::JSONAnswer<"AgentRunMcpApproval", 201>,
     .Errors = utils::Errors<kEnvelope, 400, 401, 404, 409, 502>};
 
-namespace {
 constexpr const OperationDesc* kAgentRunsOperations[] = {
     &kListAgentRuns,        &kCreateAgentRun, &kGetAgentRun,
     &kStreamAgentRunEvents, &kWakeAgentRun,   &kDecideAgentRunMcpApproval,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kAgentRunsService{kService, kAgentRunsOperations};
-
 }  // namespace vorn::sdk::operations

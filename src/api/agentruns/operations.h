@@ -8,26 +8,12 @@
 
 namespace vorn::sdk::operations {
 
-extern const utils::TypeDesc ListAgentRunsOrder;  // closed: "asc", "desc"
-
 // Request records: ListAgentRunsRequest {AgentID, XOnBehalfOf, Limit, Order}; CreateAgentRunRequest {AgentID,
 // XOnBehalfOf, Body}; GetAgentRunRequest and StreamAgentRunEventsRequest {AgentID, RunID, XOnBehalfOf};
 // WakeAgentRunRequest and DecideAgentRunMcpApprovalRequest {AgentID, RunID, XOnBehalfOf, Body}.
-extern const utils::TypeDesc ListAgentRunsRequest;
 extern const utils::TypeDesc CreateAgentRunRequest;
-extern const utils::TypeDesc GetAgentRunRequest;
-extern const utils::TypeDesc StreamAgentRunEventsRequest;
 extern const utils::TypeDesc WakeAgentRunRequest;
 extern const utils::TypeDesc DecideAgentRunMcpApprovalRequest;
-
-// Response records: HTTPMeta and one result field ("AgentRunList", "AgentRun", "Res", "AgentRunWake" or
-// "AgentRunMcpApproval").
-extern const utils::TypeDesc ListAgentRunsResponse;
-extern const utils::TypeDesc CreateAgentRunResponse;
-extern const utils::TypeDesc GetAgentRunResponse;
-extern const utils::TypeDesc StreamAgentRunEventsResponse;
-extern const utils::TypeDesc WakeAgentRunResponse;
-extern const utils::TypeDesc DecideAgentRunMcpApprovalResponse;
 
 // Operation rows of the AgentRuns service.
 extern const utils::OperationDesc kListAgentRuns;

@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kListAgentsRequestFields[] = {
@@ -32,16 +30,14 @@ constexpr FieldDesc kUpdateAgentRequestFields[] = {
     {"Body"sv, components::UpdateAgentRequest, R"(request:"mediaType=application/json")"sv},
 };
 
+VORN_CLOSED_ENUM(ListAgentsOrder, "asc"sv, "desc"sv);
+VORN_CLOSED_ENUM(DeleteAgentObject, "agent.deleted"sv);
+
 constexpr FieldDesc kDeleteAgentResponseBodyFields[] = {
     {"Object"sv, DeleteAgentObject, R"(json:"object")"sv},
     {"ID"sv, kText, R"(json:"id")"sv},
     {"Deleted"sv, kBool, R"(json:"deleted")"sv},
 };
-
-}  // namespace
-
-VORN_CLOSED_ENUM(ListAgentsOrder, "asc"sv, "desc"sv);
-VORN_CLOSED_ENUM(DeleteAgentObject, "agent.deleted"sv);
 VORN_RECORD(DeleteAgentResponseBody);
 
 VORN_RECORD(ListAgentsRequest);
@@ -60,14 +56,9 @@ constinit const TypeDesc UpdateAgentResponse =
 constinit const TypeDesc DeleteAgentResponse =
     utils::BodyResponse<"Object", DeleteAgentResponseBody>(kPkg, "DeleteAgentResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "Agents"sv;
-constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
-
-}  // namespace
 
 constinit const OperationDesc kListAgents{.Method = "ListAgents"sv,
                                           .OperationID = "listAgents"sv,
@@ -82,7 +73,7 @@ constinit const OperationDesc kCreateAgent{.Method = "CreateAgent"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/agents"sv,
                                            .RequestType = &CreateAgentRequest,
-                                           .Body = &kJSONBody,
+                                           .Body = &utils::kJSONBodyField,
                                            .ResponseType = &CreateAgentResponse,
                                            .Success = utils::JSONAnswer<"Agent", 201>,
                                            .Errors = utils::Errors<kEnvelope, 400, 401>};
@@ -99,7 +90,7 @@ constinit const OperationDesc kUpdateAgent{.Method = "UpdateAgent"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/agents/{agent_id}"sv,
                                            .RequestType = &UpdateAgentRequest,
-                                           .Body = &kJSONBody,
+                                           .Body = &utils::kJSONBodyField,
                                            .ResponseType = &UpdateAgentResponse,
                                            .Success = utils::JSONAnswer<"Agent">,
                                            .Errors = utils::Errors<kEnvelope, 400, 401, 404>};
@@ -112,12 +103,9 @@ constinit const OperationDesc kDeleteAgent{.Method = "DeleteAgent"sv,
                                            .Success = utils::JSONAnswer<"Object">,
                                            .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
 
-namespace {
 constexpr const OperationDesc* kAgentsOperations[] = {
     &kListAgents, &kCreateAgent, &kGetAgent, &kUpdateAgent, &kDeleteAgent,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kAgentsService{kService, kAgentsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -8,9 +8,7 @@
 
 namespace vorn::sdk::operations {
 
-extern const utils::TypeDesc ListAgentsOrder;    // closed: "asc", "desc"
-extern const utils::TypeDesc DeleteAgentObject;  // closed: "agent.deleted"
-extern const utils::TypeDesc DeleteAgentResponseBody;
+extern const utils::TypeDesc ListAgentsOrder;  // closed: "asc", "desc"
 
 // Request records: ListAgentsRequest {XOnBehalfOf, Limit, Order}; CreateAgentRequest {XOnBehalfOf, Body};
 // GetAgentRequest and DeleteAgentRequest {AgentID, XOnBehalfOf}; UpdateAgentRequest {AgentID, XOnBehalfOf, Body}.
@@ -22,9 +20,6 @@ extern const utils::TypeDesc DeleteAgentRequest;
 
 // Response records: HTTPMeta and one result field ("AgentList", "Agent" or "Object").
 extern const utils::TypeDesc ListAgentsResponse;
-extern const utils::TypeDesc CreateAgentResponse;
-extern const utils::TypeDesc GetAgentResponse;
-extern const utils::TypeDesc UpdateAgentResponse;
 extern const utils::TypeDesc DeleteAgentResponse;
 
 // Operation rows of the Agents service.

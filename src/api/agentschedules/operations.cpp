@@ -9,16 +9,7 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
-
-constexpr FieldDesc kListAgentSchedulesRequestFields[] = {
-    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, Ptr(ListAgentSchedulesOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
-};
 constexpr FieldDesc kCreateAgentScheduleRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
@@ -42,9 +33,14 @@ constexpr FieldDesc kDeleteAgentScheduleResponseBodyFields[] = {
     {"Deleted"sv, kBool, R"(json:"deleted")"sv},
 };
 
-}  // namespace
-
 VORN_CLOSED_ENUM(ListAgentSchedulesOrder, "asc"sv, "desc"sv);
+
+constexpr FieldDesc kListAgentSchedulesRequestFields[] = {
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListAgentSchedulesOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+};
 VORN_CLOSED_ENUM(DeleteAgentScheduleObject, "agent.schedule.deleted"sv);
 VORN_RECORD(DeleteAgentScheduleResponseBody);
 
@@ -75,17 +71,12 @@ constinit const TypeDesc PauseAgentScheduleResponse =
 constinit const TypeDesc ResumeAgentScheduleResponse =
     utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "ResumeAgentScheduleResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "AgentSchedules"sv;
-constexpr const utils::BodyDesc& kJSONBody = utils::kJSONBodyField;
 
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
 
 constexpr std::string_view kCollectionPath = "/api/v1/agents/{agent_id}/schedules"sv;
 constexpr std::string_view kItemPath = "/api/v1/agents/{agent_id}/schedules/{schedule_id}"sv;
-
-}  // namespace
 
 constinit const OperationDesc kListAgentSchedules{.Method = "ListAgentSchedules"sv,
                                                   .OperationID = "listAgentSchedules"sv,
@@ -100,7 +91,7 @@ constinit const OperationDesc kCreateAgentSchedule{.Method = "CreateAgentSchedul
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kCollectionPath,
                                                    .RequestType = &CreateAgentScheduleRequest,
-                                                   .Body = &kJSONBody,
+                                                   .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &CreateAgentScheduleResponse,
                                                    .Success = utils::JSONAnswer<"AgentSchedule", 201>,
                                                    .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
@@ -118,7 +109,7 @@ constinit const OperationDesc kUpdateAgentSchedule{.Method = "UpdateAgentSchedul
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kItemPath,
                                                    .RequestType = &UpdateAgentScheduleRequest,
-                                                   .Body = &kJSONBody,
+                                                   .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &UpdateAgentScheduleResponse,
                                                    .Success = utils::JSONAnswer<"AgentSchedule">,
                                                    .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
@@ -150,13 +141,10 @@ constinit const OperationDesc kResumeAgentSchedule{
     .Success = utils::JSONAnswer<"AgentSchedule">,
     .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
 
-namespace {
 constexpr const OperationDesc* kAgentSchedulesOperations[] = {
     &kListAgentSchedules,  &kCreateAgentSchedule, &kGetAgentSchedule,    &kUpdateAgentSchedule,
     &kDeleteAgentSchedule, &kPauseAgentSchedule,  &kResumeAgentSchedule,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kAgentSchedulesService{kService, kAgentSchedulesOperations};
-
 }  // namespace vorn::sdk::operations

@@ -8,29 +8,14 @@
 
 namespace vorn::sdk::operations {
 
-extern const utils::TypeDesc ListAgentSchedulesOrder;    // closed: "asc", "desc"
 extern const utils::TypeDesc DeleteAgentScheduleObject;  // closed: "agent.schedule.deleted"
 extern const utils::TypeDesc DeleteAgentScheduleResponseBody;
 
 // Request records: ListAgentSchedulesRequest {AgentID, XOnBehalfOf, Limit, Order}; CreateAgentScheduleRequest
 // {AgentID, XOnBehalfOf, Body}; Get, Delete, Pause and ResumeAgentScheduleRequest {AgentID, ScheduleID,
 // XOnBehalfOf}; UpdateAgentScheduleRequest {AgentID, ScheduleID, XOnBehalfOf, Body}.
-extern const utils::TypeDesc ListAgentSchedulesRequest;
 extern const utils::TypeDesc CreateAgentScheduleRequest;
-extern const utils::TypeDesc GetAgentScheduleRequest;
 extern const utils::TypeDesc UpdateAgentScheduleRequest;
-extern const utils::TypeDesc DeleteAgentScheduleRequest;
-extern const utils::TypeDesc PauseAgentScheduleRequest;
-extern const utils::TypeDesc ResumeAgentScheduleRequest;
-
-// Response records: HTTPMeta and one result field ("AgentScheduleList", "AgentSchedule" or "Object").
-extern const utils::TypeDesc ListAgentSchedulesResponse;
-extern const utils::TypeDesc CreateAgentScheduleResponse;
-extern const utils::TypeDesc GetAgentScheduleResponse;
-extern const utils::TypeDesc UpdateAgentScheduleResponse;
-extern const utils::TypeDesc DeleteAgentScheduleResponse;
-extern const utils::TypeDesc PauseAgentScheduleResponse;
-extern const utils::TypeDesc ResumeAgentScheduleResponse;
 
 // Operation rows of the AgentSchedules service.
 extern const utils::OperationDesc kListAgentSchedules;

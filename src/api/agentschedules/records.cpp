@@ -8,37 +8,7 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-// Every member of a schedule is always written, absent ones as null.
-constexpr FieldDesc kAgentScheduleFields[] = {
-    {"Object"sv, AgentScheduleObject, R"(json:"object")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"AgentID"sv, kText, R"(json:"agent_id")"sv},
-    {"Name"sv, Ptr(kText), R"(json:"name")"sv},
-    {"Status"sv, AgentScheduleStatus, R"(json:"status")"sv},
-    {"Schedule"sv, AgentScheduleSpec, R"(json:"schedule")"sv},
-    {"Input"sv, kAny, R"(json:"input")"sv},
-    {"Conversation"sv, kAny, R"(json:"conversation")"sv},
-    {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id")"sv},
-    {"ContextManagement"sv, ListOf(AgentCompactionContextManagement), R"(json:"context_management")"sv},
-    {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
-    {"TemporalScheduleID"sv, Ptr(kText), R"(json:"temporal_schedule_id")"sv},
-    {"LastRunAt"sv, Ptr(kDateTimeType), R"(json:"last_run_at")"sv},
-    {"LastRunID"sv, Ptr(kText), R"(json:"last_run_id")"sv},
-    {"RunCount"sv, kInt64, R"(json:"run_count")"sv},
-    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
-    {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
-    {"DeletedAt"sv, Ptr(kDateTimeType), R"(json:"deleted_at")"sv},
-};
-constexpr FieldDesc kAgentScheduleListFields[] = {
-    {"Object"sv, AgentScheduleListObject, R"(json:"object")"sv},
-    {"Data"sv, ListOf(AgentSchedule), R"(json:"data")"sv},
-    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},
-    {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
-    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
-};
 
 // Each member always carries a time zone: "UTC" stands in for an unset one.
 constexpr FieldDesc kAgentScheduleSpecOnceFields[] = {
@@ -88,21 +58,39 @@ constexpr FieldDesc kInputItemFields[] = {
     {"Type"sv, Ptr(kText), R"(json:"type,omitzero")"sv},
     {"AdditionalProperties"sv, MapOf(kAny), R"(additionalProperties:"true" json:"-")"sv},
 };
-constexpr UnionMemberDesc kCreateInputUnionMembers[] = {
-    {"Str"sv, "str"sv, kText},
-    {"ArrayOfCreateAgentScheduleRequestInput"sv, "arrayOfCreateAgentScheduleRequestInput"sv,
-     ListOf(CreateAgentScheduleRequestInput)},
-};
-constexpr UnionMemberDesc kUpdateInputUnionMembers[] = {
-    {"Str"sv, "str"sv, kText},
-    {"ArrayOfUpdateAgentScheduleRequestInput"sv, "arrayOfUpdateAgentScheduleRequestInput"sv,
-     ListOf(UpdateAgentScheduleRequestInput)},
-};
-}  // namespace
 
 VORN_CLOSED_ENUM(AgentScheduleObject, "agent.schedule"sv);
 VORN_CLOSED_ENUM(AgentScheduleListObject, "list"sv);
+constexpr FieldDesc kAgentScheduleListFields[] = {
+    {"Object"sv, AgentScheduleListObject, R"(json:"object")"sv},
+    {"Data"sv, ListOf(AgentSchedule), R"(json:"data")"sv},
+    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},
+    {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
+    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
+};
 VORN_OPEN_ENUM(AgentScheduleStatus, "active"sv, "paused"sv, "completed"sv, "deleted"sv);
+
+// Every member of a schedule is always written, absent ones as null.
+constexpr FieldDesc kAgentScheduleFields[] = {
+    {"Object"sv, AgentScheduleObject, R"(json:"object")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"AgentID"sv, kText, R"(json:"agent_id")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name")"sv},
+    {"Status"sv, AgentScheduleStatus, R"(json:"status")"sv},
+    {"Schedule"sv, AgentScheduleSpec, R"(json:"schedule")"sv},
+    {"Input"sv, kAny, R"(json:"input")"sv},
+    {"Conversation"sv, kAny, R"(json:"conversation")"sv},
+    {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id")"sv},
+    {"ContextManagement"sv, ListOf(AgentCompactionContextManagement), R"(json:"context_management")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
+    {"TemporalScheduleID"sv, Ptr(kText), R"(json:"temporal_schedule_id")"sv},
+    {"LastRunAt"sv, Ptr(kDateTimeType), R"(json:"last_run_at")"sv},
+    {"LastRunID"sv, Ptr(kText), R"(json:"last_run_id")"sv},
+    {"RunCount"sv, kInt64, R"(json:"run_count")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
+    {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
+    {"DeletedAt"sv, Ptr(kDateTimeType), R"(json:"deleted_at")"sv},
+};
 VORN_CLOSED_ENUM(TypeOnce, "once"sv);
 VORN_CLOSED_ENUM(TypeInterval, "interval"sv);
 VORN_CLOSED_ENUM(TypeCron, "cron"sv);
@@ -118,13 +106,22 @@ VORN_RECORD(AgentScheduleSpecCron);
 VORN_RECORD(CreateAgentScheduleRequest);
 constinit const TypeDesc CreateAgentScheduleRequestInput =
     utils::Record(kPkg, "CreateAgentScheduleRequestInput"sv, kInputItemFields);
+constexpr UnionMemberDesc kCreateInputUnionMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfCreateAgentScheduleRequestInput"sv, "arrayOfCreateAgentScheduleRequestInput"sv,
+     ListOf(CreateAgentScheduleRequestInput)},
+};
 // Input that is neither a string nor a list of items fails: these unions keep nothing raw.
 constinit const TypeDesc CreateAgentScheduleRequestInputUnion =
     utils::Union(kPkg, "CreateAgentScheduleRequestInputUnion"sv, kCreateInputUnionMembers, ""sv, false);
 VORN_RECORD(UpdateAgentScheduleRequest);
 constinit const TypeDesc UpdateAgentScheduleRequestInput =
     utils::Record(kPkg, "UpdateAgentScheduleRequestInput"sv, kInputItemFields);
+constexpr UnionMemberDesc kUpdateInputUnionMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfUpdateAgentScheduleRequestInput"sv, "arrayOfUpdateAgentScheduleRequestInput"sv,
+     ListOf(UpdateAgentScheduleRequestInput)},
+};
 constinit const TypeDesc UpdateAgentScheduleRequestInputUnion =
     utils::Union(kPkg, "UpdateAgentScheduleRequestInputUnion"sv, kUpdateInputUnionMembers, ""sv, false);
-
 }  // namespace vorn::sdk::components

@@ -8,12 +8,9 @@
 
 namespace vorn::sdk::components {
 
-extern const utils::TypeDesc AgentScheduleObject;      // closed: "agent.schedule"
-extern const utils::TypeDesc AgentScheduleListObject;  // closed: "list"
-extern const utils::TypeDesc AgentScheduleStatus;      // open: "active", "paused", "completed", "deleted"
-extern const utils::TypeDesc TypeOnce;                 // closed: "once"
-extern const utils::TypeDesc TypeInterval;             // closed: "interval"
-extern const utils::TypeDesc TypeCron;                 // closed: "cron"
+extern const utils::TypeDesc TypeOnce;      // closed: "once"
+extern const utils::TypeDesc TypeInterval;  // closed: "interval"
+extern const utils::TypeDesc TypeCron;      // closed: "cron"
 
 extern const utils::TypeDesc AgentSchedule;
 extern const utils::TypeDesc AgentScheduleList;
@@ -26,10 +23,8 @@ extern const utils::TypeDesc AgentScheduleSpecCron;
 // The request bodies ("components.CreateAgentScheduleRequest"); the operation records of the same names live
 // in operations.
 extern const utils::TypeDesc CreateAgentScheduleRequest;
-extern const utils::TypeDesc CreateAgentScheduleRequestInput;
 extern const utils::TypeDesc CreateAgentScheduleRequestInputUnion;
 extern const utils::TypeDesc UpdateAgentScheduleRequest;
-extern const utils::TypeDesc UpdateAgentScheduleRequestInput;
 extern const utils::TypeDesc UpdateAgentScheduleRequestInputUnion;
 
 }  // namespace vorn::sdk::components

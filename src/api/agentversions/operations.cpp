@@ -10,9 +10,14 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
+constexpr FieldDesc kAgentVersionRequestFields[] = {
+    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
+    {"Version"sv, kInt64, R"(pathParam:"style=simple,explode=false,name=version")"sv},
+    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
+};
+
+VORN_CLOSED_ENUM(ListAgentVersionsOrder, "asc"sv, "desc"sv);
 
 constexpr FieldDesc kListAgentVersionsRequestFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
@@ -20,15 +25,6 @@ constexpr FieldDesc kListAgentVersionsRequestFields[] = {
     {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
     {"Order"sv, Ptr(ListAgentVersionsOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
 };
-constexpr FieldDesc kAgentVersionRequestFields[] = {
-    {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
-    {"Version"sv, kInt64, R"(pathParam:"style=simple,explode=false,name=version")"sv},
-    {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
-};
-
-}  // namespace
-
-VORN_CLOSED_ENUM(ListAgentVersionsOrder, "asc"sv, "desc"sv);
 
 VORN_RECORD(ListAgentVersionsRequest);
 constinit const TypeDesc GetAgentVersionRequest =
@@ -43,11 +39,7 @@ constinit const TypeDesc GetAgentVersionResponse =
 constinit const TypeDesc RollbackAgentVersionResponse =
     utils::BodyResponse<"Agent", components::Agent>(kPkg, "RollbackAgentVersionResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "AgentVersions"sv;
-
-}  // namespace
 
 constinit const OperationDesc kListAgentVersions{.Method = "ListAgentVersions"sv,
                                                  .OperationID = "listAgentVersions"sv,
@@ -75,14 +67,11 @@ constinit const OperationDesc kRollbackAgentVersion{
     .Success = utils::JSONAnswer<"Agent">,
     .Errors = utils::Errors<&sdkerrors::ErrorEnvelope, 401, 404>};
 
-namespace {
 constexpr const OperationDesc* kAgentVersionsOperations[] = {
     &kListAgentVersions,
     &kGetAgentVersion,
     &kRollbackAgentVersion,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kAgentVersionsService{kService, kAgentVersionsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -8,8 +8,6 @@
 
 namespace vorn::sdk::operations {
 
-extern const utils::TypeDesc ListAgentVersionsOrder;  // closed: "asc", "desc"
-
 // Request records: ListAgentVersionsRequest {AgentID, XOnBehalfOf, Limit, Order};
 // GetAgentVersionRequest and RollbackAgentVersionRequest {AgentID, Version, XOnBehalfOf}.
 extern const utils::TypeDesc ListAgentVersionsRequest;
@@ -17,8 +15,6 @@ extern const utils::TypeDesc GetAgentVersionRequest;
 extern const utils::TypeDesc RollbackAgentVersionRequest;
 
 // Response records: HTTPMeta and one result field ("AgentVersionList", "AgentVersion", "Agent").
-extern const utils::TypeDesc ListAgentVersionsResponse;
-extern const utils::TypeDesc GetAgentVersionResponse;
 extern const utils::TypeDesc RollbackAgentVersionResponse;
 
 // Operation rows of the AgentVersions service.

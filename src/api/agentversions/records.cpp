@@ -9,8 +9,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "components"sv;
 
 constexpr FieldDesc kAgentVersionFields[] = {
@@ -34,6 +32,10 @@ constexpr FieldDesc kAgentVersionFields[] = {
     {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
 };
 
+VORN_CLOSED_ENUM(AgentVersionObject, "agent.version"sv);
+VORN_RECORD(AgentVersion);
+VORN_CLOSED_ENUM(AgentVersionListObject, "list"sv);
+
 constexpr FieldDesc kAgentVersionListFields[] = {
     {"Object"sv, AgentVersionListObject, R"(json:"object")"sv},
     {"Data"sv, ListOf(AgentVersion), R"(json:"data")"sv},
@@ -41,12 +43,5 @@ constexpr FieldDesc kAgentVersionListFields[] = {
     {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
     {"HasMore"sv, kBool, R"(json:"has_more")"sv},
 };
-
-}  // namespace
-
-VORN_CLOSED_ENUM(AgentVersionObject, "agent.version"sv);
-VORN_RECORD(AgentVersion);
-VORN_CLOSED_ENUM(AgentVersionListObject, "list"sv);
 VORN_RECORD_WITHOUT_JSON(AgentVersionList);
-
 }  // namespace vorn::sdk::components

@@ -9,8 +9,6 @@ namespace vorn::sdk::components {
 
 extern const utils::TypeDesc AgentVersionObject;  // closed: "agent.version"
 extern const utils::TypeDesc AgentVersion;
-extern const utils::TypeDesc AgentVersionListObject;  // closed: "list"
 extern const utils::TypeDesc AgentVersionList;
-
 
 }  // namespace vorn::sdk::components

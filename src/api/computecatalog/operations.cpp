@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kListAcceleratorsRequestFields[] = {
@@ -62,8 +60,6 @@ constexpr FieldDesc kCreateComputeQuoteResponseFields[] = {
     {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
 };
 
-}  // namespace
-
 VORN_CLOSED_ENUM(Vendor, "nvidia"sv, "amd"sv);
 VORN_CLOSED_ENUM(Interconnect, "pcie"sv, "nvlink"sv, "infinity_fabric"sv);
 
@@ -78,8 +74,6 @@ VORN_RECORD(ListComputeOffersResponse);
 VORN_RECORD(ListComputeProvidersResponse);
 VORN_RECORD(CreateComputeQuoteResponse);
 
-namespace {
-
 constexpr std::string_view kService = "ComputeCatalog"sv;
 
 constexpr ResponseContent kAcceleratorListContent[] = {
@@ -91,8 +85,6 @@ constexpr SuccessStatus kProviderHealthListSuccess[] = {{200, kProviderHealthLis
 
 // Any status that is neither a success nor 4XX/5XX carries the compute error envelope.
 constexpr ResponseContent kEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
-
-}  // namespace
 
 constinit const OperationDesc kListAccelerators{.Method = "ListAccelerators"sv,
                                                 .OperationID = "listAccelerators"sv,
@@ -136,12 +128,9 @@ constinit const OperationDesc kCreateComputeQuote{.Method = "CreateComputeQuote"
                                                   .Success = utils::JSONAnswer<"ComputeQuote">,
                                                   .Default = &kEnvelope};
 
-namespace {
 constexpr const OperationDesc* kComputeCatalogOperations[] = {
     &kListAccelerators, &kGetAccelerator, &kListComputeOffers, &kListComputeProviders, &kCreateComputeQuote,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kComputeCatalogService{kService, kComputeCatalogOperations};
-
 }  // namespace vorn::sdk::operations

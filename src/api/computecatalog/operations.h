@@ -13,21 +13,6 @@ namespace vorn::sdk::operations {
 extern const utils::TypeDesc Vendor;        // "nvidia", "amd"
 extern const utils::TypeDesc Interconnect;  // "pcie", "nvlink", "infinity_fabric"
 
-// Request records: ListAcceleratorsRequest {Vendor, Cursor, Limit}; GetAcceleratorRequest {Name};
-// ListComputeOffersRequest {Accelerator, GpuCount, Interconnect, Provider, Region, Available, Cursor, Limit};
-// ListComputeProvidersRequest {Cursor, Limit}. The quote takes components.ComputeQuoteRequest whole.
-extern const utils::TypeDesc ListAcceleratorsRequest;
-extern const utils::TypeDesc GetAcceleratorRequest;
-extern const utils::TypeDesc ListComputeOffersRequest;
-extern const utils::TypeDesc ListComputeProvidersRequest;
-
-// Response records: HTTPMeta, the success record and ComputeErrorEnvelope.
-extern const utils::TypeDesc ListAcceleratorsResponse;
-extern const utils::TypeDesc GetAcceleratorResponse;
-extern const utils::TypeDesc ListComputeOffersResponse;
-extern const utils::TypeDesc ListComputeProvidersResponse;
-extern const utils::TypeDesc CreateComputeQuoteResponse;
-
 // Operation rows of the ComputeCatalog service.
 extern const utils::OperationDesc kListAccelerators;
 extern const utils::OperationDesc kGetAccelerator;

@@ -8,24 +8,11 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "components"sv;
 
 constexpr FieldDesc kVcpuFields[] = {
     {"Max"sv, kInt64, R"(json:"max")"sv},
     {"Min"sv, kInt64, R"(json:"min")"sv},
-};
-constexpr FieldDesc kComputeAcceleratorFields[] = {
-    {"DisplayName"sv, kText, R"(json:"display_name")"sv},
-    {"GpuCounts"sv, ListOf(kInt64), R"(json:"gpu_counts,omitzero")"sv},
-    {"HardwareClass"sv, HardwareClass, R"(json:"hardware_class")"sv},
-    {"Interconnects"sv, ListOf(kText), R"(json:"interconnects,omitzero")"sv},
-    {"MemoryGb"sv, Ptr(kInt64), R"(json:"memory_gb,omitzero")"sv},
-    {"MemoryGbPerVcpu"sv, Ptr(kInt64), R"(json:"memory_gb_per_vcpu,omitzero")"sv},
-    {"Name"sv, kText, R"(json:"name")"sv},
-    {"Vcpu"sv, Ptr(Vcpu), R"(json:"vcpu,omitzero")"sv},
-    {"Vendor"sv, Ptr(Vendor), R"(json:"vendor,omitzero")"sv},
 };
 constexpr FieldDesc kComputeAcceleratorListFields[] = {
     {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
@@ -60,22 +47,6 @@ constexpr FieldDesc kRegionFields[] = {
     {"Country"sv, Ptr(kText), R"(json:"country,omitzero")"sv},
     {"Name"sv, kText, R"(json:"name")"sv},
 };
-constexpr FieldDesc kComputeOfferFields[] = {
-    {"Available"sv, kBool, R"(json:"available")"sv},
-    {"Capabilities"sv, ComputeOfferCapabilities, R"(json:"capabilities")"sv},
-    {"Compute"sv, Compute, R"(json:"compute")"sv},
-    {"ExpiresAt"sv, Ptr(kDateTimeType), R"(json:"expires_at")"sv},
-    {"ObservedAt"sv, kDateTimeType, R"(json:"observed_at")"sv},
-    {"PriceUsdHr"sv, kDouble, R"(json:"price_usd_hr")"sv},
-    {"Provider"sv, kText, R"(json:"provider")"sv},
-    {"ProviderSku"sv, kText, R"(json:"provider_sku")"sv},
-    {"Region"sv, Region, R"(json:"region")"sv},
-};
-constexpr FieldDesc kComputeOfferListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeOffer), R"(json:"data")"sv},
-};
 
 constexpr FieldDesc kComputeProviderHealthFields[] = {
     {"Degraded"sv, kBool, R"(json:"degraded")"sv},     {"Error"sv, Ptr(kText), R"(json:"error")"sv},
@@ -83,32 +54,10 @@ constexpr FieldDesc kComputeProviderHealthFields[] = {
     {"LatencyMs"sv, kInt64, R"(json:"latency_ms")"sv}, {"OfferCount"sv, kInt64, R"(json:"offer_count")"sv},
     {"Provider"sv, kText, R"(json:"provider")"sv},
 };
-constexpr FieldDesc kComputeProviderHealthListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeProviderHealth), R"(json:"data")"sv},
-};
 
 constexpr FieldDesc kComputePriceRangeFields[] = {
     {"Max"sv, kDouble, R"(json:"max")"sv},
     {"Min"sv, kDouble, R"(json:"min")"sv},
-};
-constexpr FieldDesc kComputeProviderQuoteFields[] = {
-    {"Available"sv, kBool, R"(json:"available")"sv},
-    {"PriceUsdHr"sv, Ptr(ComputePriceRange), R"(json:"price_usd_hr")"sv},
-    {"Provider"sv, kText, R"(json:"provider")"sv},
-};
-constexpr FieldDesc kPriceBreakdownUsdHrFields[] = {
-    {"Compute"sv, ComputePriceRange, R"(json:"compute")"sv},
-    {"Volume"sv, ComputePriceRange, R"(json:"volume")"sv},
-};
-constexpr FieldDesc kComputeQuoteFields[] = {
-    {"Available"sv, kBool, R"(json:"available")"sv},
-    {"ExpiresAt"sv, Ptr(kDateTimeType), R"(json:"expires_at")"sv},
-    {"ObservedAt"sv, kDateTimeType, R"(json:"observed_at")"sv},
-    {"PriceBreakdownUsdHr"sv, Ptr(PriceBreakdownUsdHr), R"(json:"price_breakdown_usd_hr,omitzero")"sv},
-    {"PriceUsdHr"sv, Ptr(ComputePriceRange), R"(json:"price_usd_hr")"sv},
-    {"Providers"sv, ListOf(ComputeProviderQuote), R"(json:"providers,omitzero")"sv},
 };
 
 constexpr FieldDesc kComputeQuoteRequestAccessFields[] = {
@@ -123,6 +72,78 @@ constexpr FieldDesc kServiceFields[] = {
     {"Scaling"sv, Ptr(ComputeScalingInput), R"(json:"scaling,omitzero")"sv},
     {"Volume"sv, Ptr(ComputeVolumeInput), R"(json:"volume,omitzero")"sv},
 };
+
+VORN_OPEN_ENUM(HardwareClass, "cpu"sv, "gpu"sv);
+VORN_OPEN_ENUM(Vendor, "nvidia"sv, "amd"sv);
+VORN_RECORD_WITHOUT_JSON(Vcpu);
+constexpr FieldDesc kComputeAcceleratorFields[] = {
+    {"DisplayName"sv, kText, R"(json:"display_name")"sv},
+    {"GpuCounts"sv, ListOf(kInt64), R"(json:"gpu_counts,omitzero")"sv},
+    {"HardwareClass"sv, HardwareClass, R"(json:"hardware_class")"sv},
+    {"Interconnects"sv, ListOf(kText), R"(json:"interconnects,omitzero")"sv},
+    {"MemoryGb"sv, Ptr(kInt64), R"(json:"memory_gb,omitzero")"sv},
+    {"MemoryGbPerVcpu"sv, Ptr(kInt64), R"(json:"memory_gb_per_vcpu,omitzero")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Vcpu"sv, Ptr(Vcpu), R"(json:"vcpu,omitzero")"sv},
+    {"Vendor"sv, Ptr(Vendor), R"(json:"vendor,omitzero")"sv},
+};
+VORN_RECORD(ComputeAccelerator);
+VORN_RECORD_WITHOUT_JSON(ComputeAcceleratorList);
+
+VORN_RECORD_WITHOUT_JSON(ComputeOfferCapabilities);
+constexpr FieldDesc kComputeOfferFields[] = {
+    {"Available"sv, kBool, R"(json:"available")"sv},
+    {"Capabilities"sv, ComputeOfferCapabilities, R"(json:"capabilities")"sv},
+    {"Compute"sv, Compute, R"(json:"compute")"sv},
+    {"ExpiresAt"sv, Ptr(kDateTimeType), R"(json:"expires_at")"sv},
+    {"ObservedAt"sv, kDateTimeType, R"(json:"observed_at")"sv},
+    {"PriceUsdHr"sv, kDouble, R"(json:"price_usd_hr")"sv},
+    {"Provider"sv, kText, R"(json:"provider")"sv},
+    {"ProviderSku"sv, kText, R"(json:"provider_sku")"sv},
+    {"Region"sv, Region, R"(json:"region")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(Compute);
+VORN_RECORD_WITHOUT_JSON(Region);
+VORN_RECORD(ComputeOffer);
+constexpr FieldDesc kComputeOfferListFields[] = {
+    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"Data"sv, ListOf(ComputeOffer), R"(json:"data")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(ComputeOfferList);
+
+VORN_RECORD(ComputeProviderHealth);
+constexpr FieldDesc kComputeProviderHealthListFields[] = {
+    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"Data"sv, ListOf(ComputeProviderHealth), R"(json:"data")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(ComputeProviderHealthList);
+
+VORN_RECORD_WITHOUT_JSON(ComputePriceRange);
+constexpr FieldDesc kComputeProviderQuoteFields[] = {
+    {"Available"sv, kBool, R"(json:"available")"sv},
+    {"PriceUsdHr"sv, Ptr(ComputePriceRange), R"(json:"price_usd_hr")"sv},
+    {"Provider"sv, kText, R"(json:"provider")"sv},
+};
+constexpr FieldDesc kPriceBreakdownUsdHrFields[] = {
+    {"Compute"sv, ComputePriceRange, R"(json:"compute")"sv},
+    {"Volume"sv, ComputePriceRange, R"(json:"volume")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(ComputeProviderQuote);
+VORN_RECORD_WITHOUT_JSON(PriceBreakdownUsdHr);
+constexpr FieldDesc kComputeQuoteFields[] = {
+    {"Available"sv, kBool, R"(json:"available")"sv},
+    {"ExpiresAt"sv, Ptr(kDateTimeType), R"(json:"expires_at")"sv},
+    {"ObservedAt"sv, kDateTimeType, R"(json:"observed_at")"sv},
+    {"PriceBreakdownUsdHr"sv, Ptr(PriceBreakdownUsdHr), R"(json:"price_breakdown_usd_hr,omitzero")"sv},
+    {"PriceUsdHr"sv, Ptr(ComputePriceRange), R"(json:"price_usd_hr")"sv},
+    {"Providers"sv, ListOf(ComputeProviderQuote), R"(json:"providers,omitzero")"sv},
+};
+VORN_RECORD(ComputeQuote);
+
+VORN_RECORD_WITHOUT_JSON(ComputeQuoteRequestAccess);
+VORN_RECORD(ComputeQuoteRequestContainer);
 constexpr FieldDesc kComputeQuoteRequestFields[] = {
     {"Access"sv, Ptr(ComputeQuoteRequestAccess), R"(json:"access,omitzero")"sv},
     {"Compute"sv, ComputeRequest, R"(json:"compute")"sv},
@@ -131,32 +152,6 @@ constexpr FieldDesc kComputeQuoteRequestFields[] = {
     {"ResourceType"sv, ComputeResourceType, R"(json:"resource_type")"sv},
     {"Service"sv, Ptr(Service), R"(json:"service,omitzero")"sv},
 };
-
-}  // namespace
-
-VORN_OPEN_ENUM(HardwareClass, "cpu"sv, "gpu"sv);
-VORN_OPEN_ENUM(Vendor, "nvidia"sv, "amd"sv);
-VORN_RECORD_WITHOUT_JSON(Vcpu);
-VORN_RECORD(ComputeAccelerator);
-VORN_RECORD_WITHOUT_JSON(ComputeAcceleratorList);
-
-VORN_RECORD_WITHOUT_JSON(ComputeOfferCapabilities);
-VORN_RECORD_WITHOUT_JSON(Compute);
-VORN_RECORD_WITHOUT_JSON(Region);
-VORN_RECORD(ComputeOffer);
-VORN_RECORD_WITHOUT_JSON(ComputeOfferList);
-
-VORN_RECORD(ComputeProviderHealth);
-VORN_RECORD_WITHOUT_JSON(ComputeProviderHealthList);
-
-VORN_RECORD_WITHOUT_JSON(ComputePriceRange);
-VORN_RECORD_WITHOUT_JSON(ComputeProviderQuote);
-VORN_RECORD_WITHOUT_JSON(PriceBreakdownUsdHr);
-VORN_RECORD(ComputeQuote);
-
-VORN_RECORD_WITHOUT_JSON(ComputeQuoteRequestAccess);
-VORN_RECORD(ComputeQuoteRequestContainer);
 VORN_RECORD(Service);
 VORN_RECORD(ComputeQuoteRequest);
-
 }  // namespace vorn::sdk::components

@@ -8,28 +8,18 @@
 
 namespace vorn::sdk::components {
 
-extern const utils::TypeDesc HardwareClass;  // open: "cpu", "gpu"
-extern const utils::TypeDesc Vendor;         // open: "nvidia", "amd"
-extern const utils::TypeDesc Vcpu;
+extern const utils::TypeDesc Vendor;  // open: "nvidia", "amd"
 extern const utils::TypeDesc ComputeAccelerator;
 extern const utils::TypeDesc ComputeAcceleratorList;
 
-extern const utils::TypeDesc ComputeOfferCapabilities;
 extern const utils::TypeDesc Compute;
 extern const utils::TypeDesc Region;
-extern const utils::TypeDesc ComputeOffer;
 extern const utils::TypeDesc ComputeOfferList;
 
-extern const utils::TypeDesc ComputeProviderHealth;
 extern const utils::TypeDesc ComputeProviderHealthList;
 
-extern const utils::TypeDesc ComputePriceRange;
-extern const utils::TypeDesc ComputeProviderQuote;
-extern const utils::TypeDesc PriceBreakdownUsdHr;
 extern const utils::TypeDesc ComputeQuote;
 
-extern const utils::TypeDesc ComputeQuoteRequestAccess;
-extern const utils::TypeDesc ComputeQuoteRequestContainer;
 extern const utils::TypeDesc Service;
 // The quote body; the quote operation takes it whole as its request.
 extern const utils::TypeDesc ComputeQuoteRequest;

@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kListJobsRequestFields[] = {
@@ -72,8 +70,6 @@ constexpr FieldDesc kLogListResponseFields[] = {
     {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
 };
 
-}  // namespace
-
 VORN_RECORD(ListJobsRequest);
 VORN_RECORD_WITHOUT_JSON(CreateJobRequest);
 constinit const TypeDesc GetJobRequest = utils::Record(kPkg, "GetJobRequest"sv, kJobIDRequestFields, 0);
@@ -92,18 +88,13 @@ constinit const TypeDesc ListJobInstancesResponse =
 constinit const TypeDesc ListJobLogsResponse = utils::Record(kPkg, "ListJobLogsResponse"sv, kLogListResponseFields);
 constinit const TypeDesc TerminateJobResponse = utils::Record(kPkg, "TerminateJobResponse"sv, kJobResponseFields);
 
-namespace {
-
 constexpr std::string_view kService = "ComputeJobs"sv;
-constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
 constexpr ResponseContent kJobContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJob"sv}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kJobContent}, {201, kJobContent}};
 
 // Any status that is neither a success nor 4XX/5XX carries the compute error envelope.
 constexpr ResponseContent kEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
-
-}  // namespace
 
 constinit const OperationDesc kListJobs{.Method = "ListJobs"sv,
                                         .OperationID = "listJobs"sv,
@@ -118,7 +109,7 @@ constinit const OperationDesc kCreateJob{.Method = "CreateJob"sv,
                                          .HTTPMethod = "POST"sv,
                                          .PathTemplate = "/api/v1/compute/jobs"sv,
                                          .RequestType = &CreateJobRequest,
-                                         .Body = &kJSONBody,
+                                         .Body = &utils::kJSONBodyField,
                                          .ResponseType = &CreateJobResponse,
                                          .Success = kCreateSuccess,
                                          .Default = &kEnvelope};
@@ -163,12 +154,9 @@ constinit const OperationDesc kTerminateJob{.Method = "TerminateJob"sv,
                                             .Success = utils::JSONAnswer<"ComputeJob">,
                                             .Default = &kEnvelope};
 
-namespace {
 constexpr const OperationDesc* kComputeJobsOperations[] = {
     &kListJobs, &kCreateJob, &kGetJob, &kListJobEvents, &kListJobInstances, &kListJobLogs, &kTerminateJob,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kComputeJobsService{kService, kComputeJobsOperations};
-
 }  // namespace vorn::sdk::operations

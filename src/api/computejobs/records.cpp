@@ -8,9 +8,23 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "components"sv;
+constexpr FieldDesc kComputeJobListFields[] = {
+    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+    {"Data"sv, ListOf(ComputeJob), R"(json:"data")"sv},
+};
+constexpr FieldDesc kComputeJobCreateFields[] = {
+    {"Access"sv, Ptr(ComputeAccessCreate), R"(json:"access,omitzero")"sv},
+    {"Compute"sv, ComputeRequest, R"(json:"compute")"sv},
+    {"Container"sv, ComputeContainerCreateUnion, R"(json:"container")"sv},
+    {"Limits"sv, Ptr(ComputeLimits), R"(json:"limits,omitzero")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Placement"sv, Ptr(ComputePlacement), R"(json:"placement,omitzero")"sv},
+    {"Volumes"sv, ListOf(ComputeStandaloneVolumeMount), R"(json:"volumes,omitzero")"sv},
+};
+
+VORN_OPEN_ENUM(ComputeJobPricingModel, "instance_minutes"sv, "instance_seconds"sv);
 
 constexpr FieldDesc kComputeJobFields[] = {
     {"AccruedUsd"sv, kDouble, R"(json:"accrued_usd")"sv},
@@ -35,26 +49,7 @@ constexpr FieldDesc kComputeJobFields[] = {
     {"Volumes"sv, ListOf(ComputeStandaloneVolumeMount), R"(json:"volumes,omitzero")"sv},
     {"ExitCode"sv, Ptr(kInt64), R"(json:"exit_code,omitzero")"sv},
 };
-constexpr FieldDesc kComputeJobListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeJob), R"(json:"data")"sv},
-};
-constexpr FieldDesc kComputeJobCreateFields[] = {
-    {"Access"sv, Ptr(ComputeAccessCreate), R"(json:"access,omitzero")"sv},
-    {"Compute"sv, ComputeRequest, R"(json:"compute")"sv},
-    {"Container"sv, ComputeContainerCreateUnion, R"(json:"container")"sv},
-    {"Limits"sv, Ptr(ComputeLimits), R"(json:"limits,omitzero")"sv},
-    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
-    {"Placement"sv, Ptr(ComputePlacement), R"(json:"placement,omitzero")"sv},
-    {"Volumes"sv, ListOf(ComputeStandaloneVolumeMount), R"(json:"volumes,omitzero")"sv},
-};
-
-}  // namespace
-
-VORN_OPEN_ENUM(ComputeJobPricingModel, "instance_minutes"sv, "instance_seconds"sv);
 VORN_RECORD(ComputeJob);
 VORN_RECORD_WITHOUT_JSON(ComputeJobList);
 VORN_RECORD(ComputeJobCreate);
-
 }  // namespace vorn::sdk::components

@@ -8,7 +8,6 @@
 
 namespace vorn::sdk::components {
 
-extern const utils::TypeDesc ComputeJobPricingModel;  // open: "instance_minutes", "instance_seconds"
 extern const utils::TypeDesc ComputeJob;
 extern const utils::TypeDesc ComputeJobList;
 extern const utils::TypeDesc ComputeJobCreate;

@@ -9,15 +9,11 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kDeleteGuardrailsRequestFields[] = {
     {"TeamID"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=team_id")"sv},
 };
-
-}  // namespace
 
 VORN_RECORD_WITHOUT_JSON(DeleteGuardrailsRequest);
 
@@ -35,8 +31,6 @@ constinit const TypeDesc ListGuardrailsPoliciesResponse =
 constinit const TypeDesc TestGuardrailsResponse =
     utils::BodyResponse<"TestGuardrailsResponse", components::TestGuardrailsResponse>(kPkg, "TestGuardrailsResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "Guardrails"sv;
 // The request record is itself the body.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
@@ -44,8 +38,6 @@ constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
 constexpr ResponseContent kListContent[] = {
     {"application/json"sv, ContentKind::JSON, "ListGuardrailsPoliciesResponse"sv}};
 constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
-
-}  // namespace
 
 constinit const OperationDesc kGetGuardrails{.Method = "GetGuardrails"sv,
                                              .OperationID = "getGuardrails"sv,
@@ -83,12 +75,9 @@ constinit const OperationDesc kTestGuardrails{.Method = "TestGuardrails"sv,
                                               .ResponseType = &TestGuardrailsResponse,
                                               .Success = utils::JSONAnswer<"TestGuardrailsResponse">};
 
-namespace {
 constexpr const OperationDesc* kGuardrailsOperations[] = {
     &kGetGuardrails, &kUpdateGuardrails, &kDeleteGuardrails, &kListGuardrailsPolicies, &kTestGuardrails,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kGuardrailsService{kService, kGuardrailsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -8,9 +8,6 @@
 
 namespace vorn::sdk::operations {
 
-// DeleteGuardrailsRequest {TeamID}: the policy's team as the query parameter team_id.
-extern const utils::TypeDesc DeleteGuardrailsRequest;
-
 // Response records: HTTPMeta and one field holding the body record of the same name.
 extern const utils::TypeDesc GetGuardrailsResponse;
 extern const utils::TypeDesc UpdateGuardrailsResponse;

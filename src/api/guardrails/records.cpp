@@ -8,7 +8,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 // ---- Settings of each kind --------------------------------------------------------------------
@@ -28,6 +27,25 @@ constexpr FieldDesc kLeakageConfigFields[] = {
     {"RejectionMessage"sv, Ptr(kText),
      R"(default:"I'm sorry, but I can't help with that type of request. Please ask me something else." json:"rejection_message")"sv},
 };
+constexpr FieldDesc kDeleteGuardrailsResponseFields[] = {
+    {"object"sv, kText, R"(const:"guardrails_settings" json:"object")"sv},
+    {"Deleted"sv, kBool, R"(json:"deleted")"sv},
+    {"TeamID"sv, Ptr(kText), R"(json:"team_id")"sv},
+};
+constexpr FieldDesc kTestGuardrailsRequestFields[] = {
+    {"Content"sv, kText, R"(json:"content")"sv},
+};
+
+VORN_OPEN_ENUM(GuardrailMode, "ban_words"sv, "prompt_injection"sv, "leakage"sv, "classifier"sv);
+constexpr FieldDesc kTestGuardrailsResponseFields[] = {
+    {"object"sv, kText, R"(const:"guardrails_test_result" json:"object")"sv},
+    {"Passed"sv, kBool, R"(json:"passed")"sv},
+    {"TriggeredGuardrail"sv, Ptr(GuardrailMode), R"(json:"triggered_guardrail,omitzero")"sv},
+    {"RejectionMessage"sv, Ptr(kText), R"(json:"rejection_message,omitzero")"sv},
+    {"UserInput"sv, Ptr(kText), R"(json:"user_input,omitzero")"sv},
+    {"Details"sv, MapOf(kAny), R"(json:"details,omitzero")"sv},
+};
+VORN_OPEN_ENUM(OnError, "fail_closed"sv, "fail_open"sv);
 constexpr FieldDesc kClassifierConfigFields[] = {
     {"Model"sv, kText, R"(json:"model")"sv},
     {"Prompt"sv, kText, R"(json:"prompt")"sv},
@@ -35,6 +53,8 @@ constexpr FieldDesc kClassifierConfigFields[] = {
     {"RejectionMessage"sv, Ptr(kText),
      R"(default:"This request is not allowed by your organization's content policy." json:"rejection_message")"sv},
 };
+
+VORN_RECORD(BanWordsConfig);
 
 // ---- The four kinds ---------------------------------------------------------------------------
 
@@ -44,18 +64,21 @@ constexpr FieldDesc kBanWordsGuardrailFields[] = {
     {"CheckOutput"sv, Ptr(kBool), R"(json:"check_output,omitzero")"sv},
     {"Config"sv, Ptr(BanWordsConfig), R"(json:"config,omitzero")"sv},
 };
+VORN_RECORD(PromptInjectionConfig);
 constexpr FieldDesc kPromptInjectionGuardrailFields[] = {
     {"mode"sv, kText, R"(const:"prompt_injection" json:"mode")"sv},
     {"Enabled"sv, Ptr(kBool), R"(default:"true" json:"enabled")"sv},
     {"CheckOutput"sv, Ptr(kBool), R"(json:"check_output,omitzero")"sv},
     {"Config"sv, Ptr(PromptInjectionConfig), R"(json:"config,omitzero")"sv},
 };
+VORN_RECORD(LeakageConfig);
 constexpr FieldDesc kLeakageGuardrailFields[] = {
     {"mode"sv, kText, R"(const:"leakage" json:"mode")"sv},
     {"Enabled"sv, Ptr(kBool), R"(default:"true" json:"enabled")"sv},
     {"CheckOutput"sv, Ptr(kBool), R"(json:"check_output,omitzero")"sv},
     {"Config"sv, Ptr(LeakageConfig), R"(json:"config,omitzero")"sv},
 };
+VORN_RECORD(ClassifierConfig);
 // A classifier's settings are held by value and always written.
 constexpr FieldDesc kClassifierGuardrailFields[] = {
     {"mode"sv, kText, R"(const:"classifier" json:"mode")"sv},
@@ -63,6 +86,10 @@ constexpr FieldDesc kClassifierGuardrailFields[] = {
     {"CheckOutput"sv, Ptr(kBool), R"(json:"check_output,omitzero")"sv},
     {"Config"sv, ClassifierConfig, R"(json:"config")"sv},
 };
+VORN_RECORD(BanWordsGuardrail);
+VORN_RECORD(PromptInjectionGuardrail);
+VORN_RECORD(LeakageGuardrail);
+VORN_RECORD(ClassifierGuardrail);
 
 constexpr UnionMemberDesc kGuardrailConfigMembers[] = {
     {"BanWordsGuardrail"sv, "ban_words"sv, BanWordsGuardrail},
@@ -70,6 +97,7 @@ constexpr UnionMemberDesc kGuardrailConfigMembers[] = {
     {"LeakageGuardrail"sv, "leakage"sv, LeakageGuardrail},
     {"ClassifierGuardrail"sv, "classifier"sv, ClassifierGuardrail},
 };
+VORN_UNION(GuardrailConfig, "mode"sv, true);
 
 // ---- Policies and bodies ----------------------------------------------------------------------
 
@@ -92,43 +120,13 @@ constexpr FieldDesc kUpdateGuardrailsResponseFields[] = {
     {"TeamID"sv, Ptr(kText), R"(json:"team_id")"sv},
     {"UpdatedAt"sv, kDouble, R"(json:"updated_at")"sv},
 };
-constexpr FieldDesc kDeleteGuardrailsResponseFields[] = {
-    {"object"sv, kText, R"(const:"guardrails_settings" json:"object")"sv},
-    {"Deleted"sv, kBool, R"(json:"deleted")"sv},
-    {"TeamID"sv, Ptr(kText), R"(json:"team_id")"sv},
-};
+
+// The policy and the two request bodies have no JSON operations of their own.
+VORN_RECORD_WITHOUT_JSON(GuardrailsPolicy);
 constexpr FieldDesc kListGuardrailsPoliciesResponseFields[] = {
     {"object"sv, kText, R"(const:"list" json:"object")"sv},
     {"Data"sv, ListOf(GuardrailsPolicy), R"(json:"data")"sv},
 };
-constexpr FieldDesc kTestGuardrailsRequestFields[] = {
-    {"Content"sv, kText, R"(json:"content")"sv},
-};
-constexpr FieldDesc kTestGuardrailsResponseFields[] = {
-    {"object"sv, kText, R"(const:"guardrails_test_result" json:"object")"sv},
-    {"Passed"sv, kBool, R"(json:"passed")"sv},
-    {"TriggeredGuardrail"sv, Ptr(GuardrailMode), R"(json:"triggered_guardrail,omitzero")"sv},
-    {"RejectionMessage"sv, Ptr(kText), R"(json:"rejection_message,omitzero")"sv},
-    {"UserInput"sv, Ptr(kText), R"(json:"user_input,omitzero")"sv},
-    {"Details"sv, MapOf(kAny), R"(json:"details,omitzero")"sv},
-};
-}  // namespace
-
-VORN_OPEN_ENUM(GuardrailMode, "ban_words"sv, "prompt_injection"sv, "leakage"sv, "classifier"sv);
-VORN_OPEN_ENUM(OnError, "fail_closed"sv, "fail_open"sv);
-
-VORN_RECORD(BanWordsConfig);
-VORN_RECORD(PromptInjectionConfig);
-VORN_RECORD(LeakageConfig);
-VORN_RECORD(ClassifierConfig);
-VORN_RECORD(BanWordsGuardrail);
-VORN_RECORD(PromptInjectionGuardrail);
-VORN_RECORD(LeakageGuardrail);
-VORN_RECORD(ClassifierGuardrail);
-VORN_UNION(GuardrailConfig, "mode"sv, true);
-
-// The policy and the two request bodies have no JSON operations of their own.
-VORN_RECORD_WITHOUT_JSON(GuardrailsPolicy);
 VORN_RECORD(GetGuardrailsResponse);
 VORN_RECORD_WITHOUT_JSON(UpdateGuardrailsRequest);
 VORN_RECORD(UpdateGuardrailsResponse);
@@ -136,5 +134,4 @@ VORN_RECORD(DeleteGuardrailsResponse);
 VORN_RECORD(ListGuardrailsPoliciesResponse);
 VORN_RECORD_WITHOUT_JSON(TestGuardrailsRequest);
 VORN_RECORD(TestGuardrailsResponse);
-
 }  // namespace vorn::sdk::components

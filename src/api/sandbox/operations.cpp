@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr std::string_view kSessionIDTag = R"(pathParam:"style=simple,explode=false,name=session_id")"sv;
@@ -57,8 +55,6 @@ constexpr FieldDesc kProxyBrowserPortRequestResponseFields[] = {
     {"Any"sv, kAny, ""sv},
 };
 
-}  // namespace
-
 VORN_RECORD_WITHOUT_JSON(GetSessionRequest);
 VORN_RECORD_WITHOUT_JSON(TerminateSessionRequest);
 VORN_RECORD_WITHOUT_JSON(RunCodeRequest);
@@ -94,8 +90,6 @@ VORN_RECORD(ProxyBrowserPortRequestResponse);
 constinit const TypeDesc GetWorkspaceResponse =
     utils::BodyResponse<"WorkspaceManifest", components::WorkspaceManifest>(kPkg, "GetWorkspaceResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "Sandbox"sv;
 constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, kBodyTag, false};
 // Create and set-pricing send the request record itself.
@@ -115,8 +109,6 @@ constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
 constexpr SuccessStatus kTerminateSuccess[] = {{200, kTerminateContent}};
 
 // A declared 501 has no body type: it is answered like every other 5XX.
-
-}  // namespace
 
 constinit const OperationDesc kCreateSession{.Method = "Create"sv,
                                              .OperationID = "createSession"sv,
@@ -221,7 +213,6 @@ constinit const OperationDesc kGetWorkspace{.Method = "GetWorkspace"sv,
                                             .Success = utils::JSONAnswer<"WorkspaceManifest">,
                                             .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
 
-namespace {
 constexpr const OperationDesc* kSandboxOperations[] = {
     &kCreateSession,
     &kListSessions,
@@ -236,8 +227,6 @@ constexpr const OperationDesc* kSandboxOperations[] = {
     &kProxyBrowserPortRequest,
     &kGetWorkspace,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kSandboxService{kService, kSandboxOperations};
-
 }  // namespace vorn::sdk::operations

@@ -13,28 +13,11 @@ namespace vorn::sdk::operations {
 // SessionToken}; GetSessionURLRequest {SessionID, SessionToken, Port}; ProxyBrowserPortRequestRequest
 // {SessionID, Port, Subpath, SessionToken}. Create and set-pricing send their body record itself; list and
 // get-pricing take no request.
-extern const utils::TypeDesc GetSessionRequest;
 extern const utils::TypeDesc TerminateSessionRequest;
-extern const utils::TypeDesc RunCodeRequest;
-extern const utils::TypeDesc RunCommandRequest;
-extern const utils::TypeDesc GetBrowserSessionURLRequest;
-extern const utils::TypeDesc GetSessionURLRequest;
-extern const utils::TypeDesc ProxyBrowserPortRequestRequest;
-extern const utils::TypeDesc GetWorkspaceRequest;
 
 // Response records: HTTPMeta and one result field.
 extern const utils::TypeDesc CreateSessionResponse;
-extern const utils::TypeDesc ListSessionsResponse;  // ResponseListSessionsAPIV1SandboxSessionsGet: a bare array
-extern const utils::TypeDesc GetSessionResponse;
 extern const utils::TypeDesc TerminateSessionResponse;
-extern const utils::TypeDesc RunCodeResponse;
-extern const utils::TypeDesc RunCommandResponse;
-extern const utils::TypeDesc GetSandboxPricingResponse;
-extern const utils::TypeDesc SetSandboxPricingResponse;
-extern const utils::TypeDesc GetBrowserSessionURLResponse;
-extern const utils::TypeDesc GetSessionURLResponse;
-extern const utils::TypeDesc ProxyBrowserPortRequestResponse;  // Any: the proxied port's JSON, untyped
-extern const utils::TypeDesc GetWorkspaceResponse;
 
 // Operation rows of the Sandbox service.
 extern const utils::OperationDesc kCreateSession;

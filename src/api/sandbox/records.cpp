@@ -8,8 +8,90 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
+constexpr FieldDesc kTerminateSessionRequestFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
+    {"ExpectedSessionKind"sv, NullableOf(SessionKind), R"(json:"expected_session_kind,omitzero")"sv},
+};
+constexpr FieldDesc kTerminateSessionResponseFields[] = {
+    {"Session"sv, SessionRecord, R"(json:"session")"sv},
+};
+constexpr FieldDesc kCommandRequestFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
+    {"CommandRequestID"sv, NullableOf(kText), R"(json:"command_request_id,omitzero")"sv},
+    {"Command"sv, kText, R"(json:"command")"sv},
+    {"Args"sv, ListOf(kText), R"(json:"args,omitzero")"sv},
+    {"Cwd"sv, NullableOf(kText), R"(json:"cwd,omitzero")"sv},
+    {"Env"sv, MapOf(kText), R"(json:"env,omitzero")"sv},
+    {"TimeoutSeconds"sv, Ptr(kInt64), R"(default:"60" json:"timeout_seconds")"sv},
+};
+constexpr FieldDesc kRuntimeResourceUsageFields[] = {
+    {"ReservedMemoryMib"sv, NullableOf(kInt64), R"(json:"reserved_memory_mib,omitzero")"sv},
+    {"PeakMemoryMib"sv, NullableOf(kDouble), R"(json:"peak_memory_mib,omitzero")"sv},
+    {"MemoryPressure"sv, NullableOf(kDouble), R"(json:"memory_pressure,omitzero")"sv},
+    {"OomKilled"sv, Ptr(kBool), R"(default:"false" json:"oom_killed")"sv},
+};
+
+constexpr FieldDesc kSandboxPriceRateFields[] = {
+    {"PerHour"sv, Ptr(kDouble), R"(default:"0" json:"per_hour")"sv},
+    {"PerGibHour"sv, Ptr(kDouble), R"(default:"0" json:"per_gib_hour")"sv},
+};
+
+constexpr FieldDesc kSessionURLResponseFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"URL"sv, kText, R"(json:"url")"sv},
+};
+constexpr FieldDesc kWorkspaceFileFields[] = {
+    {"Path"sv, kText, R"(json:"path")"sv},
+    {"Size"sv, Ptr(kInt64), R"(default:"0" json:"size")"sv},
+    {"Etag"sv, NullableOf(kText), R"(json:"etag,omitzero")"sv},
+};
+
+VORN_OPEN_ENUM(SessionKind, "standard"sv, "browser"sv, "coding_harness"sv);
+VORN_OPEN_ENUM(SessionStatus, "queued"sv, "pending"sv, "provisioning"sv, "running"sv, "idle"sv, "stopping"sv,
+               "stopped"sv, "terminated"sv, "failed"sv);
+VORN_CLOSED_ENUM(SandboxResourceClass, "medium"sv);
+VORN_OPEN_ENUM(SandboxRuntimeProfile, "standard"sv, "eval-python"sv);
+VORN_OPEN_ENUM(SandboxFeature, "python"sv, "git"sv, "claude-code"sv);
+VORN_OPEN_ENUM(SandboxProvider, "in-memory"sv, "runner-docker"sv, "runner-process"sv, "runner-firecracker"sv);
+constexpr FieldDesc kCreateSessionResponseFields[] = {
+    {"Session"sv, SessionRecord, R"(json:"session")"sv},
+    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
+    {"Provider"sv, NullableOf(SandboxProvider), R"(json:"provider,omitzero")"sv},
+};
+VORN_OPEN_ENUM(CodingHarnessStopReason, "idle_expired"sv, "absolute_expired"sv, "user_suspend"sv, "runner_drain"sv,
+               "runner_recovery"sv);
+VORN_OPEN_ENUM(MemoryMountAccess, "read_only"sv, "read_write"sv);
+constexpr FieldDesc kMemoryMountFields[] = {
+    {"StoreID"sv, kText, R"(json:"store_id")"sv},
+    {"Label"sv, kText, R"(json:"label")"sv},
+    {"Access"sv, Ptr(MemoryMountAccess), R"(json:"access,omitzero")"sv},
+};
+VORN_CLOSED_ENUM(ManagedServiceName, "coding_harness"sv);
+VORN_OPEN_ENUM(ManagedServiceStatus, "starting"sv, "ready"sv, "unhealthy"sv, "stopped"sv);
+constexpr FieldDesc kManagedServiceRecordFields[] = {
+    {"Name"sv, ManagedServiceName, R"(json:"name")"sv},
+    {"ContainerPort"sv, kInt64, R"(json:"container_port")"sv},
+    {"AssignmentGeneration"sv, kInt64, R"(json:"assignment_generation")"sv},
+    {"Status"sv, Ptr(ManagedServiceStatus), R"(json:"status,omitzero")"sv},
+    {"FailureReason"sv, NullableOf(kText), R"(json:"failure_reason,omitzero")"sv},
+};
+VORN_OPEN_ENUM(CodeRuntime, "python"sv, "python3"sv, "javascript"sv, "node"sv, "go"sv, "bash"sv, "shell"sv, "sh"sv);
+
+constexpr FieldDesc kCodeRequestFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
+    {"Runtime"sv, Ptr(CodeRuntime), R"(json:"runtime,omitzero")"sv},
+    {"Code"sv, kText, R"(json:"code")"sv},
+    {"Cwd"sv, NullableOf(kText), R"(json:"cwd,omitzero")"sv},
+    {"Env"sv, MapOf(kText), R"(json:"env,omitzero")"sv},
+    {"TimeoutSeconds"sv, Ptr(kInt64), R"(default:"60" json:"timeout_seconds")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(CreateSessionResponse);
+VORN_RECORD_WITHOUT_JSON(ManagedServiceRecord);
+VORN_RECORD_WITHOUT_JSON(MemoryMount);
 
 // Defaulted members carry their default in the tag, so they are written also when unset.
 constexpr FieldDesc kCreateSessionRequestFields[] = {
@@ -25,11 +107,6 @@ constexpr FieldDesc kCreateSessionRequestFields[] = {
     {"QueueIfFull"sv, Ptr(kBool), R"(default:"false" json:"queue_if_full")"sv},
     {"SkipLlmCredentialExchange"sv, Ptr(kBool), R"(default:"false" json:"skip_llm_credential_exchange")"sv},
     {"EnvironmentID"sv, NullableOf(kInt64), R"(json:"environment_id,omitzero")"sv},
-};
-constexpr FieldDesc kCreateSessionResponseFields[] = {
-    {"Session"sv, SessionRecord, R"(json:"session")"sv},
-    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
-    {"Provider"sv, NullableOf(SandboxProvider), R"(json:"provider,omitzero")"sv},
 };
 constexpr FieldDesc kSessionRecordFields[] = {
     {"SessionID"sv, kText, R"(json:"session_id")"sv},
@@ -65,46 +142,17 @@ constexpr FieldDesc kSessionRecordFields[] = {
     {"CreatedAt"sv, Ptr(kDateTimeType), R"(json:"created_at,omitzero")"sv},
     {"UpdatedAt"sv, Ptr(kDateTimeType), R"(json:"updated_at,omitzero")"sv},
 };
-constexpr FieldDesc kManagedServiceRecordFields[] = {
-    {"Name"sv, ManagedServiceName, R"(json:"name")"sv},
-    {"ContainerPort"sv, kInt64, R"(json:"container_port")"sv},
-    {"AssignmentGeneration"sv, kInt64, R"(json:"assignment_generation")"sv},
-    {"Status"sv, Ptr(ManagedServiceStatus), R"(json:"status,omitzero")"sv},
-    {"FailureReason"sv, NullableOf(kText), R"(json:"failure_reason,omitzero")"sv},
-};
-constexpr FieldDesc kMemoryMountFields[] = {
-    {"StoreID"sv, kText, R"(json:"store_id")"sv},
-    {"Label"sv, kText, R"(json:"label")"sv},
-    {"Access"sv, Ptr(MemoryMountAccess), R"(json:"access,omitzero")"sv},
-};
-constexpr FieldDesc kTerminateSessionRequestFields[] = {
-    {"SessionID"sv, kText, R"(json:"session_id")"sv},
-    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
-    {"ExpectedSessionKind"sv, NullableOf(SessionKind), R"(json:"expected_session_kind,omitzero")"sv},
-};
-constexpr FieldDesc kTerminateSessionResponseFields[] = {
-    {"Session"sv, SessionRecord, R"(json:"session")"sv},
-};
 
-constexpr FieldDesc kCodeRequestFields[] = {
-    {"SessionID"sv, kText, R"(json:"session_id")"sv},
-    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
-    {"Runtime"sv, Ptr(CodeRuntime), R"(json:"runtime,omitzero")"sv},
-    {"Code"sv, kText, R"(json:"code")"sv},
-    {"Cwd"sv, NullableOf(kText), R"(json:"cwd,omitzero")"sv},
-    {"Env"sv, MapOf(kText), R"(json:"env,omitzero")"sv},
-    {"TimeoutSeconds"sv, Ptr(kInt64), R"(default:"60" json:"timeout_seconds")"sv},
-};
-constexpr FieldDesc kCommandRequestFields[] = {
-    {"SessionID"sv, kText, R"(json:"session_id")"sv},
-    {"SessionToken"sv, NullableOf(kText), R"(json:"session_token,omitzero")"sv},
-    {"CommandRequestID"sv, NullableOf(kText), R"(json:"command_request_id,omitzero")"sv},
-    {"Command"sv, kText, R"(json:"command")"sv},
-    {"Args"sv, ListOf(kText), R"(json:"args,omitzero")"sv},
-    {"Cwd"sv, NullableOf(kText), R"(json:"cwd,omitzero")"sv},
-    {"Env"sv, MapOf(kText), R"(json:"env,omitzero")"sv},
-    {"TimeoutSeconds"sv, Ptr(kInt64), R"(default:"60" json:"timeout_seconds")"sv},
-};
+// Records without JSON operations of their own are read and written by the same field rules when nested
+// or sent.
+VORN_RECORD(CreateSessionRequest);
+VORN_RECORD(SessionRecord);
+VORN_RECORD_WITHOUT_JSON(TerminateSessionRequest);
+VORN_RECORD_WITHOUT_JSON(TerminateSessionResponse);
+
+VORN_RECORD(CodeRequest);
+VORN_RECORD(CommandRequest);
+VORN_RECORD(RuntimeResourceUsage);
 // An empty default is no default to the tag reader, so stdout and stderr are plain strings: a missing key
 // reads as "" and an unset one is written as "", which is what a default of "" would give.
 constexpr FieldDesc kCodeResultFields[] = {
@@ -128,17 +176,10 @@ constexpr FieldDesc kCommandResultFields[] = {
     {"FilesChanged"sv, ListOf(kText), R"(json:"files_changed,omitzero")"sv},
     {"ResourceUsage"sv, NullableOf(RuntimeResourceUsage), R"(json:"resource_usage,omitzero")"sv},
 };
-constexpr FieldDesc kRuntimeResourceUsageFields[] = {
-    {"ReservedMemoryMib"sv, NullableOf(kInt64), R"(json:"reserved_memory_mib,omitzero")"sv},
-    {"PeakMemoryMib"sv, NullableOf(kDouble), R"(json:"peak_memory_mib,omitzero")"sv},
-    {"MemoryPressure"sv, NullableOf(kDouble), R"(json:"memory_pressure,omitzero")"sv},
-    {"OomKilled"sv, Ptr(kBool), R"(default:"false" json:"oom_killed")"sv},
-};
+VORN_RECORD(CodeResult);
+VORN_RECORD(CommandResult);
 
-constexpr FieldDesc kSandboxPriceRateFields[] = {
-    {"PerHour"sv, Ptr(kDouble), R"(default:"0" json:"per_hour")"sv},
-    {"PerGibHour"sv, Ptr(kDouble), R"(default:"0" json:"per_gib_hour")"sv},
-};
+VORN_RECORD(SandboxPriceRate);
 constexpr FieldDesc kSandboxPricingCardFields[] = {
     {"object"sv, kText, R"(const:"sandbox.pricing" json:"object")"sv},
     {"Rates"sv, MapOf(SandboxPriceRate), R"(json:"rates,omitzero")"sv},
@@ -149,54 +190,6 @@ constexpr FieldDesc kSandboxPricingCardFields[] = {
 constexpr FieldDesc kSandboxPricingUpdateFields[] = {
     {"Rates"sv, MapOf(SandboxPriceRate), R"(json:"rates")"sv},
 };
-
-constexpr FieldDesc kSessionURLResponseFields[] = {
-    {"SessionID"sv, kText, R"(json:"session_id")"sv},
-    {"URL"sv, kText, R"(json:"url")"sv},
-};
-constexpr FieldDesc kWorkspaceFileFields[] = {
-    {"Path"sv, kText, R"(json:"path")"sv},
-    {"Size"sv, Ptr(kInt64), R"(default:"0" json:"size")"sv},
-    {"Etag"sv, NullableOf(kText), R"(json:"etag,omitzero")"sv},
-};
-constexpr FieldDesc kWorkspaceManifestFields[] = {
-    {"SessionID"sv, kText, R"(json:"session_id")"sv},
-    {"Files"sv, ListOf(WorkspaceFile), R"(json:"files,omitzero")"sv},
-    {"Paths"sv, ListOf(kText), R"(json:"paths,omitzero")"sv},
-};
-}  // namespace
-
-VORN_OPEN_ENUM(SessionKind, "standard"sv, "browser"sv, "coding_harness"sv);
-VORN_OPEN_ENUM(SessionStatus, "queued"sv, "pending"sv, "provisioning"sv, "running"sv, "idle"sv, "stopping"sv,
-               "stopped"sv, "terminated"sv, "failed"sv);
-VORN_CLOSED_ENUM(SandboxResourceClass, "medium"sv);
-VORN_OPEN_ENUM(SandboxRuntimeProfile, "standard"sv, "eval-python"sv);
-VORN_OPEN_ENUM(SandboxFeature, "python"sv, "git"sv, "claude-code"sv);
-VORN_OPEN_ENUM(SandboxProvider, "in-memory"sv, "runner-docker"sv, "runner-process"sv, "runner-firecracker"sv);
-VORN_OPEN_ENUM(CodingHarnessStopReason, "idle_expired"sv, "absolute_expired"sv, "user_suspend"sv, "runner_drain"sv,
-               "runner_recovery"sv);
-VORN_OPEN_ENUM(MemoryMountAccess, "read_only"sv, "read_write"sv);
-VORN_CLOSED_ENUM(ManagedServiceName, "coding_harness"sv);
-VORN_OPEN_ENUM(ManagedServiceStatus, "starting"sv, "ready"sv, "unhealthy"sv, "stopped"sv);
-VORN_OPEN_ENUM(CodeRuntime, "python"sv, "python3"sv, "javascript"sv, "node"sv, "go"sv, "bash"sv, "shell"sv, "sh"sv);
-
-// Records without JSON operations of their own are read and written by the same field rules when nested
-// or sent.
-VORN_RECORD(CreateSessionRequest);
-VORN_RECORD_WITHOUT_JSON(CreateSessionResponse);
-VORN_RECORD(SessionRecord);
-VORN_RECORD_WITHOUT_JSON(ManagedServiceRecord);
-VORN_RECORD_WITHOUT_JSON(MemoryMount);
-VORN_RECORD_WITHOUT_JSON(TerminateSessionRequest);
-VORN_RECORD_WITHOUT_JSON(TerminateSessionResponse);
-
-VORN_RECORD(CodeRequest);
-VORN_RECORD(CodeResult);
-VORN_RECORD(CommandRequest);
-VORN_RECORD(CommandResult);
-VORN_RECORD(RuntimeResourceUsage);
-
-VORN_RECORD(SandboxPriceRate);
 VORN_RECORD(SandboxPricingCard);
 // Read by the plain JSON reader; each rate still goes through its own decoder.
 VORN_RECORD_WITHOUT_JSON(SandboxPricingUpdate);
@@ -204,6 +197,10 @@ VORN_RECORD_WITHOUT_JSON(SandboxPricingUpdate);
 // Plain JSON both ways.
 VORN_RECORD_WITHOUT_JSON(SessionURLResponse);
 VORN_RECORD(WorkspaceFile);
+constexpr FieldDesc kWorkspaceManifestFields[] = {
+    {"SessionID"sv, kText, R"(json:"session_id")"sv},
+    {"Files"sv, ListOf(WorkspaceFile), R"(json:"files,omitzero")"sv},
+    {"Paths"sv, ListOf(kText), R"(json:"paths,omitzero")"sv},
+};
 VORN_RECORD(WorkspaceManifest);
-
 }  // namespace vorn::sdk::components

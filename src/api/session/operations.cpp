@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kSessionSecurityFields[] = {
@@ -32,24 +30,10 @@ constexpr FieldDesc kInvitationClusterFields[] = {
     {"type"sv, kText, R"(const:"cluster" json:"type")"sv},
     {"Token"sv, kText, R"(json:"token")"sv},
 };
-constexpr UnionMemberDesc kInvitationMembers[] = {
-    {"InvitationOrganization"sv, "organization"sv, InvitationOrganization},
-    {"InvitationCluster"sv, "cluster"sv, InvitationCluster},
-};
-constexpr FieldDesc kGetPendingInvitationResponseBodyFields[] = {
-    {"Invitation"sv, Ptr(Invitation), R"(json:"invitation")"sv},
-};
 constexpr FieldDesc kDetailFields[] = {
     {"Path"sv, kText, R"(json:"path")"sv},
     {"Message"sv, kText, R"(json:"message")"sv},
 };
-constexpr FieldDesc kExchangeSessionTokenResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"Object"sv, Ptr(ExchangeSessionTokenResponseBody), ""sv},
-    {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
-};
-
-}  // namespace
 
 constinit const TypeDesc ExchangeSessionTokenSecurity =
     utils::Record(kPkg, "ExchangeSessionTokenSecurity"sv, kSessionSecurityFields, 0);
@@ -58,10 +42,22 @@ constinit const TypeDesc GetPendingInvitationSecurity =
 
 VORN_RECORD_WITHOUT_JSON(ExchangeSessionTokenRequest);
 VORN_RECORD(ExchangeSessionTokenResponseBody);
+constexpr FieldDesc kExchangeSessionTokenResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"Object"sv, Ptr(ExchangeSessionTokenResponseBody), ""sv},
+    {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
+};
 
 VORN_RECORD(InvitationOrganization);
 VORN_RECORD(InvitationCluster);
+constexpr UnionMemberDesc kInvitationMembers[] = {
+    {"InvitationOrganization"sv, "organization"sv, InvitationOrganization},
+    {"InvitationCluster"sv, "cluster"sv, InvitationCluster},
+};
 VORN_UNION(Invitation, "type"sv, true);
+constexpr FieldDesc kGetPendingInvitationResponseBodyFields[] = {
+    {"Invitation"sv, Ptr(Invitation), R"(json:"invitation")"sv},
+};
 VORN_RECORD_WITHOUT_JSON(GetPendingInvitationResponseBody);
 
 constinit const TypeDesc ExchangeSessionTokenBadRequestDetail =
@@ -77,8 +73,6 @@ constinit const TypeDesc InternalServerErrorDetail =
 constinit const TypeDesc GetPendingInvitationResponse =
     utils::BodyResponse<"Object", GetPendingInvitationResponseBody>(kPkg, "GetPendingInvitationResponse"sv);
 VORN_RECORD(ExchangeSessionTokenResponse);
-
-namespace {
 
 constexpr std::string_view kService = "Session"sv;
 
@@ -96,8 +90,6 @@ constexpr ErrorStatus kExchangeErrors[] = {
     {429, &sdkerrors::ExchangeSessionTokenTooManyRequestsError},
     {500, &sdkerrors::ExchangeSessionTokenInternalServerError},
 };
-
-}  // namespace
 
 constinit const OperationDesc kGetPendingInvitation{.Method = "GetPendingInvitation"sv,
                                                     .OperationID = "getPendingInvitation"sv,
@@ -122,10 +114,7 @@ constinit const OperationDesc kExchangeSessionToken{.Method = "ExchangeSessionTo
                                                     .Success = kExchangeSuccess,
                                                     .Errors = kExchangeErrors};
 
-namespace {
 constexpr const OperationDesc* kSessionOperations[] = {&kGetPendingInvitation, &kExchangeSessionToken};
-}  // namespace
 
 constinit const utils::ServiceDesc kSessionService{kService, kSessionOperations};
-
 }  // namespace vorn::sdk::operations

@@ -10,11 +10,7 @@
 namespace vorn::sdk::components {
 
 extern const utils::TypeDesc AgentRunObject;                        // closed: "agent.run"
-extern const utils::TypeDesc AgentRunListObject;                    // closed: "list"
-extern const utils::TypeDesc AgentRunMcpApprovalObject;             // closed: "agent.run.mcp_approval"
-extern const utils::TypeDesc AgentRunWakeObject;                    // closed: "agent.run.wake"
 extern const utils::TypeDesc AgentCompactionContextManagementType;  // closed: "compaction"
-extern const utils::TypeDesc AgentRunStatus;  // open: "queued", "submitting", "completed", "failed"
 
 extern const utils::TypeDesc AgentRun;
 extern const utils::TypeDesc AgentRunList;
@@ -25,10 +21,8 @@ extern const utils::TypeDesc AgentCompactionContextManagement;
 // The request bodies ("components.CreateAgentRunRequest"); the operation records of the same names live in
 // operations. An input is a string or a list of items, each an optional "type" and any other members.
 extern const utils::TypeDesc CreateAgentRunRequest;
-extern const utils::TypeDesc CreateAgentRunRequestInput;
 extern const utils::TypeDesc CreateAgentRunRequestInputUnion;
 extern const utils::TypeDesc WakeAgentRunRequest;
-extern const utils::TypeDesc WakeAgentRunRequestInput;
 extern const utils::TypeDesc WakeAgentRunRequestInputUnion;
 extern const utils::TypeDesc DecideAgentRunMcpApprovalRequest;
 

@@ -8,7 +8,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 constexpr std::string_view kLevelValues[] = {"low"sv, "medium"sv, "high"sv};
@@ -37,10 +36,6 @@ constexpr FieldDesc kAgentListFields[] = {
     {"Object"sv, AgentListObject, R"(json:"object")"sv}, {"Data"sv, ListOf(Agent), R"(json:"data")"sv},
     {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},   {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
     {"HasMore"sv, kBool, R"(json:"has_more")"sv},
-};
-constexpr FieldDesc kAgentTextConfigurationFields[] = {
-    {"Format"sv, Ptr(AgentTextConfigurationFormat), R"(json:"format,omitzero")"sv},
-    {"Verbosity"sv, Ptr(AgentTextConfigurationVerbosity), R"(json:"verbosity,omitzero")"sv},
 };
 constexpr FieldDesc kAgentTextConfigurationFormatFields[] = {
     {"Type"sv, Ptr(AgentTextConfigurationType), R"(json:"type,omitzero")"sv},
@@ -77,7 +72,6 @@ constexpr FieldDesc kUpdateAgentRequestFields[] = {
     {"Reasoning"sv, NullableOf(AgentReasoningConfiguration), R"(json:"reasoning,omitzero")"sv},
     {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
 };
-}  // namespace
 
 VORN_CLOSED_ENUM(AgentObject, "agent"sv);
 VORN_CLOSED_ENUM(AgentListObject, "list"sv);
@@ -88,10 +82,13 @@ VORN_OPEN_ENUM_OF(AgentReasoningConfigurationEffort, kLevelValues);
 VORN_RECORD(Agent);
 // The list page and two of the settings records have no JSON operations of their own.
 VORN_RECORD_WITHOUT_JSON(AgentList);
-VORN_RECORD(AgentTextConfiguration);
 VORN_RECORD_WITHOUT_JSON(AgentTextConfigurationFormat);
+constexpr FieldDesc kAgentTextConfigurationFields[] = {
+    {"Format"sv, Ptr(AgentTextConfigurationFormat), R"(json:"format,omitzero")"sv},
+    {"Verbosity"sv, Ptr(AgentTextConfigurationVerbosity), R"(json:"verbosity,omitzero")"sv},
+};
+VORN_RECORD(AgentTextConfiguration);
 VORN_RECORD_WITHOUT_JSON(AgentReasoningConfiguration);
 VORN_RECORD(CreateAgentRequest);
 VORN_RECORD(UpdateAgentRequest);
-
 }  // namespace vorn::sdk::components

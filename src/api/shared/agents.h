@@ -17,12 +17,10 @@ extern const utils::TypeDesc AgentReasoningConfigurationEffort;  // open: "low",
 extern const utils::TypeDesc Agent;
 extern const utils::TypeDesc AgentList;
 extern const utils::TypeDesc AgentTextConfiguration;
-extern const utils::TypeDesc AgentTextConfigurationFormat;
 extern const utils::TypeDesc AgentReasoningConfiguration;
 // The request bodies ("components.CreateAgentRequest"); the operation records of the same names
 // live in operations.
 extern const utils::TypeDesc CreateAgentRequest;
 extern const utils::TypeDesc UpdateAgentRequest;
-
 
 }  // namespace vorn::sdk::components

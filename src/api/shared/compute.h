@@ -10,41 +10,27 @@
 namespace vorn::sdk::components {
 
 extern const utils::TypeDesc ComputeErrorEnvelope;
-extern const utils::TypeDesc ComputeError;
 
-extern const utils::TypeDesc ComputeOrder;                  // closed: "asc", "desc"
-extern const utils::TypeDesc ComputeResourceState;          // open: "requested" ... "terminated"
-extern const utils::TypeDesc ComputeInstanceState;          // open: "requested" ... "unknown"
-extern const utils::TypeDesc ComputeStandaloneVolumeState;  // open: "creating" ... "failed"
-extern const utils::TypeDesc ComputeResourceType;           // open: "job", "service"
-extern const utils::TypeDesc ComputeLogSource;              // open: "system", "user"
-extern const utils::TypeDesc ComputeLogSourceParameter;     // closed: "system", "user"
-extern const utils::TypeDesc Stream;                        // open: "stdout", "stderr"
-extern const utils::TypeDesc ComputePlacementStrategy;      // closed: "capacity_optimized", "lowest_cost"
-extern const utils::TypeDesc Protocol;                      // closed: "http", "tcp"
-extern const utils::TypeDesc ComputeVolumeDataInputType;    // closed: "huggingface", "git"
+extern const utils::TypeDesc ComputeOrder;               // closed: "asc", "desc"
+extern const utils::TypeDesc ComputeResourceState;       // open: "requested" ... "terminated"
+extern const utils::TypeDesc ComputeInstanceState;       // open: "requested" ... "unknown"
+extern const utils::TypeDesc ComputeResourceType;        // open: "job", "service"
+extern const utils::TypeDesc ComputeLogSourceParameter;  // closed: "system", "user"
+extern const utils::TypeDesc Stream;                     // open: "stdout", "stderr"
 
 extern const utils::TypeDesc ComputeReason;
-extern const utils::TypeDesc ComputeEvent;
 extern const utils::TypeDesc ComputeEventList;
-extern const utils::TypeDesc ComputeLog;
 extern const utils::TypeDesc ComputeLogList;
 extern const utils::TypeDesc ComputeEndpoint;
 extern const utils::TypeDesc ComputeHardware;
 extern const utils::TypeDesc ComputeSSH;
-extern const utils::TypeDesc ComputeInstance;
 extern const utils::TypeDesc ComputeInstanceList;
 
 extern const utils::TypeDesc ComputeRequest;
 extern const utils::TypeDesc ComputeLimits;
 extern const utils::TypeDesc ComputePlacement;
 extern const utils::TypeDesc ComputePort;
-extern const utils::TypeDesc ComputeRegistryCredential;
-extern const utils::TypeDesc ComputeSecretReference;
-extern const utils::TypeDesc ComputeContainerCreate1;  // command form
-extern const utils::TypeDesc ComputeContainerCreate2;  // script form
 // Closed: "ComputeContainerCreate_1", "ComputeContainerCreate_2" (the union's member labels).
-extern const utils::TypeDesc ComputeContainerCreateUnionType;
 // Best fit over the two forms, no raw slot. The command form has no `script_b64` key, so an object with one
 // is the script form and is sent without "command": null.
 extern const utils::TypeDesc ComputeContainerCreateUnion;
@@ -52,8 +38,5 @@ extern const utils::TypeDesc ComputeAccessCreate;
 extern const utils::TypeDesc ComputeStandaloneVolumeMount;
 extern const utils::TypeDesc ComputeScalingInput;
 extern const utils::TypeDesc ComputeVolumeInput;
-extern const utils::TypeDesc ComputeVolumeDataInput;
-
-extern const utils::TypeDesc ComputeStandaloneVolume;
 
 }  // namespace vorn::sdk::components

@@ -13,5 +13,4 @@ extern const utils::TypeDesc ValidationError;     // loc, msg, type, input, ctx
 extern const utils::TypeDesc Loc;                 // text or integer location step; keeps other input raw
 extern const utils::TypeDesc Context;             // a record without declared members
 
-
 }  // namespace vorn::sdk::components

@@ -9,5 +9,4 @@ namespace vorn::sdk::components {
 
 extern const utils::TypeDesc MCPToolFilter;
 
-
 }  // namespace vorn::sdk::components

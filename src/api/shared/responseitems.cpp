@@ -9,22 +9,11 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 // ---- Enumerations (all open) ------------------------------------------------------------------
 
 constexpr std::string_view kStatusValues[] = {"in_progress"sv, "completed"sv, "incomplete"sv};
-
-// ---- Leaf records -----------------------------------------------------------------------------
-
-constexpr FieldDesc kUsageFields[] = {
-    {"InputTokens"sv, kInt64, R"(json:"input_tokens")"sv},
-    {"InputTokensDetails"sv, InputTokensDetails, R"(json:"input_tokens_details")"sv},
-    {"OutputTokens"sv, kInt64, R"(json:"output_tokens")"sv},
-    {"OutputTokensDetails"sv, OutputTokensDetails, R"(json:"output_tokens_details")"sv},
-    {"TotalTokens"sv, kInt64, R"(json:"total_tokens")"sv},
-};
 constexpr FieldDesc kInputTokensDetailsFields[] = {
     {"CachedTokens"sv, kInt64, R"(json:"cached_tokens")"sv},
 };
@@ -61,45 +50,13 @@ constexpr FieldDesc kResponseCompactionItemFields[] = {
     {"EncryptedContent"sv, Ptr(kText), R"(json:"encrypted_content,omitzero")"sv},
     {"CreatedBy"sv, Ptr(kText), R"(json:"created_by,omitzero")"sv},
 };
-
-// ---- Messages and reasoning -------------------------------------------------------------------
-
-constexpr FieldDesc kInputMessageFields[] = {
-    {"type_"sv, Ptr(kText), R"(const:"message" json:"type")"sv},
-    {"Role"sv, InputMessageRole, R"(json:"role")"sv},
-    {"Content"sv, InputMessageContent1, R"(json:"content")"sv},
-    {"Status"sv, Ptr(Status), R"(json:"status,omitzero")"sv},
-    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
-};
 constexpr UnionMemberDesc kInputMessageContent1Members[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfInputMessageContent"sv, "arrayOfInputMessageContent"sv, ListOf(InputMessageContent)},
 };
-constexpr UnionMemberDesc kInputMessageContentMembers[] = {
-    {"Str"sv, "str"sv, kText},
-    {"InputText"sv, "InputText"sv, InputText},
-    {"InputImage"sv, "InputImage"sv, InputImage},
-    {"InputFile"sv, "InputFile"sv, InputFile},
-    {"InputAudio"sv, "InputAudio"sv, InputAudio},
-    {"OutputText"sv, "OutputText"sv, OutputText},
-    {"Refusal"sv, "Refusal"sv, Refusal},
-};
-constexpr FieldDesc kOutputMessageFields[] = {
-    {"type_"sv, kText, R"(const:"message" json:"type")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"role"sv, kText, R"(const:"assistant" json:"role")"sv},
-    {"Content"sv, ListOf(OutputMessageContent), R"(json:"content")"sv},
-    {"Status"sv, OutputMessageStatus, R"(json:"status")"sv},
-    {"Phase"sv, Ptr(OutputMessagePhase), R"(json:"phase,omitzero")"sv},
-};
 constexpr UnionMemberDesc kOutputMessageContentMembers[] = {
     {"OutputText"sv, "output_text"sv, OutputText},
     {"Refusal"sv, "refusal"sv, Refusal},
-};
-constexpr FieldDesc kOutputAudioItemFields[] = {
-    {"type_"sv, kText, R"(const:"output_audio" json:"type")"sv}, {"Data"sv, kText, R"(json:"data")"sv},
-    {"Transcript"sv, kText, R"(json:"transcript")"sv},           {"ID"sv, kText, R"(json:"id")"sv},
-    {"Status"sv, OutputAudioItemStatus, R"(json:"status")"sv},
 };
 constexpr FieldDesc kReasoningFields[] = {
     {"type_"sv, kText, R"(const:"reasoning" json:"type")"sv},
@@ -124,12 +81,6 @@ constexpr FieldDesc kInputTextFields[] = {
     {"type_"sv, kText, R"(const:"input_text" json:"type")"sv},
     {"Text"sv, kText, R"(json:"text")"sv},
 };
-constexpr FieldDesc kInputImageFields[] = {
-    {"type_"sv, kText, R"(const:"input_image" json:"type")"sv},
-    {"Detail"sv, Ptr(InputImageDetail), R"(default:"auto" json:"detail")"sv},
-    {"FileID"sv, Ptr(kText), R"(json:"file_id,omitzero")"sv},
-    {"ImageURL"sv, Ptr(kText), R"(json:"image_url,omitzero")"sv},
-};
 constexpr FieldDesc kInputImageMaskFields[] = {
     {"FileID"sv, Ptr(kText), R"(json:"file_id,omitzero")"sv},
     {"ImageURL"sv, Ptr(kText), R"(json:"image_url,omitzero")"sv},
@@ -140,26 +91,6 @@ constexpr FieldDesc kInputFileFields[] = {
     {"FileID"sv, Ptr(kText), R"(json:"file_id,omitzero")"sv},
     {"FileURL"sv, Ptr(kText), R"(json:"file_url,omitzero")"sv},
     {"Filename"sv, Ptr(kText), R"(json:"filename,omitzero")"sv},
-};
-constexpr FieldDesc kInputAudioFields[] = {
-    {"type_"sv, kText, R"(const:"input_audio" json:"type")"sv},
-    {"InputAudio"sv, InputAudioInputAudio, R"(json:"input_audio")"sv},
-};
-constexpr FieldDesc kInputAudioInputAudioFields[] = {
-    {"Data"sv, kText, R"(json:"data")"sv},
-    {"Format"sv, InputAudioFormat, R"(json:"format")"sv},
-};
-constexpr FieldDesc kOutputTextFields[] = {
-    {"type_"sv, kText, R"(const:"output_text" json:"type")"sv},
-    {"Text"sv, kText, R"(json:"text")"sv},
-    {"Annotations"sv, ListOf(Annotation), R"(json:"annotations,omitzero")"sv},
-    {"Logprobs"sv, ListOf(LogProb), R"(json:"logprobs,omitzero")"sv},
-};
-constexpr UnionMemberDesc kAnnotationMembers[] = {
-    {"FileCitation"sv, "file_citation"sv, FileCitation},
-    {"URLCitation"sv, "url_citation"sv, URLCitation},
-    {"ContainerFileCitation"sv, "container_file_citation"sv, ContainerFileCitation},
-    {"FilePath"sv, "file_path"sv, FilePath},
 };
 constexpr FieldDesc kFileCitationFields[] = {
     {"type_"sv, kText, R"(const:"file_citation" json:"type")"sv},
@@ -179,12 +110,6 @@ constexpr FieldDesc kFilePathFields[] = {
     {"type_"sv, kText, R"(const:"file_path" json:"type")"sv},
     {"FileID"sv, kText, R"(json:"file_id")"sv},
     {"Index"sv, kInt64, R"(json:"index")"sv},
-};
-constexpr FieldDesc kLogProbFields[] = {
-    {"Token"sv, kText, R"(json:"token")"sv},
-    {"Logprob"sv, kDouble, R"(json:"logprob")"sv},
-    {"Bytes"sv, ListOf(kDouble), R"(json:"bytes")"sv},
-    {"TopLogprobs"sv, ListOf(TopLogProb), R"(json:"top_logprobs")"sv},
 };
 constexpr FieldDesc kLogProbTokenFields[] = {
     {"Token"sv, kText, R"(json:"token")"sv},
@@ -224,19 +149,6 @@ constexpr FieldDesc kAcknowledgedSafetyCheckFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"Code"sv, Ptr(kText), R"(json:"code,omitzero")"sv},
     {"Message"sv, Ptr(kText), R"(json:"message,omitzero")"sv},
-};
-constexpr UnionMemberDesc kComputerActionMembers[] = {
-    {"ClickAction"sv, "click"sv, ClickAction},    {"DoubleClickAction"sv, "double_click"sv, DoubleClickAction},
-    {"DragAction"sv, "drag"sv, DragAction},       {"KeyPressAction"sv, "keypress"sv, KeyPressAction},
-    {"MoveAction"sv, "move"sv, MoveAction},       {"ScreenshotAction"sv, "screenshot"sv, ScreenshotAction},
-    {"ScrollAction"sv, "scroll"sv, ScrollAction}, {"TypeAction"sv, "type"sv, TypeAction},
-    {"WaitAction"sv, "wait"sv, WaitAction},
-};
-constexpr FieldDesc kClickActionFields[] = {
-    {"type_"sv, kText, R"(const:"click" json:"type")"sv},
-    {"Button"sv, Button, R"(json:"button")"sv},
-    {"X"sv, kInt64, R"(json:"x")"sv},
-    {"Y"sv, kInt64, R"(json:"y")"sv},
 };
 constexpr FieldDesc kDoubleClickActionFields[] = {
     {"type_"sv, kText, R"(const:"double_click" json:"type")"sv},
@@ -286,16 +198,6 @@ constexpr FieldDesc kWebSearchToolCallFields[] = {
     {"Action"sv, WebSearchAction, R"(json:"action")"sv},
     {"Status"sv, kText, R"(json:"status")"sv},
 };
-constexpr UnionMemberDesc kWebSearchActionMembers[] = {
-    {"SearchAction"sv, "search"sv, SearchAction},
-    {"OpenPageAction"sv, "open_page"sv, OpenPageAction},
-    {"FindAction"sv, "find"sv, FindAction},
-};
-constexpr FieldDesc kSearchActionFields[] = {
-    {"type_"sv, kText, R"(const:"search" json:"type")"sv},
-    {"Query"sv, kText, R"(json:"query")"sv},
-    {"Sources"sv, ListOf(SearchActionSource), R"(json:"sources,omitzero")"sv},
-};
 constexpr FieldDesc kSearchActionSourceFields[] = {
     {"type_"sv, kText, R"(const:"url" json:"type")"sv},
     {"URL"sv, kText, R"(json:"url")"sv},
@@ -308,21 +210,6 @@ constexpr FieldDesc kFindActionFields[] = {
     {"type_"sv, kText, R"(const:"find" json:"type")"sv},
     {"Pattern"sv, kText, R"(json:"pattern")"sv},
     {"URL"sv, kText, R"(json:"url")"sv},
-};
-
-// ---- Code interpreter calls -------------------------------------------------------------------
-
-constexpr FieldDesc kCodeInterpreterToolCallFields[] = {
-    {"type_"sv, kText, R"(const:"code_interpreter_call" json:"type")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"Code"sv, Ptr(kText), R"(json:"code")"sv},
-    {"ContainerID"sv, kText, R"(json:"container_id")"sv},
-    {"Outputs"sv, ListOf(CodeInterpreterOutput), R"(json:"outputs")"sv},
-    {"Status"sv, CodeInterpreterToolCallStatus, R"(json:"status")"sv},
-};
-constexpr UnionMemberDesc kCodeInterpreterOutputMembers[] = {
-    {"CodeInterpreterOutputLogs"sv, "logs"sv, CodeInterpreterOutputLogs},
-    {"CodeInterpreterOutputImage"sv, "image"sv, CodeInterpreterOutputImage},
 };
 constexpr FieldDesc kCodeInterpreterOutputLogsFields[] = {
     {"type_"sv, kText, R"(const:"logs" json:"type")"sv},
@@ -363,20 +250,6 @@ constexpr FieldDesc kCustomToolCallOutputFields[] = {
     {"Output"sv, kText, R"(json:"output")"sv},
     {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
 };
-constexpr FieldDesc kFileSearchToolCallFields[] = {
-    {"type_"sv, kText, R"(const:"file_search_call" json:"type")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"Queries"sv, ListOf(kText), R"(json:"queries")"sv},
-    {"Status"sv, FileSearchToolCallStatus, R"(json:"status")"sv},
-    {"Results"sv, ListOf(FileSearchResult), R"(json:"results,omitzero")"sv},
-};
-constexpr FieldDesc kFileSearchResultFields[] = {
-    {"Attributes"sv, MapOf(FileSearchResultAttributes), R"(json:"attributes,omitzero")"sv},
-    {"FileID"sv, Ptr(kText), R"(json:"file_id,omitzero")"sv},
-    {"Filename"sv, Ptr(kText), R"(json:"filename,omitzero")"sv},
-    {"Score"sv, Ptr(kDouble), R"(json:"score,omitzero")"sv},
-    {"Text"sv, Ptr(kText), R"(json:"text,omitzero")"sv},
-};
 constexpr UnionMemberDesc kFileSearchResultAttributesMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"Boolean"sv, "boolean"sv, kBool},
@@ -414,34 +287,11 @@ constexpr FieldDesc kLocalShellCallOutputFields[] = {
     {"Output"sv, kText, R"(json:"output")"sv},
     {"Status"sv, Ptr(Status), R"(json:"status,omitzero")"sv},
 };
-constexpr FieldDesc kShellCallFields[] = {
-    {"type_"sv, kText, R"(const:"shell_call" json:"type")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"CallID"sv, kText, R"(json:"call_id")"sv},
-    {"Action"sv, ShellCallAction, R"(json:"action")"sv},
-    {"Status"sv, ShellCallStatus, R"(json:"status")"sv},
-};
 constexpr FieldDesc kShellCallActionFields[] = {
     {"type_"sv, kText, R"(const:"exec" json:"type")"sv},
     {"Command"sv, Ptr(kText), R"(json:"command,omitzero")"sv},
     {"TimeoutMs"sv, Ptr(kInt64), R"(json:"timeout_ms,omitzero")"sv},
     {"MaxOutputLength"sv, Ptr(kInt64), R"(json:"max_output_length,omitzero")"sv},
-};
-constexpr FieldDesc kShellCallOutputFields[] = {
-    {"type_"sv, kText, R"(const:"shell_call_output" json:"type")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"CallID"sv, kText, R"(json:"call_id")"sv},
-    {"Output"sv, ShellCallOutputOutput, R"(json:"output")"sv},
-    {"Status"sv, Ptr(Status), R"(json:"status,omitzero")"sv},
-};
-constexpr FieldDesc kShellCallOutputOutputFields[] = {
-    {"Stdout"sv, kText, R"(json:"stdout")"sv},
-    {"Stderr"sv, kText, R"(json:"stderr")"sv},
-    {"Outcome"sv, ShellCallOutputOutcome, R"(json:"outcome")"sv},
-};
-constexpr FieldDesc kShellCallOutputOutcomeFields[] = {
-    {"Type"sv, ShellCallOutputType, R"(json:"type")"sv},
-    {"ExitCode"sv, Ptr(kInt64), R"(json:"exit_code")"sv},
 };
 
 // ---- MCP items --------------------------------------------------------------------------------
@@ -482,6 +332,253 @@ constexpr FieldDesc kMCPToolFields[] = {
     {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
 };
 
+VORN_OPEN_ENUM_OF(Status, kStatusValues);
+VORN_OPEN_ENUM(InputMessageRole, "user"sv, "assistant"sv, "system"sv, "developer"sv);
+
+// ---- Messages and reasoning -------------------------------------------------------------------
+
+constexpr FieldDesc kInputMessageFields[] = {
+    {"type_"sv, Ptr(kText), R"(const:"message" json:"type")"sv},
+    {"Role"sv, InputMessageRole, R"(json:"role")"sv},
+    {"Content"sv, InputMessageContent1, R"(json:"content")"sv},
+    {"Status"sv, Ptr(Status), R"(json:"status,omitzero")"sv},
+    {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
+};
+VORN_OPEN_ENUM_OF(OutputMessageStatus, kStatusValues);
+VORN_OPEN_ENUM(OutputMessagePhase, "commentary"sv, "final_answer"sv);
+constexpr FieldDesc kOutputMessageFields[] = {
+    {"type_"sv, kText, R"(const:"message" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"role"sv, kText, R"(const:"assistant" json:"role")"sv},
+    {"Content"sv, ListOf(OutputMessageContent), R"(json:"content")"sv},
+    {"Status"sv, OutputMessageStatus, R"(json:"status")"sv},
+    {"Phase"sv, Ptr(OutputMessagePhase), R"(json:"phase,omitzero")"sv},
+};
+VORN_OPEN_ENUM_OF(OutputAudioItemStatus, kStatusValues);
+constexpr FieldDesc kOutputAudioItemFields[] = {
+    {"type_"sv, kText, R"(const:"output_audio" json:"type")"sv}, {"Data"sv, kText, R"(json:"data")"sv},
+    {"Transcript"sv, kText, R"(json:"transcript")"sv},           {"ID"sv, kText, R"(json:"id")"sv},
+    {"Status"sv, OutputAudioItemStatus, R"(json:"status")"sv},
+};
+VORN_OPEN_ENUM(InputImageDetail, "high"sv, "low"sv, "auto"sv, "original"sv);
+constexpr FieldDesc kInputImageFields[] = {
+    {"type_"sv, kText, R"(const:"input_image" json:"type")"sv},
+    {"Detail"sv, Ptr(InputImageDetail), R"(default:"auto" json:"detail")"sv},
+    {"FileID"sv, Ptr(kText), R"(json:"file_id,omitzero")"sv},
+    {"ImageURL"sv, Ptr(kText), R"(json:"image_url,omitzero")"sv},
+};
+VORN_OPEN_ENUM(InputAudioFormat, "mp3"sv, "wav"sv);
+constexpr FieldDesc kInputAudioInputAudioFields[] = {
+    {"Data"sv, kText, R"(json:"data")"sv},
+    {"Format"sv, InputAudioFormat, R"(json:"format")"sv},
+};
+VORN_OPEN_ENUM(Button, "left"sv, "right"sv, "wheel"sv, "back"sv, "forward"sv);
+constexpr FieldDesc kClickActionFields[] = {
+    {"type_"sv, kText, R"(const:"click" json:"type")"sv},
+    {"Button"sv, Button, R"(json:"button")"sv},
+    {"X"sv, kInt64, R"(json:"x")"sv},
+    {"Y"sv, kInt64, R"(json:"y")"sv},
+};
+VORN_OPEN_ENUM(CodeInterpreterToolCallStatus, "in_progress"sv, "completed"sv, "incomplete"sv, "interpreting"sv,
+               "failed"sv);
+
+// ---- Code interpreter calls -------------------------------------------------------------------
+
+constexpr FieldDesc kCodeInterpreterToolCallFields[] = {
+    {"type_"sv, kText, R"(const:"code_interpreter_call" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Code"sv, Ptr(kText), R"(json:"code")"sv},
+    {"ContainerID"sv, kText, R"(json:"container_id")"sv},
+    {"Outputs"sv, ListOf(CodeInterpreterOutput), R"(json:"outputs")"sv},
+    {"Status"sv, CodeInterpreterToolCallStatus, R"(json:"status")"sv},
+};
+VORN_OPEN_ENUM(FileSearchToolCallStatus, "in_progress"sv, "searching"sv, "completed"sv, "incomplete"sv, "failed"sv);
+constexpr FieldDesc kFileSearchToolCallFields[] = {
+    {"type_"sv, kText, R"(const:"file_search_call" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Queries"sv, ListOf(kText), R"(json:"queries")"sv},
+    {"Status"sv, FileSearchToolCallStatus, R"(json:"status")"sv},
+    {"Results"sv, ListOf(FileSearchResult), R"(json:"results,omitzero")"sv},
+};
+VORN_OPEN_ENUM_OF(ShellCallStatus, kStatusValues);
+constexpr FieldDesc kShellCallFields[] = {
+    {"type_"sv, kText, R"(const:"shell_call" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"CallID"sv, kText, R"(json:"call_id")"sv},
+    {"Action"sv, ShellCallAction, R"(json:"action")"sv},
+    {"Status"sv, ShellCallStatus, R"(json:"status")"sv},
+};
+VORN_OPEN_ENUM(ShellCallOutputType, "exit"sv, "timeout"sv);
+constexpr FieldDesc kShellCallOutputOutcomeFields[] = {
+    {"Type"sv, ShellCallOutputType, R"(json:"type")"sv},
+    {"ExitCode"sv, Ptr(kInt64), R"(json:"exit_code")"sv},
+};
+VORN_RECORD(InputTokensDetails);
+VORN_RECORD(OutputTokensDetails);
+
+// ---- Leaf records -----------------------------------------------------------------------------
+
+constexpr FieldDesc kUsageFields[] = {
+    {"InputTokens"sv, kInt64, R"(json:"input_tokens")"sv},
+    {"InputTokensDetails"sv, InputTokensDetails, R"(json:"input_tokens_details")"sv},
+    {"OutputTokens"sv, kInt64, R"(json:"output_tokens")"sv},
+    {"OutputTokensDetails"sv, OutputTokensDetails, R"(json:"output_tokens_details")"sv},
+    {"TotalTokens"sv, kInt64, R"(json:"total_tokens")"sv},
+};
+
+VORN_RECORD(Usage);
+VORN_RECORD(TopLogProb);
+constexpr FieldDesc kLogProbFields[] = {
+    {"Token"sv, kText, R"(json:"token")"sv},
+    {"Logprob"sv, kDouble, R"(json:"logprob")"sv},
+    {"Bytes"sv, ListOf(kDouble), R"(json:"bytes")"sv},
+    {"TopLogprobs"sv, ListOf(TopLogProb), R"(json:"top_logprobs")"sv},
+};
+VORN_RECORD(URLCitation);
+VORN_RECORD(SummaryText);
+VORN_RECORD(ItemReference);
+VORN_RECORD(ResponseCompactionItem);
+
+VORN_RECORD(InputMessage);
+VORN_UNION(InputMessageContent1, ""sv, true);
+VORN_RECORD(OutputMessage);
+VORN_UNION(OutputMessageContent, "type"sv, true);
+VORN_RECORD(OutputAudioItem);
+VORN_RECORD(Reasoning);
+VORN_RECORD(ReasoningText);
+VORN_RECORD(Refusal);
+
+VORN_RECORD(InputText);
+VORN_RECORD(InputImage);
+VORN_RECORD(InputImageMask);
+VORN_RECORD(InputFile);
+constexpr UnionMemberDesc kInputMessageContentMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"InputText"sv, "InputText"sv, InputText},
+    {"InputImage"sv, "InputImage"sv, InputImage},
+    {"InputFile"sv, "InputFile"sv, InputFile},
+    {"InputAudio"sv, "InputAudio"sv, InputAudio},
+    {"OutputText"sv, "OutputText"sv, OutputText},
+    {"Refusal"sv, "Refusal"sv, Refusal},
+};
+VORN_UNION(InputMessageContent, ""sv, true);
+VORN_RECORD(InputAudioInputAudio);
+constexpr FieldDesc kInputAudioFields[] = {
+    {"type_"sv, kText, R"(const:"input_audio" json:"type")"sv},
+    {"InputAudio"sv, InputAudioInputAudio, R"(json:"input_audio")"sv},
+};
+VORN_RECORD(InputAudio);
+VORN_RECORD(FileCitation);
+VORN_RECORD(ContainerFileCitation);
+constexpr UnionMemberDesc kAnnotationMembers[] = {
+    {"FileCitation"sv, "file_citation"sv, FileCitation},
+    {"URLCitation"sv, "url_citation"sv, URLCitation},
+    {"ContainerFileCitation"sv, "container_file_citation"sv, ContainerFileCitation},
+    {"FilePath"sv, "file_path"sv, FilePath},
+};
+VORN_UNION(Annotation, "type"sv, true);
+VORN_RECORD(FilePath);
+VORN_RECORD(LogProb);
+constexpr FieldDesc kOutputTextFields[] = {
+    {"type_"sv, kText, R"(const:"output_text" json:"type")"sv},
+    {"Text"sv, kText, R"(json:"text")"sv},
+    {"Annotations"sv, ListOf(Annotation), R"(json:"annotations,omitzero")"sv},
+    {"Logprobs"sv, ListOf(LogProb), R"(json:"logprobs,omitzero")"sv},
+};
+VORN_RECORD(OutputText);
+VORN_RECORD(LogProbToken);
+
+VORN_RECORD(ComputerToolCall);
+VORN_RECORD(ComputerToolCallOutput);
+VORN_RECORD(ComputerScreenshot);
+VORN_RECORD(PendingSafetyCheck);
+VORN_RECORD(AcknowledgedSafetyCheck);
+VORN_RECORD(ClickAction);
+VORN_RECORD(DoubleClickAction);
+VORN_RECORD(DragAction);
+VORN_RECORD(Path);
+VORN_RECORD(KeyPressAction);
+VORN_RECORD(MoveAction);
+VORN_RECORD(ScreenshotAction);
+VORN_RECORD(ScrollAction);
+VORN_RECORD(TypeAction);
+VORN_RECORD(WaitAction);
+constexpr UnionMemberDesc kComputerActionMembers[] = {
+    {"ClickAction"sv, "click"sv, ClickAction},    {"DoubleClickAction"sv, "double_click"sv, DoubleClickAction},
+    {"DragAction"sv, "drag"sv, DragAction},       {"KeyPressAction"sv, "keypress"sv, KeyPressAction},
+    {"MoveAction"sv, "move"sv, MoveAction},       {"ScreenshotAction"sv, "screenshot"sv, ScreenshotAction},
+    {"ScrollAction"sv, "scroll"sv, ScrollAction}, {"TypeAction"sv, "type"sv, TypeAction},
+    {"WaitAction"sv, "wait"sv, WaitAction},
+};
+VORN_UNION(ComputerAction, "type"sv, true);
+
+VORN_RECORD(WebSearchToolCall);
+VORN_RECORD(SearchActionSource);
+constexpr FieldDesc kSearchActionFields[] = {
+    {"type_"sv, kText, R"(const:"search" json:"type")"sv},
+    {"Query"sv, kText, R"(json:"query")"sv},
+    {"Sources"sv, ListOf(SearchActionSource), R"(json:"sources,omitzero")"sv},
+};
+VORN_RECORD(SearchAction);
+VORN_RECORD(OpenPageAction);
+VORN_RECORD(FindAction);
+constexpr UnionMemberDesc kWebSearchActionMembers[] = {
+    {"SearchAction"sv, "search"sv, SearchAction},
+    {"OpenPageAction"sv, "open_page"sv, OpenPageAction},
+    {"FindAction"sv, "find"sv, FindAction},
+};
+VORN_UNION(WebSearchAction, "type"sv, true);
+
+VORN_RECORD(CodeInterpreterToolCall);
+VORN_RECORD(CodeInterpreterOutputLogs);
+VORN_RECORD(CodeInterpreterOutputImage);
+constexpr UnionMemberDesc kCodeInterpreterOutputMembers[] = {
+    {"CodeInterpreterOutputLogs"sv, "logs"sv, CodeInterpreterOutputLogs},
+    {"CodeInterpreterOutputImage"sv, "image"sv, CodeInterpreterOutputImage},
+};
+VORN_UNION(CodeInterpreterOutput, "type"sv, true);
+
+VORN_RECORD(FunctionToolCall);
+VORN_RECORD(FunctionToolCallOutput);
+VORN_RECORD(CustomToolCall);
+VORN_RECORD(CustomToolCallOutput);
+VORN_RECORD(FileSearchToolCall);
+VORN_UNION(FileSearchResultAttributes, ""sv, true);
+constexpr FieldDesc kFileSearchResultFields[] = {
+    {"Attributes"sv, MapOf(FileSearchResultAttributes), R"(json:"attributes,omitzero")"sv},
+    {"FileID"sv, Ptr(kText), R"(json:"file_id,omitzero")"sv},
+    {"Filename"sv, Ptr(kText), R"(json:"filename,omitzero")"sv},
+    {"Score"sv, Ptr(kDouble), R"(json:"score,omitzero")"sv},
+    {"Text"sv, Ptr(kText), R"(json:"text,omitzero")"sv},
+};
+VORN_RECORD(FileSearchResult);
+VORN_RECORD(ImageGenerationCall);
+VORN_RECORD(LocalShellAction);
+VORN_RECORD(LocalShellCall);
+VORN_RECORD(LocalShellCallOutput);
+VORN_RECORD(ShellCall);
+VORN_RECORD(ShellCallAction);
+VORN_RECORD(ShellCallOutputOutcome);
+constexpr FieldDesc kShellCallOutputOutputFields[] = {
+    {"Stdout"sv, kText, R"(json:"stdout")"sv},
+    {"Stderr"sv, kText, R"(json:"stderr")"sv},
+    {"Outcome"sv, ShellCallOutputOutcome, R"(json:"outcome")"sv},
+};
+VORN_RECORD(ShellCallOutputOutput);
+constexpr FieldDesc kShellCallOutputFields[] = {
+    {"type_"sv, kText, R"(const:"shell_call_output" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"CallID"sv, kText, R"(json:"call_id")"sv},
+    {"Output"sv, ShellCallOutputOutput, R"(json:"output")"sv},
+    {"Status"sv, Ptr(Status), R"(json:"status,omitzero")"sv},
+};
+VORN_RECORD(ShellCallOutput);
+
+VORN_RECORD(MCPToolCall);
+VORN_RECORD(MCPApprovalRequest);
+VORN_RECORD(MCPApprovalResponse);
+VORN_RECORD(MCPListTools);
+
 // ---- The item union ---------------------------------------------------------------------------
 
 // Declaration order is also the order of trial, tie-breaking and encoding.
@@ -512,107 +609,6 @@ constexpr UnionMemberDesc kItemMembers[] = {
     {"ResponseCompactionItem"sv, "ResponseCompactionItem"sv, ResponseCompactionItem},
 };
 
-}  // namespace
-
-VORN_OPEN_ENUM_OF(Status, kStatusValues);
-VORN_OPEN_ENUM(InputMessageRole, "user"sv, "assistant"sv, "system"sv, "developer"sv);
-VORN_OPEN_ENUM_OF(OutputMessageStatus, kStatusValues);
-VORN_OPEN_ENUM(OutputMessagePhase, "commentary"sv, "final_answer"sv);
-VORN_OPEN_ENUM_OF(OutputAudioItemStatus, kStatusValues);
-VORN_OPEN_ENUM(InputImageDetail, "high"sv, "low"sv, "auto"sv, "original"sv);
-VORN_OPEN_ENUM(InputAudioFormat, "mp3"sv, "wav"sv);
-VORN_OPEN_ENUM(Button, "left"sv, "right"sv, "wheel"sv, "back"sv, "forward"sv);
-VORN_OPEN_ENUM(CodeInterpreterToolCallStatus, "in_progress"sv, "completed"sv, "incomplete"sv, "interpreting"sv,
-               "failed"sv);
-VORN_OPEN_ENUM(FileSearchToolCallStatus, "in_progress"sv, "searching"sv, "completed"sv, "incomplete"sv, "failed"sv);
-VORN_OPEN_ENUM_OF(ShellCallStatus, kStatusValues);
-VORN_OPEN_ENUM(ShellCallOutputType, "exit"sv, "timeout"sv);
-
-VORN_RECORD(Usage);
-VORN_RECORD(InputTokensDetails);
-VORN_RECORD(OutputTokensDetails);
-VORN_RECORD(TopLogProb);
-VORN_RECORD(URLCitation);
-VORN_RECORD(SummaryText);
-
 VORN_UNION(Item, ""sv, true);
-VORN_RECORD(ItemReference);
-VORN_RECORD(ResponseCompactionItem);
-
-VORN_RECORD(InputMessage);
-VORN_UNION(InputMessageContent1, ""sv, true);
-VORN_UNION(InputMessageContent, ""sv, true);
-VORN_RECORD(OutputMessage);
-VORN_UNION(OutputMessageContent, "type"sv, true);
-VORN_RECORD(OutputAudioItem);
-VORN_RECORD(Reasoning);
-VORN_RECORD(ReasoningText);
-VORN_RECORD(Refusal);
-
-VORN_RECORD(InputText);
-VORN_RECORD(InputImage);
-VORN_RECORD(InputImageMask);
-VORN_RECORD(InputFile);
-VORN_RECORD(InputAudio);
-VORN_RECORD(InputAudioInputAudio);
-VORN_RECORD(OutputText);
-VORN_UNION(Annotation, "type"sv, true);
-VORN_RECORD(FileCitation);
-VORN_RECORD(ContainerFileCitation);
-VORN_RECORD(FilePath);
-VORN_RECORD(LogProb);
-VORN_RECORD(LogProbToken);
-
-VORN_RECORD(ComputerToolCall);
-VORN_RECORD(ComputerToolCallOutput);
-VORN_RECORD(ComputerScreenshot);
-VORN_RECORD(PendingSafetyCheck);
-VORN_RECORD(AcknowledgedSafetyCheck);
-VORN_UNION(ComputerAction, "type"sv, true);
-VORN_RECORD(ClickAction);
-VORN_RECORD(DoubleClickAction);
-VORN_RECORD(DragAction);
-VORN_RECORD(Path);
-VORN_RECORD(KeyPressAction);
-VORN_RECORD(MoveAction);
-VORN_RECORD(ScreenshotAction);
-VORN_RECORD(ScrollAction);
-VORN_RECORD(TypeAction);
-VORN_RECORD(WaitAction);
-
-VORN_RECORD(WebSearchToolCall);
-VORN_UNION(WebSearchAction, "type"sv, true);
-VORN_RECORD(SearchAction);
-VORN_RECORD(SearchActionSource);
-VORN_RECORD(OpenPageAction);
-VORN_RECORD(FindAction);
-
-VORN_RECORD(CodeInterpreterToolCall);
-VORN_UNION(CodeInterpreterOutput, "type"sv, true);
-VORN_RECORD(CodeInterpreterOutputLogs);
-VORN_RECORD(CodeInterpreterOutputImage);
-
-VORN_RECORD(FunctionToolCall);
-VORN_RECORD(FunctionToolCallOutput);
-VORN_RECORD(CustomToolCall);
-VORN_RECORD(CustomToolCallOutput);
-VORN_RECORD(FileSearchToolCall);
-VORN_RECORD(FileSearchResult);
-VORN_UNION(FileSearchResultAttributes, ""sv, true);
-VORN_RECORD(ImageGenerationCall);
-VORN_RECORD(LocalShellAction);
-VORN_RECORD(LocalShellCall);
-VORN_RECORD(LocalShellCallOutput);
-VORN_RECORD(ShellCall);
-VORN_RECORD(ShellCallAction);
-VORN_RECORD(ShellCallOutput);
-VORN_RECORD(ShellCallOutputOutput);
-VORN_RECORD(ShellCallOutputOutcome);
-
-VORN_RECORD(MCPToolCall);
-VORN_RECORD(MCPApprovalRequest);
-VORN_RECORD(MCPApprovalResponse);
-VORN_RECORD(MCPListTools);
 VORN_RECORD(MCPTool);
-
 }  // namespace vorn::sdk::components

@@ -11,62 +11,12 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 // ---- Enumerations -----------------------------------------------------------------------------
 
 constexpr std::string_view kTruncationValues[] = {"auto"sv, "disabled"sv};
 constexpr std::string_view kServiceTierValues[] = {"auto"sv, "default"sv, "flex"sv, "priority"sv};
-
-// ---- The create body --------------------------------------------------------------------------
-
-constexpr FieldDesc kResponsesCreateRequestFields[] = {
-    {"Model"sv, kText, R"(json:"model")"sv},
-    {"Input"sv, Ptr(ResponsesCreateRequestInput), R"(json:"input,omitzero")"sv},
-    {"Instructions"sv, Ptr(kText), R"(json:"instructions,omitzero")"sv},
-    {"Conversation"sv, NullableOf(ResponsesCreateRequestConversation), R"(json:"conversation,omitzero")"sv},
-    {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id,omitzero")"sv},
-    {"Prompt"sv, Ptr(PromptTemplate), R"(json:"prompt,omitzero")"sv},
-    {"Include"sv, ListOf(Include), R"(json:"include,omitzero")"sv},
-    {"Text"sv, Ptr(TextConfiguration), R"(json:"text,omitzero")"sv},
-    {"Stream"sv, Ptr(kBool), R"(default:"false" json:"stream")"sv},
-    {"StreamOptions"sv, NullableOf(ResponsesCreateRequestStreamOptions), R"(json:"stream_options,omitzero")"sv},
-    {"StreamEvents"sv, Ptr(kBool), R"(json:"stream_events,omitzero")"sv},
-    {"Store"sv, Ptr(kBool), R"(default:"true" json:"store")"sv},
-    {"Background"sv, Ptr(kBool), R"(default:"false" json:"background")"sv},
-    {"WebhookURL"sv, Ptr(kText), R"(json:"webhook_url,omitzero")"sv},
-    {"WebhookSecret"sv, Ptr(kText), R"(json:"webhook_secret,omitzero")"sv},
-    {"Tools"sv, ListOf(ResponsesCreateRequestTool), R"(json:"tools,omitzero")"sv},
-    {"ToolChoice"sv, Ptr(ToolChoice), R"(json:"tool_choice,omitzero")"sv},
-    {"ParallelToolCalls"sv, Ptr(kBool), R"(default:"true" json:"parallel_tool_calls")"sv},
-    {"MaxToolCalls"sv, Ptr(kInt64), R"(default:"64" json:"max_tool_calls")"sv},
-    {"Reasoning"sv, Ptr(ReasoningConfiguration), R"(json:"reasoning,omitzero")"sv},
-    {"MaxOutputTokens"sv, Ptr(kInt64), R"(json:"max_output_tokens,omitzero")"sv},
-    {"Temperature"sv, Ptr(kDouble), R"(json:"temperature,omitzero")"sv},
-    {"TopP"sv, Ptr(kDouble), R"(json:"top_p,omitzero")"sv},
-    {"Stop"sv, Ptr(ResponsesCreateRequestStop), R"(json:"stop,omitzero")"sv},
-    {"TopK"sv, Ptr(kInt64), R"(json:"top_k,omitzero")"sv},
-    {"MinP"sv, Ptr(kDouble), R"(json:"min_p,omitzero")"sv},
-    {"RepetitionPenalty"sv, Ptr(kDouble), R"(json:"repetition_penalty,omitzero")"sv},
-    {"DoSample"sv, Ptr(kBool), R"(json:"do_sample,omitzero")"sv},
-    {"ExtraBody"sv, MapOf(kAny), R"(json:"extra_body,omitzero")"sv},
-    {"ChatTemplateKwargs"sv, MapOf(kAny), R"(json:"chat_template_kwargs,omitzero")"sv},
-    {"PrefillThink"sv, Ptr(ResponsesCreateRequestPrefillThink), R"(json:"prefill_think,omitzero")"sv},
-    {"UseCache"sv, Ptr(kBool), R"(json:"use_cache,omitzero")"sv},
-    {"TopLogprobs"sv, Ptr(kInt64), R"(json:"top_logprobs,omitzero")"sv},
-    {"Truncation"sv, Ptr(ResponsesCreateRequestTruncation), R"(default:"auto" json:"truncation")"sv},
-    {"ContextManagement"sv, ListOf(CompactionContextManagement), R"(json:"context_management,omitzero")"sv},
-    {"PresencePenalty"sv, Ptr(kDouble), R"(json:"presence_penalty,omitzero")"sv},
-    {"FrequencyPenalty"sv, Ptr(kDouble), R"(json:"frequency_penalty,omitzero")"sv},
-    {"ServiceTier"sv, Ptr(ResponsesCreateRequestServiceTier), R"(default:"auto" json:"service_tier")"sv},
-    {"PromptCacheKey"sv, Ptr(kText), R"(json:"prompt_cache_key,omitzero")"sv},
-    {"SafetyIdentifier"sv, Ptr(kText), R"(json:"safety_identifier,omitzero")"sv},
-    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
-    {"Modalities"sv, ListOf(ResponsesCreateRequestModality), R"(json:"modalities,omitzero")"sv},
-    {"Audio"sv, Ptr(Audio), R"(json:"audio,omitzero")"sv},
-    {"User"sv, Ptr(kText), R"(json:"user,omitzero")"sv},
-};
 constexpr UnionMemberDesc kTextOrItemsMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfItem"sv, "arrayOfItem"sv, ListOf(Item)},
@@ -94,48 +44,6 @@ constexpr FieldDesc kAudioFields[] = {
 constexpr FieldDesc kUpdateResponseRequestFields[] = {
     {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
 };
-
-// ---- The response object ----------------------------------------------------------------------
-
-constexpr FieldDesc kResponseObjectFields[] = {
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"object"sv, kText, R"(const:"response" json:"object")"sv},
-    {"CreatedAt"sv, kDouble, R"(json:"created_at")"sv},
-    {"CompletedAt"sv, Ptr(kDouble), R"(json:"completed_at")"sv},
-    {"Status"sv, ResponseStatus, R"(json:"status")"sv},
-    {"Error"sv, Ptr(Error), R"(json:"error")"sv},
-    {"IncompleteDetails"sv, Ptr(IncompleteDetails), R"(json:"incomplete_details")"sv},
-    {"Background"sv, kBool, R"(json:"background")"sv},
-    {"Conversation"sv, Ptr(Conversation), R"(json:"conversation,omitzero")"sv},
-    {"Instructions"sv, Ptr(Instructions), R"(json:"instructions")"sv},
-    {"MaxOutputTokens"sv, Ptr(kInt64), R"(json:"max_output_tokens")"sv},
-    {"MaxToolCalls"sv, Ptr(kInt64), R"(json:"max_tool_calls")"sv},
-    {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
-    {"Model"sv, kText, R"(json:"model")"sv},
-    {"ResolvedModel"sv, Ptr(kText), R"(json:"resolved_model,omitzero")"sv},
-    {"Output"sv, ListOf(Item), R"(json:"output")"sv},
-    {"OutputText"sv, Ptr(kText), R"(json:"output_text,omitzero")"sv},
-    {"ParallelToolCalls"sv, kBool, R"(json:"parallel_tool_calls")"sv},
-    {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id")"sv},
-    {"Prompt"sv, Ptr(PromptTemplate), R"(json:"prompt,omitzero")"sv},
-    {"PromptCacheKey"sv, Ptr(kText), R"(json:"prompt_cache_key,omitzero")"sv},
-    {"Reasoning"sv, Ptr(ReasoningConfiguration), R"(json:"reasoning,omitzero")"sv},
-    {"SafetyIdentifier"sv, Ptr(kText), R"(json:"safety_identifier,omitzero")"sv},
-    {"ServiceTier"sv, Ptr(ResponseObjectServiceTier), R"(json:"service_tier,omitzero")"sv},
-    {"Store"sv, kBool, R"(json:"store")"sv},
-    {"Temperature"sv, Ptr(kDouble), R"(json:"temperature,omitzero")"sv},
-    {"PresencePenalty"sv, Ptr(kDouble), R"(json:"presence_penalty,omitzero")"sv},
-    {"FrequencyPenalty"sv, Ptr(kDouble), R"(json:"frequency_penalty,omitzero")"sv},
-    {"Text"sv, TextConfiguration, R"(json:"text")"sv},
-    {"ToolChoice"sv, ToolChoice, R"(json:"tool_choice")"sv},
-    {"Tools"sv, ListOf(Ptr(ResponseObjectTool)), R"(json:"tools")"sv},
-    {"TopLogprobs"sv, Ptr(kInt64), R"(json:"top_logprobs,omitzero")"sv},
-    {"TopP"sv, Ptr(kDouble), R"(json:"top_p,omitzero")"sv},
-    {"Truncation"sv, ResponseObjectTruncation, R"(json:"truncation")"sv},
-    {"ContextManagement"sv, ListOf(CompactionContextManagement), R"(json:"context_management,omitzero")"sv},
-    {"Usage"sv, Usage, R"(json:"usage")"sv},
-    {"User"sv, Ptr(kText), R"(json:"user")"sv},
-};
 constexpr FieldDesc kResponseListObjectFields[] = {
     {"object"sv, kText, R"(const:"list" json:"object")"sv},
     {"Data"sv, ListOf(ResponseObject), R"(json:"data")"sv},
@@ -157,18 +65,9 @@ constexpr FieldDesc kIncompleteDetailsFields[] = {
 constexpr FieldDesc kConversationFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
 };
-constexpr FieldDesc kPromptTemplateFields[] = {
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"Variables"sv, MapOf(Variables), R"(json:"variables,omitzero")"sv},
-    {"Version"sv, Ptr(kText), R"(json:"version,omitzero")"sv},
-};
 constexpr UnionMemberDesc kVariablesMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"Any"sv, "any"sv, kAny},
-};
-constexpr FieldDesc kReasoningConfigurationFields[] = {
-    {"Effort"sv, Ptr(ReasoningConfigurationEffort), R"(json:"effort")"sv},
-    {"Summary"sv, Ptr(SummaryEnum), R"(json:"summary")"sv},
 };
 constexpr FieldDesc kCompactionContextManagementFields[] = {
     {"type_"sv, kText, R"(const:"compaction" json:"type")"sv},
@@ -249,8 +148,6 @@ constexpr FieldDesc kCodeInterpreterCodeDoneFields[] = {
     {"Code"sv, kText, R"(json:"code")"sv},
 };
 
-}  // namespace
-
 VORN_CLOSED_ENUM(Include, "web_search_call.action.sources"sv, "code_interpreter_call.outputs"sv,
                  "computer_call_output.output.image_url"sv, "file_search_call.results"sv,
                  "message.input_image.image_url"sv, "message.output_text.logprobs"sv, "reasoning.encrypted_content"sv);
@@ -263,8 +160,10 @@ VORN_OPEN_ENUM_OF(ResponseObjectServiceTier, kServiceTierValues);
 VORN_OPEN_ENUM_OF(ResponseObjectTruncation, kTruncationValues);
 VORN_OPEN_ENUM(ReasoningConfigurationEffort, "none"sv, "minimal"sv, "low"sv, "medium"sv, "high"sv, "xhigh"sv);
 VORN_OPEN_ENUM(SummaryEnum, "auto"sv, "concise"sv, "detailed"sv);
-
-VORN_RECORD(ResponsesCreateRequest);
+constexpr FieldDesc kReasoningConfigurationFields[] = {
+    {"Effort"sv, Ptr(ReasoningConfigurationEffort), R"(json:"effort")"sv},
+    {"Summary"sv, Ptr(SummaryEnum), R"(json:"summary")"sv},
+};
 constinit const TypeDesc ResponsesCreateRequestInput =
     utils::Union(kPkg, "ResponsesCreateRequestInput"sv, kTextOrItemsMembers, ""sv, false);
 constinit const TypeDesc ResponsesCreateRequestConversation =
@@ -276,18 +175,116 @@ constinit const TypeDesc ResponsesCreateRequestPrefillThink =
 // Written by the plain writer, in declaration order.
 constinit const TypeDesc ResponsesCreateRequestStreamOptions =
     utils::Record(kPkg, "ResponsesCreateRequestStreamOptions"sv, kStreamOptionsFields, 0);
+
+// ---- The create body --------------------------------------------------------------------------
+
+constexpr FieldDesc kResponsesCreateRequestFields[] = {
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"Input"sv, Ptr(ResponsesCreateRequestInput), R"(json:"input,omitzero")"sv},
+    {"Instructions"sv, Ptr(kText), R"(json:"instructions,omitzero")"sv},
+    {"Conversation"sv, NullableOf(ResponsesCreateRequestConversation), R"(json:"conversation,omitzero")"sv},
+    {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id,omitzero")"sv},
+    {"Prompt"sv, Ptr(PromptTemplate), R"(json:"prompt,omitzero")"sv},
+    {"Include"sv, ListOf(Include), R"(json:"include,omitzero")"sv},
+    {"Text"sv, Ptr(TextConfiguration), R"(json:"text,omitzero")"sv},
+    {"Stream"sv, Ptr(kBool), R"(default:"false" json:"stream")"sv},
+    {"StreamOptions"sv, NullableOf(ResponsesCreateRequestStreamOptions), R"(json:"stream_options,omitzero")"sv},
+    {"StreamEvents"sv, Ptr(kBool), R"(json:"stream_events,omitzero")"sv},
+    {"Store"sv, Ptr(kBool), R"(default:"true" json:"store")"sv},
+    {"Background"sv, Ptr(kBool), R"(default:"false" json:"background")"sv},
+    {"WebhookURL"sv, Ptr(kText), R"(json:"webhook_url,omitzero")"sv},
+    {"WebhookSecret"sv, Ptr(kText), R"(json:"webhook_secret,omitzero")"sv},
+    {"Tools"sv, ListOf(ResponsesCreateRequestTool), R"(json:"tools,omitzero")"sv},
+    {"ToolChoice"sv, Ptr(ToolChoice), R"(json:"tool_choice,omitzero")"sv},
+    {"ParallelToolCalls"sv, Ptr(kBool), R"(default:"true" json:"parallel_tool_calls")"sv},
+    {"MaxToolCalls"sv, Ptr(kInt64), R"(default:"64" json:"max_tool_calls")"sv},
+    {"Reasoning"sv, Ptr(ReasoningConfiguration), R"(json:"reasoning,omitzero")"sv},
+    {"MaxOutputTokens"sv, Ptr(kInt64), R"(json:"max_output_tokens,omitzero")"sv},
+    {"Temperature"sv, Ptr(kDouble), R"(json:"temperature,omitzero")"sv},
+    {"TopP"sv, Ptr(kDouble), R"(json:"top_p,omitzero")"sv},
+    {"Stop"sv, Ptr(ResponsesCreateRequestStop), R"(json:"stop,omitzero")"sv},
+    {"TopK"sv, Ptr(kInt64), R"(json:"top_k,omitzero")"sv},
+    {"MinP"sv, Ptr(kDouble), R"(json:"min_p,omitzero")"sv},
+    {"RepetitionPenalty"sv, Ptr(kDouble), R"(json:"repetition_penalty,omitzero")"sv},
+    {"DoSample"sv, Ptr(kBool), R"(json:"do_sample,omitzero")"sv},
+    {"ExtraBody"sv, MapOf(kAny), R"(json:"extra_body,omitzero")"sv},
+    {"ChatTemplateKwargs"sv, MapOf(kAny), R"(json:"chat_template_kwargs,omitzero")"sv},
+    {"PrefillThink"sv, Ptr(ResponsesCreateRequestPrefillThink), R"(json:"prefill_think,omitzero")"sv},
+    {"UseCache"sv, Ptr(kBool), R"(json:"use_cache,omitzero")"sv},
+    {"TopLogprobs"sv, Ptr(kInt64), R"(json:"top_logprobs,omitzero")"sv},
+    {"Truncation"sv, Ptr(ResponsesCreateRequestTruncation), R"(default:"auto" json:"truncation")"sv},
+    {"ContextManagement"sv, ListOf(CompactionContextManagement), R"(json:"context_management,omitzero")"sv},
+    {"PresencePenalty"sv, Ptr(kDouble), R"(json:"presence_penalty,omitzero")"sv},
+    {"FrequencyPenalty"sv, Ptr(kDouble), R"(json:"frequency_penalty,omitzero")"sv},
+    {"ServiceTier"sv, Ptr(ResponsesCreateRequestServiceTier), R"(default:"auto" json:"service_tier")"sv},
+    {"PromptCacheKey"sv, Ptr(kText), R"(json:"prompt_cache_key,omitzero")"sv},
+    {"SafetyIdentifier"sv, Ptr(kText), R"(json:"safety_identifier,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+    {"Modalities"sv, ListOf(ResponsesCreateRequestModality), R"(json:"modalities,omitzero")"sv},
+    {"Audio"sv, Ptr(Audio), R"(json:"audio,omitzero")"sv},
+    {"User"sv, Ptr(kText), R"(json:"user,omitzero")"sv},
+};
+
+VORN_RECORD(ResponsesCreateRequest);
 VORN_RECORD(Audio);
 VORN_RECORD_WITHOUT_JSON(UpdateResponseRequest);
-
-VORN_RECORD(ResponseObject);
 VORN_RECORD(ResponseListObject);
 constinit const TypeDesc Instructions = utils::Union(kPkg, "Instructions"sv, kTextOrItemsMembers, ""sv, true);
 
 VORN_RECORD(Error);
 VORN_RECORD(IncompleteDetails);
+
+// ---- The response object ----------------------------------------------------------------------
+
+constexpr FieldDesc kResponseObjectFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"response" json:"object")"sv},
+    {"CreatedAt"sv, kDouble, R"(json:"created_at")"sv},
+    {"CompletedAt"sv, Ptr(kDouble), R"(json:"completed_at")"sv},
+    {"Status"sv, ResponseStatus, R"(json:"status")"sv},
+    {"Error"sv, Ptr(Error), R"(json:"error")"sv},
+    {"IncompleteDetails"sv, Ptr(IncompleteDetails), R"(json:"incomplete_details")"sv},
+    {"Background"sv, kBool, R"(json:"background")"sv},
+    {"Conversation"sv, Ptr(Conversation), R"(json:"conversation,omitzero")"sv},
+    {"Instructions"sv, Ptr(Instructions), R"(json:"instructions")"sv},
+    {"MaxOutputTokens"sv, Ptr(kInt64), R"(json:"max_output_tokens")"sv},
+    {"MaxToolCalls"sv, Ptr(kInt64), R"(json:"max_tool_calls")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"ResolvedModel"sv, Ptr(kText), R"(json:"resolved_model,omitzero")"sv},
+    {"Output"sv, ListOf(Item), R"(json:"output")"sv},
+    {"OutputText"sv, Ptr(kText), R"(json:"output_text,omitzero")"sv},
+    {"ParallelToolCalls"sv, kBool, R"(json:"parallel_tool_calls")"sv},
+    {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id")"sv},
+    {"Prompt"sv, Ptr(PromptTemplate), R"(json:"prompt,omitzero")"sv},
+    {"PromptCacheKey"sv, Ptr(kText), R"(json:"prompt_cache_key,omitzero")"sv},
+    {"Reasoning"sv, Ptr(ReasoningConfiguration), R"(json:"reasoning,omitzero")"sv},
+    {"SafetyIdentifier"sv, Ptr(kText), R"(json:"safety_identifier,omitzero")"sv},
+    {"ServiceTier"sv, Ptr(ResponseObjectServiceTier), R"(json:"service_tier,omitzero")"sv},
+    {"Store"sv, kBool, R"(json:"store")"sv},
+    {"Temperature"sv, Ptr(kDouble), R"(json:"temperature,omitzero")"sv},
+    {"PresencePenalty"sv, Ptr(kDouble), R"(json:"presence_penalty,omitzero")"sv},
+    {"FrequencyPenalty"sv, Ptr(kDouble), R"(json:"frequency_penalty,omitzero")"sv},
+    {"Text"sv, TextConfiguration, R"(json:"text")"sv},
+    {"ToolChoice"sv, ToolChoice, R"(json:"tool_choice")"sv},
+    {"Tools"sv, ListOf(Ptr(ResponseObjectTool)), R"(json:"tools")"sv},
+    {"TopLogprobs"sv, Ptr(kInt64), R"(json:"top_logprobs,omitzero")"sv},
+    {"TopP"sv, Ptr(kDouble), R"(json:"top_p,omitzero")"sv},
+    {"Truncation"sv, ResponseObjectTruncation, R"(json:"truncation")"sv},
+    {"ContextManagement"sv, ListOf(CompactionContextManagement), R"(json:"context_management,omitzero")"sv},
+    {"Usage"sv, Usage, R"(json:"usage")"sv},
+    {"User"sv, Ptr(kText), R"(json:"user")"sv},
+};
+
+VORN_RECORD(ResponseObject);
 VORN_RECORD(Conversation);
-VORN_RECORD(PromptTemplate);
 VORN_UNION(Variables, ""sv, true);
+constexpr FieldDesc kPromptTemplateFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Variables"sv, MapOf(Variables), R"(json:"variables,omitzero")"sv},
+    {"Version"sv, Ptr(kText), R"(json:"version,omitzero")"sv},
+};
+VORN_RECORD(PromptTemplate);
 VORN_RECORD(ReasoningConfiguration);
 VORN_RECORD(CompactionContextManagement);
 
@@ -311,5 +308,4 @@ constinit const TypeDesc ResponseCodeInterpreterCallCodeDeltaEvent =
     utils::Record(kPkg, "ResponseCodeInterpreterCallCodeDeltaEvent"sv, kCodeInterpreterCodeDeltaFields);
 constinit const TypeDesc ResponseCodeInterpreterCallCodeDoneEvent =
     utils::Record(kPkg, "ResponseCodeInterpreterCallCodeDoneEvent"sv, kCodeInterpreterCodeDoneFields);
-
 }  // namespace vorn::sdk::components

@@ -10,36 +10,24 @@ namespace vorn::sdk::components {
 
 // The create body.
 extern const utils::TypeDesc ResponsesCreateRequest;
-extern const utils::TypeDesc ResponsesCreateRequestInput;         // text or items, no raw slot
-extern const utils::TypeDesc ResponsesCreateRequestConversation;  // id text or record, no raw slot
-extern const utils::TypeDesc ResponsesCreateRequestStop;          // text or texts, no raw slot
-extern const utils::TypeDesc ResponsesCreateRequestPrefillThink;  // boolean or text, no raw slot
-extern const utils::TypeDesc ResponsesCreateRequestStreamOptions;
+extern const utils::TypeDesc ResponsesCreateRequestInput;  // text or items, no raw slot
+extern const utils::TypeDesc ResponsesCreateRequestStop;   // text or texts, no raw slot
 extern const utils::TypeDesc Audio;
-extern const utils::TypeDesc Include;                            // closed
-extern const utils::TypeDesc ResponsesCreateRequestTruncation;   // closed
-extern const utils::TypeDesc ResponsesCreateRequestServiceTier;  // closed
-extern const utils::TypeDesc ResponsesCreateRequestModality;     // closed
-extern const utils::TypeDesc ResponsesCreateRequestFormat;       // closed
-extern const utils::TypeDesc UpdateResponseRequest;              // the update body: metadata
+extern const utils::TypeDesc Include;                           // closed
+extern const utils::TypeDesc ResponsesCreateRequestTruncation;  // closed
+extern const utils::TypeDesc ResponsesCreateRequestFormat;      // closed
+extern const utils::TypeDesc UpdateResponseRequest;             // the update body: metadata
 
 // The response object and one page of them.
 extern const utils::TypeDesc ResponseObject;
 extern const utils::TypeDesc ResponseListObject;
-extern const utils::TypeDesc Instructions;               // text or items, unknown input kept raw
-extern const utils::TypeDesc ResponseStatus;             // open
-extern const utils::TypeDesc ResponseObjectServiceTier;  // open
-extern const utils::TypeDesc ResponseObjectTruncation;   // open
+extern const utils::TypeDesc Instructions;  // text or items, unknown input kept raw
 
 // Records around a response.
 extern const utils::TypeDesc Error;
-extern const utils::TypeDesc IncompleteDetails;
 extern const utils::TypeDesc Conversation;
 extern const utils::TypeDesc PromptTemplate;
-extern const utils::TypeDesc Variables;  // text or any JSON value
 extern const utils::TypeDesc ReasoningConfiguration;
-extern const utils::TypeDesc ReasoningConfigurationEffort;  // open
-extern const utils::TypeDesc SummaryEnum;                   // open
 extern const utils::TypeDesc CompactionContextManagement;
 
 // Compaction, deletion and input-item pages.

@@ -12,58 +12,35 @@ namespace vorn::sdk::components {
 extern const utils::TypeDesc ToolDefinitionUnion;
 
 // Web search, function, built-in and sleep tools.
-extern const utils::TypeDesc ToolDefinition1;
-extern const utils::TypeDesc ToolDefinitionUserLocation;
-extern const utils::TypeDesc ToolDefinitionFilters;
 extern const utils::TypeDesc ToolDefinitionFunction;
-extern const utils::TypeDesc ToolDefinition2;
-extern const utils::TypeDesc ToolDefinitionSleep;
-extern const utils::TypeDesc ToolDefinitionType1;              // open
-extern const utils::TypeDesc ToolDefinitionSearchContextSize;  // open
-extern const utils::TypeDesc TypeApproximate;                  // closed
-extern const utils::TypeDesc TypeFunction;                     // closed
-extern const utils::TypeDesc ToolDefinitionType2;              // open
-extern const utils::TypeDesc TypeSleep;                        // closed
+extern const utils::TypeDesc TypeApproximate;      // closed
+extern const utils::TypeDesc TypeFunction;         // closed
+extern const utils::TypeDesc ToolDefinitionType2;  // open
+extern const utils::TypeDesc TypeSleep;            // closed
 
 // MCP tool: a best-fit union of the server-label and server-id forms.
 extern const utils::TypeDesc ToolDefinitionUnion1;
-extern const utils::TypeDesc ToolDefinitionMcp1;
-extern const utils::TypeDesc ToolDefinitionMcp2;
-extern const utils::TypeDesc TypeMcp1;  // closed
 extern const utils::TypeDesc TypeMcp2;  // closed
 extern const utils::TypeDesc RequireApprovalUnion1;
 extern const utils::TypeDesc RequireApprovalUnion2;
 extern const utils::TypeDesc RequireApprovalEnum1;  // open
-extern const utils::TypeDesc RequireApprovalEnum2;  // open
-extern const utils::TypeDesc RequireApproval1;
-extern const utils::TypeDesc RequireApproval2;
 extern const utils::TypeDesc ToolDefinitionAllowedTools1;
 extern const utils::TypeDesc ToolDefinitionAllowedTools2;
 
 // File search tool and its filters, nested to any depth.
-extern const utils::TypeDesc ToolDefinitionFileSearch;
-extern const utils::TypeDesc TypeFileSearch;  // closed
-extern const utils::TypeDesc ToolDefinitionRankingOptions;
+extern const utils::TypeDesc TypeFileSearch;              // closed
 extern const utils::TypeDesc ToolDefinitionFiltersUnion;  // discriminated by "type"
 extern const utils::TypeDesc FileSearchComparisonFilter;
-extern const utils::TypeDesc FileSearchComparisonFilterType;  // open
 extern const utils::TypeDesc FileSearchComparisonFilterValue;
 extern const utils::TypeDesc FileSearchCompoundFilter;
-extern const utils::TypeDesc FileSearchCompoundFilterType;    // open
 extern const utils::TypeDesc FileSearchCompoundFilterFilter;  // discriminated by "type"
 
 // Shell tool and its container environment.
-extern const utils::TypeDesc ToolDefinitionShell;
 extern const utils::TypeDesc TypeShell;    // closed
 extern const utils::TypeDesc Environment;  // discriminated by "type"
 extern const utils::TypeDesc EnvironmentContainerAuto;
-extern const utils::TypeDesc EnvironmentContainerReference;
-extern const utils::TypeDesc TypeContainerAuto;       // closed
 extern const utils::TypeDesc TypeContainerReference;  // closed
-extern const utils::TypeDesc ToolDefinitionMemoryStore1;
 extern const utils::TypeDesc ToolDefinitionMemoryStore2;
-extern const utils::TypeDesc ToolDefinitionAccess1;  // open
 extern const utils::TypeDesc ToolDefinitionAccess2;  // open
-
 
 }  // namespace vorn::sdk::components

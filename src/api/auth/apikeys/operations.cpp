@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr std::string_view kUserTypeValues[] = {"user"sv, "service-account"sv};
@@ -85,8 +83,6 @@ constexpr FieldDesc kListScopedAPIKeysResponseFields[] = {
     {"ResponseBodies"sv, ListOf(ListScopedAPIKeysResponseBody), ""sv},
 };
 
-}  // namespace
-
 VORN_OPEN_ENUM_OF(CreateScopedAPIKeyUserType, kUserTypeValues);
 VORN_OPEN_ENUM_OF(ListScopedAPIKeysUserType, kUserTypeValues);
 VORN_OPEN_ENUM_OF(UpdateScopedAPIKeyUserType, kUserTypeValues);
@@ -126,8 +122,6 @@ constinit const TypeDesc ExchangeAPIKeyTokenResponse =
 constinit const TypeDesc GetJwtFromKeyResponse =
     utils::BodyResponse<"Object", GetJwtFromKeyResponseBody>(kPkg, "GetJwtFromKeyResponse"sv);
 
-namespace {
-
 // The request record is itself the body, optional for the key operations (the exchanges require it).
 constexpr BodyDesc kOptionalBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, true};
 
@@ -147,8 +141,6 @@ constexpr ErrorStatus kExchangeErrors[] = {VORN_KEY_ERRORS(ExchangeAPIKeyToken)}
 constexpr ErrorStatus kGetJwtErrors[] = {{400, &sdkerrors::GetJwtFromKeyBadRequestError},
                                          {401, &sdkerrors::GetJwtFromKeyUnauthorizedError},
                                          {500, &sdkerrors::GetJwtFromKeyInternalServerError}};
-
-}  // namespace
 
 constinit const OperationDesc kCreateScopedAPIKey{.Method = "Create"sv,
                                                   .OperationID = "createScopedApiKey"sv,
@@ -205,14 +197,11 @@ constinit const OperationDesc kGetJwtFromKey{.Method = "GetJwtFromKey"sv,
                                              .Success = utils::JSONAnswer<"Object">,
                                              .Errors = kGetJwtErrors};
 
-namespace {
 constexpr const OperationDesc* kAPIKeysOperations[] = {
     &kCreateScopedAPIKey, &kListScopedAPIKeys, &kUpdateScopedAPIKey, &kRegenerateScopedAPIKey, &kExchangeAPIKeyToken,
 };
 constexpr const OperationDesc* kAPIKeyOperations[] = {&kGetJwtFromKey};
-}  // namespace
 
 constinit const utils::ServiceDesc kAPIKeysService{"APIKeys"sv, kAPIKeysOperations};
 constinit const utils::ServiceDesc kAPIKeyService{"APIKey"sv, kAPIKeyOperations};
-
 }  // namespace vorn::sdk::operations

@@ -10,8 +10,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 constexpr std::string_view kOrgIDTag = R"(pathParam:"style=simple,explode=false,name=orgId")"sv;
 constexpr std::string_view kBodyTag = R"(request:"mediaType=application/json")"sv;
@@ -44,18 +42,6 @@ constexpr FieldDesc kUpdateOrgQuotaRequestBodyFields[] = {
     {"QuotaPeriod"sv, Ptr(QuotaPeriodRequest), R"(json:"quotaPeriod,omitzero")"sv},
     {"QuotaMax"sv, Ptr(kInt64), R"(json:"quotaMax,omitzero")"sv},
 };
-constexpr FieldDesc kGetOrgQuotaResponseBodyFields[] = {
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"QuotaEnabled"sv, kBool, R"(json:"quotaEnabled")"sv},
-    {"QuotaPeriod"sv, Ptr(GetOrgQuotaQuotaPeriod), R"(json:"quotaPeriod")"sv},
-    {"QuotaMax"sv, Ptr(kDouble), R"(json:"quotaMax")"sv},
-};
-constexpr FieldDesc kUpdateOrgQuotaResponseBodyFields[] = {
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"QuotaEnabled"sv, kBool, R"(json:"quotaEnabled")"sv},
-    {"QuotaPeriod"sv, Ptr(UpdateOrgQuotaQuotaPeriodResponse), R"(json:"quotaPeriod")"sv},
-    {"QuotaMax"sv, Ptr(kDouble), R"(json:"quotaMax")"sv},
-};
 constexpr FieldDesc kUpdateOrgRateLimitRequestBodyFields[] = {
     {"RateLimitEnabled"sv, Ptr(kBool), R"(json:"rateLimitEnabled,omitzero")"sv},
     {"RateLimitTimeWindow"sv, Ptr(kDouble), R"(json:"rateLimitTimeWindow,omitzero")"sv},
@@ -72,8 +58,6 @@ constexpr FieldDesc kDetailFields[] = {
     {"Message"sv, kText, R"(json:"message")"sv},
 };
 
-}  // namespace
-
 constinit const TypeDesc GetOrgByIDSecurity = utils::Record(kPkg, "GetOrgByIDSecurity"sv, kOrgSecurityFields, 0);
 constinit const TypeDesc UpdateOrganizationSecurity =
     utils::Record(kPkg, "UpdateOrganizationSecurity"sv, kOrgSecurityFields, 0);
@@ -87,7 +71,19 @@ VORN_RECORD(UpdateOrgRateLimitRequest);
 
 VORN_CLOSED_ENUM_OF(QuotaPeriodRequest, kPeriodValues);
 VORN_OPEN_ENUM_OF(GetOrgQuotaQuotaPeriod, kPeriodValues);
+constexpr FieldDesc kGetOrgQuotaResponseBodyFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"QuotaEnabled"sv, kBool, R"(json:"quotaEnabled")"sv},
+    {"QuotaPeriod"sv, Ptr(GetOrgQuotaQuotaPeriod), R"(json:"quotaPeriod")"sv},
+    {"QuotaMax"sv, Ptr(kDouble), R"(json:"quotaMax")"sv},
+};
 VORN_OPEN_ENUM_OF(UpdateOrgQuotaQuotaPeriodResponse, kPeriodValues);
+constexpr FieldDesc kUpdateOrgQuotaResponseBodyFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"QuotaEnabled"sv, kBool, R"(json:"quotaEnabled")"sv},
+    {"QuotaPeriod"sv, Ptr(UpdateOrgQuotaQuotaPeriodResponse), R"(json:"quotaPeriod")"sv},
+    {"QuotaMax"sv, Ptr(kDouble), R"(json:"quotaMax")"sv},
+};
 
 VORN_RECORD_WITHOUT_JSON(UpdateOrgQuotaRequestBody);
 VORN_RECORD_WITHOUT_JSON(GetOrgQuotaResponseBody);
@@ -111,8 +107,6 @@ constinit const TypeDesc GetOrgRateLimitResponse =
     utils::BodyResponse<"Object", GetOrgRateLimitResponseBody>(kPkg, "GetOrgRateLimitResponse"sv);
 constinit const TypeDesc UpdateOrgRateLimitResponse =
     utils::BodyResponse<"Object", UpdateOrgRateLimitResponseBody>(kPkg, "UpdateOrgRateLimitResponse"sv);
-
-namespace {
 
 constexpr std::string_view kService = "Orgs"sv;
 constexpr BodyDesc kRequiredBody{"Body"sv, "json"sv, kBodyTag, false};
@@ -140,8 +134,6 @@ constexpr ErrorStatus kGetOrgRateLimitErrors[] = {VORN_ORG_ERRORS(GetOrgRateLimi
 constexpr ErrorStatus kUpdateOrgRateLimitErrors[] = {VORN_ORG_ERRORS(UpdateOrgRateLimit),
                                                      {429, &sdkerrors::UpdateOrgRateLimitTooManyRequestsError}};
 #undef VORN_ORG_ERRORS
-
-}  // namespace
 
 constinit const OperationDesc kGetOrgByID{.Method = "GetByID"sv,
                                           .OperationID = "getOrgById"sv,
@@ -201,11 +193,8 @@ constinit const OperationDesc kUpdateOrgRateLimit{.Method = "UpdateRateLimit"sv,
                                                   .Success = utils::JSONAnswer<"Object">,
                                                   .Errors = kUpdateOrgRateLimitErrors};
 
-namespace {
 constexpr const OperationDesc* kOrgsOperations[] = {&kGetOrgByID,     &kUpdateOrganization, &kGetOrgQuota,
                                                     &kUpdateOrgQuota, &kGetOrgRateLimit,    &kUpdateOrgRateLimit};
-}  // namespace
 
 constinit const utils::ServiceDesc kOrgsService{kService, kOrgsOperations};
-
 }  // namespace vorn::sdk::operations

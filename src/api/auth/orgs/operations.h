@@ -13,37 +13,15 @@ namespace vorn::sdk::operations {
 extern const utils::TypeDesc GetOrgByIDSecurity;
 extern const utils::TypeDesc UpdateOrganizationSecurity;
 
-// Request records: OrgID (path parameter orgId) and, for the updates, Body.
-extern const utils::TypeDesc GetOrgByIDRequest;
-extern const utils::TypeDesc UpdateOrganizationRequest;
-extern const utils::TypeDesc GetOrgQuotaRequest;
-extern const utils::TypeDesc UpdateOrgQuotaRequest;
-extern const utils::TypeDesc GetOrgRateLimitRequest;
-extern const utils::TypeDesc UpdateOrgRateLimitRequest;
-
 // UpdateOrgQuotaRequestBody {QuotaEnabled, QuotaPeriod, QuotaMax}, all optional; the period is closed.
 extern const utils::TypeDesc UpdateOrgQuotaRequestBody;
 extern const utils::TypeDesc QuotaPeriodRequest;
 // {ID, QuotaEnabled, QuotaPeriod (nullable, open), QuotaMax (nullable double)}.
-extern const utils::TypeDesc GetOrgQuotaResponseBody;
-extern const utils::TypeDesc GetOrgQuotaQuotaPeriod;
-extern const utils::TypeDesc UpdateOrgQuotaResponseBody;
-extern const utils::TypeDesc UpdateOrgQuotaQuotaPeriodResponse;
 // UpdateOrgRateLimitRequestBody {RateLimitEnabled, RateLimitTimeWindow, RateLimitMax (optional-nullable)}.
 extern const utils::TypeDesc UpdateOrgRateLimitRequestBody;
 // {ID, RateLimitEnabled, RateLimitTimeWindow and RateLimitMax (nullable doubles)}.
-extern const utils::TypeDesc GetOrgRateLimitResponseBody;
-extern const utils::TypeDesc UpdateOrgRateLimitResponseBody;
 // {Path, Message}: an entry of the details of updateOrganization's 400 answer.
 extern const utils::TypeDesc UpdateOrganizationDetail;
-
-// Response records: HTTPMeta and BasicOrganization (get, update) or Object.
-extern const utils::TypeDesc GetOrgByIDResponse;
-extern const utils::TypeDesc UpdateOrganizationResponse;
-extern const utils::TypeDesc GetOrgQuotaResponse;
-extern const utils::TypeDesc UpdateOrgQuotaResponse;
-extern const utils::TypeDesc GetOrgRateLimitResponse;
-extern const utils::TypeDesc UpdateOrgRateLimitResponse;
 
 // Operation rows of the Auth.Orgs service; get and update authenticate with their own security record only.
 extern const utils::OperationDesc kGetOrgByID;

@@ -9,9 +9,15 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "components"sv;
+constexpr FieldDesc kOrganizationCodeConfigFields[] = {
+    {"ReleaseManifestURL"sv, kText, R"(json:"releaseManifestUrl")"sv},
+};
+constexpr FieldDesc kUpdateOrganizationBodyFields[] = {
+    {"Metadata"sv, OrganizationMetadata, R"(json:"metadata")"sv},
+};
+
+VORN_OPEN_ENUM(BasicOrganizationStatus, "active"sv, "suspended"sv, "deleted"sv);
 
 constexpr FieldDesc kBasicOrganizationFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
@@ -22,9 +28,8 @@ constexpr FieldDesc kBasicOrganizationFields[] = {
     {"Status"sv, BasicOrganizationStatus, R"(json:"status")"sv},
     {"Metadata"sv, Ptr(OrganizationMetadataOutput), R"(json:"metadata")"sv},
 };
-constexpr FieldDesc kOrganizationCodeConfigFields[] = {
-    {"ReleaseManifestURL"sv, kText, R"(json:"releaseManifestUrl")"sv},
-};
+VORN_RECORD_WITHOUT_JSON(BasicOrganization);
+VORN_RECORD_WITHOUT_JSON(OrganizationCodeConfig);
 constexpr FieldDesc kOrganizationMetadataFields[] = {
     {"CodeConfig"sv, NullableOf(OrganizationCodeConfig), R"(json:"codeConfig,omitzero")"sv},
     {"AdditionalProperties"sv, MapOf(Ptr(Schema0)), R"(additionalProperties:"true" json:"-")"sv},
@@ -33,17 +38,7 @@ constexpr FieldDesc kOrganizationMetadataOutputFields[] = {
     {"CodeConfig"sv, NullableOf(OrganizationCodeConfig), R"(json:"codeConfig,omitzero")"sv},
     {"AdditionalProperties"sv, MapOf(Ptr(Schema1)), R"(additionalProperties:"true" json:"-")"sv},
 };
-constexpr FieldDesc kUpdateOrganizationBodyFields[] = {
-    {"Metadata"sv, OrganizationMetadata, R"(json:"metadata")"sv},
-};
-
-}  // namespace
-
-VORN_OPEN_ENUM(BasicOrganizationStatus, "active"sv, "suspended"sv, "deleted"sv);
-VORN_RECORD_WITHOUT_JSON(BasicOrganization);
-VORN_RECORD_WITHOUT_JSON(OrganizationCodeConfig);
 VORN_RECORD(OrganizationMetadata);
 VORN_RECORD(OrganizationMetadataOutput);
 VORN_RECORD_WITHOUT_JSON(UpdateOrganizationBody);
-
 }  // namespace vorn::sdk::components

@@ -8,9 +8,7 @@ namespace vorn::sdk::components {
 
 // BasicOrganization {ID, Name, Slug, Logo (nullable), CreatedAt, Status, Metadata (nullable)}.
 extern const utils::TypeDesc BasicOrganization;
-extern const utils::TypeDesc BasicOrganizationStatus;  // open: active, suspended, deleted
 // OrganizationCodeConfig {ReleaseManifestURL}.
-extern const utils::TypeDesc OrganizationCodeConfig;
 // {CodeConfig (optional-nullable), AdditionalProperties}: the extra keys hold Schema0 values (sent) or Schema1
 // values (received); an absent map value stands for null.
 extern const utils::TypeDesc OrganizationMetadata;

@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kMessageEventFields[] = {
@@ -31,11 +29,6 @@ constexpr FieldDesc kErrorEventFields[] = {
     {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
     {"Retry"sv, Ptr(kInt64), R"(json:"retry,omitzero")"sv},
 };
-constexpr UnionMemberDesc kStreamEventMembers[] = {
-    {"CreateChatCompletionStreamResponseBody1"sv, "message"sv, CreateChatCompletionStreamResponseBody1},
-    {"CreateChatCompletionStreamResponseBody2"sv, "done"sv, CreateChatCompletionStreamResponseBody2},
-    {"CreateChatCompletionStreamResponseBody3"sv, "error"sv, CreateChatCompletionStreamResponseBody3},
-};
 
 constexpr FieldDesc kCreateChatCompletionResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
@@ -47,14 +40,17 @@ constexpr FieldDesc kCreateChatCompletionStreamResponseFields[] = {
     {"OneOf"sv, Ptr(utils::kEventStream), ""sv},
 };
 
-}  // namespace
-
 constinit const TypeDesc CreateChatCompletionStreamResponseBody1 =
     utils::Record(kPkg, "CreateChatCompletionStreamResponseBody1"sv, kMessageEventFields);
 constinit const TypeDesc CreateChatCompletionStreamResponseBody2 =
     utils::Record(kPkg, "CreateChatCompletionStreamResponseBody2"sv, kDoneEventFields);
 constinit const TypeDesc CreateChatCompletionStreamResponseBody3 =
     utils::Record(kPkg, "CreateChatCompletionStreamResponseBody3"sv, kErrorEventFields);
+constexpr UnionMemberDesc kStreamEventMembers[] = {
+    {"CreateChatCompletionStreamResponseBody1"sv, "message"sv, CreateChatCompletionStreamResponseBody1},
+    {"CreateChatCompletionStreamResponseBody2"sv, "done"sv, CreateChatCompletionStreamResponseBody2},
+    {"CreateChatCompletionStreamResponseBody3"sv, "error"sv, CreateChatCompletionStreamResponseBody3},
+};
 constinit const TypeDesc CreateChatCompletionStreamResponseBody =
     utils::Union(kPkg, "CreateChatCompletionStreamResponseBody"sv, kStreamEventMembers, "event"sv, true);
 
@@ -66,8 +62,6 @@ std::string_view GetChatEventEncoding(std::string_view eventName) {
   return eventName == "message"sv ? "application/json" : "string";
 }
 
-namespace {
-
 constexpr std::string_view kService = "Chat"sv;
 constexpr std::string_view kCreateOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                SupportedOptionSkipDeserialization};
@@ -78,8 +72,6 @@ constexpr ResponseContent kStreamContent[] = {{"text/event-stream"sv, ContentKin
                                                &CreateChatCompletionStreamResponseBody, &GetChatEventEncoding}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
 constexpr SuccessStatus kStreamSuccess[] = {{200, kStreamContent}};
-
-}  // namespace
 
 constinit const OperationDesc kCreateChat{.Method = "CreateChat"sv,
                                           .OperationID = "createChatCompletion"sv,
@@ -101,10 +93,7 @@ constinit const OperationDesc kStreamChat{.Method = "Stream"sv,
                                           .ResponseType = &CreateChatCompletionStreamResponse,
                                           .Success = kStreamSuccess};
 
-namespace {
 constexpr const OperationDesc* kChatOperations[] = {&kCreateChat, &kStreamChat};
-}  // namespace
 
 constinit const utils::ServiceDesc kChatService{kService, kChatOperations};
-
 }  // namespace vorn::sdk::operations

@@ -11,13 +11,7 @@ namespace vorn::sdk::operations {
 
 // One event of a streamed completion: "message" carries a chunk, "done" and "error" their data as text.
 extern const utils::TypeDesc CreateChatCompletionStreamResponseBody1;
-extern const utils::TypeDesc CreateChatCompletionStreamResponseBody2;
-extern const utils::TypeDesc CreateChatCompletionStreamResponseBody3;
 extern const utils::TypeDesc CreateChatCompletionStreamResponseBody;  // keyed by the event name
-
-// Response records: HTTPMeta and the completion, or the whole event-stream answer as text, or the stream.
-extern const utils::TypeDesc CreateChatCompletionResponse;
-extern const utils::TypeDesc CreateChatCompletionStreamResponse;
 
 // The encoding of an event's data, by event name: JSON for "message", text for every other name.
 std::string_view GetChatEventEncoding(std::string_view eventName);

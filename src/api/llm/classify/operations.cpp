@@ -8,20 +8,12 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
-
-}  // namespace
 
 constinit const TypeDesc ClassifyTextResponse =
     utils::BodyResponse<"ClassificationResponse", components::ClassificationResponse>(kPkg, "ClassifyTextResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "Classify"sv;
-
-}  // namespace
 
 constinit const OperationDesc kClassifyText{.Method = "Classify"sv,
                                             .OperationID = "classifyText"sv,
@@ -32,10 +24,7 @@ constinit const OperationDesc kClassifyText{.Method = "Classify"sv,
                                             .ResponseType = &ClassifyTextResponse,
                                             .Success = utils::JSONAnswer<"ClassificationResponse">};
 
-namespace {
 constexpr const OperationDesc* kClassifyOperations[] = {&kClassifyText};
-}  // namespace
 
 constinit const utils::ServiceDesc kClassifyService{kService, kClassifyOperations};
-
 }  // namespace vorn::sdk::operations

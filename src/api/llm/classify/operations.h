@@ -8,9 +8,6 @@
 
 namespace vorn::sdk::operations {
 
-// HTTPMeta and the decoded "ClassificationResponse".
-extern const utils::TypeDesc ClassifyTextResponse;
-
 extern const utils::OperationDesc kClassifyText;
 
 // The Classify service: its one operation.

@@ -8,7 +8,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 constexpr FieldDesc kClassificationRequestFields[] = {
@@ -16,11 +15,6 @@ constexpr FieldDesc kClassificationRequestFields[] = {
     {"Text"sv, kText, R"(json:"text")"sv},
     {"Labels"sv, ListOf(kText), R"(json:"labels")"sv},
     {"Prompt"sv, Ptr(kText), R"(json:"prompt,omitzero")"sv},
-};
-constexpr FieldDesc kClassificationResponseFields[] = {
-    {"Success"sv, kBool, R"(json:"success")"sv},
-    {"Data"sv, ClassificationResponseData, R"(json:"data")"sv},
-    {"Metadata"sv, ClassificationResponseMetadata, R"(json:"metadata")"sv},
 };
 constexpr FieldDesc kClassificationResponseDataFields[] = {
     {"Label"sv, kText, R"(json:"label")"sv},
@@ -33,11 +27,13 @@ constexpr FieldDesc kClassificationResponseMetadataFields[] = {
     {"ClassifiedAt"sv, kDateTimeType, R"(json:"classified_at")"sv},
 };
 
-}  // namespace
-
 VORN_RECORD_WITHOUT_JSON(ClassificationRequest);
-VORN_RECORD_WITHOUT_JSON(ClassificationResponse);
 VORN_RECORD_WITHOUT_JSON(ClassificationResponseData);
 VORN_RECORD(ClassificationResponseMetadata);
-
+constexpr FieldDesc kClassificationResponseFields[] = {
+    {"Success"sv, kBool, R"(json:"success")"sv},
+    {"Data"sv, ClassificationResponseData, R"(json:"data")"sv},
+    {"Metadata"sv, ClassificationResponseMetadata, R"(json:"metadata")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(ClassificationResponse);
 }  // namespace vorn::sdk::components

@@ -10,7 +10,5 @@ namespace vorn::sdk::components {
 
 extern const utils::TypeDesc ClassificationRequest;
 extern const utils::TypeDesc ClassificationResponse;
-extern const utils::TypeDesc ClassificationResponseData;
-extern const utils::TypeDesc ClassificationResponseMetadata;
 
 }  // namespace vorn::sdk::components

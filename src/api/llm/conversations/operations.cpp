@@ -11,8 +11,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
@@ -91,27 +89,9 @@ constexpr FieldDesc kConversationsItemsCreateRequestFields[] = {
     {"ConversationID"sv, kText, R"(pathParam:"style=simple,explode=false,name=conversation_id")"sv},
     {"Body"sv, components::CreateItemsRequest, R"(request:"mediaType=application/json")"sv},
 };
-constexpr FieldDesc kConversationsItemsDeleteManyRequestFields[] = {
-    {"ConversationID"sv, kText, R"(pathParam:"style=simple,explode=false,name=conversation_id")"sv},
-    {"Body"sv, ConversationsItemsDeleteManyRequestBody, R"(request:"mediaType=application/json")"sv},
-};
 constexpr FieldDesc kItemIDRequestFields[] = {
     {"ConversationID"sv, kText, R"(pathParam:"style=simple,explode=false,name=conversation_id")"sv},
     {"ItemID"sv, kText, R"(pathParam:"style=simple,explode=false,name=item_id")"sv},
-};
-
-// ---- Stored items of the list answer ----------------------------------------------
-constexpr ItemFamily kConversationsItemsListDataMembers =
-    ItemFamilyOf({"ConversationsItemsListInputMessageItem"sv, "conversations_items_list_Input message item"sv,
-                  ConversationsItemsListInputMessageItem});
-constexpr FieldDesc kConversationsItemsListInputMessageItemFields[] = {
-    {"type_"sv, kText, R"(const:"message" json:"type")"sv},
-    {"Role"sv, ConversationsItemsListRole, R"(json:"role")"sv},
-    {"Content"sv, ConversationsItemsListContent, R"(json:"content")"sv},
-    {"Status"sv, Ptr(components::Status), R"(json:"status,omitzero")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
-    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
 };
 constexpr UnionMemberDesc kConversationsItemsListContentMembers[] = {
     {"Str"sv, "str"sv, kText},
@@ -123,20 +103,6 @@ constexpr FieldDesc kConversationsItemsListResponseBodyFields[] = {
     {"HasMore"sv, kBool, R"(json:"has_more")"sv},
     {"LastID"sv, kText, R"(json:"last_id")"sv},
 };
-
-// ---- Stored items of the create answer --------------------------------------------
-constexpr ItemFamily kConversationsItemsCreateDataMembers =
-    ItemFamilyOf({"ConversationsItemsCreateInputMessageItem"sv, "conversations_items_create_Input message item"sv,
-                  ConversationsItemsCreateInputMessageItem});
-constexpr FieldDesc kConversationsItemsCreateInputMessageItemFields[] = {
-    {"type_"sv, kText, R"(const:"message" json:"type")"sv},
-    {"Role"sv, ConversationsItemsCreateRole, R"(json:"role")"sv},
-    {"Content"sv, ConversationsItemsCreateContent, R"(json:"content")"sv},
-    {"Status"sv, Ptr(components::Status), R"(json:"status,omitzero")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
-    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
-};
 constexpr UnionMemberDesc kConversationsItemsCreateContentMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfInputMessageContent"sv, "arrayOfInputMessageContent"sv, ListOf(components::InputMessageContent)},
@@ -146,20 +112,6 @@ constexpr FieldDesc kConversationsItemsCreateResponseBodyFields[] = {
     {"Data"sv, ListOf(ConversationsItemsCreateData), R"(json:"data")"sv},
     {"HasMore"sv, kBool, R"(json:"has_more")"sv},
     {"LastID"sv, kText, R"(json:"last_id")"sv},
-};
-
-// ---- Stored items of the retrieve answer ------------------------------------------
-constexpr ItemFamily kConversationsItemsRetrieveResponseBodyMembers =
-    ItemFamilyOf({"ConversationsItemsRetrieveInputMessageItem"sv, "conversations_items_retrieve_Input message item"sv,
-                  ConversationsItemsRetrieveInputMessageItem});
-constexpr FieldDesc kConversationsItemsRetrieveInputMessageItemFields[] = {
-    {"type_"sv, kText, R"(const:"message" json:"type")"sv},
-    {"Role"sv, ConversationsItemsRetrieveRole, R"(json:"role")"sv},
-    {"Content"sv, ConversationsItemsRetrieveContent, R"(json:"content")"sv},
-    {"Status"sv, Ptr(components::Status), R"(json:"status,omitzero")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
-    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
 };
 constexpr UnionMemberDesc kConversationsItemsRetrieveContentMembers[] = {
     {"Str"sv, "str"sv, kText},
@@ -173,12 +125,14 @@ constexpr FieldDesc kConversationsItemsRetrieveResponseFields[] = {
     {"OneOf"sv, Ptr(ConversationsItemsRetrieveResponseBody), ""sv},
 };
 
-}  // namespace
-
 VORN_CLOSED_ENUM_OF(ConversationsListOrder, kOrderValues);
 VORN_CLOSED_ENUM_OF(ConversationsItemsListOrder, kOrderValues);
 VORN_UNION(Metadata, ""sv, false);
 VORN_RECORD_WITHOUT_JSON(ConversationsItemsDeleteManyRequestBody);
+constexpr FieldDesc kConversationsItemsDeleteManyRequestFields[] = {
+    {"ConversationID"sv, kText, R"(pathParam:"style=simple,explode=false,name=conversation_id")"sv},
+    {"Body"sv, ConversationsItemsDeleteManyRequestBody, R"(request:"mediaType=application/json")"sv},
+};
 
 VORN_RECORD(ConversationsListRequest);
 constinit const TypeDesc ConversationsRetrieveRequest =
@@ -193,28 +147,70 @@ constinit const TypeDesc ConversationsItemsRetrieveRequest =
     utils::Record(kPkg, "ConversationsItemsRetrieveRequest"sv, kItemIDRequestFields, 0);
 constinit const TypeDesc ConversationsItemsDeleteRequest =
     utils::Record(kPkg, "ConversationsItemsDeleteRequest"sv, kItemIDRequestFields, 0);
+VORN_OPEN_ENUM_OF(ConversationsItemsListRole, kRoleValues);
+constexpr FieldDesc kConversationsItemsListInputMessageItemFields[] = {
+    {"type_"sv, kText, R"(const:"message" json:"type")"sv},
+    {"Role"sv, ConversationsItemsListRole, R"(json:"role")"sv},
+    {"Content"sv, ConversationsItemsListContent, R"(json:"content")"sv},
+    {"Status"sv, Ptr(components::Status), R"(json:"status,omitzero")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
+    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
+};
+VORN_RECORD(ConversationsItemsListInputMessageItem);
+
+// ---- Stored items of the list answer ----------------------------------------------
+constexpr ItemFamily kConversationsItemsListDataMembers =
+    ItemFamilyOf({"ConversationsItemsListInputMessageItem"sv, "conversations_items_list_Input message item"sv,
+                  ConversationsItemsListInputMessageItem});
 
 constinit const TypeDesc ConversationsItemsListData =
     utils::Union(kPkg, "ConversationsItemsListData"sv, kConversationsItemsListDataMembers.members, ""sv, true);
-VORN_RECORD(ConversationsItemsListInputMessageItem);
-VORN_OPEN_ENUM_OF(ConversationsItemsListRole, kRoleValues);
 VORN_UNION(ConversationsItemsListContent, ""sv, true);
 VORN_RECORD(ConversationsItemsListResponseBody);
+VORN_OPEN_ENUM_OF(ConversationsItemsCreateRole, kRoleValues);
+VORN_UNION(ConversationsItemsCreateContent, ""sv, true);
+constexpr FieldDesc kConversationsItemsCreateInputMessageItemFields[] = {
+    {"type_"sv, kText, R"(const:"message" json:"type")"sv},
+    {"Role"sv, ConversationsItemsCreateRole, R"(json:"role")"sv},
+    {"Content"sv, ConversationsItemsCreateContent, R"(json:"content")"sv},
+    {"Status"sv, Ptr(components::Status), R"(json:"status,omitzero")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
+    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
+};
+VORN_RECORD(ConversationsItemsCreateInputMessageItem);
+
+// ---- Stored items of the create answer --------------------------------------------
+constexpr ItemFamily kConversationsItemsCreateDataMembers =
+    ItemFamilyOf({"ConversationsItemsCreateInputMessageItem"sv, "conversations_items_create_Input message item"sv,
+                  ConversationsItemsCreateInputMessageItem});
 
 constinit const TypeDesc ConversationsItemsCreateData =
     utils::Union(kPkg, "ConversationsItemsCreateData"sv, kConversationsItemsCreateDataMembers.members, ""sv, true);
-VORN_RECORD(ConversationsItemsCreateInputMessageItem);
-VORN_OPEN_ENUM_OF(ConversationsItemsCreateRole, kRoleValues);
-VORN_UNION(ConversationsItemsCreateContent, ""sv, true);
 VORN_RECORD(ConversationsItemsCreateResponseBody);
+VORN_OPEN_ENUM_OF(ConversationsItemsRetrieveRole, kRoleValues);
+VORN_UNION(ConversationsItemsRetrieveContent, ""sv, true);
+constexpr FieldDesc kConversationsItemsRetrieveInputMessageItemFields[] = {
+    {"type_"sv, kText, R"(const:"message" json:"type")"sv},
+    {"Role"sv, ConversationsItemsRetrieveRole, R"(json:"role")"sv},
+    {"Content"sv, ConversationsItemsRetrieveContent, R"(json:"content")"sv},
+    {"Status"sv, Ptr(components::Status), R"(json:"status,omitzero")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
+    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
+};
+constinit const TypeDesc ConversationsItemsRetrieveInputMessageItem = utils::Record(
+    kPkg, "ConversationsItemsRetrieveInputMessageItem"sv, kConversationsItemsRetrieveInputMessageItemFields);
+
+// ---- Stored items of the retrieve answer ------------------------------------------
+constexpr ItemFamily kConversationsItemsRetrieveResponseBodyMembers =
+    ItemFamilyOf({"ConversationsItemsRetrieveInputMessageItem"sv, "conversations_items_retrieve_Input message item"sv,
+                  ConversationsItemsRetrieveInputMessageItem});
 
 constinit const TypeDesc ConversationsItemsRetrieveResponseBody =
     utils::Union(kPkg, "ConversationsItemsRetrieveResponseBody"sv,
                  kConversationsItemsRetrieveResponseBodyMembers.members, ""sv, true);
-constinit const TypeDesc ConversationsItemsRetrieveInputMessageItem = utils::Record(
-    kPkg, "ConversationsItemsRetrieveInputMessageItem"sv, kConversationsItemsRetrieveInputMessageItemFields);
-VORN_OPEN_ENUM_OF(ConversationsItemsRetrieveRole, kRoleValues);
-VORN_UNION(ConversationsItemsRetrieveContent, ""sv, true);
 
 constinit const TypeDesc ConversationsCreateResponse =
     utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg, "ConversationsCreateResponse"sv);
@@ -240,10 +236,7 @@ constinit const TypeDesc ConversationsItemsDeleteResponse =
     utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg,
                                                                               "ConversationsItemsDeleteResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "Conversations"sv;
-constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
 constexpr ResponseContent kDeletedContent[] = {
     {"application/json"sv, ContentKind::JSON, "ConversationDeletedObject"sv}};
@@ -254,7 +247,6 @@ constexpr std::string_view kConversationPath = "/api/v1/llm/conversations/{conve
 constexpr std::string_view kItemsPath = "/api/v1/llm/conversations/{conversation_id}/items"sv;
 constexpr std::string_view kItemPath = "/api/v1/llm/conversations/{conversation_id}/items/{item_id}"sv;
 
-}  // namespace
 constinit const OperationDesc kConversationsCreate{.Method = "Create"sv,
                                                    .OperationID = "conversations.create"sv,
                                                    .HTTPMethod = "POST"sv,
@@ -282,7 +274,7 @@ constinit const OperationDesc kConversationsUpdate{.Method = "Update"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kConversationPath,
                                                    .RequestType = &ConversationsUpdateRequest,
-                                                   .Body = &kJSONBody,
+                                                   .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &ConversationsUpdateResponse,
                                                    .Success = utils::JSONAnswer<"ConversationObject">};
 constinit const OperationDesc kConversationsDelete{.Method = "Delete"sv,
@@ -304,7 +296,7 @@ constinit const OperationDesc kConversationsItemsCreate{.Method = "CreateItems"s
                                                         .HTTPMethod = "POST"sv,
                                                         .PathTemplate = kItemsPath,
                                                         .RequestType = &ConversationsItemsCreateRequest,
-                                                        .Body = &kJSONBody,
+                                                        .Body = &utils::kJSONBodyField,
                                                         .ResponseType = &ConversationsItemsCreateResponse,
                                                         .Success = utils::JSONAnswer<"Object">};
 constinit const OperationDesc kConversationsItemsDeleteMany{.Method = "DeleteItems"sv,
@@ -312,7 +304,7 @@ constinit const OperationDesc kConversationsItemsDeleteMany{.Method = "DeleteIte
                                                             .HTTPMethod = "DELETE"sv,
                                                             .PathTemplate = kItemsPath,
                                                             .RequestType = &ConversationsItemsDeleteManyRequest,
-                                                            .Body = &kJSONBody,
+                                                            .Body = &utils::kJSONBodyField,
                                                             .ResponseType = &ConversationsItemsDeleteManyResponse,
                                                             .Success = utils::JSONAnswer<"ConversationObject">};
 constinit const OperationDesc kConversationsItemsRetrieve{.Method = "GetItem"sv,
@@ -330,7 +322,6 @@ constinit const OperationDesc kConversationsItemsDelete{.Method = "DeleteItem"sv
                                                         .ResponseType = &ConversationsItemsDeleteResponse,
                                                         .Success = utils::JSONAnswer<"ConversationObject">};
 
-namespace {
 constexpr const OperationDesc* kConversationsOperations[] = {
     &kConversationsCreate,        &kConversationsList,
     &kConversationsRetrieve,      &kConversationsUpdate,
@@ -338,8 +329,6 @@ constexpr const OperationDesc* kConversationsOperations[] = {
     &kConversationsItemsCreate,   &kConversationsItemsDeleteMany,
     &kConversationsItemsRetrieve, &kConversationsItemsDelete,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kConversationsService{kService, kConversationsOperations};
-
 }  // namespace vorn::sdk::operations

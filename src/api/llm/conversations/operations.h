@@ -12,47 +12,15 @@ namespace vorn::sdk::operations {
 extern const utils::TypeDesc ConversationsListOrder;       // closed: "asc", "desc"
 extern const utils::TypeDesc ConversationsItemsListOrder;  // closed: "asc", "desc"
 extern const utils::TypeDesc Metadata;                     // list filter: a text or a map of texts
-extern const utils::TypeDesc ConversationsItemsDeleteManyRequestBody;
-
-// Request records (create passes its body directly).
-extern const utils::TypeDesc ConversationsListRequest;
-extern const utils::TypeDesc ConversationsRetrieveRequest;
-extern const utils::TypeDesc ConversationsUpdateRequest;
-extern const utils::TypeDesc ConversationsDeleteRequest;
-extern const utils::TypeDesc ConversationsItemsListRequest;
-extern const utils::TypeDesc ConversationsItemsCreateRequest;
-extern const utils::TypeDesc ConversationsItemsDeleteManyRequest;
-extern const utils::TypeDesc ConversationsItemsRetrieveRequest;
-extern const utils::TypeDesc ConversationsItemsDeleteRequest;
 
 // The stored items of each answer that holds some: one family per operation, the same but for their names.
 // Item unions: the local input message first, then the 23 stored items; best fit, unknown input kept raw.
 extern const utils::TypeDesc ConversationsItemsListData;
 extern const utils::TypeDesc ConversationsItemsCreateData;
 extern const utils::TypeDesc ConversationsItemsRetrieveResponseBody;
-extern const utils::TypeDesc ConversationsItemsListInputMessageItem;
-extern const utils::TypeDesc ConversationsItemsCreateInputMessageItem;
-extern const utils::TypeDesc ConversationsItemsRetrieveInputMessageItem;
-extern const utils::TypeDesc ConversationsItemsListRole;  // open
-extern const utils::TypeDesc ConversationsItemsCreateRole;
-extern const utils::TypeDesc ConversationsItemsRetrieveRole;
 extern const utils::TypeDesc ConversationsItemsListContent;  // a text or a list of parts
-extern const utils::TypeDesc ConversationsItemsCreateContent;
-extern const utils::TypeDesc ConversationsItemsRetrieveContent;
 extern const utils::TypeDesc ConversationsItemsListResponseBody;
 extern const utils::TypeDesc ConversationsItemsCreateResponseBody;
-
-// Response records: HTTPMeta and one result field.
-extern const utils::TypeDesc ConversationsCreateResponse;
-extern const utils::TypeDesc ConversationsListResponse;
-extern const utils::TypeDesc ConversationsRetrieveResponse;
-extern const utils::TypeDesc ConversationsUpdateResponse;
-extern const utils::TypeDesc ConversationsDeleteResponse;
-extern const utils::TypeDesc ConversationsItemsListResponse;
-extern const utils::TypeDesc ConversationsItemsCreateResponse;
-extern const utils::TypeDesc ConversationsItemsDeleteManyResponse;
-extern const utils::TypeDesc ConversationsItemsRetrieveResponse;
-extern const utils::TypeDesc ConversationsItemsDeleteResponse;
 
 // Operation rows of the Conversations service.
 extern const utils::OperationDesc kConversationsCreate;

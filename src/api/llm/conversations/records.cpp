@@ -10,7 +10,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 // ---- Conversations ----------------------------------------------------------------------------
@@ -49,40 +48,9 @@ constexpr FieldDesc kUpdateFields[] = {
 // ---- Enumerations (all open) ------------------------------------------------------------------
 
 constexpr std::string_view kStatusValues[] = {"in_progress"sv, "completed"sv, "incomplete"sv};
-
-// ---- Stored items -----------------------------------------------------------------------------
-
-constexpr FieldDesc kOutputMessageWithIDFields[] = {
-    {"type_"sv, kText, R"(const:"message" json:"type")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"role"sv, kText, R"(const:"assistant" json:"role")"sv},
-    {"Content"sv, ListOf(OutputMessageWithIDContent), R"(json:"content")"sv},
-    {"Status"sv, OutputMessageWithIDStatus, R"(json:"status")"sv},
-    {"Phase"sv, Ptr(OutputMessageWithIDPhase), R"(json:"phase,omitzero")"sv},
-    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
-    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
-};
 constexpr UnionMemberDesc kOutputMessageWithIDContentMembers[] = {
     {"OutputText"sv, "output_text"sv, OutputText},
     {"Refusal"sv, "refusal"sv, Refusal},
-};
-constexpr FieldDesc kOutputAudioItemWithIDFields[] = {
-    {"type_"sv, kText, R"(const:"output_audio" json:"type")"sv},
-    {"Data"sv, kText, R"(json:"data")"sv},
-    {"Transcript"sv, kText, R"(json:"transcript")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"Status"sv, OutputAudioItemWithIDStatus, R"(json:"status")"sv},
-    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
-    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
-};
-constexpr FieldDesc kFileSearchToolCallWithIDFields[] = {
-    {"type_"sv, kText, R"(const:"file_search_call" json:"type")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"Queries"sv, ListOf(kText), R"(json:"queries")"sv},
-    {"Status"sv, FileSearchToolCallWithIDStatus, R"(json:"status")"sv},
-    {"Results"sv, ListOf(FileSearchResult), R"(json:"results,omitzero")"sv},
-    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
-    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
 };
 constexpr FieldDesc kComputerToolCallWithIDFields[] = {
     {"type_"sv, kText, R"(const:"computer_call" json:"type")"sv},
@@ -154,16 +122,6 @@ constexpr FieldDesc kImageGenerationCallWithIDFields[] = {
     {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
     {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
 };
-constexpr FieldDesc kCodeInterpreterToolCallWithIDFields[] = {
-    {"type_"sv, kText, R"(const:"code_interpreter_call" json:"type")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"Code"sv, Ptr(kText), R"(json:"code")"sv},
-    {"ContainerID"sv, kText, R"(json:"container_id")"sv},
-    {"Outputs"sv, ListOf(CodeInterpreterOutput), R"(json:"outputs")"sv},
-    {"Status"sv, CodeInterpreterToolCallWithIDStatus, R"(json:"status")"sv},
-    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
-    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
-};
 constexpr FieldDesc kLocalShellCallWithIDFields[] = {
     {"type_"sv, kText, R"(const:"local_shell_call" json:"type")"sv},
     {"ID"sv, kText, R"(json:"id")"sv},
@@ -180,33 +138,6 @@ constexpr FieldDesc kLocalShellCallOutputWithIDFields[] = {
     {"Status"sv, Ptr(Status), R"(json:"status,omitzero")"sv},
     {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
     {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
-};
-constexpr FieldDesc kShellCallWithIDFields[] = {
-    {"type_"sv, kText, R"(const:"shell_call" json:"type")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"CallID"sv, kText, R"(json:"call_id")"sv},
-    {"Action"sv, ShellCallAction, R"(json:"action")"sv},
-    {"Status"sv, ShellCallWithIDStatus, R"(json:"status")"sv},
-    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
-    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
-};
-constexpr FieldDesc kShellCallOutputWithIDFields[] = {
-    {"type_"sv, kText, R"(const:"shell_call_output" json:"type")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"CallID"sv, kText, R"(json:"call_id")"sv},
-    {"Output"sv, ShellCallOutputWithIDOutput, R"(json:"output")"sv},
-    {"Status"sv, Ptr(Status), R"(json:"status,omitzero")"sv},
-    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
-    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
-};
-constexpr FieldDesc kShellCallOutputWithIDOutputFields[] = {
-    {"Stdout"sv, kText, R"(json:"stdout")"sv},
-    {"Stderr"sv, kText, R"(json:"stderr")"sv},
-    {"Outcome"sv, ShellCallOutputWithIDOutcome, R"(json:"outcome")"sv},
-};
-constexpr FieldDesc kShellCallOutputWithIDOutcomeFields[] = {
-    {"Type"sv, ShellCallOutputWithIDType, R"(json:"type")"sv},
-    {"ExitCode"sv, Ptr(kInt64), R"(json:"exit_code")"sv},
 };
 constexpr FieldDesc kMCPListToolsWithIDFields[] = {
     {"type_"sv, kText, R"(const:"mcp_list_tools" json:"type")"sv},
@@ -281,8 +212,6 @@ constexpr FieldDesc kResponseCompactionItemWithIDFields[] = {
     {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
 };
 
-}  // namespace
-
 VORN_RECORD(ConversationObject);
 VORN_RECORD(ConversationListObject);
 VORN_RECORD(ConversationDeletedObject);
@@ -292,13 +221,67 @@ VORN_RECORD_WITHOUT_JSON(Update);
 
 VORN_OPEN_ENUM(CodeInterpreterToolCallWithIDStatus, "in_progress"sv, "completed"sv, "incomplete"sv, "interpreting"sv,
                "failed"sv);
+constexpr FieldDesc kCodeInterpreterToolCallWithIDFields[] = {
+    {"type_"sv, kText, R"(const:"code_interpreter_call" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Code"sv, Ptr(kText), R"(json:"code")"sv},
+    {"ContainerID"sv, kText, R"(json:"container_id")"sv},
+    {"Outputs"sv, ListOf(CodeInterpreterOutput), R"(json:"outputs")"sv},
+    {"Status"sv, CodeInterpreterToolCallWithIDStatus, R"(json:"status")"sv},
+    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
+    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
+};
 VORN_OPEN_ENUM(FileSearchToolCallWithIDStatus, "in_progress"sv, "searching"sv, "completed"sv, "incomplete"sv,
                "failed"sv);
+constexpr FieldDesc kFileSearchToolCallWithIDFields[] = {
+    {"type_"sv, kText, R"(const:"file_search_call" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Queries"sv, ListOf(kText), R"(json:"queries")"sv},
+    {"Status"sv, FileSearchToolCallWithIDStatus, R"(json:"status")"sv},
+    {"Results"sv, ListOf(FileSearchResult), R"(json:"results,omitzero")"sv},
+    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
+    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
+};
 VORN_OPEN_ENUM_OF(OutputAudioItemWithIDStatus, kStatusValues);
+constexpr FieldDesc kOutputAudioItemWithIDFields[] = {
+    {"type_"sv, kText, R"(const:"output_audio" json:"type")"sv},
+    {"Data"sv, kText, R"(json:"data")"sv},
+    {"Transcript"sv, kText, R"(json:"transcript")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Status"sv, OutputAudioItemWithIDStatus, R"(json:"status")"sv},
+    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
+    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
+};
 VORN_OPEN_ENUM_OF(OutputMessageWithIDStatus, kStatusValues);
 VORN_OPEN_ENUM(OutputMessageWithIDPhase, "commentary"sv, "final_answer"sv);
+
+// ---- Stored items -----------------------------------------------------------------------------
+
+constexpr FieldDesc kOutputMessageWithIDFields[] = {
+    {"type_"sv, kText, R"(const:"message" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"role"sv, kText, R"(const:"assistant" json:"role")"sv},
+    {"Content"sv, ListOf(OutputMessageWithIDContent), R"(json:"content")"sv},
+    {"Status"sv, OutputMessageWithIDStatus, R"(json:"status")"sv},
+    {"Phase"sv, Ptr(OutputMessageWithIDPhase), R"(json:"phase,omitzero")"sv},
+    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
+    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
+};
 VORN_OPEN_ENUM_OF(ShellCallWithIDStatus, kStatusValues);
+constexpr FieldDesc kShellCallWithIDFields[] = {
+    {"type_"sv, kText, R"(const:"shell_call" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"CallID"sv, kText, R"(json:"call_id")"sv},
+    {"Action"sv, ShellCallAction, R"(json:"action")"sv},
+    {"Status"sv, ShellCallWithIDStatus, R"(json:"status")"sv},
+    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
+    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
+};
 VORN_OPEN_ENUM(ShellCallOutputWithIDType, "exit"sv, "timeout"sv);
+constexpr FieldDesc kShellCallOutputWithIDOutcomeFields[] = {
+    {"Type"sv, ShellCallOutputWithIDType, R"(json:"type")"sv},
+    {"ExitCode"sv, Ptr(kInt64), R"(json:"exit_code")"sv},
+};
 
 VORN_RECORD(OutputMessageWithID);
 VORN_UNION(OutputMessageWithIDContent, "type"sv, true);
@@ -315,9 +298,23 @@ VORN_RECORD(CodeInterpreterToolCallWithID);
 VORN_RECORD(LocalShellCallWithID);
 VORN_RECORD(LocalShellCallOutputWithID);
 VORN_RECORD(ShellCallWithID);
-VORN_RECORD(ShellCallOutputWithID);
-VORN_RECORD(ShellCallOutputWithIDOutput);
 VORN_RECORD(ShellCallOutputWithIDOutcome);
+constexpr FieldDesc kShellCallOutputWithIDOutputFields[] = {
+    {"Stdout"sv, kText, R"(json:"stdout")"sv},
+    {"Stderr"sv, kText, R"(json:"stderr")"sv},
+    {"Outcome"sv, ShellCallOutputWithIDOutcome, R"(json:"outcome")"sv},
+};
+VORN_RECORD(ShellCallOutputWithIDOutput);
+constexpr FieldDesc kShellCallOutputWithIDFields[] = {
+    {"type_"sv, kText, R"(const:"shell_call_output" json:"type")"sv},
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"CallID"sv, kText, R"(json:"call_id")"sv},
+    {"Output"sv, ShellCallOutputWithIDOutput, R"(json:"output")"sv},
+    {"Status"sv, Ptr(Status), R"(json:"status,omitzero")"sv},
+    {"ResponseID"sv, NullableOf(kText), R"(json:"response_id,omitzero")"sv},
+    {"Metadata"sv, NullableOf(MapOf(kText)), R"(json:"metadata,omitzero")"sv},
+};
+VORN_RECORD(ShellCallOutputWithID);
 VORN_RECORD(MCPListToolsWithID);
 VORN_RECORD(MCPApprovalRequestWithID);
 VORN_RECORD(MCPApprovalResponseWithID);
@@ -326,5 +323,4 @@ VORN_RECORD(CustomToolCallWithID);
 VORN_RECORD(CustomToolCallOutputWithID);
 VORN_RECORD(ItemReferenceWithID);
 VORN_RECORD(ResponseCompactionItemWithID);
-
 }  // namespace vorn::sdk::components

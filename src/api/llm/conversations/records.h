@@ -43,16 +43,5 @@ extern const utils::TypeDesc ResponseCompactionItemWithID;
 
 // What the stored items embed.
 extern const utils::TypeDesc OutputMessageWithIDContent;  // discriminated by "type", unknown kept raw
-extern const utils::TypeDesc ShellCallOutputWithIDOutput;
-extern const utils::TypeDesc ShellCallOutputWithIDOutcome;
-
-// Enumerations of the stored items (all open).
-extern const utils::TypeDesc CodeInterpreterToolCallWithIDStatus;
-extern const utils::TypeDesc FileSearchToolCallWithIDStatus;
-extern const utils::TypeDesc OutputAudioItemWithIDStatus;
-extern const utils::TypeDesc OutputMessageWithIDStatus;
-extern const utils::TypeDesc OutputMessageWithIDPhase;
-extern const utils::TypeDesc ShellCallWithIDStatus;
-extern const utils::TypeDesc ShellCallOutputWithIDType;
 
 }  // namespace vorn::sdk::components

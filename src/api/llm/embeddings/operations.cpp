@@ -9,11 +9,7 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
-
-}  // namespace
 
 constinit const TypeDesc EmbedResponse =
     utils::BodyResponse<"EmbeddingsResponse", components::EmbeddingsResponse>(kPkg, "EmbedResponse"sv);
@@ -21,15 +17,11 @@ constinit const TypeDesc ListEmbeddingModelsResponse =
     utils::BodyResponse<"EmbeddingModelListResponse", components::EmbeddingModelListResponse>(
         kPkg, "ListEmbeddingModelsResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "Embeddings"sv;
 
 constexpr ResponseContent kModelListContent[] = {
     {"application/json"sv, ContentKind::JSON, "EmbeddingModelListResponse"sv}};
 constexpr SuccessStatus kModelListSuccess[] = {{200, kModelListContent}};
-
-}  // namespace
 
 constinit const OperationDesc kListEmbeddingModels{.Method = "ListModels"sv,
                                                    .OperationID = "listEmbeddingModels"sv,
@@ -46,10 +38,7 @@ constinit const OperationDesc kEmbed{.Method = "Embed"sv,
                                      .ResponseType = &EmbedResponse,
                                      .Success = utils::JSONAnswer<"EmbeddingsResponse">};
 
-namespace {
 constexpr const OperationDesc* kEmbeddingsOperations[] = {&kListEmbeddingModels, &kEmbed};
-}  // namespace
 
 constinit const utils::ServiceDesc kEmbeddingsService{kService, kEmbeddingsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -8,10 +8,6 @@
 
 namespace vorn::sdk::operations {
 
-// HTTPMeta and the decoded answer: "EmbeddingsResponse" or "EmbeddingModelListResponse".
-extern const utils::TypeDesc EmbedResponse;
-extern const utils::TypeDesc ListEmbeddingModelsResponse;
-
 extern const utils::OperationDesc kListEmbeddingModels;
 extern const utils::OperationDesc kEmbed;
 

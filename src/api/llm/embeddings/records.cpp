@@ -8,7 +8,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 constexpr FieldDesc kEmbeddingsRequestFields[] = {
@@ -21,13 +20,6 @@ constexpr FieldDesc kEmbeddingsRequestFields[] = {
 constexpr UnionMemberDesc kEmbeddingsRequestInputMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
-};
-
-constexpr FieldDesc kEmbeddingsResponseFields[] = {
-    {"Data"sv, ListOf(EmbeddingsResponseData), R"(json:"data")"sv},
-    {"Model"sv, kText, R"(json:"model")"sv},
-    {"object"sv, kText, R"(const:"list" json:"object")"sv},
-    {"Usage"sv, Ptr(EmbeddingsResponseUsage), R"(json:"usage,omitzero")"sv},
 };
 constexpr FieldDesc kEmbeddingsResponseDataFields[] = {
     {"object"sv, kText, R"(const:"embedding" json:"object")"sv},
@@ -42,36 +34,40 @@ constexpr FieldDesc kEmbeddingsResponseUsageFields[] = {
     {"PromptTokens"sv, kDouble, R"(json:"prompt_tokens")"sv},
     {"TotalTokens"sv, kDouble, R"(json:"total_tokens")"sv},
 };
-
-constexpr FieldDesc kEmbeddingModelListResponseFields[] = {
-    {"object"sv, kText, R"(const:"list" json:"object")"sv},
-    {"Data"sv, ListOf(EmbeddingModel), R"(json:"data")"sv},
-};
-constexpr FieldDesc kEmbeddingModelFields[] = {
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"Provider"sv, kText, R"(json:"provider")"sv},
-    {"Model"sv, kText, R"(json:"model")"sv},
-    {"Limits"sv, EmbeddingModelLimits, R"(json:"limits")"sv},
-};
 constexpr FieldDesc kEmbeddingModelLimitsFields[] = {
     {"MaxBatchSize"sv, kDouble, R"(json:"max_batch_size")"sv},
     {"MaxInputTokens"sv, kDouble, R"(json:"max_input_tokens")"sv},
     {"MaxInputLength"sv, kDouble, R"(json:"max_input_length")"sv},
 };
 
-}  // namespace
-
 VORN_RECORD(EmbeddingsRequest);
 VORN_UNION(EmbeddingsRequestInput, ""sv, false);
 VORN_CLOSED_ENUM(EncodingFormat, "float"sv, "base64"sv);
-
-VORN_RECORD(EmbeddingsResponse);
 VORN_RECORD(EmbeddingsResponseData);
 VORN_UNION(Embedding, ""sv, true);
 VORN_RECORD_WITHOUT_JSON(EmbeddingsResponseUsage);
 
-VORN_RECORD(EmbeddingModelListResponse);
-VORN_RECORD_WITHOUT_JSON(EmbeddingModel);
-VORN_RECORD_WITHOUT_JSON(EmbeddingModelLimits);
+constexpr FieldDesc kEmbeddingsResponseFields[] = {
+    {"Data"sv, ListOf(EmbeddingsResponseData), R"(json:"data")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"object"sv, kText, R"(const:"list" json:"object")"sv},
+    {"Usage"sv, Ptr(EmbeddingsResponseUsage), R"(json:"usage,omitzero")"sv},
+};
 
+VORN_RECORD(EmbeddingsResponse);
+VORN_RECORD_WITHOUT_JSON(EmbeddingModelLimits);
+constexpr FieldDesc kEmbeddingModelFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"Provider"sv, kText, R"(json:"provider")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"Limits"sv, EmbeddingModelLimits, R"(json:"limits")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(EmbeddingModel);
+
+constexpr FieldDesc kEmbeddingModelListResponseFields[] = {
+    {"object"sv, kText, R"(const:"list" json:"object")"sv},
+    {"Data"sv, ListOf(EmbeddingModel), R"(json:"data")"sv},
+};
+
+VORN_RECORD(EmbeddingModelListResponse);
 }  // namespace vorn::sdk::components

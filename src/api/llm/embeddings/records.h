@@ -12,13 +12,9 @@ extern const utils::TypeDesc EmbeddingsRequest;
 extern const utils::TypeDesc EmbeddingsRequestInput;  // one text or a list of texts, written bare
 extern const utils::TypeDesc EncodingFormat;          // closed: "float", "base64"
 
-extern const utils::TypeDesc EmbeddingsResponse;      // "object" is always "list"
-extern const utils::TypeDesc EmbeddingsResponseData;  // "object" is always "embedding"
+extern const utils::TypeDesc EmbeddingsResponse;  // "object" is always "list"
 extern const utils::TypeDesc Embedding;  // numbers or a base64 text, by the JSON shape; keeps what fits neither
-extern const utils::TypeDesc EmbeddingsResponseUsage;
 
 extern const utils::TypeDesc EmbeddingModelListResponse;  // "object" is always "list"
-extern const utils::TypeDesc EmbeddingModel;
-extern const utils::TypeDesc EmbeddingModelLimits;
 
 }  // namespace vorn::sdk::components

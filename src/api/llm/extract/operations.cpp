@@ -10,8 +10,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kExtractRequestFields[] = {
@@ -49,8 +47,6 @@ constexpr FieldDesc kUpdateExtractSchemaRequestBodyFields[] = {
     {"Metadata"sv, MapOf(kAny), R"(json:"metadata,omitzero")"sv},
 };
 
-}  // namespace
-
 VORN_RECORD_WITHOUT_JSON(ExtractRequest);
 constinit const TypeDesc ExtractFile = utils::Record(kPkg, "ExtractFile"sv, kFileFields, 0);
 VORN_RECORD_WITHOUT_JSON(ExtractWithSchemaRequest);
@@ -80,13 +76,8 @@ constinit const TypeDesc DeleteExtractSchemaResponse =
     utils::BodyResponse<"SchemaDeleteResponse", components::SchemaDeleteResponse>(kPkg,
                                                                                   "DeleteExtractSchemaResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "Extract"sv;
 constexpr std::string_view kSchemaPath = "/api/v1/llm/extract/schema/{schema_id}"sv;
-constexpr auto& kAccept = utils::kJSONAccept;
-
-}  // namespace
 
 constinit const OperationDesc kExtract{.Method = "Extract"sv,
                                        .OperationID = "extract"sv,
@@ -135,13 +126,10 @@ constinit const OperationDesc kExtractWithSchema{.Method = "ExtractWithSchema"sv
                                                  .ResponseType = &ExtractWithSchemaResponse,
                                                  .Success = utils::JSONAnswer<"ExtractionResponse">};
 
-namespace {
 constexpr const OperationDesc* kExtractOperations[] = {
     &kExtract,           &kCreateExtractSchema, &kGetExtractSchema, &kUpdateExtractSchema, &kDeleteExtractSchema,
     &kExtractWithSchema,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kExtractService{kService, kExtractOperations};
-
 }  // namespace vorn::sdk::operations

@@ -23,14 +23,6 @@ extern const utils::TypeDesc UpdateExtractSchemaRequest;
 extern const utils::TypeDesc UpdateExtractSchemaRequestBody;
 extern const utils::TypeDesc DeleteExtractSchemaRequest;
 
-// Response records: HTTPMeta and the decoded answer.
-extern const utils::TypeDesc ExtractResponse;
-extern const utils::TypeDesc ExtractWithSchemaResponse;
-extern const utils::TypeDesc CreateExtractSchemaResponse;
-extern const utils::TypeDesc GetExtractSchemaResponse;
-extern const utils::TypeDesc UpdateExtractSchemaResponse;
-extern const utils::TypeDesc DeleteExtractSchemaResponse;
-
 extern const utils::OperationDesc kExtract;
 extern const utils::OperationDesc kCreateExtractSchema;
 extern const utils::OperationDesc kGetExtractSchema;

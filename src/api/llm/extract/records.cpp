@@ -8,14 +8,7 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
-
-constexpr FieldDesc kExtractionResponseFields[] = {
-    {"Success"sv, kBool, R"(json:"success")"sv},
-    {"Data"sv, kAny, R"(json:"data,omitzero")"sv},
-    {"Metadata"sv, ExtractionResponseMetadata, R"(json:"metadata")"sv},
-};
 constexpr FieldDesc kExtractionResponseMetadataFields[] = {
     {"Model"sv, kText, R"(json:"model")"sv},
     {"Filename"sv, kText, R"(json:"filename")"sv},
@@ -39,37 +32,40 @@ constexpr FieldDesc kStoredSchemaFields[] = {
     {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
     {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
 };
-constexpr FieldDesc kSchemaCreateResponseFields[] = {
-    {"Success"sv, kBool, R"(json:"success")"sv},
-    {"Data"sv, SchemaCreateResponseData, R"(json:"data")"sv},
-};
-constexpr FieldDesc kSchemaGetResponseFields[] = {
-    {"Success"sv, kBool, R"(json:"success")"sv},
-    {"Data"sv, SchemaGetResponseData, R"(json:"data")"sv},
-};
-constexpr FieldDesc kSchemaUpdateResponseFields[] = {
-    {"Success"sv, kBool, R"(json:"success")"sv},
-    {"Data"sv, SchemaUpdateResponseData, R"(json:"data")"sv},
-};
 constexpr FieldDesc kSchemaDeleteResponseFields[] = {
     {"Success"sv, kBool, R"(json:"success")"sv},
     {"Message"sv, kText, R"(json:"message")"sv},
 };
+VORN_RECORD(ExtractionResponseMetadata);
 
-}  // namespace
+constexpr FieldDesc kExtractionResponseFields[] = {
+    {"Success"sv, kBool, R"(json:"success")"sv},
+    {"Data"sv, kAny, R"(json:"data,omitzero")"sv},
+    {"Metadata"sv, ExtractionResponseMetadata, R"(json:"metadata")"sv},
+};
 
 VORN_RECORD_WITHOUT_JSON(ExtractionResponse);
-VORN_RECORD(ExtractionResponseMetadata);
 VORN_RECORD(ExtractionSchema);
-
-VORN_RECORD_WITHOUT_JSON(SchemaCreateResponse);
 constinit const TypeDesc SchemaCreateResponseData =
     utils::Record(kPkg, "SchemaCreateResponseData"sv, kStoredSchemaFields);
-VORN_RECORD_WITHOUT_JSON(SchemaGetResponse);
+constexpr FieldDesc kSchemaCreateResponseFields[] = {
+    {"Success"sv, kBool, R"(json:"success")"sv},
+    {"Data"sv, SchemaCreateResponseData, R"(json:"data")"sv},
+};
+
+VORN_RECORD_WITHOUT_JSON(SchemaCreateResponse);
 constinit const TypeDesc SchemaGetResponseData = utils::Record(kPkg, "SchemaGetResponseData"sv, kStoredSchemaFields);
-VORN_RECORD_WITHOUT_JSON(SchemaUpdateResponse);
+constexpr FieldDesc kSchemaGetResponseFields[] = {
+    {"Success"sv, kBool, R"(json:"success")"sv},
+    {"Data"sv, SchemaGetResponseData, R"(json:"data")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(SchemaGetResponse);
 constinit const TypeDesc SchemaUpdateResponseData =
     utils::Record(kPkg, "SchemaUpdateResponseData"sv, kStoredSchemaFields);
+constexpr FieldDesc kSchemaUpdateResponseFields[] = {
+    {"Success"sv, kBool, R"(json:"success")"sv},
+    {"Data"sv, SchemaUpdateResponseData, R"(json:"data")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(SchemaUpdateResponse);
 VORN_RECORD_WITHOUT_JSON(SchemaDeleteResponse);
-
 }  // namespace vorn::sdk::components

@@ -9,18 +9,14 @@
 namespace vorn::sdk::components {
 
 extern const utils::TypeDesc ExtractionResponse;
-extern const utils::TypeDesc ExtractionResponseMetadata;
 
 // The create body: the template as the client defines it.
 extern const utils::TypeDesc ExtractionSchema;
 
 // The answers of create, get, update and delete; the three data records are twins.
 extern const utils::TypeDesc SchemaCreateResponse;
-extern const utils::TypeDesc SchemaCreateResponseData;
 extern const utils::TypeDesc SchemaGetResponse;
-extern const utils::TypeDesc SchemaGetResponseData;
 extern const utils::TypeDesc SchemaUpdateResponse;
-extern const utils::TypeDesc SchemaUpdateResponseData;
 extern const utils::TypeDesc SchemaDeleteResponse;
 
 }  // namespace vorn::sdk::components

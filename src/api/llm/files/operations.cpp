@@ -10,8 +10,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr std::string_view kPurposeValues[] = {"assistants"sv, "batch"sv,     "fine-tune"sv,
@@ -77,8 +75,6 @@ constexpr FieldDesc kErrorPayloadFields[] = {
     {"Code"sv, Ptr(kInt64), R"(json:"code,omitzero")"sv},
 };
 
-}  // namespace
-
 VORN_CLOSED_ENUM(ListFilesOrder, "asc"sv, "desc"sv);
 VORN_CLOSED_ENUM_OF(ListFilesPurpose, kPurposeValues);
 VORN_CLOSED_ENUM_OF(UploadFilePurpose, kPurposeValues);
@@ -112,8 +108,6 @@ namespace vorn::sdk::sdkerrors {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "sdkerrors"sv;
 
 constexpr utils::FieldDesc kBadRequestFields[] = {
@@ -129,8 +123,6 @@ constexpr utils::FieldDesc kInternalServerErrorFields[] = {
     {"Error_"sv, utils::Ptr(operations::InternalServerErrorError), R"(json:"error,omitzero")"sv},
 };
 
-}  // namespace
-
 constinit const utils::TypeDesc GetFileContentBadRequestError =
     utils::Record(kPkg, "GetFileContentBadRequestError"sv, kBadRequestFields, 0);
 constinit const utils::TypeDesc GetFileContentUnauthorizedError =
@@ -143,8 +135,6 @@ constinit const utils::TypeDesc GetFileContentInternalServerError =
 }  // namespace vorn::sdk::sdkerrors
 
 namespace vorn::sdk::operations {
-
-namespace {
 
 constexpr std::string_view kService = "Files"sv;
 
@@ -204,8 +194,6 @@ constexpr ErrorStatus kDownloadErrors[] = {
     {500, &sdkerrors::GetFileContentInternalServerError},
 };
 
-}  // namespace
-
 constinit const OperationDesc kUploadFile{.Method = "Upload"sv,
                                           .OperationID = "uploadFile"sv,
                                           .HTTPMethod = "POST"sv,
@@ -246,12 +234,9 @@ constinit const OperationDesc kGetFileContent{.Method = "Content"sv,
                                               .Success = kDownloadSuccess,
                                               .Errors = kDownloadErrors};
 
-namespace {
 constexpr const OperationDesc* kFilesOperations[] = {
     &kUploadFile, &kListFiles, &kGetFile, &kDeleteFile, &kGetFileContent,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kFilesService{kService, kFilesOperations};
-
 }  // namespace vorn::sdk::operations

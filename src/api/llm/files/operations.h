@@ -25,17 +25,12 @@ extern const utils::TypeDesc GetFileContentRequest;
 
 // Response records: HTTPMeta and one result field ("File", "FileList" or "FileDeletionStatus"); the content
 // download has one byte-stream field per media type it accepts.
-extern const utils::TypeDesc UploadFileResponse;
-extern const utils::TypeDesc ListFilesResponse;
-extern const utils::TypeDesc GetFileResponse;
-extern const utils::TypeDesc DeleteFileResponse;
 extern const utils::TypeDesc GetFileContentResponse;
 
 // Error payloads of the content download {Message, Type, Code}, one per declared error status.
 extern const utils::TypeDesc BadRequestError;
 extern const utils::TypeDesc UnauthorizedError;
 extern const utils::TypeDesc NotFoundError;
-extern const utils::TypeDesc InternalServerErrorError;
 
 // Operation rows of the Files service.
 extern const utils::OperationDesc kUploadFile;

@@ -7,8 +7,7 @@
 
 namespace vorn::sdk::components {
 
-extern const utils::TypeDesc Purpose;     // open: "assistants", "batch", "fine-tune", "vision", "user_data", "evals"
-extern const utils::TypeDesc FileStatus;  // open: "uploaded", "processed", "error"
+extern const utils::TypeDesc Purpose;  // open: "assistants", "batch", "fine-tune", "vision", "user_data", "evals"
 
 extern const utils::TypeDesc File;                // "object" is always "file"
 extern const utils::TypeDesc FileList;            // "object" is always "list"

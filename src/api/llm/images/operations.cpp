@@ -9,20 +9,12 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
-
-}  // namespace
 
 constinit const TypeDesc CreateImageResponse =
     utils::BodyResponse<"ImageGenerationResponse", components::ImageGenerationResponse>(kPkg, "CreateImageResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "Images"sv;
-
-}  // namespace
 
 constinit const OperationDesc kCreateImage{.Method = "Create"sv,
                                            .OperationID = "createImage"sv,
@@ -33,10 +25,7 @@ constinit const OperationDesc kCreateImage{.Method = "Create"sv,
                                            .ResponseType = &CreateImageResponse,
                                            .Success = utils::JSONAnswer<"ImageGenerationResponse">};
 
-namespace {
 constexpr const OperationDesc* kImagesOperations[] = {&kCreateImage};
-}  // namespace
 
 constinit const utils::ServiceDesc kImagesService{kService, kImagesOperations};
-
 }  // namespace vorn::sdk::operations

@@ -8,9 +8,6 @@
 
 namespace vorn::sdk::operations {
 
-// HTTPMeta and the decoded "ImageGenerationResponse".
-extern const utils::TypeDesc CreateImageResponse;
-
 extern const utils::OperationDesc kCreateImage;
 
 // The Images service: its one operation.

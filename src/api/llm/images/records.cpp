@@ -8,8 +8,18 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
+constexpr FieldDesc kImageGenerationResponseDataFields[] = {
+    {"URL"sv, Ptr(kText), R"(json:"url,omitzero")"sv},
+    {"B64JSON"sv, Ptr(kText), R"(json:"b64_json,omitzero")"sv},
+    {"RevisedPrompt"sv, Ptr(kText), R"(json:"revised_prompt,omitzero")"sv},
+};
+VORN_CLOSED_ENUM(ImageGenerationRequestQuality, "low"sv, "medium"sv, "high"sv, "auto"sv, "standard"sv, "hd"sv);
+VORN_CLOSED_ENUM(ResponseFormatEnum, "url"sv, "b64_json"sv);
+VORN_CLOSED_ENUM(ImageGenerationRequestSize, "256x256"sv, "512x512"sv, "1024x1024"sv, "1024x1536"sv, "1536x1024"sv,
+                 "1792x1024"sv, "1024x1792"sv, "auto"sv);
+VORN_CLOSED_ENUM(Style, "vivid"sv, "natural"sv);
+VORN_CLOSED_ENUM(ImageGenerationRequestOutputFormat, "png"sv, "webp"sv, "jpeg"sv);
 
 constexpr FieldDesc kImageGenerationRequestFields[] = {
     {"Model"sv, Ptr(kText), R"(default:"auto" json:"model")"sv},
@@ -22,27 +32,13 @@ constexpr FieldDesc kImageGenerationRequestFields[] = {
     {"OutputFormat"sv, Ptr(ImageGenerationRequestOutputFormat), R"(json:"output_format,omitzero")"sv},
     {"User"sv, Ptr(kText), R"(json:"user,omitzero")"sv},
 };
+
+VORN_RECORD(ImageGenerationRequest);
+VORN_RECORD_WITHOUT_JSON(ImageGenerationResponseData);
 constexpr FieldDesc kImageGenerationResponseFields[] = {
     {"Created"sv, kDouble, R"(json:"created")"sv},
     {"Data"sv, ListOf(ImageGenerationResponseData), R"(json:"data")"sv},
 };
-constexpr FieldDesc kImageGenerationResponseDataFields[] = {
-    {"URL"sv, Ptr(kText), R"(json:"url,omitzero")"sv},
-    {"B64JSON"sv, Ptr(kText), R"(json:"b64_json,omitzero")"sv},
-    {"RevisedPrompt"sv, Ptr(kText), R"(json:"revised_prompt,omitzero")"sv},
-};
-
-}  // namespace
-
-VORN_RECORD(ImageGenerationRequest);
-VORN_CLOSED_ENUM(ImageGenerationRequestQuality, "low"sv, "medium"sv, "high"sv, "auto"sv, "standard"sv, "hd"sv);
-VORN_CLOSED_ENUM(ResponseFormatEnum, "url"sv, "b64_json"sv);
-VORN_CLOSED_ENUM(ImageGenerationRequestSize, "256x256"sv, "512x512"sv, "1024x1024"sv, "1024x1536"sv, "1536x1024"sv,
-                 "1792x1024"sv, "1024x1792"sv, "auto"sv);
-VORN_CLOSED_ENUM(Style, "vivid"sv, "natural"sv);
-VORN_CLOSED_ENUM(ImageGenerationRequestOutputFormat, "png"sv, "webp"sv, "jpeg"sv);
 
 VORN_RECORD_WITHOUT_JSON(ImageGenerationResponse);
-VORN_RECORD_WITHOUT_JSON(ImageGenerationResponseData);
-
 }  // namespace vorn::sdk::components

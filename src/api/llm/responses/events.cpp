@@ -11,7 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 // ---- Lifecycle, output, text and argument events ---------------------------------------------
@@ -229,13 +228,6 @@ constexpr FieldDesc kResponseFileSearchCallCompletedEventFields[] = {
     {"ItemID"sv, kText, R"(json:"item_id")"sv},
     {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
 };
-constexpr FieldDesc kResponseWebSearchCallInProgressEventFields[] = {
-    {"type_"sv, kText, R"(const:"response.web_search_call.in_progress" json:"type")"sv},
-    {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
-    {"ItemID"sv, kText, R"(json:"item_id")"sv},
-    {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
-    {"Args"sv, Ptr(ResponseWebSearchCallInProgressEventArgs), R"(json:"args,omitzero")"sv},
-};
 constexpr FieldDesc kResponseWebSearchCallSearchingEventFields[] = {
     {"type_"sv, kText, R"(const:"response.web_search_call.searching" json:"type")"sv},
     {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
@@ -248,13 +240,6 @@ constexpr FieldDesc kResponseWebSearchCallCompletedEventFields[] = {
     {"ItemID"sv, kText, R"(json:"item_id")"sv},
     {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
     {"FunctionCallOutput"sv, Ptr(kText), R"(json:"function_call_output,omitzero")"sv},
-};
-constexpr FieldDesc kResponseHistoryCallInProgressEventFields[] = {
-    {"type_"sv, kText, R"(const:"response.history_call.in_progress" json:"type")"sv},
-    {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
-    {"ItemID"sv, kText, R"(json:"item_id")"sv},
-    {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
-    {"Args"sv, Ptr(ResponseHistoryCallInProgressEventArgs), R"(json:"args,omitzero")"sv},
 };
 constexpr FieldDesc kResponseHistoryCallSearchingEventFields[] = {
     {"type_"sv, kText, R"(const:"response.history_call.searching" json:"type")"sv},
@@ -288,13 +273,6 @@ constexpr FieldDesc kResponseToolSearchCallCompletedEventFields[] = {
     {"ItemID"sv, kText, R"(json:"item_id")"sv},
     {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
     {"FunctionCallOutput"sv, Ptr(kText), R"(json:"function_call_output,omitzero")"sv},
-};
-constexpr FieldDesc kResponseReadFileCallInProgressEventFields[] = {
-    {"type_"sv, kText, R"(const:"response.read_file_call.in_progress" json:"type")"sv},
-    {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
-    {"ItemID"sv, kText, R"(json:"item_id")"sv},
-    {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
-    {"Args"sv, Ptr(ResponseReadFileCallInProgressEventArgs), R"(json:"args,omitzero")"sv},
 };
 constexpr FieldDesc kResponseReadFileCallReadingEventFields[] = {
     {"type_"sv, kText, R"(const:"response.read_file_call.reading" json:"type")"sv},
@@ -342,21 +320,6 @@ constexpr FieldDesc kResponseSleepCallSleepingEventFields[] = {
     {"ItemID"sv, kText, R"(json:"item_id")"sv},
     {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
     {"WakeAt"sv, Ptr(kText), R"(json:"wake_at,omitzero")"sv},
-};
-constexpr FieldDesc kResponseSleepCallCompletedEventFields[] = {
-    {"type_"sv, kText, R"(const:"response.sleep_call.completed" json:"type")"sv},
-    {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
-    {"ItemID"sv, kText, R"(json:"item_id")"sv},
-    {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
-    {"FunctionCallOutput"sv, Ptr(kText), R"(json:"function_call_output,omitzero")"sv},
-    {"Status"sv, Ptr(ResponseSleepCallCompletedEventStatus), R"(json:"status,omitzero")"sv},
-};
-constexpr FieldDesc kResponseImageGenerationCallInProgressEventFields[] = {
-    {"type_"sv, kText, R"(const:"response.image_generation_call.in_progress" json:"type")"sv},
-    {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
-    {"ItemID"sv, kText, R"(json:"item_id")"sv},
-    {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
-    {"Args"sv, Ptr(ResponseImageGenerationCallInProgressEventArgs), R"(json:"args,omitzero")"sv},
 };
 constexpr FieldDesc kResponseImageGenerationCallGeneratingEventFields[] = {
     {"type_"sv, kText, R"(const:"response.image_generation_call.generating" json:"type")"sv},
@@ -433,12 +396,6 @@ constexpr FieldDesc kResponseToolSearchCallInProgressEventArgsFields[] = {
 };
 constexpr FieldDesc kResponseReadFileCallInProgressEventArgsFields[] = {
     {"FileID"sv, kText, R"(json:"file_id")"sv},
-};
-constexpr FieldDesc kResponseShellCallInProgressEventArgsFields[] = {
-    {"Command"sv, Ptr(kText), R"(json:"command,omitzero")"sv},
-    {"FileIdsToUpload"sv, ListOf(FileIdsToUpload), R"(json:"file_ids_to_upload,omitzero")"sv},
-    {"FileNamesToUpload"sv, ListOf(FileNamesToUpload), R"(json:"file_names_to_upload,omitzero")"sv},
-    {"FilePathsToDownload"sv, ListOf(kText), R"(json:"file_paths_to_download,omitzero")"sv},
 };
 constexpr FieldDesc kResponseSleepCallInProgressEventArgsFields[] = {
     {"DurationSeconds"sv, Ptr(kInt64), R"(json:"duration_seconds,omitzero")"sv},
@@ -566,9 +523,15 @@ constexpr UnionMemberDesc kResponseStreamingEventMembers[] = {
     {"ErrorEvent"sv, "error"sv, ErrorEvent},
 };
 
-}  // namespace
-
 VORN_OPEN_ENUM(ResponseSleepCallCompletedEventStatus, "woke"sv, "cancelled"sv, "interrupted"sv);
+constexpr FieldDesc kResponseSleepCallCompletedEventFields[] = {
+    {"type_"sv, kText, R"(const:"response.sleep_call.completed" json:"type")"sv},
+    {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
+    {"ItemID"sv, kText, R"(json:"item_id")"sv},
+    {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
+    {"FunctionCallOutput"sv, Ptr(kText), R"(json:"function_call_output,omitzero")"sv},
+    {"Status"sv, Ptr(ResponseSleepCallCompletedEventStatus), R"(json:"status,omitzero")"sv},
+};
 VORN_RECORD(ResponseCreatedEvent);
 VORN_RECORD(ResponseQueuedEvent);
 VORN_RECORD(ResponseInProgressEvent);
@@ -599,16 +562,13 @@ VORN_RECORD(ResponseMCPCallArgumentsDoneEvent);
 VORN_RECORD(ResponseFileSearchCallInProgressEvent);
 VORN_RECORD(ResponseFileSearchCallSearchingEvent);
 VORN_RECORD(ResponseFileSearchCallCompletedEvent);
-VORN_RECORD(ResponseWebSearchCallInProgressEvent);
 VORN_RECORD(ResponseWebSearchCallSearchingEvent);
 VORN_RECORD(ResponseWebSearchCallCompletedEvent);
-VORN_RECORD(ResponseHistoryCallInProgressEvent);
 VORN_RECORD(ResponseHistoryCallSearchingEvent);
 VORN_RECORD(ResponseHistoryCallCompletedEvent);
 VORN_RECORD(ResponseToolSearchCallInProgressEvent);
 VORN_RECORD(ResponseToolSearchCallSearchingEvent);
 VORN_RECORD(ResponseToolSearchCallCompletedEvent);
-VORN_RECORD(ResponseReadFileCallInProgressEvent);
 VORN_RECORD(ResponseReadFileCallReadingEvent);
 VORN_RECORD(ResponseReadFileCallCompletedEvent);
 VORN_RECORD(ResponseShellCallInProgressEvent);
@@ -617,8 +577,6 @@ VORN_RECORD(ResponseShellCallCompletedEvent);
 VORN_RECORD(ResponseSleepCallInProgressEvent);
 VORN_RECORD(ResponseSleepCallSleepingEvent);
 VORN_RECORD(ResponseSleepCallCompletedEvent);
-constinit const TypeDesc ResponseImageGenerationCallInProgressEvent = utils::Record(
-    kPkg, "ResponseImageGenerationCallInProgressEvent"sv, kResponseImageGenerationCallInProgressEventFields);
 constinit const TypeDesc ResponseImageGenerationCallGeneratingEvent = utils::Record(
     kPkg, "ResponseImageGenerationCallGeneratingEvent"sv, kResponseImageGenerationCallGeneratingEventFields);
 constinit const TypeDesc ResponseImageGenerationCallPartialImageEvent = utils::Record(
@@ -632,16 +590,55 @@ VORN_RECORD(ResponseMCPListToolsInProgressEvent);
 VORN_RECORD(ResponseMCPListToolsCompletedEvent);
 VORN_RECORD(ResponseMCPListToolsFailedEvent);
 VORN_RECORD(ResponseWebSearchCallInProgressEventArgs);
+constexpr FieldDesc kResponseWebSearchCallInProgressEventFields[] = {
+    {"type_"sv, kText, R"(const:"response.web_search_call.in_progress" json:"type")"sv},
+    {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
+    {"ItemID"sv, kText, R"(json:"item_id")"sv},
+    {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
+    {"Args"sv, Ptr(ResponseWebSearchCallInProgressEventArgs), R"(json:"args,omitzero")"sv},
+};
+VORN_RECORD(ResponseWebSearchCallInProgressEvent);
 VORN_RECORD(ResponseHistoryCallInProgressEventArgs);
+constexpr FieldDesc kResponseHistoryCallInProgressEventFields[] = {
+    {"type_"sv, kText, R"(const:"response.history_call.in_progress" json:"type")"sv},
+    {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
+    {"ItemID"sv, kText, R"(json:"item_id")"sv},
+    {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
+    {"Args"sv, Ptr(ResponseHistoryCallInProgressEventArgs), R"(json:"args,omitzero")"sv},
+};
+VORN_RECORD(ResponseHistoryCallInProgressEvent);
 constinit const TypeDesc ResponseToolSearchCallInProgressEventArgs = utils::Record(
     kPkg, "ResponseToolSearchCallInProgressEventArgs"sv, kResponseToolSearchCallInProgressEventArgsFields);
 VORN_RECORD(ResponseReadFileCallInProgressEventArgs);
-VORN_RECORD(ResponseShellCallInProgressEventArgs);
+constexpr FieldDesc kResponseReadFileCallInProgressEventFields[] = {
+    {"type_"sv, kText, R"(const:"response.read_file_call.in_progress" json:"type")"sv},
+    {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
+    {"ItemID"sv, kText, R"(json:"item_id")"sv},
+    {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
+    {"Args"sv, Ptr(ResponseReadFileCallInProgressEventArgs), R"(json:"args,omitzero")"sv},
+};
+VORN_RECORD(ResponseReadFileCallInProgressEvent);
 VORN_RECORD(ResponseSleepCallInProgressEventArgs);
 constinit const TypeDesc ResponseImageGenerationCallInProgressEventArgs = utils::Record(
     kPkg, "ResponseImageGenerationCallInProgressEventArgs"sv, kResponseImageGenerationCallInProgressEventArgsFields);
+constexpr FieldDesc kResponseImageGenerationCallInProgressEventFields[] = {
+    {"type_"sv, kText, R"(const:"response.image_generation_call.in_progress" json:"type")"sv},
+    {"SequenceNumber"sv, kInt64, R"(json:"sequence_number")"sv},
+    {"ItemID"sv, kText, R"(json:"item_id")"sv},
+    {"OutputIndex"sv, kInt64, R"(json:"output_index")"sv},
+    {"Args"sv, Ptr(ResponseImageGenerationCallInProgressEventArgs), R"(json:"args,omitzero")"sv},
+};
+constinit const TypeDesc ResponseImageGenerationCallInProgressEvent = utils::Record(
+    kPkg, "ResponseImageGenerationCallInProgressEvent"sv, kResponseImageGenerationCallInProgressEventFields);
 VORN_RECORD(FileIdsToUpload);
 VORN_RECORD(FileNamesToUpload);
+constexpr FieldDesc kResponseShellCallInProgressEventArgsFields[] = {
+    {"Command"sv, Ptr(kText), R"(json:"command,omitzero")"sv},
+    {"FileIdsToUpload"sv, ListOf(FileIdsToUpload), R"(json:"file_ids_to_upload,omitzero")"sv},
+    {"FileNamesToUpload"sv, ListOf(FileNamesToUpload), R"(json:"file_names_to_upload,omitzero")"sv},
+    {"FilePathsToDownload"sv, ListOf(kText), R"(json:"file_paths_to_download,omitzero")"sv},
+};
+VORN_RECORD(ResponseShellCallInProgressEventArgs);
 constinit const TypeDesc ResponseOutputTextAnnotationAddedEventAnnotation =
     utils::Record(kPkg, "ResponseOutputTextAnnotationAddedEventAnnotation"sv,
                   kResponseOutputTextAnnotationAddedEventAnnotationFields);
@@ -650,5 +647,4 @@ constinit const TypeDesc ResponseContentPartAddedEventPart =
 constinit const TypeDesc ResponseContentPartDoneEventPart =
     utils::Union(kPkg, "ResponseContentPartDoneEventPart"sv, kContentPartMembers, "type"sv, true);
 VORN_UNION(ResponseStreamingEvent, "type"sv, true);
-
 }  // namespace vorn::sdk::components

@@ -75,15 +75,8 @@ extern const utils::TypeDesc ResponseMCPCallFailedEvent;
 extern const utils::TypeDesc ResponseMCPListToolsInProgressEvent;
 extern const utils::TypeDesc ResponseMCPListToolsCompletedEvent;
 extern const utils::TypeDesc ResponseMCPListToolsFailedEvent;
-extern const utils::TypeDesc ResponseWebSearchCallInProgressEventArgs;
-extern const utils::TypeDesc ResponseHistoryCallInProgressEventArgs;
 extern const utils::TypeDesc ResponseToolSearchCallInProgressEventArgs;
-extern const utils::TypeDesc ResponseReadFileCallInProgressEventArgs;
 extern const utils::TypeDesc ResponseShellCallInProgressEventArgs;
 extern const utils::TypeDesc ResponseSleepCallInProgressEventArgs;
-extern const utils::TypeDesc ResponseImageGenerationCallInProgressEventArgs;
-extern const utils::TypeDesc FileIdsToUpload;
-extern const utils::TypeDesc FileNamesToUpload;
-extern const utils::TypeDesc ResponseSleepCallCompletedEventStatus;  // open
 
 }  // namespace vorn::sdk::components

@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr std::string_view kIncludeValues[] = {
@@ -18,20 +16,6 @@ constexpr std::string_view kIncludeValues[] = {
     "file_search_call.results"sv,       "message.input_image.image_url"sv, "message.output_text.logprobs"sv,
     "reasoning.encrypted_content"sv};
 constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
-
-constexpr FieldDesc kListResponsesRequestFields[] = {
-    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
-    {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, Ptr(ListResponsesOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
-};
-constexpr FieldDesc kGetResponseRequestFields[] = {
-    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
-    {"Include"sv, ListOf(GetResponseInclude), R"(queryParam:"style=form,explode=true,name=include")"sv},
-    {"IncludeObfuscation"sv, Ptr(kBool), R"(queryParam:"style=form,explode=true,name=include_obfuscation")"sv},
-    {"StartingAfter"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=starting_after")"sv},
-    {"Stream"sv, Ptr(kBool), R"(queryParam:"style=form,explode=true,name=stream")"sv},
-};
 constexpr FieldDesc kUpdateResponseRequestFields[] = {
     {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
     {"Body"sv, components::UpdateResponseRequest, R"(request:"mediaType=application/json")"sv},
@@ -39,24 +23,8 @@ constexpr FieldDesc kUpdateResponseRequestFields[] = {
 constexpr FieldDesc kResponseIDRequestFields[] = {
     {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
 };
-constexpr FieldDesc kWakeResponseRequestFields[] = {
-    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
-    {"Body"sv, WakeResponseRequestBody, R"(request:"mediaType=application/json")"sv},
-};
 constexpr FieldDesc kWakeResponseRequestBodyFields[] = {
     {"Input"sv, kText, R"(json:"input")"sv},
-};
-constexpr FieldDesc kListInputItemsRequestFields[] = {
-    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
-    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
-    {"Include"sv, ListOf(ListInputItemsInclude), R"(queryParam:"style=form,explode=true,name=include")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, Ptr(ListInputItemsOrder), R"(queryParam:"style=form,explode=true,name=order")"sv},
-};
-constexpr FieldDesc kWakeResponseResponseBodyFields[] = {
-    {"Object"sv, WakeResponseObject, R"(json:"object")"sv},
-    {"ResponseID"sv, kText, R"(json:"response_id")"sv},
-    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
 };
 
 // One message of a streamed answer: its event name, id and retry as sent, and its data as one event.
@@ -74,13 +42,37 @@ constexpr FieldDesc kStreamingResponseFields[] = {
     {"Object"sv, Ptr(utils::kEventStream), ""sv},
 };
 
-}  // namespace
-
 VORN_CLOSED_ENUM_OF(GetResponseInclude, kIncludeValues);
+constexpr FieldDesc kGetResponseRequestFields[] = {
+    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
+    {"Include"sv, ListOf(GetResponseInclude), R"(queryParam:"style=form,explode=true,name=include")"sv},
+    {"IncludeObfuscation"sv, Ptr(kBool), R"(queryParam:"style=form,explode=true,name=include_obfuscation")"sv},
+    {"StartingAfter"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=starting_after")"sv},
+    {"Stream"sv, Ptr(kBool), R"(queryParam:"style=form,explode=true,name=stream")"sv},
+};
 VORN_CLOSED_ENUM_OF(ListInputItemsInclude, kIncludeValues);
 VORN_CLOSED_ENUM_OF(ListInputItemsOrder, kOrderValues);
+constexpr FieldDesc kListInputItemsRequestFields[] = {
+    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Include"sv, ListOf(ListInputItemsInclude), R"(queryParam:"style=form,explode=true,name=include")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListInputItemsOrder), R"(queryParam:"style=form,explode=true,name=order")"sv},
+};
 VORN_CLOSED_ENUM_OF(ListResponsesOrder, kOrderValues);
+
+constexpr FieldDesc kListResponsesRequestFields[] = {
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListResponsesOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+};
 VORN_CLOSED_ENUM(WakeResponseObject, "response.sleep_wake"sv);
+constexpr FieldDesc kWakeResponseResponseBodyFields[] = {
+    {"Object"sv, WakeResponseObject, R"(json:"object")"sv},
+    {"ResponseID"sv, kText, R"(json:"response_id")"sv},
+    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
+};
 
 VORN_RECORD(ListResponsesRequest);
 VORN_RECORD(GetResponseRequest);
@@ -89,8 +81,12 @@ constinit const TypeDesc DeleteResponseRequest =
     utils::Record(kPkg, "DeleteResponseRequest"sv, kResponseIDRequestFields, 0);
 constinit const TypeDesc CancelResponseRequest =
     utils::Record(kPkg, "CancelResponseRequest"sv, kResponseIDRequestFields, 0);
-VORN_RECORD_WITHOUT_JSON(WakeResponseRequest);
 VORN_RECORD_WITHOUT_JSON(WakeResponseRequestBody);
+constexpr FieldDesc kWakeResponseRequestFields[] = {
+    {"ResponseID"sv, kText, R"(pathParam:"style=simple,explode=false,name=response_id")"sv},
+    {"Body"sv, WakeResponseRequestBody, R"(request:"mediaType=application/json")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(WakeResponseRequest);
 VORN_RECORD(ListInputItemsRequest);
 VORN_RECORD(WakeResponseResponseBody);
 
@@ -118,13 +114,10 @@ constinit const TypeDesc ListInputItemsResponse =
 constinit const TypeDesc CompactResponseResponse =
     utils::BodyResponse<"CompactedResponse", components::CompactedResponse>(kPkg, "CompactResponseResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "Responses"sv;
 constexpr std::string_view kStreamingAccept = "application/json;q=1, text/event-stream;q=0"sv;
 constexpr std::string_view kStreamingOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                   SupportedOptionSkipDeserialization};
-constexpr const BodyDesc& kJSONBody = utils::kJSONBodyField;
 
 // Every message's data is embedded as JSON, whatever its event name.
 std::string_view JSONEventEncoding(std::string_view /*eventName*/) { return "application/json"; }
@@ -136,8 +129,6 @@ constexpr ResponseContent kGetContent[] = {
     {"text/event-stream"sv, ContentKind::EventStream, "Object"sv, &GetResponseResponseBody, &JSONEventEncoding}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
 constexpr SuccessStatus kGetSuccess[] = {{200, kGetContent}};
-
-}  // namespace
 
 constinit const OperationDesc kCreateResponse{.Method = "Create"sv,
                                               .OperationID = "createResponse"sv,
@@ -170,7 +161,7 @@ constinit const OperationDesc kUpdateResponse{.Method = "Update"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/responses/{response_id}"sv,
                                               .RequestType = &UpdateResponseRequest,
-                                              .Body = &kJSONBody,
+                                              .Body = &utils::kJSONBodyField,
                                               .ResponseType = &UpdateResponseResponse,
                                               .Success = utils::JSONAnswer<"ResponseObject">};
 constinit const OperationDesc kDeleteResponse{.Method = "Delete"sv,
@@ -192,7 +183,7 @@ constinit const OperationDesc kWakeResponse{.Method = "Wake"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/llm/responses/{response_id}/wake"sv,
                                             .RequestType = &WakeResponseRequest,
-                                            .Body = &kJSONBody,
+                                            .Body = &utils::kJSONBodyField,
                                             .ResponseType = &WakeResponseResponse,
                                             .Success = utils::JSONAnswer<"Object">};
 constinit const OperationDesc kListInputItems{.Method = "ListInputItems"sv,
@@ -211,13 +202,10 @@ constinit const OperationDesc kCompactResponse{.Method = "Compact"sv,
                                                .ResponseType = &CompactResponseResponse,
                                                .Success = utils::JSONAnswer<"CompactedResponse">};
 
-namespace {
 constexpr const OperationDesc* kResponsesOperations[] = {
     &kCreateResponse, &kListResponses, &kGetResponse,    &kUpdateResponse,  &kDeleteResponse,
     &kCancelResponse, &kWakeResponse,  &kListInputItems, &kCompactResponse,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kResponsesService{kService, kResponsesOperations};
-
 }  // namespace vorn::sdk::operations

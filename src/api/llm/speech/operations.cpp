@@ -10,8 +10,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr std::string_view kOrderValues[] = {"asc"sv, "desc"sv};
@@ -83,8 +81,6 @@ constexpr FieldDesc kGetSpeechToTextHistoryContentResponseFields[] = {
     {"ResponseStream"sv, kByteStream, ""sv},
 };
 
-}  // namespace
-
 VORN_RECORD(TranscribeRequest);
 VORN_RECORD_WITHOUT_JSON(TranscribeRequestBody);
 VORN_RECORD_WITHOUT_JSON(TranscribeFile);
@@ -135,8 +131,6 @@ constinit const TypeDesc DeleteSpeechToTextHistoryResponse =
         kPkg, "DeleteSpeechToTextHistoryResponse"sv);
 VORN_RECORD_WITHOUT_JSON(GetSpeechToTextHistoryContentResponse);
 
-namespace {
-
 constexpr std::string_view kService = "Speech"sv;
 
 constexpr std::string_view kOverridableOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
@@ -173,8 +167,6 @@ constexpr SuccessStatus kSttObjectSuccess[] = {{200, kSttObjectContent}};
 constexpr SuccessStatus kDeletionSuccess[] = {{200, kDeletionContent}};
 constexpr SuccessStatus kStoredSpeechSuccess[] = {{200, kStoredSpeechContent}};
 constexpr SuccessStatus kStoredInputSuccess[] = {{200, kStoredInputContent}};
-
-}  // namespace
 
 constinit const OperationDesc kTranscribe{.Method = "Transcribe"sv,
                                           .OperationID = "transcribe"sv,
@@ -275,7 +267,6 @@ constinit const OperationDesc kGetTranscriptionHistoryContent{
     .ResponseType = &GetSpeechToTextHistoryContentResponse,
     .Success = kStoredInputSuccess};
 
-namespace {
 constexpr const OperationDesc* kSpeechOperations[] = {
     &kTranscribe,
     &kSpeak,
@@ -290,8 +281,6 @@ constexpr const OperationDesc* kSpeechOperations[] = {
     &kDeleteTranscriptionHistory,
     &kGetTranscriptionHistoryContent,
 };
-}  // namespace
 
 constinit const utils::ServiceDesc kSpeechService{kService, kSpeechOperations};
-
 }  // namespace vorn::sdk::operations

@@ -16,9 +16,6 @@ extern const utils::TypeDesc TranscribeRequestBody;
 extern const utils::TypeDesc TranscribeFile;
 
 // Answers of the four live operations: HTTPMeta and the decoded record, or the audio stream(s) and Headers.
-extern const utils::TypeDesc TranscribeResponse;
-extern const utils::TypeDesc TextToSpeechResponse;
-extern const utils::TypeDesc TextToSpeechStreamingResponse;
 extern const utils::TypeDesc LivekitTokenResponse;
 
 extern const utils::TypeDesc ListTextToSpeechHistoryOrder;  // closed: "asc", "desc"
@@ -26,23 +23,9 @@ extern const utils::TypeDesc ListSpeechToTextHistoryOrder;  // closed: "asc", "d
 
 // History requests: the two lists {After, Limit, Order, Model}; the others {TtsID} or {SttID}.
 extern const utils::TypeDesc ListTextToSpeechHistoryRequest;
-extern const utils::TypeDesc GetTextToSpeechHistoryRequest;
 extern const utils::TypeDesc DeleteTextToSpeechHistoryRequest;
 extern const utils::TypeDesc GetTextToSpeechHistoryContentRequest;
-extern const utils::TypeDesc ListSpeechToTextHistoryRequest;
-extern const utils::TypeDesc GetSpeechToTextHistoryRequest;
-extern const utils::TypeDesc DeleteSpeechToTextHistoryRequest;
 extern const utils::TypeDesc GetSpeechToTextHistoryContentRequest;
-
-// History answers: HTTPMeta and one result field; the content answers hold the stored audio as a stream.
-extern const utils::TypeDesc ListTextToSpeechHistoryResponse;
-extern const utils::TypeDesc GetTextToSpeechHistoryResponse;
-extern const utils::TypeDesc DeleteTextToSpeechHistoryResponse;
-extern const utils::TypeDesc GetTextToSpeechHistoryContentResponse;
-extern const utils::TypeDesc ListSpeechToTextHistoryResponse;
-extern const utils::TypeDesc GetSpeechToTextHistoryResponse;
-extern const utils::TypeDesc DeleteSpeechToTextHistoryResponse;
-extern const utils::TypeDesc GetSpeechToTextHistoryContentResponse;
 
 // Operation rows of the Speech service.
 extern const utils::OperationDesc kTranscribe;

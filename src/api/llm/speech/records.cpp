@@ -11,7 +11,6 @@ namespace vorn::sdk::components {
 
 using namespace std::literals;
 
-namespace {
 constexpr std::string_view kPkg = "components"sv;
 
 // ---- Enumerations -----------------------------------------------------------------------------
@@ -19,15 +18,6 @@ constexpr std::string_view kPkg = "components"sv;
 constexpr std::string_view kLanguageValues[] = {"auto"sv, "en"sv, "zh"sv, "hi"sv, "es"sv, "ar"sv, "bn"sv, "pt"sv,
                                                 "ru"sv,   "ja"sv, "pa"sv, "de"sv, "ko"sv, "fr"sv, "tr"sv, "it"sv,
                                                 "th"sv,   "pl"sv, "nl"sv, "id"sv, "vi"sv, "ur"sv};
-
-// ---- Transcription ----------------------------------------------------------------------------
-
-constexpr FieldDesc kTranscriptionResponseFields[] = {
-    {"Text"sv, kText, R"(json:"text")"sv},
-    {"Language"sv, Ptr(kText), R"(json:"language,omitzero")"sv},
-    {"Confidence"sv, Ptr(kDouble), R"(json:"confidence,omitzero")"sv},
-    {"Speakers"sv, ListOf(SpeakerSegment), R"(json:"speakers,omitzero")"sv},
-};
 constexpr FieldDesc kSpeakerSegmentFields[] = {
     {"Speaker"sv, kText, R"(json:"speaker")"sv},
     {"Text"sv, kText, R"(json:"text")"sv},
@@ -50,13 +40,6 @@ constexpr FieldDesc kTextToSpeechStreamingRequestFields[] = {
     {"Model"sv, Ptr(kText), R"(default:"auto" json:"model")"sv},
     {"Store"sv, Ptr(kBool), R"(default:"false" json:"store")"sv},
     {"Format"sv, Ptr(TextToSpeechStreamingRequestFormat), R"(default:"mp3" json:"format")"sv},
-};
-
-// ---- Voice-room token -------------------------------------------------------------------------
-
-constexpr FieldDesc kLivekitTokenRequestFields[] = {
-    {"Llm"sv, Llm, R"(json:"llm")"sv},
-    {"Stt"sv, Ptr(SttConfig), R"(json:"stt,omitzero")"sv},
 };
 constexpr FieldDesc kLlmFields[] = {
     {"Model"sv, kText, R"(json:"model")"sv},
@@ -110,25 +93,6 @@ constexpr FieldDesc kLivekitTokenResponseFields[] = {
     {"URL"sv, kText, R"(json:"url")"sv},
     {"RoomName"sv, kText, R"(json:"room_name")"sv},
 };
-
-// ---- History ----------------------------------------------------------------------------------
-
-constexpr FieldDesc kSpeechToTextHistoryObjectFields[] = {
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"object"sv, kText, R"(const:"speech.transcription" json:"object")"sv},
-    {"Text"sv, kText, R"(json:"text")"sv},
-    {"Language"sv, Ptr(kText), R"(json:"language")"sv},
-    {"Confidence"sv, Ptr(kDouble), R"(json:"confidence")"sv},
-    {"Model"sv, kText, R"(json:"model")"sv},
-    {"ProviderID"sv, Ptr(kText), R"(json:"provider_id")"sv},
-    {"Filename"sv, Ptr(kText), R"(json:"filename")"sv},
-    {"AudioBytes"sv, kInt64, R"(json:"audio_bytes")"sv},
-    {"AudioMimeType"sv, Ptr(kText), R"(json:"audio_mime_type")"sv},
-    {"Speakers"sv, ListOf(SpeakerSegment), R"(json:"speakers")"sv},
-    {"Streaming"sv, kBool, R"(json:"streaming")"sv},
-    {"Metadata"sv, MapOf(kAny), R"(json:"metadata")"sv},
-    {"CreatedAt"sv, kInt64, R"(json:"created_at")"sv},
-};
 constexpr FieldDesc kTextToSpeechHistoryObjectFields[] = {
     {"ID"sv, kText, R"(json:"id")"sv},
     {"object"sv, kText, R"(const:"speech.tts" json:"object")"sv},
@@ -165,23 +129,56 @@ constexpr FieldDesc kSpeechHistoryDeletionStatusFields[] = {
     {"deleted"sv, kBool, R"(const:"true" json:"deleted")"sv},
 };
 
-}  // namespace
-
 VORN_CLOSED_ENUM_OF(TextToSpeechRequestLanguage, kLanguageValues);
 VORN_CLOSED_ENUM_OF(TextToSpeechStreamingRequestLanguage, kLanguageValues);
 VORN_CLOSED_ENUM(TextToSpeechStreamingRequestFormat, "mp3"sv, "pcm"sv);
 VORN_CLOSED_ENUM(LivekitTokenRequestTruncation, "auto"sv, "disabled"sv);
 VORN_CLOSED_ENUM(LivekitTokenRequestServiceTier, "auto"sv, "default"sv, "flex"sv, "priority"sv);
+VORN_RECORD_WITHOUT_JSON(SpeakerSegment);
+
+// ---- Transcription ----------------------------------------------------------------------------
+
+constexpr FieldDesc kTranscriptionResponseFields[] = {
+    {"Text"sv, kText, R"(json:"text")"sv},
+    {"Language"sv, Ptr(kText), R"(json:"language,omitzero")"sv},
+    {"Confidence"sv, Ptr(kDouble), R"(json:"confidence,omitzero")"sv},
+    {"Speakers"sv, ListOf(SpeakerSegment), R"(json:"speakers,omitzero")"sv},
+};
+
+// ---- History ----------------------------------------------------------------------------------
+
+constexpr FieldDesc kSpeechToTextHistoryObjectFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"speech.transcription" json:"object")"sv},
+    {"Text"sv, kText, R"(json:"text")"sv},
+    {"Language"sv, Ptr(kText), R"(json:"language")"sv},
+    {"Confidence"sv, Ptr(kDouble), R"(json:"confidence")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"ProviderID"sv, Ptr(kText), R"(json:"provider_id")"sv},
+    {"Filename"sv, Ptr(kText), R"(json:"filename")"sv},
+    {"AudioBytes"sv, kInt64, R"(json:"audio_bytes")"sv},
+    {"AudioMimeType"sv, Ptr(kText), R"(json:"audio_mime_type")"sv},
+    {"Speakers"sv, ListOf(SpeakerSegment), R"(json:"speakers")"sv},
+    {"Streaming"sv, kBool, R"(json:"streaming")"sv},
+    {"Metadata"sv, MapOf(kAny), R"(json:"metadata")"sv},
+    {"CreatedAt"sv, kInt64, R"(json:"created_at")"sv},
+};
 
 VORN_RECORD(TranscriptionResponse);
-VORN_RECORD_WITHOUT_JSON(SpeakerSegment);
 
 VORN_RECORD(TextToSpeechRequest);
 VORN_RECORD(TextToSpeechStreamingRequest);
-
-VORN_RECORD(LivekitTokenRequest);
 VORN_RECORD(Llm);
 VORN_RECORD_WITHOUT_JSON(SttConfig);
+
+// ---- Voice-room token -------------------------------------------------------------------------
+
+constexpr FieldDesc kLivekitTokenRequestFields[] = {
+    {"Llm"sv, Llm, R"(json:"llm")"sv},
+    {"Stt"sv, Ptr(SttConfig), R"(json:"stt,omitzero")"sv},
+};
+
+VORN_RECORD(LivekitTokenRequest);
 VORN_RECORD_WITHOUT_JSON(LivekitTokenResponse);
 constinit const TypeDesc LivekitTokenRequestConversation =
     utils::Union(kPkg, "LivekitTokenRequestConversation"sv, kConversationMembers, ""sv, false);
@@ -193,5 +190,4 @@ VORN_RECORD(TextToSpeechHistoryObject);
 VORN_RECORD(SpeechToTextHistoryList);
 VORN_RECORD(TextToSpeechHistoryList);
 VORN_RECORD(SpeechHistoryDeletionStatus);
-
 }  // namespace vorn::sdk::components

@@ -10,7 +10,6 @@ namespace vorn::sdk::components {
 
 // A transcription and its speaker segments.
 extern const utils::TypeDesc TranscriptionResponse;
-extern const utils::TypeDesc SpeakerSegment;
 
 // The synthesis bodies; language, model, store and format are always sent, with their defaults when unset.
 extern const utils::TypeDesc TextToSpeechRequest;
@@ -23,7 +22,6 @@ extern const utils::TypeDesc TextToSpeechStreamingRequestFormat;    // closed: "
 // compaction and text settings of model responses.
 extern const utils::TypeDesc LivekitTokenRequest;
 extern const utils::TypeDesc Llm;
-extern const utils::TypeDesc SttConfig;
 extern const utils::TypeDesc LivekitTokenResponse;
 extern const utils::TypeDesc LivekitTokenRequestConversation;  // id text or record, closed
 extern const utils::TypeDesc LivekitTokenRequestTool;          // best fit over 14 tool definitions, closed

@@ -9,8 +9,6 @@ namespace vorn::sdk::operations {
 
 using namespace std::literals;
 
-namespace {
-
 constexpr std::string_view kPkg = "operations"sv;
 
 constexpr FieldDesc kLlmCheckRequestFields[] = {
@@ -23,8 +21,6 @@ constexpr FieldDesc kMetaOnlyResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
 };
 
-}  // namespace
-
 VORN_RECORD_WITHOUT_JSON(LlmCheckRequest);
 
 constinit const TypeDesc LlmGrantResponse = utils::Record(kPkg, "LlmGrantResponse"sv, kMetaOnlyResponseFields);
@@ -32,16 +28,12 @@ constinit const TypeDesc LlmRevokeResponse = utils::Record(kPkg, "LlmRevokeRespo
 constinit const TypeDesc LlmCheckResponse =
     utils::BodyResponse<"CheckPermissionResponse", components::CheckPermissionResponse>(kPkg, "LlmCheckResponse"sv);
 
-namespace {
-
 constexpr std::string_view kService = "PermissionsLlm"sv;
 // The request record is itself the body.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
 
 // 204 and no content: the body is drained.
 constexpr SuccessStatus kNoContentSuccess[] = {{204, {}}};
-
-}  // namespace
 
 constinit const OperationDesc kLlmGrant{.Method = "Grant"sv,
                                         .OperationID = "llm.grant"sv,
@@ -69,10 +61,7 @@ constinit const OperationDesc kLlmCheck{.Method = "Check"sv,
                                         .ResponseType = &LlmCheckResponse,
                                         .Success = utils::JSONAnswer<"CheckPermissionResponse">};
 
-namespace {
 constexpr const OperationDesc* kPermissionsLlmOperations[] = {&kLlmGrant, &kLlmRevoke, &kLlmCheck};
-}  // namespace
 
 constinit const utils::ServiceDesc kPermissionsLlmService{kService, kPermissionsLlmOperations};
-
 }  // namespace vorn::sdk::operations

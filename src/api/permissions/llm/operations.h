@@ -8,14 +8,6 @@
 
 namespace vorn::sdk::operations {
 
-// LlmCheckRequest {ResourceType, ResourceID, Role}: the three query parameters of a check.
-extern const utils::TypeDesc LlmCheckRequest;
-
-// Response records: grant and revoke hold only HTTPMeta; a check adds "CheckPermissionResponse".
-extern const utils::TypeDesc LlmGrantResponse;
-extern const utils::TypeDesc LlmRevokeResponse;
-extern const utils::TypeDesc LlmCheckResponse;
-
 // Operation rows of the PermissionsLlm service (the root's Permissions.Llm).
 extern const utils::OperationDesc kLlmGrant;
 extern const utils::OperationDesc kLlmRevoke;
