@@ -290,8 +290,10 @@ void CompareRow(const FlagMeta& row, const TypeDesc* record, std::vector<std::st
   if (row.HasDefault && !d.hasDefault) {
     out.push_back(where + ": a default, the field has none");
   } else if (row.HasDefault) {
+    // The default sits in the member of the row's kind, the field's kind where the row leaves it.
+    const FlagKind kind = row.Kind != FlagKindString ? row.Kind : d.kind;
     std::string stated;
-    switch (row.Kind) {
+    switch (kind) {
       case FlagKindBool:
         stated = row.DefaultBool ? "true" : "false";
         break;
@@ -304,7 +306,7 @@ void CompareRow(const FlagMeta& row, const TypeDesc* record, std::vector<std::st
       default:
         stated = row.DefaultStr;
     }
-    const bool same = row.Kind == FlagKindFloat64 ? ParseFloat(d.defaultText).value_or(-1) == row.DefaultFloat
+    const bool same = kind == FlagKindFloat64 ? ParseFloat(d.defaultText).value_or(-1) == row.DefaultFloat
                                                   : stated == d.defaultText;
     if (!same) out.push_back(Format("%s: default %s, the field says %s", where, stated, d.defaultText));
   }
