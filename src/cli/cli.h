@@ -44,7 +44,8 @@ std::span<const GroupRegistration> GroupRegistrations();
 std::span<const GroupDesc* const> CommandGroups();
 // The groups registered in parent, in registration order: the registration rows naming it, after the nested
 // groups its own row lists (fixtures and groups built outside the registration list).
-std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent);
+std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent,
+                                        std::span<const GroupRegistration> registrations = GroupRegistrations());
 
 // The run function of a group command: the usage document under --usage, else the group's help.
 Error GroupRun(cmdline::Command& cmd, const cmdline::Args& args);

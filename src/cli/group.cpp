@@ -167,15 +167,23 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   return output::Result(cmd, std::move(*response));
 }
 
-std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent) {
+std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent, std::span<const GroupRegistration> registrations) {
   std::vector<const GroupDesc*> out(parent.Subgroups.begin(), parent.Subgroups.end());
-  for (const GroupRegistration& r : GroupRegistrations()) {
+  for (const GroupRegistration& r : registrations) {
     if (r.Parent == &parent) out.push_back(r.Group);
   }
   return out;
 }
 
-Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {
+Error InitGroups(cmdline::Command& parent, std::span<const GroupRegistration> registrations) {
+  for (const GroupRegistration& r : registrations) {
+    if (r.Parent != nullptr) continue;
+    if (Error err = InitGroup(parent, *r.Group, registrations)) return err;
+  }
+  return {};
+}
+
+Error InitGroup(cmdline::Command& parent, const GroupDesc& group, std::span<const GroupRegistration> registrations) {
   auto cmd = std::make_unique<cmdline::Command>(group.Name, group.Short);
   cmd->SetLong(group.Long.empty() ? group.Short : group.Long);
   if (!group.Aliases.empty()) cmd->SetAliases({group.Aliases.begin(), group.Aliases.end()});
@@ -183,17 +191,18 @@ Error InitGroup(cmdline::Command& parent, const GroupDesc& group) {
   cmd->SetArgsCheck(cmdline::NoArgs);
   cmd->SetRunE(GroupRun);
   // The commands are built when something first asks for them: a run builds only the group it names.
-  cmd->SetLazyCommands([&group](cmdline::Command& self) -> Error {
-    if (Error err = BuildGroupCommands(self, group)) return Errorf("init %s: %w", group.Name, err);
+  cmd->SetLazyCommands([&group, registrations](cmdline::Command& self) -> Error {
+    if (Error err = BuildGroupCommands(self, group, registrations)) return Errorf("init %s: %w", group.Name, err);
     return {};
   });
   parent.AddCommand(std::move(cmd));
   return {};
 }
 
-Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group) {
-  for (const GroupDesc* sub : Subgroups(group)) {
-    if (Error err = InitGroup(cmd, *sub)) return err;
+Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
+                         std::span<const GroupRegistration> registrations) {
+  for (const GroupDesc* sub : Subgroups(group, registrations)) {
+    if (Error err = InitGroup(cmd, *sub, registrations)) return err;
   }
   for (const CommandDesc& desc : group.Commands) {
     const std::string generatedName = GeneratedName(desc.Operation->OperationID);

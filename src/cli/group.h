@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "cli/cli.h"
 #include "cli/rows.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
@@ -13,10 +14,15 @@
 namespace vorn::cli {
 
 // The group command, attached to parent; its commands are built (BuildGroupCommands) when the tree is first
-// asked for them, and a failure then is the tree's build error ("init NAME: ...").
-Error InitGroup(cmdline::Command& parent, const GroupDesc& group);
-// Adds the group's commands to cmd; the first command that fails to build is returned unchanged.
-Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group);
+// asked for them, and a failure then is the tree's build error ("init NAME: ..."). Its nested groups are those
+// the registration list names with it as their parent.
+Error InitGroup(cmdline::Command& parent, const GroupDesc& group,
+                std::span<const GroupRegistration> registrations = GroupRegistrations());
+// Every root group of a registration list, attached to parent in the list's order.
+Error InitGroups(cmdline::Command& parent, std::span<const GroupRegistration> registrations);
+// Adds the group's nested groups and commands to cmd; the first command that fails to build is returned unchanged.
+Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
+                         std::span<const GroupRegistration> registrations = GroupRegistrations());
 
 // The help of the flags that give an operation's own security record; usage documents name their value after
 // the field (--session-cookie <sessionCookie>).

@@ -69,4 +69,51 @@ TEST(CommandTreeTest, NestedGroupsBuildWithTheirParent) {
 }
 
 }  // namespace
+
+namespace fixtures::widgets {
+extern const GroupDesc kGroup;
+namespace parts {
+extern const GroupDesc kGroup;
+}  // namespace parts
+}  // namespace fixtures::widgets
+
+namespace {
+
+// A new group is its folder of data (tests/unit/cli/fixture/widgets/, its nested group in a folder inside) and one
+// registration row each: nothing else names it.
+constexpr GroupRegistration kFixtureGroups[] = {
+    {nullptr, &fixtures::widgets::kGroup, 2},
+    {&fixtures::widgets::kGroup, &fixtures::widgets::parts::kGroup, 1},
+};
+
+TEST(CommandTreeTest, AGroupIsItsFolderAndItsRegistrationRow) {
+  cmdline::Command root("vorn", "");
+  ASSERT_FALSE(InitGroups(root, kFixtureGroups));
+  auto get = root.Find({"widgets", "get"});
+  ASSERT_FALSE(get.error) << get.error.Text();
+  EXPECT_EQ(*get.command->Annotation("mintforge_operation"), "getWidget");
+  EXPECT_EQ(get.command->Long(), "Get a widget");  // the long help is the short one unless stated
+  const cmdline::Flag* id = get.command->Flags().Lookup("widget-id");
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->usage, "[required]");
+  ASSERT_NE(id->Annotation("mintforge:required"), nullptr);
+
+  auto list = root.Find({"widgets", "parts", "list"});
+  ASSERT_FALSE(list.error) << list.error.Text();
+  const cmdline::Flag* limit = list.command->Flags().Lookup("limit");
+  ASSERT_NE(limit, nullptr);
+  EXPECT_EQ(limit->TypeName(), "int64");
+  EXPECT_EQ(limit->defValue, "20");  // the field's default
+  EXPECT_EQ(limit->usage, "integer value");
+  const cmdline::Flag* size = list.command->Flags().Lookup("size");
+  ASSERT_NE(size, nullptr);
+  EXPECT_EQ(size->usage, "Parts of this size only (options: small, large)");
+  const auto* values = size->Annotation("mintforge:prompt-values");
+  ASSERT_NE(values, nullptr);
+  EXPECT_EQ(*values, (std::vector<std::string>{"small", "large"}));
+  root.BuildAll();
+  EXPECT_FALSE(root.BuildError()) << root.BuildError().Text();
+}
+
+}  // namespace
 }  // namespace vorn::cli
