@@ -124,6 +124,9 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc) {
     if (Error err = output::CheckBinaryOutput(cmd)) return err;
   }
 
+  // A server URL that cannot be used is refused before a body is read from a file or standard input.
+  if (Error err = flagutil::ValidateServerURL(flagutil::GetStringFlag(cmd, "server-url").first)) return err;
+
   sdk::utils::Value request;
   if (op.RequestType != nullptr) {
     const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
@@ -187,10 +190,9 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group) {
   }
   for (const CommandDesc& desc : group.Commands) {
     const std::string generatedName = GeneratedName(desc.Operation->OperationID);
-    auto added = flagutil::AddOperationCommand(cmd, CommandRow(desc, generatedName),
-                                               [&desc](cmdline::Command& self, const cmdline::Args&) {
-                                                 return RunOperation(self, desc);
-                                               });
+    auto added = flagutil::AddOperationCommand(
+        cmd, CommandRow(desc, generatedName),
+        [&desc](cmdline::Command& self, const cmdline::Args&) { return RunOperation(self, desc); });
     if (!added) return added.error();
     // Credentials of the operation's own: after the table's flags, so that usage documents list them last.
     for (const sdk::utils::ResolvedField* f : CredentialFields(*desc.Operation)) {

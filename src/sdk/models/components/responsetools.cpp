@@ -134,7 +134,7 @@ constexpr FieldDesc kMCPToolDefinitionFields[] = {
     {"AllowedTools"sv, Ptr(MCPToolDefinitionAllowedTools), R"(json:"allowed_tools,omitzero")"sv},
     {"Authorization"sv, Ptr(kText), R"(json:"authorization,omitzero")"sv},
     {"ConnectorID"sv, Ptr(ConnectorID), R"(json:"connector_id,omitzero")"sv},
-    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv},
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv, utils::kHeaderMapField},
     {"RequireApproval"sv, kAny, R"(json:"require_approval,omitzero")"sv},
     {"ServerDescription"sv, Ptr(kText), R"(json:"server_description,omitzero")"sv},
     {"ServerURL"sv, Ptr(kText), R"(json:"server_url,omitzero")"sv},
@@ -242,7 +242,7 @@ constexpr FieldDesc kShellNetworkPolicyFields[] = {
 constexpr FieldDesc kShellNetworkPolicyDomainSecretFields[] = {
     {"Domain"sv, kText, R"(json:"domain")"sv},
     {"Name"sv, kText, R"(json:"name")"sv},
-    {"Value"sv, kText, R"(json:"value")"sv},
+    {"Value"sv, kText, R"(json:"value")"sv, utils::kSecretField},
 };
 constexpr UnionMemberDesc kSkillEntryMembers[] = {
     {"SkillReference"sv, "skill_reference"sv, SkillReference},

@@ -1,20 +1,21 @@
 // Descriptor tables of an agent's tool definitions. Every record here has JSON operations of its
 // own; optional members carry omitzero, required ones are always written.
 #include "sdk/models/components/tools.h"
+
 #include "sdk/models/components/mcptoolfilter.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::Ptr;
+using utils::FieldDesc;
+using utils::kAny;
+using utils::kBool;
+using utils::kDouble;
+using utils::kInt64;
+using utils::kText;
 using utils::ListOf;
 using utils::MapOf;
-using utils::kText;
-using utils::kBool;
-using utils::kInt64;
-using utils::kDouble;
-using utils::kAny;
-using utils::FieldDesc;
+using utils::Ptr;
 using utils::TypeDesc;
 using utils::UnionMemberDesc;
 
@@ -86,7 +87,7 @@ constexpr FieldDesc kToolDefinitionMcp1Fields[] = {
     {"Authorization"sv, Ptr(kText), R"(json:"authorization,omitzero")"sv},
     {"RequireApproval"sv, Ptr(RequireApprovalUnion1), R"(json:"require_approval,omitzero")"sv},
     {"AllowedTools"sv, Ptr(ToolDefinitionAllowedTools1), R"(json:"allowed_tools,omitzero")"sv},
-    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv},
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv, utils::kHeaderMapField},
 };
 constexpr FieldDesc kToolDefinitionMcp2Fields[] = {
     {"Type"sv, TypeMcp2, R"(json:"type")"sv},
@@ -98,7 +99,7 @@ constexpr FieldDesc kToolDefinitionMcp2Fields[] = {
     {"Authorization"sv, Ptr(kText), R"(json:"authorization,omitzero")"sv},
     {"RequireApproval"sv, Ptr(RequireApprovalUnion2), R"(json:"require_approval,omitzero")"sv},
     {"AllowedTools"sv, Ptr(ToolDefinitionAllowedTools2), R"(json:"allowed_tools,omitzero")"sv},
-    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv},
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv, utils::kHeaderMapField},
 };
 constexpr FieldDesc kRequireApprovalFields[] = {
     {"Always"sv, Ptr(MCPToolFilter), R"(json:"always,omitzero")"sv},
@@ -294,7 +295,5 @@ constinit const TypeDesc ToolDefinitionMemoryStore2 =
 
 constinit const TypeDesc ToolDefinitionUnion =
     utils::Union(kPkg, "ToolDefinitionUnion"sv, kToolDefinitionUnionMembers, ""sv, true);
-
-
 
 }  // namespace vorn::sdk::components
