@@ -95,32 +95,40 @@ std::string CleanPath(std::string_view path, bool keepTrailingSlash) {
 
 }  // namespace
 
-const TypeDesc* RequestBodyType(const OperationDesc& op) {
-  if (op.Body == nullptr || op.RequestType == nullptr) return nullptr;
-  if (op.Body->Field == "Request") return op.RequestType;
-  const ResolvedType& rt = Resolve(*op.RequestType);
-  const int idx = rt.FieldIndex(op.Body->Field);
+namespace {
+
+// The type of a record's field; none for no record or no such field.
+const TypeDesc* FieldTypeOf(const TypeDesc* record, std::string_view name) {
+  if (record == nullptr) return nullptr;
+  const ResolvedType& rt = Resolve(*record);
+  const int idx = rt.FieldIndex(name);
   return idx < 0 ? nullptr : rt.fields[static_cast<size_t>(idx)].type;
 }
 
+}  // namespace
+
+const TypeDesc* RequestBodyType(const OperationDesc& op) {
+  if (op.Body == nullptr || op.RequestType == nullptr) return nullptr;
+  if (op.Body->Field == "Request") return op.RequestType;
+  return FieldTypeOf(op.RequestType, op.Body->Field);
+}
+
 const TypeDesc* AnswerBodyType(const OperationDesc& op, int status, std::string_view contentType) {
-  auto fieldType = [&](std::string_view field) -> const TypeDesc* {
-    if (op.ResponseType == nullptr) return nullptr;
-    const ResolvedType& rt = Resolve(*op.ResponseType);
-    const int idx = rt.FieldIndex(field);
-    return idx < 0 ? nullptr : rt.fields[static_cast<size_t>(idx)].type;
-  };
   for (const SuccessStatus& s : op.Success) {
     if (s.Status != status) continue;
     for (const ResponseContent& c : s.Contents) {
-      if (c.Kind == ContentKind::JSON && MatchContentType(contentType, c.MediaType)) return fieldType(c.Field);
+      if (c.Kind == ContentKind::JSON && MatchContentType(contentType, c.MediaType)) {
+        return FieldTypeOf(op.ResponseType, c.Field);
+      }
     }
     return nullptr;
   }
   for (const ErrorStatus& e : op.Errors) {
     if (e.Status == status) return e.Type;
   }
-  if (op.Default != nullptr && op.Default->Kind == ContentKind::JSON) return fieldType(op.Default->Field);
+  if (op.Default != nullptr && op.Default->Kind == ContentKind::JSON) {
+    return FieldTypeOf(op.ResponseType, op.Default->Field);
+  }
   return nullptr;
 }
 

@@ -1,21 +1,20 @@
 // Descriptor tables of an agent's tool definitions. Every record here has JSON operations of its
 // own; optional members carry omitzero, required ones are always written.
 #include "sdk/models/components/tools.h"
-
 #include "sdk/models/components/mcptoolfilter.h"
 
 namespace vorn::sdk::components {
 
 using namespace std::literals;
-using utils::FieldDesc;
-using utils::kAny;
-using utils::kBool;
-using utils::kDouble;
-using utils::kInt64;
-using utils::kText;
+using utils::Ptr;
 using utils::ListOf;
 using utils::MapOf;
-using utils::Ptr;
+using utils::kText;
+using utils::kBool;
+using utils::kInt64;
+using utils::kDouble;
+using utils::kAny;
+using utils::FieldDesc;
 using utils::TypeDesc;
 using utils::UnionMemberDesc;
 
@@ -295,5 +294,7 @@ constinit const TypeDesc ToolDefinitionMemoryStore2 =
 
 constinit const TypeDesc ToolDefinitionUnion =
     utils::Union(kPkg, "ToolDefinitionUnion"sv, kToolDefinitionUnionMembers, ""sv, true);
+
+
 
 }  // namespace vorn::sdk::components
