@@ -20,15 +20,7 @@ fail() {
   pane | cat -v
   exit 1
 }
-wait_for() {
-  i=0
-  while [ $i -lt 100 ]; do
-    if pane | grep -F -q -- "$1"; then return 0; fi
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "timed out waiting for: $1"
-}
+. "$(dirname "$0")/screen.sh"
 # Starts "vorn ARGS" in a fresh session with the environment assignments in $1.
 start() {
   envs=$1
