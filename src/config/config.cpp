@@ -300,6 +300,7 @@ std::string ScalarText(const YAML::Node& node) {
 struct Line {
   size_t start = 0, end = 0, next = 0;
   size_t indent = 0;  // leading spaces
+  size_t blanks = 0;  // leading spaces and tabs: how far a continuation line of a scalar is indented
 };
 Line LineAt(std::string_view text, size_t pos) {
   Line l;
@@ -309,6 +310,9 @@ Line LineAt(std::string_view text, size_t pos) {
   if (l.end == std::string_view::npos) l.end = text.size();
   if (l.end > l.start && text[l.end - 1] == '\r') --l.end;
   while (l.start + l.indent < l.end && text[l.start + l.indent] == ' ') ++l.indent;
+  l.blanks = l.indent;
+  while (l.start + l.blanks < l.end && (text[l.start + l.blanks] == ' ' || text[l.start + l.blanks] == '\t'))
+    ++l.blanks;
   return l;
 }
 
@@ -361,7 +365,7 @@ Error CheckQuotedScalars(std::string_view text) {
         Line more = LineAt(text, pos);
         ++lineNo;
         pos = more.next;
-        if (!IsBlank(text.substr(more.start, more.end - more.start)) && more.indent <= l.indent) return unterminated;
+        if (!IsBlank(text.substr(more.start, more.end - more.start)) && more.blanks <= l.indent) return unterminated;
         j = more.start;
         end = more.end;
       }

@@ -184,6 +184,7 @@ TEST_F(ConfigTest, QuotedScalarsMustEnd) {
       {"security:\n  bearer_auth: |\n    \"abc\n    d'e\noutput_format: json\n", "", "\"abc\nd'e\n", "json"},
       {"# \"not a scalar\nsecurity:\n  bearer_auth: a\"b\noutput_format: \"json\" # \"\n", "", "a\"b", "json"},
       {"security: {bearer_auth: \"a,b\", x: 'y'}\n", "", "a,b", ""},
+      {"output_format: \"js\r\n\ton\"\r\n", "", "", "js on"},  // CR LF lines, a tab before the continuation
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
