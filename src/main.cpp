@@ -16,6 +16,7 @@
 #include "base/utf8.h"
 #include "cli/cli.h"
 #include "clierrors/clierrors.h"
+#include "flagutil/flags.h"
 
 namespace {
 
@@ -117,9 +118,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   vorn::Error err = ExecuteWithDeepStack(args);
   if (err && !AlreadyRendered(err)) {
+    std::string message = err.Text();
+    if (const auto* hinted = vorn::FindAs<vorn::flagutil::FlagHintError>(err)) message += "\nHint: " + hinted->hint;
     // An error text may quote the gateway's answer: on a terminal its control characters are shown, not run.
-    const std::string text =
-        (::isatty(STDERR_FILENO) == 1 ? vorn::utf8::EscapeControls(err.Text()) : err.Text()) + "\n";
+    const std::string text = (::isatty(STDERR_FILENO) == 1 ? vorn::utf8::EscapeControls(message) : message) + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
   }
   return FinishOutput(err ? vorn::clierrors::ExitCode(err) : 0);

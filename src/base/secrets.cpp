@@ -13,6 +13,9 @@ namespace {
 constexpr std::array<std::string_view, 10> kSecretParts = {"key",    "token",    "secret", "auth",      "session",
                                                            "cookie", "password", "passwd", "signature", "credential"};
 
+constexpr std::array<std::string_view, 8> kSecretMembers = {"password",     "secret", "token",      "accesstoken",
+                                                            "refreshtoken", "apikey", "privatekey", "clientsecret"};
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -80,6 +83,14 @@ bool IsSecretName(std::string_view name) {
     if (n.find(part) != std::string::npos) return true;
   }
   return false;
+}
+
+bool IsSecretMemberName(std::string_view name) {
+  const std::string n = NormalizeSecretName(name);
+  for (std::string_view member : kSecretMembers) {
+    if (n == member) return true;
+  }
+  return IsCredentialName(n);
 }
 
 std::string MaskSecretQuery(std::string_view query) {

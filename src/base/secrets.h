@@ -21,6 +21,10 @@ bool IsSecretName(std::string_view name);
 // ids, count or tokens is never taken by it. It only adds to narrower lists.
 bool IsCredentialName(std::string_view normalized);
 
+// Whether a JSON member name (or the name of a flag that fills one) marks a secret: one of password, secret,
+// token, accesstoken, refreshtoken, apikey, privatekey, clientsecret once normalised, or the credential rule.
+bool IsSecretMemberName(std::string_view name);
+
 // The query text (without "?") with the value of every piece whose decoded name is a secret name replaced by
 // "[REDACTED]"; pieces keep their order and raw form otherwise.
 std::string MaskSecretQuery(std::string_view query);

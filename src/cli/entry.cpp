@@ -1,5 +1,6 @@
 // One process's dispatch: build the tree, decide agent mode, run the command line (or the explorer), and
 // hand every failure to the error renderer; plus the `explore` command and the explorer hand-off arguments.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "interactive/decision.h"
 #include "output/errors.h"
 #include "output/mode.h"
+#include "tui/style.h"
 #include "tui/terminal.h"
 #include "usage/usage.h"
 
@@ -44,6 +46,8 @@ bool shouldAutoExplore(const std::vector<std::string>& args) {
 
 Error Execute(const std::vector<std::string>& args) {
   usage::SetProgramVersion(Version);
+  // NO_COLOR (set, even empty) asks for no colour anywhere: the prompts, forms and explorer as well as the output.
+  if (std::getenv("NO_COLOR") != nullptr) tui::SetColorProfile(tui::ColorProfile::kNoColor);
   auto root = NewRootCommand();
   if (!root) return root.error();
   output::InitAgentMode(**root);

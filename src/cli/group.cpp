@@ -54,7 +54,7 @@ bool HasBodyFlag(const sdk::utils::OperationDesc& op) {
 }
 
 flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName,
-                                        std::span<const flagutil::FlagMeta> flags) {
+                                         std::span<const flagutil::FlagMeta> flags) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
   const bool bodyFlag = HasBodyFlag(op);
   return {.Name = desc.Name,
@@ -125,6 +125,9 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   if (desc.Render == RenderKind::kBinary) {
     if (Error err = output::CheckBinaryOutput(cmd)) return err;
   }
+
+  // A server URL that cannot be used is refused before a body is read from a file or standard input.
+  if (Error err = flagutil::ValidateServerURL(flagutil::GetStringFlag(cmd, "server-url").first)) return err;
 
   sdk::utils::Value request;
   if (op.RequestType != nullptr) {

@@ -157,19 +157,20 @@ Error runAuthLogoutCmd(cmdline::Command& cmd, const cmdline::Args&) {
   std::shared_ptr<config::Config> loaded = config::GetConfig();
   config::Config cfg = loaded ? *loaded : config::Config{};
   // Whatever the keychain answers, the file is cleared; a keychain that could not be asked may still hold a
-  // credential, so the run then says so and fails instead of claiming that everything is gone.
+  // credential, so the run then says so and fails instead of claiming that everything is gone. On a machine
+  // without any keychain, the file is all there is to clear.
   Error keyringErr;
   if (config::KeyringAvailable()) {
     if (Error err = config::DeleteKeyringValue(config::kBearerAuthKey)) {
       // An entry that is already gone is what logout wants.
-      if (!Is(err, config::ErrKeyringNotFound())) {
+      if (!Is(err, config::ErrKeyringNotFound()) && !Is(err, config::ErrKeyringAbsent())) {
         keyringErr = Errorf(
             "failed to remove the credential from the OS keychain: %w; a credential stored there may "
             "remain",
             err);
       }
     }
-  } else {
+  } else if (!config::KeyringAbsent()) {
     keyringErr = NewError("the OS keychain could not be reached; a credential stored there may remain");
   }
   cfg.Security.BearerAuth.clear();

@@ -11,6 +11,7 @@
 #include "client/redact.h"
 #include "flagutil/flags.h"
 #include "output/files.h"
+#include "sdk/utils/call.h"
 #include "sdk/utils/tags.h"
 
 namespace vorn::client {
@@ -32,6 +33,15 @@ void Write(std::ostream* out, std::string_view text) {
 }
 
 bool HasBody(const http::Request& req) { return req.body != nullptr || req.bodyBytes.has_value(); }
+
+// The model types of the bodies of an exchange, so that previews mask what the model marks secret.
+const sdk::utils::TypeDesc* RequestModel(const http::Request& req) {
+  return req.operation != nullptr ? sdk::utils::RequestBodyType(*req.operation) : nullptr;
+}
+const sdk::utils::TypeDesc* AnswerModel(const http::Response& res, const http::Request& req) {
+  if (req.operation == nullptr) return nullptr;
+  return sdk::utils::AnswerBodyType(*req.operation, res.statusCode, res.header.Get("Content-Type"));
+}
 
 // The bytes of a request body for display. An in-memory body is taken as it is; a streamed one is read and
 // replaced by a copy, so the request can still be sent.
@@ -263,7 +273,7 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
     if (body.err) {
       Write(Stderr, Format("[DEBUG] Request Body Read Error: %v\n", body.err));
     } else {
-      BodyPreview preview = previewBody(body.bytes, req->header.Get("Content-Type"));
+      BodyPreview preview = previewBody(body.bytes, req->header.Get("Content-Type"), RequestModel(*req));
       Write(Stderr, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit)));
     }
   }
@@ -286,7 +296,7 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
       if (body.err) {
         Write(Stderr, Format("[DEBUG] Response Body Read Error: %v\n", body.err));
       } else if (!body.bytes.empty()) {
-        BodyPreview preview = previewBody(body.bytes, res->header.Get("Content-Type"));
+        BodyPreview preview = previewBody(body.bytes, res->header.Get("Content-Type"), AnswerModel(*res, *req));
         Write(Stderr, Format("[DEBUG] Response Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit)));
       }
     }
@@ -305,7 +315,7 @@ Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::R
     RestoredBody body = TakeRequestBody(*req);
     if (body.err) return Fail(Errorf("read request body for dry-run preview: %w", body.err));
     bodyBytes = std::move(body.bytes);
-    preview = previewBody(bodyBytes, req->header.Get("Content-Type"));
+    preview = previewBody(bodyBytes, req->header.Get("Content-Type"), RequestModel(*req));
   }
   std::string url = redactURL(req->url);
   http::Header headers = redactHeaders(req->header);

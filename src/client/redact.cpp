@@ -2,6 +2,7 @@
 // response being logged or previewed are never changed.
 #include "client/redact.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -10,6 +11,7 @@
 #include "base/secrets.h"
 #include "base/strings.h"
 #include "flagutil/flags.h"
+#include "sdk/utils/descriptor.h"
 #include "sdk/utils/params.h"
 #include "sdk/utils/tags.h"
 
@@ -22,8 +24,6 @@ bool ContainsFold(std::string_view s, std::string_view part) { return ToLowerASC
 constexpr std::array<std::string_view, 8> kSensitiveHeaderNames = {"authorization", "proxy-authorization", "x-api-key",
                                                                    "api-key",       "x-session-token",     "cookie",
                                                                    "set-cookie",    "x-analytics-key"};
-constexpr std::array<std::string_view, 8> kSensitiveJSONMembers = {
-    "password", "secret", "token", "accesstoken", "refreshtoken", "apikey", "privatekey", "clientsecret"};
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -212,7 +212,89 @@ std::string HeaderOf(const PartData& p, std::string_view name) {
   return it == p.headers.end() ? std::string() : it->second;
 }
 
+// ---- the model's marks ----
+
+using sdk::utils::Kind;
+using sdk::utils::ResolvedField;
+using sdk::utils::TypeDesc;
+
+// Whether a field marked secret or as a header map can be reached from t. Few types can, so a body of any
+// other type is redacted by the name rules alone, at no further cost. Memoised per type; a type being looked
+// at counts as reaching nothing until it is done, which ends the walk around recursive types. Only the
+// command's own thread previews bodies.
+bool ReachesMark(const TypeDesc* t) {
+  while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable || t->kind == Kind::List ||
+                          t->kind == Kind::Map)) {
+    t = t->elem;
+  }
+  if (t == nullptr || (t->kind != Kind::Record && t->kind != Kind::Union)) return false;
+  static std::map<const TypeDesc*, bool> known;
+  if (auto it = known.find(t); it != known.end()) return it->second;
+  known[t] = false;
+  bool reaches = false;
+  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*t);
+  if (t->kind == Kind::Union) {
+    for (const TypeDesc* member : rt.memberTypes) reaches = reaches || ReachesMark(member);
+  } else {
+    for (const ResolvedField& f : rt.fields) {
+      reaches = reaches || (f.desc != nullptr && f.desc->Marks != 0) || ReachesMark(f.type);
+    }
+  }
+  known[t] = reaches;
+  return reaches;
+}
+
+// Adds the records, lists and maps a value of type t may be, unions opened to their members, to out.
+void AddCandidate(const TypeDesc* t, std::vector<const TypeDesc*>& out) {
+  while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
+  if (t == nullptr || !ReachesMark(t) || std::find(out.begin(), out.end(), t) != out.end()) return;
+  out.push_back(t);
+  if (t->kind != Kind::Union) return;
+  for (const TypeDesc* member : sdk::utils::Resolve(*t).memberTypes) AddCandidate(member, out);
+}
+
+// The model of the member key of an object at model m; secret is set when a field of that key is marked.
+ValueModel MemberModel(const ValueModel& m, std::string_view key, bool& secret) {
+  ValueModel child;
+  for (const TypeDesc* t : m.types) {
+    if (t->kind == Kind::Map) {
+      AddCandidate(t->elem, child.types);
+      continue;
+    }
+    if (t->kind != Kind::Record) continue;
+    const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*t);
+    bool found = false;
+    for (const ResolvedField& f : rt.fields) {
+      if (f.info.json.skip || f.info.json.key != key) continue;
+      found = true;
+      const uint8_t marks = f.desc != nullptr ? f.desc->Marks : 0;
+      secret = secret || (marks & sdk::utils::kSecretField) != 0;
+      child.headerNames = child.headerNames || (marks & sdk::utils::kHeaderMapField) != 0;
+      AddCandidate(f.type, child.types);
+    }
+    if (!found && rt.additionalPropertiesField >= 0) {
+      const TypeDesc* extra = sdk::utils::Deref(rt.fields[static_cast<size_t>(rt.additionalPropertiesField)].type);
+      if (extra != nullptr && extra->kind == Kind::Map) AddCandidate(extra->elem, child.types);
+    }
+  }
+  return child;
+}
+
+ValueModel ElementModel(const ValueModel& m) {
+  ValueModel child;
+  for (const TypeDesc* t : m.types) {
+    if (t->kind == Kind::List) AddCandidate(t->elem, child.types);
+  }
+  return child;
+}
+
 }  // namespace
+
+ValueModel ValueModel::Of(const TypeDesc* t) {
+  ValueModel m;
+  AddCandidate(t, m.types);
+  return m;
+}
 
 // ---- names ----
 
@@ -229,13 +311,7 @@ bool isSensitiveHeader(std::string_view name) {
   return isSensitiveName(name);
 }
 
-bool isSensitiveJSONMember(std::string_view name) {
-  std::string n = normalizeSensitiveKey(name);
-  for (std::string_view member : kSensitiveJSONMembers) {
-    if (n == member) return true;
-  }
-  return IsCredentialName(n);
-}
+bool isSensitiveJSONMember(std::string_view name) { return IsSecretMemberName(name); }
 
 // ---- headers and URLs ----
 
@@ -252,7 +328,7 @@ http::Header redactHeaders(const http::Header& headers) {
 }
 
 std::string redactURL(std::string_view url) {
-  if (flagutil::ValidateServerURL(url)) return std::string(url);
+  if (flagutil::ParseURLReference(url)) return std::string(url);
   std::string_view rest = url;
   std::string_view fragment;
   bool hasFragment = false;
@@ -299,7 +375,9 @@ std::string redactURL(std::string_view url) {
 
 // ---- JSON and base64 ----
 
-JSONValue redactJSON(const json::Node& value, int depth) {
+JSONValue redactJSON(const json::Node& value, int depth) { return redactJSON(value, depth, ValueModel{}); }
+
+JSONValue redactJSON(const json::Node& value, int depth, const ValueModel& model) {
   if (depth > kRedactMaxDepth) return JSONValue::String(std::string(kMaxDepthMarker));
   JSONValue out;
   switch (value.type) {
@@ -316,16 +394,20 @@ JSONValue redactJSON(const json::Node& value, int depth) {
       break;
     case json::Type::String:
       return JSONValue::String(redactBase64String(value.str()));
-    case json::Type::Array:
+    case json::Type::Array: {
       out.kind = JSONValue::Kind::Array;
       out.items.reserve(value.items().size());
-      for (const json::Node* item : value.items()) out.items.push_back(redactJSON(*item, depth + 1));
+      const ValueModel element = model.types.empty() ? ValueModel{} : ElementModel(model);
+      for (const json::Node* item : value.items()) out.items.push_back(redactJSON(*item, depth + 1, element));
       break;
+    }
     case json::Type::Object:
       out.kind = JSONValue::Kind::Object;
       for (const json::Member& m : value.members()) {
+        bool secret = isSensitiveJSONMember(m.key) || (model.headerNames && isSensitiveHeader(m.key));
+        const ValueModel member = model.types.empty() ? ValueModel{} : MemberModel(model, m.key, secret);
         out.members[std::string(m.key)] =
-            isSensitiveJSONMember(m.key) ? JSONValue::String(std::string(kRedacted)) : redactJSON(*m.value, depth + 1);
+            secret ? JSONValue::String(std::string(kRedacted)) : redactJSON(*m.value, depth + 1, member);
       }
       break;
   }
@@ -374,15 +456,15 @@ bool isTextMediaType(std::string_view t) {
          t == "application/x-www-form-urlencoded";
 }
 
-std::optional<JSONValue> decodeJSON(std::string_view bytes) {
+std::optional<JSONValue> decodeJSON(std::string_view bytes, const sdk::utils::TypeDesc* model) {
   Result<json::Document> doc = json::Document::ParseView(bytes);
   if (!doc) return std::nullopt;
-  return redactJSON(doc->root(), 0);
+  return redactJSON(doc->root(), 0, ValueModel::Of(model));
 }
 
 // ---- previews ----
 
-BodyPreview previewBody(std::string_view bytes, std::string_view contentType) {
+BodyPreview previewBody(std::string_view bytes, std::string_view contentType, const sdk::utils::TypeDesc* model) {
   if (bytes.empty()) return {};
   std::string mediaType;
   std::map<std::string, std::string> params;
@@ -393,7 +475,7 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType) {
     mediaType = ToLowerASCII(TrimSpace(contentType.substr(0, contentType.find(';'))));
   }
   if (mediaType.empty() || isJSONMediaType(mediaType)) {
-    if (std::optional<JSONValue> v = decodeJSON(bytes)) return BodyPreview::Of(std::move(*v));
+    if (std::optional<JSONValue> v = decodeJSON(bytes, model)) return BodyPreview::Of(std::move(*v));
   }
   if (mediaType == "application/x-www-form-urlencoded") return BodyPreview::Text(previewForm(bytes));
   if (mediaType.starts_with("multipart/")) {

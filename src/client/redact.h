@@ -11,6 +11,7 @@
 
 #include "http/http.h"
 #include "json/json.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::client {
 
@@ -66,6 +67,17 @@ bool isSensitiveHeader(std::string_view name);
 // Whether a JSON member name marks a secret.
 bool isSensitiveJSONMember(std::string_view name);
 
+// What the model says about the place of a JSON value in a body: the model types the value may have there
+// (several under a union; none where the model marks nothing below), and whether the value is an object whose
+// member names are HTTP header names. The types kept are only those from which a marked field can be reached.
+struct ValueModel {
+  std::vector<const sdk::utils::TypeDesc*> types;
+  bool headerNames = false;
+
+  // The model of a whole body of type t (none: nothing known).
+  static ValueModel Of(const sdk::utils::TypeDesc* t);
+};
+
 // The same names; a sensitive one gets the single value "[REDACTED]".
 http::Header redactHeaders(const http::Header& headers);
 // Without user information and with sensitive query values replaced; a text that is no URL comes back unchanged.
@@ -73,6 +85,9 @@ std::string redactURL(std::string_view url);
 // A copy of the value with sensitive members replaced, strings passed through redactBase64String, and
 // everything below kRedactMaxDepth levels shown as "<redacted:max-depth>". The top value has depth 0.
 JSONValue redactJSON(const json::Node& value, int depth);
+// The same, also replacing every member the model marks secret and, in an object of header names, every name
+// that isSensitiveHeader takes.
+JSONValue redactJSON(const json::Node& value, int depth, const ValueModel& model);
 // "<bytes:N>" for a long, strictly valid base64 payload (a data URL with ";base64" included); else unchanged.
 std::string redactBase64String(std::string_view s);
 
@@ -80,10 +95,11 @@ bool isJSONMediaType(std::string_view mediaType);
 // mediaType must already be lower-case.
 bool isTextMediaType(std::string_view mediaType);
 
-// The redacted value when bytes hold exactly one JSON value.
-std::optional<JSONValue> decodeJSON(std::string_view bytes);
+// The redacted value when bytes hold exactly one JSON value; model: the body's type, for its marks.
+std::optional<JSONValue> decodeJSON(std::string_view bytes, const sdk::utils::TypeDesc* model = nullptr);
 
-BodyPreview previewBody(std::string_view bytes, std::string_view contentType);
+BodyPreview previewBody(std::string_view bytes, std::string_view contentType,
+                        const sdk::utils::TypeDesc* model = nullptr);
 std::string previewForm(std::string_view bytes);
 std::optional<std::string> previewMultipart(std::string_view bytes, std::string_view boundary);
 

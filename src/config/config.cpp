@@ -14,9 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 
 #include "base/gofmt.h"
+#include "base/links.h"
 #include "base/strings.h"
 
 namespace vorn::config {
@@ -35,9 +37,13 @@ struct State {
   bool initDone = false;
   Error initErr;
 
+  std::mutex warnedMu;
+  std::set<std::string> warned;  // places already named in a warning of this process
+
   std::mutex keyringMu;  // the backend and the probe's answer
   std::shared_ptr<KeyringBackend> backend = std::make_shared<defaultKeyring>();
   std::optional<bool> keyringAvailable;
+  bool keyringAbsent = false;  // the probe found no keychain at all
 };
 
 State& S() {
@@ -83,15 +89,36 @@ std::string ConfigDir(std::string home, std::string_view appName) {
   return home + ".config/" + std::string(appName);
 }
 
-// The whole file; ENOENT is reported as such so that the caller can tell a missing file apart.
-Result<std::string> ReadWholeFile(const std::string& path, int* errnoOut) {
+// A settings file is a few lines; anything near this size is not one.
+constexpr int64_t kMaxConfigSize = int64_t{1} << 20;
+
+// The whole file; ENOENT is reported as such so that the caller can tell a missing file apart. Only a regular
+// file of at most kMaxConfigSize bytes is read: a pipe would hang every command and a device would never end.
+// The open does not wait for a writer on a pipe.
+Result<std::string> ReadConfigFile(const std::string& path, int* errnoOut) {
   *errnoOut = 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     *errnoOut = errno;
     return Fail(OpError("open", path, errno));
   }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    Error err = OpError("stat", path, errno);
+    ::close(fd);
+    return Fail(err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return Fail(NewError("not a regular file"));
+  }
+  const Error tooLarge = NewError(Sprintf("larger than %d bytes", {kMaxConfigSize}));
+  if (st.st_size > kMaxConfigSize) {
+    ::close(fd);
+    return Fail(tooLarge);
+  }
   std::string data;
+  data.reserve(static_cast<size_t>(st.st_size));
   char buf[8192];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
@@ -104,9 +131,53 @@ Result<std::string> ReadWholeFile(const std::string& path, int* errnoOut) {
     }
     if (n == 0) break;
     data.append(buf, static_cast<size_t>(n));
+    // A file that grows while it is read is held to the same bound.
+    if (static_cast<int64_t>(data.size()) > kMaxConfigSize) {
+      ::close(fd);
+      return Fail(tooLarge);
+    }
   }
   ::close(fd);
   return data;
+}
+
+// What makes a location of the configuration unsafe to take settings from: another user may have written it.
+std::string Foreignness(const struct stat& st) {
+  if (st.st_uid != ::geteuid()) return "is owned by another user";
+  if ((st.st_mode & 022) != 0) return "is writable by other users";
+  return {};
+}
+
+// The places whose modes decide who can change the configuration: the file as the links lead to it, the
+// directory holding config.yaml and, for a link, the directory of the file it leads to. A place that does
+// not exist yet is skipped: it will be created as ours.
+std::vector<std::pair<std::string, std::string>> ForeignPlaces(const std::string& path) {
+  std::vector<std::string> places = {path, DirOf(path)};
+  if (std::optional<std::string> target = FollowLinks(path); target && *target != path) {
+    places.push_back(DirOf(*target));
+  }
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const std::string& place : places) {
+    struct stat st {};
+    if (::stat(place.c_str(), &st) != 0) continue;
+    if (std::string why = Foreignness(st); !why.empty()) out.emplace_back(place, std::move(why));
+  }
+  return out;
+}
+
+// Says on standard error, once per place and process, that another local user could have written the settings
+// or the credential the command is about to use or has just stored.
+void WarnIfForeign(const std::string& path) {
+  for (const auto& [place, why] : ForeignPlaces(path)) {
+    {
+      std::lock_guard<std::mutex> lock(S().warnedMu);
+      if (!S().warned.insert(place).second) continue;
+    }
+    const std::string line =
+        Sprintf("Warning: %s %s; the settings and credential in it may not be yours\n", {place, why});
+    std::fputs(line.c_str(), stderr);
+  }
+  std::fflush(stderr);
 }
 
 // Creates dir and any missing parents with mode 0700.
@@ -176,8 +247,13 @@ class DirLock {
 };
 
 // Writes data to a new owner-only file beside path and renames it over path, so that neither a failure half-way
-// nor an earlier file's looser mode leaves the credential readable by others.
-Error WriteFileAtomic(const std::string& dir, const std::string& path, std::string_view data) {
+// nor an earlier file's looser mode leaves the credential readable by others. A path that is a symbolic link is
+// written through: the file it leads to is replaced, beside itself, and the link stays.
+Error WriteFileAtomic(const std::string& linkPath, std::string_view data) {
+  std::optional<std::string> target = FollowLinks(linkPath);
+  if (!target) return OpError("open", linkPath, ELOOP);
+  const std::string& path = *target;
+  const std::string dir = DirOf(path);
   DirLock lock(dir);
   if (lock.fd() >= 0) RemoveStaleTempFiles(lock.fd());
   std::string tmp = dir + "/" + std::string(kTempPrefix) + "XXXXXX";
@@ -220,8 +296,89 @@ std::string ScalarText(const YAML::Node& node) {
   return node.as<std::string>();
 }
 
+// The first line of text at or after pos, as [start, end) without its line break, and where the next one starts.
+struct Line {
+  size_t start = 0, end = 0, next = 0;
+  size_t indent = 0;  // leading spaces
+  size_t blanks = 0;  // leading spaces and tabs: how far a continuation line of a scalar is indented
+};
+Line LineAt(std::string_view text, size_t pos) {
+  Line l;
+  l.start = pos;
+  l.end = text.find('\n', pos);
+  l.next = l.end == std::string_view::npos ? text.size() : l.end + 1;
+  if (l.end == std::string_view::npos) l.end = text.size();
+  if (l.end > l.start && text[l.end - 1] == '\r') --l.end;
+  while (l.start + l.indent < l.end && text[l.start + l.indent] == ' ') ++l.indent;
+  l.blanks = l.indent;
+  while (l.start + l.blanks < l.end && (text[l.start + l.blanks] == ' ' || text[l.start + l.blanks] == '\t'))
+    ++l.blanks;
+  return l;
+}
+
+bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+// yaml-cpp reads a quoted scalar that is never closed as running to the end of the file, and one that goes on
+// over less indented lines as taking them in: `bearer_auth: "abc` then swallows the settings below it. Both are
+// errors in YAML; this finds them before yaml-cpp sees the text. A quote opens a scalar at the start of a line's
+// content, after ": ", "- ", "[", "{" or ","; its further lines must be indented more than the line it opened
+// on. Block scalars ("|", ">") and comments are skipped.
+Error CheckQuotedScalars(std::string_view text) {
+  int64_t lineNo = 0;
+  int64_t blockIndent = -1;  // inside a block scalar: the lines indented more than this belong to it
+  for (size_t pos = 0; pos < text.size();) {
+    Line l = LineAt(text, pos);
+    ++lineNo;
+    pos = l.next;
+    if (blockIndent >= 0) {
+      if (IsBlank(text.substr(l.start, l.end - l.start)) || static_cast<int64_t>(l.indent) > blockIndent) continue;
+      blockIndent = -1;
+    }
+    char prev = '\0';  // the last character before i that is not white space; none at the content's start
+    size_t end = l.end;
+    for (size_t i = l.start + l.indent; i < end;) {
+      const char c = text[i];
+      const bool afterSpace = i == l.start || text[i - 1] == ' ' || text[i - 1] == '\t';
+      if (c == '#' && afterSpace) break;
+      const bool scalarStart =
+          prev == '\0' || ((prev == ':' || prev == '-') && afterSpace) || prev == '[' || prev == '{' || prev == ',';
+      if (scalarStart && (c == '|' || c == '>')) {
+        blockIndent = static_cast<int64_t>(l.indent);
+        break;
+      }
+      if (!scalarStart || (c != '"' && c != '\'')) {
+        if (c != ' ' && c != '\t') prev = c;
+        ++i;
+        continue;
+      }
+      const Error unterminated = NewError(Sprintf("yaml-cpp: error at line %d, column %d: unterminated quoted scalar",
+                                                  {lineNo, static_cast<int64_t>(i - l.start + 1)}));
+      size_t j = i + 1;
+      for (;;) {
+        while (j < end && text[j] != c) j += (c == '"' && text[j] == '\\') ? 2 : 1;
+        if (j < end && c == '\'' && j + 1 < end && text[j + 1] == '\'') {
+          j += 2;  // '' is a quote inside the scalar
+          continue;
+        }
+        if (j < end) break;
+        if (pos >= text.size()) return unterminated;
+        Line more = LineAt(text, pos);
+        ++lineNo;
+        pos = more.next;
+        if (!IsBlank(text.substr(more.start, more.end - more.start)) && more.blanks <= l.indent) return unterminated;
+        j = more.start;
+        end = more.end;
+      }
+      prev = c;
+      i = j + 1;
+    }
+  }
+  return {};
+}
+
 Result<Config> ParseConfig(const std::string& text) {
   Config cfg;
+  if (Error err = CheckQuotedScalars(text)) return Fail(err);
   try {
     YAML::Node root = YAML::Load(text);
     if (!root || root.IsNull()) return cfg;
@@ -348,8 +505,11 @@ std::pair<std::string, std::string> Resolve(const cmdline::Command& cmd, std::st
 
 void WarnFileFallback(std::string_view why) {
   const std::string path = GetConfigPath();
-  const std::string line = Sprintf("Warning: %s; the credential will be stored in %s (readable only by you)\n",
-                                   {why, path.empty() ? std::string("the config file") : path});
+  // Owner-only modes keep the file private only where no one else can replace it.
+  const bool privateHere = !path.empty() && ForeignPlaces(path).empty();
+  const std::string line = Sprintf("Warning: %s; the credential will be stored in %s%s\n",
+                                   {why, path.empty() ? std::string("the config file") : path,
+                                    std::string(privateHere ? " (readable only by you)" : "")});
   std::fputs(line.c_str(), stderr);
   std::fflush(stderr);
 }
@@ -373,13 +533,14 @@ Error Init(std::string_view appName, std::string_view envPrefix) {
   if (Result<std::string> home = HomeDir()) {
     const std::string path = ConfigDir(*home, appName) + "/config.yaml";
     int readErrno = 0;
-    Result<std::string> data = ReadWholeFile(path, &readErrno);
+    Result<std::string> data = ReadConfigFile(path, &readErrno);
     if (!data) {
       if (readErrno != ENOENT) {
         err = MakeError<configValidationError>(Errorf("failed to read config file %s: %w", path, data.error()));
       }
     } else if (Result<Config> parsed = ParseConfig(*data)) {
       *cfg = std::move(*parsed);
+      WarnIfForeign(path);
     } else {
       err = MakeError<configValidationError>(Errorf("failed to parse config file %s: %w", path, parsed.error()));
     }
@@ -413,8 +574,8 @@ Error SaveConfig(Config& cfg) {
   cfg.Version = 1;
   Result<std::string> text = EncodeConfig(cfg);
   if (!text) return Errorf("failed to marshal config: %w", text.error());
-  if (Error err = WriteFileAtomic(dir, dir + "/config.yaml", *text))
-    return Errorf("failed to write config file: %w", err);
+  if (Error err = WriteFileAtomic(dir + "/config.yaml", *text)) return Errorf("failed to write config file: %w", err);
+  WarnIfForeign(dir + "/config.yaml");
   std::unique_lock<std::shared_mutex> lock(S().configMu);
   S().current = std::make_shared<Config>(cfg);
   return {};
@@ -473,7 +634,14 @@ bool isKeyringAvailable() {
   if (s.keyringAvailable) return *s.keyringAvailable;
   Result<std::string> probe = s.backend->Get(AppName() + "-probe", "availability-check");
   s.keyringAvailable = probe.has_value() || Is(probe.error(), ErrKeyringNotFound());
+  s.keyringAbsent = !*s.keyringAvailable && Is(probe.error(), ErrKeyringAbsent());
   return *s.keyringAvailable;
+}
+
+bool KeyringAbsent() {
+  if (KeyringAvailable()) return false;
+  std::lock_guard<std::mutex> lock(S().keyringMu);
+  return S().keyringAbsent;
 }
 
 std::string GetKeyringValue(std::string_view key) {
@@ -510,6 +678,7 @@ void SetKeyringBackendForTesting(std::shared_ptr<KeyringBackend> backend) {
   std::lock_guard<std::mutex> lock(S().keyringMu);
   S().backend = backend ? std::move(backend) : std::make_shared<defaultKeyring>();
   S().keyringAvailable.reset();
+  S().keyringAbsent = false;
 }
 
 void ResetForTesting() {
@@ -523,8 +692,13 @@ void ResetForTesting() {
   }
   s.initDone = false;
   s.initErr = Error();
+  {
+    std::lock_guard<std::mutex> lock(s.warnedMu);
+    s.warned.clear();
+  }
   std::lock_guard<std::mutex> lock(s.keyringMu);
   s.keyringAvailable.reset();
+  s.keyringAbsent = false;
 }
 
 }  // namespace vorn::config

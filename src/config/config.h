@@ -65,6 +65,9 @@ std::pair<std::string, std::string> ResolveRequestSecurityCredential(const cmdli
 // Whether the keyring answers; probed once per process.
 bool KeyringAvailable();
 bool isKeyringAvailable();
+// Whether the probe found no keyring at all (no session bus, or no Secret Service on it), as opposed to one
+// that is there but cannot be reached.
+bool KeyringAbsent();
 
 // The keyring's secret for key; empty when the keyring is unavailable or holds none.
 std::string GetKeyringValue(std::string_view key);

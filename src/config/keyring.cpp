@@ -61,7 +61,20 @@ struct SecretApi {
   void (*cancellableCancel)(void*);
   void (*objectUnref)(void*);
   void (*errorFree)(GErrorC*);
+  void* (*busGet)(int busType, void* cancellable, GErrorC**);
+  uint32_t (*ioErrorQuark)();
+  uint32_t (*dbusErrorQuark)();
 };
+
+// The few GIO error codes the calls tell apart, as gioenums.h numbers them.
+constexpr int kBusTypeSession = 2;
+constexpr int kIOErrorPermissionDenied = 14;
+constexpr int kIOErrorCancelled = 19;
+constexpr int kIOErrorTimedOut = 24;
+constexpr int kDBusErrorServiceUnknown = 2;
+constexpr int kDBusErrorNameHasNoOwner = 3;
+constexpr int kDBusErrorSpawnFirst = 23;  // SPAWN_EXEC_FAILED .. SPAWN_NO_MEMORY: the service could not be started
+constexpr int kDBusErrorSpawnLast = 34;
 
 struct Loaded {
   SecretApi api{};
@@ -95,16 +108,57 @@ const Loaded& LoadedSecret() {
     bind(l.api.cancellableCancel, "g_cancellable_cancel");
     bind(l.api.objectUnref, "g_object_unref");
     bind(l.api.errorFree, "g_error_free");
+    bind(l.api.busGet, "g_bus_get_sync");
+    bind(l.api.ioErrorQuark, "g_io_error_quark");
+    bind(l.api.dbusErrorQuark, "g_dbus_error_quark");
     return l;
   }();
   return loaded;
 }
 
-Error FromGError(const SecretApi& api, GErrorC* err) {
-  Error out = NewError(std::string("secret service: ") + (err->message ? err->message : "unknown error"));
+// A GLib error as ours; absent marks an error that means there is no keychain to talk to at all.
+Error FromGError(const SecretApi& api, GErrorC* err, bool absent) {
+  std::string text = std::string("secret service: ") + (err->message ? err->message : "unknown error");
   api.errorFree(err);
-  return out;
+  if (absent) return WrapWithText(std::move(text), {ErrKeyringAbsent()});
+  return NewError(std::move(text));
 }
+
+// An error of a call made on the bus: the bus has no Secret Service when the name is unknown, has no owner, or
+// its service could not be started; anything else (locked, denied, ...) is a keychain that is there.
+Error FromCallError(const SecretApi& api, GErrorC* err) {
+  const bool noService = err->domain == api.dbusErrorQuark() &&
+                         (err->code == kDBusErrorServiceUnknown || err->code == kDBusErrorNameHasNoOwner ||
+                          (err->code >= kDBusErrorSpawnFirst && err->code <= kDBusErrorSpawnLast));
+  return FromGError(api, err, noService);
+}
+
+// The session bus, held while a call runs on it. No session bus found (no address, nothing listening there, an
+// address that does not parse) means no keychain; a bus we may not use or that does not answer in time is one
+// that cannot be reached.
+class SessionBus {
+ public:
+  SessionBus(const SecretApi& api, void* cancellable) : api_(api) {
+    GErrorC* gerr = nullptr;
+    conn_ = api.busGet(kBusTypeSession, cancellable, &gerr);
+    if (gerr == nullptr) return;
+    const bool reachedSomething =
+        gerr->domain == api.ioErrorQuark() &&
+        (gerr->code == kIOErrorPermissionDenied || gerr->code == kIOErrorCancelled || gerr->code == kIOErrorTimedOut);
+    err_ = FromGError(api, gerr, !reachedSomething);
+  }
+  ~SessionBus() {
+    if (conn_ != nullptr) api_.objectUnref(conn_);
+  }
+  SessionBus(const SessionBus&) = delete;
+  SessionBus& operator=(const SessionBus&) = delete;
+  const Error& err() const { return err_; }
+
+ private:
+  const SecretApi& api_;
+  void* conn_ = nullptr;
+  Error err_;
+};
 
 // What one call hands back across the thread: the secret (for a lookup) or an error.
 struct Outcome {
@@ -157,15 +211,22 @@ const Error& ErrKeyringNotFound() {
   return err;
 }
 
+const Error& ErrKeyringAbsent() {
+  static const Error err = NewError("no OS keychain on this system");
+  return err;
+}
+
 Result<std::string> defaultKeyring::Get(std::string_view service, std::string_view user) {
   Outcome out = Bounded(
       [service = std::string(service), user = std::string(user)](const SecretApi& api, void* cancellable) -> Outcome {
+        SessionBus bus(api, cancellable);
+        if (bus.err()) return {{}, bus.err()};
         GErrorC* gerr = nullptr;
         char* secret =
             api.lookup(&kSchema, cancellable, &gerr, "service", service.c_str(), "username", user.c_str(), nullptr);
         if (gerr != nullptr) {
           if (secret != nullptr) api.passwordFree(secret);
-          return {{}, FromGError(api, gerr)};
+          return {{}, FromCallError(api, gerr)};
         }
         if (secret == nullptr) return {{}, ErrKeyringNotFound()};
         Outcome found{std::string(secret), {}};
@@ -179,12 +240,14 @@ Result<std::string> defaultKeyring::Get(std::string_view service, std::string_vi
 Error defaultKeyring::Set(std::string_view service, std::string_view user, std::string_view secret) {
   Outcome out = Bounded([service = std::string(service), user = std::string(user), secret = std::string(secret)](
                             const SecretApi& api, void* cancellable) -> Outcome {
+    SessionBus bus(api, cancellable);
+    if (bus.err()) return {{}, bus.err()};
     GErrorC* gerr = nullptr;
     const std::string label = service + ": " + user;
     // A null collection is the default one.
     int ok = api.store(&kSchema, nullptr, label.c_str(), secret.c_str(), cancellable, &gerr, "service", service.c_str(),
                        "username", user.c_str(), nullptr);
-    if (gerr != nullptr) return {{}, FromGError(api, gerr)};
+    if (gerr != nullptr) return {{}, FromCallError(api, gerr)};
     if (!ok) return {{}, NewError("secret service: the secret was not stored")};
     return {};
   });
@@ -194,10 +257,12 @@ Error defaultKeyring::Set(std::string_view service, std::string_view user, std::
 Error defaultKeyring::Delete(std::string_view service, std::string_view user) {
   Outcome out = Bounded(
       [service = std::string(service), user = std::string(user)](const SecretApi& api, void* cancellable) -> Outcome {
+        SessionBus bus(api, cancellable);
+        if (bus.err()) return {{}, bus.err()};
         GErrorC* gerr = nullptr;
         int removed =
             api.clear(&kSchema, cancellable, &gerr, "service", service.c_str(), "username", user.c_str(), nullptr);
-        if (gerr != nullptr) return {{}, FromGError(api, gerr)};
+        if (gerr != nullptr) return {{}, FromCallError(api, gerr)};
         if (!removed) return {{}, ErrKeyringNotFound()};
         return {};
       });

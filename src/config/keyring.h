@@ -21,13 +21,16 @@ class KeyringBackend {
 
 // The error a keyring reports for an entry it does not hold; compare with Is.
 const Error& ErrKeyringNotFound();
+// What the errors of a keyring that is not there at all wrap (no session bus, or no Secret Service on it), as
+// opposed to one that is there and fails (locked, denied, no answer in time); compare with Is.
+const Error& ErrKeyringAbsent();
 
 // A D-Bus conversation that hangs must not hang the command: every call of defaultKeyring gives up after this.
 inline constexpr std::chrono::milliseconds kKeyringCallTimeout{3000};
 
 // The Secret Service. Entries are generic secrets with the attributes "service" and "username". A missing
-// entry is ErrKeyringNotFound(); a bus or service that cannot be reached, or a call that outlives
-// kKeyringCallTimeout, is an error of its own.
+// entry is ErrKeyringNotFound(); no session bus, or a bus without the service, wraps ErrKeyringAbsent(); a
+// service that fails or a call that outlives kKeyringCallTimeout is an error of its own.
 class defaultKeyring final : public KeyringBackend {
  public:
   Error Delete(std::string_view service, std::string_view user) override;

@@ -10,6 +10,7 @@
 
 #include "base/base64.h"
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 #include "base/timeval.h"
 #include "base/utf8.h"
@@ -17,6 +18,7 @@
 #include "flagutil/flags.h"
 #include "flagutil/keys.h"
 #include "flagutil/unionflags.h"
+#include "json/json.h"
 #include "sdk/optionalnullable/optionalnullable.h"
 #include "sdk/types/date.h"
 #include "sdk/utils/codec.h"
@@ -158,7 +160,55 @@ bool TagSaysString(std::string_view tag, std::string_view key) {
   return v && *v == "string";
 }
 
+// The declared field a row's path names below type t; none when the path does not lead to one.
+const utils::ResolvedField* FieldAtPath(const TypeDesc* t, std::string_view path) {
+  const utils::ResolvedField* found = nullptr;
+  for (std::string_view name : SplitOn(path, '.')) {
+    t = found != nullptr ? found->type : t;
+    while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
+    if (t == nullptr || t->kind != Kind::Record) return nullptr;
+    const utils::ResolvedType& rt = utils::Resolve(*t);
+    const int idx = rt.FieldIndex(name);
+    if (idx < 0) return nullptr;
+    found = &rt.fields[static_cast<size_t>(idx)];
+  }
+  return found;
+}
+
+// A JSON text the shell passes on unchanged: the text JSON-quoted, inside single quotes.
+std::string ShellQuotedJSONText(std::string_view text) {
+  std::string json;
+  json::AppendString(json, text, json::WriteOptions{.escapeHTML = false});
+  std::string out = "'";
+  for (char c : json) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+// The error of a JSON-valued text flag whose value does not decode. A value that is no JSON text at all was most
+// likely meant as the text itself: the hint shows how to write it (a secret only by a placeholder).
+Error JSONTextFlagError(const FlagMeta& row, const TypeDesc* held, std::string_view text, bool secret, Error err) {
+  Error out = Errorf("invalid value for --%s: %w", row.FlagName, err);
+  const TypeDesc* t = held;
+  while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
+  if (t == nullptr || t->kind != Kind::Text || TrimSpace(text).starts_with('"')) return out;
+  const std::string example = ShellQuotedJSONText(secret ? std::string_view("<value>") : text);
+  return MakeError<FlagHintError>(out,
+                                  Format("--%s takes a JSON value; a plain text is written %s", row.FlagName, example));
+}
+
 }  // namespace
+
+bool IsSecretFlag(const TypeDesc* rootType, const FlagMeta& row) {
+  if (row.FlagName == "bearer-auth" || IsSecretMemberName(row.FlagName)) return true;
+  const utils::ResolvedField* f = rootType != nullptr ? FieldAtPath(rootType, row.FieldPath) : nullptr;
+  return f != nullptr && f->desc != nullptr && (f->desc->Marks & utils::kSecretField) != 0;
+}
 
 bool FieldRef::Optional() const { return type != nullptr && type->kind == Kind::Optional; }
 
@@ -203,7 +253,7 @@ Error unmarshalIntoField(const FieldRef& field, std::string_view bytes) {
 
 // ---- validators ----
 
-Error validateStringLength(const FlagMeta& row, std::string_view value, bool given) {
+Error validateStringLength(const FlagMeta& row, std::string_view value, bool given, bool secret) {
   if (!given || row.MinLength <= 0) return {};
   if (value.empty()) {
     return Errorf(
@@ -212,6 +262,10 @@ Error validateStringLength(const FlagMeta& row, std::string_view value, bool giv
         row.FlagName, row.MinLength);
   }
   if (static_cast<int64_t>(utf8::RuneCount(value)) < row.MinLength) {
+    if (secret) {
+      return Errorf("invalid value for --%s: the value is shorter than the minimum length %d", row.FlagName,
+                    row.MinLength);
+    }
     return Errorf("invalid value for --%s: %q is shorter than the minimum length %d", row.FlagName, value,
                   row.MinLength);
   }
@@ -237,7 +291,7 @@ Error validateNumericBounds(const FlagMeta& row, double value, bool given) {
   return {};
 }
 
-Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given) {
+Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given, bool secret) {
   if (row.EnumValues.empty() || (value.empty() && !given)) return {};
   std::string options = Join(row.EnumValues, ", ");
   if (value.empty()) {
@@ -247,6 +301,8 @@ Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given)
   for (std::string_view v : row.EnumValues) {
     if (v == value) return {};
   }
+  if (secret)
+    return Errorf("invalid value for --%s: the value is not one of the valid options: %s", row.FlagName, options);
   return Errorf("invalid value for --%s: %q; valid options: %s", row.FlagName, value, options);
 }
 
@@ -254,7 +310,8 @@ Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given)
 
 Error buildStringField(const Command& cmd, Value& root, const FlagMeta& row) {
   auto [text, given] = GetStringFlag(cmd, row.FlagName);
-  if (Error e = enforceStrictOrWarn(cmd, validateStringLength(row, text, given))) return e;
+  const bool secret = IsSecretFlag(RootType(root), row);
+  if (Error e = enforceStrictOrWarn(cmd, validateStringLength(row, text, given, secret))) return e;
   if (row.Required && !given) return Missing(row);
   if (!ShouldWrite(row, given)) return {};
   return setFieldByPath(root, row.FieldPath, utils::kText, Value::Text(std::move(text)));
@@ -300,6 +357,9 @@ Error buildDateTimeField(const Command& cmd, Value& root, const FlagMeta& row) {
   if (!ShouldWrite(row, given) || text.empty()) return {};
   auto t = ParseRFC3339(text);
   if (!t) {
+    if (IsSecretFlag(RootType(root), row)) {
+      return Errorf("invalid value for --%s: expected RFC3339 format (e.g., 2024-01-15T10:30:00Z)", row.FlagName);
+    }
     return Errorf("invalid value for --%s: expected RFC3339 format (e.g., 2024-01-15T10:30:00Z), got %q", row.FlagName,
                   text);
   }
@@ -316,6 +376,9 @@ Error buildDateField(const Command& cmd, Value& root, const FlagMeta& row) {
   if (!ShouldWrite(row, given) || text.empty()) return {};
   auto d = sdk::types::Date::Parse(text);
   if (!d) {
+    if (IsSecretFlag(RootType(root), row)) {
+      return Errorf("invalid value for --%s: expected date format (e.g., 2024-01-15)", row.FlagName);
+    }
     return Errorf("invalid value for --%s: expected date format (e.g., 2024-01-15), got %q", row.FlagName, text);
   }
   if (auto ref = navigateToField(root, row.FieldPath); ref && ref->HeldType()->kind == Kind::Date) {
@@ -327,7 +390,7 @@ Error buildDateField(const Command& cmd, Value& root, const FlagMeta& row) {
 
 Error buildEnumField(const Command& cmd, Value& root, const FlagMeta& row) {
   auto [text, given] = GetStringFlag(cmd, row.FlagName);
-  if (Error e = validateEnumValue(row, text, given)) return e;
+  if (Error e = validateEnumValue(row, text, given, IsSecretFlag(RootType(root), row))) return e;
   if (row.Required && !given) return Missing(row);
   if (!ShouldWrite(row, given)) return {};
   return setFieldByPath(root, row.FieldPath, utils::kText, Value::Text(std::move(text)));
@@ -335,7 +398,7 @@ Error buildEnumField(const Command& cmd, Value& root, const FlagMeta& row) {
 
 Error buildIntEnumField(const Command& cmd, Value& root, const FlagMeta& row) {
   auto [text, given] = GetStringFlag(cmd, row.FlagName);
-  if (Error e = validateEnumValue(row, text, given)) return e;
+  if (Error e = validateEnumValue(row, text, given, IsSecretFlag(RootType(root), row))) return e;
   if (row.Required && text.empty()) return Missing(row);
   if (!ShouldWrite(row, given) || text.empty()) return {};
   int64_t value = 0;
@@ -396,7 +459,7 @@ Error buildJSONField(const Command& cmd, Value& root, const FlagMeta& row) {
     }
     Value fresh;
     if (auto r = utils::UnmarshalJsonFromString(input, fresh, *held, row.Annotations); !r) {
-      return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
+      return JSONTextFlagError(row, held, text, IsSecretFlag(RootType(root), row), r.error());
     }
     *ref->value = std::move(fresh);
     return {};

@@ -76,10 +76,15 @@ Error buildFileField(const cmdline::Command& cmd, sdk::utils::Value& root, const
 Error buildFileArrayField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
 Error buildBytesField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
 
-Error validateStringLength(const FlagMeta& row, std::string_view value, bool given);
+// The checks of a flag's value; a secret flag's value is left out of their messages.
+Error validateStringLength(const FlagMeta& row, std::string_view value, bool given, bool secret = false);
 Error validateFiniteNumber(const FlagMeta& row, double value, bool given);
 Error validateNumericBounds(const FlagMeta& row, double value, bool given);
-Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given);
+Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given, bool secret = false);
+
+// Whether a row's flag holds a secret, so that no message shows its value: --bearer-auth, a name that marks a
+// secret (--webhook-secret, --session-token), or a field that the model of rootType marks secret.
+bool IsSecretFlag(const sdk::utils::TypeDesc* rootType, const FlagMeta& row);
 
 // Writes value, whose type is valueType (kText, kBool, kInt64, kDouble, kBytes, a list of texts ...), at the
 // dotted path below root, creating absent optional records on the way and converting to the field's type.

@@ -144,7 +144,7 @@ Error CheckAuthority(std::string_view authority) {
   return CheckEscapes(host, true);
 }
 
-Error ParseURLReference(std::string_view raw) {
+Error ParseReference(std::string_view raw) {
   for (char c : raw) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return NewError("net/url: invalid control character in URL");
   }
@@ -300,11 +300,33 @@ Error ValidateEnumFlag(const Command& cmd, std::string_view name, std::span<cons
   return WithCLIValidation(NewError(std::move(text)));
 }
 
+Error ParseURLReference(std::string_view raw) { return ParseReference(raw); }
+
+bool URLHasHost(std::string_view url) {
+  std::string_view rest = url.substr(0, url.find_first_of("?#"));
+  const size_t colon = rest.find(':');
+  const size_t slash = rest.find('/');
+  // A reference without a scheme ("gw.example.com") is a path: the transport could not reach it either.
+  if (colon == std::string_view::npos || colon == 0 || (slash != std::string_view::npos && slash < colon)) {
+    return false;
+  }
+  rest.remove_prefix(colon + 1);
+  if (!rest.starts_with("//")) return false;
+  std::string_view host = rest.substr(2, rest.find('/', 2) - 2);
+  if (size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
+  if (host.starts_with('[')) return host.find(']') > 1;
+  return !host.substr(0, host.rfind(':')).empty();
+}
+
 Error ValidateServerURL(std::string_view text) {
   if (text.empty()) return {};
   if (Error parseErr = ParseURLReference(text)) {
     return MakeError<serverURLValidationError>(std::string(text),
                                                MakeError<urlError>(std::string(text), std::move(parseErr)));
+  }
+  // "http://$HOST" with HOST unset: the credential must not go to whatever host the path happens to name.
+  if (!URLHasHost(text)) {
+    return MakeError<serverURLValidationError>(std::string(text), NewError("no host in URL"));
   }
   return {};
 }

@@ -37,8 +37,13 @@ Error ValidateEnumFlag(const cmdline::Command& cmd, std::string_view name, std::
 // within edit distance 2; empty when there is none.
 std::string closestMatch(std::string_view value, std::span<const std::string_view> allowed);
 
-// Fails with a serverURLValidationError when a non-empty text does not parse as a URL reference.
+// Fails with a serverURLValidationError when a non-empty text does not parse as a URL reference or names no
+// host (a scheme, "//" and a non-empty host are required).
 Error ValidateServerURL(std::string_view text);
+// The syntax check alone, as Go's url.Parse makes it: the reason a text is no URL reference, or none.
+Error ParseURLReference(std::string_view raw);
+// Whether a URL names a host: a scheme, "//" and a non-empty host after any user information.
+bool URLHasHost(std::string_view url);
 
 // The command annotation the dry-run client sets once it has previewed the command's request.
 inline constexpr std::string_view kDryRunRequestAnnotation = "mintforge_dry_run_request";
@@ -73,6 +78,21 @@ class serverURLValidationError final : public ErrorNode {
   std::optional<std::vector<std::string>> CLIHints() const override;
 
   std::string value;
+
+ private:
+  Error err_;
+};
+
+// A flag error with one hint on writing the value right: the text is the error's; the hint is shown on a line
+// of its own to a person and among the hints of a structured error.
+class FlagHintError final : public ErrorNode {
+ public:
+  FlagHintError(Error err, std::string hint) : hint(std::move(hint)), err_(std::move(err)) {}
+  std::string Message() const override { return err_.Text(); }
+  std::vector<Error> Unwrap() const override { return {err_}; }
+  std::optional<std::vector<std::string>> CLIHints() const override { return std::vector<std::string>{hint}; }
+
+  std::string hint;
 
  private:
   Error err_;

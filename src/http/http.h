@@ -13,8 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "base/error.h"
 #include "base/bytestream.h"
+#include "base/error.h"
+
+namespace vorn::sdk::utils {
+struct OperationDesc;
+}
 
 namespace vorn::http {
 
@@ -106,18 +110,21 @@ struct Request {
   std::string method = "GET";
   std::string url;  // absolute, already escaped: scheme://host[:port]/path[?query]
   Header header;
-  std::shared_ptr<Body> body;     // none for an empty body
-  int64_t contentLength = -1;     // -1 when unknown (streamed bodies)
+  std::shared_ptr<Body> body;  // none for an empty body
+  int64_t contentLength = -1;  // -1 when unknown (streamed bodies)
   // The bytes of an in-memory body, kept so that diagnostics and retries can show or resend it.
   std::optional<std::string> bodyBytes;
   Context context = Context::Background();
+  // The operation row the request was made from (none for any other request): the diagnostics read from its
+  // model which members of the bodies are secret.
+  const sdk::utils::OperationDesc* operation = nullptr;
 };
 
 struct Response {
   int statusCode = 0;
   std::string status;  // "200 OK"
   std::string proto = "HTTP/1.1";
-  Header header;       // names canonicalised
+  Header header;               // names canonicalised
   std::shared_ptr<Body> body;  // always set; read as the answer arrives
   int64_t contentLength = -1;
   std::shared_ptr<const Request> request;

@@ -90,7 +90,7 @@ constexpr FieldDesc kShellToolDefinitionFields[] = {
 constexpr FieldDesc kShellNetworkPolicyDomainSecretFields[] = {
     {"Domain"sv, kText, R"(json:"domain")"sv},
     {"Name"sv, kText, R"(json:"name")"sv},
-    {"Value"sv, kText, R"(json:"value")"sv},
+    {"Value"sv, kText, R"(json:"value")"sv, utils::kSecretField},
 };
 constexpr FieldDesc kSkillReferenceFields[] = {
     {"type_"sv, kText, R"(const:"skill_reference" json:"type")"sv},
@@ -289,7 +289,7 @@ constexpr FieldDesc kMCPToolDefinitionFields[] = {
     {"AllowedTools"sv, Ptr(MCPToolDefinitionAllowedTools), R"(json:"allowed_tools,omitzero")"sv},
     {"Authorization"sv, Ptr(kText), R"(json:"authorization,omitzero")"sv},
     {"ConnectorID"sv, Ptr(ConnectorID), R"(json:"connector_id,omitzero")"sv},
-    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv},
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv, utils::kHeaderMapField},
     {"RequireApproval"sv, kAny, R"(json:"require_approval,omitzero")"sv},
     {"ServerDescription"sv, Ptr(kText), R"(json:"server_description,omitzero")"sv},
     {"ServerURL"sv, Ptr(kText), R"(json:"server_url,omitzero")"sv},

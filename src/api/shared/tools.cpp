@@ -50,7 +50,7 @@ constexpr FieldDesc kToolDefinitionMcp2Fields[] = {
     {"Authorization"sv, Ptr(kText), R"(json:"authorization,omitzero")"sv},
     {"RequireApproval"sv, Ptr(RequireApprovalUnion2), R"(json:"require_approval,omitzero")"sv},
     {"AllowedTools"sv, Ptr(ToolDefinitionAllowedTools2), R"(json:"allowed_tools,omitzero")"sv},
-    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv},
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv, utils::kHeaderMapField},
 };
 constexpr FieldDesc kRequireApprovalFields[] = {
     {"Always"sv, Ptr(MCPToolFilter), R"(json:"always,omitzero")"sv},
@@ -124,7 +124,7 @@ constexpr FieldDesc kToolDefinitionMcp1Fields[] = {
     {"Authorization"sv, Ptr(kText), R"(json:"authorization,omitzero")"sv},
     {"RequireApproval"sv, Ptr(RequireApprovalUnion1), R"(json:"require_approval,omitzero")"sv},
     {"AllowedTools"sv, Ptr(ToolDefinitionAllowedTools1), R"(json:"allowed_tools,omitzero")"sv},
-    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv},
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv, utils::kHeaderMapField},
 };
 VORN_CLOSED_ENUM_OF(TypeMcp2, kTypeMcpValues);
 VORN_OPEN_ENUM_OF(RequireApprovalEnum1, kRequireApprovalEnumValues);

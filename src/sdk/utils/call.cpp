@@ -95,6 +95,43 @@ std::string CleanPath(std::string_view path, bool keepTrailingSlash) {
 
 }  // namespace
 
+namespace {
+
+// The type of a record's field; none for no record or no such field.
+const TypeDesc* FieldTypeOf(const TypeDesc* record, std::string_view name) {
+  if (record == nullptr) return nullptr;
+  const ResolvedType& rt = Resolve(*record);
+  const int idx = rt.FieldIndex(name);
+  return idx < 0 ? nullptr : rt.fields[static_cast<size_t>(idx)].type;
+}
+
+}  // namespace
+
+const TypeDesc* RequestBodyType(const OperationDesc& op) {
+  if (op.Body == nullptr || op.RequestType == nullptr) return nullptr;
+  if (op.Body->Field == "Request") return op.RequestType;
+  return FieldTypeOf(op.RequestType, op.Body->Field);
+}
+
+const TypeDesc* AnswerBodyType(const OperationDesc& op, int status, std::string_view contentType) {
+  for (const SuccessStatus& s : op.Success) {
+    if (s.Status != status) continue;
+    for (const ResponseContent& c : s.Contents) {
+      if (c.Kind == ContentKind::JSON && MatchContentType(contentType, c.MediaType)) {
+        return FieldTypeOf(op.ResponseType, c.Field);
+      }
+    }
+    return nullptr;
+  }
+  for (const ErrorStatus& e : op.Errors) {
+    if (e.Status == status) return e.Type;
+  }
+  if (op.Default != nullptr && op.Default->Kind == ContentKind::JSON) {
+    return FieldTypeOf(op.ResponseType, op.Default->Field);
+  }
+  return nullptr;
+}
+
 Result<std::string> JoinURL(std::string_view baseURL, std::string_view pathTemplate) {
   size_t authorityStart = 0;
   if (size_t scheme = baseURL.find("://"); scheme != std::string_view::npos) authorityStart = scheme + 3;
@@ -137,10 +174,10 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
 
   // 2–3. Server and URL.
   std::string baseURL = o.ServerURL ? *o.ServerURL : ReplaceParameters(config.GetServerDetails().first);
-  Result<std::string> url = op.PathTemplate.find('{') != std::string_view::npos && op.RequestType
-                                ? GenerateURL(ctx, baseURL, op.PathTemplate, request, *op.RequestType, nullptr,
-                                              op.MultiSegmentPathParams)
-                                : JoinURL(baseURL, op.PathTemplate);
+  Result<std::string> url =
+      op.PathTemplate.find('{') != std::string_view::npos && op.RequestType
+          ? GenerateURL(ctx, baseURL, op.PathTemplate, request, *op.RequestType, nullptr, op.MultiSegmentPathParams)
+          : JoinURL(baseURL, op.PathTemplate);
   if (!url) return Fail(Errorf("error generating URL: %w", url.error()));
 
   // 4. Hook context.
@@ -178,6 +215,7 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
     req->bodyBytes = body.bytes;
   }
   req->context = callCtx;
+  req->operation = &op;
 
   // 8. Fixed headers.
   if (o.AcceptHeaderOverride && Contains(op.SupportedOptions, SupportedOptionAcceptHeaderOverride)) {

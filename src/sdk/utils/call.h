@@ -40,6 +40,11 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
 std::shared_ptr<http::Body> ByteStreamOf(const Value& field);
 std::shared_ptr<types::stream::EventStream> EventStreamOf(const Value& field);
 
+// The model type of op's request body (the body field's, or the whole request's); none without a body.
+const TypeDesc* RequestBodyType(const OperationDesc& op);
+// The model type a JSON answer of this status and media type decodes into; none when op declares no such answer.
+const TypeDesc* AnswerBodyType(const OperationDesc& op, int status, std::string_view contentType);
+
 // Joins a base URL and a path template without placeholders: one slash between them, repeated
 // slashes and "." and ".." segments cleaned, a final slash of the template kept, the base URL's
 // query and fragment kept.

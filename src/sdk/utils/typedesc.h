@@ -67,15 +67,22 @@ constexpr TypeRef ListOf(TypeRef t) { return internal::Wrap(t, 2); }
 constexpr TypeRef MapOf(TypeRef t) { return internal::Wrap(t, 3); }
 constexpr TypeRef NullableOf(TypeRef t) { return internal::Wrap(t, 4); }
 
+// Field marks: what the model knows about a field beyond its tags.
+enum : uint8_t {
+  kSecretField = 1 << 0,     // holds a credential itself: masked wherever a preview or log shows the record
+  kHeaderMapField = 1 << 1,  // a map of HTTP header names to values: its keys are judged as header names
+};
+
 // One declared field of a record, in declaration order. Rows are written in the tables only, so the tag text
 // is checked as the table compiles (sdk/utils/tagcheck.h).
 struct FieldDesc {
   std::string_view Name;  // declared CamelCase name: AgentID, XOnBehalfOf, HTTPMeta
   TypeRef Type;
   std::string_view Tag;  // tag text as written: json:"name,omitzero" const:"list"
+  uint8_t Marks = 0;     // kSecretField, kHeaderMapField
 
-  consteval FieldDesc(std::string_view name, TypeRef type, std::string_view tag = {})
-      : Name(name), Type(type), Tag(tag) {
+  consteval FieldDesc(std::string_view name, TypeRef type, std::string_view tag = {}, uint8_t marks = 0)
+      : Name(name), Type(type), Tag(tag), Marks(marks) {
     tagcheck::Check(Name, Tag);
   }
 };
@@ -99,8 +106,8 @@ enum : uint8_t {
 // time (resolved fields, wrapper types) is kept apart.
 struct TypeDesc {
   Kind kind = Kind::Any;
-  std::string_view name;  // declared type name ("Agent"); builtins carry their expression ("string")
-  std::string_view pkg;   // "components", "operations", "sdkerrors", "types", "" for builtins
+  std::string_view name;                     // declared type name ("Agent"); builtins carry their expression ("string")
+  std::string_view pkg;                      // "components", "operations", "sdkerrors", "types", "" for builtins
   std::span<const FieldDesc> fields;         // Record
   std::span<const UnionMemberDesc> members;  // Union
   std::span<const std::string_view> values;  // TextEnum: declared values in order
@@ -122,9 +129,9 @@ constexpr TypeDesc Record(std::string_view pkg, std::string_view name, std::span
 }
 constexpr TypeDesc Union(std::string_view pkg, std::string_view name, std::span<const UnionMemberDesc> members,
                          std::string_view discriminator, bool rawSlot) {
-  return TypeDesc{Kind::Union,   name,          pkg,
-                  {},            members,       {},
-                  {},            discriminator, static_cast<uint8_t>(kModelType | kOwnJSON | (rawSlot ? kRawSlot : 0))};
+  return TypeDesc{Kind::Union, name,          pkg,
+                  {},          members,       {},
+                  {},          discriminator, static_cast<uint8_t>(kModelType | kOwnJSON | (rawSlot ? kRawSlot : 0))};
 }
 constexpr TypeDesc TextEnum(std::string_view pkg, std::string_view name, std::span<const std::string_view> values,
                             bool open) {
@@ -146,14 +153,14 @@ constexpr TypeDesc BuiltinType(Kind kind, std::string_view name) { return TypeDe
   constinit const ::vorn::sdk::utils::TypeDesc NAME = ::vorn::sdk::utils::Record(kPkg, #NAME, k##NAME##Fields)
 #define VORN_RECORD_WITHOUT_JSON(NAME) \
   constinit const ::vorn::sdk::utils::TypeDesc NAME = ::vorn::sdk::utils::Record(kPkg, #NAME, k##NAME##Fields, 0)
-#define VORN_UNION(NAME, DISCRIMINATOR, RAW)                   \
-  constinit const ::vorn::sdk::utils::TypeDesc NAME =          \
+#define VORN_UNION(NAME, DISCRIMINATOR, RAW)          \
+  constinit const ::vorn::sdk::utils::TypeDesc NAME = \
       ::vorn::sdk::utils::Union(kPkg, #NAME, k##NAME##Members, DISCRIMINATOR, RAW)
-#define VORN_CLOSED_ENUM(NAME, ...)                                              \
-  constexpr ::std::string_view k##NAME##Values[] = {__VA_ARGS__};               \
+#define VORN_CLOSED_ENUM(NAME, ...)                               \
+  constexpr ::std::string_view k##NAME##Values[] = {__VA_ARGS__}; \
   VORN_CLOSED_ENUM_OF(NAME, k##NAME##Values)
-#define VORN_OPEN_ENUM(NAME, ...)                                                \
-  constexpr ::std::string_view k##NAME##Values[] = {__VA_ARGS__};               \
+#define VORN_OPEN_ENUM(NAME, ...)                                 \
+  constexpr ::std::string_view k##NAME##Values[] = {__VA_ARGS__}; \
   VORN_OPEN_ENUM_OF(NAME, k##NAME##Values)
 #define VORN_CLOSED_ENUM_OF(NAME, VALUES) \
   constinit const ::vorn::sdk::utils::TypeDesc NAME = ::vorn::sdk::utils::TextEnum(kPkg, #NAME, VALUES, false)

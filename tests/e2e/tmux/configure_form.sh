@@ -18,15 +18,7 @@ fail() {
   pane
   exit 1
 }
-wait_for() {
-  i=0
-  while [ $i -lt 100 ]; do
-    if pane | grep -F -q -- "$1"; then return 0; fi
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "timed out waiting for: $1"
-}
+. "$(dirname "$0")/screen.sh"
 keys() { tmux -L "$sock" send-keys -t form "$@"; }
 
 secret="sk-form-secret-4711"

@@ -163,7 +163,8 @@ TEST(NewClient, ServerChoice) {
   };
   const Case kCases[] = {
       {{"--server-url", "https://gw.example.com/base", "--server", "7"}, "https://gw.example.com/base", ""},
-      {{"--server-url", "gw.example.com"}, "gw.example.com", ""},
+      // A path without a host: the transport could never send it, so nothing is built.
+      {{"--server-url", "gw.example.com"}, "", "invalid --server-url \"gw.example.com\": no host in URL"},
       {{"--server", "0"}, "", ""},
       {{"--server", "+0"}, "", ""},
       {{"--server", "1"}, "", ""},

@@ -131,6 +131,77 @@ TEST(RedactJSON, MembersDepthAndNumbers) {
   EXPECT_FALSE(decodeJSON("{"));
 }
 
+// A tool-like model: a secret member, a map of HTTP headers, both behind a union, a list and a recursive field.
+namespace marks {
+using namespace std::literals;
+using sdk::utils::FieldDesc;
+using sdk::utils::kText;
+using sdk::utils::ListOf;
+using sdk::utils::MapOf;
+using sdk::utils::Ptr;
+using sdk::utils::TypeDesc;
+using sdk::utils::UnionMemberDesc;
+
+extern const TypeDesc Node;
+constexpr FieldDesc kCredentialFields[] = {
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Value"sv, kText, R"(json:"value")"sv, sdk::utils::kSecretField},
+};
+constinit const TypeDesc Credential = sdk::utils::Record("test"sv, "Credential"sv, kCredentialFields);
+constexpr FieldDesc kRemoteFields[] = {
+    {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv, sdk::utils::kHeaderMapField},
+    {"Labels"sv, MapOf(kText), R"(json:"labels,omitzero")"sv},
+};
+constinit const TypeDesc Remote = sdk::utils::Record("test"sv, "Remote"sv, kRemoteFields);
+constexpr FieldDesc kLocalFields[] = {{"Entries"sv, ListOf(Credential), R"(json:"entries,omitzero")"sv}};
+constinit const TypeDesc Local = sdk::utils::Record("test"sv, "Local"sv, kLocalFields);
+constexpr UnionMemberDesc kToolMembers[] = {
+    {"Remote"sv, "Remote"sv, Remote},
+    {"Local"sv, "Local"sv, Local},
+};
+constinit const TypeDesc Tool = sdk::utils::Union("test"sv, "Tool"sv, kToolMembers, ""sv, false);
+constexpr FieldDesc kNodeFields[] = {
+    {"Tools"sv, ListOf(Tool), R"(json:"tools,omitzero")"sv},
+    {"Child"sv, Ptr(Node), R"(json:"child,omitzero")"sv},
+    {"Value"sv, kText, R"(json:"value,omitzero")"sv},
+};
+constinit const TypeDesc Node = sdk::utils::Record("test"sv, "Node"sv, kNodeFields);
+constexpr FieldDesc kPlainFields[] = {{"Value"sv, kText, R"(json:"value")"sv}};
+constinit const TypeDesc Plain = sdk::utils::Record("test"sv, "Plain"sv, kPlainFields);
+}  // namespace marks
+
+TEST(RedactJSON, MarksOfTheModel) {
+  struct Case {
+    const sdk::utils::TypeDesc* model;
+    std::string in;
+    std::string want;
+  };
+  const Case kCases[] = {
+      // A marked member wherever its record appears; an unmarked "value" stays.
+      {&marks::Node, R"({"value":"v","tools":[{"entries":[{"name":"N","value":"s3"}]}]})",
+       R"({"tools":[{"entries":[{"name":"N","value":"[REDACTED]"}]}],"value":"v"})"},
+      {&marks::Node, R"({"child":{"child":{"tools":[{"entries":[{"value":"deep"}]}]}}})",
+       R"({"child":{"child":{"tools":[{"entries":[{"value":"[REDACTED]"}]}]}}})"},
+      // Header maps by the header rule; other maps and unknown members by the member rule only.
+      {&marks::Node,
+       R"({"tools":[{"headers":{"X-Auth":"a","X-Session":"b","X-Access-Key":"c","Proxy-Authorization":"d",)"
+       R"("X-Trace":"t"},"labels":{"X-Auth":"a"},"extra":{"X-Auth":"a"}}]})",
+       R"({"tools":[{"extra":{"X-Auth":"a"},"headers":{"Proxy-Authorization":"[REDACTED]","X-Access-Key":)"
+       R"("[REDACTED]","X-Auth":"[REDACTED]","X-Session":"[REDACTED]","X-Trace":"t"},"labels":{"X-Auth":"a"}}]})"},
+      // Values of the wrong shape are walked as far as they go.
+      {&marks::Node, R"({"tools":"x","child":[{"value":"v"}]})", R"({"child":[{"value":"v"}],"tools":"x"})"},
+      {&marks::Plain, R"({"value":"v"})", R"({"value":"v"})"},
+      {nullptr, R"({"value":"v","headers":{"X-Auth":"a"}})", R"({"headers":{"X-Auth":"a"},"value":"v"})"},
+  };
+  for (const auto& c : kCases) {
+    std::optional<JSONValue> v = decodeJSON(c.in, c.model);
+    ASSERT_TRUE(v) << c.in;
+    EXPECT_EQ(encodeJSON(*v, ""), c.want) << c.in;
+  }
+  BodyPreview p = previewBody(R"({"tools":[{"entries":[{"value":"s3"}]}]})", "application/json", &marks::Node);
+  EXPECT_EQ(formatBodyPreview(p, 0).find("s3"), std::string::npos);
+}
+
 TEST(RedactBase64, SizeMarkerOnlyForStrictLongPayloads) {
   struct Case {
     std::string in;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -139,7 +140,9 @@ TEST_F(ConfigTest, BrokenFileIsAValidationErrorAndLeavesTheConfigurationEmpty) {
       {"not a mapping", "- a\n",
        "failed to parse config file " + Path() +
            ": yaml-cpp: error at line 1, column 1: the document is not a mapping"},
-      {"unreadable", "", "failed to read config file " + Path() + ": read " + Path() + ": is a directory"},
+      {"a directory", "", "failed to read config file " + Path() + ": not a regular file"},
+      {"unterminated double quote", "version: 1\nsecurity:\n  bearer_auth: \"abc\noutput_format: json\n",
+       "failed to parse config file " + Path() + ": yaml-cpp: error at line 3, column 16: unterminated quoted scalar"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -157,6 +160,138 @@ TEST_F(ConfigTest, BrokenFileIsAValidationErrorAndLeavesTheConfigurationEmpty) {
     ASSERT_TRUE(GetConfig());
     EXPECT_EQ(GetConfig()->Version, 0);
   }
+}
+
+// A quoted scalar must end, and its further lines sit deeper than the line it opened on; everything else that
+// merely contains quotes stays as yaml-cpp reads it.
+TEST_F(ConfigTest, QuotedScalarsMustEnd) {
+  struct Case {
+    const char* text;
+    std::string error;  // after "failed to parse config file PATH: yaml-cpp: error at "; empty: loads
+    std::string bearer;
+    std::string format;
+  };
+  const Case kCases[] = {
+      {"security:\n  bearer_auth: \"abc\noutput_format: json\n", "line 2, column 16", "", ""},
+      {"security:\n  bearer_auth: \"abc\noutput_format: \"json\"\n", "line 2, column 16", "", ""},
+      {"output_format: 'json\n", "line 1, column 16", "", ""},
+      {"output_format: \"json\\\"\n", "line 1, column 16", "", ""},  // the quote is escaped
+      {"security:\n  bearer_auth: 'it''s\n", "line 2, column 16", "", ""},
+      {"security: {bearer_auth: \"abc}\n", "line 1, column 25", "", ""},
+      {"- \"a\n", "line 1, column 3", "", ""},
+      {"security:\n  bearer_auth: \"ab\n    cd\"\noutput_format: json\n", "", "ab cd", "json"},
+      {"security:\n  bearer_auth: 'it''s'  # a \"comment\noutput_format: json\n", "", "it's", "json"},
+      {"security:\n  bearer_auth: |\n    \"abc\n    d'e\noutput_format: json\n", "", "\"abc\nd'e\n", "json"},
+      {"# \"not a scalar\nsecurity:\n  bearer_auth: a\"b\noutput_format: \"json\" # \"\n", "", "a\"b", "json"},
+      {"security: {bearer_auth: \"a,b\", x: 'y'}\n", "", "a,b", ""},
+      {"output_format: \"js\r\n\ton\"\r\n", "", "", "js on"},  // CR LF lines, a tab before the continuation
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    ResetForTesting();
+    WriteConfig(c.text);
+    Error err = Init("vorn", "VORN");
+    if (!c.error.empty()) {
+      EXPECT_EQ(err.Text(), "failed to parse config file " + Path() + ": yaml-cpp: error at " + c.error +
+                                ": unterminated quoted scalar");
+      EXPECT_EQ(GetConfigValue("output-format"), "");
+      continue;
+    }
+    ASSERT_FALSE(err) << err.Text();
+    EXPECT_EQ(GetConfigValue("bearer-auth"), c.bearer);
+    EXPECT_EQ(GetConfigValue("output-format"), c.format);
+  }
+}
+
+// Only a regular file of at most 1 MiB is read; a pipe, a device or a huge file fails at once, naming the path.
+TEST_F(ConfigTest, OnlyASmallRegularFileIsRead) {
+  fs::create_directories(Dir());
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string want;  // after "failed to read config file PATH: "; empty: loads
+  };
+  const Case kCases[] = {
+      {"pipe", [&] { ASSERT_EQ(::mkfifo(Path().c_str(), 0600), 0); }, "not a regular file"},
+      {"device", [&] { fs::create_symlink("/dev/zero", Path()); }, "not a regular file"},
+      {"too large", [&] { std::ofstream(Path()) << std::string((1 << 20) + 1, '#'); }, "larger than 1048576 bytes"},
+      {"at the limit", [&] { std::ofstream(Path()) << std::string(1 << 20, '#'); }, ""},
+      {"link loop", [&] { fs::create_symlink("config.yaml", Path()); },
+       "open " + Path() + ": too many levels of symbolic links"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetForTesting();
+    fs::remove(Path());
+    c.make();
+    Error err = Init("vorn", "VORN");
+    if (c.want.empty()) {
+      EXPECT_FALSE(err) << err.Text();
+      continue;
+    }
+    EXPECT_EQ(err.Text(), "failed to read config file " + Path() + ": " + c.want);
+    EXPECT_EQ(err.node()->CLIReason(), "CLI_VALIDATION");
+  }
+}
+
+// A symlinked configuration is written through: the file it leads to is replaced (owner-only), the link stays.
+TEST_F(ConfigTest, SaveWritesThroughALink) {
+  fs::create_directories(Dir());
+  fs::create_directories(home_ + "/dotfiles");
+  const std::string target = home_ + "/dotfiles/vorn.yaml";
+  std::ofstream(target) << "version: 1\nsecurity:\n  bearer_auth: old-secret\n";
+  fs::permissions(target, fs::perms(0644));
+  fs::create_symlink("../../dotfiles/vorn.yaml", Path());
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  EXPECT_EQ(GetConfigValue("bearer-auth"), "old-secret");
+  Config cfg = *GetConfig();
+  cfg.Security.BearerAuth.clear();
+  ASSERT_FALSE(SaveConfig(cfg));
+  EXPECT_TRUE(fs::is_symlink(Path()));
+  EXPECT_EQ(fs::read_symlink(Path()), "../../dotfiles/vorn.yaml");
+  EXPECT_EQ(ReadFile(target), "version: 1\n");
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(home_ + "/dotfiles"), fs::directory_iterator()), 1);
+
+  // A loop is an error, and nothing is written.
+  fs::remove(Path());
+  fs::create_symlink("config.yaml", Path());
+  Error err = SaveConfig(cfg);
+  EXPECT_EQ(err.Text(), "failed to write config file: open " + Path() + ": too many levels of symbolic links");
+}
+
+// A file or directory others may write is named in a warning, once per place and process; the fallback
+// warning then claims no privacy.
+TEST_F(ConfigTest, ForeignConfigurationIsWarnedAbout) {
+  WriteConfig("security:\n  bearer_auth: planted\n", fs::perms(0666));
+  fs::permissions(Dir(), fs::perms(0777));
+  ::testing::internal::CaptureStderr();
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Warning: " + Path() +
+                " is writable by other users; the settings and credential in it may not be yours\n"
+                "Warning: " +
+                Dir() + " is writable by other users; the settings and credential in it may not be yours\n");
+  keyring_->probeErr = WrapWithText("secret service: no bus", {ErrKeyringAbsent()});
+  SetKeyringBackendForTesting(keyring_);
+  Config cfg = *GetConfig();
+  ::testing::internal::CaptureStderr();
+  (void)StoreSecret("bearer-auth", "tok", cfg.Security);
+  ASSERT_FALSE(SaveConfig(cfg));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Warning: OS keychain unavailable; the credential will be stored in " + Path() + "\n");
+
+  // Private again: no warning, and the claim is made.
+  fs::permissions(Dir(), fs::perms(0700));
+  ResetForTesting();
+  ::testing::internal::CaptureStderr();
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  (void)StoreSecret("bearer-auth", "tok", cfg.Security);
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      "Warning: OS keychain unavailable; the credential will be stored in " + Path() + " (readable only by you)\n");
 }
 
 TEST_F(ConfigTest, InitRunsOnce) {
@@ -376,6 +511,31 @@ TEST_F(ConfigTest, ProbeAnsweredNotFoundCountsAsAvailable) {
   ASSERT_FALSE(DeleteKeyringValue("bearer-auth"));
   EXPECT_EQ(GetStoredSecret("bearer-auth", "c"), "c");
   EXPECT_TRUE(Is(DeleteKeyringValue("bearer-auth"), ErrKeyringNotFound()));
+}
+
+// No keychain at all is told apart from one that is there but fails.
+TEST_F(ConfigTest, AbsentKeyringIsToldApartFromAnUnreachableOne) {
+  struct Case {
+    const char* name;
+    Error probeErr;
+    bool available;
+    bool absent;
+  };
+  const Case kCases[] = {
+      {"answers", Error(), true, false},
+      {"no bus", WrapWithText("secret service: Could not connect", {ErrKeyringAbsent()}), false, true},
+      {"refuses", NewError("secret service: Rejected send message"), false, false},
+      {"silent", NewError("secret service: no answer within 3 seconds"), false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetForTesting();
+    keyring_->probeErr = c.probeErr;
+    SetKeyringBackendForTesting(keyring_);
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    EXPECT_EQ(KeyringAbsent(), c.absent);
+    EXPECT_EQ(KeyringAvailable(), c.available);
+  }
 }
 
 TEST_F(ConfigTest, StoreSecretPrefersTheKeyring) {

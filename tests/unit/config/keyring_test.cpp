@@ -161,6 +161,9 @@ TEST(KeyringChild, DISABLED_NoBus) {
   Result<std::string> got = defaultKeyring().Get("vorn", "bearer-auth");
   ASSERT_FALSE(got);
   EXPECT_FALSE(Is(got.error(), ErrKeyringNotFound()));
+  // Nothing listens at the address: there is no keychain, as opposed to one that cannot be reached.
+  EXPECT_TRUE(Is(got.error(), ErrKeyringAbsent()));
+  EXPECT_TRUE(KeyringAbsent());
   EXPECT_TRUE(got.error().Text().starts_with("secret service: ")) << got.error().Text();
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
 }
@@ -171,6 +174,7 @@ TEST(KeyringChild, DISABLED_SilentBus) {
   const auto took = Clock::now() - start;
   ASSERT_FALSE(got);
   EXPECT_EQ(got.error().Text(), "secret service: no answer within 3 seconds");
+  EXPECT_FALSE(Is(got.error(), ErrKeyringAbsent()));
   EXPECT_GE(took, kKeyringCallTimeout);
   EXPECT_LT(took, kKeyringCallTimeout + std::chrono::seconds(1));
 }

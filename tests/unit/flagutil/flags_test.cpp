@@ -285,7 +285,6 @@ TEST(ValidateServerURL, RejectsWhatDoesNotParse) {
       {"", ""},
       {"https://gw.example.com/v1", ""},
       {"http://127.0.0.1:8080", ""},
-      {"gw.example.com", ""},  // a reference without a scheme
       {"https://[::1]:9000/x?y=1#z", ""},
       {"https://gw.example.com/v1?a=%zz", ""},  // the query is not checked
       {"https://gw.exa\x01mple.com",
@@ -301,6 +300,16 @@ TEST(ValidateServerURL, RejectsWhatDoesNotParse) {
        R"(invalid --server-url "https://gw example.com": parse "https://gw example.com": invalid character " " in host name)"},
       {"https://[::1", R"(invalid --server-url "https://[::1": parse "https://[::1": missing ']' in host)"},
       {"1http:x", R"(invalid --server-url "1http:x": parse "1http:x": first path segment in URL cannot contain colon)"},
+      // Parsed, but no host to send the credential to.
+      {"http://", R"(invalid --server-url "http://": no host in URL)"},
+      {"https:///v1", R"(invalid --server-url "https:///v1": no host in URL)"},
+      {"https://user:pw@/v1", R"(invalid --server-url "https://user:pw@/v1": no host in URL)"},
+      {"https://:8080", R"(invalid --server-url "https://:8080": no host in URL)"},
+      {"http://[]/x", R"(invalid --server-url "http://[]/x": no host in URL)"},
+      {"http:/api", R"(invalid --server-url "http:/api": no host in URL)"},
+      {"http:", R"(invalid --server-url "http:": no host in URL)"},
+      {"gw.example.com", R"(invalid --server-url "gw.example.com": no host in URL)"},  // a path, not a host
+      {"/v1", R"(invalid --server-url "/v1": no host in URL)"},
   };
   for (const auto& c : kCases) {
     Error err = ValidateServerURL(c.url);

@@ -199,6 +199,95 @@ TEST(BuildRequest, JSONRowThatDoesNotDecode) {
   EXPECT_TRUE(out.error.starts_with("invalid value for --sub: error unmarshalling json response body: ")) << out.error;
 }
 
+// ---- secrets in messages ----
+
+inline constexpr FieldDesc kVaultFields[] = {
+    {"Pass"sv, kText, R"(json:"pass")"sv, sdk::utils::kSecretField},
+    {"Label"sv, kText, R"(json:"label")"sv},
+    {"Note"sv, Ptr(kText), R"(json:"note,omitzero")"sv},
+};
+inline constinit const TypeDesc Vault = sdk::utils::Record(kPkg, "Vault"sv, kVaultFields);
+inline constexpr FieldDesc kVaultRequestFields[] = {
+    {"Body"sv, Ptr(Vault), R"(request:"mediaType=application/json")"sv},
+};
+inline constinit const TypeDesc VaultRequest = sdk::utils::Record(kPkg, "VaultRequest"sv, kVaultRequestFields);
+
+TEST(SecretFlags, ByModelMarkNameOrCredentialFlag) {
+  struct Case {
+    std::string_view flag;
+    std::string_view path;
+    bool secret;
+  };
+  const Case kCases[] = {
+      {"pass", "Body.Pass", true},                                                    // the model marks the field
+      {"label", "Body.Label", false},        {"webhook-secret", "Body.Label", true},  // the name says so
+      {"session-token", "Body.Label", true}, {"client-password", "Body.Label", true},
+      {"bearer-auth", "Body.Label", true},   {"max-tokens", "Body.Label", false},  // counts, not secrets
+      {"key-id", "Body.Label", false},       {"idempotency-key", "Body.Label", false},
+      {"pass", "Body.Missing", false},  // a path that leads nowhere marks nothing
+      {"pass", "Body.Label.Deeper", false},
+  };
+  for (const auto& c : kCases) {
+    const FlagMeta row{.FlagName = c.flag, .FieldPath = c.path};
+    EXPECT_EQ(IsSecretFlag(&VaultRequest, row), c.secret) << c.flag << " " << c.path;
+  }
+  EXPECT_FALSE(IsSecretFlag(nullptr, FlagMeta{.FlagName = "pass", .FieldPath = "Body.Pass"}));
+}
+
+TEST(SecretFlags, MessagesLeaveTheValueOut) {
+  const FlagMeta rows[] = {
+      {.FlagName = "pass"sv, .FieldPath = "Body.Pass"sv, .Kind = FlagKindString, .Optional = true, .MinLength = 12},
+      {.FlagName = "label"sv, .FieldPath = "Body.Label"sv, .Kind = FlagKindString, .Optional = true, .MinLength = 12},
+      {.FlagName = "note-secret"sv, .FieldPath = "Body.Note"sv, .Kind = FlagKindJSON, .Optional = true},
+      {.FlagName = "note"sv, .FieldPath = "Body.Note"sv, .Kind = FlagKindJSON, .Optional = true},
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+    std::string warnings;
+    std::string hint;  // of a FlagHintError
+  };
+  const Case kCases[] = {
+      {{"--pass", "hunter2"},
+       "",
+       "Warning: invalid value for --pass: the value is shorter than the minimum length 12\n",
+       ""},
+      {{"--label", "short"},
+       "",
+       "Warning: invalid value for --label: \"short\" is shorter than the minimum length 12\n",
+       ""},
+      {{"--note-secret", "hunter2"},
+       "invalid value for --note-secret: error unmarshalling json response body: invalid character 'h' looking for "
+       "beginning of value",
+       "",
+       "--note-secret takes a JSON value; a plain text is written '\"<value>\"'"},
+      {{"--note", "my words"},
+       "invalid value for --note: error unmarshalling json response body: invalid character 'm' looking for "
+       "beginning of value",
+       "",
+       "--note takes a JSON value; a plain text is written '\"my words\"'"},
+      // A value that already begins as a JSON text is a mistake of another kind: no hint.
+      {{"--note", "\"open"},
+       "invalid value for --note: error unmarshalling json response body: unexpected end of JSON input",
+       "",
+       ""},
+  };
+  for (const auto& c : kCases) {
+    Harness h(rows, true);
+    cmdline::Command& cmd = h.Parse(c.args);
+    auto req = BuildRequest(cmd, VaultRequest, rows, "Body", "", {});
+    EXPECT_EQ(h.err.str(), c.warnings) << c.args[0];
+    if (c.error.empty()) {
+      EXPECT_TRUE(req) << c.args[0] << ": " << req.error().Text();
+      continue;
+    }
+    ASSERT_FALSE(req) << c.args[0];
+    EXPECT_EQ(req.error().Text(), c.error);
+    const auto* hinted = FindAs<FlagHintError>(req.error());
+    EXPECT_EQ(hinted != nullptr ? hinted->hint : std::string(), c.hint) << c.args[0];
+  }
+}
+
 TEST(BuildRequest, MissingRequiredFlagNamesTheFlag) {
   Outcome out = RunBuild(kItemRows, ItemRequest, "Body", "", {"--name", "abc"});
   EXPECT_EQ(out.error, "missing required flag: --id");

@@ -19,16 +19,7 @@ fail() {
   exit 1
 }
 
-# Waits until the pane shows the fixed text, up to about ten seconds.
-wait_for() {
-  i=0
-  while [ $i -lt 100 ]; do
-    if pane | grep -F -q -- "$1"; then return 0; fi
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "timed out waiting for: $1"
-}
+. "$(dirname "$0")/../../e2e/tmux/screen.sh"
 
 pane() { tmux -L "$sock" capture-pane -p -t "$session" 2>/dev/null; }
 
