@@ -1,48 +1,47 @@
-// Every request-body schema held against the records, unions and flag rows it describes: the schema is printed
-// as it stands, the model and the flag tables are written by hand, and this is where the copies meet.
+// Every request-body schema held against the records, unions and flag rows it describes. The schema files are
+// printed as they stand and the model and flag tables are written by hand; this is where the copies meet.
 //
 // How a schema node and a model type correspond (the model type seen through its pointer and optional-nullable
-// wrappers; a "$ref" is followed to its definition first):
-//   - any model type (kAny, raw JSON) takes every schema, and nothing below it is compared;
-//   - "string" is text, a text enumeration (when the node has "enum"), a date-time (format "date-time") or a
-//     date (format "date"); a date-time or date of the model is a string of that format;
-//   - "integer" is int64, or an integer enumeration when the node has "enum"; "number" is a double;
-//     "boolean" is bool;
+// wrappers, a "$ref" followed to its definition first):
+//   - "string" is text, a date-time (format "date-time") or a date (format "date"), and a date-time or date of
+//     the model is a string of that format; other formats and content encodings are not compared;
+//   - "integer" is int64, "number" is a double, "boolean" is bool;
+//   - "enum" is a text (or integer) enumeration of the same values in the same order, open or closed;
+//   - "const" is a field whose const tag holds that value, or a closed enumeration of that one value;
+//   - "anyOf"/"oneOf" of constants is an enumeration: of texts a text enumeration of those values, of numbers a
+//     double (the model has no enumeration of numbers);
 //   - "array" is a list, its "items" the list's elements;
-//   - "object" with "properties" is a record; one with only "additionalProperties" is a map of that value
-//     (absent or true: a map of any value). A record has an additional-properties field exactly when the
-//     schema's "additionalProperties" is true or a schema, and that field's values are checked against it;
-//   - a node without a type, enumeration or alternatives (an arbitrary JSON value) is an any value;
-//   - "anyOf"/"oneOf" with {"type": "null"} among its alternatives (or a type list with "null") is nullable;
-//     the model holds a nullable value as a pointer, an optional-nullable or an any value, and an
-//     optional-nullable of the model always has a nullable schema. The other alternatives: one is the value
-//     itself; several are a union, whose distinct member types (members that share a slot count once) match
-//     them in order. A discriminated union's labels of each member are the discriminator's values in that
-//     alternative, and a "discriminator" object names the same key and labels;
-//   - "anyOf"/"oneOf" beside "properties" whose alternatives only list "required" names are required-member
-//     alternatives: the model is either a record (whose required members are the object's own) or a union of
-//     records in that order, each requiring the object's list and its alternative's;
-//   - "anyOf"/"oneOf" of constants is an enumeration: of strings a text enumeration, of numbers a double (the
-//     model has no enumeration of numbers);
-//   - "const" is a field whose const tag holds that value, or a one-value enumeration of it;
-//   - "enum" is a text (or integer) enumeration with the same values in the same order, open or closed;
-//   - "default" is the field's default tag: the same text for a string, the same number, and the same compact
-//     JSON otherwise; a default tag without a schema default disagrees.
-// A record field is required when its type is neither a pointer nor optional-nullable and its json tag has
-// neither omitzero nor omitempty (lists, maps and any values without them are always written, so required);
-// the schema's "required" is that set. Every schema property is a field with that JSON key, and every field
-// with a JSON key is a schema property.
+//   - "object" with "properties" is a record; one with only "additionalProperties" is a map of those values
+//     (absent or true: of any value). A record has an additional-properties field exactly when its schema's
+//     "additionalProperties" is true or a schema, and that field's map holds values of the schema;
+//   - a node that gives no shape (no type, members, elements, values or alternatives: any JSON value) is an any
+//     value, and the schema of an any value gives no shape;
+//   - null among the alternatives (or in a type list) makes a node nullable: the model holds it in a pointer,
+//     an optional-nullable, a list, a map or an any value; an optional-nullable, which sends null, has a
+//     nullable schema;
+//   - the other alternatives: one is the value itself; several are a union whose members match them in order,
+//     one alternative per member or one per slot (members sharing a slot count once). A discriminated union's
+//     labels are the discriminator property's values in each alternative, and a "discriminator" object names
+//     the same key and labels;
+//   - alternatives beside "properties" that only list "required" names describe a record (whose required
+//     members are the object's own) or a union of records in that order, each also requiring its alternative's;
+//   - "default" is the field's default tag: the same text for a string, the same number, the same compact JSON
+//     otherwise; a constant needs no default tag, its default being the constant.
+// Every schema property is a field with that JSON key, and every field with a JSON key is a schema property. A
+// field is always written when its json tag has neither omitzero nor omitempty and it is not optional-nullable.
+// A required property is always written. An always-written property that is not required has a default or a
+// const tag, or is a pointer, list or map whose schema allows null: unset, it is written as null, which meets a
+// schema that requires it and one that does not.
 //
 // A flag's bounds are checked where the command applies them: a string flag's MinLength is the schema's
 // "minLength" (0 when absent), an integer or number flag's Minimum and Maximum are the schema's "minimum" and
 // "maximum" (stated exactly when present), and a flag of another kind states no bound. An enumeration flag's
-// values are the schema's "enum". The flag rows are the ones the command builds from its table, union variant
-// rows included, and a field path reaches its schema property through the fields' JSON keys.
+// values are the schema's enumeration. The rows are the ones the command builds from its table, union variant
+// rows included, and a row's field path reaches its schema property through the fields' JSON keys.
 //
-// Where a schema and the model disagree today, the schema is left as it stands and the disagreement is listed
-// in kExceptions; an exception that no longer matches anything fails the check, so the list stays true.
+// Where a schema and the model disagree today the schema stays as it is, and the disagreement is listed in
+// kExceptions; an exception that no longer matches anything fails the check, so that the list stays true.
 #include <gtest/gtest.h>
-
 
 #include <algorithm>
 #include <optional>
@@ -211,19 +210,60 @@ bool RequiredAlternatives(const json::Node& alts) {
   return true;
 }
 
-// The values of an enumeration node: its "enum", or its alternatives when they are all text constants.
-std::vector<std::string_view> EnumerationOf(const json::Node& n) {
-  if (const json::Node* e = n.Find("enum")) return Strings(e);
+// The alternatives of a node that are values (not null, not lists of required names), with their pointers;
+// nullable tells whether null is one of them or of the node's type list.
+std::vector<At> ValueAlternatives(const At& s, bool* nullable = nullptr) {
+  std::vector<At> out;
   std::string keyword;
-  std::vector<std::string_view> out;
-  if (const json::Node* alts = Alternatives(n, keyword)) {
-    for (const json::Node* a : alts->items()) {
-      const json::Node* c = a->Find("const");
-      if (c == nullptr || c->type != json::Type::String) return {};
-      out.push_back(c->str());
+  const json::Node* alts = Alternatives(*s.node, keyword);
+  if (nullable != nullptr) {
+    const json::Node* type = s.node->Find("type");
+    const std::vector<std::string_view> types =
+        Strings(type != nullptr && type->type == json::Type::Array ? type : nullptr);
+    *nullable = std::find(types.begin(), types.end(), "null") != types.end();
+  }
+  if (alts == nullptr || RequiredAlternatives(*alts)) return out;
+  for (size_t i = 0; i < alts->items().size(); ++i) {
+    if (!IsNullType(*alts->items()[i])) {
+      out.push_back(s.Child(keyword).Item(i));
+    } else if (nullable != nullptr) {
+      *nullable = true;
     }
   }
   return out;
+}
+
+// The values of an enumeration node: its "enum", or its value alternatives when they are all text constants.
+std::vector<std::string_view> EnumerationOf(const At& s) {
+  if (const json::Node* e = s.node->Find("enum")) return Strings(e);
+  std::vector<std::string_view> out;
+  for (const At& a : ValueAlternatives(s)) {
+    const json::Node* c = a.node->Find("const");
+    if (c == nullptr || c->type != json::Type::String) return {};
+    out.push_back(c->str());
+  }
+  return out;
+}
+
+// The definition a "$ref" names (no node when it names none); other nodes are themselves.
+At FollowRef(const json::Node& root, At s) {
+  for (int hops = 0; s.node != nullptr && hops < 32; ++hops) {
+    const json::Node* ref = s.node->Find("$ref");
+    if (ref == nullptr) return s;
+    const std::string_view target = ref->str();
+    if (!target.starts_with("#")) return {nullptr, s.pointer};
+    s = {NodeAtPointer(root, target.substr(1)), std::string(target.substr(1))};
+  }
+  return s;
+}
+
+// One step towards the value a node stands for: its definition, or its only value alternative; nullopt when the
+// node is the value itself.
+std::optional<At> Step(const json::Node& root, const At& s) {
+  if (s.node->Find("$ref") != nullptr) return FollowRef(root, s);
+  std::vector<At> values = ValueAlternatives(s);
+  if (values.size() == 1) return std::move(values[0]);
+  return std::nullopt;
 }
 
 // ---- Model access -------------------------------------------------------------------------------
@@ -231,7 +271,7 @@ std::vector<std::string_view> EnumerationOf(const json::Node& n) {
 // A model type seen through its pointer and optional-nullable wrappers.
 struct Held {
   const TypeDesc* base = nullptr;
-  bool nilable = false;   // pointer, optional-nullable or any value: null can be held
+  bool nilable = false;   // pointer, optional-nullable, list, map or any value: null can be held
   bool nullable = false;  // optional-nullable: null is sent
 };
 Held HeldOf(const TypeDesc* t) {
@@ -286,8 +326,8 @@ class ModelCheck {
   ModelCheck(std::string_view op, const json::Node& root, std::vector<Finding>& out, Coverage& reach)
       : op_(op), root_(root), out_(out), reach_(reach) {}
 
-  // A schema node against a model type; field is the record field holding it, when there is one.
-  void Value(At s, const TypeDesc* type, const std::string& where, const ResolvedField* field = nullptr) {
+  // A schema node against a model type.
+  void Value(At s, const TypeDesc* type, const std::string& where) {
     s = Follow(std::move(s));
     if (s.node == nullptr) return;
     const Held held = HeldOf(type);
@@ -297,18 +337,9 @@ class ModelCheck {
     // Nullability, then the value the alternatives leave.
     std::string keyword;
     const json::Node* alts = Alternatives(*s.node, keyword);
-    bool nullable = TypeListHasNull(*s.node);
-    std::vector<At> values;
-    if (alts != nullptr && !RequiredAlternatives(*alts)) {
-      At list = s.Child(keyword);
-      for (size_t i = 0; i < alts->items().size(); ++i) {
-        if (IsNullType(*alts->items()[i])) {
-          nullable = true;
-        } else {
-          values.push_back(list.Item(i));
-        }
-      }
-    }
+    const bool valueAlternatives = alts != nullptr && !RequiredAlternatives(*alts);
+    bool nullable = false;
+    std::vector<At> values = ValueAlternatives(s, &nullable);
     if (nullable && !held.nilable) Add(s, "nullable", where + " cannot hold null, the schema allows it");
     if (held.nullable && !nullable) Add(s, "nullable", where + " sends null, the schema does not allow it");
     if (m->kind == Kind::Any || m->kind == Kind::RawJSON) {
@@ -321,14 +352,15 @@ class ModelCheck {
       }
       return;
     }
-    if (alts != nullptr && !RequiredAlternatives(*alts)) {
-      if (values.size() == 1) return Value(values[0], m, where, field);
+    if (valueAlternatives) {
+      if (values.size() == 1) return Value(values[0], m, where);
       if (AllConstants(values)) return Enumeration(s, values, m, where);
       return Union(s, values, m, where);
     }
-    Single(s, m, where, field);
+    Single(s, m, where);
   }
 
+ private:
   // A record's JSON object: its properties, required members and additional properties.
   void Record(At s, const TypeDesc& rec, const json::Node* extraRequired = nullptr) {
     const su::ResolvedType& rt = su::Resolve(rec);
@@ -350,7 +382,8 @@ class ModelCheck {
     for (std::string_view k : Strings(s.node->Find("required"))) required.insert(k);
     for (std::string_view k : Strings(extraRequired)) required.insert(k);
     for (std::string_view k : required) {
-      if (!keys.count(k)) Add(s.Child("required"), "required", std::string(rec.name) + ": \"" + std::string(k) + "\" is no property");
+      if (!keys.count(k))
+        Add(s.Child("required"), "required", std::string(rec.name) + ": \"" + std::string(k) + "\" is no property");
     }
     for (const ResolvedField& f : rt.fields) {
       if (!InJSON(f)) continue;
@@ -368,9 +401,11 @@ class ModelCheck {
       }
     }
     const json::Node* ap = s.node->Find("additionalProperties");
-    const bool schemaAP = ap != nullptr && (ap->type == json::Type::Object || (ap->type == json::Type::Bool && ap->boolean));
+    const bool schemaAP =
+        ap != nullptr && (ap->type == json::Type::Object || (ap->type == json::Type::Bool && ap->boolean));
     if (rt.additionalPropertiesField < 0) {
-      if (schemaAP) Add(s.Child("additionalProperties"), "additionalProperties", std::string(rec.name) + " keeps no other members");
+      if (schemaAP)
+        Add(s.Child("additionalProperties"), "additionalProperties", std::string(rec.name) + " keeps no other members");
       return;
     }
     const ResolvedField& apf = rt.fields[static_cast<size_t>(rt.additionalPropertiesField)];
@@ -382,56 +417,32 @@ class ModelCheck {
     }
   }
 
- private:
   // Follows "$ref" to the definition.
   At Follow(At s) {
-    for (int hops = 0; s.node != nullptr && hops < 32; ++hops) {
-      const json::Node* ref = s.node->Find("$ref");
-      if (ref == nullptr) return s;
-      std::string_view target = ref->str();
-      if (!target.starts_with("#")) {
-        Add(s, "$ref", "reference outside the document: " + std::string(target));
-        return {};
-      }
-      target.remove_prefix(1);
-      const json::Node* n = NodeAtPointer(root_, target);
-      if (n == nullptr) Add(s, "$ref", "no definition " + std::string(target));
-      s = {n, std::string(target)};
-    }
-    return s;
+    At target = FollowRef(root_, s);
+    if (s.node != nullptr && target.node == nullptr) Add(s, "$ref", "names no definition of this document");
+    return target;
   }
 
   // Whether a property's schema admits null.
   bool AllowsNull(At ps) {
     ps = Follow(std::move(ps));
     if (ps.node == nullptr) return false;
-    if (TypeListHasNull(*ps.node)) return true;
-    std::string keyword;
-    const json::Node* alts = Alternatives(*ps.node, keyword);
-    if (alts == nullptr) return false;
-    for (size_t i = 0; i < alts->items().size(); ++i) {
-      if (IsNullType(*alts->items()[i]) || AllowsNull(ps.Child(keyword).Item(i))) return true;
-    }
-    return false;
+    bool nullable = false;
+    for (const At& v : ValueAlternatives(ps, &nullable)) nullable = nullable || AllowsNull(v);
+    return nullable;
   }
 
   // A schema that says something of the value: a type, members, elements, values or alternatives.
   static bool HasShape(const At& s) {
     if (s.node == nullptr) return false;
-    for (std::string_view k : {"type", "properties", "items", "additionalProperties", "enum", "const", "anyOf", "oneOf"}) {
+    for (std::string_view k :
+         {"type", "properties", "items", "additionalProperties", "enum", "const", "anyOf", "oneOf"}) {
       if (s.node->Find(k) != nullptr) return true;
     }
     return false;
   }
 
-  static bool TypeListHasNull(const json::Node& n) {
-    const json::Node* t = n.Find("type");
-    if (t == nullptr || t->type != json::Type::Array) return false;
-    for (std::string_view v : Strings(t)) {
-      if (v == "null") return true;
-    }
-    return false;
-  }
   static std::string_view TypeName(const json::Node& n) {
     const json::Node* t = n.Find("type");
     if (t == nullptr) return {};
@@ -462,14 +473,17 @@ class ModelCheck {
     if (def.node != nullptr && f.info.isConst) {
       // A constant needs no default tag: the schema's default can only be the constant.
       if (!SameValue(*def.node, f.info.constText)) {
-        Add(def, "default", where + " is the constant " + f.info.constText + ", the schema defaults to " + std::string(def.node->raw()));
+        Add(def, "default",
+            where + " is the constant " + f.info.constText + ", the schema defaults to " +
+                std::string(def.node->raw()));
       }
     } else if (def.node != nullptr && !f.info.hasDefault) {
       Add(def, "default", where + " has no default, the schema's is " + std::string(def.node->raw()));
     } else if (def.node == nullptr && f.info.hasDefault) {
       Add(ps, "default", where + " defaults to " + f.info.defaultText + ", the schema has no default");
     } else if (def.node != nullptr && !SameValue(*def.node, f.info.defaultText)) {
-      Add(def, "default", where + " defaults to " + f.info.defaultText + ", the schema to " + std::string(def.node->raw()));
+      Add(def, "default",
+          where + " defaults to " + f.info.defaultText + ", the schema to " + std::string(def.node->raw()));
     }
     if (f.info.isConst) {
       const At c = Follow(ps);
@@ -477,30 +491,21 @@ class ModelCheck {
       if (sc == nullptr) {
         Add(ps, "const", where + " is the constant " + f.info.constText + ", the schema has no const");
       } else if (!SameValue(*sc, f.info.constText)) {
-        Add(c.Child("const"), "const", where + " is the constant " + f.info.constText + ", the schema's is " + std::string(sc->raw()));
+        Add(c.Child("const"), "const",
+            where + " is the constant " + f.info.constText + ", the schema's is " + std::string(sc->raw()));
       }
       return;
     }
-    Value(ps, f.type, where, &f);
+    Value(ps, f.type, where);
   }
 
-  // The "default" of a property: on its node, or on the definition or the non-null alternative it stands for.
+  // The "default" of a property: on its node, or on the definition or the value alternative it stands for.
   At DefaultOf(At ps) {
     for (int hops = 0; ps.node != nullptr && hops < 32; ++hops) {
       if (ps.node->Find("default") != nullptr) return ps.Child("default");
-      if (ps.node->Find("$ref") != nullptr) {
-        ps = Follow(ps);
-        continue;
-      }
-      std::string keyword;
-      const json::Node* alts = Alternatives(*ps.node, keyword);
-      if (alts == nullptr) return {};
-      std::vector<size_t> values;
-      for (size_t i = 0; i < alts->items().size(); ++i) {
-        if (!IsNullType(*alts->items()[i])) values.push_back(i);
-      }
-      if (values.size() != 1) return {};
-      ps = ps.Child(keyword).Item(values[0]);
+      std::optional<At> next = Step(root_, ps);
+      if (!next) return {};
+      ps = std::move(*next);
     }
     return {};
   }
@@ -519,7 +524,7 @@ class ModelCheck {
   }
 
   // A node of one type (no value alternatives left) against a model type.
-  void Single(At s, const TypeDesc* m, const std::string& where, const ResolvedField* field) {
+  void Single(At s, const TypeDesc* m, const std::string& where) {
     const json::Node& n = *s.node;
     if (const json::Node* c = n.Find("const")) {
       if (m->kind == Kind::TextEnum && !m->open() && m->values.size() == 1 && c->type == json::Type::String &&
@@ -556,7 +561,6 @@ class ModelCheck {
           where + " is " + Describe(*m) + ", the schema " + (type.empty() ? "any JSON value" : std::string(type)) +
               (fmt.empty() ? "" : " (" + std::string(fmt) + ")"));
     }
-    (void)field;
   }
 
   void Object(At s, const TypeDesc* m, const std::string& where) {
@@ -584,7 +588,8 @@ class ModelCheck {
     }
     if (m->kind == Kind::Map && n.Find("properties") == nullptr) {
       const json::Node* ap = n.Find("additionalProperties");
-      if (ap != nullptr && ap->type == json::Type::Object) return Value(s.Child("additionalProperties"), m->elem, where + "[]");
+      if (ap != nullptr && ap->type == json::Type::Object)
+        return Value(s.Child("additionalProperties"), m->elem, where + "[]");
       if (ap == nullptr || ap->boolean) {
         if (HeldOf(m->elem).base->kind != Kind::Any) {
           Add(s, "type", where + " is a map of " + Describe(*m->elem) + ", the schema's values are any JSON value");
@@ -599,8 +604,9 @@ class ModelCheck {
     if (m->kind == Kind::TextEnum) {
       const std::vector<std::string_view> values = Strings(&e);
       if (!std::equal(values.begin(), values.end(), m->values.begin(), m->values.end())) {
-        Add(s, "enum", where + " (" + std::string(m->name) + ") has [" + JoinTexts(m->values) + "], the schema [" +
-                           JoinTexts(values) + "]");
+        Add(s, "enum",
+            where + " (" + std::string(m->name) + ") has [" + JoinTexts(m->values) + "], the schema [" +
+                JoinTexts(values) + "]");
       }
       return;
     }
@@ -617,15 +623,11 @@ class ModelCheck {
 
   // Alternatives that are all constants: an enumeration.
   void Enumeration(At s, const std::vector<At>& values, const TypeDesc* m, const std::string& where) {
-    const bool strings = std::all_of(values.begin(), values.end(), [](const At& v) {
-      return v.node->Find("const")->type == json::Type::String;
-    });
-    if (!strings) {
+    const std::vector<std::string_view> texts = EnumerationOf(s);
+    if (texts.size() != values.size()) {  // constants that are not all texts: numbers
       if (m->kind != Kind::Double) Add(s, "type", where + " is " + Describe(*m) + ", the schema a number enumeration");
       return;
     }
-    std::vector<std::string_view> texts;
-    for (const At& v : values) texts.push_back(v.node->Find("const")->str());
     if (m->kind != Kind::TextEnum || !std::equal(texts.begin(), texts.end(), m->values.begin(), m->values.end())) {
       Add(s, "enum", where + " is " + Describe(*m) + ", the schema the constants [" + JoinTexts(texts) + "]");
     }
@@ -659,7 +661,8 @@ class ModelCheck {
         schemaLabels = value.node->Find("enum") != nullptr ? Strings(value.node->Find("enum")) : schemaLabels;
       }
       // One alternative per slot lists the labels of its members; one per member lists its label among others.
-      const bool labelled = onePerMember ? std::count(schemaLabels.begin(), schemaLabels.end(), members[i].labels[0]) == 1
+      const bool labelled = onePerMember
+                                ? std::count(schemaLabels.begin(), schemaLabels.end(), members[i].labels[0]) == 1
                                 : schemaLabels == members[i].labels;
       if (!labelled) {
         Add(value.node != nullptr ? value : alt, "discriminator",
@@ -724,29 +727,19 @@ class FlagCheck {
       if (auto t = Reach(record, s, path)) {
         Row(row, *t);
       } else {
-        Add(s, "flag path", "--" + std::string(row.FlagName) + " (" + std::string(row.FieldPath) + ") reaches no property");
+        Add(s, "flag path",
+            "--" + std::string(row.FlagName) + " (" + std::string(row.FieldPath) + ") reaches no property");
       }
     }
   }
 
  private:
-  // A node with its references followed and its null alternative dropped.
+  // The value a node stands for: its references followed and its null alternative dropped.
   At Plain(At s) const {
     for (int hops = 0; s.node != nullptr && hops < 32; ++hops) {
-      if (const json::Node* ref = s.node->Find("$ref")) {
-        std::string target(ref->str().substr(1));
-        s = {NodeAtPointer(root_, target), target};
-        continue;
-      }
-      std::string keyword;
-      const json::Node* alts = Alternatives(*s.node, keyword);
-      if (alts == nullptr || RequiredAlternatives(*alts)) return s;
-      std::vector<size_t> values;
-      for (size_t i = 0; i < alts->items().size(); ++i) {
-        if (!IsNullType(*alts->items()[i])) values.push_back(i);
-      }
-      if (values.size() != 1) return s;
-      s = s.Child(keyword).Item(values[0]);
+      std::optional<At> next = Step(root_, s);
+      if (!next) return s;
+      s = std::move(*next);
     }
     return s;
   }
@@ -802,9 +795,10 @@ class FlagCheck {
         }
     }
     if (row.Kind == flagutil::FlagKindEnum) {
-      const std::vector<std::string_view> values = EnumerationOf(*n.node);
+      const std::vector<std::string_view> values = EnumerationOf(n);
       if (!std::equal(values.begin(), values.end(), row.EnumValues.begin(), row.EnumValues.end())) {
-        Add(n, "flag enum", where + " takes [" + JoinTexts(row.EnumValues) + "], the schema [" + JoinTexts(values) + "]");
+        Add(n, "flag enum",
+            where + " takes [" + JoinTexts(row.EnumValues) + "], the schema [" + JoinTexts(values) + "]");
       }
     }
     if (row.Union != nullptr) Variants(row, t, n);
@@ -821,16 +815,12 @@ class FlagCheck {
   // A union flag's variant rows, against the alternative of their member.
   void Variants(const FlagMeta& row, const Target& t, const At& n) {
     const TypeDesc* u = HeldOf(t.field->type).base;
-    std::string keyword;
-    const json::Node* alts = Alternatives(*n.node, keyword);
-    if (u->kind != Kind::Union || alts == nullptr) return;
-    std::vector<At> values;
-    for (size_t i = 0; i < alts->items().size(); ++i) {
-      if (!IsNullType(*alts->items()[i])) values.push_back(n.Child(keyword).Item(i));
-    }
+    const std::vector<At> values = ValueAlternatives(n);
+    if (u->kind != Kind::Union || values.empty()) return;
     const std::vector<Member> members = MembersFor(*u, values.size());
     for (const flagutil::UnionVariantMeta& v : row.Union->Variants) {
-      auto it = std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.desc->Name == v.FieldName; });
+      auto it =
+          std::find_if(members.begin(), members.end(), [&](const Member& m) { return m.desc->Name == v.FieldName; });
       const size_t i = static_cast<size_t>(it - members.begin());
       if (it == members.end() || i >= values.size()) continue;  // the model check reports the members
       Rows(v.Fields, su::ResolveRef(it->desc->Type), values[i]);
@@ -928,8 +918,8 @@ bool Covers(const Exception& e, const Finding& f) {
 TEST(BodySchemas, AgreeWithTheModelAndTheFlagRows) {
   const TreeCheck tree = CheckTree();
   for (const Finding& f : tree.findings) {
-    const bool known = std::any_of(std::begin(kExceptions), std::end(kExceptions),
-                                   [&](const Exception& e) { return Covers(e, f); });
+    const bool known =
+        std::any_of(std::begin(kExceptions), std::end(kExceptions), [&](const Exception& e) { return Covers(e, f); });
     if (!known) {
       ADD_FAILURE() << f.op << " " << (f.pointer.empty() ? "/" : f.pointer) << " [" << f.check << "] " << f.text;
     }
