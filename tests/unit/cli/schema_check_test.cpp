@@ -319,12 +319,28 @@ std::string RecordWhere(const TypeDesc& rec, const ResolvedField& f) {
   return std::string(rec.name) + "." + std::string(f.name);
 }
 
+// What both checks of one operation's schema share: the document, and where findings and coverage go.
+class SchemaCheck {
+ public:
+  SchemaCheck(std::string_view op, const json::Node& root, std::vector<Finding>& out, Coverage& reach)
+      : op_(op), root_(root), out_(out), reach_(reach) {}
+
+ protected:
+  void Add(const At& s, std::string check, std::string text) {
+    out_.push_back({std::string(op_), s.pointer, std::move(check), std::move(text)});
+  }
+
+  std::string_view op_;
+  const json::Node& root_;
+  std::vector<Finding>& out_;
+  Coverage& reach_;
+};
+
 // ---- The model check ----------------------------------------------------------------------------
 
-class ModelCheck {
+class ModelCheck : SchemaCheck {
  public:
-  ModelCheck(std::string_view op, const json::Node& root, std::vector<Finding>& out, Coverage& reach)
-      : op_(op), root_(root), out_(out), reach_(reach) {}
+  using SchemaCheck::SchemaCheck;
 
   // A schema node against a model type.
   void Value(At s, const TypeDesc* type, const std::string& where) {
@@ -692,14 +708,6 @@ class ModelCheck {
     return std::string(su::KindName(t.kind)) + (t.pkg.empty() ? "" : " " + std::string(t.name));
   }
 
-  void Add(const At& s, std::string check, std::string text) {
-    out_.push_back({std::string(op_), s.pointer, std::move(check), std::move(text)});
-  }
-
-  std::string_view op_;
-  const json::Node& root_;
-  std::vector<Finding>& out_;
-  Coverage& reach_;
   std::set<std::pair<const json::Node*, const TypeDesc*>> seen_;
 };
 
@@ -711,10 +719,9 @@ struct Target {
   const ResolvedField* field = nullptr;
 };
 
-class FlagCheck {
+class FlagCheck : SchemaCheck {
  public:
-  FlagCheck(std::string_view op, const json::Node& root, std::vector<Finding>& out, Coverage& reach)
-      : op_(op), root_(root), out_(out), reach_(reach) {}
+  using SchemaCheck::SchemaCheck;
 
   // Rows whose field paths are relative to record, whose JSON object is the schema node s.
   void Rows(std::span<const FlagMeta> rows, const TypeDesc* record, const At& s, std::string_view prefix = {}) {
@@ -826,15 +833,6 @@ class FlagCheck {
       Rows(v.Fields, su::ResolveRef(it->desc->Type), values[i]);
     }
   }
-
-  void Add(const At& s, std::string check, std::string text) {
-    out_.push_back({std::string(op_), s.pointer, std::move(check), std::move(text)});
-  }
-
-  std::string_view op_;
-  const json::Node& root_;
-  std::vector<Finding>& out_;
-  Coverage& reach_;
 };
 
 // ---- The whole tree -----------------------------------------------------------------------------
