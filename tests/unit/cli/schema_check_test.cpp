@@ -36,7 +36,8 @@
 // A flag's bounds are checked where the command applies them: a string flag's MinLength is the schema's
 // "minLength" (0 when absent), an integer or number flag's Minimum and Maximum are the schema's "minimum" and
 // "maximum" (stated exactly when present), and a flag of another kind states no bound. An enumeration flag's
-// values are the schema's enumeration. The rows are the ones the command builds from its table, union variant
+// values are the schema's enumeration. A flag is required exactly when its property is (a union flag: when its
+// union description is not optional). The rows are the ones the command builds from its table, union variant
 // rows included, and a row's field path reaches its schema property through the fields' JSON keys.
 //
 // Where a schema and the model disagree today the schema stays as it is, and the disagreement is listed in
@@ -717,6 +718,7 @@ class ModelCheck : SchemaCheck {
 struct Target {
   At schema;
   const ResolvedField* field = nullptr;
+  bool required = false;  // the property is in its object's "required"
 };
 
 class FlagCheck : SchemaCheck {
@@ -764,6 +766,8 @@ class FlagCheck : SchemaCheck {
       if (!InJSON(*t.field)) return std::nullopt;
       s = Plain(std::move(s));
       if (s.node == nullptr || s.node->Find("properties") == nullptr) return std::nullopt;
+      const std::vector<std::string_view> required = Strings(s.node->Find("required"));
+      t.required = std::find(required.begin(), required.end(), t.field->info.json.key) != required.end();
       s = s.Child("properties").Child(t.field->info.json.key);
       if (s.node == nullptr) return std::nullopt;  // the model check reports the missing property
       record = t.field->type;
@@ -807,6 +811,13 @@ class FlagCheck : SchemaCheck {
         Add(n, "flag enum",
             where + " takes [" + JoinTexts(row.EnumValues) + "], the schema [" + JoinTexts(values) + "]");
       }
+    }
+    // A union flag's requirement is its union description's.
+    const bool required = row.Union != nullptr ? !row.Union->Optional : row.Required;
+    if (required != t.required) {
+      Add(n, "flag required",
+          where + (required ? " is required, the schema's property is not"
+                            : " is optional, the schema's property is required"));
     }
     if (row.Union != nullptr) Variants(row, t, n);
   }
@@ -925,7 +936,8 @@ TEST(BodySchemas, AgreeWithTheModelAndTheFlagRows) {
   for (const Exception& e : kExceptions) {
     const bool live =
         std::any_of(tree.findings.begin(), tree.findings.end(), [&](const Finding& f) { return Covers(e, f); });
-    EXPECT_TRUE(live) << "exception no longer applies: " << e.op << " " << e.pointer << " [" << e.check << "]";
+    EXPECT_TRUE(live) << "exception no longer applies: " << e.op << " " << e.pointer << " [" << e.check << "] ("
+                      << e.reason << ")";
   }
 }
 
