@@ -47,18 +47,14 @@ constinit const TypeDesc DeleteAgentConnectorRequest =
 constinit const TypeDesc ActivateAgentConnectorRequest =
     utils::Record(kPkg, "ActivateAgentConnectorRequest"sv, kConnectorRequestFields, 0);
 
-constinit const TypeDesc ListAgentConnectorsResponse =
-    utils::BodyResponse<"AgentConnectorList", components::AgentConnectorList>(kPkg, "ListAgentConnectorsResponse"sv);
-constinit const TypeDesc CreateAgentConnectorResponse =
-    utils::BodyResponse<"AgentConnector", components::AgentConnector>(kPkg, "CreateAgentConnectorResponse"sv);
+VORN_BODY_RESPONSE(ListAgentConnectorsResponse, "AgentConnectorList", components::AgentConnectorList);
+VORN_BODY_RESPONSE(CreateAgentConnectorResponse, "AgentConnector", components::AgentConnector);
 VORN_RECORD(SetupWhatsAppAppWebhookResponse);
-constinit const TypeDesc GetAgentConnectorResponse =
-    utils::BodyResponse<"AgentConnector", components::AgentConnector>(kPkg, "GetAgentConnectorResponse"sv);
+VORN_BODY_RESPONSE(GetAgentConnectorResponse, "AgentConnector", components::AgentConnector);
 constinit const TypeDesc DeleteAgentConnectorResponse =
     utils::BodyResponse<"AgentConnectorDeleted", components::AgentConnectorDeleted>(kPkg,
                                                                                     "DeleteAgentConnectorResponse"sv);
-constinit const TypeDesc ActivateAgentConnectorResponse =
-    utils::BodyResponse<"AgentConnector", components::AgentConnector>(kPkg, "ActivateAgentConnectorResponse"sv);
+VORN_BODY_RESPONSE(ActivateAgentConnectorResponse, "AgentConnector", components::AgentConnector);
 
 constexpr std::string_view kService = "AgentConnectors"sv;
 

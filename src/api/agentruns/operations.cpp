@@ -55,16 +55,12 @@ constinit const TypeDesc StreamAgentRunEventsRequest =
 VORN_RECORD_WITHOUT_JSON(WakeAgentRunRequest);
 VORN_RECORD_WITHOUT_JSON(DecideAgentRunMcpApprovalRequest);
 
-constinit const TypeDesc ListAgentRunsResponse =
-    utils::BodyResponse<"AgentRunList", components::AgentRunList>(kPkg, "ListAgentRunsResponse"sv);
-constinit const TypeDesc CreateAgentRunResponse =
-    utils::BodyResponse<"AgentRun", components::AgentRun>(kPkg, "CreateAgentRunResponse"sv);
-constinit const TypeDesc GetAgentRunResponse =
-    utils::BodyResponse<"AgentRun", components::AgentRun>(kPkg, "GetAgentRunResponse"sv);
+VORN_BODY_RESPONSE(ListAgentRunsResponse, "AgentRunList", components::AgentRunList);
+VORN_BODY_RESPONSE(CreateAgentRunResponse, "AgentRun", components::AgentRun);
+VORN_BODY_RESPONSE(GetAgentRunResponse, "AgentRun", components::AgentRun);
 // The event stream is read whole into text; the record has no JSON form of its own.
 VORN_RECORD_WITHOUT_JSON(StreamAgentRunEventsResponse);
-constinit const TypeDesc WakeAgentRunResponse =
-    utils::BodyResponse<"AgentRunWake", components::AgentRunWake>(kPkg, "WakeAgentRunResponse"sv);
+VORN_BODY_RESPONSE(WakeAgentRunResponse, "AgentRunWake", components::AgentRunWake);
 constinit const TypeDesc DecideAgentRunMcpApprovalResponse =
     utils::BodyResponse<"AgentRunMcpApproval", components::AgentRunMcpApproval>(kPkg,
                                                                                 "DecideAgentRunMcpApprovalResponse"sv);

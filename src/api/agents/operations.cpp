@@ -46,15 +46,11 @@ constinit const TypeDesc GetAgentRequest = utils::Record(kPkg, "GetAgentRequest"
 VORN_RECORD_WITHOUT_JSON(UpdateAgentRequest);
 constinit const TypeDesc DeleteAgentRequest = utils::Record(kPkg, "DeleteAgentRequest"sv, kAgentIDRequestFields, 0);
 
-constinit const TypeDesc ListAgentsResponse =
-    utils::BodyResponse<"AgentList", components::AgentList>(kPkg, "ListAgentsResponse"sv);
-constinit const TypeDesc CreateAgentResponse =
-    utils::BodyResponse<"Agent", components::Agent>(kPkg, "CreateAgentResponse"sv);
-constinit const TypeDesc GetAgentResponse = utils::BodyResponse<"Agent", components::Agent>(kPkg, "GetAgentResponse"sv);
-constinit const TypeDesc UpdateAgentResponse =
-    utils::BodyResponse<"Agent", components::Agent>(kPkg, "UpdateAgentResponse"sv);
-constinit const TypeDesc DeleteAgentResponse =
-    utils::BodyResponse<"Object", DeleteAgentResponseBody>(kPkg, "DeleteAgentResponse"sv);
+VORN_BODY_RESPONSE(ListAgentsResponse, "AgentList", components::AgentList);
+VORN_BODY_RESPONSE(CreateAgentResponse, "Agent", components::Agent);
+VORN_BODY_RESPONSE(GetAgentResponse, "Agent", components::Agent);
+VORN_BODY_RESPONSE(UpdateAgentResponse, "Agent", components::Agent);
+VORN_BODY_RESPONSE(DeleteAgentResponse, "Object", DeleteAgentResponseBody);
 
 constexpr std::string_view kService = "Agents"sv;
 

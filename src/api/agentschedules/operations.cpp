@@ -56,20 +56,13 @@ constinit const TypeDesc PauseAgentScheduleRequest =
 constinit const TypeDesc ResumeAgentScheduleRequest =
     utils::Record(kPkg, "ResumeAgentScheduleRequest"sv, kScheduleIDRequestFields, 0);
 
-constinit const TypeDesc ListAgentSchedulesResponse =
-    utils::BodyResponse<"AgentScheduleList", components::AgentScheduleList>(kPkg, "ListAgentSchedulesResponse"sv);
-constinit const TypeDesc CreateAgentScheduleResponse =
-    utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "CreateAgentScheduleResponse"sv);
-constinit const TypeDesc GetAgentScheduleResponse =
-    utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "GetAgentScheduleResponse"sv);
-constinit const TypeDesc UpdateAgentScheduleResponse =
-    utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "UpdateAgentScheduleResponse"sv);
-constinit const TypeDesc DeleteAgentScheduleResponse =
-    utils::BodyResponse<"Object", DeleteAgentScheduleResponseBody>(kPkg, "DeleteAgentScheduleResponse"sv);
-constinit const TypeDesc PauseAgentScheduleResponse =
-    utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "PauseAgentScheduleResponse"sv);
-constinit const TypeDesc ResumeAgentScheduleResponse =
-    utils::BodyResponse<"AgentSchedule", components::AgentSchedule>(kPkg, "ResumeAgentScheduleResponse"sv);
+VORN_BODY_RESPONSE(ListAgentSchedulesResponse, "AgentScheduleList", components::AgentScheduleList);
+VORN_BODY_RESPONSE(CreateAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
+VORN_BODY_RESPONSE(GetAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
+VORN_BODY_RESPONSE(UpdateAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
+VORN_BODY_RESPONSE(DeleteAgentScheduleResponse, "Object", DeleteAgentScheduleResponseBody);
+VORN_BODY_RESPONSE(PauseAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
+VORN_BODY_RESPONSE(ResumeAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
 
 constexpr std::string_view kService = "AgentSchedules"sv;
 

@@ -32,12 +32,9 @@ constinit const TypeDesc GetAgentVersionRequest =
 constinit const TypeDesc RollbackAgentVersionRequest =
     utils::Record(kPkg, "RollbackAgentVersionRequest"sv, kAgentVersionRequestFields, 0);
 
-constinit const TypeDesc ListAgentVersionsResponse =
-    utils::BodyResponse<"AgentVersionList", components::AgentVersionList>(kPkg, "ListAgentVersionsResponse"sv);
-constinit const TypeDesc GetAgentVersionResponse =
-    utils::BodyResponse<"AgentVersion", components::AgentVersion>(kPkg, "GetAgentVersionResponse"sv);
-constinit const TypeDesc RollbackAgentVersionResponse =
-    utils::BodyResponse<"Agent", components::Agent>(kPkg, "RollbackAgentVersionResponse"sv);
+VORN_BODY_RESPONSE(ListAgentVersionsResponse, "AgentVersionList", components::AgentVersionList);
+VORN_BODY_RESPONSE(GetAgentVersionResponse, "AgentVersion", components::AgentVersion);
+VORN_BODY_RESPONSE(RollbackAgentVersionResponse, "Agent", components::Agent);
 
 constexpr std::string_view kService = "AgentVersions"sv;
 

@@ -17,8 +17,7 @@ constexpr FieldDesc kDeleteGuardrailsRequestFields[] = {
 
 VORN_RECORD_WITHOUT_JSON(DeleteGuardrailsRequest);
 
-constinit const TypeDesc GetGuardrailsResponse =
-    utils::BodyResponse<"GetGuardrailsResponse", components::GetGuardrailsResponse>(kPkg, "GetGuardrailsResponse"sv);
+VORN_BODY_RESPONSE(GetGuardrailsResponse, "GetGuardrailsResponse", components::GetGuardrailsResponse);
 constinit const TypeDesc UpdateGuardrailsResponse =
     utils::BodyResponse<"UpdateGuardrailsResponse", components::UpdateGuardrailsResponse>(kPkg,
                                                                                           "UpdateGuardrailsResponse"sv);
@@ -28,8 +27,7 @@ constinit const TypeDesc DeleteGuardrailsResponse =
 constinit const TypeDesc ListGuardrailsPoliciesResponse =
     utils::BodyResponse<"ListGuardrailsPoliciesResponse", components::ListGuardrailsPoliciesResponse>(
         kPkg, "ListGuardrailsPoliciesResponse"sv);
-constinit const TypeDesc TestGuardrailsResponse =
-    utils::BodyResponse<"TestGuardrailsResponse", components::TestGuardrailsResponse>(kPkg, "TestGuardrailsResponse"sv);
+VORN_BODY_RESPONSE(TestGuardrailsResponse, "TestGuardrailsResponse", components::TestGuardrailsResponse);
 
 constexpr std::string_view kService = "Guardrails"sv;
 // The request record is itself the body.

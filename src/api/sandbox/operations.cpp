@@ -66,29 +66,20 @@ VORN_RECORD_WITHOUT_JSON(ProxyBrowserPortRequestRequest);
 constinit const TypeDesc GetWorkspaceRequest =
     utils::Record(kPkg, "GetWorkspaceRequest"sv, kSessionTokenRequestFields, 0);
 
-constinit const TypeDesc CreateSessionResponse =
-    utils::BodyResponse<"CreateSessionResponse", components::CreateSessionResponse>(kPkg, "CreateSessionResponse"sv);
+VORN_BODY_RESPONSE(CreateSessionResponse, "CreateSessionResponse", components::CreateSessionResponse);
 VORN_RECORD(ListSessionsResponse);
-constinit const TypeDesc GetSessionResponse =
-    utils::BodyResponse<"SessionRecord", components::SessionRecord>(kPkg, "GetSessionResponse"sv);
+VORN_BODY_RESPONSE(GetSessionResponse, "SessionRecord", components::SessionRecord);
 constinit const TypeDesc TerminateSessionResponse =
     utils::BodyResponse<"TerminateSessionResponse", components::TerminateSessionResponse>(kPkg,
                                                                                           "TerminateSessionResponse"sv);
-constinit const TypeDesc RunCodeResponse =
-    utils::BodyResponse<"CodeResult", components::CodeResult>(kPkg, "RunCodeResponse"sv);
-constinit const TypeDesc RunCommandResponse =
-    utils::BodyResponse<"CommandResult", components::CommandResult>(kPkg, "RunCommandResponse"sv);
-constinit const TypeDesc GetSandboxPricingResponse =
-    utils::BodyResponse<"SandboxPricingCard", components::SandboxPricingCard>(kPkg, "GetSandboxPricingResponse"sv);
-constinit const TypeDesc SetSandboxPricingResponse =
-    utils::BodyResponse<"SandboxPricingCard", components::SandboxPricingCard>(kPkg, "SetSandboxPricingResponse"sv);
-constinit const TypeDesc GetBrowserSessionURLResponse =
-    utils::BodyResponse<"SessionURLResponse", components::SessionURLResponse>(kPkg, "GetBrowserSessionURLResponse"sv);
-constinit const TypeDesc GetSessionURLResponse =
-    utils::BodyResponse<"SessionURLResponse", components::SessionURLResponse>(kPkg, "GetSessionURLResponse"sv);
+VORN_BODY_RESPONSE(RunCodeResponse, "CodeResult", components::CodeResult);
+VORN_BODY_RESPONSE(RunCommandResponse, "CommandResult", components::CommandResult);
+VORN_BODY_RESPONSE(GetSandboxPricingResponse, "SandboxPricingCard", components::SandboxPricingCard);
+VORN_BODY_RESPONSE(SetSandboxPricingResponse, "SandboxPricingCard", components::SandboxPricingCard);
+VORN_BODY_RESPONSE(GetBrowserSessionURLResponse, "SessionURLResponse", components::SessionURLResponse);
+VORN_BODY_RESPONSE(GetSessionURLResponse, "SessionURLResponse", components::SessionURLResponse);
 VORN_RECORD(ProxyBrowserPortRequestResponse);
-constinit const TypeDesc GetWorkspaceResponse =
-    utils::BodyResponse<"WorkspaceManifest", components::WorkspaceManifest>(kPkg, "GetWorkspaceResponse"sv);
+VORN_BODY_RESPONSE(GetWorkspaceResponse, "WorkspaceManifest", components::WorkspaceManifest);
 
 constexpr std::string_view kService = "Sandbox"sv;
 constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, kBodyTag, false};

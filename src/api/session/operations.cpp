@@ -70,8 +70,7 @@ constinit const TypeDesc TooManyRequestsDetail = utils::Record(kPkg, "TooManyReq
 constinit const TypeDesc InternalServerErrorDetail =
     utils::Record(kPkg, "InternalServerErrorDetail"sv, kDetailFields, 0);
 
-constinit const TypeDesc GetPendingInvitationResponse =
-    utils::BodyResponse<"Object", GetPendingInvitationResponseBody>(kPkg, "GetPendingInvitationResponse"sv);
+VORN_BODY_RESPONSE(GetPendingInvitationResponse, "Object", GetPendingInvitationResponseBody);
 VORN_RECORD(ExchangeSessionTokenResponse);
 
 constexpr std::string_view kService = "Session"sv;

@@ -154,5 +154,8 @@ template <Literal Field, TypeRef Type>
 consteval TypeDesc BodyResponse(std::string_view pkg, std::string_view name) {
   return Record(pkg, name, kBodyResponseFields<Field, Type>);
 }
+// The common response record NAME, named once: VORN_BODY_RESPONSE(GetAgentResponse, "Agent", components::Agent).
+#define VORN_BODY_RESPONSE(NAME, FIELD, TYPE) \
+  constinit const ::vorn::sdk::utils::TypeDesc NAME = ::vorn::sdk::utils::BodyResponse<FIELD, TYPE>(kPkg, #NAME)
 
 }  // namespace vorn::sdk::utils

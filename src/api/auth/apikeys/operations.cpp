@@ -110,17 +110,12 @@ constinit const TypeDesc GetJwtFromKeyResponseBody =
 
 constinit const TypeDesc GetJwtFromKeyDetail = utils::Record(kPkg, "GetJwtFromKeyDetail"sv, kDetailFields, 0);
 
-constinit const TypeDesc CreateScopedAPIKeyResponse =
-    utils::BodyResponse<"Object", CreateScopedAPIKeyResponseBody>(kPkg, "CreateScopedAPIKeyResponse"sv);
+VORN_BODY_RESPONSE(CreateScopedAPIKeyResponse, "Object", CreateScopedAPIKeyResponseBody);
 VORN_RECORD(ListScopedAPIKeysResponse);
-constinit const TypeDesc UpdateScopedAPIKeyResponse =
-    utils::BodyResponse<"Object", UpdateScopedAPIKeyResponseBody>(kPkg, "UpdateScopedAPIKeyResponse"sv);
-constinit const TypeDesc RegenerateScopedAPIKeyResponse =
-    utils::BodyResponse<"Object", RegenerateScopedAPIKeyResponseBody>(kPkg, "RegenerateScopedAPIKeyResponse"sv);
-constinit const TypeDesc ExchangeAPIKeyTokenResponse =
-    utils::BodyResponse<"Object", ExchangeAPIKeyTokenResponseBody>(kPkg, "ExchangeAPIKeyTokenResponse"sv);
-constinit const TypeDesc GetJwtFromKeyResponse =
-    utils::BodyResponse<"Object", GetJwtFromKeyResponseBody>(kPkg, "GetJwtFromKeyResponse"sv);
+VORN_BODY_RESPONSE(UpdateScopedAPIKeyResponse, "Object", UpdateScopedAPIKeyResponseBody);
+VORN_BODY_RESPONSE(RegenerateScopedAPIKeyResponse, "Object", RegenerateScopedAPIKeyResponseBody);
+VORN_BODY_RESPONSE(ExchangeAPIKeyTokenResponse, "Object", ExchangeAPIKeyTokenResponseBody);
+VORN_BODY_RESPONSE(GetJwtFromKeyResponse, "Object", GetJwtFromKeyResponseBody);
 
 // The request record is itself the body, optional for the key operations (the exchanges require it).
 constexpr BodyDesc kOptionalBody{"Request"sv, "json"sv, R"(request:"mediaType=application/json")"sv, true};

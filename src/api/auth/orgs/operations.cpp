@@ -95,18 +95,12 @@ constinit const TypeDesc UpdateOrgRateLimitResponseBody =
     utils::Record(kPkg, "UpdateOrgRateLimitResponseBody"sv, kOrgRateLimitResponseBodyFields, 0);
 constinit const TypeDesc UpdateOrganizationDetail = utils::Record(kPkg, "UpdateOrganizationDetail"sv, kDetailFields, 0);
 
-constinit const TypeDesc GetOrgByIDResponse =
-    utils::BodyResponse<"BasicOrganization", components::BasicOrganization>(kPkg, "GetOrgByIDResponse"sv);
-constinit const TypeDesc UpdateOrganizationResponse =
-    utils::BodyResponse<"BasicOrganization", components::BasicOrganization>(kPkg, "UpdateOrganizationResponse"sv);
-constinit const TypeDesc GetOrgQuotaResponse =
-    utils::BodyResponse<"Object", GetOrgQuotaResponseBody>(kPkg, "GetOrgQuotaResponse"sv);
-constinit const TypeDesc UpdateOrgQuotaResponse =
-    utils::BodyResponse<"Object", UpdateOrgQuotaResponseBody>(kPkg, "UpdateOrgQuotaResponse"sv);
-constinit const TypeDesc GetOrgRateLimitResponse =
-    utils::BodyResponse<"Object", GetOrgRateLimitResponseBody>(kPkg, "GetOrgRateLimitResponse"sv);
-constinit const TypeDesc UpdateOrgRateLimitResponse =
-    utils::BodyResponse<"Object", UpdateOrgRateLimitResponseBody>(kPkg, "UpdateOrgRateLimitResponse"sv);
+VORN_BODY_RESPONSE(GetOrgByIDResponse, "BasicOrganization", components::BasicOrganization);
+VORN_BODY_RESPONSE(UpdateOrganizationResponse, "BasicOrganization", components::BasicOrganization);
+VORN_BODY_RESPONSE(GetOrgQuotaResponse, "Object", GetOrgQuotaResponseBody);
+VORN_BODY_RESPONSE(UpdateOrgQuotaResponse, "Object", UpdateOrgQuotaResponseBody);
+VORN_BODY_RESPONSE(GetOrgRateLimitResponse, "Object", GetOrgRateLimitResponseBody);
+VORN_BODY_RESPONSE(UpdateOrgRateLimitResponse, "Object", UpdateOrgRateLimitResponseBody);
 
 constexpr std::string_view kService = "Orgs"sv;
 constexpr BodyDesc kRequiredBody{"Body"sv, "json"sv, kBodyTag, false};

@@ -10,8 +10,7 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constinit const TypeDesc ClassifyTextResponse =
-    utils::BodyResponse<"ClassificationResponse", components::ClassificationResponse>(kPkg, "ClassifyTextResponse"sv);
+VORN_BODY_RESPONSE(ClassifyTextResponse, "ClassificationResponse", components::ClassificationResponse);
 
 constexpr std::string_view kService = "Classify"sv;
 

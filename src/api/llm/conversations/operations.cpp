@@ -212,22 +212,17 @@ constinit const TypeDesc ConversationsItemsRetrieveResponseBody =
     utils::Union(kPkg, "ConversationsItemsRetrieveResponseBody"sv,
                  kConversationsItemsRetrieveResponseBodyMembers.members, ""sv, true);
 
-constinit const TypeDesc ConversationsCreateResponse =
-    utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg, "ConversationsCreateResponse"sv);
+VORN_BODY_RESPONSE(ConversationsCreateResponse, "ConversationObject", components::ConversationObject);
 constinit const TypeDesc ConversationsListResponse =
     utils::BodyResponse<"ConversationListObject", components::ConversationListObject>(kPkg,
                                                                                       "ConversationsListResponse"sv);
-constinit const TypeDesc ConversationsRetrieveResponse =
-    utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg, "ConversationsRetrieveResponse"sv);
-constinit const TypeDesc ConversationsUpdateResponse =
-    utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg, "ConversationsUpdateResponse"sv);
+VORN_BODY_RESPONSE(ConversationsRetrieveResponse, "ConversationObject", components::ConversationObject);
+VORN_BODY_RESPONSE(ConversationsUpdateResponse, "ConversationObject", components::ConversationObject);
 constinit const TypeDesc ConversationsDeleteResponse =
     utils::BodyResponse<"ConversationDeletedObject", components::ConversationDeletedObject>(
         kPkg, "ConversationsDeleteResponse"sv);
-constinit const TypeDesc ConversationsItemsListResponse =
-    utils::BodyResponse<"Object", ConversationsItemsListResponseBody>(kPkg, "ConversationsItemsListResponse"sv);
-constinit const TypeDesc ConversationsItemsCreateResponse =
-    utils::BodyResponse<"Object", ConversationsItemsCreateResponseBody>(kPkg, "ConversationsItemsCreateResponse"sv);
+VORN_BODY_RESPONSE(ConversationsItemsListResponse, "Object", ConversationsItemsListResponseBody);
+VORN_BODY_RESPONSE(ConversationsItemsCreateResponse, "Object", ConversationsItemsCreateResponseBody);
 constinit const TypeDesc ConversationsItemsDeleteManyResponse =
     utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg,
                                                                               "ConversationsItemsDeleteManyResponse"sv);

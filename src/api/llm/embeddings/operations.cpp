@@ -11,8 +11,7 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constinit const TypeDesc EmbedResponse =
-    utils::BodyResponse<"EmbeddingsResponse", components::EmbeddingsResponse>(kPkg, "EmbedResponse"sv);
+VORN_BODY_RESPONSE(EmbedResponse, "EmbeddingsResponse", components::EmbeddingsResponse);
 constinit const TypeDesc ListEmbeddingModelsResponse =
     utils::BodyResponse<"EmbeddingModelListResponse", components::EmbeddingModelListResponse>(
         kPkg, "ListEmbeddingModelsResponse"sv);

@@ -60,15 +60,12 @@ VORN_RECORD(UpdateExtractSchemaRequestBody);
 constinit const TypeDesc DeleteExtractSchemaRequest =
     utils::Record(kPkg, "DeleteExtractSchemaRequest"sv, kSchemaIDRequestFields, 0);
 
-constinit const TypeDesc ExtractResponse =
-    utils::BodyResponse<"ExtractionResponse", components::ExtractionResponse>(kPkg, "ExtractResponse"sv);
-constinit const TypeDesc ExtractWithSchemaResponse =
-    utils::BodyResponse<"ExtractionResponse", components::ExtractionResponse>(kPkg, "ExtractWithSchemaResponse"sv);
+VORN_BODY_RESPONSE(ExtractResponse, "ExtractionResponse", components::ExtractionResponse);
+VORN_BODY_RESPONSE(ExtractWithSchemaResponse, "ExtractionResponse", components::ExtractionResponse);
 constinit const TypeDesc CreateExtractSchemaResponse =
     utils::BodyResponse<"SchemaCreateResponse", components::SchemaCreateResponse>(kPkg,
                                                                                   "CreateExtractSchemaResponse"sv);
-constinit const TypeDesc GetExtractSchemaResponse =
-    utils::BodyResponse<"SchemaGetResponse", components::SchemaGetResponse>(kPkg, "GetExtractSchemaResponse"sv);
+VORN_BODY_RESPONSE(GetExtractSchemaResponse, "SchemaGetResponse", components::SchemaGetResponse);
 constinit const TypeDesc UpdateExtractSchemaResponse =
     utils::BodyResponse<"SchemaUpdateResponse", components::SchemaUpdateResponse>(kPkg,
                                                                                   "UpdateExtractSchemaResponse"sv);

@@ -87,13 +87,10 @@ constinit const TypeDesc DeleteFileRequest = utils::Record(kPkg, "DeleteFileRequ
 constinit const TypeDesc GetFileContentRequest =
     utils::Record(kPkg, "GetFileContentRequest"sv, kFileIDRequestFields, 0);
 
-constinit const TypeDesc UploadFileResponse =
-    utils::BodyResponse<"File", components::File>(kPkg, "UploadFileResponse"sv);
-constinit const TypeDesc ListFilesResponse =
-    utils::BodyResponse<"FileList", components::FileList>(kPkg, "ListFilesResponse"sv);
-constinit const TypeDesc GetFileResponse = utils::BodyResponse<"File", components::File>(kPkg, "GetFileResponse"sv);
-constinit const TypeDesc DeleteFileResponse =
-    utils::BodyResponse<"FileDeletionStatus", components::FileDeletionStatus>(kPkg, "DeleteFileResponse"sv);
+VORN_BODY_RESPONSE(UploadFileResponse, "File", components::File);
+VORN_BODY_RESPONSE(ListFilesResponse, "FileList", components::FileList);
+VORN_BODY_RESPONSE(GetFileResponse, "File", components::File);
+VORN_BODY_RESPONSE(DeleteFileResponse, "FileDeletionStatus", components::FileDeletionStatus);
 VORN_RECORD_WITHOUT_JSON(GetFileContentResponse);
 
 constinit const TypeDesc BadRequestError = utils::Record(kPkg, "BadRequestError"sv, kErrorPayloadFields, 0);

@@ -11,8 +11,7 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constinit const TypeDesc CreateImageResponse =
-    utils::BodyResponse<"ImageGenerationResponse", components::ImageGenerationResponse>(kPkg, "CreateImageResponse"sv);
+VORN_BODY_RESPONSE(CreateImageResponse, "ImageGenerationResponse", components::ImageGenerationResponse);
 
 constexpr std::string_view kService = "Images"sv;
 

@@ -98,21 +98,14 @@ constinit const TypeDesc GetResponseResponseBody =
 
 constinit const TypeDesc CreateResponseResponse =
     utils::Record(kPkg, "CreateResponseResponse"sv, kStreamingResponseFields);
-constinit const TypeDesc ListResponsesResponse =
-    utils::BodyResponse<"ResponseListObject", components::ResponseListObject>(kPkg, "ListResponsesResponse"sv);
+VORN_BODY_RESPONSE(ListResponsesResponse, "ResponseListObject", components::ResponseListObject);
 constinit const TypeDesc GetResponseResponse = utils::Record(kPkg, "GetResponseResponse"sv, kStreamingResponseFields);
-constinit const TypeDesc UpdateResponseResponse =
-    utils::BodyResponse<"ResponseObject", components::ResponseObject>(kPkg, "UpdateResponseResponse"sv);
-constinit const TypeDesc DeleteResponseResponse =
-    utils::BodyResponse<"DeleteResponseObject", components::DeleteResponseObject>(kPkg, "DeleteResponseResponse"sv);
-constinit const TypeDesc CancelResponseResponse =
-    utils::BodyResponse<"ResponseObject", components::ResponseObject>(kPkg, "CancelResponseResponse"sv);
-constinit const TypeDesc WakeResponseResponse =
-    utils::BodyResponse<"Object", WakeResponseResponseBody>(kPkg, "WakeResponseResponse"sv);
-constinit const TypeDesc ListInputItemsResponse =
-    utils::BodyResponse<"InputItemListObject", components::InputItemListObject>(kPkg, "ListInputItemsResponse"sv);
-constinit const TypeDesc CompactResponseResponse =
-    utils::BodyResponse<"CompactedResponse", components::CompactedResponse>(kPkg, "CompactResponseResponse"sv);
+VORN_BODY_RESPONSE(UpdateResponseResponse, "ResponseObject", components::ResponseObject);
+VORN_BODY_RESPONSE(DeleteResponseResponse, "DeleteResponseObject", components::DeleteResponseObject);
+VORN_BODY_RESPONSE(CancelResponseResponse, "ResponseObject", components::ResponseObject);
+VORN_BODY_RESPONSE(WakeResponseResponse, "Object", WakeResponseResponseBody);
+VORN_BODY_RESPONSE(ListInputItemsResponse, "InputItemListObject", components::InputItemListObject);
+VORN_BODY_RESPONSE(CompactResponseResponse, "CompactedResponse", components::CompactedResponse);
 
 constexpr std::string_view kService = "Responses"sv;
 constexpr std::string_view kStreamingAccept = "application/json;q=1, text/event-stream;q=0"sv;

@@ -85,12 +85,10 @@ VORN_RECORD(TranscribeRequest);
 VORN_RECORD_WITHOUT_JSON(TranscribeRequestBody);
 VORN_RECORD_WITHOUT_JSON(TranscribeFile);
 
-constinit const TypeDesc TranscribeResponse =
-    utils::BodyResponse<"TranscriptionResponse", components::TranscriptionResponse>(kPkg, "TranscribeResponse"sv);
+VORN_BODY_RESPONSE(TranscribeResponse, "TranscriptionResponse", components::TranscriptionResponse);
 VORN_RECORD_WITHOUT_JSON(TextToSpeechResponse);
 VORN_RECORD_WITHOUT_JSON(TextToSpeechStreamingResponse);
-constinit const TypeDesc LivekitTokenResponse =
-    utils::BodyResponse<"LivekitTokenResponse", components::LivekitTokenResponse>(kPkg, "LivekitTokenResponse"sv);
+VORN_BODY_RESPONSE(LivekitTokenResponse, "LivekitTokenResponse", components::LivekitTokenResponse);
 
 VORN_CLOSED_ENUM_OF(ListTextToSpeechHistoryOrder, kOrderValues);
 VORN_CLOSED_ENUM_OF(ListSpeechToTextHistoryOrder, kOrderValues);

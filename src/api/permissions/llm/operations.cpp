@@ -25,8 +25,7 @@ VORN_RECORD_WITHOUT_JSON(LlmCheckRequest);
 
 constinit const TypeDesc LlmGrantResponse = utils::Record(kPkg, "LlmGrantResponse"sv, kMetaOnlyResponseFields);
 constinit const TypeDesc LlmRevokeResponse = utils::Record(kPkg, "LlmRevokeResponse"sv, kMetaOnlyResponseFields);
-constinit const TypeDesc LlmCheckResponse =
-    utils::BodyResponse<"CheckPermissionResponse", components::CheckPermissionResponse>(kPkg, "LlmCheckResponse"sv);
+VORN_BODY_RESPONSE(LlmCheckResponse, "CheckPermissionResponse", components::CheckPermissionResponse);
 
 constexpr std::string_view kService = "PermissionsLlm"sv;
 // The request record is itself the body.
