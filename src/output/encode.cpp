@@ -93,9 +93,27 @@ vorn::Error writeError(std::ostream& w, int err) {
 
 vorn::Error writeNow(std::ostream& w, std::string_view bytes) {
   errno = 0;
-  if (!bytes.empty() && w) w.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (w) w.flush();
+  const int fd = streamDescriptor(w);
+  if (fd < 0 || !w) {
+    if (!bytes.empty() && w) w.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (w) w.flush();
+    if (!w) return writeError(w, errno);
+    return {};
+  }
+  // Whatever the stream holds goes first; then the bytes in one system call rather than through its buffer, which
+  // would cut them into three.
+  w.flush();
   if (!w) return writeError(w, errno);
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      w.setstate(std::ios::badbit);
+      return writeError(w, err);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
   return {};
 }
 
