@@ -23,7 +23,9 @@ size_t LineEndLength(const char* p, const char* end) {
   return p + 1 < end && p[1] == '\n' ? 2 : 1;
 }
 
-constexpr size_t kReadChunk = 64 * 1024;
+// The most one read asks for. The transport hands over what has arrived without waiting for more, so a large room
+// costs no latency, and a burst of events comes in one read: its lines then go out in one write.
+constexpr size_t kReadChunk = 256 * 1024;
 // What the reader's buffers may keep between events: one large event makes them grow, and they give the room back
 // before the next, so a long stream holds no more than its largest event at a time.
 constexpr size_t kKeptCapacity = 1024 * 1024;
