@@ -123,13 +123,15 @@ class HeldOutput {
  public:
   explicit HeldOutput(std::ostream& w) : w_(w) {}
   std::string& lines() { return lines_; }
-  // Writes the lines and flushes the stream; the first failure is kept, and nothing is written after it.
-  void Flush() {
-    if (err_) return;
+  // Writes the lines and flushes the stream; false once a write failed: the first failure is kept, and nothing
+  // is written after it.
+  bool Flush() {
+    if (err_) return false;
     err_ = writeNow(w_, lines_);
     lines_.clear();
     // One large event's line is not kept for the rest of the stream.
     if (lines_.capacity() > kKeptCapacity) std::string().swap(lines_);
+    return !err_;
   }
   const vorn::Error& err() const { return err_; }
 
@@ -171,7 +173,7 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
   std::shared_ptr<sdk::types::stream::EventStream> stream = sdk::utils::EventStreamOf(field);
   if (!stream) return Result(cmd, response);
   HeldOutput held(w);
-  stream->setBeforeRead([&held] { held.Flush(); });
+  stream->setBeforeRead([&held] { return held.Flush(); });
   struct Closer {
     sdk::types::stream::EventStream& s;
     ~Closer() {

@@ -104,11 +104,29 @@ TEST(EventStream, EveryEventReadIsHandedOutBeforeTheNextRead) {
     auto s = NewEventStream(nullptr, std::make_shared<testing::FakeBody>(c.input, c.chunk), EchoObject(), "[DONE]", {});
     std::vector<std::string> got;
     std::vector<size_t> atRead;
-    s->setBeforeRead([&] { atRead.push_back(got.size()); });
+    s->setBeforeRead([&] {
+      atRead.push_back(got.size());
+      return true;
+    });
     while (s->Next()) got.push_back(s->Value().asText());
     EXPECT_EQ(got, c.want) << c.name;
     EXPECT_EQ(atRead, c.handedOutAtRead) << c.name;
   }
+}
+
+// A printer that can write no more ends the stream before it waits for the network again.
+TEST(EventStream, AFalseAnswerBeforeAReadEndsTheStream) {
+  int cancels = 0;
+  auto body = std::make_shared<testing::FakeBody>("data: 1\n\ndata: 2\n\n", 9);
+  auto s = NewEventStream(nullptr, body, EchoObject(), "", {}, {WithCancel([&] { ++cancels; })});
+  int reads = 0;
+  s->setBeforeRead([&] { return ++reads == 1; });
+  ASSERT_TRUE(s->Next());
+  EXPECT_EQ(s->Value().asText(), R"({"data":1})");
+  EXPECT_FALSE(s->Next());
+  EXPECT_FALSE(s->Err());
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(cancels, 1);
 }
 
 TEST(EventStream, EventTypeDecidesTheEncoding) {

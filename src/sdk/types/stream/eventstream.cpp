@@ -213,7 +213,7 @@ bool EventStream::nextBlock(std::string_view& block) {
       end_ -= start_;
       start_ = 0;
     }
-    if (beforeRead_) beforeRead_();
+    if (beforeRead_ && !beforeRead_()) return false;
     // Read straight into the buffer's tail; its bytes are not cleared again for each read.
     size_t want = std::min(kReadChunk, limit_ - end_);
     if (buf_.size() < end_ + want) buf_.resize(end_ + want);

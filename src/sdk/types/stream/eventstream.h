@@ -89,8 +89,9 @@ class EventStream {
   void setCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
   void setBlockLimit(size_t limit) { limit_ = limit; }
   // Called before each read of the body, which may wait for the network: a printer writes out what it holds
-  // there, so every event handed out so far reaches its reader before the stream waits for the next.
-  void setBeforeRead(std::function<void()> beforeRead) { beforeRead_ = std::move(beforeRead); }
+  // there, so every event handed out so far reaches its reader before the stream waits for the next. A false
+  // answer (the printer can write no more) ends the stream there without reading, as a close does.
+  void setBeforeRead(std::function<bool()> beforeRead) { beforeRead_ = std::move(beforeRead); }
 
  private:
   // Finds the next block; it stays in buf_ until the following call. False at end of input or on a read error
@@ -112,7 +113,7 @@ class EventStream {
   EventType eventType_;
   bool decoderParses_ = false;  // the unmarshaller parses the whole object, so it checks the data too
   std::function<void()> cancel_;
-  std::function<void()> beforeRead_;
+  std::function<bool()> beforeRead_;
   std::once_flag releaseOnce_;
   bool dataRequired_ = true;
   std::atomic<bool> finished_{false};
