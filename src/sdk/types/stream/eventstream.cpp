@@ -227,12 +227,15 @@ bool EventStream::nextBlock(std::string_view& block) {
   }
 }
 
-void EventStream::trimBuffers() {
+void EventStream::trimEventBuffers() {
   auto trim = [](std::string& s) {
     if (s.capacity() > kKeptCapacity) std::string().swap(s);
   };
   trim(event_.Data);
   trim(object_);
+}
+
+void EventStream::trimReadBuffer() {
   // The read buffer keeps room for one read beside what is unread; beyond that it held a large block.
   if (buf_.size() > kKeptCapacity && end_ - start_ <= kReadChunk) {
     std::string smaller(buf_.data() + start_, end_ - start_);
@@ -245,7 +248,6 @@ void EventStream::trimBuffers() {
 
 bool EventStream::nextEvent() {
   if (err_ || finished_.load()) return false;
-  trimBuffers();
   ServerEvent& ev = event_;
   for (;;) {
     if (ctx_.Done()) {
@@ -305,6 +307,8 @@ bool EventStream::nextEvent() {
         }
       }
     }
+    // The block is in the event now: a large one's room in the read buffer goes before the event is decoded.
+    trimReadBuffer();
     if (!hasField || (data.empty() && dataRequired_)) continue;
     ev.ID = eventID_;
     if (!sentinel_.empty() && data.size() == sentinel_.size() + 1 && data.starts_with(sentinel_)) {
@@ -344,6 +348,8 @@ Result<utils::Value> EventStream::decodeEvent() {
 bool EventStream::Next() {
   if (!nextEvent()) return false;
   Result<utils::Value> decoded = decodeEvent();
+  // The text of a large event goes before the caller prints the decoded one.
+  trimEventBuffers();
   if (!decoded) {
     fail(decoded.error());
     return false;

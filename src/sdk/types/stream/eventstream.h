@@ -101,8 +101,10 @@ class EventStream {
   bool nextEvent();
   // Decodes event_ through object_.
   Result<utils::Value> decodeEvent();
-  // Gives back what a large event made the buffers grow to, once they are no longer in use.
-  void trimBuffers();
+  // Give back what a large event made the buffers grow to, as soon as they are no longer in use: the read buffer
+  // once the block is parsed, the event's text and object once it is decoded.
+  void trimReadBuffer();
+  void trimEventBuffers();
   void release();
   void fail(Error err);
 
