@@ -94,8 +94,8 @@ class EventStream {
   void setBeforeRead(std::function<bool()> beforeRead) { beforeRead_ = std::move(beforeRead); }
 
  private:
-  // Finds the next block; it stays in buf_ until the following call. False at end of input or on a read error
-  // (err_ set then).
+  // Finds the next block; it stays in buf_ until the following call. False at end of input, on a read error
+  // (err_ set then), or when the before-read hook answers false.
   bool nextBlock(std::string_view& block);
   // Cuts and parses the next event into event_; false once the stream has ended, failed or met its sentinel.
   bool nextEvent();
