@@ -74,8 +74,7 @@ std::string Events(long count, size_t filler) {
   const std::string text(filler, 'x');
   for (long i = 1; i + 1 < count; ++i) {
     if (i % 1000 == 0) {
-      event(R"({"type":"response.future_kind","sequence_number":)" + std::to_string(i) + R"(,"note":")" + text +
-            "\"}");
+      event(R"({"type":"response.future_kind","sequence_number":)" + std::to_string(i) + R"(,"note":")" + text + "\"}");
       continue;
     }
     event(R"({"type":"response.output_text.delta","sequence_number":)" + std::to_string(i) +

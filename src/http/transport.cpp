@@ -569,8 +569,8 @@ Error Transfer::Failure(CURLcode code, bool inBody) const {
   if (api_.easy_getinfo(easy_, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr && *ip != '\0') host = ip;
   switch (code) {
     case CURLE_COULDNT_CONNECT:
-      return NewNetworkError("dial tcp " + JoinHostPort(host, port) + ": connect: " +
-                             (sysText.empty() ? detail : sysText));
+      return NewNetworkError("dial tcp " + JoinHostPort(host, port) +
+                             ": connect: " + (sysText.empty() ? detail : sysText));
     case CURLE_COULDNT_RESOLVE_HOST:
       return NewNetworkError("dial tcp: lookup " + target_.host + ": no such host");
     case CURLE_COULDNT_RESOLVE_PROXY:

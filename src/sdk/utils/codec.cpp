@@ -376,8 +376,8 @@ Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
 Result<void> CheckConst(std::string_view key, const Node& m, const TagInfo& info) {
   const std::string& constText = info.constText;
   // Most consts are plain words sent as plain string literals: nothing to unquote.
-  if (std::string_view raw = m.raw(); info.constPlain && raw.size() >= 2 && raw.front() == '"' &&
-                                      raw.back() == '"' && raw.substr(1, raw.size() - 2) == constText) {
+  if (std::string_view raw = m.raw(); info.constPlain && raw.size() >= 2 && raw.front() == '"' && raw.back() == '"' &&
+                                      raw.substr(1, raw.size() - 2) == constText) {
     return {};
   }
   std::string got(m.raw());

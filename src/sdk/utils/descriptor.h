@@ -48,7 +48,7 @@ struct ResolvedField {
   const TypeDesc* type = nullptr;   // resolved type, wrappers included (Optional for *T)
   bool optional = false;            // the type is Optional (*T)
   TagInfo info;
-  std::string keyLiteral;           // Record: the JSON key as the codec writes it, quoted, and its colon
+  std::string keyLiteral;  // Record: the JSON key as the codec writes it, quoted, and its colon
 };
 
 // What the resolver keeps for a named type.

@@ -112,19 +112,19 @@ struct MockGateway::Impl {
       }
     }
     if (r.streamed) {
-      res.set_chunked_content_provider(
-          r.contentType, [this, gen, peer = req.remote_port, chunks = std::move(r.chunks)](size_t, httplib::DataSink& sink) {
-            for (const auto& chunk : chunks) {
-              if (chunk.delayMs > 0 && !Sleep(gen, chunk.delayMs)) return false;
-              // An empty chunk would read as the end of the body; it only stands for its delay.
-              if (!chunk.text.empty() && !sink.write(chunk.text.data(), chunk.text.size())) return false;
-              // The library closes the connection when the provider gives up.
-              if (chunk.end == Chunk::End::kReset) Reset(peer);
-              if (chunk.end != Chunk::End::kNone) return false;
-            }
-            sink.done();
-            return true;
-          });
+      res.set_chunked_content_provider(r.contentType, [this, gen, peer = req.remote_port, chunks = std::move(r.chunks)](
+                                                          size_t, httplib::DataSink& sink) {
+        for (const auto& chunk : chunks) {
+          if (chunk.delayMs > 0 && !Sleep(gen, chunk.delayMs)) return false;
+          // An empty chunk would read as the end of the body; it only stands for its delay.
+          if (!chunk.text.empty() && !sink.write(chunk.text.data(), chunk.text.size())) return false;
+          // The library closes the connection when the provider gives up.
+          if (chunk.end == Chunk::End::kReset) Reset(peer);
+          if (chunk.end != Chunk::End::kNone) return false;
+        }
+        sink.done();
+        return true;
+      });
     } else if (!r.body.empty()) {
       res.set_content(r.body, r.contentType);
     } else if (typed) {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -174,7 +173,8 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
        "unknown field \"file\""},
       {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"end\": \"abort\"}]}}]}",
        "\"chunks.end\" is \"close\" or \"reset\""},
-      {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"pieces\": [{\"text\": \"x\", \"repeat\": 0}]}]}}]}",
+      {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"pieces\": [{\"text\": \"x\", \"repeat\": "
+       "0}]}]}}]}",
        "\"pieces.repeat\" must be an integer from 1"},
       {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"text\": \"x\", \"pieces\": []}]}}]}",
        "give one of \"text\" and \"pieces\""},
@@ -526,8 +526,8 @@ TEST(RunnerSelfTest, MockGatewayEndsAStreamByCloseOrReset) {
   for (const Case& c : {Case{"close", 0}, Case{"reset", ECONNRESET}}) {
     SCOPED_TRACE(c.end);
     auto file = ParseCaseFile(std::string(R"({"cases": [{"name": "x", "response": {"chunks": [)") +
-                                  R"({"pieces": [{"text": "ab", "repeat": 3}]}, {"end": ")" + c.end + R"(", "delay_ms": 50},)" +
-                                  R"("never"]}}]})",
+                                  R"({"pieces": [{"text": "ab", "repeat": 3}]}, {"end": ")" + c.end +
+                                  R"(", "delay_ms": 50},)" + R"("never"]}}]})",
                               "cases/x.json");
     ASSERT_TRUE(file) << file.error().Text();
     gateway.Begin(file->cases[0].responses);

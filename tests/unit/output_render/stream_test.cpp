@@ -151,8 +151,8 @@ class HeldUntilFlush final : public std::streambuf {
 
 // In every form, what one read brought is flushed before the next read, which may wait for the network.
 TEST(StreamResult, EveryFormFlushesBeforeTheNextRead) {
-  const std::vector<std::string> kForms[] = {{"-o", "json"}, {"-o", "yaml"}, {"-o", "toon"}, {"-o", "table"},
-                                             {},             {"--jq", ".data.n"}};
+  const std::vector<std::string> kForms[] = {{"-o", "json"},     {"-o", "yaml"}, {"-o", "toon"}, {"-o", "table"}, {},
+                                             {"--jq", ".data.n"}};
   for (const std::vector<std::string>& args : kForms) {
     SCOPED_TRACE(args.empty() ? "pretty" : args.back());
     Tree t;

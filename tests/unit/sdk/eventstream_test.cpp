@@ -97,8 +97,11 @@ TEST(EventStream, EveryEventReadIsHandedOutBeforeTheNextRead) {
       {"one read brings all three", three, 1024, one23, {0, 3}},
       {"one event per read", three, 9, one23, {0, 1, 2, 3}},
       {"an event cut by a read waits for the rest", three, 5, one23, {0, 0, 1, 1, 2, 2, 3}},
-      {"the sentinel ends the stream without another read", "data: 1\n\ndata: [DONE]\n\ndata: 2\n\n", 1024,
-       {R"({"data":1})"}, {0}},
+      {"the sentinel ends the stream without another read",
+       "data: 1\n\ndata: [DONE]\n\ndata: 2\n\n",
+       1024,
+       {R"({"data":1})"},
+       {0}},
   };
   for (const Case& c : kCases) {
     auto s = NewEventStream(nullptr, std::make_shared<testing::FakeBody>(c.input, c.chunk), EchoObject(), "[DONE]", {});
