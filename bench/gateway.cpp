@@ -1,15 +1,20 @@
-// A stand-in gateway for the command-line benchmarks: writes a large agents list answer and a long response event
-// stream to files, and serves canned answers on loopback so that vorn and curl can be timed on the same requests
-// and the same bytes.
+// A stand-in gateway for the command-line benchmarks: writes a large agents list answer and response event streams
+// to files, and serves canned answers on loopback so that vorn and curl can be timed on the same requests and the
+// same bytes; also times a command's first byte of output.
 #include <httplib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -55,26 +60,26 @@ std::string List(long bytes) {
   return s;
 }
 
-// A streamed response of `count` events of about 500 bytes each: text deltas between the lifecycle events, an
-// unknown kind now and then, so that every event goes through the one-of record and is written out again.
-std::string Events(long count) {
+// A streamed response of `count` events: text deltas between the lifecycle events, an unknown kind now and then, so
+// that every event goes through the one-of record and is written out again. Each delta carries `filler` bytes of
+// text besides its own (380 by default: events of about 500 bytes).
+std::string Events(long count, size_t filler) {
   std::string s;
-  s.reserve(static_cast<size_t>(count) * 520 + 1024);
+  s.reserve(static_cast<size_t>(count) * (filler + 140) + 1024);
   auto event = [&s](const std::string& data) { s += "event: message\ndata: " + data + "\n\n"; };
   const std::string response =
       R"({"id":"resp_bench","object":"response","created_at":1767225600,"status":"in_progress","model":"m",)"
       R"("output":[],"tool_choice":"auto","text":{"format":{"type":"text"}}})";
   event(R"({"type":"response.created","sequence_number":0,"response":)" + response + "}");
-  const std::string filler(380, 'x');
+  const std::string text(filler, 'x');
   for (long i = 1; i + 1 < count; ++i) {
     if (i % 1000 == 0) {
-      event(R"({"type":"response.future_kind","sequence_number":)" + std::to_string(i) + R"(,"note":")" + filler +
-            "\"}");
+      event(R"({"type":"response.future_kind","sequence_number":)" + std::to_string(i) + R"(,"note":")" + text + "\"}");
       continue;
     }
     event(R"({"type":"response.output_text.delta","sequence_number":)" + std::to_string(i) +
           R"(,"item_id":"msg_bench","output_index":0,"content_index":0,"delta":"token )" + std::to_string(i) + " " +
-          filler + R"( \u00e9\n"})");
+          text + R"( \u00e9\n"})");
   }
   event(R"({"type":"response.completed","sequence_number":)" + std::to_string(count - 1) + R"(,"response":)" +
         response + "}");
@@ -97,14 +102,67 @@ bool ReadFile(const std::string& path, std::string& data) {
   return static_cast<bool>(in);
 }
 
+// Runs argv `runs` times with its standard output on a pipe, and prints the median, lowest and highest time in
+// milliseconds from starting it to the first byte it writes there; the rest of its output is read and dropped.
+int FirstByte(int runs, char** argv) {
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      std::perror("pipe");
+      return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(fds[1], STDOUT_FILENO);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      ::execvp(argv[0], argv);
+      std::_Exit(127);
+    }
+    ::close(fds[1]);
+    char buf[65536];
+    bool first = true;
+    for (;;) {
+      const ssize_t n = ::read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;
+      if (first) {
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        first = false;
+      }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (first || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "bench_gateway first-byte: %s wrote nothing or failed\n", argv[0]);
+      return 1;
+    }
+  }
+  std::sort(times.begin(), times.end());
+  const size_t n = times.size();
+  const double median = n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+  std::printf("%.2f %.2f %.2f\n", median, times.front(), times.back());
+  return 0;
+}
+
 int Usage() {
   std::fputs(
       "usage: bench_gateway list BYTES FILE      write an agents list answer of about BYTES bytes\n"
-      "       bench_gateway events COUNT FILE    write a response event stream of COUNT events\n"
-      "       bench_gateway serve LIST PORTFILE [EVENTS]\n"
+      "       bench_gateway events COUNT FILE [FILLER]\n"
+      "                                          write a response event stream of COUNT events, each delta\n"
+      "                                          carrying FILLER bytes of text (default 380)\n"
+      "       bench_gateway serve LIST PORTFILE [EVENTS [PACE_MS]]\n"
       "                                          serve GET /api/v1/agents (LIST's bytes) and\n"
       "                                          GET /api/v1/agents/ID on 127.0.0.1; the port goes to PORTFILE;\n"
-      "                                          with EVENTS, POST /api/v1/llm/responses streams its bytes\n",
+      "                                          with EVENTS, POST /api/v1/llm/responses streams its bytes in\n"
+      "                                          chunks of 64 KiB, or one event every PACE_MS milliseconds;\n"
+      "                                          POST /api/v1/llm/speech/tts/stream answers 1,000 bytes of\n"
+      "                                          audio, then 1,000 more after 3 s\n"
+      "       bench_gateway first-byte RUNS CMD [ARGS...]\n"
+      "                                          run CMD RUNS times; print the median, lowest and highest\n"
+      "                                          milliseconds to the first byte of its standard output\n",
       stderr);
   return 2;
 }
@@ -112,18 +170,26 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && !(argc == 5 && std::string(argv[1]) == "serve")) return Usage();
+  if (argc < 2) return Usage();
   const std::string mode = argv[1];
+  if (mode == "first-byte") {
+    const int runs = argc > 3 ? std::atoi(argv[2]) : 0;
+    if (runs < 1) return Usage();
+    return FirstByte(runs, argv + 3);
+  }
   if (mode == "events") {
+    if (argc != 4 && argc != 5) return Usage();
     const long count = std::strtol(argv[2], nullptr, 10);
-    if (count < 2) return Usage();
-    if (!WriteFile(argv[3], Events(count))) {
+    const long filler = argc == 5 ? std::strtol(argv[4], nullptr, 10) : 380;
+    if (count < 2 || filler < 0) return Usage();
+    if (!WriteFile(argv[3], Events(count, static_cast<size_t>(filler)))) {
       std::perror(argv[3]);
       return 1;
     }
     return 0;
   }
   if (mode == "list") {
+    if (argc != 4) return Usage();
     const long bytes = std::strtol(argv[2], nullptr, 10);
     if (bytes <= 0) return Usage();
     if (!WriteFile(argv[3], List(bytes))) {
@@ -132,7 +198,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (mode != "serve") return Usage();
+  if (mode != "serve" || argc < 4 || argc > 6) return Usage();
 
   std::string bytes;
   if (!ReadFile(argv[2], bytes)) {
@@ -154,21 +220,41 @@ int main(int argc, char** argv) {
     body.replace(body.find("agt_100000007"), 13, id);
     res.set_content(body, "application/json");
   });
-  if (argc == 5) {
+  // Audio made while it is sent: the first part at once, the rest after a pause, as a synthesiser writes it.
+  srv.Post("/api/v1/llm/speech/tts/stream", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("audio/mpeg", [](size_t offset, httplib::DataSink& sink) {
+      if (offset >= 2000) {
+        sink.done();
+        return true;
+      }
+      if (offset > 0) std::this_thread::sleep_for(std::chrono::seconds(3));
+      const std::string part(1000, offset == 0 ? 'a' : 'b');
+      return sink.write(part.data(), part.size());
+    });
+  });
+  if (argc >= 5) {
     std::string stream;
     if (!ReadFile(argv[4], stream)) {
       std::perror(argv[4]);
       return 1;
     }
-    // Written in chunks of 64 KiB without a length, as a gateway writes events while it makes them.
+    const long pace = argc == 6 ? std::strtol(argv[5], nullptr, 10) : 0;
     auto events = std::make_shared<const std::string>(std::move(stream));
-    srv.Post("/api/v1/llm/responses", [events](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider("text/event-stream", [events](size_t offset, httplib::DataSink& sink) {
+    srv.Post("/api/v1/llm/responses", [events, pace](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/event-stream", [events, pace](size_t offset, httplib::DataSink& sink) {
         if (offset >= events->size()) {
           sink.done();
           return true;
         }
-        return sink.write(events->data() + offset, std::min<size_t>(65536, events->size() - offset));
+        // Written without a length, as a gateway writes events while it makes them: in chunks of 64 KiB, or one
+        // event at a time at a model's pace.
+        size_t n = std::min<size_t>(65536, events->size() - offset);
+        if (pace > 0) {
+          if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pace));
+          const size_t end = events->find("\n\n", offset);
+          n = end == std::string::npos ? events->size() - offset : end + 2 - offset;
+        }
+        return sink.write(events->data() + offset, n);
       });
     });
   }

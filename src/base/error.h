@@ -57,6 +57,9 @@ Error NewError(std::string message);
 // A node whose text is given and which wraps the listed errors (fmt.Errorf with %w).
 Error WrapWithText(std::string text, std::vector<Error> wrapped);
 
+// The system's reason for an errno value in the lower-case form of our messages ("no space left on device").
+std::string SystemReason(int err);
+
 // Make an error node of a custom type.
 template <typename T, typename... Args>
 Error MakeError(Args&&... args) {

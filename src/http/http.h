@@ -59,6 +59,22 @@ class Context {
   std::shared_ptr<State> s_;
 };
 
+// ---- Network failures ----------------------------------------------------------------------
+
+// A failure of the connection itself: a name that does not resolve, a connect refused or timed out, a read or
+// write that fails on the socket (a reset, an unreachable peer). It is one whenever it happens, before the answer
+// or in the middle of its body.
+class NetworkError final : public ErrorNode {
+ public:
+  explicit NetworkError(std::string text) : text_(std::move(text)) {}
+  std::string Message() const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
+inline Error NewNetworkError(std::string text) { return MakeError<NetworkError>(std::move(text)); }
+
 // ---- Headers ------------------------------------------------------------------------------
 
 // An ordered multimap of header fields; names are stored canonicalised (X-On-Behalf-Of).

@@ -500,7 +500,7 @@ Error Transfer::CheckLimits() {
         host = p->host;
         port = p->port;
       }
-      return NewError("dial tcp " + JoinHostPort(host, port) + ": i/o timeout");
+      return NewNetworkError("dial tcp " + JoinHostPort(host, port) + ": i/o timeout");
     }
     return Error();
   }
@@ -569,11 +569,12 @@ Error Transfer::Failure(CURLcode code, bool inBody) const {
   if (api_.easy_getinfo(easy_, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr && *ip != '\0') host = ip;
   switch (code) {
     case CURLE_COULDNT_CONNECT:
-      return NewError("dial tcp " + JoinHostPort(host, port) + ": connect: " + (sysText.empty() ? detail : sysText));
+      return NewNetworkError("dial tcp " + JoinHostPort(host, port) +
+                             ": connect: " + (sysText.empty() ? detail : sysText));
     case CURLE_COULDNT_RESOLVE_HOST:
-      return NewError("dial tcp: lookup " + target_.host + ": no such host");
+      return NewNetworkError("dial tcp: lookup " + target_.host + ": no such host");
     case CURLE_COULDNT_RESOLVE_PROXY:
-      return NewError("proxyconnect tcp: dial tcp: lookup " + host + ": no such host");
+      return NewNetworkError("proxyconnect tcp: dial tcp: lookup " + host + ": no such host");
     case CURLE_PEER_FAILED_VERIFICATION:
       return NewError("tls: failed to verify certificate: " + detail);
     case CURLE_SSL_CONNECT_ERROR:
@@ -583,10 +584,10 @@ Error Transfer::Failure(CURLcode code, bool inBody) const {
     case CURLE_PARTIAL_FILE:
       return NewError("unexpected EOF");
     case CURLE_RECV_ERROR:
-      if (!sysText.empty()) return NewError("read tcp " + JoinHostPort(host, port) + ": read: " + sysText);
+      if (!sysText.empty()) return NewNetworkError("read tcp " + JoinHostPort(host, port) + ": read: " + sysText);
       return NewError(inBody ? "unexpected EOF" : detail);
     case CURLE_SEND_ERROR:
-      if (!sysText.empty()) return NewError("write tcp " + JoinHostPort(host, port) + ": write: " + sysText);
+      if (!sysText.empty()) return NewNetworkError("write tcp " + JoinHostPort(host, port) + ": write: " + sysText);
       return NewError(detail);
     default:
       return NewError(detail);

@@ -27,11 +27,12 @@ class Arena {
  public:
   explicit Arena(size_t firstBlock) : next_(std::clamp(firstBlock, kMinBlock, kMaxBlock)) {}
 
+  // align is a power of two, as every alignof is: the padding is a mask, not a division (this runs per node).
   void* Allocate(size_t n, size_t align) {
-    size_t pad = (align - reinterpret_cast<uintptr_t>(cur_) % align) % align;
+    size_t pad = (0 - reinterpret_cast<uintptr_t>(cur_)) & (align - 1);
     if (cur_ == nullptr || pad + n > left_) {
       Grow(n + align);
-      pad = (align - reinterpret_cast<uintptr_t>(cur_) % align) % align;
+      pad = (0 - reinterpret_cast<uintptr_t>(cur_)) & (align - 1);
     }
     char* p = cur_ + pad;
     cur_ = p + n;

@@ -426,6 +426,8 @@ bool isProtocolError(const vorn::Error& err) {
 
 bool isConnectionError(const vorn::Error& err) {
   if (!err) return false;
+  // The connection failing in the middle of a streamed answer is one too, not only before the answer.
+  if (FindAs<http::NetworkError>(err) != nullptr) return true;
   if (Is(err, http::ErrDeadlineExceeded())) return true;
   return err.Text().starts_with("error sending request:");
 }

@@ -2,7 +2,10 @@
 // YAML (our own writer) and TOON go from the span DOM of the marshalled JSON straight to the output stream.
 #include "output/encode.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "base/utf8.h"
 #include "json/utf8.h"
 #include "output/color.h"
+#include "output/files.h"
 #include "output/toon.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
@@ -73,6 +77,44 @@ std::vector<const json::Member*> sortedMembers(const json::Node& object) {
 vorn::Error writeError(std::ostream& w) {
   (void)w;
   return NewError("write error: output stream failed");
+}
+
+vorn::Error writeError(std::ostream& w, int err) {
+  if (err == 0) return writeError(w);
+  switch (streamDescriptor(w)) {
+    case STDOUT_FILENO:
+      return NewError("write /dev/stdout: " + SystemReason(err));
+    case STDERR_FILENO:
+      return NewError("write /dev/stderr: " + SystemReason(err));
+    default:
+      return writeError(w);
+  }
+}
+
+vorn::Error writeNow(std::ostream& w, std::string_view bytes) {
+  errno = 0;
+  const int fd = streamDescriptor(w);
+  if (fd < 0 || !w) {
+    if (!bytes.empty() && w) w.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (w) w.flush();
+    if (!w) return writeError(w, errno);
+    return {};
+  }
+  // Whatever the stream holds goes first; then the bytes in one system call rather than through its buffer, which
+  // would cut them into three.
+  w.flush();
+  if (!w) return writeError(w, errno);
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      w.setstate(std::ios::badbit);
+      return writeError(w, err);
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return {};
 }
 
 // ---- JSON ----------------------------------------------------------------------------------------------------

@@ -101,5 +101,11 @@ std::vector<const json::Member*> sortedMembers(const json::Node& object);
 
 // The error a failed write to w gives.
 vorn::Error writeError(std::ostream& w);
+// The same with the system's reason err (an errno value taken right after the failed write): standard output
+// and error are named as the system names them ("write /dev/stdout: no space left on device"); 0 or another
+// stream gives writeError(w).
+vorn::Error writeError(std::ostream& w, int err);
+// Writes bytes and flushes w at once, for output passed on as it arrives; a failure carries the system's reason.
+vorn::Error writeNow(std::ostream& w, std::string_view bytes);
 
 }  // namespace vorn::output

@@ -283,7 +283,8 @@ vorn::Error streamBase64(std::ostream& w, http::Body& stream) {
     out.clear();
     base64::Append(out, std::string_view(pending).substr(0, whole));
     pending.erase(0, whole);
-    if (vorn::Error err = writeText(w, out)) {
+    // Passed on as it arrives, not held in the output's buffer.
+    if (vorn::Error err = writeNow(w, out)) {
       failure = Errorf("failed to stream binary response: %w", err);
       break;
     }

@@ -374,11 +374,8 @@ vorn::Error copyStream(std::ostream& w, http::Body& stream) {
       break;
     }
     if (*n == 0) break;
-    w.write(buf.data(), static_cast<std::streamsize>(*n));
-    if (!w) {
-      err = writeError(w);
-      break;
-    }
+    // Passed on as it arrives, not held in the output's buffer: audio plays while it is made.
+    if ((err = writeNow(w, std::string_view(buf.data(), *n)))) break;
   }
   (void)stream.Close();
   return err;

@@ -2,18 +2,8 @@
 // rendered as classified errors, and the optional projection of one string member per event.
 #include "output/stream.h"
 
-#include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <charconv>
-#include <chrono>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
-
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
 
 #include "base/gofmt.h"
 #include "base/utf8.h"
@@ -126,293 +116,31 @@ vorn::Error appendJSONLine(std::string& out, const Value& event, const TypeDesc&
   return {};
 }
 
-// The processors this process may run on (a container or taskset may allow fewer than the machine has): helpers
-// beyond them only take turns with the reading thread.
-unsigned usableCPUs() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    if (const int n = CPU_COUNT(&set); n > 0) return static_cast<unsigned>(n);
-  }
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// One event on its way to standard output: cut by the reading thread, decoded and encoded by whichever thread claims
-// it, and written in stream order by whichever thread holds the writer's turn.
-struct LineSlot {
-  enum class End { None, Failure, ErrorEvent, Output };
-  sdk::types::stream::ServerEvent event;
-  bool flush = false;  // the last event one read brought: the lines so far are written after it
-  std::string line;
-  End end = End::None;
-  vorn::Error err;
-  std::string errorBody;
-  std::atomic<bool> done{false};
-};
-
-// Compact JSON lines, one per event. The calling thread reads the body and cuts it into events; a few helper threads
-// decode and encode them meanwhile, and the lines are written in stream order. The lines of what one read brought
-// are written as soon as they are all encoded, while the next read may already wait for the network. The first
-// event in stream order that fails or is an error event ends the command there, as it does one event at a time.
-//
-// Events are numbered from 0 and live in a ring of slots. Three counters follow them: published (cut and ready to
-// claim), claimed (handed to a thread) and taken (its line appended to the writer's text, so the slot is free).
-class LinePipeline {
+// What the printer has made and not yet handed on: compact JSON lines gathered in memory, and whatever the other
+// forms left in the output stream's own buffer. Handed on before each read of the body, which may wait for the
+// network, so every event printed so far reaches the reader before the next is awaited, in one write per read.
+class HeldOutput {
  public:
-  LinePipeline(cmdline::Command& cmd, sdk::types::stream::EventStream& stream, std::ostream& w)
-      : cmd_(cmd), stream_(stream), w_(w), ring_(kRing) {}
-  LinePipeline(const LinePipeline&) = delete;
-  LinePipeline& operator=(const LinePipeline&) = delete;
-  ~LinePipeline() { stopHelpers(); }
-
-  vorn::Error Run() {
-    const unsigned threads = stream_.ConcurrentDecode() ? std::min(6u, usableCPUs()) : 1;
-    std::string scratch;
-    size_t next = 0;       // the event being cut
-    bool pending = false;  // events [published_, next) are cut but not yet published
-    size_t inRead = 0;     // events cut since the last read
-    size_t room = 0;       // the events up to which the ring is known to have room
-    for (;;) {
-      if (stopped_.load()) break;
-      // Without helpers, what is cut is decoded before a read, which may wait for the network.
-      if (!pending && helpers_.empty()) {
-        while (runOne(scratch)) {
-        }
-      }
-      if (next >= room) {
-        waitFor(scratch, [&] { return next - taken_.load() < kRing; });
-        room = taken_.load() + kRing;
-        if (stopped_.load()) break;
-      }
-      LineSlot& slot = ring_[next % kRing];
-      slot.flush = false;  // set again if it ends its read
-      const Cut cut = stream_.NextCut(slot.event, !pending);
-      if (!pending) inRead = 0;
-      // Events are published a few at a time, and always at the end of what one read brought: the last one then
-      // carries the writer's cue to write the lines so far.
-      if (pending && (cut != Cut::Event || next - published_.load(std::memory_order_relaxed) >= kPublishEvery)) {
-        publish(next - 1, cut != Cut::Event);
-        pending = next > published_.load(std::memory_order_relaxed);
-      }
-      if (cut == Cut::End) break;
-      if (cut == Cut::NeedsRead) continue;
-      ++next;
-      pending = true;
-      // The helpers start with the first read worth sharing: a stream that brings an event or two per read (a model
-      // writing as it thinks) is decoded on the calling thread alone and starts no thread.
-      if (++inRead == kShareFrom && threads > 1 && helpers_.empty()) startHelpers(threads - 1);
-    }
-    waitFor(scratch, [&] { return taken_.load() == published_.load(); });
-    stopHelpers();
-    if (stopped_.load()) {
-      if (writeFailed_) return std::move(writeErr_);
-      LineSlot& slot = ring_[taken_.load() % kRing];
-      switch (slot.end) {
-        case LineSlot::End::Failure:
-          return output::Error(cmd_, std::move(slot.err));
-        case LineSlot::End::ErrorEvent:
-          return output::Error(cmd_, MakeError<StreamEventError>(std::move(slot.errorBody)));
-        default:
-          return std::move(slot.err);
-      }
-    }
-    if (vorn::Error err = stream_.Err()) return output::Error(cmd_, err);
-    return {};
+  explicit HeldOutput(std::ostream& w) : w_(w) {}
+  std::string& lines() { return lines_; }
+  // Writes the lines and flushes the stream; false once a write failed: the first failure is kept, and nothing
+  // is written after it.
+  bool Flush() {
+    if (err_) return false;
+    err_ = writeNow(w_, lines_);
+    lines_.clear();
+    // One large event's line is not kept for the rest of the stream.
+    if (lines_.capacity() > kKeptCapacity) std::string().swap(lines_);
+    return !err_;
   }
+  const vorn::Error& err() const { return err_; }
 
  private:
-  using Cut = sdk::types::stream::EventStream::Cut;
-  static constexpr size_t kRing = 256;
-  static constexpr size_t kPublishEvery = 4;
-  static constexpr size_t kShareFrom = 8;
-  // The writer writes at the end of each read's events, and sooner once it holds this much.
-  static constexpr size_t kWriteAt = 64 * 1024;
-
-  void publish(size_t index, bool flush) {
-    ring_[index % kRing].flush = flush;
-    published_.store(index + 1);
-    if (sleepers_.load() > 0) {
-      { std::lock_guard lock(mu_); }
-      wake_.notify_one();
-    }
-  }
-
-  // Claims the next published event and runs it; false when none is waiting.
-  bool runOne(std::string& scratch) {
-    size_t c = claimed_.load();
-    for (;;) {
-      if (c >= published_.load()) return false;
-      if (claimed_.compare_exchange_weak(c, c + 1)) break;
-    }
-    encode(c, scratch);
-    drain();
-    return true;
-  }
-
-  void encode(size_t index, std::string& scratch) {
-    LineSlot& slot = ring_[index % kRing];
-    slot.line.clear();
-    slot.end = LineSlot::End::None;
-    // Work after the first event that ends the command is wasted, so it is skipped.
-    if (index <= firstEnd_.load(std::memory_order_relaxed)) {
-      auto end = [&](LineSlot::End why) {
-        slot.end = why;
-        size_t seen = firstEnd_.load(std::memory_order_relaxed);
-        while (index < seen && !firstEnd_.compare_exchange_weak(seen, index, std::memory_order_relaxed)) {
-        }
-      };
-      vorn::Result<Value> event = stream_.DecodeEvent(slot.event, scratch);
-      if (!event) {
-        slot.err = event.error();
-        end(LineSlot::End::Failure);
-      } else if (!event->absent()) {
-        const TypeDesc& type = typeOf(*event);
-        if (std::optional<std::string> body = streamErrorEvent(*event, type)) {
-          slot.errorBody = std::move(*body);
-          end(LineSlot::End::ErrorEvent);
-        } else if (vorn::Error err = appendJSONLine(slot.line, *event, type)) {
-          slot.err = std::move(err);
-          end(LineSlot::End::Output);
-        }
-      }
-    }
-    slot.done.store(true, std::memory_order_release);
-  }
-
-  // Takes the writer's turn if no other thread holds it and appends the lines that are ready, in order. A thread
-  // that finds the turn taken leaves its line to the holder, who looks again once it has given the turn back.
-  void drain() {
-    for (;;) {
-      if (writing_.exchange(true)) return;
-      size_t t = taken_.load();
-      const size_t published = published_.load();
-      while (!stopped_.load() && t < published) {
-        LineSlot& slot = ring_[t % kRing];
-        if (!slot.done.load(std::memory_order_acquire)) break;
-        if (slot.end != LineSlot::End::None) {
-          write();
-          stopped_.store(true);
-          break;
-        }
-        out_ += slot.line;
-        slot.done.store(false, std::memory_order_relaxed);
-        ++t;
-        if ((slot.flush || out_.size() >= kWriteAt) && !write()) break;
-      }
-      taken_.store(t);
-      writing_.store(false);
-      if (callerWaits_.load()) {
-        { std::lock_guard lock(mu_); }
-        progress_.notify_one();
-      }
-      if (stopped_.load() || t >= published_.load() || !ring_[t % kRing].done.load()) return;
-    }
-  }
-
-  // Writes the writer's text; on a failure the command ends there.
-  bool write() {
-    if (!out_.empty()) w_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
-    out_.clear();
-    w_.flush();
-    if (w_) return true;
-    writeErr_ = writeError(w_);
-    writeFailed_ = true;
-    stopped_.store(true);
-    return false;
-  }
-
-  // Runs claimed events until done() holds or the command ends, sleeping when there is nothing to run.
-  template <typename Done>
-  void waitFor(std::string& scratch, Done done) {
-    while (!done() && !stopped_.load()) {
-      if (runOne(scratch)) continue;
-      // A line finished while another thread held the writer's turn is taken here at the latest.
-      drain();
-      if (spinUntil([&] { return done() || stopped_.load() || claimed_.load() < published_.load(); })) continue;
-      std::unique_lock lock(mu_);
-      callerWaits_.store(true);
-      progress_.wait_for(lock, std::chrono::milliseconds(1),
-                         [&] { return done() || stopped_.load() || claimed_.load() < published_.load(); });
-      callerWaits_.store(false);
-    }
-  }
-
-  static void pause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-  }
-  // Waits a moment for done() without sleeping: a wake-up through the kernel costs more than a few events' work.
-  template <typename Done>
-  static bool spinUntil(Done done) {
-    constexpr auto kSpin = std::chrono::microseconds(200);
-    const auto until = std::chrono::steady_clock::now() + kSpin;
-    for (unsigned i = 0;; ++i) {
-      if (done()) return true;
-      if ((i & 63) == 63 && std::chrono::steady_clock::now() >= until) return false;
-      pause();
-    }
-  }
-
-  void startHelpers(unsigned n) {
-    for (unsigned i = 0; i < n; ++i) helpers_.emplace_back([this] { serve(); });
-  }
-  void stopHelpers() {
-    if (helpers_.empty()) return;
-    {
-      std::lock_guard lock(mu_);
-      quit_.store(true);
-    }
-    wake_.notify_all();
-    for (std::thread& t : helpers_) t.join();
-    helpers_.clear();
-  }
-  void serve() {
-    // Signals are the calling thread's to handle, as in a process of one thread; a broken pipe stays with the
-    // thread that wrote.
-    sigset_t mask;
-    sigfillset(&mask);
-    for (int sig : {SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) sigdelset(&mask, sig);
-    pthread_sigmask(SIG_BLOCK, &mask, nullptr);
-    std::string scratch;
-    auto ready = [&] { return quit_.load() || claimed_.load() < published_.load(); };
-    for (;;) {
-      if (runOne(scratch)) continue;
-      if (spinUntil(ready) && !quit_.load()) continue;
-      drain();
-      std::unique_lock lock(mu_);
-      sleepers_.fetch_add(1);
-      wake_.wait(lock, ready);
-      sleepers_.fetch_sub(1);
-      if (quit_.load()) return;
-    }
-  }
-
-  cmdline::Command& cmd_;
-  sdk::types::stream::EventStream& stream_;
+  static constexpr size_t kKeptCapacity = 1024 * 1024;
   std::ostream& w_;
-  std::vector<LineSlot> ring_;
-  // Each counter the threads share has a cache line of its own, so that writing one does not slow reading another.
-  alignas(64) std::atomic<size_t> published_{0};
-  alignas(64) std::atomic<size_t> claimed_{0};
-  alignas(64) std::atomic<size_t> taken_{0};
-  alignas(64) std::atomic<size_t> firstEnd_{~size_t{0}};
-  alignas(64) std::atomic<bool> stopped_{false};  // the writer met the end of the command: nothing more is written
-  alignas(64) std::atomic<bool> writing_{false};  // the writer's turn
-  std::string out_;                   // the writer's text, which goes out at the end of each read's events
-  bool writeFailed_ = false;
-  vorn::Error writeErr_;
-  std::vector<std::thread> helpers_;
-  std::mutex mu_;
-  std::condition_variable wake_;      // helpers wait here for events to claim
-  std::condition_variable progress_;  // the calling thread waits here for room or the last lines
-  alignas(64) std::atomic<unsigned> sleepers_{0};
-  alignas(64) std::atomic<bool> callerWaits_{false};
-  alignas(64) std::atomic<bool> quit_{false};
+  std::string lines_;
+  vorn::Error err_;
 };
-
-vorn::Error streamJSONLines(cmdline::Command& cmd, sdk::types::stream::EventStream& stream, std::ostream& w) {
-  return LinePipeline(cmd, stream, w).Run();
-}
 
 // Joins a step's error with the projector's final one.
 vorn::Error joinErrors(vorn::Error a, vorn::Error b) {
@@ -444,39 +172,58 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
   }
   std::shared_ptr<sdk::types::stream::EventStream> stream = sdk::utils::EventStreamOf(field);
   if (!stream) return Result(cmd, response);
+  HeldOutput held(w);
+  stream->setBeforeRead([&held] { return held.Flush(); });
   struct Closer {
     sdk::types::stream::EventStream& s;
-    ~Closer() { (void)s.Close(); }
+    ~Closer() {
+      // The hook refers to this call's output; the stream may outlive the call.
+      s.setBeforeRead(nullptr);
+      (void)s.Close();
+    }
   } closer{*stream};
 
   std::optional<streamProjector> projector = newStreamProjector(cmd);
+  // Compact JSON lines straight from the typed event, gathered until the stream reads more.
+  const bool lines = !projector && jq.empty() && format == "json" && !color;
 
-  // Compact JSON lines are gathered and written before the stream reads more, so each event still reaches the
-  // reader before the next is awaited, in one write per read instead of one per event.
-  if (!projector && jq.empty() && format == "json" && !color) return streamJSONLines(cmd, *stream, w);
-
-  auto done = [&](vorn::Error err) -> vorn::Error {
-    if (!projector) return err;
-    return joinErrors(std::move(err), projector->finish(w));
+  // Every way out: what was printed goes out before an error is rendered on standard error.
+  auto done = [&](vorn::Error err, bool render) -> vorn::Error {
+    held.Flush();
+    if (render) err = output::Error(cmd, err);
+    if (projector) err = joinErrors(std::move(err), projector->finish(w));
+    held.Flush();
+    if (!err) return held.err();
+    return err;
   };
 
   bool first = true;
   for (;;) {
-    if (!stream->Next()) {
-      if (vorn::Error err = stream->Err()) return done(output::Error(cmd, err));
-      return done({});
+    const bool more = stream->Next();
+    // A failed write while the stream read on ends it; nothing more can be shown.
+    if (held.err()) return held.err();
+    if (!more) {
+      vorn::Error err = stream->Err();
+      return done(err, static_cast<bool>(err));
     }
     const Value& event = stream->Value();
     if (event.absent()) continue;
     const TypeDesc& type = typeOf(event);
     if (std::optional<std::string> body = streamErrorEvent(event, type)) {
-      return done(output::Error(cmd, MakeError<StreamEventError>(std::move(*body))));
+      return done(MakeError<StreamEventError>(std::move(*body)), true);
     }
+    if (lines) {
+      if (vorn::Error err = appendJSONLine(held.lines(), event, type)) return done(std::move(err), false);
+      first = false;
+      continue;
+    }
+    errno = 0;
     vorn::Error err = projector ? projector->emit(w, event, type)
                                 : outputOneItem(w, event, type, format, jq, color, rawOutput, first);
-    if (err) return done(std::move(err));
-    // Each event reaches the reader before the next is awaited.
-    w.flush();
+    if (err) {
+      if (!w) err = writeError(w, errno);
+      return done(std::move(err), false);
+    }
     first = false;
   }
 }

@@ -373,18 +373,10 @@ Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
   }
 }
 
-// Printable ASCII that needs no escape in a Go or JSON literal (and none of JSON's HTML-safe escapes).
-bool PlainASCII(std::string_view s) {
-  for (char c : s) {
-    if (c < 0x20 || c > 0x7E || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') return false;
-  }
-  return true;
-}
-
-Result<void> CheckConst(std::string_view key, const Node& m, std::string_view constText) {
+Result<void> CheckConst(std::string_view key, const Node& m, const TagInfo& info) {
+  const std::string& constText = info.constText;
   // Most consts are plain words sent as plain string literals: nothing to unquote.
-  if (std::string_view raw = m.raw(); raw.size() >= 2 && raw.front() == '"' && raw.back() == '"' &&
-                                      PlainASCII(raw.substr(1, raw.size() - 2)) &&
+  if (std::string_view raw = m.raw(); info.constPlain && raw.size() >= 2 && raw.front() == '"' && raw.back() == '"' &&
                                       raw.substr(1, raw.size() - 2) == constText) {
     return {};
   }
@@ -432,7 +424,7 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
     const Node* m = n.Find(key);
     if (f.info.isConst) {
       if (m != nullptr) {
-        if (auto r = CheckConst(key, *m, f.info.constText); !r) return r;
+        if (auto r = CheckConst(key, *m, f.info); !r) return r;
       }
       continue;
     }
@@ -857,7 +849,7 @@ Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type,
   if (info.isConst) {
     // A plain word as a text const is its own literal: quoting and compacting it would give the same bytes.
     const Kind k = Deref(type)->kind;
-    if ((k == Kind::Text || k == Kind::TextEnum) && info.constText != "null" && PlainASCII(info.constText)) {
+    if ((k == Kind::Text || k == Kind::TextEnum) && info.constText != "null" && info.constPlain) {
       out += '"';
       out += info.constText;
       out += '"';
@@ -963,8 +955,7 @@ Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t) {
       if (OmittedByCodec(f, s)) continue;
       if (!first) out += ',';
       first = false;
-      json::AppendString(out, f.info.json.key);
-      out += ':';
+      out += f.keyLiteral;
       if (auto r = EncodeValue(out, s, f.type, Tag{&f.info, f.tag}); !r) {
         out.resize(mark);
         return r;
@@ -1040,8 +1031,7 @@ Result<void> EncodePlainRecord(std::string& out, const Value& v, const TypeDesc*
     if (f.info.json.omitZero && IsZeroValue(f.type, s)) continue;
     if (!first) out += ',';
     first = false;
-    json::AppendString(out, f.info.json.key);
-    out += ':';
+    out += f.keyLiteral;
     if (auto r = EncodeStandalone(out, s, f.type); !r) return r;
   }
   out += '}';

@@ -2,6 +2,7 @@
 // TagInfo, and the resolved form of records and unions, cached apart from the constant tables.
 #include "sdk/utils/descriptor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 
 #include "base/gofmt.h"
+#include "json/json.h"
 
 namespace vorn::sdk::utils {
 
@@ -116,6 +118,9 @@ TagInfo ParseTagInfo(std::string_view declaredName, std::string_view tag) {
   if (auto c = LookupTag(tag, "const"); c && !c->empty()) {
     info.isConst = true;
     info.constText = *c;
+    info.constPlain = std::all_of(c->begin(), c->end(), [](char ch) {
+      return ch >= 0x20 && ch <= 0x7E && ch != '"' && ch != '\\' && ch != '<' && ch != '>' && ch != '&';
+    });
   }
   if (auto d = LookupTag(tag, "default")) {
     info.hasDefault = true;
@@ -240,6 +245,7 @@ std::unique_ptr<ResolvedType> Build(const TypeDesc& t) {
       rf.type = type;
       rf.optional = type->kind == Kind::Optional;
       rf.info = ParseTagInfo(f.Name, f.Tag);
+      rf.keyLiteral = json::QuoteString(rf.info.json.key) + ':';
       if (rf.info.additionalProperties) out->additionalPropertiesField = static_cast<int>(out->fields.size());
       out->fields.push_back(std::move(rf));
     }

@@ -30,6 +30,7 @@ struct TagInfo {
   JSONTag json;
   bool isConst = false;          // non-empty const tag
   std::string constText;
+  bool constPlain = false;       // constText is printable ASCII that no JSON or Go literal escapes
   bool hasDefault = false;       // default tag present (even empty: the codec looks it up by presence)
   std::string defaultText;
   bool additionalProperties = false;
@@ -47,6 +48,7 @@ struct ResolvedField {
   const TypeDesc* type = nullptr;   // resolved type, wrappers included (Optional for *T)
   bool optional = false;            // the type is Optional (*T)
   TagInfo info;
+  std::string keyLiteral;  // Record: the JSON key as the codec writes it, quoted, and its colon
 };
 
 // What the resolver keeps for a named type.

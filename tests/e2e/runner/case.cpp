@@ -494,19 +494,68 @@ class Loader {
         bool hasText = false;
         for (const auto& m : item->members()) {
           if (m.key == "text") {
+            if (hasText) Problem(*m.value, "give one of \"text\" and \"pieces\"");
             hasText = Payload(*m.value, "chunks.text", chunk.text);
+          } else if (m.key == "pieces") {
+            if (hasText) Problem(*m.value, "give one of \"text\" and \"pieces\"");
+            hasText = ReadPieces(*m.value, chunk.text);
           } else if (m.key == "delay_ms") {
             Int(*m.value, "chunks.delay_ms", 0, 600000, chunk.delayMs);
+          } else if (m.key == "end") {
+            std::string end;
+            if (!Text(*m.value, "chunks.end", end)) continue;
+            if (end == "close") {
+              chunk.end = Chunk::End::kClose;
+            } else if (end == "reset") {
+              chunk.end = Chunk::End::kReset;
+            } else {
+              Problem(*m.value, "\"chunks.end\" is \"close\" or \"reset\"");
+            }
           } else {
-            Unknown(*m.value, m.key, "a chunk", {"text", "delay_ms"});
+            Unknown(*m.value, m.key, "a chunk", {"text", "pieces", "delay_ms", "end"});
           }
         }
-        if (!hasText) Problem(*item, "a chunk object needs a \"text\"");
+        if (!hasText && chunk.end == Chunk::End::kNone) {
+          Problem(*item, "a chunk object needs a \"text\", \"pieces\" or an \"end\"");
+        }
       } else {
-        Problem(*item, "a chunk is a text or {\"text\": ..., \"delay_ms\": ...}");
+        Problem(*item, "a chunk is a text or {\"text\" or \"pieces\", \"delay_ms\", \"end\"}");
       }
       chunks.push_back(std::move(chunk));
     }
+  }
+
+  // A chunk's text built from pieces, each a text or {"text": ..., "repeat": N}: large or deep bodies without
+  // pasting them into the case.
+  bool ReadPieces(const Node& n, std::string& out) {
+    if (n.type != Type::Array) {
+      Problem(n, "\"chunks.pieces\" must be a list");
+      return false;
+    }
+    for (const Node* item : n.items()) {
+      if (item->type == Type::String) {
+        out += item->str();
+        continue;
+      }
+      if (item->type != Type::Object) {
+        Problem(*item, "a piece is a text or {\"text\": ..., \"repeat\": N}");
+        continue;
+      }
+      std::string text;
+      int repeat = 1;
+      for (const auto& m : item->members()) {
+        if (m.key == "text") {
+          Text(*m.value, "pieces.text", text);
+        } else if (m.key == "repeat") {
+          Int(*m.value, "pieces.repeat", 1, 100000000, repeat);
+        } else {
+          Unknown(*m.value, m.key, "a piece", {"text", "repeat"});
+        }
+      }
+      out.reserve(out.size() + text.size() * static_cast<size_t>(repeat));
+      for (int i = 0; i < repeat; ++i) out += text;
+    }
+    return true;
   }
 
   void ReadRequest(const Node& n, ExpectedRequest& r) {

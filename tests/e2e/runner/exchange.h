@@ -9,9 +9,13 @@
 namespace vorn::e2e {
 
 // One write of a streamed response body, made after waiting delayMs.
+// One write of a streamed response body, made after waiting delayMs. A chunk may then end the connection,
+// without ending the body.
 struct Chunk {
-  std::string text;
+  enum class End { kNone, kClose, kReset };
+  std::string text;  // given, or joined from its pieces when the case builds it from repeated texts
   int delayMs = 0;
+  End end = End::kNone;  // kClose: a plain close; kReset: the connection is reset (RST)
 };
 
 // What the mock gateway answers to one request.

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -44,6 +46,24 @@ struct MockGateway::Impl {
   bool Sleep(uint64_t gen, int ms) {
     std::unique_lock lock(mu);
     return !cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return generation != gen; });
+  }
+
+  // Resets the connection to the client at peerPort. The library hands no socket to a content provider: the
+  // connection is found among the process's descriptors by its two ends. Disconnecting a TCP socket (connect with
+  // AF_UNSPEC) sends the reset at once and leaves the descriptor to the library, which closes it as usual; a close
+  // with a zero linger time would come after the library's own shutdown, too late to be a reset.
+  void Reset(int peerPort) const {
+    for (int fd = 3; fd < 65536; ++fd) {
+      sockaddr_in local{}, remote{};
+      socklen_t n = sizeof local, m = sizeof remote;
+      if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) continue;
+      if (::getpeername(fd, reinterpret_cast<sockaddr*>(&remote), &m) != 0) continue;
+      if (ntohs(local.sin_port) != port || ntohs(remote.sin_port) != peerPort) continue;
+      sockaddr none{};
+      none.sa_family = AF_UNSPEC;
+      (void)::connect(fd, &none, sizeof none);
+      return;
+    }
   }
 
   void NextCase() {
@@ -92,18 +112,19 @@ struct MockGateway::Impl {
       }
     }
     if (r.streamed) {
-      res.set_chunked_content_provider(r.contentType,
-                                       [this, gen, chunks = std::move(r.chunks)](size_t, httplib::DataSink& sink) {
-                                         for (const auto& chunk : chunks) {
-                                           if (chunk.delayMs > 0 && !Sleep(gen, chunk.delayMs)) return false;
-                                           // An empty chunk would read as the end of the body; it only stands for its
-                                           // delay.
-                                           if (!chunk.text.empty() && !sink.write(chunk.text.data(), chunk.text.size()))
-                                             return false;
-                                         }
-                                         sink.done();
-                                         return true;
-                                       });
+      res.set_chunked_content_provider(r.contentType, [this, gen, peer = req.remote_port, chunks = std::move(r.chunks)](
+                                                          size_t, httplib::DataSink& sink) {
+        for (const auto& chunk : chunks) {
+          if (chunk.delayMs > 0 && !Sleep(gen, chunk.delayMs)) return false;
+          // An empty chunk would read as the end of the body; it only stands for its delay.
+          if (!chunk.text.empty() && !sink.write(chunk.text.data(), chunk.text.size())) return false;
+          // The library closes the connection when the provider gives up.
+          if (chunk.end == Chunk::End::kReset) Reset(peer);
+          if (chunk.end != Chunk::End::kNone) return false;
+        }
+        sink.done();
+        return true;
+      });
     } else if (!r.body.empty()) {
       res.set_content(r.body, r.contentType);
     } else if (typed) {

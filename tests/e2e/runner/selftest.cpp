@@ -1,9 +1,14 @@
 // Tests of the end-to-end runner's own logic: the case loader, placeholders and the comparisons, so that
 // a passing case means what it says.
+#include <arpa/inet.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -85,7 +90,8 @@ TEST(RunnerSelfTest, LoadsEveryField) {
       "files": {".config/vorn/config.yaml": "x: 1"},
       "responses": [
         {"status": 201, "headers": {"X-A": ["1", "2"]}, "body": {"id": 1}},
-        {"chunks": ["data: a\n\n", {"text": "data: b\n\n", "delay_ms": 5}], "delay_ms": 7}
+        {"chunks": ["data: a\n\n", {"text": "data: b\n\n", "delay_ms": 5}, {"pieces": ["a", {"text": "[", "repeat": 3}, {"text": "]"}], "end": "reset"}],
+         "delay_ms": 7}
       ],
       "requests": [
         {"method": "GET", "path": "/a", "query": {"limit": "20", "tag": ["x", "y"]}, "query_text": "limit=20",
@@ -117,8 +123,11 @@ TEST(RunnerSelfTest, LoadsEveryField) {
   EXPECT_EQ(c.responses[0].contentType, "application/json");
   EXPECT_TRUE(c.responses[1].streamed);
   EXPECT_EQ(c.responses[1].contentType, "text/event-stream");
-  ASSERT_EQ(c.responses[1].chunks.size(), 2u);
+  ASSERT_EQ(c.responses[1].chunks.size(), 3u);
   EXPECT_EQ(c.responses[1].chunks[1].delayMs, 5);
+  EXPECT_EQ(c.responses[1].chunks[1].end, Chunk::End::kNone);
+  EXPECT_EQ(c.responses[1].chunks[2].text, "a[[[]");
+  EXPECT_EQ(c.responses[1].chunks[2].end, Chunk::End::kReset);
   EXPECT_EQ(c.responses[1].delayMs, 7);
   ASSERT_TRUE(c.checkRequests);
   ASSERT_EQ(c.requests.size(), 2u);
@@ -163,6 +172,15 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"body\": \"\"}]}}]}", "a part needs \"name\""},
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"name\": \"f\", \"file\": \"\"}]}}]}",
        "unknown field \"file\""},
+      {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"end\": \"abort\"}]}}]}",
+       "\"chunks.end\" is \"close\" or \"reset\""},
+      {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"pieces\": [{\"text\": \"x\", \"repeat\": "
+       "0}]}]}}]}",
+       "\"pieces.repeat\" must be an integer from 1"},
+      {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"text\": \"x\", \"pieces\": []}]}}]}",
+       "give one of \"text\" and \"pieces\""},
+      {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"delay_ms\": 1}]}}]}",
+       "a chunk object needs a \"text\", \"pieces\" or an \"end\""},
   };
   for (const auto& c : kCases) {
     auto file = ParseCaseFile(c.text, "cases/x.json");
@@ -558,6 +576,61 @@ TEST(RunnerSelfTest, MockGatewayRecordsAndAnswersInOrder) {
   EXPECT_EQ(during[0].path, "/slow");
   ASSERT_TRUE(late);
   EXPECT_EQ(late->status, 599);
+}
+
+// Sends a GET on a plain socket and reads until the server ends the connection: the bytes, and the errno of the
+// read that ended it (0 for a plain close).
+std::pair<std::string, int> RawGet(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    ::close(fd);
+    return {"", -1};
+  }
+  const std::string request = "GET /r HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+  (void)::send(fd, request.data(), request.size(), 0);
+  std::string got;
+  int end = 0;
+  for (;;) {
+    char buf[4096];
+    ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+    if (n > 0) {
+      got.append(buf, static_cast<size_t>(n));
+      continue;
+    }
+    if (n < 0) end = errno;
+    break;
+  }
+  ::close(fd);
+  return {got, end};
+}
+
+TEST(RunnerSelfTest, MockGatewayEndsAStreamByCloseOrReset) {
+  MockGateway gateway;
+  ASSERT_TRUE(gateway.Start());
+  struct Case {
+    const char* end;
+    int wantErrno;
+  };
+  for (const Case& c : {Case{"close", 0}, Case{"reset", ECONNRESET}}) {
+    SCOPED_TRACE(c.end);
+    auto file = ParseCaseFile(std::string(R"({"cases": [{"name": "x", "response": {"chunks": [)") +
+                                  R"({"pieces": [{"text": "ab", "repeat": 3}]}, {"end": ")" + c.end +
+                                  R"(", "delay_ms": 50},)" + R"("never"]}}]})",
+                              "cases/x.json");
+    ASSERT_TRUE(file) << file.error().Text();
+    gateway.Begin(file->cases[0].responses);
+    auto [got, end] = RawGet(gateway.port());
+    gateway.End();
+    // The pieces went out in one chunk of the body, which was never ended.
+    EXPECT_NE(got.find("\r\n6\r\nababab\r\n"), std::string::npos) << got;
+    EXPECT_EQ(got.find("never"), std::string::npos) << got;
+    EXPECT_EQ(got.find("\r\n0\r\n"), std::string::npos) << got;
+    EXPECT_EQ(end, c.wantErrno);
+  }
 }
 
 }  // namespace

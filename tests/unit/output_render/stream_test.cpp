@@ -124,6 +124,54 @@ TEST(StreamResult, EventsPrintAsTheyArrive) {
   EXPECT_EQ(t.out.str(), seen[0] + "{\"data\":{\"n\":2},\"event\":\"message\"}\n");
 }
 
+// Keeps what is written until the stream is flushed, as the buffer of standard output does: a reader sees only
+// what was flushed.
+class HeldUntilFlush final : public std::streambuf {
+ public:
+  std::string flushed;
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (!traits_type::eq_int_type(ch, traits_type::eof())) held_ += traits_type::to_char_type(ch);
+    return traits_type::not_eof(ch);
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    held_.append(s, static_cast<size_t>(n));
+    return n;
+  }
+  int sync() override {
+    flushed += held_;
+    held_.clear();
+    return 0;
+  }
+
+ private:
+  std::string held_;
+};
+
+// In every form, what one read brought is flushed before the next read, which may wait for the network.
+TEST(StreamResult, EveryFormFlushesBeforeTheNextRead) {
+  const std::vector<std::string> kForms[] = {{"-o", "json"},     {"-o", "yaml"}, {"-o", "toon"}, {"-o", "table"}, {},
+                                             {"--jq", ".data.n"}};
+  for (const std::vector<std::string>& args : kForms) {
+    SCOPED_TRACE(args.empty() ? "pretty" : args.back());
+    Tree t;
+    HeldUntilFlush held;
+    std::ostream out(&held);
+    t.root->SetOut(&out);
+    auto& cmd = t.Parse(args);
+    std::vector<std::string> seen;
+    auto body = std::make_shared<ChunkBody>(
+        std::vector<std::string>{Chat("message", R"({"n":1})"), Chat("message", R"({"n":2})")},
+        [&](size_t) { seen.push_back(held.flushed); });
+    ASSERT_FALSE(StreamResult(cmd, StreamOf(body, ChatEvent), "Events"));
+    ASSERT_GE(seen.size(), 1u);
+    EXPECT_NE(seen[0], "");
+    ASSERT_GT(held.flushed.size(), seen[0].size());
+    EXPECT_EQ(held.flushed.substr(0, seen[0].size()), seen[0]);
+  }
+}
+
 TEST(StreamResult, ErrorEventsAndFailuresEndTheCommand) {
   struct Case {
     const char* name;

@@ -25,30 +25,6 @@ std::vector<std::string> ReadAll(EventStream& s) {
   return out;
 }
 
-// The same through NextCut: the events each read brings form a batch, each decoded on its own.
-std::vector<std::string> ReadAllInBatches(EventStream& s, size_t* batches = nullptr) {
-  std::vector<std::string> out;
-  std::string scratch;
-  ServerEvent ev;
-  bool inBatch = false;
-  for (;;) {
-    const EventStream::Cut cut = s.NextCut(ev, !inBatch);
-    if (cut == EventStream::Cut::End) return out;
-    if (cut == EventStream::Cut::NeedsRead) {
-      inBatch = false;
-      continue;
-    }
-    if (!inBatch && batches != nullptr) ++*batches;
-    inBatch = true;
-    Result<utils::Value> v = s.DecodeEvent(ev, scratch);
-    if (!v) {
-      out.push_back("error: " + v.error().Text());
-      return out;
-    }
-    out.push_back(v->asText());
-  }
-}
-
 TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
   struct Case {
     const char* name;
@@ -101,48 +77,59 @@ TEST(EventStream, ParsesBlocksWhateverTheChunkSizes) {
       EXPECT_EQ(ReadAll(*s), c.want) << c.name << " chunk " << chunk;
       EXPECT_FALSE(s->Err()) << c.name << ": " << s->Err().Text();
       EXPECT_FALSE(s->Next()) << c.name;
-      auto batched = NewEventStream(nullptr, std::make_shared<testing::FakeBody>(c.input, chunk), EchoObject(), "", {});
-      EXPECT_EQ(ReadAllInBatches(*batched), c.want) << c.name << " in batches, chunk " << chunk;
-      EXPECT_FALSE(batched->Err()) << c.name << ": " << batched->Err().Text();
-      ServerEvent after;
-      EXPECT_EQ(batched->NextCut(after, true), EventStream::Cut::End) << c.name;
     }
   }
 }
 
-TEST(EventStream, BatchesHoldWhatOneReadBrings) {
+// A printer writes out what it holds before each read of the body, which may wait for the network: by then every
+// event the bytes read so far hold has been handed out.
+TEST(EventStream, EveryEventReadIsHandedOutBeforeTheNextRead) {
   struct Case {
     const char* name;
     std::string input;
     size_t chunk;
     std::vector<std::string> want;
-    size_t batches;
+    std::vector<size_t> handedOutAtRead;  // events handed out when each read began
   };
   const std::string three = "data: 1\n\ndata: 2\n\ndata: 3\n\n";
+  const std::vector<std::string> one23 = {R"({"data":1})", R"({"data":2})", R"({"data":3})"};
   const Case kCases[] = {
-      {"one read, one batch", three, 1024, {R"({"data":1})", R"({"data":2})", R"({"data":3})"}, 1},
-      {"an event cut by a read goes to the next batch",
-       three,
-       12,
-       {R"({"data":1})", R"({"data":2})", R"({"data":3})"},
-       3},
-      {"two reads of whole events, two batches",
-       three + three,
-       three.size(),
-       {R"({"data":1})", R"({"data":2})", R"({"data":3})", R"({"data":1})", R"({"data":2})", R"({"data":3})"},
-       2},
-      {"the sentinel ends the batch and the stream",
+      {"one read brings all three", three, 1024, one23, {0, 3}},
+      {"one event per read", three, 9, one23, {0, 1, 2, 3}},
+      {"an event cut by a read waits for the rest", three, 5, one23, {0, 0, 1, 1, 2, 2, 3}},
+      {"the sentinel ends the stream without another read",
        "data: 1\n\ndata: [DONE]\n\ndata: 2\n\n",
        1024,
        {R"({"data":1})"},
-       1},
+       {0}},
   };
   for (const Case& c : kCases) {
     auto s = NewEventStream(nullptr, std::make_shared<testing::FakeBody>(c.input, c.chunk), EchoObject(), "[DONE]", {});
-    size_t batches = 0;
-    EXPECT_EQ(ReadAllInBatches(*s, &batches), c.want) << c.name;
-    EXPECT_EQ(batches, c.batches) << c.name;
+    std::vector<std::string> got;
+    std::vector<size_t> atRead;
+    s->setBeforeRead([&] {
+      atRead.push_back(got.size());
+      return true;
+    });
+    while (s->Next()) got.push_back(s->Value().asText());
+    EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_EQ(atRead, c.handedOutAtRead) << c.name;
   }
+}
+
+// A printer that can write no more ends the stream before it waits for the network again.
+TEST(EventStream, AFalseAnswerBeforeAReadEndsTheStream) {
+  int cancels = 0;
+  auto body = std::make_shared<testing::FakeBody>("data: 1\n\ndata: 2\n\n", 9);
+  auto s = NewEventStream(nullptr, body, EchoObject(), "", {}, {WithCancel([&] { ++cancels; })});
+  int reads = 0;
+  s->setBeforeRead([&] { return ++reads == 1; });
+  ASSERT_TRUE(s->Next());
+  EXPECT_EQ(s->Value().asText(), R"({"data":1})");
+  EXPECT_FALSE(s->Next());
+  EXPECT_FALSE(s->Err());
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(cancels, 1);
 }
 
 TEST(EventStream, EventTypeDecidesTheEncoding) {

@@ -23,7 +23,12 @@ size_t LineEndLength(const char* p, const char* end) {
   return p + 1 < end && p[1] == '\n' ? 2 : 1;
 }
 
-constexpr size_t kReadChunk = 64 * 1024;
+// The most one read asks for. The transport hands over what has arrived without waiting for more, so a large room
+// costs no latency, and a burst of events comes in one read: its lines then go out in one write.
+constexpr size_t kReadChunk = 256 * 1024;
+// What the reader's buffers may keep between events: one large event makes them grow, and they give the room back
+// before the next, so a long stream holds no more than its largest event at a time.
+constexpr size_t kKeptCapacity = 1024 * 1024;
 
 // The first CR or LF in [p, end), or end. Eight bytes at a time: a per-byte loop is most of the cost of cutting
 // a stream into lines.
@@ -128,7 +133,7 @@ Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev) {
 
 namespace {
 
-// A named type, so that a stream can tell that its decoder parses the whole event object.
+// A named type, so that a stream can tell that its decoder parses the whole event object and so checks its data.
 struct DescriptorDecoder {
   const utils::TypeDesc* type;
   Result<utils::Value> operator()(std::string_view object) const {
@@ -189,53 +194,71 @@ void EventStream::fail(Error err) {
   release();
 }
 
-EventStream::Cut EventStream::nextBlock(std::string_view& block, bool mayRead) {
+bool EventStream::nextBlock(std::string_view& block) {
   for (;;) {
     std::string_view unread(buf_.data() + start_, end_ - start_);
     if (std::optional<BoundarySplitter::Cut> cut = splitter_.Split(unread, eof_)) {
       block = unread.substr(0, cut->blockSize);
       start_ += cut->consume;
-      return Cut::Event;
+      return true;
     }
-    if (eof_) return Cut::End;
+    if (eof_) return false;
     if (unread.size() >= limit_) {
       err_ = Errorf("event stream block larger than %d bytes", static_cast<int64_t>(limit_));
-      return Cut::End;
+      return false;
     }
-    if (!mayRead) return Cut::NeedsRead;
     // Each unread byte is moved at most once: after this, start_ stays 0 until its block is cut.
     if (start_ > 0) {
       std::memmove(buf_.data(), buf_.data() + start_, end_ - start_);
       end_ -= start_;
       start_ = 0;
     }
-    // Read straight into the buffer's tail. The buffer only grows, so its bytes are not cleared again for each read.
+    if (beforeRead_ && !beforeRead_()) return false;
+    // Read straight into the buffer's tail; its bytes are not cleared again for each read.
     size_t want = std::min(kReadChunk, limit_ - end_);
     if (buf_.size() < end_ + want) buf_.resize(end_ + want);
     Result<size_t> n = body_->Read(buf_.data() + end_, want);
     if (n) end_ += *n;
     if (!n) {
       err_ = n.error();
-      return Cut::End;
+      return false;
     }
     if (*n == 0) eof_ = true;
   }
 }
 
-EventStream::Cut EventStream::NextCut(ServerEvent& ev, bool mayRead) {
-  if (err_ || finished_.load()) return Cut::End;
+void EventStream::trimEventBuffers() {
+  auto trim = [](std::string& s) {
+    if (s.capacity() > kKeptCapacity) std::string().swap(s);
+  };
+  trim(event_.Data);
+  trim(object_);
+}
+
+void EventStream::trimReadBuffer() {
+  // The read buffer keeps room for one read beside what is unread; beyond that it held a large block.
+  if (buf_.size() > kKeptCapacity && end_ - start_ <= kReadChunk) {
+    std::string smaller(buf_.data() + start_, end_ - start_);
+    smaller.resize(kReadChunk + (end_ - start_));
+    buf_.swap(smaller);
+    end_ -= start_;
+    start_ = 0;
+  }
+}
+
+bool EventStream::nextEvent() {
+  if (err_ || finished_.load()) return false;
+  ServerEvent& ev = event_;
   for (;;) {
     if (ctx_.Done()) {
       fail(ctx_.Err());
-      return Cut::End;
+      return false;
     }
     std::string_view block;
-    if (Cut cut = nextBlock(block, mayRead); cut != Cut::Event) {
-      if (cut == Cut::End) {
-        finished_.store(true);
-        release();
-      }
-      return cut;
+    if (!nextBlock(block)) {
+      finished_.store(true);
+      release();
+      return false;
     }
     std::string_view text = block;
     if (first_) {
@@ -284,12 +307,14 @@ EventStream::Cut EventStream::NextCut(ServerEvent& ev, bool mayRead) {
         }
       }
     }
+    // The block is in the event now: a large one's room in the read buffer goes before the event is decoded.
+    trimReadBuffer();
     if (!hasField || (data.empty() && dataRequired_)) continue;
     ev.ID = eventID_;
     if (!sentinel_.empty() && data.size() == sentinel_.size() + 1 && data.starts_with(sentinel_)) {
       finished_.store(true);
       release();
-      return Cut::End;
+      return false;
     }
     data.pop_back();
 
@@ -298,31 +323,33 @@ EventStream::Cut EventStream::NextCut(ServerEvent& ev, bool mayRead) {
     if (encoding == "auto") encoding = json::Valid(data) ? "application/json" : "string";
     // Empty data is left out of the object whatever the encoding.
     if (!data.empty() && encoding == "string") data = json::QuoteString(data);
-    return Cut::Event;
+    return true;
   }
 }
 
-Result<utils::Value> EventStream::DecodeEvent(const ServerEvent& ev, std::string& object) const {
+Result<utils::Value> EventStream::decodeEvent() {
   // The data is checked by decoding the object that holds it, where the decoder parses all of it. Where that cannot
   // stand for the check (the data is not plainly one value, or decoding fails), the object is written again with the
   // data checked first, so a failure is the same as with the check made up front.
-  object.clear();
-  const bool unchecked = decoderParses_ && AppendServerEventUnchecked(object, ev);
+  object_.clear();
+  const bool unchecked = decoderParses_ && AppendServerEventUnchecked(object_, event_);
   Result<utils::Value> decoded = Fail(NewError("not decoded"));
   if (unchecked) {
-    decoded = unmarshaller_(object);
+    decoded = unmarshaller_(object_);
     if (decoded) return decoded;
   }
-  object.clear();
-  if (Result<void> checked = AppendServerEvent(object, ev); !checked) return Fail(checked.error());
+  object_.clear();
+  if (Result<void> checked = AppendServerEvent(object_, event_); !checked) return Fail(checked.error());
   // A valid data compacts to the same object, so its decoding failure stands.
   if (unchecked) return decoded;
-  return unmarshaller_(object);
+  return unmarshaller_(object_);
 }
 
 bool EventStream::Next() {
-  if (NextCut(event_, true) != Cut::Event) return false;
-  Result<utils::Value> decoded = DecodeEvent(event_, object_);
+  if (!nextEvent()) return false;
+  Result<utils::Value> decoded = decodeEvent();
+  // The text of a large event goes before the caller prints the decoded one.
+  trimEventBuffers();
   if (!decoded) {
     fail(decoded.error());
     return false;

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/error.h"
 #include "http/http.h"
@@ -83,28 +82,29 @@ class EventStream {
   const utils::Value& Value() const { return val_; }
   // The error that ended the stream; empty after a clean end.
   Error Err() const { return err_; }
-  // Closes the body and releases the call's time limit; may run on another thread than Next.
+  // Closes the body and releases the call's time limit.
   Result<void> Close();
-
-  // What NextCut found.
-  enum class Cut { Event, NeedsRead, End };
-  // Cuts the event Next would decode next into ev without decoding it, so that a printer can decode events on
-  // several threads: Event when one was cut; NeedsRead when the bytes read so far hold no further event and mayRead
-  // is false; End once the stream has ended, failed (Err) or been closed. Not to be mixed with Next.
-  Cut NextCut(ServerEvent& ev, bool mayRead);
-  // Decodes one event as Next does, object serving as scratch space; the error is the one Next would end with.
-  Result<utils::Value> DecodeEvent(const ServerEvent& ev, std::string& object) const;
-  // DecodeEvent may run on several threads at once (the decoder is the descriptor decoder, which keeps no state).
-  bool ConcurrentDecode() const { return decoderParses_; }
 
   // Option targets.
   void setCancel(std::function<void()> cancel) { cancel_ = std::move(cancel); }
   void setBlockLimit(size_t limit) { limit_ = limit; }
+  // Called before each read of the body, which may wait for the network: a printer writes out what it holds
+  // there, so every event handed out so far reaches its reader before the stream waits for the next. A false
+  // answer (the printer can write no more) ends the stream there without reading, as a close does.
+  void setBeforeRead(std::function<bool()> beforeRead) { beforeRead_ = std::move(beforeRead); }
 
  private:
-  // Finds the next block; it stays in buf_ until the following call. End at end of input or on a read error
-  // (err_ set then); NeedsRead when the bytes read hold no further block and mayRead is false.
-  Cut nextBlock(std::string_view& block, bool mayRead);
+  // Finds the next block; it stays in buf_ until the following call. False at end of input, on a read error
+  // (err_ set then), or when the before-read hook answers false.
+  bool nextBlock(std::string_view& block);
+  // Cuts and parses the next event into event_; false once the stream has ended, failed or met its sentinel.
+  bool nextEvent();
+  // Decodes event_ through object_.
+  Result<utils::Value> decodeEvent();
+  // Give back what a large event made the buffers grow to, as soon as they are no longer in use: the read buffer
+  // once the block is parsed, the event's text and object once it is decoded.
+  void trimReadBuffer();
+  void trimEventBuffers();
   void release();
   void fail(Error err);
 
@@ -115,6 +115,7 @@ class EventStream {
   EventType eventType_;
   bool decoderParses_ = false;  // the unmarshaller parses the whole object, so it checks the data too
   std::function<void()> cancel_;
+  std::function<bool()> beforeRead_;
   std::once_flag releaseOnce_;
   bool dataRequired_ = true;
   std::atomic<bool> finished_{false};
@@ -122,7 +123,7 @@ class EventStream {
   Error err_;
   utils::Value val_;
   std::optional<std::string> eventID_;
-  ServerEvent event_;   // the current event, kept for its buffers' capacity
+  ServerEvent event_;   // the current event; its buffers serve the next one unless they grew large
   std::string object_;  // the current event's object, likewise
 
   BoundarySplitter splitter_;
