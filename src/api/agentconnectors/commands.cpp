@@ -2,7 +2,7 @@
 // activate an agent's messaging-channel connectors. The create body is a provider union on the command line.
 #include <string_view>
 
-#include "api/agentconnectors/operations.h"
+#include "api/agentconnectors/model.h"
 #include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"

@@ -2,7 +2,7 @@
 // saved agent. The run input is a union flag without variants; the event stream is read whole and printed once.
 #include <string_view>
 
-#include "api/agentruns/operations.h"
+#include "api/agentruns/model.h"
 #include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"

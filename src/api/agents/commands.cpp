@@ -2,7 +2,7 @@
 // service; the generic group initialiser and run function do the rest.
 #include <string_view>
 
-#include "api/agents/operations.h"
+#include "api/agents/model.h"
 #include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"

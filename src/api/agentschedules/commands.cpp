@@ -3,7 +3,7 @@
 // (once, interval, cron), each expandable into its own field flags.
 #include <string_view>
 
-#include "api/agentschedules/operations.h"
+#include "api/agentschedules/model.h"
 #include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"

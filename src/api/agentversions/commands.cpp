@@ -2,7 +2,7 @@
 // roll back to one. No operation here has a request body.
 #include <string_view>
 
-#include "api/agentversions/operations.h"
+#include "api/agentversions/model.h"
 #include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"

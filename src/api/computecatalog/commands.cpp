@@ -2,7 +2,7 @@
 // price quotes. The quote's request is its body, so every quote flag is a body field.
 #include <string_view>
 
-#include "api/computecatalog/operations.h"
+#include "api/computecatalog/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

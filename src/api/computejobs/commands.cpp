@@ -2,7 +2,7 @@
 // events, instances and logs. The container is one JSON flag: the union picks the command or script form.
 #include <string_view>
 
-#include "api/computejobs/operations.h"
+#include "api/computejobs/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

@@ -2,7 +2,7 @@
 // organisation or a team; the generic group initialiser and run function do the rest.
 #include <string_view>
 
-#include "api/guardrails/operations.h"
+#include "api/guardrails/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

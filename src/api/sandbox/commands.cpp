@@ -2,7 +2,7 @@
 // the port proxy and the workspace manifest; the generic group initialiser and run function do the rest.
 #include <string_view>
 
-#include "api/sandbox/operations.h"
+#include "api/sandbox/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

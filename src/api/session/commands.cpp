@@ -2,7 +2,7 @@
 // session cookie, given by the command's own --session-cookie flag, instead of the bearer credential.
 #include <string_view>
 
-#include "api/session/operations.h"
+#include "api/session/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

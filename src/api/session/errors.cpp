@@ -2,7 +2,7 @@
 // own, so their text lists the fields in declaration order.
 #include "api/session/errors.h"
 
-#include "api/session/operations.h"
+#include "api/session/model.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::sdkerrors {

@@ -6,7 +6,7 @@
 #include "cli/group.h"
 #include "cli/rows.h"
 #include "cmdline/command.h"
-#include "api/agents/operations.h"
+#include "api/agents/model.h"
 
 namespace vorn::cli {
 namespace {

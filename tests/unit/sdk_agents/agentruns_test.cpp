@@ -8,9 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "api/agentschedules/records.h"
-#include "api/agentruns/operations.h"
-#include "api/agentschedules/operations.h"
+#include "api/agentschedules/model.h"
+#include "api/agentruns/model.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"

@@ -1,14 +1,13 @@
 // Decoding and encoding of the chat-completion records: the request's defaults, three-state and closed members,
 // the members the unions choose (stop, response-format type, file scoring, finish reasons, content parts), the
 // constants of the completion and the chunk, and the stream events keyed by their name.
-#include "api/llm/chat/records.h"
+#include "api/llm/chat/model.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "api/llm/chat/operations.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"

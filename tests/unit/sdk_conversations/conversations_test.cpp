@@ -1,7 +1,7 @@
 // Decoding and encoding of the conversation records: which member the stored-item unions choose, the content
 // unions, the list filter, the constants and the three-state members; and the item definitions the request
 // schemas share with the compaction body.
-#include "api/llm/conversations/records.h"
+#include "api/llm/conversations/model.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 
 #include "json/json.h"
 #include "sdk/utils/operation.h"
-#include "api/llm/conversations/operations.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"

@@ -1,7 +1,7 @@
 // The file-store records and the Files service over an in-memory client: the constant and open members of the
 // records, the multipart upload, the query of the list, and which stream field or typed error a download's
 // answer becomes.
-#include "api/llm/files/records.h"
+#include "api/llm/files/model.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "http/http.h"
-#include "api/llm/files/operations.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/services/service.h"
 #include "sdk/utils/call.h"

@@ -8,7 +8,7 @@
 
 #include "json/json.h"
 #include "sdk/utils/operation.h"
-#include "api/llm/responses/operations.h"
+#include "api/llm/responses/model.h"
 
 namespace vorn::sdk {
 namespace {

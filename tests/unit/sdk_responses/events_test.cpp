@@ -9,7 +9,7 @@
 
 #include "api/llm/responses/events.h"
 #include "api/shared/responses.h"
-#include "api/llm/responses/operations.h"
+#include "api/llm/responses/model.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"

@@ -1,10 +1,9 @@
 // The Chat service over an in-memory client: which answer fills which result field, the Accept each method
 // sends, and the answers each method refuses.
-#include "api/llm/chat/records.h"
+#include "api/llm/chat/model.h"
 
 #include <gtest/gtest.h>
 
-#include "api/llm/chat/operations.h"
 #include "sdk/services/service.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"

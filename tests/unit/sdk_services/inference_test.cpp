@@ -2,14 +2,10 @@
 // sends, the uploads the form encoder refuses before sending, and the request records' own decoding.
 #include <gtest/gtest.h>
 
-#include "api/llm/classify/records.h"
-#include "api/llm/embeddings/records.h"
-#include "api/llm/extract/records.h"
-#include "api/llm/images/records.h"
-#include "api/llm/classify/operations.h"
-#include "api/llm/embeddings/operations.h"
-#include "api/llm/extract/operations.h"
-#include "api/llm/images/operations.h"
+#include "api/llm/classify/model.h"
+#include "api/llm/embeddings/model.h"
+#include "api/llm/extract/model.h"
+#include "api/llm/images/model.h"
 #include "sdk/services/service.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"

@@ -1,6 +1,6 @@
 // The organization records and service: the JSON-value unions of the metadata, the metadata's own codec, the
 // own security record of get and update, and which statuses become typed errors.
-#include "api/auth/orgs/records.h"
+#include "api/auth/orgs/model.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 
 #include "base/gofmt.h"
 #include "api/shared/jsonvalue.h"
-#include "api/auth/orgs/operations.h"
 #include "api/auth/orgs/errors.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/sdk.h"

@@ -2,10 +2,9 @@
 // connector as the gateway returns it) and the JSON forms of the operation records.
 #include <gtest/gtest.h>
 
-#include "api/agentconnectors/records.h"
-#include "api/agentconnectors/operations.h"
-#include "api/agents/operations.h"
-#include "api/agentversions/operations.h"
+#include "api/agentconnectors/model.h"
+#include "api/agents/model.h"
+#include "api/agentversions/model.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/value.h"
 

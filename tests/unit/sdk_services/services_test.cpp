@@ -5,13 +5,12 @@
 #include <set>
 
 #include "base/gofmt.h"
-#include "api/agentconnectors/records.h"
+#include "api/agentconnectors/model.h"
 #include "api/shared/agents.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "api/shared/sdkerrors.h"
-#include "api/agentconnectors/operations.h"
-#include "api/agents/operations.h"
-#include "api/agentversions/operations.h"
+#include "api/agents/model.h"
+#include "api/agentversions/model.h"
 #include "sdk/services/service.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"

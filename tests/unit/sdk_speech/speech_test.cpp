@@ -1,7 +1,7 @@
 // The speech records and the Speech service over an in-memory client: defaults of the synthesis and token
 // bodies, the best fit of the tool union, the nullable keys of stored history records, and which audio field
 // an answer fills.
-#include "api/llm/speech/records.h"
+#include "api/llm/speech/model.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "http/http.h"
-#include "api/llm/speech/operations.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/services/service.h"
 #include "sdk/utils/call.h"

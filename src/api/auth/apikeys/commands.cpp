@@ -2,7 +2,7 @@
 // `auth api-key`.
 #include <string_view>
 
-#include "api/auth/apikeys/operations.h"
+#include "api/auth/apikeys/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

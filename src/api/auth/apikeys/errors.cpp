@@ -2,7 +2,7 @@
 // their text lists the fields in declaration order.
 #include "api/auth/apikeys/errors.h"
 
-#include "api/auth/apikeys/operations.h"
+#include "api/auth/apikeys/model.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::sdkerrors {

@@ -2,7 +2,7 @@
 // limit. get-by-id and update carry their own --bearer-auth and --session-cookie, never the configured credential.
 #include <string_view>
 
-#include "api/auth/orgs/operations.h"
+#include "api/auth/orgs/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

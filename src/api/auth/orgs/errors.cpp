@@ -2,7 +2,7 @@
 // own, so their text lists the fields in declaration order.
 #include "api/auth/orgs/errors.h"
 
-#include "api/auth/orgs/operations.h"
+#include "api/auth/orgs/model.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::sdkerrors {

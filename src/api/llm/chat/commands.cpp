@@ -2,7 +2,7 @@
 // request record; `stream` shows its answer event by event.
 #include <string_view>
 
-#include "api/llm/chat/operations.h"
+#include "api/llm/chat/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

@@ -2,7 +2,7 @@
 // its flags or a JSON body.
 #include <string_view>
 
-#include "api/llm/classify/operations.h"
+#include "api/llm/classify/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

@@ -2,7 +2,7 @@
 // Conversations service; the generic group initialiser and run function do the rest.
 #include <string_view>
 
-#include "api/llm/conversations/operations.h"
+#include "api/llm/conversations/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

@@ -2,7 +2,7 @@
 // request built from its flags or a JSON body.
 #include <string_view>
 
-#include "api/llm/embeddings/operations.h"
+#include "api/llm/embeddings/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

@@ -3,7 +3,7 @@
 // the stored schema templates.
 #include <string_view>
 
-#include "api/llm/extract/operations.h"
+#include "api/llm/extract/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

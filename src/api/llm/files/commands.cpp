@@ -3,7 +3,7 @@
 // flags, the content download takes the binary output path).
 #include <string_view>
 
-#include "api/llm/files/operations.h"
+#include "api/llm/files/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

@@ -3,7 +3,7 @@
 // global rendering flag.
 #include <string_view>
 
-#include "api/llm/images/operations.h"
+#include "api/llm/images/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

@@ -2,7 +2,7 @@
 // Responses service; the generic group initialiser and run function do the rest.
 #include <string_view>
 
-#include "api/llm/responses/operations.h"
+#include "api/llm/responses/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

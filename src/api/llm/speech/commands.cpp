@@ -3,7 +3,7 @@
 // file flag, the synthesis answers and the stored audio take the binary output path).
 #include <string_view>
 
-#include "api/llm/speech/operations.h"
+#include "api/llm/speech/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

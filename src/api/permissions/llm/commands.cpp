@@ -1,7 +1,7 @@
 // The `permissions llm` command group as data: granting, revoking and checking roles on LLM resources.
 #include <string_view>
 
-#include "api/permissions/llm/operations.h"
+#include "api/permissions/llm/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 

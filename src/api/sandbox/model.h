@@ -1,0 +1,55 @@
+// Request and response records of the sandbox session operations, and their operation rows.
+// Model types of sandbox sessions: the session records and their enumerations, code and command runs, the
+// pricing rate card, session URLs and the workspace manifest.
+#pragma once
+
+#include <span>
+
+#include "sdk/utils/operation.h"
+#include "sdk/utils/typedesc.h"
+
+namespace vorn::sdk::components {
+
+extern const utils::TypeDesc SessionKind;  // open: "standard", "browser", "coding_harness"
+
+// Sessions. The request and response records of the same names in operations are the per-operation
+// wrappers; these are the bodies.
+extern const utils::TypeDesc CreateSessionRequest;
+
+// Code and command runs.
+extern const utils::TypeDesc CodeRequest;
+
+// The rate card.
+
+// Session URLs and the workspace manifest.
+
+}  // namespace vorn::sdk::components
+
+namespace vorn::sdk::operations {
+
+// Request records: GetSessionRequest {SessionID}; TerminateSessionRequest, RunCodeRequest and
+// RunCommandRequest {SessionID, Body}; GetBrowserSessionURLRequest and GetWorkspaceRequest {SessionID,
+// SessionToken}; GetSessionURLRequest {SessionID, SessionToken, Port}; ProxyBrowserPortRequestRequest
+// {SessionID, Port, Subpath, SessionToken}. Create and set-pricing send their body record itself; list and
+// get-pricing take no request.
+
+// Response records: HTTPMeta and one result field.
+
+// Operation rows of the Sandbox service.
+extern const utils::OperationDesc kCreateSession;
+extern const utils::OperationDesc kListSessions;
+extern const utils::OperationDesc kGetSession;
+extern const utils::OperationDesc kTerminateSession;
+extern const utils::OperationDesc kRunCode;
+extern const utils::OperationDesc kRunCommand;
+extern const utils::OperationDesc kGetSandboxPricing;
+extern const utils::OperationDesc kSetSandboxPricing;
+extern const utils::OperationDesc kGetBrowserSessionURL;
+extern const utils::OperationDesc kGetSessionURL;
+extern const utils::OperationDesc kProxyBrowserPortRequest;
+extern const utils::OperationDesc kGetWorkspace;
+
+// The Sandbox service: its operations in the order it lists them.
+extern const utils::ServiceDesc kSandboxService;
+
+}  // namespace vorn::sdk::operations
