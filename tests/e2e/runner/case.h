@@ -19,6 +19,14 @@ struct Chunk {
   int delayMs = 0;
 };
 
+// A piece of a generated text: text written times times in a row, after waiting delayMs. Large or deep bodies
+// are pieces, never pasted.
+struct Piece {
+  std::string text;
+  size_t times = 1;
+  int delayMs = 0;
+};
+
 // What the mock gateway answers to one request.
 struct CannedResponse {
   int status = 200;
@@ -28,6 +36,10 @@ struct CannedResponse {
   bool streamed = false;                                     // chunks: chunked transfer encoding
   std::vector<Chunk> chunks;
   int delayMs = 0;  // before the status line
+  // raw: the whole answer (status line, headers, body) written as these pieces onto the connection, which is
+  // then closed; nothing else of the response applies.
+  bool raw = false;
+  std::vector<Piece> rawPieces;
 };
 
 // A name with its values, in order: a parsed query parameter or an expected one.
@@ -66,7 +78,8 @@ struct Expectation {
   std::optional<int> signal;  // the run must end by this signal (the exit code is then not checked)
   ExpectedStream out;
   ExpectedStream err;
-  // Files inside the home directory after the run: path -> exact content; nullopt: the path must not exist.
+  // Files inside the home directory after the run: path -> exact content; nullopt: the path must not exist (a
+  // path with *, ? or [ is a glob: nothing may match it).
   std::vector<std::pair<std::string, std::optional<std::string>>> files;
 };
 
@@ -87,6 +100,10 @@ struct Case {
   Expectation expect;
   int timeoutMs = 20000;
   std::string skip;  // non-empty: the case is skipped with this reason
+  int memoryLimitMb = 0;  // > 0: the child's address space is limited to this many MiB
+  // A signal sent to the child once a path inside the home directory matches signalWhenFile (a glob).
+  int sendSignal = 0;
+  std::string signalWhenFile;
 };
 
 struct CaseFile {
@@ -98,6 +115,9 @@ struct CaseFile {
 // Parses the text of a case file; every problem found is reported, each with its line.
 Result<CaseFile> ParseCaseFile(std::string_view content, std::string path);
 Result<CaseFile> LoadCaseFile(const std::string& path);
+
+// Whether an expected file's path is a glob pattern.
+bool IsFilePattern(std::string_view path);
 
 // A case name as a test name: runs of characters outside [A-Za-z0-9] become one "_".
 std::string TestNameOf(std::string_view name);

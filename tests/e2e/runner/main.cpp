@@ -2,6 +2,7 @@
 // tests/e2e/cases when none is named), registers one test per case and runs each against the real binary.
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <glob.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -129,6 +130,18 @@ std::vector<std::string> ChildEnvironment(const Case& c, const std::string& home
   return out;
 }
 
+// The paths inside home that match a pattern (relative to home), in order.
+std::vector<std::string> Matching(const std::string& home, const std::string& pattern) {
+  std::vector<std::string> out;
+  glob_t g{};
+  if (::glob((home + "/" + pattern).c_str(), GLOB_NOSORT, nullptr, &g) == 0) {
+    for (size_t i = 0; i < g.gl_pathc; ++i) out.emplace_back(std::string(g.gl_pathv[i]).substr(home.size() + 1));
+  }
+  ::globfree(&g);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // Continuation lines of a failure are indented under their "- " bullet.
 std::string Bullet(const std::string& text) {
   std::string out = "\n- ";
@@ -141,6 +154,10 @@ std::string Bullet(const std::string& text) {
 
 void RunCase(const std::string& file, const Case& original) {
   if (!original.skip.empty()) GTEST_SKIP() << original.skip;
+#ifdef VORN_E2E_SANITIZED
+  // The sanitizers reserve terabytes of address space up front: no address-space limit leaves them room.
+  if (original.memoryLimitMb > 0) GTEST_SKIP() << "a memory limit does not apply to a sanitized build";
+#endif
   auto fail = [&](const std::string& why) { ADD_FAILURE_AT(file.c_str(), original.line) << why; };
 
   std::string gatewayError;
@@ -150,7 +167,10 @@ void RunCase(const std::string& file, const Case& original) {
   if (home.path().empty()) return fail("cannot create a temporary home directory");
 
   Case c = original;
-  Expand(c, Placeholders{gateway->baseUrl(), std::to_string(gateway->port()), home.path()});
+  // Raw answers are written by a listener of their own; the loader has made sure a case uses one or the other.
+  const bool raw = !c.responses.empty() && c.responses.front().raw;
+  const int port = raw ? gateway->rawPort() : gateway->port();
+  Expand(c, Placeholders{fmt::format("http://127.0.0.1:{}", port), std::to_string(port), home.path()});
   if (std::string e = WriteFiles(home.path(), c.files); !e.empty()) return fail(e);
 
   ChildCommand child;
@@ -161,6 +181,11 @@ void RunCase(const std::string& file, const Case& original) {
   child.timeoutMs = c.timeoutMs;
   child.out = c.stdoutTo;
   child.err = c.stderrTo;
+  child.memoryLimitMb = c.memoryLimitMb;
+  if (c.sendSignal != 0) {
+    child.signal = c.sendSignal;
+    child.signalWhen = [home = home.path(), pattern = c.signalWhenFile] { return !Matching(home, pattern).empty(); };
+  }
   if (!c.stdinFile.empty()) {
     std::string data;
     std::string path = std::string(VORN_E2E_DIR) + "/fixtures/" + c.stdinFile;
@@ -181,6 +206,13 @@ void RunCase(const std::string& file, const Case& original) {
   outcome.out = std::move(run.out);
   outcome.err = std::move(run.err);
   for (const auto& [rel, want] : c.expect.files) {
+    if (IsFilePattern(rel)) {
+      std::vector<std::string> found = Matching(home.path(), rel);
+      std::string names;
+      for (const auto& f : found) names += (names.empty() ? "" : ", ") + f;
+      outcome.files.emplace_back(rel, found.empty() ? std::nullopt : std::optional<std::string>(names));
+      continue;
+    }
     std::string content;
     const bool present = fs::symlink_status(fs::path(home.path()) / rel).type() != fs::file_type::not_found;
     if (present && !ReadFile((fs::path(home.path()) / rel).string(), content)) content = "(unreadable)";
