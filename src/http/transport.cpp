@@ -268,7 +268,11 @@ class Transfer {
 
   // Response.
   std::shared_ptr<Response> resp_ = std::make_shared<Response>();
+  bool statusSeen_ = false;
   bool headersDone_ = false;
+  // An answer that is no HTTP response we can read, cut off at once: curl would go on taking its bytes as a body
+  // that nobody reads, and wait for a reader once the window is full.
+  bool malformed_ = false;
   std::string pending_;
   size_t pendingPos_ = 0;
   char* direct_ = nullptr;  // the buffer of a read under way, which Write fills first
@@ -289,6 +293,7 @@ size_t Transfer::Header(std::string_view line) {
   while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.remove_suffix(1);
   if (l.substr(0, 5) == "HTTP/") {
     // A new status line: an interim (1xx) answer's fields are dropped.
+    statusSeen_ = true;
     resp_->header = http::Header();
     auto sp = l.find(' ');
     resp_->proto = std::string(l.substr(0, sp));
@@ -301,6 +306,11 @@ size_t Transfer::Header(std::string_view line) {
     }
     resp_->statusCode = code;
     return line.size();
+  }
+  if (!statusSeen_) {
+    // curl takes the protocol name in any letter case; the protocol does not.
+    malformed_ = true;
+    return 0;
   }
   if (l.empty()) {
     if (resp_->statusCode >= 200 || resp_->statusCode == 101) headersDone_ = true;
@@ -317,6 +327,10 @@ size_t Transfer::Header(std::string_view line) {
 }
 
 size_t Transfer::Write(const char* data, size_t n) {
+  if (!headersDone_) {
+    malformed_ = true;
+    return 0;
+  }
   if (pending_.size() - pendingPos_ >= kWindow) {
     paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
@@ -628,7 +642,7 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
     return Fail(UrlError(*req_, cut));
   }
   if (!headersDone_) {
-    Error e = result_ != CURLE_OK ? Failure(result_, false) : NewError("malformed HTTP response");
+    Error e = result_ != CURLE_OK && !malformed_ ? Failure(result_, false) : NewError("malformed HTTP response");
     Cleanup();
     return Fail(UrlError(*req_, e));
   }

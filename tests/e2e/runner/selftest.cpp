@@ -387,7 +387,7 @@ TEST(RunnerSelfTest, RunChild) {
   EXPECT_EQ(RunChild(limited).out, "102400\n");
   const std::string mark = ::testing::TempDir() + "vorn-e2e-signal-mark";
   std::filesystem::remove(mark);
-  ChildCommand signalled{"/bin/sh", {"-c", "sleep 0.2; touch '" + mark + "'; sleep 30"}, {}, "/", std::nullopt, 10000};
+  ChildCommand signalled{"/bin/sh", {"-c", "sleep 0.2; touch '" + mark + "'; exec sleep 30"}, {}, "/", std::nullopt, 10000};
   signalled.signal = SIGINT;
   signalled.signalWhen = [&] { return std::filesystem::exists(mark); };
   auto start = std::chrono::steady_clock::now();
