@@ -3,6 +3,7 @@
 #include "client/diagnostic.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "base/gofmt.h"
@@ -41,6 +42,26 @@ RestoredBody TakeRequestBody(http::Request& req) {
   req.body = r.replacement;
   return r;
 }
+
+// The bytes a failed read got, then the read's own error: the reader after the log fails as it would have without
+// it, instead of taking a cut answer for a whole one.
+class FailingAfter final : public http::Body {
+ public:
+  FailingAfter(std::shared_ptr<const std::string> bytes, Error err) : bytes_(std::move(bytes)), err_(std::move(err)) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (pos_ == bytes_->size()) return Fail(err_);
+    size_t k = std::min(n, bytes_->size() - pos_);
+    std::memcpy(buf, bytes_->data() + pos_, k);
+    pos_ += k;
+    return k;
+  }
+  Result<void> Close() override { return {}; }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+  Error err_;
+  size_t pos_ = 0;
+};
 
 // The end of the first JSON value in s (after leading white space), or npos when none can be delimited.
 size_t FirstJSONValueEnd(std::string_view s) {
@@ -284,6 +305,7 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
       RestoredBody body = readAndRestoreBody(res->body);
       res->body = body.replacement;
       if (body.err) {
+        res->body = std::make_shared<FailingAfter>(std::make_shared<const std::string>(std::move(body.bytes)), body.err);
         Write(Stderr, Format("[DEBUG] Response Body Read Error: %v\n", body.err));
       } else if (!body.bytes.empty()) {
         BodyPreview preview = previewBody(body.bytes, res->header.Get("Content-Type"));
