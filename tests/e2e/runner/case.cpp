@@ -402,11 +402,15 @@ class Loader {
         Int(v, m.key, 16, 1 << 20, c.memoryLimitMb);
       } else if (m.key == "send_signal") {
         ReadSendSignal(v, c);
+      } else if (m.key == "setup") {
+        if (Text(v, m.key, c.setup) && c.setup.empty()) Problem(v, "\"setup\" is a shell command");
+      } else if (m.key == "unprivileged") {
+        Bool(v, m.key, c.unprivileged);
       } else {
         Unknown(v, m.key, "a case",
                 {"name", "args", "env", "stdin", "stdin_file", "files", "stdout_to", "stderr_to", "response",
                  "responses", "request", "requests", "no_request", "expect", "timeout_ms", "skip",
-                 "memory_limit_mb", "send_signal"});
+                 "memory_limit_mb", "send_signal", "setup", "unprivileged"});
       }
     }
     // Raw answers come from a listener of their own, so a case's answers are all raw or none.

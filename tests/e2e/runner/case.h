@@ -101,6 +101,10 @@ struct Case {
   int timeoutMs = 20000;
   std::string skip;  // non-empty: the case is skipped with this reason
   int memoryLimitMb = 0;  // > 0: the child's address space is limited to this many MiB
+  // A shell command run in the home directory after its files are written, before the child starts; exit status
+  // 77 skips the case (what it needs is not there), any other failure fails it.
+  std::string setup;
+  bool unprivileged = false;  // a runner that is root runs the child as "nobody", the home directory handed over
   // A signal sent to the child once a path inside the home directory matches signalWhenFile (a glob).
   int sendSignal = 0;
   std::string signalWhenFile;

@@ -175,16 +175,18 @@ ChildResult RunChild(const ChildCommand& child) {
   posix_spawnattr_setsigmask(&setup.attr_, &none);
   posix_spawnattr_setsigdefault(&setup.attr_, &defaults);
 
-  // A memory limit is set by a shell that then becomes the program, so that it holds from the first instruction.
-  std::string program = child.program;
-  std::vector<std::string> prefix;
-  if (child.memoryLimitMb > 0) {
-    program = "/bin/sh";
-    prefix = {program, "-c", "ulimit -v " + std::to_string(child.memoryLimitMb * 1024) + " && exec \"$0\" \"$@\"",
-              child.program};
-  } else {
-    prefix = {child.program};
+  // Another user and a memory limit are set by programs that then become the program run, so that both hold
+  // from its first instruction.
+  std::vector<std::string> prefix = {child.program};
+  if (child.uid >= 0) {
+    prefix.insert(prefix.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(child.uid),
+                                   "--regid=" + std::to_string(child.gid), "--clear-groups", "--"});
   }
+  if (child.memoryLimitMb > 0) {
+    prefix.insert(prefix.begin(),
+                  {"/bin/sh", "-c", "ulimit -v " + std::to_string(child.memoryLimitMb * 1024) + " && exec \"$0\" \"$@\""});
+  }
+  const std::string program = prefix.front();
   std::vector<char*> argv;
   for (auto& p : prefix) argv.push_back(p.data());
   for (const auto& a : child.args) argv.push_back(const_cast<char*>(a.c_str()));

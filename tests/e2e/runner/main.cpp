@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <glob.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -135,7 +136,10 @@ std::vector<std::string> Matching(const std::string& home, const std::string& pa
   std::vector<std::string> out;
   glob_t g{};
   if (::glob((home + "/" + pattern).c_str(), GLOB_NOSORT, nullptr, &g) == 0) {
-    for (size_t i = 0; i < g.gl_pathc; ++i) out.emplace_back(std::string(g.gl_pathv[i]).substr(home.size() + 1));
+    for (size_t i = 0; i < g.gl_pathc; ++i) {
+      const std::string name = fs::path(g.gl_pathv[i]).filename().string();
+      if (name != "." && name != "..") out.emplace_back(std::string(g.gl_pathv[i]).substr(home.size() + 1));
+    }
   }
   ::globfree(&g);
   std::sort(out.begin(), out.end());
@@ -172,6 +176,12 @@ void RunCase(const std::string& file, const Case& original) {
   const int port = raw ? gateway->rawPort() : gateway->port();
   Expand(c, Placeholders{fmt::format("http://127.0.0.1:{}", port), std::to_string(port), home.path()});
   if (std::string e = WriteFiles(home.path(), c.files); !e.empty()) return fail(e);
+  if (!c.setup.empty()) {
+    ChildResult setup = RunChild(ChildCommand{"/bin/sh", {"-c", c.setup}, ChildEnvironment(c, home.path()), home.path(),
+                                              std::nullopt, c.timeoutMs});
+    if (setup.exitCode == 77) GTEST_SKIP() << "setup: " << setup.err;
+    if (setup.exitCode != 0) return fail(fmt::format("setup failed ({}): {}", setup.exitCode, setup.err));
+  }
 
   ChildCommand child;
   child.program = VORN_BINARY;
@@ -182,6 +192,17 @@ void RunCase(const std::string& file, const Case& original) {
   child.out = c.stdoutTo;
   child.err = c.stderrTo;
   child.memoryLimitMb = c.memoryLimitMb;
+  if (c.unprivileged && ::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) return fail("no user \"nobody\" to run the case as");
+    child.uid = static_cast<int>(nobody->pw_uid);
+    child.gid = static_cast<int>(nobody->pw_gid);
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(home.path(), ec)) {
+      (void)::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid);
+    }
+    (void)::lchown(home.path().c_str(), nobody->pw_uid, nobody->pw_gid);
+  }
   if (c.sendSignal != 0) {
     child.signal = c.sendSignal;
     child.signalWhen = [home = home.path(), pattern = c.signalWhenFile] { return !Matching(home, pattern).empty(); };

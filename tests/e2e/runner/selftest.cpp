@@ -147,7 +147,7 @@ TEST(RunnerSelfTest, LoadsEveryField) {
 TEST(RunnerSelfTest, LoadsGeneratedAndRawAnswers) {
   const char* text = R"({"cases": [
     {"name": "pieces", "response": {"body_text": ["{\"a\":", {"text": "[", "times": 3}, {"text": "]", "times": 3}, "}"]}},
-    {"name": "raw", "memory_limit_mb": 64, "send_signal": {"signal": "SIGINT", "when_file": ".*.tmp-*"},
+    {"name": "raw", "memory_limit_mb": 64, "setup": "chmod 0444 a", "unprivileged": true, "send_signal": {"signal": "SIGINT", "when_file": ".*.tmp-*"},
      "responses": [{"raw": ["HTTP/1.1 200 OK\r\n\r\n", {"text": "ab", "times": 2, "delay_ms": 5}]}],
      "expect": {"signal": "SIGINT", "files": {".*.tmp-*": null}}}
   ]})";
@@ -158,6 +158,8 @@ TEST(RunnerSelfTest, LoadsGeneratedAndRawAnswers) {
   EXPECT_FALSE(file->cases[0].responses[0].raw);
   const Case& r = file->cases[1];
   EXPECT_EQ(r.memoryLimitMb, 64);
+  EXPECT_EQ(r.setup, "chmod 0444 a");
+  EXPECT_TRUE(r.unprivileged);
   EXPECT_EQ(r.sendSignal, SIGINT);
   EXPECT_EQ(r.signalWhenFile, ".*.tmp-*");
   EXPECT_EQ(r.expect.signal, SIGINT);
@@ -385,6 +387,12 @@ TEST(RunnerSelfTest, RunChild) {
   ChildCommand limited{"/bin/sh", {"-c", "ulimit -v"}, {}, "/", std::nullopt, 10000};
   limited.memoryLimitMb = 100;
   EXPECT_EQ(RunChild(limited).out, "102400\n");
+  if (::geteuid() == 0) {
+    ChildCommand other{"/bin/sh", {"-c", "id -u; id -G"}, {}, "/", std::nullopt, 10000};
+    other.uid = 65534;
+    other.gid = 65534;
+    EXPECT_EQ(RunChild(other).out, "65534\n65534\n");
+  }
   const std::string mark = ::testing::TempDir() + "vorn-e2e-signal-mark";
   std::filesystem::remove(mark);
   ChildCommand signalled{"/bin/sh", {"-c", "sleep 0.2; touch '" + mark + "'; exec sleep 30"}, {}, "/", std::nullopt, 10000};
