@@ -104,7 +104,8 @@ int Usage() {
       "       bench_gateway serve LIST PORTFILE [EVENTS]\n"
       "                                          serve GET /api/v1/agents (LIST's bytes) and\n"
       "                                          GET /api/v1/agents/ID on 127.0.0.1; the port goes to PORTFILE;\n"
-      "                                          with EVENTS, POST /api/v1/llm/responses streams its bytes\n",
+      "                                          with EVENTS, POST /api/v1/llm/responses streams its bytes;\n"
+      "                                          POST /api/v1/llm/files reads an upload and drops it\n",
       stderr);
   return 2;
 }
@@ -147,6 +148,18 @@ int main(int argc, char** argv) {
                              [list](size_t offset, size_t length, httplib::DataSink& sink) {
                                return sink.write(list->data() + offset, std::min(length, list->size() - offset));
                              });
+  });
+  // An upload is read to its end and dropped, so that only the sender's memory is measured.
+  srv.Post("/api/v1/llm/files", [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& read) {
+    size_t received = 0;
+    read([](const httplib::MultipartFormData&) { return true; },
+         [&](const char*, size_t n) {
+           received += n;
+           return true;
+         });
+    res.set_content(R"({"id":"file-bench","object":"file","bytes":)" + std::to_string(received) +
+                        R"(,"created_at":0,"filename":"f","purpose":"batch","status":"processed"})",
+                    "application/json");
   });
   srv.Get(R"(/api/v1/agents/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
     std::string body = Agent(7);

@@ -12,6 +12,7 @@
 #include "client/redact.h"
 #include "flagutil/flags.h"
 #include "output/files.h"
+#include "sdk/utils/body.h"
 #include "sdk/utils/tags.h"
 
 namespace vorn::client {
@@ -33,6 +34,19 @@ void Write(std::ostream* out, std::string_view text) {
 }
 
 bool HasBody(const http::Request& req) { return req.body != nullptr || req.bodyBytes.has_value(); }
+
+// The preview of a body sent from disk, made from its list of parts: reading it to show it would hold every file
+// in memory, and use up the body the request still has to send.
+std::optional<BodyPreview> StreamedPreview(const http::Request& req) {
+  const auto* multipart = dynamic_cast<const sdk::utils::MultipartBody*>(req.body.get());
+  if (multipart == nullptr || req.bodyBytes) return std::nullopt;
+  std::vector<PartPreview> parts;
+  parts.reserve(multipart->Parts().size());
+  for (const sdk::utils::MultipartBody::Part& p : multipart->Parts()) {
+    parts.push_back({p.disposition, p.contentType, p.content, p.size});
+  }
+  return BodyPreview::Text(previewParts(parts));
+}
 
 // The bytes of a request body for display. An in-memory body is taken as it is; a streamed one is read and
 // replaced by a copy, so the request can still be sent.
@@ -279,7 +293,9 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
 Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Request> req) {
   Write(Stderr, Format("[DEBUG] Request: %s %s\n", req->method, redactURL(req->url)));
   Write(Stderr, "[DEBUG] Request Headers:\n" + formatHeaders(redactHeaders(req->header)));
-  if (HasBody(*req)) {
+  if (std::optional<BodyPreview> streamed = StreamedPreview(*req)) {
+    Write(Stderr, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(*streamed, kDebugPreviewLimit)));
+  } else if (HasBody(*req)) {
     RestoredBody body = TakeRequestBody(*req);
     if (body.err) {
       Write(Stderr, Format("[DEBUG] Request Body Read Error: %v\n", body.err));
@@ -323,6 +339,8 @@ Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::R
   bool hasBody = HasBody(*req);
   if (const auto* sized = dynamic_cast<const dryRunBody*>(req->body.get()); sized != nullptr && !req->bodyBytes) {
     preview = BodyPreview::Text(Format("<bytes:%d>", sized->length));
+  } else if (std::optional<BodyPreview> streamed = StreamedPreview(*req)) {
+    preview = std::move(*streamed);
   } else if (hasBody) {
     RestoredBody body = TakeRequestBody(*req);
     if (body.err) return Fail(Errorf("read request body for dry-run preview: %w", body.err));

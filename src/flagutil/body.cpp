@@ -16,6 +16,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/filecontent.h"
 #include "base/gofmt.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
@@ -143,6 +144,23 @@ Result<std::string> readWholeFile(const std::string& path) {
   auto data = ReadFd(fd, path);
   ::close(fd);
   return data;
+}
+
+Result<utils::Value> readFileContent(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SysText(errno))));
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::shared_ptr<ByteStream> content = std::make_shared<FileContent>(fd, static_cast<int64_t>(st.st_size), path);
+    return utils::Value::Stream(utils::StreamHandle{std::move(content)});
+  }
+  auto data = ReadFd(fd, path);
+  ::close(fd);
+  if (!data) return Fail(data.error());
+  return utils::Value::Text(std::move(*data));
 }
 
 Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::string_view flagName,

@@ -176,6 +176,8 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
   if (body.bytes) {
     req->contentLength = static_cast<int64_t>(body.bytes->size());
     req->bodyBytes = body.bytes;
+  } else if (body.length >= 0) {
+    req->contentLength = body.length;
   }
   req->context = callCtx;
 
