@@ -17,8 +17,10 @@
 #pragma GCC diagnostic pop
 
 #include "base/gofmt.h"
+#include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "output/encode.h"
+#include "output/files.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 
@@ -345,9 +347,13 @@ vorn::Result<std::vector<JqResult>> ApplyJqFilter(std::string_view jsonText, std
 }
 
 vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& results, bool color, bool rawOutput) {
+  const bool terminal = isInteractiveTTY(w);
   for (const JqResult& r : results) {
     if (rawOutput && r.str) {
-      w.write(r.str->data(), static_cast<std::streamsize>(r.str->size()));
+      // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
+      const std::string shown = terminal ? utf8::EscapeControls(*r.str) : std::string();
+      const std::string& out = terminal ? shown : *r.str;
+      w.write(out.data(), static_cast<std::streamsize>(out.size()));
       w.put('\n');
       if (!w) return writeError(w);
       continue;
