@@ -139,7 +139,7 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
   std::string baseURL = o.ServerURL ? *o.ServerURL : ReplaceParameters(config.GetServerDetails().first);
   Result<std::string> url = op.PathTemplate.find('{') != std::string_view::npos && op.RequestType
                                 ? GenerateURL(ctx, baseURL, op.PathTemplate, request, *op.RequestType, nullptr,
-                                              op.MultiSegmentPathParams)
+                                              op.MultiSegmentPathParams, op.PathQueryParam)
                                 : JoinURL(baseURL, op.PathTemplate);
   if (!url) return Fail(Errorf("error generating URL: %w", url.error()));
 

@@ -83,6 +83,9 @@ struct OperationDesc {
   // Path parameters that hold a path of several segments (a workspace file path): "/" stays the
   // separator and each segment is escaped and checked on its own.
   std::span<const std::string_view> MultiSegmentPathParams;
+  // A path parameter whose first "?" starts a query of its own (a proxied request's): the text before it is the
+  // path, the text after it joins the URL's query, before the operation's query parameters.
+  std::string_view PathQueryParam;
   // The JSON Schema of the request body (one line of canonical JSON); empty when the body has none.
   std::string_view BodySchema;
 };

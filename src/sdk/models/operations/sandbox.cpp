@@ -150,7 +150,8 @@ constexpr auto& kSecurity = utils::kBearerAuth;
 constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, kBodyTag, false};
 // Create and set-pricing send the request record itself.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, kBodyTag, false};
-// A subpath is a path of its own below the port: each of its segments is escaped and checked.
+// A subpath is a path of its own below the port: each of its segments is escaped and checked, and its first "?"
+// starts the query of the proxied request.
 constexpr std::string_view kSubpathParam[] = {"subpath"sv};
 
 constexpr ResponseContent kCreateContent[] = {{"application/json"sv, ContentKind::JSON, "CreateSessionResponse"sv}};
@@ -325,7 +326,8 @@ constinit const OperationDesc kProxyBrowserPortRequest{
     .ResponseType = &ProxyBrowserPortRequestResponse,
     .Success = kAnySuccess,
     .Errors = kValidationErrors,
-    .MultiSegmentPathParams = kSubpathParam};
+    .MultiSegmentPathParams = kSubpathParam,
+    .PathQueryParam = "subpath"sv};
 constinit const OperationDesc kGetWorkspace{.Service = kService,
                                             .Method = "GetWorkspace"sv,
                                             .OperationID = "getWorkspace"sv,
