@@ -304,6 +304,8 @@ Result<void> MockGateway::Start() {
   impl_->port = s.bind_to_any_port("127.0.0.1");
   if (impl_->port < 0) return Fail(NewError("the mock gateway cannot listen on 127.0.0.1"));
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  // A stop that comes before the server loop runs is lost, and the loop would then never end: wait for it.
+  for (int i = 0; i < 5000 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
