@@ -150,17 +150,18 @@ int main(int argc, char** argv) {
                              });
   });
   // An upload is read to its end and dropped, so that only the sender's memory is measured.
-  srv.Post("/api/v1/llm/files", [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& read) {
-    size_t received = 0;
-    read([](const httplib::MultipartFormData&) { return true; },
-         [&](const char*, size_t n) {
-           received += n;
-           return true;
-         });
-    res.set_content(R"({"id":"file-bench","object":"file","bytes":)" + std::to_string(received) +
-                        R"(,"created_at":0,"filename":"f","purpose":"batch","status":"processed"})",
-                    "application/json");
-  });
+  srv.Post("/api/v1/llm/files",
+           [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& read) {
+             size_t received = 0;
+             read([](const httplib::MultipartFormData&) { return true; },
+                  [&](const char*, size_t n) {
+                    received += n;
+                    return true;
+                  });
+             res.set_content(R"({"id":"file-bench","object":"file","bytes":)" + std::to_string(received) +
+                                 R"(,"created_at":0,"filename":"f","purpose":"batch","status":"processed"})",
+                             "application/json");
+           });
   srv.Get(R"(/api/v1/agents/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
     std::string body = Agent(7);
     const std::string id = req.matches[1];

@@ -321,7 +321,8 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
       RestoredBody body = readAndRestoreBody(res->body);
       res->body = body.replacement;
       if (body.err) {
-        res->body = std::make_shared<FailingAfter>(std::make_shared<const std::string>(std::move(body.bytes)), body.err);
+        res->body =
+            std::make_shared<FailingAfter>(std::make_shared<const std::string>(std::move(body.bytes)), body.err);
         Write(Stderr, Format("[DEBUG] Response Body Read Error: %v\n", body.err));
       } else if (!body.bytes.empty()) {
         BodyPreview preview = previewBody(body.bytes, res->header.Get("Content-Type"));

@@ -468,8 +468,8 @@ std::string previewParts(const std::vector<PartPreview>& parts) {
       out += Format("%s: <bytes:%d>", label, part.size);
       continue;
     }
-    BodyPreview v = isSensitiveName(label) ? BodyPreview::Text(std::string(kRedacted))
-                                           : previewBody(part.body, part.contentType);
+    BodyPreview v =
+        isSensitiveName(label) ? BodyPreview::Text(std::string(kRedacted)) : previewBody(part.body, part.contentType);
     out += Format("%s: %s", label, formatBodyPreview(v, 0));
   }
   return out;

@@ -91,10 +91,10 @@ std::optional<std::string> previewMultipart(std::string_view bytes, std::string_
 // One part of a multipart body as its preview shows it: a file part (its disposition has a filename) by its size,
 // a value part by its redacted content.
 struct PartPreview {
-  std::string disposition;       // the Content-Disposition value
-  std::string contentType;       // the part's Content-Type; empty for none
-  std::string_view body;         // a value part's content
-  int64_t size = 0;              // the content's size
+  std::string disposition;  // the Content-Disposition value
+  std::string contentType;  // the part's Content-Type; empty for none
+  std::string_view body;    // a value part's content
+  int64_t size = 0;         // the content's size
 };
 // One line per part, in order: "name: <bytes:N>" or "name: preview".
 std::string previewParts(const std::vector<PartPreview>& parts);

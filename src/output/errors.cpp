@@ -407,9 +407,7 @@ std::string successStatusReason(const vorn::Error& err, int status) {
 }
 
 // A body that is not text: one holding NUL bytes or bytes that are not UTF-8.
-bool isBinary(std::string_view body) {
-  return body.find('\0') != std::string_view::npos || !utf8::Valid(body);
-}
+bool isBinary(std::string_view body) { return body.find('\0') != std::string_view::npos || !utf8::Valid(body); }
 
 // The media type of the failed answer, without its parameters; empty when it has none.
 std::string responseMediaType(const vorn::Error& err) {

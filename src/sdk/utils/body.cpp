@@ -148,7 +148,8 @@ class MultipartWriter {
   Result<void> FilePart(std::string_view name, std::string_view fileName, std::string_view mediaType,
                         const std::string* content, const std::shared_ptr<const FileContent>& file) {
     Begin();
-    std::string disposition = "form-data; name=\"" + EscapeQuotes(name) + "\"; filename=\"" + EscapeQuotes(fileName) + "\"";
+    std::string disposition =
+        "form-data; name=\"" + EscapeQuotes(name) + "\"; filename=\"" + EscapeQuotes(fileName) + "\"";
     text() += "Content-Disposition: " + disposition + "\r\n";
     text() += "Content-Type: " + std::string(mediaType) + "\r\n\r\n";
     const int64_t size = content != nullptr ? static_cast<int64_t>(content->size()) : file->Size();
@@ -179,7 +180,9 @@ class MultipartWriter {
   // The whole body as text when no file is streamed.
   bool InMemory() const { return segments_.size() == 1; }
   std::string& text() { return segments_.back().text; }
-  std::shared_ptr<MultipartBody> Body() { return std::make_shared<MultipartBody>(std::move(segments_), std::move(parts_)); }
+  std::shared_ptr<MultipartBody> Body() {
+    return std::make_shared<MultipartBody>(std::move(segments_), std::move(parts_));
+  }
 
  private:
   void Begin() {

@@ -408,9 +408,10 @@ class Loader {
         Bool(v, m.key, c.unprivileged);
       } else {
         Unknown(v, m.key, "a case",
-                {"name", "args", "env", "stdin", "stdin_file", "files", "stdout_to", "stderr_to", "response",
-                 "responses", "request", "requests", "no_request", "expect", "timeout_ms", "skip",
-                 "memory_limit_mb", "send_signal", "setup", "unprivileged"});
+                {"name",       "args",        "env",        "stdin",     "stdin_file",      "files",
+                 "stdout_to",  "stderr_to",   "response",   "responses", "request",         "requests",
+                 "no_request", "expect",      "timeout_ms", "skip",      "memory_limit_mb", "send_signal",
+                 "setup",      "unprivileged"});
       }
     }
     // Raw answers come from a listener of their own, so a case's answers are all raw or none.

@@ -183,8 +183,9 @@ ChildResult RunChild(const ChildCommand& child) {
                                    "--regid=" + std::to_string(child.gid), "--clear-groups", "--"});
   }
   if (child.memoryLimitMb > 0) {
-    prefix.insert(prefix.begin(),
-                  {"/bin/sh", "-c", "ulimit -v " + std::to_string(child.memoryLimitMb * 1024) + " && exec \"$0\" \"$@\""});
+    prefix.insert(
+        prefix.begin(),
+        {"/bin/sh", "-c", "ulimit -v " + std::to_string(child.memoryLimitMb * 1024) + " && exec \"$0\" \"$@\""});
   }
   const std::string program = prefix.front();
   std::vector<char*> argv;

@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <glob.h>
-#include <pwd.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -177,8 +177,8 @@ void RunCase(const std::string& file, const Case& original) {
   Expand(c, Placeholders{fmt::format("http://127.0.0.1:{}", port), std::to_string(port), home.path()});
   if (std::string e = WriteFiles(home.path(), c.files); !e.empty()) return fail(e);
   if (!c.setup.empty()) {
-    ChildResult setup = RunChild(ChildCommand{"/bin/sh", {"-c", c.setup}, ChildEnvironment(c, home.path()), home.path(),
-                                              std::nullopt, c.timeoutMs});
+    ChildResult setup = RunChild(ChildCommand{
+        "/bin/sh", {"-c", c.setup}, ChildEnvironment(c, home.path()), home.path(), std::nullopt, c.timeoutMs});
     if (setup.exitCode == 77) GTEST_SKIP() << "setup: " << setup.err;
     if (setup.exitCode != 0) return fail(fmt::format("setup failed ({}): {}", setup.exitCode, setup.err));
   }

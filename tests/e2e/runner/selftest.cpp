@@ -1,9 +1,8 @@
 // Tests of the end-to-end runner's own logic: the case loader, placeholders and the comparisons, so that
 // a passing case means what it says.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
-
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -395,7 +394,8 @@ TEST(RunnerSelfTest, RunChild) {
   }
   const std::string mark = ::testing::TempDir() + "vorn-e2e-signal-mark";
   std::filesystem::remove(mark);
-  ChildCommand signalled{"/bin/sh", {"-c", "sleep 0.2; touch '" + mark + "'; exec sleep 30"}, {}, "/", std::nullopt, 10000};
+  ChildCommand signalled{"/bin/sh", {"-c", "sleep 0.2; touch '" + mark + "'; exec sleep 30"}, {}, "/", std::nullopt,
+                         10000};
   signalled.signal = SIGINT;
   signalled.signalWhen = [&] { return std::filesystem::exists(mark); };
   auto start = std::chrono::steady_clock::now();

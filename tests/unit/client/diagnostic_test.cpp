@@ -148,7 +148,8 @@ TEST(DebugClient, StreamBodyIsLeftForTheCaller) {
 
 TEST(DebugClient, AnswerCutShortStillFailsForTheCaller) {
   auto inner = std::make_shared<FakeClient>();
-  inner->response = Response(200, "200 OK", "application/json", std::make_shared<testing::FakeBody>("{\"a\":1}", 3, true));
+  inner->response =
+      Response(200, "200 OK", "application/json", std::make_shared<testing::FakeBody>("{\"a\":1}", 3, true));
   DebugClient client(inner, nullptr);
   auto res = client.Do(JSONPost());
   ASSERT_TRUE(res);

@@ -1,16 +1,16 @@
 // Request bodies: choosing the body value, JSON, multipart (framing, file parts, names and
 // media types), URL-encoded forms and raw bytes, and the optional and required rules.
 #include "sdk/utils/body.h"
-#include "support/typeexpr.h"
-
-#include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <functional>
+
+#include "support/typeexpr.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -299,10 +299,12 @@ TEST_F(BodyTest, MultipartFileFromDisk) {
   Value inMemory = Value::MakeRecord(CreateSkillRequest);
   inMemory.field("Files") = Value::MakeList({File("u.bin", data), File("u.bin", data)});
   inMemory.field("Note") = Value::Text("n");
-  auto want = SerializeRequestBody(ctx_, inMemory, CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
+  auto want =
+      SerializeRequestBody(ctx_, inMemory, CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
   ASSERT_TRUE(want.has_value()) << want.error().Text();
 
-  auto got = SerializeRequestBody(ctx_, onDisk(), CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
+  auto got =
+      SerializeRequestBody(ctx_, onDisk(), CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
   ASSERT_TRUE(got.has_value()) << got.error().Text();
   EXPECT_EQ(got->contentType, want->contentType);
   EXPECT_FALSE(got->bytes.has_value());
@@ -321,7 +323,8 @@ TEST_F(BodyTest, MultipartFileFromDisk) {
   EXPECT_EQ(text, *want->bytes);
 
   // A file that shrinks between the look at its size and the sending fails the read, never sends short.
-  auto shrunk = SerializeRequestBody(ctx_, onDisk(), CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
+  auto shrunk =
+      SerializeRequestBody(ctx_, onDisk(), CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
   ASSERT_TRUE(shrunk.has_value());
   ASSERT_EQ(::truncate(path.c_str(), 10), 0);
   auto read = http::ReadAll(*shrunk->reader);
