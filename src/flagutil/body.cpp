@@ -135,30 +135,38 @@ std::shared_ptr<StdinSource> SetStdinSource(std::shared_ptr<StdinSource> source)
 
 void SetStdinReadDeadline(bool enabled) { Deadline().store(enabled); }
 
-Result<std::string> readWholeFile(const std::string& path) {
+namespace {
+
+// The file at path opened for reading, with the system's error text ("open PATH: no such file or directory").
+Result<int> OpenForReading(const std::string& path) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SysText(errno))));
-  auto data = ReadFd(fd, path);
-  ::close(fd);
+  return fd;
+}
+
+}  // namespace
+
+Result<std::string> readWholeFile(const std::string& path) {
+  auto fd = OpenForReading(path);
+  if (!fd) return Fail(fd.error());
+  auto data = ReadFd(*fd, path);
+  ::close(*fd);
   return data;
 }
 
 Result<utils::Value> readFileContent(const std::string& path) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SysText(errno))));
+  auto fd = OpenForReading(path);
+  if (!fd) return Fail(fd.error());
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    std::shared_ptr<ByteStream> content = std::make_shared<FileContent>(fd, static_cast<int64_t>(st.st_size), path);
+  if (::fstat(*fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::shared_ptr<ByteStream> content = std::make_shared<FileContent>(*fd, static_cast<int64_t>(st.st_size), path);
     return utils::Value::Stream(utils::StreamHandle{std::move(content)});
   }
-  auto data = ReadFd(fd, path);
-  ::close(fd);
+  auto data = ReadFd(*fd, path);
+  ::close(*fd);
   if (!data) return Fail(data.error());
   return utils::Value::Text(std::move(*data));
 }
