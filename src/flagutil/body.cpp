@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <istream>
 #include <mutex>
 #include <optional>
@@ -96,6 +97,7 @@ struct ReadSlot {
   std::mutex m;
   std::condition_variable cv;
   std::optional<Result<std::string>> result;
+  std::exception_ptr thrown;  // what the reader ran into (memory running out), thrown again on the command's thread
 };
 
 // A JSON object as (key, raw text) pairs in input order; nullopt for anything else, null included.
@@ -208,16 +210,24 @@ Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view 
   // holding its own references so that nothing it touches goes away under it.
   auto slot = std::make_shared<ReadSlot>();
   std::thread([slot, source] {
-    auto data = source->ReadAll();
+    std::optional<Result<std::string>> data;
+    std::exception_ptr thrown;
+    try {
+      data.emplace(source->ReadAll());
+    } catch (...) {
+      thrown = std::current_exception();
+    }
     std::lock_guard<std::mutex> lock(slot->m);
-    slot->result.emplace(std::move(data));
+    slot->result = std::move(data);
+    slot->thrown = thrown;
     slot->cv.notify_all();
   }).detach();
   std::unique_lock<std::mutex> lock(slot->m);
   if (!slot->cv.wait_for(lock, std::chrono::nanoseconds(kStdinBodyTimeout.nanos),
-                         [&] { return slot->result.has_value(); })) {
+                         [&] { return slot->result.has_value() || slot->thrown; })) {
     return Fail(MakeError<StdinTimeoutError>(std::string(flagName)));
   }
+  if (slot->thrown) std::rethrow_exception(slot->thrown);
   Result<std::string> data = std::move(*slot->result);
   if (!data) return Fail(Errorf("failed to read stdin: %w", data.error()));
   return data;

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 #include <tuple>
 
@@ -202,14 +203,25 @@ class Transfer {
   void MarkClosing() { closing_ = true; }
 
  private:
+  // No exception may cross libcurl's C frames: running out of memory in a callback ends the transfer there, and
+  // Pump throws it on once curl has returned.
+  template <typename F>
+  static size_t Guarded(void* self, size_t failed, F f) {
+    try {
+      return f(*static_cast<Transfer*>(self));
+    } catch (const std::bad_alloc&) {
+      static_cast<Transfer*>(self)->outOfMemory_ = true;
+      return failed;
+    }
+  }
   static size_t OnHeader(char* data, size_t size, size_t n, void* self) {
-    return static_cast<Transfer*>(self)->Header(std::string_view(data, size * n));
+    return Guarded(self, 0, [&](Transfer& t) { return t.Header(std::string_view(data, size * n)); });
   }
   static size_t OnWrite(char* data, size_t size, size_t n, void* self) {
-    return static_cast<Transfer*>(self)->Write(data, size * n);
+    return Guarded(self, 0, [&](Transfer& t) { return t.Write(data, size * n); });
   }
   static size_t OnRead(char* data, size_t size, size_t n, void* self) {
-    return static_cast<Transfer*>(self)->Upload(data, size * n);
+    return Guarded(self, CURL_READFUNC_ABORT, [&](Transfer& t) { return t.Upload(data, size * n); });
   }
   // The sockets are opened here so that the end of the TCP handshake can be seen on them.
   static curl_socket_t OnOpenSocket(void* self, curlsocktype, curl_sockaddr* addr) {
@@ -273,6 +285,7 @@ class Transfer {
   // An answer that is no HTTP response we can read, cut off at once: curl would go on taking its bytes as a body
   // that nobody reads, and wait for a reader once the window is full.
   bool malformed_ = false;
+  bool outOfMemory_ = false;
   std::string pending_;
   size_t pendingPos_ = 0;
   char* direct_ = nullptr;  // the buffer of a read under way, which Write fills first
@@ -548,6 +561,7 @@ Error Transfer::Pump(Ready ready) {
     if (Error e = CheckLimits()) return e;
     int running = 0;
     api_.multi_perform(multi_, &running);
+    if (outOfMemory_) throw std::bad_alloc();
     int left = 0;
     while (CURLMsg* msg = api_.multi_info_read(multi_, &left)) {
       if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) {
