@@ -159,7 +159,8 @@ int Usage() {
       "                                          with EVENTS, POST /api/v1/llm/responses streams its bytes in\n"
       "                                          chunks of 64 KiB, or one event every PACE_MS milliseconds;\n"
       "                                          POST /api/v1/llm/speech/tts/stream answers 1,000 bytes of\n"
-      "                                          audio, then 1,000 more after 3 s\n"
+      "                                          audio, then 1,000 more after 3 s;\n"
+      "                                          POST /api/v1/llm/files reads an upload and drops it\n"
       "       bench_gateway first-byte RUNS CMD [ARGS...]\n"
       "                                          run CMD RUNS times; print the median, lowest and highest\n"
       "                                          milliseconds to the first byte of its standard output\n",
@@ -214,6 +215,19 @@ int main(int argc, char** argv) {
                                return sink.write(list->data() + offset, std::min(length, list->size() - offset));
                              });
   });
+  // An upload is read to its end and dropped, so that only the sender's memory is measured.
+  srv.Post("/api/v1/llm/files",
+           [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& read) {
+             size_t received = 0;
+             read([](const httplib::MultipartFormData&) { return true; },
+                  [&](const char*, size_t n) {
+                    received += n;
+                    return true;
+                  });
+             res.set_content(R"({"id":"file-bench","object":"file","bytes":)" + std::to_string(received) +
+                                 R"(,"created_at":0,"filename":"f","purpose":"batch","status":"processed"})",
+                             "application/json");
+           });
   srv.Get(R"(/api/v1/agents/([^/]+))", [](const httplib::Request& req, httplib::Response& res) {
     std::string body = Agent(7);
     const std::string id = req.matches[1];

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -41,24 +43,42 @@ constexpr size_t kCommandStack = size_t{64} << 20;
 struct CommandRun {
   const std::vector<std::string>* args;
   vorn::Error err;
+  bool outOfMemory = false;
 };
 
+// Running out of memory anywhere in a command ends it with a message, not an abort. Nothing is allocated on the
+// way out: the caller reports it with a text of its own.
+void Run(CommandRun& run) {
+  try {
+    run.err = vorn::cli::Execute(*run.args);
+  } catch (const std::bad_alloc&) {
+    run.outOfMemory = true;
+  } catch (const std::length_error&) {
+    run.outOfMemory = true;
+  }
+}
+
 void* RunCommand(void* p) {
-  auto* run = static_cast<CommandRun*>(p);
-  run->err = vorn::cli::Execute(*run->args);
+  Run(*static_cast<CommandRun*>(p));
   return nullptr;
 }
 
-vorn::Error ExecuteWithDeepStack(const std::vector<std::string>& args) {
+CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args) {
   CommandRun run{&args, {}};
   pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) return vorn::cli::Execute(args);
+  if (pthread_attr_init(&attr) != 0) {
+    Run(run);
+    return run;
+  }
   pthread_t thread;
   const bool started =
       pthread_attr_setstacksize(&attr, kCommandStack) == 0 && pthread_create(&thread, &attr, RunCommand, &run) == 0;
   pthread_attr_destroy(&attr);
   // Without the address space for it, the command runs here, with the stack there is.
-  if (!started) return vorn::cli::Execute(args);
+  if (!started) {
+    Run(run);
+    return run;
+  }
   // Signals go to the command's thread, as in a process of one thread: its terminal handlers see them.
   sigset_t all, before;
   sigfillset(&all);
@@ -66,7 +86,7 @@ vorn::Error ExecuteWithDeepStack(const std::vector<std::string>& args) {
   pthread_join(thread, nullptr);
   // The final flush happens here: a reader gone away must end the run with its signal, as it would have there.
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  return run.err;
+  return run;
 }
 
 // The system's reason in the lower-case form of our other messages.
@@ -116,7 +136,13 @@ int main(int argc, char** argv) {
   if (*version != '\0') vorn::cli::Version = version;
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
   const std::vector<std::string> args(argv + 1, argv + argc);
-  vorn::Error err = ExecuteWithDeepStack(args);
+  CommandRun run = ExecuteWithDeepStack(args);
+  if (run.outOfMemory) {
+    static constexpr char kOutOfMemory[] = "out of memory\n";
+    std::fwrite(kOutOfMemory, 1, sizeof kOutOfMemory - 1, stderr);
+    return FinishOutput(1);
+  }
+  const vorn::Error& err = run.err;
   if (err && !AlreadyRendered(err)) {
     std::string message = err.Text();
     if (const auto* hinted = vorn::FindAs<vorn::flagutil::FlagHintError>(err)) message += "\nHint: " + hinted->hint;

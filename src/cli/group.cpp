@@ -15,6 +15,7 @@
 #include "interactive/decision.h"
 #include "output/errors.h"
 #include "output/files.h"
+#include "output/jq.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "output/stream.h"
@@ -124,6 +125,10 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   }
   if (desc.Render == RenderKind::kBinary) {
     if (Error err = output::CheckBinaryOutput(cmd)) return err;
+  }
+  // A filter that cannot run is a usage error, found before anything is read or sent.
+  if (const std::string jq = output::jqExpression(cmd); !jq.empty()) {
+    if (Error err = output::ValidateJqExpression(jq)) return err;
   }
 
   // A server URL that cannot be used is refused before a body is read from a file or standard input.

@@ -3,6 +3,7 @@
 #include "client/diagnostic.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "base/gofmt.h"
@@ -11,6 +12,7 @@
 #include "client/redact.h"
 #include "flagutil/flags.h"
 #include "output/files.h"
+#include "sdk/utils/body.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/tags.h"
 
@@ -43,6 +45,19 @@ const sdk::utils::TypeDesc* AnswerModel(const http::Response& res, const http::R
   return sdk::utils::AnswerBodyType(*req.operation, res.statusCode, res.header.Get("Content-Type"));
 }
 
+// The preview of a body sent from disk, made from its list of parts: reading it to show it would hold every file
+// in memory, and use up the body the request still has to send.
+std::optional<BodyPreview> StreamedPreview(const http::Request& req) {
+  const auto* multipart = dynamic_cast<const sdk::utils::MultipartBody*>(req.body.get());
+  if (multipart == nullptr || req.bodyBytes) return std::nullopt;
+  std::vector<PartPreview> parts;
+  parts.reserve(multipart->Parts().size());
+  for (const sdk::utils::MultipartBody::Part& p : multipart->Parts()) {
+    parts.push_back({p.disposition, p.contentType, p.content, p.size});
+  }
+  return BodyPreview::Text(previewParts(parts));
+}
+
 // The bytes of a request body for display. An in-memory body is taken as it is; a streamed one is read and
 // replaced by a copy, so the request can still be sent.
 RestoredBody TakeRequestBody(http::Request& req) {
@@ -51,6 +66,26 @@ RestoredBody TakeRequestBody(http::Request& req) {
   req.body = r.replacement;
   return r;
 }
+
+// The bytes a failed read got, then the read's own error: the reader after the log fails as it would have without
+// it, instead of taking a cut answer for a whole one.
+class FailingAfter final : public http::Body {
+ public:
+  FailingAfter(std::shared_ptr<const std::string> bytes, Error err) : bytes_(std::move(bytes)), err_(std::move(err)) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (pos_ == bytes_->size()) return Fail(err_);
+    size_t k = std::min(n, bytes_->size() - pos_);
+    std::memcpy(buf, bytes_->data() + pos_, k);
+    pos_ += k;
+    return k;
+  }
+  Result<void> Close() override { return {}; }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+  Error err_;
+  size_t pos_ = 0;
+};
 
 // The end of the first JSON value in s (after leading white space), or npos when none can be delimited.
 size_t FirstJSONValueEnd(std::string_view s) {
@@ -268,7 +303,9 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
 Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Request> req) {
   Write(Stderr, Format("[DEBUG] Request: %s %s\n", req->method, redactURL(req->url)));
   Write(Stderr, "[DEBUG] Request Headers:\n" + formatHeaders(redactHeaders(req->header)));
-  if (HasBody(*req)) {
+  if (std::optional<BodyPreview> streamed = StreamedPreview(*req)) {
+    Write(Stderr, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(*streamed, kDebugPreviewLimit)));
+  } else if (HasBody(*req)) {
     RestoredBody body = TakeRequestBody(*req);
     if (body.err) {
       Write(Stderr, Format("[DEBUG] Request Body Read Error: %v\n", body.err));
@@ -294,6 +331,8 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
       RestoredBody body = readAndRestoreBody(res->body);
       res->body = body.replacement;
       if (body.err) {
+        res->body =
+            std::make_shared<FailingAfter>(std::make_shared<const std::string>(std::move(body.bytes)), body.err);
         Write(Stderr, Format("[DEBUG] Response Body Read Error: %v\n", body.err));
       } else if (!body.bytes.empty()) {
         BodyPreview preview = previewBody(body.bytes, res->header.Get("Content-Type"), AnswerModel(*res, *req));
@@ -311,6 +350,8 @@ Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::R
   bool hasBody = HasBody(*req);
   if (const auto* sized = dynamic_cast<const dryRunBody*>(req->body.get()); sized != nullptr && !req->bodyBytes) {
     preview = BodyPreview::Text(Format("<bytes:%d>", sized->length));
+  } else if (std::optional<BodyPreview> streamed = StreamedPreview(*req)) {
+    preview = std::move(*streamed);
   } else if (hasBody) {
     RestoredBody body = TakeRequestBody(*req);
     if (body.err) return Fail(Errorf("read request body for dry-run preview: %w", body.err));

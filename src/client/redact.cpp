@@ -523,28 +523,36 @@ std::string previewForm(std::string_view bytes) {
 
 std::optional<std::string> previewMultipart(std::string_view bytes, std::string_view boundary) {
   MultipartReader reader(bytes, boundary);
-  std::vector<std::string> lines;
-  while (std::optional<PartData> part = reader.Next()) {
+  std::vector<PartData> read;
+  while (std::optional<PartData> part = reader.Next()) read.push_back(std::move(*part));
+  if (reader.failed()) return std::nullopt;
+  std::vector<PartPreview> parts;
+  parts.reserve(read.size());
+  for (const PartData& part : read) {
+    parts.push_back({HeaderOf(part, "content-disposition"), HeaderOf(part, "content-type"), part.body,
+                     static_cast<int64_t>(part.body.size())});
+  }
+  return previewParts(parts);
+}
+
+std::string previewParts(const std::vector<PartPreview>& parts) {
+  std::string out;
+  for (const PartPreview& part : parts) {
     std::string label;
     std::string filename;
-    if (std::optional<sdk::utils::MediaType> d = sdk::utils::ParseMediaType(HeaderOf(*part, "content-disposition"))) {
+    if (std::optional<sdk::utils::MediaType> d = sdk::utils::ParseMediaType(part.disposition)) {
       if (d->type == "form-data") label = d->params["name"];
       filename = d->params["filename"];
     }
     if (label.empty()) label = "(unnamed)";
+    if (!out.empty()) out += '\n';
     if (!filename.empty()) {
-      lines.push_back(Format("%s: <bytes:%d>", label, static_cast<int64_t>(part->body.size())));
+      out += Format("%s: <bytes:%d>", label, part.size);
       continue;
     }
-    BodyPreview v = isSensitiveName(label) ? BodyPreview::Text(std::string(kRedacted))
-                                           : previewBody(part->body, HeaderOf(*part, "content-type"));
-    lines.push_back(Format("%s: %s", label, formatBodyPreview(v, 0)));
-  }
-  if (reader.failed()) return std::nullopt;
-  std::string out;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += '\n';
-    out += lines[i];
+    BodyPreview v =
+        isSensitiveName(label) ? BodyPreview::Text(std::string(kRedacted)) : previewBody(part.body, part.contentType);
+    out += Format("%s: %s", label, formatBodyPreview(v, 0));
   }
   return out;
 }

@@ -2,6 +2,7 @@
 // payloads shrink to their size, and bodies become display previews. The exchange itself is never changed.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -102,6 +103,17 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType,
                         const sdk::utils::TypeDesc* model = nullptr);
 std::string previewForm(std::string_view bytes);
 std::optional<std::string> previewMultipart(std::string_view bytes, std::string_view boundary);
+
+// One part of a multipart body as its preview shows it: a file part (its disposition has a filename) by its size,
+// a value part by its redacted content.
+struct PartPreview {
+  std::string disposition;  // the Content-Disposition value
+  std::string contentType;  // the part's Content-Type; empty for none
+  std::string_view body;    // a value part's content
+  int64_t size = 0;         // the content's size
+};
+// One line per part, in order: "name: <bytes:N>" or "name: preview".
+std::string previewParts(const std::vector<PartPreview>& parts);
 
 // The display text of a preview; limit > 0 cuts it after limit bytes and appends "... (truncated)".
 std::string formatBodyPreview(const BodyPreview& preview, size_t limit);

@@ -11,11 +11,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <istream>
 #include <mutex>
 #include <optional>
 #include <thread>
 
+#include "base/filecontent.h"
 #include "base/gofmt.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
@@ -95,6 +97,7 @@ struct ReadSlot {
   std::mutex m;
   std::condition_variable cv;
   std::optional<Result<std::string>> result;
+  std::exception_ptr thrown;  // what the reader ran into (memory running out), thrown again on the command's thread
 };
 
 // A JSON object as (key, raw text) pairs in input order; nullopt for anything else, null included.
@@ -134,15 +137,40 @@ std::shared_ptr<StdinSource> SetStdinSource(std::shared_ptr<StdinSource> source)
 
 void SetStdinReadDeadline(bool enabled) { Deadline().store(enabled); }
 
-Result<std::string> readWholeFile(const std::string& path) {
+namespace {
+
+// The file at path opened for reading, with the system's error text ("open PATH: no such file or directory").
+Result<int> OpenForReading(const std::string& path) {
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SysText(errno))));
-  auto data = ReadFd(fd, path);
-  ::close(fd);
+  return fd;
+}
+
+}  // namespace
+
+Result<std::string> readWholeFile(const std::string& path) {
+  auto fd = OpenForReading(path);
+  if (!fd) return Fail(fd.error());
+  auto data = ReadFd(*fd, path);
+  ::close(*fd);
   return data;
+}
+
+Result<utils::Value> readFileContent(const std::string& path) {
+  auto fd = OpenForReading(path);
+  if (!fd) return Fail(fd.error());
+  struct stat st {};
+  if (::fstat(*fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    std::shared_ptr<ByteStream> content = std::make_shared<FileContent>(*fd, static_cast<int64_t>(st.st_size), path);
+    return utils::Value::Stream(utils::StreamHandle{std::move(content)});
+  }
+  auto data = ReadFd(*fd, path);
+  ::close(*fd);
+  if (!data) return Fail(data.error());
+  return utils::Value::Text(std::move(*data));
 }
 
 Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::string_view flagName,
@@ -182,16 +210,24 @@ Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view 
   // holding its own references so that nothing it touches goes away under it.
   auto slot = std::make_shared<ReadSlot>();
   std::thread([slot, source] {
-    auto data = source->ReadAll();
+    std::optional<Result<std::string>> data;
+    std::exception_ptr thrown;
+    try {
+      data.emplace(source->ReadAll());
+    } catch (...) {
+      thrown = std::current_exception();
+    }
     std::lock_guard<std::mutex> lock(slot->m);
-    slot->result.emplace(std::move(data));
+    slot->result = std::move(data);
+    slot->thrown = thrown;
     slot->cv.notify_all();
   }).detach();
   std::unique_lock<std::mutex> lock(slot->m);
   if (!slot->cv.wait_for(lock, std::chrono::nanoseconds(kStdinBodyTimeout.nanos),
-                         [&] { return slot->result.has_value(); })) {
+                         [&] { return slot->result.has_value() || slot->thrown; })) {
     return Fail(MakeError<StdinTimeoutError>(std::string(flagName)));
   }
+  if (slot->thrown) std::rethrow_exception(slot->thrown);
   Result<std::string> data = std::move(*slot->result);
   if (!data) return Fail(Errorf("failed to read stdin: %w", data.error()));
   return data;

@@ -13,6 +13,7 @@
 #include "cmdline/command.h"
 #include "flagutil/meta.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/value.h"
 
 namespace vorn::flagutil {
 
@@ -47,6 +48,11 @@ Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view 
 
 // The whole file at path, with the system's error texts ("open PATH: no such file or directory").
 Result<std::string> readWholeFile(const std::string& path);
+
+// The content of the file at path for an upload: a regular file is read from disk as it is sent (a stream value
+// over a FileContent, its size taken now), so that no upload holds its file in memory; anything else (a pipe, a
+// device, a directory) is read whole now, as readWholeFile does, with its errors.
+Result<sdk::utils::Value> readFileContent(const std::string& path);
 
 // Switches the standard-input time limit; the root's pre-run sets it to whether agent mode is on.
 void SetStdinReadDeadline(bool enabled);

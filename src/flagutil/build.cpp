@@ -146,11 +146,11 @@ std::string BaseName(std::string_view path) {
 }
 
 // A new file record of type t (the held type of a file field) with Content and FileName filled.
-Value FileRecord(const TypeDesc& t, std::string content, std::string fileName) {
+Value FileRecord(const TypeDesc& t, Value content, std::string fileName) {
   const TypeDesc* rt = utils::Deref(&t);
   Value rec = Value::MakeRecord(*rt);
   const utils::ResolvedType& r = utils::Resolve(*rt);
-  if (int i = r.FieldIndex("Content"); i >= 0) rec.slot(static_cast<size_t>(i)) = Value::Text(std::move(content));
+  if (int i = r.FieldIndex("Content"); i >= 0) rec.slot(static_cast<size_t>(i)) = std::move(content);
   if (int i = r.FieldIndex("FileName"); i >= 0) rec.slot(static_cast<size_t>(i)) = Value::Text(std::move(fileName));
   return rec;
 }
@@ -480,7 +480,7 @@ Error buildFileField(const Command& cmd, Value& root, const FlagMeta& row) {
   bool present = given && !path.empty();
   if (row.Required && !present) return Missing(row);
   if (!present) return {};
-  auto data = readWholeFile(path);
+  auto data = readFileContent(path);
   if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
   auto ref = navigateToField(root, row.FieldPath);
   if (!ref) return Errorf("failed to navigate to field for --%s: %w", row.FlagName, ref.error());
@@ -507,7 +507,7 @@ Error buildFileArrayField(const Command& cmd, Value& root, const FlagMeta& row) 
       path = item.substr(0, at);
       name = std::string(item.substr(at + std::string_view(";fileName=").size()));
     }
-    auto data = readWholeFile(std::string(path));
+    auto data = readFileContent(std::string(path));
     if (!data) {
       return WithCLIValidation(Errorf("failed to read file %q for --%s: %w", path, row.FlagName, data.error()));
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 #include <tuple>
 
@@ -202,14 +203,25 @@ class Transfer {
   void MarkClosing() { closing_ = true; }
 
  private:
+  // No exception may cross libcurl's C frames: running out of memory in a callback ends the transfer there, and
+  // Pump throws it on once curl has returned.
+  template <typename F>
+  static size_t Guarded(void* self, size_t failed, F f) {
+    try {
+      return f(*static_cast<Transfer*>(self));
+    } catch (const std::bad_alloc&) {
+      static_cast<Transfer*>(self)->outOfMemory_ = true;
+      return failed;
+    }
+  }
   static size_t OnHeader(char* data, size_t size, size_t n, void* self) {
-    return static_cast<Transfer*>(self)->Header(std::string_view(data, size * n));
+    return Guarded(self, 0, [&](Transfer& t) { return t.Header(std::string_view(data, size * n)); });
   }
   static size_t OnWrite(char* data, size_t size, size_t n, void* self) {
-    return static_cast<Transfer*>(self)->Write(data, size * n);
+    return Guarded(self, 0, [&](Transfer& t) { return t.Write(data, size * n); });
   }
   static size_t OnRead(char* data, size_t size, size_t n, void* self) {
-    return static_cast<Transfer*>(self)->Upload(data, size * n);
+    return Guarded(self, CURL_READFUNC_ABORT, [&](Transfer& t) { return t.Upload(data, size * n); });
   }
   // The sockets are opened here so that the end of the TCP handshake can be seen on them.
   static curl_socket_t OnOpenSocket(void* self, curlsocktype, curl_sockaddr* addr) {
@@ -268,7 +280,12 @@ class Transfer {
 
   // Response.
   std::shared_ptr<Response> resp_ = std::make_shared<Response>();
+  bool statusSeen_ = false;
   bool headersDone_ = false;
+  // An answer that is no HTTP response we can read, cut off at once: curl would go on taking its bytes as a body
+  // that nobody reads, and wait for a reader once the window is full.
+  bool malformed_ = false;
+  bool outOfMemory_ = false;
   std::string pending_;
   size_t pendingPos_ = 0;
   char* direct_ = nullptr;  // the buffer of a read under way, which Write fills first
@@ -289,6 +306,7 @@ size_t Transfer::Header(std::string_view line) {
   while (!l.empty() && (l.back() == '\n' || l.back() == '\r')) l.remove_suffix(1);
   if (l.substr(0, 5) == "HTTP/") {
     // A new status line: an interim (1xx) answer's fields are dropped.
+    statusSeen_ = true;
     resp_->header = http::Header();
     auto sp = l.find(' ');
     resp_->proto = std::string(l.substr(0, sp));
@@ -301,6 +319,11 @@ size_t Transfer::Header(std::string_view line) {
     }
     resp_->statusCode = code;
     return line.size();
+  }
+  if (!statusSeen_) {
+    // curl takes the protocol name in any letter case; the protocol does not.
+    malformed_ = true;
+    return 0;
   }
   if (l.empty()) {
     if (resp_->statusCode >= 200 || resp_->statusCode == 101) headersDone_ = true;
@@ -317,6 +340,10 @@ size_t Transfer::Header(std::string_view line) {
 }
 
 size_t Transfer::Write(const char* data, size_t n) {
+  if (!headersDone_) {
+    malformed_ = true;
+    return 0;
+  }
   if (pending_.size() - pendingPos_ >= kWindow) {
     paused_ = true;
     return CURL_WRITEFUNC_PAUSE;
@@ -534,6 +561,7 @@ Error Transfer::Pump(Ready ready) {
     if (Error e = CheckLimits()) return e;
     int running = 0;
     api_.multi_perform(multi_, &running);
+    if (outOfMemory_) throw std::bad_alloc();
     int left = 0;
     while (CURLMsg* msg = api_.multi_info_read(multi_, &left)) {
       if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) {
@@ -629,7 +657,7 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
     return Fail(UrlError(*req_, cut));
   }
   if (!headersDone_) {
-    Error e = result_ != CURLE_OK ? Failure(result_, false) : NewError("malformed HTTP response");
+    Error e = result_ != CURLE_OK && !malformed_ ? Failure(result_, false) : NewError("malformed HTTP response");
     Cleanup();
     return Fail(UrlError(*req_, e));
   }

@@ -274,6 +274,12 @@ vorn::Result<std::string> compactSorted(const json::Node& generic, bool doubleNu
 }
 
 vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
+  // A body copied as received may hold raw control bytes, and valid JSON holds C1 controls unescaped.
+  std::string shown;
+  if (isInteractiveTTY(w)) {
+    shown = utf8::EscapeControls(bytes);
+    bytes = shown;
+  }
   if (color) {
     std::string colored = ColorizeJSON(bytes);
     w.write(colored.data(), static_cast<std::streamsize>(colored.size()));
@@ -720,20 +726,48 @@ class YamlWriter {
 
 }  // namespace
 
-OutputBuffer::OutputBuffer(std::ostream& w) : w_(w) { buf_.reserve(kCapacity + kCapacity / 4); }
+OutputBuffer::OutputBuffer(std::ostream& w) : w_(w), escape_(isInteractiveTTY(w)) {
+  buf_.reserve(kCapacity + kCapacity / 4);
+}
 
 OutputBuffer::~OutputBuffer() { (void)flush(); }
 
+namespace {
+
+// The length of s without a character cut short at its end, which the next piece of text completes.
+size_t wholeCharacters(std::string_view s) {
+  for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+    const auto c = static_cast<unsigned char>(s[s.size() - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back for the lead
+    const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    return need > back ? s.size() - back : s.size();
+  }
+  return s.size();
+}
+
+}  // namespace
+
+void OutputBuffer::write(size_t n) {
+  if (n > 0 && ok_) {
+    if (escape_) {
+      const std::string shown = utf8::EscapeControls(std::string_view(buf_).substr(0, n));
+      w_.write(shown.data(), static_cast<std::streamsize>(shown.size()));
+    } else {
+      w_.write(buf_.data(), static_cast<std::streamsize>(n));
+    }
+    ok_ = static_cast<bool>(w_);
+  }
+  buf_.erase(0, n);
+}
+
 void OutputBuffer::flushIfFull() {
-  if (buf_.size() >= kCapacity) flush();
+  if (buf_.size() < kCapacity) return;
+  // Escaping looks at whole characters: one cut by the buffer's end waits for the rest of it.
+  write(escape_ ? wholeCharacters(buf_) : buf_.size());
 }
 
 vorn::Error OutputBuffer::flush() {
-  if (!buf_.empty() && ok_) {
-    w_.write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
-    ok_ = static_cast<bool>(w_);
-  }
-  buf_.clear();
+  write(buf_.size());
   if (!ok_) return writeError(w_);
   return {};
 }

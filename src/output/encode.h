@@ -45,7 +45,8 @@ vorn::Result<std::string> marshalYAML(const json::Node& generic);
 vorn::Result<std::string> marshalYAMLDoubles(const json::Node& generic);
 
 // Appends output text in memory and hands it to the stream in large pieces, so a long answer is written as it
-// is produced without a call per token. The first failed write is kept; later text is dropped.
+// is produced without a call per token. The first failed write is kept; later text is dropped. On a terminal the
+// text goes out with its control characters escaped (utf8::EscapeControls), as all text from the gateway does there.
 class OutputBuffer {
  public:
   explicit OutputBuffer(std::ostream& w);
@@ -61,9 +62,12 @@ class OutputBuffer {
 
  private:
   static constexpr size_t kCapacity = 64 * 1024;
+  // Writes the first n bytes held.
+  void write(size_t n);
   std::ostream& w_;
   std::string buf_;
   bool ok_ = true;
+  bool escape_;
 };
 
 // The YAML forms above written straight to w, ending with a newline; a write error is returned.
@@ -77,7 +81,8 @@ vorn::Result<std::string> encodeTOON(const json::Node& generic);
 // The TOON forms above written straight to w; a write error is returned.
 vorn::Error writeTOON(std::ostream& w, const json::Node& generic);
 
-// Writes bytes (coloured when color is on) and one newline; a write error is returned.
+// Writes bytes (coloured when color is on) and one newline; a write error is returned. On a terminal, control
+// characters in the bytes are shown escaped (before any colour is added).
 vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color);
 // One pass over any bytes: keys bold blue, strings green, numbers yellow, booleans magenta, null cyan.
 std::string ColorizeJSON(std::string_view bytes);

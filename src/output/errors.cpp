@@ -12,10 +12,12 @@
 #include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
+#include "output/classify.h"
 #include "output/encode.h"
 #include "output/files.h"
 #include "output/mode.h"
 #include "output/result.h"
+#include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "usage/usage.h"
@@ -394,6 +396,32 @@ void renderUnclassifiedStructuredAPIError(cmdline::Command& cmd, const vorn::Err
   }
 }
 
+namespace {
+
+// Why an answer with a success status failed ("unknown content-type received: application/zip"); empty for any
+// other status, or when the chain carries no such reason.
+std::string successStatusReason(const vorn::Error& err, int status) {
+  if (status < 200 || status > 299) return {};
+  const auto* failed = FindAs<sdk::sdkerrors::SDKDefaultError>(err);
+  return failed != nullptr ? failed->MessageText : std::string();
+}
+
+// A body that is not text: one holding NUL bytes or bytes that are not UTF-8.
+bool isBinary(std::string_view body) { return body.find('\0') != std::string_view::npos || !utf8::Valid(body); }
+
+// The media type of the failed answer, without its parameters; empty when it has none.
+std::string responseMediaType(const vorn::Error& err) {
+  std::optional<http::Header> headers = extractErrorResponseHeaders(err);
+  if (!headers) return {};
+  std::string type = headers->Get("Content-Type");
+  type = type.substr(0, type.find(';'));
+  const size_t b = type.find_first_not_of(" \t");
+  const size_t e = type.find_last_not_of(" \t");
+  return b == std::string::npos ? std::string() : type.substr(b, e - b + 1);
+}
+
+}  // namespace
+
 void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c) {
   std::ostream& w = cmd.ErrOrStderr();
   if (wantsHeaders(cmd)) {
@@ -405,12 +433,20 @@ void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& 
   const bool escape = isInteractiveTTY(w);
   auto shown = [escape](std::string text) { return escape ? utf8::EscapeControls(text) : text; };
   if (!c.RawBody.empty()) {
+    // A success status that still failed says why first: the body alone does not tell.
+    if (const std::string reason = successStatusReason(err, c.StatusCode); !reason.empty()) {
+      w << "\nError: " << shown(reason) << "\n";
+    }
     if (c.StatusCode != 0) {
       w << "\nAPI Error (HTTP " << c.StatusCode << "):\n";
     } else {
       w << "\nAPI Error:\n";
     }
-    if (escape) {
+    if (escape && isBinary(c.RawBody)) {
+      // Bytes are no message: a terminal is told what they are instead.
+      const std::string type = responseMediaType(err);
+      w << "<" << c.RawBody.size() << " bytes" << (type.empty() ? "" : " of " + shown(type)) << ">\n";
+    } else if (escape) {
       w << shown(formatErrorBody(c.RawBody)) << "\n";
     } else {
       OutputBuffer out(w);

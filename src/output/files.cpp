@@ -3,6 +3,7 @@
 #include "output/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,7 +154,8 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
       for (;;) {
         auto n = content.stream->Read(buf.data(), buf.size());
         if (!n) {
-          failure = Errorf("failed to write to output file: %w", n.error());
+          // The answer was cut short (or timed out): that, not the file, is what failed.
+          failure = Errorf("reading response body: %w", n.error());
           break;
         }
         if (*n == 0) break;
@@ -177,35 +179,144 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
   return {};
 }
 
-// The file a write to path lands on: symbolic links followed (a relative target read from the link's own
-// directory), so that saving over a link replaces the file it points to and the link stays. A dangling link
-// gives the path the new file is created at. Loops end, as the system's own lookups do, after 40 links.
-std::string followLinks(const std::string& path) {
-  std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-    ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<size_t>(n) >= target.size()) return current;
-    target.resize(static_cast<size_t>(n));
-    if (!target.empty() && target[0] == '/') {
-      current = target;
-    } else {
-      size_t slash = current.rfind('/');
-      current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + target;
+// The parent of a path that holds no links, lexically ("" stands for the working directory).
+std::string parentOf(const std::string& resolved) {
+  if (resolved.empty()) return "..";
+  if (resolved == "/") return resolved;
+  if (resolved == ".." || resolved.ends_with("/..")) return resolved + "/..";
+  size_t slash = resolved.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : resolved.substr(0, slash);
+}
+
+// Whether a link met in dir may be followed: in a sticky directory that anyone may write to, only the user's own
+// links and the directory owner's are, as the kernel's protected-symlinks rule has it. The rule holds whatever the
+// kernel is set to, since the links here are followed by us, out of the kernel's sight.
+bool mayFollow(const std::string& dir, const struct stat& link) {
+  struct stat d {};
+  if (::stat(dir.empty() ? "." : dir.c_str(), &d) != 0) return true;
+  if ((d.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return link.st_uid == ::geteuid() || link.st_uid == d.st_uid;
+}
+
+// The file a write to path lands on: every symbolic link on the way followed (a relative target read from the
+// link's own directory), so that saving over a link replaces the file it points to and the link stays. A dangling
+// link gives the path the new file is created at; a part that cannot be looked up is kept as it is, for the open
+// to report. 0, or the error of the open that the path stands for: ELOOP after 40 links, EACCES for a link the
+// rule above refuses.
+int resolveTarget(const std::string& path, std::string& out) {
+  std::vector<std::string> todo;  // the parts still to walk, the next one last
+  auto push = [&todo](std::string_view p) {
+    std::vector<std::string> parts;
+    for (size_t i = 0; i <= p.size();) {
+      size_t j = p.find('/', i);
+      if (j == std::string_view::npos) j = p.size();
+      parts.emplace_back(p.substr(i, j - i));
+      i = j + 1;
     }
+    todo.insert(todo.end(), parts.rbegin(), parts.rend());
+  };
+  std::string current = !path.empty() && path[0] == '/' ? "/" : "";
+  push(path);
+  auto join = [](const std::string& dir, const std::string& part) {
+    if (dir.empty()) return part;
+    return dir.back() == '/' ? dir + part : dir + "/" + part;
+  };
+  int links = 0;
+  while (!todo.empty()) {
+    std::string part = std::move(todo.back());
+    todo.pop_back();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      current = parentOf(current);
+      continue;
+    }
+    std::string next = join(current, part);
+    struct stat st {};
+    if (::lstat(next.c_str(), &st) != 0) {
+      // Nothing to follow from here on: the rest is the path as given.
+      current = std::move(next);
+      for (; !todo.empty(); todo.pop_back()) current = join(current, todo.back());
+      break;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      current = std::move(next);
+      continue;
+    }
+    if (!mayFollow(current, st)) return EACCES;
+    if (++links > 40) return ELOOP;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+    ssize_t n = ::readlink(next.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) return n < 0 ? errno : ENAMETOOLONG;
+    target.resize(static_cast<size_t>(n));
+    if (!target.empty() && target[0] == '/') current = "/";
+    push(target);
   }
-  return current;
+  out = current.empty() ? "." : current;
+  // A final slash names a directory, whatever the links made of it.
+  if (path.ends_with('/') && !out.ends_with('/')) out += '/';
+  return 0;
+}
+
+// The temporary file of the download under way, removed by the handler of an interrupting signal. A fixed buffer,
+// since the handler may only unlink what is already there.
+char pendingTemp[PATH_MAX + 1];
+volatile sig_atomic_t pendingArmed = 0;
+
+extern "C" void removePendingTemp(int sig) {
+  if (pendingArmed != 0) ::unlink(pendingTemp);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+// While alive, SIGINT and SIGTERM remove the temporary file before they end the process (only where they would
+// end it anyway: a handler or an ignored signal of the caller's is left alone).
+class PendingTemp {
+ public:
+  // The template in the buffer the handler reads; false when the path does not fit it.
+  bool Arm(const std::string& tmpl) {
+    if (tmpl.size() > PATH_MAX) return false;
+    std::memcpy(pendingTemp, tmpl.c_str(), tmpl.size() + 1);
+    pendingArmed = 1;
+    for (int sig : {SIGINT, SIGTERM}) {
+      struct sigaction old {};
+      if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO) != 0) {
+        continue;
+      }
+      struct sigaction act {};
+      act.sa_handler = removePendingTemp;
+      sigemptyset(&act.sa_mask);
+      ::sigaction(sig, &act, nullptr);
+      installed_.push_back(sig);
+    }
+    return true;
+  }
+  char* path() { return pendingTemp; }
+  ~PendingTemp() {
+    for (int sig : installed_) ::signal(sig, SIG_DFL);
+    pendingArmed = 0;
+  }
+
+ private:
+  std::vector<int> installed_;
+};
+
+// The longest name a directory takes (255 where it cannot tell).
+size_t nameMax(const std::string& dir) {
+  long n = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+  return n > 0 ? static_cast<size_t>(n) : 255;
 }
 
 // Saves content at path. A regular target is replaced only once the new content is complete: the bytes go to
 // a temporary file in the same directory, renamed over the target at the end; the new file keeps the
 // permission bits of the file it replaces (a new file gets 0666 less the umask), so a private file stays
-// private. A target that exists and is not a regular file (a device, a pipe) is written in place, since it
-// cannot be replaced.
+// private. A target the user may not write is refused as opening it would be. A target that exists and is not a
+// regular file (a device, a pipe) is written in place, since it cannot be replaced.
 vorn::Error saveContent(const std::string& given, const ResultContent& content) {
-  const std::string path = followLinks(given);
+  std::string path;
+  if (int e = resolveTarget(given, path); e != 0) {
+    return Errorf("failed to create output file: %w", pathError("open", given, e));
+  }
   struct stat st {};
   bool special = false;
   mode_t mode = creationMode();
@@ -213,6 +324,12 @@ vorn::Error saveContent(const std::string& given, const ResultContent& content) 
     if (S_ISDIR(st.st_mode)) return Errorf("failed to create output file: %w", pathError("open", given, EISDIR));
     special = !S_ISREG(st.st_mode);
     mode = st.st_mode & 0777;
+    if (!special) {
+      // Renaming over the file needs only the directory: whether the file itself takes a write is asked of it.
+      int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+      if (probe < 0) return Errorf("failed to create output file: %w", pathError("open", given, errno));
+      ::close(probe);
+    }
   }
   if (special) {
     int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
@@ -229,10 +346,22 @@ vorn::Error saveContent(const std::string& given, const ResultContent& content) 
   size_t slash = path.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string tmpl = dir + "." + base + ".tmp-XXXXXX";
-  int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  // Any name the directory takes must do as a target: the target's name, cut short where needed (at a character's
+  // start), leaves room for the marks around it.
+  constexpr std::string_view kSuffix = ".tmp-XXXXXX";
+  const size_t room = nameMax(dir);
+  if (1 + base.size() + kSuffix.size() > room) {
+    size_t keep = room > 1 + kSuffix.size() ? room - 1 - kSuffix.size() : 0;
+    while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
+    base.resize(keep);
+  }
+  PendingTemp pending;
+  if (!pending.Arm(dir + "." + base + std::string(kSuffix))) {
+    return Errorf("failed to create output file: %w", pathError("open", given, ENAMETOOLONG));
+  }
+  int fd = ::mkostemp(pending.path(), O_CLOEXEC);
   if (fd < 0) return Errorf("failed to create output file: %w", pathError("open", given, errno));
-  const std::string tmp = tmpl;
+  const std::string tmp = pending.path();
   (void)::fchmod(fd, mode);
 
   vorn::Error err = writeContent(fd, given, content);

@@ -17,8 +17,10 @@
 #pragma GCC diagnostic pop
 
 #include "base/gofmt.h"
+#include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "output/encode.h"
+#include "output/files.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 
@@ -37,7 +39,6 @@ struct JqLib {
   decltype(&::jq_next) next = nullptr;
   decltype(&::jq_halted) halted = nullptr;
   decltype(&::jq_format_error) formatError = nullptr;
-  decltype(&::jv_parse_sized) parseSized = nullptr;
   decltype(&::jv_get_kind) getKind = nullptr;
   decltype(&::jv_copy) copy = nullptr;
   decltype(&::jv_free) free = nullptr;
@@ -51,6 +52,15 @@ struct JqLib {
   decltype(&::jv_keys) keys = nullptr;
   decltype(&::jv_object_get) objectGet = nullptr;
   decltype(&::jv_dump_string) dumpString = nullptr;
+  decltype(&::jv_null) null = nullptr;
+  decltype(&::jv_true) yes = nullptr;
+  decltype(&::jv_false) no = nullptr;
+  decltype(&::jv_number) number = nullptr;
+  decltype(&::jv_string_sized) stringSized = nullptr;
+  decltype(&::jv_array_sized) arraySized = nullptr;
+  decltype(&::jv_array_append) arrayAppend = nullptr;
+  decltype(&::jv_object) object = nullptr;
+  decltype(&::jv_object_set) objectSet = nullptr;
   std::string loadError;
 };
 
@@ -69,16 +79,19 @@ const JqLib& lib() {
       l.loadError = e ? e : "libjq.so.1 not found";
       return l;
     }
-    bool ok = bind(h, "jq_init", l.init) && bind(h, "jq_teardown", l.teardown) &&
-              bind(h, "jq_set_error_cb", l.setErrorCb) && bind(h, "jq_compile", l.compile) &&
-              bind(h, "jq_start", l.start) && bind(h, "jq_next", l.next) && bind(h, "jq_halted", l.halted) &&
-              bind(h, "jq_format_error", l.formatError) && bind(h, "jv_parse_sized", l.parseSized) &&
-              bind(h, "jv_get_kind", l.getKind) && bind(h, "jv_copy", l.copy) && bind(h, "jv_free", l.free) &&
-              bind(h, "jv_invalid_has_msg", l.invalidHasMsg) && bind(h, "jv_invalid_get_msg", l.invalidGetMsg) &&
-              bind(h, "jv_number_value", l.numberValue) && bind(h, "jv_string_value", l.stringValue) &&
-              bind(h, "jv_string_length_bytes", l.stringLength) && bind(h, "jv_array_length", l.arrayLength) &&
-              bind(h, "jv_array_get", l.arrayGet) && bind(h, "jv_keys", l.keys) &&
-              bind(h, "jv_object_get", l.objectGet) && bind(h, "jv_dump_string", l.dumpString);
+    bool ok =
+        bind(h, "jq_init", l.init) && bind(h, "jq_teardown", l.teardown) && bind(h, "jq_set_error_cb", l.setErrorCb) &&
+        bind(h, "jq_compile", l.compile) && bind(h, "jq_start", l.start) && bind(h, "jq_next", l.next) &&
+        bind(h, "jq_halted", l.halted) && bind(h, "jq_format_error", l.formatError) &&
+        bind(h, "jv_get_kind", l.getKind) && bind(h, "jv_copy", l.copy) && bind(h, "jv_free", l.free) &&
+        bind(h, "jv_invalid_has_msg", l.invalidHasMsg) && bind(h, "jv_invalid_get_msg", l.invalidGetMsg) &&
+        bind(h, "jv_number_value", l.numberValue) && bind(h, "jv_string_value", l.stringValue) &&
+        bind(h, "jv_string_length_bytes", l.stringLength) && bind(h, "jv_array_length", l.arrayLength) &&
+        bind(h, "jv_array_get", l.arrayGet) && bind(h, "jv_keys", l.keys) && bind(h, "jv_object_get", l.objectGet) &&
+        bind(h, "jv_dump_string", l.dumpString) && bind(h, "jv_null", l.null) && bind(h, "jv_true", l.yes) &&
+        bind(h, "jv_false", l.no) && bind(h, "jv_number", l.number) && bind(h, "jv_string_sized", l.stringSized) &&
+        bind(h, "jv_array_sized", l.arraySized) && bind(h, "jv_array_append", l.arrayAppend) &&
+        bind(h, "jv_object", l.object) && bind(h, "jv_object_set", l.objectSet);
     if (!ok) l.loadError = "libjq.so.1 lacks an expected symbol";
     return l;
   }();
@@ -216,67 +229,79 @@ void appendJV(const JqLib& l, std::string& out, jv v) {
   }
 }
 
-// The first number literal of a valid JSON text that no double holds (its magnitude overflows), as the decoding
-// into doubles that jq works on refuses it; one pass over the text, no tree built.
-vorn::Error outOfRangeNumber(std::string_view text) {
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    const char c = text[i];
-    if (c == '"') {
-      for (++i; i < n && text[i] != '"'; ++i) {
-        if (text[i] == '\\') ++i;
+// A decoded JSON value as jq's own, with numbers as doubles. jq is handed the value itself rather than its text:
+// its text parser stops at 256 levels of nesting and refuses lone surrogates, which every other output form takes
+// (the reader's limit of 10,000 levels, U+FFFD for what is not a character). A number no double holds (its
+// magnitude overflows) is refused as the decoding into doubles that jq works on refuses it.
+vorn::Result<jv> toJV(const JqLib& l, const json::Node& n) {
+  switch (n.type) {
+    case json::Type::Null:
+      return l.null();
+    case json::Type::Bool:
+      return n.boolean ? l.yes() : l.no();
+    case json::Type::Number: {
+      auto d = ParseFloat(n.raw());
+      if (!d) return Fail(Errorf("json: cannot unmarshal number %s into Go value of type float64", n.raw()));
+      return l.number(*d);
+    }
+    case json::Type::String:
+      return l.stringSized(n.str().data(), static_cast<int>(n.str().size()));
+    case json::Type::Array: {
+      jv out = l.arraySized(static_cast<int>(n.items().size()));
+      for (const json::Node* item : n.items()) {
+        auto v = toJV(l, *item);
+        if (!v) {
+          l.free(out);
+          return v;
+        }
+        out = l.arrayAppend(out, *v);
       }
-      ++i;
-      continue;
+      return out;
     }
-    if (c != '-' && (c < '0' || c > '9')) {
-      ++i;
-      continue;
-    }
-    const size_t start = i;
-    size_t intDigits = 0;
-    bool exponent = false;
-    for (; i < n; ++i) {
-      const char d = text[i];
-      if (d >= '0' && d <= '9') {
-        if (!exponent) ++intDigits;
-      } else if (d == 'e' || d == 'E') {
-        exponent = true;
-      } else if (d != '-' && d != '+' && d != '.') {
-        break;
+    case json::Type::Object: {
+      jv out = l.object();
+      for (const json::Member& m : n.members()) {
+        auto v = toJV(l, *m.value);
+        if (!v) {
+          l.free(out);
+          return v;
+        }
+        out = l.objectSet(out, l.stringSized(m.key.data(), static_cast<int>(m.key.size())), *v);
       }
+      return out;
     }
-    // Only a literal with an exponent or over 308 digits can be too large for a double.
-    if (!exponent && intDigits <= 308) continue;
-    const std::string_view literal = text.substr(start, i - start);
-    if (!ParseFloat(literal)) return Errorf("json: cannot unmarshal number %s into Go value of type float64", literal);
   }
-  return {};
+  return l.null();
 }
 
-// Runs expression over a JSON text already known to be valid.
-// When given, owned holds jsonText and is emptied once jq has its own tree of it.
+// Runs expression over a JSON text; a text that does not read fails with "<context>: %w". When given, owned holds
+// jsonText and is taken over, freed once jq has its own tree of it.
 vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_view expression,
-                                        std::string* owned = nullptr) {
-  std::lock_guard<std::mutex> lock(programsMu);
-  auto p = program(expression);
-  if (!p) return Fail(p.error());
-  if ((*p)->compileError) return Fail((*p)->compileError);
-  const JqLib& l = lib();
-  // libjq takes the length as an int.
+                                        std::string_view context, std::string* owned = nullptr) {
+  // jq's strings and arrays are sized by an int.
   if (jsonText.size() > static_cast<size_t>(INT_MAX)) {
-    return Fail(Errorf("failed to prepare data for jq: %w", NewError("input larger than 2 GiB")));
+    return Fail(Errorf("%s: %w", context, NewError("input larger than 2 GiB")));
   }
-  jv input = l.parseSized(jsonText.data(), static_cast<int>(jsonText.size()));
-  if (owned != nullptr) std::string().swap(*owned);
-  if (l.getKind(input) == JV_KIND_INVALID) {
-    std::string msg = l.invalidHasMsg(l.copy(input)) ? messageText(l, l.invalidGetMsg(input)) : "invalid JSON";
-    return Fail(Errorf("failed to prepare data for jq: %w", NewError(msg)));
+  std::lock_guard<std::mutex> lock(programsMu);
+  const JqLib& l = lib();
+  Program* prog = nullptr;
+  jv input;
+  {
+    // The document lives only until jq holds its own tree.
+    auto doc = owned != nullptr ? json::Document::ParseOwned(std::move(*owned)) : json::Document::ParseView(jsonText);
+    if (!doc) return Fail(Errorf("%s: %w", context, doc.error()));
+    auto p = program(expression);
+    if (!p) return Fail(p.error());
+    if ((*p)->compileError) return Fail((*p)->compileError);
+    prog = *p;
+    auto converted = toJV(l, doc->root());
+    if (!converted) return Fail(Errorf("%s: %w", context, converted.error()));
+    input = *converted;
   }
-  l.start((*p)->state, input, 0);
+  l.start(prog->state, input, 0);
   std::vector<JqResult> results;
   for (;;) {
-    jv r = l.next((*p)->state);
+    jv r = l.next(prog->state);
     if (l.getKind(r) == JV_KIND_INVALID) {
       if (l.invalidHasMsg(l.copy(r))) {
         // The next start resets the state; the query is not resumed after an error.
@@ -293,7 +318,7 @@ vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_v
     }
     l.free(r);
     results.push_back(std::move(res));
-    if (l.halted((*p)->state)) break;
+    if (l.halted(prog->state)) break;
   }
   return results;
 }
@@ -317,15 +342,17 @@ vorn::Result<std::vector<JqResult>> ApplyJqFilter(const su::Value& v, const su::
 }
 
 vorn::Result<std::vector<JqResult>> ApplyJqFilter(std::string_view jsonText, std::string_view expression) {
-  if (auto ok = json::Validate(jsonText); !ok) return Fail(Errorf("failed to prepare data for jq: %w", ok.error()));
-  if (vorn::Error err = outOfRangeNumber(jsonText)) return Fail(Errorf("failed to prepare data for jq: %w", err));
-  return run(jsonText, expression);
+  return run(jsonText, expression, "failed to prepare data for jq");
 }
 
 vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& results, bool color, bool rawOutput) {
+  const bool terminal = isInteractiveTTY(w);
   for (const JqResult& r : results) {
     if (rawOutput && r.str) {
-      w.write(r.str->data(), static_cast<std::streamsize>(r.str->size()));
+      // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
+      const std::string shown = terminal ? utf8::EscapeControls(*r.str) : std::string();
+      const std::string& out = terminal ? shown : *r.str;
+      w.write(out.data(), static_cast<std::streamsize>(out.size()));
       w.put('\n');
       if (!w) return writeError(w);
       continue;
@@ -337,21 +364,19 @@ vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& result
   return {};
 }
 
+constexpr std::string_view kRawContext = "failed to parse response JSON for jq";
+
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::string_view expression, bool color,
                              bool rawOutput) {
-  if (auto ok = json::Validate(bytes); !ok) return Errorf("failed to parse response JSON for jq: %w", ok.error());
-  if (vorn::Error err = outOfRangeNumber(bytes)) return Errorf("failed to parse response JSON for jq: %w", err);
-  auto results = run(bytes, expression);
+  auto results = run(bytes, expression, kRawContext);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput);
 }
 
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
                              bool rawOutput) {
-  if (auto ok = json::Validate(bytes); !ok) return Errorf("failed to parse response JSON for jq: %w", ok.error());
-  if (vorn::Error err = outOfRangeNumber(bytes)) return Errorf("failed to parse response JSON for jq: %w", err);
   const std::string_view text = bytes;
-  auto results = run(text, expression, &bytes);
+  auto results = run(text, expression, kRawContext, &bytes);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput);
 }

@@ -288,7 +288,8 @@ constexpr std::string_view kService = "Sandbox"sv;
 constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, kBodyTag, false};
 // Create and set-pricing send the request record itself.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, kBodyTag, false};
-// A subpath is a path of its own below the port: each of its segments is escaped and checked.
+// A subpath is a path of its own below the port: each of its segments is escaped and checked, and its first "?"
+// starts the query of the proxied request.
 constexpr std::string_view kSubpathParam[] = {"subpath"sv};
 
 constexpr ResponseContent kCreateContent[] = {{"application/json"sv, ContentKind::JSON, "CreateSessionResponse"sv}};
@@ -397,7 +398,8 @@ constinit const OperationDesc kProxyBrowserPortRequest{
     .ResponseType = &ProxyBrowserPortRequestResponse,
     .Success = utils::JSONAnswer<"Any">,
     .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>,
-    .MultiSegmentPathParams = kSubpathParam};
+    .MultiSegmentPathParams = kSubpathParam,
+    .PathQueryParam = "subpath"sv};
 constinit const OperationDesc kGetWorkspace{.Method = "GetWorkspace"sv,
                                             .OperationID = "getWorkspace"sv,
                                             .HTTPMethod = "GET"sv,

@@ -2,6 +2,8 @@
 // value and JSON parts, URL-encoded forms, and raw bytes or streams.
 #include "sdk/utils/body.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -127,42 +129,80 @@ std::string MediaTypeByFileName(std::string_view fileName) {
 
 namespace {
 
-// A multipart body under construction: parts framed by the boundary, closed exactly once.
+// A multipart body under construction: parts framed by the boundary, closed exactly once. Its bytes are text
+// runs and, when files are streamed, whole files between them; without streaming, a file is read into the text.
 class MultipartWriter {
  public:
-  MultipartWriter(std::string& out, std::string boundary) : out_(out), boundary_(std::move(boundary)) {}
+  MultipartWriter(std::string boundary, bool streamFiles) : boundary_(std::move(boundary)), streamFiles_(streamFiles) {
+    segments_.emplace_back();
+  }
 
   void ValuePart(std::string_view name, std::string_view content) {
     Begin();
-    out_ += "Content-Disposition: form-data; name=\"" + EscapeQuotes(name) + "\"\r\n\r\n";
-    out_ += content;
+    std::string disposition = "form-data; name=\"" + EscapeQuotes(name) + "\"";
+    text() += "Content-Disposition: " + disposition + "\r\n\r\n";
+    text() += content;
+    parts_.push_back({std::move(disposition), {}, std::string(content), static_cast<int64_t>(content.size())});
   }
-  void FilePart(std::string_view name, std::string_view fileName, std::string_view mediaType,
-                std::string_view content) {
+  // The content is bytes, or (content null) the file.
+  Result<void> FilePart(std::string_view name, std::string_view fileName, std::string_view mediaType,
+                        const std::string* content, const std::shared_ptr<const FileContent>& file) {
     Begin();
-    out_ += "Content-Disposition: form-data; name=\"" + EscapeQuotes(name) + "\"; filename=\"" +
-            EscapeQuotes(fileName) + "\"\r\n";
-    out_ += "Content-Type: " + std::string(mediaType) + "\r\n\r\n";
-    out_ += content;
+    std::string disposition =
+        "form-data; name=\"" + EscapeQuotes(name) + "\"; filename=\"" + EscapeQuotes(fileName) + "\"";
+    text() += "Content-Disposition: " + disposition + "\r\n";
+    text() += "Content-Type: " + std::string(mediaType) + "\r\n\r\n";
+    const int64_t size = content != nullptr ? static_cast<int64_t>(content->size()) : file->Size();
+    parts_.push_back({std::move(disposition), std::string(mediaType), {}, size});
+    if (content != nullptr) {
+      text() += *content;
+    } else if (streamFiles_) {
+      segments_.push_back({{}, file});
+      segments_.emplace_back();
+    } else {
+      std::string& out = text();
+      const size_t at = out.size();
+      out.resize(at + static_cast<size_t>(size));
+      for (int64_t done = 0; done < size;) {
+        auto n = file->ReadAt(out.data() + at + done, static_cast<size_t>(size - done), done);
+        if (!n) return Fail(n.error());
+        done += static_cast<int64_t>(*n);
+      }
+    }
+    return {};
   }
   void Close() {
     if (closed_) return;
     closed_ = true;
-    out_ += "\r\n--" + boundary_ + "--\r\n";
+    text() += "\r\n--" + boundary_ + "--\r\n";
   }
   const std::string& boundary() const { return boundary_; }
+  // The whole body as text when no file is streamed.
+  bool InMemory() const { return segments_.size() == 1; }
+  std::string& text() { return segments_.back().text; }
+  std::shared_ptr<MultipartBody> Body() {
+    return std::make_shared<MultipartBody>(std::move(segments_), std::move(parts_));
+  }
 
  private:
   void Begin() {
-    out_ += first_ ? "--" : "\r\n--";
+    text() += first_ ? "--" : "\r\n--";
     first_ = false;
-    out_ += boundary_ + "\r\n";
+    text() += boundary_ + "\r\n";
   }
-  std::string& out_;
   std::string boundary_;
+  bool streamFiles_;
+  std::vector<MultipartBody::Segment> segments_;
+  std::vector<MultipartBody::Part> parts_;
   bool first_ = true;
   bool closed_ = false;
 };
+
+// The file behind a stream value, when it is one.
+std::shared_ptr<const FileContent> FileOf(const Value& v) {
+  auto stream = std::static_pointer_cast<ByteStream>(v.asStream().ptr);
+  return std::dynamic_pointer_cast<const FileContent>(stream);
+}
 
 Result<std::string> ReadStream(const Value& v) {
   auto stream = std::static_pointer_cast<ByteStream>(v.asStream().ptr);
@@ -185,6 +225,7 @@ Result<void> FilePart(MultipartWriter& w, std::string_view partName, const TypeD
     return Fail(Errorf("invalid type %s for multipart/form-data file", GoTypeName(type)));
   }
   std::optional<std::string> content;
+  std::shared_ptr<const FileContent> onDisk;
   std::string fileName;
   Result<void> result;
   ForEachMember(*file.type, *file.value, [&](const ResolvedField& field, const Value& v) {
@@ -192,13 +233,15 @@ Result<void> FilePart(MultipartWriter& w, std::string_view partName, const TypeD
     multipartFormTag tag = parseMultipartFormTag(field);
     if (tag.Content) {
       const TypeDesc* t = Deref(field.type);
-      if (t->kind == Kind::Bytes) {
+      onDisk.reset();
+      if (t->kind != Kind::Bytes && t->kind != Kind::ByteStream) return;
+      if (v.state() == Value::State::Stream && (onDisk = FileOf(v))) {
+        content = std::string();
+      } else if (t->kind == Kind::Bytes) {
         content = v.state() == Value::State::Text ? v.asText() : std::string();
-      } else if (t->kind == Kind::ByteStream) {
-        if (v.state() != Value::State::Stream) {
-          content.reset();
-          return;
-        }
+      } else if (v.state() != Value::State::Stream) {
+        content.reset();
+      } else {
         auto bytes = ReadStream(v);
         if (!bytes) {
           result = Fail(bytes.error());
@@ -214,8 +257,7 @@ Result<void> FilePart(MultipartWriter& w, std::string_view partName, const TypeD
   if (fileName.empty() || !content) return Fail(NewError("invalid multipart/form-data file"));
   // The name goes into the part's header: a line break in it would add headers or parts of its own.
   if (!SafeHeaderValue(fileName)) return Fail(MakeError<HeaderValueError>("Content-Disposition"));
-  w.FilePart(partName, fileName, MediaTypeByFileName(fileName), *content);
-  return {};
+  return w.FilePart(partName, fileName, MediaTypeByFileName(fileName), onDisk ? nullptr : &*content, onDisk);
 }
 
 // The value a multipart or form field carries after the optional-nullable rule; none to skip it.
@@ -239,9 +281,9 @@ std::optional<std::pair<const TypeDesc*, const Value*>> FieldValue(const Resolve
 
 }  // namespace
 
-Result<std::string> encodeMultipartFormData(std::string& out, const Value& value, const TypeDesc& type,
-                                            const BoundaryFunc& boundary) {
-  MultipartWriter w(out, boundary ? boundary() : RandomBoundary());
+namespace {
+
+Result<void> EncodeMultipart(MultipartWriter& w, const Value& value, const TypeDesc& type) {
   Value scratch;
   Seen record = See(type, value, scratch);
   Result<void> result;
@@ -279,8 +321,47 @@ Result<std::string> encodeMultipartFormData(std::string& out, const Value& value
     });
   }
   w.Close();
+  return result;
+}
+
+}  // namespace
+
+Result<std::string> encodeMultipartFormData(std::string& out, const Value& value, const TypeDesc& type,
+                                            const BoundaryFunc& boundary) {
+  MultipartWriter w(boundary ? boundary() : RandomBoundary(), false);
+  Result<void> result = EncodeMultipart(w, value, type);
+  out += w.text();
   if (!result) return Fail(result.error());
   return "multipart/form-data; boundary=" + w.boundary();
+}
+
+MultipartBody::MultipartBody(std::vector<Segment> segments, std::vector<Part> parts)
+    : segments_(std::move(segments)), parts_(std::move(parts)) {
+  for (const Segment& s : segments_) length_ += s.file ? s.file->Size() : static_cast<int64_t>(s.text.size());
+}
+
+Result<size_t> MultipartBody::Read(char* buf, size_t n) {
+  while (segment_ < segments_.size() && n > 0) {
+    const Segment& s = segments_[segment_];
+    const int64_t size = s.file ? s.file->Size() : static_cast<int64_t>(s.text.size());
+    if (offset_ >= size) {
+      ++segment_;
+      offset_ = 0;
+      continue;
+    }
+    size_t k = 0;
+    if (s.file) {
+      auto got = s.file->ReadAt(buf, n, offset_);
+      if (!got) return got;
+      k = *got;
+    } else {
+      k = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size - offset_));
+      std::memcpy(buf, s.text.data() + offset_, k);
+    }
+    offset_ += static_cast<int64_t>(k);
+    return k;
+  }
+  return size_t{0};
 }
 
 // ---- Forms --------------------------------------------------------------------------------
@@ -373,10 +454,17 @@ Result<RequestBody> serializeContentType(std::string_view fieldName, std::string
     return InMemory(std::move(*json), mt);
   }
   if (IsMultipartMediaType(mt)) {
-    std::string bytes;
-    auto contentType = encodeMultipartFormData(bytes, value, type, boundary);
-    if (!contentType) return Fail(contentType.error());
-    return InMemory(std::move(bytes), std::move(*contentType));
+    // Files go out from disk: the body in memory holds only the parts' frames and values.
+    MultipartWriter w(boundary ? boundary() : RandomBoundary(), true);
+    if (Result<void> r = EncodeMultipart(w, value, type); !r) return Fail(r.error());
+    std::string contentType = "multipart/form-data; boundary=" + w.boundary();
+    if (w.InMemory()) return InMemory(std::move(w.text()), std::move(contentType));
+    RequestBody body;
+    auto reader = w.Body();
+    body.length = reader->Length();
+    body.reader = std::move(reader);
+    body.contentType = std::move(contentType);
+    return body;
   }
   if (IsFormMediaType(mt)) {
     std::string bytes;

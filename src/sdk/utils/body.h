@@ -2,13 +2,16 @@
 // field) and encodes it as JSON, multipart form data, a URL-encoded form or raw bytes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.h"
+#include "base/filecontent.h"
 #include "http/http.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/params.h"
@@ -22,6 +25,39 @@ struct RequestBody {
   std::shared_ptr<http::Body> reader;
   std::string contentType;
   std::optional<std::string> bytes;  // the whole body, for every body built in memory
+  int64_t length = -1;               // the size of a body that is not in memory, when it is known
+};
+
+// A multipart body whose file parts are read from disk as it is sent: the same bytes as one built in memory,
+// its length known before the first is read. It keeps the list of its parts, so that a preview can show them
+// without reading any file.
+class MultipartBody final : public http::Body {
+ public:
+  struct Part {
+    std::string disposition;  // the Content-Disposition value, as written
+    std::string contentType;  // the part's Content-Type, as written; empty for none
+    std::string content;      // a value part's content
+    int64_t size = 0;         // the size of the content (a file part's on disk)
+  };
+  // A run of the body's bytes: text held here, or a whole file.
+  struct Segment {
+    std::string text;
+    std::shared_ptr<const FileContent> file;
+  };
+
+  MultipartBody(std::vector<Segment> segments, std::vector<Part> parts);
+  int64_t Length() const { return length_; }
+  const std::vector<Part>& Parts() const { return parts_; }
+
+  Result<size_t> Read(char* buf, size_t n) override;
+  Result<void> Close() override { return {}; }
+
+ private:
+  std::vector<Segment> segments_;
+  std::vector<Part> parts_;
+  int64_t length_ = 0;
+  size_t segment_ = 0;  // the segment being read, and the offset in it
+  int64_t offset_ = 0;
 };
 
 // Makes the boundary of one multipart body; the default is 30 random bytes as 60 hex digits.
@@ -41,7 +77,8 @@ Result<RequestBody> SerializeRequestBody(const http::Context& ctx, const Value& 
 // The steps, exposed for tests and for callers that build a body part by hand.
 Result<RequestBody> serializeContentType(std::string_view fieldName, std::string_view mediaType, const Value& value,
                                          const TypeDesc& type, std::string_view tag, const BoundaryFunc& boundary = {});
-// Appends a multipart body for a record to out; returns the content type with the boundary.
+// Appends a multipart body for a record to out; returns the content type with the boundary. A file part whose
+// content is a FileContent is read into out here; SerializeRequestBody sends such a part from disk instead.
 Result<std::string> encodeMultipartFormData(std::string& out, const Value& value, const TypeDesc& type,
                                             const BoundaryFunc& boundary = {});
 // Appends the URL-encoded form of value to out.

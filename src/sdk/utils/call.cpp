@@ -174,10 +174,10 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
 
   // 2–3. Server and URL.
   std::string baseURL = o.ServerURL ? *o.ServerURL : ReplaceParameters(config.GetServerDetails().first);
-  Result<std::string> url =
-      op.PathTemplate.find('{') != std::string_view::npos && op.RequestType
-          ? GenerateURL(ctx, baseURL, op.PathTemplate, request, *op.RequestType, nullptr, op.MultiSegmentPathParams)
-          : JoinURL(baseURL, op.PathTemplate);
+  Result<std::string> url = op.PathTemplate.find('{') != std::string_view::npos && op.RequestType
+                                ? GenerateURL(ctx, baseURL, op.PathTemplate, request, *op.RequestType, nullptr,
+                                              op.MultiSegmentPathParams, op.PathQueryParam)
+                                : JoinURL(baseURL, op.PathTemplate);
   if (!url) return Fail(Errorf("error generating URL: %w", url.error()));
 
   // 4. Hook context.
@@ -213,6 +213,8 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
   if (body.bytes) {
     req->contentLength = static_cast<int64_t>(body.bytes->size());
     req->bodyBytes = body.bytes;
+  } else if (body.length >= 0) {
+    req->contentLength = body.length;
   }
   req->context = callCtx;
   req->operation = &op;

@@ -98,6 +98,9 @@ struct OperationDesc {
   // Path parameters that hold a path of several segments (a workspace file path): "/" stays the
   // separator and each segment is escaped and checked on its own.
   std::span<const std::string_view> MultiSegmentPathParams;
+  // A path parameter whose first "?" starts a query of its own (a proxied request's): the text before it is the
+  // path, the text after it joins the URL's query, before the operation's query parameters.
+  std::string_view PathQueryParam;
 };
 
 // The request-body schemas of the API data: one file per operation whose JSON body has a schema, stored as its

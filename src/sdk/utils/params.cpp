@@ -2,6 +2,7 @@
 // form-value builder shared with the form body encoder.
 #include "sdk/utils/params.h"
 
+#include <cctype>
 #include <unordered_set>
 #include <utility>
 
@@ -107,6 +108,28 @@ std::string PathSegmentEscape(std::string_view s) {
   }
   return out;
 }
+
+namespace {
+
+// A query as given, with what a query may not hold escaped: unreserved characters, sub-delimiters, ":", "@", "/",
+// "?" and escapes already made ("%2F") stay; "#", spaces, controls and bytes beyond ASCII are escaped.
+std::string QueryTextEscape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const bool escaped = c == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+                         std::isxdigit(static_cast<unsigned char>(s[i + 2]));
+    if (IsAlnum(c) || std::string_view("-._~!$&'()*+,;=:@/?").find(c) != std::string_view::npos || escaped) {
+      out += c;
+    } else {
+      AppendPercent(out, c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
 
 FormValues ParseQuery(std::string_view query, bool* lossless) {
   FormValues out;
@@ -643,13 +666,14 @@ Result<std::string> EscapePathValue(const std::string& name, const std::string& 
 
 Result<std::string> GenerateURL(const http::Context& /*ctx*/, std::string_view serverURL, std::string_view pathTemplate,
                                 const Value& pathParams, const TypeDesc& type, const Value* globals,
-                                std::span<const std::string_view> multiSegmentParams) {
+                                std::span<const std::string_view> multiSegmentParams, std::string_view queryParam) {
   SplitURL server = Split(serverURL);
   std::string url(server.base);
   if (!url.empty() && url.back() == '/') url.pop_back();
   url += pathTemplate;
 
   ParameterMap params;
+  std::string pathQuery;
   auto collected = internal::ForEachParamField(
       type, pathParams, "pathParam", globals, [&](const ResolvedField& field, const Value& v) -> Result<void> {
         if (IsRequestField(field)) return {};
@@ -668,6 +692,12 @@ Result<std::string> GenerateURL(const http::Context& /*ctx*/, std::string_view s
         // Only a placeholder the template has can change the target.
         if (pathTemplate.find("{" + tag->ParamName + "}") == std::string_view::npos) return {};
         bool multi = Contains(multiSegmentParams, tag->ParamName);
+        if (!queryParam.empty() && tag->ParamName == queryParam && text) {
+          if (size_t q = text->find('?'); q != std::string::npos) {
+            pathQuery = QueryTextEscape(std::string_view(*text).substr(q + 1));
+            text->resize(q);
+          }
+        }
         auto escaped = EscapePathValue(tag->ParamName, text.value_or(""), multi);
         if (!escaped) return Fail(escaped.error());
         params[tag->ParamName] = std::move(*escaped);
@@ -676,9 +706,12 @@ Result<std::string> GenerateURL(const http::Context& /*ctx*/, std::string_view s
   if (!collected) return Fail(collected.error());
 
   std::string out = ReplaceParameters(url, params);
-  if (!server.query.empty()) {
+  std::string query(server.query);
+  if (!query.empty() && !pathQuery.empty()) query += '&';
+  query += pathQuery;
+  if (!query.empty()) {
     out += '?';
-    out += server.query;
+    out += query;
   }
   return out;
 }

@@ -100,10 +100,13 @@ using MemberNameFunc = std::function<std::string(const ResolvedField&)>;
 // template, and fills the placeholders from the pathParam fields of pathParams. Every value is
 // escaped as one path segment; a parameter named in multiSegmentParams is a path of several
 // segments, "/" staying the separator and each segment escaped on its own. An empty, "." or ".."
-// value or segment fails with a PathParamError.
+// value or segment fails with a PathParamError. In the parameter named queryParam the first "?" ends the path:
+// what follows joins the URL's query (after the server URL's own), escaped only where a query may not hold a
+// character ("#" among them).
 Result<std::string> GenerateURL(const http::Context& ctx, std::string_view serverURL, std::string_view pathTemplate,
                                 const Value& pathParams, const TypeDesc& type, const Value* globals = nullptr,
-                                std::span<const std::string_view> multiSegmentParams = {});
+                                std::span<const std::string_view> multiSegmentParams = {},
+                                std::string_view queryParam = {});
 
 // Writes the queryParam fields of queryParams (absent: none) after the query the request URL
 // already carries, which is kept as it stands.

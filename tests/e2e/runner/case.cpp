@@ -103,6 +103,19 @@ struct IndexedText {
   }
 };
 
+
+constexpr std::pair<std::string_view, int> kSignals[] = {{"SIGPIPE", SIGPIPE}, {"SIGABRT", SIGABRT},
+                                                         {"SIGSEGV", SIGSEGV}, {"SIGKILL", SIGKILL},
+                                                         {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
+constexpr std::string_view kSignalList = "SIGPIPE, SIGABRT, SIGSEGV, SIGKILL, SIGTERM, SIGINT";
+
+int SignalNamed(std::string_view name) {
+  for (const auto& [n, number] : kSignals) {
+    if (n == name) return number;
+  }
+  return 0;
+}
+
 class Loader {
  public:
   Loader(std::string_view content, std::string path) : content_(content), path_(std::move(path)) {}
@@ -243,6 +256,61 @@ class Loader {
     return false;
   }
 
+  // A text, or a list of pieces: each a text or {"text": ..., "repeat": N, "delay_ms": M} (delays only where
+  // the text is written onto a connection).
+  bool Pieces(const Node& n, std::string_view field, bool delays, std::vector<Piece>& out) {
+    out.clear();
+    if (n.type == Type::String) {
+      out.push_back({std::string(n.str()), 1, 0});
+      return true;
+    }
+    if (n.type != Type::Array) {
+      Problem(n, fmt::format("\"{}\" must be a text or a list of pieces", field));
+      return false;
+    }
+    bool ok = true;
+    for (const Node* item : n.items()) {
+      Piece piece;
+      if (item->type == Type::String) {
+        piece.text = std::string(item->str());
+      } else if (item->type == Type::Object) {
+        for (const auto& m : item->members()) {
+          int times = 1;
+          if (m.key == "text") {
+            ok = Text(*m.value, "text", piece.text) && ok;
+          } else if (m.key == "repeat") {
+            ok = Int(*m.value, "repeat", 0, 1 << 30, times) && ok;
+            piece.times = static_cast<size_t>(times);
+          } else if (m.key == "delay_ms" && delays) {
+            ok = Int(*m.value, "delay_ms", 0, 600000, piece.delayMs) && ok;
+          } else {
+            if (delays) {
+              Unknown(*m.value, m.key, "a piece", {"text", "repeat", "delay_ms"});
+            } else {
+              Unknown(*m.value, m.key, "a piece", {"text", "repeat"});
+            }
+            ok = false;
+          }
+        }
+      } else {
+        Problem(*item, fmt::format("a piece of \"{}\" is a text or {{\"text\": ..., \"repeat\": N}}", field));
+        ok = false;
+      }
+      out.push_back(std::move(piece));
+    }
+    return ok;
+  }
+
+  bool PiecesText(const Node& n, std::string_view field, std::string& out) {
+    std::vector<Piece> pieces;
+    if (!Pieces(n, field, false, pieces)) return false;
+    out.clear();
+    for (const Piece& p : pieces) {
+      for (size_t i = 0; i < p.times; ++i) out += p.text;
+    }
+    return true;
+  }
+
   bool Object(const Node& n, std::string_view field) {
     if (n.type == Type::Object) return true;
     Problem(n, fmt::format("\"{}\" must be an object", field));
@@ -290,6 +358,10 @@ class Loader {
     for (const auto& m : n.members()) {
       if (!InsideHome(*m.value, m.key)) continue;
       std::optional<std::string> content;
+      if (IsFilePattern(m.key) && m.value->type != Type::Null) {
+        Problem(*m.value, fmt::format("\"files\" pattern {} takes null (nothing may match it)", m.key));
+        continue;
+      }
       if (m.value->type == Type::String || m.value->type == Type::Object) {
         if (!Payload(*m.value, "files", content.emplace())) continue;
       } else if (m.value->type != Type::Null) {
@@ -403,11 +475,26 @@ class Loader {
         Int(v, m.key, 1, 600000, c.timeoutMs);
       } else if (m.key == "skip") {
         if (Text(v, m.key, c.skip) && c.skip.empty()) Problem(v, "\"skip\" needs a reason");
+      } else if (m.key == "memory_limit_mb") {
+        Int(v, m.key, 16, 1 << 20, c.memoryLimitMb);
+      } else if (m.key == "send_signal") {
+        ReadSendSignal(v, c);
+      } else if (m.key == "setup") {
+        if (Text(v, m.key, c.setup) && c.setup.empty()) Problem(v, "\"setup\" is a shell command");
+      } else if (m.key == "unprivileged") {
+        Bool(v, m.key, c.unprivileged);
       } else {
         Unknown(v, m.key, "a case",
-                {"name", "args", "env", "stdin", "stdin_file", "files", "stdout_to", "stderr_to", "response",
-                 "responses", "request", "requests", "no_request", "expect", "timeout_ms", "skip"});
+                {"name",       "args",        "env",        "stdin",     "stdin_file",      "files",
+                 "stdout_to",  "stderr_to",   "response",   "responses", "request",         "requests",
+                 "no_request", "expect",      "timeout_ms", "skip",      "memory_limit_mb", "send_signal",
+                 "setup",      "unprivileged"});
       }
+    }
+    // Raw answers come from a listener of their own, so a case's answers are all raw or none.
+    if (std::any_of(c.responses.begin(), c.responses.end(), [](const CannedResponse& r) { return r.raw; }) &&
+        !std::all_of(c.responses.begin(), c.responses.end(), [](const CannedResponse& r) { return r.raw; })) {
+      Problem(n, "either every response of a case is \"raw\" or none is");
     }
     // A stream that is not read back has nothing to check.
     auto unread = [](StreamSink s) { return s != StreamSink::kPipe && s != StreamSink::kTerminal; };
@@ -440,6 +527,23 @@ class Loader {
     Problem(n, fmt::format("\"{}\" is one of pipe, terminal, full, closed, broken_pipe", field));
   }
 
+  void ReadSendSignal(const Node& n, Case& c) {
+    if (!Object(n, "send_signal")) return;
+    for (const auto& m : n.members()) {
+      std::string text;
+      if (m.key == "signal") {
+        if (!Text(*m.value, m.key, text)) continue;
+        c.sendSignal = SignalNamed(text);
+        if (c.sendSignal == 0) Problem(*m.value, fmt::format("\"signal\" is one of {}", kSignalList));
+      } else if (m.key == "when_file") {
+        if (Text(*m.value, m.key, text) && InsideHome(*m.value, text)) c.signalWhenFile = std::move(text);
+      } else {
+        Unknown(*m.value, m.key, "\"send_signal\"", {"signal", "when_file"});
+      }
+    }
+    if (c.sendSignal == 0 || c.signalWhenFile.empty()) Problem(n, "\"send_signal\" needs \"signal\" and \"when_file\"");
+  }
+
   void ReadResponse(const Node& n, CannedResponse& r) {
     if (!Object(n, "response")) return;
     const Node* bodyNode = nullptr;
@@ -455,8 +559,8 @@ class Loader {
           if (!Texts(*h.value, "headers", values)) continue;
           for (auto& value : values) r.headers.emplace_back(std::string(h.key), std::move(value));
         }
-      } else if (m.key == "body" || m.key == "body_text" || m.key == "chunks") {
-        if (bodyNode != nullptr) Problem(v, "give one of \"body\", \"body_text\" and \"chunks\"");
+      } else if (m.key == "body" || m.key == "body_text" || m.key == "chunks" || m.key == "raw") {
+        if (bodyNode != nullptr) Problem(v, "give one of \"body\", \"body_text\", \"chunks\" and \"raw\"");
         bodyNode = &v;
         if (m.key == "body") {
           r.body = std::string(v.raw());
@@ -464,6 +568,9 @@ class Loader {
         } else if (m.key == "body_text") {
           Payload(v, m.key, r.body);
           defaultType = "text/plain; charset=utf-8";
+        } else if (m.key == "raw") {
+          r.raw = true;
+          Pieces(v, m.key, true, r.rawPieces);
         } else {
           r.streamed = true;
           defaultType = "text/event-stream";
@@ -472,9 +579,10 @@ class Loader {
       } else if (m.key == "delay_ms") {
         Int(v, m.key, 0, 600000, r.delayMs);
       } else {
-        Unknown(v, m.key, "a response", {"status", "headers", "body", "body_text", "chunks", "delay_ms"});
+        Unknown(v, m.key, "a response", {"status", "headers", "body", "body_text", "chunks", "raw", "delay_ms"});
       }
     }
+    if (r.raw && n.members().size() != 1) Problem(n, "a \"raw\" response has no other field");
     r.contentType = defaultType;
     for (const auto& [name, value] : r.headers) {
       if (IEquals(name, "Content-Type")) r.contentType = value;
@@ -654,16 +762,9 @@ class Loader {
       if (m.key == "exit") {
         Int(v, m.key, 0, 255, e.exit);
       } else if (m.key == "signal") {
-        static constexpr std::pair<std::string_view, int> kSignals[] = {{"SIGPIPE", SIGPIPE},
-                                                                        {"SIGABRT", SIGABRT},
-                                                                        {"SIGSEGV", SIGSEGV},
-                                                                        {"SIGKILL", SIGKILL},
-                                                                        {"SIGTERM", SIGTERM}};
         if (!Text(v, m.key, text)) continue;
-        for (const auto& [name, number] : kSignals) {
-          if (text == name) e.signal = number;
-        }
-        if (!e.signal) Problem(v, "\"signal\" is one of SIGPIPE, SIGABRT, SIGSEGV, SIGKILL, SIGTERM");
+        if (int number = SignalNamed(text); number != 0) e.signal = number;
+        if (!e.signal) Problem(v, fmt::format("\"signal\" is one of {}", kSignalList));
       } else if (stream != nullptr && key.empty()) {
         if (Payload(v, m.key, text)) stream->text = std::move(text);
       } else if (stream != nullptr && key == "_contains") {
@@ -689,7 +790,8 @@ class Loader {
       return true;
     }
     if (n.type == Type::Object) return Generated(n, field, out);
-    Problem(n, fmt::format("\"{}\" must be a text or a generated text", field));
+    if (n.type == Type::Array) return PiecesText(n, field, out);
+    Problem(n, fmt::format("\"{}\" must be a text, a generated text or a list of pieces", field));
     return false;
   }
 
@@ -861,6 +963,8 @@ class Loader {
 };
 
 }  // namespace
+
+bool IsFilePattern(std::string_view path) { return path.find_first_of("*?[") != std::string_view::npos; }
 
 std::string TestNameOf(std::string_view name) {
   std::string out;

@@ -50,7 +50,8 @@ struct Expectation {
   std::optional<int> signal;  // the run must end by this signal (the exit code is then not checked)
   ExpectedStream out;
   ExpectedStream err;
-  // Files inside the home directory after the run: path -> exact content; nullopt: the path must not exist.
+  // Files inside the home directory after the run: path -> exact content; nullopt: the path must not exist (a
+  // path with *, ? or [ is a glob: nothing may match it).
   std::vector<std::pair<std::string, std::optional<std::string>>> files;
 };
 
@@ -71,6 +72,14 @@ struct Case {
   Expectation expect;
   int timeoutMs = 20000;
   std::string skip;  // non-empty: the case is skipped with this reason
+  int memoryLimitMb = 0;  // > 0: the child's address space is limited to this many MiB
+  // A shell command run in the home directory after its files are written, before the child starts; exit status
+  // 77 skips the case (what it needs is not there), any other failure fails it.
+  std::string setup;
+  bool unprivileged = false;  // a runner that is root runs the child as "nobody", the home directory handed over
+  // A signal sent to the child once a path inside the home directory matches signalWhenFile (a glob).
+  int sendSignal = 0;
+  std::string signalWhenFile;
 };
 
 struct CaseFile {
@@ -82,6 +91,9 @@ struct CaseFile {
 // Parses the text of a case file; every problem found is reported, each with its line.
 Result<CaseFile> ParseCaseFile(std::string_view content, std::string path);
 Result<CaseFile> LoadCaseFile(const std::string& path);
+
+// Whether an expected file's path is a glob pattern.
+bool IsFilePattern(std::string_view path);
 
 // A case name as a test name: runs of characters outside [A-Za-z0-9] become one "_".
 std::string TestNameOf(std::string_view name);

@@ -475,6 +475,7 @@ void Expand(Case& c, const Placeholders& p) {
     x(r.contentType);
     x(r.body);
     for (auto& chunk : r.chunks) x(chunk.text);
+    for (auto& piece : r.rawPieces) x(piece.text);
   }
   for (auto& r : c.requests) {
     xo(r.path);
@@ -543,7 +544,9 @@ void CheckFiles(const Case& c, const Outcome& o, std::vector<std::string>& failu
   for (const auto& [path, want] : c.expect.files) {
     auto found = std::find_if(o.files.begin(), o.files.end(), [&](const auto& f) { return f.first == path; });
     const std::optional<std::string> got = found == o.files.end() ? std::nullopt : found->second;
-    if (!want && got) {
+    if (!want && got && IsFilePattern(path)) {
+      failures.push_back(fmt::format("no file may match {}, found {}", path, *got));
+    } else if (!want && got) {
       failures.push_back(fmt::format("file {} must not exist, it holds {}", path, ShowText(*got)));
     } else if (want && !got) {
       failures.push_back(fmt::format("file {} does not exist", path));

@@ -20,7 +20,8 @@ struct Outcome {
   std::string out;
   std::string err;
   std::vector<RecordedRequest> requests;
-  // The files the case expects, as found after the run: path -> content; nullopt: no such file.
+  // The files the case expects, as found after the run: path -> content; nullopt: no such file. For a pattern:
+  // the paths that match it, or nullopt when none does.
   std::vector<std::pair<std::string, std::optional<std::string>>> files;
 };
 

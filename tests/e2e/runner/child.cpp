@@ -175,8 +175,21 @@ ChildResult RunChild(const ChildCommand& child) {
   posix_spawnattr_setsigmask(&setup.attr_, &none);
   posix_spawnattr_setsigdefault(&setup.attr_, &defaults);
 
+  // Another user and a memory limit are set by programs that then become the program run, so that both hold
+  // from its first instruction.
+  std::vector<std::string> prefix = {child.program};
+  if (child.uid >= 0) {
+    prefix.insert(prefix.begin(), {"/usr/bin/setpriv", "--reuid=" + std::to_string(child.uid),
+                                   "--regid=" + std::to_string(child.gid), "--clear-groups", "--"});
+  }
+  if (child.memoryLimitMb > 0) {
+    prefix.insert(
+        prefix.begin(),
+        {"/bin/sh", "-c", "ulimit -v " + std::to_string(child.memoryLimitMb * 1024) + " && exec \"$0\" \"$@\""});
+  }
+  const std::string program = prefix.front();
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(child.program.c_str()));
+  for (auto& p : prefix) argv.push_back(p.data());
   for (const auto& a : child.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
@@ -184,9 +197,9 @@ ChildResult RunChild(const ChildCommand& child) {
   envp.push_back(nullptr);
 
   pid_t pid = 0;
-  int rc = ::posix_spawn(&pid, child.program.c_str(), actions, &setup.attr_, argv.data(), envp.data());
+  int rc = ::posix_spawn(&pid, program.c_str(), actions, &setup.attr_, argv.data(), envp.data());
   if (rc != 0) {
-    result.startError = Errno(child.program.c_str(), rc);
+    result.startError = Errno(program.c_str(), rc);
     return result;
   }
   inRead.Close();
@@ -211,7 +224,12 @@ ChildResult RunChild(const ChildCommand& child) {
     deadline = Clock::now() + kDrainAfterKill;
   };
 
+  bool signalPending = child.signal != 0 && child.signalWhen;
   while (outRead.open() || errRead.open() || !reaped) {
+    if (signalPending && !killed && child.signalWhen()) {
+      ::kill(pid, child.signal);
+      signalPending = false;
+    }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) {
       if (killed) break;
@@ -244,7 +262,7 @@ ChildResult RunChild(const ChildCommand& child) {
       fds[n] = {inWrite.get(), POLLOUT, 0};
       inAt = static_cast<int>(n++);
     }
-    int ready = ::poll(fds, n, static_cast<int>(std::min<long long>(left, 1000)));
+    int ready = ::poll(fds, n, static_cast<int>(std::min<long long>(left, signalPending ? 5 : 1000)));
     if (ready < 0) {
       if (errno == EINTR) continue;
       result.startError = Errno("poll", errno);

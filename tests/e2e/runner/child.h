@@ -2,6 +2,7 @@
 // collecting both output streams and killing it when it outlives its time limit.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,12 @@ struct ChildCommand {
   int timeoutMs = 20000;
   StreamSink out = StreamSink::kPipe;
   StreamSink err = StreamSink::kPipe;
+  int memoryLimitMb = 0;  // > 0: the address space of the child is limited (ulimit -v) to this many MiB
+  int uid = -1;           // >= 0 (with gid): the child runs as this user, without supplementary groups
+  int gid = -1;
+  // signal is sent to the child, once, as soon as signalWhen answers true (asked every few milliseconds).
+  int signal = 0;
+  std::function<bool()> signalWhen;
 };
 
 struct ChildResult {

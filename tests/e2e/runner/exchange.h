@@ -8,7 +8,6 @@
 
 namespace vorn::e2e {
 
-// One write of a streamed response body, made after waiting delayMs.
 // One write of a streamed response body, made after waiting delayMs. A chunk may then end the connection,
 // without ending the body.
 struct Chunk {
@@ -16,6 +15,14 @@ struct Chunk {
   std::string text;  // given, or joined from its pieces when the case builds it from repeated texts
   int delayMs = 0;
   End end = End::kNone;  // kClose: a plain close; kReset: the connection is reset (RST)
+};
+
+// A piece of a generated text: text written times times in a row, after waiting delayMs. Large or deep bodies
+// are pieces, never pasted.
+struct Piece {
+  std::string text;
+  size_t times = 1;
+  int delayMs = 0;
 };
 
 // What the mock gateway answers to one request.
@@ -27,6 +34,10 @@ struct CannedResponse {
   bool streamed = false;                                     // chunks: chunked transfer encoding
   std::vector<Chunk> chunks;
   int delayMs = 0;  // before the status line
+  // raw: the whole answer (status line, headers, body) written as these pieces onto the connection, which is
+  // then closed; nothing else of the response applies.
+  bool raw = false;
+  std::vector<Piece> rawPieces;
 };
 
 // One part of a multipart/form-data body as the mock gateway read it (an empty text for a missing filename

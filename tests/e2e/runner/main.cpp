@@ -2,7 +2,9 @@
 // tests/e2e/cases when none is named), registers one test per case and runs each against the real binary.
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <glob.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -87,6 +89,21 @@ std::string WriteFiles(const std::string& home, const std::vector<std::pair<std:
   return {};
 }
 
+// The paths inside home that match a pattern (relative to home), in order.
+std::vector<std::string> Matching(const std::string& home, const std::string& pattern) {
+  std::vector<std::string> out;
+  glob_t g{};
+  if (::glob((home + "/" + pattern).c_str(), GLOB_NOSORT, nullptr, &g) == 0) {
+    for (size_t i = 0; i < g.gl_pathc; ++i) {
+      const std::string name = fs::path(g.gl_pathv[i]).filename().string();
+      if (name != "." && name != "..") out.emplace_back(std::string(g.gl_pathv[i]).substr(home.size() + 1));
+    }
+  }
+  ::globfree(&g);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 // Continuation lines of a failure are indented under their "- " bullet.
 std::string Bullet(const std::string& text) {
   std::string out = "\n- ";
@@ -99,6 +116,10 @@ std::string Bullet(const std::string& text) {
 
 void RunCase(const std::string& file, const Case& original) {
   if (!original.skip.empty()) GTEST_SKIP() << original.skip;
+#ifdef VORN_E2E_SANITIZED
+  // The sanitizers reserve terabytes of address space up front: no address-space limit leaves them room.
+  if (original.memoryLimitMb > 0) GTEST_SKIP() << "a memory limit does not apply to a sanitized build";
+#endif
   auto fail = [&](const std::string& why) { ADD_FAILURE_AT(file.c_str(), original.line) << why; };
 
   std::string gatewayError;
@@ -108,8 +129,17 @@ void RunCase(const std::string& file, const Case& original) {
   if (home.path().empty()) return fail("cannot create a temporary home directory");
 
   Case c = original;
-  Expand(c, Placeholders{gateway->baseUrl(), std::to_string(gateway->port()), home.path()});
+  // Raw answers are written by a listener of their own; the loader has made sure a case uses one or the other.
+  const bool raw = !c.responses.empty() && c.responses.front().raw;
+  const int port = raw ? gateway->rawPort() : gateway->port();
+  Expand(c, Placeholders{fmt::format("http://127.0.0.1:{}", port), std::to_string(port), home.path()});
   if (std::string e = WriteFiles(home.path(), c.files); !e.empty()) return fail(e);
+  if (!c.setup.empty()) {
+    ChildResult setup = RunChild(ChildCommand{
+        "/bin/sh", {"-c", c.setup}, ChildEnvironment(home.path(), c.env), home.path(), std::nullopt, c.timeoutMs});
+    if (setup.exitCode == 77) GTEST_SKIP() << "setup: " << setup.err;
+    if (setup.exitCode != 0) return fail(fmt::format("setup failed ({}): {}", setup.exitCode, setup.err));
+  }
 
   ChildCommand child;
   child.program = VORN_BINARY;
@@ -119,6 +149,22 @@ void RunCase(const std::string& file, const Case& original) {
   child.timeoutMs = c.timeoutMs;
   child.out = c.stdoutTo;
   child.err = c.stderrTo;
+  child.memoryLimitMb = c.memoryLimitMb;
+  if (c.unprivileged && ::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) return fail("no user \"nobody\" to run the case as");
+    child.uid = static_cast<int>(nobody->pw_uid);
+    child.gid = static_cast<int>(nobody->pw_gid);
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(home.path(), ec)) {
+      (void)::lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid);
+    }
+    (void)::lchown(home.path().c_str(), nobody->pw_uid, nobody->pw_gid);
+  }
+  if (c.sendSignal != 0) {
+    child.signal = c.sendSignal;
+    child.signalWhen = [home = home.path(), pattern = c.signalWhenFile] { return !Matching(home, pattern).empty(); };
+  }
   if (!c.stdinFile.empty()) {
     std::string data;
     std::string path = std::string(VORN_E2E_DIR) + "/fixtures/" + c.stdinFile;
@@ -139,6 +185,13 @@ void RunCase(const std::string& file, const Case& original) {
   outcome.out = std::move(run.out);
   outcome.err = std::move(run.err);
   for (const auto& [rel, want] : c.expect.files) {
+    if (IsFilePattern(rel)) {
+      std::vector<std::string> found = Matching(home.path(), rel);
+      std::string names;
+      for (const auto& f : found) names += (names.empty() ? "" : ", ") + f;
+      outcome.files.emplace_back(rel, found.empty() ? std::nullopt : std::optional<std::string>(names));
+      continue;
+    }
     std::string content;
     const bool present = fs::symlink_status(fs::path(home.path()) / rel).type() != fs::file_type::not_found;
     if (present && !ReadFile((fs::path(home.path()) / rel).string(), content)) content = "(unreadable)";

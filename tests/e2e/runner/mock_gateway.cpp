@@ -1,14 +1,21 @@
 // The mock gateway on cpp-httplib: one catch-all handler per method records the request and answers
 // with the case's next canned response; delays wait on a condition so that ending a case cuts them short.
+// Beside it, a plain listener writes raw answers (malformed status lines, bodies cut short) byte for byte.
 #include "runner/mock_gateway.h"
 
+#include <arpa/inet.h>
 #include <fmt/format.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -24,6 +31,41 @@ bool IEquals(std::string_view a, std::string_view b) {
   });
 }
 
+// Reads from a connection until more holds n bytes beyond at; false when the peer ends or stalls first.
+bool ReadAtLeast(int fd, std::string& more, size_t n) {
+  char buf[65536];
+  while (more.size() < n) {
+    ssize_t k = ::recv(fd, buf, sizeof buf, 0);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    more.append(buf, static_cast<size_t>(k));
+  }
+  return true;
+}
+
+// Reads up to and including the next CR LF; false when the peer ends first or the line runs too long.
+bool ReadLine(int fd, std::string& buffered, std::string& line) {
+  for (;;) {
+    size_t end = buffered.find("\r\n");
+    if (end != std::string::npos) {
+      line = buffered.substr(0, end);
+      buffered.erase(0, end + 2);
+      return true;
+    }
+    if (buffered.size() > (1u << 20) || !ReadAtLeast(fd, buffered, buffered.size() + 1)) return false;
+  }
+}
+
+bool SendAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t k = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) return false;
+    data.remove_prefix(static_cast<size_t>(k));
+  }
+  return true;
+}
+
 // Entries the server library adds to a request's headers on its own; the client never sent them.
 bool IsLibraryHeader(std::string_view name) {
   return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
@@ -35,6 +77,11 @@ struct MockGateway::Impl {
   httplib::Server server;
   std::thread thread;
   int port = -1;
+
+  int rawFd = -1;
+  int rawPort = -1;
+  std::thread rawThread;
+  std::atomic<bool> stopping{false};
 
   std::mutex mu;
   std::condition_variable cv;
@@ -131,12 +178,108 @@ struct MockGateway::Impl {
       res.headers.emplace("Content-Type", r.contentType);
     }
   }
+
+  // One connection at a time, as the client sends one request at a time: the request is read whole (by its
+  // Content-Length or chunk by chunk), recorded, and answered with the next canned response's raw pieces.
+  void ServeRaw() {
+    while (!stopping) {
+      pollfd p{rawFd, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      int c = ::accept4(rawFd, nullptr, nullptr, SOCK_CLOEXEC);
+      if (c < 0) continue;
+      timeval limit{5, 0};
+      ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+      AnswerRaw(c);
+      // The answer ends with the connection; what the client still sends is read off first, so that closing
+      // does not turn the end into a reset.
+      ::shutdown(c, SHUT_WR);
+      timeval brief{0, 200000};
+      ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &brief, sizeof brief);
+      char sink[4096];
+      while (::recv(c, sink, sizeof sink, 0) > 0) {
+      }
+      ::close(c);
+    }
+  }
+
+  void AnswerRaw(int c) {
+    std::string buffered;
+    std::string line;
+    if (!ReadLine(c, buffered, line)) return;
+    RecordedRequest rec;
+    size_t sp1 = line.find(' ');
+    size_t sp2 = line.find(' ', sp1 == std::string::npos ? line.size() : sp1 + 1);
+    if (sp1 == std::string::npos || sp2 == std::string::npos) return;
+    rec.method = line.substr(0, sp1);
+    std::string target = line.substr(sp1 + 1, sp2 - sp1 - 1);
+    size_t q = target.find('?');
+    rec.path = target.substr(0, q);
+    if (q != std::string::npos) rec.query = target.substr(q + 1);
+    size_t length = 0;
+    bool chunked = false;
+    for (;;) {
+      if (!ReadLine(c, buffered, line)) return;
+      if (line.empty()) break;
+      size_t colon = line.find(':');
+      if (colon == std::string::npos) continue;
+      std::string name = line.substr(0, colon);
+      std::string value = line.substr(colon + 1);
+      value.erase(0, value.find_first_not_of(" \t"));
+      if (IEquals(name, "Content-Length")) std::from_chars(value.data(), value.data() + value.size(), length);
+      if (IEquals(name, "Transfer-Encoding") && IEquals(value, "chunked")) chunked = true;
+      rec.headers.emplace_back(std::move(name), std::move(value));
+    }
+    if (chunked) {
+      for (;;) {
+        if (!ReadLine(c, buffered, line)) return;
+        size_t size = 0;
+        if (std::from_chars(line.data(), line.data() + line.size(), size, 16).ec != std::errc() || size == 0) break;
+        if (!ReadAtLeast(c, buffered, size + 2)) return;
+        rec.body.append(buffered, 0, size);
+        buffered.erase(0, size + 2);
+      }
+      while (ReadLine(c, buffered, line) && !line.empty()) {
+      }
+    } else {
+      if (!ReadAtLeast(c, buffered, length)) return;
+      rec.body = buffered.substr(0, length);
+    }
+
+    std::unique_lock lock(mu);
+    uint64_t gen = generation;
+    size_t index = recorded.size();
+    recorded.push_back(std::move(rec));
+    if (index >= responses.size() || !responses[index].raw) {
+      lock.unlock();
+      SendAll(c, "HTTP/1.1 599 Unexpected\r\nContent-Length: 18\r\nConnection: close\r\n\r\nunexpected request");
+      return;
+    }
+    std::vector<Piece> pieces = responses[index].rawPieces;
+    lock.unlock();
+    for (const Piece& piece : pieces) {
+      if (piece.delayMs > 0 && !Sleep(gen, piece.delayMs)) return;
+      if (piece.text.empty()) continue;
+      // A long repetition goes out in blocks of about 64 KiB, never built whole.
+      std::string block;
+      const size_t perBlock = std::max<size_t>(1, 65536 / piece.text.size());
+      for (size_t left = piece.times; left > 0;) {
+        const size_t k = std::min(left, perBlock);
+        block.clear();
+        for (size_t i = 0; i < k; ++i) block += piece.text;
+        if (!SendAll(c, block)) return;
+        left -= k;
+      }
+    }
+  }
 };
 
 MockGateway::MockGateway() : impl_(std::make_unique<Impl>()) {}
 
 MockGateway::~MockGateway() {
   impl_->NextCase();
+  impl_->stopping = true;
+  if (impl_->rawThread.joinable()) impl_->rawThread.join();
+  if (impl_->rawFd >= 0) ::close(impl_->rawFd);
   if (impl_->thread.joinable()) {
     impl_->server.stop();
     impl_->thread.join();
@@ -180,8 +323,26 @@ Result<void> MockGateway::Start() {
   impl_->port = s.bind_to_any_port("127.0.0.1");
   if (impl_->port < 0) return Fail(NewError("the mock gateway cannot listen on 127.0.0.1"));
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
+  // A stop that comes before the server loop runs is lost, and the loop would then never end: wait for it.
+  for (int i = 0; i < 5000 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    if (fd >= 0) ::close(fd);
+    return Fail(NewError("the raw listener of the mock gateway cannot listen on 127.0.0.1"));
+  }
+  impl_->rawFd = fd;
+  impl_->rawPort = ntohs(addr.sin_port);
+  impl_->rawThread = std::thread([this] { impl_->ServeRaw(); });
   return {};
 }
+
+int MockGateway::rawPort() const { return impl_->rawPort; }
 
 size_t MockGateway::RequestCount() const {
   std::lock_guard lock(impl_->mu);

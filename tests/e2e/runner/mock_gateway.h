@@ -22,6 +22,9 @@ class MockGateway {
   Result<void> Start();
   int port() const;
   std::string baseUrl() const;  // http://127.0.0.1:PORT
+  // The port of the listener that writes raw answers byte for byte (a case whose answers are "raw"). It records
+  // requests as the server does, except that a multipart body is kept whole instead of read into parts.
+  int rawPort() const;
 
   // Starts a case: forgets earlier requests and answers the next ones from responses; once they are
   // used up, every request gets 599 with the text "unexpected request".

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -147,6 +149,33 @@ TEST(RunnerSelfTest, LoadsEveryField) {
   EXPECT_EQ(d.expect.exit, 0);
 }
 
+TEST(RunnerSelfTest, LoadsGeneratedAndRawAnswers) {
+  const char* text = R"({"cases": [
+    {"name": "pieces", "response": {"body_text": ["{\"a\":", {"text": "[", "repeat": 3}, {"text": "]", "repeat": 3}, "}"]}},
+    {"name": "raw", "memory_limit_mb": 64, "setup": "chmod 0444 a", "unprivileged": true, "send_signal": {"signal": "SIGINT", "when_file": ".*.tmp-*"},
+     "responses": [{"raw": ["HTTP/1.1 200 OK\r\n\r\n", {"text": "ab", "repeat": 2, "delay_ms": 5}]}],
+     "expect": {"signal": "SIGINT", "files": {".*.tmp-*": null}}}
+  ]})";
+  auto file = ParseCaseFile(text, "cases/x.json");
+  ASSERT_TRUE(file) << file.error().Text();
+  ASSERT_EQ(file->cases.size(), 2u);
+  EXPECT_EQ(file->cases[0].responses.at(0).body, R"({"a":[[[]]]})");
+  EXPECT_FALSE(file->cases[0].responses[0].raw);
+  const Case& r = file->cases[1];
+  EXPECT_EQ(r.memoryLimitMb, 64);
+  EXPECT_EQ(r.setup, "chmod 0444 a");
+  EXPECT_TRUE(r.unprivileged);
+  EXPECT_EQ(r.sendSignal, SIGINT);
+  EXPECT_EQ(r.signalWhenFile, ".*.tmp-*");
+  EXPECT_EQ(r.expect.signal, SIGINT);
+  ASSERT_TRUE(r.responses.at(0).raw);
+  ASSERT_EQ(r.responses[0].rawPieces.size(), 2u);
+  EXPECT_EQ(r.responses[0].rawPieces[1].text, "ab");
+  EXPECT_EQ(r.responses[0].rawPieces[1].times, 2u);
+  EXPECT_EQ(r.responses[0].rawPieces[1].delayMs, 5);
+  EXPECT_TRUE(IsFilePattern(r.expect.files.at(0).first));
+}
+
 TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
   struct Case {
     const char* text;
@@ -181,6 +210,15 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
        "give one of \"text\" and \"pieces\""},
       {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"delay_ms\": 1}]}}]}",
        "a chunk object needs a \"text\", \"pieces\" or an \"end\""},
+      {R"({"cases": [{"name": "a", "responses": [{"raw": "x"}, {"body_text": "y"}]}]})", "every response of a case"},
+      {R"({"cases": [{"name": "a", "response": {"raw": "x", "status": 500}}]})", "a \"raw\" response has no other"},
+      {R"({"cases": [{"name": "a", "response": {"body_text": [{"text": "x", "delay_ms": 1}]}}]})",
+       "unknown field \"delay_ms\" in a piece"},
+      {R"({"cases": [{"name": "a", "response": {"raw": [{"text": "x", "repeat": -1}]}}]})", "\"repeat\" must be"},
+      {R"({"cases": [{"name": "a", "send_signal": {"signal": "SIGINT"}}]})", "needs \"signal\" and \"when_file\""},
+      {R"({"cases": [{"name": "a", "send_signal": {"signal": "SIGHUP", "when_file": "x"}}]})", "is one of SIGPIPE"},
+      {R"({"cases": [{"name": "a", "expect": {"files": {"*.tmp": "x"}}}]})", "takes null"},
+      {R"({"cases": [{"name": "a", "memory_limit_mb": 1}]})", "\"memory_limit_mb\" must be"},
   };
   for (const auto& c : kCases) {
     auto file = ParseCaseFile(c.text, "cases/x.json");
@@ -265,10 +303,10 @@ TEST(RunnerSelfTest, GeneratedTextMistakes) {
        "must hold the string \"$generated\" once"},
       {R"({"repeat": "a", "count": 2, "within": {"a": "x$generated"}})", "must hold the string \"$generated\" once"},
       {R"({"repeat": "0123456789", "count": 9000000})", "grows beyond 64 MiB"},
-      {R"(7)", "\"stdin\" must be a text or a generated text"},
+      {R"(7)", "\"stdin\" must be a text, a generated text or a list of pieces"},
       {R"({"join": ["a"], "count": 2})", "\"count\" does not go with \"join\""},
       {R"({"join": "a"})", "\"join\" must be a list of texts and generated texts"},
-      {R"({"join": ["a", 1]})", "\"stdin\" must be a text or a generated text"},
+      {R"({"join": ["a", 1]})", "\"stdin\" must be a text, a generated text or a list of pieces"},
       {R"({"join": [{"repeat": "a"}]})", "\"repeat\" needs \"count\""},
   };
   for (const auto& c : kCases) {
@@ -450,6 +488,28 @@ TEST(RunnerSelfTest, RunChild) {
     EXPECT_EQ(r.err, c.err) << c.script;
     EXPECT_LT(took, std::chrono::seconds(5)) << c.script;
   }
+  // A memory limit holds in the program run; a signal goes out once its condition holds.
+  ChildCommand limited{"/bin/sh", {"-c", "ulimit -v"}, {}, "/", std::nullopt, 10000};
+  limited.memoryLimitMb = 100;
+  EXPECT_EQ(RunChild(limited).out, "102400\n");
+  if (::geteuid() == 0) {
+    ChildCommand other{"/bin/sh", {"-c", "id -u; id -G"}, {}, "/", std::nullopt, 10000};
+    other.uid = 65534;
+    other.gid = 65534;
+    EXPECT_EQ(RunChild(other).out, "65534\n65534\n");
+  }
+  const std::string mark = ::testing::TempDir() + "vorn-e2e-signal-mark";
+  std::filesystem::remove(mark);
+  ChildCommand signalled{"/bin/sh", {"-c", "sleep 0.2; touch '" + mark + "'; exec sleep 30"}, {}, "/", std::nullopt,
+                         10000};
+  signalled.signal = SIGINT;
+  signalled.signalWhen = [&] { return std::filesystem::exists(mark); };
+  auto start = std::chrono::steady_clock::now();
+  ChildResult r = RunChild(signalled);
+  EXPECT_EQ(r.signal, SIGINT);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  std::filesystem::remove(mark);
+
   ChildResult missing = RunChild(ChildCommand{"/nonexistent/vorn", {}, {}, "/", std::nullopt, 1000});
   EXPECT_NE(missing.startError.find("/nonexistent/vorn"), std::string::npos) << missing.startError;
 }
@@ -631,6 +691,51 @@ TEST(RunnerSelfTest, MockGatewayEndsAStreamByCloseOrReset) {
     EXPECT_EQ(got.find("\r\n0\r\n"), std::string::npos) << got;
     EXPECT_EQ(end, c.wantErrno);
   }
+}
+
+// The raw listener writes its pieces byte for byte, then closes; requests are recorded as by the server.
+TEST(RunnerSelfTest, MockGatewayWritesRawAnswers) {
+  MockGateway gateway;
+  ASSERT_TRUE(gateway.Start());
+  auto file = ParseCaseFile(R"({"cases": [{"name": "x", "responses": [
+      {"raw": ["http/1.1 200 ok\r\nContent-Length: 100\r\n\r\n", {"text": "ab", "repeat": 40000}]},
+      {"raw": "HTTP/1.1 204 No Content\r\n\r\n"}]}]})",
+                            "cases/x.json");
+  ASSERT_TRUE(file) << file.error().Text();
+  gateway.Begin(file->cases[0].responses);
+  auto exchange = [&](const std::string& request) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(gateway.rawPort()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        ::send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+      char buf[65536];
+      for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) answer.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+  };
+  std::string first = exchange("POST /a/b?x=1 HTTP/1.1\r\nHost: h\r\nContent-Length: 3\r\n\r\nabc");
+  std::string body;
+  for (int i = 0; i < 40000; ++i) body += "ab";
+  EXPECT_EQ(first, "http/1.1 200 ok\r\nContent-Length: 100\r\n\r\n" + body);
+  std::string second =
+      exchange("PUT /c HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nhe\r\n3\r\nllo\r\n0\r\n\r\n");
+  EXPECT_EQ(second, "HTTP/1.1 204 No Content\r\n\r\n");
+  std::string third = exchange("GET /d HTTP/1.1\r\n\r\n");
+  EXPECT_NE(third.find("unexpected request"), std::string::npos);
+  auto recorded = gateway.End();
+  ASSERT_EQ(recorded.size(), 3u);
+  EXPECT_EQ(recorded[0].method, "POST");
+  EXPECT_EQ(recorded[0].path, "/a/b");
+  EXPECT_EQ(recorded[0].query, "x=1");
+  EXPECT_EQ(recorded[0].body, "abc");
+  EXPECT_EQ(recorded[1].method, "PUT");
+  EXPECT_EQ(recorded[1].body, "hello");
+  EXPECT_EQ(recorded[2].path, "/d");
 }
 
 }  // namespace

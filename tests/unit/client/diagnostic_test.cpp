@@ -146,6 +146,22 @@ TEST(DebugClient, StreamBodyIsLeftForTheCaller) {
   EXPECT_EQ(http::ReadAll(*(*res)->body).value(), "{}\n{}\n");
 }
 
+TEST(DebugClient, AnswerCutShortStillFailsForTheCaller) {
+  auto inner = std::make_shared<FakeClient>();
+  inner->response =
+      Response(200, "200 OK", "application/json", std::make_shared<testing::FakeBody>("{\"a\":1}", 3, true));
+  DebugClient client(inner, nullptr);
+  auto res = client.Do(JSONPost());
+  ASSERT_TRUE(res);
+  char buf[64];
+  Result<size_t> first = (*res)->body->Read(buf, sizeof buf);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(std::string(buf, *first), "{\"a\":1}");
+  Result<std::string> all = http::ReadAll(*(*res)->body);
+  ASSERT_FALSE(all);
+  EXPECT_EQ(all.error().Text(), "connection reset");
+}
+
 TEST(DebugClient, StreamedRequestBodyReadErrorStillSends) {
   auto inner = std::make_shared<FakeClient>();
   inner->response = Response(200, "200 OK", "", http::MemoryBody(""));

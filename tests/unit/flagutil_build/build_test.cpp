@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/filecontent.h"
 #include "flagutil/flags.h"
 #include "unit/flagutil_build/fixtures.h"
 
@@ -332,6 +333,16 @@ constexpr FlagMeta kUploadRows[] = {
     {.FlagName = "docs"sv, .FieldPath = "Docs"sv, .Kind = FlagKindFileArray, .Optional = true},
 };
 
+// The bytes a file record's content stands for: a regular file is held as content read from disk when it is sent.
+std::string ContentText(const Value& content) {
+  if (content.state() != Value::State::Stream) return content.asText();
+  auto file = std::dynamic_pointer_cast<FileContent>(std::static_pointer_cast<ByteStream>(content.asStream().ptr));
+  if (!file) return "(not a file)";
+  std::string out(static_cast<size_t>(file->Size()), '\0');
+  auto n = file->ReadAt(out.data(), out.size(), 0);
+  return n && *n == out.size() ? out : "(unreadable)";
+}
+
 TEST(BuildRequest, Files) {
   std::string a = TempFile("a.txt", "A");
   std::string b = TempFile("b.txt", "B");
@@ -345,13 +356,13 @@ TEST(BuildRequest, Files) {
   ASSERT_TRUE(req) << req.error().Text();
   const Value& doc = req->field("Doc");
   EXPECT_EQ(doc.field("FileName").asText(), "a.txt");
-  EXPECT_EQ(doc.field("Content").asText(), "A");
+  EXPECT_EQ(ContentText(doc.field("Content")), "A");
   const auto& docs = req->field("Docs").asList();
   ASSERT_EQ(docs.size(), 2u);
   EXPECT_EQ(docs[0].field("FileName").asText(), "x.txt");
-  EXPECT_EQ(docs[0].field("Content").asText(), "A");
+  EXPECT_EQ(ContentText(docs[0].field("Content")), "A");
   EXPECT_EQ(docs[1].field("FileName").asText(), "b.txt");
-  EXPECT_EQ(docs[1].field("Content").asText(), "B");
+  EXPECT_EQ(ContentText(docs[1].field("Content")), "B");
 
   Harness empty(kUploadRows, false);
   auto none = BuildRequest(empty.Parse({"--docs", " , ,"}), UploadRequest, kUploadRows, "", "");

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "flagutil/flags.h"
+#include "output/encode.h"
 #include "support/fake_body.h"
 #include "unit/output_render/fixture.h"
 
@@ -209,7 +213,7 @@ TEST(WriteToFile, FailuresKeepAnExistingFile) {
     std::string wantPrefix;
   };
   const Case kCases[] = {
-      {"a body that fails mid-way", false, "failed to write to output file: connection reset"},
+      {"a body that fails mid-way", false, "reading response body: connection reset"},
       {"a directory that does not exist", true, "failed to create output file: open "},
   };
   for (const Case& c : kCases) {
@@ -365,6 +369,42 @@ struct Pty {
     if (master >= 0) close(master);
   }
 };
+
+// Text from the gateway reaches a terminal with its control characters escaped, also when the buffer's end cuts a
+// character in two: the part that came first waits for the rest.
+TEST(OutputBuffer, EscapesControlsOnATerminal) {
+  Pty pty;
+  ASSERT_GE(pty.slave, 0);
+  termios raw{};
+  ASSERT_EQ(tcgetattr(pty.slave, &raw), 0);
+  cfmakeraw(&raw);
+  ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &raw), 0);
+  std::string seen;
+  std::thread reader([&] {
+    char buf[4096];
+    for (ssize_t n; seen.find("end") == std::string::npos && (n = read(pty.master, buf, sizeof buf)) > 0;) {
+      seen.append(buf, static_cast<size_t>(n));
+    }
+  });
+  {
+    fdostream term(pty.slave);
+    OutputBuffer out(term);
+    out.text().assign(64 * 1024 - 1, 'a');
+    out.text() += "\xC2";
+    out.flushIfFull();
+    out.text() += "\x9B\x1b[2Jend";
+    EXPECT_FALSE(out.flush());
+  }
+  reader.join();
+  EXPECT_EQ(seen, std::string(64 * 1024 - 1, 'a') + "\\u009b\\x1b[2Jend");
+
+  std::ostringstream pipe;
+  {
+    OutputBuffer out(pipe);
+    out.text() = "\x9B\x1b[2J";
+  }
+  EXPECT_EQ(pipe.str(), "\x9B\x1b[2J");
+}
 
 TEST(BinaryOutput, TerminalIsRefusedBeforeAnythingIsWritten) {
   Pty pty;

@@ -1,11 +1,16 @@
 // Request bodies: choosing the body value, JSON, multipart (framing, file parts, names and
 // media types), URL-encoded forms and raw bytes, and the optional and required rules.
 #include "sdk/utils/body.h"
-#include "support/typeexpr.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
+
+#include "support/typeexpr.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -269,6 +274,63 @@ TEST_F(BodyTest, FreshBoundaries) {
   std::string a = *first->bytes;
   for (size_t p; (p = a.find(b1)) != std::string::npos;) a.replace(p, b1.size(), b2);
   EXPECT_EQ(a, *second->bytes);
+}
+
+// A file part over a file on disk: the same bytes as the one built in memory, its length known up front, and no
+// byte of the file read until the body is.
+TEST_F(BodyTest, MultipartFileFromDisk) {
+  const std::string path = ::testing::TempDir() + "vorn-body-test-upload";
+  const std::string data(100000, 'z');
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << data;
+  }
+  auto onDisk = [&] {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::shared_ptr<ByteStream> file = std::make_shared<FileContent>(fd, static_cast<int64_t>(data.size()), path);
+    Value f = Value::MakeRecord(UploadFileFile);
+    f.field("FileName") = Value::Text("u.bin");
+    f.field("Content") = Value::Stream(StreamHandle{file});
+    Value r = Value::MakeRecord(CreateSkillRequest);
+    r.field("Files") = Value::MakeList({f, f});
+    r.field("Note") = Value::Text("n");
+    return r;
+  };
+  Value inMemory = Value::MakeRecord(CreateSkillRequest);
+  inMemory.field("Files") = Value::MakeList({File("u.bin", data), File("u.bin", data)});
+  inMemory.field("Note") = Value::Text("n");
+  auto want =
+      SerializeRequestBody(ctx_, inMemory, CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
+  ASSERT_TRUE(want.has_value()) << want.error().Text();
+
+  auto got =
+      SerializeRequestBody(ctx_, onDisk(), CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
+  ASSERT_TRUE(got.has_value()) << got.error().Text();
+  EXPECT_EQ(got->contentType, want->contentType);
+  EXPECT_FALSE(got->bytes.has_value());
+  EXPECT_EQ(got->length, static_cast<int64_t>(want->bytes->size()));
+  const auto* body = dynamic_cast<const MultipartBody*>(got->reader.get());
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->Parts().size(), 3u);
+  EXPECT_EQ(body->Parts()[0].disposition, "form-data; name=\"files\"; filename=\"u.bin\"");
+  EXPECT_EQ(body->Parts()[0].size, 100000);
+  EXPECT_EQ(body->Parts()[2].content, "n");
+  EXPECT_EQ(http::ReadAll(*got->reader).value(), *want->bytes);
+
+  // Built into a text, the file is read there and then.
+  std::string text;
+  ASSERT_TRUE(encodeMultipartFormData(text, onDisk(), CreateSkillRequest, Fixed()));
+  EXPECT_EQ(text, *want->bytes);
+
+  // A file that shrinks between the look at its size and the sending fails the read, never sends short.
+  auto shrunk =
+      SerializeRequestBody(ctx_, onDisk(), CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
+  ASSERT_TRUE(shrunk.has_value());
+  ASSERT_EQ(::truncate(path.c_str(), 10), 0);
+  auto read = http::ReadAll(*shrunk->reader);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().Text(), "read " + path + ": file changed while being read");
+  std::remove(path.c_str());
 }
 
 TEST_F(BodyTest, RawStreamIsPassedThrough) {

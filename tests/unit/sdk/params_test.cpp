@@ -199,12 +199,18 @@ TEST_F(ParamsTest, GenerateURL) {
        "https://h/l/k%2Cv", ""},
       {"placeholder without a field", "https://h", "/agents/{agent_id}/{other}",
        [](Value& v) { v.field("AgentID") = Value::Text("a"); }, "https://h/agents/a/", ""},
+      {"the query parameter's query joins the server's", "https://h/?t=1", "/files/{path}",
+       [](Value& v) { v.field("FilePath") = Value::Text("dir/a b?x=b c&d=%2F/?#e\xc3\xa9%"); },
+       "https://h/files/dir/a%20b?t=1&x=b%20c&d=%2F/?%23e%C3%A9%25", ""},
+      {"the query parameter's path is still checked", "https://h", "/files/{path}",
+       [](Value& v) { v.field("FilePath") = Value::Text("../x?y=1"); }, "",
+       R"(invalid path parameter path: segment ".." of "../x" is not allowed)"},
   };
   const std::string_view multi[] = {"path"sv};
   for (const auto& c : kCases) {
     Value v = Value::MakeRecord(AgentPath);
     c.set(v);
-    auto got = GenerateURL(ctx_, c.server, c.path, v, AgentPath, nullptr, multi);
+    auto got = GenerateURL(ctx_, c.server, c.path, v, AgentPath, nullptr, multi, "path");
     if (c.wantError.empty()) {
       ASSERT_TRUE(got.has_value()) << c.name << ": " << got.error().Text();
       EXPECT_EQ(*got, c.want) << c.name;
