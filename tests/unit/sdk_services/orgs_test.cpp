@@ -1,5 +1,6 @@
-// The organization records and service: the JSON-value unions of the metadata, the metadata's own codec, the
-// own security record of get and update, and which statuses become typed errors.
+// The organization, team and service-account records and services: the JSON-value unions of the metadata, the
+// metadata's own codec, the own security record of organization get and update, and which statuses become which
+// typed errors.
 #include "api/auth/orgs/model.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include "base/gofmt.h"
 #include "api/shared/jsonvalue.h"
 #include "api/auth/orgs/errors.h"
+#include "api/auth/serviceaccounts/model.h"
+#include "api/auth/teams/model.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/call.h"
@@ -253,6 +256,67 @@ TEST_F(OrgsTest, ExtraStatusesOfGetAndUpdateAreTypedErrors) {
   sec = OwnSecurity(operations::GetOrgByIDSecurity, "", "");
   r = Call(operations::kGetOrgByID, "O", &sec);
   EXPECT_EQ(r.error().Text(), R"({"message":"m"})");
+}
+
+// The seven declared statuses of every team and service-account operation decode into errors named after the
+// operation; any other error status is the default error.
+TEST_F(OrgsTest, TeamAndServiceAccountErrorsAreNamedAfterTheirOperation) {
+  const std::pair<std::string_view, std::string_view> kStems[] = {
+      {"createTeam", "CreateTeam"},
+      {"listTeams", "ListTeams"},
+      {"getTeam", "GetTeam"},
+      {"updateTeam", "UpdateTeam"},
+      {"deleteTeam", "DeleteTeam"},
+      {"addTeamMember", "AddTeamMember"},
+      {"listTeamMembers", "ListTeamMembers"},
+      {"removeTeamMember", "RemoveTeamMember"},
+      {"createServiceAccount", "CreateServiceAccount"},
+      {"listServiceAccounts", "ListServiceAccounts"},
+      {"getServiceAccount", "GetServiceAccount"},
+      {"deleteServiceAccount", "DeleteServiceAccount"},
+      {"listServiceAccountApiKeys", "ListServiceAccountAPIKeys"},
+      {"updateServiceAccountApiKey", "UpdateServiceAccountAPIKey"},
+      {"deleteServiceAccountApiKey", "DeleteServiceAccountAPIKey"},
+      {"regenerateServiceAccountApiKey", "RegenerateServiceAccountAPIKey"},
+  };
+  const std::pair<int, std::string_view> kStatuses[] = {
+      {400, "BadRequest"}, {401, "Unauthorized"}, {403, "Forbidden"},       {404, "NotFound"},
+      {409, "Conflict"},   {410, "Gone"},         {429, "TooManyRequests"}, {500, ""},
+  };
+  client->body = R"({"message":"m"})";
+  size_t seen = 0;
+  for (const utils::ServiceDesc* service : {&operations::kTeamsService, &operations::kServiceAccountsService}) {
+    for (const utils::OperationDesc* op : service->Operations) {
+      std::string_view stem;
+      for (const auto& [id, s] : kStems) {
+        if (id == op->OperationID) stem = s;
+      }
+      ASSERT_FALSE(stem.empty()) << op->OperationID;
+      ++seen;
+      Value req = Value::MakeRecord(*op->RequestType);
+      for (std::string_view id : {"OrgID"sv, "TeamID"sv, "MemberID"sv, "SaID"sv, "KeyID"sv}) {
+        for (const utils::FieldDesc& f : op->RequestType->fields) {
+          if (f.Name == id) req.field(id) = Value::Text("x");
+        }
+      }
+      for (const auto& [status, name] : kStatuses) {
+        SCOPED_TRACE(Format("%s %d", op->OperationID, status));
+        client->status = status;
+        auto r = utils::Call(*sdk, *op, http::Context::Background(), req);
+        ASSERT_FALSE(r);
+        const auto* typed = FindAs<sdkerrors::TypedError>(r.error());
+        if (name.empty()) {
+          EXPECT_EQ(typed, nullptr);
+          EXPECT_NE(FindAs<sdkerrors::SDKDefaultError>(r.error()), nullptr);
+          continue;
+        }
+        ASSERT_NE(typed, nullptr) << r.error().Text();
+        EXPECT_EQ(typed->Type().name, Format("%s%sError", stem, name));
+        EXPECT_EQ(r.error().Text(), R"({"message":"m"})");
+      }
+    }
+  }
+  EXPECT_EQ(seen, std::size(kStems));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "api/auth/apikeys/model.h"
 
 #include "api/auth/apikeys/errors.h"
+#include "api/shared/keyrecord.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::operations {
@@ -14,20 +15,9 @@ constexpr std::string_view kPkg = "operations"sv;
 constexpr std::string_view kUserTypeValues[] = {"user"sv, "service-account"sv};
 
 // The three key records share one shape; each has its own user-type enumeration.
-#define VORN_SCOPED_KEY_FIELDS(UserType)                                                                       \
-  {"ID"sv, kText, R"(json:"id")"sv}, {"Name"sv, NullableOf(kText), R"(json:"name,omitzero")"sv},               \
-      {"Key"sv, Ptr(kText), R"(json:"key,omitzero")"sv},                                                       \
-      {"Prefix"sv, NullableOf(kText), R"(json:"prefix,omitzero")"sv},                                          \
-      {"Start"sv, NullableOf(kText), R"(json:"start,omitzero")"sv}, {"UserID"sv, kText, R"(json:"userId")"sv}, \
-      {"UserType"sv, UserType, R"(json:"userType")"sv}, {"OrgID"sv, Ptr(kText), R"(json:"orgId")"sv},          \
-      {"TeamID"sv, Ptr(kText), R"(json:"teamId")"sv}, {"Scopes"sv, ListOf(kText), R"(json:"scopes")"sv}, {     \
-    "ExpiresAt"sv, NullableOf(kText), R"(json:"expiresAt,omitzero")"sv                                         \
-  }
-
-constexpr FieldDesc kCreateScopedAPIKeyResponseBodyFields[] = {VORN_SCOPED_KEY_FIELDS(CreateScopedAPIKeyUserType)};
-constexpr FieldDesc kListScopedAPIKeysResponseBodyFields[] = {VORN_SCOPED_KEY_FIELDS(ListScopedAPIKeysUserType)};
-constexpr FieldDesc kUpdateScopedAPIKeyResponseBodyFields[] = {VORN_SCOPED_KEY_FIELDS(UpdateScopedAPIKeyUserType)};
-#undef VORN_SCOPED_KEY_FIELDS
+constexpr FieldDesc kCreateScopedAPIKeyResponseBodyFields[] = {VORN_API_KEY_FIELDS(CreateScopedAPIKeyUserType)};
+constexpr FieldDesc kListScopedAPIKeysResponseBodyFields[] = {VORN_API_KEY_FIELDS(ListScopedAPIKeysUserType)};
+constexpr FieldDesc kUpdateScopedAPIKeyResponseBodyFields[] = {VORN_API_KEY_FIELDS(UpdateScopedAPIKeyUserType)};
 
 constexpr FieldDesc kOnBehalfOfFields[] = {
     {"userType"sv, kText, R"(const:"service-account" json:"userType")"sv},
