@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "api/llm/memorystores/model.h"
+#include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -12,21 +13,15 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
+using agents::kLimitRow;
+using agents::kOrderRow;
 
-// The store id has the shorthand -m only where no other flag of the command takes it.
+// -m names the store on get, delete, list-entries, get-entry and delete-entry only.
 constexpr FlagMeta kStoreIDRow = {.FlagName = "memory-store-id"sv, .FieldPath = "MemoryStoreID"sv, .Required = true};
 constexpr FlagMeta kStoreIDShortRow = {
     .FlagName = "memory-store-id"sv, .Shorthand = "m"sv, .FieldPath = "MemoryStoreID"sv, .Required = true};
 constexpr FlagMeta kEntryIDRow = {
     .FlagName = "entry-id"sv, .Shorthand = "e"sv, .FieldPath = "EntryID"sv, .Required = true};
-constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
-                                .Shorthand = "l"sv,
-                                .FieldPath = "Limit"sv,
-                                .HasMinimum = true,
-                                .Minimum = 1,
-                                .HasMaximum = true,
-                                .Maximum = 100};
-constexpr FlagMeta kOrderRow = {.FlagName = "order"sv, .FieldPath = "Order"sv};
 constexpr FlagMeta kAfterRow = {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv};
 
 constexpr FlagMeta kCreateFlags[] = {
