@@ -47,17 +47,17 @@ VORN_RECORD(MemoryStoreDeleted);
 // The create body always carries the name; the update body only what is given.
 constexpr FieldDesc kCreateMemoryStoreRequestFields[] = {
     {"Name"sv, kText, R"(json:"name")"sv},
-    {"Description"sv, NullableOf(kText), R"(json:"description,omitempty")"sv},
-    {"Instructions"sv, NullableOf(kText), R"(json:"instructions,omitempty")"sv},
-    {"Visibility"sv, Ptr(MemoryStoreVisibility), R"(json:"visibility,omitempty")"sv},
-    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitempty")"sv},
+    {"Description"sv, NullableOf(kText), R"(json:"description,omitzero")"sv},
+    {"Instructions"sv, NullableOf(kText), R"(json:"instructions,omitzero")"sv},
+    {"Visibility"sv, Ptr(MemoryStoreVisibility), R"(json:"visibility,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
 };
 constexpr FieldDesc kUpdateMemoryStoreRequestFields[] = {
-    {"Name"sv, Ptr(kText), R"(json:"name,omitempty")"sv},
-    {"Description"sv, NullableOf(kText), R"(json:"description,omitempty")"sv},
-    {"Instructions"sv, NullableOf(kText), R"(json:"instructions,omitempty")"sv},
-    {"Visibility"sv, Ptr(MemoryStoreVisibility), R"(json:"visibility,omitempty")"sv},
-    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitempty")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Description"sv, NullableOf(kText), R"(json:"description,omitzero")"sv},
+    {"Instructions"sv, NullableOf(kText), R"(json:"instructions,omitzero")"sv},
+    {"Visibility"sv, Ptr(MemoryStoreVisibility), R"(json:"visibility,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
 };
 VORN_RECORD(CreateMemoryStoreRequest);
 VORN_RECORD(UpdateMemoryStoreRequest);
@@ -89,15 +89,15 @@ VORN_RECORD(MemoryEntryDeleted);
 constexpr FieldDesc kCreateMemoryEntryRequestFields[] = {
     {"Path"sv, kText, R"(json:"path")"sv},
     {"Content"sv, kText, R"(json:"content")"sv},
-    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitempty")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
 };
 constexpr FieldDesc kUpdateMemoryEntryRequestFields[] = {
     {"Content"sv, kText, R"(json:"content")"sv},
-    {"IfMatch"sv, Ptr(kText), R"(json:"if_match,omitempty")"sv},
-    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitempty")"sv},
+    {"IfMatch"sv, Ptr(kText), R"(json:"if_match,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
 };
 constexpr FieldDesc kDeleteMemoryEntryRequestFields[] = {
-    {"IfMatch"sv, Ptr(kText), R"(json:"if_match,omitempty")"sv},
+    {"IfMatch"sv, Ptr(kText), R"(json:"if_match,omitzero")"sv},
 };
 VORN_RECORD(CreateMemoryEntryRequest);
 VORN_RECORD(UpdateMemoryEntryRequest);
