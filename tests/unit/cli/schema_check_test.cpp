@@ -98,6 +98,8 @@ constexpr std::string_view kRefDefaultReason =
     "the default stands beside a $ref to the enumeration; the field has no default tag and is left out when unset";
 constexpr std::string_view kToolChoiceReason =
     "held as any JSON value; the schema's choice of a mode or a named function is not modelled";
+constexpr std::string_view kMemoryMetadataReason =
+    "the metadata map's schema defaults it to {}; the field has no default tag and is left out when unset";
 
 constexpr Exception kExceptions[] = {
     {"createResponse", "/$defs/ReasoningConfiguration/properties/effort", "required", kNullEnumReason},
@@ -116,6 +118,10 @@ constexpr Exception kExceptions[] = {
      kToolChoiceReason},
     {"createChatCompletionStream", "/$defs/OpenAIChatCompletionRequestParams/properties/tool_choice", "any",
      kToolChoiceReason},
+    {"createMemoryStore", "/$defs/MemoryStoreMetadata/default", "default", kMemoryMetadataReason},
+    {"updateMemoryStore", "/$defs/MemoryStoreMetadata/default", "default", kMemoryMetadataReason},
+    {"createMemoryEntry", "/$defs/MemoryStoreMetadata/default", "default", kMemoryMetadataReason},
+    {"updateMemoryEntry", "/$defs/MemoryStoreMetadata/default", "default", kMemoryMetadataReason},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------
