@@ -62,10 +62,11 @@ VORN_CLOSED_ENUM_OF(AppendAgentTrialsRequestStatus, kImportAgentRunRequestStatus
 
 // A trial: the import may leave its index to the trial's position, an append always pins it. Three-state
 // members are left out when unset and sent as null when set to null.
-template <utils::TypeRef SampleIndex, utils::Literal SampleIndexTag, utils::TypeRef Status>
+template <bool PinnedIndex, utils::TypeRef Status>
 constexpr FieldDesc kTrialFields[] = {
     {"TaskID"sv, kText, R"(json:"task_id")"sv},
-    {"SampleIndex"sv, SampleIndex, SampleIndexTag.view()},
+    PinnedIndex ? FieldDesc{"SampleIndex"sv, kInt64, R"(json:"sample_index")"sv}
+                : FieldDesc{"SampleIndex"sv, Ptr(kInt64), R"(json:"sample_index,omitzero")"sv},
     {"Status"sv, Ptr(Status), R"(default:"completed" json:"status")"sv},
     {"Prompt"sv, Ptr(kText), R"(default:"" json:"prompt")"sv},
     {"Target"sv, NullableOf(kText), R"(json:"target,omitzero")"sv},
@@ -79,11 +80,9 @@ constexpr FieldDesc kTrialFields[] = {
     {"PhaseTimings"sv, NullableOf(MapOf(kAny)), R"(json:"phase_timings,omitzero")"sv},
 };
 constinit const TypeDesc ImportAgentRunRequestTrial =
-    utils::Record(kPkg, "ImportAgentRunRequestTrial"sv,
-                  kTrialFields<Ptr(kInt64), R"(json:"sample_index,omitzero")", ImportAgentRunRequestStatus>);
+    utils::Record(kPkg, "ImportAgentRunRequestTrial"sv, kTrialFields<false, ImportAgentRunRequestStatus>);
 constinit const TypeDesc AppendAgentTrialsRequestTrial =
-    utils::Record(kPkg, "AppendAgentTrialsRequestTrial"sv,
-                  kTrialFields<kInt64, R"(json:"sample_index")", AppendAgentTrialsRequestStatus>);
+    utils::Record(kPkg, "AppendAgentTrialsRequestTrial"sv, kTrialFields<true, AppendAgentTrialsRequestStatus>);
 
 // The idempotency key travels in the body; no header carries it.
 constexpr FieldDesc kImportAgentRunRequestFields[] = {
