@@ -90,6 +90,15 @@ const cases = [
   { cmd: ['llm', 'speech', 'livekit-token'],
     flags: ['--llm', '{"model":"auto","tools":[{"type":"function","name":"f","parameters":{},"strict":true},{"type":"web_search"},{"type":"file_search","vector_store_ids":["vs"]}],"tool_choice":"auto","conversation":"c1","text":{"format":{"type":"text"}},"context_management":[{"type":"compaction","compact_threshold":1000}],"metadata":{"k":"v"}}',
       '--stt', '{"silence_timeout_ms":500,"initial_silence_timeout_ms":2000}'] },
+  { cmd: ['llm', 'evals', 'create-suite'],
+    flags: ['-n', 'n', '--metadata', '{"k":"v"}', '--manifest', '{"tasks":[{"id":"t.1","type":"embedding","dataset":{"data_files":{"a":["x"]}},"embedding":{"kind":"retrieval"},"fewshot":{},"metrics":[{"id":"m","threshold":1}],"output_extraction":{"type":"regex","pattern":"x","group":"g"},"grader":{"source":"s"},"preprocess":{"file_id":"f"}}]}'] },
+  { cmd: ['llm', 'evals', 'create-suite-version'],
+    flags: ['-s', 's1', '--manifest', '{"tasks":[{"id":"t","type":"qa","dataset":{},"output_extraction":{"type":"label_set","labels":["a"]}}]}'] },
+  { cmd: ['llm', 'evals', 'upload-sample-trajectory'], flags: ['-r', 'r', '--sample-index', '0', '--steps', '[{"a":1}]', '--logs', '{"trial.log":"x"}'] },
+  { cmd: ['llm', 'evals', 'import-agent-run'],
+    flags: ['--suite-id', 's', '--agent-name', 'a', '--model', 'm', '--agent-version', 'null', '--trials', '[{"task_id":"t","scores":{"reward":1},"target":null}]'] },
+  { cmd: ['llm', 'evals', 'append-agent-trials'], flags: ['-r', 'r', '--trials', '[{"task_id":"t"}]', '--finalize'] },
+  { cmd: ['llm', 'evals', 'import-historical-results'], flags: ['-x', 'T', '--source', '{}', '--dry-run-param'] },
 ];
 
 let failures = 0;

@@ -101,6 +101,11 @@ constexpr std::string_view kToolChoiceReason =
 constexpr std::string_view kMemoryMetadataReason =
     "the metadata map's schema defaults it to {}; the field has no default tag and is left out when unset";
 
+constexpr std::string_view kSchemaOnlyDefaultReason =
+    "a default of the schema only: the client leaves the unset member out and the gateway applies it";
+constexpr std::string_view kEmptyMappingReason =
+    "the discriminator's mapping is empty: each alternative names its kind by its constant type";
+
 constexpr Exception kExceptions[] = {
     {"createResponse", "/$defs/ReasoningConfiguration/properties/effort", "required", kNullEnumReason},
     {"createResponse", "/$defs/ReasoningConfiguration/properties/summary", "required", kNullEnumReason},
@@ -122,6 +127,45 @@ constexpr Exception kExceptions[] = {
     {"updateMemoryStore", "/$defs/MemoryStoreMetadata/default", "default", kMemoryMetadataReason},
     {"createMemoryEntry", "/$defs/MemoryStoreMetadata/default", "default", kMemoryMetadataReason},
     {"updateMemoryEntry", "/$defs/MemoryStoreMetadata/default", "default", kMemoryMetadataReason},
+    {"createEvalSuite", "/$defs/CreateEvalSuiteRequest/properties/metadata/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSuite", "/$defs/EvalSuiteManifest/properties/metadata/default", "default", kSchemaOnlyDefaultReason},
+    {"createEvalSuite", "/$defs/EvalTask/properties/metadata/default", "default", kSchemaOnlyDefaultReason},
+    {"createEvalSuite", "/$defs/EvalTask/properties/output_extraction/default", "default", kSchemaOnlyDefaultReason},
+    {"createEvalSuite", "/$defs/EvalEmbeddingConfig/properties/k_values/default", "default", kSchemaOnlyDefaultReason},
+    {"createEvalSuite", "/$defs/EvalOutputExtraction/anyOf/2/properties/group/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSuite", "/$defs/EvalOutputExtraction/anyOf/3/properties/group/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSuite", "/$defs/EvalPythonGrader/properties/contract/default", "default", kRefDefaultReason},
+    {"createEvalSuite", "/$defs/EvalOutputExtraction/discriminator", "discriminator", kEmptyMappingReason},
+    {"createEvalSuiteVersion", "/$defs/CreateEvalSuiteVersionRequest/properties/metadata/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSuiteVersion", "/$defs/EvalSuiteManifest/properties/metadata/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSuiteVersion", "/$defs/EvalTask/properties/metadata/default", "default", kSchemaOnlyDefaultReason},
+    {"createEvalSuiteVersion", "/$defs/EvalTask/properties/output_extraction/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSuiteVersion", "/$defs/EvalEmbeddingConfig/properties/k_values/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSuiteVersion", "/$defs/EvalOutputExtraction/anyOf/2/properties/group/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSuiteVersion", "/$defs/EvalOutputExtraction/anyOf/3/properties/group/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSuiteVersion", "/$defs/EvalPythonGrader/properties/contract/default", "default", kRefDefaultReason},
+    {"createEvalSuiteVersion", "/$defs/EvalOutputExtraction/discriminator", "discriminator", kEmptyMappingReason},
+    {"importAgentEvalRun", "/$defs/ImportAgentRunRequest/properties/trials/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"importAgentEvalRun", "/$defs/ImportAgentRunRequest/properties/trials/items/properties/scores/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"appendAgentEvalTrials", "/$defs/AppendAgentTrialsRequest/properties/trials/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"appendAgentEvalTrials", "/$defs/AppendAgentTrialsRequest/properties/trials/items/properties/scores/default",
+     "default", kSchemaOnlyDefaultReason},
+    {"importHistoricalEvalResults", "/$defs/ImportHistoricalEvalResultsRequest/properties/metadata/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"importHistoricalEvalResults", "/$defs/ImportHistoricalEvalResultsRequest/properties/source/default", "default",
+     kSchemaOnlyDefaultReason},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------

@@ -1,0 +1,362 @@
+// The `llm evals` command group as data: suites and their versions, leaderboards, sample trajectories and the
+// two imports, one command row per operation of the Evals service, in the order the group registers them. The
+// run, sample and schedule commands take their places between these rows.
+#include <string_view>
+
+#include "api/llm/evals/model.h"
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::llm::evals {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr double kMaxInt32 = 2147483647;
+constexpr double kMaxSafeInteger = 9007199254740991;
+
+constexpr FlagMeta kSuiteIDRow = {
+    .FlagName = "suite-id"sv, .Shorthand = "s"sv, .FieldPath = "SuiteID"sv, .Required = true};
+// The two leaderboard commands give --suite-id no shorthand.
+constexpr FlagMeta kLeaderboardSuiteIDRow = {.FlagName = "suite-id"sv, .FieldPath = "SuiteID"sv, .Required = true};
+constexpr FlagMeta kSuiteVersionRow = {.FlagName = "suite-version"sv,
+                                       .FieldPath = "SuiteVersion"sv,
+                                       .HasMinimum = true,
+                                       .Minimum = 1,
+                                       .HasMaximum = true,
+                                       .Maximum = kMaxInt32};
+constexpr FlagMeta kAfterRow = {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv};
+constexpr FlagMeta kPageLimitRow = {.FlagName = "limit"sv,
+                                    .Shorthand = "l"sv,
+                                    .FieldPath = "Limit"sv,
+                                    .HasMinimum = true,
+                                    .Minimum = 1,
+                                    .HasMaximum = true,
+                                    .Maximum = 100};
+constexpr FlagMeta kRunIDRow = {.FlagName = "run-id"sv, .Shorthand = "r"sv, .FieldPath = "RunID"sv, .Required = true};
+constexpr FlagMeta kTaskIDRow = {.FlagName = "task-id"sv, .Shorthand = "t"sv, .FieldPath = "TaskID"sv};
+constexpr FlagMeta kTrajectoryModelRow = {.FlagName = "model"sv, .Shorthand = "m"sv, .FieldPath = "Model"sv};
+
+constexpr FlagMeta kCreateSuiteFlags[] = {
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Name"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "description"sv, .FieldPath = "Description"sv},
+    {.FlagName = "manifest"sv, .FieldPath = "Manifest"sv, .Required = true},
+    {.FlagName = "metadata"sv, .FieldPath = "Metadata"sv},
+};
+
+constexpr FlagMeta kListSuitesFlags[] = {kAfterRow, kPageLimitRow};
+
+constexpr FlagMeta kSuiteFlags[] = {kSuiteIDRow};
+
+constexpr FlagMeta kCreateSuiteVersionFlags[] = {
+    kSuiteIDRow,
+    {.FlagName = "manifest"sv, .FieldPath = "Body.Manifest"sv, .Required = true},
+    {.FlagName = "metadata"sv, .FieldPath = "Body.Metadata"sv},
+    {.FlagName = "make-active"sv, .FieldPath = "Body.MakeActive"sv},
+};
+
+constexpr FlagMeta kListSuiteVersionsFlags[] = {kSuiteIDRow, kAfterRow, kPageLimitRow};
+
+// The path parameter "version" cannot take --version, the root's own flag.
+constexpr FlagMeta kGetSuiteVersionFlags[] = {
+    kSuiteIDRow,
+    {.FlagName = "version-param"sv,
+     .Shorthand = "v"sv,
+     .FieldPath = "Version"sv,
+     .Required = true,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = kMaxInt32},
+};
+
+constexpr FlagMeta kListSuiteLeaderboardRunsFlags[] = {
+    kLeaderboardSuiteIDRow,
+    kSuiteVersionRow,
+    {.FlagName = "per-group"sv,
+     .Shorthand = "p"sv,
+     .FieldPath = "PerGroup"sv,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 20},
+    {.FlagName = "model"sv, .Shorthand = "m"sv, .FieldPath = "Model"sv, .MinLength = 1},
+    {.FlagName = "cursor"sv, .Shorthand = "c"sv, .FieldPath = "Cursor"sv, .MinLength = 1},
+};
+
+constexpr FlagMeta kGetSuiteLeaderboardFlags[] = {
+    kLeaderboardSuiteIDRow,
+    kSuiteVersionRow,
+    {.FlagName = "metric"sv, .FieldPath = "Metric"sv},
+    {.FlagName = "agent"sv, .Shorthand = "a"sv, .FieldPath = "Agent"sv},
+    {.FlagName = "model"sv, .FieldPath = "Model"sv},
+    {.FlagName = "limit"sv,
+     .Shorthand = "l"sv,
+     .FieldPath = "Limit"sv,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 200},
+};
+
+constexpr FlagMeta SampleIndexRow(std::string_view shorthand) {
+  return {.FlagName = "sample-index"sv,
+          .Shorthand = shorthand,
+          .FieldPath = "SampleIndex"sv,
+          .Required = true,
+          .HasMinimum = true,
+          .Minimum = 0,
+          .HasMaximum = true,
+          .Maximum = kMaxInt32};
+}
+
+constexpr FlagMeta kGetSampleTrajectoryFlags[] = {kRunIDRow, SampleIndexRow("s"sv), kTaskIDRow, kTrajectoryModelRow};
+
+// -s is not the sample index here: the upload gives it no shorthand.
+constexpr FlagMeta kUploadSampleTrajectoryFlags[] = {
+    kRunIDRow,
+    SampleIndexRow(""sv),
+    kTaskIDRow,
+    kTrajectoryModelRow,
+    {.FlagName = "schema-version"sv, .FieldPath = "Body.SchemaVersion"sv, .MinLength = 1},
+    {.FlagName = "steps"sv, .FieldPath = "Body.Steps"sv, .Required = true},
+    {.FlagName = "logs"sv, .Shorthand = "l"sv, .FieldPath = "Body.Logs"sv},
+};
+
+constexpr FlagMeta kImportAgentRunFlags[] = {
+    {.FlagName = "suite-id"sv, .FieldPath = "SuiteID"sv, .Required = true, .MinLength = 1},
+    kSuiteVersionRow,
+    {.FlagName = "agent-name"sv, .FieldPath = "AgentName"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "agent-version"sv, .FieldPath = "AgentVersion"sv},
+    {.FlagName = "agent-effort"sv, .FieldPath = "AgentEffort"sv},
+    {.FlagName = "model"sv, .FieldPath = "Model"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "cost-usd"sv, .FieldPath = "CostUsd"sv},
+    {.FlagName = "created-at"sv,
+     .FieldPath = "CreatedAt"sv,
+     .HasMinimum = true,
+     .Minimum = -kMaxSafeInteger,
+     .HasMaximum = true,
+     .Maximum = kMaxSafeInteger},
+    {.FlagName = "metadata"sv, .FieldPath = "Metadata"sv},
+    {.FlagName = "idempotency-key"sv, .Shorthand = "i"sv, .FieldPath = "IdempotencyKey"sv, .MinLength = 1},
+    {.FlagName = "trials"sv, .Shorthand = "t"sv, .FieldPath = "Trials"sv},
+    {.FlagName = "expected-trials"sv,
+     .Shorthand = "e"sv,
+     .FieldPath = "ExpectedTrials"sv,
+     .HasMinimum = true,
+     .Minimum = 0,
+     .HasMaximum = true,
+     .Maximum = 1000},
+    {.FlagName = "finalize"sv, .Shorthand = "f"sv, .FieldPath = "Finalize"sv},
+};
+
+constexpr FlagMeta kAppendAgentTrialsFlags[] = {
+    kRunIDRow,
+    {.FlagName = "trials"sv, .Shorthand = "t"sv, .FieldPath = "Body.Trials"sv},
+    {.FlagName = "finalize"sv, .Shorthand = "f"sv, .FieldPath = "Body.Finalize"sv},
+};
+
+// The body's dry_run is --dry-run-param: --dry-run is the root's preview that sends nothing.
+constexpr FlagMeta kImportHistoricalResultsFlags[] = {
+    {.FlagName = "x-hugging-face-token"sv,
+     .Shorthand = "x"sv,
+     .FieldPath = "XHuggingFaceToken"sv,
+     .Required = true,
+     .Description = "Caller-owned Hugging Face token with read access to the source dataset repository. Gateway does "
+                    "not use its server-side Hugging Face token for historical imports."sv},
+    {.FlagName = "source"sv, .FieldPath = "Body.Source"sv},
+    {.FlagName = "suite-id"sv, .FieldPath = "Body.SuiteID"sv, .MinLength = 1},
+    {.FlagName = "suite-name"sv, .FieldPath = "Body.SuiteName"sv, .MinLength = 1},
+    {.FlagName = "suite-description"sv, .FieldPath = "Body.SuiteDescription"sv},
+    {.FlagName = "create-missing-tasks"sv, .Shorthand = "c"sv, .FieldPath = "Body.CreateMissingTasks"sv},
+    {.FlagName = "dry-run-param"sv, .FieldPath = "Body.DryRun"sv},
+    {.FlagName = "limit-files"sv,
+     .Shorthand = "l"sv,
+     .FieldPath = "Body.LimitFiles"sv,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 100},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Body.Metadata"sv},
+};
+
+// The manifest both creation examples send.
+#define VORN_EVALS_MANIFEST_EXAMPLE                                                                           \
+  R"('{"schema_version":"2026-05-27","tasks":[{"id":"spanish_qa","type":"custom","dataset":{"source":)"       \
+  R"("huggingface","path":"IIC/AQuAS","split":"test"},"num_fewshot":1,"prompt_template":"Responde usando )"   \
+  R"(el contexto.\n\nContexto: {{context}}\n\nPregunta: {{question}}\n\nRespuesta:","target_template":)"      \
+  R"("{{answer}}","preprocess":{"type":"python","source":"def transform(row):\n    return row\n"},"grader":)" \
+  R"({"type":"python","contract":"model_backed","model_access":"vorn","file_id":"file_grader123",)"           \
+  R"("timeout_seconds":120}}]}')"
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "create-suite"sv,
+     .Aliases = Words<"csu">,
+     .Short = "Create an eval suite"sv,
+     .Long = "Creates a team-scoped declarative eval suite. Dataset and Python grader files must be uploaded "
+             "separately with purpose 'evals'."sv,
+     .Example =
+         "  vorn evals create-suite --name Multilingual QA smoke suite --manifest " VORN_EVALS_MANIFEST_EXAMPLE ""sv,
+     .Operation = &ops::kCreateEvalSuite,
+     .Flags = kCreateSuiteFlags},
+    {.Name = "list-suites"sv,
+     .Aliases = Words<"lsu">,
+     .Short = "List eval suites"sv,
+     .Long = "Returns eval suites visible to the authenticated team context."sv,
+     .Example = "  vorn evals list-suites"sv,
+     .Operation = &ops::kListEvalSuites,
+     .Flags = kListSuitesFlags},
+    {.Name = "get-suite"sv,
+     .Aliases = Words<"gsu">,
+     .Short = "Get an eval suite"sv,
+     .Long = "Retrieves an eval suite by ID."sv,
+     .Example = "  vorn evals get-suite --suite-id eval_suite_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kGetEvalSuite,
+     .Flags = kSuiteFlags},
+    {.Name = "delete-suite"sv,
+     .Aliases = Words<"dsu">,
+     .Short = "Delete an eval suite"sv,
+     .Long = "Soft-deletes an eval suite and all of its eval runs so they no longer appear in user-facing reads."sv,
+     .Example = "  vorn evals delete-suite --suite-id eval_suite_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kDeleteEvalSuite,
+     .Flags = kSuiteFlags},
+    {.Name = "create-suite-version"sv,
+     .Aliases = Words<"csv">,
+     .Short = "Create an eval suite version"sv,
+     .Long = "Creates an immutable suite version. Use this endpoint for edits to an existing eval suite."sv,
+     .Example = "  vorn evals create-suite-version --suite-id eval_suite_aa87e2b1112a455b8deabed784372198 "
+                "--manifest " VORN_EVALS_MANIFEST_EXAMPLE ""sv,
+     .Operation = &ops::kCreateEvalSuiteVersion,
+     .Flags = kCreateSuiteVersionFlags},
+    {.Name = "list-suite-versions"sv,
+     .Aliases = Words<"lsv">,
+     .Short = "List eval suite versions"sv,
+     .Long = "Returns immutable versions for an eval suite, including each version manifest."sv,
+     .Example = "  vorn evals list-suite-versions --suite-id eval_suite_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kListEvalSuiteVersions,
+     .Flags = kListSuiteVersionsFlags},
+    {.Name = "get-suite-version"sv,
+     .Aliases = Words<"gsv">,
+     .Short = "Get an eval suite version"sv,
+     .Long = "Retrieves an immutable eval suite version and its manifest."sv,
+     .Example =
+         "  vorn evals get-suite-version --suite-id eval_suite_aa87e2b1112a455b8deabed784372198 --version-param 1"sv,
+     .Operation = &ops::kGetEvalSuiteVersion,
+     .Flags = kGetSuiteVersionFlags},
+    {.Name = "list-suite-leaderboard-runs"sv,
+     .Aliases = Words<"lslr">,
+     .Short = "List leaderboard runs for an eval suite"sv,
+     .Long = "Returns each ranking group's most recent completed runs for a suite in one request, with the group "
+             "assignments in `groups`. A group is (model, targeted task) for task_ids-restricted runs and (model) for "
+             "unrestricted runs (task_id null). Build boards from `groups`, not from run.models/run.task_ids — a "
+             "returned run may name models or tasks whose groups it did not rank in. `truncated: true` means a server "
+             "ceiling trimmed the aggregate; whole runs are kept in (best rank, first model, first task, id) order, so "
+             "every group's newest runs survive before any group's fallbacks and no group is dropped for being old. "
+             "Resume a truncated board by passing `next_cursor` back as `cursor` and unioning the responses. See the "
+             "evals docs for grouping rationale and cost characteristics."sv,
+     .Example = "  vorn evals list-suite-leaderboard-runs --suite-id eval_suite_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kListEvalSuiteLeaderboardRuns,
+     .Flags = kListSuiteLeaderboardRunsFlags},
+    {.Name = "get-suite-leaderboard"sv,
+     .Aliases = Words<"gsl">,
+     .Short = "Get the coding-agent leaderboard for an eval suite"sv,
+     .Long = "Ranks the suite's completed coding-agent runs, one row per (agent, model, effort). Only runs that "
+             "recorded an `agent_name` participate — a QA or transcription run of the same suite has no agent to "
+             "attribute a score to and is not a board row. `accuracy` is the mean of `metric` (default `reward`) over "
+             "the row's scored trials, and `accuracy_ci` is the 95% Wald interval around it; both are derived per "
+             "request rather than stored, so rerunning a failed trial moves them instead of leaving a stale copy "
+             "behind. `agent_version` is reported but is not part of the row identity, so an agent upgrade does not "
+             "split a row in two. Rows are ordered by accuracy descending, nulls last. Pass `suite_version` when the "
+             "suite has more than one, otherwise the board mixes task sets."sv,
+     .Example = "  vorn evals get-suite-leaderboard --suite-id eval_suite_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kGetEvalSuiteLeaderboard,
+     .Flags = kGetSuiteLeaderboardFlags},
+    // create-run, list-runs, get-run, delete-run, cancel-run, rerun-failed-samples, retry-failed-run,
+    // get-run-overview, list-samples, get-sample-audio
+    {.Name = "get-sample-trajectory"sv,
+     .Aliases = Words<"gst">,
+     .Short = "Get an eval sample trajectory"sv,
+     .Long = "Returns one coding-agent trial's session — the steps the agent took, verbatim in the harness's "
+             "interchange format (see `schema_version`, e.g. `ATIF-v1.7`). Deliberately not part of the samples list: "
+             "a trajectory averages ~92 KB and that list pages up to 500 rows. Sample indices are unique per (task, "
+             "model), not per run, so pass `task_id` and/or `model` when the run covers more than one; an index that "
+             "matches several trials returns 400 rather than guessing, and never falls back to another trial's "
+             "session. Returns 404 when the sample does not exist or recorded no trajectory."sv,
+     .Example =
+         "  vorn evals get-sample-trajectory --run-id eval_run_aa87e2b1112a455b8deabed784372198 --sample-index 0"sv,
+     .Operation = &ops::kGetEvalSampleTrajectory,
+     .Flags = kGetSampleTrajectoryFlags},
+    {.Name = "upload-sample-trajectory"sv,
+     .Aliases = Words<"ust">,
+     .Short = "Upload an eval sample trajectory"sv,
+     .Long =
+         "Stores one coding-agent trial's session, in whatever interchange format the harness produced (record it "
+         "in `schema_version`, e.g. `ATIF-v1.7`). `steps` is stored verbatim and never validated, so a harness "
+         "format change needs no gateway release. Separate from the run import because a trajectory averages ~92 "
+         "KB and a whole run's worth would not fit in one request. Upserts, so re-sending after a timeout replaces "
+         "the trajectory rather than failing. Sample indices are unique per (task, model), not per run, so pass "
+         "`task_id` and/or `model` when the run covers more than one — an ambiguous index returns 400 rather than "
+         "writing to the wrong trial. Rejects a payload whose `steps` and `logs` together exceed 16 MiB with 413."sv,
+     .Example = R"(  vorn evals upload-sample-trajectory --run-id eval_run_aa87e2b1112a455b8deabed784372198 )"
+                R"(--sample-index 0 --steps '[{"step_id":1,"source":"agent","reasoning_content":"The test fails )"
+                R"(because the fixture directory is not writable.","tool_calls":[{"function_name":"bash",)"
+                R"("arguments":{"command":"ls -la /workdir"}}]}]')"sv,
+     .Operation = &ops::kUploadEvalSampleTrajectory,
+     .Flags = kUploadSampleTrajectoryFlags},
+    // get-artifacts
+    {.Name = "import-agent-run"sv,
+     .Aliases = Words<"iar">,
+     .Short = "Import a finished coding-agent run"sv,
+     .Long = "Uploads one completed harness job — the run and its trials — directly, so results never round-trip "
+             "through external storage the way the Hugging Face importer does. Every `task_id` must already exist in "
+             "the target suite version's manifest; unknown ids are rejected rather than invented, because a typo "
+             "would otherwise import as a task the suite does not have and read as a model that never covered the "
+             "version. The run is recorded as `completed` and is not executed: this is a write, not a run request, so "
+             "no workflow is started. Trials that cover every task of the version get `task_ids: null`, which is what "
+             "lets the run rank as a complete sweep. Trajectories are NOT part of this payload — a full 91-task run "
+             "measured 8.3 MB of them — so upload each one against `PUT "
+             "/evals/runs/{run_id}/samples/{sample_index}/trajectory` afterwards. Pass `idempotency_key` and a "
+             "retried upload returns the first run instead of doubling the trials behind a board row."sv,
+     .Example = "  vorn evals import-agent-run --suite-id eval_suite_aa87e2b1112a455b8deabed784372198 --agent-name omp "
+                "--model tolvane:helix-coder"sv,
+     .Operation = &ops::kImportAgentEvalRun,
+     .Flags = kImportAgentRunFlags},
+    {.Name = "append-agent-trials"sv,
+     .Aliases = Words<"aat">,
+     .Short = "Append trials to an open coding-agent run"sv,
+     .Long = "Adds finished trials to a run opened with `finalize: false`, so a job started from VORN can be watched "
+             "while it runs instead of appearing complete out of nowhere at the end. Each trial pins its own "
+             "`sample_index` and upserts on (task, model, sample_index): a harness cannot tell a timeout from a lost "
+             "response, so re-sending a batch is safe and replaces rather than duplicates. The whole batch and its "
+             "aggregate recompute land in one transaction, serialized per run. Counts, metrics and cost are "
+             "recomputed from the stored rows on every call, never accumulated from the request, so a replayed batch "
+             "cannot double them. Send `finalize: true` (usually with an empty `trials`) to close the run — until "
+             "then it stays `in_progress` and off the leaderboards, which only count completed runs. Appending to an "
+             "already-completed or cancelled run is rejected: that record is finished, and rewriting it would "
+             "silently move a number someone may have already read."sv,
+     .Example = "  vorn evals append-agent-trials --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kAppendAgentEvalTrials,
+     .Flags = kAppendAgentTrialsFlags},
+    {.Name = "import-historical-results"sv,
+     .Aliases = Words<"ihr">,
+     .Short = "Import historical eval results from Hugging Face"sv,
+     .Long = "Imports simplified historical samples.jsonl-style eval results from a Hugging Face dataset repository "
+             "into a completed eval suite run shape. Aggregates are recomputed from samples and include canonical "
+             "score metrics for leaderboards."sv,
+     .Example = "  vorn evals import-historical-results --x-hugging-face-token hf_demo_value_xxyz"sv,
+     .Operation = &ops::kImportHistoricalEvalResults,
+     .Flags = kImportHistoricalResultsFlags},
+    // create-schedule, list-schedules, get-schedule, update-schedule, delete-schedule, trigger-schedule,
+    // list-schedule-runs
+};
+
+#undef VORN_EVALS_MANIFEST_EXAMPLE
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "evals"sv, .Short = "Operations for evals"sv, .Commands = kCommands};
+
+}  // namespace vorn::cli::llm::evals

@@ -1,0 +1,147 @@
+// The eval run record and its generation settings where no command reaches them yet: the ten copies of the run
+// record behave alike under their own names, and the request-side settings refuse what the answers keep.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "api/llm/evals/model.h"
+#include "sdk/utils/codec.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/union.h"
+#include "sdk/utils/value.h"
+
+namespace vorn::sdk {
+namespace {
+
+using utils::TypeDesc;
+using utils::Value;
+
+// An empty run: every one of the 27 members is written, absent ones as null and the nested records in full.
+constexpr std::string_view kEmptyRun =
+    R"({"agent_effort":null,"agent_name":null,"agent_version":null,"artifact_file_ids":null,"cancelled_at":null,)"
+    R"("completed_at":null,"cost_usd":null,"created_at":0,"embedding_model":null,"error":null,"failed_at":null,)"
+    R"("generation":{},"id":"","judge_model":null,"metadata":null,"metrics":null,"models":null,"object":"eval.run",)"
+    R"("org_id":"","request_counts":{"completed":0,"failed":0,"total":0},"started_at":null,"status":"",)"
+    R"("suite_id":"","suite_version":0,"suite_version_id":"","task_ids":null,"team_id":""})";
+
+struct Copy {
+  const TypeDesc* run;
+  std::string_view prefix;
+};
+const Copy kCopies[] = {
+    {&operations::CreateEvalRunResponseBody, "CreateEvalRun"},
+    {&operations::GetEvalRunResponseBody, "GetEvalRun"},
+    {&operations::CancelEvalRunResponseBody, "CancelEvalRun"},
+    {&operations::RerunFailedEvalSamplesResponseBody, "RerunFailedEvalSamples"},
+    {&operations::RetryFailedEvalRunResponseBody, "RetryFailedEvalRun"},
+    {&operations::ImportAgentEvalRunResponseBody, "ImportAgentEvalRun"},
+    {&operations::AppendAgentEvalTrialsResponseBody, "AppendAgentEvalTrials"},
+    {&operations::ListEvalRunsData, "ListEvalRuns"},
+    {&operations::ListEvalScheduleRunsData, "ListEvalScheduleRuns"},
+    {&operations::ListEvalSuiteLeaderboardRunsData, "ListEvalSuiteLeaderboardRuns"},
+};
+
+const TypeDesc* FieldType(const TypeDesc& record, std::string_view name) {
+  const utils::ResolvedType& rt = utils::Resolve(record);
+  const int i = rt.FieldIndex(name);
+  return i < 0 ? nullptr : utils::Deref(rt.fields[static_cast<size_t>(i)].type);
+}
+
+std::string RoundTrip(std::string_view input, const TypeDesc& type) {
+  Value v;
+  auto decoded = utils::UnmarshalJSON(input, v, type, "", true);
+  if (!decoded) return "error: " + decoded.error().Text();
+  auto out = utils::MarshalJSON(v, type);
+  return out ? *out : "error: " + out.error().Text();
+}
+
+TEST(EvalRunCopies, EachCopyBehavesAlikeUnderItsOwnNames) {
+  for (const Copy& c : kCopies) {
+    SCOPED_TRACE(c.prefix);
+    EXPECT_EQ(RoundTrip("{}", *c.run), kEmptyRun);
+    const TypeDesc* generation = FieldType(*c.run, "Generation");
+    ASSERT_NE(generation, nullptr);
+    EXPECT_EQ(generation->name, std::string(c.prefix) + "Generation");
+    EXPECT_EQ(FieldType(*c.run, "RequestCounts")->name, std::string(c.prefix) + "RequestCounts");
+    const TypeDesc* stop = FieldType(*generation, "Stop");
+    const TypeDesc* prefill = FieldType(*generation, "PrefillThink");
+    EXPECT_EQ(FieldType(*generation, "Truncation")->name, std::string(c.prefix) + "Truncation");
+    EXPECT_EQ(FieldType(*generation, "ServiceTier")->name, std::string(c.prefix) + "ServiceTier");
+
+    // A stop the answer's union does not know is kept raw and sent back as it came.
+    Value g;
+    ASSERT_TRUE(
+        utils::UnmarshalJSON(R"({"stop":7,"prefill_think":{"x":1},"truncation":"middle"})", g, *generation, "", true));
+    const Value& kept = g.slot(static_cast<size_t>(utils::Resolve(*generation).FieldIndex("Stop")));
+    EXPECT_TRUE(utils::IsUnknown(kept));
+    EXPECT_EQ(utils::GetUnknownRaw(kept), "7");
+    EXPECT_EQ(*utils::MarshalJSON(g, *generation), R"({"prefill_think":{"x":1},"stop":7,"truncation":"middle"})");
+
+    // A union holding nothing names this copy's type when it cannot be written.
+    for (const TypeDesc* u : {stop, prefill}) {
+      auto out = utils::MarshalJSON(Value::MakeUnion(*u), *u);
+      ASSERT_FALSE(out);
+      EXPECT_TRUE(out.error().Text().ends_with("could not marshal union type " + std::string(u->name) +
+                                               ": all fields are null"))
+          << out.error().Text();
+    }
+  }
+}
+
+struct Case {
+  std::string_view name;
+  const TypeDesc* type;
+  std::string_view input;
+  std::string_view output;  // the value encoded again, or the start of the decoding error
+};
+
+const Case kGenerationCases[] = {
+    {"settings without a value are left out and zero is kept", &components::EvalGenerationConfig,
+     R"({"temperature":0,"parallel_tool_calls":false,"instructions":"","tools":[],"extra_body":{}})",
+     R"({"extra_body":{},"instructions":"","parallel_tool_calls":false,"temperature":0,"tools":[]})"},
+    {"undeclared members are kept beside the declared ones", &components::EvalGenerationConfig,
+     R"({"extra_setting":7,"top_k":3})", R"({"extra_setting":7,"top_k":3})"},
+    {"a stop text, an empty stop list and a prefill text", &components::EvalGenerationConfig,
+     R"({"stop":[],"prefill_think":"true"})", R"({"prefill_think":"true","stop":[]})"},
+    {"null leaves a union and an enumeration out", &components::EvalGenerationConfig,
+     R"({"stop":null,"truncation":null,"prefill_think":false})", R"({"prefill_think":false})"},
+    {"a stop of 7 is refused on the request side", &components::EvalGenerationConfig, R"({"stop":7})",
+     "error: could not unmarshal `7` into any supported union types for EvalGenerationConfigStop"},
+    {"a list of numbers is no stop", &components::EvalGenerationConfig, R"({"stop":[1]})",
+     "error: could not unmarshal `[1]` into any supported union types for EvalGenerationConfigStop"},
+    {"a prefill object is refused", &components::EvalGenerationConfig, R"({"prefill_think":{}})",
+     "error: could not unmarshal `{}` into any supported union types for EvalGenerationConfigPrefillThink"},
+    {"an undeclared truncation is refused", &components::EvalGenerationConfig, R"({"truncation":"middle"})",
+     "error: invalid value for EvalGenerationConfigTruncation: middle"},
+    {"an undeclared service tier is refused", &components::EvalGenerationConfig, R"({"service_tier":"turbo"})",
+     "error: invalid value for EvalGenerationConfigServiceTier: turbo"},
+    {"a run's open status and a fractional version", &operations::GetEvalRunResponseBody, R"({"suite_version":1.5})",
+     "error: json: cannot unmarshal number 1.5"},
+    {"a run of another kind", &operations::GetEvalRunResponseBody, R"({"object":5})",
+     "error: const field `object` does not match expected value `eval.run` got `5`"},
+};
+
+TEST(EvalGeneration, RequestSideRefusesWhatAnswersKeep) {
+  for (const Case& c : kGenerationCases) {
+    SCOPED_TRACE(c.name);
+    const std::string got = RoundTrip(c.input, *c.type);
+    if (c.output.starts_with("error: ")) {
+      EXPECT_TRUE(got.starts_with(c.output)) << got;
+    } else {
+      EXPECT_EQ(got, c.output);
+    }
+  }
+}
+
+// A refused stop leaves the settings' earlier stop in place.
+TEST(EvalGeneration, RefusedStopKeepsTheEarlierOne) {
+  const TypeDesc& stop = components::EvalGenerationConfigStop;
+  Value v;
+  ASSERT_TRUE(utils::UnmarshalJSON(R"(["a"])", v, stop, "", true));
+  EXPECT_FALSE(utils::UnmarshalJSON("7", v, stop, "", true));
+  EXPECT_EQ(*utils::MarshalJSON(v, stop), R"(["a"])");
+}
+
+}  // namespace
+}  // namespace vorn::sdk
