@@ -9,6 +9,7 @@
 #include "api/llm/vectorstores/model.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
+#include "support/codec_cases.h"
 
 namespace vorn::sdk {
 namespace {
@@ -16,87 +17,95 @@ namespace {
 using namespace std::literals;
 using utils::TypeDesc;
 using utils::Value;
+using Case = testing::CodecCase;
+using testing::Encode;
+using testing::LabelOf;
+namespace c = components;
 
-struct RecordCase {
+constexpr Case kDecodeCases[] = {
+    // Attribute values: no conversion between kinds; null reads as empty text on both sides.
+    {"a text that looks like a number stays text", &c::VectorStoreFileAttributes, R"("3")", "str", R"("3")"},
+    {"a number written back in its shortest form", &c::VectorStoreFileAttributes, "3.0", "number", "3"},
+    {"a text that looks like a boolean stays text", &c::CreateVectorStoreFileRequestAttributes, R"("true")", "str",
+     R"("true")"},
+    {"a boolean", &c::UpdateVectorStoreFileAttributesRequestAttributes, "false", "boolean", "false"},
+    {"null is empty text in an answer", &c::VectorStoreFileContentAttributes, "null", "str", R"("")"},
+    {"null is empty text in a request", &c::FileWithMetadataAttributes, "null", "str", R"("")"},
+    {"an answer keeps an array as it came", &c::VectorStoreFileAttributes, "[1, 2]", "Unknown", "[1,2]"},
+    {"an answer keeps a number beyond a double", &c::VectorStoreFileAttributes, "1e400", "Unknown", "1e400"},
+    // Chunking strategies reported with a file: what the answer does not know is kept raw.
+    {"an answer's other strategy", &c::ChunkingStrategy, R"({"type":"other"})", "other", R"({"type":"other"})"},
+    {"an answer's static strategy writes static first", &c::ChunkingStrategy,
+     R"({"type":"static","static":{"max_chunk_size_tokens":800,"chunk_overlap_tokens":400}})", "static",
+     R"({"static":{"chunk_overlap_tokens":400,"max_chunk_size_tokens":800},"type":"static"})"},
+    {"an answer keeps an unknown strategy", &c::ChunkingStrategy, R"({"type":"semantic","x":1})", "UNKNOWN",
+     R"({"type":"semantic","x":1})"},
+    {"an answer keeps a type in other letter case", &c::ChunkingStrategy, R"({"type":"Static"})", "UNKNOWN",
+     R"({"type":"Static"})"},
+    {"an answer keeps a bare word", &c::ChunkingStrategy, R"("auto")", "UNKNOWN", R"("auto")"},
+    {"an answer keeps null", &c::ChunkingStrategy, "null", "UNKNOWN", "null"},
+    {"a request drops what the auto strategy does not have", &c::FileWithMetadataChunkingStrategy,
+     R"({"type":"auto","static":{"max_chunk_size_tokens":1}})", "auto", R"({"type":"auto"})"},
+    // The list request's own JSON form, which names its fields as declared.
+    {"a list request fills its defaults", &operations::ListVectorStoresRequest, "{}", "",
+     R"({"After":null,"Before":null,"Limit":20,"Order":"desc"})"},
+};
+
+TEST(VectorStoresRecords, DecodeChoosesTheMemberAndEncodesBack) {
+  for (const Case& k : kDecodeCases) {
+    Value v;
+    auto d = utils::UnmarshalJSON(k.input, v, *k.type, "", true);
+    ASSERT_TRUE(d) << k.name << ": " << d.error().Text();
+    EXPECT_EQ(LabelOf(v), k.label) << k.name;
+    EXPECT_EQ(Encode(v, *k.type), k.output) << k.name;
+  }
+}
+
+struct FailCase {
   std::string_view name;
   const TypeDesc* type;
   std::string_view input;
-  std::string_view output;  // encoded again; "error: ..." when decoding fails
+  std::string_view error;
 };
 
-constexpr RecordCase kRecordCases[] = {
-    // Attribute values: no conversion between kinds; null reads as empty text on both sides.
-    {"a text that looks like a number stays text", &components::VectorStoreFileAttributes, R"("3")", R"("3")"},
-    {"a number written back in its shortest form", &components::VectorStoreFileAttributes, "3.0", "3"},
-    {"a text that looks like a boolean stays text", &components::CreateVectorStoreFileRequestAttributes, R"("true")",
-     R"("true")"},
-    {"null is empty text in an answer", &components::VectorStoreFileContentAttributes, "null", R"("")"},
-    {"null is empty text in a request", &components::FileWithMetadataAttributes, "null", R"("")"},
-    {"an answer keeps an array as it came", &components::VectorStoreFileAttributes, "[1, 2]", "[1,2]"},
-    {"an answer keeps a number beyond a double", &components::VectorStoreFileAttributes, "1e400", "1e400"},
-    {"a request refuses an object", &components::CreateVectorStoreFileRequestAttributes, R"({"a":1})",
-     "error: could not unmarshal `{\"a\":1}` into any supported union types for "
-     "CreateVectorStoreFileRequestAttributes"},
-    {"a request refuses a number beyond a double", &components::UpdateVectorStoreFileAttributesRequestAttributes,
-     "1e400",
-     "error: could not unmarshal `1e400` into any supported union types for "
-     "UpdateVectorStoreFileAttributesRequestAttributes"},
-    {"a batch request refuses an array", &components::CreateVectorStoreFileBatchRequestAttributes, "[]",
-     "error: could not unmarshal `[]` into any supported union types for CreateVectorStoreFileBatchRequestAttributes"},
-    // Chunking strategies reported with a file: what the answer does not know is kept raw.
-    {"an answer's other strategy", &components::ChunkingStrategy, R"({"type":"other"})", R"({"type":"other"})"},
-    {"an answer's static strategy writes static first", &components::ChunkingStrategy,
-     R"({"type":"static","static":{"max_chunk_size_tokens":800,"chunk_overlap_tokens":400}})",
-     R"({"static":{"chunk_overlap_tokens":400,"max_chunk_size_tokens":800},"type":"static"})"},
-    {"an answer keeps an unknown strategy", &components::ChunkingStrategy, R"({"type":"semantic","x":1})",
-     R"({"type":"semantic","x":1})"},
-    {"an answer keeps a type in other letter case", &components::ChunkingStrategy, R"({"type":"Static"})",
-     R"({"type":"Static"})"},
-    {"an answer keeps a bare word", &components::ChunkingStrategy, R"("auto")", R"("auto")"},
-    {"an answer keeps null", &components::ChunkingStrategy, "null", "null"},
-    {"an answer's fractional size fails", &components::ChunkingStrategy,
+constexpr FailCase kFailCases[] = {
+    {"a request refuses an object", &c::CreateVectorStoreFileRequestAttributes, R"({"a":1})",
+     "could not unmarshal `{\"a\":1}` into any supported union types for CreateVectorStoreFileRequestAttributes"},
+    {"a request refuses a number beyond a double", &c::UpdateVectorStoreFileAttributesRequestAttributes, "1e400",
+     "could not unmarshal `1e400` into any supported union types for UpdateVectorStoreFileAttributesRequestAttributes"},
+    {"a batch request refuses an array", &c::CreateVectorStoreFileBatchRequestAttributes, "[]",
+     "could not unmarshal `[]` into any supported union types for CreateVectorStoreFileBatchRequestAttributes"},
+    {"an answer's fractional size fails", &c::ChunkingStrategy,
      R"({"type":"static","static":{"max_chunk_size_tokens":800.5}})",
-     "error: could not unmarshal `{\"type\":\"static\",\"static\":{\"max_chunk_size_tokens\":800.5}}` into expected "
-     "(Type == static) type StaticChunkingStrategy within ChunkingStrategy: json: cannot unmarshal number 800.5 into "
-     "Go value of type int64"},
-    {"a file request refuses the other strategy", &components::CreateVectorStoreFileRequestChunkingStrategy,
+     "into expected (Type == static) type StaticChunkingStrategy within ChunkingStrategy: "},
+    {"a file request refuses the other strategy", &c::CreateVectorStoreFileRequestChunkingStrategy,
      R"({"type":"other"})",
-     "error: could not unmarshal `{\"type\":\"other\"}` into any supported union types for "
+     "could not unmarshal `{\"type\":\"other\"}` into any supported union types for "
      "CreateVectorStoreFileRequestChunkingStrategy"},
-    {"a batch request drops what the auto strategy does not have", &components::FileWithMetadataChunkingStrategy,
-     R"({"type":"auto","static":{"max_chunk_size_tokens":1}})", R"({"type":"auto"})"},
-    {"a batch request refuses null", &components::CreateVectorStoreFileBatchRequestChunkingStrategy, "null",
-     "error: could not unmarshal `null` into any supported union types for "
-     "CreateVectorStoreFileBatchRequestChunkingStrategy"},
-    // The list request's own JSON form, which names its fields as declared.
-    {"a list request fills its defaults", &operations::ListVectorStoresRequest, "{}",
-     R"({"After":null,"Before":null,"Limit":20,"Order":"desc"})"},
+    {"a batch request refuses null", &c::CreateVectorStoreFileBatchRequestChunkingStrategy, "null",
+     "could not unmarshal `null` into any supported union types for CreateVectorStoreFileBatchRequestChunkingStrategy"},
+    {"a batch request refuses a bare word", &c::FileWithMetadataChunkingStrategy, R"("auto")",
+     "could not unmarshal discriminator: "},
     {"a list request's order is closed", &operations::ListVectorStoresRequest, R"({"Order":"ascending"})",
-     "error: invalid value for ListVectorStoresOrder: ascending"},
+     "invalid value for ListVectorStoresOrder: ascending"},
 };
 
-TEST(VectorStoresRecords, DecodeAndEncode) {
-  for (const RecordCase& c : kRecordCases) {
+TEST(VectorStoresRecords, DecodeRefuses) {
+  for (const FailCase& k : kFailCases) {
     Value v;
-    std::string got;
-    if (auto r = utils::UnmarshalJSON(c.input, v, *c.type, {}, true); !r) {
-      got = "error: " + r.error().Text();
-    } else {
-      auto out = utils::MarshalJSON(v, *c.type);
-      got = out ? *out : "encode error: " + out.error().Text();
-    }
-    EXPECT_EQ(got, c.output) << c.name;
+    auto d = utils::UnmarshalJSON(k.input, v, *k.type, "", true);
+    ASSERT_FALSE(d) << k.name;
+    EXPECT_NE(d.error().Text().find(k.error), std::string::npos) << k.name << ": " << d.error().Text();
   }
 }
 
 TEST(VectorStoresRecords, AnEmptyUnionCannotBeWritten) {
-  for (const TypeDesc* t : {&components::VectorStoreFileAttributes, &components::FileWithMetadataAttributes,
-                            &components::ChunkingStrategy, &components::FileWithMetadataChunkingStrategy}) {
-    auto out = utils::MarshalJSON(Value::MakeUnion(*t), *t);
-    ASSERT_FALSE(out) << t->name;
-    EXPECT_TRUE(
-        out.error().Text().ends_with("could not marshal union type " + std::string(t->name) + ": all fields are null"))
-        << out.error().Text();
+  for (const TypeDesc* t : {&c::VectorStoreFileAttributes, &c::FileWithMetadataAttributes, &c::ChunkingStrategy,
+                            &c::FileWithMetadataChunkingStrategy}) {
+    EXPECT_NE(Encode(Value::MakeUnion(*t), *t)
+                  .find("could not marshal union type " + std::string(t->name) + ": all fields are null"),
+              std::string::npos)
+        << t->name;
   }
 }
 
