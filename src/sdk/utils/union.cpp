@@ -243,22 +243,6 @@ void countFields(UnionCandidate& candidate, const json::Node* tree) {
     ++candidate.Matched;
     return;
   }
-  // A member that takes any JSON value holds what it read, and is counted as that: one match per key of an
-  // object and per element of an array (none for an empty one), one for a scalar. Counted as a single match it
-  // would lose to any typed member that reads part of the input, which would then drop the rest.
-  if (candidate.MemberType != nullptr && candidate.MemberType->kind == Kind::Any) {
-    if (tree->type == json::Type::Object) {
-      candidate.Matched += static_cast<int>(tree->members().size());
-    } else if (tree->type == json::Type::Array) {
-      (void)json::ForEachItem(*tree, [&](const json::Node&) -> Result<void> {
-        ++candidate.Matched;
-        return {};
-      });
-    } else {
-      ++candidate.Matched;
-    }
-    return;
-  }
   countFieldsRecursive(candidate, candidate.MemberType, candidate.Value, tree);
 }
 

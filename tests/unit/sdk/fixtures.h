@@ -210,12 +210,6 @@ inline constexpr UnionMemberDesc kNullPickTextFirstMembers[] = {
 };
 inline constinit const TypeDesc NullPickTextFirst =
     Union(kPkg, "NullPickTextFirst"sv, kNullPickTextFirstMembers, ""sv, false);
-// A record, then any JSON value: the any-value counts what it holds.
-inline constexpr UnionMemberDesc kRecOrAnyMembers[] = {
-    {"RecXY"sv, "RecXY"sv, RecXY},
-    {"Any"sv, "any"sv, kAny},
-};
-inline constinit const TypeDesc RecOrAny = Union(kPkg, "RecOrAny"sv, kRecOrAnyMembers, ""sv, false);
 
 inline constexpr FieldDesc kEventCreatedFields[] = {
     {"Type"sv, kText, R"(const:"created" json:"type")"sv},
@@ -254,7 +248,7 @@ inline constexpr const TypeDesc* kTypes[] = {
     &HTTPMeta,     &Extras,       &Counts,  &BadExtras,   &Scalars,  &Times,    &PlainError, &Job,
     &Loc,          &LocRaw,       &RecX,    &RecX2,       &RecXY,    &RecXZ,    &RecXExtra,  &RecOpenKind,
     &RecTextKind,  &ByMatched,    &ByExact, &ByUnmatched, &ByExtras, &Tie,      &NullPick,   &NullPickTextFirst,
-    &EventCreated, &EventDeleted, &Event,   &EventRaw,    &Place,    &Nested,   &RecOrAny,
+    &EventCreated, &EventDeleted, &Event,   &EventRaw,    &Place,    &Nested,
 };
 
 // Registers the tables once per test binary.

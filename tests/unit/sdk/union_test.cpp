@@ -67,11 +67,6 @@ TEST_F(UnionTest, BestFitSelection) {
       {fixtures::NullPickTextFirst, "null", "str", R"("")"},
       {fixtures::NullPick, R"("s")", "str", R"("s")"},
       {fixtures::NullPick, R"(["a"])", "arrayOfStr", R"(["a"])"},
-      // An any-value member matches each key of an object and each element of an array: a record that reads
-      // only part of an object loses to it, one that reads all of it wins the tie by order.
-      {fixtures::RecOrAny, R"({"x":"1","y":"2","z":3})", "any", R"({"x":"1","y":"2","z":3})"},
-      {fixtures::RecOrAny, R"({"x":"1","y":"2"})", "RecXY", R"({"x":"1","y":"2"})"},
-      {fixtures::RecOrAny, R"({})", "any", R"({})"},
       // A union member is itself selected by its own rules.
       {fixtures::Nested, R"("a")", "Loc", R"("a")"},
       {fixtures::Nested, "true", "boolean", "true"},
