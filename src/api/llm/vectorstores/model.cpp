@@ -1,0 +1,415 @@
+// Descriptor tables and operation rows of the vector-store operations.
+// Descriptor tables of vector stores, their request bodies, the search filter and the search results. The
+// "object", "anchor" and strategy "type" members hold no value of their own: they are always written with their
+// constant and checked against it when read.
+
+#include "api/llm/vectorstores/model.h"
+
+#include "api/shared/tables.h"
+
+namespace vorn::sdk::components {
+
+using namespace std::literals;
+
+constexpr std::string_view kPkg = "components"sv;
+
+// ---- Attribute and metadata values ------------------------------------------------------------
+
+// A value tries text, boolean and number in this order; there is no conversion between them ("3" stays text).
+constexpr UnionMemberDesc kAttributeValueMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"Boolean"sv, "boolean"sv, kBool},
+    {"Number"sv, "number"sv, kDouble},
+};
+constinit const TypeDesc Metadata = utils::Union(kPkg, "Metadata"sv, kAttributeValueMembers, ""sv, true);
+constinit const TypeDesc VectorStoreFileAttributes =
+    utils::Union(kPkg, "VectorStoreFileAttributes"sv, kAttributeValueMembers, ""sv, true);
+constinit const TypeDesc VectorSearchResultAttributes =
+    utils::Union(kPkg, "VectorSearchResultAttributes"sv, kAttributeValueMembers, ""sv, true);
+constinit const TypeDesc VectorStoreFileContentAttributes =
+    utils::Union(kPkg, "VectorStoreFileContentAttributes"sv, kAttributeValueMembers, ""sv, true);
+constinit const TypeDesc CreateVectorStoreFileRequestAttributes =
+    utils::Union(kPkg, "CreateVectorStoreFileRequestAttributes"sv, kAttributeValueMembers, ""sv, false);
+constinit const TypeDesc UpdateVectorStoreFileAttributesRequestAttributes =
+    utils::Union(kPkg, "UpdateVectorStoreFileAttributesRequestAttributes"sv, kAttributeValueMembers, ""sv, false);
+constinit const TypeDesc CreateVectorStoreFileBatchRequestAttributes =
+    utils::Union(kPkg, "CreateVectorStoreFileBatchRequestAttributes"sv, kAttributeValueMembers, ""sv, false);
+constinit const TypeDesc FileWithMetadataAttributes =
+    utils::Union(kPkg, "FileWithMetadataAttributes"sv, kAttributeValueMembers, ""sv, false);
+
+// ---- Chunking strategies ----------------------------------------------------------------------
+
+constexpr FieldDesc kAutoChunkingStrategyFields[] = {
+    {"type_"sv, kText, R"(const:"auto" json:"type")"sv},
+};
+constexpr FieldDesc kStaticFields[] = {
+    {"ChunkOverlapTokens"sv, kInt64, R"(json:"chunk_overlap_tokens")"sv},
+    {"MaxChunkSizeTokens"sv, kInt64, R"(json:"max_chunk_size_tokens")"sv},
+};
+VORN_RECORD(Static);
+constexpr FieldDesc kStaticChunkingStrategyFields[] = {
+    {"type_"sv, kText, R"(const:"static" json:"type")"sv},
+    {"Static"sv, Static, R"(json:"static")"sv},
+};
+constexpr FieldDesc kOtherChunkingStrategyFields[] = {
+    {"type_"sv, kText, R"(const:"other" json:"type")"sv},
+};
+VORN_RECORD(AutoChunkingStrategy);
+VORN_RECORD(StaticChunkingStrategy);
+VORN_RECORD(OtherChunkingStrategy);
+
+constexpr UnionMemberDesc kChunkingStrategyMembers[] = {
+    {"AutoChunkingStrategy"sv, "auto"sv, AutoChunkingStrategy},
+    {"StaticChunkingStrategy"sv, "static"sv, StaticChunkingStrategy},
+    {"OtherChunkingStrategy"sv, "other"sv, OtherChunkingStrategy},
+};
+// A request asks for the server's sizes or its own; "other" is only ever reported.
+constexpr UnionMemberDesc kRequestChunkingStrategyMembers[] = {
+    {"AutoChunkingStrategy"sv, "auto"sv, AutoChunkingStrategy},
+    {"StaticChunkingStrategy"sv, "static"sv, StaticChunkingStrategy},
+};
+VORN_UNION(ChunkingStrategy, "type"sv, true);
+constinit const TypeDesc CreateVectorStoreRequestChunkingStrategy =
+    utils::Union(kPkg, "CreateVectorStoreRequestChunkingStrategy"sv, kRequestChunkingStrategyMembers, "type"sv, false);
+constinit const TypeDesc CreateVectorStoreFileRequestChunkingStrategy = utils::Union(
+    kPkg, "CreateVectorStoreFileRequestChunkingStrategy"sv, kRequestChunkingStrategyMembers, "type"sv, false);
+constinit const TypeDesc CreateVectorStoreFileBatchRequestChunkingStrategy = utils::Union(
+    kPkg, "CreateVectorStoreFileBatchRequestChunkingStrategy"sv, kRequestChunkingStrategyMembers, "type"sv, false);
+constinit const TypeDesc FileWithMetadataChunkingStrategy =
+    utils::Union(kPkg, "FileWithMetadataChunkingStrategy"sv, kRequestChunkingStrategyMembers, "type"sv, false);
+
+// ---- Stores -----------------------------------------------------------------------------------
+
+VORN_OPEN_ENUM(VectorStoreStatus, "in_progress"sv, "completed"sv, "expired"sv);
+VORN_OPEN_ENUM(VectorStoreRetrievalMode, "vector"sv, "graph"sv, "hybrid"sv);
+
+constexpr FieldDesc kFileCountsFields[] = {
+    {"InProgress"sv, kInt64, R"(json:"in_progress")"sv},
+    {"Completed"sv, kInt64, R"(json:"completed")"sv},
+    {"Failed"sv, kInt64, R"(json:"failed")"sv},
+    {"Cancelled"sv, kInt64, R"(json:"cancelled")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},
+};
+VORN_RECORD(FileCounts);
+// The expiry policies of a store, of a create body and of a modify body are alike but for their names.
+constexpr FieldDesc kExpiresAfterFields[] = {
+    {"anchor"sv, kText, R"(const:"last_active_at" json:"anchor")"sv},
+    {"Days"sv, kInt64, R"(json:"days")"sv},
+};
+constinit const TypeDesc VectorStoreExpiresAfter =
+    utils::Record(kPkg, "VectorStoreExpiresAfter"sv, kExpiresAfterFields);
+
+// Members that can be missing are written as null, except the three-state ones and the expiry policy.
+constexpr FieldDesc kVectorStoreFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"vector_store" json:"object")"sv},
+    {"CreatedAt"sv, kInt64, R"(json:"created_at")"sv},
+    {"Name"sv, Ptr(kText), R"(json:"name")"sv},
+    {"UsageBytes"sv, kInt64, R"(json:"usage_bytes")"sv},
+    {"EmbeddingModel"sv, Ptr(kText), R"(json:"embedding_model")"sv},
+    {"EmbeddingDimensions"sv, Ptr(kInt64), R"(json:"embedding_dimensions")"sv},
+    {"RetrievalMode"sv, VectorStoreRetrievalMode, R"(json:"retrieval_mode")"sv},
+    {"ExtractionModel"sv, NullableOf(kText), R"(json:"extraction_model,omitzero")"sv},
+    {"MaxHops"sv, NullableOf(kInt64), R"(json:"max_hops,omitzero")"sv},
+    {"FileCounts"sv, FileCounts, R"(json:"file_counts")"sv},
+    {"Status"sv, VectorStoreStatus, R"(json:"status")"sv},
+    {"ExpiresAfter"sv, Ptr(VectorStoreExpiresAfter), R"(json:"expires_after,omitzero")"sv},
+    {"ExpiresAt"sv, NullableOf(kInt64), R"(json:"expires_at,omitzero")"sv},
+    {"LastActiveAt"sv, Ptr(kInt64), R"(json:"last_active_at")"sv},
+    {"Metadata"sv, MapOf(Metadata), R"(json:"metadata")"sv},
+    {"Description"sv, NullableOf(kText), R"(json:"description,omitzero")"sv},
+    {"LastUsedAt"sv, Ptr(kInt64), R"(json:"last_used_at")"sv},
+};
+VORN_RECORD(VectorStore);
+constexpr FieldDesc kVectorStoreListFields[] = {
+    {"object"sv, kText, R"(const:"list" json:"object")"sv}, {"Data"sv, ListOf(VectorStore), R"(json:"data")"sv},
+    {"FirstID"sv, kText, R"(json:"first_id")"sv},           {"LastID"sv, kText, R"(json:"last_id")"sv},
+    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
+};
+VORN_RECORD(VectorStoreList);
+constexpr FieldDesc kVectorStoreDeletionStatusFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"vector_store.deleted" json:"object")"sv},
+    {"Deleted"sv, kBool, R"(json:"deleted")"sv},
+};
+VORN_RECORD(VectorStoreDeletionStatus);
+
+// ---- Create and modify bodies -----------------------------------------------------------------
+
+// A create body cannot ask for "hybrid", although stores report it.
+VORN_CLOSED_ENUM(CreateVectorStoreRequestRetrievalMode, "vector"sv, "graph"sv);
+constinit const TypeDesc CreateVectorStoreRequestExpiresAfter =
+    utils::Record(kPkg, "CreateVectorStoreRequestExpiresAfter"sv, kExpiresAfterFields);
+constinit const TypeDesc ModifyVectorStoreRequestExpiresAfter =
+    utils::Record(kPkg, "ModifyVectorStoreRequestExpiresAfter"sv, kExpiresAfterFields);
+
+constexpr FieldDesc kCreateVectorStoreRequestFields[] = {
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
+    {"FileIds"sv, ListOf(kText), R"(json:"file_ids,omitzero")"sv},
+    {"ExpiresAfter"sv, Ptr(CreateVectorStoreRequestExpiresAfter), R"(json:"expires_after,omitzero")"sv},
+    {"ChunkingStrategy"sv, Ptr(CreateVectorStoreRequestChunkingStrategy), R"(json:"chunking_strategy,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+    {"EmbeddingModel"sv, Ptr(kText), R"(json:"embedding_model,omitzero")"sv},
+    {"EmbeddingDimensions"sv, Ptr(kInt64), R"(json:"embedding_dimensions,omitzero")"sv},
+    {"RetrievalMode"sv, Ptr(CreateVectorStoreRequestRetrievalMode), R"(json:"retrieval_mode,omitzero")"sv},
+    {"ExtractionModel"sv, Ptr(kText), R"(json:"extraction_model,omitzero")"sv},
+    {"MaxHops"sv, Ptr(kInt64), R"(json:"max_hops,omitzero")"sv},
+};
+VORN_RECORD(CreateVectorStoreRequest);
+// A modify body can leave the name and the expiry policy alone, clear them with null or set them.
+constexpr FieldDesc kModifyVectorStoreRequestFields[] = {
+    {"Name"sv, NullableOf(kText), R"(json:"name,omitzero")"sv},
+    {"ExpiresAfter"sv, NullableOf(ModifyVectorStoreRequestExpiresAfter), R"(json:"expires_after,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+};
+VORN_RECORD(ModifyVectorStoreRequest);
+
+// ---- Search body and its filter ---------------------------------------------------------------
+
+VORN_CLOSED_ENUM(Ranker, "auto"sv, "none"sv);
+constexpr FieldDesc kSearchVectorStoreRequestRankingOptionsFields[] = {
+    {"Ranker"sv, Ptr(Ranker), R"(default:"auto" json:"ranker")"sv},
+    {"ScoreThreshold"sv, Ptr(kDouble), R"(default:"0" json:"score_threshold")"sv},
+};
+VORN_RECORD(SearchVectorStoreRequestRankingOptions);
+
+constexpr UnionMemberDesc kQueryMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
+};
+VORN_UNION(Query, ""sv, false);
+
+// The operators of a comparison and of a compound, the same at every level but for their names.
+constexpr std::string_view kComparisonOperators[] = {"eq"sv, "ne"sv, "gt"sv, "gte"sv, "lt"sv, "lte"sv, "in"sv, "nin"sv};
+constexpr std::string_view kCompoundOperators[] = {"and"sv, "or"sv};
+VORN_CLOSED_ENUM_OF(FilterType2, kComparisonOperators);
+VORN_CLOSED_ENUM_OF(FilterType3, kCompoundOperators);
+VORN_CLOSED_ENUM_OF(FilterType4, kComparisonOperators);
+VORN_CLOSED_ENUM_OF(FilterType5, kCompoundOperators);
+VORN_CLOSED_ENUM_OF(FilterType6, kComparisonOperators);
+
+// A compared value is a text, a number, a boolean or a flat list of those; lists do not nest.
+constexpr UnionMemberDesc kFilterScalarMembers[] = {
+    {"Str"sv, "str"sv, kText},
+    {"Number"sv, "number"sv, kDouble},
+    {"Boolean"sv, "boolean"sv, kBool},
+};
+constinit const TypeDesc FilterValue1 = utils::Union(kPkg, "FilterValue1"sv, kFilterScalarMembers, ""sv, false);
+constinit const TypeDesc FilterValue3 = utils::Union(kPkg, "FilterValue3"sv, kFilterScalarMembers, ""sv, false);
+constinit const TypeDesc FilterValue5 = utils::Union(kPkg, "FilterValue5"sv, kFilterScalarMembers, ""sv, false);
+constexpr UnionMemberDesc kFilterValue2Members[] = {
+    {"Str"sv, "str"sv, kText},
+    {"Number"sv, "number"sv, kDouble},
+    {"Boolean"sv, "boolean"sv, kBool},
+    {"ArrayOfFilterValue1"sv, "arrayOfFilterValue1"sv, ListOf(FilterValue1)},
+};
+constexpr UnionMemberDesc kFilterValue4Members[] = {
+    {"Str"sv, "str"sv, kText},
+    {"Number"sv, "number"sv, kDouble},
+    {"Boolean"sv, "boolean"sv, kBool},
+    {"ArrayOfFilterValue3"sv, "arrayOfFilterValue3"sv, ListOf(FilterValue3)},
+};
+constexpr UnionMemberDesc kFilterValue6Members[] = {
+    {"Str"sv, "str"sv, kText},
+    {"Number"sv, "number"sv, kDouble},
+    {"Boolean"sv, "boolean"sv, kBool},
+    {"ArrayOfFilterValue5"sv, "arrayOfFilterValue5"sv, ListOf(FilterValue5)},
+};
+VORN_UNION(FilterValue2, ""sv, false);
+VORN_UNION(FilterValue4, ""sv, false);
+VORN_UNION(FilterValue6, ""sv, false);
+
+// The innermost level: a comparison, or any JSON value passed on as it came.
+constexpr FieldDesc kFilter3Fields[] = {
+    {"Type"sv, FilterType6, R"(json:"type")"sv},
+    {"Key"sv, kText, R"(json:"key")"sv},
+    {"Value"sv, FilterValue6, R"(json:"value")"sv},
+};
+VORN_RECORD(Filter3);
+constexpr UnionMemberDesc kFilterUnion1Members[] = {
+    {"Filter3"sv, "Filter_3"sv, Filter3},
+    {"Any"sv, "any"sv, kAny},
+};
+VORN_UNION(FilterUnion1, ""sv, false);
+
+// The second level: a comparison, or a compound of innermost filters.
+constexpr FieldDesc kFilter2Fields[] = {
+    {"Type"sv, FilterType4, R"(json:"type")"sv},
+    {"Key"sv, kText, R"(json:"key")"sv},
+    {"Value"sv, FilterValue4, R"(json:"value")"sv},
+};
+constexpr FieldDesc kFilter4Fields[] = {
+    {"Type"sv, FilterType5, R"(json:"type")"sv},
+    {"Filters"sv, ListOf(FilterUnion1), R"(json:"filters")"sv},
+};
+VORN_RECORD(Filter2);
+VORN_RECORD(Filter4);
+// Every comparison operator selects the comparison record and each compound operator the compound one: the slot
+// is shared, the label is the operator.
+constexpr UnionMemberDesc kFilterUnion2Members[] = {
+    {"Filter2"sv, "eq"sv, Filter2},  {"Filter2"sv, "ne"sv, Filter2},  {"Filter2"sv, "gt"sv, Filter2},
+    {"Filter2"sv, "gte"sv, Filter2}, {"Filter2"sv, "lt"sv, Filter2},  {"Filter2"sv, "lte"sv, Filter2},
+    {"Filter2"sv, "in"sv, Filter2},  {"Filter2"sv, "nin"sv, Filter2}, {"Filter4"sv, "and"sv, Filter4},
+    {"Filter4"sv, "or"sv, Filter4},
+};
+VORN_UNION(FilterUnion2, "type"sv, false);
+
+// The top level: a comparison, or a compound of second-level filters.
+constexpr FieldDesc kFilter1Fields[] = {
+    {"Type"sv, FilterType2, R"(json:"type")"sv},
+    {"Key"sv, kText, R"(json:"key")"sv},
+    {"Value"sv, FilterValue2, R"(json:"value")"sv},
+};
+constexpr FieldDesc kFilter5Fields[] = {
+    {"Type"sv, FilterType3, R"(json:"type")"sv},
+    {"Filters"sv, ListOf(FilterUnion2), R"(json:"filters")"sv},
+};
+VORN_RECORD(Filter1);
+VORN_RECORD(Filter5);
+constexpr UnionMemberDesc kFilterUnionMembers[] = {
+    {"Filter1"sv, "eq"sv, Filter1},  {"Filter1"sv, "ne"sv, Filter1},  {"Filter1"sv, "gt"sv, Filter1},
+    {"Filter1"sv, "gte"sv, Filter1}, {"Filter1"sv, "lt"sv, Filter1},  {"Filter1"sv, "lte"sv, Filter1},
+    {"Filter1"sv, "in"sv, Filter1},  {"Filter1"sv, "nin"sv, Filter1}, {"Filter5"sv, "and"sv, Filter5},
+    {"Filter5"sv, "or"sv, Filter5},
+};
+VORN_UNION(FilterUnion, "type"sv, false);
+
+// The result count and the query rewrite are always sent, with their defaults when not given.
+constexpr FieldDesc kSearchVectorStoreRequestFields[] = {
+    {"Query"sv, Query, R"(json:"query")"sv},
+    {"Filters"sv, Ptr(FilterUnion), R"(json:"filters,omitzero")"sv},
+    {"MaxNumResults"sv, Ptr(kInt64), R"(default:"10" json:"max_num_results")"sv},
+    {"RankingOptions"sv, Ptr(SearchVectorStoreRequestRankingOptions), R"(json:"ranking_options,omitzero")"sv},
+    {"RewriteQuery"sv, Ptr(kBool), R"(default:"false" json:"rewrite_query")"sv},
+};
+VORN_RECORD(SearchVectorStoreRequest);
+
+// ---- Search results ---------------------------------------------------------------------------
+
+// A content piece of another type than text cannot be held: it fails the whole page.
+constexpr FieldDesc kVectorSearchResultContentFields[] = {
+    {"type_"sv, kText, R"(const:"text" json:"type")"sv},
+    {"Text"sv, kText, R"(json:"text")"sv},
+};
+VORN_RECORD(VectorSearchResultContent);
+constexpr FieldDesc kVectorSearchResultFields[] = {
+    {"FileID"sv, kText, R"(json:"file_id")"sv},
+    {"Filename"sv, kText, R"(json:"filename")"sv},
+    {"Score"sv, kDouble, R"(json:"score")"sv},
+    {"Attributes"sv, MapOf(VectorSearchResultAttributes), R"(json:"attributes,omitzero")"sv},
+    {"Content"sv, ListOf(VectorSearchResultContent), R"(json:"content")"sv},
+};
+VORN_RECORD(VectorSearchResult);
+constexpr FieldDesc kVectorStoreSearchResultsFields[] = {
+    {"object"sv, kText, R"(const:"vector_store.search_results.page" json:"object")"sv},
+    {"SearchQuery"sv, kText, R"(json:"search_query")"sv},
+    {"Data"sv, ListOf(VectorSearchResult), R"(json:"data")"sv},
+    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
+    {"NextPage"sv, Ptr(kText), R"(json:"next_page")"sv},
+};
+VORN_RECORD(VectorStoreSearchResults);
+
+}  // namespace vorn::sdk::components
+
+namespace vorn::sdk::operations {
+
+using namespace std::literals;
+
+constexpr std::string_view kPkg = "operations"sv;
+
+VORN_CLOSED_ENUM(ListVectorStoresOrder, "asc"sv, "desc"sv);
+
+// An unset limit and order still reach the query string, with their defaults.
+constexpr FieldDesc kListVectorStoresRequestFields[] = {
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"Order"sv, Ptr(ListVectorStoresOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv},
+};
+constexpr FieldDesc kVectorStoreIDRequestFields[] = {
+    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
+};
+constexpr FieldDesc kModifyVectorStoreRequestFields[] = {
+    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
+    {"Body"sv, components::ModifyVectorStoreRequest, R"(request:"mediaType=application/json")"sv},
+};
+constexpr FieldDesc kSearchVectorStoreRequestFields[] = {
+    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
+    {"Body"sv, components::SearchVectorStoreRequest, R"(request:"mediaType=application/json")"sv},
+};
+
+VORN_RECORD(ListVectorStoresRequest);
+constinit const TypeDesc GetVectorStoreRequest =
+    utils::Record(kPkg, "GetVectorStoreRequest"sv, kVectorStoreIDRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(ModifyVectorStoreRequest);
+constinit const TypeDesc DeleteVectorStoreRequest =
+    utils::Record(kPkg, "DeleteVectorStoreRequest"sv, kVectorStoreIDRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(SearchVectorStoreRequest);
+
+VORN_BODY_RESPONSE(CreateVectorStoreResponse, "VectorStore", components::VectorStore);
+VORN_BODY_RESPONSE(ListVectorStoresResponse, "VectorStoreList", components::VectorStoreList);
+VORN_BODY_RESPONSE(GetVectorStoreResponse, "VectorStore", components::VectorStore);
+VORN_BODY_RESPONSE(ModifyVectorStoreResponse, "VectorStore", components::VectorStore);
+VORN_BODY_RESPONSE(DeleteVectorStoreResponse, "VectorStoreDeletionStatus", components::VectorStoreDeletionStatus);
+VORN_BODY_RESPONSE(SearchVectorStoreResponse, "VectorStoreSearchResults", components::VectorStoreSearchResults);
+
+constexpr std::string_view kCollectionPath = "/api/v1/llm/vector_stores"sv;
+constexpr std::string_view kStorePath = "/api/v1/llm/vector_stores/{vector_store_id}"sv;
+
+// No operation declares a typed error: every 4XX and 5XX answer is the default API error.
+constinit const OperationDesc kCreateVectorStore{.Method = "Create"sv,
+                                                 .OperationID = "createVectorStore"sv,
+                                                 .HTTPMethod = "POST"sv,
+                                                 .PathTemplate = kCollectionPath,
+                                                 .RequestType = &components::CreateVectorStoreRequest,
+                                                 .Body = &utils::kJSONWholeRequest,
+                                                 .ResponseType = &CreateVectorStoreResponse,
+                                                 .Success = utils::JSONAnswer<"VectorStore">};
+constinit const OperationDesc kListVectorStores{.Method = "List"sv,
+                                                .OperationID = "listVectorStores"sv,
+                                                .HTTPMethod = "GET"sv,
+                                                .PathTemplate = kCollectionPath,
+                                                .RequestType = &ListVectorStoresRequest,
+                                                .ResponseType = &ListVectorStoresResponse,
+                                                .Success = utils::JSONAnswer<"VectorStoreList">};
+constinit const OperationDesc kGetVectorStore{.Method = "Get"sv,
+                                              .OperationID = "getVectorStore"sv,
+                                              .HTTPMethod = "GET"sv,
+                                              .PathTemplate = kStorePath,
+                                              .RequestType = &GetVectorStoreRequest,
+                                              .ResponseType = &GetVectorStoreResponse,
+                                              .Success = utils::JSONAnswer<"VectorStore">};
+// A modification is a POST to the store itself.
+constinit const OperationDesc kModifyVectorStore{.Method = "Update"sv,
+                                                 .OperationID = "modifyVectorStore"sv,
+                                                 .HTTPMethod = "POST"sv,
+                                                 .PathTemplate = kStorePath,
+                                                 .RequestType = &ModifyVectorStoreRequest,
+                                                 .Body = &utils::kJSONBodyField,
+                                                 .ResponseType = &ModifyVectorStoreResponse,
+                                                 .Success = utils::JSONAnswer<"VectorStore">};
+constinit const OperationDesc kDeleteVectorStore{.Method = "Delete"sv,
+                                                 .OperationID = "deleteVectorStore"sv,
+                                                 .HTTPMethod = "DELETE"sv,
+                                                 .PathTemplate = kStorePath,
+                                                 .RequestType = &DeleteVectorStoreRequest,
+                                                 .ResponseType = &DeleteVectorStoreResponse,
+                                                 .Success = utils::JSONAnswer<"VectorStoreDeletionStatus">};
+constinit const OperationDesc kSearchVectorStore{.Method = "Search"sv,
+                                                 .OperationID = "searchVectorStore"sv,
+                                                 .HTTPMethod = "POST"sv,
+                                                 .PathTemplate = "/api/v1/llm/vector_stores/{vector_store_id}/search"sv,
+                                                 .RequestType = &SearchVectorStoreRequest,
+                                                 .Body = &utils::kJSONBodyField,
+                                                 .ResponseType = &SearchVectorStoreResponse,
+                                                 .Success = utils::JSONAnswer<"VectorStoreSearchResults">};
+
+constexpr const OperationDesc* kVectorStoresOperations[] = {
+    &kCreateVectorStore, &kListVectorStores,  &kGetVectorStore,
+    &kModifyVectorStore, &kDeleteVectorStore, &kSearchVectorStore,
+};
+
+constinit const utils::ServiceDesc kVectorStoresService{"VectorStores"sv, kVectorStoresOperations};
+
+}  // namespace vorn::sdk::operations
