@@ -98,6 +98,8 @@ constexpr std::string_view kRefDefaultReason =
     "the default stands beside a $ref to the enumeration; the field has no default tag and is left out when unset";
 constexpr std::string_view kToolChoiceReason =
     "held as any JSON value; the schema's choice of a mode or a named function is not modelled";
+constexpr std::string_view kAutoOrNumberReason =
+    "the schema names the text alternative \"auto\"; the union holds any text as it came and sends it back";
 
 constexpr Exception kExceptions[] = {
     {"createResponse", "/$defs/ReasoningConfiguration/properties/effort", "required", kNullEnumReason},
@@ -116,6 +118,44 @@ constexpr Exception kExceptions[] = {
      kToolChoiceReason},
     {"createChatCompletionStream", "/$defs/OpenAIChatCompletionRequestParams/properties/tool_choice", "any",
      kToolChoiceReason},
+    {"createFineTuningJob",
+     "/$defs/CreateFineTuningJobRequest/properties/hyperparameters/anyOf/0/properties/batch_size/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob",
+     "/$defs/CreateFineTuningJobRequest/properties/hyperparameters/anyOf/0/properties/learning_rate_multiplier/anyOf/0/"
+     "anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob",
+     "/$defs/CreateFineTuningJobRequest/properties/hyperparameters/anyOf/0/properties/n_epochs/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/DpoHyperparameters/properties/batch_size/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/DpoHyperparameters/properties/beta/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/DpoHyperparameters/properties/learning_rate_multiplier/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/DpoHyperparameters/properties/n_epochs/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/ReinforcementHyperparameters/properties/batch_size/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/ReinforcementHyperparameters/properties/compute_multiplier/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/ReinforcementHyperparameters/properties/eval_interval/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/ReinforcementHyperparameters/properties/eval_samples/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob",
+     "/$defs/ReinforcementHyperparameters/properties/learning_rate_multiplier/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/ReinforcementHyperparameters/properties/n_epochs/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/SupervisedHyperparameters/properties/batch_size/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob",
+     "/$defs/SupervisedHyperparameters/properties/learning_rate_multiplier/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/SupervisedHyperparameters/properties/n_epochs/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------
