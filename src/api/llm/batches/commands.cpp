@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "api/llm/batches/model.h"
+#include "api/shared/pagingrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -19,16 +20,7 @@ constexpr FlagMeta kCreateBatchFlags[] = {
     {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Metadata"sv},
 };
 
-constexpr FlagMeta kListBatchesFlags[] = {
-    {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv},
-    {.FlagName = "limit"sv,
-     .Shorthand = "l"sv,
-     .FieldPath = "Limit"sv,
-     .HasMinimum = true,
-     .Minimum = 1,
-     .HasMaximum = true,
-     .Maximum = 100},
-};
+constexpr FlagMeta kListBatchesFlags[] = {paging::kAfterRow, paging::kLimitRow};
 
 // get and cancel share one request shape.
 constexpr FlagMeta kBatchIDFlags[] = {

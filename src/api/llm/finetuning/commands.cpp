@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "api/llm/finetuning/model.h"
+#include "api/shared/pagingrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -13,17 +14,11 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
+using paging::kAfterRow;
+using paging::kLimitRow;
 
 constexpr FlagMeta kJobIDRow = {
     .FlagName = "fine-tuning-job-id"sv, .Shorthand = "f"sv, .FieldPath = "FineTuningJobID"sv, .Required = true};
-constexpr FlagMeta kAfterRow = {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv};
-constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
-                                .Shorthand = "l"sv,
-                                .FieldPath = "Limit"sv,
-                                .HasMinimum = true,
-                                .Minimum = 1,
-                                .HasMaximum = true,
-                                .Maximum = 100};
 
 // The help of each create flag is its member's description in the body schema.
 constexpr FlagMeta kCreateFineTuningJobFlags[] = {

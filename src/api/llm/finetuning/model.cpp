@@ -33,102 +33,74 @@ constinit const TypeDesc MethodInput2 = utils::Record(kPkg, "MethodInput2"sv, kM
 constinit const TypeDesc GradersInput1 = utils::Record(kPkg, "GradersInput1"sv, kMessageFields);
 constinit const TypeDesc GradersInput2 = utils::Record(kPkg, "GradersInput2"sv, kMessageFields);
 
-// The token limit's key is spelt "max_completions_tokens" by the API.
-constexpr FieldDesc kSamplingParamsFields[] = {
+// The graders stand alone and again as the values of a multi grader, as two families of distinct types that are
+// field for field the same: each table is written once, over the types of its family. The token limit's key is
+// spelt "max_completions_tokens" by the API.
+template <const TypeDesc& Effort>
+constexpr FieldDesc kSamplingFields[] = {
     {"MaxCompletionsTokens"sv, NullableOf(kInt64), R"(json:"max_completions_tokens,omitzero")"sv},
-    {"ReasoningEffort"sv, NullableOf(MethodReasoningEffort), R"(json:"reasoning_effort,omitzero")"sv},
+    {"ReasoningEffort"sv, NullableOf(Effort), R"(json:"reasoning_effort,omitzero")"sv},
     {"Seed"sv, NullableOf(kInt64), R"(json:"seed,omitzero")"sv},
     {"Temperature"sv, NullableOf(kDouble), R"(json:"temperature,omitzero")"sv},
     {"TopP"sv, NullableOf(kDouble), R"(json:"top_p,omitzero")"sv},
 };
-constexpr FieldDesc kGradersSamplingParamsFields[] = {
-    {"MaxCompletionsTokens"sv, NullableOf(kInt64), R"(json:"max_completions_tokens,omitzero")"sv},
-    {"ReasoningEffort"sv, NullableOf(GradersReasoningEffort), R"(json:"reasoning_effort,omitzero")"sv},
-    {"Seed"sv, NullableOf(kInt64), R"(json:"seed,omitzero")"sv},
-    {"Temperature"sv, NullableOf(kDouble), R"(json:"temperature,omitzero")"sv},
-    {"TopP"sv, NullableOf(kDouble), R"(json:"top_p,omitzero")"sv},
-};
-VORN_RECORD(SamplingParams);
-VORN_RECORD(GradersSamplingParams);
+constinit const TypeDesc SamplingParams =
+    utils::Record(kPkg, "SamplingParams"sv, kSamplingFields<MethodReasoningEffort>);
+constinit const TypeDesc GradersSamplingParams =
+    utils::Record(kPkg, "GradersSamplingParams"sv, kSamplingFields<GradersReasoningEffort>);
 
-constexpr FieldDesc kGrader1Fields[] = {
+template <const TypeDesc& Comparison>
+constexpr FieldDesc kStringCheckFields[] = {
     {"type_"sv, kText, R"(const:"string_check" json:"type")"sv},
     {"Name"sv, kText, R"(json:"name")"sv},
     {"Input"sv, kText, R"(json:"input")"sv},
     {"Reference"sv, kText, R"(json:"reference")"sv},
-    {"Operation"sv, Operation, R"(json:"operation")"sv},
+    {"Operation"sv, Comparison, R"(json:"operation")"sv},
 };
-constexpr FieldDesc kGraders1Fields[] = {
-    {"type_"sv, kText, R"(const:"string_check" json:"type")"sv},
-    {"Name"sv, kText, R"(json:"name")"sv},
-    {"Input"sv, kText, R"(json:"input")"sv},
-    {"Reference"sv, kText, R"(json:"reference")"sv},
-    {"Operation"sv, GradersOperation, R"(json:"operation")"sv},
-};
-constexpr FieldDesc kGrader2Fields[] = {
+template <const TypeDesc& Metric>
+constexpr FieldDesc kTextSimilarityFields[] = {
     {"type_"sv, kText, R"(const:"text_similarity" json:"type")"sv},
     {"Name"sv, kText, R"(json:"name")"sv},
     {"Input"sv, kText, R"(json:"input")"sv},
     {"Reference"sv, kText, R"(json:"reference")"sv},
-    {"EvaluationMetric"sv, EvaluationMetric, R"(json:"evaluation_metric")"sv},
+    {"EvaluationMetric"sv, Metric, R"(json:"evaluation_metric")"sv},
 };
-constexpr FieldDesc kGraders2Fields[] = {
-    {"type_"sv, kText, R"(const:"text_similarity" json:"type")"sv},
-    {"Name"sv, kText, R"(json:"name")"sv},
-    {"Input"sv, kText, R"(json:"input")"sv},
-    {"Reference"sv, kText, R"(json:"reference")"sv},
-    {"EvaluationMetric"sv, GradersEvaluationMetric, R"(json:"evaluation_metric")"sv},
-};
-// The python grader names no type of its own: both families share its rows.
-constexpr FieldDesc kPythonGraderFields[] = {
+constexpr FieldDesc kPythonFields[] = {
     {"type_"sv, kText, R"(const:"python" json:"type")"sv},
     {"Name"sv, kText, R"(json:"name")"sv},
     {"Source"sv, kText, R"(json:"source")"sv},
     {"ImageTag"sv, NullableOf(kText), R"(json:"image_tag,omitzero")"sv},
 };
-constexpr FieldDesc kGrader4Fields[] = {
+template <const TypeDesc& Message, const TypeDesc& Sampling>
+constexpr FieldDesc kScoreModelFields[] = {
     {"type_"sv, kText, R"(const:"score_model" json:"type")"sv},
     {"Name"sv, kText, R"(json:"name")"sv},
     {"Model"sv, kText, R"(json:"model")"sv},
-    {"Input"sv, ListOf(MethodInput1), R"(json:"input")"sv},
+    {"Input"sv, ListOf(Message), R"(json:"input")"sv},
     {"Range"sv, NullableOf(ListOf(kDouble)), R"(json:"range,omitzero")"sv},
-    {"SamplingParams"sv, NullableOf(SamplingParams), R"(json:"sampling_params,omitzero")"sv},
+    {"SamplingParams"sv, NullableOf(Sampling), R"(json:"sampling_params,omitzero")"sv},
 };
-constexpr FieldDesc kGraders4Fields[] = {
-    {"type_"sv, kText, R"(const:"score_model" json:"type")"sv},
-    {"Name"sv, kText, R"(json:"name")"sv},
-    {"Model"sv, kText, R"(json:"model")"sv},
-    {"Input"sv, ListOf(GradersInput1), R"(json:"input")"sv},
-    {"Range"sv, NullableOf(ListOf(kDouble)), R"(json:"range,omitzero")"sv},
-    {"SamplingParams"sv, NullableOf(GradersSamplingParams), R"(json:"sampling_params,omitzero")"sv},
-};
-constexpr FieldDesc kGrader5Fields[] = {
+template <const TypeDesc& Message>
+constexpr FieldDesc kLabelModelFields[] = {
     {"type_"sv, kText, R"(const:"label_model" json:"type")"sv},
     {"Name"sv, kText, R"(json:"name")"sv},
     {"Model"sv, kText, R"(json:"model")"sv},
-    {"Input"sv, ListOf(MethodInput2), R"(json:"input")"sv},
-    {"Labels"sv, ListOf(kText), R"(json:"labels")"sv},
-    {"PassingLabels"sv, ListOf(kText), R"(json:"passing_labels")"sv},
-};
-constexpr FieldDesc kGraders5Fields[] = {
-    {"type_"sv, kText, R"(const:"label_model" json:"type")"sv},
-    {"Name"sv, kText, R"(json:"name")"sv},
-    {"Model"sv, kText, R"(json:"model")"sv},
-    {"Input"sv, ListOf(GradersInput2), R"(json:"input")"sv},
+    {"Input"sv, ListOf(Message), R"(json:"input")"sv},
     {"Labels"sv, ListOf(kText), R"(json:"labels")"sv},
     {"PassingLabels"sv, ListOf(kText), R"(json:"passing_labels")"sv},
 };
 
-VORN_RECORD(Grader1);
-VORN_RECORD(Grader2);
-constinit const TypeDesc Grader3 = utils::Record(kPkg, "Grader3"sv, kPythonGraderFields);
-VORN_RECORD(Grader4);
-VORN_RECORD(Grader5);
-VORN_RECORD(Graders1);
-VORN_RECORD(Graders2);
-constinit const TypeDesc Graders3 = utils::Record(kPkg, "Graders3"sv, kPythonGraderFields);
-VORN_RECORD(Graders4);
-VORN_RECORD(Graders5);
+constinit const TypeDesc Grader1 = utils::Record(kPkg, "Grader1"sv, kStringCheckFields<Operation>);
+constinit const TypeDesc Grader2 = utils::Record(kPkg, "Grader2"sv, kTextSimilarityFields<EvaluationMetric>);
+constinit const TypeDesc Grader3 = utils::Record(kPkg, "Grader3"sv, kPythonFields);
+constinit const TypeDesc Grader4 = utils::Record(kPkg, "Grader4"sv, kScoreModelFields<MethodInput1, SamplingParams>);
+constinit const TypeDesc Grader5 = utils::Record(kPkg, "Grader5"sv, kLabelModelFields<MethodInput2>);
+constinit const TypeDesc Graders1 = utils::Record(kPkg, "Graders1"sv, kStringCheckFields<GradersOperation>);
+constinit const TypeDesc Graders2 = utils::Record(kPkg, "Graders2"sv, kTextSimilarityFields<GradersEvaluationMetric>);
+constinit const TypeDesc Graders3 = utils::Record(kPkg, "Graders3"sv, kPythonFields);
+constinit const TypeDesc Graders4 =
+    utils::Record(kPkg, "Graders4"sv, kScoreModelFields<GradersInput1, GradersSamplingParams>);
+constinit const TypeDesc Graders5 = utils::Record(kPkg, "Graders5"sv, kLabelModelFields<GradersInput2>);
 
 // A grader of a kind not listed is kept as it came ("UNKNOWN") and sent back unchanged.
 constexpr UnionMemberDesc kGradersUnionMembers[] = {
