@@ -1,7 +1,6 @@
 // Descriptor tables and operation rows of the fine-tuning operations. The create request is itself the JSON
-// body. Its method carries hyperparameters whose values are "auto" or a number, and for reinforcement a grader;
-// the graders come twice, alone and as the values of a multi grader, as two families of distinct types. The
-// "object" and "type" members hold no value of their own: they are always written with their constant and
+// body; its method carries hyperparameters whose values are "auto" or a number, and for reinforcement a grader.
+// The "object" and "type" members hold no value of their own: they are always written with their constant and
 // checked against it when read.
 
 #include "api/llm/finetuning/model.h"
