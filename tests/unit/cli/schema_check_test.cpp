@@ -105,6 +105,8 @@ constexpr std::string_view kSchemaOnlyDefaultReason =
     "a default of the schema only: the client leaves the unset member out and the gateway applies it";
 constexpr std::string_view kEmptyMappingReason =
     "the discriminator's mapping is empty: each alternative names its kind by its constant type";
+constexpr std::string_view kAutoOrNumberReason =
+    "the schema names the text alternative \"auto\"; the union holds any text as it came and sends it back";
 
 constexpr Exception kExceptions[] = {
     {"createResponse", "/$defs/ReasoningConfiguration/properties/effort", "required", kNullEnumReason},
@@ -166,6 +168,44 @@ constexpr Exception kExceptions[] = {
      kSchemaOnlyDefaultReason},
     {"importHistoricalEvalResults", "/$defs/ImportHistoricalEvalResultsRequest/properties/source/default", "default",
      kSchemaOnlyDefaultReason},
+    {"createFineTuningJob",
+     "/$defs/CreateFineTuningJobRequest/properties/hyperparameters/anyOf/0/properties/batch_size/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob",
+     "/$defs/CreateFineTuningJobRequest/properties/hyperparameters/anyOf/0/properties/learning_rate_multiplier/anyOf/0/"
+     "anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob",
+     "/$defs/CreateFineTuningJobRequest/properties/hyperparameters/anyOf/0/properties/n_epochs/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/DpoHyperparameters/properties/batch_size/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/DpoHyperparameters/properties/beta/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/DpoHyperparameters/properties/learning_rate_multiplier/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/DpoHyperparameters/properties/n_epochs/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/ReinforcementHyperparameters/properties/batch_size/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/ReinforcementHyperparameters/properties/compute_multiplier/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/ReinforcementHyperparameters/properties/eval_interval/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/ReinforcementHyperparameters/properties/eval_samples/anyOf/0/anyOf/0/const",
+     "const", kAutoOrNumberReason},
+    {"createFineTuningJob",
+     "/$defs/ReinforcementHyperparameters/properties/learning_rate_multiplier/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/ReinforcementHyperparameters/properties/n_epochs/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/SupervisedHyperparameters/properties/batch_size/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob",
+     "/$defs/SupervisedHyperparameters/properties/learning_rate_multiplier/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
+    {"createFineTuningJob", "/$defs/SupervisedHyperparameters/properties/n_epochs/anyOf/0/anyOf/0/const", "const",
+     kAutoOrNumberReason},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------

@@ -1,0 +1,64 @@
+// The `llm batches` command group as data: start a batch job over an uploaded input file, list, fetch and
+// cancel batch jobs. The create request is the JSON body itself, from its flags, --body or standard input.
+#include <string_view>
+
+#include "api/llm/batches/model.h"
+#include "api/shared/pagingrows.h"
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::llm::batches {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+constexpr FlagMeta kCreateBatchFlags[] = {
+    {.FlagName = "input-file-id"sv, .Shorthand = "i"sv, .FieldPath = "InputFileID"sv, .Required = true},
+    {.FlagName = "endpoint"sv, .Shorthand = "e"sv, .FieldPath = "Endpoint"sv, .Required = true},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Metadata"sv},
+};
+
+constexpr FlagMeta kListBatchesFlags[] = {paging::kAfterRow, paging::kLimitRow};
+
+// get and cancel share one request shape.
+constexpr FlagMeta kBatchIDFlags[] = {
+    {.FlagName = "batch-id"sv, .Shorthand = "b"sv, .FieldPath = "BatchID"sv, .Required = true},
+};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "create"sv,
+     .Short = "Create a batch"sv,
+     .Long = "Creates and executes a batch from an uploaded JSONL file of requests. Each line must have custom_id, "
+             "method, url, and body fields. Text batches also require write:responses."sv,
+     .Example = "  vorn batches create --input-file-id file_abc123 --endpoint /v1/chat/completions"sv,
+     .Operation = &ops::kCreateBatch,
+     .Flags = kCreateBatchFlags},
+    {.Name = "list"sv,
+     .Short = "List batches"sv,
+     .Long = "Returns a paginated list of batches owned by the authenticated user."sv,
+     .Example = "  vorn batches list"sv,
+     .Operation = &ops::kListBatches,
+     .Flags = kListBatchesFlags},
+    {.Name = "get"sv,
+     .Short = "Get a batch"sv,
+     .Long = "Retrieves a batch by its ID."sv,
+     .Example = "  vorn batches get --batch-id batch_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kGetBatch,
+     .Flags = kBatchIDFlags},
+    {.Name = "cancel"sv,
+     .Short = "Cancel a batch"sv,
+     .Long = "Cancels an in-progress batch. The batch status changes to cancelling, and remaining requests will not "
+             "be processed."sv,
+     .Example = "  vorn batches cancel --batch-id batch_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kCancelBatch,
+     .Flags = kBatchIDFlags},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "batches"sv, .Short = "Operations for batches"sv, .Commands = kCommands};
+
+}  // namespace vorn::cli::llm::batches
