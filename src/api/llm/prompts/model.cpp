@@ -21,16 +21,14 @@ constexpr FieldDesc kCreatePromptRequestFields[] = {
 VORN_RECORD(CreatePromptRequest);
 
 // The prompt object; the answers to get and create add the template and the first version to its fields.
-#define VORN_PROMPT_FIELDS                                               \
-  {"ID"sv, kText, R"(json:"id")"sv},                                     \
-      {"object"sv, kText, R"(const:"prompt" json:"object")"sv},          \
-      {"Name"sv, kText, R"(json:"name")"sv},                             \
-      {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv}, \
-      {"ActiveVersion"sv, kInt64, R"(json:"active_version")"sv},         \
-      {"LatestVersion"sv, kInt64, R"(json:"latest_version")"sv},         \
-      {"Metadata"sv, MapOf(kAny), R"(json:"metadata")"sv},               \
-      {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},          \
-      {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv}
+#define VORN_PROMPT_FIELDS                                                                                            \
+  {"ID"sv, kText, R"(json:"id")"sv}, {"object"sv, kText, R"(const:"prompt" json:"object")"sv},                        \
+      {"Name"sv, kText, R"(json:"name")"sv}, {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},       \
+      {"ActiveVersion"sv, kInt64, R"(json:"active_version")"sv},                                                      \
+      {"LatestVersion"sv, kInt64, R"(json:"latest_version")"sv}, {"Metadata"sv, MapOf(kAny), R"(json:"metadata")"sv}, \
+      {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv}, {                                                     \
+    "UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv                                                            \
+  }
 
 constexpr FieldDesc kUpdatePromptResponseFields[] = {VORN_PROMPT_FIELDS};
 constexpr FieldDesc kGetPromptResponseFields[] = {
