@@ -31,8 +31,8 @@ std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::
 Result<std::unique_ptr<cmdline::Command>> NewRootCommand();
 
 // The command groups, one registration row each (src/api/groups.def), in registration order: a root group
-// has no parent; a nested group names the group it is registered in. Commands is the number of commands the
-// group is declared to have, its nested groups' included, which the tests check against its table.
+// has no parent; a nested group names the group it is registered in. Commands is the number of commands of the
+// group's own table (its nested groups count theirs), which the tests check against the table.
 struct GroupDesc;
 struct GroupRegistration {
   const GroupDesc* Parent;

@@ -41,11 +41,6 @@ std::vector<GroupAt> AllGroups() {
   for (const GroupDesc* g : CommandGroups()) CollectGroups(*g, {}, out);
   return out;
 }
-size_t CommandCount(const GroupDesc& g) {
-  size_t n = g.Commands.size();
-  for (const GroupDesc* sub : Subgroups(g)) n += CommandCount(*sub);
-  return n;
-}
 
 std::set<std::string> Placeholders(std::string_view path) {
   std::set<std::string> out;
@@ -143,7 +138,7 @@ TEST(CommandTables, EveryGroupHasItsDeclaredNumberOfCommands) {
   std::set<const GroupDesc*> seen;
   size_t roots = 0;
   for (const GroupRegistration& r : GroupRegistrations()) {
-    EXPECT_EQ(CommandCount(*r.Group), r.Commands) << r.Group->Name;
+    EXPECT_EQ(r.Group->Commands.size(), r.Commands) << r.Group->Name;
     EXPECT_TRUE(seen.insert(r.Group).second) << r.Group->Name << " registered twice";
     // A parent registers before the groups nested in it.
     if (r.Parent == nullptr) {
