@@ -9,6 +9,7 @@
 #include "api/llm/models/model.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/value.h"
+#include "support/codec_cases.h"
 
 namespace vorn::sdk {
 namespace {
@@ -20,7 +21,7 @@ struct Case {
   std::string_view name;
   const TypeDesc* type;
   std::string_view input;
-  std::string_view output;  // the value encoded again; empty when decoding must fail
+  std::string_view output;  // the value encoded again
   std::string_view error;   // a part of the decoding error, when it must fail
   std::string_view label;   // the member label of a union value, when checked
 };
@@ -189,22 +190,16 @@ const Case kCases[] = {
 
 TEST(ModelCatalogRecords, DecodeAndEncodeAgain) {
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    Value v;
-    auto decoded = utils::UnmarshalJSON(c.input, v, *c.type, "", true);
+    std::string label;
+    const std::string got = testing::DecodeAndEncode(c.input, *c.type, &label);
     if (!c.error.empty()) {
-      ASSERT_FALSE(decoded);
-      EXPECT_NE(decoded.error().Text().find(c.error), std::string::npos) << decoded.error().Text();
+      EXPECT_TRUE(got.starts_with("error: ") && got.find(c.error) != std::string::npos) << c.name << ": " << got;
       continue;
     }
-    ASSERT_TRUE(decoded) << decoded.error().Text();
+    EXPECT_EQ(got, c.output) << c.name;
     if (!c.label.empty()) {
-      ASSERT_EQ(v.state(), Value::State::Union);
-      EXPECT_EQ(v.asUnion().label, c.label);
+      EXPECT_EQ(label, c.label) << c.name;
     }
-    auto out = utils::MarshalJSON(v, *c.type);
-    ASSERT_TRUE(out) << out.error().Text();
-    EXPECT_EQ(*out, c.output);
   }
 }
 
