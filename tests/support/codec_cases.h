@@ -31,4 +31,14 @@ inline std::string Encode(const sdk::utils::Value& v, const sdk::utils::TypeDesc
   return out ? *out : "error: " + out.error().Text();
 }
 
+// What a JSON text decodes to, encoded again, with the label of the member a union chose; "error: " and the
+// failure's text when decoding or encoding fails.
+inline std::string DecodeAndEncode(std::string_view input, const sdk::utils::TypeDesc& t,
+                                   std::string* label = nullptr) {
+  sdk::utils::Value v;
+  if (auto d = sdk::utils::UnmarshalJSON(input, v, t, "", true); !d) return "error: " + d.error().Text();
+  if (label != nullptr) *label = LabelOf(v);
+  return Encode(v, t);
+}
+
 }  // namespace vorn::testing

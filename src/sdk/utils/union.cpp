@@ -76,6 +76,13 @@ std::string DiscriminatorFieldName(std::string_view key) {
   return name;
 }
 
+// A member's type as the failure texts name it: qualified by its package when the union lives in another one
+// (an answer union of the operations whose members are shared records).
+std::string MemberTypeName(const TypeDesc& member, const TypeDesc& owner) {
+  if (member.pkg.empty() || member.pkg == owner.pkg) return std::string(member.name);
+  return std::string(member.pkg) + "." + std::string(member.name);
+}
+
 Error NoSupportedType(const Node& n, const TypeDesc& type) {
   return Errorf("could not unmarshal `%s` into any supported union types for %s", n.raw(), type.name);
 }
@@ -300,7 +307,8 @@ Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, con
     Value fresh = FreshMember(mt);
     if (auto r = UnmarshalJSONNode(n, fresh, *mt, {}, true); !r) {
       return Fail(Errorf("could not unmarshal `%s` into expected (%s == %s) type %s within %s: %w", n.raw(),
-                         DiscriminatorFieldName(type.discriminator), disc, mt->name, type.name, r.error()));
+                         DiscriminatorFieldName(type.discriminator), disc, MemberTypeName(*mt, type), type.name,
+                         r.error()));
     }
     SetMember(target, type, static_cast<int>(i), type.members[i].Label, std::move(fresh));
     return {};
