@@ -116,6 +116,10 @@ constexpr Exception kExceptions[] = {
      kToolChoiceReason},
     {"createChatCompletionStream", "/$defs/OpenAIChatCompletionRequestParams/properties/tool_choice", "any",
      kToolChoiceReason},
+    {"createMcpServer", "/$defs/CreateMcpServerRequest/properties/require_approval/default", "default",
+     kRefDefaultReason},
+    {"createMcpServer", "/$defs/CreateMcpServerRequest/properties/metadata/default", "default",
+     "the schema names the gateway's default {}; the field has no default tag and an unset map is left out"},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------
