@@ -166,9 +166,8 @@ TEST(DeriveFlagTable, SecretComesFromTheFieldOrTheName) {
     bool secret;
   };
   const Case kCases[] = {
-      {"key", "Body.Key", true},          {"vault", "Body.Vault", true},
-      {"webhook-secret", "Body.Name", true}, {"name", "Body.Name", false},
-      {"tokens", "Body.Tags", false},     {"max-tokens", "Body.Count", false},
+      {"key", "Body.Key", true},    {"vault", "Body.Vault", true},  {"webhook-secret", "Body.Name", true},
+      {"name", "Body.Name", false}, {"tokens", "Body.Tags", false}, {"max-tokens", "Body.Count", false},
   };
   for (const Case& c : kCases) {
     EXPECT_EQ(Derived({.FlagName = c.flag, .FieldPath = c.path}).Secret, c.secret) << c.flag;

@@ -73,10 +73,8 @@ constexpr FieldDesc kMcpServerFields[] = {
     {"UpdatedAt"sv, kDateTimeType, R"(json:"updated_at")"sv},
 };
 constexpr FieldDesc kMcpServerListFields[] = {
-    {"object"sv, kText, R"(const:"list" json:"object")"sv},
-    {"Data"sv, ListOf(McpServer), R"(json:"data")"sv},
-    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},
-    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
+    {"object"sv, kText, R"(const:"list" json:"object")"sv}, {"Data"sv, ListOf(McpServer), R"(json:"data")"sv},
+    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},      {"HasMore"sv, kBool, R"(json:"has_more")"sv},
     {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
 };
 constexpr FieldDesc kMcpServerTestFields[] = {
@@ -101,10 +99,8 @@ constexpr FieldDesc kMcpCredentialFields[] = {
     {"RevokedAt"sv, Ptr(kDateTimeType), R"(json:"revoked_at")"sv},
 };
 constexpr FieldDesc kMcpCredentialListFields[] = {
-    {"object"sv, kText, R"(const:"list" json:"object")"sv},
-    {"Data"sv, ListOf(McpCredential), R"(json:"data")"sv},
-    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},
-    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
+    {"object"sv, kText, R"(const:"list" json:"object")"sv}, {"Data"sv, ListOf(McpCredential), R"(json:"data")"sv},
+    {"FirstID"sv, Ptr(kText), R"(json:"first_id")"sv},      {"HasMore"sv, kBool, R"(json:"has_more")"sv},
     {"LastID"sv, Ptr(kText), R"(json:"last_id")"sv},
 };
 constexpr FieldDesc kMcpDeletedFields[] = {
@@ -262,7 +258,7 @@ constinit const OperationDesc kDeleteMcpCredential{.Method = "DeleteCredential"s
                                                    .Success = utils::JSONAnswer<"McpDeleted">};
 
 constexpr const OperationDesc* kMcpVaultOperations[] = {
-    &kCreateMcpServer, &kListMcpServers,     &kGetMcpServer,        &kUpdateMcpServer,     &kDeleteMcpServer,
+    &kCreateMcpServer, &kListMcpServers,      &kGetMcpServer,       &kUpdateMcpServer,     &kDeleteMcpServer,
     &kTestMcpServer,   &kCreateMcpCredential, &kListMcpCredentials, &kDeleteMcpCredential,
 };
 
