@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "api/llm/mcpvault/model.h"
+#include "api/shared/agentrows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -13,6 +14,8 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
+using agents::kLimitRow;
+using agents::kOrderRow;
 
 constexpr flagutil::UnionMeta kAllowedToolsUnion = {
     .Optional = true,
@@ -23,15 +26,7 @@ constexpr flagutil::UnionMeta kIncludeRevokedUnion = {
 
 constexpr FlagMeta kServerIDRow = {
     .FlagName = "server-id"sv, .Shorthand = "s"sv, .FieldPath = "ServerID"sv, .Required = true};
-constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
-                                .Shorthand = "l"sv,
-                                .FieldPath = "Limit"sv,
-                                .HasMinimum = true,
-                                .Minimum = 1,
-                                .HasMaximum = true,
-                                .Maximum = 100};
 constexpr FlagMeta kAfterRow = {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv};
-constexpr FlagMeta kOrderRow = {.FlagName = "order"sv, .FieldPath = "Order"sv};
 
 constexpr FlagMeta kCreateServerFlags[] = {
     {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Name"sv, .Required = true, .MinLength = 1},
