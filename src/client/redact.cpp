@@ -268,7 +268,17 @@ ValueModel MemberModel(const ValueModel& m, std::string_view key, bool& secret) 
       if (f.info.json.skip || f.info.json.key != key) continue;
       found = true;
       const uint8_t marks = f.desc != nullptr ? f.desc->Marks : 0;
-      secret = secret || (marks & sdk::utils::kSecretField) != 0;
+      if ((marks & sdk::utils::kSecretField) != 0) {
+        const TypeDesc* held = f.type;
+        while (held != nullptr && (held->kind == Kind::Optional || held->kind == Kind::OptionalNullable)) {
+          held = held->elem;
+        }
+        if (held != nullptr && held->kind == Kind::Map) {
+          child.secretValues = true;
+        } else {
+          secret = true;
+        }
+      }
       child.headerNames = child.headerNames || (marks & sdk::utils::kHeaderMapField) != 0;
       AddCandidate(f.type, child.types);
     }
@@ -404,8 +414,13 @@ JSONValue redactJSON(const json::Node& value, int depth, const ValueModel& model
     case json::Type::Object:
       out.kind = JSONValue::Kind::Object;
       for (const json::Member& m : value.members()) {
-        bool secret = isSensitiveJSONMember(m.key) || (model.headerNames && isSensitiveHeader(m.key));
+        bool secret =
+            model.secretValues || isSensitiveJSONMember(m.key) || (model.headerNames && isSensitiveHeader(m.key));
         const ValueModel member = model.types.empty() ? ValueModel{} : MemberModel(model, m.key, secret);
+        // A map of secrets that came as anything but an object has no names to show.
+        const bool scalarSecrets =
+            member.secretValues && m.value->type != json::Type::Object && m.value->type != json::Type::Null;
+        secret = secret || scalarSecrets;
         out.members[std::string(m.key)] =
             secret ? JSONValue::String(std::string(kRedacted)) : redactJSON(*m.value, depth + 1, member);
       }

@@ -69,11 +69,14 @@ bool isSensitiveHeader(std::string_view name);
 bool isSensitiveJSONMember(std::string_view name);
 
 // What the model says about the place of a JSON value in a body: the model types the value may have there
-// (several under a union; none where the model marks nothing below), and whether the value is an object whose
-// member names are HTTP header names. The types kept are only those from which a marked field can be reached.
+// (several under a union; none where the model marks nothing below), whether the value is an object whose
+// member names are HTTP header names, and whether it is an object whose every member value is a credential (a
+// map the model marks secret: its keys stay shown). The types kept are only those from which a marked field can
+// be reached.
 struct ValueModel {
   std::vector<const sdk::utils::TypeDesc*> types;
   bool headerNames = false;
+  bool secretValues = false;
 
   // The model of a whole body of type t (none: nothing known).
   static ValueModel Of(const sdk::utils::TypeDesc* t);

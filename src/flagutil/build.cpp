@@ -205,7 +205,7 @@ Error JSONTextFlagError(const FlagMeta& row, const TypeDesc* held, std::string_v
 }  // namespace
 
 bool IsSecretFlag(const TypeDesc* rootType, const FlagMeta& row) {
-  if (row.FlagName == "bearer-auth" || IsSecretMemberName(row.FlagName)) return true;
+  if (row.Secret || row.FlagName == "bearer-auth" || IsSecretMemberName(row.FlagName)) return true;
   const utils::ResolvedField* f = rootType != nullptr ? FieldAtPath(rootType, row.FieldPath) : nullptr;
   return f != nullptr && f->desc != nullptr && (f->desc->Marks & utils::kSecretField) != 0;
 }

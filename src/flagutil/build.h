@@ -82,8 +82,9 @@ Error validateFiniteNumber(const FlagMeta& row, double value, bool given);
 Error validateNumericBounds(const FlagMeta& row, double value, bool given);
 Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given, bool secret = false);
 
-// Whether a row's flag holds a secret, so that no message shows its value: --bearer-auth, a name that marks a
-// secret (--webhook-secret, --session-token), or a field that the model of rootType marks secret.
+// Whether a row's flag holds a secret, so that no message shows its value: a row marked secret, --bearer-auth,
+// a name that marks a secret (--webhook-secret, --session-token), or a field that the model of rootType marks
+// secret.
 bool IsSecretFlag(const sdk::utils::TypeDesc* rootType, const FlagMeta& row);
 
 // Writes value, whose type is valueType (kText, kBool, kInt64, kDouble, kBytes, a list of texts ...), at the

@@ -5,6 +5,7 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
+#include "flagutil/build.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/tags.h"
 
@@ -240,6 +241,7 @@ struct Deriver {
     }
     r.Description = Keep(ComposeHelp(own, d));
     if (r.Union != nullptr) r.Union = Union(*r.Union, *field);
+    r.Secret = r.Secret || IsSecretFlag(record, row);
     return r;
   }
 

@@ -52,6 +52,9 @@ struct FlagMeta {
   std::string_view Group;
   std::string_view EnvVar;
   std::string_view ConfigKey;
+  // The flag holds a secret: it is asked without echo and its value is left out of messages. Completed from the
+  // field the row fills (a field the model marks secret) and from the flag's name; a row need not state it.
+  bool Secret = false;
 };
 
 struct UnionVariantMeta {

@@ -153,6 +153,7 @@ void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
                                  .DefaultResolves = row.HasDefault,
                              });
     if (!row.Group.empty()) f->SetAnnotation(kAnnotationGroup, {row.Group});
+    setBoolAnnotation(*f, kAnnotationPromptSecret, row.Secret);
   }
 }
 

@@ -33,6 +33,8 @@ inline constexpr std::string_view kAnnotationBodyFlag = "mintforge:body-flag";
 inline constexpr std::string_view kAnnotationDocSurface = "mintforge:doc-surface";
 inline constexpr std::string_view kAnnotationGroup = "mintforge:group";
 inline constexpr std::string_view kAnnotationUnionMember = "mintforge:union-member";
+// A flag whose value is a secret: the prompting layer asks for it without echo.
+inline constexpr std::string_view kAnnotationPromptSecret = "mintforge:prompt-secret";
 // The help text the usage document shows for a union flag in place of its own.
 inline constexpr std::string_view kAnnotationUsageHelp = "mintforge:usage-help";
 

@@ -140,14 +140,16 @@ Result<PromptAnswer> runPromptField(const PromptField& field, const tui::Theme& 
 
   std::shared_ptr<tui::Field> text;
   std::function<std::string()> value;
-  if (field.Kind == "json") {
+  // A secret is typed into a one-line field that shows no character of it, JSON included.
+  if (field.Kind == "json" && !field.Secret) {
     auto area = std::make_shared<tui::TextArea>();
     area->SetDescription(field.Summary + " (JSON)");
     value = [area] { return area->Value(); };
     text = area;
   } else {
     auto input = std::make_shared<tui::Input>();
-    input->SetDescription(field.Summary);
+    input->SetDescription(field.Kind == "json" ? field.Summary + " (JSON)" : field.Summary);
+    if (field.Secret) input->SetEchoMode(tui::EchoMode::kPassword);
     if (field.Kind == "int64") input->AddValidator(ParseCheck(ParsesAsInt64, "must be an integer"));
     if (field.Kind == "float64") input->AddValidator(ParseCheck(ParsesAsFloat64, "must be a number"));
     if (field.Kind == "duration") input->AddValidator(ParseCheck(ParsesAsDuration, "must be a duration"));
@@ -169,6 +171,7 @@ Result<PromptAnswer> runRepeatableFlagPrompt(const PromptField& field, const tui
   PromptAnswer answer;
   while (true) {
     auto input = std::make_shared<tui::Input>();
+    if (field.Secret) input->SetEchoMode(tui::EchoMode::kPassword);
     if (answer.Values.empty()) {
       input->SetTitle(field.Name);
       input->SetDescription(field.Summary + " (one value per entry)");

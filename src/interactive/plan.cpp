@@ -185,6 +185,7 @@ Plan promptPlan(cmdline::Command& cmd, const std::vector<std::string>& args, con
     field.ID = "flag:" + flag->name;
     field.Required = required;
     field.Direct = direct;
+    field.Secret = annotationTrue(*flag, flagutil::kAnnotationPromptSecret);
     field.target = kPromptTargetFlag;
     field.flagName = flag->name;
     if (required) {

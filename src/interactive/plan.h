@@ -28,6 +28,7 @@ struct PromptField {
   bool Required = false;
   bool Direct = false;               // optional, but asked on its own rather than inside the optional group
   bool Repeatable = false;           // several values, one per entry
+  bool Secret = false;               // typed without echo
   std::vector<std::string> Options;  // the choices of an "enum" input
   promptTarget target = kPromptTargetFlag;
   std::string flagName;  // flags only

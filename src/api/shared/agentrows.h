@@ -1,5 +1,5 @@
 // Flag rows that the saved-agent command groups (agents, agent-versions, agent-connectors) share: the agent
-// id and the list paging flags (which the memory-store lists take as well).
+// id and the list paging flags, which other groups' lists of up to 100 use too.
 #pragma once
 
 #include <string_view>

@@ -70,6 +70,7 @@ constexpr TypeRef NullableOf(TypeRef t) { return internal::Wrap(t, 4); }
 // Field marks: what the model knows about a field beyond its tags.
 enum : uint8_t {
   kSecretField = 1 << 0,     // holds a credential itself: masked wherever a preview or log shows the record
+                             // (on a map, every value is a credential and the keys stay shown)
   kHeaderMapField = 1 << 1,  // a map of HTTP header names to values: its keys are judged as header names
 };
 

@@ -43,9 +43,12 @@ std::optional<std::string_view> RawTagValue(std::string_view tag, std::string_vi
   return std::nullopt;
 }
 
+// A boolean member is decoded into false, as into a fresh variable: JSON null, which leaves a plain value
+// unchanged, then selects it as false (sent and written as false), never as a member holding nothing.
 Value FreshMember(const TypeDesc* t) {
   if (t->kind == Kind::Record) return Value::MakeRecord(*t);
   if (t->kind == Kind::Union) return Value::MakeUnion(*t);
+  if (t->kind == Kind::Bool) return Value::Bool(false);
   return Value();
 }
 

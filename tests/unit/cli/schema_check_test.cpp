@@ -206,6 +206,10 @@ constexpr Exception kExceptions[] = {
      kAutoOrNumberReason},
     {"createFineTuningJob", "/$defs/SupervisedHyperparameters/properties/n_epochs/anyOf/0/anyOf/0/const", "const",
      kAutoOrNumberReason},
+    {"createMcpServer", "/$defs/CreateMcpServerRequest/properties/require_approval/default", "default",
+     kRefDefaultReason},
+    {"createMcpServer", "/$defs/CreateMcpServerRequest/properties/metadata/default", "default",
+     "the schema names the gateway's default {}; the field has no default tag and an unset map is left out"},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------

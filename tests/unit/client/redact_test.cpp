@@ -151,6 +151,7 @@ constinit const TypeDesc Credential = sdk::utils::Record("test"sv, "Credential"s
 constexpr FieldDesc kRemoteFields[] = {
     {"Headers"sv, MapOf(kText), R"(json:"headers,omitzero")"sv, sdk::utils::kHeaderMapField},
     {"Labels"sv, MapOf(kText), R"(json:"labels,omitzero")"sv},
+    {"Secrets"sv, MapOf(kText), R"(json:"secrets,omitzero")"sv, sdk::utils::kSecretField},
 };
 constinit const TypeDesc Remote = sdk::utils::Record("test"sv, "Remote"sv, kRemoteFields);
 constexpr FieldDesc kLocalFields[] = {{"Entries"sv, ListOf(Credential), R"(json:"entries,omitzero")"sv}};
@@ -188,6 +189,11 @@ TEST(RedactJSON, MarksOfTheModel) {
        R"("X-Trace":"t"},"labels":{"X-Auth":"a"},"extra":{"X-Auth":"a"}}]})",
        R"({"tools":[{"extra":{"X-Auth":"a"},"headers":{"Proxy-Authorization":"[REDACTED]","X-Access-Key":)"
        R"("[REDACTED]","X-Auth":"[REDACTED]","X-Session":"[REDACTED]","X-Trace":"t"},"labels":{"X-Auth":"a"}}]})"},
+      // A map of secrets keeps its names and masks every value; one of another shape is masked whole.
+      {&marks::Node, R"({"tools":[{"secrets":{"X-Trace":"t","token":{"a":"b"}},"labels":{"k":"v"}}]})",
+       R"({"tools":[{"labels":{"k":"v"},"secrets":{"X-Trace":"[REDACTED]","token":"[REDACTED]"}}]})"},
+      {&marks::Node, R"({"tools":[{"secrets":"s3"},{"secrets":["s3"]},{"secrets":null}]})",
+       R"({"tools":[{"secrets":"[REDACTED]"},{"secrets":"[REDACTED]"},{"secrets":null}]})"},
       // Values of the wrong shape are walked as far as they go.
       {&marks::Node, R"({"tools":"x","child":[{"value":"v"}]})", R"({"child":[{"value":"v"}],"tools":"x"})"},
       {&marks::Plain, R"({"value":"v"})", R"({"value":"v"})"},

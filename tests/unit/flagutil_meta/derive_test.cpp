@@ -55,6 +55,8 @@ constexpr FieldDesc kBodyFields[] = {
     {"At"sv, kDateTimeType, R"(json:"at")"sv},
     {"Input"sv, Ptr(Input), R"(json:"input,omitzero")"sv},
     {"Upload"sv, File, R"(multipartForm:"file,name=upload")"sv},
+    {"Key"sv, Ptr(kText), R"(json:"key,omitzero")"sv, sdk::utils::kSecretField},
+    {"Vault"sv, MapOf(kText), R"(json:"vault,omitzero")"sv, sdk::utils::kSecretField},
 };
 constinit const TypeDesc Body = sdk::utils::Record(kPkg, "Body"sv, kBodyFields);
 constexpr FieldDesc kRequestFields[] = {
@@ -154,6 +156,23 @@ TEST(DeriveFlagTable, HelpGetsTheStandardParts) {
        "The id. [required]"},
   };
   for (const Case& c : kCases) EXPECT_EQ(Derived(c.row).Description, c.help) << c.row.FieldPath;
+}
+
+// A flag holds a secret when its field is marked so (a map of secrets too) or its name marks one.
+TEST(DeriveFlagTable, SecretComesFromTheFieldOrTheName) {
+  struct Case {
+    std::string_view flag;
+    std::string_view path;
+    bool secret;
+  };
+  const Case kCases[] = {
+      {"key", "Body.Key", true},    {"vault", "Body.Vault", true},  {"webhook-secret", "Body.Name", true},
+      {"name", "Body.Name", false}, {"tokens", "Body.Tags", false}, {"max-tokens", "Body.Count", false},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(Derived({.FlagName = c.flag, .FieldPath = c.path}).Secret, c.secret) << c.flag;
+  }
+  EXPECT_TRUE(Derived({.FlagName = "name"sv, .FieldPath = "Body.Name"sv, .Secret = true}).Secret);
 }
 
 TEST(DeriveFlagTable, RowsThatStateWhatTheFieldDecidesMustAgree) {

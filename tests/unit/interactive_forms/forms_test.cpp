@@ -348,6 +348,60 @@ TEST(RunPromptField, EveryKindThroughLinePrompts) {
   }
 }
 
+// Lines read with a record of which were asked hidden.
+struct RecordingIO final : tui::LineIO {
+  explicit RecordingIO(std::vector<std::string> lines) : lines(lines.begin(), lines.end()) {}
+  Result<std::optional<std::string>> ReadLine(bool hidden) override {
+    hiddenReads.push_back(hidden);
+    if (lines.empty()) return std::optional<std::string>();
+    std::string line = std::move(lines.front());
+    lines.pop_front();
+    return std::optional<std::string>(std::move(line));
+  }
+  Error Write(std::string_view text) override {
+    out += text;
+    return {};
+  }
+  std::deque<std::string> lines;
+  std::vector<bool> hiddenReads;
+  std::string out;
+};
+
+// A secret is read hidden whatever its kind, a JSON one on a single line, and is never shown.
+TEST(RunPromptField, SecretsAreReadHidden) {
+  struct Case {
+    PromptField field;
+    std::vector<std::string> lines;
+    std::string want;
+  };
+  PromptField token = FlagField("bearer-token", "Bearer Token", "string");
+  token.Secret = true;
+  PromptField headers = FlagField("headers", "Headers", "json");
+  headers.Secret = true;
+  PromptField keys = FlagField("keys", "Keys", "string-array");
+  keys.Secret = true;
+  const Case kCases[] = {
+      {token, {"s3cret"}, "s3cret"},
+      {headers, {R"({"X-Key":"s3cret"})"}, R"({"X-Key":"s3cret"})"},
+      {keys, {"s3cret", ""}, "s3cret"},
+  };
+  for (const Case& c : kCases) {
+    RecordingIO io(c.lines);
+    auto got = runPromptField(c.field, formTheme(), 80, [&](tui::Form& form) { return form.RunAccessible(io); });
+    ASSERT_TRUE(got) << c.field.flagName << ": " << got.error().Text();
+    ASSERT_FALSE(got->Values.empty()) << c.field.flagName;
+    EXPECT_EQ(got->Values[0], c.want) << c.field.flagName;
+    ASSERT_FALSE(io.hiddenReads.empty()) << c.field.flagName;
+    for (bool hidden : io.hiddenReads) EXPECT_TRUE(hidden) << c.field.flagName;
+    EXPECT_EQ(io.out.find("s3cret"), std::string::npos) << io.out;
+  }
+  // The plain kinds are read as typed.
+  RecordingIO io({"Ada"});
+  ASSERT_TRUE(runPromptField(FlagField("name", "Name", "string"), formTheme(), 80,
+                             [&](tui::Form& form) { return form.RunAccessible(io); }));
+  EXPECT_EQ(io.hiddenReads, std::vector<bool>{false});
+}
+
 TEST(RunPromptField, ClosedInputOnARequiredFieldFails) {
   Script s("");
   auto got = runPromptField(FlagField("name", "Name (required)", "string", true), formTheme(), 80, s.Runner());

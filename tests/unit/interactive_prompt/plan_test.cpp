@@ -133,6 +133,23 @@ TEST_F(PlanTest, UnionOffersItsOwnFlagButNeverItsVariants) {
   EXPECT_TRUE(plan.fields[0].Required);
 }
 
+// A row that holds a secret is asked as one: the mark travels from the row through the flag's annotation.
+TEST_F(PlanTest, SecretRowsAreAskedAsSecrets) {
+  static constexpr FlagMeta kRows[] = {
+      {.FlagName = "server-id"sv, .FieldPath = "ServerID"sv, .Required = true},
+      {.FlagName = "bearer-token"sv, .FieldPath = "Token"sv, .Secret = true},
+      {.FlagName = "headers"sv, .FieldPath = "Headers"sv, .Kind = flagutil::FlagKindJSON, .Secret = true},
+  };
+  Bare b;
+  flagutil::RegisterFlags(*b.cmd, kRows);
+  Plan plan = PlanFor(*b.cmd, {});
+  ASSERT_EQ(plan.fields.size(), 3u);
+  EXPECT_FALSE(plan.fields[0].Secret);
+  EXPECT_TRUE(plan.fields[1].Secret);
+  EXPECT_TRUE(plan.fields[2].Secret);
+  EXPECT_EQ(plan.fields[2].Kind, "json");
+}
+
 TEST_F(PlanTest, OrderKindsAndMarks) {
   Bare b;
   b.Required("b")->SetAnnotation(flagutil::kAnnotationPromptOrder, {"1"});
