@@ -166,6 +166,9 @@ constexpr Exception kExceptions[] = {
      kSchemaOnlyDefaultReason},
     {"importHistoricalEvalResults", "/$defs/ImportHistoricalEvalResultsRequest/properties/source/default", "default",
      kSchemaOnlyDefaultReason},
+    {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/generation/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/metadata/default", "default", kSchemaOnlyDefaultReason},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------

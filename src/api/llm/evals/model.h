@@ -1,6 +1,7 @@
 // Request and response records of the evals operations, and their operation rows: suites and their versions with
 // the declarative task manifest, leaderboards, sample trajectories, coding-agent imports and historical imports,
-// and the eval run record that ten operations return under their own names.
+// the eval run record that ten operations return under their own names, and runs with their samples, audio and
+// artifacts.
 #pragma once
 
 #include <span>
@@ -30,10 +31,19 @@ extern const utils::TypeDesc EvalPythonGrader;           // "type" is always "py
 extern const utils::TypeDesc EvalPythonPreprocessor;     // "type" is always "python"
 
 // Runs (runs.cpp): the status every run copy shares (open) and the request-side generation settings, whose
-// unions and enumerations are closed and which keep members they do not declare.
+// unions and enumerations are closed and which keep members they do not declare; the body that starts a run and
+// what the run and sample operations answer beside the run record.
 extern const utils::TypeDesc EvalRunStatus;
 extern const utils::TypeDesc EvalGenerationConfig;
 extern const utils::TypeDesc EvalGenerationConfigStop;
+extern const utils::TypeDesc CreateEvalRunRequest;  // no defaults of its own: what is left unset is not sent
+extern const utils::TypeDesc EvalRunDeletedObject;  // "object" is always "eval.run.deleted"
+extern const utils::TypeDesc EvalRunOverview;       // "object" is always "eval.run.overview"
+extern const utils::TypeDesc EvalSampleStatus;      // open
+extern const utils::TypeDesc EvalSampleObject;      // "object" is always "eval.sample"
+extern const utils::TypeDesc EvalSampleList;        // "object" is always "list"
+extern const utils::TypeDesc EvalSampleAudioObject;  // "object" is always "eval.sample.audio"
+extern const utils::TypeDesc EvalArtifactsObject;    // "object" is always "eval.artifacts"
 
 // Leaderboards, imports and trajectories (model.cpp).
 extern const utils::TypeDesc EvalSuiteLeaderboard;  // "object" is always "eval.leaderboard"
@@ -62,6 +72,14 @@ extern const utils::TypeDesc ListEvalRunsData;
 extern const utils::TypeDesc ListEvalScheduleRunsData;
 extern const utils::TypeDesc ListEvalSuiteLeaderboardRunsData;
 
+// The run listings' closed status filters, and the records of a schedule's run listing (runs.cpp).
+extern const utils::TypeDesc ListEvalRunsStatus;
+extern const utils::TypeDesc ListEvalScheduleRunsStatus;
+extern const utils::TypeDesc ListEvalSamplesStatus;
+extern const utils::TypeDesc ListEvalScheduleRunsRequest;
+extern const utils::TypeDesc ListEvalScheduleRunsResponseBody;  // "object" is always "list"
+extern const utils::TypeDesc ListEvalScheduleRunsResponse;
+
 // Suite versions (model.cpp): the version record of each version operation, its manifest keeping tasks as
 // generic JSON, and the version list page.
 extern const utils::TypeDesc CreateEvalSuiteVersionResponseBody;
@@ -85,6 +103,19 @@ extern const utils::OperationDesc kUploadEvalSampleTrajectory;
 extern const utils::OperationDesc kImportAgentEvalRun;
 extern const utils::OperationDesc kAppendAgentEvalTrials;
 extern const utils::OperationDesc kImportHistoricalEvalResults;
+
+// Operation rows of the Evals service for runs, samples, audio and artifacts (runs.cpp).
+extern const utils::OperationDesc kCreateEvalRun;
+extern const utils::OperationDesc kListEvalRuns;
+extern const utils::OperationDesc kGetEvalRun;
+extern const utils::OperationDesc kDeleteEvalRun;
+extern const utils::OperationDesc kCancelEvalRun;
+extern const utils::OperationDesc kRerunFailedEvalSamples;
+extern const utils::OperationDesc kRetryFailedEvalRun;
+extern const utils::OperationDesc kGetEvalRunOverview;
+extern const utils::OperationDesc kListEvalSamples;
+extern const utils::OperationDesc kGetEvalSampleAudio;
+extern const utils::OperationDesc kGetEvalArtifacts;
 
 // The Evals service (the root's Llm.Evals): its operations in the order it lists them.
 extern const utils::ServiceDesc kEvalsService;
