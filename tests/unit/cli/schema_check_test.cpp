@@ -166,8 +166,7 @@ constexpr Exception kExceptions[] = {
      kSchemaOnlyDefaultReason},
     {"importHistoricalEvalResults", "/$defs/ImportHistoricalEvalResultsRequest/properties/source/default", "default",
      kSchemaOnlyDefaultReason},
-    {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/generation/default", "default",
-     kSchemaOnlyDefaultReason},
+    {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/generation/default", "default", kSchemaOnlyDefaultReason},
     {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/metadata/default", "default", kSchemaOnlyDefaultReason},
 };
 

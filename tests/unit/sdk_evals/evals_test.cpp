@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "api/llm/evals/model.h"
-#include "sdk/utils/params.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/params.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"
 
@@ -98,6 +98,19 @@ struct Case {
   std::string_view output;  // the value encoded again, or the start of the decoding error
 };
 
+template <size_t N>
+void ExpectRoundTrips(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string got = RoundTrip(c.input, *c.type);
+    if (c.output.starts_with("error: ")) {
+      EXPECT_TRUE(got.starts_with(c.output)) << got;
+    } else {
+      EXPECT_EQ(got, c.output);
+    }
+  }
+}
+
 const Case kGenerationCases[] = {
     {"settings without a value are left out and zero is kept", &components::EvalGenerationConfig,
      R"({"temperature":0,"parallel_tool_calls":false,"instructions":"","tools":[],"extra_body":{}})",
@@ -124,17 +137,7 @@ const Case kGenerationCases[] = {
      "error: const field `object` does not match expected value `eval.run` got `5`"},
 };
 
-TEST(EvalGeneration, RequestSideRefusesWhatAnswersKeep) {
-  for (const Case& c : kGenerationCases) {
-    SCOPED_TRACE(c.name);
-    const std::string got = RoundTrip(c.input, *c.type);
-    if (c.output.starts_with("error: ")) {
-      EXPECT_TRUE(got.starts_with(c.output)) << got;
-    } else {
-      EXPECT_EQ(got, c.output);
-    }
-  }
-}
+TEST(EvalGeneration, RequestSideRefusesWhatAnswersKeep) { ExpectRoundTrips(kGenerationCases); }
 
 // A refused stop leaves the settings' earlier stop in place.
 TEST(EvalGeneration, RefusedStopKeepsTheEarlierOne) {
@@ -144,7 +147,6 @@ TEST(EvalGeneration, RefusedStopKeepsTheEarlierOne) {
   EXPECT_FALSE(utils::UnmarshalJSON("7", v, stop, "", true));
   EXPECT_EQ(*utils::MarshalJSON(v, stop), R"(["a"])");
 }
-
 
 // The three filters decode only their seven texts, case included; the open sample status keeps any text.
 const Case kFilterCases[] = {
@@ -172,17 +174,7 @@ const Case kFilterCases[] = {
      R"({"object":"eval.run"})", "error: const field `object` does not match expected value `list` got `eval.run`"},
 };
 
-TEST(EvalRunListings, FiltersAreClosedAndPagesKeepTheirRuns) {
-  for (const Case& c : kFilterCases) {
-    SCOPED_TRACE(c.name);
-    const std::string got = RoundTrip(c.input, *c.type);
-    if (c.output.starts_with("error: ")) {
-      EXPECT_TRUE(got.starts_with(c.output)) << got;
-    } else {
-      EXPECT_EQ(got, c.output);
-    }
-  }
-}
+TEST(EvalRunListings, FiltersAreClosedAndPagesKeepTheirRuns) { ExpectRoundTrips(kFilterCases); }
 
 // A schedule's runs are asked for 20 at a time, and a suite version may be sent without a suite.
 TEST(EvalRunListings, ScheduleRunsQuery) {

@@ -216,13 +216,9 @@ constexpr FlagMeta kCreateRunFlags[] = {
 
 constexpr FlagMeta kStatusRow = {.FlagName = "status"sv, .FieldPath = "Status"sv};
 
-constexpr FlagMeta kListRunsFlags[] = {
-    kAfterRow,
-    kPageLimitRow,
-    {.FlagName = "suite-id"sv, .FieldPath = "SuiteID"sv, .MinLength = 1},
-    kSuiteVersionRow,
-    kStatusRow,
-};
+// A run listing's suite filter has no shorthand.
+constexpr FlagMeta kSuiteFilterRow = {.FlagName = "suite-id"sv, .FieldPath = "SuiteID"sv, .MinLength = 1};
+constexpr FlagMeta kListRunsFlags[] = {kAfterRow, kPageLimitRow, kSuiteFilterRow, kSuiteVersionRow, kStatusRow};
 
 constexpr FlagMeta kRunFlags[] = {kRunIDRow};
 
@@ -342,7 +338,8 @@ constexpr CommandDesc kCommands[] = {
      .Aliases = Words<"cru">,
      .Short = "Create an eval run"sv,
      .Long = "Starts a durable eval run over the selected suite version, tasks, and models."sv,
-     .Example = R"(  vorn evals create-run --suite-id eval_suite_aa87e2b1112a455b8deabed784372198 --models '["auto"]')"sv,
+     .Example =
+         R"(  vorn evals create-run --suite-id eval_suite_aa87e2b1112a455b8deabed784372198 --models '["auto"]')"sv,
      .Operation = &ops::kCreateEvalRun,
      .Flags = kCreateRunFlags},
     {.Name = "list-runs"sv,

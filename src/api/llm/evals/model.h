@@ -31,19 +31,11 @@ extern const utils::TypeDesc EvalPythonGrader;           // "type" is always "py
 extern const utils::TypeDesc EvalPythonPreprocessor;     // "type" is always "python"
 
 // Runs (runs.cpp): the status every run copy shares (open) and the request-side generation settings, whose
-// unions and enumerations are closed and which keep members they do not declare; the body that starts a run and
-// what the run and sample operations answer beside the run record.
+// unions and enumerations are closed and which keep members they do not declare; the status of a scored sample.
 extern const utils::TypeDesc EvalRunStatus;
 extern const utils::TypeDesc EvalGenerationConfig;
 extern const utils::TypeDesc EvalGenerationConfigStop;
-extern const utils::TypeDesc CreateEvalRunRequest;  // no defaults of its own: what is left unset is not sent
-extern const utils::TypeDesc EvalRunDeletedObject;  // "object" is always "eval.run.deleted"
-extern const utils::TypeDesc EvalRunOverview;       // "object" is always "eval.run.overview"
-extern const utils::TypeDesc EvalSampleStatus;      // open
-extern const utils::TypeDesc EvalSampleObject;      // "object" is always "eval.sample"
-extern const utils::TypeDesc EvalSampleList;        // "object" is always "list"
-extern const utils::TypeDesc EvalSampleAudioObject;  // "object" is always "eval.sample.audio"
-extern const utils::TypeDesc EvalArtifactsObject;    // "object" is always "eval.artifacts"
+extern const utils::TypeDesc EvalSampleStatus;  // open: a sample keeps any status text
 
 // Leaderboards, imports and trajectories (model.cpp).
 extern const utils::TypeDesc EvalSuiteLeaderboard;  // "object" is always "eval.leaderboard"

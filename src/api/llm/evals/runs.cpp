@@ -230,8 +230,8 @@ VORN_RECORD(EvalRunDeletedObject);
 
 // Errored trials overlap failed ones: a trial can record an agent time-out and still be scored.
 constexpr FieldDesc kTrialsFields[] = {
-    {"Total"sv, kInt64, R"(json:"total")"sv},         {"Completed"sv, kInt64, R"(json:"completed")"sv},
-    {"Failed"sv, kInt64, R"(json:"failed")"sv},       {"Errored"sv, kInt64, R"(json:"errored")"sv},
+    {"Total"sv, kInt64, R"(json:"total")"sv},     {"Completed"sv, kInt64, R"(json:"completed")"sv},
+    {"Failed"sv, kInt64, R"(json:"failed")"sv},   {"Errored"sv, kInt64, R"(json:"errored")"sv},
     {"Retried"sv, kInt64, R"(json:"retried")"sv},
 };
 VORN_RECORD_WITHOUT_JSON(Trials);
