@@ -120,6 +120,9 @@ const cases = [
     flags: ['--suite-id', 's', '--agent-name', 'a', '--model', 'm', '--agent-version', 'null', '--trials', '[{"task_id":"t","scores":{"reward":1},"target":null}]'] },
   { cmd: ['llm', 'evals', 'append-agent-trials'], flags: ['-r', 'r', '--trials', '[{"task_id":"t"}]', '--finalize'] },
   { cmd: ['llm', 'evals', 'import-historical-results'], flags: ['-x', 'T', '--source', '{}', '--dry-run-param'] },
+  { cmd: ['llm', 'evals', 'create-run'],
+    flags: ['--suite-id', 's', '--models', 'm', '-t', 't', '-c', '8', '--metadata', '{"k":"v"}',
+      '--generation', '{"temperature":0.2,"stop":["x"],"prefill_think":true,"service_tier":"flex","seed":7}'] },
 ];
 
 let failures = 0;

@@ -210,6 +210,8 @@ constexpr Exception kExceptions[] = {
      kRefDefaultReason},
     {"createMcpServer", "/$defs/CreateMcpServerRequest/properties/metadata/default", "default",
      "the schema names the gateway's default {}; the field has no default tag and an unset map is left out"},
+    {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/generation/default", "default", kSchemaOnlyDefaultReason},
+    {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/metadata/default", "default", kSchemaOnlyDefaultReason},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------

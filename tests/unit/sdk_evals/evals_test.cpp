@@ -1,5 +1,6 @@
 // The eval run record and its generation settings where no command reaches them yet: the ten copies of the run
-// record behave alike under their own names, and the request-side settings refuse what the answers keep.
+// record behave alike under their own names, and the request-side settings refuse what the answers keep. Then the
+// run listings' status filters, which a command only ever writes, and the records of a schedule's run listing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "api/llm/evals/model.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/params.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"
 
@@ -96,6 +98,19 @@ struct Case {
   std::string_view output;  // the value encoded again, or the start of the decoding error
 };
 
+template <size_t N>
+void ExpectRoundTrips(const Case (&cases)[N]) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string got = RoundTrip(c.input, *c.type);
+    if (c.output.starts_with("error: ")) {
+      EXPECT_TRUE(got.starts_with(c.output)) << got;
+    } else {
+      EXPECT_EQ(got, c.output);
+    }
+  }
+}
+
 const Case kGenerationCases[] = {
     {"settings without a value are left out and zero is kept", &components::EvalGenerationConfig,
      R"({"temperature":0,"parallel_tool_calls":false,"instructions":"","tools":[],"extra_body":{}})",
@@ -122,17 +137,7 @@ const Case kGenerationCases[] = {
      "error: const field `object` does not match expected value `eval.run` got `5`"},
 };
 
-TEST(EvalGeneration, RequestSideRefusesWhatAnswersKeep) {
-  for (const Case& c : kGenerationCases) {
-    SCOPED_TRACE(c.name);
-    const std::string got = RoundTrip(c.input, *c.type);
-    if (c.output.starts_with("error: ")) {
-      EXPECT_TRUE(got.starts_with(c.output)) << got;
-    } else {
-      EXPECT_EQ(got, c.output);
-    }
-  }
-}
+TEST(EvalGeneration, RequestSideRefusesWhatAnswersKeep) { ExpectRoundTrips(kGenerationCases); }
 
 // A refused stop leaves the settings' earlier stop in place.
 TEST(EvalGeneration, RefusedStopKeepsTheEarlierOne) {
@@ -141,6 +146,51 @@ TEST(EvalGeneration, RefusedStopKeepsTheEarlierOne) {
   ASSERT_TRUE(utils::UnmarshalJSON(R"(["a"])", v, stop, "", true));
   EXPECT_FALSE(utils::UnmarshalJSON("7", v, stop, "", true));
   EXPECT_EQ(*utils::MarshalJSON(v, stop), R"(["a"])");
+}
+
+// The three filters decode only their seven texts, case included; the open sample status keeps any text.
+const Case kFilterCases[] = {
+    {"a run filter takes a listed status", &operations::ListEvalRunsStatus, R"("cancelling")", R"("cancelling")"},
+    {"a run filter refuses a status in capitals", &operations::ListEvalRunsStatus, R"("COMPLETED")",
+     "error: invalid value for ListEvalRunsStatus: COMPLETED"},
+    {"a schedule's run filter refuses a sample status", &operations::ListEvalScheduleRunsStatus, R"("generating")",
+     "error: invalid value for ListEvalScheduleRunsStatus: generating"},
+    {"a sample filter takes a sample status", &operations::ListEvalSamplesStatus, R"("ready_to_score")",
+     R"("ready_to_score")"},
+    {"a sample filter refuses a run status", &operations::ListEvalSamplesStatus, R"("cancelled")",
+     "error: invalid value for ListEvalSamplesStatus: cancelled"},
+    {"a filter that is no text fails as the reader does", &operations::ListEvalSamplesStatus, "1",
+     "error: json: cannot unmarshal number"},
+    {"the sample status itself is open", &components::EvalSampleStatus, R"("paused")", R"("paused")"},
+    {"a schedule's run page keeps its runs under their own names", &operations::ListEvalScheduleRunsResponseBody,
+     R"({"data":[{"id":"r","status":"paused","generation":{"stop":7}}],"has_more":true})",
+     R"({"data":[{"agent_effort":null,"agent_name":null,"agent_version":null,"artifact_file_ids":null,)"
+     R"("cancelled_at":null,"completed_at":null,"cost_usd":null,"created_at":0,"embedding_model":null,"error":null,)"
+     R"("failed_at":null,"generation":{"stop":7},"id":"r","judge_model":null,"metadata":null,"metrics":null,)"
+     R"("models":null,"object":"eval.run","org_id":"","request_counts":{"completed":0,"failed":0,"total":0},)"
+     R"("started_at":null,"status":"paused","suite_id":"","suite_version":0,"suite_version_id":"","task_ids":null,)"
+     R"("team_id":""}],"has_more":true,"object":"list"})"},
+    {"a schedule's run page refuses a page of another kind", &operations::ListEvalScheduleRunsResponseBody,
+     R"({"object":"eval.run"})", "error: const field `object` does not match expected value `list` got `eval.run`"},
+};
+
+TEST(EvalRunListings, FiltersAreClosedAndPagesKeepTheirRuns) { ExpectRoundTrips(kFilterCases); }
+
+// A schedule's runs are asked for 20 at a time, and a suite version may be sent without a suite.
+TEST(EvalRunListings, ScheduleRunsQuery) {
+  const TypeDesc& type = operations::ListEvalScheduleRunsRequest;
+  const http::Context ctx = http::Context::Background();
+  Value v = Value::MakeRecord(type);
+  http::Request req;
+  req.url = "https://h/runs";
+  ASSERT_TRUE(utils::PopulateQueryParams(ctx, req, v, type).has_value());
+  EXPECT_EQ(req.url, "https://h/runs?limit=20");
+
+  v.field("SuiteVersion") = Value::Int(2);
+  v.field("Status") = Value::Text("queued");
+  req.url = "https://h/runs";
+  ASSERT_TRUE(utils::PopulateQueryParams(ctx, req, v, type).has_value());
+  EXPECT_EQ(req.url, "https://h/runs?limit=20&status=queued&suite_version=2");
 }
 
 }  // namespace

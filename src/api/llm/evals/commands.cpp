@@ -1,6 +1,6 @@
-// The `llm evals` command group as data: suites and their versions, leaderboards, sample trajectories and the
-// two imports, one command row per operation of the Evals service, in the order the group registers them. The
-// run, sample and schedule commands take their places between these rows.
+// The `llm evals` command group as data: suites and their versions, leaderboards, runs with their samples, audio
+// and artifacts, sample trajectories and the two imports, one command row per operation of the Evals service, in
+// the order the group registers them. The schedule commands take their places after these rows.
 #include <string_view>
 
 #include "api/llm/evals/model.h"
@@ -114,6 +114,9 @@ constexpr FlagMeta SampleIndexRow(std::string_view shorthand) {
 
 constexpr FlagMeta kGetSampleTrajectoryFlags[] = {kRunIDRow, SampleIndexRow("s"sv), kTaskIDRow, kTrajectoryModelRow};
 
+// The model comes before the task here.
+constexpr FlagMeta kGetSampleAudioFlags[] = {kRunIDRow, SampleIndexRow("s"sv), kTrajectoryModelRow, kTaskIDRow};
+
 // -s is not the sample index here: the upload gives it no shorthand.
 constexpr FlagMeta kUploadSampleTrajectoryFlags[] = {
     kRunIDRow,
@@ -180,6 +183,64 @@ constexpr FlagMeta kImportHistoricalResultsFlags[] = {
      .HasMaximum = true,
      .Maximum = 100},
     {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Body.Metadata"sv},
+};
+
+// A row with bounds of both sides.
+constexpr FlagMeta BoundedRow(std::string_view name, std::string_view shorthand, std::string_view field, double min,
+                              double max) {
+  return {.FlagName = name,
+          .Shorthand = shorthand,
+          .FieldPath = field,
+          .HasMinimum = true,
+          .Minimum = min,
+          .HasMaximum = true,
+          .Maximum = max};
+}
+
+// --models and --task-ids take one element per occurrence: a value is never split at its commas.
+constexpr FlagMeta kCreateRunFlags[] = {
+    {.FlagName = "suite-id"sv, .FieldPath = "SuiteID"sv, .Required = true, .MinLength = 1},
+    kSuiteVersionRow,
+    {.FlagName = "models"sv, .FieldPath = "Models"sv, .Required = true},
+    {.FlagName = "task-ids"sv, .Shorthand = "t"sv, .FieldPath = "TaskIds"sv},
+    {.FlagName = "judge-model"sv, .Shorthand = "j"sv, .FieldPath = "JudgeModel"sv},
+    {.FlagName = "embedding-model"sv, .Shorthand = "e"sv, .FieldPath = "EmbeddingModel"sv},
+    {.FlagName = "generation"sv, .FieldPath = "Generation"sv},
+    BoundedRow("generation-concurrency"sv, ""sv, "GenerationConcurrency"sv, 1, 256),
+    BoundedRow("concurrency"sv, "c"sv, "Concurrency"sv, 1, 256),
+    BoundedRow("grader-concurrency"sv, ""sv, "GraderConcurrency"sv, 1, 256),
+    BoundedRow("max-samples-per-task"sv, ""sv, "MaxSamplesPerTask"sv, 1, kMaxSafeInteger),
+    BoundedRow("max-workflow-sample-activities"sv, ""sv, "MaxWorkflowSampleActivities"sv, 100, 50000),
+    {.FlagName = "metadata"sv, .FieldPath = "Metadata"sv},
+};
+
+constexpr FlagMeta kStatusRow = {.FlagName = "status"sv, .FieldPath = "Status"sv};
+
+// A run listing's suite filter has no shorthand.
+constexpr FlagMeta kSuiteFilterRow = {.FlagName = "suite-id"sv, .FieldPath = "SuiteID"sv, .MinLength = 1};
+constexpr FlagMeta kListRunsFlags[] = {kAfterRow, kPageLimitRow, kSuiteFilterRow, kSuiteVersionRow, kStatusRow};
+
+constexpr FlagMeta kRunFlags[] = {kRunIDRow};
+
+constexpr FlagMeta kGetRunOverviewFlags[] = {
+    kRunIDRow,
+    {.FlagName = "metric"sv, .Shorthand = "m"sv, .FieldPath = "Metric"sv},
+};
+
+// --sample-index here is a filter text sent as typed, not the integer index of one sample.
+constexpr FlagMeta kListSamplesFlags[] = {
+    kRunIDRow,
+    kAfterRow,
+    BoundedRow("limit"sv, "l"sv, "Limit"sv, 1, 500),
+    kTaskIDRow,
+    kTrajectoryModelRow,
+    kStatusRow,
+    {.FlagName = "score-metric"sv, .FieldPath = "ScoreMetric"sv},
+    BoundedRow("score-min"sv, ""sv, "ScoreMin"sv, -kMaxSafeInteger, kMaxSafeInteger),
+    BoundedRow("score-max"sv, ""sv, "ScoreMax"sv, -kMaxSafeInteger, kMaxSafeInteger),
+    {.FlagName = "include-dataset-row"sv, .FieldPath = "IncludeDatasetRow"sv},
+    {.FlagName = "include-reasoning"sv, .FieldPath = "IncludeReasoning"sv},
+    {.FlagName = "sample-index"sv, .FieldPath = "SampleIndex"sv},
 };
 
 // The manifest both creation examples send.
@@ -273,8 +334,95 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn evals get-suite-leaderboard --suite-id eval_suite_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kGetEvalSuiteLeaderboard,
      .Flags = kGetSuiteLeaderboardFlags},
-    // create-run, list-runs, get-run, delete-run, cancel-run, rerun-failed-samples, retry-failed-run,
-    // get-run-overview, list-samples, get-sample-audio
+    {.Name = "create-run"sv,
+     .Aliases = Words<"cru">,
+     .Short = "Create an eval run"sv,
+     .Long = "Starts a durable eval run over the selected suite version, tasks, and models."sv,
+     .Example =
+         R"(  vorn evals create-run --suite-id eval_suite_aa87e2b1112a455b8deabed784372198 --models '["auto"]')"sv,
+     .Operation = &ops::kCreateEvalRun,
+     .Flags = kCreateRunFlags},
+    {.Name = "list-runs"sv,
+     .Aliases = Words<"lr">,
+     .Short = "List eval runs"sv,
+     .Long = "Returns eval runs visible to the authenticated team context. suite_version is a per-suite ordinal and "
+             "must be paired with suite_id; supplying it alone returns 400."sv,
+     .Example = "  vorn evals list-runs"sv,
+     .Operation = &ops::kListEvalRuns,
+     .Flags = kListRunsFlags},
+    {.Name = "get-run"sv,
+     .Aliases = Words<"gr">,
+     .Short = "Get an eval run"sv,
+     .Long = "Retrieves an eval run by ID."sv,
+     .Example = "  vorn evals get-run --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kGetEvalRun,
+     .Flags = kRunFlags},
+    {.Name = "delete-run"sv,
+     .Aliases = Words<"dr">,
+     .Short = "Delete an eval run"sv,
+     .Long = "Soft-deletes an eval run so it no longer appears in run lists, details, or score leaderboards."sv,
+     .Example = "  vorn evals delete-run --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kDeleteEvalRun,
+     .Flags = kRunFlags},
+    {.Name = "cancel-run"sv,
+     .Aliases = Words<"cr">,
+     .Short = "Cancel an eval run"sv,
+     .Long = "Requests cancellation for a queued or running eval run."sv,
+     .Example = "  vorn evals cancel-run --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kCancelEvalRun,
+     .Flags = kRunFlags},
+    {.Name = "rerun-failed-samples"sv,
+     .Aliases = Words<"rfs">,
+     .Short = "Rerun failed eval samples"sv,
+     .Long = "Queues a completed eval run to retry only samples with sample status 'failed'. Retried samples keep the "
+             "same run ID and sample IDs, replacing errored sample results in place."sv,
+     .Example = "  vorn evals rerun-failed-samples --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kRerunFailedEvalSamples,
+     .Flags = kRunFlags},
+    {.Name = "retry-failed-run"sv,
+     .Aliases = Words<"rfr">,
+     .Short = "Retry an eval run"sv,
+     .Long = "Queues a failed or cancelled eval run to retry in place. Completed samples keep their results, "
+             "generated-but-unscored cancelled samples resume at scoring, unfinished samples are requeued, and runs "
+             "with no persisted samples are prepared from scratch with the same run ID."sv,
+     .Example = "  vorn evals retry-failed-run --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kRetryFailedEvalRun,
+     .Flags = kRunFlags},
+    {.Name = "get-run-overview"sv,
+     .Aliases = Words<"gro">,
+     .Short = "Get an eval run overview"sv,
+     .Long = "Aggregate header for one run's trials view: trial counts, average reward, cost, and the "
+             "input/output/cached token split. Its own route rather than fields on the run object because it scans "
+             "the run's samples — folding it into `GET /evals/runs/{run_id}` would charge that scan to every run list "
+             "and to the status polling that runs for the whole length of an eval. `trials.errored` overlaps "
+             "`trials.failed` instead of partitioning it: a coding-agent trial can carry an agent timeout in `error` "
+             "and still be completed and scored. `trials.retried` counts trials rerun through rerun-failed, read from "
+             "the pre-rerun snapshot, since a rerun overwrites the sample in place."sv,
+     .Example = "  vorn evals get-run-overview --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kGetEvalRunOverview,
+     .Flags = kGetRunOverviewFlags},
+    {.Name = "list-samples"sv,
+     .Aliases = Words<"ls">,
+     .Short = "List eval samples"sv,
+     .Long = "Returns prompt, target, model output, extraction, score, and judge details for an eval run."sv,
+     .Example = "  vorn evals list-samples --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kListEvalSamples,
+     .Flags = kListSamplesFlags},
+    {.Name = "get-sample-audio"sv,
+     .Aliases = Words<"gsa">,
+     .Short = "Get eval sample audio"sv,
+     .Long = "Returns `{ object, audio, sample_index, task_id, model }` for a single transcription sample — the clip "
+             "reference (a base64 `data:` URI or a URL) read from the un-redacted `dataset_row` (list responses "
+             "redact inline `data:` blobs), plus the resolved task/model. Prefers the task's configured "
+             "`audio_column`, falling back to a heuristic scan. The clip differs across tasks, so pass `task_id` "
+             "when a run has more than one transcription task; if the index spans multiple tasks and `task_id` is "
+             "omitted, returns 400 rather than guessing. `model` is optional (the clip is identical across models) "
+             "and only extends the index prefix. Returns 404 when the sample or its audio is absent, 413 when the "
+             "inline clip is too large. Returns 503 when object storage is briefly unreachable, as distinct from 404 "
+             "for a clip that is genuinely gone."sv,
+     .Example = "  vorn evals get-sample-audio --run-id eval_run_aa87e2b1112a455b8deabed784372198 --sample-index 0"sv,
+     .Operation = &ops::kGetEvalSampleAudio,
+     .Flags = kGetSampleAudioFlags},
     {.Name = "get-sample-trajectory"sv,
      .Aliases = Words<"gst">,
      .Short = "Get an eval sample trajectory"sv,
@@ -305,7 +453,13 @@ constexpr CommandDesc kCommands[] = {
                 R"("arguments":{"command":"ls -la /workdir"}}]}]')"sv,
      .Operation = &ops::kUploadEvalSampleTrajectory,
      .Flags = kUploadSampleTrajectoryFlags},
-    // get-artifacts
+    {.Name = "get-artifacts"sv,
+     .Aliases = Words<"ga">,
+     .Short = "Get eval run artifacts"sv,
+     .Long = "Returns generated result and sample artifact file IDs for a completed eval run."sv,
+     .Example = "  vorn evals get-artifacts --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kGetEvalArtifacts,
+     .Flags = kRunFlags},
     {.Name = "import-agent-run"sv,
      .Aliases = Words<"iar">,
      .Short = "Import a finished coding-agent run"sv,

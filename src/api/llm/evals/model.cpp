@@ -1,6 +1,6 @@
 // Descriptor tables and operation rows of the evals operations for suites, suite versions, leaderboards, sample
-// trajectories and imports. Every one of them asks for JSON and accepts only a 200 JSON answer: any other status
-// fails as the default API error.
+// trajectories and imports, and the service that lists every evals operation. Every one of them asks for JSON and
+// accepts only a 200 JSON answer: any other status fails as the default API error.
 
 #include "api/llm/evals/model.h"
 
@@ -473,7 +473,7 @@ constinit const OperationDesc kImportHistoricalEvalResults{
     .ResponseType = &ImportHistoricalEvalResultsResponse,
     .Success = utils::JSONAnswer<"EvalHistoricalImportObject">};
 
-// In the order the service lists them; the run, sample and schedule operations join this list.
+// In the order the service lists them; the schedule operations join this list.
 constexpr const OperationDesc* kEvalsOperations[] = {
     &kCreateEvalSuite,
     &kListEvalSuites,
@@ -484,8 +484,19 @@ constexpr const OperationDesc* kEvalsOperations[] = {
     &kGetEvalSuiteVersion,
     &kListEvalSuiteLeaderboardRuns,
     &kGetEvalSuiteLeaderboard,
+    &kCreateEvalRun,
+    &kListEvalRuns,
+    &kGetEvalRun,
+    &kDeleteEvalRun,
+    &kCancelEvalRun,
+    &kRerunFailedEvalSamples,
+    &kRetryFailedEvalRun,
+    &kGetEvalRunOverview,
+    &kListEvalSamples,
+    &kGetEvalSampleAudio,
     &kGetEvalSampleTrajectory,
     &kUploadEvalSampleTrajectory,
+    &kGetEvalArtifacts,
     &kImportAgentEvalRun,
     &kAppendAgentEvalTrials,
     &kImportHistoricalEvalResults,

@@ -1,6 +1,7 @@
 // Request and response records of the evals operations, and their operation rows: suites and their versions with
 // the declarative task manifest, leaderboards, sample trajectories, coding-agent imports and historical imports,
-// and the eval run record that ten operations return under their own names.
+// the eval run record that ten operations return under their own names, and runs with their samples, audio and
+// artifacts.
 #pragma once
 
 #include <span>
@@ -30,10 +31,11 @@ extern const utils::TypeDesc EvalPythonGrader;           // "type" is always "py
 extern const utils::TypeDesc EvalPythonPreprocessor;     // "type" is always "python"
 
 // Runs (runs.cpp): the status every run copy shares (open) and the request-side generation settings, whose
-// unions and enumerations are closed and which keep members they do not declare.
+// unions and enumerations are closed and which keep members they do not declare; the status of a scored sample.
 extern const utils::TypeDesc EvalRunStatus;
 extern const utils::TypeDesc EvalGenerationConfig;
 extern const utils::TypeDesc EvalGenerationConfigStop;
+extern const utils::TypeDesc EvalSampleStatus;  // open: a sample keeps any status text
 
 // Leaderboards, imports and trajectories (model.cpp).
 extern const utils::TypeDesc EvalSuiteLeaderboard;  // "object" is always "eval.leaderboard"
@@ -62,6 +64,14 @@ extern const utils::TypeDesc ListEvalRunsData;
 extern const utils::TypeDesc ListEvalScheduleRunsData;
 extern const utils::TypeDesc ListEvalSuiteLeaderboardRunsData;
 
+// The run listings' closed status filters, and the records of a schedule's run listing (runs.cpp).
+extern const utils::TypeDesc ListEvalRunsStatus;
+extern const utils::TypeDesc ListEvalScheduleRunsStatus;
+extern const utils::TypeDesc ListEvalSamplesStatus;
+extern const utils::TypeDesc ListEvalScheduleRunsRequest;
+extern const utils::TypeDesc ListEvalScheduleRunsResponseBody;  // "object" is always "list"
+extern const utils::TypeDesc ListEvalScheduleRunsResponse;
+
 // Suite versions (model.cpp): the version record of each version operation, its manifest keeping tasks as
 // generic JSON, and the version list page.
 extern const utils::TypeDesc CreateEvalSuiteVersionResponseBody;
@@ -85,6 +95,19 @@ extern const utils::OperationDesc kUploadEvalSampleTrajectory;
 extern const utils::OperationDesc kImportAgentEvalRun;
 extern const utils::OperationDesc kAppendAgentEvalTrials;
 extern const utils::OperationDesc kImportHistoricalEvalResults;
+
+// Operation rows of the Evals service for runs, samples, audio and artifacts (runs.cpp).
+extern const utils::OperationDesc kCreateEvalRun;
+extern const utils::OperationDesc kListEvalRuns;
+extern const utils::OperationDesc kGetEvalRun;
+extern const utils::OperationDesc kDeleteEvalRun;
+extern const utils::OperationDesc kCancelEvalRun;
+extern const utils::OperationDesc kRerunFailedEvalSamples;
+extern const utils::OperationDesc kRetryFailedEvalRun;
+extern const utils::OperationDesc kGetEvalRunOverview;
+extern const utils::OperationDesc kListEvalSamples;
+extern const utils::OperationDesc kGetEvalSampleAudio;
+extern const utils::OperationDesc kGetEvalArtifacts;
 
 // The Evals service (the root's Llm.Evals): its operations in the order it lists them.
 extern const utils::ServiceDesc kEvalsService;

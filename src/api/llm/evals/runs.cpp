@@ -2,6 +2,7 @@
 // operation that answers with it, under that operation's names: the rows below are written once and every copy
 // is made from them by name, so the copies cannot drift apart. The request-side settings share the same rows with
 // closed enumerations and unions that refuse a shape they do not know; the answers' copies keep such values.
+// Then the run and sample operations: what they send, what they answer beside the run record, and their rows.
 
 #include "api/llm/evals/model.h"
 #include "api/shared/tables.h"
@@ -172,6 +173,331 @@ VORN_EVAL_RUN_COPY(AppendAgentEvalTrials, AppendAgentEvalTrialsResponseBody);
 VORN_EVAL_RUN_COPY(ListEvalRuns, ListEvalRunsData);
 VORN_EVAL_RUN_COPY(ListEvalScheduleRuns, ListEvalScheduleRunsData);
 VORN_EVAL_RUN_COPY(ListEvalSuiteLeaderboardRuns, ListEvalSuiteLeaderboardRunsData);
+
+}  // namespace operations
+
+// ---- Runs, samples, audio and artifacts ---------------------------------------------------------
+// What starting a run sends, the request records of the run and sample operations, and what they answer
+// beside the run record: pages, the deletion receipt, the overview, scored samples, a clip reference and a run's
+// files. The list filters refuse a status they do not know; the answers keep any status text.
+
+namespace evalruns {
+
+// One page of a listing; the cursors are left out when the gateway sends none.
+template <TypeRef Item>
+constexpr FieldDesc kPageFields[] = {
+    {"object"sv, kText, R"(const:"list" json:"object")"sv},
+    {"Data"sv, ListOf(Item), R"(json:"data")"sv},
+    {"FirstID"sv, Ptr(kText), R"(json:"first_id,omitzero")"sv},
+    {"LastID"sv, Ptr(kText), R"(json:"last_id,omitzero")"sv},
+    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
+};
+
+constexpr std::string_view kSampleStatusValues[] = {"queued"sv,  "generating"sv, "ready_to_score"sv, "scoring"sv,
+                                                    "running"sv, "completed"sv,  "failed"sv};
+
+constexpr std::string_view kRunIDTag = R"(pathParam:"style=simple,explode=false,name=run_id")"sv;
+
+}  // namespace evalruns
+
+namespace components {
+
+// No member has a default of its own: what the caller leaves unset is not sent, and the gateway fills it.
+constexpr FieldDesc kCreateEvalRunRequestFields[] = {
+    {"SuiteID"sv, kText, R"(json:"suite_id")"sv},
+    {"SuiteVersion"sv, Ptr(kInt64), R"(json:"suite_version,omitzero")"sv},
+    {"Models"sv, ListOf(kText), R"(json:"models")"sv},
+    {"TaskIds"sv, ListOf(kText), R"(json:"task_ids,omitzero")"sv},
+    {"JudgeModel"sv, Ptr(kText), R"(json:"judge_model,omitzero")"sv},
+    {"EmbeddingModel"sv, Ptr(kText), R"(json:"embedding_model,omitzero")"sv},
+    {"Generation"sv, Ptr(EvalGenerationConfig), R"(json:"generation,omitzero")"sv},
+    {"GenerationConcurrency"sv, Ptr(kInt64), R"(json:"generation_concurrency,omitzero")"sv},
+    {"Concurrency"sv, Ptr(kInt64), R"(json:"concurrency,omitzero")"sv},
+    {"GraderConcurrency"sv, Ptr(kInt64), R"(json:"grader_concurrency,omitzero")"sv},
+    {"MaxSamplesPerTask"sv, Ptr(kInt64), R"(json:"max_samples_per_task,omitzero")"sv},
+    {"MaxWorkflowSampleActivities"sv, Ptr(kInt64), R"(json:"max_workflow_sample_activities,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+};
+VORN_RECORD(CreateEvalRunRequest);
+
+// Deletion is soft: the run leaves lists, details and leaderboards.
+constexpr FieldDesc kEvalRunDeletedObjectFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"eval.run.deleted" json:"object")"sv},
+    {"Deleted"sv, kBool, R"(json:"deleted")"sv},
+};
+VORN_RECORD(EvalRunDeletedObject);
+
+// Errored trials overlap failed ones: a trial can record an agent time-out and still be scored.
+constexpr FieldDesc kTrialsFields[] = {
+    {"Total"sv, kInt64, R"(json:"total")"sv},     {"Completed"sv, kInt64, R"(json:"completed")"sv},
+    {"Failed"sv, kInt64, R"(json:"failed")"sv},   {"Errored"sv, kInt64, R"(json:"errored")"sv},
+    {"Retried"sv, kInt64, R"(json:"retried")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(Trials);
+
+constexpr FieldDesc kTokensFields[] = {
+    {"Input"sv, Ptr(kInt64), R"(json:"input")"sv},
+    {"Output"sv, Ptr(kInt64), R"(json:"output")"sv},
+    {"Cached"sv, Ptr(kInt64), R"(json:"cached")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(Tokens);
+
+// The aggregate header of a run's trials: computed by scanning its samples, hence not part of the run record.
+constexpr FieldDesc kEvalRunOverviewFields[] = {
+    {"object"sv, kText, R"(const:"eval.run.overview" json:"object")"sv},
+    {"RunID"sv, kText, R"(json:"run_id")"sv},
+    {"SuiteID"sv, kText, R"(json:"suite_id")"sv},
+    {"Status"sv, EvalRunStatus, R"(json:"status")"sv},
+    {"AgentName"sv, Ptr(kText), R"(json:"agent_name")"sv},
+    {"AgentVersion"sv, Ptr(kText), R"(json:"agent_version")"sv},
+    {"AgentEffort"sv, Ptr(kText), R"(json:"agent_effort")"sv},
+    {"Models"sv, ListOf(kText), R"(json:"models")"sv},
+    {"Metric"sv, kText, R"(json:"metric")"sv},
+    {"AvgReward"sv, Ptr(kDouble), R"(json:"avg_reward")"sv},
+    {"Trials"sv, Trials, R"(json:"trials")"sv},
+    {"CostUsd"sv, Ptr(kDouble), R"(json:"cost_usd")"sv},
+    {"Tokens"sv, Tokens, R"(json:"tokens")"sv},
+};
+VORN_RECORD(EvalRunOverview);
+
+VORN_OPEN_ENUM_OF(EvalSampleStatus, evalruns::kSampleStatusValues);
+
+// One scored sample: every member is written, absent ones as null. A sample with an error may still be scored.
+constexpr FieldDesc kEvalSampleObjectFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"eval.sample" json:"object")"sv},
+    {"RunID"sv, kText, R"(json:"run_id")"sv},
+    {"TaskID"sv, kText, R"(json:"task_id")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+    {"SampleIndex"sv, kInt64, R"(json:"sample_index")"sv},
+    {"Status"sv, EvalSampleStatus, R"(json:"status")"sv},
+    {"DatasetRow"sv, MapOf(kAny), R"(json:"dataset_row")"sv},
+    {"Prompt"sv, kText, R"(json:"prompt")"sv},
+    {"Target"sv, Ptr(kText), R"(json:"target")"sv},
+    {"ResponseID"sv, Ptr(kText), R"(json:"response_id")"sv},
+    {"OutputText"sv, Ptr(kText), R"(json:"output_text")"sv},
+    {"Reasoning"sv, Ptr(kText), R"(json:"reasoning")"sv},
+    {"ExtractedOutput"sv, Ptr(kText), R"(json:"extracted_output")"sv},
+    {"Scores"sv, MapOf(kAny), R"(json:"scores")"sv},
+    {"Judge"sv, MapOf(kAny), R"(json:"judge")"sv},
+    {"Error"sv, MapOf(kAny), R"(json:"error")"sv},
+    {"CostUsd"sv, Ptr(kDouble), R"(json:"cost_usd")"sv},
+    {"InputTokens"sv, Ptr(kInt64), R"(json:"input_tokens")"sv},
+    {"OutputTokens"sv, Ptr(kInt64), R"(json:"output_tokens")"sv},
+    {"CachedTokens"sv, Ptr(kInt64), R"(json:"cached_tokens")"sv},
+    {"PhaseTimings"sv, MapOf(kAny), R"(json:"phase_timings")"sv},
+    {"CreatedAt"sv, kInt64, R"(json:"created_at")"sv},
+    {"StartedAt"sv, Ptr(kInt64), R"(json:"started_at")"sv},
+    {"CompletedAt"sv, Ptr(kInt64), R"(json:"completed_at")"sv},
+};
+VORN_RECORD(EvalSampleObject);
+
+constinit const TypeDesc EvalSampleList =
+    utils::Record(kPkg, "EvalSampleList"sv, evalruns::kPageFields<EvalSampleObject>);
+
+// The clip travels as a reference (a data: URI or a URL), never as the clip's bytes.
+constexpr FieldDesc kEvalSampleAudioObjectFields[] = {
+    {"object"sv, kText, R"(const:"eval.sample.audio" json:"object")"sv},
+    {"Audio"sv, kText, R"(json:"audio")"sv},
+    {"SampleIndex"sv, kInt64, R"(json:"sample_index")"sv},
+    {"TaskID"sv, kText, R"(json:"task_id")"sv},
+    {"Model"sv, kText, R"(json:"model")"sv},
+};
+VORN_RECORD(EvalSampleAudioObject);
+
+constexpr FieldDesc kEvalArtifactsObjectFields[] = {
+    {"object"sv, kText, R"(const:"eval.artifacts" json:"object")"sv},
+    {"RunID"sv, kText, R"(json:"run_id")"sv},
+    {"ResultFileID"sv, Ptr(kText), R"(json:"result_file_id")"sv},
+    {"SamplesFileID"sv, Ptr(kText), R"(json:"samples_file_id")"sv},
+    {"ArtifactFileIds"sv, ListOf(kText), R"(json:"artifact_file_ids")"sv},
+};
+VORN_RECORD(EvalArtifactsObject);
+
+}  // namespace components
+
+namespace operations {
+
+VORN_CLOSED_ENUM_OF(ListEvalRunsStatus, components::kEvalRunStatusValues);
+VORN_CLOSED_ENUM_OF(ListEvalScheduleRunsStatus, components::kEvalRunStatusValues);
+VORN_CLOSED_ENUM_OF(ListEvalSamplesStatus, evalruns::kSampleStatusValues);
+
+// ---- Request records --------------------------------------------------------------------------
+
+constexpr FieldDesc kListEvalRunsRequestFields[] = {
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"SuiteID"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=suite_id")"sv},
+    {"SuiteVersion"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=suite_version")"sv},
+    {"Status"sv, Ptr(ListEvalRunsStatus), R"(queryParam:"style=form,explode=true,name=status")"sv},
+};
+VORN_RECORD(ListEvalRunsRequest);
+
+// A schedule's runs: the schedule already pins the suite, so a suite version may stand alone here.
+constexpr FieldDesc kListEvalScheduleRunsRequestFields[] = {
+    {"ScheduleID"sv, kText, R"(pathParam:"style=simple,explode=false,name=schedule_id")"sv},
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"SuiteID"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=suite_id")"sv},
+    {"SuiteVersion"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=suite_version")"sv},
+    {"Status"sv, Ptr(ListEvalScheduleRunsStatus), R"(queryParam:"style=form,explode=true,name=status")"sv},
+};
+VORN_RECORD(ListEvalScheduleRunsRequest);
+
+constexpr FieldDesc kRunIDRequestFields[] = {
+    {"RunID"sv, kText, evalruns::kRunIDTag},
+};
+constinit const TypeDesc GetEvalRunRequest = utils::Record(kPkg, "GetEvalRunRequest"sv, kRunIDRequestFields, 0);
+constinit const TypeDesc DeleteEvalRunRequest = utils::Record(kPkg, "DeleteEvalRunRequest"sv, kRunIDRequestFields, 0);
+constinit const TypeDesc CancelEvalRunRequest = utils::Record(kPkg, "CancelEvalRunRequest"sv, kRunIDRequestFields, 0);
+constinit const TypeDesc RerunFailedEvalSamplesRequest =
+    utils::Record(kPkg, "RerunFailedEvalSamplesRequest"sv, kRunIDRequestFields, 0);
+constinit const TypeDesc RetryFailedEvalRunRequest =
+    utils::Record(kPkg, "RetryFailedEvalRunRequest"sv, kRunIDRequestFields, 0);
+constinit const TypeDesc GetEvalArtifactsRequest =
+    utils::Record(kPkg, "GetEvalArtifactsRequest"sv, kRunIDRequestFields, 0);
+
+constexpr FieldDesc kGetEvalRunOverviewRequestFields[] = {
+    {"RunID"sv, kText, evalruns::kRunIDTag},
+    {"Metric"sv, Ptr(kText), R"(default:"reward" queryParam:"style=form,explode=true,name=metric")"sv},
+};
+VORN_RECORD(GetEvalRunOverviewRequest);
+
+// The sample-index filter is a text sent as typed, unlike the audio's integer path parameter.
+constexpr FieldDesc kListEvalSamplesRequestFields[] = {
+    {"RunID"sv, kText, evalruns::kRunIDTag},
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"100" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"TaskID"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=task_id")"sv},
+    {"Model"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=model")"sv},
+    {"Status"sv, Ptr(ListEvalSamplesStatus), R"(queryParam:"style=form,explode=true,name=status")"sv},
+    {"ScoreMetric"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=score_metric")"sv},
+    {"ScoreMin"sv, Ptr(kDouble), R"(queryParam:"style=form,explode=true,name=score_min")"sv},
+    {"ScoreMax"sv, Ptr(kDouble), R"(queryParam:"style=form,explode=true,name=score_max")"sv},
+    {"IncludeDatasetRow"sv, Ptr(kBool),
+     R"(default:"true" queryParam:"style=form,explode=true,name=include_dataset_row")"sv},
+    {"IncludeReasoning"sv, Ptr(kBool),
+     R"(default:"false" queryParam:"style=form,explode=true,name=include_reasoning")"sv},
+    {"SampleIndex"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=sample_index")"sv},
+};
+VORN_RECORD(ListEvalSamplesRequest);
+
+// The clip is the same for every model; the task tells clips apart when a run has several transcription tasks.
+constexpr FieldDesc kGetEvalSampleAudioRequestFields[] = {
+    {"RunID"sv, kText, evalruns::kRunIDTag},
+    {"SampleIndex"sv, kInt64, R"(pathParam:"style=simple,explode=false,name=sample_index")"sv},
+    {"Model"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=model")"sv},
+    {"TaskID"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=task_id")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(GetEvalSampleAudioRequest);
+
+// ---- Pages and response records ---------------------------------------------------------------
+
+constinit const TypeDesc ListEvalRunsResponseBody =
+    utils::Record(kPkg, "ListEvalRunsResponseBody"sv, evalruns::kPageFields<ListEvalRunsData>);
+constinit const TypeDesc ListEvalScheduleRunsResponseBody =
+    utils::Record(kPkg, "ListEvalScheduleRunsResponseBody"sv, evalruns::kPageFields<ListEvalScheduleRunsData>);
+
+VORN_BODY_RESPONSE(CreateEvalRunResponse, "Object", CreateEvalRunResponseBody);
+VORN_BODY_RESPONSE(ListEvalRunsResponse, "Object", ListEvalRunsResponseBody);
+VORN_BODY_RESPONSE(GetEvalRunResponse, "Object", GetEvalRunResponseBody);
+VORN_BODY_RESPONSE(DeleteEvalRunResponse, "EvalRunDeletedObject", components::EvalRunDeletedObject);
+VORN_BODY_RESPONSE(CancelEvalRunResponse, "Object", CancelEvalRunResponseBody);
+VORN_BODY_RESPONSE(RerunFailedEvalSamplesResponse, "Object", RerunFailedEvalSamplesResponseBody);
+VORN_BODY_RESPONSE(RetryFailedEvalRunResponse, "Object", RetryFailedEvalRunResponseBody);
+VORN_BODY_RESPONSE(GetEvalRunOverviewResponse, "EvalRunOverview", components::EvalRunOverview);
+VORN_BODY_RESPONSE(ListEvalSamplesResponse, "EvalSampleList", components::EvalSampleList);
+VORN_BODY_RESPONSE(GetEvalSampleAudioResponse, "EvalSampleAudioObject", components::EvalSampleAudioObject);
+VORN_BODY_RESPONSE(GetEvalArtifactsResponse, "EvalArtifactsObject", components::EvalArtifactsObject);
+VORN_BODY_RESPONSE(ListEvalScheduleRunsResponse, "Object", ListEvalScheduleRunsResponseBody);
+
+// ---- Operation rows ---------------------------------------------------------------------------
+// The state rules (only a queued or running run can be cancelled, ...) are the gateway's: the client checks none.
+
+constexpr std::string_view kRunsPath = "/api/v1/llm/evals/runs"sv;
+constexpr std::string_view kRunPath = "/api/v1/llm/evals/runs/{run_id}"sv;
+
+constinit const OperationDesc kCreateEvalRun{.Method = "CreateRun"sv,
+                                             .OperationID = "createEvalRun"sv,
+                                             .HTTPMethod = "POST"sv,
+                                             .PathTemplate = kRunsPath,
+                                             .RequestType = &components::CreateEvalRunRequest,
+                                             .Body = &utils::kJSONWholeRequest,
+                                             .ResponseType = &CreateEvalRunResponse,
+                                             .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kListEvalRuns{.Method = "ListRuns"sv,
+                                            .OperationID = "listEvalRuns"sv,
+                                            .HTTPMethod = "GET"sv,
+                                            .PathTemplate = kRunsPath,
+                                            .RequestType = &ListEvalRunsRequest,
+                                            .ResponseType = &ListEvalRunsResponse,
+                                            .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kGetEvalRun{.Method = "GetRun"sv,
+                                          .OperationID = "getEvalRun"sv,
+                                          .HTTPMethod = "GET"sv,
+                                          .PathTemplate = kRunPath,
+                                          .RequestType = &GetEvalRunRequest,
+                                          .ResponseType = &GetEvalRunResponse,
+                                          .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kDeleteEvalRun{.Method = "DeleteRun"sv,
+                                             .OperationID = "deleteEvalRun"sv,
+                                             .HTTPMethod = "DELETE"sv,
+                                             .PathTemplate = kRunPath,
+                                             .RequestType = &DeleteEvalRunRequest,
+                                             .ResponseType = &DeleteEvalRunResponse,
+                                             .Success = utils::JSONAnswer<"EvalRunDeletedObject">};
+// The three state changes are POSTs without a body.
+constinit const OperationDesc kCancelEvalRun{.Method = "CancelRun"sv,
+                                             .OperationID = "cancelEvalRun"sv,
+                                             .HTTPMethod = "POST"sv,
+                                             .PathTemplate = "/api/v1/llm/evals/runs/{run_id}/cancel"sv,
+                                             .RequestType = &CancelEvalRunRequest,
+                                             .ResponseType = &CancelEvalRunResponse,
+                                             .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kRerunFailedEvalSamples{.Method = "RerunFailedSamples"sv,
+                                                      .OperationID = "rerunFailedEvalSamples"sv,
+                                                      .HTTPMethod = "POST"sv,
+                                                      .PathTemplate = "/api/v1/llm/evals/runs/{run_id}/rerun-failed"sv,
+                                                      .RequestType = &RerunFailedEvalSamplesRequest,
+                                                      .ResponseType = &RerunFailedEvalSamplesResponse,
+                                                      .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kRetryFailedEvalRun{.Method = "RetryFailedRun"sv,
+                                                  .OperationID = "retryFailedEvalRun"sv,
+                                                  .HTTPMethod = "POST"sv,
+                                                  .PathTemplate = "/api/v1/llm/evals/runs/{run_id}/retry"sv,
+                                                  .RequestType = &RetryFailedEvalRunRequest,
+                                                  .ResponseType = &RetryFailedEvalRunResponse,
+                                                  .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kGetEvalRunOverview{.Method = "GetRunOverview"sv,
+                                                  .OperationID = "getEvalRunOverview"sv,
+                                                  .HTTPMethod = "GET"sv,
+                                                  .PathTemplate = "/api/v1/llm/evals/runs/{run_id}/overview"sv,
+                                                  .RequestType = &GetEvalRunOverviewRequest,
+                                                  .ResponseType = &GetEvalRunOverviewResponse,
+                                                  .Success = utils::JSONAnswer<"EvalRunOverview">};
+constinit const OperationDesc kListEvalSamples{.Method = "ListSamples"sv,
+                                               .OperationID = "listEvalSamples"sv,
+                                               .HTTPMethod = "GET"sv,
+                                               .PathTemplate = "/api/v1/llm/evals/runs/{run_id}/samples"sv,
+                                               .RequestType = &ListEvalSamplesRequest,
+                                               .ResponseType = &ListEvalSamplesResponse,
+                                               .Success = utils::JSONAnswer<"EvalSampleList">};
+constinit const OperationDesc kGetEvalSampleAudio{
+    .Method = "GetSampleAudio"sv,
+    .OperationID = "getEvalSampleAudio"sv,
+    .HTTPMethod = "GET"sv,
+    .PathTemplate = "/api/v1/llm/evals/runs/{run_id}/samples/{sample_index}/audio"sv,
+    .RequestType = &GetEvalSampleAudioRequest,
+    .ResponseType = &GetEvalSampleAudioResponse,
+    .Success = utils::JSONAnswer<"EvalSampleAudioObject">};
+constinit const OperationDesc kGetEvalArtifacts{.Method = "GetArtifacts"sv,
+                                                .OperationID = "getEvalArtifacts"sv,
+                                                .HTTPMethod = "GET"sv,
+                                                .PathTemplate = "/api/v1/llm/evals/runs/{run_id}/artifacts"sv,
+                                                .RequestType = &GetEvalArtifactsRequest,
+                                                .ResponseType = &GetEvalArtifactsResponse,
+                                                .Success = utils::JSONAnswer<"EvalArtifactsObject">};
 
 }  // namespace operations
 
