@@ -1,8 +1,9 @@
-// The `llm models` command group as data: the models a caller may use and the organization's model catalog with
-// its bring-your-own definitions. The group registers its commands in this order: list, get, list-catalog,
-// add-catalog-entry, update-catalog-entry, delete-catalog-entry, check-catalog-health, list-catalog-org-access,
-// add-catalog-org-access, replace-catalog-org-access, list-catalog-model-access, list-registry,
-// activate-registry-entry, deactivate-registry-entry, list-org-auto-models, put-org-auto-model,
+// The `llm models` command group as data: the models a caller may use, the organization's model catalog with its
+// bring-your-own definitions, cluster model access, the registry of active names, automatic model choice, the
+// cluster currency and the cluster and organization prices. The group registers its commands in this order: list,
+// get, list-catalog, add-catalog-entry, update-catalog-entry, delete-catalog-entry, check-catalog-health,
+// list-catalog-org-access, add-catalog-org-access, replace-catalog-org-access, list-catalog-model-access,
+// list-registry, activate-registry-entry, deactivate-registry-entry, list-org-auto-models, put-org-auto-model,
 // delete-org-auto-model, get-cluster-currency, set-cluster-currency, list-cluster-prices, set-cluster-price,
 // clear-cluster-price, list-org-prices, set-org-price, clear-org-price, list-effective-prices; the rows below
 // keep that order.
@@ -33,12 +34,14 @@ constexpr FlagMeta Bounded(std::string_view flag, std::string_view field, double
           .Maximum = kMaxSafeInteger};
 }
 
-// ---- get, delete-catalog-entry, check-catalog-health ------------------------------------------
+// ---- get, delete-catalog-entry, check-catalog-health, deactivate-registry-entry -----------------
 
 constexpr FlagMeta kGetModelFlags[] = {
     {.FlagName = "model-id"sv, .Shorthand = "m"sv, .FieldPath = "ModelID"sv, .Required = true},
 };
-constexpr FlagMeta kCatalogIDFlags[] = {
+// The catalog id of delete-catalog-entry and check-catalog-health, and the registry name of
+// deactivate-registry-entry.
+constexpr FlagMeta kIDFlags[] = {
     {.FlagName = "id"sv, .Shorthand = "i"sv, .FieldPath = "ID"sv, .Required = true, .MinLength = 1},
 };
 
@@ -229,6 +232,76 @@ constexpr FlagMeta kUpdateCatalogEntryFlags[] = {
     {.FlagName = "id"sv, .Shorthand = "i"sv, .FieldPath = "ID"sv, .Required = true, .MinLength = 1},
 };
 
+// ---- organization access, the registry and automatic model choice ----------------------------
+
+// The organization travels in the path only, never in a body.
+constexpr FlagMeta kOrgIDRow = {.FlagName = "org-id"sv, .FieldPath = "OrgID"sv, .Required = true, .MinLength = 1};
+// Each occurrence is one id as given: a value is never split at commas.
+constexpr FlagMeta kModelIDsRow = {
+    .FlagName = "model-ids"sv, .Shorthand = "m"sv, .FieldPath = "Body.ModelIds"sv, .Required = true};
+
+constexpr FlagMeta kOrgIDFlags[] = {kOrgIDRow};
+constexpr FlagMeta kAddCatalogOrgAccessFlags[] = {
+    kOrgIDRow,
+    kModelIDsRow,
+    {.FlagName = "activate"sv, .Shorthand = "a"sv, .FieldPath = "Body.Activate"sv},
+};
+constexpr FlagMeta kReplaceCatalogOrgAccessFlags[] = {kOrgIDRow, kModelIDsRow};
+constexpr FlagMeta kListCatalogModelAccessFlags[] = {
+    {.FlagName = "model-id"sv, .Shorthand = "m"sv, .FieldPath = "ModelID"sv, .Required = true, .MinLength = 1},
+};
+constexpr FlagMeta kActivateRegistryEntryFlags[] = {
+    {.FlagName = "source"sv, .Shorthand = "s"sv, .FieldPath = "Source"sv, .Required = true},
+    {.FlagName = "model-id"sv, .Shorthand = "m"sv, .FieldPath = "ModelID"sv, .Required = true, .MinLength = 1},
+};
+
+// The endpoint names are checked exactly, although the endpoint type keeps any other name it receives.
+constexpr FlagMeta kEndpointRow = {
+    .FlagName = "endpoint"sv, .Shorthand = "e"sv, .FieldPath = "Endpoint"sv, .Required = true};
+constexpr FlagMeta kDeleteOrgAutoModelFlags[] = {kEndpointRow};
+
+// The body names its form by its keys: a direct alias by "model_id", a judge policy by the other three. A body
+// that names none of them is a judge policy with the default policy.
+constexpr std::string_view kAutoModelVariantKeys[] = {"model_id"sv, "policy"sv, "judge_model_id"sv,
+                                                      "candidate_model_ids"sv};
+constexpr UnionMeta kAutoModelUnion = {
+    .TypeDescription = R"(JSON value (one of: { "model_id": string } | { "policy": string (default: balanced), )"
+                       R"("judge_model_id": string, "candidate_model_ids": string[] }; default when neither is named: )"
+                       R"({"policy":"balanced"}))"sv,
+    .VariantKeys = kAutoModelVariantKeys,
+    .DefaultJSON = R"({"policy":"balanced"})"sv,
+    .UsageHelp = R"({ "model_id": string } | { "policy": string (default: balanced), "judge_model_id": string, )"
+                 R"("candidate_model_ids": string[] })"sv};
+constexpr FlagMeta kPutOrgAutoModelFlags[] = {
+    kEndpointRow,
+    {.FlagName = "body-param"sv, .Shorthand = "b"sv, .FieldPath = "Body"sv, .Union = &kAutoModelUnion},
+};
+
+// ---- the cluster currency and prices ----------------------------------------------------------
+
+// Any text is sent: the three-letter rule of the schema is the gateway's to enforce.
+constexpr FlagMeta kSetClusterCurrencyFlags[] = {
+    {.FlagName = "currency"sv, .Shorthand = "c"sv, .FieldPath = "Currency"sv, .Required = true},
+};
+// Given, even empty, the model asks for its dated history; left out, the listing shows every current price.
+constexpr FlagMeta kOptionalModelRow = {
+    .FlagName = "model"sv, .Shorthand = "m"sv, .FieldPath = "Model"sv, .MinLength = 1};
+constexpr FlagMeta kModelRow = {
+    .FlagName = "model"sv, .Shorthand = "m"sv, .FieldPath = "Model"sv, .Required = true, .MinLength = 1};
+// The rates replace the body's rates whole; keys outside the nine metrics are dropped as they are read.
+constexpr FlagMeta kRatesRow = {.FlagName = "rates"sv, .Shorthand = "r"sv, .FieldPath = "Rates"sv, .Required = true};
+
+constexpr FlagMeta kListClusterPricesFlags[] = {kOptionalModelRow};
+constexpr FlagMeta kSetClusterPriceFlags[] = {kModelRow, kRatesRow};
+constexpr FlagMeta kClearClusterPriceFlags[] = {kModelRow};
+constexpr FlagMeta kListOrgPricesFlags[] = {kOrgIDRow, kOptionalModelRow};
+constexpr FlagMeta kSetOrgPriceFlags[] = {
+    kOrgIDRow,
+    {.FlagName = "model"sv, .Shorthand = "m"sv, .FieldPath = "Body.Model"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "rates"sv, .Shorthand = "r"sv, .FieldPath = "Body.Rates"sv, .Required = true},
+};
+constexpr FlagMeta kClearOrgPriceFlags[] = {kOrgIDRow, kModelRow};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "list"sv,
      .Short = "List available models"sv,
@@ -273,14 +346,166 @@ constexpr CommandDesc kCommands[] = {
              "lineage."sv,
      .Example = "  vorn models delete-catalog-entry --id tolvane:chat-small-v2"sv,
      .Operation = &ops::kDeleteModelCatalogEntry,
-     .Flags = kCatalogIDFlags},
+     .Flags = kIDFlags},
     {.Name = "check-catalog-health"sv,
      .Aliases = Words<"cch">,
      .Short = "Check a BYO catalog model's health"sv,
      .Long = "Probes an available BYO definition whether or not it is active."sv,
      .Example = "  vorn models check-catalog-health --id tolvane:chat-small-v2"sv,
      .Operation = &ops::kCheckModelCatalogHealth,
-     .Flags = kCatalogIDFlags},
+     .Flags = kIDFlags},
+    {.Name = "list-catalog-org-access"sv,
+     .Aliases = Words<"lcoa">,
+     .Short = "List an organization's cluster model access"sv,
+     .Long = "Cluster operator view of an org's available cluster catalog entries and their activation state."sv,
+     .Example = "  vorn models list-catalog-org-access --org-id org-acme"sv,
+     .Operation = &ops::kListCatalogOrgAccess,
+     .Flags = kOrgIDFlags},
+    {.Name = "add-catalog-org-access"sv,
+     .Aliases = Words<"acoa">,
+     .Short = "Add cluster model access for an organization"sv,
+     .Long = "Idempotently adds availability without revoking any model names. Set activate to true to also "
+             "activate every requested model from the cluster source in the target organization. Grants and "
+             "activations are atomic per request; a name active from another source returns 409 without changing "
+             "access or activation. Existing activation audit details are preserved on retries."sv,
+     .Example = "  vorn models add-catalog-org-access --org-id org-acme --model-ids verbany"sv,
+     .Operation = &ops::kAddCatalogOrgAccess,
+     .Flags = kAddCatalogOrgAccessFlags},
+    {.Name = "replace-catalog-org-access"sv,
+     .Aliases = Words<"rcoa">,
+     .Short = "Replace an organization's cluster model access"sv,
+     .Long = "Serializable full replacement; revoked active cluster names are deactivated and their org price rows "
+             "are closed."sv,
+     .Example = "  vorn models replace-catalog-org-access --org-id org-acme --model-ids verbany"sv,
+     .Operation = &ops::kReplaceCatalogOrgAccess,
+     .Flags = kReplaceCatalogOrgAccessFlags},
+    {.Name = "list-catalog-model-access"sv,
+     .Aliases = Words<"lcma">,
+     .Short = "List organizations with access to a cluster model"sv,
+     .Long = "Cluster operator reverse lookup showing availability and activation for one cluster catalog id."sv,
+     .Example = "  vorn models list-catalog-model-access --model-id verbany"sv,
+     .Operation = &ops::kListCatalogModelAccess,
+     .Flags = kListCatalogModelAccessFlags},
+    {.Name = "list-registry"sv,
+     .Aliases = Words<"lr">,
+     .Short = "List the organization's active model registry"sv,
+     .Long = "Single management view of every active name with source-qualified definition, health, price, and "
+             "activation audit details."sv,
+     .Example = "  vorn models list-registry"sv,
+     .Operation = &ops::kListRegistry},
+    {.Name = "activate-registry-entry"sv,
+     .Aliases = Words<"are">,
+     .Short = "Activate a catalog entry"sv,
+     .Long = "Claims a model name from one catalog source. Re-activation from the same source is idempotent; a "
+             "different holder returns 409."sv,
+     .Example = "  vorn models activate-registry-entry --source cluster --model-id verbany"sv,
+     .Operation = &ops::kActivateRegistryEntry,
+     .Flags = kActivateRegistryEntryFlags},
+    {.Name = "deactivate-registry-entry"sv,
+     .Aliases = Words<"dre">,
+     .Short = "Deactivate a model registry name"sv,
+     .Long = "Idempotently removes the active name and closes its org-scope price rows without touching the catalog "
+             "definition."sv,
+     .Example = "  vorn models deactivate-registry-entry --id verbany"sv,
+     .Operation = &ops::kDeactivateRegistryEntry,
+     .Flags = kIDFlags},
+    {.Name = "list-org-auto-models"sv,
+     .Aliases = Words<"loam">,
+     .Short = "List this org's auto-model overrides"sv,
+     .Long = "Returns every endpoint for which this org has set its own `\"auto\"` target. Endpoints not listed fall "
+             "through to the operator's YAML defaults."sv,
+     .Example = "  vorn models list-org-auto-models"sv,
+     .Operation = &ops::kListOrgAutoModels},
+    {.Name = "put-org-auto-model"sv,
+     .Aliases = Words<"poam">,
+     .Short = "Set this org's auto policy for an endpoint"sv,
+     .Long = "Stores either the existing direct `{ endpoint → model_id }` alias or a judge policy with candidate "
+             "models. Judge routing is supported for responses, completions, transcriptions, and TTS. All configured "
+             "models must be active when written; revoked candidates are filtered at request time, while an "
+             "unavailable judge is an explicit error."sv,
+     .Example = "  vorn models put-org-auto-model --endpoint responses --body "
+                R"('{"policy":"price","judge_model_id":"tolvane:orion-mini",)"
+                R"("candidate_model_ids":["tolvane:orion-large","tolvane:chat-small-v2"]}')"
+                "\n"
+                "  vorn models put-org-auto-model --endpoint responses --body "
+                R"('{"policy":"balanced","judge_model_id":"<id>","candidate_model_ids":["<value 1>"]}')"sv,
+     .Operation = &ops::kPutOrgAutoModel,
+     .Flags = kPutOrgAutoModelFlags},
+    {.Name = "delete-org-auto-model"sv,
+     .Aliases = Words<"doam">,
+     .Short = "Clear this org's auto-model override for an endpoint"sv,
+     .Long = "Removes the per-org override for the endpoint. Subsequent `model: \"auto\"` requests fall through to "
+             "the operator's YAML default again."sv,
+     .Example = "  vorn models delete-org-auto-model --endpoint responses"sv,
+     .Operation = &ops::kDeleteOrgAutoModel,
+     .Flags = kDeleteOrgAutoModelFlags},
+    {.Name = "get-cluster-currency"sv,
+     .Aliases = Words<"gcc">,
+     .Short = "Get the cluster currency"sv,
+     .Long = "Returns the single cluster-wide ISO-4217 currency code (null if not set)."sv,
+     .Example = "  vorn models get-cluster-currency"sv,
+     .Operation = &ops::kGetClusterCurrency},
+    {.Name = "set-cluster-currency"sv,
+     .Aliases = Words<"scc">,
+     .Short = "Set the cluster currency"sv,
+     .Long = "Sets the cluster-wide currency. Changing it does not auto-convert existing prices."sv,
+     .Example = "  vorn models set-cluster-currency --currency EUR"sv,
+     .Operation = &ops::kSetClusterCurrency,
+     .Flags = kSetClusterCurrencyFlags},
+    {.Name = "list-cluster-prices"sv,
+     .Aliases = Words<"lcp">,
+     .Short = "List cluster-default model prices"sv,
+     .Long = "Without `model`, lists every model's current cluster-default price. With `model`, returns that model's "
+             "full dated history."sv,
+     .Example = "  vorn models list-cluster-prices"sv,
+     .Operation = &ops::kListClusterPrices,
+     .Flags = kListClusterPricesFlags},
+    {.Name = "set-cluster-price"sv,
+     .Aliases = Words<"scp">,
+     .Short = "Set a cluster-default model price"sv,
+     .Long = "Upserts the cluster-default price for a model as a new dated version. `rates` is a flexible "
+             "metric→rate map; omitted metrics are not charged."sv,
+     .Example = "  vorn models set-cluster-price --model Cruze --rates '{}'"sv,
+     .Operation = &ops::kSetClusterPrice,
+     .Flags = kSetClusterPriceFlags},
+    {.Name = "clear-cluster-price"sv,
+     .Aliases = Words<"ccp">,
+     .Short = "Clear a cluster-default model price"sv,
+     .Long = "Closes the cluster-default price. Active cluster lineage then uses an org override or becomes unpriced "
+             "($0)."sv,
+     .Example = "  vorn models clear-cluster-price --model Alpine"sv,
+     .Operation = &ops::kClearClusterPrice,
+     .Flags = kClearClusterPriceFlags},
+    {.Name = "list-org-prices"sv,
+     .Aliases = Words<"lop">,
+     .Short = "List an org's price overrides"sv,
+     .Long = "Without `model`, lists the org's current overrides. With `model`, returns that override's dated "
+             "history."sv,
+     .Example = "  vorn models list-org-prices --org-id <id>"sv,
+     .Operation = &ops::kListOrgPrices,
+     .Flags = kListOrgPricesFlags},
+    {.Name = "set-org-price"sv,
+     .Aliases = Words<"sop">,
+     .Short = "Set an org price override"sv,
+     .Long = "Upserts a dated per-org price. Cluster lineage falls back to the cluster default; BYO and serving "
+             "lineage become unpriced when no org row exists."sv,
+     .Example = "  vorn models set-org-price --org-id <id> --model Roadster --rates '{}'"sv,
+     .Operation = &ops::kSetOrgPrice,
+     .Flags = kSetOrgPriceFlags},
+    {.Name = "clear-org-price"sv,
+     .Aliases = Words<"cop">,
+     .Short = "Clear an org price override"sv,
+     .Long = "Closes a per-org price. Only active cluster lineage can then fall back to the cluster default."sv,
+     .Example = "  vorn models clear-org-price --org-id <id> --model XTS"sv,
+     .Operation = &ops::kClearOrgPrice,
+     .Flags = kClearOrgPriceFlags},
+    {.Name = "list-effective-prices"sv,
+     .Aliases = Words<"lep">,
+     .Short = "List effective prices for the caller's models"sv,
+     .Long = "For every active model, returns its registry-aware price: an org row, a cluster default for cluster "
+             "lineage, or unpriced ($0)."sv,
+     .Example = "  vorn models list-effective-prices"sv,
+     .Operation = &ops::kListEffectivePrices},
 };
 
 }  // namespace

@@ -508,6 +508,158 @@ constinit const OperationDesc kCheckModelCatalogHealth{.Method = "CheckCatalogHe
                                                        .ResponseType = &CheckModelCatalogHealthResponse,
                                                        .Success = utils::JSONAnswer<"CatalogHealthResponse">};
 
+// ---- Organization access, the registry and automatic model choice ---------------------------
+
+constexpr std::string_view kOrgAccessPath = "/api/v1/llm/models/catalog/orgs/{org_id}/access"sv;
+constexpr std::string_view kRegistryPath = "/api/v1/llm/models/registry"sv;
+constexpr std::string_view kAutoEndpointPath = "/api/v1/llm/models/auto/{endpoint}"sv;
+
+constinit const OperationDesc kListCatalogOrgAccess{.Method = "ListCatalogOrgAccess"sv,
+                                                    .OperationID = "listModelCatalogOrgAccess"sv,
+                                                    .HTTPMethod = "GET"sv,
+                                                    .PathTemplate = kOrgAccessPath,
+                                                    .RequestType = &ListModelCatalogOrgAccessRequest,
+                                                    .ResponseType = &ListModelCatalogOrgAccessResponse,
+                                                    .Success = utils::JSONAnswer<"AccessListResponse">};
+constinit const OperationDesc kAddCatalogOrgAccess{.Method = "AddCatalogOrgAccess"sv,
+                                                   .OperationID = "addModelCatalogOrgAccess"sv,
+                                                   .HTTPMethod = "POST"sv,
+                                                   .PathTemplate = kOrgAccessPath,
+                                                   .RequestType = &AddModelCatalogOrgAccessRequest,
+                                                   .Body = &utils::kJSONBodyField,
+                                                   .ResponseType = &AddModelCatalogOrgAccessResponse,
+                                                   .Success = utils::JSONAnswer<"AccessMutationResponse">};
+constinit const OperationDesc kReplaceCatalogOrgAccess{.Method = "ReplaceCatalogOrgAccess"sv,
+                                                       .OperationID = "replaceModelCatalogOrgAccess"sv,
+                                                       .HTTPMethod = "PUT"sv,
+                                                       .PathTemplate = kOrgAccessPath,
+                                                       .RequestType = &ReplaceModelCatalogOrgAccessRequest,
+                                                       .Body = &utils::kJSONBodyField,
+                                                       .ResponseType = &ReplaceModelCatalogOrgAccessResponse,
+                                                       .Success = utils::JSONAnswer<"AccessMutationResponse">};
+constinit const OperationDesc kListCatalogModelAccess{.Method = "ListCatalogModelAccess"sv,
+                                                      .OperationID = "listModelCatalogAccess"sv,
+                                                      .HTTPMethod = "GET"sv,
+                                                      .PathTemplate = "/api/v1/llm/models/catalog/access"sv,
+                                                      .RequestType = &ListModelCatalogAccessRequest,
+                                                      .ResponseType = &ListModelCatalogAccessResponse,
+                                                      .Success = utils::JSONAnswer<"ReverseAccessListResponse">};
+constinit const OperationDesc kListRegistry{.Method = "ListRegistry"sv,
+                                            .OperationID = "listModelRegistry"sv,
+                                            .HTTPMethod = "GET"sv,
+                                            .PathTemplate = kRegistryPath,
+                                            .ResponseType = &ListModelRegistryResponse,
+                                            .Success = utils::JSONAnswer<"RegistryManagementListResponse">};
+constinit const OperationDesc kActivateRegistryEntry{.Method = "ActivateRegistryEntry"sv,
+                                                     .OperationID = "activateModelRegistryEntry"sv,
+                                                     .HTTPMethod = "POST"sv,
+                                                     .PathTemplate = kRegistryPath,
+                                                     .RequestType = &components::ActivateRegistryEntryRequest,
+                                                     .Body = &utils::kJSONWholeRequest,
+                                                     .ResponseType = &ActivateModelRegistryEntryResponse,
+                                                     .Success = utils::JSONAnswer<"RegistryEntryResponse">};
+// The name to release travels in the query.
+constinit const OperationDesc kDeactivateRegistryEntry{.Method = "DeactivateRegistryEntry"sv,
+                                                       .OperationID = "deactivateModelRegistryEntry"sv,
+                                                       .HTTPMethod = "DELETE"sv,
+                                                       .PathTemplate = kRegistryPath,
+                                                       .RequestType = &DeactivateModelRegistryEntryRequest,
+                                                       .ResponseType = &DeactivateModelRegistryEntryResponse,
+                                                       .Success = utils::JSONAnswer<"DeactivateRegistryEntryResponse">};
+constinit const OperationDesc kListOrgAutoModels{.Method = "ListOrgAutoModels"sv,
+                                                 .OperationID = "listOrgAutoModels"sv,
+                                                 .HTTPMethod = "GET"sv,
+                                                 .PathTemplate = "/api/v1/llm/models/auto"sv,
+                                                 .ResponseType = &ListOrgAutoModelsResponse,
+                                                 .Success = utils::JSONAnswer<"ListOrgAutoModelsResponse">};
+constinit const OperationDesc kPutOrgAutoModel{.Method = "PutOrgAutoModel"sv,
+                                               .OperationID = "putOrgAutoModel"sv,
+                                               .HTTPMethod = "PUT"sv,
+                                               .PathTemplate = kAutoEndpointPath,
+                                               .RequestType = &PutOrgAutoModelRequest,
+                                               .Body = &utils::kJSONBodyField,
+                                               .ResponseType = &PutOrgAutoModelResponse,
+                                               .Success = utils::JSONAnswer<"OneOf">};
+constinit const OperationDesc kDeleteOrgAutoModel{.Method = "DeleteOrgAutoModel"sv,
+                                                  .OperationID = "deleteOrgAutoModel"sv,
+                                                  .HTTPMethod = "DELETE"sv,
+                                                  .PathTemplate = kAutoEndpointPath,
+                                                  .RequestType = &DeleteOrgAutoModelRequest,
+                                                  .ResponseType = &DeleteOrgAutoModelResponse,
+                                                  .Success = utils::JSONAnswer<"DeleteOrgAutoModelResponse">};
+
+// ---- The cluster currency and prices ---------------------------------------------------------
+
+constexpr std::string_view kCurrencyPath = "/api/v1/llm/models/pricing/currency"sv;
+constexpr std::string_view kPricingPath = "/api/v1/llm/models/pricing"sv;
+constexpr std::string_view kOrgPricingPath = "/api/v1/llm/models/pricing/org/{org_id}"sv;
+
+constinit const OperationDesc kGetClusterCurrency{.Method = "GetClusterCurrency"sv,
+                                                  .OperationID = "getClusterCurrency"sv,
+                                                  .HTTPMethod = "GET"sv,
+                                                  .PathTemplate = kCurrencyPath,
+                                                  .ResponseType = &GetClusterCurrencyResponse,
+                                                  .Success = utils::JSONAnswer<"ClusterCurrencyResponse">};
+constinit const OperationDesc kSetClusterCurrency{.Method = "SetClusterCurrency"sv,
+                                                  .OperationID = "setClusterCurrency"sv,
+                                                  .HTTPMethod = "PUT"sv,
+                                                  .PathTemplate = kCurrencyPath,
+                                                  .RequestType = &components::PutClusterCurrencyBody,
+                                                  .Body = &utils::kJSONWholeRequest,
+                                                  .ResponseType = &SetClusterCurrencyResponse,
+                                                  .Success = utils::JSONAnswer<"ClusterCurrencyResponse">};
+// Without a model the listing shows every model's current price, so nothing is sent for an unset one.
+constinit const OperationDesc kListClusterPrices{.Method = "ListClusterPrices"sv,
+                                                 .OperationID = "listClusterPrices"sv,
+                                                 .HTTPMethod = "GET"sv,
+                                                 .PathTemplate = kPricingPath,
+                                                 .RequestType = &ListClusterPricesRequest,
+                                                 .ResponseType = &ListClusterPricesResponse,
+                                                 .Success = utils::JSONAnswer<"ListModelPricesResponse">};
+constinit const OperationDesc kSetClusterPrice{.Method = "SetClusterPrice"sv,
+                                               .OperationID = "setClusterPrice"sv,
+                                               .HTTPMethod = "PUT"sv,
+                                               .PathTemplate = kPricingPath,
+                                               .RequestType = &components::PutModelPriceBody,
+                                               .Body = &utils::kJSONWholeRequest,
+                                               .ResponseType = &SetClusterPriceResponse,
+                                               .Success = utils::JSONAnswer<"ModelPriceRow">};
+constinit const OperationDesc kClearClusterPrice{.Method = "ClearClusterPrice"sv,
+                                                 .OperationID = "clearClusterPrice"sv,
+                                                 .HTTPMethod = "DELETE"sv,
+                                                 .PathTemplate = kPricingPath,
+                                                 .RequestType = &ClearClusterPriceRequest,
+                                                 .ResponseType = &ClearClusterPriceResponse,
+                                                 .Success = utils::JSONAnswer<"DeleteModelPriceResponse">};
+constinit const OperationDesc kListOrgPrices{.Method = "ListOrgPrices"sv,
+                                             .OperationID = "listOrgPrices"sv,
+                                             .HTTPMethod = "GET"sv,
+                                             .PathTemplate = kOrgPricingPath,
+                                             .RequestType = &ListOrgPricesRequest,
+                                             .ResponseType = &ListOrgPricesResponse,
+                                             .Success = utils::JSONAnswer<"ListModelPricesResponse">};
+constinit const OperationDesc kSetOrgPrice{.Method = "SetOrgPrice"sv,
+                                           .OperationID = "setOrgPrice"sv,
+                                           .HTTPMethod = "PUT"sv,
+                                           .PathTemplate = kOrgPricingPath,
+                                           .RequestType = &SetOrgPriceRequest,
+                                           .Body = &utils::kJSONBodyField,
+                                           .ResponseType = &SetOrgPriceResponse,
+                                           .Success = utils::JSONAnswer<"ModelPriceRow">};
+constinit const OperationDesc kClearOrgPrice{.Method = "ClearOrgPrice"sv,
+                                             .OperationID = "clearOrgPrice"sv,
+                                             .HTTPMethod = "DELETE"sv,
+                                             .PathTemplate = kOrgPricingPath,
+                                             .RequestType = &ClearOrgPriceRequest,
+                                             .ResponseType = &ClearOrgPriceResponse,
+                                             .Success = utils::JSONAnswer<"DeleteModelPriceResponse">};
+constinit const OperationDesc kListEffectivePrices{.Method = "ListEffectivePrices"sv,
+                                                   .OperationID = "listEffectivePrices"sv,
+                                                   .HTTPMethod = "GET"sv,
+                                                   .PathTemplate = "/api/v1/llm/models/pricing/effective"sv,
+                                                   .ResponseType = &ListEffectivePricesResponse,
+                                                   .Success = utils::JSONAnswer<"EffectivePricesResponse">};
+
 constexpr const OperationDesc* kModelsOperations[] = {
     &kListModels,
     &kGetModel,
@@ -516,6 +668,25 @@ constexpr const OperationDesc* kModelsOperations[] = {
     &kUpdateModelCatalogEntry,
     &kDeleteModelCatalogEntry,
     &kCheckModelCatalogHealth,
+    &kListCatalogOrgAccess,
+    &kAddCatalogOrgAccess,
+    &kReplaceCatalogOrgAccess,
+    &kListCatalogModelAccess,
+    &kListRegistry,
+    &kActivateRegistryEntry,
+    &kDeactivateRegistryEntry,
+    &kListOrgAutoModels,
+    &kPutOrgAutoModel,
+    &kDeleteOrgAutoModel,
+    &kGetClusterCurrency,
+    &kSetClusterCurrency,
+    &kListClusterPrices,
+    &kSetClusterPrice,
+    &kClearClusterPrice,
+    &kListOrgPrices,
+    &kSetOrgPrice,
+    &kClearOrgPrice,
+    &kListEffectivePrices,
 };
 
 constinit const utils::ServiceDesc kModelsService{kService, kModelsOperations};

@@ -84,6 +84,25 @@ extern const utils::OperationDesc kAddModelCatalogEntry;
 extern const utils::OperationDesc kUpdateModelCatalogEntry;
 extern const utils::OperationDesc kDeleteModelCatalogEntry;
 extern const utils::OperationDesc kCheckModelCatalogHealth;
+extern const utils::OperationDesc kListCatalogOrgAccess;
+extern const utils::OperationDesc kAddCatalogOrgAccess;
+extern const utils::OperationDesc kReplaceCatalogOrgAccess;
+extern const utils::OperationDesc kListCatalogModelAccess;
+extern const utils::OperationDesc kListRegistry;
+extern const utils::OperationDesc kActivateRegistryEntry;
+extern const utils::OperationDesc kDeactivateRegistryEntry;
+extern const utils::OperationDesc kListOrgAutoModels;
+extern const utils::OperationDesc kPutOrgAutoModel;
+extern const utils::OperationDesc kDeleteOrgAutoModel;
+extern const utils::OperationDesc kGetClusterCurrency;
+extern const utils::OperationDesc kSetClusterCurrency;
+extern const utils::OperationDesc kListClusterPrices;
+extern const utils::OperationDesc kSetClusterPrice;
+extern const utils::OperationDesc kClearClusterPrice;
+extern const utils::OperationDesc kListOrgPrices;
+extern const utils::OperationDesc kSetOrgPrice;
+extern const utils::OperationDesc kClearOrgPrice;
+extern const utils::OperationDesc kListEffectivePrices;
 
 // The Models service: its operations in the order it lists them.
 extern const utils::ServiceDesc kModelsService;
