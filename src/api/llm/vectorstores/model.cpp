@@ -287,7 +287,8 @@ VORN_RECORD(SearchVectorStoreRequest);
 
 // ---- Search results ---------------------------------------------------------------------------
 
-// A content piece of another type than text cannot be held: it fails the whole page.
+// A content piece of another type than text cannot be held: it fails the whole page (or a file's whole parsed
+// content, whose pieces are alike).
 constexpr FieldDesc kVectorSearchResultContentFields[] = {
     {"type_"sv, kText, R"(const:"text" json:"type")"sv},
     {"Text"sv, kText, R"(json:"text")"sv},
@@ -342,12 +343,7 @@ constexpr FieldDesc kVectorStoreFileListFields[] = {
 };
 VORN_RECORD(VectorStoreFileList);
 
-// The parsed text of a file holds text pieces only: a piece of another type fails the whole record.
-constexpr FieldDesc kFileContentItemFields[] = {
-    {"type_"sv, kText, R"(const:"text" json:"type")"sv},
-    {"Text"sv, kText, R"(json:"text")"sv},
-};
-VORN_RECORD(FileContentItem);
+constinit const TypeDesc FileContentItem = utils::Record(kPkg, "FileContentItem"sv, kVectorSearchResultContentFields);
 constexpr FieldDesc kVectorStoreFileContentFields[] = {
     {"FileID"sv, kText, R"(json:"file_id")"sv},
     {"Filename"sv, kText, R"(json:"filename")"sv},
@@ -423,23 +419,34 @@ constexpr std::string_view kFileStatuses[] = {"in_progress"sv, "completed"sv, "f
 VORN_CLOSED_ENUM_OF(ListVectorStoreFilesFilter, kFileStatuses);
 VORN_CLOSED_ENUM_OF(ListVectorStoreFilesInBatchFilter, kFileStatuses);
 
-// An unset limit and order still reach the query string, with their defaults.
+// The parameters several requests share. An unset limit and order still reach the query string, with their
+// defaults.
+constexpr FieldDesc kVectorStoreIDParam = {"VectorStoreID"sv, kText,
+                                           R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv};
+constexpr FieldDesc kFileIDParam = {"FileID"sv, kText, R"(pathParam:"style=simple,explode=false,name=file_id")"sv};
+constexpr FieldDesc kBatchIDParam = {"BatchID"sv, kText, R"(pathParam:"style=simple,explode=false,name=batch_id")"sv};
+constexpr FieldDesc kLimitParam = {"Limit"sv, Ptr(kInt64),
+                                   R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv};
+constexpr FieldDesc kAfterParam = {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv};
+constexpr FieldDesc kBeforeParam = {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv};
+constexpr std::string_view kOrderTag = R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv;
+constexpr std::string_view kFilterTag = R"(queryParam:"style=form,explode=true,name=filter")"sv;
+constexpr std::string_view kJSONBodyTag = R"(request:"mediaType=application/json")"sv;
+
 constexpr FieldDesc kListVectorStoresRequestFields[] = {
-    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, Ptr(ListVectorStoresOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
-    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
-    {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv},
+    kLimitParam,
+    {"Order"sv, Ptr(ListVectorStoresOrder), kOrderTag},
+    kAfterParam,
+    kBeforeParam,
 };
-constexpr FieldDesc kVectorStoreIDRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-};
+constexpr FieldDesc kVectorStoreIDRequestFields[] = {kVectorStoreIDParam};
 constexpr FieldDesc kModifyVectorStoreRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"Body"sv, components::ModifyVectorStoreRequest, R"(request:"mediaType=application/json")"sv},
+    kVectorStoreIDParam,
+    {"Body"sv, components::ModifyVectorStoreRequest, kJSONBodyTag},
 };
 constexpr FieldDesc kSearchVectorStoreRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"Body"sv, components::SearchVectorStoreRequest, R"(request:"mediaType=application/json")"sv},
+    kVectorStoreIDParam,
+    {"Body"sv, components::SearchVectorStoreRequest, kJSONBodyTag},
 };
 
 VORN_RECORD(ListVectorStoresRequest);
@@ -452,43 +459,32 @@ VORN_RECORD_WITHOUT_JSON(SearchVectorStoreRequest);
 
 // The listings of a store's files and of a batch's files take the same query, under their own enumerations.
 constexpr FieldDesc kListVectorStoreFilesRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, Ptr(ListVectorStoreFilesOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
-    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
-    {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv},
-    {"Filter"sv, Ptr(ListVectorStoreFilesFilter), R"(queryParam:"style=form,explode=true,name=filter")"sv},
+    kVectorStoreIDParam, kLimitParam,  {"Order"sv, Ptr(ListVectorStoreFilesOrder), kOrderTag},
+    kAfterParam,         kBeforeParam, {"Filter"sv, Ptr(ListVectorStoreFilesFilter), kFilterTag},
 };
 constexpr FieldDesc kListVectorStoreFilesInBatchRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"BatchID"sv, kText, R"(pathParam:"style=simple,explode=false,name=batch_id")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, Ptr(ListVectorStoreFilesInBatchOrder),
-     R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
-    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
-    {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv},
-    {"Filter"sv, Ptr(ListVectorStoreFilesInBatchFilter), R"(queryParam:"style=form,explode=true,name=filter")"sv},
+    kVectorStoreIDParam,
+    kBatchIDParam,
+    kLimitParam,
+    {"Order"sv, Ptr(ListVectorStoreFilesInBatchOrder), kOrderTag},
+    kAfterParam,
+    kBeforeParam,
+    {"Filter"sv, Ptr(ListVectorStoreFilesInBatchFilter), kFilterTag},
 };
-constexpr FieldDesc kFileIDRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"FileID"sv, kText, R"(pathParam:"style=simple,explode=false,name=file_id")"sv},
-};
-constexpr FieldDesc kBatchIDRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"BatchID"sv, kText, R"(pathParam:"style=simple,explode=false,name=batch_id")"sv},
-};
+constexpr FieldDesc kFileIDRequestFields[] = {kVectorStoreIDParam, kFileIDParam};
+constexpr FieldDesc kBatchIDRequestFields[] = {kVectorStoreIDParam, kBatchIDParam};
 constexpr FieldDesc kCreateVectorStoreFileRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"Body"sv, components::CreateVectorStoreFileRequest, R"(request:"mediaType=application/json")"sv},
+    kVectorStoreIDParam,
+    {"Body"sv, components::CreateVectorStoreFileRequest, kJSONBodyTag},
 };
 constexpr FieldDesc kUpdateVectorStoreFileAttributesRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"FileID"sv, kText, R"(pathParam:"style=simple,explode=false,name=file_id")"sv},
-    {"Body"sv, components::UpdateVectorStoreFileAttributesRequest, R"(request:"mediaType=application/json")"sv},
+    kVectorStoreIDParam,
+    kFileIDParam,
+    {"Body"sv, components::UpdateVectorStoreFileAttributesRequest, kJSONBodyTag},
 };
 constexpr FieldDesc kCreateVectorStoreFileBatchRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"Body"sv, components::CreateVectorStoreFileBatchRequest, R"(request:"mediaType=application/json")"sv},
+    kVectorStoreIDParam,
+    {"Body"sv, components::CreateVectorStoreFileBatchRequest, kJSONBodyTag},
 };
 
 VORN_RECORD_WITHOUT_JSON(CreateVectorStoreFileRequest);
