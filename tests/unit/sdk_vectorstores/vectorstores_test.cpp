@@ -1,6 +1,5 @@
-// The vector-store model types no store or search command reaches: the attribute values and chunking strategies
-// of files and file batches (the request side refuses what the answer side keeps raw), and the JSON form of the
-// list request.
+// The vector-store model types no command reaches: the attribute values and chunking strategies of files and
+// file batches (the request side refuses what the answer side keeps raw), and the JSON form of the list requests.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +48,11 @@ constexpr Case kDecodeCases[] = {
     // The list request's own JSON form, which names its fields as declared.
     {"a list request fills its defaults", &operations::ListVectorStoresRequest, "{}", "",
      R"({"After":null,"Before":null,"Limit":20,"Order":"desc"})"},
+    {"a file listing fills its defaults", &operations::ListVectorStoreFilesRequest, "{}", "",
+     R"({"After":null,"Before":null,"Filter":null,"Limit":20,"Order":"desc","VectorStoreID":""})"},
+    {"a batch's file listing keeps what it was given", &operations::ListVectorStoreFilesInBatchRequest,
+     R"({"BatchID":"b1","Filter":"failed","Limit":0,"Order":"asc"})", "",
+     R"({"After":null,"BatchID":"b1","Before":null,"Filter":"failed","Limit":0,"Order":"asc","VectorStoreID":""})"},
 };
 
 TEST(VectorStoresRecords, DecodeChoosesTheMemberAndEncodesBack) {
@@ -88,6 +92,11 @@ constexpr FailCase kFailCases[] = {
      "could not unmarshal discriminator: "},
     {"a list request's order is closed", &operations::ListVectorStoresRequest, R"({"Order":"ascending"})",
      "invalid value for ListVectorStoresOrder: ascending"},
+    // A listing's filter knows only four statuses, although a file record keeps any.
+    {"a file listing's filter is closed", &operations::ListVectorStoreFilesRequest, R"({"Filter":"expired"})",
+     "invalid value for ListVectorStoreFilesFilter: expired"},
+    {"a batch's file listing's order is compared exactly", &operations::ListVectorStoreFilesInBatchRequest,
+     R"({"Order":"DESC"})", "invalid value for ListVectorStoreFilesInBatchOrder: DESC"},
 };
 
 TEST(VectorStoresRecords, DecodeRefuses) {

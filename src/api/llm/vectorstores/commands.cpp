@@ -1,4 +1,5 @@
-// The `llm vector-stores` command group as data: create, list, fetch, modify, delete and search vector stores.
+// The `llm vector-stores` command group as data: create, list, fetch, modify, delete and search vector stores,
+// add, list, fetch, re-attribute and remove a store's files and read their parsed text, and add files in batches.
 // The chunking strategy and the search filter are union flags with one variant flag per kind; the eight
 // comparison flags of the filter share one member, whose operator follows the flag used.
 #include <string_view>
@@ -73,21 +74,24 @@ constexpr FlagMeta kCreateFlags[] = {
 
 // ---- list, get, update, delete ----
 
-constexpr FlagMeta kListFlags[] = {
-    {.FlagName = "limit"sv,
-     .Shorthand = "l"sv,
-     .FieldPath = "Limit"sv,
-     .HasMinimum = true,
-     .Minimum = 1,
-     .HasMaximum = true,
-     .Maximum = 100},
-    {.FlagName = "order"sv,
-     .FieldPath = "Order"sv,
-     .Description = "Sort order by the created_at timestamp of the objects. 'asc' for ascending order and 'desc' for "
-                    "descending order."sv},
-    {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv},
-    {.FlagName = "before"sv, .Shorthand = "b"sv, .FieldPath = "Before"sv},
-};
+// The paging rows of the three listings.
+constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
+                                .Shorthand = "l"sv,
+                                .FieldPath = "Limit"sv,
+                                .HasMinimum = true,
+                                .Minimum = 1,
+                                .HasMaximum = true,
+                                .Maximum = 100};
+constexpr FlagMeta kOrderRow = {
+    .FlagName = "order"sv,
+    .FieldPath = "Order"sv,
+    .Description =
+        "Sort order by the created_at timestamp of the objects. 'asc' for ascending order and 'desc' for "
+        "descending order."sv};
+constexpr FlagMeta kAfterRow = {.FlagName = "after"sv, .Shorthand = "a"sv, .FieldPath = "After"sv};
+constexpr FlagMeta kBeforeRow = {.FlagName = "before"sv, .Shorthand = "b"sv, .FieldPath = "Before"sv};
+
+constexpr FlagMeta kListFlags[] = {kLimitRow, kOrderRow, kAfterRow, kBeforeRow};
 
 constexpr FlagMeta kVectorStoreIDRow = {
     .FlagName = "vector-store-id"sv, .Shorthand = "v"sv, .FieldPath = "VectorStoreID"sv, .Required = true};
@@ -155,7 +159,62 @@ constexpr FlagMeta kSearchFlags[] = {
     {.FlagName = "rewrite-query"sv, .FieldPath = "Body.RewriteQuery"sv},
 };
 
-// The file and file-batch commands follow these six.
+// ---- files of a store ----
+
+constexpr FlagMeta kChunkingStrategyRow = {.FlagName = "chunking-strategy"sv,
+                                           .Shorthand = "c"sv,
+                                           .FieldPath = "Body.ChunkingStrategy"sv,
+                                           .Union = &kChunkingStrategyUnion};
+constexpr FlagMeta kFileIDRow = {
+    .FlagName = "file-id"sv, .Shorthand = "f"sv, .FieldPath = "FileID"sv, .Required = true};
+
+constexpr FlagMeta kCreateFileFlags[] = {
+    kVectorStoreIDRow,
+    {.FlagName = "file-id"sv, .Shorthand = "f"sv, .FieldPath = "Body.FileID"sv, .Required = true},
+    {.FlagName = "attributes"sv, .Shorthand = "a"sv, .FieldPath = "Body.Attributes"sv},
+    kChunkingStrategyRow,
+};
+
+constexpr FlagMeta kFilterRow = {
+    .FlagName = "filter"sv,
+    .Shorthand = "f"sv,
+    .FieldPath = "Filter"sv,
+    .Description = "Filter by file status. One of in_progress, completed, failed, cancelled."sv};
+constexpr FlagMeta kListFilesFlags[] = {kVectorStoreIDRow, kLimitRow, kOrderRow, kAfterRow, kBeforeRow, kFilterRow};
+
+// get-file, delete-file and get-file-content share one request shape.
+constexpr FlagMeta kFileFlags[] = {kVectorStoreIDRow, kFileIDRow};
+
+constexpr FlagMeta kUpdateFileFlags[] = {
+    kVectorStoreIDRow,
+    kFileIDRow,
+    {.FlagName = "attributes"sv, .Shorthand = "a"sv, .FieldPath = "Body.Attributes"sv, .Required = true},
+};
+
+// ---- file batches ----
+
+// The two file lists have no shorthand: -f names a file elsewhere in the group.
+constexpr FlagMeta kCreateFileBatchFlags[] = {
+    kVectorStoreIDRow,
+    {.FlagName = "file-ids"sv, .FieldPath = "Body.FileIds"sv},
+    {.FlagName = "files"sv, .FieldPath = "Body.Files"sv},
+    {.FlagName = "attributes"sv, .Shorthand = "a"sv, .FieldPath = "Body.Attributes"sv},
+    kChunkingStrategyRow,
+};
+
+constexpr FlagMeta kBatchIDRow = {
+    .FlagName = "batch-id"sv, .Shorthand = "b"sv, .FieldPath = "BatchID"sv, .Required = true};
+// get-file-batch and cancel-file-batch share one request shape.
+constexpr FlagMeta kBatchFlags[] = {kVectorStoreIDRow, kBatchIDRow};
+
+// In the batch's listing -b is neither the batch nor the lower bound.
+constexpr FlagMeta kListFilesInBatchFlags[] = {
+    kVectorStoreIDRow, {.FlagName = "batch-id"sv, .FieldPath = "BatchID"sv, .Required = true},
+    kLimitRow,         kOrderRow,
+    kAfterRow,         {.FlagName = "before"sv, .FieldPath = "Before"sv},
+    kFilterRow,
+};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create a vector store"sv,
@@ -193,6 +252,77 @@ constexpr CommandDesc kCommands[] = {
      .Example = R"(  vorn vector-stores search --vector-store-id vs_abc123 --query '"What is the return policy?"')"sv,
      .Operation = &ops::kSearchVectorStore,
      .Flags = kSearchFlags},
+    {.Name = "create-file"sv,
+     .Aliases = Words<"cf">,
+     .Short = "Add a file to a vector store"sv,
+     .Long = "Adds a file to a vector store for semantic search indexing."sv,
+     .Example = "  vorn vector-stores create-file --vector-store-id vs_abc123 --file-id file-abc123"sv,
+     .Operation = &ops::kCreateVectorStoreFile,
+     .Flags = kCreateFileFlags},
+    {.Name = "list-files"sv,
+     .Aliases = Words<"lf">,
+     .Short = "List files in a vector store"sv,
+     .Long = "Retrieves a paginated list of all files in a specific vector store."sv,
+     .Example = "  vorn vector-stores list-files --vector-store-id vs_abc123"sv,
+     .Operation = &ops::kListVectorStoreFiles,
+     .Flags = kListFilesFlags},
+    {.Name = "get-file"sv,
+     .Aliases = Words<"gf">,
+     .Short = "Retrieve a vector store file"sv,
+     .Long = "Retrieves detailed information about a specific file within a vector store."sv,
+     .Example = "  vorn vector-stores get-file --vector-store-id vs_abc123 --file-id file-abc123"sv,
+     .Operation = &ops::kGetVectorStoreFile,
+     .Flags = kFileFlags},
+    {.Name = "update-file"sv,
+     .Aliases = Words<"uf">,
+     .Short = "Update file attributes"sv,
+     .Long = "Updates the metadata attributes attached to a file within a vector store."sv,
+     .Example = R"(  vorn vector-stores update-file --vector-store-id vs_abc123 --file-id file-abc123 )"
+                R"(--attributes '{"category":"manual","version":"3.0"}')"sv,
+     .Operation = &ops::kUpdateVectorStoreFileAttributes,
+     .Flags = kUpdateFileFlags},
+    {.Name = "delete-file"sv,
+     .Aliases = Words<"df">,
+     .Short = "Remove file from vector store"sv,
+     .Long = "Removes a file from a vector store and deletes its associated embeddings."sv,
+     .Example = "  vorn vector-stores delete-file --vector-store-id vs_abc123 --file-id file-abc123"sv,
+     .Operation = &ops::kDeleteVectorStoreFile,
+     .Flags = kFileFlags},
+    {.Name = "get-file-content"sv,
+     .Aliases = Words<"gfc">,
+     .Short = "Retrieve parsed file content"sv,
+     .Long = "Retrieves the complete parsed contents of a file within a vector store."sv,
+     .Example = "  vorn vector-stores get-file-content --vector-store-id vs_abc123 --file-id file-abc123"sv,
+     .Operation = &ops::kGetVectorStoreFileContent,
+     .Flags = kFileFlags},
+    {.Name = "create-file-batch"sv,
+     .Aliases = Words<"cfba">,
+     .Short = "Batch add multiple files to vector store"sv,
+     .Long = "Adds multiple files to a vector store in a single batch operation."sv,
+     .Example = "  vorn vector-stores create-file-batch --vector-store-id vs_abc123"sv,
+     .Operation = &ops::kCreateVectorStoreFileBatch,
+     .Flags = kCreateFileBatchFlags},
+    {.Name = "get-file-batch"sv,
+     .Aliases = Words<"gfb">,
+     .Short = "Retrieve file batch status"sv,
+     .Long = "Retrieves the status of a specific file batch operation within a vector store."sv,
+     .Example = "  vorn vector-stores get-file-batch --vector-store-id vs_abc123 --batch-id vsfb_abc123"sv,
+     .Operation = &ops::kGetVectorStoreFileBatch,
+     .Flags = kBatchFlags},
+    {.Name = "cancel-file-batch"sv,
+     .Aliases = Words<"cfb">,
+     .Short = "Cancel batch file processing"sv,
+     .Long = "Cancels an in-progress file batch operation."sv,
+     .Example = "  vorn vector-stores cancel-file-batch --vector-store-id vs_abc123 --batch-id vsfb_abc123"sv,
+     .Operation = &ops::kCancelVectorStoreFileBatch,
+     .Flags = kBatchFlags},
+    {.Name = "list-files-in-batch"sv,
+     .Aliases = Words<"lfib">,
+     .Short = "List files in a batch"sv,
+     .Long = "Retrieves a paginated list of all files within a specific batch operation."sv,
+     .Example = "  vorn vector-stores list-files-in-batch --vector-store-id vs_abc123 --batch-id vsfb_abc123"sv,
+     .Operation = &ops::kListVectorStoreFilesInBatch,
+     .Flags = kListFilesInBatchFlags},
 };
 
 }  // namespace

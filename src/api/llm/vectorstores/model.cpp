@@ -1,7 +1,7 @@
 // Descriptor tables and operation rows of the vector-store operations.
-// Descriptor tables of vector stores, their request bodies, the search filter and the search results. The
-// "object", "anchor" and strategy "type" members hold no value of their own: they are always written with their
-// constant and checked against it when read.
+// Descriptor tables of vector stores, their request bodies, the search filter and the search results, and of a
+// store's files and file batches. The "object", "anchor" and strategy and content "type" members hold no value of
+// their own: they are always written with their constant and checked against it when read.
 
 #include "api/llm/vectorstores/model.h"
 
@@ -287,7 +287,8 @@ VORN_RECORD(SearchVectorStoreRequest);
 
 // ---- Search results ---------------------------------------------------------------------------
 
-// A content piece of another type than text cannot be held: it fails the whole page.
+// A content piece of another type than text cannot be held: it fails the whole page (or a file's whole parsed
+// content, whose pieces are alike).
 constexpr FieldDesc kVectorSearchResultContentFields[] = {
     {"type_"sv, kText, R"(const:"text" json:"type")"sv},
     {"Text"sv, kText, R"(json:"text")"sv},
@@ -310,6 +311,97 @@ constexpr FieldDesc kVectorStoreSearchResultsFields[] = {
 };
 VORN_RECORD(VectorStoreSearchResults);
 
+// ---- Files of a store -------------------------------------------------------------------------
+
+VORN_OPEN_ENUM(VectorStoreFileStatus, "in_progress"sv, "completed"sv, "failed"sv, "cancelled"sv);
+VORN_OPEN_ENUM(Code, "server_error"sv, "unsupported_file"sv, "invalid_file"sv);
+
+constexpr FieldDesc kVectorStoreFileErrorFields[] = {
+    {"Code"sv, Code, R"(json:"code")"sv},
+    {"Message"sv, kText, R"(json:"message")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(VectorStoreFileError);
+
+// A file that has not failed is written with "last_error": null.
+constexpr FieldDesc kVectorStoreFileFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"vector_store.file" json:"object")"sv},
+    {"UsageBytes"sv, kInt64, R"(json:"usage_bytes")"sv},
+    {"CreatedAt"sv, kInt64, R"(json:"created_at")"sv},
+    {"VectorStoreID"sv, kText, R"(json:"vector_store_id")"sv},
+    {"Filename"sv, Ptr(kText), R"(json:"filename,omitzero")"sv},
+    {"Status"sv, VectorStoreFileStatus, R"(json:"status")"sv},
+    {"LastError"sv, Ptr(VectorStoreFileError), R"(json:"last_error")"sv},
+    {"ChunkingStrategy"sv, Ptr(ChunkingStrategy), R"(json:"chunking_strategy,omitzero")"sv},
+    {"Attributes"sv, MapOf(VectorStoreFileAttributes), R"(json:"attributes,omitzero")"sv},
+};
+VORN_RECORD(VectorStoreFile);
+constexpr FieldDesc kVectorStoreFileListFields[] = {
+    {"object"sv, kText, R"(const:"list" json:"object")"sv}, {"Data"sv, ListOf(VectorStoreFile), R"(json:"data")"sv},
+    {"FirstID"sv, kText, R"(json:"first_id")"sv},           {"LastID"sv, kText, R"(json:"last_id")"sv},
+    {"HasMore"sv, kBool, R"(json:"has_more")"sv},
+};
+VORN_RECORD(VectorStoreFileList);
+
+constinit const TypeDesc FileContentItem = utils::Record(kPkg, "FileContentItem"sv, kVectorSearchResultContentFields);
+constexpr FieldDesc kVectorStoreFileContentFields[] = {
+    {"FileID"sv, kText, R"(json:"file_id")"sv},
+    {"Filename"sv, kText, R"(json:"filename")"sv},
+    {"Attributes"sv, MapOf(VectorStoreFileContentAttributes), R"(json:"attributes,omitzero")"sv},
+    {"Content"sv, ListOf(FileContentItem), R"(json:"content")"sv},
+};
+VORN_RECORD(VectorStoreFileContent);
+constexpr FieldDesc kVectorStoreFileDeletionStatusFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"vector_store.file.deleted" json:"object")"sv},
+    {"Deleted"sv, kBool, R"(json:"deleted")"sv},
+};
+VORN_RECORD(VectorStoreFileDeletionStatus);
+
+// The file id is always sent, empty or not; the attributes and the strategy only when given.
+constexpr FieldDesc kCreateVectorStoreFileRequestFields[] = {
+    {"FileID"sv, kText, R"(json:"file_id")"sv},
+    {"Attributes"sv, MapOf(CreateVectorStoreFileRequestAttributes), R"(json:"attributes,omitzero")"sv},
+    {"ChunkingStrategy"sv, Ptr(CreateVectorStoreFileRequestChunkingStrategy), R"(json:"chunking_strategy,omitzero")"sv},
+};
+VORN_RECORD(CreateVectorStoreFileRequest);
+// An update replaces the attributes: the key is sent even without a map, as null.
+constexpr FieldDesc kUpdateVectorStoreFileAttributesRequestFields[] = {
+    {"Attributes"sv, MapOf(UpdateVectorStoreFileAttributesRequestAttributes), R"(json:"attributes")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(UpdateVectorStoreFileAttributesRequest);
+
+// ---- File batches -----------------------------------------------------------------------------
+
+VORN_OPEN_ENUM(VectorStoreFileBatchStatus, "in_progress"sv, "completed"sv, "cancelled"sv, "failed"sv);
+
+// A file of a batch with its own attributes and strategy, which override the batch-wide ones.
+constexpr FieldDesc kFileWithMetadataFields[] = {
+    {"FileID"sv, kText, R"(json:"file_id")"sv},
+    {"Attributes"sv, MapOf(FileWithMetadataAttributes), R"(json:"attributes,omitzero")"sv},
+    {"ChunkingStrategy"sv, Ptr(FileWithMetadataChunkingStrategy), R"(json:"chunking_strategy,omitzero")"sv},
+};
+VORN_RECORD(FileWithMetadata);
+// The bare ids and the files with metadata exclude each other, and each holds at most 500: the gateway decides,
+// so both are sent as given.
+constexpr FieldDesc kCreateVectorStoreFileBatchRequestFields[] = {
+    {"FileIds"sv, ListOf(kText), R"(json:"file_ids,omitzero")"sv},
+    {"Files"sv, ListOf(FileWithMetadata), R"(json:"files,omitzero")"sv},
+    {"Attributes"sv, MapOf(CreateVectorStoreFileBatchRequestAttributes), R"(json:"attributes,omitzero")"sv},
+    {"ChunkingStrategy"sv, Ptr(CreateVectorStoreFileBatchRequestChunkingStrategy),
+     R"(json:"chunking_strategy,omitzero")"sv},
+};
+VORN_RECORD(CreateVectorStoreFileBatchRequest);
+constexpr FieldDesc kVectorStoreFileBatchFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"vector_store.file_batch" json:"object")"sv},
+    {"CreatedAt"sv, kInt64, R"(json:"created_at")"sv},
+    {"VectorStoreID"sv, kText, R"(json:"vector_store_id")"sv},
+    {"Status"sv, VectorStoreFileBatchStatus, R"(json:"status")"sv},
+    {"FileCounts"sv, FileCounts, R"(json:"file_counts")"sv},
+};
+VORN_RECORD(VectorStoreFileBatch);
+
 }  // namespace vorn::sdk::components
 
 namespace vorn::sdk::operations {
@@ -318,25 +410,43 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "operations"sv;
 
-VORN_CLOSED_ENUM(ListVectorStoresOrder, "asc"sv, "desc"sv);
+constexpr std::string_view kSortOrders[] = {"asc"sv, "desc"sv};
+VORN_CLOSED_ENUM_OF(ListVectorStoresOrder, kSortOrders);
+VORN_CLOSED_ENUM_OF(ListVectorStoreFilesOrder, kSortOrders);
+VORN_CLOSED_ENUM_OF(ListVectorStoreFilesInBatchOrder, kSortOrders);
+// A listing asks only for the statuses a file is known to have, unlike the file record, which keeps any.
+constexpr std::string_view kFileStatuses[] = {"in_progress"sv, "completed"sv, "failed"sv, "cancelled"sv};
+VORN_CLOSED_ENUM_OF(ListVectorStoreFilesFilter, kFileStatuses);
+VORN_CLOSED_ENUM_OF(ListVectorStoreFilesInBatchFilter, kFileStatuses);
 
-// An unset limit and order still reach the query string, with their defaults.
+// The parameters several requests share. An unset limit and order still reach the query string, with their
+// defaults.
+constexpr FieldDesc kVectorStoreIDParam = {"VectorStoreID"sv, kText,
+                                           R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv};
+constexpr FieldDesc kFileIDParam = {"FileID"sv, kText, R"(pathParam:"style=simple,explode=false,name=file_id")"sv};
+constexpr FieldDesc kBatchIDParam = {"BatchID"sv, kText, R"(pathParam:"style=simple,explode=false,name=batch_id")"sv};
+constexpr FieldDesc kLimitParam = {"Limit"sv, Ptr(kInt64),
+                                   R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv};
+constexpr FieldDesc kAfterParam = {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv};
+constexpr FieldDesc kBeforeParam = {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv};
+constexpr std::string_view kOrderTag = R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv;
+constexpr std::string_view kFilterTag = R"(queryParam:"style=form,explode=true,name=filter")"sv;
+constexpr std::string_view kJSONBodyTag = R"(request:"mediaType=application/json")"sv;
+
 constexpr FieldDesc kListVectorStoresRequestFields[] = {
-    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, Ptr(ListVectorStoresOrder), R"(default:"desc" queryParam:"style=form,explode=true,name=order")"sv},
-    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
-    {"Before"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=before")"sv},
+    kLimitParam,
+    {"Order"sv, Ptr(ListVectorStoresOrder), kOrderTag},
+    kAfterParam,
+    kBeforeParam,
 };
-constexpr FieldDesc kVectorStoreIDRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-};
+constexpr FieldDesc kVectorStoreIDRequestFields[] = {kVectorStoreIDParam};
 constexpr FieldDesc kModifyVectorStoreRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"Body"sv, components::ModifyVectorStoreRequest, R"(request:"mediaType=application/json")"sv},
+    kVectorStoreIDParam,
+    {"Body"sv, components::ModifyVectorStoreRequest, kJSONBodyTag},
 };
 constexpr FieldDesc kSearchVectorStoreRequestFields[] = {
-    {"VectorStoreID"sv, kText, R"(pathParam:"style=simple,explode=false,name=vector_store_id")"sv},
-    {"Body"sv, components::SearchVectorStoreRequest, R"(request:"mediaType=application/json")"sv},
+    kVectorStoreIDParam,
+    {"Body"sv, components::SearchVectorStoreRequest, kJSONBodyTag},
 };
 
 VORN_RECORD(ListVectorStoresRequest);
@@ -347,12 +457,69 @@ constinit const TypeDesc DeleteVectorStoreRequest =
     utils::Record(kPkg, "DeleteVectorStoreRequest"sv, kVectorStoreIDRequestFields, 0);
 VORN_RECORD_WITHOUT_JSON(SearchVectorStoreRequest);
 
+// The listings of a store's files and of a batch's files take the same query, under their own enumerations.
+constexpr FieldDesc kListVectorStoreFilesRequestFields[] = {
+    kVectorStoreIDParam, kLimitParam,  {"Order"sv, Ptr(ListVectorStoreFilesOrder), kOrderTag},
+    kAfterParam,         kBeforeParam, {"Filter"sv, Ptr(ListVectorStoreFilesFilter), kFilterTag},
+};
+constexpr FieldDesc kListVectorStoreFilesInBatchRequestFields[] = {
+    kVectorStoreIDParam,
+    kBatchIDParam,
+    kLimitParam,
+    {"Order"sv, Ptr(ListVectorStoreFilesInBatchOrder), kOrderTag},
+    kAfterParam,
+    kBeforeParam,
+    {"Filter"sv, Ptr(ListVectorStoreFilesInBatchFilter), kFilterTag},
+};
+constexpr FieldDesc kFileIDRequestFields[] = {kVectorStoreIDParam, kFileIDParam};
+constexpr FieldDesc kBatchIDRequestFields[] = {kVectorStoreIDParam, kBatchIDParam};
+constexpr FieldDesc kCreateVectorStoreFileRequestFields[] = {
+    kVectorStoreIDParam,
+    {"Body"sv, components::CreateVectorStoreFileRequest, kJSONBodyTag},
+};
+constexpr FieldDesc kUpdateVectorStoreFileAttributesRequestFields[] = {
+    kVectorStoreIDParam,
+    kFileIDParam,
+    {"Body"sv, components::UpdateVectorStoreFileAttributesRequest, kJSONBodyTag},
+};
+constexpr FieldDesc kCreateVectorStoreFileBatchRequestFields[] = {
+    kVectorStoreIDParam,
+    {"Body"sv, components::CreateVectorStoreFileBatchRequest, kJSONBodyTag},
+};
+
+VORN_RECORD_WITHOUT_JSON(CreateVectorStoreFileRequest);
+VORN_RECORD(ListVectorStoreFilesRequest);
+constinit const TypeDesc GetVectorStoreFileRequest =
+    utils::Record(kPkg, "GetVectorStoreFileRequest"sv, kFileIDRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(UpdateVectorStoreFileAttributesRequest);
+constinit const TypeDesc DeleteVectorStoreFileRequest =
+    utils::Record(kPkg, "DeleteVectorStoreFileRequest"sv, kFileIDRequestFields, 0);
+constinit const TypeDesc GetVectorStoreFileContentRequest =
+    utils::Record(kPkg, "GetVectorStoreFileContentRequest"sv, kFileIDRequestFields, 0);
+VORN_RECORD_WITHOUT_JSON(CreateVectorStoreFileBatchRequest);
+constinit const TypeDesc GetVectorStoreFileBatchRequest =
+    utils::Record(kPkg, "GetVectorStoreFileBatchRequest"sv, kBatchIDRequestFields, 0);
+constinit const TypeDesc CancelVectorStoreFileBatchRequest =
+    utils::Record(kPkg, "CancelVectorStoreFileBatchRequest"sv, kBatchIDRequestFields, 0);
+VORN_RECORD(ListVectorStoreFilesInBatchRequest);
+
 VORN_BODY_RESPONSE(CreateVectorStoreResponse, "VectorStore", components::VectorStore);
 VORN_BODY_RESPONSE(ListVectorStoresResponse, "VectorStoreList", components::VectorStoreList);
 VORN_BODY_RESPONSE(GetVectorStoreResponse, "VectorStore", components::VectorStore);
 VORN_BODY_RESPONSE(ModifyVectorStoreResponse, "VectorStore", components::VectorStore);
 VORN_BODY_RESPONSE(DeleteVectorStoreResponse, "VectorStoreDeletionStatus", components::VectorStoreDeletionStatus);
 VORN_BODY_RESPONSE(SearchVectorStoreResponse, "VectorStoreSearchResults", components::VectorStoreSearchResults);
+VORN_BODY_RESPONSE(CreateVectorStoreFileResponse, "VectorStoreFile", components::VectorStoreFile);
+VORN_BODY_RESPONSE(ListVectorStoreFilesResponse, "VectorStoreFileList", components::VectorStoreFileList);
+VORN_BODY_RESPONSE(GetVectorStoreFileResponse, "VectorStoreFile", components::VectorStoreFile);
+VORN_BODY_RESPONSE(UpdateVectorStoreFileAttributesResponse, "VectorStoreFile", components::VectorStoreFile);
+VORN_BODY_RESPONSE(DeleteVectorStoreFileResponse, "VectorStoreFileDeletionStatus",
+                   components::VectorStoreFileDeletionStatus);
+VORN_BODY_RESPONSE(GetVectorStoreFileContentResponse, "VectorStoreFileContent", components::VectorStoreFileContent);
+VORN_BODY_RESPONSE(CreateVectorStoreFileBatchResponse, "VectorStoreFileBatch", components::VectorStoreFileBatch);
+VORN_BODY_RESPONSE(GetVectorStoreFileBatchResponse, "VectorStoreFileBatch", components::VectorStoreFileBatch);
+VORN_BODY_RESPONSE(CancelVectorStoreFileBatchResponse, "VectorStoreFileBatch", components::VectorStoreFileBatch);
+VORN_BODY_RESPONSE(ListVectorStoreFilesInBatchResponse, "VectorStoreFileList", components::VectorStoreFileList);
 
 constexpr std::string_view kCollectionPath = "/api/v1/llm/vector_stores"sv;
 constexpr std::string_view kStorePath = "/api/v1/llm/vector_stores/{vector_store_id}"sv;
@@ -405,9 +572,108 @@ constinit const OperationDesc kSearchVectorStore{.Method = "Search"sv,
                                                  .ResponseType = &SearchVectorStoreResponse,
                                                  .Success = utils::JSONAnswer<"VectorStoreSearchResults">};
 
+constexpr std::string_view kFilesPath = "/api/v1/llm/vector_stores/{vector_store_id}/files"sv;
+constexpr std::string_view kFilePath = "/api/v1/llm/vector_stores/{vector_store_id}/files/{file_id}"sv;
+constexpr std::string_view kBatchPath = "/api/v1/llm/vector_stores/{vector_store_id}/file_batches/{batch_id}"sv;
+
+constinit const OperationDesc kCreateVectorStoreFile{.Method = "CreateFile"sv,
+                                                     .OperationID = "createVectorStoreFile"sv,
+                                                     .HTTPMethod = "POST"sv,
+                                                     .PathTemplate = kFilesPath,
+                                                     .RequestType = &CreateVectorStoreFileRequest,
+                                                     .Body = &utils::kJSONBodyField,
+                                                     .ResponseType = &CreateVectorStoreFileResponse,
+                                                     .Success = utils::JSONAnswer<"VectorStoreFile">};
+constinit const OperationDesc kListVectorStoreFiles{.Method = "ListFiles"sv,
+                                                    .OperationID = "listVectorStoreFiles"sv,
+                                                    .HTTPMethod = "GET"sv,
+                                                    .PathTemplate = kFilesPath,
+                                                    .RequestType = &ListVectorStoreFilesRequest,
+                                                    .ResponseType = &ListVectorStoreFilesResponse,
+                                                    .Success = utils::JSONAnswer<"VectorStoreFileList">};
+constinit const OperationDesc kGetVectorStoreFile{.Method = "GetFile"sv,
+                                                  .OperationID = "getVectorStoreFile"sv,
+                                                  .HTTPMethod = "GET"sv,
+                                                  .PathTemplate = kFilePath,
+                                                  .RequestType = &GetVectorStoreFileRequest,
+                                                  .ResponseType = &GetVectorStoreFileResponse,
+                                                  .Success = utils::JSONAnswer<"VectorStoreFile">};
+// Attributes are changed by a POST to the file itself.
+constinit const OperationDesc kUpdateVectorStoreFileAttributes{.Method = "UpdateFile"sv,
+                                                               .OperationID = "updateVectorStoreFileAttributes"sv,
+                                                               .HTTPMethod = "POST"sv,
+                                                               .PathTemplate = kFilePath,
+                                                               .RequestType = &UpdateVectorStoreFileAttributesRequest,
+                                                               .Body = &utils::kJSONBodyField,
+                                                               .ResponseType = &UpdateVectorStoreFileAttributesResponse,
+                                                               .Success = utils::JSONAnswer<"VectorStoreFile">};
+constinit const OperationDesc kDeleteVectorStoreFile{.Method = "DeleteFile"sv,
+                                                     .OperationID = "deleteVectorStoreFile"sv,
+                                                     .HTTPMethod = "DELETE"sv,
+                                                     .PathTemplate = kFilePath,
+                                                     .RequestType = &DeleteVectorStoreFileRequest,
+                                                     .ResponseType = &DeleteVectorStoreFileResponse,
+                                                     .Success = utils::JSONAnswer<"VectorStoreFileDeletionStatus">};
+// The parsed content is a JSON record like any other answer, never a download.
+constinit const OperationDesc kGetVectorStoreFileContent{
+    .Method = "GetFileContent"sv,
+    .OperationID = "getVectorStoreFileContent"sv,
+    .HTTPMethod = "GET"sv,
+    .PathTemplate = "/api/v1/llm/vector_stores/{vector_store_id}/files/{file_id}/content"sv,
+    .RequestType = &GetVectorStoreFileContentRequest,
+    .ResponseType = &GetVectorStoreFileContentResponse,
+    .Success = utils::JSONAnswer<"VectorStoreFileContent">};
+constinit const OperationDesc kCreateVectorStoreFileBatch{
+    .Method = "CreateFileBatch"sv,
+    .OperationID = "createVectorStoreFileBatch"sv,
+    .HTTPMethod = "POST"sv,
+    .PathTemplate = "/api/v1/llm/vector_stores/{vector_store_id}/file_batches"sv,
+    .RequestType = &CreateVectorStoreFileBatchRequest,
+    .Body = &utils::kJSONBodyField,
+    .ResponseType = &CreateVectorStoreFileBatchResponse,
+    .Success = utils::JSONAnswer<"VectorStoreFileBatch">};
+constinit const OperationDesc kGetVectorStoreFileBatch{.Method = "GetFileBatch"sv,
+                                                       .OperationID = "getVectorStoreFileBatch"sv,
+                                                       .HTTPMethod = "GET"sv,
+                                                       .PathTemplate = kBatchPath,
+                                                       .RequestType = &GetVectorStoreFileBatchRequest,
+                                                       .ResponseType = &GetVectorStoreFileBatchResponse,
+                                                       .Success = utils::JSONAnswer<"VectorStoreFileBatch">};
+// A cancellation is a POST without a body.
+constinit const OperationDesc kCancelVectorStoreFileBatch{
+    .Method = "CancelFileBatch"sv,
+    .OperationID = "cancelVectorStoreFileBatch"sv,
+    .HTTPMethod = "POST"sv,
+    .PathTemplate = "/api/v1/llm/vector_stores/{vector_store_id}/file_batches/{batch_id}/cancel"sv,
+    .RequestType = &CancelVectorStoreFileBatchRequest,
+    .ResponseType = &CancelVectorStoreFileBatchResponse,
+    .Success = utils::JSONAnswer<"VectorStoreFileBatch">};
+constinit const OperationDesc kListVectorStoreFilesInBatch{
+    .Method = "ListFilesInBatch"sv,
+    .OperationID = "listVectorStoreFilesInBatch"sv,
+    .HTTPMethod = "GET"sv,
+    .PathTemplate = "/api/v1/llm/vector_stores/{vector_store_id}/file_batches/{batch_id}/files"sv,
+    .RequestType = &ListVectorStoreFilesInBatchRequest,
+    .ResponseType = &ListVectorStoreFilesInBatchResponse,
+    .Success = utils::JSONAnswer<"VectorStoreFileList">};
+
 constexpr const OperationDesc* kVectorStoresOperations[] = {
-    &kCreateVectorStore, &kListVectorStores,  &kGetVectorStore,
-    &kModifyVectorStore, &kDeleteVectorStore, &kSearchVectorStore,
+    &kCreateVectorStore,
+    &kListVectorStores,
+    &kGetVectorStore,
+    &kModifyVectorStore,
+    &kDeleteVectorStore,
+    &kSearchVectorStore,
+    &kCreateVectorStoreFile,
+    &kListVectorStoreFiles,
+    &kGetVectorStoreFile,
+    &kUpdateVectorStoreFileAttributes,
+    &kDeleteVectorStoreFile,
+    &kGetVectorStoreFileContent,
+    &kCreateVectorStoreFileBatch,
+    &kGetVectorStoreFileBatch,
+    &kCancelVectorStoreFileBatch,
+    &kListVectorStoreFilesInBatch,
 };
 
 constinit const utils::ServiceDesc kVectorStoresService{"VectorStores"sv, kVectorStoresOperations};

@@ -1,6 +1,7 @@
 // Request and response records of the vector-store operations, and their operation rows.
 // Model types of vector stores: the attribute and metadata values, the chunking strategies, the store records,
-// the create, modify and search bodies with the three-level attribute filter, and the search results.
+// the create, modify and search bodies with the three-level attribute filter, the search results, and a store's
+// files and file batches with their bodies.
 #pragma once
 
 #include <span>
@@ -47,6 +48,20 @@ extern const utils::TypeDesc ModifyVectorStoreRequest;
 extern const utils::TypeDesc SearchVectorStoreRequest;
 extern const utils::TypeDesc VectorStoreSearchResults;  // "object" is always "vector_store.search_results.page"
 
+// A store's files: one file ("vector_store.file"), a page of them ("list"), a file's parsed text pieces and
+// the answer to a removal ("vector_store.file.deleted"); a file batch ("vector_store.file_batch").
+extern const utils::TypeDesc VectorStoreFile;
+extern const utils::TypeDesc VectorStoreFileList;
+extern const utils::TypeDesc VectorStoreFileContent;
+extern const utils::TypeDesc VectorStoreFileDeletionStatus;
+extern const utils::TypeDesc VectorStoreFileBatch;
+
+// The bodies that add a file, change its attributes and add a batch of files; the operation records of the
+// same names in operations hold them in Body.
+extern const utils::TypeDesc CreateVectorStoreFileRequest;
+extern const utils::TypeDesc UpdateVectorStoreFileAttributesRequest;
+extern const utils::TypeDesc CreateVectorStoreFileBatchRequest;
+
 }  // namespace vorn::sdk::components
 
 namespace vorn::sdk::operations {
@@ -57,6 +72,10 @@ namespace vorn::sdk::operations {
 extern const utils::TypeDesc ListVectorStoresRequest;
 extern const utils::TypeDesc ModifyVectorStoreRequest;
 extern const utils::TypeDesc SearchVectorStoreRequest;
+// The two file listings {VectorStoreID, [BatchID,] Limit, Order, After, Before, Filter}, with their JSON form of
+// field names.
+extern const utils::TypeDesc ListVectorStoreFilesRequest;
+extern const utils::TypeDesc ListVectorStoreFilesInBatchRequest;
 
 // Operation rows of the VectorStores service.
 extern const utils::OperationDesc kCreateVectorStore;
@@ -65,6 +84,16 @@ extern const utils::OperationDesc kGetVectorStore;
 extern const utils::OperationDesc kModifyVectorStore;
 extern const utils::OperationDesc kDeleteVectorStore;
 extern const utils::OperationDesc kSearchVectorStore;
+extern const utils::OperationDesc kCreateVectorStoreFile;
+extern const utils::OperationDesc kListVectorStoreFiles;
+extern const utils::OperationDesc kGetVectorStoreFile;
+extern const utils::OperationDesc kUpdateVectorStoreFileAttributes;
+extern const utils::OperationDesc kDeleteVectorStoreFile;
+extern const utils::OperationDesc kGetVectorStoreFileContent;
+extern const utils::OperationDesc kCreateVectorStoreFileBatch;
+extern const utils::OperationDesc kGetVectorStoreFileBatch;
+extern const utils::OperationDesc kCancelVectorStoreFileBatch;
+extern const utils::OperationDesc kListVectorStoreFilesInBatch;
 
 // The VectorStores service: its operations in the order it lists them.
 extern const utils::ServiceDesc kVectorStoresService;
