@@ -62,6 +62,16 @@ constexpr FlagMeta kExportFlags[] = {
      .Description = "Only export feedback entries with this rating. Omit to export entries with any rating."sv},
 };
 
+// The long help of the two exports, which differ only in what they export.
+#define VORN_EXPORT_LONG(WHAT)                                                                                      \
+  "Synchronously exports the " WHAT                                                                                 \
+  " feedback entries visible to the caller as a CSV file, ordered by the creation date of the underlying request. " \
+  "Visibility matches the list endpoint: callers see their own feedback; org owners and admins see their whole "    \
+  "team. Supports filtering by rating. The export is capped at 50,000 rows; when the cap is hit the response "      \
+  "carries an X-Export-Truncated header and older rows (with the default descending order) are omitted.\n\nThis "   \
+  "operation returns binary data. Use --output-file <path> to save to a file, or pipe the output to another "       \
+  "command."sv
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create-completion-feedback"sv,
      .Aliases = Words<"ccf">,
@@ -146,12 +156,7 @@ constexpr CommandDesc kCommands[] = {
     {.Name = "export-completion-feedback"sv,
      .Aliases = Words<"ecf">,
      .Short = "Export completion feedback as CSV"sv,
-     .Long = "Synchronously exports the completion feedback entries visible to the caller as a CSV file, ordered by "
-             "the creation date of the underlying request. Visibility matches the list endpoint: callers see their "
-             "own feedback; org owners and admins see their whole team. Supports filtering by rating. The export is "
-             "capped at 50,000 rows; when the cap is hit the response carries an X-Export-Truncated header and older "
-             "rows (with the default descending order) are omitted.\n\nThis operation returns binary data. Use "
-             "--output-file <path> to save to a file, or pipe the output to another command."sv,
+     .Long = VORN_EXPORT_LONG("completion"),
      .Example = "  vorn feedback export-completion-feedback"sv,
      .Operation = &ops::kExportCompletionFeedback,
      .Flags = kExportFlags,
@@ -159,12 +164,7 @@ constexpr CommandDesc kCommands[] = {
     {.Name = "export-response-feedback"sv,
      .Aliases = Words<"erf">,
      .Short = "Export response feedback as CSV"sv,
-     .Long = "Synchronously exports the response feedback entries visible to the caller as a CSV file, ordered by "
-             "the creation date of the underlying request. Visibility matches the list endpoint: callers see their "
-             "own feedback; org owners and admins see their whole team. Supports filtering by rating. The export is "
-             "capped at 50,000 rows; when the cap is hit the response carries an X-Export-Truncated header and older "
-             "rows (with the default descending order) are omitted.\n\nThis operation returns binary data. Use "
-             "--output-file <path> to save to a file, or pipe the output to another command."sv,
+     .Long = VORN_EXPORT_LONG("response"),
      .Example = "  vorn feedback export-response-feedback"sv,
      .Operation = &ops::kExportResponseFeedback,
      .Flags = kExportFlags,
@@ -184,6 +184,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn feedback get-export-status"sv,
      .Operation = &ops::kGetExportStatus},
 };
+
+#undef VORN_EXPORT_LONG
 
 }  // namespace
 
