@@ -14,6 +14,8 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/security.h"
+#include "support/canned_client.h"
+#include "support/codec_cases.h"
 
 namespace vorn::sdk {
 namespace {
@@ -22,95 +24,72 @@ using namespace std::literals;
 using utils::TypeDesc;
 using utils::Value;
 
-struct CodecCase {
-  std::string_view name;
-  const TypeDesc* type;
-  std::string_view input;
-  std::string_view output;  // the value encoded again; empty when decoding must fail
-  std::string_view error;   // the decoding error, when it must fail
-};
-
-const CodecCase kCodecCases[] = {
-    {"row without a role gets member", &operations::InviteClusterOrgMembersInvitation, R"({"email":"x"})",
-     R"({"email":"x","role":"member"})", ""},
+constexpr testing::CodecCase kCodecCases[] = {
+    {"row without a role gets member", &operations::InviteClusterOrgMembersInvitation, R"({"email":"x"})", "",
+     R"({"email":"x","role":"member"})"},
     {"row with a null role gets member", &operations::InviteClusterOrgMembersInvitation, R"({"email":"x","role":null})",
-     R"({"email":"x","role":"member"})", ""},
+     "", R"({"email":"x","role":"member"})"},
     {"row keeps admin and a false resend", &operations::InviteClusterOrgMembersInvitation,
-     R"({"resend":false,"role":"admin","email":"x"})", R"({"email":"x","resend":false,"role":"admin"})", ""},
-    {"row refuses the owner role", &operations::InviteClusterOrgMembersInvitation, R"({"email":"x","role":"owner"})",
-     "", "invalid value for InviteClusterOrgMembersRole: owner"},
-    {"row refuses a role in capitals", &operations::InviteClusterOrgMembersInvitation,
-     R"({"email":"x","role":"Member"})", "", "invalid value for InviteClusterOrgMembersRole: Member"},
-    {"disabled seed writes all three keys", &components::ClusterInviteSeedCompute, R"({"enabled":false})",
-     R"({"enabled":false,"maxLiveJobs":null,"maxLiveServices":null})", ""},
+     R"({"resend":false,"role":"admin","email":"x"})", "", R"({"email":"x","resend":false,"role":"admin"})"},
+    {"disabled seed writes all three keys", &components::ClusterInviteSeedCompute, R"({"enabled":false})", "",
+     R"({"enabled":false,"maxLiveJobs":null,"maxLiveServices":null})"},
     {"seed keeps an unknown period", &components::ClusterInviteSeedQuota, R"({"enabled":true,"period":"year","max":1})",
-     R"({"enabled":true,"max":1,"period":"year"})", ""},
-    {"empty invite request", &operations::CreateClusterInviteRequest, "{}", "{}", ""},
-    {"invite request keeps an empty model list", &operations::CreateClusterInviteRequest, R"({"modelIds":[]})",
-     R"({"modelIds":[]})", ""},
-    {"invite request drops a null model list", &operations::CreateClusterInviteRequest, R"({"modelIds":null})", "{}",
-     ""},
+     "", R"({"enabled":true,"max":1,"period":"year"})"},
+    {"empty invite request", &operations::CreateClusterInviteRequest, "{}", "", "{}"},
+    {"invite request keeps an empty model list", &operations::CreateClusterInviteRequest, R"({"modelIds":[]})", "",
+     R"({"modelIds":[]})"},
+    {"invite request drops a null model list", &operations::CreateClusterInviteRequest, R"({"modelIds":null})", "",
+     "{}"},
     {"acceptance writes present false flags", &operations::AcceptClusterInviteRequest,
-     R"({"token":"t","orgName":"o","email":"e","passwordless":false})",
-     R"({"email":"e","orgName":"o","passwordless":false,"token":"t"})", ""},
-    {"acceptance without its required keys still decodes", &operations::AcceptClusterInviteRequest, "{}",
-     R"({"email":"","orgName":"","token":""})", ""},
+     R"({"token":"t","orgName":"o","email":"e","passwordless":false})", "",
+     R"({"email":"e","orgName":"o","passwordless":false,"token":"t"})"},
+    {"acceptance without its required keys still decodes", &operations::AcceptClusterInviteRequest, "{}", "",
+     R"({"email":"","orgName":"","token":""})"},
     {"claimed states: absent, null, a time", &operations::ListClusterInvitesResponseBody,
      R"({"invitations":[{"id":"a"},{"id":"b","claimedAt":null,"emailSent":null},{"id":"c","claimedAt":"t","emailSent":false}]})",
+     "",
      R"({"invitations":[{"createdAt":"","email":null,"expiresAt":"","id":"a","seedAvailableModels":null,"suggestedOrgName":null},)"
      R"({"claimedAt":null,"createdAt":"","email":null,"emailSent":null,"expiresAt":"","id":"b","seedAvailableModels":null,"suggestedOrgName":null},)"
-     R"({"claimedAt":"t","createdAt":"","email":null,"emailSent":false,"expiresAt":"","id":"c","seedAvailableModels":null,"suggestedOrgName":null}]})",
-     ""},
+     R"({"claimedAt":"t","createdAt":"","email":null,"emailSent":false,"expiresAt":"","id":"c","seedAvailableModels":null,"suggestedOrgName":null}]})"},
     {"counts are numbers written in the shortest form", &operations::GetClusterOrgResponseBody,
-     R"({"id":"o","memberCount":3,"apiKeyCount":2.5,"status":"archived"})",
-     R"({"apiKeyCount":2.5,"createdAt":"","id":"o","logo":null,"memberCount":3,"name":"","slug":"","status":"archived"})",
-     ""},
+     R"({"id":"o","memberCount":3,"apiKeyCount":2.5,"status":"archived"})", "",
+     R"({"apiKeyCount":2.5,"createdAt":"","id":"o","logo":null,"memberCount":3,"name":"","slug":"","status":"archived"})"},
     {"acceptance keeps unknown keys of the user and the organization only",
      &operations::AcceptClusterInviteResponseBody,
      R"({"user":{"id":"u","z":[1,null],"a":{"b":true}},"organization":{"slug":"s","id":"o","plan":"x"},"message":"m","extra":1})",
-     R"({"apiKey":null,"message":"m","organization":{"id":"o","plan":"x","slug":"s"},"user":{"a":{"b":true},"id":"u","z":[1,null]}})",
-     ""},
+     "",
+     R"({"apiKey":null,"message":"m","organization":{"id":"o","plan":"x","slug":"s"},"user":{"a":{"b":true},"id":"u","z":[1,null]}})"},
     {"issued key keeps its three states", &operations::ReissueOwnerKeyResponseBody,
-     R"({"message":"m","userId":"u","apiKey":{"id":"k","name":null,"key":"sk","userType":"robot","scopes":[]}})",
-     R"({"apiKey":{"id":"k","key":"sk","name":null,"orgId":null,"scopes":[],"teamId":null,"userId":"","userType":"robot"},"message":"m","userId":"u"})",
-     ""},
+     R"({"message":"m","userId":"u","apiKey":{"id":"k","name":null,"key":"sk","userType":"robot","scopes":[]}})", "",
+     R"({"apiKey":{"id":"k","key":"sk","name":null,"orgId":null,"scopes":[],"teamId":null,"userId":"","userType":"robot"},"message":"m","userId":"u"})"},
 };
 
 TEST(ClusterRecords, DecodeAndEncodeAgain) {
-  for (const CodecCase& c : kCodecCases) {
+  for (const testing::CodecCase& c : kCodecCases) {
     SCOPED_TRACE(c.name);
     Value v;
     auto decoded = utils::UnmarshalJSON(c.input, v, *c.type, "", true);
-    if (c.output.empty()) {
-      ASSERT_FALSE(decoded);
-      EXPECT_NE(decoded.error().Text().find(c.error), std::string::npos) << decoded.error().Text();
-      continue;
-    }
     ASSERT_TRUE(decoded) << decoded.error().Text();
-    auto out = utils::MarshalJSON(v, *c.type);
-    ASSERT_TRUE(out) << out.error().Text();
-    EXPECT_EQ(*out, c.output);
+    EXPECT_EQ(testing::Encode(v, *c.type), c.output);
   }
 }
 
-class FakeClient final : public http::Client {
- public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
-    auto res = std::make_shared<http::Response>();
-    res->statusCode = status;
-    res->header.Set("Content-Type", "application/json");
-    res->body = http::MemoryBody(body);
-    res->request = req;
-    return res;
+TEST(ClusterRecords, TheRoleIsClosed) {
+  for (std::string_view role : {"owner"sv, "Member"sv, ""sv}) {
+    Value v;
+    auto decoded = utils::UnmarshalJSON(Format(R"({"email":"x","role":"%s"})", role), v,
+                                        operations::InviteClusterOrgMembersInvitation, "", true);
+    ASSERT_FALSE(decoded) << role;
+    EXPECT_NE(decoded.error().Text().find(Format("invalid value for InviteClusterOrgMembersRole: %s", role)),
+              std::string::npos)
+        << decoded.error().Text();
   }
-  int status = 200;
-  std::string body = "{}";
-};
+}
 
 class ClusterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    client = std::make_shared<FakeClient>();
+    client = std::make_shared<testing::CannedClient>();
     sdk = std::make_unique<Vorn>(New({WithServerURL("https://api.test"), WithClient(client)}));
   }
   Result<utils::OperationResponse> Call(const utils::OperationDesc& op) {
@@ -124,7 +103,7 @@ class ClusterTest : public ::testing::Test {
     utils::SecuritySource source = utils::AsSecuritySource(*op.SecurityType, Value::MakeRecord(*op.SecurityType));
     return utils::Call(*sdk, op, http::Context::Background(), req, {}, &source);
   }
-  std::shared_ptr<FakeClient> client;
+  std::shared_ptr<testing::CannedClient> client;
   std::unique_ptr<Vorn> sdk;
 };
 

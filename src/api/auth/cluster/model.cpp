@@ -318,31 +318,14 @@ constexpr FieldDesc kAcceptClusterInviteBadRequestErrorFields[] = {
 }  // namespace
 
 VORN_RECORD_WITHOUT_JSON(InviteClusterOrgMembersBadRequestError);
-VORN_MESSAGE_ERROR_RECORD(InviteClusterOrgMembersUnauthorizedError);
-VORN_MESSAGE_ERROR_RECORD(InviteClusterOrgMembersForbiddenError);
-VORN_MESSAGE_ERROR_RECORD(InviteClusterOrgMembersNotFoundError);
-VORN_MESSAGE_ERROR_RECORD(InviteClusterOrgMembersConflictError);
-VORN_MESSAGE_ERROR_RECORD(InviteClusterOrgMembersGoneError);
-VORN_MESSAGE_ERROR_RECORD(InviteClusterOrgMembersTooManyRequestsError);
-constexpr ErrorStatus kInviteClusterOrgMembersErrors[] = {
-    {400, &InviteClusterOrgMembersBadRequestError},     {401, &InviteClusterOrgMembersUnauthorizedError},
-    {403, &InviteClusterOrgMembersForbiddenError},      {404, &InviteClusterOrgMembersNotFoundError},
-    {409, &InviteClusterOrgMembersConflictError},       {410, &InviteClusterOrgMembersGoneError},
-    {429, &InviteClusterOrgMembersTooManyRequestsError}};
+VORN_MESSAGE_ERROR_RECORDS_AFTER_400(InviteClusterOrgMembers);
+constexpr ErrorStatus kInviteClusterOrgMembersErrors[] = {VORN_MESSAGE_ERROR_STATUSES(InviteClusterOrgMembers)};
 
 VORN_RECORD_WITHOUT_JSON(AcceptClusterInviteBadRequestError);
-VORN_MESSAGE_ERROR_RECORD(AcceptClusterInviteUnauthorizedError);
-VORN_MESSAGE_ERROR_RECORD(AcceptClusterInviteForbiddenError);
-VORN_MESSAGE_ERROR_RECORD(AcceptClusterInviteNotFoundError);
-VORN_MESSAGE_ERROR_RECORD(AcceptClusterInviteConflictError);
-VORN_MESSAGE_ERROR_RECORD(AcceptClusterInviteGoneError);
-VORN_MESSAGE_ERROR_RECORD(AcceptClusterInviteTooManyRequestsError);
+VORN_MESSAGE_ERROR_RECORDS_AFTER_400(AcceptClusterInvite);
 // The one operation that declares the shared 503 answer.
-constexpr ErrorStatus kAcceptClusterInviteErrors[] = {
-    {400, &AcceptClusterInviteBadRequestError},      {401, &AcceptClusterInviteUnauthorizedError},
-    {403, &AcceptClusterInviteForbiddenError},       {404, &AcceptClusterInviteNotFoundError},
-    {409, &AcceptClusterInviteConflictError},        {410, &AcceptClusterInviteGoneError},
-    {429, &AcceptClusterInviteTooManyRequestsError}, {503, &ServiceUnavailableError}};
+constexpr ErrorStatus kAcceptClusterInviteErrors[] = {VORN_MESSAGE_ERROR_STATUSES(AcceptClusterInvite),
+                                                      {503, &ServiceUnavailableError}};
 
 }  // namespace vorn::sdk::sdkerrors
 
