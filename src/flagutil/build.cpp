@@ -262,8 +262,9 @@ Error validateStringLength(const FlagMeta& row, std::string_view value, bool giv
         row.FlagName, row.MinLength);
   }
   if (static_cast<int64_t>(utf8::RuneCount(value)) < row.MinLength) {
+    // A secret's value is never shown: a marker stands where the value would.
     if (secret) {
-      return Errorf("invalid value for --%s: the value is shorter than the minimum length %d", row.FlagName,
+      return Errorf("invalid value for --%s: %q is shorter than the minimum length %d", row.FlagName, "[REDACTED]",
                     row.MinLength);
     }
     return Errorf("invalid value for --%s: %q is shorter than the minimum length %d", row.FlagName, value,
