@@ -90,6 +90,14 @@ const cases = [
   { cmd: ['llm', 'speech', 'livekit-token'],
     flags: ['--llm', '{"model":"auto","tools":[{"type":"function","name":"f","parameters":{},"strict":true},{"type":"web_search"},{"type":"file_search","vector_store_ids":["vs"]}],"tool_choice":"auto","conversation":"c1","text":{"format":{"type":"text"}},"context_management":[{"type":"compaction","compact_threshold":1000}],"metadata":{"k":"v"}}',
       '--stt', '{"silence_timeout_ms":500,"initial_silence_timeout_ms":2000}'] },
+  { cmd: ['analytics', 'capture'],
+    flags: ['-i', 'b1', '--analytics-capture-key', 'k', '-e', '[{"event_id":"14fb0864-445b-4ed6-8d67-02c93538d668","event_name":"page_view","timestamp":"2026-09-01T12:30:00.5-07:00","distinct_id":"v","properties":{"plan":"pro","n":1,"b":false,"x":null}}]'] },
+  { cmd: ['analytics', 'query'],
+    flags: ['--id', 'p', '-m', 'count', '--from', '2026-09-01T00:00:00Z', '--to', '2026-09-02T00:00:00Z', '-b', 'day', '--timezone', 'UTC', '-e', 'pv', '-g', 'plan',
+      '--filters', '[{"property":"plan","op":"eq","value":"pro"},{"property":"n","op":"exists"},{"property":"z","op":"eq","value":null}]'] },
+  { cmd: ['analytics', 'projects', 'create'], flags: ['-n', 'web', '--team-id', 'null'] },
+  { cmd: ['analytics', 'projects', 'update'], flags: ['--id', 'p', '-n', 'shop'] },
+  { cmd: ['analytics', 'keys', 'create'], flags: ['--id', 'p', '-n', 'ci'] },
 ];
 
 let failures = 0;

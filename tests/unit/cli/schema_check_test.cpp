@@ -116,6 +116,8 @@ constexpr Exception kExceptions[] = {
      kToolChoiceReason},
     {"createChatCompletionStream", "/$defs/OpenAIChatCompletionRequestParams/properties/tool_choice", "any",
      kToolChoiceReason},
+    {"analytics_query", "/$defs/AnalyticsQueryRequest/properties/filters/default", "default",
+     "the schema defaults the filters to []; the field has no default tag and an empty list is left out"},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------
