@@ -120,7 +120,7 @@ VORN_RECORD_WITHOUT_JSON(AnalyticsCaptureSecurity);
 VORN_BODY_RESPONSE(AnalyticsCaptureResponse, "AnalyticsCaptureResponse", components::AnalyticsCaptureResponse);
 
 constexpr FieldDesc kAnalyticsQueryRequestFields[] = {
-    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    kProjectIDField,
     {"Body"sv, components::AnalyticsQueryRequest, R"(request:"mediaType=application/json")"sv},
 };
 VORN_RECORD_WITHOUT_JSON(AnalyticsQueryRequest);

@@ -1,5 +1,6 @@
 // What the product-analytics groups (analytics, its projects and its capture keys) share: the error statuses
-// every analytics operation declares, and the flags of the project id and of the list pages.
+// every analytics operation declares, the project id path field, and the flags of the project id and of the list
+// pages.
 #pragma once
 
 #include <span>
@@ -8,6 +9,7 @@
 #include "api/shared/sdkerrors.h"
 #include "cli/rows.h"
 #include "sdk/utils/operation.h"
+#include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::sdkerrors {
 
@@ -16,6 +18,14 @@ inline constexpr std::span<const utils::ErrorStatus> kAnalyticsErrors =
     utils::Errors<&AnalyticsError, 400, 401, 403, 404, 409, 413, 415, 429, 500, 503>;
 
 }  // namespace vorn::sdk::sdkerrors
+
+namespace vorn::sdk::operations {
+
+// The project an operation addresses, as the path's {id}.
+inline constexpr utils::FieldDesc kProjectIDField = {"ID", utils::kText,
+                                                     R"(pathParam:"style=simple,explode=false,name=id")"};
+
+}  // namespace vorn::sdk::operations
 
 namespace vorn::cli::analytics {
 

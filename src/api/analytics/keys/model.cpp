@@ -14,24 +14,20 @@ namespace {
 
 constexpr std::string_view kPkg = "components"sv;
 
-constexpr FieldDesc kAnalyticsCaptureKeyFields[] = {
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"ProjectID"sv, kText, R"(json:"project_id")"sv},
-    {"Name"sv, kText, R"(json:"name")"sv},
-    {"Prefix"sv, kText, R"(json:"prefix")"sv},
-    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
-    {"RevokedAt"sv, Ptr(kDateTimeType), R"(json:"revoked_at")"sv},
-};
+// A key's metadata; the created key adds its secret after it.
+#define VORN_CAPTURE_KEY_FIELDS                                                         \
+  {"ID"sv, kText, R"(json:"id")"sv}, {"ProjectID"sv, kText, R"(json:"project_id")"sv},  \
+      {"Name"sv, kText, R"(json:"name")"sv}, {"Prefix"sv, kText, R"(json:"prefix")"sv}, \
+      {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv}, {                       \
+    "RevokedAt"sv, Ptr(kDateTimeType), R"(json:"revoked_at")"sv                         \
+  }
+constexpr FieldDesc kAnalyticsCaptureKeyFields[] = {VORN_CAPTURE_KEY_FIELDS};
 VORN_RECORD(AnalyticsCaptureKey);
 constexpr FieldDesc kAnalyticsCreatedCaptureKeyFields[] = {
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"ProjectID"sv, kText, R"(json:"project_id")"sv},
-    {"Name"sv, kText, R"(json:"name")"sv},
-    {"Prefix"sv, kText, R"(json:"prefix")"sv},
-    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
-    {"RevokedAt"sv, Ptr(kDateTimeType), R"(json:"revoked_at")"sv},
+    VORN_CAPTURE_KEY_FIELDS,
     {"Key"sv, kText, R"(json:"key")"sv, utils::kSecretField},
 };
+#undef VORN_CAPTURE_KEY_FIELDS
 VORN_RECORD(AnalyticsCreatedCaptureKey);
 
 }  // namespace
@@ -56,21 +52,20 @@ using namespace std::literals;
 namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
-constexpr std::string_view kIDTag = R"(pathParam:"style=simple,explode=false,name=id")"sv;
 
 constexpr FieldDesc kAnalyticsKeysCreateRequestFields[] = {
-    {"ID"sv, kText, kIDTag},
+    kProjectIDField,
     {"Body"sv, components::AnalyticsKeyCreate, R"(request:"mediaType=application/json")"sv},
 };
 VORN_RECORD_WITHOUT_JSON(AnalyticsKeysCreateRequest);
 constexpr FieldDesc kAnalyticsKeysListRequestFields[] = {
-    {"ID"sv, kText, kIDTag},
+    kProjectIDField,
     {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
     {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
 };
 VORN_RECORD(AnalyticsKeysListRequest);
 constexpr FieldDesc kAnalyticsKeysRevokeRequestFields[] = {
-    {"ID"sv, kText, kIDTag},
+    kProjectIDField,
     {"KeyID"sv, kText, R"(pathParam:"style=simple,explode=false,name=keyId")"sv},
 };
 VORN_RECORD_WITHOUT_JSON(AnalyticsKeysRevokeRequest);

@@ -53,7 +53,6 @@ using namespace std::literals;
 namespace {
 
 constexpr std::string_view kPkg = "operations"sv;
-constexpr std::string_view kIDTag = R"(pathParam:"style=simple,explode=false,name=id")"sv;
 
 VORN_CLOSED_ENUM(IncludeArchived, "true"sv, "false"sv);
 VORN_CLOSED_ENUM(Ownership, "team"sv, "organization"sv);
@@ -69,14 +68,14 @@ constexpr FieldDesc kAnalyticsProjectsListRequestFields[] = {
 };
 VORN_RECORD(AnalyticsProjectsListRequest);
 constexpr FieldDesc kProjectIDFields[] = {
-    {"ID"sv, kText, kIDTag},
+    kProjectIDField,
 };
 constinit const TypeDesc AnalyticsProjectsGetRequest =
     utils::Record(kPkg, "AnalyticsProjectsGetRequest"sv, kProjectIDFields, 0);
 constinit const TypeDesc AnalyticsProjectsArchiveRequest =
     utils::Record(kPkg, "AnalyticsProjectsArchiveRequest"sv, kProjectIDFields, 0);
 constexpr FieldDesc kAnalyticsProjectsUpdateRequestFields[] = {
-    {"ID"sv, kText, kIDTag},
+    kProjectIDField,
     {"Body"sv, components::AnalyticsProjectUpdate, R"(request:"mediaType=application/json")"sv},
 };
 VORN_RECORD_WITHOUT_JSON(AnalyticsProjectsUpdateRequest);
