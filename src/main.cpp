@@ -171,9 +171,9 @@ void HoldClosedStandardDescriptors() {
 
 int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
-  static ReasonKeepingBuf keeper(std::cout.rdbuf());
-  std::cout.rdbuf(&keeper);
-  stdoutBuf = &keeper;
+  // Never destroyed: the standard streams are flushed at exit, after every static object of ours is gone.
+  stdoutBuf = new ReasonKeepingBuf(std::cout.rdbuf());
+  std::cout.rdbuf(stdoutBuf);
   if (*version != '\0') vorn::cli::Version = version;
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
   const std::vector<std::string> args(argv + 1, argv + argc);
