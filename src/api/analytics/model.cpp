@@ -90,7 +90,7 @@ constexpr FieldDesc kAnalyticsQueryRequestFields[] = {
     {"Bucket"sv, Ptr(Bucket), R"(json:"bucket,omitzero")"sv},
     {"Timezone"sv, Ptr(kText), R"(json:"timezone,omitzero")"sv},
     {"GroupBy"sv, Ptr(kText), R"(json:"group_by,omitzero")"sv},
-    {"Filters"sv, ListOf(AnalyticsQueryRequestFilter), R"(json:"filters,omitempty")"sv},
+    {"Filters"sv, ListOf(AnalyticsQueryRequestFilter), R"(json:"filters,omitzero")"sv},
     {"Limit"sv, Ptr(kInt64), R"(default:"100" json:"limit")"sv},
 };
 VORN_RECORD(AnalyticsQueryRequest);

@@ -29,7 +29,7 @@ VORN_RECORD(AnalyticsProject);
 // An unset team id is left out (the authenticated team), a null one asks for an organization-level project.
 constexpr FieldDesc kAnalyticsProjectCreateFields[] = {
     {"Name"sv, kText, R"(json:"name")"sv},
-    {"TeamID"sv, NullableOf(kText), R"(json:"team_id,omitempty")"sv},
+    {"TeamID"sv, NullableOf(kText), R"(json:"team_id,omitzero")"sv},
 };
 VORN_RECORD_WITHOUT_JSON(AnalyticsProjectCreate);
 
