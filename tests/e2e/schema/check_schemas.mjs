@@ -149,6 +149,14 @@ const cases = [
   { cmd: ['llm', 'evals', 'create-run'],
     flags: ['--suite-id', 's', '--models', 'm', '-t', 't', '-c', '8', '--metadata', '{"k":"v"}',
       '--generation', '{"temperature":0.2,"stop":["x"],"prefill_think":true,"service_tier":"flex","seed":7}'] },
+  { cmd: ['analytics', 'capture'],
+    flags: ['-i', 'b1', '--analytics-capture-key', 'k', '-e', '[{"event_id":"14fb0864-445b-4ed6-8d67-02c93538d668","event_name":"page_view","timestamp":"2026-09-01T12:30:00.5-07:00","distinct_id":"v","properties":{"plan":"pro","n":1,"b":false,"x":null}}]'] },
+  { cmd: ['analytics', 'query'],
+    flags: ['--id', 'p', '-m', 'count', '--from', '2026-09-01T00:00:00Z', '--to', '2026-09-02T00:00:00Z', '-b', 'day', '--timezone', 'UTC', '-e', 'pv', '-g', 'plan',
+      '--filters', '[{"property":"plan","op":"eq","value":"pro"},{"property":"n","op":"exists"},{"property":"z","op":"eq","value":null}]'] },
+  { cmd: ['analytics', 'projects', 'create'], flags: ['-n', 'web', '--team-id', 'null'] },
+  { cmd: ['analytics', 'projects', 'update'], flags: ['--id', 'p', '-n', 'shop'] },
+  { cmd: ['analytics', 'keys', 'create'], flags: ['--id', 'p', '-n', 'ci'] },
 ];
 
 let failures = 0;
