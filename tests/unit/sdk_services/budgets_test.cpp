@@ -17,6 +17,8 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/union.h"
+#include "support/canned_client.h"
+#include "support/codec_cases.h"
 
 namespace vorn::sdk {
 namespace {
@@ -131,20 +133,12 @@ const CodecCase kCodecCases[] = {
 
 TEST(BudgetRecords, DecodeAndEncodeAgain) {
   for (const CodecCase& c : kCodecCases) {
-    SCOPED_TRACE(c.name);
-    Value v;
-    auto decoded = utils::UnmarshalJSON(c.input, v, *c.type, "", true);
+    const std::string got = testing::DecodeAndEncode(c.input, *c.type);
     if (c.output.empty()) {
-      ASSERT_FALSE(decoded);
-      if (!c.error.empty()) {
-        EXPECT_NE(decoded.error().Text().find(c.error), std::string::npos) << decoded.error().Text();
-      }
+      EXPECT_TRUE(got.starts_with("error: ") && got.find(c.error) != std::string::npos) << c.name << ": " << got;
       continue;
     }
-    ASSERT_TRUE(decoded) << decoded.error().Text();
-    auto out = utils::MarshalJSON(v, *c.type);
-    ASSERT_TRUE(out) << out.error().Text();
-    EXPECT_EQ(*out, c.output);
+    EXPECT_EQ(got, c.output) << c.name;
   }
 }
 
@@ -208,32 +202,12 @@ TEST(BudgetRecords, ListRowsAreToldApartByTheirGauge) {
             std::string::npos);
 }
 
-class FakeClient final : public http::Client {
- public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
-    last = req;
-    ++sent;
-    sentBody = req->body ? *http::ReadAll(*req->body) : "";
-    auto res = std::make_shared<http::Response>();
-    res->statusCode = status;
-    if (!contentType.empty()) res->header.Set("Content-Type", contentType);
-    res->body = http::MemoryBody(body);
-    res->request = req;
-    return res;
-  }
-  int status = 200;
-  std::string contentType = "application/json";
-  std::string body = R"({"object":"list","data":[]})";
-  std::shared_ptr<http::Request> last;
-  int sent = 0;
-  std::string sentBody;
-};
-
 class BudgetsService : public ::testing::Test {
  protected:
   void SetUp() override { Connect("https://api.test"); }
   void Connect(std::string serverURL) {
-    client = std::make_shared<FakeClient>();
+    client = std::make_shared<testing::CannedClient>();
+    client->body = R"({"object":"list","data":[]})";
     sdk = std::make_unique<Vorn>(New({WithServerURL(std::move(serverURL)), WithClient(client)}));
   }
   // A request with every input the operation has: its key, an organisation, an owner and a body.
@@ -256,7 +230,7 @@ class BudgetsService : public ::testing::Test {
                                         std::span<const Option> options = {}) {
     return utils::Call(*sdk, op, http::Context::Background(), req, options);
   }
-  std::shared_ptr<FakeClient> client;
+  std::shared_ptr<testing::CannedClient> client;
   std::unique_ptr<Vorn> sdk;
 };
 

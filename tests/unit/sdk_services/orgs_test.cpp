@@ -19,6 +19,7 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/union.h"
+#include "support/canned_client.h"
 
 namespace vorn::sdk {
 namespace {
@@ -127,24 +128,6 @@ TEST(OrgRecords, EmptyUnionsFailToEncode) {
   }
 }
 
-class FakeClient final : public http::Client {
- public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
-    last = req;
-    sentBody = req->body ? *http::ReadAll(*req->body) : "";
-    auto res = std::make_shared<http::Response>();
-    res->statusCode = status;
-    res->header.Set("Content-Type", "application/json");
-    res->body = http::MemoryBody(body);
-    res->request = req;
-    return res;
-  }
-  int status = 200;
-  std::string body = "{}";
-  std::shared_ptr<http::Request> last;
-  std::string sentBody;
-};
-
 constexpr utils::FieldDesc kGlobalSecurityFields[] = {
     {"BearerAuth"sv, utils::Ptr(utils::kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
 };
@@ -153,7 +136,7 @@ constinit const TypeDesc GlobalSecurity = utils::Record("orgstest"sv, "Security"
 class OrgsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    client = std::make_shared<FakeClient>();
+    client = std::make_shared<testing::CannedClient>();
     Value sec = Value::MakeRecord(GlobalSecurity);
     sec.field("BearerAuth") = Value::Text("configured");
     sdk = std::make_unique<Vorn>(
@@ -177,7 +160,7 @@ class OrgsTest : public ::testing::Test {
     if (!cookie.empty()) v.field("SessionCookie") = Value::Text(std::string(cookie));
     return v;
   }
-  std::shared_ptr<FakeClient> client;
+  std::shared_ptr<testing::CannedClient> client;
   std::unique_ptr<Vorn> sdk;
 };
 
