@@ -139,6 +139,11 @@ const cases = [
   { cmd: ['llm', 'evals', 'create-run'],
     flags: ['--suite-id', 's', '--models', 'm', '-t', 't', '-c', '8', '--metadata', '{"k":"v"}',
       '--generation', '{"temperature":0.2,"stop":["x"],"prefill_think":true,"service_tier":"flex","seed":7}'] },
+  { cmd: ['llm', 'evals', 'create-schedule'],
+    flags: ['-n', 'n', '--suite-id', 's', '-c', '0 9 * * 1', '--overlap-policy', 'skip', '-m', '{"k":"v"}',
+      '--webhook-url', 'https://h/x', '--run', '{"models":["m"],"generation":{"stop":"x","seed":7},"concurrency":4}'] },
+  { cmd: ['llm', 'evals', 'update-schedule'],
+    flags: ['--schedule-id', 'x', '--cron', 'null', '-i', '3600', '--webhook-url', 'null', '-e=false', '-r', '{"models":["m"]}'] },
 ];
 
 let failures = 0;

@@ -212,6 +212,14 @@ constexpr Exception kExceptions[] = {
      "the schema names the gateway's default {}; the field has no default tag and an unset map is left out"},
     {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/generation/default", "default", kSchemaOnlyDefaultReason},
     {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/metadata/default", "default", kSchemaOnlyDefaultReason},
+    {"createEvalSchedule", "/$defs/CreateEvalScheduleRequest/properties/overlap_policy/default", "default",
+     kRefDefaultReason},
+    {"createEvalSchedule", "/$defs/CreateEvalScheduleRequest/properties/metadata/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSchedule", "/$defs/EvalScheduleRunConfig/properties/generation/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"updateEvalSchedule", "/$defs/EvalScheduleRunConfig/properties/generation/default", "default",
+     kSchemaOnlyDefaultReason},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------
