@@ -408,9 +408,17 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
     }
     if (!missing.empty()) return Fail(Errorf("missing required fields: %s", missing));
   }
-  if (target.state() != State::Record || target.asRecord().type != t) target = Value::MakeRecord(*t);
-
   const ResolvedType& rt = Resolve(*t);
+  if (target.state() != State::Record || target.asRecord().type != t) {
+    target = Value::MakeRecord(*t);
+    // Room for the slots the object's members fill, taken once (a const member is checked, not kept).
+    size_t kept = n.members().size();
+    for (const ResolvedField& f : rt.fields) {
+      if (f.info.isConst && kept > 0 && n.Find(f.info.json.key) != nullptr) --kept;
+    }
+    target.asRecord().slots.reserve(std::min(kept, rt.fields.size()));
+  }
+
   int apIndex = -1;
   for (size_t i = 0; i < rt.fields.size(); ++i) {
     const ResolvedField& f = rt.fields[i];

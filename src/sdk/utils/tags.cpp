@@ -259,12 +259,13 @@ void AppendValueText(std::string& out, const Value& value) {
       return;
     }
     case Value::State::Record: {
+      // Every declared field, set or not, as a record of the declared type prints.
+      const RecordValue& r = value.asRecord();
+      const size_t n = r.type != nullptr ? Resolve(*r.type).fields.size() : (r.slots.empty() ? 0 : r.slots.back().first + 1);
       out += '{';
-      bool first = true;
-      for (const Value& slot : value.asRecord().slots) {
-        if (!first) out += ' ';
-        first = false;
-        AppendValueText(out, slot);
+      for (size_t i = 0; i < n; ++i) {
+        if (i > 0) out += ' ';
+        AppendValueText(out, value.slot(i));
       }
       out += '}';
       return;

@@ -4,7 +4,7 @@
 // States: absent (a nil pointer, list, map or any-value; an unset optional-nullable), null (an
 // optional-nullable set to null, or a null inside an any-value), bool, int64, double, big-int
 // literal, text (also text enums, bytes and raw JSON text), date-time, Date, stream, list, map,
-// record (type + slots by field index), union (member index, label, member value, raw bytes).
+// record (type + the slots that are set, by field index), union (member index, label, member value, raw bytes).
 // An unset non-optional slot of a record is absent and reads as its type's zero value.
 #pragma once
 
@@ -51,7 +51,10 @@ using MapEntries = std::vector<std::pair<std::string, Value>>;
 
 struct RecordValue {
   const TypeDesc* type = nullptr;
-  std::vector<Value> slots;  // one per field, by index
+  // Only the slots that were written, in ascending order of field index: a record holds what its answer held,
+  // not a place for every declared field (a list of empty objects would otherwise cost its declared fields
+  // times its length). An entry may hold an absent value.
+  std::vector<std::pair<uint32_t, Value>> slots;
   friend bool operator==(const RecordValue&, const RecordValue&);
 };
 
@@ -143,7 +146,9 @@ class Value {
   const UnionValue& asUnion() const { return *std::get<Box<UnionValue>>(v_); }
   UnionValue& asUnion() { return *std::get<Box<UnionValue>>(v_); }
 
-  // Record slot access by field index; reading an out-of-range or absent slot gives absent.
+  // Record slot access by field index; reading an out-of-range or unset slot gives absent. The writable form
+  // adds the slot when it is missing: a reference to a slot stays valid until another slot of the same
+  // record is added, so take one slot at a time.
   const Value& slot(size_t i) const;
   Value& slot(size_t i);
   // Record slot access by declared field name; aborts on an unknown name (a table error).
