@@ -44,34 +44,34 @@ class prettyPrinter {
   }
 
   void printArray(const json::Node& arr, int depth) {
-    if (arr.items().empty()) {
+    if (arr.ItemCount() == 0) {
       write("[]\n");
       return;
     }
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    bool nested = false;
-    for (const json::Node* item : arr.items()) {
-      if (item->type == json::Type::Object || item->type == json::Type::Array) nested = true;
-    }
+    const bool nested = anyItem(arr, [](const json::Node& item) {
+      return item.type == json::Type::Object || item.type == json::Type::Array;
+    });
     bool first = true;
-    for (const json::Node* item : arr.items()) {
-      if (!nested || (item->type != json::Type::Object && item->type != json::Type::Array)) {
+    forEachItem(arr, [&](const json::Node& item) {
+      if (!nested || (item.type != json::Type::Object && item.type != json::Type::Array)) {
         write(indent);
         write("- ");
-        printInlineValue(*item);
+        printInlineValue(item);
         write("\n");
-      } else if (item->type == json::Type::Object) {
+      } else if (item.type == json::Type::Object) {
         if (!first) write("\n");
         write(indent);
         write("- ");
-        printCompactObject(*item, depth + 1, true);
+        printCompactObject(item, depth + 1, true);
       } else {
         write(indent);
         write("-\n");
-        printArray(*item, depth + 1);
+        printArray(item, depth + 1);
       }
       first = false;
-    }
+      return !err_;
+    });
   }
 
   void printCompactObject(const json::Node& obj, int depth, bool firstKeyInline) {

@@ -105,7 +105,7 @@ bool IsZeroValue(const TypeDesc* type, const Value& v) {
 
 bool IsEmptyContainer(const TypeDesc* type, const Value& v) {
   if (IsNilValue(type, v)) return true;
-  if (v.state() == State::List) return v.asList().empty();
+  if (v.state() == State::List) return ListSize(v) == 0;
   if (v.state() == State::Map) return v.asMap().empty();
   return false;
 }
@@ -125,7 +125,7 @@ bool IsStdEmpty(const TypeDesc* type, const Value& v) {
     case State::Text:
       return v.asText().empty();
     case State::List:
-      return v.asList().empty();
+      return ListSize(v) == 0;
     case State::Map:
       return v.asMap().empty();
     default:
@@ -522,6 +522,59 @@ Result<void> DecodeDate(const Node& n, Value& target) {
   return {};
 }
 
+// ---- Long lists of an answer kept as text ----
+
+// The answer being decoded while a KeepListsAsText lives on this thread.
+thread_local const std::shared_ptr<const std::string>* tKeptAnswer = nullptr;
+
+// The elements of a long array of an answer, read from its text each time the list is walked; the answer's
+// bytes are shared, so the list outlives the body it came from.
+class AnswerList final : public ListSource {
+ public:
+  AnswerList(std::shared_ptr<const std::string> answer, std::string_view raw, const TypeDesc* list, const Tag& tag,
+             bool standalone, size_t count)
+      : answer_(std::move(answer)),
+        raw_(raw),
+        list_(list),
+        info_(tag.info != nullptr ? *tag.info : TagInfo{}),
+        tagText_(tag.text),
+        standalone_(standalone),
+        count_(count) {}
+
+  size_t size() const override { return count_; }
+
+  Result<void> ForEach(const std::function<Result<void>(const Value&)>& fn) const override {
+    return EachElement(raw_, list_, Tag{&info_, tagText_}, standalone_, fn);
+  }
+
+  // Decodes each element of a deferred array as the list case of the codec (or standalone) form does.
+  static Result<void> EachElement(std::string_view raw, const TypeDesc* list, Tag tag, bool standalone,
+                                  const std::function<Result<void>(const Value&)>& fn);
+
+ private:
+  std::shared_ptr<const std::string> answer_;
+  std::string_view raw_;  // the array's text, inside answer_
+  const TypeDesc* list_;
+  TagInfo info_;
+  std::string tagText_;
+  bool standalone_;
+  size_t count_;
+};
+
+// A deferred array of the answer being kept as text: every element is read (so a fault fails the decoding as it
+// would), counted and dropped, and the list is made from the text. False when no answer is being kept.
+Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag tag, bool standalone) {
+  if (tKeptAnswer == nullptr || !n.IsDeferred()) return false;
+  size_t count = 0;
+  auto read = AnswerList::EachElement(n.raw(), list, tag, standalone, [&count](const Value&) -> Result<void> {
+    ++count;
+    return {};
+  });
+  if (!read) return Fail(read.error());
+  target = Value::ListOf(std::make_shared<AnswerList>(*tKeptAnswer, n.raw(), list, tag, standalone, count));
+  return true;
+}
+
 // unmarshalValue: the codec form of one value under its field's tag.
 Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag tag) {
   if (n.IsNull()) return ApplyNull(n, target, type, Form::Codec);
@@ -531,6 +584,11 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
       if (n.type != json::Type::Array) return Fail(KindError(n, "[]json.RawMessage"));
       // A list is read by the plain reader, so a record item without JSON operations of its own matches its keys
       // apart from letter case too.
+      if (auto kept = KeepAsText(n, target, t, tag, false); !kept) {
+        return Fail(kept.error());
+      } else if (*kept) {
+        return {};
+      }
       const TypeDesc* et = Deref(t->elem);
       const bool plainItems = et->kind == Kind::Record && !et->hasOwnJSON();
       List items;
@@ -606,6 +664,11 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
       return UnmarshalUnionNode(n, target, *t);
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, GoTypeName(*t)));
+      if (auto kept = KeepAsText(n, target, t, {}, true); !kept) {
+        return Fail(kept.error());
+      } else if (*kept) {
+        return {};
+      }
       List items;
       items.reserve(n.items().size());
       auto read = json::ForEachItem(n, [&](const Node& item) {
@@ -655,6 +718,23 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
     default:
       return DecodeScalar(n, target, t);
   }
+}
+
+Result<void> AnswerList::EachElement(std::string_view raw, const TypeDesc* list, Tag tag, bool standalone,
+                                     const std::function<Result<void>(const Value&)>& fn) {
+  Node array;
+  array.type = json::Type::Array;
+  array.SetRaw(raw);
+  array.SetDeferred();
+  const TypeDesc* et = Deref(list->elem);
+  const bool plainItems = standalone || (et->kind == Kind::Record && !et->hasOwnJSON());
+  return json::ForEachItem(array, [&](const Node& item) -> Result<void> {
+    Value e;
+    if (auto r = plainItems ? DecodeStandalone(item, e, list->elem) : DecodeValue(item, e, list->elem, tag); !r) {
+      return r;
+    }
+    return fn(e);
+  });
 }
 
 // ---- Encoding ------------------------------------------------------------------------------------
@@ -720,11 +800,12 @@ Result<void> EncodeAny(std::string& out, const Value& v) {
     case State::List: {
       out += '[';
       bool first = true;
-      for (const Value& e : v.asList()) {
+      auto written = ForEachElement(v, [&](const Value& e) {
         if (!first) out += ',';
         first = false;
-        if (auto r = EncodeAny(out, e); !r) return r;
-      }
+        return EncodeAny(out, e);
+      });
+      if (!written) return written;
       out += ']';
       return {};
     }
@@ -894,15 +975,16 @@ Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type,
       if (v.state() != State::List) return Fail(Mismatch(v, t));
       out += '[';
       bool first = true;
-      for (const Value& e : v.asList()) {
+      auto written = ForEachElement(v, [&](const Value& e) -> Result<void> {
         if (!first) out += ',';
         first = false;
         if (IsNilValue(t->elem, e)) {
           out += "null";
-        } else if (auto r = EncodeValue(out, e, t->elem, tag); !r) {
-          return r;
+          return {};
         }
-      }
+        return EncodeValue(out, e, t->elem, tag);
+      });
+      if (!written) return written;
       out += ']';
       return {};
     }
@@ -1062,11 +1144,12 @@ Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* 
       if (v.state() != State::List) return Fail(Mismatch(v, t));
       out += '[';
       bool first = true;
-      for (const Value& e : v.asList()) {
+      auto written = ForEachElement(v, [&](const Value& e) {
         if (!first) out += ',';
         first = false;
-        if (auto r = EncodeStandalone(out, e, t->elem); !r) return r;
-      }
+        return EncodeStandalone(out, e, t->elem);
+      });
+      if (!written) return written;
       out += ']';
       return {};
     }
@@ -1294,6 +1377,14 @@ Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const
     return Fail(Errorf("error unmarshaling json response body: %w", r.error()));
   }
   return {};
+}
+
+Result<void> UnmarshalAnswer(const std::shared_ptr<const std::string>& answer, Value& target, const TypeDesc& type) {
+  const std::shared_ptr<const std::string>* outer = tKeptAnswer;
+  tKeptAnswer = &answer;
+  Result<void> r = UnmarshalJsonFromBytes(*answer, target, type);
+  tKeptAnswer = outer;
+  return r;
 }
 
 }  // namespace vorn::sdk::utils

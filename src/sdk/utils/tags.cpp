@@ -237,11 +237,12 @@ void AppendValueText(std::string& out, const Value& value) {
     case Value::State::List: {
       out += '[';
       bool first = true;
-      for (const Value& item : value.asList()) {
+      (void)ForEachElement(value, [&](const Value& item) -> Result<void> {
         if (!first) out += ' ';
         first = false;
         AppendValueText(out, item);
-      }
+        return {};
+      });
       out += ']';
       return;
     }
@@ -315,7 +316,7 @@ bool isEmptyContainer(const TypeDesc& type, const Value& value) {
   if (isNil(type, value)) return true;
   switch (value.state()) {
     case Value::State::List:
-      return value.asList().empty();
+      return ListSize(value) == 0;
     case Value::State::Map:
       return value.asMap().empty();
     default:

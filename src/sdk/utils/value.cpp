@@ -28,6 +28,12 @@ bool operator==(const RecordValue& a, const RecordValue& b) {
   return true;
 }
 
+bool operator==(const Value& a, const Value& b) {
+  // A list a source makes equals the held list of the same elements.
+  if (a.sourced() || b.sourced()) return a.state() == b.state() && a.asList() == b.asList();
+  return a.v_ == b.v_;
+}
+
 bool operator==(const UnionValue& a, const UnionValue& b) {
   if (a.type != b.type || a.member != b.member || a.label != b.label || a.hasRaw != b.hasRaw || a.raw != b.raw) {
     return false;
@@ -49,6 +55,47 @@ Value Value::MakeMap(MapEntries entries) {
     }
   }
   return Value(std::move(unique));
+}
+
+const List& Value::asList() const {
+  if (const auto* s = std::get_if<SourcedList>(&v_)) {
+    if (!s->held) {
+      auto items = std::make_shared<List>();
+      items->reserve(s->source->size());
+      auto read = s->source->ForEach([&](const Value& e) -> Result<void> {
+        items->push_back(e);
+        return {};
+      });
+      // The source read these elements once already, when it was made; they cannot fail now.
+      if (!read) {
+        std::fprintf(stderr, "vorn: a list read again failed: %s\n", read.error().Text().c_str());
+        std::abort();
+      }
+      s->held = std::move(items);
+    }
+    return *s->held;
+  }
+  return std::get<List>(v_);
+}
+
+List& Value::asList() {
+  if (sourced()) v_ = List(std::as_const(*this).asList());
+  return std::get<List>(v_);
+}
+
+size_t ListSize(const Value& list) {
+  if (list.state() != Value::State::List) return 0;
+  if (list.sourced()) return std::get<SourcedList>(list.v_).source->size();
+  return list.asList().size();
+}
+
+Result<void> ForEachElement(const Value& list, const std::function<Result<void>(const Value&)>& fn) {
+  if (list.state() != Value::State::List) return {};
+  if (const auto* s = std::get_if<SourcedList>(&list.v_); s != nullptr && !s->held) return s->source->ForEach(fn);
+  for (const Value& e : list.asList()) {
+    if (auto r = fn(e); !r) return r;
+  }
+  return {};
 }
 
 Value Value::MakeRecord(const TypeDesc& t) {
