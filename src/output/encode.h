@@ -84,6 +84,8 @@ class OutputBuffer {
   void flushIfFull();
   // Writes all text held; the error of the first failed write, if any.
   vorn::Error flush();
+  // Whether a write has failed (the text given since is dropped).
+  bool failed() const { return !ok_; }
 
  private:
   static constexpr size_t kCapacity = 64 * 1024;
