@@ -1,5 +1,5 @@
 // How much memory writing a failed call takes beyond the error itself, counted by the test binary's allocator
-// (heap_count.h): a large error body is never copied whole while it is written.
+// (support.h): a large error body is never copied whole while it is written.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +12,7 @@
 #include "output/errors.h"
 #include "output/mode.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
-#include "unit/output_memory/heap_count.h"
+#include "unit/output_memory/support.h"
 
 namespace vorn::output {
 namespace {
@@ -35,13 +35,7 @@ struct Written {
 
 Written writeFailure(const std::vector<std::string>& args, const vorn::Error& err) {
   ResetAgentModeForTest();
-  auto root = std::make_unique<cmdline::Command>("vorn");
-  auto& pf = root->PersistentFlags();
-  pf.String("output-format", "o", "", "format");
-  pf.String("jq", "q", "", "jq");
-  pf.String("color", "", "never", "colour");
-  pf.Bool("include-headers", "", false, "headers");
-  pf.Bool("agent-mode", "", false, "agent mode");
+  auto root = testing::RenderingRoot();
   auto child = std::make_unique<cmdline::Command>("get");
   Written w;
   child->SetRunE([&](cmdline::Command& c, const cmdline::Args&) {

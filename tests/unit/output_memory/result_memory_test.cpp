@@ -1,5 +1,5 @@
 // How much memory showing a long list answer takes in each output form, counted by the test binary's allocator
-// (heap_count.h): a list of small records costs about its text, whatever fields its records declare, and no form
+// (support.h): a list of small records costs about its text, whatever fields its records declare, and no form
 // holds the list's JSON, or the document of it, whole.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
-#include "unit/output_memory/heap_count.h"
+#include "unit/output_memory/support.h"
 
 namespace vorn::output {
 namespace {
@@ -53,14 +53,7 @@ struct Shown {
 // command does with args.
 Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<std::string>& args) {
   ResetAgentModeForTest();
-  auto root = std::make_unique<cmdline::Command>("vorn");
-  auto& pf = root->PersistentFlags();
-  pf.String("output-format", "o", "pretty", "format");
-  pf.String("jq", "q", "", "jq");
-  pf.String("color", "", "never", "colour");
-  pf.Bool("raw-output", "r", false, "raw");
-  pf.Bool("include-headers", "", false, "headers");
-  pf.Bool("agent-mode", "", false, "agent mode");
+  auto root = testing::RenderingRoot();
   auto child = std::make_unique<cmdline::Command>("list");
   Shown shown;
   auto body = std::make_shared<std::string>(std::move(answer));

@@ -1,5 +1,5 @@
-// The counting allocator behind heap_count.h: every block carries its size in front of it.
-#include "unit/output_memory/heap_count.h"
+// The counting allocator behind support.h (every block carries its size in front of it), and the root command.
+#include "unit/output_memory/support.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -37,6 +37,18 @@ namespace vorn::testing {
 size_t LiveBytes() { return gLive.load(); }
 size_t PeakBytes() { return gPeak.load(); }
 void ResetPeak() { gPeak.store(gLive.load()); }
+
+std::unique_ptr<cmdline::Command> RenderingRoot() {
+  auto root = std::make_unique<cmdline::Command>("vorn");
+  auto& pf = root->PersistentFlags();
+  pf.String("output-format", "o", "", "format");
+  pf.String("jq", "q", "", "jq");
+  pf.String("color", "", "never", "colour");
+  pf.Bool("raw-output", "r", false, "raw strings");
+  pf.Bool("include-headers", "", false, "headers");
+  pf.Bool("agent-mode", "", false, "agent mode");
+  return root;
+}
 
 }  // namespace vorn::testing
 

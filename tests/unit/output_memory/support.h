@@ -1,9 +1,13 @@
-// How much the heap of the memory tests holds: the binary's global allocator is replaced by one that counts
-// (heap_count.cpp), so a test can tell what a step held at most beyond what was there before it.
+// What the memory tests share: a heap that counts (the binary's global allocator is replaced by one that does, in
+// support.cpp), so a test can tell what a step held at most beyond what was there before it; an output that keeps
+// nothing; and a root command with the global rendering flags.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <streambuf>
+
+#include "cmdline/command.h"
 
 namespace vorn::testing {
 
@@ -29,5 +33,8 @@ class CountingBuf : public std::streambuf {
     return n;
   }
 };
+
+// A root "vorn" with the global rendering flags (output format, jq, colour off, raw output, headers, agent mode).
+std::unique_ptr<cmdline::Command> RenderingRoot();
 
 }  // namespace vorn::testing
