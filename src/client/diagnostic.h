@@ -52,7 +52,7 @@ class dryRunBody final : public http::Body {
 };
 
 struct RestoredBody {
-  std::string_view bytes;                    // what was read, held by `held` (or by the request it came from)
+  std::string_view bytes;                   // what was read, held by `held` (or by the request it came from)
   std::shared_ptr<http::Body> replacement;  // yields bytes again; none for no body
   Error err;                                // the read error; bytes then hold what was read
   std::shared_ptr<const std::string> held;  // the bytes, shared with the replacement rather than copied into it

@@ -68,6 +68,9 @@ struct ListPlace {
 constexpr size_t kListPerElementFrom = 2;
 // How deep records are searched for lists.
 constexpr size_t kRecordDepth = 4;
+// The most JSON the value may make with its lists standing in: every element is encoded with all of it, so a value
+// that holds much else (a long list where no key leads, in a union or deeper down) is encoded whole instead.
+constexpr size_t kStandInMost = size_t{64} << 10;
 
 su::Value& slotAt(su::Value& v, const std::vector<size_t>& slots) {
   su::Value* cur = &v;
@@ -196,6 +199,7 @@ vorn::Result<OutputDocument> outputDocument(const su::Value& v, const su::TypeDe
   if (places.empty()) return whole();
   auto doc = normalizeForOutput(impl->standIn, type);
   if (!doc) return Fail(doc.error());
+  if (doc->root().raw().size() > kStandInMost) return whole();
   std::vector<const json::Node*> arrays;
   for (const ListPlace& p : places) {
     const json::Node* array = nodeAt(doc->root(), p.keys);

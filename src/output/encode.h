@@ -128,7 +128,8 @@ void appendStringInPieces(OutputBuffer& out, std::string_view s);
 std::vector<const json::Member*> sortedMembers(const json::Node& object);
 
 // Each element of an array in order, the elements a generated array makes included (each lives only during fn);
-// fn returns false to stop. A source that fails stops the walk and keeps its error (OutputDocument::error).
+// fn returns false to stop. A source that fails stops the walk and keeps its error (OutputDocument::error). The
+// writers take documents the reader built whole or outputDocument made: an array the reader deferred has no count.
 void forEachItem(const json::Node& array, const std::function<bool(const json::Node&)>& fn);
 // Whether some element, or every element, of an array satisfies pred.
 bool anyItem(const json::Node& array, const std::function<bool(const json::Node&)>& pred);

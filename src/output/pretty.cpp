@@ -50,9 +50,8 @@ class prettyPrinter {
       return;
     }
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    const bool nested = anyItem(arr, [](const json::Node& item) {
-      return item.type == json::Type::Object || item.type == json::Type::Array;
-    });
+    const bool nested = anyItem(
+        arr, [](const json::Node& item) { return item.type == json::Type::Object || item.type == json::Type::Array; });
     bool first = true;
     forEachItem(arr, [&](const json::Node& item) {
       if (!nested || (item.type != json::Type::Object && item.type != json::Type::Array)) {

@@ -524,8 +524,20 @@ Result<void> DecodeDate(const Node& n, Value& target) {
 
 // ---- Long lists of an answer kept as text ----
 
-// The answer being decoded while a KeepListsAsText lives on this thread.
+// The answer UnmarshalAnswer is decoding on this thread, if any.
 thread_local const std::shared_ptr<const std::string>* tKeptAnswer = nullptr;
+
+// Sets the answer whose long arrays are kept as text for as long as it lives.
+class KeptAnswer {
+ public:
+  explicit KeptAnswer(const std::shared_ptr<const std::string>& answer) : outer_(tKeptAnswer) { tKeptAnswer = &answer; }
+  ~KeptAnswer() { tKeptAnswer = outer_; }
+  KeptAnswer(const KeptAnswer&) = delete;
+  KeptAnswer& operator=(const KeptAnswer&) = delete;
+
+ private:
+  const std::shared_ptr<const std::string>* outer_;
+};
 
 // The elements of a long array of an answer, read from its text each time the list is walked; the answer's
 // bytes are shared, so the list outlives the body it came from.
@@ -571,7 +583,7 @@ Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag 
     return {};
   });
   if (!read) return Fail(read.error());
-  target = Value::ListOf(std::make_shared<AnswerList>(*tKeptAnswer, n.raw(), list, tag, standalone, count));
+  target = Value::FromSource(std::make_shared<AnswerList>(*tKeptAnswer, n.raw(), list, tag, standalone, count));
   return true;
 }
 
@@ -582,13 +594,13 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
   switch (t->kind) {
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, "[]json.RawMessage"));
-      // A list is read by the plain reader, so a record item without JSON operations of its own matches its keys
-      // apart from letter case too.
       if (auto kept = KeepAsText(n, target, t, tag, false); !kept) {
         return Fail(kept.error());
       } else if (*kept) {
         return {};
       }
+      // A list is read by the plain reader, so a record item without JSON operations of its own matches its keys
+      // apart from letter case too.
       const TypeDesc* et = Deref(t->elem);
       const bool plainItems = et->kind == Kind::Record && !et->hasOwnJSON();
       List items;
@@ -1380,11 +1392,8 @@ Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const
 }
 
 Result<void> UnmarshalAnswer(const std::shared_ptr<const std::string>& answer, Value& target, const TypeDesc& type) {
-  const std::shared_ptr<const std::string>* outer = tKeptAnswer;
-  tKeptAnswer = &answer;
-  Result<void> r = UnmarshalJsonFromBytes(*answer, target, type);
-  tKeptAnswer = outer;
-  return r;
+  const KeptAnswer kept(answer);
+  return UnmarshalJsonFromBytes(*answer, target, type);
 }
 
 }  // namespace vorn::sdk::utils

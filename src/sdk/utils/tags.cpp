@@ -262,7 +262,8 @@ void AppendValueText(std::string& out, const Value& value) {
     case Value::State::Record: {
       // Every declared field, set or not, as a record of the declared type prints.
       const RecordValue& r = value.asRecord();
-      const size_t n = r.type != nullptr ? Resolve(*r.type).fields.size() : (r.slots.empty() ? 0 : r.slots.back().first + 1);
+      const size_t n =
+          r.type != nullptr ? Resolve(*r.type).fields.size() : (r.slots.empty() ? 0 : r.slots.back().first + 1);
       out += '{';
       for (size_t i = 0; i < n; ++i) {
         if (i > 0) out += ' ';

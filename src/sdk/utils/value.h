@@ -3,10 +3,10 @@
 //
 // States: absent (a nil pointer, list, map or any-value; an unset optional-nullable), null (an
 // optional-nullable set to null, or a null inside an any-value), bool, int64, double, big-int
-// literal, text (also text enums, bytes and raw JSON text), date-time, Date, stream, list (held, or kept as the
-// text it was read from: see ListSource), map,
-// record (type + the slots that are set, by field index), union (member index, label, member value, raw bytes).
-// An unset non-optional slot of a record is absent and reads as its type's zero value.
+// literal, text (also text enums, bytes and raw JSON text), date-time, Date, stream, list (held, or made by a
+// source from the text it was read from: ListSource), map, record (type + the slots that are set, by field index),
+// union (member index, label, member value, raw bytes). An unset non-optional slot of a record is absent and reads
+// as its type's zero value.
 #pragma once
 
 #include <cstdint>
@@ -143,7 +143,9 @@ class Value {
   static Value Stream(StreamHandle h) { return Value(std::move(h)); }
   static Value MakeList(List items = {}) { return Value(std::move(items)); }
   // A list whose elements the source makes when the list is read.
-  static Value ListOf(std::shared_ptr<const ListSource> source) { return Value(SourcedList{std::move(source), {}}); }
+  static Value FromSource(std::shared_ptr<const ListSource> source) {
+    return Value(SourcedList{std::move(source), {}});
+  }
   static Value MakeMap(MapEntries entries = {});  // sorts and de-duplicates (last wins)
   // A record of type t with every slot absent.
   static Value MakeRecord(const TypeDesc& t);
@@ -193,10 +195,10 @@ class Value {
   friend Result<void> ForEachElement(const Value& list, const std::function<Result<void>(const Value&)>& fn);
 
  private:
-  using Storage = std::variant<std::monostate, NullTag, bool, int64_t, double, BigIntLiteral, std::string,
-                               DateTime, DateValue, StreamHandle, List, MapEntries, RecordValue, Box<UnionValue>,
-                               SourcedList>;
+  using Storage = std::variant<std::monostate, NullTag, bool, int64_t, double, BigIntLiteral, std::string, DateTime,
+                               DateValue, StreamHandle, List, MapEntries, RecordValue, Box<UnionValue>, SourcedList>;
   static constexpr size_t kSourced = 14;  // the index of SourcedList, which reads as State::List
+  static_assert(std::is_same_v<std::variant_alternative_t<kSourced, Storage>, SourcedList>);
   template <typename T>
     requires(!std::is_same_v<std::decay_t<T>, Value>)
   explicit Value(T&& v) : v_(std::forward<T>(v)) {}

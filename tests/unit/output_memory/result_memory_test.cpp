@@ -110,8 +110,8 @@ TEST(ResultMemory, LongListsOfSmallRecordsInEveryForm) {
   };
   const Shape kShapes[] = {
       {"200,000 empty responses", &sdk::operations::kListResponses, ListAnswer("{}", 200000), 200000 * 600},
-      {"200,000 agents", &sdk::operations::kListAgents,
-       ListAnswer(R"({"id":"agt_{i}","object":"agent"})", 200000), 200000 * 100},
+      {"200,000 agents", &sdk::operations::kListAgents, ListAnswer(R"({"id":"agt_{i}","object":"agent"})", 200000),
+       200000 * 100},
   };
   const std::vector<std::vector<std::string>> kForms = {
       {"-o", "pretty"}, {"-o", "yaml"}, {"-o", "toon"}, {"-o", "table"}, {"-o", "json"}, {"--agent-mode"},
