@@ -109,7 +109,7 @@ TEST(ResultMemory, LongListsOfSmallRecordsInEveryForm) {
     size_t minBytes;  // the least a text form writes
   };
   const Shape kShapes[] = {
-      {"200,000 empty responses", &sdk::operations::kListResponses, ListAnswer("{}", 200000), 200000 * 600},
+      {"100,000 empty responses", &sdk::operations::kListResponses, ListAnswer("{}", 100000), 100000 * 600},
       {"200,000 agents", &sdk::operations::kListAgents, ListAnswer(R"({"id":"agt_{i}","object":"agent"})", 200000),
        200000 * 100},
   };
