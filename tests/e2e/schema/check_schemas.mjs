@@ -139,6 +139,14 @@ const cases = [
   { cmd: ['llm', 'evals', 'create-run'],
     flags: ['--suite-id', 's', '--models', 'm', '-t', 't', '-c', '8', '--metadata', '{"k":"v"}',
       '--generation', '{"temperature":0.2,"stop":["x"],"prefill_think":true,"service_tier":"flex","seed":7}'] },
+  { cmd: ['tracking', 'experiments', 'create'], flags: ['-n', 'e', '-t', '[{"key":"k","value":"v"}]'] },
+  { cmd: ['tracking', 'experiments', 'search'], flags: ['-m', '5', '-f', 'x', '--order-by', 'a', '-p', 't', '-v', 'ALL'] },
+  { cmd: ['tracking', 'experiments', 'delete'], flags: ['-e', '1'] },
+  { cmd: ['tracking', 'runs', 'create'], flags: ['-e', '1', '-s', '9223372036854775807', '-r', 'n', '-t', '[]'] },
+  { cmd: ['tracking', 'runs', 'search'], flags: ['-e', '1', '-f', 'x', '-m', '5', '--order-by', 'a', '-p', 't', '-r', 'ALL'] },
+  { cmd: ['tracking', 'runs', 'update'], flags: ['--run-id', 'r', '-s', 'KILLED', '-e', '-1', '--run-name', 'n'] },
+  { cmd: ['tracking', 'runs', 'delete'], flags: ['-r', 'r'] },
+  { cmd: ['tracking', 'runs', 'restore'], flags: ['-r', 'r'] },
 ];
 
 let failures = 0;
