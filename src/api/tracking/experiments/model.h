@@ -1,5 +1,4 @@
-// Records of the experiment operations of experiment tracking (MLflow-compatible paths) and their operation
-// rows.
+// Records of the experiment operations of experiment tracking (paths under /api/2.0/) and their operation rows.
 #pragma once
 
 #include <span>

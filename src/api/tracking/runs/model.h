@@ -1,6 +1,5 @@
-// Records of the run operations of experiment tracking (MLflow-compatible paths): runs, their logged metrics,
-// parameters, tags and dataset inputs, the request and response records of every run operation, and the
-// operation rows of the Runs service.
+// Records of the run operations of experiment tracking (paths under /api/2.0/): runs with their logged data, the
+// request and response records of every run operation, and the operation rows of the Runs service.
 #pragma once
 
 #include <span>
