@@ -162,6 +162,14 @@ const cases = [
       '--webhook-url', 'https://h/x', '--run', '{"models":["m"],"generation":{"stop":"x","seed":7},"concurrency":4}'] },
   { cmd: ['llm', 'evals', 'update-schedule'],
     flags: ['--schedule-id', 'x', '--cron', 'null', '-i', '3600', '--webhook-url', 'null', '-e=false', '-r', '{"models":["m"]}'] },
+  { cmd: ['tracking', 'experiments', 'create'], flags: ['-n', 'e', '-t', '[{"key":"k","value":"v"}]'] },
+  { cmd: ['tracking', 'experiments', 'search'], flags: ['-m', '5', '-f', 'x', '--order-by', 'a', '-p', 't', '-v', 'ALL'] },
+  { cmd: ['tracking', 'experiments', 'delete'], flags: ['-e', '1'] },
+  { cmd: ['tracking', 'runs', 'create'], flags: ['-e', '1', '-s', '9223372036854775807', '-r', 'n', '-t', '[]'] },
+  { cmd: ['tracking', 'runs', 'search'], flags: ['-e', '1', '-f', 'x', '-m', '5', '--order-by', 'a', '-p', 't', '-r', 'ALL'] },
+  { cmd: ['tracking', 'runs', 'update'], flags: ['--run-id', 'r', '-s', 'KILLED', '-e', '-1', '--run-name', 'n'] },
+  { cmd: ['tracking', 'runs', 'delete'], flags: ['-r', 'r'] },
+  { cmd: ['tracking', 'runs', 'restore'], flags: ['-r', 'r'] },
 ];
 
 let failures = 0;
