@@ -44,9 +44,6 @@ struct CommandRun {
   const std::vector<std::string>* args;
   vorn::Error err;
   bool outOfMemory = false;
-  // The reason a write to standard output failed during the command, read on the command's own thread (errno is
-  // the thread's): the final flush has nothing left to write and would give none.
-  int outErrno = 0;
 };
 
 // Running out of memory anywhere in a command ends it with a message, not an abort. Nothing is allocated on the
@@ -59,7 +56,6 @@ void Run(CommandRun& run) {
   } catch (const std::length_error&) {
     run.outOfMemory = true;
   }
-  if (!std::cout.good() || std::ferror(stdout) != 0) run.outErrno = errno;
 }
 
 void* RunCommand(void* p) {
@@ -104,14 +100,13 @@ std::string Reason(int err) {
 
 // Short outputs sit in the stdio buffer until the end; a failure to write them (a full disk, a closed
 // descriptor) would otherwise pass unseen with exit code 0. A failure the command already met and reported
-// is not reported twice. A reader that went away (a broken pipe) ends the run quietly, as the signal would. An
-// output larger than the buffer fails while the command runs: runErrno is the reason it met then.
-int FinishOutput(int code, int runErrno) {
+// is not reported twice. A reader that went away (a broken pipe) ends the run quietly, as the signal would.
+int FinishOutput(int code) {
   const bool outSeenBad = !std::cout.good();
   errno = 0;
   std::cout.flush();
   const bool outFlushFailed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-  const int outErrno = errno != 0 ? errno : runErrno;
+  const int outErrno = errno;
   if ((outFlushFailed || outSeenBad) && outErrno != EPIPE && (code == 0 || !outSeenBad)) {
     const std::string text =
         "write /dev/stdout: " + (outErrno != 0 ? Reason(outErrno) : std::string("output error")) + "\n";
@@ -145,7 +140,7 @@ int main(int argc, char** argv) {
   if (run.outOfMemory) {
     static constexpr char kOutOfMemory[] = "out of memory\n";
     std::fwrite(kOutOfMemory, 1, sizeof kOutOfMemory - 1, stderr);
-    return FinishOutput(1, run.outErrno);
+    return FinishOutput(1);
   }
   const vorn::Error& err = run.err;
   if (err && !AlreadyRendered(err)) {
@@ -155,5 +150,5 @@ int main(int argc, char** argv) {
     const std::string text = (::isatty(STDERR_FILENO) == 1 ? vorn::utf8::EscapeControls(message) : message) + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
   }
-  return FinishOutput(err ? vorn::clierrors::ExitCode(err) : 0, run.outErrno);
+  return FinishOutput(err ? vorn::clierrors::ExitCode(err) : 0);
 }
