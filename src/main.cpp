@@ -11,6 +11,7 @@
 #include <iostream>
 #include <new>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,42 @@ std::string Reason(int err) {
   return text;
 }
 
+// Standard output as the command writes it, keeping the system's reason for its first failed write: stdio drops
+// the buffered text it could not write, so a later flush finds nothing to fail on and the reason would be lost
+// for any output longer than the buffer.
+class ReasonKeepingBuf final : public std::streambuf {
+ public:
+  explicit ReasonKeepingBuf(std::streambuf* inner) : inner_(inner) {}
+  int reason() const { return reason_; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? traits_type::not_eof(c) : c;
+    const int_type written = inner_->sputc(traits_type::to_char_type(c));
+    Note(!traits_type::eq_int_type(written, traits_type::eof()));
+    return written;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    const std::streamsize written = inner_->sputn(s, n);
+    Note(written == n);
+    return written;
+  }
+  int sync() override {
+    const int result = inner_->pubsync();
+    Note(result == 0);
+    return result;
+  }
+
+ private:
+  void Note(bool ok) {
+    if (!ok && reason_ == 0) reason_ = errno;
+  }
+  std::streambuf* inner_;
+  int reason_ = 0;
+};
+
+ReasonKeepingBuf* stdoutBuf = nullptr;
+
 // Short outputs sit in the stdio buffer until the end; a failure to write them (a full disk, a closed
 // descriptor) would otherwise pass unseen with exit code 0. A failure the command already met and reported
 // is not reported twice. A reader that went away (a broken pipe) ends the run quietly, as the signal would.
@@ -106,7 +143,8 @@ int FinishOutput(int code) {
   errno = 0;
   std::cout.flush();
   const bool outFlushFailed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-  const int outErrno = errno;
+  int outErrno = errno;
+  if (outErrno == 0 && stdoutBuf != nullptr) outErrno = stdoutBuf->reason();
   if ((outFlushFailed || outSeenBad) && outErrno != EPIPE && (code == 0 || !outSeenBad)) {
     const std::string text =
         "write /dev/stdout: " + (outErrno != 0 ? Reason(outErrno) : std::string("output error")) + "\n";
@@ -133,6 +171,9 @@ void HoldClosedStandardDescriptors() {
 
 int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
+  // Never destroyed: the standard streams are flushed at exit, after every static object of ours is gone.
+  stdoutBuf = new ReasonKeepingBuf(std::cout.rdbuf());
+  std::cout.rdbuf(stdoutBuf);
   if (*version != '\0') vorn::cli::Version = version;
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
   const std::vector<std::string> args(argv + 1, argv + argc);

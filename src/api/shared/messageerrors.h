@@ -19,15 +19,21 @@ inline constexpr utils::FieldDesc kMessageErrorFields[] = {
 #define VORN_MESSAGE_ERROR_RECORD(NAME)               \
   constinit const ::vorn::sdk::utils::TypeDesc NAME = \
       ::vorn::sdk::utils::Record("sdkerrors", #NAME, ::vorn::sdk::sdkerrors::kMessageErrorFields, 0)
-#define VORN_MESSAGE_ERRORS(STEM)                                                                       \
-  VORN_MESSAGE_ERROR_RECORD(STEM##BadRequestError);                                                     \
-  VORN_MESSAGE_ERROR_RECORD(STEM##UnauthorizedError);                                                   \
-  VORN_MESSAGE_ERROR_RECORD(STEM##ForbiddenError);                                                      \
-  VORN_MESSAGE_ERROR_RECORD(STEM##NotFoundError);                                                       \
-  VORN_MESSAGE_ERROR_RECORD(STEM##ConflictError);                                                       \
-  VORN_MESSAGE_ERROR_RECORD(STEM##GoneError);                                                           \
-  VORN_MESSAGE_ERROR_RECORD(STEM##TooManyRequestsError);                                                \
-  constexpr ::vorn::sdk::utils::ErrorStatus k##STEM##Errors[] = {                                       \
-      {400, &STEM##BadRequestError},     {401, &STEM##UnauthorizedError}, {403, &STEM##ForbiddenError}, \
-      {404, &STEM##NotFoundError},       {409, &STEM##ConflictError},     {410, &STEM##GoneError},      \
-      {429, &STEM##TooManyRequestsError}}
+// An operation whose bad-request answer carries more than the message defines STEM##BadRequestError itself and
+// the other six with VORN_MESSAGE_ERROR_RECORDS_AFTER_400; VORN_MESSAGE_ERROR_STATUSES lists all seven.
+#define VORN_MESSAGE_ERROR_RECORDS_AFTER_400(STEM)    \
+  VORN_MESSAGE_ERROR_RECORD(STEM##UnauthorizedError); \
+  VORN_MESSAGE_ERROR_RECORD(STEM##ForbiddenError);    \
+  VORN_MESSAGE_ERROR_RECORD(STEM##NotFoundError);     \
+  VORN_MESSAGE_ERROR_RECORD(STEM##ConflictError);     \
+  VORN_MESSAGE_ERROR_RECORD(STEM##GoneError);         \
+  VORN_MESSAGE_ERROR_RECORD(STEM##TooManyRequestsError)
+#define VORN_MESSAGE_ERROR_STATUSES(STEM)                                                       \
+  {400, &STEM##BadRequestError}, {401, &STEM##UnauthorizedError}, {403, &STEM##ForbiddenError}, \
+      {404, &STEM##NotFoundError}, {409, &STEM##ConflictError}, {410, &STEM##GoneError}, {      \
+    429, &STEM##TooManyRequestsError                                                            \
+  }
+#define VORN_MESSAGE_ERRORS(STEM)                   \
+  VORN_MESSAGE_ERROR_RECORD(STEM##BadRequestError); \
+  VORN_MESSAGE_ERROR_RECORDS_AFTER_400(STEM);       \
+  constexpr ::vorn::sdk::utils::ErrorStatus k##STEM##Errors[] = {VORN_MESSAGE_ERROR_STATUSES(STEM)}

@@ -212,6 +212,8 @@ constexpr Exception kExceptions[] = {
      "the schema names the gateway's default {}; the field has no default tag and an unset map is left out"},
     {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/generation/default", "default", kSchemaOnlyDefaultReason},
     {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/metadata/default", "default", kSchemaOnlyDefaultReason},
+    {"analytics_query", "/$defs/AnalyticsQueryRequest/properties/filters/default", "default",
+     "the schema defaults the filters to []; the field has no default tag and an empty list is left out"},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------

@@ -251,7 +251,7 @@ TEST(SecretFlags, MessagesLeaveTheValueOut) {
   const Case kCases[] = {
       {{"--pass", "hunter2"},
        "",
-       "Warning: invalid value for --pass: the value is shorter than the minimum length 12\n",
+       "Warning: invalid value for --pass: \"[REDACTED]\" is shorter than the minimum length 12\n",
        ""},
       {{"--label", "short"},
        "",

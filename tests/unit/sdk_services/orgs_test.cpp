@@ -19,6 +19,7 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/union.h"
+#include "support/canned_client.h"
 
 namespace vorn::sdk {
 namespace {
@@ -127,23 +128,7 @@ TEST(OrgRecords, EmptyUnionsFailToEncode) {
   }
 }
 
-class FakeClient final : public http::Client {
- public:
-  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
-    last = req;
-    sentBody = req->body ? *http::ReadAll(*req->body) : "";
-    auto res = std::make_shared<http::Response>();
-    res->statusCode = status;
-    res->header.Set("Content-Type", "application/json");
-    res->body = http::MemoryBody(body);
-    res->request = req;
-    return res;
-  }
-  int status = 200;
-  std::string body = "{}";
-  std::shared_ptr<http::Request> last;
-  std::string sentBody;
-};
+using FakeClient = testing::CannedClient;
 
 constexpr utils::FieldDesc kGlobalSecurityFields[] = {
     {"BearerAuth"sv, utils::Ptr(utils::kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
