@@ -157,6 +157,12 @@ const cases = [
   { cmd: ['analytics', 'projects', 'create'], flags: ['-n', 'web', '--team-id', 'null'] },
   { cmd: ['analytics', 'projects', 'update'], flags: ['--id', 'p', '-n', 'shop'] },
   { cmd: ['analytics', 'keys', 'create'], flags: ['--id', 'p', '-n', 'ci'] },
+  { cmd: ['schema-3-other', 'connect-api-v1-sandbox-github-oauth-connections-post'],
+    flags: ['-c', 'c0de-abc', '-s', 's'.repeat(32)], given: { code: 'c0de-abc', state: 's'.repeat(32) } },
+  { cmd: ['schema-3-other', 'resolve-reference-api-v1-sandbox-github-repositories-resolve-post'],
+    flags: ['--repository-id', '42', '--ref', 'null'] },
+  { cmd: ['repos', 'create'], flags: ['-n', 'my-model', '--description', ''] },
+  { cmd: ['repos', 'update'], flags: ['--org', 'o', '-n', 'n', '--body-param.name', 'm.v2_x-1'] },
 ];
 
 let failures = 0;
