@@ -194,7 +194,8 @@ TEST(CommandTables, EveryCommandHasAnEndToEndCase) {
       for (const auto& words : lines) {
         for (size_t i = 0; i + path.size() < words.size() && !found; ++i) {
           bool match = true;
-          for (size_t k = 0; k < path.size() && match; ++k) match = Names(words[i + k], path[k]->Name, path[k]->Aliases);
+          for (size_t k = 0; k < path.size() && match; ++k)
+            match = Names(words[i + k], path[k]->Name, path[k]->Aliases);
           found = match && Names(words[i + path.size()], cmd.Name, cmd.Aliases);
         }
         if (found) break;
@@ -209,8 +210,13 @@ TEST(CommandTables, EveryCommandHasAnEndToEndCase) {
 // and the runtime includes no file of the API data.
 TEST(CommandTables, TableFilesIncludeOnlyTableHeaders) {
   const std::filesystem::path src = std::filesystem::path(VORN_TEST_DATA_DIR).parent_path() / "src";
-  const std::set<std::string> kAllowed = {"<cstdint>", "<span>", "<string_view>", "\"sdk/utils/typedesc.h\"",
-                                          "\"sdk/utils/operation.h\"", "\"cli/rows.h\"", "\"flagutil/meta.h\""};
+  const std::set<std::string> kAllowed = {"<cstdint>",
+                                          "<span>",
+                                          "<string_view>",
+                                          "\"sdk/utils/typedesc.h\"",
+                                          "\"sdk/utils/operation.h\"",
+                                          "\"cli/rows.h\"",
+                                          "\"flagutil/meta.h\""};
   size_t tables = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
     if (!e.is_regular_file()) continue;
@@ -228,17 +234,18 @@ TEST(CommandTables, TableFilesIncludeOnlyTableHeaders) {
         EXPECT_FALSE(api) << rel << " includes " << header;
         continue;
       }
-      const bool ownFolder = api && header.starts_with("\"" + folder) &&
-                             header.find('/', folder.size() + 1) == std::string::npos;
+      const bool ownFolder =
+          api && header.starts_with("\"" + folder) && header.find('/', folder.size() + 1) == std::string::npos;
       const bool shared = header.starts_with("\"api/shared/");
-      const bool registration = rel == "api/groups.cpp" && (header == "\"cli/cli.h\"" || header == "\"api/groups.def\"");
+      const bool registration =
+          rel == "api/groups.cpp" && (header == "\"cli/cli.h\"" || header == "\"api/groups.def\"");
       EXPECT_TRUE(kAllowed.count(header) > 0 || ownFolder || shared || registration) << rel << " includes " << header;
     }
   }
   EXPECT_GT(tables, 0u);
 }
 
-// The short alias a name gets (Conventions): none for one word, else the first character of every word; a sibling
+// The short alias a name gets: none for one word, else the first character of every word; a sibling
 // that would repeat an alias taken by a sibling earlier in alphabetical order takes the first two letters of its
 // last word in place of that word's initial.
 std::map<std::string, std::string> RuleAliases(std::vector<std::string> names) {
@@ -265,9 +272,8 @@ TEST(AliasRule, SiblingsInAlphabeticalOrder) {
   const auto got = RuleAliases({"list-samples", "list-schedules", "list-suites", "run-code", "run-command",
                                 "compute-services", "compute-secrets", "schema-3-other", "get", "tracking"});
   const std::map<std::string, std::string> want = {
-      {"list-samples", "ls"},      {"list-schedules", "lsc"},       {"list-suites", "lsu"},
-      {"run-code", "rc"},          {"run-command", "rco"},          {"compute-secrets", "cs"},
-      {"compute-services", "cse"}, {"schema-3-other", "s3o"},
+      {"list-samples", "ls"}, {"list-schedules", "lsc"}, {"list-suites", "lsu"},      {"run-code", "rc"},
+      {"run-command", "rco"}, {"compute-secrets", "cs"}, {"compute-services", "cse"}, {"schema-3-other", "s3o"},
   };
   EXPECT_EQ(got, want);
 }
