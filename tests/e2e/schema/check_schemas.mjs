@@ -170,6 +170,12 @@ const cases = [
   { cmd: ['tracking', 'runs', 'update'], flags: ['--run-id', 'r', '-s', 'KILLED', '-e', '-1', '--run-name', 'n'] },
   { cmd: ['tracking', 'runs', 'delete'], flags: ['-r', 'r'] },
   { cmd: ['tracking', 'runs', 'restore'], flags: ['-r', 'r'] },
+  { cmd: ['schema-3-other', 'connect-api-v1-sandbox-github-oauth-connections-post'],
+    flags: ['-c', 'c0de-abc', '-s', 's'.repeat(32)], given: { code: 'c0de-abc', state: 's'.repeat(32) } },
+  { cmd: ['schema-3-other', 'resolve-reference-api-v1-sandbox-github-repositories-resolve-post'],
+    flags: ['--repository-id', '42', '--ref', 'null'] },
+  { cmd: ['repos', 'create'], flags: ['-n', 'my-model', '--description', ''] },
+  { cmd: ['repos', 'update'], flags: ['--org', 'o', '-n', 'n', '--body-param.name', 'm.v2_x-1'] },
 ];
 
 let failures = 0;
