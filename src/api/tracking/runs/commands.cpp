@@ -1,7 +1,8 @@
 // The `tracking runs` command group as data: the lifecycle of tracked runs (create, fetch, search, update,
-// delete, restore). Every command but get sends its request record as the whole body, so every flag of theirs
-// is a body field. The shorthands differ from command to command: -r is the run id of get, delete and restore,
-// the run name of create and the view type of search, and update has none for either.
+// delete, restore), the writes into a run (metrics, parameters, tags, batches, dataset inputs) and the history of
+// one metric. Every command but get and get-metric-history sends its request record as the whole body, so every
+// flag of theirs is a body field. The shorthands differ from command to command: -r is the run id of get, delete and
+// restore, the run name of create and the view type of search, and update has none for either.
 #include <string_view>
 
 #include "api/shared/trackingrows.h"
@@ -23,10 +24,14 @@ constexpr FlagMeta kCreateFlags[] = {
     {.FlagName = "tags"sv, .Shorthand = "t"sv, .FieldPath = "Tags"sv},
 };
 
+// Every command but update names the run -r; the writes into a run name their key -k and value -v (a text, or the
+// number of a metric).
+constexpr FlagMeta kRunIDRow = {.FlagName = "run-id"sv, .Shorthand = "r"sv, .FieldPath = "RunID"sv, .Required = true};
+constexpr FlagMeta kKeyRow = {.FlagName = "key"sv, .Shorthand = "k"sv, .FieldPath = "Key"sv, .Required = true};
+constexpr FlagMeta kValueRow = {.FlagName = "value"sv, .Shorthand = "v"sv, .FieldPath = "Value"sv, .Required = true};
+
 // get (a query parameter), delete and restore (a body key) name the run the same way.
-constexpr FlagMeta kRunIDFlags[] = {
-    {.FlagName = "run-id"sv, .Shorthand = "r"sv, .FieldPath = "RunID"sv, .Required = true},
-};
+constexpr FlagMeta kRunIDFlags[] = {kRunIDRow};
 
 constexpr FlagMeta kSearchFlags[] = {
     {.FlagName = "experiment-ids"sv, .Shorthand = "e"sv, .FieldPath = "ExperimentIds"sv, .Required = true},
@@ -42,6 +47,39 @@ constexpr FlagMeta kUpdateFlags[] = {
     {.FlagName = "status"sv, .Shorthand = "s"sv, .FieldPath = "Status"sv},
     {.FlagName = "end-time"sv, .Shorthand = "e"sv, .FieldPath = "EndTime"sv},
     {.FlagName = "run-name"sv, .FieldPath = "RunName"sv},
+};
+
+// log-parameter and set-tag take the same three body keys.
+constexpr FlagMeta kKeyValueFlags[] = {kRunIDRow, kKeyRow, kValueRow};
+
+constexpr FlagMeta kLogMetricFlags[] = {
+    kRunIDRow,
+    kKeyRow,
+    kValueRow,
+    {.FlagName = "timestamp"sv, .Shorthand = "t"sv, .FieldPath = "Timestamp"sv, .Required = true},
+    {.FlagName = "step"sv, .Shorthand = "s"sv, .FieldPath = "Step"sv},
+};
+
+constexpr FlagMeta kDeleteTagFlags[] = {kRunIDRow, kKeyRow};
+
+constexpr FlagMeta kLogBatchFlags[] = {
+    kRunIDRow,
+    {.FlagName = "metrics"sv, .Shorthand = "m"sv, .FieldPath = "Metrics"sv},
+    {.FlagName = "params"sv, .Shorthand = "p"sv, .FieldPath = "Params"sv},
+    {.FlagName = "tags"sv, .Shorthand = "t"sv, .FieldPath = "Tags"sv},
+};
+
+constexpr FlagMeta kLogInputsFlags[] = {
+    kRunIDRow,
+    {.FlagName = "datasets"sv, .FieldPath = "Datasets"sv, .Required = true},
+};
+
+// Query parameters; unlike the searches, the page size has no shorthand here.
+constexpr FlagMeta kGetMetricHistoryFlags[] = {
+    kRunIDRow,
+    {.FlagName = "metric-key"sv, .FieldPath = "MetricKey"sv, .Required = true},
+    {.FlagName = "max-results"sv, .FieldPath = "MaxResults"sv, .HasMinimum = true, .Minimum = 1},
+    kPageTokenRow,
 };
 
 constexpr CommandDesc kCommands[] = {
@@ -82,6 +120,56 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn runs restore --run-id <id>"sv,
      .Operation = &ops::kTrackingRunsRestore,
      .Flags = kRunIDFlags},
+    {.Name = "log-metric"sv,
+     .Aliases = Words<"lm">,
+     .Short = "LogMetric"sv,
+     .Long = kWriteLong,
+     .Example = "  vorn runs log-metric --run-id <id> --key <key> --value 1403.55 --timestamp 778356"sv,
+     .Operation = &ops::kTrackingRunsLogMetric,
+     .Flags = kLogMetricFlags},
+    {.Name = "log-parameter"sv,
+     .Aliases = Words<"lp">,
+     .Short = "LogParameter"sv,
+     .Long = kWriteLong,
+     .Example = "  vorn runs log-parameter --run-id <id> --key <key> --value <value>"sv,
+     .Operation = &ops::kTrackingRunsLogParameter,
+     .Flags = kKeyValueFlags},
+    {.Name = "set-tag"sv,
+     .Aliases = Words<"st">,
+     .Short = "SetTag"sv,
+     .Long = kWriteLong,
+     .Example = "  vorn runs set-tag --run-id <id> --key <key> --value <value>"sv,
+     .Operation = &ops::kTrackingRunsSetTag,
+     .Flags = kKeyValueFlags},
+    {.Name = "delete-tag"sv,
+     .Aliases = Words<"dt">,
+     .Short = "DeleteTag"sv,
+     .Long = kWriteLong,
+     .Example = "  vorn runs delete-tag --run-id <id> --key <key>"sv,
+     .Operation = &ops::kTrackingRunsDeleteTag,
+     .Flags = kDeleteTagFlags},
+    {.Name = "log-batch"sv,
+     .Aliases = Words<"lb">,
+     .Short = "LogBatch"sv,
+     .Long = kWriteLong,
+     .Example = "  vorn runs log-batch --run-id <id>"sv,
+     .Operation = &ops::kTrackingRunsLogBatch,
+     .Flags = kLogBatchFlags},
+    {.Name = "log-inputs"sv,
+     .Aliases = Words<"li">,
+     .Short = "LogInputs"sv,
+     .Long = kWriteLong,
+     .Example =
+         R"(  vorn runs log-inputs --run-id <id> --datasets '[{"dataset":{"name":"<value>","digest":"<value>","source_type":"<value>","source":"<value>"}}]')"sv,
+     .Operation = &ops::kTrackingRunsLogInputs,
+     .Flags = kLogInputsFlags},
+    {.Name = "get-metric-history"sv,
+     .Aliases = Words<"gmh">,
+     .Short = "GetMetricHistory"sv,
+     .Long = kReadLong,
+     .Example = "  vorn runs get-metric-history --run-id <id> --metric-key <value>"sv,
+     .Operation = &ops::kTrackingRunsGetMetricHistory,
+     .Flags = kGetMetricHistoryFlags},
 };
 
 }  // namespace

@@ -264,9 +264,68 @@ constinit const OperationDesc kTrackingRunsRestore{.Method = "Restore"sv,
                                                    .ResponseType = &TrackingRunsRestoreResponse,
                                                    .Success = utils::JSONAnswer<"Object">};
 
+constinit const OperationDesc kTrackingRunsLogMetric{.Method = "LogMetric"sv,
+                                                     .OperationID = "trackingRunsLogMetric"sv,
+                                                     .HTTPMethod = "POST"sv,
+                                                     .PathTemplate = "/api/2.0/mlflow/runs/log-metric"sv,
+                                                     .RequestType = &TrackingRunsLogMetricRequest,
+                                                     .Body = &utils::kJSONWholeRequest,
+                                                     .ResponseType = &TrackingRunsLogMetricResponse,
+                                                     .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kTrackingRunsLogParameter{.Method = "LogParameter"sv,
+                                                        .OperationID = "trackingRunsLogParameter"sv,
+                                                        .HTTPMethod = "POST"sv,
+                                                        .PathTemplate = "/api/2.0/mlflow/runs/log-parameter"sv,
+                                                        .RequestType = &TrackingRunsLogParameterRequest,
+                                                        .Body = &utils::kJSONWholeRequest,
+                                                        .ResponseType = &TrackingRunsLogParameterResponse,
+                                                        .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kTrackingRunsSetTag{.Method = "SetTag"sv,
+                                                  .OperationID = "trackingRunsSetTag"sv,
+                                                  .HTTPMethod = "POST"sv,
+                                                  .PathTemplate = "/api/2.0/mlflow/runs/set-tag"sv,
+                                                  .RequestType = &TrackingRunsSetTagRequest,
+                                                  .Body = &utils::kJSONWholeRequest,
+                                                  .ResponseType = &TrackingRunsSetTagResponse,
+                                                  .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kTrackingRunsDeleteTag{.Method = "DeleteTag"sv,
+                                                     .OperationID = "trackingRunsDeleteTag"sv,
+                                                     .HTTPMethod = "POST"sv,
+                                                     .PathTemplate = "/api/2.0/mlflow/runs/delete-tag"sv,
+                                                     .RequestType = &TrackingRunsDeleteTagRequest,
+                                                     .Body = &utils::kJSONWholeRequest,
+                                                     .ResponseType = &TrackingRunsDeleteTagResponse,
+                                                     .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kTrackingRunsLogBatch{.Method = "LogBatch"sv,
+                                                    .OperationID = "trackingRunsLogBatch"sv,
+                                                    .HTTPMethod = "POST"sv,
+                                                    .PathTemplate = "/api/2.0/mlflow/runs/log-batch"sv,
+                                                    .RequestType = &TrackingRunsLogBatchRequest,
+                                                    .Body = &utils::kJSONWholeRequest,
+                                                    .ResponseType = &TrackingRunsLogBatchResponse,
+                                                    .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kTrackingRunsLogInputs{.Method = "LogInputs"sv,
+                                                     .OperationID = "trackingRunsLogInputs"sv,
+                                                     .HTTPMethod = "POST"sv,
+                                                     .PathTemplate = "/api/2.0/mlflow/runs/log-inputs"sv,
+                                                     .RequestType = &TrackingRunsLogInputsRequest,
+                                                     .Body = &utils::kJSONWholeRequest,
+                                                     .ResponseType = &TrackingRunsLogInputsResponse,
+                                                     .Success = utils::JSONAnswer<"Object">};
+// The history lives under metrics/, not runs/; one page per call, the next page token is the caller's to follow.
+constinit const OperationDesc kTrackingRunsGetMetricHistory{.Method = "GetMetricHistory"sv,
+                                                            .OperationID = "trackingRunsGetMetricHistory"sv,
+                                                            .HTTPMethod = "GET"sv,
+                                                            .PathTemplate = "/api/2.0/mlflow/metrics/get-history"sv,
+                                                            .RequestType = &TrackingRunsGetMetricHistoryRequest,
+                                                            .ResponseType = &TrackingRunsGetMetricHistoryResponse,
+                                                            .Success = utils::JSONAnswer<"Object">};
+
 constexpr const OperationDesc* kRunsOperations[] = {
-    &kTrackingRunsCreate, &kTrackingRunsGet,    &kTrackingRunsSearch,
-    &kTrackingRunsUpdate, &kTrackingRunsDelete, &kTrackingRunsRestore,
+    &kTrackingRunsCreate,           &kTrackingRunsGet,       &kTrackingRunsSearch,    &kTrackingRunsUpdate,
+    &kTrackingRunsDelete,           &kTrackingRunsRestore,   &kTrackingRunsLogMetric, &kTrackingRunsLogParameter,
+    &kTrackingRunsSetTag,           &kTrackingRunsDeleteTag, &kTrackingRunsLogBatch,  &kTrackingRunsLogInputs,
+    &kTrackingRunsGetMetricHistory,
 };
 
 constinit const utils::ServiceDesc kRunsService{"Runs"sv, kRunsOperations};

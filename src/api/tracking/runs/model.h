@@ -77,6 +77,13 @@ extern const utils::OperationDesc kTrackingRunsSearch;
 extern const utils::OperationDesc kTrackingRunsUpdate;
 extern const utils::OperationDesc kTrackingRunsDelete;
 extern const utils::OperationDesc kTrackingRunsRestore;
+extern const utils::OperationDesc kTrackingRunsLogMetric;
+extern const utils::OperationDesc kTrackingRunsLogParameter;
+extern const utils::OperationDesc kTrackingRunsSetTag;
+extern const utils::OperationDesc kTrackingRunsDeleteTag;
+extern const utils::OperationDesc kTrackingRunsLogBatch;
+extern const utils::OperationDesc kTrackingRunsLogInputs;
+extern const utils::OperationDesc kTrackingRunsGetMetricHistory;
 
 // The Runs service of the tracking group: its operations in the order it lists them.
 extern const utils::ServiceDesc kRunsService;
