@@ -17,6 +17,9 @@ class CannedClient final : public http::Client {
     auto res = std::make_shared<http::Response>();
     res->statusCode = status;
     if (!contentType.empty()) res->header.Set("Content-Type", contentType);
+    for (const auto& [name, values] : headers.Fields()) {
+      for (const std::string& v : values) res->header.Add(name, v);
+    }
     res->body = http::MemoryBody(body);
     res->request = req;
     return res;
@@ -26,6 +29,7 @@ class CannedClient final : public http::Client {
   int status = 200;
   std::string contentType = "application/json";
   std::string body = "{}";
+  http::Header headers;  // further headers of the reply
   // What was sent: the last request with its body, and how many.
   std::shared_ptr<http::Request> last;
   std::string sentBody;
