@@ -25,12 +25,8 @@ constexpr FieldDesc kComputeSecretCreateFields[] = {
 };
 VORN_RECORD_WITHOUT_JSON(ComputeSecretCreate);
 
-constexpr FieldDesc kComputeSecretListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeSecret), R"(json:"data")"sv},
-};
-VORN_RECORD_WITHOUT_JSON(ComputeSecretList);
+constinit const TypeDesc ComputeSecretList =
+    utils::Record(kPkg, "ComputeSecretList"sv, kComputePageFields<ComputeSecret>, 0);
 
 }  // namespace vorn::sdk::components
 

@@ -23,12 +23,8 @@ constexpr FieldDesc kComputeTenantFields[] = {
 };
 VORN_RECORD(ComputeTenant);
 
-constexpr FieldDesc kComputeTenantListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeTenant), R"(json:"data")"sv},
-};
-VORN_RECORD(ComputeTenantList);
+constinit const TypeDesc ComputeTenantList =
+    utils::Record(kPkg, "ComputeTenantList"sv, kComputePageFields<ComputeTenant>);
 
 constexpr FieldDesc kComputeTenantUpdateFields[] = {
     {"Enabled"sv, Ptr(kBool), R"(json:"enabled,omitzero")"sv},

@@ -16,12 +16,8 @@ constexpr FieldDesc kComputeStandaloneVolumeCreateFields[] = {
 };
 VORN_RECORD(ComputeStandaloneVolumeCreate);
 
-constexpr FieldDesc kComputeStandaloneVolumeListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeStandaloneVolume), R"(json:"data")"sv},
-};
-VORN_RECORD(ComputeStandaloneVolumeList);
+constinit const TypeDesc ComputeStandaloneVolumeList =
+    utils::Record(kPkg, "ComputeStandaloneVolumeList"sv, kComputePageFields<ComputeStandaloneVolume>);
 
 VORN_OPEN_ENUM(ComputeStandaloneVolumeAttachmentState, "reserved"sv, "attaching"sv, "attached"sv, "releasing"sv,
                "released"sv, "failed"sv);
@@ -38,12 +34,8 @@ constexpr FieldDesc kComputeStandaloneVolumeAttachmentFields[] = {
 };
 VORN_RECORD(ComputeStandaloneVolumeAttachment);
 
-constexpr FieldDesc kComputeStandaloneVolumeAttachmentListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeStandaloneVolumeAttachment), R"(json:"data")"sv},
-};
-VORN_RECORD(ComputeStandaloneVolumeAttachmentList);
+constinit const TypeDesc ComputeStandaloneVolumeAttachmentList = utils::Record(
+    kPkg, "ComputeStandaloneVolumeAttachmentList"sv, kComputePageFields<ComputeStandaloneVolumeAttachment>);
 
 }  // namespace vorn::sdk::components
 

@@ -46,6 +46,13 @@ extern const utils::TypeDesc ComputeStandaloneVolume;
 // A status that is neither a declared success nor 4XX/5XX answers with the error envelope.
 inline constexpr utils::ResponseContent kComputeEnvelope{utils::kJSONAccept, utils::ContentKind::JSON,
                                                          "ComputeErrorEnvelope"};
+// One cursor page of Item records: the cursor of the next page (null on the last), the total and the records.
+template <utils::TypeRef Item>
+inline constexpr utils::FieldDesc kComputePageFields[] = {
+    {"NextCursor", utils::Ptr(utils::kText), R"(json:"next_cursor")"},
+    {"Total", utils::kInt64, R"(json:"total")"},
+    {"Data", utils::ListOf(Item), R"(json:"data")"},
+};
 template <utils::Literal Field, utils::TypeRef Type>
 inline constexpr utils::FieldDesc kComputeResponseFields[] = {
     {"HTTPMeta", utils::kAny, R"(json:"-")"},
