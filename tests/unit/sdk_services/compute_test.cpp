@@ -25,7 +25,7 @@ using namespace std::literals;
 using utils::Value;
 namespace ops = operations;
 
-class ComputeServices : public ::testing::Test {
+class ComputePlatformServices : public ::testing::Test {
  protected:
   void SetUp() override {
     client = std::make_shared<testing::CannedClient>();
@@ -55,7 +55,7 @@ class ComputeServices : public ::testing::Test {
   std::unique_ptr<Vorn> sdk;
 };
 
-TEST_F(ComputeServices, EveryOperationSendsItsVerbPathAndBody) {
+TEST_F(ComputePlatformServices, EveryOperationSendsItsVerbPathAndBody) {
   const struct {
     const utils::ServiceDesc* service;
     std::string_view id, verb, path, body;
@@ -107,10 +107,8 @@ TEST_F(ComputeServices, EveryOperationSendsItsVerbPathAndBody) {
 
 // The pricing answers keep the response's header map on their success, every value of a repeated header in
 // order; an envelope answer keeps none.
-TEST_F(ComputeServices, PricingAnswersKeepTheirHeaders) {
-  client->headers.Add("ETag", "\"5\"");
-  client->headers.Add("X-Trace", "t1");
-  client->headers.Add("X-Trace", "t2");
+TEST_F(ComputePlatformServices, PricingAnswersKeepTheirHeaders) {
+  client->headers = {{"ETag", "\"5\""}, {"X-Trace", "t1"}, {"X-Trace", "t2"}};
   client->body = R"({"effective_at":"2026-01-02T03:00:00Z","version":5,"volume_storage_usd_per_gib_hour":0.5})";
   for (const utils::OperationDesc* op : {&ops::kGetPricing, &ops::kPutPricing}) {
     SCOPED_TRACE(op->OperationID);
