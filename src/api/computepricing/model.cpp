@@ -3,6 +3,7 @@
 #include "api/computepricing/model.h"
 
 #include "api/shared/compute.h"
+#include "api/shared/computefields.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
@@ -42,7 +43,7 @@ constexpr FieldDesc kPricingResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
     {"ComputePricing"sv, Ptr(components::ComputePricing), ""sv},
     {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
-    {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
+    {"Headers"sv, MapOf(ListOf(kText)), ""sv},
 };
 constinit const TypeDesc GetPricingResponse = utils::Record(kPkg, "GetPricingResponse"sv, kPricingResponseFields);
 constinit const TypeDesc PutPricingResponse = utils::Record(kPkg, "PutPricingResponse"sv, kPricingResponseFields);

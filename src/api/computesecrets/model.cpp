@@ -3,6 +3,7 @@
 #include "api/computesecrets/model.h"
 
 #include "api/shared/compute.h"
+#include "api/shared/computefields.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
@@ -36,18 +37,12 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constexpr FieldDesc kListComputeSecretsRequestFields[] = {
-    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
-};
-constexpr FieldDesc kSecretIDRequestFields[] = {
-    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-};
+constexpr auto& kListComputeSecretsRequestFields = compute::kPageQueryFields;
 VORN_RECORD(ListComputeSecretsRequest);
 constinit const TypeDesc DeleteComputeSecretRequest =
-    utils::Record(kPkg, "DeleteComputeSecretRequest"sv, kSecretIDRequestFields, 0);
+    utils::Record(kPkg, "DeleteComputeSecretRequest"sv, compute::kIDRequestFields, 0);
 constinit const TypeDesc GetComputeSecretRequest =
-    utils::Record(kPkg, "GetComputeSecretRequest"sv, kSecretIDRequestFields, 0);
+    utils::Record(kPkg, "GetComputeSecretRequest"sv, compute::kIDRequestFields, 0);
 
 VORN_COMPUTE_RESPONSE(ListComputeSecretsResponse, "ComputeSecretList", components::ComputeSecretList);
 VORN_COMPUTE_RESPONSE(CreateComputeSecretResponse, "ComputeSecret", components::ComputeSecret);

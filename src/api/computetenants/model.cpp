@@ -3,6 +3,7 @@
 #include "api/computetenants/model.h"
 
 #include "api/shared/compute.h"
+#include "api/shared/computefields.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
@@ -43,11 +44,10 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constexpr FieldDesc kListComputeTenantsRequestFields[] = {
+constexpr FieldDesc kEnabledQueryFields[] = {
     {"Enabled"sv, Ptr(kBool), R"(queryParam:"style=form,explode=true,name=enabled")"sv},
-    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
 };
+constexpr auto kListComputeTenantsRequestFields = utils::JoinFields(kEnabledQueryFields, compute::kPageQueryFields);
 VORN_RECORD(ListComputeTenantsRequest);
 constexpr FieldDesc kGetComputeTenantRequestFields[] = {
     {"OrgID"sv, kText, R"(pathParam:"style=simple,explode=false,name=org_id")"sv},

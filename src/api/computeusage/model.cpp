@@ -4,6 +4,7 @@
 #include "api/computeusage/model.h"
 
 #include "api/shared/compute.h"
+#include "api/shared/computefields.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
@@ -72,14 +73,13 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constexpr FieldDesc kGetComputeUsageRequestFields[] = {
+constexpr FieldDesc kUsageQueryFields[] = {
     {"From"sv, Ptr(kDateTimeType), R"(queryParam:"style=form,explode=true,name=from")"sv},
     {"To"sv, Ptr(kDateTimeType), R"(queryParam:"style=form,explode=true,name=to")"sv},
     {"ResourceType"sv, Ptr(components::ComputeUsageResourceType),
      R"(queryParam:"style=form,explode=true,name=resource_type")"sv},
-    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
 };
+constexpr auto kGetComputeUsageRequestFields = utils::JoinFields(kUsageQueryFields, compute::kPageQueryFields);
 VORN_RECORD(GetComputeUsageRequest);
 
 VORN_COMPUTE_RESPONSE(GetComputeUsageResponse, "ComputeUsage", components::ComputeUsage);

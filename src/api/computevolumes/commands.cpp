@@ -19,11 +19,7 @@ constexpr FlagMeta kStatusRow = {.FlagName = "status"sv, .Shorthand = "s"sv, .Fi
 constexpr FlagMeta kListStandaloneVolumesFlags[] = {kStatusRow, compute::kCursorRow, compute::kLimitRow};
 
 constexpr FlagMeta kCreateStandaloneVolumeFlags[] = {
-    {.FlagName = "idempotency-key"sv,
-     .Shorthand = "i"sv,
-     .FieldPath = "IdempotencyKey"sv,
-     .Required = true,
-     .MinLength = 1},
+    compute::kIdempotencyKeyRow,
     {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv, .Required = true, .MinLength = 1},
 };
 

@@ -3,6 +3,7 @@
 #include "api/computevolumes/model.h"
 
 #include "api/shared/compute.h"
+#include "api/shared/computefields.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
@@ -45,32 +46,28 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constexpr FieldDesc kListStandaloneVolumesRequestFields[] = {
+constexpr FieldDesc kVolumeStateQueryFields[] = {
     {"Status"sv, Ptr(components::ComputeStandaloneVolumeState),
      R"(queryParam:"style=form,explode=true,name=status")"sv},
-    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
 };
+constexpr auto kListStandaloneVolumesRequestFields =
+    utils::JoinFields(kVolumeStateQueryFields, compute::kPageQueryFields);
 VORN_RECORD(ListStandaloneVolumesRequest);
 constexpr FieldDesc kCreateStandaloneVolumeRequestFields[] = {
     {"IdempotencyKey"sv, kText, R"(header:"style=simple,explode=false,name=Idempotency-Key")"sv},
     {"Body"sv, components::ComputeStandaloneVolumeCreate, R"(request:"mediaType=application/json")"sv},
 };
 VORN_RECORD_WITHOUT_JSON(CreateStandaloneVolumeRequest);
-constexpr FieldDesc kVolumeIDRequestFields[] = {
-    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-};
 constinit const TypeDesc DeleteStandaloneVolumeRequest =
-    utils::Record(kPkg, "DeleteStandaloneVolumeRequest"sv, kVolumeIDRequestFields, 0);
+    utils::Record(kPkg, "DeleteStandaloneVolumeRequest"sv, compute::kIDRequestFields, 0);
 constinit const TypeDesc GetStandaloneVolumeRequest =
-    utils::Record(kPkg, "GetStandaloneVolumeRequest"sv, kVolumeIDRequestFields, 0);
-constexpr FieldDesc kListStandaloneVolumeAttachmentsRequestFields[] = {
-    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
+    utils::Record(kPkg, "GetStandaloneVolumeRequest"sv, compute::kIDRequestFields, 0);
+constexpr FieldDesc kAttachmentStateQueryFields[] = {
     {"Status"sv, Ptr(components::ComputeStandaloneVolumeAttachmentState),
      R"(queryParam:"style=form,explode=true,name=status")"sv},
-    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
 };
+constexpr auto kListStandaloneVolumeAttachmentsRequestFields =
+    utils::JoinFields(compute::kIDRequestFields, kAttachmentStateQueryFields, compute::kPageQueryFields);
 VORN_RECORD(ListStandaloneVolumeAttachmentsRequest);
 
 VORN_COMPUTE_RESPONSE(ListStandaloneVolumesResponse, "ComputeStandaloneVolumeList",

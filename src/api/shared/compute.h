@@ -1,11 +1,10 @@
 // Schema types the compute platform shares: the error envelope, list pages of events, instances and log
 // lines, the state enumerations, the blocks of the creation and quote bodies, the container union and the
-// standalone volume record; the response record every compute operation answers with.
+// standalone volume record.
 #pragma once
 
 #include <span>
 
-#include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::components {
@@ -43,27 +42,4 @@ extern const utils::TypeDesc ComputeVolumeInput;
 extern const utils::TypeDesc ComputeStandaloneVolumeState;  // open: "creating" ... "failed"
 extern const utils::TypeDesc ComputeStandaloneVolume;
 
-// A status that is neither a declared success nor 4XX/5XX answers with the error envelope.
-inline constexpr utils::ResponseContent kComputeEnvelope{utils::kJSONAccept, utils::ContentKind::JSON,
-                                                         "ComputeErrorEnvelope"};
-// One cursor page of Item records: the cursor of the next page (null on the last), the total and the records.
-template <utils::TypeRef Item>
-inline constexpr utils::FieldDesc kComputePageFields[] = {
-    {"NextCursor", utils::Ptr(utils::kText), R"(json:"next_cursor")"},
-    {"Total", utils::kInt64, R"(json:"total")"},
-    {"Data", utils::ListOf(Item), R"(json:"data")"},
-};
-template <utils::Literal Field, utils::TypeRef Type>
-inline constexpr utils::FieldDesc kComputeResponseFields[] = {
-    {"HTTPMeta", utils::kAny, R"(json:"-")"},
-    {Field.view(), utils::Ptr(Type)},
-    {"ComputeErrorEnvelope", utils::Ptr(ComputeErrorEnvelope)},
-};
-
 }  // namespace vorn::sdk::components
-
-// A compute response record NAME: the HTTP metadata, the success field FIELD holding a *TYPE and the error
-// envelope, as in VORN_COMPUTE_RESPONSE(GetComputeSecretResponse, "ComputeSecret", components::ComputeSecret).
-#define VORN_COMPUTE_RESPONSE(NAME, FIELD, TYPE)      \
-  constinit const ::vorn::sdk::utils::TypeDesc NAME = \
-      ::vorn::sdk::utils::Record(kPkg, #NAME, ::vorn::sdk::components::kComputeResponseFields<FIELD, TYPE>)
