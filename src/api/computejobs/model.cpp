@@ -22,12 +22,7 @@ constexpr FieldDesc kComputeJobOwnFields[] = {
 constexpr auto kComputeJobFields =
     utils::JoinFields(compute::kResourceFields<&ComputeJobPricingModel>, kComputeJobOwnFields);
 VORN_RECORD(ComputeJob);
-constexpr FieldDesc kComputeJobListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeJob), R"(json:"data")"sv},
-};
-VORN_RECORD_WITHOUT_JSON(ComputeJobList);
+constinit const TypeDesc ComputeJobList = utils::Record(kPkg, "ComputeJobList"sv, kComputePageFields<ComputeJob>, 0);
 VORN_RECORD(ComputeJobCreate);
 }  // namespace vorn::sdk::components
 
@@ -53,17 +48,6 @@ constexpr FieldDesc kListJobInstancesRequestFields[] = {
 };
 constexpr auto& kListJobLogsRequestFields = compute::kListLogsRequestFields;
 
-constexpr FieldDesc kListJobsResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ComputeJobList"sv, Ptr(components::ComputeJobList), ""sv},
-    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
-};
-constexpr FieldDesc kJobResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ComputeJob"sv, Ptr(components::ComputeJob), ""sv},
-    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
-};
-
 VORN_RECORD(ListJobsRequest);
 VORN_RECORD_WITHOUT_JSON(CreateJobRequest);
 constinit const TypeDesc GetJobRequest = utils::Record(kPkg, "GetJobRequest"sv, kJobIDRequestFields, 0);
@@ -72,24 +56,21 @@ VORN_RECORD(ListJobInstancesRequest);
 VORN_RECORD(ListJobLogsRequest);
 constinit const TypeDesc TerminateJobRequest = utils::Record(kPkg, "TerminateJobRequest"sv, kJobIDRequestFields, 0);
 
-VORN_RECORD(ListJobsResponse);
-constinit const TypeDesc CreateJobResponse = utils::Record(kPkg, "CreateJobResponse"sv, kJobResponseFields);
-constinit const TypeDesc GetJobResponse = utils::Record(kPkg, "GetJobResponse"sv, kJobResponseFields);
+VORN_COMPUTE_RESPONSE(ListJobsResponse, "ComputeJobList", components::ComputeJobList);
+VORN_COMPUTE_RESPONSE(CreateJobResponse, "ComputeJob", components::ComputeJob);
+VORN_COMPUTE_RESPONSE(GetJobResponse, "ComputeJob", components::ComputeJob);
 constinit const TypeDesc ListJobEventsResponse =
     utils::Record(kPkg, "ListJobEventsResponse"sv, compute::kEventListResponseFields);
 constinit const TypeDesc ListJobInstancesResponse =
     utils::Record(kPkg, "ListJobInstancesResponse"sv, compute::kInstanceListResponseFields);
 constinit const TypeDesc ListJobLogsResponse =
     utils::Record(kPkg, "ListJobLogsResponse"sv, compute::kLogListResponseFields);
-constinit const TypeDesc TerminateJobResponse = utils::Record(kPkg, "TerminateJobResponse"sv, kJobResponseFields);
+VORN_COMPUTE_RESPONSE(TerminateJobResponse, "ComputeJob", components::ComputeJob);
 
 constexpr std::string_view kService = "ComputeJobs"sv;
 
 constexpr ResponseContent kJobContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJob"sv}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kJobContent}, {201, kJobContent}};
-
-// Any status that is neither a success nor 4XX/5XX carries the compute error envelope.
-constexpr ResponseContent kEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
 
 constinit const OperationDesc kListJobs{.Method = "ListJobs"sv,
                                         .OperationID = "listJobs"sv,
@@ -98,7 +79,7 @@ constinit const OperationDesc kListJobs{.Method = "ListJobs"sv,
                                         .RequestType = &ListJobsRequest,
                                         .ResponseType = &ListJobsResponse,
                                         .Success = utils::JSONAnswer<"ComputeJobList">,
-                                        .Default = &kEnvelope};
+                                        .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kCreateJob{.Method = "CreateJob"sv,
                                          .OperationID = "createJob"sv,
                                          .HTTPMethod = "POST"sv,
@@ -107,7 +88,7 @@ constinit const OperationDesc kCreateJob{.Method = "CreateJob"sv,
                                          .Body = &utils::kJSONBodyField,
                                          .ResponseType = &CreateJobResponse,
                                          .Success = kCreateSuccess,
-                                         .Default = &kEnvelope};
+                                         .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kGetJob{.Method = "GetJob"sv,
                                       .OperationID = "getJob"sv,
                                       .HTTPMethod = "GET"sv,
@@ -115,7 +96,7 @@ constinit const OperationDesc kGetJob{.Method = "GetJob"sv,
                                       .RequestType = &GetJobRequest,
                                       .ResponseType = &GetJobResponse,
                                       .Success = utils::JSONAnswer<"ComputeJob">,
-                                      .Default = &kEnvelope};
+                                      .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kListJobEvents{.Method = "ListJobEvents"sv,
                                              .OperationID = "listJobEvents"sv,
                                              .HTTPMethod = "GET"sv,
@@ -123,7 +104,7 @@ constinit const OperationDesc kListJobEvents{.Method = "ListJobEvents"sv,
                                              .RequestType = &ListJobEventsRequest,
                                              .ResponseType = &ListJobEventsResponse,
                                              .Success = utils::JSONAnswer<"ComputeEventList">,
-                                             .Default = &kEnvelope};
+                                             .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kListJobInstances{.Method = "ListJobInstances"sv,
                                                 .OperationID = "listJobInstances"sv,
                                                 .HTTPMethod = "GET"sv,
@@ -131,7 +112,7 @@ constinit const OperationDesc kListJobInstances{.Method = "ListJobInstances"sv,
                                                 .RequestType = &ListJobInstancesRequest,
                                                 .ResponseType = &ListJobInstancesResponse,
                                                 .Success = utils::JSONAnswer<"ComputeInstanceList">,
-                                                .Default = &kEnvelope};
+                                                .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kListJobLogs{.Method = "ListJobLogs"sv,
                                            .OperationID = "listJobLogs"sv,
                                            .HTTPMethod = "GET"sv,
@@ -139,7 +120,7 @@ constinit const OperationDesc kListJobLogs{.Method = "ListJobLogs"sv,
                                            .RequestType = &ListJobLogsRequest,
                                            .ResponseType = &ListJobLogsResponse,
                                            .Success = utils::JSONAnswer<"ComputeLogList">,
-                                           .Default = &kEnvelope};
+                                           .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kTerminateJob{.Method = "TerminateJob"sv,
                                             .OperationID = "terminateJob"sv,
                                             .HTTPMethod = "POST"sv,
@@ -147,7 +128,7 @@ constinit const OperationDesc kTerminateJob{.Method = "TerminateJob"sv,
                                             .RequestType = &TerminateJobRequest,
                                             .ResponseType = &TerminateJobResponse,
                                             .Success = utils::JSONAnswer<"ComputeJob">,
-                                            .Default = &kEnvelope};
+                                            .Default = &components::kComputeEnvelope};
 
 constexpr const OperationDesc* kComputeJobsOperations[] = {
     &kListJobs, &kCreateJob, &kGetJob, &kListJobEvents, &kListJobInstances, &kListJobLogs, &kTerminateJob,

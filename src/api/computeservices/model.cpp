@@ -81,12 +81,8 @@ constexpr FieldDesc kComputeServiceOwnFields[] = {
 constexpr auto kComputeServiceFields =
     utils::JoinFields(compute::kResourceFields<&ComputeServicePricingModel>, kComputeServiceOwnFields);
 VORN_RECORD(ComputeService);
-constexpr FieldDesc kComputeServiceListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeService), R"(json:"data")"sv},
-};
-VORN_RECORD_WITHOUT_JSON(ComputeServiceList);
+constinit const TypeDesc ComputeServiceList =
+    utils::Record(kPkg, "ComputeServiceList"sv, kComputePageFields<ComputeService>, 0);
 
 // The probes are told apart by their constant `type`; any other kind, or none, is refused rather than kept.
 constexpr FieldDesc kComputeReadiness1Fields[] = {
@@ -151,16 +147,6 @@ constexpr FieldDesc kUpdateServiceScalingRequestFields[] = {
     {"Body"sv, components::ComputeScalingInput, R"(request:"mediaType=application/json")"sv},
 };
 
-constexpr FieldDesc kListServicesResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ComputeServiceList"sv, Ptr(components::ComputeServiceList), ""sv},
-    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
-};
-constexpr FieldDesc kServiceResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ComputeService"sv, Ptr(components::ComputeService), ""sv},
-    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
-};
 // Only a 202 fills Headers, with every header of the answer.
 constexpr FieldDesc kUpdateServiceScalingResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
@@ -179,9 +165,9 @@ VORN_RECORD_WITHOUT_JSON(UpdateServiceScalingRequest);
 constinit const TypeDesc TerminateServiceRequest =
     utils::Record(kPkg, "TerminateServiceRequest"sv, compute::kIDRequestFields, 0);
 
-VORN_RECORD(ListServicesResponse);
-constinit const TypeDesc CreateServiceResponse = utils::Record(kPkg, "CreateServiceResponse"sv, kServiceResponseFields);
-constinit const TypeDesc GetServiceResponse = utils::Record(kPkg, "GetServiceResponse"sv, kServiceResponseFields);
+VORN_COMPUTE_RESPONSE(ListServicesResponse, "ComputeServiceList", components::ComputeServiceList);
+VORN_COMPUTE_RESPONSE(CreateServiceResponse, "ComputeService", components::ComputeService);
+VORN_COMPUTE_RESPONSE(GetServiceResponse, "ComputeService", components::ComputeService);
 constinit const TypeDesc ListServiceEventsResponse =
     utils::Record(kPkg, "ListServiceEventsResponse"sv, compute::kEventListResponseFields);
 constinit const TypeDesc ListServiceInstancesResponse =
@@ -189,8 +175,7 @@ constinit const TypeDesc ListServiceInstancesResponse =
 constinit const TypeDesc ListServiceLogsResponse =
     utils::Record(kPkg, "ListServiceLogsResponse"sv, compute::kLogListResponseFields);
 VORN_RECORD(UpdateServiceScalingResponse);
-constinit const TypeDesc TerminateServiceResponse =
-    utils::Record(kPkg, "TerminateServiceResponse"sv, kServiceResponseFields);
+VORN_COMPUTE_RESPONSE(TerminateServiceResponse, "ComputeService", components::ComputeService);
 
 constexpr std::string_view kService = "ComputeServices"sv;
 
@@ -199,9 +184,6 @@ constexpr SuccessStatus kCreateSuccess[] = {{200, kServiceContent}, {201, kServi
 // A 200 or 201 is no success of the replacement: it takes the default answer like any other status.
 constexpr SuccessStatus kScalingSuccess[] = {{202, kServiceContent, true}};
 
-// Any status that is neither a success nor 4XX/5XX carries the compute error envelope.
-constexpr ResponseContent kEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
-
 constinit const OperationDesc kListServices{.Method = "ListServices"sv,
                                             .OperationID = "listServices"sv,
                                             .HTTPMethod = "GET"sv,
@@ -209,7 +191,7 @@ constinit const OperationDesc kListServices{.Method = "ListServices"sv,
                                             .RequestType = &ListServicesRequest,
                                             .ResponseType = &ListServicesResponse,
                                             .Success = utils::JSONAnswer<"ComputeServiceList">,
-                                            .Default = &kEnvelope};
+                                            .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kCreateService{.Method = "CreateService"sv,
                                              .OperationID = "createService"sv,
                                              .HTTPMethod = "POST"sv,
@@ -218,7 +200,7 @@ constinit const OperationDesc kCreateService{.Method = "CreateService"sv,
                                              .Body = &utils::kJSONBodyField,
                                              .ResponseType = &CreateServiceResponse,
                                              .Success = kCreateSuccess,
-                                             .Default = &kEnvelope};
+                                             .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kGetService{.Method = "GetService"sv,
                                           .OperationID = "getService"sv,
                                           .HTTPMethod = "GET"sv,
@@ -226,7 +208,7 @@ constinit const OperationDesc kGetService{.Method = "GetService"sv,
                                           .RequestType = &GetServiceRequest,
                                           .ResponseType = &GetServiceResponse,
                                           .Success = utils::JSONAnswer<"ComputeService">,
-                                          .Default = &kEnvelope};
+                                          .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kListServiceEvents{.Method = "ListServiceEvents"sv,
                                                  .OperationID = "listServiceEvents"sv,
                                                  .HTTPMethod = "GET"sv,
@@ -234,7 +216,7 @@ constinit const OperationDesc kListServiceEvents{.Method = "ListServiceEvents"sv
                                                  .RequestType = &ListServiceEventsRequest,
                                                  .ResponseType = &ListServiceEventsResponse,
                                                  .Success = utils::JSONAnswer<"ComputeEventList">,
-                                                 .Default = &kEnvelope};
+                                                 .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kListServiceInstances{.Method = "ListServiceInstances"sv,
                                                     .OperationID = "listServiceInstances"sv,
                                                     .HTTPMethod = "GET"sv,
@@ -242,7 +224,7 @@ constinit const OperationDesc kListServiceInstances{.Method = "ListServiceInstan
                                                     .RequestType = &ListServiceInstancesRequest,
                                                     .ResponseType = &ListServiceInstancesResponse,
                                                     .Success = utils::JSONAnswer<"ComputeInstanceList">,
-                                                    .Default = &kEnvelope};
+                                                    .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kListServiceLogs{.Method = "ListServiceLogs"sv,
                                                .OperationID = "listServiceLogs"sv,
                                                .HTTPMethod = "GET"sv,
@@ -250,7 +232,7 @@ constinit const OperationDesc kListServiceLogs{.Method = "ListServiceLogs"sv,
                                                .RequestType = &ListServiceLogsRequest,
                                                .ResponseType = &ListServiceLogsResponse,
                                                .Success = utils::JSONAnswer<"ComputeLogList">,
-                                               .Default = &kEnvelope};
+                                               .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kUpdateServiceScaling{.Method = "UpdateServiceScaling"sv,
                                                     .OperationID = "updateServiceScaling"sv,
                                                     .HTTPMethod = "PATCH"sv,
@@ -259,7 +241,7 @@ constinit const OperationDesc kUpdateServiceScaling{.Method = "UpdateServiceScal
                                                     .Body = &utils::kJSONBodyField,
                                                     .ResponseType = &UpdateServiceScalingResponse,
                                                     .Success = kScalingSuccess,
-                                                    .Default = &kEnvelope};
+                                                    .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kTerminateService{.Method = "TerminateService"sv,
                                                 .OperationID = "terminateService"sv,
                                                 .HTTPMethod = "POST"sv,
@@ -267,7 +249,7 @@ constinit const OperationDesc kTerminateService{.Method = "TerminateService"sv,
                                                 .RequestType = &TerminateServiceRequest,
                                                 .ResponseType = &TerminateServiceResponse,
                                                 .Success = utils::JSONAnswer<"ComputeService">,
-                                                .Default = &kEnvelope};
+                                                .Default = &components::kComputeEnvelope};
 
 constexpr const OperationDesc* kComputeServicesOperations[] = {
     &kListServices,         &kCreateService,   &kGetService,           &kListServiceEvents,

@@ -2,6 +2,7 @@
 // when absent, optional ones left out when absent.
 #include "api/shared/compute.h"
 
+#include "api/shared/computefields.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
@@ -177,29 +178,16 @@ constexpr FieldDesc kComputeVolumeDataInputFields[] = {
 
 VORN_RECORD(ComputeReason);
 VORN_RECORD(ComputeEvent);
-constexpr FieldDesc kComputeEventListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeEvent), R"(json:"data")"sv},
-};
-VORN_RECORD_WITHOUT_JSON(ComputeEventList);
+constinit const TypeDesc ComputeEventList =
+    utils::Record(kPkg, "ComputeEventList"sv, kComputePageFields<ComputeEvent>, 0);
 VORN_RECORD(ComputeLog);
-constexpr FieldDesc kComputeLogListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeLog), R"(json:"data")"sv},
-};
-VORN_RECORD_WITHOUT_JSON(ComputeLogList);
+constinit const TypeDesc ComputeLogList = utils::Record(kPkg, "ComputeLogList"sv, kComputePageFields<ComputeLog>, 0);
 VORN_RECORD_WITHOUT_JSON(ComputeEndpoint);
 VORN_RECORD_WITHOUT_JSON(ComputeHardware);
 VORN_RECORD_WITHOUT_JSON(ComputeSSH);
 VORN_RECORD(ComputeInstance);
-constexpr FieldDesc kComputeInstanceListFields[] = {
-    {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
-    {"Total"sv, kInt64, R"(json:"total")"sv},
-    {"Data"sv, ListOf(ComputeInstance), R"(json:"data")"sv},
-};
-VORN_RECORD_WITHOUT_JSON(ComputeInstanceList);
+constinit const TypeDesc ComputeInstanceList =
+    utils::Record(kPkg, "ComputeInstanceList"sv, kComputePageFields<ComputeInstance>, 0);
 
 VORN_RECORD_WITHOUT_JSON(ComputeRequest);
 VORN_RECORD_WITHOUT_JSON(ComputeLimits);

@@ -39,4 +39,7 @@ extern const utils::TypeDesc ComputeStandaloneVolumeMount;
 extern const utils::TypeDesc ComputeScalingInput;
 extern const utils::TypeDesc ComputeVolumeInput;
 
+extern const utils::TypeDesc ComputeStandaloneVolumeState;  // open: "creating" ... "failed"
+extern const utils::TypeDesc ComputeStandaloneVolume;
+
 }  // namespace vorn::sdk::components

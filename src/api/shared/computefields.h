@@ -1,10 +1,38 @@
-// Field rows that the compute job and service tables share: the keys of a job or service as the gateway returns
-// it, the keys of their creation bodies, and the request and response records of their listings and of a
-// request naming one resource.
+// Field rows that the compute tables share: the keys of a job or service as the gateway returns it, the keys of
+// their creation bodies, a cursor page, the query of a listing, a request naming one resource, and the response
+// record of every compute operation with the error envelope that answers any status outside its declared ones.
 #pragma once
 
 #include "api/shared/compute.h"
+#include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
+
+namespace vorn::sdk::components {
+
+// A status that is neither a declared success nor 4XX/5XX answers with the error envelope.
+inline constexpr utils::ResponseContent kComputeEnvelope{utils::kJSONAccept, utils::ContentKind::JSON,
+                                                         "ComputeErrorEnvelope"};
+// One cursor page of Item records: the cursor of the next page (null on the last), the total and the records.
+template <utils::TypeRef Item>
+inline constexpr utils::FieldDesc kComputePageFields[] = {
+    {"NextCursor", utils::Ptr(utils::kText), R"(json:"next_cursor")"},
+    {"Total", utils::kInt64, R"(json:"total")"},
+    {"Data", utils::ListOf(Item), R"(json:"data")"},
+};
+template <utils::Literal Field, utils::TypeRef Type>
+inline constexpr utils::FieldDesc kComputeResponseFields[] = {
+    {"HTTPMeta", utils::kAny, R"(json:"-")"},
+    {Field.view(), utils::Ptr(Type)},
+    {"ComputeErrorEnvelope", utils::Ptr(ComputeErrorEnvelope)},
+};
+
+}  // namespace vorn::sdk::components
+
+// A compute response record NAME: the HTTP metadata, the success field FIELD holding a *TYPE and the error
+// envelope, as in VORN_COMPUTE_RESPONSE(GetComputeSecretResponse, "ComputeSecret", components::ComputeSecret).
+#define VORN_COMPUTE_RESPONSE(NAME, FIELD, TYPE)      \
+  constinit const ::vorn::sdk::utils::TypeDesc NAME = \
+      ::vorn::sdk::utils::Record(kPkg, #NAME, ::vorn::sdk::components::kComputeResponseFields<FIELD, TYPE>)
 
 namespace vorn::sdk::components::compute {
 
@@ -53,40 +81,32 @@ namespace vorn::sdk::operations::compute {
 inline constexpr utils::FieldDesc kIDRequestFields[] = {
     {"ID", utils::kText, R"(pathParam:"style=simple,explode=false,name=id")"},
 };
-inline constexpr utils::FieldDesc kListByStateRequestFields[] = {
-    {"State", utils::Ptr(components::ComputeResourceState), R"(queryParam:"style=form,explode=true,name=state")"},
+// The paging every compute listing ends its query with: a page of `limit` (50 unless given) after `cursor`.
+inline constexpr utils::FieldDesc kPageQueryFields[] = {
     {"Cursor", utils::Ptr(utils::kText), R"(queryParam:"style=form,explode=true,name=cursor")"},
     {"Limit", utils::Ptr(utils::kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"},
 };
-inline constexpr utils::FieldDesc kListEventsRequestFields[] = {
-    {"ID", utils::kText, R"(pathParam:"style=simple,explode=false,name=id")"},
-    {"Cursor", utils::Ptr(utils::kText), R"(queryParam:"style=form,explode=true,name=cursor")"},
-    {"Limit", utils::Ptr(utils::kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"},
+inline constexpr utils::FieldDesc kOrderQueryFields[] = {
     {"Order", utils::Ptr(components::ComputeOrder), R"(default:"asc" queryParam:"style=form,explode=true,name=order")"},
 };
-inline constexpr utils::FieldDesc kListLogsRequestFields[] = {
-    {"ID", utils::kText, R"(pathParam:"style=simple,explode=false,name=id")"},
+inline constexpr utils::FieldDesc kStateQueryFields[] = {
+    {"State", utils::Ptr(components::ComputeResourceState), R"(queryParam:"style=form,explode=true,name=state")"},
+};
+inline constexpr utils::FieldDesc kLogSourceQueryFields[] = {
     {"Source", utils::Ptr(components::ComputeLogSourceParameter),
      R"(queryParam:"style=form,explode=true,name=source")"},
-    {"Cursor", utils::Ptr(utils::kText), R"(queryParam:"style=form,explode=true,name=cursor")"},
-    {"Limit", utils::Ptr(utils::kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"},
-    {"Order", utils::Ptr(components::ComputeOrder), R"(default:"asc" queryParam:"style=form,explode=true,name=order")"},
 };
+inline constexpr auto kListByStateRequestFields = utils::JoinFields(kStateQueryFields, kPageQueryFields);
+inline constexpr auto kListEventsRequestFields =
+    utils::JoinFields(kIDRequestFields, kPageQueryFields, kOrderQueryFields);
+inline constexpr auto kListLogsRequestFields =
+    utils::JoinFields(kIDRequestFields, kLogSourceQueryFields, kPageQueryFields, kOrderQueryFields);
 
-inline constexpr utils::FieldDesc kEventListResponseFields[] = {
-    {"HTTPMeta", utils::kAny, R"(json:"-")"},
-    {"ComputeEventList", utils::Ptr(components::ComputeEventList)},
-    {"ComputeErrorEnvelope", utils::Ptr(components::ComputeErrorEnvelope)},
-};
-inline constexpr utils::FieldDesc kInstanceListResponseFields[] = {
-    {"HTTPMeta", utils::kAny, R"(json:"-")"},
-    {"ComputeInstanceList", utils::Ptr(components::ComputeInstanceList)},
-    {"ComputeErrorEnvelope", utils::Ptr(components::ComputeErrorEnvelope)},
-};
-inline constexpr utils::FieldDesc kLogListResponseFields[] = {
-    {"HTTPMeta", utils::kAny, R"(json:"-")"},
-    {"ComputeLogList", utils::Ptr(components::ComputeLogList)},
-    {"ComputeErrorEnvelope", utils::Ptr(components::ComputeErrorEnvelope)},
-};
+inline constexpr auto& kEventListResponseFields =
+    components::kComputeResponseFields<"ComputeEventList", components::ComputeEventList>;
+inline constexpr auto& kInstanceListResponseFields =
+    components::kComputeResponseFields<"ComputeInstanceList", components::ComputeInstanceList>;
+inline constexpr auto& kLogListResponseFields =
+    components::kComputeResponseFields<"ComputeLogList", components::ComputeLogList>;
 
 }  // namespace vorn::sdk::operations::compute

@@ -1,6 +1,7 @@
-// Flag rows that the compute job and service commands share: the resource id, the filters and paging flags of
-// their listings (a page of 1 to 200) and the flags of their creation bodies, whose container is one JSON flag
-// that the union reads as the command or the script form.
+// Flag rows that the compute command groups share: the resource id of a path, the filters and paging flags of
+// their listings (a page of 1 to 200; the default of 50 comes from each request's own field) and the flags of the
+// job and service creation bodies, whose container is one JSON flag that the union reads as the command or the
+// script form.
 #pragma once
 
 #include "cli/rows.h"
