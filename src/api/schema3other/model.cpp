@@ -77,15 +77,15 @@ constexpr FieldDesc kGitHubReadCloneRequestFields[] = {
     {"Repository"sv, kText, R"(json:"repository")"sv},
     {"BaseSha"sv, kText, R"(json:"base_sha")"sv},
 };
-constexpr FieldDesc kGitHubReadCloneResultFields[] = {
+// The result echoes the request, between the session id and where the clone was checked out.
+constexpr FieldDesc kReadCloneSessionField[] = {
     {"SessionID"sv, kText, R"(json:"session_id")"sv},
-    {"AssignmentGeneration"sv, kInt64, R"(json:"assignment_generation")"sv},
-    {"RepositoryID"sv, kInt64, R"(json:"repository_id")"sv},
-    {"Owner"sv, kText, R"(json:"owner")"sv},
-    {"Repository"sv, kText, R"(json:"repository")"sv},
-    {"BaseSha"sv, kText, R"(json:"base_sha")"sv},
+};
+constexpr FieldDesc kReadCloneCheckoutField[] = {
     {"CheckoutPath"sv, NullableOf(kText), R"(json:"checkout_path,omitzero")"sv},
 };
+constexpr auto kGitHubReadCloneResultFields =
+    utils::JoinFields(kReadCloneSessionField, kGitHubReadCloneRequestFields, kReadCloneCheckoutField);
 VORN_RECORD_WITHOUT_JSON(GitHubReadCloneRequest);
 VORN_RECORD_WITHOUT_JSON(GitHubReadCloneResult);
 
