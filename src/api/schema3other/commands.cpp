@@ -139,22 +139,25 @@ constexpr CommandDesc kCommands[] = {
     {.Name = "read-clone-api-v1-sandbox-sessions-session-id-github-read-clone-post"sv,
      .Aliases = Words<"rcavsssigrcp">,
      .Short = "Read Clone"sv,
-     .Example = "  vorn schema-3-other read-clone-api-v1-sandbox-sessions-session-id-github-read-clone-post --session-id "
-                "<id> --assignment-generation 416733 --repository-id 247255 --owner <value> --repository <value>"sv,
+     .Example =
+         "  vorn schema-3-other read-clone-api-v1-sandbox-sessions-session-id-github-read-clone-post --session-id "
+         "<id> --assignment-generation 416733 --repository-id 247255 --owner <value> --repository <value>"sv,
      .Operation = &ops::kReadCloneAPIV1SandboxSessionsSessionIDGithubReadClonePost,
      .Flags = kReadCloneFlags},
     {.Name = "manifest-api-v1-sandbox-sessions-session-id-github-repositories-get"sv,
      .Aliases = Words<"mavsssigrg">,
      .Short = "Manifest"sv,
-     .Example = "  vorn schema-3-other manifest-api-v1-sandbox-sessions-session-id-github-repositories-get --session-id "
-                "<id>"sv,
+     .Example =
+         "  vorn schema-3-other manifest-api-v1-sandbox-sessions-session-id-github-repositories-get --session-id "
+         "<id>"sv,
      .Operation = &ops::kManifestAPIV1SandboxSessionsSessionIDGithubRepositoriesGet,
      .Flags = kSessionIDFlags},
     {.Name = "put-repository-api-v1-sandbox-sessions-session-id-github-repositories-repository-id-put"sv,
      .Aliases = Words<"pravsssigrrip">,
      .Short = "Put Repository"sv,
-     .Example = "  vorn schema-3-other put-repository-api-v1-sandbox-sessions-session-id-github-repositories-repository-"
-                "id-put --session-id <id> --repository-id 299392 --assignment-generation 155720"sv,
+     .Example =
+         "  vorn schema-3-other put-repository-api-v1-sandbox-sessions-session-id-github-repositories-repository-"
+         "id-put --session-id <id> --repository-id 299392 --assignment-generation 155720"sv,
      .Operation = &ops::kPutRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDPut,
      .Flags = kPutRepositoryFlags},
     {.Name = "dismiss-repository-api-v1-sandbox-sessions-session-id-github-repositories-repository-id-delete"sv,

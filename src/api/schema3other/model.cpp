@@ -264,8 +264,8 @@ constexpr FieldDesc kPutRepositoryAPIV1SandboxSessionsSessionIDGithubRepositorie
     {"RepositoryID"sv, kInt64, kRepositoryIDTag},
     {"Body"sv, components::PutSessionRepositoryRequest, kBodyTag},
 };
-constexpr FieldDesc
-    kDismissRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDDeleteRequestFields[] = {
+constexpr FieldDesc kDismissRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDDeleteRequestFields[] =
+    {
         {"SessionID"sv, kText, kSessionIDTag},
         {"RepositoryID"sv, kInt64, kRepositoryIDTag},
         {"Body"sv, components::DismissSessionRepositoryRequest, kBodyTag},
@@ -331,8 +331,7 @@ VORN_BODY_RESPONSE(PushAPIV1SandboxSessionsSessionIDGithubPushPostResponse, "Git
                    components::GitHubPushResult);
 VORN_BODY_RESPONSE(CreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPostResponse, "GitHubPullRequestResult",
                    components::GitHubPullRequestResult);
-VORN_BODY_RESPONSE(ListEnvironmentsAPIV1SandboxEnvironmentsGetResponse, "EnvironmentList",
-                   components::EnvironmentList);
+VORN_BODY_RESPONSE(ListEnvironmentsAPIV1SandboxEnvironmentsGetResponse, "EnvironmentList", components::EnvironmentList);
 VORN_BODY_RESPONSE(CreateEnvironmentAPIV1SandboxEnvironmentsPostResponse, "EnvironmentModel",
                    components::EnvironmentModel);
 VORN_BODY_RESPONSE(GetEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDGetResponse, "EnvironmentModel",
@@ -408,7 +407,6 @@ constinit const OperationDesc kResolveReferenceAPIV1SandboxGithubRepositoriesRes
     .ResponseType = &ResolveReferenceAPIV1SandboxGithubRepositoriesResolvePostResponse,
     .Success = utils::JSONAnswer<"ResolvedReference">,
     .Errors = kValidationErrors};
-
 
 constinit const OperationDesc kReadCloneAPIV1SandboxSessionsSessionIDGithubReadClonePost{
     .Method = "ReadCloneAPIV1SandboxSessionsSessionIDGithubReadClonePost"sv,
