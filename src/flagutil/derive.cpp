@@ -111,12 +111,11 @@ FromField Derive(const FlagMeta& row, const ResolvedField& field) {
   d.kind = KindOf(field, row.Union != nullptr || row.Kind == FlagKindUnion);
   // A union's optionality lives in its union description.
   d.optional = d.kind != FlagKindUnion && s.nilable && !row.Required;
-  // A required flag has no default: it must be given.
-  if (d.kind != FlagKindUnion && !row.Required) {
-    if (auto def = sdk::utils::parseDefaultTag(field)) {
-      d.hasDefault = true;
-      d.defaultText = *def;
-    }
+  // A required flag has no default: it must be given. An empty default tag is a default as the codec reads it
+  // (the empty text), so the flag fills its field with it and the usage states it.
+  if (d.kind != FlagKindUnion && !row.Required && field.info.hasDefault) {
+    d.hasDefault = true;
+    d.defaultText = field.info.defaultText;
   }
   if ((d.kind == FlagKindEnum) && s.base->kind == Kind::TextEnum) d.enumValues = s.base->values;
   if (d.kind == FlagKindJSON) d.annotations = field.tag;

@@ -1,5 +1,6 @@
 // Request and response records of the sandbox code-hosting operations, and their operation rows: the GitHub OAuth
-// connection and the catalogue of repositories it reaches.
+// connection and the catalogue of repositories it reaches, a session's repositories with their push and pull
+// request, and the saved sandbox environments with a session's environment setup.
 #pragma once
 
 #include <span>
@@ -17,6 +18,18 @@ extern const utils::OperationDesc kDisconnectAPIV1SandboxGithubOauthConnectionsD
 extern const utils::OperationDesc kListRepositoriesAPIV1SandboxGithubRepositoriesGet;
 extern const utils::OperationDesc kRefreshRepositoriesAPIV1SandboxGithubRepositoriesRefreshPost;
 extern const utils::OperationDesc kResolveReferenceAPIV1SandboxGithubRepositoriesResolvePost;
+extern const utils::OperationDesc kReadCloneAPIV1SandboxSessionsSessionIDGithubReadClonePost;
+extern const utils::OperationDesc kManifestAPIV1SandboxSessionsSessionIDGithubRepositoriesGet;
+extern const utils::OperationDesc kPutRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDPut;
+extern const utils::OperationDesc kDismissRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDDelete;
+extern const utils::OperationDesc kListEnvironmentsAPIV1SandboxEnvironmentsGet;
+extern const utils::OperationDesc kCreateEnvironmentAPIV1SandboxEnvironmentsPost;
+extern const utils::OperationDesc kGetEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDGet;
+extern const utils::OperationDesc kUpdateEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDPut;
+extern const utils::OperationDesc kDeleteEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDDelete;
+extern const utils::OperationDesc kRunEnvironmentSetupAPIV1SandboxSessionsSessionIDEnvironmentSetupPost;
+extern const utils::OperationDesc kPushAPIV1SandboxSessionsSessionIDGithubPushPost;
+extern const utils::OperationDesc kCreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPost;
 
 // The Schema3Other service: its operations in the order it lists them.
 extern const utils::ServiceDesc kSchema3OtherService;
