@@ -111,9 +111,10 @@ FromField Derive(const FlagMeta& row, const ResolvedField& field) {
   d.kind = KindOf(field, row.Union != nullptr || row.Kind == FlagKindUnion);
   // A union's optionality lives in its union description.
   d.optional = d.kind != FlagKindUnion && s.nilable && !row.Required;
-  // A required flag has no default: it must be given.
+  // A required flag has no default: it must be given. An empty default is one too: the flag then always writes
+  // its field, with the empty text when it is not given.
   if (d.kind != FlagKindUnion && !row.Required) {
-    if (auto def = sdk::utils::parseDefaultTag(field)) {
+    if (auto def = sdk::utils::LookupTag(field.tag, "default")) {
       d.hasDefault = true;
       d.defaultText = *def;
     }
