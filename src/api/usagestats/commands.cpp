@@ -2,6 +2,7 @@
 // grouped, and the budgeting cost report, which sums stored cost entries over a time range by dimension.
 #include <string_view>
 
+#include "api/shared/timerows.h"
 #include "api/usagestats/model.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
@@ -13,8 +14,7 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-// The largest integer a JSON number holds exactly.
-constexpr double kMaxExactInteger = 9007199254740991;
+using timerows::TimeRow;
 
 // The end time and the two lists take JSON: null or an empty text leaves them out, and several dimensions or
 // organisations are the elements of one array (a repeated flag keeps its last value).
@@ -45,21 +45,10 @@ constexpr FlagMeta kSandboxFlags[] = {
      .Description = "Filter by organization IDs (cluster admins only, implies cluster scope)."sv},
 };
 
-constexpr FlagMeta CostsTimeRow(std::string_view name, std::string_view shorthand, std::string_view field) {
-  return {.FlagName = name,
-          .Shorthand = shorthand,
-          .FieldPath = field,
-          .Required = true,
-          .HasMinimum = true,
-          .Minimum = -kMaxExactInteger,
-          .HasMaximum = true,
-          .Maximum = kMaxExactInteger};
-}
-
 // group_by is always sent: the given text, else the empty one.
 constexpr FlagMeta kCostsFlags[] = {
-    CostsTimeRow("start-time"sv, "s"sv, "StartTime"sv),
-    CostsTimeRow("end-time"sv, "e"sv, "EndTime"sv),
+    TimeRow("start-time"sv, "s"sv, "StartTime"sv, true),
+    TimeRow("end-time"sv, "e"sv, "EndTime"sv, true),
     {.FlagName = "group-by"sv, .Shorthand = "g"sv, .FieldPath = "GroupBy"sv},
     {.FlagName = "org-id"sv, .FieldPath = "OrgID"sv, .MinLength = 1},
 };

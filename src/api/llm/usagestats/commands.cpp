@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "api/llm/usagestats/model.h"
+#include "api/shared/timerows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -15,24 +16,11 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-// The largest integer a JSON number holds exactly.
-constexpr double kMaxExactInteger = 9007199254740991;
-
-constexpr FlagMeta TimeRow(std::string_view name, std::string_view shorthand, std::string_view field, bool required,
-                           double minimum) {
-  return {.FlagName = name,
-          .Shorthand = shorthand,
-          .FieldPath = field,
-          .Required = required,
-          .HasMinimum = true,
-          .Minimum = minimum,
-          .HasMaximum = true,
-          .Maximum = kMaxExactInteger};
-}
+using timerows::TimeRow;
 
 // The rows of the bucketed reports, in table order; a report without Models or Background lacks those rows.
-constexpr FlagMeta kStartTimeRow = TimeRow("start-time"sv, "s"sv, "StartTime"sv, true, -kMaxExactInteger);
-constexpr FlagMeta kEndTimeRow = TimeRow("end-time"sv, ""sv, "EndTime"sv, false, -kMaxExactInteger);
+constexpr FlagMeta kStartTimeRow = TimeRow("start-time"sv, "s"sv, "StartTime"sv, true);
+constexpr FlagMeta kEndTimeRow = TimeRow("end-time"sv, ""sv, "EndTime"sv, false);
 constexpr FlagMeta kBucketWidthRow = {.FlagName = "bucket-width"sv, .Shorthand = "b"sv, .FieldPath = "BucketWidth"sv};
 constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
                                 .Shorthand = "l"sv,
