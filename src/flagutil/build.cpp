@@ -22,6 +22,7 @@
 #include "sdk/optionalnullable/optionalnullable.h"
 #include "sdk/types/date.h"
 #include "sdk/utils/codec.h"
+#include "sdk/utils/tags.h"
 
 namespace vorn::flagutil {
 
@@ -518,6 +519,18 @@ Error buildFileArrayField(const Command& cmd, Value& root, const FlagMeta& row) 
   return {};
 }
 
+namespace {
+
+// The field's tag makes it a request body of a media type other than JSON, a form or multipart: its bytes are sent
+// as they are.
+bool IsRawBodyTag(std::string_view tag) {
+  std::optional<utils::requestTag> body = utils::parseRequestTag(tag);
+  return body && !utils::IsJSONMediaType(body->MediaType) && !utils::IsMultipartMediaType(body->MediaType) &&
+         !utils::IsFormMediaType(body->MediaType);
+}
+
+}  // namespace
+
 Error buildBytesField(const Command& cmd, Value& root, const FlagMeta& row) {
   auto [text, given] = GetStringFlag(cmd, row.FlagName);
   if (row.Required && text.empty()) return Missing(row);
@@ -525,7 +538,17 @@ Error buildBytesField(const Command& cmd, Value& root, const FlagMeta& row) {
   std::string bytes;
   std::string_view t = text;
   if (t.starts_with("file:")) {
-    auto data = readWholeFile(std::string(t.substr(5)));
+    const std::string path(t.substr(5));
+    // A file that is itself a raw request body goes out from disk as the request is sent, so an upload never holds
+    // it whole; a bytes member of a JSON body is encoded as text and read now.
+    auto ref = navigateToField(root, row.FieldPath);
+    if (ref && ref->HeldType()->kind == Kind::Bytes && IsRawBodyTag(ref->tag)) {
+      auto data = readFileContent(path);
+      if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
+      *ref->value = std::move(*data);
+      return {};
+    }
+    auto data = readWholeFile(path);
     if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
     bytes = std::move(*data);
   } else if (t.starts_with("b64:")) {

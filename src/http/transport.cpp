@@ -469,7 +469,7 @@ Error Transfer::Setup() {
     curl_off_t size = -1;
     if (req_->bodyBytes) {
       size = static_cast<curl_off_t>(req_->bodyBytes->size());
-    } else if (req_->contentLength > 0) {
+    } else if (req_->contentLength >= 0) {
       size = req_->contentLength;
     }
     set(easy_, CURLOPT_POST, 1L);

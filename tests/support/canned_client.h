@@ -1,5 +1,4 @@
-// An HTTP client for service tests: answers every request with one canned status and JSON body, and keeps the
-// last request with the body it carried.
+// A transport for SDK tests: answers every request with one canned reply and keeps what was sent.
 #pragma once
 
 #include <memory>
@@ -13,18 +12,24 @@ class CannedClient final : public http::Client {
  public:
   Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
     last = req;
+    ++sent;
     sentBody = req->body ? *http::ReadAll(*req->body) : "";
     auto res = std::make_shared<http::Response>();
     res->statusCode = status;
-    res->header.Set("Content-Type", "application/json");
+    if (!contentType.empty()) res->header.Set("Content-Type", contentType);
     res->body = http::MemoryBody(body);
     res->request = req;
     return res;
   }
+
+  // The reply; an empty content type sends none.
   int status = 200;
+  std::string contentType = "application/json";
   std::string body = "{}";
+  // What was sent: the last request with its body, and how many.
   std::shared_ptr<http::Request> last;
   std::string sentBody;
+  int sent = 0;
 };
 
 }  // namespace vorn::testing

@@ -1,5 +1,6 @@
 // The `sandbox` command group as data: sessions, code and command runs, the pricing rate card, session URLs,
-// the port proxy and the workspace manifest; the generic group initialiser and run function do the rest.
+// the port proxy, the workspace manifest and workspace file and archive transfer; the generic group initialiser and run
+// function do the rest.
 #include <string_view>
 
 #include "api/sandbox/model.h"
@@ -97,6 +98,20 @@ constexpr FlagMeta kProxyFlags[] = {
     {.FlagName = "subpath"sv, .FieldPath = "Subpath"sv, .Required = true},
     kQuerySessionTokenRow,
 };
+
+// Workspace transfer. --body-param fills the upload's whole body.
+constexpr FlagMeta kFilePathRow = {
+    .FlagName = "file-path"sv, .Shorthand = "f"sv, .FieldPath = "FilePath"sv, .Required = true};
+constexpr FlagMeta kUploadBodyRow = {.FlagName = "body-param"sv, .Shorthand = "b"sv, .FieldPath = "Body"sv};
+
+constexpr FlagMeta kDownloadFileFlags[] = {kURLSessionIDRow, kFilePathRow, kQuerySessionTokenRow};
+constexpr FlagMeta kUploadFileFlags[] = {kURLSessionIDRow, kFilePathRow, kQuerySessionTokenRow, kUploadBodyRow};
+constexpr FlagMeta kDownloadArchiveFlags[] = {
+    kURLSessionIDRow,
+    kQuerySessionTokenRow,
+    {.FlagName = "paths"sv, .Shorthand = "p"sv, .FieldPath = "Body.Paths"sv},
+};
+constexpr FlagMeta kUploadArchiveFlags[] = {kURLSessionIDRow, kQuerySessionTokenRow, kUploadBodyRow};
 
 constexpr std::string_view kCreateLong =
     "Create a sandbox session and return its public session metadata, session token, and provider.\n"
@@ -235,6 +250,39 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn sandbox get-workspace --session-id demo-python-20260316"sv,
      .Operation = &ops::kGetWorkspace,
      .Flags = kSessionTokenFlags},
+    {.Name = "download-file"sv,
+     .Aliases = Words<"df">,
+     .Short = "Download Workspace File"sv,
+     .Long = "Download raw bytes from a file in the session workspace.\n\nThis operation returns binary data. Use "
+             "--output-file <path> to save to a file, or pipe the output to another command."sv,
+     .Example = "  vorn sandbox download-file --session-id demo-python-20260316 --file-path outputs/report.txt"sv,
+     .Operation = &ops::kDownloadWorkspaceFile,
+     .Flags = kDownloadFileFlags,
+     .Render = RenderKind::kBinary},
+    {.Name = "upload-file"sv,
+     .Aliases = Words<"uf">,
+     .Short = "Upload Workspace File"sv,
+     .Long = "Upload raw bytes into the session workspace at the given path."sv,
+     .Example = "  vorn sandbox upload-file --session-id demo-python-20260316 --file-path inputs/config.json "
+                "--body-param file:./config.json"sv,
+     .Operation = &ops::kUploadWorkspaceFile,
+     .Flags = kUploadFileFlags},
+    {.Name = "download-archive"sv,
+     .Aliases = Words<"da">,
+     .Short = "Download Workspace Archive"sv,
+     .Long = "Download a zip archive containing the selected workspace paths.\n\nThis operation returns binary "
+             "data. Use --output-file <path> to save to a file, or pipe the output to another command."sv,
+     .Example = "  vorn sandbox download-archive --session-id demo-python-20260316"sv,
+     .Operation = &ops::kDownloadWorkspaceArchive,
+     .Flags = kDownloadArchiveFlags,
+     .Render = RenderKind::kBinary},
+    {.Name = "upload-archive"sv,
+     .Aliases = Words<"ua">,
+     .Short = "Upload Workspace Archive"sv,
+     .Long = "Upload a zip archive and extract its files into the session workspace."sv,
+     .Example = "  vorn sandbox upload-archive --session-id demo-python-20260316 --body-param file:./workspace.zip"sv,
+     .Operation = &ops::kUploadWorkspaceArchive,
+     .Flags = kUploadArchiveFlags},
 };
 
 }  // namespace

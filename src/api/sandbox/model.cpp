@@ -206,6 +206,12 @@ constexpr FieldDesc kWorkspaceManifestFields[] = {
     {"Paths"sv, ListOf(kText), R"(json:"paths,omitzero")"sv},
 };
 VORN_RECORD(WorkspaceManifest);
+
+// The body of an archive download: with no paths it is {}.
+constexpr FieldDesc kWorkspaceArchiveRequestFields[] = {
+    {"Paths"sv, ListOf(kText), R"(json:"paths,omitzero")"sv},
+};
+VORN_RECORD(WorkspaceArchiveRequest);
 }  // namespace vorn::sdk::components
 
 namespace vorn::sdk::operations {
@@ -258,6 +264,45 @@ constexpr FieldDesc kProxyBrowserPortRequestResponseFields[] = {
     {"Any"sv, kAny, ""sv},
 };
 
+// Workspace transfer. The file path keeps its "/" separators: nested paths address nested files.
+constexpr std::string_view kFilePathTag = R"(pathParam:"style=simple,explode=false,name=file_path")"sv;
+constexpr FieldDesc kDownloadWorkspaceFileRequestFields[] = {
+    {"SessionID"sv, kText, kSessionIDTag},
+    {"FilePath"sv, kText, kFilePathTag},
+    {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
+};
+constexpr std::string_view kOctetStreamBodyTag = R"(request:"mediaType=application/octet-stream")"sv;
+constexpr std::string_view kZipBodyTag = R"(request:"mediaType=application/zip")"sv;
+constexpr FieldDesc kUploadWorkspaceFileRequestFields[] = {
+    {"SessionID"sv, kText, kSessionIDTag},
+    {"FilePath"sv, kText, kFilePathTag},
+    {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
+    {"Body"sv, kBytes, kOctetStreamBodyTag},
+};
+constexpr FieldDesc kDownloadWorkspaceArchiveRequestFields[] = {
+    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
+    {"Body"sv, components::WorkspaceArchiveRequest, kBodyTag},
+};
+constexpr FieldDesc kUploadWorkspaceArchiveRequestFields[] = {
+    {"SessionID"sv, kText, kSessionIDTag},
+    {"SessionToken"sv, NullableOf(kText), kSessionTokenTag},
+    {"Body"sv, kBytes, kZipBodyTag},
+};
+// A download's answer is its open body, taken out by the output step and never encoded.
+constexpr FieldDesc kDownloadResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ResponseStream"sv, kByteStream, ""sv},
+};
+constexpr FieldDesc kUploadWorkspaceFileResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ResponsePutWorkspaceFileAPIV1SandboxSessionsSessionIDWorkspaceFilesFilePathPut"sv, MapOf(kText), ""sv},
+};
+constexpr FieldDesc kUploadWorkspaceArchiveResponseFields[] = {
+    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
+    {"ResponsePutWorkspaceArchiveAPIV1SandboxSessionsSessionIDWorkspaceArchivePut"sv, MapOf(kText), ""sv},
+};
+
 VORN_RECORD_WITHOUT_JSON(GetSessionRequest);
 VORN_RECORD_WITHOUT_JSON(TerminateSessionRequest);
 VORN_RECORD_WITHOUT_JSON(RunCodeRequest);
@@ -283,6 +328,16 @@ VORN_BODY_RESPONSE(GetBrowserSessionURLResponse, "SessionURLResponse", component
 VORN_BODY_RESPONSE(GetSessionURLResponse, "SessionURLResponse", components::SessionURLResponse);
 VORN_RECORD(ProxyBrowserPortRequestResponse);
 VORN_BODY_RESPONSE(GetWorkspaceResponse, "WorkspaceManifest", components::WorkspaceManifest);
+VORN_RECORD_WITHOUT_JSON(DownloadWorkspaceFileRequest);
+VORN_RECORD_WITHOUT_JSON(UploadWorkspaceFileRequest);
+VORN_RECORD_WITHOUT_JSON(DownloadWorkspaceArchiveRequest);
+VORN_RECORD_WITHOUT_JSON(UploadWorkspaceArchiveRequest);
+constinit const TypeDesc DownloadWorkspaceFileResponse =
+    utils::Record(kPkg, "DownloadWorkspaceFileResponse"sv, kDownloadResponseFields, 0);
+constinit const TypeDesc DownloadWorkspaceArchiveResponse =
+    utils::Record(kPkg, "DownloadWorkspaceArchiveResponse"sv, kDownloadResponseFields, 0);
+VORN_RECORD(UploadWorkspaceFileResponse);
+VORN_RECORD(UploadWorkspaceArchiveResponse);
 
 constexpr std::string_view kService = "Sandbox"sv;
 constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, kBodyTag, false};
@@ -292,11 +347,25 @@ constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, kBodyTag, false};
 // starts the query of the proxied request.
 constexpr std::string_view kSubpathParam[] = {"subpath"sv};
 
+// An upload's bytes go out as they are; without any, the request carries no body and no Content-Type.
+constexpr BodyDesc kOctetStreamBody{"Body"sv, "raw"sv, kOctetStreamBodyTag, true};
+constexpr BodyDesc kZipBody{"Body"sv, "raw"sv, kZipBodyTag, true};
+constexpr std::string_view kFilePathParam[] = {"file_path"sv};
+constexpr std::string_view kOctetStream = "application/octet-stream"sv;
+constexpr std::string_view kZip = "application/zip"sv;
+
 constexpr ResponseContent kCreateContent[] = {{"application/json"sv, ContentKind::JSON, "CreateSessionResponse"sv}};
 constexpr ResponseContent kListContent[] = {
     {"application/json"sv, ContentKind::JSON, "ResponseListSessionsAPIV1SandboxSessionsGet"sv}};
 constexpr ResponseContent kTerminateContent[] = {
     {"application/json"sv, ContentKind::JSON, "TerminateSessionResponse"sv}};
+
+// A download's body is handed over open, also when decoding is skipped; an answer without a Content-Type counts
+// as octet-stream.
+constexpr ResponseContent kOctetStreamContent[] = {{kOctetStream, ContentKind::Binary, "ResponseStream"sv}};
+constexpr ResponseContent kZipContent[] = {{kZip, ContentKind::Binary, "ResponseStream"sv}};
+constexpr SuccessStatus kOctetStreamSuccess[] = {{200, kOctetStreamContent}};
+constexpr SuccessStatus kZipSuccess[] = {{200, kZipContent}};
 
 // 200 and 202 are alike: only the status kept with the answer tells them apart.
 constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}, {202, kCreateContent}};
@@ -409,6 +478,50 @@ constinit const OperationDesc kGetWorkspace{.Method = "GetWorkspace"sv,
                                             .Success = utils::JSONAnswer<"WorkspaceManifest">,
                                             .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
 
+constexpr std::string_view kFilePath = "/api/v1/sandbox/sessions/{session_id}/workspace/files/{file_path}"sv;
+constexpr std::string_view kArchivePath = "/api/v1/sandbox/sessions/{session_id}/workspace/archive"sv;
+constinit const OperationDesc kDownloadWorkspaceFile{.Method = "DownloadFile"sv,
+                                                     .OperationID = "downloadWorkspaceFile"sv,
+                                                     .HTTPMethod = "GET"sv,
+                                                     .PathTemplate = kFilePath,
+                                                     .RequestType = &DownloadWorkspaceFileRequest,
+                                                     .Accept = kOctetStream,
+                                                     .ResponseType = &DownloadWorkspaceFileResponse,
+                                                     .Success = kOctetStreamSuccess,
+                                                     .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>,
+                                                     .MultiSegmentPathParams = kFilePathParam};
+constinit const OperationDesc kUploadWorkspaceFile{
+    .Method = "UploadFile"sv,
+    .OperationID = "uploadWorkspaceFile"sv,
+    .HTTPMethod = "PUT"sv,
+    .PathTemplate = kFilePath,
+    .RequestType = &UploadWorkspaceFileRequest,
+    .Body = &kOctetStreamBody,
+    .ResponseType = &UploadWorkspaceFileResponse,
+    .Success = utils::JSONAnswer<"ResponsePutWorkspaceFileAPIV1SandboxSessionsSessionIDWorkspaceFilesFilePathPut">,
+    .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>,
+    .MultiSegmentPathParams = kFilePathParam};
+constinit const OperationDesc kDownloadWorkspaceArchive{.Method = "DownloadArchive"sv,
+                                                        .OperationID = "downloadWorkspaceArchive"sv,
+                                                        .HTTPMethod = "POST"sv,
+                                                        .PathTemplate = kArchivePath,
+                                                        .RequestType = &DownloadWorkspaceArchiveRequest,
+                                                        .Body = &kJSONBody,
+                                                        .Accept = kZip,
+                                                        .ResponseType = &DownloadWorkspaceArchiveResponse,
+                                                        .Success = kZipSuccess,
+                                                        .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
+constinit const OperationDesc kUploadWorkspaceArchive{
+    .Method = "UploadArchive"sv,
+    .OperationID = "uploadWorkspaceArchive"sv,
+    .HTTPMethod = "PUT"sv,
+    .PathTemplate = kArchivePath,
+    .RequestType = &UploadWorkspaceArchiveRequest,
+    .Body = &kZipBody,
+    .ResponseType = &UploadWorkspaceArchiveResponse,
+    .Success = utils::JSONAnswer<"ResponsePutWorkspaceArchiveAPIV1SandboxSessionsSessionIDWorkspaceArchivePut">,
+    .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
+
 constexpr const OperationDesc* kSandboxOperations[] = {
     &kCreateSession,
     &kListSessions,
@@ -422,6 +535,10 @@ constexpr const OperationDesc* kSandboxOperations[] = {
     &kGetSessionURL,
     &kProxyBrowserPortRequest,
     &kGetWorkspace,
+    &kDownloadWorkspaceFile,
+    &kUploadWorkspaceFile,
+    &kDownloadWorkspaceArchive,
+    &kUploadWorkspaceArchive,
 };
 
 constinit const utils::ServiceDesc kSandboxService{kService, kSandboxOperations};

@@ -21,6 +21,9 @@ extern const utils::TypeDesc CodeRequest;
 
 // Session URLs and the workspace manifest.
 
+// Workspace transfer: the body of an archive download.
+extern const utils::TypeDesc WorkspaceArchiveRequest;
+
 }  // namespace vorn::sdk::components
 
 namespace vorn::sdk::operations {
@@ -28,8 +31,10 @@ namespace vorn::sdk::operations {
 // Request records: GetSessionRequest {SessionID}; TerminateSessionRequest, RunCodeRequest and
 // RunCommandRequest {SessionID, Body}; GetBrowserSessionURLRequest and GetWorkspaceRequest {SessionID,
 // SessionToken}; GetSessionURLRequest {SessionID, SessionToken, Port}; ProxyBrowserPortRequestRequest
-// {SessionID, Port, Subpath, SessionToken}. Create and set-pricing send their body record itself; list and
-// get-pricing take no request.
+// {SessionID, Port, Subpath, SessionToken}; DownloadWorkspaceFileRequest {SessionID, FilePath, SessionToken},
+// UploadWorkspaceFileRequest {SessionID, FilePath, SessionToken, Body}, DownloadWorkspaceArchiveRequest and
+// UploadWorkspaceArchiveRequest {SessionID, SessionToken, Body}. Create and set-pricing send their body record itself;
+// list and get-pricing take no request.
 
 // Response records: HTTPMeta and one result field.
 
@@ -46,6 +51,10 @@ extern const utils::OperationDesc kGetBrowserSessionURL;
 extern const utils::OperationDesc kGetSessionURL;
 extern const utils::OperationDesc kProxyBrowserPortRequest;
 extern const utils::OperationDesc kGetWorkspace;
+extern const utils::OperationDesc kDownloadWorkspaceFile;
+extern const utils::OperationDesc kUploadWorkspaceFile;
+extern const utils::OperationDesc kDownloadWorkspaceArchive;
+extern const utils::OperationDesc kUploadWorkspaceArchive;
 
 // The Sandbox service: its operations in the order it lists them.
 extern const utils::ServiceDesc kSandboxService;

@@ -477,6 +477,8 @@ Result<RequestBody> serializeContentType(std::string_view fieldName, std::string
     RequestBody body;
     body.reader = std::static_pointer_cast<http::Body>(value.asStream().ptr);
     body.contentType = mt;
+    // A file read as it is sent: its length is known before the first byte goes out.
+    if (std::shared_ptr<const FileContent> file = FileOf(value)) body.length = file->Size();
     return body;
   }
   if ((held->kind == Kind::Text || held->kind == Kind::Bytes || held->kind == Kind::TextEnum) &&
