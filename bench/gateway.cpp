@@ -60,6 +60,24 @@ std::string List(long bytes) {
   return s;
 }
 
+// A list answer of `count` copies of `record`, each with "{i}" replaced by its number: many small records.
+std::string Records(long count, const std::string& record) {
+  std::string s = R"({"object":"list","data":[)";
+  const size_t at = record.find("{i}");
+  for (long i = 0; i < count; ++i) {
+    if (i > 0) s += ',';
+    if (at == std::string::npos) {
+      s += record;
+    } else {
+      s.append(record, 0, at);
+      s += std::to_string(i);
+      s.append(record, at + 3);
+    }
+  }
+  s += R"(],"has_more":false})";
+  return s;
+}
+
 // A streamed response of `count` events: text deltas between the lifecycle events, an unknown kind now and then, so
 // that every event goes through the one-of record and is written out again. Each delta carries `filler` bytes of
 // text besides its own (380 by default: events of about 500 bytes).
@@ -150,12 +168,16 @@ int FirstByte(int runs, char** argv) {
 int Usage() {
   std::fputs(
       "usage: bench_gateway list BYTES FILE      write an agents list answer of about BYTES bytes\n"
+      "       bench_gateway records COUNT RECORD FILE\n"
+      "                                          write a list answer of COUNT copies of RECORD, {i} in each\n"
+      "                                          replaced by its number\n"
       "       bench_gateway events COUNT FILE [FILLER]\n"
       "                                          write a response event stream of COUNT events, each delta\n"
       "                                          carrying FILLER bytes of text (default 380)\n"
       "       bench_gateway serve LIST PORTFILE [EVENTS [PACE_MS]]\n"
-      "                                          serve GET /api/v1/agents (LIST's bytes) and\n"
-      "                                          GET /api/v1/agents/ID on 127.0.0.1; the port goes to PORTFILE;\n"
+      "                                          serve GET /api/v1/agents and GET /api/v1/llm/responses\n"
+      "                                          (LIST's bytes) and GET /api/v1/agents/ID on 127.0.0.1; the\n"
+      "                                          port goes to PORTFILE;\n"
       "                                          with EVENTS, POST /api/v1/llm/responses streams its bytes in\n"
       "                                          chunks of 64 KiB, or one event every PACE_MS milliseconds;\n"
       "                                          POST /api/v1/llm/speech/tts/stream answers 1,000 bytes of\n"
@@ -189,6 +211,16 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (mode == "records") {
+    if (argc != 5) return Usage();
+    const long count = std::strtol(argv[2], nullptr, 10);
+    if (count < 0) return Usage();
+    if (!WriteFile(argv[4], Records(count, argv[3]))) {
+      std::perror(argv[4]);
+      return 1;
+    }
+    return 0;
+  }
   if (mode == "list") {
     if (argc != 4) return Usage();
     const long bytes = std::strtol(argv[2], nullptr, 10);
@@ -209,12 +241,14 @@ int main(int argc, char** argv) {
   // The list is shared by every request, never copied: a 50 MB copy per request would be timed as ours.
   auto list = std::make_shared<const std::string>(std::move(bytes));
   httplib::Server srv;
-  srv.Get("/api/v1/agents", [list](const httplib::Request&, httplib::Response& res) {
+  const auto serveList = [list](const httplib::Request&, httplib::Response& res) {
     res.set_content_provider(list->size(), "application/json",
                              [list](size_t offset, size_t length, httplib::DataSink& sink) {
                                return sink.write(list->data() + offset, std::min(length, list->size() - offset));
                              });
-  });
+  };
+  srv.Get("/api/v1/agents", serveList);
+  srv.Get("/api/v1/llm/responses", serveList);
   // An upload is read to its end and dropped, so that only the sender's memory is measured.
   srv.Post("/api/v1/llm/files",
            [](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& read) {

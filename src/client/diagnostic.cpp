@@ -175,9 +175,18 @@ std::string DryRunPreviewJSON(const http::Request& req, const std::string& url, 
 
 }  // namespace
 
-RestoredBody readAndRestoreBody(const std::shared_ptr<http::Body>& body) {
+RestoredBody readAndRestoreBody(const std::shared_ptr<http::Body>& body, int64_t sizeHint) {
   RestoredBody r;
   if (!body) return r;
+  // One buffer serves the log and the reader after it: a long answer is never held twice.
+  auto bytes = std::make_shared<std::string>();
+  if (sizeHint > 0) {
+    try {
+      bytes->reserve(static_cast<size_t>(std::min(sizeHint, http::kMaxReadAllReserve)));
+    } catch (const std::bad_alloc&) {
+      // Only a hint: the body still reads, growing as it comes.
+    }
+  }
   char buf[32 * 1024];
   while (true) {
     Result<size_t> n = body->Read(buf, sizeof buf);
@@ -186,10 +195,12 @@ RestoredBody readAndRestoreBody(const std::shared_ptr<http::Body>& body) {
       break;
     }
     if (*n == 0) break;
-    r.bytes.append(buf, *n);
+    bytes->append(buf, *n);
   }
   (void)body->Close();
-  r.replacement = http::MemoryBody(r.bytes);
+  r.bytes = *bytes;
+  r.replacement = http::MemoryBody(bytes);
+  r.held = std::move(bytes);
   return r;
 }
 
@@ -315,7 +326,8 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
     if (body.err) {
       Write(Stderr, Format("[DEBUG] Request Body Read Error: %v\n", body.err));
     } else {
-      BodyPreview preview = previewBody(body.bytes, req->header.Get("Content-Type"), RequestModel(*req));
+      BodyPreview preview =
+          previewBody(body.bytes, req->header.Get("Content-Type"), RequestModel(*req), kDebugPreviewLimit);
       Write(Stderr, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit)));
     }
   }
@@ -333,14 +345,15 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
     if (isStreamingResponse(*res)) {
       Write(Stderr, Format("[DEBUG] Response Body: <streaming %s; not captured>\n", res->header.Get("Content-Type")));
     } else {
-      RestoredBody body = readAndRestoreBody(res->body);
+      RestoredBody body = readAndRestoreBody(res->body, res->contentLength);
       res->body = body.replacement;
       if (body.err) {
         res->body =
             std::make_shared<FailingAfter>(std::make_shared<const std::string>(std::move(body.bytes)), body.err);
         Write(Stderr, Format("[DEBUG] Response Body Read Error: %v\n", body.err));
       } else if (!body.bytes.empty()) {
-        BodyPreview preview = previewBody(body.bytes, res->header.Get("Content-Type"), AnswerModel(*res, *req));
+        BodyPreview preview =
+            previewBody(body.bytes, res->header.Get("Content-Type"), AnswerModel(*res, *req), kDebugPreviewLimit);
         Write(Stderr, Format("[DEBUG] Response Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit)));
       }
     }

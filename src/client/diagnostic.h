@@ -52,12 +52,14 @@ class dryRunBody final : public http::Body {
 };
 
 struct RestoredBody {
-  std::string bytes;
+  std::string_view bytes;                   // what was read, held by `held` (or by the request it came from)
   std::shared_ptr<http::Body> replacement;  // yields bytes again; none for no body
   Error err;                                // the read error; bytes then hold what was read
+  std::shared_ptr<const std::string> held;  // the bytes, shared with the replacement rather than copied into it
 };
-// Reads body to its end and closes it; the replacement is set also after a read error.
-RestoredBody readAndRestoreBody(const std::shared_ptr<http::Body>& body);
+// Reads body to its end and closes it; the replacement is set also after a read error. sizeHint, when not
+// negative, is the size the body is expected to have (a Content-Length), reserved up front.
+RestoredBody readAndRestoreBody(const std::shared_ptr<http::Body>& body, int64_t sizeHint = -1);
 
 // "    Name: v1, v2\n" per name in ascending byte order; "    (none)\n" for no headers.
 std::string formatHeaders(const http::Header& headers);

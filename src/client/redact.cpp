@@ -290,6 +290,15 @@ ValueModel MemberModel(const ValueModel& m, std::string_view key, bool& secret) 
   return child;
 }
 
+// The model of member m of an object at model, and whether its value is shown masked.
+ValueModel MemberOf(const ValueModel& model, const json::Member& m, bool& secret) {
+  secret = model.secretValues || isSensitiveJSONMember(m.key) || (model.headerNames && isSensitiveHeader(m.key));
+  ValueModel member = model.types.empty() ? ValueModel{} : MemberModel(model, m.key, secret);
+  // A map of secrets that came as anything but an object has no names to show.
+  if (member.secretValues && m.value->type != json::Type::Object && m.value->type != json::Type::Null) secret = true;
+  return member;
+}
+
 ValueModel ElementModel(const ValueModel& m) {
   ValueModel child;
   for (const TypeDesc* t : m.types) {
@@ -414,13 +423,8 @@ JSONValue redactJSON(const json::Node& value, int depth, const ValueModel& model
     case json::Type::Object:
       out.kind = JSONValue::Kind::Object;
       for (const json::Member& m : value.members()) {
-        bool secret =
-            model.secretValues || isSensitiveJSONMember(m.key) || (model.headerNames && isSensitiveHeader(m.key));
-        const ValueModel member = model.types.empty() ? ValueModel{} : MemberModel(model, m.key, secret);
-        // A map of secrets that came as anything but an object has no names to show.
-        const bool scalarSecrets =
-            member.secretValues && m.value->type != json::Type::Object && m.value->type != json::Type::Null;
-        secret = secret || scalarSecrets;
+        bool secret = false;
+        const ValueModel member = MemberOf(model, m, secret);
         out.members[std::string(m.key)] =
             secret ? JSONValue::String(std::string(kRedacted)) : redactJSON(*m.value, depth + 1, member);
       }
@@ -471,6 +475,100 @@ bool isTextMediaType(std::string_view t) {
          t == "application/x-www-form-urlencoded";
 }
 
+namespace {
+
+// What redactJSON and encodeJSON make of value (at depth), written straight from the span DOM and stopped once out
+// holds more than limit bytes, so that only the start of a long body is ever made. False once stopped.
+bool AppendRedacted(std::string& out, const json::Node& value, int depth, const ValueModel& model,
+                    std::string_view indent, size_t limit) {
+  const json::WriteOptions raw{.escapeHTML = false};
+  auto newline = [&](int lvl) {
+    out += '\n';
+    for (int i = 0; i <= lvl; ++i) out += indent;
+  };
+  if (depth > kRedactMaxDepth) {
+    json::AppendString(out, kMaxDepthMarker, raw);
+    return out.size() <= limit;
+  }
+  switch (value.type) {
+    case json::Type::Null:
+      out += "null";
+      break;
+    case json::Type::Bool:
+      out += value.boolean ? "true" : "false";
+      break;
+    case json::Type::Number:
+      out += value.raw();
+      break;
+    case json::Type::String:
+      json::AppendString(out, redactBase64String(value.str()), raw);
+      break;
+    case json::Type::Array: {
+      const ValueModel element = model.types.empty() ? ValueModel{} : ElementModel(model);
+      bool first = true;
+      bool more = true;
+      // A long array is deferred: its elements are built one at a time, as far as the preview goes.
+      (void)json::ForEachItem(value, [&](const json::Node& item) -> Result<void> {
+        out += first ? "[" : ",";
+        first = false;
+        newline(depth + 1);
+        more = AppendRedacted(out, item, depth + 1, element, indent, limit);
+        if (!more) return Fail(NewError("preview full"));  // only ends the walk
+        return {};
+      });
+      if (!more) return false;
+      if (first) {
+        out += "[]";
+      } else {
+        newline(depth);
+        out += ']';
+      }
+      break;
+    }
+    case json::Type::Object: {
+      if (value.members().empty()) {
+        out += "{}";
+        break;
+      }
+      std::vector<const json::Member*> members;
+      for (const json::Member& m : value.members()) members.push_back(&m);
+      std::sort(members.begin(), members.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
+      out += '{';
+      for (size_t i = 0; i < members.size(); ++i) {
+        const json::Member& m = *members[i];
+        if (i > 0) out += ',';
+        newline(depth + 1);
+        json::AppendString(out, m.key, raw);
+        out += ": ";
+        bool secret = false;
+        const ValueModel member = MemberOf(model, m, secret);
+        if (secret) {
+          json::AppendString(out, kRedacted, raw);
+        } else if (!AppendRedacted(out, *m.value, depth + 1, member, indent, limit)) {
+          return false;
+        }
+        if (out.size() > limit) return false;
+      }
+      newline(depth);
+      out += '}';
+      break;
+    }
+  }
+  return out.size() <= limit;
+}
+
+}  // namespace
+
+std::optional<std::string> previewJSONStart(std::string_view bytes, const sdk::utils::TypeDesc* model, size_t limit) {
+  // Long arrays near the top are checked but not built.
+  Result<json::Document> doc = json::Document::ParseView(bytes, json::ParseOptions{.deferArraysFrom = 64 << 10});
+  if (!doc) return std::nullopt;
+  std::string out;
+  (void)AppendRedacted(out, doc->root(), 0, ValueModel::Of(model), "  ", limit);
+  if (out.size() > limit + 1) out.resize(limit + 1);
+  return out;
+}
+
 std::optional<JSONValue> decodeJSON(std::string_view bytes, const sdk::utils::TypeDesc* model) {
   Result<json::Document> doc = json::Document::ParseView(bytes);
   if (!doc) return std::nullopt;
@@ -479,7 +577,8 @@ std::optional<JSONValue> decodeJSON(std::string_view bytes, const sdk::utils::Ty
 
 // ---- previews ----
 
-BodyPreview previewBody(std::string_view bytes, std::string_view contentType, const sdk::utils::TypeDesc* model) {
+BodyPreview previewBody(std::string_view bytes, std::string_view contentType, const sdk::utils::TypeDesc* model,
+                        size_t limit) {
   if (bytes.empty()) return {};
   std::string mediaType;
   std::map<std::string, std::string> params;
@@ -490,7 +589,13 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType, co
     mediaType = ToLowerASCII(TrimSpace(contentType.substr(0, contentType.find(';'))));
   }
   if (mediaType.empty() || isJSONMediaType(mediaType)) {
-    if (std::optional<JSONValue> v = decodeJSON(bytes, model)) return BodyPreview::Of(std::move(*v));
+    if (limit > 0) {
+      if (std::optional<std::string> text = previewJSONStart(bytes, model, limit)) {
+        return BodyPreview::Text(std::move(*text));
+      }
+    } else if (std::optional<JSONValue> v = decodeJSON(bytes, model)) {
+      return BodyPreview::Of(std::move(*v));
+    }
   }
   if (mediaType == "application/x-www-form-urlencoded") return BodyPreview::Text(previewForm(bytes));
   if (mediaType.starts_with("multipart/")) {

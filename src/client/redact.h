@@ -101,9 +101,14 @@ bool isTextMediaType(std::string_view mediaType);
 
 // The redacted value when bytes hold exactly one JSON value; model: the body's type, for its marks.
 std::optional<JSONValue> decodeJSON(std::string_view bytes, const sdk::utils::TypeDesc* model = nullptr);
+// The first limit + 1 bytes (all, when shorter) of encodeJSON(*decodeJSON(bytes, model), "  "), made without
+// holding more of it; nullopt when bytes are not one JSON value.
+std::optional<std::string> previewJSONStart(std::string_view bytes, const sdk::utils::TypeDesc* model, size_t limit);
 
+// limit > 0: only the first limit bytes of the preview's text are wanted (formatBodyPreview with that limit), and a
+// JSON body comes back as the start of its text (previewJSONStart), never made whole.
 BodyPreview previewBody(std::string_view bytes, std::string_view contentType,
-                        const sdk::utils::TypeDesc* model = nullptr);
+                        const sdk::utils::TypeDesc* model = nullptr, size_t limit = 0);
 std::string previewForm(std::string_view bytes);
 std::optional<std::string> previewMultipart(std::string_view bytes, std::string_view boundary);
 

@@ -24,6 +24,15 @@ std::string_view TypeName(Type t);
 
 struct Node;
 
+// The elements of an array that a document does not hold (Document::Generate): each is made when it is asked
+// for and lives only during fn, so a long array is never held whole.
+class ItemSource {
+ public:
+  virtual ~ItemSource() = default;
+  // Calls fn on each element in order and stops at its first error.
+  virtual Result<void> ForEach(const std::function<Result<void>(const Node&)>& fn) const = 0;
+};
+
 struct Member {
   std::string_view key;  // decoded key
   const Node* value;
@@ -40,10 +49,13 @@ struct Node {
   std::string_view str() const {
     return type == Type::String ? std::string_view(payload_.str, count_) : std::string_view();
   }
-  // Array: the elements in input order.
+  // Array: the elements in input order; empty for a deferred or generated array, which ForEachItem reads.
   std::span<const Node* const> items() const {
-    return type == Type::Array ? std::span<const Node* const>(payload_.items, count_) : std::span<const Node* const>();
+    return type == Type::Array && !generated_ ? std::span<const Node* const>(payload_.items, count_)
+                                              : std::span<const Node* const>();
   }
+  // Array: the number of elements, those of a generated array included (a deferred one's are not counted).
+  size_t ItemCount() const { return type == Type::Array ? count_ : 0; }
   // Object: input order of first appearance, last value wins.
   std::span<const Member> members() const {
     return type == Type::Object ? std::span<const Member>(payload_.members, count_) : std::span<const Member>();
@@ -53,6 +65,9 @@ struct Node {
   // An array that was checked but not built (ParseOptions::deferArraysFrom): items() is empty and
   // ForEachItem reads the elements.
   bool IsDeferred() const { return deferred_; }
+  // An array whose elements a source makes (Document::Generate): items() is empty and ForEachItem reads them.
+  bool IsGenerated() const { return generated_; }
+  const ItemSource* Source() const { return generated_ ? payload_.source : nullptr; }
   // Exact, case-sensitive lookup of a member; nullptr when missing or not an object.
   const Node* Find(std::string_view key) const;
   // A Number's literal is an integer literal (no fraction, no exponent).
@@ -76,9 +91,15 @@ struct Node {
     count_ = static_cast<uint32_t>(members.size());
   }
   void SetDeferred() { deferred_ = true; }
+  void SetGenerated(const ItemSource* source, uint32_t count) {
+    generated_ = true;
+    payload_.source = source;
+    count_ = count;
+  }
 
  private:
   bool deferred_ = false;
+  bool generated_ = false;
   uint32_t rawLen_ = 0;
   const char* raw_ = nullptr;
   uint32_t count_ = 0;
@@ -86,6 +107,7 @@ struct Node {
     const char* str;
     const Node* const* items;
     const Member* members;
+    const ItemSource* source;
   } payload_{nullptr};
 };
 
@@ -110,6 +132,9 @@ class Document {
   ~Document();
 
   const Node& root() const;
+  // Turns an array of this document into one whose elements the source makes, count of them; the source must
+  // outlive the document's use.
+  void Generate(const Node& array, const ItemSource& source, size_t count);
 
  private:
   struct Impl;
@@ -118,7 +143,8 @@ class Document {
 };
 
 // Calls fn on each element of an array, in order, and stops at its first error. The elements of a deferred
-// array are built one at a time and live only during fn; its nesting limit is maxDepth from the array.
+// array are built one at a time and live only during fn; its nesting limit is maxDepth from the array. Those of
+// a generated array are its source's.
 Result<void> ForEachItem(const Node& array, const std::function<Result<void>(const Node&)>& fn,
                          int maxDepth = ParseOptions{}.maxDepth);
 

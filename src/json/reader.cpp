@@ -706,6 +706,11 @@ Document::~Document() = default;
 
 const Node& Document::root() const { return impl_ && impl_->root ? *impl_->root : kNullNode; }
 
+void Document::Generate(const Node& array, const ItemSource& source, size_t count) {
+  // The node lives in this document's arena, which the document owns.
+  const_cast<Node&>(array).SetGenerated(&source, static_cast<uint32_t>(count));
+}
+
 namespace {
 
 // A node keeps 32-bit lengths.
@@ -748,6 +753,7 @@ Result<Document> Document::ParseView(std::string_view input, ParseOptions opts) 
 }
 
 Result<void> ForEachItem(const Node& array, const std::function<Result<void>(const Node&)>& fn, int maxDepth) {
+  if (const ItemSource* source = array.Source()) return source->ForEach(fn);
   if (!array.IsDeferred()) {
     for (const Node* item : array.items()) {
       if (auto r = fn(*item); !r) return r;

@@ -53,6 +53,170 @@ vorn::Result<json::Document> normalizeForOutput(const su::Value& v, const su::Ty
   return doc;
 }
 
+// ---- Lists encoded an element at a time -----------------------------------------------------------------------
+
+namespace {
+
+// A list's place in the value: the record slots that lead to it, and the JSON keys they are written under.
+struct ListPlace {
+  const su::Value* list = nullptr;
+  std::vector<size_t> slots;
+  std::vector<std::string_view> keys;
+};
+
+// Lists shorter than this are encoded with the rest of the value.
+constexpr size_t kListPerElementFrom = 2;
+// How deep records are searched for lists.
+constexpr size_t kRecordDepth = 4;
+// The most JSON the value may make with its lists standing in: every element is encoded with all of it, so a value
+// that holds much else (a long list where no key leads, in a union or deeper down) is encoded whole instead.
+constexpr size_t kStandInMost = size_t{64} << 10;
+
+su::Value& slotAt(su::Value& v, const std::vector<size_t>& slots) {
+  su::Value* cur = &v;
+  for (size_t i : slots) cur = &cur->slot(i);
+  return *cur;
+}
+
+const json::Node* nodeAt(const json::Node& root, const std::vector<std::string_view>& keys) {
+  const json::Node* cur = &root;
+  for (std::string_view k : keys) {
+    if (cur == nullptr || cur->type != json::Type::Object) return nullptr;
+    cur = cur->Find(k);
+  }
+  return cur;
+}
+
+// The list's first element alone: what stands for the list in the encoded value.
+su::Value firstAlone(const su::Value& list) {
+  su::List one;
+  (void)su::ForEachElement(list, [&one](const su::Value& e) -> vorn::Result<void> {
+    one.push_back(e);
+    return Fail(NewError("first"));  // only the first is wanted
+  });
+  return su::Value::MakeList(std::move(one));
+}
+
+// Whether field i of the record is written under a key of its own, so that the key finds it in the document.
+bool ownKey(const su::ResolvedType& rt, size_t i) {
+  const su::ResolvedField& f = rt.fields[i];
+  if (f.info.isConst || f.info.json.skip || f.info.additionalProperties || rt.additionalPropertiesField >= 0) {
+    return false;
+  }
+  for (size_t j = 0; j < rt.fields.size(); ++j) {
+    if (j != i && rt.fields[j].info.json.key == f.info.json.key) return false;
+  }
+  return true;
+}
+
+// A copy of v in which every long list found (the value itself, or a list field of its records) holds its first
+// element alone; their places are added to places.
+su::Value standInFor(const su::Value& v, ListPlace here, std::vector<ListPlace>& places) {
+  if (v.state() == su::Value::State::List && su::ListSize(v) >= kListPerElementFrom) {
+    here.list = &v;
+    places.push_back(std::move(here));
+    return firstAlone(v);
+  }
+  if (v.state() != su::Value::State::Record || v.asRecord().type == nullptr || here.slots.size() >= kRecordDepth) {
+    return v;
+  }
+  su::Value out = su::Value::MakeRecord(*v.asRecord().type);
+  const su::ResolvedType& rt = su::Resolve(*v.asRecord().type);
+  for (const auto& [i, slot] : v.asRecord().slots) {
+    if (i >= rt.fields.size() || !ownKey(rt, i)) {
+      out.slot(i) = slot;
+      continue;
+    }
+    ListPlace inner = here;
+    inner.slots.push_back(i);
+    inner.keys.push_back(rt.fields[i].info.json.key);
+    out.slot(i) = standInFor(slot, std::move(inner), places);
+  }
+  return out;
+}
+
+// The elements of one list, each encoded inside the stand-in value with the list holding it alone.
+class ListElements final : public json::ItemSource {
+ public:
+  ListElements(ListPlace place, su::Value* standIn, const su::TypeDesc& type, vorn::Error* err)
+      : place_(std::move(place)), standIn_(standIn), type_(type), err_(err) {}
+
+  vorn::Result<void> ForEach(const std::function<vorn::Result<void>(const json::Node&)>& fn) const override {
+    return su::ForEachElement(*place_.list, [&](const su::Value& e) -> vorn::Result<void> {
+      slotAt(*standIn_, place_.slots).asList()[0] = e;
+      auto text = marshalJSON(*standIn_, type_);
+      if (!text) return fail(text.error());
+      auto doc = json::Document::ParseOwned(std::move(*text));
+      if (!doc) return fail(Errorf("failed to decode marshalled response: %w", doc.error()));
+      const json::Node* array = nodeAt(doc->root(), place_.keys);
+      if (array == nullptr || array->ItemCount() != 1) {
+        return fail(NewError("failed to marshal response: a list element out of place"));
+      }
+      return fn(*array->items()[0]);
+    });
+  }
+
+ private:
+  vorn::Result<void> fail(vorn::Error err) const {
+    if (!*err_) *err_ = err;
+    return Fail(std::move(err));
+  }
+
+  ListPlace place_;
+  su::Value* standIn_;
+  const su::TypeDesc& type_;
+  vorn::Error* err_;
+};
+
+}  // namespace
+
+struct OutputDocument::Impl {
+  std::optional<json::Document> doc;
+  su::Value standIn;
+  std::vector<std::unique_ptr<ListElements>> lists;
+  vorn::Error err;
+};
+
+OutputDocument::OutputDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+OutputDocument::OutputDocument(OutputDocument&&) noexcept = default;
+OutputDocument& OutputDocument::operator=(OutputDocument&&) noexcept = default;
+OutputDocument::~OutputDocument() = default;
+const json::Node& OutputDocument::root() const { return impl_->doc->root(); }
+vorn::Error OutputDocument::error() const { return impl_->err; }
+
+vorn::Result<OutputDocument> outputDocument(const su::Value& v, const su::TypeDesc& type,
+                                            const std::function<void()>& release, size_t sizeHint) {
+  auto impl = std::make_unique<OutputDocument::Impl>();
+  std::vector<ListPlace> places;
+  impl->standIn = standInFor(v, ListPlace{}, places);
+  auto whole = [&]() -> vorn::Result<OutputDocument> {
+    impl->standIn = su::Value();
+    auto doc = normalizeForOutput(v, type, release, sizeHint);
+    if (!doc) return Fail(doc.error());
+    impl->doc.emplace(std::move(*doc));
+    return OutputDocument(std::move(impl));
+  };
+  if (places.empty()) return whole();
+  auto doc = normalizeForOutput(impl->standIn, type);
+  if (!doc) return Fail(doc.error());
+  if (doc->root().raw().size() > kStandInMost) return whole();
+  std::vector<const json::Node*> arrays;
+  for (const ListPlace& p : places) {
+    const json::Node* array = nodeAt(doc->root(), p.keys);
+    // A list not where its keys lead (its record is written in a form of its own) is encoded with the value.
+    if (array == nullptr || array->type != json::Type::Array || array->ItemCount() != 1) return whole();
+    arrays.push_back(array);
+  }
+  for (size_t i = 0; i < places.size(); ++i) {
+    const size_t count = su::ListSize(*places[i].list);
+    auto list = std::make_unique<ListElements>(std::move(places[i]), &impl->standIn, type, &impl->err);
+    doc->Generate(*arrays[i], *list, count);
+    impl->lists.push_back(std::move(list));
+  }
+  impl->doc.emplace(std::move(*doc));
+  return OutputDocument(std::move(impl));
+}
+
 std::optional<NativeNumber> nativeNumber(std::string_view literal) {
   int64_t i = 0;
   const char* end = literal.data() + literal.size();
@@ -64,6 +228,29 @@ std::optional<NativeNumber> nativeNumber(std::string_view literal) {
   if (!json::AppendDouble(form, *d)) return std::nullopt;
   if (form != literal) return std::nullopt;
   return NativeNumber{*d};
+}
+
+void forEachItem(const json::Node& array, const std::function<bool(const json::Node&)>& fn) {
+  if (!array.IsGenerated() && !array.IsDeferred()) {
+    for (const json::Node* item : array.items()) {
+      if (!fn(*item)) return;
+    }
+    return;
+  }
+  (void)json::ForEachItem(array, [&fn](const json::Node& item) -> vorn::Result<void> {
+    if (!fn(item)) return Fail(NewError("stopped"));  // ends the walk; nothing reads it
+    return {};
+  });
+}
+
+bool anyItem(const json::Node& array, const std::function<bool(const json::Node&)>& pred) {
+  bool found = false;
+  forEachItem(array, [&](const json::Node& item) { return !(found = pred(item)); });
+  return found;
+}
+
+bool allItems(const json::Node& array, const std::function<bool(const json::Node&)>& pred) {
+  return !anyItem(array, [&pred](const json::Node& item) { return !pred(item); });
 }
 
 std::vector<const json::Member*> sortedMembers(const json::Node& object) {
@@ -157,18 +344,21 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
       }
       return {};
     case json::Type::Array: {
-      if (n.items().empty()) {
+      if (n.ItemCount() == 0) {
         out += "[]";
         return {};
       }
       out += '[';
       bool first = true;
-      for (const json::Node* item : n.items()) {
+      vorn::Result<void> ok;
+      forEachItem(n, [&](const json::Node& item) {
         if (!first) out += ',';
         first = false;
         newline(depth + 1);
-        if (auto ok = appendSorted(out, *item, doubles, inner, sink); !ok) return ok;
-      }
+        ok = appendSorted(out, item, doubles, inner, sink);
+        return ok.has_value();
+      });
+      if (!ok) return ok;
       newline(depth);
       out += ']';
       return {};
@@ -254,6 +444,10 @@ bool numbersFitDoubles(const json::Node& generic) {
         if (!ParseFloat(n->raw())) return false;
         break;
       case json::Type::Array:
+        if (n->IsGenerated()) {
+          if (!allItems(*n, numbersFitDoubles)) return false;
+          break;
+        }
         for (const json::Node* item : n->items()) pending.push_back(item);
         break;
       case json::Type::Object:
@@ -584,7 +778,7 @@ class YamlWriter {
   void node(const json::Node& n, size_t indent) {
     switch (n.type) {
       case json::Type::Array:
-        if (!n.items().empty()) return seq(n, indent);
+        if (n.ItemCount() != 0) return seq(n, indent);
         break;
       case json::Type::Object:
         if (!n.members().empty()) return map(n, indent);
@@ -597,7 +791,7 @@ class YamlWriter {
 
  private:
   static bool isBlock(const json::Node& n) {
-    return (n.type == json::Type::Array && !n.items().empty()) ||
+    return (n.type == json::Type::Array && n.ItemCount() != 0) ||
            (n.type == json::Type::Object && !n.members().empty());
   }
 
@@ -679,17 +873,18 @@ class YamlWriter {
 
   void seq(const json::Node& n, size_t indent) {
     bool first = true;
-    for (const json::Node* item : n.items()) {
+    forEachItem(n, [&](const json::Node& item) {
       if (!first) newline(indent);
       first = false;
       out_.text() += '-';
-      if (item->type == json::Type::Object && !item->members().empty()) {
+      if (item.type == json::Type::Object && !item.members().empty()) {
         out_.text() += ' ';
-        map(*item, indent + 2);
+        map(item, indent + 2);
       } else {
-        child(*item, indent);
+        child(item, indent);
       }
-    }
+      return true;
+    });
   }
 
   void map(const json::Node& n, size_t indent) {

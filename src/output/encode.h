@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,6 +33,31 @@ vorn::Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, cons
 vorn::Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
                                                 const std::function<void()>& release, size_t sizeHint = 0);
 
+// The value's JSON form for the text forms, as normalizeForOutput gives it, except that a list the value holds
+// (the value itself, or a list field of its records) is not encoded whole: its array in the document makes one
+// element's JSON at a time as the forms walk it (json::ItemSource), so neither the text nor the document of a long
+// list is ever held. Each element is encoded in its place: the value is encoded with that list holding the element
+// alone. The value must outlive the document. Without such a list this is normalizeForOutput with release.
+class OutputDocument {
+ public:
+  OutputDocument(OutputDocument&&) noexcept;
+  OutputDocument& operator=(OutputDocument&&) noexcept;
+  ~OutputDocument();
+
+  const json::Node& root() const;
+  // The first failure to encode an element while the document was walked (the walk stopped there).
+  vorn::Error error() const;
+
+ private:
+  friend vorn::Result<OutputDocument> outputDocument(const sdk::utils::Value&, const sdk::utils::TypeDesc&,
+                                                     const std::function<void()>&, size_t);
+  struct Impl;
+  explicit OutputDocument(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+vorn::Result<OutputDocument> outputDocument(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
+                                            const std::function<void()>& release = nullptr, size_t sizeHint = 0);
+
 // A literal as a native number: an int64 when it parses as one, else a double whose JSON form is the literal.
 using NativeNumber = std::variant<int64_t, double>;
 std::optional<NativeNumber> nativeNumber(std::string_view literal);
@@ -59,6 +85,8 @@ class OutputBuffer {
   void flushIfFull();
   // Writes all text held; the error of the first failed write, if any.
   vorn::Error flush();
+  // Whether a write has failed (the text given since is dropped).
+  bool failed() const { return !ok_; }
 
  private:
   static constexpr size_t kCapacity = 64 * 1024;
@@ -103,6 +131,14 @@ bool numbersFitDoubles(const json::Node& generic);
 void appendStringInPieces(OutputBuffer& out, std::string_view s);
 // Members of an object in ascending byte order of their names.
 std::vector<const json::Member*> sortedMembers(const json::Node& object);
+
+// Each element of an array in order, the elements a generated array makes included (each lives only during fn);
+// fn returns false to stop. A source that fails stops the walk and keeps its error (OutputDocument::error). The
+// writers take documents the reader built whole or outputDocument made: an array the reader deferred has no count.
+void forEachItem(const json::Node& array, const std::function<bool(const json::Node&)>& fn);
+// Whether some element, or every element, of an array satisfies pred.
+bool anyItem(const json::Node& array, const std::function<bool(const json::Node&)>& pred);
+bool allItems(const json::Node& array, const std::function<bool(const json::Node&)>& pred);
 
 // The error a failed write to w gives.
 vorn::Error writeError(std::ostream& w);

@@ -17,9 +17,10 @@ namespace {
 class prettyPrinter {
  public:
   // escape: the text goes to a terminal, where a control character in a key or a value would act, not show.
-  prettyPrinter(std::ostream& w, bool color, bool escape) : w_(w), color_(color), escape_(escape) {}
+  prettyPrinter(std::ostream& w, bool color, bool escape) : out_(w), color_(color), escape_(escape) {}
 
-  vorn::Error err() const { return err_; }
+  // Writes what is held; the first write error, if any.
+  vorn::Error finish() { return out_.flush(); }
 
   void printValue(const json::Node& v, int depth) {
     switch (v.type) {
@@ -44,34 +45,33 @@ class prettyPrinter {
   }
 
   void printArray(const json::Node& arr, int depth) {
-    if (arr.items().empty()) {
+    if (arr.ItemCount() == 0) {
       write("[]\n");
       return;
     }
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    bool nested = false;
-    for (const json::Node* item : arr.items()) {
-      if (item->type == json::Type::Object || item->type == json::Type::Array) nested = true;
-    }
+    const bool nested = anyItem(
+        arr, [](const json::Node& item) { return item.type == json::Type::Object || item.type == json::Type::Array; });
     bool first = true;
-    for (const json::Node* item : arr.items()) {
-      if (!nested || (item->type != json::Type::Object && item->type != json::Type::Array)) {
+    forEachItem(arr, [&](const json::Node& item) {
+      if (!nested || (item.type != json::Type::Object && item.type != json::Type::Array)) {
         write(indent);
         write("- ");
-        printInlineValue(*item);
+        printInlineValue(item);
         write("\n");
-      } else if (item->type == json::Type::Object) {
+      } else if (item.type == json::Type::Object) {
         if (!first) write("\n");
         write(indent);
         write("- ");
-        printCompactObject(*item, depth + 1, true);
+        printCompactObject(item, depth + 1, true);
       } else {
         write(indent);
         write("-\n");
-        printArray(*item, depth + 1);
+        printArray(item, depth + 1);
       }
       first = false;
-    }
+      return !out_.failed();
+    });
   }
 
   void printCompactObject(const json::Node& obj, int depth, bool firstKeyInline) {
@@ -85,19 +85,19 @@ class prettyPrinter {
   void printInlineValue(const json::Node& v) {
     switch (v.type) {
       case json::Type::Null:
-        write(colorStr("null", kColorNull, color_));
+        colored("null", kColorNull);
         return;
       case json::Type::Bool:
-        write(colorStr(v.boolean ? "true" : "false", kColorBool, color_));
+        colored(v.boolean ? "true" : "false", kColorBool);
         return;
       case json::Type::Number:
-        write(colorStr(formatJSONNumber(v.raw()), kColorNumber, color_));
+        colored(v.raw(), kColorNumber);
         return;
       case json::Type::String:
         if (escape_) {
-          write(colorStr(utf8::EscapeControls(v.str()), kColorString, color_));
+          colored(utf8::EscapeControls(v.str()), kColorString);
         } else {
-          write(colorStr(v.str(), kColorString, color_));
+          colored(v.str(), kColorString);
         }
         return;
       default:
@@ -129,7 +129,7 @@ class prettyPrinter {
       const std::string_view key = keyAt(i);
       if (!(first && firstKeyInline)) write(indent);
       first = false;
-      write(colorStr(key, kColorKey, color_));
+      colored(key, kColorKey);
       const json::Node& v = *m->value;
       if (v.type == json::Type::Object) {
         write(":\n");
@@ -139,24 +139,35 @@ class prettyPrinter {
         printArray(v, depth + 1);
       } else {
         write(":");
-        write(std::string(width - key.size(), ' '));
-        write("  ");
+        pad(width - key.size() + 2);
         printInlineValue(v);
         write("\n");
       }
     }
   }
 
-  void write(std::string_view s) {
-    if (err_) return;
-    w_.write(s.data(), static_cast<std::streamsize>(s.size()));
-    if (!w_) err_ = writeError(w_);
+  void colored(std::string_view s, std::string_view color) {
+    if (color_) {
+      write(colorStr(s, color, true));
+    } else {
+      write(s);
+    }
   }
 
-  std::ostream& w_;
+  // Text goes out in large pieces, not a write per token.
+  void write(std::string_view s) {
+    if (out_.failed()) return;
+    out_.text().append(s);
+    out_.flushIfFull();
+  }
+  void pad(size_t spaces) {
+    if (out_.failed()) return;
+    out_.text().append(spaces, ' ');
+  }
+
+  OutputBuffer out_;
   bool color_;
   bool escape_;
-  vorn::Error err_;
 };
 
 }  // namespace
@@ -174,7 +185,7 @@ std::string formatJSONNumber(std::string_view literal) { return std::string(lite
 vorn::Error prettyPrint(std::ostream& w, const json::Node& generic, bool color) {
   prettyPrinter p(w, color, isInteractiveTTY(w));
   p.printValue(generic, 0);
-  return p.err();
+  return p.finish();
 }
 
 vorn::Error prettyPrint(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type, bool color) {

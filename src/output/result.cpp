@@ -145,12 +145,19 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
     }
     if (release.body) release.body();
     if (format == "table") return printTable(w, v, t);
-    // v is gone once release.value has run; only the document is read after that.
-    auto doc = normalizeForOutput(v, t, release.value, release.bodySize);
+    // v may be gone once the document is made (release.value), unless the document reads its lists from it.
+    auto doc = outputDocument(v, t, release.value, release.bodySize);
     if (!doc) return doc.error();
-    if (format == "toon") return writeTOON(w, doc->root());
-    if (format == "yaml") return writeYAML(w, doc->root(), true);
-    return prettyPrint(w, doc->root(), color);
+    vorn::Error err;
+    if (format == "toon") {
+      err = writeTOON(w, doc->root());
+    } else if (format == "yaml") {
+      err = writeYAML(w, doc->root(), true);
+    } else {
+      err = prettyPrint(w, doc->root(), color);
+    }
+    if (vorn::Error encoding = doc->error()) return encoding;
+    return err;
   }
 
   http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};

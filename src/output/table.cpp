@@ -228,12 +228,13 @@ std::string formatTableCell(const Value& v, const TypeDesc& type) {
     if (t->kind == Kind::Bool) return cur->state() == State::Bool && cur->asBool() ? "true" : "false";
     if (t->kind == Kind::List || t->kind == Kind::Bytes || (t->kind == Kind::Any && cur->state() == State::List)) {
       if (t->kind == Kind::Bytes) return cur->absent() ? "" : cur->asText();
-      if (cur->absent() || cur->asList().empty()) return "";
+      if (cur->absent() || su::ListSize(*cur) == 0) return "";
       std::string out;
-      for (const Value& e : cur->asList()) {
+      (void)su::ForEachElement(*cur, [&](const Value& e) -> vorn::Result<void> {
         if (!out.empty()) out += ", ";
         out += defaultText(e, *elemOf(*t));
-      }
+        return {};
+      });
       return out;
     }
     if (t->kind == Kind::Optional) {

@@ -111,8 +111,11 @@ std::string encodeKey(std::string_view k) {
 
 bool isPrimitive(const json::Node& n) { return n.type != json::Type::Array && n.type != json::Type::Object; }
 
-bool allPrimitive(const json::Node& arr) {
-  return std::all_of(arr.items().begin(), arr.items().end(), [](const json::Node* n) { return isPrimitive(*n); });
+bool allPrimitive(const json::Node& arr) { return allItems(arr, isPrimitive); }
+
+// An array of arrays whose elements are all primitive.
+bool allPrimitiveArrays(const json::Node& arr) {
+  return allItems(arr, [](const json::Node& n) { return n.type == json::Type::Array && allPrimitive(n); });
 }
 
 class Encoder {
@@ -250,13 +253,16 @@ class Encoder {
   }
 
   std::string inlineArray(std::string_view encodedKey, const json::Node& arr) const {
-    std::string s = header(encodedKey, arr.items().size(), nullptr);
-    if (!arr.items().empty()) {
+    std::string s = header(encodedKey, arr.ItemCount(), nullptr);
+    if (arr.ItemCount() != 0) {
       s += ' ';
-      for (size_t i = 0; i < arr.items().size(); ++i) {
-        if (i) s += opts_.delimiter;
-        s += primitive(*arr.items()[i], opts_.delimiter);
-      }
+      bool first = true;
+      forEachItem(arr, [&](const json::Node& item) {
+        if (!first) s += opts_.delimiter;
+        first = false;
+        s += primitive(item, opts_.delimiter);
+        return true;
+      });
     }
     return s;
   }
@@ -264,29 +270,36 @@ class Encoder {
   // The field list of a uniform array of non-empty records with primitive values only; empty when the array
   // cannot be a table.
   std::vector<std::string> tabularFields(const json::Node& arr) const {
-    if (arr.items().empty() || arr.items()[0]->type != json::Type::Object) return {};
     std::vector<std::string> fields;
-    for (const json::Member* m : members(*arr.items()[0])) fields.emplace_back(m->key);
-    if (fields.empty()) return {};
-    for (const json::Node* item : arr.items()) {
-      if (item->type != json::Type::Object || item->members().size() != fields.size()) return {};
-      for (const std::string& f : fields) {
-        const json::Node* v = item->Find(f);
-        if (!v || !isPrimitive(*v)) return {};
+    bool first = true;
+    const bool table = allItems(arr, [&](const json::Node& item) {
+      if (first) {
+        first = false;
+        if (item.type != json::Type::Object) return false;
+        for (const json::Member* m : members(item)) fields.emplace_back(m->key);
+        if (fields.empty()) return false;
       }
-    }
+      if (item.type != json::Type::Object || item.members().size() != fields.size()) return false;
+      for (const std::string& f : fields) {
+        const json::Node* v = item.Find(f);
+        if (!v || !isPrimitive(*v)) return false;
+      }
+      return true;
+    });
+    if (!table || first) return {};
     return fields;
   }
 
   void tabularRows(const json::Node& arr, const std::vector<std::string>& fields, int depth) {
-    for (const json::Node* item : arr.items()) {
+    forEachItem(arr, [&](const json::Node& item) {
       std::string row;
       for (size_t i = 0; i < fields.size(); ++i) {
         if (i) row += opts_.delimiter;
-        row += primitive(*item->Find(fields[i]), opts_.delimiter);
+        row += primitive(*item.Find(fields[i]), opts_.delimiter);
       }
       line(depth, row);
-    }
+      return true;
+    });
   }
 
   void encodeArray(std::string_view key, const json::Node& arr, int depth) {
@@ -294,8 +307,24 @@ class Encoder {
     encodeArrayEncodedKey(k, arr, depth);
   }
 
+  // Each element of an array as a list item, depth deep.
+  void listItems(const json::Node& arr, int depth) {
+    forEachItem(arr, [&](const json::Node& item) {
+      listItem(item, depth);
+      return true;
+    });
+  }
+
+  // Each element of an array of primitive arrays as an inline list line.
+  void inlineArrayLines(const json::Node& arr, int depth) {
+    forEachItem(arr, [&](const json::Node& inner) {
+      listLine(depth, inlineArray("", inner));
+      return true;
+    });
+  }
+
   void encodeArrayEncodedKey(const std::string& k, const json::Node& arr, int depth) {
-    if (arr.items().empty()) {
+    if (arr.ItemCount() == 0) {
       line(depth, k.empty() ? std::string("[]") : k + ": []");
       return;
     }
@@ -303,22 +332,19 @@ class Encoder {
       line(depth, inlineArray(k, arr));
       return;
     }
-    const bool allArrays = std::all_of(arr.items().begin(), arr.items().end(), [](const json::Node* n) {
-      return n->type == json::Type::Array && allPrimitive(*n);
-    });
-    if (allArrays) {
-      line(depth, header(k, arr.items().size(), nullptr));
-      for (const json::Node* inner : arr.items()) listLine(depth + 1, inlineArray("", *inner));
+    if (allPrimitiveArrays(arr)) {
+      line(depth, header(k, arr.ItemCount(), nullptr));
+      inlineArrayLines(arr, depth + 1);
       return;
     }
     std::vector<std::string> fields = tabularFields(arr);
     if (!fields.empty()) {
-      line(depth, header(k, arr.items().size(), &fields));
+      line(depth, header(k, arr.ItemCount(), &fields));
       tabularRows(arr, fields, depth + 1);
       return;
     }
-    line(depth, header(k, arr.items().size(), nullptr));
-    for (const json::Node* item : arr.items()) listItem(*item, depth + 1);
+    line(depth, header(k, arr.ItemCount(), nullptr));
+    listItems(arr, depth + 1);
   }
 
   void listItem(const json::Node& v, int depth) {
@@ -331,8 +357,8 @@ class Encoder {
         listLine(depth, inlineArray("", v));
         return;
       }
-      listLine(depth, header("", v.items().size(), nullptr));
-      for (const json::Node* item : v.items()) listItem(*item, depth + 1);
+      listLine(depth, header("", v.ItemCount(), nullptr));
+      listItems(v, depth + 1);
       return;
     }
     listObject(v, depth);
@@ -351,24 +377,19 @@ class Encoder {
       listLine(depth, k + ": " + primitive(v, opts_.delimiter));
     } else if (v.type == json::Type::Array) {
       std::vector<std::string> fields;
-      if (v.items().empty()) {
+      if (v.ItemCount() == 0) {
         listLine(depth, k + ": []");
       } else if (allPrimitive(v)) {
         listLine(depth, inlineArray(k, v));
       } else if (!(fields = tabularFields(v)).empty()) {
-        listLine(depth, header(k, v.items().size(), &fields));
+        listLine(depth, header(k, v.ItemCount(), &fields));
         tabularRows(v, fields, depth + 2);
       } else {
-        listLine(depth, header(k, v.items().size(), nullptr));
-        bool allArrays = std::all_of(v.items().begin(), v.items().end(), [](const json::Node* n) {
-          return n->type == json::Type::Array && allPrimitive(*n);
-        });
-        for (const json::Node* item : v.items()) {
-          if (allArrays) {
-            listLine(depth + 2, inlineArray("", *item));
-          } else {
-            listItem(*item, depth + 2);
-          }
+        listLine(depth, header(k, v.ItemCount(), nullptr));
+        if (allPrimitiveArrays(v)) {
+          inlineArrayLines(v, depth + 2);
+        } else {
+          listItems(v, depth + 2);
         }
       }
     } else {

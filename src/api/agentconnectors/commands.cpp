@@ -13,8 +13,8 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
-using agents::kLimitRow;
-using agents::kOrderRow;
+using agentrows::kLimitRow;
+using agentrows::kOrderRow;
 
 constexpr FlagMeta kIDRow = {
     .FlagName = "id"sv, .Shorthand = "i"sv, .FieldPath = "ID"sv, .Required = true, .Description = "The agent ID."sv};

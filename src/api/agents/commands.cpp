@@ -13,6 +13,9 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
+using agentrows::kAgentIDRow;
+using agentrows::kLimitRow;
+using agentrows::kOrderRow;
 
 constexpr FlagMeta kListAgentsFlags[] = {
     kOnBehalfOfRow,

@@ -14,9 +14,9 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
-using agents::kAgentIDRow;
-using agents::kLimitRow;
-using agents::kOrderRow;
+using agentrows::kAgentIDRow;
+using agentrows::kLimitRow;
+using agentrows::kOrderRow;
 
 // Each built variant always carries a time zone: an ungiven flag takes "UTC".
 constexpr FlagMeta TimezoneRow(std::string_view name) { return {.FlagName = name, .FieldPath = "Timezone"sv}; }

@@ -13,9 +13,9 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
-using agents::kAgentIDRow;
-using agents::kLimitRow;
-using agents::kOrderRow;
+using agentrows::kAgentIDRow;
+using agentrows::kLimitRow;
+using agentrows::kOrderRow;
 
 constexpr FlagMeta kListAgentVersionsFlags[] = {
     kAgentIDRow,

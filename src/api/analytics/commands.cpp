@@ -11,6 +11,7 @@ namespace vorn::cli::analytics {
 namespace {
 
 using namespace std::literals;
+using analyticsrows::kProjectIDRow;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 

@@ -6,7 +6,7 @@
 
 #include "cli/rows.h"
 
-namespace vorn::cli::agents {
+namespace vorn::cli::agentrows {
 
 inline constexpr flagutil::FlagMeta kAgentIDRow = {
     .FlagName = "agent-id", .Shorthand = "a", .FieldPath = "AgentID", .Required = true};
@@ -20,4 +20,4 @@ inline constexpr flagutil::FlagMeta kLimitRow = {.FlagName = "limit",
                                                  .Maximum = 100};
 inline constexpr flagutil::FlagMeta kOrderRow = {.FlagName = "order", .FieldPath = "Order"};
 
-}  // namespace vorn::cli::agents
+}  // namespace vorn::cli::agentrows

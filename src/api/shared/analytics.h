@@ -27,7 +27,7 @@ inline constexpr utils::FieldDesc kProjectIDField = {"ID", utils::kText,
 
 }  // namespace vorn::sdk::operations
 
-namespace vorn::cli::analytics {
+namespace vorn::cli::analyticsrows {
 
 inline constexpr flagutil::FlagMeta kProjectIDRow = {.FlagName = "id",
                                                      .Shorthand = "i",
@@ -46,4 +46,4 @@ inline constexpr flagutil::FlagMeta kLimitRow = {.FlagName = "limit",
 inline constexpr flagutil::FlagMeta kAfterRow = {
     .FlagName = "after", .Shorthand = "a", .FieldPath = "After", .MinLength = 1};
 
-}  // namespace vorn::cli::analytics
+}  // namespace vorn::cli::analyticsrows

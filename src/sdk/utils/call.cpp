@@ -65,7 +65,7 @@ Result<void> DecodeJSONField(http::Response& res, Value& record, const TypeDesc&
   Value v;
   if (model->kind == Kind::Record) v = Value::MakeRecord(*model);
   if (model->kind == Kind::Union) v = Value::MakeUnion(*model);
-  if (Result<void> r = UnmarshalJsonFromBytes(**body, v, v.absent() ? *f.type : *held); !r) return r;
+  if (Result<void> r = UnmarshalAnswer(*body, v, v.absent() ? *f.type : *held); !r) return r;
   record.field(field) = std::move(v);
   return {};
 }

@@ -105,7 +105,7 @@ bool IsZeroValue(const TypeDesc* type, const Value& v) {
 
 bool IsEmptyContainer(const TypeDesc* type, const Value& v) {
   if (IsNilValue(type, v)) return true;
-  if (v.state() == State::List) return v.asList().empty();
+  if (v.state() == State::List) return ListSize(v) == 0;
   if (v.state() == State::Map) return v.asMap().empty();
   return false;
 }
@@ -125,7 +125,7 @@ bool IsStdEmpty(const TypeDesc* type, const Value& v) {
     case State::Text:
       return v.asText().empty();
     case State::List:
-      return v.asList().empty();
+      return ListSize(v) == 0;
     case State::Map:
       return v.asMap().empty();
     default:
@@ -408,9 +408,17 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
     }
     if (!missing.empty()) return Fail(Errorf("missing required fields: %s", missing));
   }
-  if (target.state() != State::Record || target.asRecord().type != t) target = Value::MakeRecord(*t);
-
   const ResolvedType& rt = Resolve(*t);
+  if (target.state() != State::Record || target.asRecord().type != t) {
+    target = Value::MakeRecord(*t);
+    // Room for the slots the object's members fill, taken once (a const member is checked, not kept).
+    size_t kept = n.members().size();
+    for (const ResolvedField& f : rt.fields) {
+      if (f.info.isConst && kept > 0 && n.Find(f.info.json.key) != nullptr) --kept;
+    }
+    target.asRecord().slots.reserve(std::min(kept, rt.fields.size()));
+  }
+
   int apIndex = -1;
   for (size_t i = 0; i < rt.fields.size(); ++i) {
     const ResolvedField& f = rt.fields[i];
@@ -514,6 +522,71 @@ Result<void> DecodeDate(const Node& n, Value& target) {
   return {};
 }
 
+// ---- Long lists of an answer kept as text ----
+
+// The answer UnmarshalAnswer is decoding on this thread, if any.
+thread_local const std::shared_ptr<const std::string>* tKeptAnswer = nullptr;
+
+// Sets the answer whose long arrays are kept as text for as long as it lives.
+class KeptAnswer {
+ public:
+  explicit KeptAnswer(const std::shared_ptr<const std::string>& answer) : outer_(tKeptAnswer) { tKeptAnswer = &answer; }
+  ~KeptAnswer() { tKeptAnswer = outer_; }
+  KeptAnswer(const KeptAnswer&) = delete;
+  KeptAnswer& operator=(const KeptAnswer&) = delete;
+
+ private:
+  const std::shared_ptr<const std::string>* outer_;
+};
+
+// The elements of a long array of an answer, read from its text each time the list is walked; the answer's
+// bytes are shared, so the list outlives the body it came from.
+class AnswerList final : public ListSource {
+ public:
+  AnswerList(std::shared_ptr<const std::string> answer, std::string_view raw, const TypeDesc* list, const Tag& tag,
+             bool standalone, size_t count)
+      : answer_(std::move(answer)),
+        raw_(raw),
+        list_(list),
+        info_(tag.info != nullptr ? *tag.info : TagInfo{}),
+        tagText_(tag.text),
+        standalone_(standalone),
+        count_(count) {}
+
+  size_t size() const override { return count_; }
+
+  Result<void> ForEach(const std::function<Result<void>(const Value&)>& fn) const override {
+    return EachElement(raw_, list_, Tag{&info_, tagText_}, standalone_, fn);
+  }
+
+  // Decodes each element of a deferred array as the list case of the codec (or standalone) form does.
+  static Result<void> EachElement(std::string_view raw, const TypeDesc* list, Tag tag, bool standalone,
+                                  const std::function<Result<void>(const Value&)>& fn);
+
+ private:
+  std::shared_ptr<const std::string> answer_;
+  std::string_view raw_;  // the array's text, inside answer_
+  const TypeDesc* list_;
+  TagInfo info_;
+  std::string tagText_;
+  bool standalone_;
+  size_t count_;
+};
+
+// A deferred array of the answer being kept as text: every element is read (so a fault fails the decoding as it
+// would), counted and dropped, and the list is made from the text. False when no answer is being kept.
+Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag tag, bool standalone) {
+  if (tKeptAnswer == nullptr || !n.IsDeferred()) return false;
+  size_t count = 0;
+  auto read = AnswerList::EachElement(n.raw(), list, tag, standalone, [&count](const Value&) -> Result<void> {
+    ++count;
+    return {};
+  });
+  if (!read) return Fail(read.error());
+  target = Value::FromSource(std::make_shared<AnswerList>(*tKeptAnswer, n.raw(), list, tag, standalone, count));
+  return true;
+}
+
 // unmarshalValue: the codec form of one value under its field's tag.
 Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag tag) {
   if (n.IsNull()) return ApplyNull(n, target, type, Form::Codec);
@@ -521,6 +594,11 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
   switch (t->kind) {
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, "[]json.RawMessage"));
+      if (auto kept = KeepAsText(n, target, t, tag, false); !kept) {
+        return Fail(kept.error());
+      } else if (*kept) {
+        return {};
+      }
       // A list is read by the plain reader, so a record item without JSON operations of its own matches its keys
       // apart from letter case too.
       const TypeDesc* et = Deref(t->elem);
@@ -598,6 +676,11 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
       return UnmarshalUnionNode(n, target, *t);
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, GoTypeName(*t)));
+      if (auto kept = KeepAsText(n, target, t, {}, true); !kept) {
+        return Fail(kept.error());
+      } else if (*kept) {
+        return {};
+      }
       List items;
       items.reserve(n.items().size());
       auto read = json::ForEachItem(n, [&](const Node& item) {
@@ -647,6 +730,23 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
     default:
       return DecodeScalar(n, target, t);
   }
+}
+
+Result<void> AnswerList::EachElement(std::string_view raw, const TypeDesc* list, Tag tag, bool standalone,
+                                     const std::function<Result<void>(const Value&)>& fn) {
+  Node array;
+  array.type = json::Type::Array;
+  array.SetRaw(raw);
+  array.SetDeferred();
+  const TypeDesc* et = Deref(list->elem);
+  const bool plainItems = standalone || (et->kind == Kind::Record && !et->hasOwnJSON());
+  return json::ForEachItem(array, [&](const Node& item) -> Result<void> {
+    Value e;
+    if (auto r = plainItems ? DecodeStandalone(item, e, list->elem) : DecodeValue(item, e, list->elem, tag); !r) {
+      return r;
+    }
+    return fn(e);
+  });
 }
 
 // ---- Encoding ------------------------------------------------------------------------------------
@@ -712,11 +812,12 @@ Result<void> EncodeAny(std::string& out, const Value& v) {
     case State::List: {
       out += '[';
       bool first = true;
-      for (const Value& e : v.asList()) {
+      auto written = ForEachElement(v, [&](const Value& e) {
         if (!first) out += ',';
         first = false;
-        if (auto r = EncodeAny(out, e); !r) return r;
-      }
+        return EncodeAny(out, e);
+      });
+      if (!written) return written;
       out += ']';
       return {};
     }
@@ -886,15 +987,16 @@ Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type,
       if (v.state() != State::List) return Fail(Mismatch(v, t));
       out += '[';
       bool first = true;
-      for (const Value& e : v.asList()) {
+      auto written = ForEachElement(v, [&](const Value& e) -> Result<void> {
         if (!first) out += ',';
         first = false;
         if (IsNilValue(t->elem, e)) {
           out += "null";
-        } else if (auto r = EncodeValue(out, e, t->elem, tag); !r) {
-          return r;
+          return {};
         }
-      }
+        return EncodeValue(out, e, t->elem, tag);
+      });
+      if (!written) return written;
       out += ']';
       return {};
     }
@@ -1054,11 +1156,12 @@ Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* 
       if (v.state() != State::List) return Fail(Mismatch(v, t));
       out += '[';
       bool first = true;
-      for (const Value& e : v.asList()) {
+      auto written = ForEachElement(v, [&](const Value& e) {
         if (!first) out += ',';
         first = false;
-        if (auto r = EncodeStandalone(out, e, t->elem); !r) return r;
-      }
+        return EncodeStandalone(out, e, t->elem);
+      });
+      if (!written) return written;
       out += ']';
       return {};
     }
@@ -1286,6 +1389,11 @@ Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const
     return Fail(Errorf("error unmarshaling json response body: %w", r.error()));
   }
   return {};
+}
+
+Result<void> UnmarshalAnswer(const std::shared_ptr<const std::string>& answer, Value& target, const TypeDesc& type) {
+  const KeptAnswer kept(answer);
+  return UnmarshalJsonFromBytes(*answer, target, type);
 }
 
 }  // namespace vorn::sdk::utils

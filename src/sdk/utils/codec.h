@@ -16,6 +16,7 @@
 //    dropped). An OptionalNullable element, and the elements of a decoded map, use it.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -96,6 +97,12 @@ Result<void> UnmarshalJsonFromString(std::string_view text, Value& target, const
 // "error unmarshaling json response body: %w".
 Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const TypeDesc& type,
                                     std::string_view tag = {});
+
+// UnmarshalJsonFromBytes over the whole answer, which a long array of it (one the reader defers) is kept in: its
+// list holds the answer's text and reads an element at a time when walked (ListSource), after every element has
+// been read once here, so a fault still fails the decoding. A list of many small records then costs its text
+// rather than a value for every record.
+Result<void> UnmarshalAnswer(const std::shared_ptr<const std::string>& answer, Value& target, const TypeDesc& type);
 
 // ---- Helpers shared with union selection ------------------------------------------------------
 

@@ -237,11 +237,12 @@ void AppendValueText(std::string& out, const Value& value) {
     case Value::State::List: {
       out += '[';
       bool first = true;
-      for (const Value& item : value.asList()) {
+      (void)ForEachElement(value, [&](const Value& item) -> Result<void> {
         if (!first) out += ' ';
         first = false;
         AppendValueText(out, item);
-      }
+        return {};
+      });
       out += ']';
       return;
     }
@@ -259,12 +260,14 @@ void AppendValueText(std::string& out, const Value& value) {
       return;
     }
     case Value::State::Record: {
+      // Every declared field, set or not, as a record of the declared type prints.
+      const RecordValue& r = value.asRecord();
+      const size_t n =
+          r.type != nullptr ? Resolve(*r.type).fields.size() : (r.slots.empty() ? 0 : r.slots.back().first + 1);
       out += '{';
-      bool first = true;
-      for (const Value& slot : value.asRecord().slots) {
-        if (!first) out += ' ';
-        first = false;
-        AppendValueText(out, slot);
+      for (size_t i = 0; i < n; ++i) {
+        if (i > 0) out += ' ';
+        AppendValueText(out, value.slot(i));
       }
       out += '}';
       return;
@@ -330,7 +333,7 @@ bool isEmptyContainer(const TypeDesc& type, const Value& value) {
   if (isNil(type, value)) return true;
   switch (value.state()) {
     case Value::State::List:
-      return value.asList().empty();
+      return ListSize(value) == 0;
     case Value::State::Map:
       return value.asMap().empty();
     default:

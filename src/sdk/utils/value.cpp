@@ -14,13 +14,24 @@ const Value& AbsentValue() {
 
 bool operator==(const RecordValue& a, const RecordValue& b) {
   if (a.type != b.type) return false;
-  size_t n = std::max(a.slots.size(), b.slots.size());
-  for (size_t i = 0; i < n; ++i) {
-    const Value& x = i < a.slots.size() ? a.slots[i] : AbsentValue();
-    const Value& y = i < b.slots.size() ? b.slots[i] : AbsentValue();
-    if (!(x == y)) return false;
+  // Merged by index: a slot one side lacks equals an absent one on the other.
+  auto x = a.slots.begin(), y = b.slots.begin();
+  while (x != a.slots.end() || y != b.slots.end()) {
+    if (y == b.slots.end() || (x != a.slots.end() && x->first < y->first)) {
+      if (!x++->second.absent()) return false;
+    } else if (x == a.slots.end() || y->first < x->first) {
+      if (!y++->second.absent()) return false;
+    } else if (!(x++->second == y++->second)) {
+      return false;
+    }
   }
   return true;
+}
+
+bool operator==(const Value& a, const Value& b) {
+  // A list a source makes equals the held list of the same elements.
+  if (a.sourced() || b.sourced()) return a.state() == b.state() && a.asList() == b.asList();
+  return a.v_ == b.v_;
 }
 
 bool operator==(const UnionValue& a, const UnionValue& b) {
@@ -46,10 +57,50 @@ Value Value::MakeMap(MapEntries entries) {
   return Value(std::move(unique));
 }
 
+const List& Value::asList() const {
+  if (const auto* s = std::get_if<SourcedList>(&v_)) {
+    if (!s->held) {
+      auto items = std::make_shared<List>();
+      items->reserve(s->source->size());
+      auto read = s->source->ForEach([&](const Value& e) -> Result<void> {
+        items->push_back(e);
+        return {};
+      });
+      // The source read these elements once already, when it was made; they cannot fail now.
+      if (!read) {
+        std::fprintf(stderr, "vorn: a list read again failed: %s\n", read.error().Text().c_str());
+        std::abort();
+      }
+      s->held = std::move(items);
+    }
+    return *s->held;
+  }
+  return std::get<List>(v_);
+}
+
+List& Value::asList() {
+  if (sourced()) v_ = List(std::as_const(*this).asList());
+  return std::get<List>(v_);
+}
+
+size_t ListSize(const Value& list) {
+  if (list.state() != Value::State::List) return 0;
+  if (list.sourced()) return std::get<SourcedList>(list.v_).source->size();
+  return list.asList().size();
+}
+
+Result<void> ForEachElement(const Value& list, const std::function<Result<void>(const Value&)>& fn) {
+  if (list.state() != Value::State::List) return {};
+  if (const auto* s = std::get_if<SourcedList>(&list.v_); s != nullptr && !s->held) return s->source->ForEach(fn);
+  for (const Value& e : list.asList()) {
+    if (auto r = fn(e); !r) return r;
+  }
+  return {};
+}
+
 Value Value::MakeRecord(const TypeDesc& t) {
   RecordValue r;
   r.type = &t;
-  r.slots.resize(Resolve(t).fields.size());
   return Value(std::move(r));
 }
 
@@ -59,16 +110,30 @@ Value Value::MakeUnion(const TypeDesc& t) {
   return Value(Box<UnionValue>(std::move(u)));
 }
 
+namespace {
+
+using Slots = std::vector<std::pair<uint32_t, Value>>;
+
+Slots::const_iterator SlotAt(const Slots& slots, size_t i) {
+  return std::lower_bound(slots.begin(), slots.end(), i, [](const auto& s, size_t k) { return s.first < k; });
+}
+
+}  // namespace
+
 const Value& Value::slot(size_t i) const {
   const auto* r = std::get_if<RecordValue>(&v_);
-  if (!r || i >= r->slots.size()) return AbsentValue();
-  return r->slots[i];
+  if (!r) return AbsentValue();
+  auto it = SlotAt(r->slots, i);
+  return it != r->slots.end() && it->first == i ? it->second : AbsentValue();
 }
 
 Value& Value::slot(size_t i) {
-  RecordValue& r = std::get<RecordValue>(v_);
-  if (i >= r.slots.size()) r.slots.resize(i + 1);
-  return r.slots[i];
+  Slots& slots = std::get<RecordValue>(v_).slots;
+  // Decoding writes slots in field order, so the new one nearly always goes at the end.
+  if (slots.empty() || slots.back().first < i) return slots.emplace_back(static_cast<uint32_t>(i), Value()).second;
+  auto it = slots.begin() + (SlotAt(slots, i) - slots.cbegin());
+  if (it->first != i) it = slots.emplace(it, static_cast<uint32_t>(i), Value());
+  return it->second;
 }
 
 namespace {

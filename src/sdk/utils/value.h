@@ -3,12 +3,14 @@
 //
 // States: absent (a nil pointer, list, map or any-value; an unset optional-nullable), null (an
 // optional-nullable set to null, or a null inside an any-value), bool, int64, double, big-int
-// literal, text (also text enums, bytes and raw JSON text), date-time, Date, stream, list, map,
-// record (type + slots by field index), union (member index, label, member value, raw bytes).
-// An unset non-optional slot of a record is absent and reads as its type's zero value.
+// literal, text (also text enums, bytes and raw JSON text), date-time, Date, stream, list (held, or made by a
+// source from the text it was read from: ListSource), map, record (type + the slots that are set, by field index),
+// union (member index, label, member value, raw bytes). An unset non-optional slot of a record is absent and reads
+// as its type's zero value.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "base/bytestream.h"
+#include "base/error.h"
 #include "base/timeval.h"
 #include "sdk/utils/descriptor.h"
 
@@ -49,9 +52,32 @@ using List = std::vector<Value>;
 // Map entries kept sorted by key (ascending byte order); keys unique.
 using MapEntries = std::vector<std::pair<std::string, Value>>;
 
+// The elements of a list that is not held: a long list of an answer is kept as the text it was read from, and its
+// elements are read again one at a time whenever the list is walked (ForEachElement), so that a list of many
+// small records costs its text rather than a value for every record. Reading such a list whole (asList) reads
+// every element once more and keeps them.
+class ListSource {
+ public:
+  virtual ~ListSource() = default;
+  virtual size_t size() const = 0;
+  // Calls fn with each element in order, stopping at its first error; the element lives only during fn.
+  virtual Result<void> ForEach(const std::function<Result<void>(const Value&)>& fn) const = 0;
+};
+
+// A list that is not held, and its elements once something read it whole.
+struct SourcedList {
+  std::shared_ptr<const ListSource> source;
+  mutable std::shared_ptr<const List> held;
+  // Values compare their elements (Value's operator==); this only serves the variant.
+  friend bool operator==(const SourcedList& a, const SourcedList& b) { return a.source == b.source; }
+};
+
 struct RecordValue {
   const TypeDesc* type = nullptr;
-  std::vector<Value> slots;  // one per field, by index
+  // Only the slots that were written, in ascending order of field index: a record holds what its answer held,
+  // not a place for every declared field (a list of empty objects would otherwise cost its declared fields
+  // times its length). An entry may hold an absent value.
+  std::vector<std::pair<uint32_t, Value>> slots;
   friend bool operator==(const RecordValue&, const RecordValue&);
 };
 
@@ -116,13 +142,17 @@ class Value {
   static Value Date(DateTime t) { return Value(DateValue{t}); }
   static Value Stream(StreamHandle h) { return Value(std::move(h)); }
   static Value MakeList(List items = {}) { return Value(std::move(items)); }
+  // A list whose elements the source makes when the list is read.
+  static Value FromSource(std::shared_ptr<const ListSource> source) {
+    return Value(SourcedList{std::move(source), {}});
+  }
   static Value MakeMap(MapEntries entries = {});  // sorts and de-duplicates (last wins)
   // A record of type t with every slot absent.
   static Value MakeRecord(const TypeDesc& t);
   // A union of type t with nothing set.
   static Value MakeUnion(const TypeDesc& t);
 
-  State state() const { return static_cast<State>(v_.index()); }
+  State state() const { return v_.index() == kSourced ? State::List : static_cast<State>(v_.index()); }
   bool absent() const { return state() == State::Absent; }
   bool isNull() const { return state() == State::Null; }
 
@@ -134,8 +164,11 @@ class Value {
   const DateTime& asTime() const { return std::get<DateTime>(v_); }
   const DateTime& asDate() const { return std::get<DateValue>(v_).t; }
   const StreamHandle& asStream() const { return std::get<StreamHandle>(v_); }
-  const List& asList() const { return std::get<List>(v_); }
-  List& asList() { return std::get<List>(v_); }
+  // A list the source makes is read whole here (see ListSource); ForEachElement reads it without holding it.
+  const List& asList() const;
+  List& asList();
+  // Whether the list's elements are made by a source when read.
+  bool sourced() const { return v_.index() == kSourced; }
   const MapEntries& asMap() const { return std::get<MapEntries>(v_); }
   MapEntries& asMap() { return std::get<MapEntries>(v_); }
   const RecordValue& asRecord() const { return std::get<RecordValue>(v_); }
@@ -143,7 +176,9 @@ class Value {
   const UnionValue& asUnion() const { return *std::get<Box<UnionValue>>(v_); }
   UnionValue& asUnion() { return *std::get<Box<UnionValue>>(v_); }
 
-  // Record slot access by field index; reading an out-of-range or absent slot gives absent.
+  // Record slot access by field index; reading an out-of-range or unset slot gives absent. The writable form
+  // adds the slot when it is missing: a reference to a slot stays valid until another slot of the same
+  // record is added, so take one slot at a time.
   const Value& slot(size_t i) const;
   Value& slot(size_t i);
   // Record slot access by declared field name; aborts on an unknown name (a table error).
@@ -155,11 +190,15 @@ class Value {
   // Map insert or replace, keeping the order.
   void set(std::string key, Value v);
 
-  friend bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
+  friend bool operator==(const Value& a, const Value& b);
+  friend size_t ListSize(const Value& list);
+  friend Result<void> ForEachElement(const Value& list, const std::function<Result<void>(const Value&)>& fn);
 
  private:
-  using Storage = std::variant<std::monostate, NullTag, bool, int64_t, double, BigIntLiteral, std::string,
-                               DateTime, DateValue, StreamHandle, List, MapEntries, RecordValue, Box<UnionValue>>;
+  using Storage = std::variant<std::monostate, NullTag, bool, int64_t, double, BigIntLiteral, std::string, DateTime,
+                               DateValue, StreamHandle, List, MapEntries, RecordValue, Box<UnionValue>, SourcedList>;
+  static constexpr size_t kSourced = 14;  // the index of SourcedList, which reads as State::List
+  static_assert(std::is_same_v<std::variant_alternative_t<kSourced, Storage>, SourcedList>);
   template <typename T>
     requires(!std::is_same_v<std::decay_t<T>, Value>)
   explicit Value(T&& v) : v_(std::forward<T>(v)) {}
@@ -168,5 +207,10 @@ class Value {
 
 // The shared absent value, for reads of missing slots.
 const Value& AbsentValue();
+
+// The number of elements of a list (0 for any other value), and each element in order, stopping at fn's first
+// error; a list a source makes is read one element at a time and never held.
+size_t ListSize(const Value& list);
+Result<void> ForEachElement(const Value& list, const std::function<Result<void>(const Value&)>& fn);
 
 }  // namespace vorn::sdk::utils

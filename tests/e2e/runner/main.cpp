@@ -142,7 +142,9 @@ void RunCase(const std::string& file, const Case& original) {
   }
 
   ChildCommand child;
-  child.program = VORN_BINARY;
+  // VORN_E2E_BINARY names a program that stands in for the build's binary: a wrapper that runs it under a limit.
+  const char* binary = std::getenv("VORN_E2E_BINARY");
+  child.program = binary != nullptr && *binary != '\0' ? binary : VORN_BINARY;
   child.args = c.args;
   child.env = ChildEnvironment(home.path(), c.env);
   child.cwd = home.path();

@@ -157,6 +157,11 @@ const cases = [
   { cmd: ['analytics', 'projects', 'create'], flags: ['-n', 'web', '--team-id', 'null'] },
   { cmd: ['analytics', 'projects', 'update'], flags: ['--id', 'p', '-n', 'shop'] },
   { cmd: ['analytics', 'keys', 'create'], flags: ['--id', 'p', '-n', 'ci'] },
+  { cmd: ['llm', 'evals', 'create-schedule'],
+    flags: ['-n', 'n', '--suite-id', 's', '-c', '0 9 * * 1', '--overlap-policy', 'skip', '-m', '{"k":"v"}',
+      '--webhook-url', 'https://h/x', '--run', '{"models":["m"],"generation":{"stop":"x","seed":7},"concurrency":4}'] },
+  { cmd: ['llm', 'evals', 'update-schedule'],
+    flags: ['--schedule-id', 'x', '--cron', 'null', '-i', '3600', '--webhook-url', 'null', '-e=false', '-r', '{"models":["m"]}'] },
 ];
 
 let failures = 0;

@@ -214,6 +214,14 @@ constexpr Exception kExceptions[] = {
     {"createEvalRun", "/$defs/CreateEvalRunRequest/properties/metadata/default", "default", kSchemaOnlyDefaultReason},
     {"analytics_query", "/$defs/AnalyticsQueryRequest/properties/filters/default", "default",
      "the schema defaults the filters to []; the field has no default tag and an empty list is left out"},
+    {"createEvalSchedule", "/$defs/CreateEvalScheduleRequest/properties/overlap_policy/default", "default",
+     kRefDefaultReason},
+    {"createEvalSchedule", "/$defs/CreateEvalScheduleRequest/properties/metadata/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"createEvalSchedule", "/$defs/EvalScheduleRunConfig/properties/generation/default", "default",
+     kSchemaOnlyDefaultReason},
+    {"updateEvalSchedule", "/$defs/EvalScheduleRunConfig/properties/generation/default", "default",
+     kSchemaOnlyDefaultReason},
 };
 
 // ---- Schema access ------------------------------------------------------------------------------

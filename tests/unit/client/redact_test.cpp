@@ -320,5 +320,43 @@ TEST(PreviewBody, LimitTruncates) {
   EXPECT_EQ(formatBodyPreview(BodyPreview::Text("short"), 4096), "short");
 }
 
+// The debug log's preview of a body made only as far as its limit reads as the start of the whole preview, for
+// every kind of value, mark and cut: a long body is never made whole to show its first 4 KiB.
+TEST(PreviewBody, StartOfABodyIsTheStartOfItsWholePreview) {
+  const std::string base64(200, 'Q');
+  std::string longList = R"({"data":[)";
+  for (int i = 0; i < 4000; ++i) {
+    if (i > 0) longList += ',';
+    longList += R"({"id":"a)" + std::to_string(i) + R"(","password":"p","blob":")" + base64 + R"(","n":1.50})";
+  }
+  longList += R"(],"has_more":false,"empty":[],"none":{}})";
+  std::string deep;
+  for (int i = 0; i < 80; ++i) deep += R"({"k":[)";
+  deep += "1";
+  for (int i = 0; i < 80; ++i) deep += "]}";
+  struct Case {
+    const char* name;
+    std::string body;
+    const sdk::utils::TypeDesc* model;
+  };
+  const Case kCases[] = {
+      {"a long list of records with secrets and payloads", longList, nullptr},
+      {"nesting past the redaction depth", deep, nullptr},
+      {"marks of the model", R"({"tools":[{"headers":{"X-Auth":"a","X-Trace":"<t&>"},"entries":[{"value":"s3"}]}]})",
+       &marks::Node},
+      {"scalars and escapes", R"(["a\u0000b", -0.0e+10, true, null, "\u2028<>&"])", nullptr},
+      {"a bare empty array", "[]", nullptr},
+      {"not JSON", "{\"a\":", nullptr},
+  };
+  for (const Case& c : kCases) {
+    const std::string whole = formatBodyPreview(previewBody(c.body, "application/json", c.model), 0);
+    for (size_t limit : {size_t{1}, size_t{7}, size_t{100}, size_t{4096}, whole.size(), whole.size() + 1}) {
+      EXPECT_EQ(formatBodyPreview(previewBody(c.body, "application/json", c.model, limit), limit),
+                formatBodyPreview(previewBody(c.body, "application/json", c.model), limit))
+          << c.name << ", limit " << limit;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::client

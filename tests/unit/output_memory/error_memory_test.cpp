@@ -1,11 +1,8 @@
-// How much memory writing a failed call takes beyond the error itself, counted by replacing the global
-// allocator of this test binary: a large error body is never copied whole while it is written.
+// How much memory writing a failed call takes beyond the error itself, counted by the test binary's allocator
+// (support.h): a large error body is never copied whole while it is written.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,72 +12,12 @@
 #include "output/errors.h"
 #include "output/mode.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
-
-namespace {
-
-std::atomic<size_t> gLive{0};
-std::atomic<size_t> gPeak{0};
-
-// Each block carries its size in front of it.
-constexpr size_t kHeader = alignof(std::max_align_t);
-
-void* allocate(size_t n) {
-  void* p = std::malloc(n + kHeader);
-  if (p == nullptr) throw std::bad_alloc();
-  *static_cast<size_t*>(p) = n;
-  const size_t live = gLive.fetch_add(n) + n;
-  size_t peak = gPeak.load();
-  while (live > peak && !gPeak.compare_exchange_weak(peak, live)) {
-  }
-  return static_cast<char*>(p) + kHeader;
-}
-
-void release(void* p) {
-  if (p == nullptr) return;
-  void* block = static_cast<char*>(p) - kHeader;
-  gLive.fetch_sub(*static_cast<size_t*>(block));
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(size_t n) { return allocate(n); }
-void* operator new[](size_t n) { return allocate(n); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, size_t) noexcept { release(p); }
-void operator delete[](void* p, size_t) noexcept { release(p); }
-void* operator new(size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return allocate(n);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+#include "unit/output_memory/support.h"
 
 namespace vorn::output {
 namespace {
 
 using sdk::sdkerrors::SDKDefaultError;
-
-// Counts what is written and keeps nothing.
-class countingBuf : public std::streambuf {
- public:
-  size_t written = 0;
-
- protected:
-  int_type overflow(int_type c) override {
-    if (c != traits_type::eof()) ++written;
-    return c;
-  }
-  std::streamsize xsputn(const char*, std::streamsize n) override {
-    written += static_cast<size_t>(n);
-    return n;
-  }
-};
 
 // The error of an answer with this body, as the call sequence makes it: the error holds the body and its
 // response a re-readable copy.
@@ -98,25 +35,19 @@ struct Written {
 
 Written writeFailure(const std::vector<std::string>& args, const vorn::Error& err) {
   ResetAgentModeForTest();
-  auto root = std::make_unique<cmdline::Command>("vorn");
-  auto& pf = root->PersistentFlags();
-  pf.String("output-format", "o", "", "format");
-  pf.String("jq", "q", "", "jq");
-  pf.String("color", "", "never", "colour");
-  pf.Bool("include-headers", "", false, "headers");
-  pf.Bool("agent-mode", "", false, "agent mode");
+  auto root = testing::RenderingRoot();
   auto child = std::make_unique<cmdline::Command>("get");
   Written w;
   child->SetRunE([&](cmdline::Command& c, const cmdline::Args&) {
     InitAgentMode(c);
-    const size_t before = gLive.load();
-    gPeak.store(before);
+    testing::ResetPeak();
+    const size_t before = testing::LiveBytes();
     vorn::Error rendered = Error(c, err);
-    w.extraPeak = gPeak.load() - before;
+    w.extraPeak = testing::PeakBytes() - before;
     return rendered;
   });
   root->AddCommand(std::move(child));
-  countingBuf sink;
+  testing::CountingBuf sink;
   std::ostream errStream(&sink);
   std::ostringstream outStream;
   root->SetErr(&errStream);

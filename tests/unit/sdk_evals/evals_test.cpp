@@ -1,6 +1,7 @@
 // The eval run record and its generation settings where no command reaches them yet: the ten copies of the run
 // record behave alike under their own names, and the request-side settings refuse what the answers keep. Then the
 // run listings' status filters, which a command only ever writes, and the records of a schedule's run listing.
+// Last the five copies of the schedule record, each of which a command only ever decodes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -191,6 +192,60 @@ TEST(EvalRunListings, ScheduleRunsQuery) {
   req.url = "https://h/runs";
   ASSERT_TRUE(utils::PopulateQueryParams(ctx, req, v, type).has_value());
   EXPECT_EQ(req.url, "https://h/runs?limit=20&status=queued&suite_version=2");
+}
+
+// An empty schedule: every one of the 21 members is written, absent ones as null and the run settings as an object.
+constexpr std::string_view kEmptySchedule =
+    R"({"created_at":0,"cron":null,"description":null,"enabled":false,"id":"","interval_seconds":null,)"
+    R"("last_run_at":null,"last_run_id":null,"last_run_status":null,"metadata":null,"name":"","next_run_at":null,)"
+    R"("object":"eval.schedule","overlap_policy":"","run":{"models":null},"suite_id":"","suite_version":null,)"
+    R"("timezone":"","updated_at":0,"webhook_configured":false,"webhook_url":null})";
+
+// A schedule with every member set, in the gateway's order; encoded again it comes out sorted.
+constexpr std::string_view kFullSchedule =
+    R"({"id":"eval_sched_1","object":"eval.schedule","name":"n","description":"d","suite_id":"s","suite_version":2,)"
+    R"("cron":"0 9 * * 1","interval_seconds":null,"timezone":"UTC","overlap_policy":"buffer_one","enabled":true,)"
+    R"("webhook_url":"https://h/x","webhook_configured":true,"run":{"models":["m"],"task_ids":[],)"
+    R"("generation":{"stop":"END","prefill_think":false,"service_tier":"flex","seed":7},"concurrency":0},)"
+    R"("metadata":{},"last_run_id":"r","last_run_at":1,"last_run_status":"weird","next_run_at":2,"created_at":3,)"
+    R"("updated_at":4})";
+constexpr std::string_view kFullScheduleSorted =
+    R"({"created_at":3,"cron":"0 9 * * 1","description":"d","enabled":true,"id":"eval_sched_1",)"
+    R"("interval_seconds":null,"last_run_at":1,"last_run_id":"r","last_run_status":"weird","metadata":{},"name":"n",)"
+    R"("next_run_at":2,"object":"eval.schedule","overlap_policy":"buffer_one","run":{"concurrency":0,)"
+    R"("generation":{"prefill_think":false,"seed":7,"service_tier":"flex","stop":"END"},"models":["m"],"task_ids":[]},)"
+    R"("suite_id":"s","suite_version":2,"timezone":"UTC","updated_at":4,"webhook_configured":true,)"
+    R"("webhook_url":"https://h/x"})";
+
+const Copy kScheduleCopies[] = {
+    {&operations::CreateEvalScheduleResponseBody, "CreateEvalSchedule"},
+    {&operations::GetEvalScheduleResponseBody, "GetEvalSchedule"},
+    {&operations::ListEvalSchedulesData, "ListEvalSchedules"},
+    {&operations::TriggerEvalScheduleResponseBody, "TriggerEvalSchedule"},
+    {&operations::UpdateEvalScheduleResponseBody, "UpdateEvalSchedule"},
+};
+
+TEST(EvalScheduleCopies, EachCopyBehavesAlikeUnderItsOwnNames) {
+  for (const Copy& c : kScheduleCopies) {
+    SCOPED_TRACE(c.prefix);
+    EXPECT_EQ(RoundTrip("{}", *c.run), kEmptySchedule);
+    EXPECT_EQ(RoundTrip(kFullSchedule, *c.run), kFullScheduleSorted);
+    const TypeDesc* run = FieldType(*c.run, "Run");
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(run->name, std::string(c.prefix) + "Run");
+    const TypeDesc* generation = FieldType(*run, "Generation");
+    ASSERT_NE(generation, nullptr);
+    EXPECT_EQ(generation->name, std::string(c.prefix) + "Generation");
+    EXPECT_EQ(FieldType(*generation, "Truncation")->name, std::string(c.prefix) + "Truncation");
+    EXPECT_EQ(FieldType(*generation, "ServiceTier")->name, std::string(c.prefix) + "ServiceTier");
+    for (const TypeDesc* u : {FieldType(*generation, "Stop"), FieldType(*generation, "PrefillThink")}) {
+      auto out = utils::MarshalJSON(Value::MakeUnion(*u), *u);
+      ASSERT_FALSE(out);
+      EXPECT_TRUE(out.error().Text().ends_with("could not marshal union type " + std::string(u->name) +
+                                               ": all fields are null"))
+          << out.error().Text();
+    }
+  }
 }
 
 }  // namespace

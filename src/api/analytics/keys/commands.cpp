@@ -12,6 +12,9 @@ namespace vorn::cli::analytics::keys {
 namespace {
 
 using namespace std::literals;
+using analyticsrows::kProjectIDRow;
+using analyticsrows::kLimitRow;
+using analyticsrows::kAfterRow;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 

@@ -11,6 +11,9 @@ namespace vorn::cli::analytics::projects {
 namespace {
 
 using namespace std::literals;
+using analyticsrows::kProjectIDRow;
+using analyticsrows::kLimitRow;
+using analyticsrows::kAfterRow;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 

@@ -1,6 +1,6 @@
 // The `llm evals` command group as data: suites and their versions, leaderboards, runs with their samples, audio
-// and artifacts, sample trajectories and the two imports, one command row per operation of the Evals service, in
-// the order the group registers them. The schedule commands take their places after these rows.
+// and artifacts, sample trajectories, the two imports and schedules, one command row per operation of the Evals
+// service, in the order the group registers them.
 #include <string_view>
 
 #include "api/llm/evals/model.h"
@@ -242,6 +242,59 @@ constexpr FlagMeta kListSamplesFlags[] = {
     {.FlagName = "include-reasoning"sv, .FieldPath = "IncludeReasoning"sv},
     {.FlagName = "sample-index"sv, .FieldPath = "SampleIndex"sv},
 };
+
+// Only the flags that fill the create body check lengths and bounds: an update's three-state rows take JSON and
+// leave every judgement of the value to the gateway.
+constexpr FlagMeta kCreateScheduleFlags[] = {
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Name"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "description"sv, .FieldPath = "Description"sv},
+    {.FlagName = "suite-id"sv, .FieldPath = "SuiteID"sv, .Required = true, .MinLength = 1},
+    kSuiteVersionRow,
+    {.FlagName = "cron"sv, .Shorthand = "c"sv, .FieldPath = "Cron"sv, .MinLength = 1},
+    BoundedRow("interval-seconds"sv, "i"sv, "IntervalSeconds"sv, 60, 31536000),
+    {.FlagName = "timezone"sv, .Shorthand = "t"sv, .FieldPath = "Timezone"sv, .MinLength = 1},
+    {.FlagName = "overlap-policy"sv, .FieldPath = "OverlapPolicy"sv},
+    {.FlagName = "enabled"sv, .Shorthand = "e"sv, .FieldPath = "Enabled"sv},
+    {.FlagName = "webhook-url"sv, .FieldPath = "WebhookURL"sv},
+    {.FlagName = "webhook-secret"sv, .FieldPath = "WebhookSecret"sv, .MinLength = 16},
+    {.FlagName = "run"sv, .Shorthand = "r"sv, .FieldPath = "Run"sv, .Required = true},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Metadata"sv},
+};
+
+// The schedule id has no shorthand where -s could be read as the suite.
+constexpr FlagMeta kScheduleIDRow = {.FlagName = "schedule-id"sv, .FieldPath = "ScheduleID"sv, .Required = true};
+
+// The webhook rows keep the plain help of their kind rather than the body's descriptions.
+constexpr FlagMeta kUpdateScheduleFlags[] = {
+    kScheduleIDRow,
+    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv, .MinLength = 1},
+    {.FlagName = "description"sv, .FieldPath = "Body.Description"sv},
+    {.FlagName = "suite-version"sv, .FieldPath = "Body.SuiteVersion"sv},
+    {.FlagName = "cron"sv, .Shorthand = "c"sv, .FieldPath = "Body.Cron"sv},
+    {.FlagName = "interval-seconds"sv, .Shorthand = "i"sv, .FieldPath = "Body.IntervalSeconds"sv},
+    {.FlagName = "timezone"sv, .Shorthand = "t"sv, .FieldPath = "Body.Timezone"sv, .MinLength = 1},
+    {.FlagName = "overlap-policy"sv, .FieldPath = "Body.OverlapPolicy"sv},
+    {.FlagName = "enabled"sv, .Shorthand = "e"sv, .FieldPath = "Body.Enabled"sv},
+    {.FlagName = "webhook-url"sv, .FieldPath = "Body.WebhookURL"sv, .Description = "string value"sv},
+    {.FlagName = "webhook-secret"sv, .FieldPath = "Body.WebhookSecret"sv, .Description = "string value"sv},
+    {.FlagName = "run"sv, .Shorthand = "r"sv, .FieldPath = "Body.Run"sv},
+    {.FlagName = "metadata"sv, .Shorthand = "m"sv, .FieldPath = "Body.Metadata"sv},
+};
+
+// -s is the suite filter here, and --enabled a text the gateway reads.
+constexpr FlagMeta kListSchedulesFlags[] = {
+    kAfterRow,
+    kPageLimitRow,
+    {.FlagName = "suite-id"sv, .Shorthand = "s"sv, .FieldPath = "SuiteID"sv, .MinLength = 1},
+    {.FlagName = "enabled"sv, .Shorthand = "e"sv, .FieldPath = "Enabled"sv},
+};
+
+constexpr FlagMeta kScheduleFlags[] = {
+    {.FlagName = "schedule-id"sv, .Shorthand = "s"sv, .FieldPath = "ScheduleID"sv, .Required = true},
+};
+
+constexpr FlagMeta kListScheduleRunsFlags[] = {kScheduleIDRow,  kAfterRow,        kPageLimitRow,
+                                               kSuiteFilterRow, kSuiteVersionRow, kStatusRow};
 
 // The manifest both creation examples send.
 #define VORN_EVALS_MANIFEST_EXAMPLE                                                                           \
@@ -502,8 +555,60 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn evals import-historical-results --x-hugging-face-token hf_demo_value_xxyz"sv,
      .Operation = &ops::kImportHistoricalEvalResults,
      .Flags = kImportHistoricalResultsFlags},
-    // create-schedule, list-schedules, get-schedule, update-schedule, delete-schedule, trigger-schedule,
-    // list-schedule-runs
+    {.Name = "create-schedule"sv,
+     .Aliases = Words<"cs">,
+     .Short = "Create an eval schedule"sv,
+     .Long = "Schedules an eval run to fire on a cron or interval cadence, with optional webhook notifications of run "
+             "status."sv,
+     .Example = R"(  vorn evals create-schedule --name nightly-regression )"
+                R"(--suite-id eval_suite_aa87e2b1112a455b8deabed784372198 --run '{"models":["auto"]}')"sv,
+     .Operation = &ops::kCreateEvalSchedule,
+     .Flags = kCreateScheduleFlags},
+    {.Name = "list-schedules"sv,
+     .Aliases = Words<"lsc">,
+     .Short = "List eval schedules"sv,
+     .Long = "Returns eval schedules visible to the authenticated team context."sv,
+     .Example = "  vorn evals list-schedules"sv,
+     .Operation = &ops::kListEvalSchedules,
+     .Flags = kListSchedulesFlags},
+    {.Name = "get-schedule"sv,
+     .Aliases = Words<"gs">,
+     .Short = "Get an eval schedule"sv,
+     .Long =
+         "Retrieves an eval schedule by ID, including the next scheduled fire time from Temporal when resolvable."sv,
+     .Example = "  vorn evals get-schedule --schedule-id eval_sched_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kGetEvalSchedule,
+     .Flags = kScheduleFlags},
+    {.Name = "update-schedule"sv,
+     .Aliases = Words<"us">,
+     .Short = "Update an eval schedule"sv,
+     .Long = "Updates an eval schedule's cadence, run config, webhook, overlap policy, or enabled state."sv,
+     .Example = "  vorn evals update-schedule --schedule-id eval_sched_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kUpdateEvalSchedule,
+     .Flags = kUpdateScheduleFlags},
+    {.Name = "delete-schedule"sv,
+     .Aliases = Words<"ds">,
+     .Short = "Delete an eval schedule"sv,
+     .Long = "Soft-deletes an eval schedule and removes its Temporal schedule. Historical runs are preserved."sv,
+     .Example = "  vorn evals delete-schedule --schedule-id eval_sched_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kDeleteEvalSchedule,
+     .Flags = kScheduleFlags},
+    {.Name = "trigger-schedule"sv,
+     .Aliases = Words<"ts">,
+     .Short = "Trigger an eval schedule now"sv,
+     .Long = "Fires the schedule immediately, in addition to its normal cadence."sv,
+     .Example = "  vorn evals trigger-schedule --schedule-id eval_sched_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kTriggerEvalSchedule,
+     .Flags = kScheduleFlags},
+    {.Name = "list-schedule-runs"sv,
+     .Aliases = Words<"lsr">,
+     .Short = "List runs created by an eval schedule"sv,
+     .Long = "Returns eval runs that were created by the given schedule. suite_version may be used without suite_id "
+             "here, since the schedule already pins the suite; supplying a suite_id that is not the schedule's "
+             "returns 400."sv,
+     .Example = "  vorn evals list-schedule-runs --schedule-id eval_sched_aa87e2b1112a455b8deabed784372198"sv,
+     .Operation = &ops::kListEvalScheduleRuns,
+     .Flags = kListScheduleRunsFlags},
 };
 
 #undef VORN_EVALS_MANIFEST_EXAMPLE

@@ -473,7 +473,7 @@ constinit const OperationDesc kImportHistoricalEvalResults{
     .ResponseType = &ImportHistoricalEvalResultsResponse,
     .Success = utils::JSONAnswer<"EvalHistoricalImportObject">};
 
-// In the order the service lists them; the schedule operations join this list.
+// In the order the service lists them.
 constexpr const OperationDesc* kEvalsOperations[] = {
     &kCreateEvalSuite,
     &kListEvalSuites,
@@ -500,6 +500,13 @@ constexpr const OperationDesc* kEvalsOperations[] = {
     &kImportAgentEvalRun,
     &kAppendAgentEvalTrials,
     &kImportHistoricalEvalResults,
+    &kCreateEvalSchedule,
+    &kListEvalSchedules,
+    &kGetEvalSchedule,
+    &kUpdateEvalSchedule,
+    &kDeleteEvalSchedule,
+    &kTriggerEvalSchedule,
+    &kListEvalScheduleRuns,
 };
 
 constinit const utils::ServiceDesc kEvalsService{kService, kEvalsOperations};

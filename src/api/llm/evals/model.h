@@ -1,7 +1,7 @@
 // Request and response records of the evals operations, and their operation rows: suites and their versions with
 // the declarative task manifest, leaderboards, sample trajectories, coding-agent imports and historical imports,
-// the eval run record that ten operations return under their own names, and runs with their samples, audio and
-// artifacts.
+// the eval run record that ten operations return under their own names, runs with their samples, audio and
+// artifacts, and schedules with the schedule record that five operations return under their own names.
 #pragma once
 
 #include <span>
@@ -37,6 +37,14 @@ extern const utils::TypeDesc EvalGenerationConfig;
 extern const utils::TypeDesc EvalGenerationConfigStop;
 extern const utils::TypeDesc EvalSampleStatus;  // open: a sample keeps any status text
 
+// Schedules (runs.cpp): the overlap policy (open on both sides), the run settings a schedule stores, the two
+// bodies and the deletion receipt.
+extern const utils::TypeDesc EvalScheduleOverlapPolicy;
+extern const utils::TypeDesc EvalScheduleRunConfig;
+extern const utils::TypeDesc CreateEvalScheduleRequest;
+extern const utils::TypeDesc UpdateEvalScheduleRequest;  // the body; the operation record wraps it
+extern const utils::TypeDesc EvalScheduleDeletedObject;  // "object" is always "eval.schedule.deleted"
+
 // Leaderboards, imports and trajectories (model.cpp).
 extern const utils::TypeDesc EvalSuiteLeaderboard;  // "object" is always "eval.leaderboard"
 extern const utils::TypeDesc ImportAgentRunRequest;
@@ -71,6 +79,15 @@ extern const utils::TypeDesc ListEvalSamplesStatus;
 extern const utils::TypeDesc ListEvalScheduleRunsRequest;
 extern const utils::TypeDesc ListEvalScheduleRunsResponseBody;  // "object" is always "list"
 extern const utils::TypeDesc ListEvalScheduleRunsResponse;
+
+// The schedule record (runs.cpp), one copy per operation that answers with it, each with its run settings and
+// their generation settings under the operation's prefix (CreateEvalScheduleRun, ...); the list page.
+extern const utils::TypeDesc CreateEvalScheduleResponseBody;
+extern const utils::TypeDesc GetEvalScheduleResponseBody;
+extern const utils::TypeDesc ListEvalSchedulesData;
+extern const utils::TypeDesc TriggerEvalScheduleResponseBody;
+extern const utils::TypeDesc UpdateEvalScheduleResponseBody;
+extern const utils::TypeDesc ListEvalSchedulesResponseBody;  // "object" is always "list"
 
 // Suite versions (model.cpp): the version record of each version operation, its manifest keeping tasks as
 // generic JSON, and the version list page.
@@ -108,6 +125,15 @@ extern const utils::OperationDesc kGetEvalRunOverview;
 extern const utils::OperationDesc kListEvalSamples;
 extern const utils::OperationDesc kGetEvalSampleAudio;
 extern const utils::OperationDesc kGetEvalArtifacts;
+
+// Operation rows of the Evals service for schedules and the runs they started (runs.cpp).
+extern const utils::OperationDesc kCreateEvalSchedule;
+extern const utils::OperationDesc kListEvalSchedules;
+extern const utils::OperationDesc kGetEvalSchedule;
+extern const utils::OperationDesc kUpdateEvalSchedule;
+extern const utils::OperationDesc kDeleteEvalSchedule;
+extern const utils::OperationDesc kTriggerEvalSchedule;
+extern const utils::OperationDesc kListEvalScheduleRuns;
 
 // The Evals service (the root's Llm.Evals): its operations in the order it lists them.
 extern const utils::ServiceDesc kEvalsService;

@@ -3,6 +3,7 @@
 // is made from them by name, so the copies cannot drift apart. The request-side settings share the same rows with
 // closed enumerations and unions that refuse a shape they do not know; the answers' copies keep such values.
 // Then the run and sample operations: what they send, what they answer beside the run record, and their rows.
+// Last the schedules, whose record is copied per operation the same way, with the run settings each fire uses.
 
 #include "api/llm/evals/model.h"
 #include "api/shared/tables.h"
@@ -498,6 +499,222 @@ constinit const OperationDesc kGetEvalArtifacts{.Method = "GetArtifacts"sv,
                                                 .RequestType = &GetEvalArtifactsRequest,
                                                 .ResponseType = &GetEvalArtifactsResponse,
                                                 .Success = utils::JSONAnswer<"EvalArtifactsObject">};
+
+}  // namespace operations
+
+// ---- Schedules ----------------------------------------------------------------------------------
+// A schedule starts a run of one suite on a cron expression or a fixed interval. Which of the two, the syntax of
+// either and the time zone are the gateway's to judge: the client relates and checks none of them.
+
+namespace evalruns {
+
+// The settings of the run each fire starts: a new run's settings without the suite and metadata, which the
+// schedule itself holds.
+template <TypeRef Generation>
+constexpr FieldDesc kScheduleRunFields[] = {
+    {"Models"sv, ListOf(kText), R"(json:"models")"sv},
+    {"TaskIds"sv, ListOf(kText), R"(json:"task_ids,omitzero")"sv},
+    {"JudgeModel"sv, Ptr(kText), R"(json:"judge_model,omitzero")"sv},
+    {"EmbeddingModel"sv, Ptr(kText), R"(json:"embedding_model,omitzero")"sv},
+    {"Generation"sv, Ptr(Generation), R"(json:"generation,omitzero")"sv},
+    {"GenerationConcurrency"sv, Ptr(kInt64), R"(json:"generation_concurrency,omitzero")"sv},
+    {"Concurrency"sv, Ptr(kInt64), R"(json:"concurrency,omitzero")"sv},
+    {"GraderConcurrency"sv, Ptr(kInt64), R"(json:"grader_concurrency,omitzero")"sv},
+    {"MaxSamplesPerTask"sv, Ptr(kInt64), R"(json:"max_samples_per_task,omitzero")"sv},
+    {"MaxWorkflowSampleActivities"sv, Ptr(kInt64), R"(json:"max_workflow_sample_activities,omitzero")"sv},
+};
+
+// The schedule record: all 21 members are always written, absent ones as null; members beyond them are dropped.
+// It never carries the webhook's secret, only whether one is configured.
+template <TypeRef Run>
+constexpr FieldDesc kScheduleFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"eval.schedule" json:"object")"sv},
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description")"sv},
+    {"SuiteID"sv, kText, R"(json:"suite_id")"sv},
+    {"SuiteVersion"sv, Ptr(kInt64), R"(json:"suite_version")"sv},
+    {"Cron"sv, Ptr(kText), R"(json:"cron")"sv},
+    {"IntervalSeconds"sv, Ptr(kInt64), R"(json:"interval_seconds")"sv},
+    {"Timezone"sv, kText, R"(json:"timezone")"sv},
+    {"OverlapPolicy"sv, components::EvalScheduleOverlapPolicy, R"(json:"overlap_policy")"sv},
+    {"Enabled"sv, kBool, R"(json:"enabled")"sv},
+    {"WebhookURL"sv, Ptr(kText), R"(json:"webhook_url")"sv},
+    {"WebhookConfigured"sv, kBool, R"(json:"webhook_configured")"sv},
+    {"Run"sv, Run, R"(json:"run")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
+    {"LastRunID"sv, Ptr(kText), R"(json:"last_run_id")"sv},
+    {"LastRunAt"sv, Ptr(kInt64), R"(json:"last_run_at")"sv},
+    {"LastRunStatus"sv, Ptr(kText), R"(json:"last_run_status")"sv},
+    {"NextRunAt"sv, Ptr(kInt64), R"(json:"next_run_at")"sv},
+    {"CreatedAt"sv, kInt64, R"(json:"created_at")"sv},
+    {"UpdatedAt"sv, kInt64, R"(json:"updated_at")"sv},
+};
+
+}  // namespace evalruns
+
+// One copy of the schedule record: RECORD over the run settings and generation settings of prefix P.
+#define VORN_EVAL_SCHEDULE_COPY(P, RECORD)                                                                             \
+  VORN_EVAL_GENERATION_COPY(P);                                                                                        \
+  constinit const utils::TypeDesc P##Run = utils::Record(kPkg, #P "Run", evalruns::kScheduleRunFields<P##Generation>); \
+  constinit const utils::TypeDesc RECORD = utils::Record(kPkg, #RECORD, evalruns::kScheduleFields<P##Run>)
+
+namespace components {
+
+// Open on both sides: a policy the client does not list is sent and shown as it is.
+VORN_OPEN_ENUM(EvalScheduleOverlapPolicy, "skip"sv, "buffer_one"sv, "allow_all"sv);
+
+constinit const TypeDesc EvalScheduleRunConfig =
+    utils::Record(kPkg, "EvalScheduleRunConfig"sv, evalruns::kScheduleRunFields<EvalGenerationConfig>);
+
+// Time zone and enabled state are filled by the client when unset; the overlap policy and metadata are left to the
+// gateway's defaults. The secret signs the webhook's payloads and is never returned.
+constexpr FieldDesc kCreateEvalScheduleRequestFields[] = {
+    {"Name"sv, kText, R"(json:"name")"sv},
+    {"Description"sv, Ptr(kText), R"(json:"description,omitzero")"sv},
+    {"SuiteID"sv, kText, R"(json:"suite_id")"sv},
+    {"SuiteVersion"sv, Ptr(kInt64), R"(json:"suite_version,omitzero")"sv},
+    {"Cron"sv, Ptr(kText), R"(json:"cron,omitzero")"sv},
+    {"IntervalSeconds"sv, Ptr(kInt64), R"(json:"interval_seconds,omitzero")"sv},
+    {"Timezone"sv, Ptr(kText), R"(default:"UTC" json:"timezone")"sv},
+    {"OverlapPolicy"sv, Ptr(EvalScheduleOverlapPolicy), R"(json:"overlap_policy,omitzero")"sv},
+    {"Enabled"sv, Ptr(kBool), R"(default:"true" json:"enabled")"sv},
+    {"WebhookURL"sv, Ptr(kText), R"(json:"webhook_url,omitzero")"sv},
+    {"WebhookSecret"sv, Ptr(kText), R"(json:"webhook_secret,omitzero")"sv, utils::kSecretField},
+    {"Run"sv, EvalScheduleRunConfig, R"(json:"run")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+};
+VORN_RECORD(CreateEvalScheduleRequest);
+
+// A partial update: what is unset is not sent and the gateway keeps it. The six three-state members can also be
+// cleared by sending null; nothing is filled in.
+constexpr FieldDesc kUpdateEvalScheduleRequestFields[] = {
+    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
+    {"Description"sv, NullableOf(kText), R"(json:"description,omitzero")"sv},
+    {"SuiteVersion"sv, NullableOf(kInt64), R"(json:"suite_version,omitzero")"sv},
+    {"Cron"sv, NullableOf(kText), R"(json:"cron,omitzero")"sv},
+    {"IntervalSeconds"sv, NullableOf(kInt64), R"(json:"interval_seconds,omitzero")"sv},
+    {"Timezone"sv, Ptr(kText), R"(json:"timezone,omitzero")"sv},
+    {"OverlapPolicy"sv, Ptr(EvalScheduleOverlapPolicy), R"(json:"overlap_policy,omitzero")"sv},
+    {"Enabled"sv, Ptr(kBool), R"(json:"enabled,omitzero")"sv},
+    {"WebhookURL"sv, NullableOf(kText), R"(json:"webhook_url,omitzero")"sv},
+    {"WebhookSecret"sv, NullableOf(kText), R"(json:"webhook_secret,omitzero")"sv, utils::kSecretField},
+    {"Run"sv, Ptr(EvalScheduleRunConfig), R"(json:"run,omitzero")"sv},
+    {"Metadata"sv, MapOf(kText), R"(json:"metadata,omitzero")"sv},
+};
+VORN_RECORD(UpdateEvalScheduleRequest);
+
+// Deletion is soft: the schedule stops firing and the runs it started remain.
+constexpr FieldDesc kEvalScheduleDeletedObjectFields[] = {
+    {"ID"sv, kText, R"(json:"id")"sv},
+    {"object"sv, kText, R"(const:"eval.schedule.deleted" json:"object")"sv},
+    {"Deleted"sv, kBool, R"(json:"deleted")"sv},
+};
+VORN_RECORD(EvalScheduleDeletedObject);
+
+}  // namespace components
+
+namespace operations {
+
+VORN_EVAL_SCHEDULE_COPY(CreateEvalSchedule, CreateEvalScheduleResponseBody);
+VORN_EVAL_SCHEDULE_COPY(GetEvalSchedule, GetEvalScheduleResponseBody);
+VORN_EVAL_SCHEDULE_COPY(ListEvalSchedules, ListEvalSchedulesData);
+VORN_EVAL_SCHEDULE_COPY(TriggerEvalSchedule, TriggerEvalScheduleResponseBody);
+VORN_EVAL_SCHEDULE_COPY(UpdateEvalSchedule, UpdateEvalScheduleResponseBody);
+
+constinit const TypeDesc ListEvalSchedulesResponseBody =
+    utils::Record(kPkg, "ListEvalSchedulesResponseBody"sv, evalruns::kPageFields<ListEvalSchedulesData>);
+
+// The enabled filter is a text the gateway reads, sent as typed.
+constexpr FieldDesc kListEvalSchedulesRequestFields[] = {
+    {"After"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=after")"sv},
+    {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
+    {"SuiteID"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=suite_id")"sv},
+    {"Enabled"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=enabled")"sv},
+};
+VORN_RECORD(ListEvalSchedulesRequest);
+
+constexpr std::string_view kScheduleIDTag = R"(pathParam:"style=simple,explode=false,name=schedule_id")"sv;
+
+constexpr FieldDesc kScheduleIDRequestFields[] = {
+    {"ScheduleID"sv, kText, kScheduleIDTag},
+};
+constinit const TypeDesc GetEvalScheduleRequest =
+    utils::Record(kPkg, "GetEvalScheduleRequest"sv, kScheduleIDRequestFields, 0);
+constinit const TypeDesc DeleteEvalScheduleRequest =
+    utils::Record(kPkg, "DeleteEvalScheduleRequest"sv, kScheduleIDRequestFields, 0);
+constinit const TypeDesc TriggerEvalScheduleRequest =
+    utils::Record(kPkg, "TriggerEvalScheduleRequest"sv, kScheduleIDRequestFields, 0);
+
+constexpr FieldDesc kUpdateEvalScheduleRequestFields[] = {
+    {"ScheduleID"sv, kText, kScheduleIDTag},
+    {"Body"sv, components::UpdateEvalScheduleRequest, R"(request:"mediaType=application/json")"sv},
+};
+VORN_RECORD_WITHOUT_JSON(UpdateEvalScheduleRequest);
+
+VORN_BODY_RESPONSE(CreateEvalScheduleResponse, "Object", CreateEvalScheduleResponseBody);
+VORN_BODY_RESPONSE(ListEvalSchedulesResponse, "Object", ListEvalSchedulesResponseBody);
+VORN_BODY_RESPONSE(GetEvalScheduleResponse, "Object", GetEvalScheduleResponseBody);
+VORN_BODY_RESPONSE(UpdateEvalScheduleResponse, "Object", UpdateEvalScheduleResponseBody);
+VORN_BODY_RESPONSE(DeleteEvalScheduleResponse, "EvalScheduleDeletedObject", components::EvalScheduleDeletedObject);
+VORN_BODY_RESPONSE(TriggerEvalScheduleResponse, "Object", TriggerEvalScheduleResponseBody);
+
+constexpr std::string_view kSchedulesPath = "/api/v1/llm/evals/schedules"sv;
+constexpr std::string_view kSchedulePath = "/api/v1/llm/evals/schedules/{schedule_id}"sv;
+
+constinit const OperationDesc kCreateEvalSchedule{.Method = "CreateSchedule"sv,
+                                                  .OperationID = "createEvalSchedule"sv,
+                                                  .HTTPMethod = "POST"sv,
+                                                  .PathTemplate = kSchedulesPath,
+                                                  .RequestType = &components::CreateEvalScheduleRequest,
+                                                  .Body = &utils::kJSONWholeRequest,
+                                                  .ResponseType = &CreateEvalScheduleResponse,
+                                                  .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kListEvalSchedules{.Method = "ListSchedules"sv,
+                                                 .OperationID = "listEvalSchedules"sv,
+                                                 .HTTPMethod = "GET"sv,
+                                                 .PathTemplate = kSchedulesPath,
+                                                 .RequestType = &ListEvalSchedulesRequest,
+                                                 .ResponseType = &ListEvalSchedulesResponse,
+                                                 .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kGetEvalSchedule{.Method = "GetSchedule"sv,
+                                               .OperationID = "getEvalSchedule"sv,
+                                               .HTTPMethod = "GET"sv,
+                                               .PathTemplate = kSchedulePath,
+                                               .RequestType = &GetEvalScheduleRequest,
+                                               .ResponseType = &GetEvalScheduleResponse,
+                                               .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kUpdateEvalSchedule{.Method = "UpdateSchedule"sv,
+                                                  .OperationID = "updateEvalSchedule"sv,
+                                                  .HTTPMethod = "PATCH"sv,
+                                                  .PathTemplate = kSchedulePath,
+                                                  .RequestType = &UpdateEvalScheduleRequest,
+                                                  .Body = &utils::kJSONBodyField,
+                                                  .ResponseType = &UpdateEvalScheduleResponse,
+                                                  .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kDeleteEvalSchedule{.Method = "DeleteSchedule"sv,
+                                                  .OperationID = "deleteEvalSchedule"sv,
+                                                  .HTTPMethod = "DELETE"sv,
+                                                  .PathTemplate = kSchedulePath,
+                                                  .RequestType = &DeleteEvalScheduleRequest,
+                                                  .ResponseType = &DeleteEvalScheduleResponse,
+                                                  .Success = utils::JSONAnswer<"EvalScheduleDeletedObject">};
+// A fire beside the cadence: a POST without a body.
+constinit const OperationDesc kTriggerEvalSchedule{
+    .Method = "TriggerSchedule"sv,
+    .OperationID = "triggerEvalSchedule"sv,
+    .HTTPMethod = "POST"sv,
+    .PathTemplate = "/api/v1/llm/evals/schedules/{schedule_id}/trigger"sv,
+    .RequestType = &TriggerEvalScheduleRequest,
+    .ResponseType = &TriggerEvalScheduleResponse,
+    .Success = utils::JSONAnswer<"Object">};
+constinit const OperationDesc kListEvalScheduleRuns{.Method = "ListScheduleRuns"sv,
+                                                    .OperationID = "listEvalScheduleRuns"sv,
+                                                    .HTTPMethod = "GET"sv,
+                                                    .PathTemplate = "/api/v1/llm/evals/schedules/{schedule_id}/runs"sv,
+                                                    .RequestType = &ListEvalScheduleRunsRequest,
+                                                    .ResponseType = &ListEvalScheduleRunsResponse,
+                                                    .Success = utils::JSONAnswer<"Object">};
 
 }  // namespace operations
 

@@ -14,8 +14,8 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
-using agents::kLimitRow;
-using agents::kOrderRow;
+using agentrows::kLimitRow;
+using agentrows::kOrderRow;
 
 constexpr flagutil::UnionMeta kAllowedToolsUnion = {
     .Optional = true,

@@ -13,8 +13,8 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
-using agents::kLimitRow;
-using agents::kOrderRow;
+using agentrows::kLimitRow;
+using agentrows::kOrderRow;
 
 // -m names the store on get, delete, list-entries, get-entry and delete-entry only.
 constexpr FlagMeta kStoreIDRow = {.FlagName = "memory-store-id"sv, .FieldPath = "MemoryStoreID"sv, .Required = true};

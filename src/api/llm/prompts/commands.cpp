@@ -13,7 +13,7 @@ namespace {
 using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
-using agents::kLimitRow;
+using agentrows::kLimitRow;
 
 // The largest integer a JSON number holds exactly: the bound of every version number.
 constexpr double kMaxVersion = 9007199254740991;

@@ -1,0 +1,135 @@
+// How much memory showing a long list answer takes in each output form, counted by the test binary's allocator
+// (support.h): a list of small records costs about its text, whatever fields its records declare, and no form
+// holds the list's JSON, or the document of it, whole.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/agents/model.h"
+#include "api/llm/responses/model.h"
+#include "cmdline/command.h"
+#include "http/http.h"
+#include "output/mode.h"
+#include "output/result.h"
+#include "sdk/utils/call.h"
+#include "sdk/utils/codec.h"
+#include "sdk/utils/descriptor.h"
+#include "unit/output_memory/support.h"
+
+namespace vorn::output {
+namespace {
+
+namespace su = sdk::utils;
+
+// A list answer of n records, each the text `record` with {i} replaced by its number.
+std::string ListAnswer(std::string_view record, size_t n) {
+  std::string out = R"({"object":"list","data":[)";
+  const size_t at = record.find("{i}");
+  for (size_t i = 0; i < n; ++i) {
+    if (i > 0) out += ',';
+    if (at == std::string_view::npos) {
+      out += record;
+      continue;
+    }
+    out += record.substr(0, at);
+    out += std::to_string(i);
+    out += record.substr(at + 3);
+  }
+  out += R"(],"has_more":false})";
+  return out;
+}
+
+struct Shown {
+  size_t peak = 0;   // the most held at once beyond the answer's bytes, from decoding to the last byte written
+  size_t bytes = 0;  // how much was written
+  std::string err;
+};
+
+// Decodes the answer into the operation's response record as the call sequence does, then shows it as the
+// command does with args.
+Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<std::string>& args) {
+  ResetAgentModeForTest();
+  auto root = testing::RenderingRoot();
+  auto child = std::make_unique<cmdline::Command>("list");
+  Shown shown;
+  auto body = std::make_shared<std::string>(std::move(answer));
+  child->SetRunE([&](cmdline::Command& c, const cmdline::Args&) -> vorn::Error {
+    InitAgentMode(c);
+    testing::ResetPeak();
+    const size_t before = testing::LiveBytes();
+    auto res = std::make_shared<http::Response>();
+    res->statusCode = 200;
+    res->contentLength = static_cast<int64_t>(body->size());
+    res->body = http::MemoryBody(body);
+    su::OperationResponse response;
+    response.Record = su::Value::MakeRecord(*op.ResponseType);
+    response.HTTPMeta.Response = res;
+    const std::string_view field = op.Success[0].Contents[0].Field;
+    const su::ResolvedType& rt = su::Resolve(*op.ResponseType);
+    const su::TypeDesc* held = rt.fields[static_cast<size_t>(rt.FieldIndex(field))].type->elem;
+    su::Value v = su::Value::MakeRecord(*held);
+    if (auto r = su::UnmarshalAnswer(body, v, *held); !r) return r.error();
+    response.Record.field(field) = std::move(v);
+    body.reset();  // the response holds the answer now
+    vorn::Error err = Result(c, std::move(response));
+    shown.peak = testing::PeakBytes() - before;
+    return err;
+  });
+  root->AddCommand(std::move(child));
+  testing::CountingBuf sink;
+  std::ostream out(&sink);
+  root->SetOut(&out);
+  root->SetErr(&out);
+  root->SetSilenceErrors(true);
+  root->SetSilenceUsage(true);
+  std::vector<std::string> all{"list"};
+  all.insert(all.end(), args.begin(), args.end());
+  root->SetArgs(all);
+  if (vorn::Error err = root->ExecuteC().error) shown.err = err.Text();
+  shown.bytes = sink.written;
+  ResetAgentModeForTest();
+  return shown;
+}
+
+// The two shapes of a list of small records: empty objects, whose records declare some forty fields each (an
+// answer below the length from which a list is kept as text, so its records are held, at 40 bytes each), and
+// agents of an id and a kind (a list kept as text). Every form shows them holding no more than the answer once more
+// and 12 MiB beside it (the held records; a record's own value and document while it is written; the bytes that
+// -o json reads again), where a value per record with a place for every declared field, a value per record of a
+// long list, or the document of the list's whole JSON takes many times the answer.
+TEST(ResultMemory, LongListsOfSmallRecordsInEveryForm) {
+  struct Shape {
+    const char* name;
+    const su::OperationDesc* op;
+    std::string answer;
+    size_t minBytes;  // the least a text form writes
+  };
+  const Shape kShapes[] = {
+      {"100,000 empty responses", &sdk::operations::kListResponses, ListAnswer("{}", 100000), 100000 * 600},
+      {"200,000 agents", &sdk::operations::kListAgents, ListAnswer(R"({"id":"agt_{i}","object":"agent"})", 200000),
+       200000 * 100},
+  };
+  const std::vector<std::vector<std::string>> kForms = {
+      {"-o", "pretty"}, {"-o", "yaml"}, {"-o", "toon"}, {"-o", "table"}, {"-o", "json"}, {"--agent-mode"},
+  };
+  for (const Shape& s : kShapes) {
+    for (const auto& form : kForms) {
+      SCOPED_TRACE(std::string(s.name) + " " + form.back());
+      const Shown shown = Show(*s.op, s.answer, form);
+      ASSERT_EQ(shown.err, "");
+      const bool text = form.back() != "table" && form.back() != "json";
+      if (text) {
+        EXPECT_GE(shown.bytes, s.minBytes);
+      }
+      EXPECT_LE(shown.peak, s.answer.size() + (size_t{12} << 20))
+          << shown.peak << " bytes held for an answer of " << s.answer.size();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorn::output
