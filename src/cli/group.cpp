@@ -32,6 +32,11 @@ std::string GeneratedName(std::string_view operationID) {
   std::string out;
   for (size_t i = 0; i < operationID.size(); ++i) {
     const char c = operationID[i];
+    // Snake-case ids: a run of underscores is one word break.
+    if (c == '_') {
+      if (!out.empty() && out.back() != '-') out += '-';
+      continue;
+    }
     const bool upper = c >= 'A' && c <= 'Z';
     if (upper && i > 0) {
       const char prev = operationID[i - 1];

@@ -32,7 +32,8 @@ inline constexpr std::string_view kCredentialFlagHelp = "Security credential";
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags);
 
 // What the rows imply for the command's construction.
-// The name construction errors give: the operation id in kebab case ("getAgent" -> "get-agent").
+// The name construction errors give: the operation id in kebab case ("getAgent" -> "get-agent", "get_agent_get"
+// -> "get-agent-get").
 std::string GeneratedName(std::string_view operationID);
 // The request's body field: "Body", or empty when there is no body or the request itself is the body.
 std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);

@@ -1,8 +1,11 @@
-// A transport for SDK tests: answers every request with one canned reply and keeps what was sent.
+// A transport for SDK tests: answers every request with one canned reply (status, headers and body) and keeps what
+// was sent.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "http/http.h"
 
@@ -17,6 +20,7 @@ class CannedClient final : public http::Client {
     auto res = std::make_shared<http::Response>();
     res->statusCode = status;
     if (!contentType.empty()) res->header.Set("Content-Type", contentType);
+    for (const auto& [name, value] : headers) res->header.Add(name, value);
     res->body = http::MemoryBody(body);
     res->request = req;
     return res;
@@ -26,6 +30,7 @@ class CannedClient final : public http::Client {
   int status = 200;
   std::string contentType = "application/json";
   std::string body = "{}";
+  std::vector<std::pair<std::string, std::string>> headers;
   // What was sent: the last request with its body, and how many.
   std::shared_ptr<http::Request> last;
   std::string sentBody;

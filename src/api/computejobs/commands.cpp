@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "api/computejobs/model.h"
+#include "api/shared/computerows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
 
@@ -13,45 +14,16 @@ using namespace std::literals;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
-constexpr FlagMeta kIDRow = {.FlagName = "id"sv, .Shorthand = "i"sv, .FieldPath = "ID"sv, .Required = true};
-constexpr FlagMeta kCursorRow = {.FlagName = "cursor"sv, .Shorthand = "c"sv, .FieldPath = "Cursor"sv};
-constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
-                                .Shorthand = "l"sv,
-                                .FieldPath = "Limit"sv,
-                                .HasMinimum = true,
-                                .Minimum = 1,
-                                .HasMaximum = true,
-                                .Maximum = 200};
-constexpr FlagMeta kOrderRow = {
-    .FlagName = "order"sv,
-    .FieldPath = "Order"sv,
-    .Description =
-        "asc pages oldest-first (default); desc pages newest-first. A cursor is only valid within a traversal that keeps the same order."sv};
+using namespace compute;
 
 constexpr FlagMeta kListJobsFlags[] = {
-    {.FlagName = "state"sv, .Shorthand = "s"sv, .FieldPath = "State"sv},
+    kStateRow,
     kCursorRow,
     kLimitRow,
 };
 
-// Neither required nor optional: without a body the container must be given, with one the body may carry it.
-constexpr flagutil::UnionMeta kContainerUnion = {
-    .TypeDescription = R"(JSON value (one of: { "command": string[], "image": string, ... } | )"
-                       R"({ "image": string, "script_b64": string, ... }))"sv};
-
 constexpr FlagMeta kCreateJobFlags[] = {
-    {.FlagName = "idempotency-key"sv,
-     .Shorthand = "i"sv,
-     .FieldPath = "IdempotencyKey"sv,
-     .Required = true,
-     .MinLength = 1},
-    {.FlagName = "access"sv, .Shorthand = "a"sv, .FieldPath = "Body.Access"sv},
-    {.FlagName = "compute"sv, .FieldPath = "Body.Compute"sv, .Required = true},
-    {.FlagName = "container"sv, .FieldPath = "Body.Container"sv, .Union = &kContainerUnion},
-    {.FlagName = "limits"sv, .Shorthand = "l"sv, .FieldPath = "Body.Limits"sv},
-    {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv},
-    {.FlagName = "placement"sv, .Shorthand = "p"sv, .FieldPath = "Body.Placement"sv},
-    {.FlagName = "volumes"sv, .Shorthand = "v"sv, .FieldPath = "Body.Volumes"sv},
+    kIdempotencyKeyRow, kAccessRow, kComputeRow, kContainerRow, kLimitsRow, kNameRow, kPlacementRow, kVolumesRow,
 };
 
 // get and terminate share one request shape.
@@ -65,11 +37,11 @@ constexpr FlagMeta kListJobEventsFlags[] = {
 };
 
 constexpr FlagMeta kListJobInstancesFlags[] = {
-    kIDRow, {.FlagName = "state"sv, .Shorthand = "s"sv, .FieldPath = "State"sv}, kCursorRow, kLimitRow, kOrderRow,
+    kIDRow, kStateRow, kCursorRow, kLimitRow, kOrderRow,
 };
 
 constexpr FlagMeta kListJobLogsFlags[] = {
-    kIDRow, {.FlagName = "source"sv, .Shorthand = "s"sv, .FieldPath = "Source"sv}, kCursorRow, kLimitRow, kOrderRow,
+    kIDRow, kSourceRow, kCursorRow, kLimitRow, kOrderRow,
 };
 
 constexpr CommandDesc kCommands[] = {

@@ -4,6 +4,7 @@
 #include "api/computejobs/model.h"
 
 #include "api/shared/compute.h"
+#include "api/shared/computefields.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
@@ -11,41 +12,15 @@ namespace vorn::sdk::components {
 using namespace std::literals;
 
 constexpr std::string_view kPkg = "components"sv;
-constexpr FieldDesc kComputeJobCreateFields[] = {
-    {"Access"sv, Ptr(ComputeAccessCreate), R"(json:"access,omitzero")"sv},
-    {"Compute"sv, ComputeRequest, R"(json:"compute")"sv},
-    {"Container"sv, ComputeContainerCreateUnion, R"(json:"container")"sv},
-    {"Limits"sv, Ptr(ComputeLimits), R"(json:"limits,omitzero")"sv},
-    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
-    {"Placement"sv, Ptr(ComputePlacement), R"(json:"placement,omitzero")"sv},
-    {"Volumes"sv, ListOf(ComputeStandaloneVolumeMount), R"(json:"volumes,omitzero")"sv},
-};
+constexpr auto kComputeJobCreateFields = utils::JoinFields(compute::kCreateLeadFields, compute::kCreateVolumesFields);
 
 VORN_OPEN_ENUM(ComputeJobPricingModel, "instance_minutes"sv, "instance_seconds"sv);
 
-constexpr FieldDesc kComputeJobFields[] = {
-    {"AccruedUsd"sv, kDouble, R"(json:"accrued_usd")"sv},
-    {"AllocatedAt"sv, Ptr(kDateTimeType), R"(json:"allocated_at,omitzero")"sv},
-    {"Compute"sv, ComputeRequest, R"(json:"compute")"sv},
-    {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
-    {"CurrentPriceUsdHr"sv, Ptr(kDouble), R"(json:"current_price_usd_hr,omitzero")"sv},
-    {"Endpoints"sv, ListOf(ComputeEndpoint), R"(json:"endpoints")"sv},
-    {"Hardware"sv, Ptr(ComputeHardware), R"(json:"hardware,omitzero")"sv},
-    {"ID"sv, kText, R"(json:"id")"sv},
-    {"InstancePriceUsdHr"sv, Ptr(kDouble), R"(json:"instance_price_usd_hr,omitzero")"sv},
-    {"Limits"sv, ComputeLimits, R"(json:"limits")"sv},
-    {"Name"sv, Ptr(kText), R"(json:"name,omitzero")"sv},
-    {"PriceUsdHr"sv, Ptr(kDouble), R"(json:"price_usd_hr,omitzero")"sv},
-    {"PricingModel"sv, Ptr(ComputeJobPricingModel), R"(json:"pricing_model,omitzero")"sv},
-    {"Provider"sv, Ptr(kText), R"(json:"provider,omitzero")"sv},
-    {"Reason"sv, Ptr(ComputeReason), R"(json:"reason")"sv},
-    {"SSH"sv, Ptr(ComputeSSH), R"(json:"ssh,omitzero")"sv},
-    {"StartedAt"sv, Ptr(kDateTimeType), R"(json:"started_at")"sv},
-    {"State"sv, ComputeResourceState, R"(json:"state")"sv},
-    {"TerminalAt"sv, Ptr(kDateTimeType), R"(json:"terminal_at")"sv},
-    {"Volumes"sv, ListOf(ComputeStandaloneVolumeMount), R"(json:"volumes,omitzero")"sv},
+constexpr FieldDesc kComputeJobOwnFields[] = {
     {"ExitCode"sv, Ptr(kInt64), R"(json:"exit_code,omitzero")"sv},
 };
+constexpr auto kComputeJobFields =
+    utils::JoinFields(compute::kResourceFields<&ComputeJobPricingModel>, kComputeJobOwnFields);
 VORN_RECORD(ComputeJob);
 constexpr FieldDesc kComputeJobListFields[] = {
     {"NextCursor"sv, Ptr(kText), R"(json:"next_cursor")"sv},
@@ -62,24 +37,13 @@ using namespace std::literals;
 
 constexpr std::string_view kPkg = "operations"sv;
 
-constexpr FieldDesc kListJobsRequestFields[] = {
-    {"State"sv, Ptr(components::ComputeResourceState), R"(queryParam:"style=form,explode=true,name=state")"sv},
-    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
-};
+constexpr auto& kListJobsRequestFields = compute::kListByStateRequestFields;
 constexpr FieldDesc kCreateJobRequestFields[] = {
     {"IdempotencyKey"sv, kText, R"(header:"style=simple,explode=false,name=Idempotency-Key")"sv},
     {"Body"sv, components::ComputeJobCreate, R"(request:"mediaType=application/json")"sv},
 };
-constexpr FieldDesc kJobIDRequestFields[] = {
-    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-};
-constexpr FieldDesc kListJobEventsRequestFields[] = {
-    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, Ptr(components::ComputeOrder), R"(default:"asc" queryParam:"style=form,explode=true,name=order")"sv},
-};
+constexpr auto& kJobIDRequestFields = compute::kIDRequestFields;
+constexpr auto& kListJobEventsRequestFields = compute::kListEventsRequestFields;
 constexpr FieldDesc kListJobInstancesRequestFields[] = {
     {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
     {"State"sv, Ptr(components::ComputeInstanceState), R"(queryParam:"style=form,explode=true,name=state")"sv},
@@ -87,13 +51,7 @@ constexpr FieldDesc kListJobInstancesRequestFields[] = {
     {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
     {"Order"sv, Ptr(components::ComputeOrder), R"(default:"asc" queryParam:"style=form,explode=true,name=order")"sv},
 };
-constexpr FieldDesc kListJobLogsRequestFields[] = {
-    {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
-    {"Source"sv, Ptr(components::ComputeLogSourceParameter), R"(queryParam:"style=form,explode=true,name=source")"sv},
-    {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
-    {"Limit"sv, Ptr(kInt64), R"(default:"50" queryParam:"style=form,explode=true,name=limit")"sv},
-    {"Order"sv, Ptr(components::ComputeOrder), R"(default:"asc" queryParam:"style=form,explode=true,name=order")"sv},
-};
+constexpr auto& kListJobLogsRequestFields = compute::kListLogsRequestFields;
 
 constexpr FieldDesc kListJobsResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
@@ -103,21 +61,6 @@ constexpr FieldDesc kListJobsResponseFields[] = {
 constexpr FieldDesc kJobResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
     {"ComputeJob"sv, Ptr(components::ComputeJob), ""sv},
-    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
-};
-constexpr FieldDesc kEventListResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ComputeEventList"sv, Ptr(components::ComputeEventList), ""sv},
-    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
-};
-constexpr FieldDesc kInstanceListResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ComputeInstanceList"sv, Ptr(components::ComputeInstanceList), ""sv},
-    {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
-};
-constexpr FieldDesc kLogListResponseFields[] = {
-    {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
-    {"ComputeLogList"sv, Ptr(components::ComputeLogList), ""sv},
     {"ComputeErrorEnvelope"sv, Ptr(components::ComputeErrorEnvelope), ""sv},
 };
 
@@ -133,10 +76,11 @@ VORN_RECORD(ListJobsResponse);
 constinit const TypeDesc CreateJobResponse = utils::Record(kPkg, "CreateJobResponse"sv, kJobResponseFields);
 constinit const TypeDesc GetJobResponse = utils::Record(kPkg, "GetJobResponse"sv, kJobResponseFields);
 constinit const TypeDesc ListJobEventsResponse =
-    utils::Record(kPkg, "ListJobEventsResponse"sv, kEventListResponseFields);
+    utils::Record(kPkg, "ListJobEventsResponse"sv, compute::kEventListResponseFields);
 constinit const TypeDesc ListJobInstancesResponse =
-    utils::Record(kPkg, "ListJobInstancesResponse"sv, kInstanceListResponseFields);
-constinit const TypeDesc ListJobLogsResponse = utils::Record(kPkg, "ListJobLogsResponse"sv, kLogListResponseFields);
+    utils::Record(kPkg, "ListJobInstancesResponse"sv, compute::kInstanceListResponseFields);
+constinit const TypeDesc ListJobLogsResponse =
+    utils::Record(kPkg, "ListJobLogsResponse"sv, compute::kLogListResponseFields);
 constinit const TypeDesc TerminateJobResponse = utils::Record(kPkg, "TerminateJobResponse"sv, kJobResponseFields);
 
 constexpr std::string_view kService = "ComputeJobs"sv;

@@ -4,9 +4,12 @@
 // map and nullable forms, so a misspelt or missing type does not compile. Table files include only this.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "sdk/utils/tagcheck.h"
 
@@ -142,6 +145,22 @@ constexpr TypeDesc IntEnum(std::string_view pkg, std::string_view name, std::spa
   return TypeDesc{Kind::IntEnum, name, pkg, {}, {}, {}, values, {}, static_cast<uint8_t>(open ? kOpenEnum : 0)};
 }
 constexpr TypeDesc BuiltinType(Kind kind, std::string_view name) { return TypeDesc{kind, name}; }
+
+// The rows of several field tables one after another, as one table: a record that has another's fields and
+// adds its own names them once (constexpr auto kJobFields = JoinFields(kResourceFields, kJobOwnFields);).
+template <size_t... N>
+consteval auto JoinFields(const FieldDesc (&... parts)[N]) {
+  constexpr size_t kTotal = (N + ...);
+  const FieldDesc* const starts[] = {parts...};
+  constexpr size_t kSizes[] = {N...};
+  auto at = [&](size_t i) -> const FieldDesc& {
+    size_t part = 0;
+    for (; i >= kSizes[part]; ++part) i -= kSizes[part];
+    return starts[part][i];
+  };
+  return [&]<size_t... I>(std::index_sequence<I...>) { return std::array<FieldDesc, kTotal>{at(I)...}; }
+  (std::make_index_sequence<kTotal>{});
+}
 
 // Descriptor definitions that name their type once. In a table file whose scope has kPkg:
 //   VORN_RECORD(Agent);            the record Agent over the rows kAgentFields, with JSON operations of its own

@@ -108,6 +108,9 @@ constexpr std::string_view kEmptyMappingReason =
 constexpr std::string_view kAutoOrNumberReason =
     "the schema names the text alternative \"auto\"; the union holds any text as it came and sends it back";
 
+constexpr std::string_view kContainerScriptReason =
+    "the command member of the container union has no script field; the schema's alternatives share all properties";
+
 constexpr Exception kExceptions[] = {
     {"createResponse", "/$defs/ReasoningConfiguration/properties/effort", "required", kNullEnumReason},
     {"createResponse", "/$defs/ReasoningConfiguration/properties/summary", "required", kNullEnumReason},
@@ -119,8 +122,8 @@ constexpr Exception kExceptions[] = {
     {"createSession", "/$defs/CreateSessionRequest/properties/runtime_profile/default", "default", kRefDefaultReason},
     {"createSession", "/$defs/CreateSessionRequest/properties/session_kind/default", "default", kRefDefaultReason},
     {"runCode", "/$defs/CodeRequest/properties/runtime/default", "default", kRefDefaultReason},
-    {"createJob", "/$defs/ComputeContainerCreate/properties/script_b64", "property",
-     "the command member of the container union has no script field; the schema's alternatives share all properties"},
+    {"createJob", "/$defs/ComputeContainerCreate/properties/script_b64", "property", kContainerScriptReason},
+    {"createService", "/$defs/ComputeContainerCreate/properties/script_b64", "property", kContainerScriptReason},
     {"createChatCompletion", "/$defs/OpenAIChatCompletionRequestParams/properties/tool_choice", "any",
      kToolChoiceReason},
     {"createChatCompletionStream", "/$defs/OpenAIChatCompletionRequestParams/properties/tool_choice", "any",

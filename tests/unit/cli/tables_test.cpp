@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "cli/cli.h"
 #include "cli/group.h"
 #include "cli/rows.h"
+#include "cmdline/command.h"
 #include "flagutil/derive.h"
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"
@@ -192,7 +194,8 @@ TEST(CommandTables, EveryCommandHasAnEndToEndCase) {
       for (const auto& words : lines) {
         for (size_t i = 0; i + path.size() < words.size() && !found; ++i) {
           bool match = true;
-          for (size_t k = 0; k < path.size() && match; ++k) match = Names(words[i + k], path[k]->Name, path[k]->Aliases);
+          for (size_t k = 0; k < path.size() && match; ++k)
+            match = Names(words[i + k], path[k]->Name, path[k]->Aliases);
           found = match && Names(words[i + path.size()], cmd.Name, cmd.Aliases);
         }
         if (found) break;
@@ -207,8 +210,13 @@ TEST(CommandTables, EveryCommandHasAnEndToEndCase) {
 // and the runtime includes no file of the API data.
 TEST(CommandTables, TableFilesIncludeOnlyTableHeaders) {
   const std::filesystem::path src = std::filesystem::path(VORN_TEST_DATA_DIR).parent_path() / "src";
-  const std::set<std::string> kAllowed = {"<cstdint>", "<span>", "<string_view>", "\"sdk/utils/typedesc.h\"",
-                                          "\"sdk/utils/operation.h\"", "\"cli/rows.h\"", "\"flagutil/meta.h\""};
+  const std::set<std::string> kAllowed = {"<cstdint>",
+                                          "<span>",
+                                          "<string_view>",
+                                          "\"sdk/utils/typedesc.h\"",
+                                          "\"sdk/utils/operation.h\"",
+                                          "\"cli/rows.h\"",
+                                          "\"flagutil/meta.h\""};
   size_t tables = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
     if (!e.is_regular_file()) continue;
@@ -226,14 +234,96 @@ TEST(CommandTables, TableFilesIncludeOnlyTableHeaders) {
         EXPECT_FALSE(api) << rel << " includes " << header;
         continue;
       }
-      const bool ownFolder = api && header.starts_with("\"" + folder) &&
-                             header.find('/', folder.size() + 1) == std::string::npos;
+      const bool ownFolder =
+          api && header.starts_with("\"" + folder) && header.find('/', folder.size() + 1) == std::string::npos;
       const bool shared = header.starts_with("\"api/shared/");
-      const bool registration = rel == "api/groups.cpp" && (header == "\"cli/cli.h\"" || header == "\"api/groups.def\"");
+      const bool registration =
+          rel == "api/groups.cpp" && (header == "\"cli/cli.h\"" || header == "\"api/groups.def\"");
       EXPECT_TRUE(kAllowed.count(header) > 0 || ownFolder || shared || registration) << rel << " includes " << header;
     }
   }
   EXPECT_GT(tables, 0u);
+}
+
+// The short alias a name gets: none for one word, else the first character of every word; a sibling
+// that would repeat an alias taken by a sibling earlier in alphabetical order takes the first two letters of its
+// last word in place of that word's initial.
+std::map<std::string, std::string> RuleAliases(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  std::map<std::string, std::string> out;
+  std::set<std::string> taken;
+  for (const std::string& name : names) {
+    std::vector<std::string_view> words;
+    for (size_t start = 0; start <= name.size();) {
+      const size_t dash = std::min(name.find('-', start), name.size());
+      words.push_back(std::string_view(name).substr(start, dash - start));
+      start = dash + 1;
+    }
+    if (words.size() < 2) continue;
+    std::string alias;
+    for (std::string_view w : words) alias += w.substr(0, 1);
+    if (!taken.insert(alias).second) alias = alias.substr(0, alias.size() - 1) + std::string(words.back().substr(0, 2));
+    out[name] = alias;
+  }
+  return out;
+}
+
+TEST(AliasRule, SiblingsInAlphabeticalOrder) {
+  const auto got = RuleAliases({"list-samples", "list-schedules", "list-suites", "run-code", "run-command",
+                                "compute-services", "compute-secrets", "schema-3-other", "get", "tracking"});
+  const std::map<std::string, std::string> want = {
+      {"list-samples", "ls"}, {"list-schedules", "lsc"}, {"list-suites", "lsu"},      {"run-code", "rc"},
+      {"run-command", "rco"}, {"compute-secrets", "cs"}, {"compute-services", "cse"}, {"schema-3-other", "s3o"},
+  };
+  EXPECT_EQ(got, want);
+}
+
+// Siblings whose commands are not in the tree yet, by the path of their parent: an alias depends on every
+// sibling's name, so the rule counts them already.
+const std::map<std::string, std::vector<std::string>> kSiblingsToCome = {
+    {"vorn", {"compute-secrets", "compute-services"}},
+    {"vorn llm evals",
+     {"create-schedule", "list-schedules", "get-schedule", "update-schedule", "delete-schedule", "trigger-schedule",
+      "list-schedule-runs"}},
+};
+
+// Aliases are written in the rows; the whole tree, local commands included, holds the ones the rule gives.
+void CheckAliases(cmdline::Command& parent) {
+  std::vector<std::string> names;
+  for (cmdline::Command* c : parent.Commands()) names.emplace_back(c->Name());
+  if (auto more = kSiblingsToCome.find(parent.CommandPath()); more != kSiblingsToCome.end()) {
+    for (const std::string& name : more->second) {
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+  }
+  const auto want = RuleAliases(names);
+  for (cmdline::Command* c : parent.Commands()) {
+    const auto rule = want.find(std::string(c->Name()));
+    const std::vector<std::string> expected =
+        rule == want.end() ? std::vector<std::string>{} : std::vector<std::string>{rule->second};
+    EXPECT_EQ(c->Aliases(), expected) << c->CommandPath();
+    CheckAliases(*c);
+  }
+}
+
+TEST(CommandNames, GeneratedNameIsTheOperationIDInKebabCase) {
+  const std::pair<std::string_view, std::string_view> kCases[] = {
+      {"getAgent", "get-agent"},
+      {"listAPIKeys", "list-api-keys"},
+      {"llm.grant", "llm.grant"},
+      {"connect_api_v1_sandbox_github_oauth_connections_post", "connect-api-v1-sandbox-github-oauth-connections-post"},
+      {"create_or_update_api_v1_sandbox_sessions__session_id__github_pull_request_post",
+       "create-or-update-api-v1-sandbox-sessions-session-id-github-pull-request-post"},
+  };
+  for (const auto& [id, want] : kCases) EXPECT_EQ(GeneratedName(id), want) << id;
+}
+
+TEST(AliasRule, EveryCommandAndGroupHasTheRulesAlias) {
+  auto root = NewRootCommand();
+  ASSERT_TRUE(root) << root.error().Text();
+  (*root)->BuildAll();
+  ASSERT_FALSE((*root)->BuildError()) << (*root)->BuildError().Text();
+  CheckAliases(**root);
 }
 
 }  // namespace

@@ -1,0 +1,153 @@
+// The `compute-services` command group as data: create, list, fetch and terminate long-running services, page
+// through a service's events, instances and logs, and replace its scaling policy.
+#include <string_view>
+
+#include "api/computeservices/model.h"
+#include "api/shared/computerows.h"
+#include "cli/rows.h"
+#include "flagutil/meta.h"
+
+namespace vorn::cli::computeservices {
+namespace {
+
+using namespace std::literals;
+using flagutil::FlagMeta;
+namespace ops = sdk::operations;
+
+using namespace compute;
+
+constexpr FlagMeta kListServicesFlags[] = {
+    kStateRow,
+    kCursorRow,
+    kLimitRow,
+};
+
+constexpr FlagMeta kCreateServiceFlags[] = {
+    kIdempotencyKeyRow, kAccessRow,
+    kComputeRow,        kContainerRow,
+    kLimitsRow,         kNameRow,
+    kPlacementRow,      {.FlagName = "service"sv, .Shorthand = "s"sv, .FieldPath = "Body.Service"sv},
+    kVolumesRow,
+};
+
+// get and terminate share one request shape.
+constexpr FlagMeta kServiceIDFlags[] = {kIDRow};
+
+constexpr FlagMeta kListServiceEventsFlags[] = {
+    kIDRow,
+    kCursorRow,
+    kLimitRow,
+    kOrderRow,
+};
+
+constexpr FlagMeta kListServiceInstancesFlags[] = {
+    kIDRow,
+    kStateRow,
+    kCursorRow,
+    kLimitRow,
+    kOrderRow,
+    {.FlagName = "history"sv,
+     .FieldPath = "History"sv,
+     .Description = "Include retained terminal service-incarnation history. The default returns only current "
+                    "non-terminal incarnations."sv},
+};
+
+constexpr FlagMeta kListServiceLogsFlags[] = {
+    kIDRow, kSourceRow, kCursorRow, kLimitRow, kOrderRow,
+};
+
+// Only the last flag has a shorthand.
+constexpr FlagMeta kUpdateServiceScalingFlags[] = {
+    {.FlagName = "id"sv, .FieldPath = "ID"sv, .Required = true},
+    {.FlagName = "idempotency-key"sv, .FieldPath = "IdempotencyKey"sv, .Required = true, .MinLength = 1},
+    {.FlagName = "if-match"sv,
+     .FieldPath = "IfMatch"sv,
+     .MinLength = 1,
+     .Description = "Optional strong entity tag containing the current desired scaling-policy generation."sv},
+    {.FlagName = "idle-timeout-seconds"sv,
+     .FieldPath = "Body.IdleTimeoutSeconds"sv,
+     .Required = true,
+     .HasMinimum = true,
+     .Minimum = 1},
+    {.FlagName = "max-replicas"sv,
+     .FieldPath = "Body.MaxReplicas"sv,
+     .Required = true,
+     .HasMinimum = true,
+     .Minimum = 1},
+    {.FlagName = "min-replicas"sv,
+     .FieldPath = "Body.MinReplicas"sv,
+     .Required = true,
+     .HasMinimum = true,
+     .Minimum = 0},
+    {.FlagName = "target-concurrency-per-replica"sv,
+     .Shorthand = "t"sv,
+     .FieldPath = "Body.TargetConcurrencyPerReplica"sv,
+     .HasMinimum = true,
+     .Minimum = 1,
+     .HasMaximum = true,
+     .Maximum = 10000},
+};
+
+constexpr CommandDesc kCommands[] = {
+    {.Name = "list-services"sv,
+     .Aliases = Words<"ls">,
+     .Short = "List services"sv,
+     .Example = "  vorn compute-services list-services"sv,
+     .Operation = &ops::kListServices,
+     .Flags = kListServicesFlags},
+    {.Name = "create-service"sv,
+     .Aliases = Words<"cs">,
+     .Short = "Create a service"sv,
+     .Example = "  vorn compute-services create-service --idempotency-key <value>"
+                R"( --compute '{"accelerator":"<value>","ephemeral_disk_gb":709572,"gpu_count":103964}')"
+                R"( --container '{"image":"registry.example.com/acme/server:latest","script_b64":"<value>"}')"sv,
+     .Operation = &ops::kCreateService,
+     .Flags = kCreateServiceFlags},
+    {.Name = "get-service"sv,
+     .Aliases = Words<"gs">,
+     .Short = "Get a service"sv,
+     .Example = "  vorn compute-services get-service --id <id>"sv,
+     .Operation = &ops::kGetService,
+     .Flags = kServiceIDFlags},
+    {.Name = "list-service-events"sv,
+     .Aliases = Words<"lse">,
+     .Short = "List service events"sv,
+     .Example = "  vorn compute-services list-service-events --id <id>"sv,
+     .Operation = &ops::kListServiceEvents,
+     .Flags = kListServiceEventsFlags},
+    {.Name = "list-service-instances"sv,
+     .Aliases = Words<"lsi">,
+     .Short = "List observed service instances"sv,
+     .Example = "  vorn compute-services list-service-instances --id <id>"sv,
+     .Operation = &ops::kListServiceInstances,
+     .Flags = kListServiceInstancesFlags},
+    {.Name = "list-service-logs"sv,
+     .Aliases = Words<"lsl">,
+     .Short = "List service logs"sv,
+     .Example = "  vorn compute-services list-service-logs --id <id>"sv,
+     .Operation = &ops::kListServiceLogs,
+     .Flags = kListServiceLogsFlags},
+    {.Name = "update-service-scaling"sv,
+     .Aliases = Words<"uss">,
+     .Short = "Replace a service scaling policy"sv,
+     .Example = "  vorn compute-services update-service-scaling --id <id> --idempotency-key <value>"
+                " --idle-timeout-seconds 800181 --max-replicas 693036 --min-replicas 178601"sv,
+     .Operation = &ops::kUpdateServiceScaling,
+     .Flags = kUpdateServiceScalingFlags},
+    {.Name = "terminate-service"sv,
+     .Aliases = Words<"ts">,
+     .Short = "Terminate a service"sv,
+     .Example = "  vorn compute-services terminate-service --id <id>"sv,
+     .Operation = &ops::kTerminateService,
+     .Flags = kServiceIDFlags},
+};
+
+}  // namespace
+
+extern const GroupDesc kGroup;
+constinit const GroupDesc kGroup = {.Name = "compute-services"sv,
+                                    .Aliases = Words<"cse">,
+                                    .Short = "Operations for compute-services"sv,
+                                    .Commands = kCommands};
+
+}  // namespace vorn::cli::computeservices
