@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "api/llm/usagestats/model.h"
+#include "api/shared/pagingrows.h"
 #include "api/shared/timerows.h"
 #include "cli/rows.h"
 #include "flagutil/meta.h"
@@ -22,13 +23,7 @@ using timerows::TimeRow;
 constexpr FlagMeta kStartTimeRow = TimeRow("start-time"sv, "s"sv, "StartTime"sv, true);
 constexpr FlagMeta kEndTimeRow = TimeRow("end-time"sv, ""sv, "EndTime"sv, false);
 constexpr FlagMeta kBucketWidthRow = {.FlagName = "bucket-width"sv, .Shorthand = "b"sv, .FieldPath = "BucketWidth"sv};
-constexpr FlagMeta kLimitRow = {.FlagName = "limit"sv,
-                                .Shorthand = "l"sv,
-                                .FieldPath = "Limit"sv,
-                                .HasMinimum = true,
-                                .Minimum = 1,
-                                .HasMaximum = true,
-                                .Maximum = 1440};
+constexpr FlagMeta kLimitRow = paging::LimitRow(1440);
 constexpr FlagMeta kPageRow = {.FlagName = "page"sv, .Shorthand = "p"sv, .FieldPath = "Page"sv};
 // Each occurrence of a list flag is one value as typed: a comma inside it stays in that value.
 constexpr FlagMeta kUserIdsRow = {.FlagName = "user-ids"sv, .Shorthand = "u"sv, .FieldPath = "UserIds"sv};
