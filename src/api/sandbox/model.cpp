@@ -4,6 +4,7 @@
 
 #include "api/sandbox/model.h"
 
+#include "api/shared/sandbox.h"
 #include "api/shared/sdkerrors.h"
 #include "api/shared/tables.h"
 
@@ -49,7 +50,6 @@ constexpr FieldDesc kWorkspaceFileFields[] = {
     {"Etag"sv, NullableOf(kText), R"(json:"etag,omitzero")"sv},
 };
 
-VORN_OPEN_ENUM(SessionKind, "standard"sv, "browser"sv, "coding_harness"sv);
 VORN_OPEN_ENUM(SessionStatus, "queued"sv, "pending"sv, "provisioning"sv, "running"sv, "idle"sv, "stopping"sv,
                "stopped"sv, "terminated"sv, "failed"sv);
 VORN_CLOSED_ENUM(SandboxResourceClass, "medium"sv);

@@ -10,8 +10,6 @@
 
 namespace vorn::sdk::components {
 
-extern const utils::TypeDesc SessionKind;  // open: "standard", "browser", "coding_harness"
-
 // Sessions. The request and response records of the same names in operations are the per-operation
 // wrappers; these are the bodies.
 extern const utils::TypeDesc CreateSessionRequest;

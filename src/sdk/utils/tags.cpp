@@ -292,9 +292,25 @@ std::string valToString(const Value& value) {
   return out;
 }
 
-std::string valToString(const TypeDesc& /*type*/, const Value& value) {
+std::string valToString(const TypeDesc& type, const Value& value) {
   // The value tree carries every distinction the text form needs (date-time, Date and big-int
-  // states are their own), so the declared type only matters to the callers' expansion.
+  // states are their own). Only an unset value needs its type: one of a plain type reads as that type's
+  // zero value (a list item decoded from null), as unset record slots do; references and any-values are nil.
+  if (value.absent()) {
+    switch (type.kind) {
+      case Kind::Text:
+      case Kind::TextEnum:
+        return {};
+      case Kind::Int64:
+      case Kind::IntEnum:
+      case Kind::Double:
+        return "0";
+      case Kind::Bool:
+        return "false";
+      default:
+        break;
+    }
+  }
   return valToString(value);
 }
 

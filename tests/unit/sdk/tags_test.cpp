@@ -196,6 +196,21 @@ TEST_F(TagsTest, ValToString) {
   }
 }
 
+// A list item decoded from null is unset: a query or form value writes it as its type's zero text, never as nil.
+TEST_F(TagsTest, UnsetValueTextByType) {
+  struct Case {
+    std::string_view type;
+    std::string_view want;
+  };
+  const Case kCases[] = {
+      {"string", ""}, {"int64", "0"}, {"float64", "0"}, {"bool", "false"}, {"*string", "<nil>"}, {"any", "<nil>"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(valToString(TypeOf(c.type), Value()), c.want) << c.type;
+  }
+  EXPECT_EQ(valToString(TypeOf("string"), Value::Text("x")), "x");
+}
+
 TEST_F(TagsTest, NilAndEmptyContainers) {
   struct Case {
     std::string_view type;
