@@ -181,11 +181,15 @@ struct ResolvedCacheEntry {
   const TypeDesc* type = nullptr;
   const ResolvedType* resolved = nullptr;
 };
-constexpr size_t kResolvedCacheSize = 256;
+// The slot is a multiplicative hash of the address: descriptors lie side by side in one table, so the plain
+// address modulo the size put hot types of one answer into the same slot often enough to miss on every lookup.
+constexpr unsigned kResolvedCacheBits = 10;
+constexpr size_t kResolvedCacheSize = size_t{1} << kResolvedCacheBits;
 thread_local ResolvedCacheEntry tResolvedCache[kResolvedCacheSize];
 
 size_t CacheSlot(const TypeDesc* t) {
-  return (reinterpret_cast<uintptr_t>(t) / alignof(TypeDesc)) % kResolvedCacheSize;
+  const uint64_t key = reinterpret_cast<uintptr_t>(t) / alignof(TypeDesc);
+  return static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - kResolvedCacheBits));
 }
 
 }  // namespace
