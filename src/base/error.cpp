@@ -1,7 +1,10 @@
 // The error chain: plain and wrapping nodes, and the identity test for sentinels.
 #include "base/error.h"
 
+#include <unistd.h>
+
 #include <cstring>
+#include <iostream>
 
 namespace vorn {
 
@@ -34,6 +37,18 @@ std::string SystemReason(int err) {
     text[0] = static_cast<char>(text[0] - 'A' + 'a');
   }
   return text;
+}
+
+int StandardStreamDescriptor(const std::ostream& w) {
+  if (&w == &std::cout) return STDOUT_FILENO;
+  if (&w == &std::cerr || &w == &std::clog) return STDERR_FILENO;
+  return -1;
+}
+
+Error WriteFailure(int fd, int err) {
+  if (err != 0 && fd == STDOUT_FILENO) return NewError("write /dev/stdout: " + SystemReason(err));
+  if (err != 0 && fd == STDERR_FILENO) return NewError("write /dev/stderr: " + SystemReason(err));
+  return NewError("write error: output stream failed");
 }
 
 bool Is(const Error& err, const Error& target) {

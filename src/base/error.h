@@ -3,6 +3,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,13 @@ Error WrapWithText(std::string text, std::vector<Error> wrapped);
 
 // The system's reason for an errno value in the lower-case form of our messages ("no space left on device").
 std::string SystemReason(int err);
+
+// The descriptor behind standard output (1) or standard error and log (2); -1 for any other stream.
+int StandardStreamDescriptor(const std::ostream& w);
+// The error of a failed write to descriptor fd, err the errno value taken right after it: standard output and
+// error are named as the system names them ("write /dev/stdout: no space left on device"); another descriptor,
+// or no reason, gives "write error: output stream failed".
+Error WriteFailure(int fd, int err);
 
 // Make an error node of a custom type.
 template <typename T, typename... Args>

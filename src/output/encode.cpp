@@ -263,20 +263,10 @@ std::vector<const json::Member*> sortedMembers(const json::Node& object) {
 
 vorn::Error writeError(std::ostream& w) {
   (void)w;
-  return NewError("write error: output stream failed");
+  return WriteFailure(-1, 0);
 }
 
-vorn::Error writeError(std::ostream& w, int err) {
-  if (err == 0) return writeError(w);
-  switch (streamDescriptor(w)) {
-    case STDOUT_FILENO:
-      return NewError("write /dev/stdout: " + SystemReason(err));
-    case STDERR_FILENO:
-      return NewError("write /dev/stderr: " + SystemReason(err));
-    default:
-      return writeError(w);
-  }
-}
+vorn::Error writeError(std::ostream& w, int err) { return WriteFailure(streamDescriptor(w), err); }
 
 vorn::Error writeNow(std::ostream& w, std::string_view bytes) {
   errno = 0;

@@ -562,8 +562,7 @@ bool IsBinaryTTYBlocked(const cmdline::Command& cmd, const sdk::utils::Operation
 }
 
 int streamDescriptor(std::ostream& w) {
-  if (&w == &std::cout) return STDOUT_FILENO;
-  if (&w == &std::cerr || &w == &std::clog) return STDERR_FILENO;
+  if (const int fd = StandardStreamDescriptor(w); fd >= 0) return fd;
   if (auto* f = dynamic_cast<fdostream*>(&w)) return f->fd();
   return -1;
 }
