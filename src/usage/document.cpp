@@ -192,6 +192,16 @@ void AppendFlagLine(std::string& out, const Flag& f, int level) {
   out += '\n';
 }
 
+void AppendNode(std::string& out, Command& cmd, int level);
+
+// One group's commands at a time, at every level: those built only for this document are dropped once written,
+// so no more than one group of the tree is held at once.
+void AppendChildNode(std::string& out, Command& child, int level) {
+  const bool unbuilt = child.HasSubCommands() && child.BuiltCommands().empty();
+  AppendNode(out, child, level);
+  if (unbuilt) child.DropBuiltCommands();
+}
+
 void AppendNode(std::string& out, Command& cmd, int level) {
   out += Indent(level);
   out += "cmd ";
@@ -212,7 +222,7 @@ void AppendNode(std::string& out, Command& cmd, int level) {
     out += '\n';
   }
   for (const Flag* f : flags) AppendFlagLine(out, *f, level + 1);
-  for (Command* child : children) AppendNode(out, *child, level + 1);
+  for (Command* child : children) AppendChildNode(out, *child, level + 1);
   out += Indent(level);
   out += "}\n";
 }
@@ -350,13 +360,7 @@ std::string RootDocument(Command& root) {
     out += line.attributes;
     out += '\n';
   }
-  // One group's commands at a time: those built only for this document are dropped once written, so the
-  // memory of the whole tree is never held at once.
-  for (Command* child : VisibleChildren(root)) {
-    const bool unbuilt = child->HasSubCommands() && child->BuiltCommands().empty();
-    AppendNode(out, *child, 0);
-    if (unbuilt) child->DropBuiltCommands();
-  }
+  for (Command* child : VisibleChildren(root)) AppendChildNode(out, *child, 0);
   return out;
 }
 

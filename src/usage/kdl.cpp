@@ -67,6 +67,11 @@ std::string kdlQuote(std::string_view text) {
   out.reserve(text.size() + 2);
   out += '"';
   for (size_t i = 0; i < text.size();) {
+    // Printable ASCII other than a quote or a backslash stands as it is: most of a help text.
+    const size_t run = i;
+    while (i < text.size() && text[i] >= 0x20 && text[i] < 0x7F && text[i] != '"' && text[i] != '\\') ++i;
+    out.append(text, run, i - run);
+    if (i == text.size()) break;
     const utf8::DecodedRune d = utf8::Decode(text, i);
     i += d.size;
     if (d.rune == '"') {

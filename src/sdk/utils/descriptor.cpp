@@ -60,7 +60,12 @@ std::string_view KindName(Kind k) {
 
 // Go's reflect.StructTag.Lookup: entries `key:"value"` separated by spaces; a malformed entry
 // ends the scan.
-std::optional<std::string> LookupTag(std::string_view tag, std::string_view key) {
+namespace {
+
+// Calls each(name, quoted) for the entries of a tag in order, the value still quoted, until each returns false or
+// an entry is malformed.
+template <typename Each>
+void ScanTag(std::string_view tag, Each each) {
   size_t i = 0;
   while (i < tag.size()) {
     while (i < tag.size() && tag[i] == ' ') ++i;
@@ -82,18 +87,45 @@ std::optional<std::string> LookupTag(std::string_view tag, std::string_view key)
     if (i >= tag.size()) break;
     std::string_view quoted = tag.substr(valueStart, i + 1 - valueStart);
     ++i;
-    if (name == key) {
-      auto value = Unquote(quoted);
-      if (!value) return std::nullopt;
-      return *value;
-    }
+    if (!each(name, quoted)) return;
   }
-  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> LookupTag(std::string_view tag, std::string_view key) {
+  std::optional<std::string> found;
+  ScanTag(tag, [&](std::string_view name, std::string_view quoted) {
+    if (name != key) return true;
+    if (auto value = Unquote(quoted)) found = std::move(*value);
+    return false;
+  });
+  return found;
 }
 
 TagInfo ParseTagInfo(std::string_view declaredName, std::string_view tag) {
+  // One scan for every key read here; each takes the first entry of its name, as LookupTag does.
+  enum Key { kJson, kConst, kDefault, kAdditional, kInteger, kNumber, kUnion, kKeys };
+  static constexpr std::string_view kNames[kKeys] = {"json",    "const",  "default", "additionalProperties",
+                                                     "integer", "number", "union"};
+  std::optional<std::string_view> quotedOf[kKeys];
+  ScanTag(tag, [&](std::string_view name, std::string_view quoted) {
+    for (int k = 0; k < kKeys; ++k) {
+      if (name == kNames[k]) {
+        if (!quotedOf[k]) quotedOf[k] = quoted;
+        break;
+      }
+    }
+    return true;
+  });
+  auto value = [&](Key k) -> std::optional<std::string> {
+    if (!quotedOf[k]) return std::nullopt;
+    auto v = Unquote(*quotedOf[k]);
+    if (!v) return std::nullopt;
+    return std::move(*v);
+  };
   TagInfo info;
-  if (auto json = LookupTag(tag, "json")) {
+  if (auto json = value(kJson)) {
     info.json.hasTag = true;
     std::string key;
     std::string_view rest = *json;
@@ -115,21 +147,21 @@ TagInfo ParseTagInfo(std::string_view declaredName, std::string_view tag) {
   } else {
     info.json.key = std::string(declaredName);
   }
-  if (auto c = LookupTag(tag, "const"); c && !c->empty()) {
+  if (auto c = value(kConst); c && !c->empty()) {
     info.isConst = true;
     info.constText = *c;
     info.constPlain = std::all_of(c->begin(), c->end(), [](char ch) {
       return ch >= 0x20 && ch <= 0x7E && ch != '"' && ch != '\\' && ch != '<' && ch != '>' && ch != '&';
     });
   }
-  if (auto d = LookupTag(tag, "default")) {
+  if (auto d = value(kDefault)) {
     info.hasDefault = true;
     info.defaultText = *d;
   }
-  if (auto ap = LookupTag(tag, "additionalProperties")) info.additionalProperties = *ap == "true";
-  info.integerString = LookupTag(tag, "integer") == "string";
-  info.numberString = LookupTag(tag, "number") == "string";
-  if (auto u = LookupTag(tag, "union")) {
+  if (auto ap = value(kAdditional)) info.additionalProperties = *ap == "true";
+  info.integerString = value(kInteger) == "string";
+  info.numberString = value(kNumber) == "string";
+  if (auto u = value(kUnion)) {
     info.unionMember = *u == "member";
     info.unionUnknown = *u == "unknown";
   }
@@ -150,7 +182,8 @@ struct Registry {
 };
 
 Registry& registry() {
-  static Registry r;
+  // Never destroyed: the process ends with it, and freeing thousands of resolved types at exit only costs time.
+  static Registry& r = *new Registry;
   return r;
 }
 
