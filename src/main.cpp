@@ -20,6 +20,12 @@
 #include "cli/cli.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/flags.h"
+#include "usage/usage.h"
+
+namespace vorn::usage {
+// Written by the build from this program's own command tree.
+extern const std::string_view kBuiltRootDocument;
+}  // namespace vorn::usage
 
 namespace {
 
@@ -176,6 +182,7 @@ int main(int argc, char** argv) {
   std::cout.rdbuf(stdoutBuf);
   if (*version != '\0') vorn::cli::Version = version;
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
+  vorn::usage::SetBuiltRootDocument(vorn::usage::kBuiltRootDocument);
   const std::vector<std::string> args(argv + 1, argv + argc);
   CommandRun run = ExecuteWithDeepStack(args);
   if (run.outOfMemory) {

@@ -2,6 +2,7 @@
 // root document), and the live document built from a command alone. Built when asked, never at start-up.
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ std::mutex& VersionMutex() {
 std::string& VersionText() {
   static std::string version;
   return version;
+}
+// Set once at start, before any command runs.
+std::optional<std::string_view>& BuiltRootDocument() {
+  static std::optional<std::string_view> doc;
+  return doc;
 }
 
 // The global flags as the root document lists them: the flag text and attributes are fixed; the help text is the one
@@ -429,9 +435,12 @@ std::string emitLiveSchema(Command& cmd) {
   return out;
 }
 
+void SetBuiltRootDocument(std::string_view doc) { BuiltRootDocument() = doc; }
+
 Error EmitSchema(Command& cmd, std::ostream& out) {
   const std::string* dynamic = cmd.Annotation(kUsageDynamicAnnotation);
   const bool live = (dynamic != nullptr && *dynamic == "true") || !Documented(cmd);
+  if (!live && !cmd.HasParent() && BuiltRootDocument()) return internal::WriteAll(out, *BuiltRootDocument());
   return internal::WriteAll(out, live ? emitLiveSchema(cmd) : CommandEntry(cmd));
 }
 

@@ -36,6 +36,10 @@ bool UsageRequested(cmdline::Command* cmd);
 // The command's path below the root: names (never aliases) joined by single spaces; empty for the root.
 std::string UsagePath(const cmdline::Command& cmd);
 
+// The root document as the build wrote it from this same tree (the build's write_root_usage helper): the program
+// sets it at start, and EmitSchema then prints it for the root instead of building every command to write it.
+void SetBuiltRootDocument(std::string_view doc);
+
 // Writes the command's usage document: the live document when the command is marked dynamic or is not part
 // of the documented tree (a hidden command or one below a hidden command), else its documented entry.
 // Returns the writer's error.
