@@ -56,7 +56,7 @@ struct Loaded {
 const Loaded& LoadedCurl() {
   static const Loaded loaded = [] {
     Loaded l;
-    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
     if (lib == nullptr) {
       const char* why = dlerror();
       l.err = NewError(std::string("cannot load libcurl (libcurl.so.4): ") + (why ? why : "not found"));
