@@ -27,6 +27,15 @@ class Arena {
  public:
   explicit Arena(size_t firstBlock) : next_(std::clamp(firstBlock, kMinBlock, kMaxBlock)) {}
 
+  // Takes room the owner holds as the first block, before any allocation: a small document's nodes then cost no
+  // allocation of their own.
+  void UseInitial(char* room, size_t size) {
+    initial_ = room;
+    initialSize_ = size;
+    cur_ = room;
+    left_ = size;
+  }
+
   // align is a power of two, as every alignof is: the padding is a mask, not a division (this runs per node).
   void* Allocate(size_t n, size_t align) {
     size_t pad = (0 - reinterpret_cast<uintptr_t>(cur_)) & (align - 1);
@@ -42,6 +51,12 @@ class Arena {
 
   // Forgets everything allocated; the first block is kept for what comes next.
   void Reset() {
+    if (initial_ != nullptr) {
+      blocks_.clear();
+      cur_ = initial_;
+      left_ = initialSize_;
+      return;
+    }
     if (blocks_.size() > 1) blocks_.resize(1);
     if (blocks_.empty()) return;
     cur_ = blocks_.front().get();
@@ -81,6 +96,8 @@ class Arena {
   }
 
   std::vector<std::unique_ptr<char, FreeBlock>> blocks_;
+  char* initial_ = nullptr;
+  size_t initialSize_ = 0;
   char* cur_ = nullptr;
   size_t left_ = 0;
   size_t firstSize_ = 0;
@@ -251,12 +268,38 @@ class Parser {
   Parser(std::string_view input, int maxDepth, Arena* arena, size_t deferFrom = 0)
       : p_(input.data()), end_(input.data() + input.size()), maxDepth_(maxDepth), arena_(arena), deferFrom_(deferFrom) {
     if constexpr (kBuild) {
+      // The lists the last parse on this thread let go of, when no other parse holds them (one may run inside
+      // another's callback): a stream parses one small document per event.
+      Spare& spare = SpareLists();
+      if (!spare.taken) {
+        spare.taken = borrowed_ = true;
+        stack_.swap(spare.stack);
+        items_.swap(spare.items);
+        members_.swap(spare.members);
+        scratch_.swap(spare.scratch);
+      }
       // Room for a typical document up front, so small documents do not pay for the growth.
       stack_.reserve(16);
       items_.reserve(64);
       members_.reserve(64);
     }
   }
+  ~Parser() {
+    if constexpr (kBuild) {
+      if (!borrowed_) return;
+      Spare& spare = SpareLists();
+      // What a large document made them grow to is not kept for the next.
+      GiveBack(stack_, spare.stack);
+      GiveBack(items_, spare.items);
+      GiveBack(members_, spare.members);
+      scratch_.clear();
+      if (scratch_.capacity() > kKeptScratch) std::string().swap(scratch_);
+      scratch_.swap(spare.scratch);
+      spare.taken = false;
+    }
+  }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
 
   // Parses the whole input; on failure fault() says why.
   bool Run();
@@ -306,6 +349,27 @@ class Parser {
   Node* Close();
   Next EndValue(Node* value);
 
+  struct Spare {
+    std::vector<Frame> stack;
+    std::vector<const Node*> items;
+    std::vector<Member> members;
+    std::string scratch;
+    bool taken = false;
+  };
+  static constexpr size_t kKeptScratch = 64 * 1024;
+  static Spare& SpareLists() {
+    static thread_local Spare spare;
+    return spare;
+  }
+  template <typename T>
+  static void GiveBack(std::vector<T>& mine, std::vector<T>& spare) {
+    constexpr size_t kKept = 1024;
+    mine.clear();
+    if (mine.capacity() > kKept) std::vector<T>().swap(mine);
+    mine.swap(spare);
+  }
+
+  bool borrowed_ = false;
   const char* p_;
   const char* end_;
   int maxDepth_;
@@ -693,10 +757,15 @@ bool Node::IsIntegerLiteral() const {
 }
 
 struct Document::Impl {
-  explicit Impl(size_t inputSize) : arena(inputSize * 2) {}
+  // Room for the tree of a small document (an event, a short answer) inside the document itself.
+  static constexpr size_t kInlineRoom = 2048;
+  explicit Impl(size_t inputSize) : arena(inputSize * 2) {
+    if (inputSize * 2 <= kInlineRoom) arena.UseInitial(room, kInlineRoom);
+  }
   std::string owned;
   Arena arena;
   const Node* root = nullptr;
+  alignas(std::max_align_t) char room[kInlineRoom];
 };
 
 Document::Document(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -409,14 +409,15 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
     if (!missing.empty()) return Fail(Errorf("missing required fields: %s", missing));
   }
   const ResolvedType& rt = Resolve(*t);
-  if (target.state() != State::Record || target.asRecord().type != t) {
-    target = Value::MakeRecord(*t);
-    // Room for the slots the object's members fill, taken once (a const member is checked, not kept).
+  if (target.state() != State::Record || target.asRecord().type != t) target = Value::MakeRecord(*t);
+  if (auto& slots = target.asRecord().slots; slots.empty()) {
+    // Room for the slots the object's members fill, taken once (a const member is checked, not kept), also in a
+    // fresh record the caller made (a union's member).
     size_t kept = n.members().size();
     for (const ResolvedField& f : rt.fields) {
       if (f.info.isConst && kept > 0 && n.Find(f.info.json.key) != nullptr) --kept;
     }
-    target.asRecord().slots.reserve(std::min(kept, rt.fields.size()));
+    slots.reserve(std::min(kept, rt.fields.size()));
   }
 
   int apIndex = -1;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "base/gofmt.h"
@@ -333,15 +334,15 @@ Result<utils::Value> EventStream::decodeEvent() {
   // data checked first, so a failure is the same as with the check made up front.
   object_.clear();
   const bool unchecked = decoderParses_ && AppendServerEventUnchecked(object_, event_);
-  Result<utils::Value> decoded = Fail(NewError("not decoded"));
+  std::optional<Result<utils::Value>> decoded;
   if (unchecked) {
     decoded = unmarshaller_(object_);
-    if (decoded) return decoded;
+    if (*decoded) return std::move(*decoded);
   }
   object_.clear();
   if (Result<void> checked = AppendServerEvent(object_, event_); !checked) return Fail(checked.error());
   // A valid data compacts to the same object, so its decoding failure stands.
-  if (unchecked) return decoded;
+  if (decoded) return std::move(*decoded);
   return unmarshaller_(object_);
 }
 
