@@ -121,5 +121,38 @@ TEST(DeferredArrayTest, AnErrorFromTheReaderStopsTheWalk) {
   EXPECT_EQ(seen, 3);
 }
 
+// Documents parsed while another parse is under way (an element's callback parses again), after a parse that
+// failed half-way and after a large one: each tree stands on its own.
+TEST(DeferredArrayTest, ParsesInsideAWalkAndAfterFailuresStandApart) {
+  auto doc = Document::ParseView(R"({"a":[{"k":"x\u00e9"},{"k":[1,{"z":2}]},"tail"]})", Deferring(8));
+  ASSERT_TRUE(doc);
+  std::vector<std::string> seen;
+  auto r = ForEachItem(*doc->root().Find("a"), [&](const Node& item) -> Result<void> {
+    auto inner = Document::ParseView(R"({"inner":["a\n",{"b":[true,null]}],"n":-1})");
+    if (!inner) return Fail(inner.error());
+    EXPECT_FALSE(Document::ParseView(R"({"broken":[1,2,)"));
+    seen.emplace_back(std::string(item.raw()) + "|" + std::string(inner->root().Find("inner")->raw()));
+    return {};
+  });
+  ASSERT_TRUE(r) << r.error().Text();
+  EXPECT_EQ(seen, (std::vector<std::string>{R"({"k":"x\u00e9"}|["a\n",{"b":[true,null]}])",
+                                            R"({"k":[1,{"z":2}]}|["a\n",{"b":[true,null]}])",
+                                            R"("tail"|["a\n",{"b":[true,null]}])"}));
+
+  std::string large = "[";
+  for (int i = 0; i < 5000; ++i) large += (i ? ",{\"i\":" : "{\"i\":") + std::to_string(i) + ",\"s\":\"v\\t\"}";
+  large += "]";
+  auto big = Document::ParseView(large);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->root().items().size(), 5000u);
+  EXPECT_EQ(big->root().items()[4999]->Find("s")->str(), "v\t");
+  auto small = Document::ParseView(R"({"x":[1,2],"y":"\u0041"})");
+  ASSERT_TRUE(small);
+  EXPECT_EQ(small->root().Find("x")->items().size(), 2u);
+  EXPECT_EQ(small->root().Find("y")->str(), "A");
+  // The large tree is untouched by the parses after it.
+  EXPECT_EQ(big->root().items()[0]->Find("i")->raw(), "0");
+}
+
 }  // namespace
 }  // namespace vorn::json
