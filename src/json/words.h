@@ -38,9 +38,9 @@ inline const char* SkipWords(const char* p, const char* end, Stop stop) {
 }
 
 // Sixteen bytes at a time where SSE2 is there (every x86-64): stop(block) gives the flagged bytes of a block as a
-// byte mask (0xFF where flagged), made of the Block helpers below; a block with none is skipped. As SkipWords, it
-// returns the first position, in steps of sixteen, that may hold a flagged byte, for the word and byte loops to
-// go on from. Without SSE2 it skips nothing.
+// byte mask (0xFF where flagged), made of the Block helpers below; a block with none is skipped. It returns the
+// first flagged byte of the first block that has one, or where fewer than sixteen bytes are left, for the word
+// and byte loops to go on from (a flagged byte may be one they pass over). Without SSE2 it skips nothing.
 #if defined(__SSE2__)
 using Block = __m128i;
 inline Block BlockEq(Block b, unsigned char c) { return _mm_cmpeq_epi8(b, _mm_set1_epi8(static_cast<char>(c))); }
@@ -51,7 +51,9 @@ inline Block BlockOr(Block a, Block b) { return _mm_or_si128(a, b); }
 
 template <typename Stop>
 inline const char* SkipBlocks(const char* p, const char* end, Stop stop) {
-  while (end - p >= 16 && _mm_movemask_epi8(stop(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))) == 0) {
+  while (end - p >= 16) {
+    const int flagged = _mm_movemask_epi8(stop(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+    if (flagged != 0) return p + __builtin_ctz(static_cast<unsigned>(flagged));
     p += 16;
   }
   return p;
