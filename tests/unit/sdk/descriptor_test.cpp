@@ -74,6 +74,10 @@ TEST_F(DescriptorTest, TagLookupAndInfo) {
   EXPECT_EQ(LookupTag(R"(default:"")", "default"), "");
   EXPECT_FALSE(LookupTag(R"(json:"x")", "js"));
   EXPECT_FALSE(LookupTag(R"(json:x)", "json"));
+  // The first entry of a name counts; a malformed entry ends the scan.
+  EXPECT_EQ(LookupTag(R"(json:"a" json:"b")", "json"), "a");
+  EXPECT_FALSE(LookupTag(R"(x json:"a")", "json"));
+  EXPECT_FALSE(LookupTag(R"(json:"\q" json:"b")", "json"));
 
   struct Case {
     std::string_view tag;
@@ -89,6 +93,11 @@ TEST_F(DescriptorTest, TagLookupAndInfo) {
       {R"(const:"" json:"x")", "x", false, false, false, false, false},
       {R"(default:"" json:"x")", "x", false, false, false, false, true},
       {"", "Field", false, false, false, false, false},
+      // The rules of LookupTag hold for every key read at once.
+      {R"(json:"a" const:"c" json:"b,omitzero" default:"1")", "a", false, false, false, true, true},
+      {R"(json:"a" junk const:"c" default:"1")", "a", false, false, false, false, false},
+      {R"(json:"\q" json:"b")", "Field", false, false, false, false, false},
+      {R"(default:"1" default:"\q")", "Field", false, false, false, false, true},
   };
   for (const auto& c : kCases) {
     TagInfo info = ParseTagInfo("Field", c.tag);
