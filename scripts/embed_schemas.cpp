@@ -6,7 +6,6 @@
 //
 //   embed_schemas OUT.cpp SRC_DIR FILE...
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cxx_literal.h"
 #include "json/json.h"
 
 namespace {
@@ -81,28 +81,6 @@ void CollectProperties(const Node& root, const Node* object, const std::string& 
   }
 }
 
-// A C++ string literal of text.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\%03o", c);
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
 // A raw string delimiter that the text does not contain.
 std::string Delimiter(const std::string& text) {
   for (std::string d = "schema";; d += "_") {
@@ -163,7 +141,7 @@ int main(int argc, char** argv) {
   out << "};\n\nconstexpr BodyProperty kProperties[] = {\n";
   for (const Schema& s : schemas) {
     for (const Property& p : s.properties) {
-      out << "    {\"" << s.id << "\", " << Quoted(p.pointer) << ", " << Quoted(p.description) << "},\n";
+      out << "    {\"" << s.id << "\", " << CxxLiteral(p.pointer) << ", " << CxxLiteral(p.description) << "},\n";
     }
   }
   out << "};\n\n}  // namespace\n\n"

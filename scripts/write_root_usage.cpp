@@ -4,41 +4,13 @@
 //
 //   write_root_usage OUT.cpp    the source defining vorn::usage::kBuiltRootDocument
 //   write_root_usage -          the document itself, on standard output
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "cli/cli.h"
+#include "cxx_literal.h"
 #include "usage/usage.h"
-
-namespace {
-
-// The text as adjacent string literals, one per line of the document; a byte outside printable ASCII as a
-// three-digit octal escape, which no following digit can extend.
-std::string Literal(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      case '?': out += "\\?"; continue;
-      case '\n': out += "\\n\"\n    \""; continue;
-      default: break;
-    }
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    char esc[8];
-    std::snprintf(esc, sizeof esc, "\\%03o", c);
-    out += esc;
-  }
-  out += '"';
-  return out;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -67,7 +39,7 @@ int main(int argc, char** argv) {
          "namespace vorn::usage {\n"
          "extern const std::string_view kBuiltRootDocument;\n"
          "const std::string_view kBuiltRootDocument(\n    "
-      << Literal(doc) << ",\n    " << doc.size() << ");\n"
+      << CxxLiteral(doc) << ",\n    " << doc.size() << ");\n"
       << "}  // namespace vorn::usage\n";
   out.close();
   if (!out) {

@@ -289,12 +289,10 @@ class Parser {
       if (!borrowed_) return;
       Spare& spare = SpareLists();
       // What a large document made them grow to is not kept for the next.
-      GiveBack(stack_, spare.stack);
-      GiveBack(items_, spare.items);
-      GiveBack(members_, spare.members);
-      scratch_.clear();
-      if (scratch_.capacity() > kKeptScratch) std::string().swap(scratch_);
-      scratch_.swap(spare.scratch);
+      GiveBack(stack_, spare.stack, 1024);
+      GiveBack(items_, spare.items, 1024);
+      GiveBack(members_, spare.members, 1024);
+      GiveBack(scratch_, spare.scratch, 64 * 1024);
       spare.taken = false;
     }
   }
@@ -356,16 +354,15 @@ class Parser {
     std::string scratch;
     bool taken = false;
   };
-  static constexpr size_t kKeptScratch = 64 * 1024;
   static Spare& SpareLists() {
     static thread_local Spare spare;
     return spare;
   }
-  template <typename T>
-  static void GiveBack(std::vector<T>& mine, std::vector<T>& spare) {
-    constexpr size_t kKept = 1024;
+  // Empties a list or string and hands it back, unless it grew past kept entries.
+  template <typename List>
+  static void GiveBack(List& mine, List& spare, size_t kept) {
     mine.clear();
-    if (mine.capacity() > kKept) std::vector<T>().swap(mine);
+    if (mine.capacity() > kept) List().swap(mine);
     mine.swap(spare);
   }
 
