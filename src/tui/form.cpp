@@ -156,7 +156,8 @@ std::string Form::View() const {
 
 Error Form::Run() {
   if (accessible_) {
-    FdLineIO io(0, 1);
+    // The prompts go to standard error: standard output may be redirected to take the result.
+    FdLineIO io(0, 2);
     return RunAccessible(io);
   }
   FdTerminal terminal(0, 1);

@@ -66,8 +66,9 @@ class Form final : public Model {
   // Line prompts instead of the interactive form.
   void SetAccessible(bool accessible) { accessible_ = accessible; }
 
-  // Runs on standard input and output: line prompts in the accessible mode, else the inline
-  // form. Returns ErrUserAborted() when cancelled.
+  // Runs on standard input and output: the inline form, or in the accessible mode line prompts
+  // read from standard input and written to standard error. Returns ErrUserAborted() when
+  // cancelled.
   Error Run();
   // The interactive form on the given terminal.
   Error Run(Terminal& terminal);

@@ -1,6 +1,7 @@
 // Line input and output for the accessible form mode.
 #include "tui/lineio.h"
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +21,12 @@ std::optional<std::string> Finish(std::string line, bool any) {
   return line;
 }
 
+// Whether the terminal on fd shows what is typed; a descriptor that is no terminal shows nothing.
+bool EchoesInput(int fd) {
+  termios t{};
+  return IsTerminal(fd) && tcgetattr(fd, &t) == 0 && (t.c_lflag & ECHO) != 0;
+}
+
 }  // namespace
 
 Result<std::optional<std::string>> FdLineIO::ReadLine(bool hidden) {
@@ -27,6 +34,7 @@ Result<std::optional<std::string>> FdLineIO::ReadLine(bool hidden) {
   if (hidden) quiet.emplace(inFd_);
   std::string line;
   bool any = false;
+  bool broken = false;
   while (true) {
     char c;
     ssize_t n = read(inFd_, &c, 1);
@@ -36,12 +44,16 @@ Result<std::optional<std::string>> FdLineIO::ReadLine(bool hidden) {
     }
     if (n == 0) break;
     any = true;
-    if (c == '\n') break;
+    if (c == '\n') {
+      broken = true;
+      break;
+    }
     line += c;
   }
-  // The line break typed after a hidden answer was not echoed either.
-  if (quiet && quiet->Active()) {
-    quiet.reset();
+  // Only a terminal echoing the input has shown the line break; read before echo comes back on.
+  const bool shown = broken && EchoesInput(inFd_);
+  quiet.reset();
+  if (!shown) {
     if (Error err = Write("\n")) return Fail(err);
   }
   return Finish(std::move(line), any);

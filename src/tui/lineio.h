@@ -21,10 +21,13 @@ class LineIO {
 };
 
 // Lines from a file descriptor, read a byte at a time so that nothing after the line is taken
-// from the input; prompts to another descriptor.
+// from the input; prompts to another descriptor, standard error by default, since standard
+// output carries the command's result. When the terminal did not show the line break that ended
+// an answer (echo off for a hidden one, an input that is not a terminal, the end of the input),
+// the line is ended on the prompt's side, so the next text starts a line of its own.
 class FdLineIO final : public LineIO {
  public:
-  explicit FdLineIO(int inFd = 0, int outFd = 1) : inFd_(inFd), outFd_(outFd) {}
+  explicit FdLineIO(int inFd = 0, int outFd = 2) : inFd_(inFd), outFd_(outFd) {}
   Result<std::optional<std::string>> ReadLine(bool hidden) override;
   Error Write(std::string_view text) override;
 

@@ -1,0 +1,60 @@
+#!/bin/sh
+# The line prompts of `configure` and `auth login` on a real terminal (tmux) whose standard output goes to a file:
+# the prompt is on the screen (standard error), the file gets only the result, and the hidden answer ends its line
+# so the keychain warning starts a line of its own; the same with the credential piped in and the result on the
+# terminal. Usage: line_prompts.sh VORN_BINARY; 77 without tmux.
+set -u
+vorn=${1:?usage: line_prompts.sh VORN_BINARY}
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed; skipped"; exit 77; }
+
+sock="vorn-line-prompts-$$"
+home=$(mktemp -d)
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$home"; }
+trap cleanup EXIT INT TERM
+
+pane() { tm capture-pane -p -t screen 2>/dev/null; }
+fail() {
+  echo "FAIL: $1"
+  echo "---- screen ----"
+  pane
+  exit 1
+}
+. "$(dirname "$0")/screen.sh"
+keys() { tm send-keys -t screen "$@"; }
+# Runs the shell command line $1 in a fresh session with a clean environment and a fresh home.
+start() {
+  tm kill-server >/dev/null 2>&1
+  rm -rf "$home/.config" "$home/out.txt"
+  n=0
+  until tm new-session -d -x 160 -y 30 -s screen \
+    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color sh -c '$1'; echo EXIT=\$?; sleep 60" 2>/dev/null; do
+    n=$((n + 1))
+    [ $n -lt 20 ] || fail "cannot start tmux"
+    sleep 0.1
+  done
+}
+saved="Configuration saved to $home/.config/vorn/config.yaml"
+config="$home/.config/vorn/config.yaml"
+
+for words in "configure" "auth login"; do
+  secret="sk-line-$$"
+  start "$vorn $words > $home/out.txt"
+  wait_for "--bearer-auth"
+  pane | grep -q '^> *$' || fail "$words: no prompt on the screen"
+  keys -l "$secret"
+  keys Enter
+  wait_for "EXIT=0"
+  pane | grep -F -q "$secret" && fail "$words: the credential was echoed"
+  pane | grep -q '^Warning: OS keychain unavailable' || fail "$words: the warning does not start its own line"
+  [ "$(cat "$home/out.txt")" = "$saved" ] || fail "$words: standard output holds: $(cat "$home/out.txt")"
+  grep -q "bearer_auth: $secret" "$config" || fail "$words: credential not stored: $(cat "$config")"
+done
+
+start "printf \"sk-piped\\\\n\" | $vorn configure"
+wait_for "EXIT=0"
+pane | grep -q '^> *$' || fail "piped: the prompt line is not ended"
+pane | grep -q '^Warning: OS keychain unavailable' || fail "piped: the warning does not start its own line"
+pane | grep -q "^$saved" || fail "piped: the saved line does not start its own line"
+grep -q "bearer_auth: sk-piped" "$config" || fail "piped: credential not stored: $(cat "$config")"
+echo "ok"
