@@ -1,6 +1,5 @@
 // One process's dispatch: build the tree, decide agent mode, run the command line (or the explorer), and
 // hand every failure to the error renderer; plus the `explore` command and the explorer hand-off arguments.
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,8 +45,8 @@ bool shouldAutoExplore(const std::vector<std::string>& args) {
 
 Error Execute(const std::vector<std::string>& args) {
   usage::SetProgramVersion(Version);
-  // NO_COLOR (set, even empty) asks for no colour anywhere: the prompts, forms and explorer as well as the output.
-  if (std::getenv("NO_COLOR") != nullptr) tui::SetColorProfile(tui::ColorProfile::kNoColor);
+  // The prompts, forms and explorer use only the colours the terminal shows, and none under NO_COLOR.
+  tui::SetColorProfile(tui::DetectColorProfile());
   auto root = NewRootCommand();
   if (!root) return root.error();
   output::InitAgentMode(**root);

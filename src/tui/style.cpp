@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 
 #include "tui/text.h"
 
@@ -37,9 +39,33 @@ constexpr std::array<Rgb, 16> kBasic = {{{0, 0, 0},
                                          {255, 255, 255}}};
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
-int Distance(Rgb a, Rgb b) {
-  int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
-  return dr * dr + dg * dg + db * db;
+// Colours are compared as a person sees them: in CIE L*a*b* (D65), where equal distances look about equally
+// different. Plain RGB distance would show the theme's light red and green as grey and cyan on a
+// sixteen-colour terminal, since their channels sit closer to the grey's.
+struct Lab {
+  double l, a, b;
+};
+
+Lab ToLab(Rgb c) {
+  auto linear = [](int v) {
+    double x = v / 255.0;
+    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+  };
+  double r = linear(c.r), g = linear(c.g), b = linear(c.b);
+  double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  auto f = [](double t) {
+    constexpr double kDelta = 6.0 / 29.0;
+    return t > kDelta * kDelta * kDelta ? std::cbrt(t) : t / (3 * kDelta * kDelta) + 4.0 / 29.0;
+  };
+  double fx = f(x), fy = f(y), fz = f(z);
+  return {116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz)};
+}
+
+double Distance(const Lab& p, const Lab& q) {
+  double dl = p.l - q.l, da = p.a - q.a, db = p.b - q.b;
+  return dl * dl + da * da + db * db;
 }
 
 Rgb PaletteRgb(int index) {
@@ -59,22 +85,30 @@ int CubeStep(int v) {
   return (v - 35) / 40;
 }
 
-// Nearest entry of the 6×6×6 cube or the grey ramp.
+// The nearer of the two candidates of the 256-colour palette: the 6×6×6 cube entry of each channel's
+// nearest level, and the grey ramp entry of the mean.
 int To256(Rgb c) {
   int ri = CubeStep(c.r), gi = CubeStep(c.g), bi = CubeStep(c.b);
   int cube = 16 + 36 * ri + 6 * gi + bi;
   int avg = (c.r + c.g + c.b) / 3;
   int greyStep = avg > 238 ? 23 : std::max(0, (avg - 3) / 10);
   int grey = 232 + greyStep;
-  return Distance(c, PaletteRgb(grey)) < Distance(c, PaletteRgb(cube)) ? grey : cube;
+  Lab lab = ToLab(c);
+  return Distance(lab, ToLab(PaletteRgb(grey))) < Distance(lab, ToLab(PaletteRgb(cube))) ? grey : cube;
 }
 
 int To16(Rgb c) {
-  int best = 0;
-  for (int i = 1; i < 16; ++i) {
-    if (Distance(c, kBasic[static_cast<size_t>(i)]) < Distance(c, kBasic[static_cast<size_t>(best)])) best = i;
+  static const std::array<Lab, 16> kBasicLab = [] {
+    std::array<Lab, 16> out{};
+    for (size_t i = 0; i < out.size(); ++i) out[i] = ToLab(kBasic[i]);
+    return out;
+  }();
+  Lab lab = ToLab(c);
+  size_t best = 0;
+  for (size_t i = 1; i < kBasicLab.size(); ++i) {
+    if (Distance(lab, kBasicLab[i]) < Distance(lab, kBasicLab[best])) best = i;
   }
-  return best;
+  return static_cast<int>(best);
 }
 
 int HexDigit(char c) {
@@ -101,6 +135,13 @@ constexpr std::string_view kReset = "\x1b[0m";
 
 void SetColorProfile(ColorProfile profile) { gProfile.store(profile); }
 ColorProfile GetColorProfile() { return gProfile.load(); }
+
+ColorProfile DetectColorProfile() {
+  if (std::getenv("NO_COLOR") != nullptr) return ColorProfile::kNoColor;
+  const char* term = std::getenv("TERM");
+  const char* colorterm = std::getenv("COLORTERM");
+  return ProfileFromEnv(term != nullptr ? term : "", colorterm != nullptr ? colorterm : "");
+}
 
 ColorProfile ProfileFromEnv(std::string_view term, std::string_view colorterm) {
   if (colorterm == "truecolor" || colorterm == "24bit") return ColorProfile::kTrueColor;

@@ -13,8 +13,8 @@ namespace vorn::tui {
 // other attributes, as NO_COLOR asks; text meant to be plain is simply not styled.
 enum class ColorProfile { kNoColor, kAnsi16, kAnsi256, kTrueColor };
 
-// The profile Render uses when none is given; kTrueColor until set. The output layer decides
-// (NO_COLOR, --color, terminal detection) and sets it once at start-up.
+// The profile Render uses when none is given; kTrueColor until set. Process start-up sets it once
+// from DetectColorProfile, so that the explorer and every form show only what the terminal can.
 void SetColorProfile(ColorProfile profile);
 ColorProfile GetColorProfile();
 
@@ -22,6 +22,9 @@ ColorProfile GetColorProfile();
 // give true colour, a TERM naming 256 colours gives 256, "dumb" or an empty TERM none, anything
 // else the basic sixteen.
 ColorProfile ProfileFromEnv(std::string_view term, std::string_view colorterm);
+// The profile of this process's environment: none when NO_COLOR is set (even to the empty text),
+// else ProfileFromEnv of TERM and COLORTERM.
+ColorProfile DetectColorProfile();
 
 // A colour, or none (the terminal's default).
 class Color {
@@ -35,7 +38,8 @@ class Color {
 
   bool IsSet() const { return kind_ != Kind::kNone; }
   // The SGR parameters selecting this colour as foreground or background under the profile,
-  // e.g. "38;2;56;189;248"; empty for no colour or kNoColor.
+  // e.g. "38;2;56;189;248"; a colour the profile lacks becomes the nearest one it has. Empty for
+  // no colour or kNoColor.
   std::string SgrParams(bool background, ColorProfile profile) const;
 
   friend bool operator==(const Color&, const Color&) = default;

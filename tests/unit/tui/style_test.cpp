@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace vorn::tui {
 namespace {
 
@@ -23,13 +26,22 @@ TEST(StyleTest, RenderPerProfile) {
       {"16 colours", Style().Foreground(kAccent), ColorProfile::kAnsi16, "\x1b[36mhi\x1b[0m"},
       {"bright basic", Style().Foreground(Color::Ansi(9)), ColorProfile::kTrueColor, "\x1b[91mhi\x1b[0m"},
       {"palette index", Style().Foreground(Color::Ansi(75)), ColorProfile::kAnsi256, "\x1b[38;5;75mhi\x1b[0m"},
-      {"palette index to 16", Style().Foreground(Color::Ansi(75)), ColorProfile::kAnsi16, "\x1b[94mhi\x1b[0m"},
+      {"palette index to 16", Style().Foreground(Color::Ansi(160)), ColorProfile::kAnsi16, "\x1b[31mhi\x1b[0m"},
       {"no colour keeps attributes", Style().Foreground(kAccent).Italic().Underline(), ColorProfile::kNoColor,
        "\x1b[3;4mhi\x1b[0m"},
       {"no colour and no attributes", Style().Foreground(kAccent), ColorProfile::kNoColor, "hi"},
       {"attributes", Style().Faint().Reverse(), ColorProfile::kTrueColor, "\x1b[2;7mhi\x1b[0m"},
       {"grey to 256 ramp", Style().Foreground(Color::Hex("#808080")), ColorProfile::kAnsi256,
        "\x1b[38;5;244mhi\x1b[0m"},
+      // The nearest basic colour as it looks: the error red stays red and the chosen mark's green stays green
+      // (their channels are closer to grey and cyan), the muted tones become the bright black.
+      {"light red to 16", Style().Foreground(Color::Hex("#F87171")), ColorProfile::kAnsi16, "\x1b[31mhi\x1b[0m"},
+      {"light green to 16", Style().Foreground(Color::Hex("#4ADE80")), ColorProfile::kAnsi16, "\x1b[32mhi\x1b[0m"},
+      {"muted to 16", Style().Foreground(Color::Hex("#64748B")), ColorProfile::kAnsi16, "\x1b[90mhi\x1b[0m"},
+      {"button background to 16", Style().Background(kAccent).Foreground(Color::Hex("#FFFFFF")),
+       ColorProfile::kAnsi16, "\x1b[97;46mhi\x1b[0m"},
+      {"button background to 256", Style().Background(Color::Hex("#475569")), ColorProfile::kAnsi256,
+       "\x1b[48;5;240mhi\x1b[0m"},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.style.Render("hi", c.profile), c.want) << c.name;
 }
@@ -66,6 +78,55 @@ TEST(StyleTest, ProfileFromEnv) {
       {"", "", ColorProfile::kNoColor},
   };
   for (const auto& c : kCases) EXPECT_EQ(ProfileFromEnv(c.term, c.colorterm), c.want) << c.term << "/" << c.colorterm;
+}
+
+// The process's own environment; nullptr leaves a variable unset.
+TEST(StyleTest, DetectColorProfile) {
+  struct Case {
+    const char* noColor;
+    const char* term;
+    const char* colorterm;
+    ColorProfile want;
+  };
+  const Case kCases[] = {
+      {nullptr, "xterm-256color", nullptr, ColorProfile::kAnsi256},
+      {nullptr, "xterm-256color", "truecolor", ColorProfile::kTrueColor},
+      {nullptr, "screen-256color", "24bit", ColorProfile::kTrueColor},
+      {nullptr, "xterm", nullptr, ColorProfile::kAnsi16},
+      {nullptr, "linux", nullptr, ColorProfile::kAnsi16},
+      {nullptr, "xterm", "yes", ColorProfile::kAnsi16},
+      {nullptr, "dumb", nullptr, ColorProfile::kNoColor},
+      {nullptr, nullptr, nullptr, ColorProfile::kNoColor},
+      {"", "xterm-256color", "truecolor", ColorProfile::kNoColor},
+      {"1", "xterm", nullptr, ColorProfile::kNoColor},
+  };
+  const char* names[] = {"NO_COLOR", "TERM", "COLORTERM"};
+  std::string saved[3];
+  bool had[3];
+  for (int i = 0; i < 3; ++i) {
+    const char* v = std::getenv(names[i]);
+    had[i] = v != nullptr;
+    if (had[i]) saved[i] = v;
+  }
+  for (const auto& c : kCases) {
+    const char* values[] = {c.noColor, c.term, c.colorterm};
+    for (int i = 0; i < 3; ++i) {
+      if (values[i] != nullptr) {
+        setenv(names[i], values[i], 1);
+      } else {
+        unsetenv(names[i]);
+      }
+    }
+    EXPECT_EQ(DetectColorProfile(), c.want) << (c.noColor ? c.noColor : "-") << "/" << (c.term ? c.term : "-") << "/"
+                                            << (c.colorterm ? c.colorterm : "-");
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (had[i]) {
+      setenv(names[i], saved[i].c_str(), 1);
+    } else {
+      unsetenv(names[i]);
+    }
+  }
 }
 
 TEST(StyleTest, Blocks) {
