@@ -11,6 +11,7 @@
 #include "base/timeval.h"
 #include "flagutil/flags.h"
 #include "interactive/theme.h"
+#include "json/json.h"
 #include "output/mode.h"
 #include "tui/confirm.h"
 #include "tui/input.h"
@@ -62,6 +63,10 @@ tui::Validator ParseCheck(bool (*parses)(std::string_view), std::string message)
 
 bool ParsesAsFloat64(std::string_view s) { return ParseFloat(s).has_value(); }
 bool ParsesAsDuration(std::string_view s) { return ParseDuration(s).has_value(); }
+
+// Where Enter ends a JSON field: nothing typed, or a whole JSON value. A value still open (an
+// object or array under way) takes Enter as a line break, so it can be typed over several lines.
+bool CompleteJSON(const std::string& text) { return Blank(text) || json::Valid(text); }
 
 Error RunSingleField(std::shared_ptr<tui::Field> field, const tui::Theme& theme, int width, const FormRunner& run) {
   std::vector<tui::Group> groups;
@@ -144,6 +149,7 @@ Result<PromptAnswer> runPromptField(const PromptField& field, const tui::Theme& 
   if (field.Kind == "json" && !field.Secret) {
     auto area = std::make_shared<tui::TextArea>();
     area->SetDescription(field.Summary + " (JSON)");
+    area->SetEnterEnds(CompleteJSON);
     value = [area] { return area->Value(); };
     text = area;
   } else {

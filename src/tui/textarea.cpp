@@ -67,6 +67,7 @@ FieldAction TextArea::Update(const Msg& msg) {
   if (!key) return FieldAction::kStay;
   std::string name = key->String();
   if (name == "ctrl+d") return FieldAction::kNext;
+  if (name == "enter" && enterEnds_ && enterEnds_(Value())) return FieldAction::kNext;
   LineEditor& cur = lines_[row_];
   size_t col = cur.Cursor();
   bool last = row_ + 1 == lines_.size();
@@ -99,6 +100,9 @@ FieldAction TextArea::Update(const Msg& msg) {
 }
 
 std::string TextArea::Help(bool last) const {
+  if (enterEnds_) {
+    return last ? "enter submit when complete • ctrl+j new line" : "enter next when complete • ctrl+j new line";
+  }
   return last ? "enter new line • ctrl+d submit" : "enter new line • ctrl+d next";
 }
 

@@ -1,6 +1,7 @@
 // A multi-line text field.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,14 @@ namespace vorn::tui {
 // Keys: enter (and ctrl+j, alt+enter) breaks the line; ctrl+d moves on (tab does too, as in
 // every field); up and down change lines; the other editing keys of LineEditor work within the
 // line, and left, right, backspace and delete also cross line ends. A paste is inserted whole.
+// With an end test, enter moves on instead whenever the text passes it (ctrl+j and alt+enter
+// still break the line).
 class TextArea final : public Field {
  public:
+  using EndTest = std::function<bool(const std::string& text)>;
+
   void SetValue(const std::string& value);
+  void SetEnterEnds(EndTest test) { enterEnds_ = std::move(test); }
   // The lines joined with "\n".
   std::string Value() const;
   void SetPlaceholder(std::string text) { placeholder_ = std::move(text); }
@@ -40,6 +46,7 @@ class TextArea final : public Field {
   size_t top_ = 0;
   int height_ = 5;
   std::string placeholder_;
+  EndTest enterEnds_;
 };
 
 }  // namespace vorn::tui

@@ -598,5 +598,42 @@ TEST(RunPromptField, InteractiveCheckKeepsTheFormOpen) {
   EXPECT_NE(tui::StripAnsi(term.written).find("must be an integer"), std::string::npos);
 }
 
+// A JSON field takes Enter as the end once its text is empty or a whole JSON value; until then Enter breaks the
+// line, so an object can be typed over several lines. Each entry of keys is one read of the terminal.
+TEST(RunPromptField, JSONFieldEndsOnEnterOnceComplete) {
+  struct Case {
+    const char* name;
+    bool required;
+    std::vector<std::string> keys;
+    std::vector<std::string> values;  // the answer's values; empty: unset
+    bool refused;                     // "required" was shown on the way
+  };
+  const Case kCases[] = {
+      {"a string", false, {"\"hello\"", "\r"}, {"\"hello\""}, false},
+      {"a number", false, {"12", "\r"}, {"12"}, false},
+      {"an object over lines",
+       false,
+       {"{", "\r", "\"a\": [1,", "\r", "2]", "\r", "}", "\r"},
+       {"{\n\"a\": [1,\n2]\n}"},
+       false},
+      {"no JSON yet breaks the line", false, {"hello", "\r", "\x04"}, {"hello\n"}, false},
+      {"alt+enter still breaks the line", false, {"1", "\x1b\r", "\r"}, {"1\n"}, false},
+      {"empty optional ends unset", false, {"\r"}, {}, false},
+      {"empty required is refused", true, {"\r", "[]", "\r"}, {"[]"}, true},
+  };
+  for (const auto& c : kCases) {
+    FakeTerminal term(c.keys);
+    PromptField field = FlagField("input", "Input", "json", c.required);
+    field.Summary = "Text to embed";
+    auto got = runPromptField(field, formTheme(), 60, [&](tui::Form& form) { return form.Run(term); });
+    ASSERT_TRUE(got) << c.name << ": " << got.error().Text();
+    EXPECT_EQ(got->Set, !c.values.empty()) << c.name;
+    if (!c.values.empty()) {
+      EXPECT_EQ(got->Values, c.values) << c.name;
+    }
+    EXPECT_EQ(tui::StripAnsi(term.written).find("required") != std::string::npos, c.refused) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vorn::interactive

@@ -1,0 +1,84 @@
+#!/bin/sh
+# JSON fields of the prompt forms on a real terminal (tmux): Enter ends the field once its text is empty or a
+# whole JSON value, and breaks the line while the value is still open. A required JSON input (`llm embeddings
+# embed --input`) and the optional JSON fields of `agents create`, each run as a dry run whose body shows the
+# answers. Usage: json_fields.sh VORN_BINARY; 77 without tmux.
+set -u
+vorn=${1:?usage: json_fields.sh VORN_BINARY}
+command -v tmux >/dev/null 2>&1 || { echo "tmux not installed; skipped"; exit 77; }
+
+sock="vorn-json-fields-$$"
+home=$(mktemp -d)
+tm() { tmux -L "$sock" -f /dev/null "$@"; }
+cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$home"; }
+trap cleanup EXIT INT TERM
+
+pane() { tm capture-pane -p -J -S -200 -t screen 2>/dev/null; }
+fail() {
+  echo "FAIL: $1"
+  echo "---- screen ----"
+  pane
+  exit 1
+}
+. "$(dirname "$0")/screen.sh"
+keys() { tm send-keys -t screen "$@"; }
+# Waits for the field titled $1 (its own line in the field's frame; the group question lists the titles too).
+wait_field() {
+  i=0
+  while [ $i -lt 100 ]; do
+    if pane | grep -E -q "^┃ $1 *\$"; then return 0; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  fail "timed out waiting for the field $1"
+}
+type_line() {
+  keys -l "$1"
+  keys Enter
+}
+start() {
+  tm kill-server >/dev/null 2>&1
+  n=0
+  until tm new-session -d -x 120 -y 60 -s screen \
+    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn $* --dry-run; echo EXIT=\$?; sleep 60" \
+    2>/dev/null; do
+    n=$((n + 1))
+    [ $n -lt 20 ] || fail "cannot start tmux"
+    sleep 0.1
+  done
+}
+
+# A JSON string ends the required field at once; the next field follows.
+start llm embeddings embed
+wait_for "Input (required)"
+type_line '"hello"'
+wait_for "Model (required)"
+type_line "auto"
+wait_for "Fill in 2 optional field(s)?"
+keys Enter
+wait_for "EXIT=0"
+pane | grep -F -q '"input": "hello"' || fail "embed: the input is not in the body"
+
+# The optional group of agents create: empty JSON fields end on Enter, an object typed over three lines ends on its
+# closing line.
+start agents create
+wait_for "Name (required)"
+type_line "Ada"
+wait_for "Model (required)"
+type_line "chat-large-v1"
+wait_for "Fill in 9 optional field(s)?"
+keys y Enter
+for title in "X On Behalf Of" "Description" "Instructions" "Tools" "Tool Choice" "Max Tool Calls" "Text" "Reasoning"; do
+  wait_field "$title"
+  keys Enter
+done
+wait_field "Metadata"
+type_line "{"
+type_line '"team": "a"'
+wait_for '"team": "a"'
+pane | grep -F -q "EXIT=" && fail "agents create: the open object ended the field"
+type_line "}"
+wait_for "EXIT=0"
+pane | grep -F -q '"team": "a"' || fail "agents create: the metadata is not in the body"
+pane | grep -F -q '"tools"' && fail "agents create: an empty field was set"
+echo "ok"
