@@ -38,8 +38,8 @@ TEST(StyleTest, RenderPerProfile) {
       {"light red to 16", Style().Foreground(Color::Hex("#F87171")), ColorProfile::kAnsi16, "\x1b[31mhi\x1b[0m"},
       {"light green to 16", Style().Foreground(Color::Hex("#4ADE80")), ColorProfile::kAnsi16, "\x1b[32mhi\x1b[0m"},
       {"muted to 16", Style().Foreground(Color::Hex("#64748B")), ColorProfile::kAnsi16, "\x1b[90mhi\x1b[0m"},
-      {"button background to 16", Style().Background(kAccent).Foreground(Color::Hex("#FFFFFF")),
-       ColorProfile::kAnsi16, "\x1b[97;46mhi\x1b[0m"},
+      {"button background to 16", Style().Background(kAccent).Foreground(Color::Hex("#FFFFFF")), ColorProfile::kAnsi16,
+       "\x1b[97;46mhi\x1b[0m"},
       {"button background to 256", Style().Background(Color::Hex("#475569")), ColorProfile::kAnsi256,
        "\x1b[48;5;240mhi\x1b[0m"},
   };
@@ -117,8 +117,8 @@ TEST(StyleTest, DetectColorProfile) {
         unsetenv(names[i]);
       }
     }
-    EXPECT_EQ(DetectColorProfile(), c.want) << (c.noColor ? c.noColor : "-") << "/" << (c.term ? c.term : "-") << "/"
-                                            << (c.colorterm ? c.colorterm : "-");
+    EXPECT_EQ(DetectColorProfile(), c.want)
+        << (c.noColor ? c.noColor : "-") << "/" << (c.term ? c.term : "-") << "/" << (c.colorterm ? c.colorterm : "-");
   }
   for (int i = 0; i < 3; ++i) {
     if (had[i]) {
