@@ -174,7 +174,10 @@ std::string messageFrom(const json::Node* bodyObject, const json::Node* errorObj
     if (!m.empty()) return m;
   }
   std::string text = err.Text();
-  if (!rawBody.empty() && text.size() > rawBody.size() && text.ends_with(rawBody)) {
+  // A stream's error event names its whole text on purpose when it carries no message: the text without it
+  // would say nothing.
+  if (!rawBody.empty() && text.size() > rawBody.size() && text.ends_with(rawBody) &&
+      !chainHas<StreamEventError>(err)) {
     // The text up to the body, and up to the line break before it when there is one.
     size_t end = text.size() - rawBody.size();
     if (end > 1 && text[end - 1] == '\n') --end;

@@ -294,6 +294,18 @@ vorn::Error writeNow(std::ostream& w, std::string_view bytes) {
   return {};
 }
 
+vorn::Error writeAll(std::ostream& w, std::string_view bytes) {
+  errno = 0;
+  w.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!w) return writeError(w, errno);
+  return {};
+}
+
+vorn::Error writeShown(std::ostream& w, std::string_view text) {
+  if (isInteractiveTTY(w)) return writeAll(w, utf8::EscapeControls(text));
+  return writeAll(w, text);
+}
+
 // ---- JSON ----------------------------------------------------------------------------------------------------
 
 namespace {
@@ -458,12 +470,14 @@ vorn::Result<std::string> compactSorted(const json::Node& generic, bool doubleNu
 }
 
 vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
-  // A body copied as received may hold raw control bytes, and valid JSON holds C1 controls unescaped.
+  // A body copied as received may hold raw control bytes, and valid JSON holds C1 controls unescaped. They are
+  // escaped before the colours are added, so that the colours stay real.
   std::string shown;
   if (isInteractiveTTY(w)) {
     shown = utf8::EscapeControls(bytes);
     bytes = shown;
   }
+  errno = 0;
   if (color) {
     std::string colored = ColorizeJSON(bytes);
     w.write(colored.data(), static_cast<std::streamsize>(colored.size()));
@@ -471,7 +485,7 @@ vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
     w.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   w.put('\n');
-  if (!w) return writeError(w);
+  if (!w) return writeError(w, errno);
   return {};
 }
 
@@ -930,30 +944,69 @@ size_t wholeCharacters(std::string_view s) {
   return s.size();
 }
 
+// Whether utf8::EscapeControls could change s: it holds a control byte, DEL, or a byte past ASCII (a C1 control
+// is two bytes, an invalid byte one).
+bool mayNeedEscape(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return (c < 0x20 && c != '\t' && c != '\n') || c >= 0x7f;
+  });
+}
+
 }  // namespace
 
+void OutputBuffer::settle() {
+  // A writer that took text back (text().clear()) took the settled part with it.
+  settled_ = std::min(settled_, buf_.size());
+  if (!escape_ || settled_ == buf_.size()) return;
+  const std::string_view raw = std::string_view(buf_).substr(settled_);
+  if (mayNeedEscape(raw)) {
+    std::string shown = utf8::EscapeControls(raw);
+    buf_.replace(settled_, std::string::npos, shown);
+  }
+  settled_ = buf_.size();
+}
+
+void OutputBuffer::own(std::string_view sequence) {
+  if (!ok_) return;
+  settle();
+  buf_.append(sequence);
+  if (escape_) settled_ = buf_.size();
+}
+
+size_t OutputBuffer::shownSize(std::string_view text) const {
+  if (!escape_ || !mayNeedEscape(text)) return text.size();
+  return utf8::EscapeControls(text).size();
+}
+
 void OutputBuffer::write(size_t n) {
+  settled_ = std::min(settled_, buf_.size());
   if (n > 0 && ok_) {
-    if (escape_) {
-      const std::string shown = utf8::EscapeControls(std::string_view(buf_).substr(0, n));
+    errno = 0;
+    if (escape_ && n > settled_) {
+      // The text after the settled part is escaped on its way out.
+      std::string shown = buf_.substr(0, settled_);
+      shown += utf8::EscapeControls(std::string_view(buf_).substr(settled_, n - settled_));
       w_.write(shown.data(), static_cast<std::streamsize>(shown.size()));
     } else {
       w_.write(buf_.data(), static_cast<std::streamsize>(n));
     }
     ok_ = static_cast<bool>(w_);
+    if (!ok_) reason_ = errno;
   }
   buf_.erase(0, n);
+  settled_ = settled_ > n ? settled_ - n : 0;
 }
 
 void OutputBuffer::flushIfFull() {
   if (buf_.size() < kCapacity) return;
   // Escaping looks at whole characters: one cut by the buffer's end waits for the rest of it.
-  write(escape_ ? wholeCharacters(buf_) : buf_.size());
+  write(escape_ ? std::max(settled_, wholeCharacters(buf_)) : buf_.size());
 }
 
 vorn::Error OutputBuffer::flush() {
   write(buf_.size());
-  if (!ok_) return writeError(w_);
+  if (!ok_) return writeError(w_, reason_);
   return {};
 }
 

@@ -71,8 +71,10 @@ vorn::Result<std::string> marshalYAML(const json::Node& generic);
 vorn::Result<std::string> marshalYAMLDoubles(const json::Node& generic);
 
 // Appends output text in memory and hands it to the stream in large pieces, so a long answer is written as it
-// is produced without a call per token. The first failed write is kept; later text is dropped. On a terminal the
-// text goes out with its control characters escaped (utf8::EscapeControls), as all text from the gateway does there.
+// is produced without a call per token. The first failed write is kept; later text is dropped. What text() holds is
+// the gateway's text and the form's own printable layout: on a terminal it goes out with its control characters
+// escaped (utf8::EscapeControls), as all text from the gateway does there. The escape sequences the form writes
+// itself (colours) go in through own() and reach the terminal as they are.
 class OutputBuffer {
  public:
   explicit OutputBuffer(std::ostream& w);
@@ -81,20 +83,31 @@ class OutputBuffer {
   OutputBuffer& operator=(const OutputBuffer&) = delete;
 
   std::string& text() { return buf_; }
+  // Appends a sequence of the form's own, passed on unescaped.
+  void own(std::string_view sequence);
+  // How many bytes text appended to text() takes once written: more than its size on a terminal when it holds
+  // control characters, for forms that align what follows it.
+  size_t shownSize(std::string_view text) const;
   // Writes the text held once it passes the buffer's capacity.
   void flushIfFull();
-  // Writes all text held; the error of the first failed write, if any.
+  // Writes all text held; the error of the first failed write (with the system's reason), if any.
   vorn::Error flush();
   // Whether a write has failed (the text given since is dropped).
   bool failed() const { return !ok_; }
 
  private:
   static constexpr size_t kCapacity = 64 * 1024;
+  // Escapes the text appended since the last sequence of the form's own, on a terminal.
+  void settle();
   // Writes the first n bytes held.
   void write(size_t n);
   std::ostream& w_;
   std::string buf_;
+  // On a terminal, buf_ up to here is as it is to be shown (escaped text and the form's own sequences); the rest
+  // is text still to escape.
+  size_t settled_ = 0;
   bool ok_ = true;
+  int reason_ = 0;
   bool escape_;
 };
 
@@ -148,5 +161,9 @@ vorn::Error writeError(std::ostream& w);
 vorn::Error writeError(std::ostream& w, int err);
 // Writes bytes and flushes w at once, for output passed on as it arrives; a failure carries the system's reason.
 vorn::Error writeNow(std::ostream& w, std::string_view bytes);
+// Writes bytes to w (through its buffer); a failure carries the system's reason.
+vorn::Error writeAll(std::ostream& w, std::string_view bytes);
+// Writes text from the gateway to w: on a terminal with its control characters escaped, elsewhere as it is.
+vorn::Error writeShown(std::ostream& w, std::string_view text);
 
 }  // namespace vorn::output

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -352,9 +353,10 @@ vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& result
       // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
       const std::string shown = terminal ? utf8::EscapeControls(*r.str) : std::string();
       const std::string& out = terminal ? shown : *r.str;
+      errno = 0;
       w.write(out.data(), static_cast<std::streamsize>(out.size()));
       w.put('\n');
-      if (!w) return writeError(w);
+      if (!w) return writeError(w, errno);
       continue;
     }
     auto indented = json::Indent(r.json, "  ");

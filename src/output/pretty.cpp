@@ -1,23 +1,23 @@
 // The pretty printer: walks the span DOM of the value's JSON form once and writes an indented key/value tree.
-// Numbers print as their JSON literal; key alignment is measured on the plain keys, in bytes.
+// Numbers print as their JSON literal; key alignment is measured on the keys as shown, in bytes.
 #include "output/pretty.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "base/gofmt.h"
-#include "base/utf8.h"
 #include "output/color.h"
 #include "output/encode.h"
-#include "output/files.h"
 
 namespace vorn::output {
 namespace {
 
 class prettyPrinter {
  public:
-  // escape: the text goes to a terminal, where a control character in a key or a value would act, not show.
-  prettyPrinter(std::ostream& w, bool color, bool escape) : out_(w), color_(color), escape_(escape) {}
+  // The buffer shows the keys and values escaped on a terminal, where a control character in them would act;
+  // the colours go in as the printer's own sequences.
+  prettyPrinter(std::ostream& w, bool color) : out_(w), color_(color) {}
 
   // Writes what is held; the first write error, if any.
   vorn::Error finish() { return out_.flush(); }
@@ -94,42 +94,29 @@ class prettyPrinter {
         colored(v.raw(), kColorNumber);
         return;
       case json::Type::String:
-        if (escape_) {
-          colored(utf8::EscapeControls(v.str()), kColorString);
-        } else {
-          colored(v.str(), kColorString);
-        }
+        colored(v.str(), kColorString);
         return;
       default:
         // Containers reach here only inside a compact line; their JSON text stands for them.
-        if (escape_) {
-          write(utf8::EscapeControls(v.raw()));
-        } else {
-          write(v.raw());
-        }
+        write(v.raw());
     }
   }
 
  private:
   void printMembers(const json::Node& obj, int depth, bool firstKeyInline) {
     const std::vector<const json::Member*> members = sortedMembers(obj);
-    // Escaped keys are made only for a terminal; everywhere else the keys are written as they are.
-    std::vector<std::string> escaped;
-    if (escape_) {
-      escaped.reserve(members.size());
-      for (const json::Member* m : members) escaped.push_back(utf8::EscapeControls(m->key));
-    }
-    auto keyAt = [&](size_t i) -> std::string_view { return escape_ ? std::string_view(escaped[i]) : members[i]->key; };
-    size_t width = 0;
-    for (size_t i = 0; i < members.size(); ++i) width = std::max(width, keyAt(i).size());
+    // Keys line up as they are shown: an escaped control character takes more room than the byte.
+    std::vector<size_t> widths;
+    widths.reserve(members.size());
+    for (const json::Member* m : members) widths.push_back(out_.shownSize(m->key));
+    const size_t width = widths.empty() ? 0 : *std::max_element(widths.begin(), widths.end());
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
     bool first = true;
     for (size_t i = 0; i < members.size(); ++i) {
       const json::Member* m = members[i];
-      const std::string_view key = keyAt(i);
       if (!(first && firstKeyInline)) write(indent);
       first = false;
-      colored(key, kColorKey);
+      colored(m->key, kColorKey);
       const json::Node& v = *m->value;
       if (v.type == json::Type::Object) {
         write(":\n");
@@ -139,7 +126,7 @@ class prettyPrinter {
         printArray(v, depth + 1);
       } else {
         write(":");
-        pad(width - key.size() + 2);
+        pad(width - widths[i] + 2);
         printInlineValue(v);
         write("\n");
       }
@@ -147,11 +134,14 @@ class prettyPrinter {
   }
 
   void colored(std::string_view s, std::string_view color) {
-    if (color_) {
-      write(colorStr(s, color, true));
-    } else {
+    if (!color_) {
       write(s);
+      return;
     }
+    if (out_.failed()) return;
+    out_.own(color);
+    write(s);
+    out_.own(kColorReset);
   }
 
   // Text goes out in large pieces, not a write per token.
@@ -167,7 +157,6 @@ class prettyPrinter {
 
   OutputBuffer out_;
   bool color_;
-  bool escape_;
 };
 
 }  // namespace
@@ -183,7 +172,7 @@ std::string formatNumber(double f) {
 std::string formatJSONNumber(std::string_view literal) { return std::string(literal); }
 
 vorn::Error prettyPrint(std::ostream& w, const json::Node& generic, bool color) {
-  prettyPrinter p(w, color, isInteractiveTTY(w));
+  prettyPrinter p(w, color);
   p.printValue(generic, 0);
   return p.finish();
 }

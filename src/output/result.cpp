@@ -31,11 +31,7 @@ using State = sdk::utils::Value::State;
 
 constexpr size_t kCopyBufferSize = 32 * 1024;
 
-vorn::Error writeText(std::ostream& w, std::string_view text) {
-  w.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!w) return writeError(w);
-  return {};
-}
+vorn::Error writeText(std::ostream& w, std::string_view text) { return writeAll(w, text); }
 
 // A generic value as compact JSON with sorted members (numbers as the value holds them).
 vorn::Result<std::string> genericJSON(const Value& v) { return sdk::utils::MarshalJSON(v, sdk::utils::kAny); }

@@ -31,12 +31,6 @@ using sdk::utils::TypeDesc;
 using sdk::utils::Value;
 using State = sdk::utils::Value::State;
 
-vorn::Error writeText(std::ostream& w, std::string_view text) {
-  w.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!w) return writeError(w);
-  return {};
-}
-
 // The type a decoded event carries itself (records and unions know theirs).
 const TypeDesc& typeOf(const Value& v) {
   if (v.state() == State::Record && v.asRecord().type != nullptr) return *v.asRecord().type;
@@ -121,13 +115,14 @@ vorn::Error appendJSONLine(std::string& out, const Value& event, const TypeDesc&
 // network, so every event printed so far reaches the reader before the next is awaited, in one write per read.
 class HeldOutput {
  public:
-  explicit HeldOutput(std::ostream& w) : w_(w) {}
+  explicit HeldOutput(std::ostream& w) : w_(w), escape_(isInteractiveTTY(w)) {}
   std::string& lines() { return lines_; }
   // Writes the lines and flushes the stream; false once a write failed: the first failure is kept, and nothing
-  // is written after it.
+  // is written after it. The lines are the gateway's text (JSON leaves DEL and C1 controls as they are): on a
+  // terminal they are shown escaped.
   bool Flush() {
     if (err_) return false;
-    err_ = writeNow(w_, lines_);
+    err_ = escape_ ? writeNow(w_, utf8::EscapeControls(lines_)) : writeNow(w_, lines_);
     lines_.clear();
     // One large event's line is not kept for the rest of the stream.
     if (lines_.capacity() > kKeptCapacity) std::string().swap(lines_);
@@ -138,6 +133,7 @@ class HeldOutput {
  private:
   static constexpr size_t kKeptCapacity = 1024 * 1024;
   std::ostream& w_;
+  bool escape_;
   std::string lines_;
   vorn::Error err_;
 };
@@ -221,7 +217,7 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
     vorn::Error err = projector ? projector->emit(w, event, type)
                                 : outputOneItem(w, event, type, format, jq, color, rawOutput, first);
     if (err) {
-      if (!w) err = writeError(w, errno);
+      if (!w && errno != 0) err = writeError(w, errno);
       return done(std::move(err), false);
     }
     first = false;
@@ -235,7 +231,9 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
     if (!results) return results.error();
     for (const JqResult& r : *results) {
       if (rawOutput && r.str) {
-        if (vorn::Error err = writeText(w, *r.str + "\n")) return err;
+        // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
+        if (vorn::Error err = writeShown(w, *r.str)) return err;
+        if (vorn::Error err = writeAll(w, "\n")) return err;
         continue;
       }
       if (vorn::Error err = printJSON(w, r.json, color)) return err;
@@ -256,18 +254,18 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
     auto doc = json::Document::ParseView(*bytes);
     if (!doc) return Errorf("failed to decode marshalled response: %w", doc.error());
     if (!first) {
-      if (vorn::Error err = writeText(w, "\n")) return err;
+      if (vorn::Error err = writeAll(w, "\n")) return err;
     }
     return writeTOON(w, doc->root());
   }
   if (format == "yaml") {
     if (!first) {
-      if (vorn::Error err = writeText(w, "---\n")) return err;
+      if (vorn::Error err = writeAll(w, "---\n")) return err;
     }
     return writeYAML(w, event, type);
   }
   if (!first) {
-    if (vorn::Error err = writeText(w, "\n")) return err;
+    if (vorn::Error err = writeAll(w, "\n")) return err;
   }
   return prettyPrint(w, event, type, color);
 }
@@ -329,20 +327,17 @@ vorn::Error streamProjector::emit(std::ostream& w, const Value& event, const Typ
 vorn::Error streamProjector::write(std::ostream& w, std::string_view bytes) {
   if (bytes.empty()) return {};
   // Each piece is a whole decoded JSON string, so escaping piece by piece splits no character.
-  if (isInteractiveTTY(w)) {
-    if (vorn::Error err = writeText(w, utf8::EscapeControls(bytes))) return err;
-  } else if (vorn::Error err = writeText(w, bytes)) {
-    return err;
-  }
+  if (vorn::Error err = writeShown(w, bytes)) return err;
   wrote_ = true;
   lastByte_ = bytes.back();
+  errno = 0;
   w.flush();
-  if (!w) return writeError(w);
+  if (!w) return writeError(w, errno);
   return {};
 }
 
 vorn::Error streamProjector::finish(std::ostream& w) {
-  if (wrote_ && lastByte_ != '\n') return writeText(w, "\n");
+  if (wrote_ && lastByte_ != '\n') return writeAll(w, "\n");
   return {};
 }
 

@@ -277,9 +277,7 @@ vorn::Error printTableMap(std::ostream& w, const Value& map, const TypeDesc& map
 vorn::Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& listType) {
   const TypeDesc* elem = elemOf(listType);
   if (list.absent() || list.state() != State::List || list.asList().empty()) {
-    w << "(empty)\n";
-    if (!w) return writeError(w);
-    return {};
+    return writeAll(w, "(empty)\n");
   }
   const su::List& items = list.asList();
   auto [first, firstType] = follow(&items[0], elem);
@@ -292,10 +290,7 @@ vorn::Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& l
       out += isNullRef(*v, *t) ? "<nil>" : defaultText(*v, *t);
       out += '\n';
     }
-    if (isInteractiveTTY(w)) out = utf8::EscapeControls(out);
-    w.write(out.data(), static_cast<std::streamsize>(out.size()));
-    if (!w) return writeError(w);
-    return {};
+    return writeShown(w, out);
   }
   std::vector<tableColumn> cols = collectTableColumns(*firstType);
   if (cols.empty()) return NewError("no displayable columns found");
@@ -329,10 +324,7 @@ vorn::Error printTable(std::ostream& w, const Value& v, const TypeDesc& type) {
   if (t->kind == Kind::List || (generic && cur->state() == State::List)) return printTableRows(w, *cur, *t);
   if (t->kind == Kind::Map || (generic && cur->state() == State::Map)) return printTableMap(w, *cur, *t);
   if (t->kind == Kind::Record || t->kind == Kind::Union) return printTableSingle(w, *cur, *t);
-  const std::string text = defaultText(*cur, *t);
-  w << (isInteractiveTTY(w) ? utf8::EscapeControls(text) : text) << '\n';
-  if (!w) return writeError(w);
-  return {};
+  return writeShown(w, defaultText(*cur, *t) + "\n");
 }
 
 }  // namespace vorn::output
