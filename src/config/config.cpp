@@ -20,6 +20,7 @@
 #include "base/gofmt.h"
 #include "base/links.h"
 #include "base/strings.h"
+#include "base/tempfile.h"
 
 namespace vorn::config {
 
@@ -256,32 +257,29 @@ Error WriteFileAtomic(const std::string& linkPath, std::string_view data) {
   const std::string dir = DirOf(path);
   DirLock lock(dir);
   if (lock.fd() >= 0) RemoveStaleTempFiles(lock.fd());
-  std::string tmp = dir + "/" + std::string(kTempPrefix) + "XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return OpError("open", tmp, errno);
+  // Removed on every way out short of the rename, an ending signal included: it may hold a credential.
+  TempFile file;
+  if (int err = file.Create(dir + "/" + std::string(kTempPrefix) + "XXXXXX"); err != 0) {
+    return OpError("open", file.path(), err);
+  }
+  const std::string& tmp = file.path();
   auto fail = [&](std::string_view op, int err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
+    file.Remove();
     return OpError(op, tmp, err);
   };
-  if (::fchmod(fd, 0600) != 0) return fail("chmod", errno);
+  if (::fchmod(file.fd(), 0600) != 0) return fail("chmod", errno);
   for (size_t done = 0; done < data.size();) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    ssize_t n = ::write(file.fd(), data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail("write", errno);
     }
     done += static_cast<size_t>(n);
   }
-  if (::fsync(fd) != 0) return fail("sync", errno);
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return OpError("close", tmp, err);
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
+  if (::fsync(file.fd()) != 0) return fail("sync", errno);
+  if (int err = file.Close(); err != 0) return fail("close", err);
+  if (int err = file.RenameTo(path); err != 0) {
+    file.Remove();
     return NewError("rename " + tmp + " " + path + ": " + ErrnoText(err));
   }
   return {};

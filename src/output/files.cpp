@@ -3,7 +3,6 @@
 #include "output/files.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include "base/base64.h"
 #include "base/gofmt.h"
 #include "base/strings.h"
+#include "base/tempfile.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
 #include "output/encode.h"
@@ -154,8 +154,8 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
       for (;;) {
         auto n = content.stream->Read(buf.data(), buf.size());
         if (!n) {
-          // The answer was cut short (or timed out): that, not the file, is what failed.
-          failure = Errorf("reading response body: %w", n.error());
+          // The answer was cut short (or timed out): the file could not be written whole, for the read's reason.
+          failure = Errorf("failed to write to output file: %w", Errorf("reading response body: %w", n.error()));
           break;
         }
         if (*n == 0) break;
@@ -258,49 +258,6 @@ int resolveTarget(const std::string& path, std::string& out) {
   return 0;
 }
 
-// The temporary file of the download under way, removed by the handler of an interrupting signal. A fixed buffer,
-// since the handler may only unlink what is already there.
-char pendingTemp[PATH_MAX + 1];
-volatile sig_atomic_t pendingArmed = 0;
-
-extern "C" void removePendingTemp(int sig) {
-  if (pendingArmed != 0) ::unlink(pendingTemp);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
-}
-
-// While alive, SIGINT and SIGTERM remove the temporary file before they end the process (only where they would
-// end it anyway: a handler or an ignored signal of the caller's is left alone).
-class PendingTemp {
- public:
-  // The template in the buffer the handler reads; false when the path does not fit it.
-  bool Arm(const std::string& tmpl) {
-    if (tmpl.size() > PATH_MAX) return false;
-    std::memcpy(pendingTemp, tmpl.c_str(), tmpl.size() + 1);
-    pendingArmed = 1;
-    for (int sig : {SIGINT, SIGTERM}) {
-      struct sigaction old {};
-      if (::sigaction(sig, nullptr, &old) != 0 || old.sa_handler != SIG_DFL || (old.sa_flags & SA_SIGINFO) != 0) {
-        continue;
-      }
-      struct sigaction act {};
-      act.sa_handler = removePendingTemp;
-      sigemptyset(&act.sa_mask);
-      ::sigaction(sig, &act, nullptr);
-      installed_.push_back(sig);
-    }
-    return true;
-  }
-  char* path() { return pendingTemp; }
-  ~PendingTemp() {
-    for (int sig : installed_) ::signal(sig, SIG_DFL);
-    pendingArmed = 0;
-  }
-
- private:
-  std::vector<int> installed_;
-};
-
 // The longest name a directory takes (255 where it cannot tell).
 size_t nameMax(const std::string& dir) {
   long n = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
@@ -355,29 +312,15 @@ vorn::Error saveContent(const std::string& given, const ResultContent& content) 
     while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
     base.resize(keep);
   }
-  PendingTemp pending;
-  if (!pending.Arm(dir + "." + base + std::string(kSuffix))) {
-    return Errorf("failed to create output file: %w", pathError("open", given, ENAMETOOLONG));
+  // Removed on every way out short of the rename, an ending signal included.
+  TempFile tmp;
+  if (int e = tmp.Create(dir + "." + base + std::string(kSuffix)); e != 0) {
+    return Errorf("failed to create output file: %w", pathError("open", given, e));
   }
-  int fd = ::mkostemp(pending.path(), O_CLOEXEC);
-  if (fd < 0) return Errorf("failed to create output file: %w", pathError("open", given, errno));
-  const std::string tmp = pending.path();
-  (void)::fchmod(fd, mode);
-
-  vorn::Error err = writeContent(fd, given, content);
-  if (err) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return err;
-  }
-  if (::close(fd) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
-    return Errorf("failed to close output file: %w", pathError("close", given, e));
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int e = errno;
-    ::unlink(tmp.c_str());
+  (void)::fchmod(tmp.fd(), mode);
+  if (vorn::Error err = writeContent(tmp.fd(), given, content)) return err;
+  if (int e = tmp.Close(); e != 0) return Errorf("failed to close output file: %w", pathError("close", given, e));
+  if (int e = tmp.RenameTo(path); e != 0) {
     return Errorf("failed to write to output file: %w", pathError("rename", given, e));
   }
   return {};
@@ -573,7 +516,12 @@ bool isInteractiveTTY(std::ostream& w) {
 }
 
 vorn::Error CheckBinaryOutput(const cmdline::Command& cmd) {
-  if (!flagutil::GetStringFlag(cmd, kOutputFileFlag).first.empty()) return {};
+  const auto [outputFile, outputFileGiven] = flagutil::GetStringFlag(cmd, kOutputFileFlag);
+  // An empty name is most often a script's unset variable: writing the answer elsewhere would hide that.
+  if (outputFileGiven && outputFile.empty()) {
+    return flagutil::WithCLIValidation(NewError(std::string(kEmptyOutputFileMessage)));
+  }
+  if (!outputFile.empty()) return {};
   if (flagutil::GetBoolFlag(cmd, kOutputB64Flag).first) return {};
   if (flagutil::GetBoolFlag(cmd, "dry-run").first) return {};
   if (!isInteractiveTTY(cmd.OutOrStdout())) return {};

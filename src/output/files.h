@@ -23,6 +23,8 @@ inline constexpr std::string_view kOutputFileUsage =
     "Save the response body to a file path (recommended for binary/file responses)";
 inline constexpr std::string_view kOutputB64Flag = "output-b64";
 inline constexpr std::string_view kOutputB64Usage = "Encode binary response as base64 and print to stdout";
+inline constexpr std::string_view kEmptyOutputFileMessage =
+    "invalid value for --output-file: empty; give a file path (omit the flag to write to standard output)";
 inline constexpr std::string_view kBinaryTTYMessage =
     "binary response cannot be written to a terminal; use --output-file <path>, --output-b64, or pipe to another "
     "command";
@@ -53,8 +55,9 @@ bool isInteractiveTTY(std::ostream& w);
 // without one (a buffer).
 int streamDescriptor(std::ostream& w);
 
-// The binary commands' two steps. Before the call: without --output-file, --output-b64 or --dry-run, a
-// terminal on standard output fails with kBinaryTTYMessage (validation error), so nothing is requested.
+// The binary commands' two steps. Before the call: an --output-file given empty fails with
+// kEmptyOutputFileMessage; without --output-file, --output-b64 or --dry-run, a terminal on standard output fails
+// with kBinaryTTYMessage (validation errors both), so nothing is requested.
 vorn::Error CheckBinaryOutput(const cmdline::Command& cmd);
 // After a successful call: WriteToFile, else WriteBase64, else the terminal check, else Result (nothing after
 // a dry run).

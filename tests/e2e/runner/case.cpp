@@ -104,10 +104,12 @@ struct IndexedText {
 };
 
 
-constexpr std::pair<std::string_view, int> kSignals[] = {{"SIGPIPE", SIGPIPE}, {"SIGABRT", SIGABRT},
-                                                         {"SIGSEGV", SIGSEGV}, {"SIGKILL", SIGKILL},
-                                                         {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
-constexpr std::string_view kSignalList = "SIGPIPE, SIGABRT, SIGSEGV, SIGKILL, SIGTERM, SIGINT";
+constexpr std::pair<std::string_view, int> kSignals[] = {
+    {"SIGPIPE", SIGPIPE}, {"SIGABRT", SIGABRT}, {"SIGSEGV", SIGSEGV}, {"SIGKILL", SIGKILL},
+    {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT},   {"SIGHUP", SIGHUP},   {"SIGQUIT", SIGQUIT},
+    {"SIGALRM", SIGALRM}, {"SIGUSR1", SIGUSR1}, {"SIGUSR2", SIGUSR2}};
+constexpr std::string_view kSignalList =
+    "SIGPIPE, SIGABRT, SIGSEGV, SIGKILL, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2";
 
 int SignalNamed(std::string_view name) {
   for (const auto& [n, number] : kSignals) {

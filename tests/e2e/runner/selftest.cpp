@@ -196,7 +196,7 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
       {"{\"cases\": [{\"name\": \"a\", \"stdout_to\": \"tty\"}]}", "\"stdout_to\" is one of pipe, terminal"},
       {"{\"cases\": [{\"name\": \"a\", \"stderr_to\": \"full\", \"expect\": {\"stderr\": \"\"}}]}",
        "stderr is not read back"},
-      {"{\"cases\": [{\"name\": \"a\", \"expect\": {\"signal\": \"SIGHUP\"}}]}", "\"signal\" is one of SIGPIPE"},
+      {"{\"cases\": [{\"name\": \"a\", \"expect\": {\"signal\": \"SIGWINCH\"}}]}", "\"signal\" is one of SIGPIPE"},
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"body_text\": \"\", \"multipart\": []}}]}", "give one of"},
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"body\": \"\"}]}}]}", "a part needs \"name\""},
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"name\": \"f\", \"file\": \"\"}]}}]}",
@@ -216,7 +216,7 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
        "unknown field \"delay_ms\" in a piece"},
       {R"({"cases": [{"name": "a", "response": {"raw": [{"text": "x", "repeat": -1}]}}]})", "\"repeat\" must be"},
       {R"({"cases": [{"name": "a", "send_signal": {"signal": "SIGINT"}}]})", "needs \"signal\" and \"when_file\""},
-      {R"({"cases": [{"name": "a", "send_signal": {"signal": "SIGHUP", "when_file": "x"}}]})", "is one of SIGPIPE"},
+      {R"({"cases": [{"name": "a", "send_signal": {"signal": "SIGWINCH", "when_file": "x"}}]})", "is one of SIGPIPE"},
       {R"({"cases": [{"name": "a", "expect": {"files": {"*.tmp": "x"}}}]})", "takes null"},
       {R"({"cases": [{"name": "a", "memory_limit_mb": 1}]})", "\"memory_limit_mb\" must be"},
   };

@@ -213,7 +213,7 @@ TEST(WriteToFile, FailuresKeepAnExistingFile) {
     std::string wantPrefix;
   };
   const Case kCases[] = {
-      {"a body that fails mid-way", false, "reading response body: connection reset"},
+      {"a body that fails mid-way", false, "failed to write to output file: reading response body: connection reset"},
       {"a directory that does not exist", true, "failed to create output file: open "},
   };
   for (const Case& c : kCases) {
