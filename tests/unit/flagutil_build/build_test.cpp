@@ -364,6 +364,15 @@ TEST(BuildRequest, Files) {
   EXPECT_EQ(docs[1].field("FileName").asText(), "b.txt");
   EXPECT_EQ(ContentText(docs[1].field("Content")), "B");
 
+  // Given again, a list adds its files after the earlier ones.
+  Harness repeated(kUploadRows, false);
+  auto more = BuildRequest(repeated.Parse({"--docs", b + "," + a, "--docs", a + ";fileName=y.txt", "--docs", ""}),
+                           UploadRequest, kUploadRows, "", "");
+  ASSERT_TRUE(more) << more.error().Text();
+  std::vector<std::string> names;
+  for (const Value& d : more->field("Docs").asList()) names.push_back(d.field("FileName").asText());
+  EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "a.txt", "y.txt"}));
+
   Harness empty(kUploadRows, false);
   auto none = BuildRequest(empty.Parse({"--docs", " , ,"}), UploadRequest, kUploadRows, "", "");
   ASSERT_TRUE(none);
