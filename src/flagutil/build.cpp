@@ -246,7 +246,9 @@ Error setFieldByPath(Value& root, std::string_view path, const TypeDesc& valueTy
 }
 
 Error unmarshalIntoField(const FieldRef& field, std::string_view bytes) {
-  Value fresh;
+  // An optional field gets a new value of its held type to decode into, present whatever the bytes say: null
+  // then leaves it empty rather than absent, so a body given as null is still sent (as an empty object).
+  Value fresh = field.Optional() ? sdk::optionalnullable::ZeroOf(*field.HeldType()) : Value();
   if (auto r = utils::UnmarshalJSON(bytes, fresh, *field.HeldType(), {}, true); !r) return r.error();
   *field.value = std::move(fresh);
   return {};

@@ -442,6 +442,8 @@ TEST(BuildRequest, BodyThenFlags) {
        "",
        "failed to parse --body as JSON: unexpected end of JSON input"},
       {"a piped body that is not JSON", {"--id", "x"}, "nope", "", ""},
+      {"a body of null is a new empty body", {"--id", "x", "--body", "null"}, "", R"({"name":""})", ""},
+      {"null on the pipe is a new empty body", {"--id", "x"}, " null\n", R"({"name":""})", ""},
   };
   for (const Case& c : kCases) {
     Harness h(kBodyRows);
