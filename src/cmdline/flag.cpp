@@ -203,7 +203,13 @@ std::string Flag::ValueString() const {
 Error Flag::SetValue(std::string_view text) {
   switch (type) {
     case FlagType::kString:
-      text_.assign(text);
+      if (joinsRepeats && listAppends_) {
+        text_ += ',';
+        text_.append(text);
+      } else {
+        text_.assign(text);
+        listAppends_ = joinsRepeats;
+      }
       return {};
     case FlagType::kBool: {
       Result<bool> v = ParseBool(text);

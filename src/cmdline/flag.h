@@ -43,6 +43,9 @@ struct Flag {
   std::string noOptDefVal;  // the value taken when the flag is given without one ("true" for booleans)
   std::string deprecated;   // non-empty: the flag is deprecated, with this advice
   bool hidden = false;
+  // A text flag that holds a comma-separated list: a value given again is added after a comma rather than
+  // replacing the one before (the type, and so the listing, stay those of a text flag).
+  bool joinsRepeats = false;
   bool changed = false;  // given on the command line or set through FlagSet::Set
   FlagType type = FlagType::kString;
   FlagAnnotations annotations;
@@ -51,8 +54,8 @@ struct Flag {
   std::string_view TypeName() const;
   // The current value in its text form: booleans "true"/"false", lists "[a,b]" (CSV-quoted items).
   std::string ValueString() const;
-  // Parses text into the value without touching `changed`. A string array appends, except that the
-  // first call after definition replaces the default.
+  // Parses text into the value without touching `changed`. A string array (and a text flag that joins its
+  // repeats) appends, except that the first call after definition replaces the default.
   Error SetValue(std::string_view text);
   // The shorthand as text; empty when there is none.
   std::string_view ShorthandText() const { return shorthand ? std::string_view(&shorthand, 1) : std::string_view(); }
@@ -109,7 +112,7 @@ struct Flag {
   } scalar_{.i = 0};
   std::string text_;               // string value
   std::vector<std::string> list_;  // string array value
-  bool listAppends_ = false;       // the array's default has been replaced
+  bool listAppends_ = false;       // the array's (or joined text's) default has been replaced
 };
 
 // The error a parse returns for -h/--help when the set defines no help flag.

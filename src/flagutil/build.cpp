@@ -246,7 +246,9 @@ Error setFieldByPath(Value& root, std::string_view path, const TypeDesc& valueTy
 }
 
 Error unmarshalIntoField(const FieldRef& field, std::string_view bytes) {
-  Value fresh;
+  // An optional field gets a new value of its held type to decode into, present whatever the bytes say: null
+  // then leaves it empty rather than absent, so a body given as null is still sent (as an empty object).
+  Value fresh = field.Optional() ? sdk::optionalnullable::ZeroOf(*field.HeldType()) : Value();
   if (auto r = utils::UnmarshalJSON(bytes, fresh, *field.HeldType(), {}, true); !r) return r.error();
   *field.value = std::move(fresh);
   return {};
@@ -293,6 +295,34 @@ Error validateNumericBounds(const FlagMeta& row, double value, bool given) {
   return {};
 }
 
+namespace {
+
+// -1, 0 or 1 as v is below, equal to or above the finite bound d, compared exactly: an integer beyond 2^53 is
+// never rounded to a neighbour first.
+int CompareExact(int64_t v, double d) {
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (d >= kTwo63) return -1;
+  if (d < -kTwo63) return 1;
+  const double whole = std::trunc(d);
+  const auto w = static_cast<int64_t>(whole);
+  if (v != w) return v < w ? -1 : 1;
+  const double frac = d - whole;
+  return frac > 0 ? -1 : frac < 0 ? 1 : 0;
+}
+
+}  // namespace
+
+Error validateNumericBounds(const FlagMeta& row, int64_t value, bool given) {
+  if (!given) return {};
+  if (row.HasMinimum && CompareExact(value, row.Minimum) < 0) {
+    return Errorf("invalid value for --%s: %d is below the minimum %s", row.FlagName, value, FormatFloatF(row.Minimum));
+  }
+  if (row.HasMaximum && CompareExact(value, row.Maximum) > 0) {
+    return Errorf("invalid value for --%s: %d is above the maximum %s", row.FlagName, value, FormatFloatF(row.Maximum));
+  }
+  return {};
+}
+
 Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given, bool secret) {
   if (row.EnumValues.empty() || (value.empty() && !given)) return {};
   std::string options = Join(row.EnumValues, ", ");
@@ -330,7 +360,7 @@ Error buildInt64Field(const Command& cmd, Value& root, const FlagMeta& row) {
   auto [value, given] = GetInt64Flag(cmd, row.FlagName);
   if (row.Required && !given) return Missing(row);
   if (Error e = validateFiniteNumber(row, static_cast<double>(value), given)) return e;
-  if (Error e = enforceStrictOrWarn(cmd, validateNumericBounds(row, static_cast<double>(value), given))) return e;
+  if (Error e = enforceStrictOrWarn(cmd, validateNumericBounds(row, value, given))) return e;
   if (!ShouldWrite(row, given)) return {};
   return setFieldByPath(root, row.FieldPath, utils::kInt64, Value::Int(value));
 }

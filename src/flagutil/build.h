@@ -80,6 +80,8 @@ Error buildBytesField(const cmdline::Command& cmd, sdk::utils::Value& root, cons
 Error validateStringLength(const FlagMeta& row, std::string_view value, bool given, bool secret = false);
 Error validateFiniteNumber(const FlagMeta& row, double value, bool given);
 Error validateNumericBounds(const FlagMeta& row, double value, bool given);
+// The same for an integer flag: compared with the bounds exactly and named in its own decimal form.
+Error validateNumericBounds(const FlagMeta& row, int64_t value, bool given);
 Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given, bool secret = false);
 
 // Whether a row's flag holds a secret, so that no message shows its value: a row marked secret, --bearer-auth,

@@ -117,9 +117,13 @@ void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
       case FlagKindIntEnum:
       case FlagKindJSON:
       case FlagKindFile:
-      case FlagKindFileArray:
       case FlagKindBytes:
         registerStringFlag(cmd, row);
+        break;
+      case FlagKindFileArray:
+        // The usage document calls the list repeatable: every value given adds its files, in order.
+        registerStringFlag(cmd, row);
+        if (Flag* f = ownFlag(cmd, row.FlagName)) f->joinsRepeats = true;
         break;
       case FlagKindBool:
         flags.Bool(row.FlagName, row.Shorthand, row.DefaultBool, row.Description);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
 #include <utility>
 #include <vector>
 
@@ -88,6 +89,75 @@ std::string jqForCLIError(const cmdline::Command& cmd) {
   return PreparsedJqExpression();
 }
 
+// How long an error body's text may grow when it is indented: indentation grows with the depth times the size, so
+// a body of a few kilobytes nested thousands deep would otherwise come out as hundreds of megabytes. Past this the
+// body is written compact. Answers that succeed keep the form asked for; this holds for error texts only.
+size_t errorTextBudget(size_t bodySize) { return 4 * bodySize + 64 * 1024; }
+
+// The bytes two-space indentation adds to value's compact text when the value starts at depth: before each element
+// or member a line break and its indentation, after each member's colon a blank, and before the closing bracket of
+// a non-empty container a line break and the container's indentation. The value is a document the reader built
+// whole. Counted without recursion, so any depth the reader allows is fine; the count stops once it passes limit.
+size_t indentationBytes(const json::Node& value, size_t depth, size_t limit) {
+  std::vector<std::pair<const json::Node*, size_t>> pending{{&value, depth}};
+  size_t total = 0;
+  while (!pending.empty() && total <= limit) {
+    const auto [n, d] = pending.back();
+    pending.pop_back();
+    size_t count = 0;
+    if (n->type == json::Type::Array) {
+      count = n->items().size();
+      for (const json::Node* item : n->items()) pending.emplace_back(item, d + 1);
+    } else if (n->type == json::Type::Object) {
+      count = n->members().size();
+      total += count;
+      for (const json::Member& m : n->members()) pending.emplace_back(m.value, d + 1);
+    }
+    if (count > 0) total += count * (1 + 2 * (d + 1)) + 1 + 2 * d;
+  }
+  return total;
+}
+
+// Counts the bytes written to it and keeps none.
+class countingBuffer : public std::streambuf {
+ public:
+  size_t count() const { return count_; }
+
+ protected:
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    count_ += static_cast<size_t>(n);
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) ++count_;
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  size_t count_ = 0;
+};
+
+// The length of what write puts into an OutputBuffer, found without holding it.
+template <typename Write>
+size_t writtenLength(const Write& write) {
+  countingBuffer counter;
+  std::ostream sink(&counter);
+  {
+    OutputBuffer out(sink);
+    write(out);
+    (void)out.flush();
+  }
+  return counter.count();
+}
+
+// Whether value (numbers as doubles or not, as writeSorted takes them) indented from depth 0 stays within budget.
+bool fitsIndented(const json::Node& value, bool doubles, size_t budget) {
+  const size_t spaces = indentationBytes(value, 0, budget);
+  if (spaces > budget) return false;
+  const size_t compact = writtenLength([&](OutputBuffer& out) { (void)writeSorted(out, value, doubles, -1); });
+  return compact + spaces <= budget;
+}
+
 // An error object whose members may be too large to copy: a body or an error text that holds one is written
 // straight from where it lies, so that writing an error takes about as little memory as writing an answer.
 // The texts and nodes viewed must outlive the object.
@@ -108,47 +178,64 @@ class streamedObject {
   }
   bool contains(const std::string& key) const { return small_.contains(key) || large_.contains(key); }
 
-  // The indented, sorted text (printJSON's form without its newline) written to out. The small members are
-  // checked first, so a failure writes nothing.
-  vorn::Error write(OutputBuffer& out) const {
-    std::vector<json::Document> smallDocs;
-    smallDocs.reserve(small_.size());
-    for (const auto& [key, text] : small_) {
-      auto doc = json::Document::ParseView(text);
-      if (!doc) return doc.error();
-      smallDocs.push_back(std::move(*doc));
-    }
+  // The sorted text (printJSON's form without its newline) written to out: indented by two spaces, or compact.
+  // The small members are checked first, so a failure writes nothing.
+  vorn::Error write(OutputBuffer& out, bool compact = false) const {
+    auto smallDocs = parseSmall();
+    if (!smallDocs) return smallDocs.error();
     if (small_.empty() && large_.empty()) {
       out.text() += "{}";
       return {};
     }
+    const int depth = compact ? -1 : 1;
     out.text() += '{';
     auto s = small_.begin();
-    auto d = smallDocs.begin();
+    auto d = smallDocs->begin();
     auto l = large_.begin();
     bool first = true;
     while (s != small_.end() || l != large_.end()) {
-      out.text() += first ? "\n  " : ",\n  ";
+      if (compact) {
+        if (!first) out.text() += ',';
+      } else {
+        out.text() += first ? "\n  " : ",\n  ";
+      }
       first = false;
       if (l == large_.end() || (s != small_.end() && s->first < l->first)) {
         json::AppendString(out.text(), s->first);
-        out.text() += ": ";
-        if (auto ok = writeSorted(out, d->root(), false, 1); !ok) return ok.error();
+        out.text() += compact ? ":" : ": ";
+        if (auto ok = writeSorted(out, d->root(), false, depth); !ok) return ok.error();
         ++s;
         ++d;
         continue;
       }
       json::AppendString(out.text(), l->first);
-      out.text() += ": ";
+      out.text() += compact ? ":" : ": ";
       if (l->second.node != nullptr) {
-        if (auto ok = writeSorted(out, *l->second.node, l->second.doubles, 1); !ok) return ok.error();
+        if (auto ok = writeSorted(out, *l->second.node, l->second.doubles, depth); !ok) return ok.error();
       } else {
         appendStringInPieces(out, l->second.text);
       }
       ++l;
     }
-    out.text() += "\n}";
+    out.text() += compact ? "}" : "\n}";
     return {};
+  }
+
+  // Whether the indented text stays within budget (see errorTextBudget); a member that does not encode leaves
+  // the choice to write, which fails either way.
+  bool fitsIndented(size_t budget) const {
+    auto smallDocs = parseSmall();
+    if (!smallDocs) return true;
+    const size_t members = small_.size() + large_.size();
+    // Each member's line break, indentation and blank after its colon, and the closing brace's line break.
+    size_t spaces = members == 0 ? 0 : 4 * members + 1;
+    for (const json::Document& doc : *smallDocs) spaces += indentationBytes(doc.root(), 1, budget);
+    for (const auto& [key, m] : large_) {
+      if (spaces > budget) return false;
+      if (m.node != nullptr) spaces += indentationBytes(*m.node, 1, budget);
+    }
+    if (spaces > budget) return false;
+    return writtenLength([this](OutputBuffer& out) { (void)write(out, true); }) + spaces <= budget;
   }
 
   // Every member as its JSON text.
@@ -178,26 +265,38 @@ class streamedObject {
     small_.erase(key);
     large_[key] = m;
   }
+  vorn::Result<std::vector<json::Document>> parseSmall() const {
+    std::vector<json::Document> docs;
+    docs.reserve(small_.size());
+    for (const auto& [key, text] : small_) {
+      auto doc = json::Document::ParseView(text);
+      if (!doc) return Fail(doc.error());
+      docs.push_back(std::move(*doc));
+    }
+    return docs;
+  }
   errorObject small_;
   std::map<std::string, largeMember> large_;
 };
 
-// Writes obj as printJSON would write its text; false when it cannot be encoded (nothing is written then).
-bool writeObject(cmdline::Command& cmd, const streamedObject& obj) {
+// Writes obj as printJSON would write its text, compact when indenting would pass the budget of a body of
+// bodySize bytes; false when it cannot be encoded (nothing is written then).
+bool writeObject(cmdline::Command& cmd, const streamedObject& obj, size_t bodySize) {
   std::ostream& w = cmd.ErrOrStderr();
+  const bool compact = !obj.fitsIndented(errorTextBudget(bodySize));
   if (colorEnabled(cmd)) {
     // The colouriser needs the whole text.
     std::ostringstream text;
     {
       OutputBuffer out(text);
-      if (obj.write(out)) return false;
+      if (obj.write(out, compact)) return false;
       if (out.flush()) return false;
     }
     writeJSON(cmd, text.str());
     return true;
   }
   OutputBuffer out(w);
-  if (obj.write(out)) {
+  if (obj.write(out, compact)) {
     out.text().clear();
     return false;
   }
@@ -263,12 +362,13 @@ void classifiedEnvelope(const vorn::Error& err, const Classification& c, envelop
   mergeMachineFields(obj, err);
 }
 
-// A text body as it is, a JSON one re-indented by two spaces with sorted keys (numbers as doubles), written to
-// out as it is produced.
+// A text body as it is, a JSON one re-indented by two spaces with sorted keys (numbers as doubles), or compact
+// when indenting would pass its budget, written to out as it is produced.
 void writeErrorBody(OutputBuffer& out, std::string_view text) {
   if (isValidJSON(text)) {
     if (auto doc = json::Document::ParseView(text); doc && numbersFitDoubles(doc->root())) {
-      (void)writeSorted(out, doc->root(), true, 0);
+      const bool indent = fitsIndented(doc->root(), true, errorTextBudget(text.size()));
+      (void)writeSorted(out, doc->root(), true, indent ? 0 : -1);
       return;
     }
   }
@@ -337,7 +437,7 @@ void renderStructuredError(cmdline::Command& cmd, const vorn::Error& err, const 
   streamedObject obj;
   classifiedEnvelope(err, c, src, obj);
   addHeaders(cmd, err, obj);
-  if (writeObject(cmd, obj)) return;
+  if (writeObject(cmd, obj, c.RawBody.size())) return;
   errorObject small{{"error", jsonText(err.Text())},
                     {"error_type", jsonText(c.Type)},
                     {"exit_code", jsonInt(ExitCodeFor(c.Type))},
@@ -390,7 +490,7 @@ void renderUnclassifiedStructuredAPIError(cmdline::Command& cmd, const vorn::Err
   if (isCredentialStatus(status)) obj.set("_hint", jsonText(kCredentialHint));
   obj.set("exit_code", jsonInt(ExitCodeFor(c.Type)));
   addHeaders(cmd, err, obj);
-  if (writeObject(cmd, obj)) return;
+  if (writeObject(cmd, obj, raw.size())) return;
   if (auto bytes = encodeObject({{"error", jsonText(err.Text())}, {"exit_code", jsonInt(ExitCodeFor(c.Type))}})) {
     writeJSON(cmd, *bytes);
   }

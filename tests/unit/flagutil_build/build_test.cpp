@@ -32,6 +32,14 @@ constexpr FlagMeta kItemRows[] = {
      .Minimum = 1,
      .HasMaximum = true,
      .Maximum = 10},
+    {.FlagName = "big"sv,
+     .FieldPath = "Body.Count"sv,
+     .Kind = FlagKindInt64,
+     .Optional = true,
+     .HasMinimum = true,
+     .Minimum = -9007199254740992.0,
+     .HasMaximum = true,
+     .Maximum = 9007199254740992.0},
     {.FlagName = "ratio"sv,
      .FieldPath = "Body.Ratio"sv,
      .Kind = FlagKindFloat64,
@@ -122,6 +130,21 @@ TEST(BuildRequest, EveryFlagKind) {
        {"--count", "0", "--agent-mode"},
        "",
        "invalid value for --count: 0 is below the minimum 1",
+       ""},
+      {"int64 one past a bound no double tells apart from it",
+       {"--big", "9007199254740993"},
+       R"({"count":9007199254740993,"name":""})",
+       "",
+       "Warning: invalid value for --big: 9007199254740993 is above the maximum 9007199254740992\n"},
+      {"int64 below a bound is named in its own digits",
+       {"--big", "-9223372036854775808"},
+       R"({"count":-9223372036854775808,"name":""})",
+       "",
+       "Warning: invalid value for --big: -9223372036854775808 is below the minimum -9007199254740992\n"},
+      {"int64 at a bound beyond 2^53",
+       {"--big", "-9007199254740992"},
+       R"({"count":-9007199254740992,"name":""})",
+       "",
        ""},
       {"float64 above its maximum",
        {"--ratio", "0.5"},
@@ -364,6 +387,15 @@ TEST(BuildRequest, Files) {
   EXPECT_EQ(docs[1].field("FileName").asText(), "b.txt");
   EXPECT_EQ(ContentText(docs[1].field("Content")), "B");
 
+  // Given again, a list adds its files after the earlier ones.
+  Harness repeated(kUploadRows, false);
+  auto more = BuildRequest(repeated.Parse({"--docs", b + "," + a, "--docs", a + ";fileName=y.txt", "--docs", ""}),
+                           UploadRequest, kUploadRows, "", "");
+  ASSERT_TRUE(more) << more.error().Text();
+  std::vector<std::string> names;
+  for (const Value& d : more->field("Docs").asList()) names.push_back(d.field("FileName").asText());
+  EXPECT_EQ(names, (std::vector<std::string>{"b.txt", "a.txt", "y.txt"}));
+
   Harness empty(kUploadRows, false);
   auto none = BuildRequest(empty.Parse({"--docs", " , ,"}), UploadRequest, kUploadRows, "", "");
   ASSERT_TRUE(none);
@@ -433,6 +465,8 @@ TEST(BuildRequest, BodyThenFlags) {
        "",
        "failed to parse --body as JSON: unexpected end of JSON input"},
       {"a piped body that is not JSON", {"--id", "x"}, "nope", "", ""},
+      {"a body of null is a new empty body", {"--id", "x", "--body", "null"}, "", R"({"name":""})", ""},
+      {"null on the pipe is a new empty body", {"--id", "x"}, " null\n", R"({"name":""})", ""},
   };
   for (const Case& c : kCases) {
     Harness h(kBodyRows);

@@ -187,6 +187,38 @@ TEST_F(ErrorsTest, LongBodiesAreWrittenAsWhole) {
   EXPECT_EQ(agent.stderrText.substr(at, want.size()), want);
 }
 
+// Indented text grows with depth times size; once it would pass four times the body plus 64 KiB the body is
+// written compact. Arrays nested d deep are 2d bytes and 2d*d indented; inside the JSON object one level deeper.
+TEST_F(ErrorsTest, DeepBodiesAreWrittenCompactPastTheirBudget) {
+  auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  // 2*183*183 = 66978 <= 4*366 + 65536; 2*184*184 = 67712 > 4*368 + 65536.
+  Outcome within = dispatch({"get"}, failWith(apiError(500, nested(183))));
+  EXPECT_EQ(within.stderrText.size(), std::string("\nAPI Error (HTTP 500):\n").size() + 66978 + 1);
+  EXPECT_TRUE(within.stderrText.starts_with("\nAPI Error (HTTP 500):\n[\n  [\n    ["))
+      << within.stderrText.substr(0, 40);
+  Outcome past = dispatch({"get"}, failWith(apiError(500, nested(184))));
+  EXPECT_EQ(past.stderrText, "\nAPI Error (HTTP 500):\n" + nested(184) + "\n");
+
+  // The object's own lines add 51 bytes: 51 + 2*181 + 2*180*183 = 66293 <= 4*368 + 65536, and at 182 deep
+  // 67023 > 4*370 + 65536.
+  Outcome machineWithin = dispatch({"get", "-o", "json"}, failWith(apiError(500, R"({"a":)" + nested(181) + "}")));
+  EXPECT_EQ(machineWithin.stderrText.size(), 66293u + 1);
+  EXPECT_TRUE(machineWithin.stderrText.starts_with("{\n  \"a\": [\n    [")) << machineWithin.stderrText.substr(0, 40);
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"get", "-o", "json"}, {"get", "--jq", "."}}) {
+    Outcome machinePast = dispatch(args, failWith(apiError(500, R"({"a":)" + nested(182) + "}")));
+    EXPECT_EQ(machinePast.stderrText, R"({"a":)" + nested(182) + R"(,"exit_code":1,"status_code":500})" + "\n");
+  }
+  Outcome agentPast = dispatch({"get", "--agent-mode"}, failWith(apiError(500, R"({"a":)" + nested(182) + "}")));
+  EXPECT_TRUE(agentPast.stderrText.starts_with(R"({"a":)" + nested(182) + R"(,"error_type":"server_error",)"))
+      << agentPast.stderrText.substr(0, 40);
+  // A text body is the same either way; a flat body of any size stays indented.
+  std::string flat = "[";
+  for (int i = 0; i < 50000; ++i) flat += (i > 0 ? "," : "") + std::to_string(i);
+  flat += "]";
+  Outcome wide = dispatch({"get"}, failWith(apiError(500, flat)));
+  EXPECT_TRUE(wide.stderrText.starts_with("\nAPI Error (HTTP 500):\n[\n  0,\n  1,\n")) << wide.stderrText.substr(0, 40);
+}
+
 TEST_F(ErrorsTest, AgentEnvelope) {
   Outcome o = dispatch({"get", "--agent-mode"},
                        failWith(apiError(404, R"({"error":{"message":"agent not found","hints":["check the id"]},)"
