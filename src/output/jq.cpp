@@ -8,9 +8,13 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <unordered_map>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -35,6 +39,7 @@ struct JqLib {
   decltype(&::jq_init) init = nullptr;
   decltype(&::jq_teardown) teardown = nullptr;
   decltype(&::jq_set_error_cb) setErrorCb = nullptr;
+  decltype(&::jq_set_nomem_handler) setNomemHandler = nullptr;
   decltype(&::jq_compile) compile = nullptr;
   decltype(&::jq_start) start = nullptr;
   decltype(&::jq_next) next = nullptr;
@@ -58,6 +63,7 @@ struct JqLib {
   decltype(&::jv_false) no = nullptr;
   decltype(&::jv_number) number = nullptr;
   decltype(&::jv_string_sized) stringSized = nullptr;
+  decltype(&::jv_array) array = nullptr;
   decltype(&::jv_array_sized) arraySized = nullptr;
   decltype(&::jv_array_append) arrayAppend = nullptr;
   decltype(&::jv_object) object = nullptr;
@@ -82,6 +88,7 @@ const JqLib& lib() {
     }
     bool ok =
         bind(h, "jq_init", l.init) && bind(h, "jq_teardown", l.teardown) && bind(h, "jq_set_error_cb", l.setErrorCb) &&
+        bind(h, "jq_set_nomem_handler", l.setNomemHandler) &&
         bind(h, "jq_compile", l.compile) && bind(h, "jq_start", l.start) && bind(h, "jq_next", l.next) &&
         bind(h, "jq_halted", l.halted) && bind(h, "jq_format_error", l.formatError) &&
         bind(h, "jv_get_kind", l.getKind) && bind(h, "jv_copy", l.copy) && bind(h, "jv_free", l.free) &&
@@ -91,7 +98,7 @@ const JqLib& lib() {
         bind(h, "jv_array_get", l.arrayGet) && bind(h, "jv_keys", l.keys) && bind(h, "jv_object_get", l.objectGet) &&
         bind(h, "jv_dump_string", l.dumpString) && bind(h, "jv_null", l.null) && bind(h, "jv_true", l.yes) &&
         bind(h, "jv_false", l.no) && bind(h, "jv_number", l.number) && bind(h, "jv_string_sized", l.stringSized) &&
-        bind(h, "jv_array_sized", l.arraySized) && bind(h, "jv_array_append", l.arrayAppend) &&
+        bind(h, "jv_array", l.array) && bind(h, "jv_array_sized", l.arraySized) && bind(h, "jv_array_append", l.arrayAppend) &&
         bind(h, "jv_object", l.object) && bind(h, "jv_object_set", l.objectSet);
     if (!ok) l.loadError = "libjq.so.1 lacks an expected symbol";
     return l;
@@ -118,6 +125,12 @@ void collectError(void* data, jv msg) {
   auto* messages = static_cast<std::vector<std::string>*>(data);
   messages->push_back(messageText(l, l.formatError(msg)));
 }
+
+// What libjq calls when an allocation fails; without it the library aborts (or, with a state that never set one,
+// calls whatever its handler field holds). Running out of memory ends a command with a message (main catches
+// it), so here it is the exception every other allocation throws. The library's frames have unwind tables and
+// hold nothing to clean up; what they were changing is left to the ending process, never torn down or run again.
+void outOfMemory(void*) { throw std::bad_alloc(); }
 
 // A compiled program; a jq state runs one query at a time, so runs hold the mutex. The state is torn down with
 // the program (at exit for the cached ones), through a pointer of its own: the library table may already be gone.
@@ -146,9 +159,17 @@ vorn::Result<Program*> program(std::string_view expression) {
   p->state = l.init();
   if (!p->state) return Fail(NewError("jq is unavailable: cannot create a jq state"));
   p->teardown = l.teardown;
+  l.setNomemHandler(p->state, outOfMemory, nullptr);
   compileMessages.clear();
   l.setErrorCb(p->state, collectError, &compileMessages);
-  if (!l.compile(p->state, std::string(expression).c_str())) {
+  bool compiled = false;
+  try {
+    compiled = l.compile(p->state, std::string(expression).c_str()) != 0;
+  } catch (const std::bad_alloc&) {
+    p->state = nullptr;
+    throw;
+  }
+  if (!compiled) {
     // The library words each problem as "jq: error: TEXT at <top-level>, line N:" followed by the expression,
     // then a count line; keep the problems' first lines.
     std::string text;
@@ -275,34 +296,178 @@ vorn::Result<jv> toJV(const JqLib& l, const json::Node& n) {
   return l.null();
 }
 
-// Runs expression over a JSON text; a text that does not read fails with "<context>: %w". When given, owned holds
-// jsonText and is taken over, freed once jq has its own tree of it.
-vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_view expression,
-                                        std::string_view context, std::string* owned = nullptr) {
-  // jq's strings and arrays are sized by an int.
-  if (jsonText.size() > static_cast<size_t>(INT_MAX)) {
-    return Fail(Errorf("%s: %w", context, NewError("input larger than 2 GiB")));
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Builds jq's value straight from a text the reader has checked, so that no tree of our own stands beside jq's:
+// on a list answer jq's tree is about five times the text, and ours was another two. The values are the ones
+// toJV makes from the reader's tree. Every token is known to be well formed and the nesting within the reader's
+// limit, which leaves only strings to decode (the reader decodes those that are not plain, so both agree byte for
+// byte) and numbers to read. The keys of records repeat in every element of a list: equal keys share one jq string.
+// nullopt when a number is out of the double range: toJV over the reader's tree then says which, as it always did
+// (a repeated key keeps only its last value there, so an earlier one never counts).
+class Builder {
+ public:
+  Builder(const JqLib& l, std::string_view text) : l_(l), text_(text) {}
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
+  ~Builder() {
+    // Out of memory inside libjq: the value it was changing may be half made, so nothing is freed.
+    if (std::uncaught_exceptions() > 0) return;
+    for (Frame& f : stack_) {
+      l_.free(f.container);
+      if (f.object) l_.free(f.key);
+    }
+    for (auto& [text, key] : keys_) l_.free(key);
   }
-  std::lock_guard<std::mutex> lock(programsMu);
-  const JqLib& l = lib();
-  Program* prog = nullptr;
-  jv input;
-  {
-    // The document lives only until jq holds its own tree.
-    auto doc = owned != nullptr ? json::Document::ParseOwned(std::move(*owned)) : json::Document::ParseView(jsonText);
+
+  std::optional<jv> Build() {
+    for (;;) {
+      skipSpace();
+      std::optional<jv> value;
+      switch (text_[pos_]) {
+        case '{':
+        case '[': {
+          const bool object = text_[pos_] == '{';
+          ++pos_;
+          skipSpace();
+          if (text_[pos_] == (object ? '}' : ']')) {
+            ++pos_;
+            value = object ? l_.object() : l_.array();
+            break;
+          }
+          stack_.push_back(Frame{object ? l_.object() : l_.array(), l_.null(), object});
+          if (object) readKey();
+          continue;
+        }
+        case '"':
+          value = string(false);
+          break;
+        case 't':
+          pos_ += 4;
+          value = l_.yes();
+          break;
+        case 'f':
+          pos_ += 5;
+          value = l_.no();
+          break;
+        case 'n':
+          pos_ += 4;
+          value = l_.null();
+          break;
+        default:
+          value = number();
+          if (!value) return std::nullopt;
+          break;
+      }
+      // Attach the value to its container, closing those that end after it.
+      for (;;) {
+        if (stack_.empty()) return value;
+        Frame& top = stack_.back();
+        if (top.object) {
+          top.container = l_.objectSet(top.container, top.key, *value);
+          top.key = l_.null();
+        } else {
+          top.container = l_.arrayAppend(top.container, *value);
+        }
+        skipSpace();
+        if (text_[pos_++] == ',') {
+          if (top.object) readKey();
+          break;
+        }
+        value = top.container;
+        stack_.pop_back();
+      }
+    }
+  }
+
+ private:
+  struct Frame {
+    jv container;
+    jv key;  // the member being read (objects)
+    bool object;
+  };
+
+  void skipSpace() {
+    while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
+  }
+
+  // pos_ is on the first byte after white space; reads the key and the colon after it.
+  void readKey() {
+    skipSpace();
+    stack_.back().key = string(true);
+    skipSpace();
+    ++pos_;  // ':'
+  }
+
+  // pos_ is on the opening quote; leaves it past the closing one.
+  jv string(bool key) {
+    const size_t start = ++pos_;
+    bool plain = true;
+    for (;; ++pos_) {
+      const auto c = static_cast<unsigned char>(text_[pos_]);
+      if (c == '"') break;
+      if (c == '\\') {
+        plain = false;
+        ++pos_;
+      } else if (c >= 0x80) {
+        plain = false;
+      }
+    }
+    const std::string_view content = text_.substr(start, pos_ - start);
+    ++pos_;
+    if (plain) return key ? sharedKey(content) : l_.stringSized(content.data(), static_cast<int>(content.size()));
+    auto doc = json::Document::ParseView(text_.substr(start - 1, content.size() + 2));
+    const std::string_view decoded = doc ? doc->root().str() : std::string_view();
+    return key ? sharedKey(decoded) : l_.stringSized(decoded.data(), static_cast<int>(decoded.size()));
+  }
+
+  jv sharedKey(std::string_view text) {
+    if (auto it = keys_.find(text); it != keys_.end()) return l_.copy(it->second);
+    jv key = l_.stringSized(text.data(), static_cast<int>(text.size()));
+    // A map's keys may all differ: past a bound new keys are not kept (nor looked for, beyond this find).
+    if (keys_.size() < kSharedKeys) {
+      const std::string_view own(l_.stringValue(key), text.size());
+      keys_.emplace(own, l_.copy(key));
+    }
+    return key;
+  }
+
+  std::optional<jv> number() {
+    const size_t start = pos_;
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) break;
+      ++pos_;
+    }
+    auto d = ParseFloat(text_.substr(start, pos_ - start));
+    if (!d) return std::nullopt;
+    return l_.number(*d);
+  }
+
+  static constexpr size_t kSharedKeys = 4096;
+  const JqLib& l_;
+  std::string_view text_;
+  size_t pos_ = 0;
+  std::vector<Frame> stack_;
+  std::unordered_map<std::string_view, jv> keys_;
+};
+
+// Builds jq's value of a checked text and runs the program over it.
+vorn::Result<std::vector<JqResult>> filter(const JqLib& l, Program& prog, std::string_view jsonText,
+                                           std::string_view context, std::string* owned) {
+  std::optional<jv> built = Builder(l, jsonText).Build();
+  if (!built) {
+    auto doc = json::Document::ParseView(jsonText);
     if (!doc) return Fail(Errorf("%s: %w", context, doc.error()));
-    auto p = program(expression);
-    if (!p) return Fail(p.error());
-    if ((*p)->compileError) return Fail((*p)->compileError);
-    prog = *p;
     auto converted = toJV(l, doc->root());
     if (!converted) return Fail(Errorf("%s: %w", context, converted.error()));
-    input = *converted;
+    built = *converted;
   }
-  l.start(prog->state, input, 0);
+  if (owned != nullptr) std::string().swap(*owned);
+  l.start(prog.state, *built, 0);
   std::vector<JqResult> results;
   for (;;) {
-    jv r = l.next(prog->state);
+    jv r = l.next(prog.state);
     if (l.getKind(r) == JV_KIND_INVALID) {
       if (l.invalidHasMsg(l.copy(r))) {
         // The next start resets the state; the query is not resumed after an error.
@@ -319,9 +484,32 @@ vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_v
     }
     l.free(r);
     results.push_back(std::move(res));
-    if (l.halted(prog->state)) break;
+    if (l.halted(prog.state)) break;
   }
   return results;
+}
+
+// Runs expression over a JSON text; a text that does not read fails with "<context>: %w". When given, owned holds
+// jsonText and is taken over, freed once jq has its own tree of it.
+vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_view expression,
+                                        std::string_view context, std::string* owned = nullptr) {
+  // jq's strings and arrays are sized by an int.
+  if (jsonText.size() > static_cast<size_t>(INT_MAX)) {
+    return Fail(Errorf("%s: %w", context, NewError("input larger than 2 GiB")));
+  }
+  std::lock_guard<std::mutex> lock(programsMu);
+  if (auto checked = json::Validate(jsonText); !checked) return Fail(Errorf("%s: %w", context, checked.error()));
+  auto p = program(expression);
+  if (!p) return Fail(p.error());
+  if ((*p)->compileError) return Fail((*p)->compileError);
+  try {
+    return filter(lib(), **p, jsonText, context, owned);
+  } catch (const std::bad_alloc&) {
+    // The state may be half changed: it is dropped without being torn down.
+    (*p)->state = nullptr;
+    if (auto it = programs.find(expression); it != programs.end()) programs.erase(it);
+    throw;
+  }
 }
 
 }  // namespace
@@ -339,7 +527,7 @@ vorn::Result<std::vector<JqResult>> ApplyJqFilter(const su::Value& v, const su::
   const su::EmptyUnionsAsNull shown;
   auto bytes = su::MarshalJSON(v, type, {}, true);
   if (!bytes) return Fail(Errorf("failed to marshal for jq: %w", bytes.error()));
-  return ApplyJqFilter(*bytes, expression);
+  return run(*bytes, expression, "failed to prepare data for jq", &*bytes);
 }
 
 vorn::Result<std::vector<JqResult>> ApplyJqFilter(std::string_view jsonText, std::string_view expression) {
@@ -393,6 +581,14 @@ vorn::Error applyJqToTyped(std::ostream& w, const su::Value& v, const su::TypeDe
 vorn::Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::string_view expression, bool color,
                            bool rawOutput) {
   auto results = ApplyJqFilter(jsonText, expression);
+  if (!results) return results.error();
+  return outputJqResults(w, *results, color, rawOutput);
+}
+
+vorn::Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_view expression, bool color,
+                           bool rawOutput) {
+  const std::string_view text = jsonText;
+  auto results = run(text, expression, "failed to prepare data for jq", &jsonText);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput);
 }

@@ -42,6 +42,9 @@ vorn::Error applyJqToTyped(std::ostream& w, const sdk::utils::Value& v, const sd
 // A generic value (a header envelope, a file envelope) as a JSON text.
 vorn::Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::string_view expression, bool color,
                            bool rawOutput);
+// The same for a text the caller gives up: it is freed once jq has read it.
+vorn::Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_view expression, bool color,
+                           bool rawOutput);
 // Strings bare under rawOutput; everything else as JSON indented by two spaces through printJSON.
 vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& results, bool color, bool rawOutput);
 

@@ -123,7 +123,12 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
       }
       auto text = genericJSON(envelope);
       if (!text) return text.error();
-      if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, rawOutput);
+      if (!jq.empty()) {
+        // jq reads the text alone: the answer's other forms do not stand beside its tree.
+        envelope = Value();
+        std::string().swap(body);
+        return applyJqToTyped(w, std::move(*text), jq, color, rawOutput);
+      }
       return printGenericIndented(w, *text, color);
     }
   }
@@ -323,7 +328,7 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
   }
   auto text = genericJSON(injectHeaders(std::move(generic), headers));
   if (!text) return text.error();
-  if (!jqExpr.empty()) return applyJqToTyped(w, *text, jqExpr, color, rawOutput);
+  if (!jqExpr.empty()) return applyJqToTyped(w, std::move(*text), jqExpr, color, rawOutput);
   if (format == "json") return printGenericIndented(w, *text, color);
   auto doc = json::Document::ParseView(*text);
   if (!doc) return doc.error();
