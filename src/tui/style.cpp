@@ -40,8 +40,8 @@ constexpr std::array<Rgb, 16> kBasic = {{{0, 0, 0},
 constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
 // Colours are compared as a person sees them: in CIE L*a*b* (D65), where equal distances look about equally
-// different. Plain RGB distance would show the theme's light red and green as grey and cyan on a
-// sixteen-colour terminal, since their channels sit closer to the grey's.
+// different. Plain RGB distance would show the theme's light red as grey and its green as cyan on a
+// sixteen-colour terminal, since their channels sit closer to those.
 struct Lab {
   double l, a, b;
 };
