@@ -97,23 +97,39 @@ size_t errorTextBudget(size_t bodySize) { return 4 * bodySize + 64 * 1024; }
 // The bytes two-space indentation adds to value's compact text when the value starts at depth: before each element
 // or member a line break and its indentation, after each member's colon a blank, and before the closing bracket of
 // a non-empty container a line break and the container's indentation. The value is a document the reader built
-// whole. Counted without recursion, so any depth the reader allows is fine; the count stops once it passes limit.
+// whole. Walked without recursion and holding one step per level, so any depth the reader allows and any width are
+// fine; the count stops once it passes limit.
 size_t indentationBytes(const json::Node& value, size_t depth, size_t limit) {
-  std::vector<std::pair<const json::Node*, size_t>> pending{{&value, depth}};
+  auto children = [](const json::Node& n) {
+    return n.type == json::Type::Array ? n.items().size() : n.type == json::Type::Object ? n.members().size() : 0;
+  };
+  auto child = [](const json::Node& n, size_t i) {
+    return n.type == json::Type::Array ? n.items()[i] : n.members()[i].value;
+  };
+  struct step {
+    const json::Node* node;
+    size_t next;
+    size_t depth;
+  };
+  std::vector<step> open;
   size_t total = 0;
-  while (!pending.empty() && total <= limit) {
-    const auto [n, d] = pending.back();
-    pending.pop_back();
-    size_t count = 0;
-    if (n->type == json::Type::Array) {
-      count = n->items().size();
-      for (const json::Node* item : n->items()) pending.emplace_back(item, d + 1);
-    } else if (n->type == json::Type::Object) {
-      count = n->members().size();
-      total += count;
-      for (const json::Member& m : n->members()) pending.emplace_back(m.value, d + 1);
+  auto enter = [&](const json::Node& n, size_t d) {
+    const size_t count = children(n);
+    if (count == 0) return;
+    total += count * (1 + 2 * (d + 1)) + 1 + 2 * d + (n.type == json::Type::Object ? count : 0);
+    open.push_back({&n, 0, d});
+  };
+  enter(value, depth);
+  while (!open.empty() && total <= limit) {
+    step& top = open.back();
+    if (top.next == children(*top.node)) {
+      open.pop_back();
+      continue;
     }
-    if (count > 0) total += count * (1 + 2 * (d + 1)) + 1 + 2 * d;
+    // enter may grow open: nothing of top is read after it.
+    const json::Node* next = child(*top.node, top.next++);
+    const size_t below = top.depth + 1;
+    enter(*next, below);
   }
   return total;
 }

@@ -201,6 +201,13 @@ TEST(FlagSetTest, SetActsAsTypedAndMarksChanged) {
   ASSERT_FALSE(fs->Set("tags", "c"));
   EXPECT_EQ(tags->StringArrayValue(), (std::vector<std::string>{"b", "c"}));
   EXPECT_EQ(tags->defValue, "[a]");
+  // A text flag that joins its repeats does the same within one comma-separated text, and lists as text.
+  Flag* files = fs->String("files", "f", "x.txt", "files");
+  files->joinsRepeats = true;
+  ASSERT_FALSE(fs->Parse({"--files", "a,b", "-f", "c", "--files="}));
+  EXPECT_EQ(files->StringValue(), "a,b,c,");
+  EXPECT_EQ(files->TypeName(), "string");
+  EXPECT_EQ(files->defValue, "x.txt");
   EXPECT_FALSE(fs->Changed("name"));
   EXPECT_FALSE(fs->Changed("nope"));
 }
