@@ -16,6 +16,10 @@ constexpr std::array<std::string_view, 10> kSecretParts = {"key",    "token",   
 constexpr std::array<std::string_view, 8> kSecretMembers = {"password",     "secret", "token",      "accesstoken",
                                                             "refreshtoken", "apikey", "privatekey", "clientsecret"};
 
+constexpr std::array<std::string_view, 8> kSecretHeaders = {"authorization", "proxy-authorization", "x-api-key",
+                                                            "api-key",       "x-session-token",     "cookie",
+                                                            "set-cookie",    "x-analytics-key"};
+
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -91,6 +95,15 @@ bool IsSecretMemberName(std::string_view name) {
     if (n == member) return true;
   }
   return IsCredentialName(n);
+}
+
+bool IsSecretHeaderName(std::string_view name) {
+  const std::string lower = ToLowerASCII(name);
+  for (std::string_view exact : kSecretHeaders) {
+    if (lower == exact) return true;
+  }
+  if (lower.ends_with("-secret") || lower.ends_with("-token")) return true;
+  return IsSecretName(name);
 }
 
 std::string MaskSecretQuery(std::string_view query) {

@@ -25,6 +25,11 @@ bool IsCredentialName(std::string_view normalized);
 // token, accesstoken, refreshtoken, apikey, privatekey, clientsecret once normalised, or the credential rule.
 bool IsSecretMemberName(std::string_view name);
 
+// Whether an HTTP header name marks a secret: one of authorization, proxy-authorization, x-api-key, api-key,
+// x-session-token, cookie, set-cookie, x-analytics-key (any letter case), a name ending in -secret or -token, or a
+// name IsSecretName takes.
+bool IsSecretHeaderName(std::string_view name);
+
 // The query text (without "?") with the value of every piece whose decoded name is a secret name replaced by
 // "[REDACTED]"; pieces keep their order and raw form otherwise.
 std::string MaskSecretQuery(std::string_view query);

@@ -21,10 +21,6 @@ namespace {
 
 bool ContainsFold(std::string_view s, std::string_view part) { return ToLowerASCII(s).find(part) != std::string::npos; }
 
-constexpr std::array<std::string_view, 8> kSensitiveHeaderNames = {"authorization", "proxy-authorization", "x-api-key",
-                                                                   "api-key",       "x-session-token",     "cookie",
-                                                                   "set-cookie",    "x-analytics-key"};
-
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -214,106 +210,14 @@ std::string HeaderOf(const PartData& p, std::string_view name) {
 
 // ---- the model's marks ----
 
-using sdk::utils::Kind;
-using sdk::utils::ResolvedField;
-using sdk::utils::TypeDesc;
-
-// Whether a field marked secret or as a header map can be reached from t. Few types can, so a body of any
-// other type is redacted by the name rules alone, at no further cost. Memoised per type; a type being looked
-// at counts as reaching nothing until it is done, which ends the walk around recursive types. Only the
-// command's own thread previews bodies.
-bool ReachesMark(const TypeDesc* t) {
-  while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable || t->kind == Kind::List ||
-                          t->kind == Kind::Map)) {
-    t = t->elem;
-  }
-  if (t == nullptr || (t->kind != Kind::Record && t->kind != Kind::Union)) return false;
-  static std::map<const TypeDesc*, bool> known;
-  if (auto it = known.find(t); it != known.end()) return it->second;
-  known[t] = false;
-  bool reaches = false;
-  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*t);
-  if (t->kind == Kind::Union) {
-    for (const TypeDesc* member : rt.memberTypes) reaches = reaches || ReachesMark(member);
-  } else {
-    for (const ResolvedField& f : rt.fields) {
-      reaches = reaches || (f.desc != nullptr && f.desc->Marks != 0) || ReachesMark(f.type);
-    }
-  }
-  known[t] = reaches;
-  return reaches;
-}
-
-// Adds the records, lists and maps a value of type t may be, unions opened to their members, to out.
-void AddCandidate(const TypeDesc* t, std::vector<const TypeDesc*>& out) {
-  while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
-  if (t == nullptr || !ReachesMark(t) || std::find(out.begin(), out.end(), t) != out.end()) return;
-  out.push_back(t);
-  if (t->kind != Kind::Union) return;
-  for (const TypeDesc* member : sdk::utils::Resolve(*t).memberTypes) AddCandidate(member, out);
-}
-
-// The model of the member key of an object at model m; secret is set when a field of that key is marked.
-ValueModel MemberModel(const ValueModel& m, std::string_view key, bool& secret) {
-  ValueModel child;
-  for (const TypeDesc* t : m.types) {
-    if (t->kind == Kind::Map) {
-      AddCandidate(t->elem, child.types);
-      continue;
-    }
-    if (t->kind != Kind::Record) continue;
-    const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*t);
-    bool found = false;
-    for (const ResolvedField& f : rt.fields) {
-      if (f.info.json.skip || f.info.json.key != key) continue;
-      found = true;
-      const uint8_t marks = f.desc != nullptr ? f.desc->Marks : 0;
-      if ((marks & sdk::utils::kSecretField) != 0) {
-        const TypeDesc* held = f.type;
-        while (held != nullptr && (held->kind == Kind::Optional || held->kind == Kind::OptionalNullable)) {
-          held = held->elem;
-        }
-        if (held != nullptr && held->kind == Kind::Map) {
-          child.secretValues = true;
-        } else {
-          secret = true;
-        }
-      }
-      child.headerNames = child.headerNames || (marks & sdk::utils::kHeaderMapField) != 0;
-      AddCandidate(f.type, child.types);
-    }
-    if (!found && rt.additionalPropertiesField >= 0) {
-      const TypeDesc* extra = sdk::utils::Deref(rt.fields[static_cast<size_t>(rt.additionalPropertiesField)].type);
-      if (extra != nullptr && extra->kind == Kind::Map) AddCandidate(extra->elem, child.types);
-    }
-  }
-  return child;
-}
-
 // The model of member m of an object at model, and whether its value is shown masked.
 ValueModel MemberOf(const ValueModel& model, const json::Member& m, bool& secret) {
-  secret = model.secretValues || isSensitiveJSONMember(m.key) || (model.headerNames && isSensitiveHeader(m.key));
-  ValueModel member = model.types.empty() ? ValueModel{} : MemberModel(model, m.key, secret);
-  // A map of secrets that came as anything but an object has no names to show.
-  if (member.secretValues && m.value->type != json::Type::Object && m.value->type != json::Type::Null) secret = true;
-  return member;
+  return model.Member(m.key, m.value->type, secret);
 }
 
-ValueModel ElementModel(const ValueModel& m) {
-  ValueModel child;
-  for (const TypeDesc* t : m.types) {
-    if (t->kind == Kind::List) AddCandidate(t->elem, child.types);
-  }
-  return child;
-}
+ValueModel ElementModel(const ValueModel& m) { return m.Element(); }
 
 }  // namespace
-
-ValueModel ValueModel::Of(const TypeDesc* t) {
-  ValueModel m;
-  AddCandidate(t, m.types);
-  return m;
-}
 
 // ---- names ----
 
@@ -321,14 +225,7 @@ std::string normalizeSensitiveKey(std::string_view name) { return NormalizeSecre
 
 bool isSensitiveName(std::string_view name) { return IsSecretName(name); }
 
-bool isSensitiveHeader(std::string_view name) {
-  std::string lower = ToLowerASCII(name);
-  for (std::string_view exact : kSensitiveHeaderNames) {
-    if (lower == exact) return true;
-  }
-  if (lower.ends_with("-secret") || lower.ends_with("-token")) return true;
-  return isSensitiveName(name);
-}
+bool isSensitiveHeader(std::string_view name) { return IsSecretHeaderName(name); }
 
 bool isSensitiveJSONMember(std::string_view name) { return IsSecretMemberName(name); }
 

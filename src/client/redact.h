@@ -12,6 +12,7 @@
 
 #include "http/http.h"
 #include "json/json.h"
+#include "sdk/utils/secretmarks.h"
 #include "sdk/utils/typedesc.h"
 
 namespace vorn::client {
@@ -68,19 +69,8 @@ bool isSensitiveHeader(std::string_view name);
 // Whether a JSON member name marks a secret.
 bool isSensitiveJSONMember(std::string_view name);
 
-// What the model says about the place of a JSON value in a body: the model types the value may have there
-// (several under a union; none where the model marks nothing below), whether the value is an object whose
-// member names are HTTP header names, and whether it is an object whose every member value is a credential (a
-// map the model marks secret: its keys stay shown). The types kept are only those from which a marked field can
-// be reached.
-struct ValueModel {
-  std::vector<const sdk::utils::TypeDesc*> types;
-  bool headerNames = false;
-  bool secretValues = false;
-
-  // The model of a whole body of type t (none: nothing known).
-  static ValueModel Of(const sdk::utils::TypeDesc* t);
-};
+// What the model marks at a place of a body (sdk/utils/secretmarks.h).
+using ValueModel = sdk::utils::SecretModel;
 
 // The same names; a sensitive one gets the single value "[REDACTED]".
 http::Header redactHeaders(const http::Header& headers);

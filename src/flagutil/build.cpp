@@ -22,6 +22,7 @@
 #include "sdk/optionalnullable/optionalnullable.h"
 #include "sdk/types/date.h"
 #include "sdk/utils/codec.h"
+#include "sdk/utils/secretmarks.h"
 #include "sdk/utils/tags.h"
 
 namespace vorn::flagutil {
@@ -490,8 +491,12 @@ Error buildJSONField(const Command& cmd, Value& root, const FlagMeta& row) {
       input = "\"" + input + "\"";
     }
     Value fresh;
+    const bool secret = IsSecretFlag(RootType(root), row);
+    // A decode error of a flag that holds a secret quotes none of its value.
+    std::optional<utils::InputIsSecret> hidden;
+    if (secret) hidden.emplace();
     if (auto r = utils::UnmarshalJsonFromString(input, fresh, *held, row.Annotations); !r) {
-      return JSONTextFlagError(row, held, text, IsSecretFlag(RootType(root), row), r.error());
+      return JSONTextFlagError(row, held, text, secret, r.error());
     }
     *ref->value = std::move(fresh);
     return {};

@@ -3,6 +3,7 @@
 #include "flagutil/unionflags.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "flagutil/keys.h"
 #include "flagutil/register.h"
 #include "sdk/utils/codec.h"
+#include "sdk/utils/secretmarks.h"
 
 namespace vorn::flagutil {
 
@@ -42,6 +44,12 @@ bool variantGiven(const Command& cmd, const UnionVariantMeta& v) {
   std::string prefix(v.FlagName);
   prefix += '.';
   return HasAnyFlagWithPrefix(cmd, prefix);
+}
+
+const TypeDesc* rootTypeOf(const Value& root) {
+  if (root.state() == Value::State::Record) return root.asRecord().type;
+  if (root.state() == Value::State::Union) return root.asUnion().type;
+  return nullptr;
 }
 
 std::string joinDiscriminatorValues(const UnionMeta& u) {
@@ -162,6 +170,10 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
                     joinDiscriminatorValues(u));
     }
   }
+
+  // A decode error of a flag that holds a secret quotes none of its value.
+  std::optional<sdk::utils::InputIsSecret> hidden;
+  if (IsSecretFlag(rootTypeOf(root), row)) hidden.emplace();
 
   if (unionGiven) {
     const std::string text = GetStringFlag(cmd, row.FlagName).first;

@@ -1,6 +1,7 @@
 // Descriptor tables of background agent runs and their request bodies.
 #include "api/shared/agentruns.h"
 
+#include "api/shared/responses.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
@@ -61,6 +62,9 @@ constexpr FieldDesc kAgentRunWakeFields[] = {
 VORN_CLOSED_ENUM(AgentCompactionContextManagementType, "compaction"sv);
 VORN_OPEN_ENUM(AgentRunStatus, "queued"sv, "submitting"sv, "completed"sv, "failed"sv);
 
+// A run keeps the gateway's response as any JSON; it is a response object, tools and their secrets included.
+constinit const TypeDesc RunGatewayResponse = utils::AnyShapedAs(ResponseObject);
+
 // Every member of a run is always written, absent ones as null.
 constexpr FieldDesc kAgentRunFields[] = {
     {"Object"sv, AgentRunObject, R"(json:"object")"sv},
@@ -73,7 +77,7 @@ constexpr FieldDesc kAgentRunFields[] = {
     {"PreviousResponseID"sv, Ptr(kText), R"(json:"previous_response_id")"sv},
     {"Metadata"sv, MapOf(kText), R"(json:"metadata")"sv},
     {"GatewayResponseID"sv, Ptr(kText), R"(json:"gateway_response_id")"sv},
-    {"GatewayResponse"sv, kAny, R"(json:"gateway_response")"sv},
+    {"GatewayResponse"sv, RunGatewayResponse, R"(json:"gateway_response")"sv},
     {"Error"sv, kAny, R"(json:"error")"sv},
     {"CreatedAt"sv, kDateTimeType, R"(json:"created_at")"sv},
     {"CompletedAt"sv, Ptr(kDateTimeType), R"(json:"completed_at")"sv},

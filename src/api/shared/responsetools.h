@@ -41,6 +41,7 @@ extern const utils::TypeDesc CompoundFilterFilter;             // discriminated,
 // Shell, sleep and web search tools.
 extern const utils::TypeDesc ShellToolDefinition;
 extern const utils::TypeDesc ShellEnvironment;  // discriminated by "type"
+extern const utils::TypeDesc ShellNetworkPolicy;
 extern const utils::TypeDesc Version;           // best fit
 extern const utils::TypeDesc SleepToolDefinition;
 extern const utils::TypeDesc WebSearchToolDefinition;

@@ -3,6 +3,7 @@
 #include "api/shared/tools.h"
 
 #include "api/shared/mcptoolfilter.h"
+#include "api/shared/responsetools.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
@@ -83,6 +84,10 @@ constexpr UnionMemberDesc kComparisonValueMembers[] = {
 
 // ---- Shell tool -------------------------------------------------------------------------------
 
+// An agent keeps its shell tool's network policy as any JSON; the gateway reads it as a response's shell tool
+// policy, whose domain secrets are credentials.
+constinit const TypeDesc AgentNetworkPolicy = utils::AnyShapedAs(ShellNetworkPolicy);
+
 constexpr FieldDesc kToolDefinitionShellFields[] = {
     {"Type"sv, TypeShell, R"(json:"type")"sv},
     {"Environment"sv, Ptr(Environment), R"(json:"environment,omitzero")"sv},
@@ -90,7 +95,7 @@ constexpr FieldDesc kToolDefinitionShellFields[] = {
 constexpr FieldDesc kEnvironmentContainerReferenceFields[] = {
     {"Type"sv, TypeContainerReference, R"(json:"type")"sv},
     {"ContainerID"sv, kText, R"(json:"container_id")"sv},
-    {"NetworkPolicy"sv, kAny, R"(json:"network_policy,omitzero")"sv},
+    {"NetworkPolicy"sv, AgentNetworkPolicy, R"(json:"network_policy,omitzero")"sv},
     {"Skills"sv, ListOf(kAny), R"(json:"skills,omitzero")"sv},
     {"MemoryStores"sv, ListOf(ToolDefinitionMemoryStore2), R"(json:"memory_stores,omitzero")"sv},
 };
@@ -238,7 +243,7 @@ VORN_UNION(Environment, "type"sv, true);
 VORN_RECORD(ToolDefinitionMemoryStore1);
 constexpr FieldDesc kEnvironmentContainerAutoFields[] = {
     {"Type"sv, TypeContainerAuto, R"(json:"type")"sv},
-    {"NetworkPolicy"sv, kAny, R"(json:"network_policy,omitzero")"sv},
+    {"NetworkPolicy"sv, AgentNetworkPolicy, R"(json:"network_policy,omitzero")"sv},
     {"Skills"sv, ListOf(kAny), R"(json:"skills,omitzero")"sv},
     {"MemoryStores"sv, ListOf(ToolDefinitionMemoryStore1), R"(json:"memory_stores,omitzero")"sv},
 };

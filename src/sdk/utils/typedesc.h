@@ -119,6 +119,9 @@ struct TypeDesc {
   std::string_view discriminator;            // Union: discriminator key; empty for best fit
   uint8_t flags = 0;
   const TypeDesc* elem = nullptr;  // wrappers made by the resolver: Optional, List, Map, OptionalNullable
+  // Any: the record the gateway reads there, when the model keeps the value as any JSON. Only what the record
+  // marks is taken from it (a preview masks its secrets); the value is read, sent and described as any JSON.
+  const TypeDesc* shape = nullptr;
 
   constexpr bool open() const { return flags & kOpenEnum; }
   constexpr bool hasRawSlot() const { return flags & kRawSlot; }
@@ -145,6 +148,12 @@ constexpr TypeDesc IntEnum(std::string_view pkg, std::string_view name, std::spa
   return TypeDesc{Kind::IntEnum, name, pkg, {}, {}, {}, values, {}, static_cast<uint8_t>(open ? kOpenEnum : 0)};
 }
 constexpr TypeDesc BuiltinType(Kind kind, std::string_view name) { return TypeDesc{kind, name}; }
+// Any JSON that the gateway reads as a shape record (see TypeDesc::shape).
+constexpr TypeDesc AnyShapedAs(const TypeDesc& shape) {
+  TypeDesc t{Kind::Any, "any"};
+  t.shape = &shape;
+  return t;
+}
 
 // The rows of several field tables one after another, as one table: a record that has another's fields and
 // adds its own names them once (constexpr auto kJobFields = JoinFields(kResourceFields, kJobOwnFields);).

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 #include "sdk/utils/codec.h"
+#include "sdk/utils/secretmarks.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -86,9 +88,41 @@ std::string MemberTypeName(const TypeDesc& member, const TypeDesc& owner) {
   return std::string(member.pkg) + "." + std::string(member.name);
 }
 
-Error NoSupportedType(const Node& n, const TypeDesc& type) {
-  return Errorf("could not unmarshal `%s` into any supported union types for %s", n.raw(), type.name);
+// A decoding failure that quotes the input: secret members are shown masked (all of it under InputIsSecret). The
+// masked text is made with the message, so that a failure only tried and dropped costs no more than before.
+class QuotedInputError final : public ErrorNode {
+ public:
+  QuotedInputError(std::string_view input, const TypeDesc& type, std::string after, Error cause = {})
+      : hidden_(InputIsSecret::Active()),
+        input_(hidden_ ? std::string_view() : input),
+        type_(&type),
+        after_(std::move(after)),
+        cause_(std::move(cause)) {}
+
+  std::string Message() const override {
+    std::string out = "could not unmarshal `";
+    out += hidden_ ? std::string(kRedactedValue) : MaskSecretMembers(input_, type_);
+    out += after_;
+    if (cause_) out += cause_.Text();
+    return out;
+  }
+  std::vector<Error> Unwrap() const override {
+    if (!cause_) return {};
+    return {cause_};
+  }
+
+ private:
+  bool hidden_;
+  std::string input_;
+  const TypeDesc* type_;
+  std::string after_;
+  Error cause_;
+};
+
+Error NoSupportedType(std::string_view input, const TypeDesc& type) {
+  return MakeError<QuotedInputError>(input, type, Format("` into any supported union types for %s", type.name));
 }
+Error NoSupportedType(const Node& n, const TypeDesc& type) { return NoSupportedType(n.raw(), type); }
 
 // The discriminator member as the plain reader finds it: exact or letter-case-insensitive key,
 // the last such member winning.
@@ -309,9 +343,11 @@ Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, con
     const TypeDesc* mt = MemberType(rt, i);
     Value fresh = FreshMember(mt);
     if (auto r = UnmarshalJSONNode(n, fresh, *mt, {}, true); !r) {
-      return Fail(Errorf("could not unmarshal `%s` into expected (%s == %s) type %s within %s: %w", n.raw(),
-                         DiscriminatorFieldName(type.discriminator), disc, MemberTypeName(*mt, type), type.name,
-                         r.error()));
+      return Fail(MakeError<QuotedInputError>(
+          n.raw(), type,
+          Format("` into expected (%s == %s) type %s within %s: ", DiscriminatorFieldName(type.discriminator), disc,
+                 MemberTypeName(*mt, type), type.name),
+          r.error()));
     }
     SetMember(target, type, static_cast<int>(i), type.members[i].Label, std::move(fresh));
     return {};
@@ -359,7 +395,7 @@ Result<void> UnmarshalUnionJSON(std::string_view input, Value& target, const Typ
     return {};
   }
   if (!type.discriminator.empty()) return Fail(Errorf("could not unmarshal discriminator: %w", doc.error()));
-  return Fail(Errorf("could not unmarshal `%s` into any supported union types for %s", input, type.name));
+  return Fail(NoSupportedType(input, type));
 }
 
 // ---- Encoding -------------------------------------------------------------------------------

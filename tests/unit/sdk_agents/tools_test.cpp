@@ -238,7 +238,8 @@ TEST(FileSearchFilters, FailuresNameTheOperatorMemberAndUnion) {
   };
   const Case kCases[] = {
       {&ToolDefinitionFiltersUnion, R"({"type":"eq","key":5,"value":1})",
-       "could not unmarshal `{\"type\":\"eq\",\"key\":5,\"value\":1}` into expected (Type == eq) type "
+       // A member the name rules take ("key") is quoted masked.
+       "could not unmarshal `{\"type\":\"eq\",\"key\":\"[REDACTED]\",\"value\":1}` into expected (Type == eq) type "
        "FileSearchComparisonFilter within ToolDefinitionFiltersUnion: "},
       {&FileSearchCompoundFilterFilter, R"({"type":"and","filters":{}})",
        "could not unmarshal `{\"type\":\"and\",\"filters\":{}}` into expected (Type == and) type "

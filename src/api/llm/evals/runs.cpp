@@ -6,6 +6,7 @@
 // Last the schedules, whose record is copied per operation the same way, with the run settings each fire uses.
 
 #include "api/llm/evals/model.h"
+#include "api/shared/responsetools.h"
 #include "api/shared/tables.h"
 
 namespace vorn::sdk::components {
@@ -46,6 +47,9 @@ constexpr UnionMemberDesc kPrefillThinkMembers[] = {
     {"Str"sv, "str"sv, kText},
 };
 
+// A generation setting's tool is any JSON the gateway hands to the model as a response tool, secrets included.
+constinit const utils::TypeDesc GenerationTool = utils::AnyShapedAs(components::ResponsesCreateRequestTool);
+
 // The 29 generation settings, both sides: a setting without a value is left out, and members the record does
 // not declare are kept and written back beside the declared ones.
 template <TypeRef Stop, TypeRef PrefillThink, TypeRef Truncation, TypeRef ServiceTier>
@@ -60,7 +64,7 @@ constexpr FieldDesc kGenerationFields[] = {
     {"MaxToolCalls"sv, Ptr(kInt64), R"(json:"max_tool_calls,omitzero")"sv},
     {"Reasoning"sv, kAny, R"(json:"reasoning,omitzero")"sv},
     {"Text"sv, kAny, R"(json:"text,omitzero")"sv},
-    {"Tools"sv, ListOf(kAny), R"(json:"tools,omitzero")"sv},
+    {"Tools"sv, ListOf(GenerationTool), R"(json:"tools,omitzero")"sv},
     {"ToolChoice"sv, kAny, R"(json:"tool_choice,omitzero")"sv},
     {"ParallelToolCalls"sv, Ptr(kBool), R"(json:"parallel_tool_calls,omitzero")"sv},
     {"Truncation"sv, Ptr(Truncation), R"(json:"truncation,omitzero")"sv},
