@@ -5,14 +5,24 @@
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "base/gofmt.h"
+#include "base/utf8.h"
 #include "fixtures.h"
+#include "output/color.h"
+#include "output/files.h"
 #include "sdk/utils/value.h"
 
 namespace vorn::output {
@@ -256,6 +266,108 @@ TEST(Encode, StringInPiecesMatchesTheWhole) {
       EXPECT_EQ(written.str(), json::QuoteString(readBack)) << "mark of " << mark.size() << " bytes, shift " << shift;
     }
   }
+}
+
+
+// Where two long texts first differ, with a little of each from there, for a failure message that fits a screen.
+std::string firstDifference(std::string_view got, std::string_view want) {
+  const size_t at = static_cast<size_t>(std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()),
+                                                      want.begin()).first - got.begin());
+  if (at == got.size() && at == want.size()) return {};
+  return "at byte " + std::to_string(at) + ": got \"" + utf8::EscapeControls(got.substr(at, 40)) + "\", want \"" +
+         utf8::EscapeControls(want.substr(at, 40)) + "\"";
+}
+
+// What a raw pseudo-terminal's other side reads while fn writes to its terminal side, up to the text end.
+std::string onTerminal(const std::function<void(std::ostream&)>& fn, std::string_view end) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  EXPECT_GE(master, 0);
+  EXPECT_EQ(grantpt(master), 0);
+  EXPECT_EQ(unlockpt(master), 0);
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  EXPECT_GE(slave, 0);
+  termios raw{};
+  tcgetattr(slave, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(slave, TCSANOW, &raw);
+  std::string seen;
+  std::thread reader([&] {
+    char buf[4096];
+    for (ssize_t n; !seen.ends_with(end) && (n = read(master, buf, sizeof buf)) > 0;) {
+      seen.append(buf, static_cast<size_t>(n));
+    }
+  });
+  {
+    fdostream term(slave);
+    fn(term);
+  }
+  reader.join();
+  close(slave);
+  close(master);
+  return seen;
+}
+
+// The form's own sequences reach a terminal as they are and the text between them escaped, wherever the buffer's
+// capacity falls (inside the text, on a sequence, between the two bytes of a C1 control); a pipe gets every byte
+// as given.
+TEST(OutputBuffer, OwnSequencesPassWhileTheTextIsEscaped) {
+  constexpr size_t kCapacity = 64 * 1024;
+  const std::string piece = "k\x1b]0;t\x07\xC2\x9B\x7f\u00e9";
+  const std::string colour = "\x1b[1;34m";
+  const std::string reset(kColorReset);
+  std::string wantShown;
+  std::string wantRaw;
+  // The filler puts the capacity at each byte of a coloured piece in turn.
+  const size_t item = colour.size() + piece.size() + reset.size();
+  for (size_t cut = 0; cut <= item; ++cut) {
+    const std::string filler(kCapacity - cut, 'a');
+    wantShown += filler + colour + utf8::EscapeControls(piece) + reset + "\n";
+    wantRaw += filler + colour + piece + reset + "\n";
+  }
+  wantShown += "end";
+  wantRaw += "end";
+  auto write = [&](std::ostream& w) {
+    for (size_t cut = 0; cut <= item; ++cut) {
+      OutputBuffer out(w);
+      out.text().assign(kCapacity - cut, 'a');
+      // Every byte goes in on its own, each followed by a look at the capacity.
+      for (char c : colour) {
+        out.own(std::string_view(&c, 1));
+        out.flushIfFull();
+      }
+      for (char c : piece) {
+        out.text() += c;
+        out.flushIfFull();
+      }
+      for (char c : reset) {
+        out.own(std::string_view(&c, 1));
+        out.flushIfFull();
+      }
+      out.text() += '\n';
+      EXPECT_FALSE(out.flush());
+    }
+    w << "end" << std::flush;
+  };
+  EXPECT_EQ(firstDifference(onTerminal(write, "end"), wantShown), "");
+  std::ostringstream pipe;
+  write(pipe);
+  EXPECT_EQ(firstDifference(pipe.str(), wantRaw), "");
+}
+
+// Alignment counts what a terminal is shown; elsewhere the bytes.
+TEST(OutputBuffer, ShownSizeCountsTheEscapes) {
+  std::ostringstream pipe;
+  OutputBuffer piped(pipe);
+  EXPECT_EQ(piped.shownSize("a\x1b\x07"), 3U);
+  std::string seen = onTerminal(
+      [](std::ostream& w) {
+        OutputBuffer out(w);
+        EXPECT_EQ(out.shownSize("a\x1b\x07"), 7U);
+        EXPECT_EQ(out.shownSize("plain \u00e9"), 8U);
+        out.text() += "end";
+      },
+      "end");
+  EXPECT_EQ(seen, "end");
 }
 
 }  // namespace
