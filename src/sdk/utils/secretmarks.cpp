@@ -17,8 +17,8 @@ const TypeDesc* HeldBy(const TypeDesc* t) {
   while (t != nullptr) {
     if (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable) {
       t = t->elem;
-    } else if (t->kind == Kind::Any && t->shape != nullptr) {
-      t = t->shape;
+    } else if (t->kind == Kind::Any && t->shape.base != nullptr) {
+      t = ResolveRef(t->shape);
     } else {
       break;
     }

@@ -119,9 +119,9 @@ struct TypeDesc {
   std::string_view discriminator;            // Union: discriminator key; empty for best fit
   uint8_t flags = 0;
   const TypeDesc* elem = nullptr;  // wrappers made by the resolver: Optional, List, Map, OptionalNullable
-  // Any: the record the gateway reads there, when the model keeps the value as any JSON. Only what the record
+  // Any: the type the gateway reads there, when the model keeps the value as any JSON. Only what that type
   // marks is taken from it (a preview masks its secrets); the value is read, sent and described as any JSON.
-  const TypeDesc* shape = nullptr;
+  TypeRef shape;
 
   constexpr bool open() const { return flags & kOpenEnum; }
   constexpr bool hasRawSlot() const { return flags & kRawSlot; }
@@ -149,9 +149,9 @@ constexpr TypeDesc IntEnum(std::string_view pkg, std::string_view name, std::spa
 }
 constexpr TypeDesc BuiltinType(Kind kind, std::string_view name) { return TypeDesc{kind, name}; }
 // Any JSON that the gateway reads as a shape record (see TypeDesc::shape).
-constexpr TypeDesc AnyShapedAs(const TypeDesc& shape) {
+constexpr TypeDesc AnyShapedAs(TypeRef shape) {
   TypeDesc t{Kind::Any, "any"};
-  t.shape = &shape;
+  t.shape = shape;
   return t;
 }
 

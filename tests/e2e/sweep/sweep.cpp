@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -32,6 +33,7 @@
 #include "runner/child.h"
 #include "runner/home.h"
 #include "runner/mock_gateway.h"
+#include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
 #include "unit/usage/kdl_parser.h"
@@ -637,6 +639,470 @@ void UsageDocumentsAreKdl(const std::vector<Target>& targets) {
   }
 }
 
+// ---- secret fields ------------------------------------------------------------------------------------------
+//
+// Every field the model marks secret, wherever a command's request or answer body can hold it, is masked in both
+// dry-run previews and in the debug log, and sent (or kept in the command's own output) unchanged. A body holds
+// what its records, lists, maps and unions lead to, what any JSON the model reads as a record holds, and under a
+// key that the API types elsewhere only as a value with secrets, what that value holds, even where a record keeps
+// the key as any JSON. The cases are made from the tables: for each command and each marked field its body can
+// reach, the shortest way there becomes a body that holds a secret of its own at that place.
+
+namespace secrets {
+
+using sdk::utils::Kind;
+using sdk::utils::ResolvedField;
+using sdk::utils::TypeDesc;
+
+// What a value of t is read as: optional and nullable wrappers and the record of a shaped any JSON give way.
+const TypeDesc* Held(const TypeDesc* t) {
+  while (t != nullptr) {
+    if (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable) {
+      t = t->elem;
+    } else if (t->kind == Kind::Any && t->shape.base != nullptr) {
+      t = sdk::utils::ResolveRef(t->shape);
+    } else {
+      break;
+    }
+  }
+  return t;
+}
+
+// One step of the way from a body's type to a marked field: a record's field, a list's element, a map's value or
+// a union's member, by index.
+struct Step {
+  enum class Kind { kField, kElement, kValue, kMember } kind;
+  size_t index = 0;
+  const TypeDesc* into = nullptr;  // the type of the value the step leads to
+};
+
+// A marked field a body can hold, and the shortest way to it.
+struct Place {
+  const TypeDesc* record = nullptr;
+  size_t field = 0;
+  std::vector<Step> way;  // ends with the marked field
+};
+
+std::string FieldName(const Place& p) {
+  return fmt::format("{}.{}", p.record->name, sdk::utils::Resolve(*p.record).fields[p.field].name);
+}
+
+// Whether a field marked secret can be reached from t.
+bool ReachesSecret(const TypeDesc* type) {
+  static std::map<const TypeDesc*, bool> known;
+  const TypeDesc* t = Held(type);
+  while (t != nullptr && (t->kind == Kind::List || t->kind == Kind::Map)) t = Held(t->elem);
+  if (t == nullptr || (t->kind != Kind::Record && t->kind != Kind::Union)) return false;
+  if (auto it = known.find(t); it != known.end()) return it->second;
+  known[t] = false;
+  bool reaches = false;
+  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*t);
+  if (t->kind == Kind::Union) {
+    for (const TypeDesc* m : rt.memberTypes) reaches = reaches || ReachesSecret(m);
+  } else {
+    for (const ResolvedField& f : rt.fields) {
+      reaches = reaches || (f.desc != nullptr && (f.desc->Marks & sdk::utils::kSecretField) != 0) ||
+                ReachesSecret(f.type);
+    }
+  }
+  return known[t] = reaches;
+}
+
+// Whether t is any JSON the model does not read as a record, or a list or map of it.
+bool UntypedJSON(const TypeDesc* type) {
+  const TypeDesc* t = Held(type);
+  if (t != nullptr && (t->kind == Kind::List || t->kind == Kind::Map)) t = Held(t->elem);
+  return t != nullptr && t->kind == Kind::Any;
+}
+
+// A member key means the same wherever the API uses it: where every record that types a key types it as a value
+// that holds secrets, a record that keeps the same key as any JSON (or a list or map of it) can hold those secrets
+// there too. A key some record types as a value without secrets ("data", "tools") says nothing. Keys to the first
+// such type, from every record a command's body or answer can hold.
+struct KeyUse {
+  const TypeDesc* typed = nullptr;  // the first type holding secrets the key has
+  bool always = true;               // every type the key has holds secrets
+};
+using KeyTypes = std::map<std::string, KeyUse, std::less<>>;
+
+void AddKeyTypes(const TypeDesc* type, std::set<const TypeDesc*>& seen, KeyTypes& out) {
+  const TypeDesc* t = Held(type);
+  while (t != nullptr && (t->kind == Kind::List || t->kind == Kind::Map)) t = Held(t->elem);
+  if (t == nullptr || (t->kind != Kind::Record && t->kind != Kind::Union) || !seen.insert(t).second) return;
+  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*t);
+  if (t->kind == Kind::Union) {
+    for (const TypeDesc* m : rt.memberTypes) AddKeyTypes(m, seen, out);
+    return;
+  }
+  for (const ResolvedField& f : rt.fields) {
+    if (f.info.json.skip || f.info.additionalProperties) continue;
+    if ((f.desc != nullptr && (f.desc->Marks & sdk::utils::kSecretField) != 0) || UntypedJSON(f.type)) continue;
+    KeyUse& use = out[f.info.json.key];
+    if (!ReachesSecret(f.type)) {
+      use.always = false;
+    } else if (use.typed == nullptr) {
+      use.typed = f.type;
+    }
+    AddKeyTypes(f.type, seen, out);
+  }
+}
+
+// What f holds for the walk: its own type, or for any JSON whose key holds secrets wherever it is typed, that type.
+const TypeDesc* HeldFor(const ResolvedField& f, const KeyTypes& keys) {
+  if (!UntypedJSON(f.type)) return f.type;
+  auto it = keys.find(f.info.json.key);
+  if (it == keys.end() || !it->second.always || it->second.typed == nullptr) return f.type;
+  const TypeDesc* own = Held(f.type);
+  const TypeDesc* typed = Held(it->second.typed);
+  if (own->kind == Kind::Any || (typed != nullptr && typed->kind == own->kind)) return it->second.typed;
+  return f.type;
+}
+
+// Every marked field reachable from t, each by its shortest way (breadth first, every type looked at once).
+std::vector<Place> PlacesIn(const TypeDesc* body, const KeyTypes& keys) {
+  std::vector<Place> out;
+  std::set<const TypeDesc*> seen;
+  std::vector<std::pair<const TypeDesc*, std::vector<Step>>> level = {{body, {}}};
+  while (!level.empty()) {
+    std::vector<std::pair<const TypeDesc*, std::vector<Step>>> next;
+    for (auto& [type, way] : level) {
+      const TypeDesc* t = Held(type);
+      if (t == nullptr || !seen.insert(t).second) continue;
+      auto go = [&](Step::Kind kind, size_t index, const TypeDesc* to) {
+        std::vector<Step> longer = way;
+        longer.push_back({kind, index, to});
+        next.emplace_back(to, std::move(longer));
+      };
+      switch (t->kind) {
+        case Kind::List:
+          go(Step::Kind::kElement, 0, t->elem);
+          break;
+        case Kind::Map:
+          go(Step::Kind::kValue, 0, t->elem);
+          break;
+        case Kind::Union: {
+          const auto& members = sdk::utils::Resolve(*t).memberTypes;
+          for (size_t i = 0; i < members.size(); ++i) go(Step::Kind::kMember, i, members[i]);
+          break;
+        }
+        case Kind::Record: {
+          const auto& fields = sdk::utils::Resolve(*t).fields;
+          for (size_t i = 0; i < fields.size(); ++i) {
+            const ResolvedField& f = fields[i];
+            if (f.info.json.skip || f.info.additionalProperties) continue;
+            if (f.desc != nullptr && (f.desc->Marks & sdk::utils::kSecretField) != 0) {
+              std::vector<Step> to = way;
+              to.push_back({Step::Kind::kField, i, f.type});
+              out.push_back({t, i, std::move(to)});
+              continue;
+            }
+            go(Step::Kind::kField, i, HeldFor(f, keys));
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    level = std::move(next);
+  }
+  return out;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out;
+  json::AppendString(out, text, json::WriteOptions{});
+  return out;
+}
+
+// Whether a body must carry the field for it to decode and be sent again: a plain value that is not left out
+// when empty (a record, a union, a scalar), as opposed to an optional one, a list, a map or any JSON.
+bool Carried(const ResolvedField& f) {
+  if (f.optional || f.info.json.omitZero || f.info.json.omitEmpty || f.info.isConst) return false;
+  const Kind k = f.type->kind;
+  return k != Kind::List && k != Kind::Map && k != Kind::Any && k != Kind::RawJSON && k != Kind::OptionalNullable;
+}
+
+std::string Filled(const TypeDesc* type, int depth);
+
+// A record's object: its constants, the fields it must carry, and at index the value given (none: -1).
+std::string RecordJSON(const TypeDesc* t, int depth, std::string_view discriminator, std::string_view label,
+                       int index = -1, const std::string& given = {}) {
+  std::string out = "{";
+  const auto& fields = sdk::utils::Resolve(*t).fields;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const ResolvedField& f = fields[i];
+    if (f.info.json.skip || f.info.additionalProperties) continue;
+    std::string value;
+    const TypeDesc* held = Held(f.type);
+    if (!discriminator.empty() && f.info.json.key == discriminator) {
+      value = Quoted(label);
+    } else if (static_cast<int>(i) == index) {
+      value = given;
+    } else if (f.info.isConst) {
+      value = held != nullptr && (held->kind == Kind::Text || held->kind == Kind::TextEnum) ? Quoted(f.info.constText)
+                                                                                           : f.info.constText;
+    } else if (Carried(f) && depth < 8) {
+      value = Filled(f.type, depth + 1);
+    } else {
+      continue;
+    }
+    if (out.size() > 1) out += ',';
+    out += Quoted(f.info.json.key) + ":" + value;
+  }
+  return out + "}";
+}
+
+// The smallest value of a type that decodes and encodes again: records carry what they must, a discriminated
+// union its first member with the discriminator, an undiscriminated one its first member.
+std::string Filled(const TypeDesc* type, int depth) {
+  const TypeDesc* t = Held(type);
+  if (t == nullptr) return "{}";
+  if (t->kind == Kind::Record) return RecordJSON(t, depth, {}, {});
+  if (t->kind == Kind::Union && !t->members.empty()) {
+    const TypeDesc* first = Held(sdk::utils::Resolve(*t).memberTypes.front());
+    if (!t->discriminator.empty() && first != nullptr && first->kind == Kind::Record) {
+      return RecordJSON(first, depth, t->discriminator, t->members.front().Label);
+    }
+    return Filled(first, depth);
+  }
+  return MinimalJSON(t);
+}
+
+// A body of type t that holds secret at the end of way (a text, or one value of a map of them).
+std::string BodyHolding(const TypeDesc* type, std::span<const Step> way, const std::string& secret,
+                        std::string_view discriminator = {}, std::string_view label = {}) {
+  const TypeDesc* t = Held(type);
+  if (way.empty()) {
+    return t != nullptr && t->kind == Kind::Map ? fmt::format(R"({{"sweep":{}}})", Quoted(secret)) : Quoted(secret);
+  }
+  const Step& step = way.front();
+  switch (step.kind) {
+    case Step::Kind::kElement:
+      return "[" + BodyHolding(step.into, way.subspan(1), secret) + "]";
+    case Step::Kind::kValue:
+      return R"({"sweep":)" + BodyHolding(step.into, way.subspan(1), secret) + "}";
+    case Step::Kind::kMember:
+      if (t->discriminator.empty()) return BodyHolding(step.into, way.subspan(1), secret);
+      return BodyHolding(step.into, way.subspan(1), secret, t->discriminator, t->members[step.index].Label);
+    case Step::Kind::kField:
+      return RecordJSON(t, 0, discriminator, label, static_cast<int>(step.index),
+                        BodyHolding(step.into, way.subspan(1), secret));
+  }
+  return {};
+}
+
+// The command in the tree at words.
+cmdline::Command* CommandAt(cmdline::Command& root, const std::vector<std::string>& words) {
+  cmdline::Command* at = &root;
+  for (const std::string& w : words) {
+    cmdline::Command* found = nullptr;
+    for (cmdline::Command* c : at->Commands()) {
+      if (c->Name() == w) found = c;
+    }
+    if (found == nullptr) return nullptr;
+    at = found;
+  }
+  return at;
+}
+
+// The required flags of t that fill no part of its body (the body given whole stands for those).
+std::vector<std::string> OutsideTheBody(const Target& t) {
+  const sdk::utils::OperationDesc& op = *t.desc->Operation;
+  const std::string_view body = op.Body == nullptr ? std::string_view() : op.Body->Field;
+  std::vector<std::string> out;
+  for (size_t i = 0; i < t.required.size(); ++i) {
+    const std::string& arg = t.required[i];
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+    const bool withValue = eq == std::string::npos && i + 1 < t.required.size();
+    bool inBody = body == "Request";
+    for (const flagutil::FlagMeta& row : t.desc->Flags) {
+      if (row.FlagName != name) continue;
+      inBody = inBody || row.FieldPath == body ||
+               (row.FieldPath.size() > body.size() && row.FieldPath.starts_with(body) &&
+                row.FieldPath[body.size()] == '.');
+    }
+    if (!inBody) {
+      out.push_back(arg);
+      if (withValue) out.push_back(t.required[i + 1]);
+    }
+    if (withValue) ++i;
+  }
+  return out;
+}
+
+// The first declared success answer: its status, and its media type when it has content.
+std::pair<int, std::string_view> FirstAnswer(const sdk::utils::OperationDesc& op) {
+  if (op.Success.empty()) return {200, "application/json"};
+  const sdk::utils::SuccessStatus& s = op.Success.front();
+  for (const sdk::utils::ResponseContent& c : s.Contents) {
+    if (c.Kind == sdk::utils::ContentKind::JSON) return {s.Status, "application/json"};
+  }
+  return {s.Status, s.Contents.empty() || s.Contents.front().Kind == sdk::utils::ContentKind::None
+                        ? std::string_view()
+                        : s.Contents.front().MediaType};
+}
+
+enum class Run { kDryRun, kDryRunJSON, kDebugRequest, kDebugAnswer };
+
+std::string_view RunName(Run r) {
+  switch (r) {
+    case Run::kDryRun:
+      return "dry run";
+    case Run::kDryRunJSON:
+      return "dry run -o json";
+    case Run::kDebugRequest:
+      return "--debug, request";
+    case Run::kDebugAnswer:
+      return "--debug, answer";
+  }
+  return "?";
+}
+
+struct Case {
+  const Target* target;
+  Place place;
+  std::string secret;
+  Run run;
+  Probe probe;
+};
+
+std::vector<Case> CasesOf(const Tree& tree) {
+  KeyTypes keys;
+  std::set<const TypeDesc*> seen;
+  for (const Target& t : tree.targets) {
+    const sdk::utils::OperationDesc& op = *t.desc->Operation;
+    AddKeyTypes(sdk::utils::RequestBodyType(op), seen, keys);
+    const auto [status, mediaType] = FirstAnswer(op);
+    if (mediaType == "application/json") AddKeyTypes(sdk::utils::AnswerBodyType(op, status, mediaType), seen, keys);
+  }
+  std::vector<Case> out;
+  size_t n = 0;
+  for (const Target& t : tree.targets) {
+    const sdk::utils::OperationDesc& op = *t.desc->Operation;
+    auto add = [&](Place place, Run run, std::vector<std::string> args, std::optional<CannedResponse> answer,
+                   std::string secret) {
+      out.push_back({&t, std::move(place), std::move(secret), run, {Check::kDryRun, std::move(args), answer}});
+    };
+    const auto [status, mediaType] = FirstAnswer(op);
+    CannedResponse plain;
+    plain.status = status;
+    plain.contentType = std::string(mediaType);
+    plain.body = mediaType == "application/json" ? "{}" : "";
+    cmdline::Command* cmd = t.jsonBody ? CommandAt(*tree.root, t.words) : nullptr;
+    std::string bodyFlag;
+    if (cmd != nullptr) {
+      for (const cmdline::Flag* f : cmd->LocalFlags().InDefinitionOrder()) {
+        if (AnnotatedTrue(*f, flagutil::kAnnotationBodyFlag)) bodyFlag = "--" + f->name;
+      }
+    }
+    if (!bodyFlag.empty()) {
+      const TypeDesc* body = sdk::utils::RequestBodyType(op);
+      for (const Place& place : PlacesIn(body, keys)) {
+        const std::string secret = fmt::format("sweep-secret-{}-q7", n++);
+        std::vector<std::string> args = OutsideTheBody(t);
+        args.insert(args.end(), {bodyFlag, BodyHolding(body, place.way, secret)});
+        auto with = [&](std::initializer_list<std::string_view> extra) {
+          std::vector<std::string> a = args;
+          a.insert(a.end(), extra.begin(), extra.end());
+          return a;
+        };
+        add(place, Run::kDryRun, with({"--dry-run"}), std::nullopt, secret);
+        add(place, Run::kDryRunJSON, with({"--dry-run", "-o", "json"}), std::nullopt, secret);
+        add(place, Run::kDebugRequest, with({"--debug"}), plain, secret);
+      }
+    }
+    if (mediaType == "application/json") {
+      const TypeDesc* answer = sdk::utils::AnswerBodyType(op, status, mediaType);
+      for (const Place& place : PlacesIn(answer, keys)) {
+        const std::string secret = fmt::format("sweep-secret-{}-q7", n++);
+        CannedResponse holding = plain;
+        holding.body = BodyHolding(answer, place.way, secret);
+        std::vector<std::string> args = t.required;
+        args.insert(args.end(), {"--debug", "-o", "json"});
+        add(place, Run::kDebugAnswer, std::move(args), holding, secret);
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Judge(const Case& c, const Seen& s) {
+  std::vector<std::string> out;
+  const ChildResult& r = s.run;
+  if (!r.startError.empty()) return {"could not run: " + r.startError};
+  if (r.timedOut) return {"did not end within its time limit"};
+  const std::string quoted = Quoted(c.secret);
+  auto hidden = [&](std::string_view stream, std::string_view text) {
+    if (Contains(text, c.secret)) out.push_back(fmt::format("{} shows the secret", stream));
+  };
+  auto exit0 = [&] {
+    if (r.exitCode != 0) out.push_back(fmt::format("exit {}, want 0", r.exitCode));
+  };
+  auto need = [&](std::string_view stream, std::string_view text, std::string_view part) {
+    if (!Contains(text, part)) out.push_back(fmt::format("{} holds no {}", stream, part));
+  };
+  switch (c.run) {
+    case Run::kDryRun:
+      exit0();
+      need("stderr", r.err, "[DRY-RUN] Body:");
+      need("stderr", r.err, "[REDACTED]");
+      hidden("stderr", r.err);
+      hidden("stdout", r.out);
+      break;
+    case Run::kDryRunJSON:
+      exit0();
+      need("stdout", r.out, "\"dry_run\":true");
+      need("stdout", r.out, "[REDACTED]");
+      hidden("stdout", r.out);
+      hidden("stderr", r.err);
+      break;
+    case Run::kDebugRequest:
+      need("stderr", r.err, "[DEBUG] Request Body:");
+      hidden("stderr", r.err);
+      if (s.requests.size() != 1) {
+        out.push_back(fmt::format("sent {} requests, want one", s.requests.size()));
+      } else if (!Contains(s.requests[0].body, quoted)) {
+        out.push_back("the request sent does not hold the secret as given: " + Shown(s.requests[0].body));
+      }
+      break;
+    case Run::kDebugAnswer:
+      exit0();
+      need("stderr", r.err, "[DEBUG] Response Body:");
+      hidden("stderr", r.err);
+      if (!Contains(r.out, quoted)) out.push_back("the command's output does not hold the secret of the answer");
+      break;
+  }
+  if (!out.empty()) {
+    out.push_back("stdout: " + Shown(r.out));
+    out.push_back("stderr: " + Shown(r.err));
+  }
+  return out;
+}
+
+void SecretFieldsAreMasked(const Tree& tree) {
+  const std::vector<Case> cases = CasesOf(tree);
+  std::vector<Job> jobs;
+  for (const Case& c : cases) jobs.push_back({c.target, c.probe});
+  const std::vector<Seen> seen = RunAll(jobs);
+  std::set<std::string> fields;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    fields.insert(FieldName(c.place));
+    const std::vector<std::string> failures = Judge(c, seen[i]);
+    if (failures.empty()) continue;
+    std::string msg = fmt::format("{}: {} of {}: {}", c.target->path, RunName(c.run), FieldName(c.place),
+                                  ShellLine(c.target->words, seen[i].args));
+    for (const std::string& f : failures) msg += "\n  - " + f;
+    ADD_FAILURE() << msg;
+  }
+  if (cases.empty()) ADD_FAILURE() << "no command's body can hold a field the model marks secret";
+  std::cout << fmt::format("[ secrets  ] {} runs over {} marked fields\n", cases.size(), fields.size());
+}
+
+}  // namespace secrets
+
 // ---- registration -------------------------------------------------------------------------------------------
 
 std::string TestNameOf(const Target& t) {
@@ -688,6 +1154,15 @@ void Register(const Tree& tree) {
     };
     return new KdlTest(targets);
   });
+  testing::RegisterTest("sweep", "secret_fields_masked_and_sent_unchanged", nullptr, nullptr, __FILE__, __LINE__,
+                        [&tree]() -> testing::Test* {
+                          struct SecretsTest : testing::Test {
+                            explicit SecretsTest(const Tree& t) : tree(t) {}
+                            void TestBody() override { secrets::SecretFieldsAreMasked(tree); }
+                            const Tree& tree;
+                          };
+                          return new SecretsTest(tree);
+                        });
   std::set<std::string> names;
   for (const Target& t : tree.targets) {
     const std::string name = TestNameOf(t);

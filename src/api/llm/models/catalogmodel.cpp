@@ -32,10 +32,13 @@ constexpr FieldDesc kCustomHeadersAuthFields[] = {
 constexpr FieldDesc kNoneAuthFields[] = {
     {"type_"sv, kText, R"(const:"none" json:"type")"sv},
 };
-// The third level of a composite keeps its strategies as parsed JSON and writes them back as they came.
+// The third level of a composite keeps its strategies as parsed JSON and writes them back as they came; they are
+// strategies as above, whose credentials are secrets there too (either family's union tells them).
+extern const TypeDesc AddCatalogModelRequestStrategyUnion1;
+constinit const TypeDesc InnerCompositeStrategies = utils::AnyShapedAs(ListOf(AddCatalogModelRequestStrategyUnion1));
 constexpr FieldDesc kInnerCompositeAuthFields[] = {
     {"type_"sv, kText, R"(const:"composite" json:"type")"sv},
-    {"Strategies"sv, kAny, R"(json:"strategies,omitzero")"sv},
+    {"Strategies"sv, InnerCompositeStrategies, R"(json:"strategies,omitzero")"sv},
 };
 
 constexpr FieldDesc kBase64InputTriggerFields[] = {
