@@ -23,6 +23,7 @@
 #include "base/gofmt.h"
 #include "base/utf8.h"
 #include "flagutil/flags.h"
+#include "json/words.h"
 #include "output/encode.h"
 #include "output/files.h"
 #include "sdk/utils/codec.h"
@@ -405,6 +406,7 @@ class Builder {
     const size_t start = ++pos_;
     bool plain = true;
     for (;; ++pos_) {
+      pos_ = static_cast<size_t>(skipPlain(text_.data() + pos_) - text_.data());
       const auto c = static_cast<unsigned char>(text_[pos_]);
       if (c == '"') break;
       if (c == '\\') {
@@ -422,7 +424,21 @@ class Builder {
     return key ? sharedKey(decoded) : l_.stringSized(decoded.data(), static_cast<int>(decoded.size()));
   }
 
+  // The first byte from p that is a quote, a backslash or from 0x80 on (a closing quote is known to come).
+  const char* skipPlain(const char* p) const {
+    namespace w = json::words;
+    const char* end = text_.data() + text_.size();
+    p = w::SkipBlocks(p, end, [](w::Block b) {
+      return w::BlockOr(w::BlockHigh(b), w::BlockOr(w::BlockEq(b, '"'), w::BlockEq(b, '\\')));
+    });
+    p = w::SkipWords(p, end, [](uint64_t x) { return w::HasByte(x, '"') | w::HasByte(x, '\\') | w::HasHigh(x); });
+    while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) < 0x80) ++p;
+    return p;
+  }
+
   jv sharedKey(std::string_view text) {
+    // A small document's keys are few: only a long text's repeat often enough to be worth looking up.
+    if (!share_) return l_.stringSized(text.data(), static_cast<int>(text.size()));
     if (auto it = keys_.find(text); it != keys_.end()) return l_.copy(it->second);
     jv key = l_.stringSized(text.data(), static_cast<int>(text.size()));
     // A map's keys may all differ: past a bound new keys are not kept (nor looked for, beyond this find).
@@ -446,8 +462,10 @@ class Builder {
   }
 
   static constexpr size_t kSharedKeys = 4096;
+  static constexpr size_t kShareFrom = 64 * 1024;
   const JqLib& l_;
   std::string_view text_;
+  bool share_ = text_.size() >= kShareFrom;
   size_t pos_ = 0;
   std::vector<Frame> stack_;
   std::unordered_map<std::string_view, jv> keys_;
