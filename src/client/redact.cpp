@@ -3,7 +3,6 @@
 #include "client/redact.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "base/base64.h"
@@ -11,7 +10,6 @@
 #include "base/secrets.h"
 #include "base/strings.h"
 #include "flagutil/flags.h"
-#include "sdk/utils/descriptor.h"
 #include "sdk/utils/params.h"
 #include "sdk/utils/tags.h"
 

@@ -24,6 +24,7 @@
 #include "base/gofmt.h"
 #include "base/utf8.h"
 #include "flagutil/flags.h"
+#include "json/words.h"
 #include "output/encode.h"
 #include "output/files.h"
 #include "sdk/utils/codec.h"
@@ -86,20 +87,21 @@ const JqLib& lib() {
       l.loadError = e ? e : "libjq.so.1 not found";
       return l;
     }
-    bool ok =
-        bind(h, "jq_init", l.init) && bind(h, "jq_teardown", l.teardown) && bind(h, "jq_set_error_cb", l.setErrorCb) &&
-        bind(h, "jq_set_nomem_handler", l.setNomemHandler) &&
-        bind(h, "jq_compile", l.compile) && bind(h, "jq_start", l.start) && bind(h, "jq_next", l.next) &&
-        bind(h, "jq_halted", l.halted) && bind(h, "jq_format_error", l.formatError) &&
-        bind(h, "jv_get_kind", l.getKind) && bind(h, "jv_copy", l.copy) && bind(h, "jv_free", l.free) &&
-        bind(h, "jv_invalid_has_msg", l.invalidHasMsg) && bind(h, "jv_invalid_get_msg", l.invalidGetMsg) &&
-        bind(h, "jv_number_value", l.numberValue) && bind(h, "jv_string_value", l.stringValue) &&
-        bind(h, "jv_string_length_bytes", l.stringLength) && bind(h, "jv_array_length", l.arrayLength) &&
-        bind(h, "jv_array_get", l.arrayGet) && bind(h, "jv_keys", l.keys) && bind(h, "jv_object_get", l.objectGet) &&
-        bind(h, "jv_dump_string", l.dumpString) && bind(h, "jv_null", l.null) && bind(h, "jv_true", l.yes) &&
-        bind(h, "jv_false", l.no) && bind(h, "jv_number", l.number) && bind(h, "jv_string_sized", l.stringSized) &&
-        bind(h, "jv_array", l.array) && bind(h, "jv_array_sized", l.arraySized) && bind(h, "jv_array_append", l.arrayAppend) &&
-        bind(h, "jv_object", l.object) && bind(h, "jv_object_set", l.objectSet);
+    bool ok = bind(h, "jq_init", l.init) && bind(h, "jq_teardown", l.teardown) &&
+              bind(h, "jq_set_error_cb", l.setErrorCb) && bind(h, "jq_set_nomem_handler", l.setNomemHandler) &&
+              bind(h, "jq_compile", l.compile) && bind(h, "jq_start", l.start) && bind(h, "jq_next", l.next) &&
+              bind(h, "jq_halted", l.halted) && bind(h, "jq_format_error", l.formatError) &&
+              bind(h, "jv_get_kind", l.getKind) && bind(h, "jv_copy", l.copy) && bind(h, "jv_free", l.free) &&
+              bind(h, "jv_invalid_has_msg", l.invalidHasMsg) && bind(h, "jv_invalid_get_msg", l.invalidGetMsg) &&
+              bind(h, "jv_number_value", l.numberValue) && bind(h, "jv_string_value", l.stringValue) &&
+              bind(h, "jv_string_length_bytes", l.stringLength) && bind(h, "jv_array_length", l.arrayLength) &&
+              bind(h, "jv_array_get", l.arrayGet) && bind(h, "jv_keys", l.keys) &&
+              bind(h, "jv_object_get", l.objectGet) && bind(h, "jv_dump_string", l.dumpString) &&
+              bind(h, "jv_null", l.null) && bind(h, "jv_true", l.yes) && bind(h, "jv_false", l.no) &&
+              bind(h, "jv_number", l.number) && bind(h, "jv_string_sized", l.stringSized) &&
+              bind(h, "jv_array", l.array) && bind(h, "jv_array_sized", l.arraySized) &&
+              bind(h, "jv_array_append", l.arrayAppend) && bind(h, "jv_object", l.object) &&
+              bind(h, "jv_object_set", l.objectSet);
     if (!ok) l.loadError = "libjq.so.1 lacks an expected symbol";
     return l;
   }();
@@ -298,13 +300,14 @@ vorn::Result<jv> toJV(const JqLib& l, const json::Node& n) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Builds jq's value straight from a text the reader has checked, so that no tree of our own stands beside jq's:
-// on a list answer jq's tree is about five times the text, and ours was another two. The values are the ones
+// Builds jq's value straight from a text the reader has checked, so that no tree of our own stands beside jq's (on
+// a list answer jq's tree is about five times the text, the reader's would be two more). The values are those
 // toJV makes from the reader's tree. Every token is known to be well formed and the nesting within the reader's
 // limit, which leaves only strings to decode (the reader decodes those that are not plain, so both agree byte for
-// byte) and numbers to read. The keys of records repeat in every element of a list: equal keys share one jq string.
-// nullopt when a number is out of the double range: toJV over the reader's tree then says which, as it always did
-// (a repeated key keeps only its last value there, so an earlier one never counts).
+// byte) and numbers to read. The keys of records repeat in every element of a list: equal keys share one jq string,
+// which is most of what a list's tree holds. nullopt when a number is out of the double range: toJV over the
+// reader's tree then names it as it always did (a repeated key keeps only its last value there, so an earlier one
+// never counts).
 class Builder {
  public:
   Builder(const JqLib& l, std::string_view text) : l_(l), text_(text) {}
@@ -404,6 +407,7 @@ class Builder {
     const size_t start = ++pos_;
     bool plain = true;
     for (;; ++pos_) {
+      pos_ = static_cast<size_t>(skipPlain(text_.data() + pos_) - text_.data());
       const auto c = static_cast<unsigned char>(text_[pos_]);
       if (c == '"') break;
       if (c == '\\') {
@@ -421,7 +425,21 @@ class Builder {
     return key ? sharedKey(decoded) : l_.stringSized(decoded.data(), static_cast<int>(decoded.size()));
   }
 
+  // The first byte from p that is a quote, a backslash or from 0x80 on (a closing quote is known to come).
+  const char* skipPlain(const char* p) const {
+    namespace w = json::words;
+    const char* end = text_.data() + text_.size();
+    p = w::SkipBlocks(p, end, [](w::Block b) {
+      return w::BlockOr(w::BlockHigh(b), w::BlockOr(w::BlockEq(b, '"'), w::BlockEq(b, '\\')));
+    });
+    p = w::SkipWords(p, end, [](uint64_t x) { return w::HasByte(x, '"') | w::HasByte(x, '\\') | w::HasHigh(x); });
+    while (*p != '"' && *p != '\\' && static_cast<unsigned char>(*p) < 0x80) ++p;
+    return p;
+  }
+
   jv sharedKey(std::string_view text) {
+    // A small document's keys are few: only a long text's repeat often enough to be worth looking up.
+    if (!share_) return l_.stringSized(text.data(), static_cast<int>(text.size()));
     if (auto it = keys_.find(text); it != keys_.end()) return l_.copy(it->second);
     jv key = l_.stringSized(text.data(), static_cast<int>(text.size()));
     // A map's keys may all differ: past a bound new keys are not kept (nor looked for, beyond this find).
@@ -445,8 +463,10 @@ class Builder {
   }
 
   static constexpr size_t kSharedKeys = 4096;
+  static constexpr size_t kShareFrom = 64 * 1024;
   const JqLib& l_;
   std::string_view text_;
+  bool share_ = text_.size() >= kShareFrom;
   size_t pos_ = 0;
   std::vector<Frame> stack_;
   std::unordered_map<std::string_view, jv> keys_;

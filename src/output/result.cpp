@@ -340,26 +340,30 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
 vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color) {
   if (headers.empty()) return {};
   std::vector<const std::pair<std::string, std::vector<std::string>>*> fields;
-  size_t width = 0;
-  for (const auto& f : headers.Fields()) {
-    fields.push_back(&f);
-    width = std::max(width, f.first.size());
-  }
+  for (const auto& f : headers.Fields()) fields.push_back(&f);
   std::sort(fields.begin(), fields.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
+  // Names and values are the gateway's: on a terminal they are shown escaped, and the names line up as shown.
   const bool escape = isInteractiveTTY(w);
+  std::vector<std::string> names;
+  size_t width = 0;
+  for (const auto* f : fields) {
+    names.push_back(escape ? utf8::EscapeControls(f->first) : f->first);
+    width = std::max(width, names.back().size());
+  }
   std::string out = "\n";
   out += colorStr("Response Headers", kColorKey, color);
   out += ":\n";
-  for (const auto* f : fields) {
+  for (size_t n = 0; n < fields.size(); ++n) {
+    const auto* f = fields[n];
     std::string joined;
     for (size_t i = 0; i < f->second.size(); ++i) {
       if (i > 0) joined += ", ";
       joined += f->second[i];
     }
     out += "  ";
-    out += colorStr(f->first, kColorKey, color);
+    out += colorStr(names[n], kColorKey, color);
     out += ':';
-    out.append(width - f->first.size(), ' ');
+    out.append(width - names[n].size(), ' ');
     out += "  ";
     out += colorStr(escape ? utf8::EscapeControls(joined) : joined, kColorString, color);
     out += '\n';

@@ -226,8 +226,9 @@ std::string MaskSecretMembers(std::string_view text, const TypeDesc* t) {
       continue;
     }
     if (c == ',' || c == '}' || c == ']') {
-      if (c == ',' && top != nullptr && top->object) top->wantKey = true;
       if (c != ',' && top != nullptr) open.pop_back();
+      // After a member's value (a comma or not) a key comes next.
+      if (!open.empty() && open.back().object) open.back().wantKey = true;
       out += c;
       ++i;
       continue;
@@ -257,6 +258,7 @@ std::string MaskSecretMembers(std::string_view text, const TypeDesc* t) {
       out += kRedactedValue;
       out += '"';
       i = ValueEnd(text, i);
+      if (top != nullptr && top->object) top->wantKey = true;
       continue;
     }
     if (c == '{' || c == '[') {
@@ -271,6 +273,7 @@ std::string MaskSecretMembers(std::string_view text, const TypeDesc* t) {
     const size_t end = ValueEnd(text, i);
     out.append(text.substr(i, end - i));
     i = end;
+    if (top != nullptr && top->object) top->wantKey = true;
   }
   return out;
 }

@@ -701,8 +701,8 @@ bool ReachesSecret(const TypeDesc* type) {
     for (const TypeDesc* m : rt.memberTypes) reaches = reaches || ReachesSecret(m);
   } else {
     for (const ResolvedField& f : rt.fields) {
-      reaches = reaches || (f.desc != nullptr && (f.desc->Marks & sdk::utils::kSecretField) != 0) ||
-                ReachesSecret(f.type);
+      reaches =
+          reaches || (f.desc != nullptr && (f.desc->Marks & sdk::utils::kSecretField) != 0) || ReachesSecret(f.type);
     }
   }
   return known[t] = reaches;
@@ -841,7 +841,7 @@ std::string RecordJSON(const TypeDesc* t, int depth, std::string_view discrimina
       value = given;
     } else if (f.info.isConst) {
       value = held != nullptr && (held->kind == Kind::Text || held->kind == Kind::TextEnum) ? Quoted(f.info.constText)
-                                                                                           : f.info.constText;
+                                                                                            : f.info.constText;
     } else if (Carried(f) && depth < 8) {
       value = Filled(f.type, depth + 1);
     } else {
@@ -919,9 +919,9 @@ std::vector<std::string> OutsideTheBody(const Target& t) {
     bool inBody = body == "Request";
     for (const flagutil::FlagMeta& row : t.desc->Flags) {
       if (row.FlagName != name) continue;
-      inBody = inBody || row.FieldPath == body ||
-               (row.FieldPath.size() > body.size() && row.FieldPath.starts_with(body) &&
-                row.FieldPath[body.size()] == '.');
+      inBody =
+          inBody || row.FieldPath == body ||
+          (row.FieldPath.size() > body.size() && row.FieldPath.starts_with(body) && row.FieldPath[body.size()] == '.');
     }
     if (!inBody) {
       out.push_back(arg);

@@ -312,6 +312,42 @@ TEST(SecretFlags, MessagesLeaveTheValueOut) {
   }
 }
 
+// A flag that holds a secret and a one-of that fits no shape: the decode error quotes none of the value.
+inline constexpr FieldDesc kGrantFields[] = {{"Grant"sv, Ptr(Schedule), R"(json:"grant,omitzero")"sv}};
+inline constinit const TypeDesc Grant = sdk::utils::Record(kPkg, "Grant"sv, kGrantFields);
+inline constexpr FieldDesc kGrantRequestFields[] = {
+    {"Body"sv, Ptr(Grant), R"(request:"mediaType=application/json")"sv},
+};
+inline constinit const TypeDesc GrantRequest = sdk::utils::Record(kPkg, "GrantRequest"sv, kGrantRequestFields);
+
+TEST(SecretFlags, DecodeErrorsQuoteNoneOfTheValue) {
+  const FlagMeta rows[] = {
+      {.FlagName = "grant"sv, .FieldPath = "Body.Grant"sv, .Kind = FlagKindJSON, .Optional = true},
+      {.FlagName = "grant-secret"sv, .FieldPath = "Body.Grant"sv, .Kind = FlagKindJSON, .Optional = true},
+      {.FlagName = "grant-token"sv, .FieldPath = "Body.Grant"sv, .Kind = FlagKindUnion, .Union = &kScheduleUnion},
+  };
+  const std::string value = R"({"type":"weekly","code":"c-77"})";
+  const std::string_view tail = " into any supported union types for Schedule";
+  struct Case {
+    std::string_view flag;
+    std::string quoted;
+  };
+  const Case kCases[] = {
+      {"grant", "`" + value + "`"},
+      {"grant-secret", "`[REDACTED]`"},
+      {"grant-token", "`[REDACTED]`"},
+  };
+  for (const auto& c : kCases) {
+    Harness h(rows, true);
+    cmdline::Command& cmd = h.Parse({"--" + std::string(c.flag), value});
+    auto req = BuildRequest(cmd, GrantRequest, rows, "Body", "", {});
+    ASSERT_FALSE(req) << c.flag;
+    EXPECT_EQ(req.error().Text(), "invalid value for --" + std::string(c.flag) +
+                                      ": error unmarshalling json response body: could not unmarshal " + c.quoted +
+                                      std::string(tail));
+  }
+}
+
 TEST(BuildRequest, MissingRequiredFlagNamesTheFlag) {
   Outcome out = RunBuild(kItemRows, ItemRequest, "Body", "", {"--name", "abc"});
   EXPECT_EQ(out.error, "missing required flag: --id");

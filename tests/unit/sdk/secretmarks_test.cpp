@@ -77,7 +77,10 @@ TEST(MaskSecretMembers, MarksNamesAndTheTextAsItCame) {
       {nullptr, R"({"value":"v","headers":{"X-Auth":"a"}})", ""},
       // Text that is no JSON is read as far as it goes.
       {&marks::Tool, R"({"entries":[{"value":"s3)", R"({"entries":[{"value":"[REDACTED]")"},
-      {&marks::Tool, R"({"entries":[{"value" "s3", "name": x}]})", R"({"entries":[{"value" "[REDACTED]", "name": x}]})"},
+      {&marks::Tool, R"({"entries":[{"value" "s3", "name": x}]})",
+       R"({"entries":[{"value" "[REDACTED]", "name": x}]})"},
+      {&marks::Tool, R"({"entries":[{"name":"n" "value":"s3"}] "token" "t"})",
+       R"({"entries":[{"name":"n" "value":"[REDACTED]"}] "token" "[REDACTED]"})"},
       {&marks::Tool, R"(}]{"token":)", R"(}]{"token":)"},
       {&marks::Tool, "", ""},
   };
