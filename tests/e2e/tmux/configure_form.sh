@@ -4,27 +4,11 @@
 # credential goes to the file with its one warning). Usage: configure_form.sh VORN_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: configure_form.sh VORN_BINARY}
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed; skipped"; exit 77; }
-
-sock="vorn-configure-$$"
-home=$(mktemp -d)
-cleanup() { tmux -L "$sock" kill-server >/dev/null 2>&1; rm -rf "$home"; }
-trap cleanup EXIT INT TERM
-
-pane() { tmux -L "$sock" capture-pane -p -t form 2>/dev/null; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  pane
-  exit 1
-}
+name=configure
 . "$(dirname "$0")/screen.sh"
-keys() { tmux -L "$sock" send-keys -t form "$@"; }
 
 secret="sk-form-secret-4711"
-tmux -L "$sock" new-session -d -x 100 -y 30 -s form \
-  "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color $vorn configure; echo \"EXIT=\$?\"; sleep 60" ||
-  fail "cannot start tmux"
+session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color $vorn configure; echo \"EXIT=\$?\"; sleep 60"
 
 wait_for "--bearer-auth"
 pane | grep -F -q "(not set)" || fail "the placeholder does not say the credential is not set"

@@ -5,23 +5,9 @@
 # answers. Usage: json_fields.sh VORN_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: json_fields.sh VORN_BINARY}
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed; skipped"; exit 77; }
-
-sock="vorn-json-fields-$$"
-home=$(mktemp -d)
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$home"; }
-trap cleanup EXIT INT TERM
-
-pane() { tm capture-pane -p -J -S -200 -t screen 2>/dev/null; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  pane
-  exit 1
-}
+name=json-fields
+capture="-J -S -200"
 . "$(dirname "$0")/screen.sh"
-keys() { tm send-keys -t screen "$@"; }
 # Waits for the field titled $1 (its own line in the field's frame; the group question lists the titles too).
 wait_field() {
   i=0
@@ -37,15 +23,8 @@ type_line() {
   keys Enter
 }
 start() {
-  tm kill-server >/dev/null 2>&1
-  n=0
-  until tm new-session -d -x 120 -y 60 -s screen \
-    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn $* --dry-run; echo EXIT=\$?; sleep 60" \
-    2>/dev/null; do
-    n=$((n + 1))
-    [ $n -lt 20 ] || fail "cannot start tmux"
-    sleep 0.1
-  done
+  session 120 60 \
+    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn $* --dry-run; echo EXIT=\$?; sleep 60"
 }
 
 # A JSON string ends the required field at once; the next field follows.

@@ -5,34 +5,12 @@
 # terminal. Usage: line_prompts.sh VORN_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: line_prompts.sh VORN_BINARY}
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed; skipped"; exit 77; }
-
-sock="vorn-line-prompts-$$"
-home=$(mktemp -d)
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$home"; }
-trap cleanup EXIT INT TERM
-
-pane() { tm capture-pane -p -t screen 2>/dev/null; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  pane
-  exit 1
-}
+name=line-prompts
 . "$(dirname "$0")/screen.sh"
-keys() { tm send-keys -t screen "$@"; }
 # Runs the shell command line $1 in a fresh session with a clean environment and a fresh home.
 start() {
-  tm kill-server >/dev/null 2>&1
   rm -rf "$home/.config" "$home/out.txt"
-  n=0
-  until tm new-session -d -x 160 -y 30 -s screen \
-    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color sh -c '$1'; echo EXIT=\$?; sleep 60" 2>/dev/null; do
-    n=$((n + 1))
-    [ $n -lt 20 ] || fail "cannot start tmux"
-    sleep 0.1
-  done
+  session 160 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color sh -c '$1'; echo EXIT=\$?; sleep 60"
 }
 saved="Configuration saved to $home/.config/vorn/config.yaml"
 config="$home/.config/vorn/config.yaml"

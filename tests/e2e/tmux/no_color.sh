@@ -4,36 +4,14 @@
 # stay. Usage: no_color.sh VORN_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: no_color.sh VORN_BINARY}
-command -v tmux >/dev/null 2>&1 || { echo "tmux not installed; skipped"; exit 77; }
-
-sock="vorn-no-color-$$"
-home=$(mktemp -d)
-tm() { tmux -L "$sock" -f /dev/null "$@"; }
-cleanup() { tm kill-server >/dev/null 2>&1; rm -rf "$home"; }
-trap cleanup EXIT INT TERM
-
-# The screen with its attributes as SGR sequences.
-pane() { tm capture-pane -e -p -t screen 2>/dev/null; }
-fail() {
-  echo "FAIL: $1"
-  echo "---- screen ----"
-  pane | cat -v
-  exit 1
-}
+name=no-color
+capture="-e"
 . "$(dirname "$0")/screen.sh"
 # Starts "vorn ARGS" in a fresh session with the environment assignments in $1.
 start() {
   envs=$1
   shift
-  tm kill-server >/dev/null 2>&1
-  n=0
-  until tm new-session -d -x 100 -y 30 -s screen \
-    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $envs $vorn $*; sleep 60" \
-    2>/dev/null; do
-    n=$((n + 1))
-    [ $n -lt 20 ] || fail "cannot start tmux"
-    sleep 0.1
-  done
+  session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $envs $vorn $*; sleep 60"
 }
 # Whether the screen sets a foreground or background colour (39 and 49, back to the default, do not count).
 coloured() { pane | grep -E -q "$(printf '\033')\\[([0-9]*;)*(3[0-8]|4[0-8]|9[0-7]|10[0-7])(;[0-9]*)*m"; }
