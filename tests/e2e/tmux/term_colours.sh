@@ -47,6 +47,7 @@ TERM=xterm-256color 256 rgb
 TERM=xterm any 256,rgb
 TERM=linux any 256,rgb
 TERM=dumb - any
+TERM=dumb,COLORTERM=truecolor - any
 TABLE
 }
 

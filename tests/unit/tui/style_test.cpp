@@ -75,6 +75,7 @@ TEST(StyleTest, ProfileFromEnv) {
       {"xterm-256color", "", ColorProfile::kAnsi256},
       {"xterm", "", ColorProfile::kAnsi16},
       {"dumb", "", ColorProfile::kNoColor},
+      {"dumb", "truecolor", ColorProfile::kNoColor},
       {"", "", ColorProfile::kNoColor},
   };
   for (const auto& c : kCases) EXPECT_EQ(ProfileFromEnv(c.term, c.colorterm), c.want) << c.term << "/" << c.colorterm;
