@@ -5,7 +5,7 @@
 set -u
 vorn=${1:?usage: configure_form.sh VORN_BINARY}
 name=configure
-. "$(dirname "$0")/screen.sh"
+. "$(dirname "$0")/session.sh"
 
 secret="sk-form-secret-4711"
 session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color $vorn configure; echo \"EXIT=\$?\"; sleep 60"

@@ -7,7 +7,7 @@ set -u
 vorn=${1:?usage: json_fields.sh VORN_BINARY}
 name=json-fields
 capture="-J -S -200"
-. "$(dirname "$0")/screen.sh"
+. "$(dirname "$0")/session.sh"
 # Waits for the field titled $1 (its own line in the field's frame; the group question lists the titles too).
 wait_field() {
   i=0

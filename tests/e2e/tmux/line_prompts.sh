@@ -6,7 +6,7 @@
 set -u
 vorn=${1:?usage: line_prompts.sh VORN_BINARY}
 name=line-prompts
-. "$(dirname "$0")/screen.sh"
+. "$(dirname "$0")/session.sh"
 # Runs the shell command line $1 in a fresh session with a clean environment and a fresh home.
 start() {
   rm -rf "$home/.config" "$home/out.txt"

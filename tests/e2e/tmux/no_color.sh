@@ -6,7 +6,7 @@ set -u
 vorn=${1:?usage: no_color.sh VORN_BINARY}
 name=no-color
 capture="-e"
-. "$(dirname "$0")/screen.sh"
+. "$(dirname "$0")/session.sh"
 # Starts "vorn ARGS" in a fresh session with the environment assignments in $1.
 start() {
   envs=$1

@@ -7,7 +7,7 @@ set -u
 vorn=${1:?usage: term_colours.sh VORN_BINARY}
 name=term-colours
 capture="-e"
-. "$(dirname "$0")/screen.sh"
+. "$(dirname "$0")/session.sh"
 # Starts "vorn ARGS" in a fresh session with the environment assignments in $1.
 start() {
   envs=$1
