@@ -5,6 +5,7 @@
 #include "base/gofmt.h"
 #include "cli/cli.h"
 #include "config/config.h"
+#include "output/encode.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "sdk/utils/descriptor.h"
@@ -29,13 +30,7 @@ constexpr std::string_view kVersionLong =
     "  cmake -S . -B build -DVORN_VERSION=x.y.z -DVORN_BUILD_TIME=$(date -u +%Y-%m-%dT%H:%M:%SZ) && cmake --build "
     "build --target vorn";
 
-Error WriteOut(cmdline::Command& cmd, std::string_view text) {
-  std::ostream& out = cmd.OutOrStdout();
-  out << text;
-  out.flush();
-  if (!out) return NewError("write /dev/stdout: output error");
-  return {};
-}
+Error WriteOut(cmdline::Command& cmd, std::string_view text) { return output::writeNow(cmd.OutOrStdout(), text); }
 
 }  // namespace
 

@@ -261,11 +261,6 @@ std::vector<const json::Member*> sortedMembers(const json::Node& object) {
   return out;
 }
 
-vorn::Error writeError(std::ostream& w) {
-  (void)w;
-  return WriteFailure(-1, 0);
-}
-
 vorn::Error writeError(std::ostream& w, int err) { return WriteFailure(streamDescriptor(w), err); }
 
 vorn::Error writeNow(std::ostream& w, std::string_view bytes) {

@@ -153,11 +153,9 @@ void forEachItem(const json::Node& array, const std::function<bool(const json::N
 bool anyItem(const json::Node& array, const std::function<bool(const json::Node&)>& pred);
 bool allItems(const json::Node& array, const std::function<bool(const json::Node&)>& pred);
 
-// The error a failed write to w gives.
-vorn::Error writeError(std::ostream& w);
-// The same with the system's reason err (an errno value taken right after the failed write): standard output
-// and error are named as the system names them ("write /dev/stdout: no space left on device"); 0 or another
-// stream gives writeError(w).
+// The error a failed write to w gives, with the system's reason err (an errno value taken right after the failed
+// write): standard output and error are named as the system names them ("write /dev/stdout: no space left on
+// device"); 0 or another stream gives "write error: output stream failed".
 vorn::Error writeError(std::ostream& w, int err);
 // Writes bytes and flushes w at once, for output passed on as it arrives; a failure carries the system's reason.
 vorn::Error writeNow(std::ostream& w, std::string_view bytes);

@@ -121,7 +121,7 @@ mode_t creationMode() {
   return 0666 & ~mask;
 }
 
-bool writeAll(int fd, const char* p, size_t n, int& err) {
+bool writeFully(int fd, const char* p, size_t n, int& err) {
   while (n > 0) {
     ssize_t k = ::write(fd, p, n);
     if (k < 0) {
@@ -143,7 +143,7 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
       return {};
     case ResultContent::Kind::Bytes: {
       const std::string& bytes = content.value->asText();
-      if (!writeAll(fd, bytes.data(), bytes.size(), err)) {
+      if (!writeFully(fd, bytes.data(), bytes.size(), err)) {
         return Errorf("failed to write to output file: %w", pathError("write", path, err));
       }
       return {};
@@ -159,7 +159,7 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
           break;
         }
         if (*n == 0) break;
-        if (!writeAll(fd, buf.data(), *n, err)) {
+        if (!writeFully(fd, buf.data(), *n, err)) {
           failure = Errorf("failed to write to output file: %w", pathError("write", path, err));
           break;
         }
@@ -170,7 +170,7 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
     case ResultContent::Kind::Value: {
       auto text = marshalJSON(*content.value, *content.type);
       if (!text) return text.error();
-      if (!writeAll(fd, text->data(), text->size(), err)) {
+      if (!writeFully(fd, text->data(), text->size(), err)) {
         return Errorf("failed to write to output file: %w", pathError("write", path, err));
       }
       return {};
@@ -331,12 +331,6 @@ Value envelopeValue(const FileEnvelope& env) {
   return Value::MakeMap({{"path", Value::Text(env.path)}, {"size_bytes", Value::Int(env.size_bytes)}});
 }
 
-vorn::Error writeText(std::ostream& w, std::string_view text) {
-  w.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!w) return writeError(w);
-  return {};
-}
-
 // Encodes a byte stream to w as standard base64 without line breaks; the last group is padded.
 vorn::Error streamBase64(std::ostream& w, http::Body& stream) {
   std::vector<char> buf(kCopyBufferSize);
@@ -363,11 +357,11 @@ vorn::Error streamBase64(std::ostream& w, http::Body& stream) {
   }
   // Closing the encoder writes the padded last group, on the failure path too.
   out = base64::Encode(pending);
-  vorn::Error finalize = writeText(w, out);
+  vorn::Error finalize = writeAll(w, out);
   (void)stream.Close();
   if (failure) return failure;
   if (finalize) return Errorf("failed to finalize base64 encoding: %w", finalize);
-  return writeText(w, "\n");
+  return writeAll(w, "\n");
 }
 
 }  // namespace
@@ -462,16 +456,16 @@ vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, c
     if (format == "toon") {
       auto out = encodeTOON(doc->root());
       if (!out) return Errorf("failed to encode file envelope as TOON: %w", out.error());
-      return writeText(w, *out);
+      return writeAll(w, *out);
     }
     auto out = marshalYAML(doc->root());
     if (!out) return Errorf("failed to marshal file envelope as YAML: %w", out.error());
-    return writeText(w, *out);
+    return writeAll(w, *out);
   }
   if (format == "table") {
     return printTable(w, env, *sdk::utils::WrapperType(sdk::utils::Kind::Map, &sdk::utils::kAny));
   }
-  return writeText(w, path + "\n");
+  return writeAll(w, path + "\n");
 }
 
 // ---- base64 output ----
@@ -484,13 +478,13 @@ vorn::Error WriteBase64(cmdline::Command& cmd, const sdk::utils::OperationRespon
     case ResultContent::Kind::Absent:
       return {};
     case ResultContent::Kind::Bytes:
-      return writeText(w, base64::Encode(content.value->asText()) + "\n");
+      return writeAll(w, base64::Encode(content.value->asText()) + "\n");
     case ResultContent::Kind::Stream:
       return streamBase64(w, *content.stream);
     case ResultContent::Kind::Value: {
       auto text = marshalJSON(*content.value, *content.type);
       if (!text) return text.error();
-      return writeText(w, base64::Encode(*text) + "\n");
+      return writeAll(w, base64::Encode(*text) + "\n");
     }
   }
   return {};
@@ -553,7 +547,7 @@ class fdostream::buf final : public std::streambuf {
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     int err = 0;
-    return writeAll(fd_, s, static_cast<size_t>(n), err) ? n : 0;
+    return writeFully(fd_, s, static_cast<size_t>(n), err) ? n : 0;
   }
 
  private:

@@ -31,8 +31,6 @@ using State = sdk::utils::Value::State;
 
 constexpr size_t kCopyBufferSize = 32 * 1024;
 
-vorn::Error writeText(std::ostream& w, std::string_view text) { return writeAll(w, text); }
-
 // A generic value as compact JSON with sorted members (numbers as the value holds them).
 vorn::Result<std::string> genericJSON(const Value& v) { return sdk::utils::MarshalJSON(v, sdk::utils::kAny); }
 
@@ -98,7 +96,7 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
 
   ResultContent content = extractResultContent(value, type);
   if (content.kind == ResultContent::Kind::Stream) return copyStream(w, *content.stream);
-  if (content.kind == ResultContent::Kind::Bytes) return writeText(w, content.value->asText());
+  if (content.kind == ResultContent::Kind::Bytes) return writeAll(w, content.value->asText());
 
   if (format == "json" || !jq.empty()) {
     std::string body;
@@ -368,7 +366,7 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
     out += colorStr(escape ? utf8::EscapeControls(joined) : joined, kColorString, color);
     out += '\n';
   }
-  return writeText(w, out);
+  return writeAll(w, out);
 }
 
 bool wantsHeaders(const cmdline::Command& cmd) { return flagutil::GetBoolFlag(cmd, "include-headers").first; }
