@@ -79,12 +79,6 @@ std::string_view WalkKindName(const TypeDesc* t) {
   }
 }
 
-const TypeDesc* RootType(const Value& root) {
-  if (root.state() == State::Record) return root.asRecord().type;
-  if (root.state() == State::Union) return root.asUnion().type;
-  return nullptr;
-}
-
 const TypeDesc& ListTypeOf(const TypeDesc& elem) { return *utils::WrapperType(Kind::List, &elem); }
 
 // Converts a value of type from to type to, keeping its representation; nullopt when it does not convert.
@@ -205,6 +199,12 @@ Error JSONTextFlagError(const FlagMeta& row, const TypeDesc* held, std::string_v
 }
 
 }  // namespace
+
+const TypeDesc* RootType(const Value& root) {
+  if (root.state() == State::Record) return root.asRecord().type;
+  if (root.state() == State::Union) return root.asUnion().type;
+  return nullptr;
+}
 
 bool IsSecretFlag(const TypeDesc* rootType, const FlagMeta& row) {
   if (row.Secret || row.FlagName == "bearer-auth" || IsSecretMemberName(row.FlagName)) return true;

@@ -88,6 +88,8 @@ Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given,
 // a name that marks a secret (--webhook-secret, --session-token), or a field that the model of rootType marks
 // secret.
 bool IsSecretFlag(const sdk::utils::TypeDesc* rootType, const FlagMeta& row);
+// The type of a request value being built (a record or a union; nullptr otherwise).
+const sdk::utils::TypeDesc* RootType(const sdk::utils::Value& root);
 
 // Writes value, whose type is valueType (kText, kBool, kInt64, kDouble, kBytes, a list of texts ...), at the
 // dotted path below root, creating absent optional records on the way and converting to the field's type.

@@ -46,12 +46,6 @@ bool variantGiven(const Command& cmd, const UnionVariantMeta& v) {
   return HasAnyFlagWithPrefix(cmd, prefix);
 }
 
-const TypeDesc* rootTypeOf(const Value& root) {
-  if (root.state() == Value::State::Record) return root.asRecord().type;
-  if (root.state() == Value::State::Union) return root.asUnion().type;
-  return nullptr;
-}
-
 std::string joinDiscriminatorValues(const UnionMeta& u) {
   std::string out;
   for (const UnionVariantMeta& v : u.Variants) {
@@ -173,7 +167,7 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
 
   // A decode error of a flag that holds a secret quotes none of its value.
   std::optional<sdk::utils::InputIsSecret> hidden;
-  if (IsSecretFlag(rootTypeOf(root), row)) hidden.emplace();
+  if (IsSecretFlag(RootType(root), row)) hidden.emplace();
 
   if (unionGiven) {
     const std::string text = GetStringFlag(cmd, row.FlagName).first;

@@ -5,7 +5,6 @@
 
 #include <dlfcn.h>
 
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -22,7 +21,6 @@
 #pragma GCC diagnostic pop
 
 #include "base/gofmt.h"
-#include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "json/words.h"
 #include "output/encode.h"
@@ -555,16 +553,11 @@ vorn::Result<std::vector<JqResult>> ApplyJqFilter(std::string_view jsonText, std
 }
 
 vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& results, bool color, bool rawOutput) {
-  const bool terminal = isInteractiveTTY(w);
   for (const JqResult& r : results) {
     if (rawOutput && r.str) {
       // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
-      const std::string shown = terminal ? utf8::EscapeControls(*r.str) : std::string();
-      const std::string& out = terminal ? shown : *r.str;
-      errno = 0;
-      w.write(out.data(), static_cast<std::streamsize>(out.size()));
-      w.put('\n');
-      if (!w) return writeError(w, errno);
+      if (vorn::Error err = writeShown(w, *r.str)) return err;
+      if (vorn::Error err = writeAll(w, "\n")) return err;
       continue;
     }
     auto indented = json::Indent(r.json, "  ");
