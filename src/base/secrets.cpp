@@ -1,6 +1,7 @@
 // The secret-name rules and the query masking shared by diagnostics and error texts.
 #include "base/secrets.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -115,7 +116,9 @@ std::string MaskSecretQuery(std::string_view query) {
     std::string_view piece = query.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
     if (pos > 0) out += '&';
     std::string_view name = piece.substr(0, piece.find('='));
-    if (std::optional<std::string> decoded = Unescape(name); decoded && IsSecretName(*decoded)) {
+    // A name whose escapes do not decode is judged as written, so a malformed URL cannot show its secrets.
+    const std::optional<std::string> decoded = Unescape(name);
+    if (IsSecretName(decoded ? std::string_view(*decoded) : name)) {
       out.append(name);
       out += '=';
       out += kRedactedValue;
@@ -126,6 +129,72 @@ std::string MaskSecretQuery(std::string_view query) {
     pos = amp + 1;
   }
   return out;
+}
+
+std::string MaskURLSecrets(std::string_view url) {
+  constexpr size_t npos = std::string_view::npos;
+  // The authority follows "scheme://" or a leading "//"; a text with neither (a slip like "user:pw@host") is
+  // read as all authority up to its first "/", "?" or "#".
+  size_t start = 0;
+  const size_t colon = url.find(':');
+  if (colon != npos && colon < url.find_first_of("/?#") && url.substr(colon + 1).starts_with("//")) {
+    start = colon + 3;
+  } else if (url.starts_with("//")) {
+    start = 2;
+  }
+  const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  std::string out;
+  out.reserve(url.size());
+  const size_t at = url.substr(0, end).rfind('@');
+  const size_t passwordColon = url.find(':', start);
+  if (at != npos && at >= start && passwordColon < at) {
+    out.append(url.substr(0, passwordColon + 1));
+    out += "***";
+    out.append(url.substr(at, end - at));
+  } else {
+    out.append(url.substr(0, end));
+  }
+  std::string_view rest = url.substr(end);
+  const size_t hash = rest.find('#');
+  const size_t q = rest.find('?');
+  if (q == npos || (hash != npos && hash < q)) {
+    out.append(rest);
+    return out;
+  }
+  const size_t queryEnd = hash == npos ? rest.size() : hash;
+  out.append(rest.substr(0, q + 1));
+  out += MaskSecretQuery(rest.substr(q + 1, queryEnd - q - 1));
+  out.append(rest.substr(queryEnd));
+  return out;
+}
+
+namespace {
+
+constexpr std::string_view kHeaderSpace(" \t\r\n\v\f\0", 7);
+
+// Whether text holds a second word after its first.
+bool HasSecondWord(std::string_view text) {
+  const size_t first = text.find_first_not_of(kHeaderSpace);
+  if (first == std::string_view::npos) return false;
+  const size_t firstEnd = text.find_first_of(kHeaderSpace, first);
+  return firstEnd != std::string_view::npos && text.find_first_not_of(kHeaderSpace, firstEnd) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string MaskHeaderName(std::string_view name) {
+  if (!HasSecondWord(name)) return std::string(name);
+  const size_t first = name.find_first_not_of(kHeaderSpace);
+  std::string out(name.substr(first, name.find_first_of(kHeaderSpace, first) - first));
+  out += ' ';
+  out += kRedactedValue;
+  return out;
+}
+
+std::string MaskHeaderEntry(std::string_view entry) {
+  if (entry.find_first_not_of(kHeaderSpace) == std::string_view::npos) return std::string(entry);
+  if (!HasSecondWord(entry)) return std::string(kRedactedValue);
+  return MaskHeaderName(entry);
 }
 
 }  // namespace vorn

@@ -34,4 +34,17 @@ bool IsSecretHeaderName(std::string_view name);
 // "[REDACTED]"; pieces keep their order and raw form otherwise.
 std::string MaskSecretQuery(std::string_view query);
 
+// A URL as messages quote it: the user-information password as "***" and the values of secret query parameters
+// as "[REDACTED]". Works on the raw text, so a URL that does not parse (no host, a bad escape or port, an open
+// "[") is masked the same way; everything else is kept as written.
+std::string MaskURLSecrets(std::string_view url);
+
+// A header name that could not be used, as messages quote it: its first word, and "[REDACTED]" for anything
+// after it (white space or a line break in a name means it ran into a value).
+std::string MaskHeaderName(std::string_view name);
+
+// A header entry without its ":", as messages quote it: the same, except that a single word is hidden whole,
+// since with no name before it it may be the credential itself.
+std::string MaskHeaderEntry(std::string_view entry);
+
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 #include "base/utf8.h"
 
@@ -82,7 +83,7 @@ size_t Levenshtein(const std::u32string& a, const std::u32string& b) {
 class urlError final : public ErrorNode {
  public:
   urlError(std::string url, Error err) : url_(std::move(url)), err_(std::move(err)) {}
-  std::string Message() const override { return Format("parse %q: %s", url_, err_.Text()); }
+  std::string Message() const override { return Format("parse %q: %s", MaskURLSecrets(url_), err_.Text()); }
   std::vector<Error> Unwrap() const override { return {err_}; }
 
  private:
@@ -127,7 +128,12 @@ Error CheckAuthority(std::string_view authority) {
         return NewError("net/url: invalid userinfo");
       }
     }
-    if (Error e = CheckEscapes(user, false)) return e;
+    // A bad escape in the password is not quoted: its characters are part of the credential.
+    const size_t colon = user.find(':');
+    if (Error e = CheckEscapes(user.substr(0, colon), false)) return e;
+    if (colon != std::string_view::npos && CheckEscapes(user.substr(colon + 1), false)) {
+      return NewError("invalid URL escape \"***\"");
+    }
     host = authority.substr(at + 1);
   }
   if (!host.empty() && host[0] == '[') {
@@ -348,7 +354,9 @@ Error WithCLIValidation(Error err) {
   return MakeError<cliValidationError>(std::move(err));
 }
 
-std::string serverURLValidationError::Message() const { return Format("invalid --server-url %q: %v", value, err_); }
+std::string serverURLValidationError::Message() const {
+  return Format("invalid --server-url %q: %v", MaskURLSecrets(value), err_);
+}
 
 std::optional<std::vector<std::string>> serverURLValidationError::CLIHints() const {
   return std::vector<std::string>{"Pass a valid URL with --server-url (for example, https://api.example.com)"};

@@ -139,30 +139,6 @@ std::string JoinHostPort(const std::string& host, long port) {
   return host + ":" + std::to_string(port);
 }
 
-// A password in the URL masked as "***".
-std::string WithoutPassword(const std::string& url) {
-  auto sep = url.find("://");
-  if (sep == std::string::npos) return url;
-  auto end = url.find_first_of("/?#", sep + 3);
-  auto at = url.rfind('@', end == std::string::npos ? url.size() : end);
-  if (at == std::string::npos || at < sep) return url;
-  auto colon = url.find(':', sep + 3);
-  if (colon == std::string::npos || colon > at) return url;
-  return url.substr(0, colon + 1) + "***" + url.substr(at);
-}
-
-// The URL as error texts show it: a password and the values of secret query parameters (api_key, token, ...)
-// are masked, as the diagnostic output masks them.
-std::string RedactedUrl(const std::string& url) {
-  std::string out = WithoutPassword(url);
-  const size_t hash = out.find('#');
-  const size_t q = out.find('?');
-  if (q == std::string::npos || (hash != std::string::npos && hash < q)) return out;
-  const size_t queryEnd = hash == std::string::npos ? out.size() : hash;
-  return out.substr(0, q + 1) + MaskSecretQuery(std::string_view(out).substr(q + 1, queryEnd - q - 1)) +
-         out.substr(queryEnd);
-}
-
 // "Get \"url\": cause", keeping the cause findable in the chain.
 Error UrlError(const Request& req, const Error& cause) {
   std::string op = req.method.empty() ? "Get" : req.method.substr(0, 1);
@@ -170,7 +146,7 @@ Error UrlError(const Request& req, const Error& cause) {
     char c = req.method[i];
     op += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   }
-  return WrapWithText(op + " " + Quote(RedactedUrl(req.url)) + ": " + cause.Text(), {cause});
+  return WrapWithText(op + " " + Quote(MaskURLSecrets(req.url)) + ": " + cause.Text(), {cause});
 }
 
 std::string LowerFirst(std::string s) {
@@ -398,7 +374,7 @@ void Transfer::CloseRequestBody() {
 
 Error Transfer::Setup() {
   auto target = ParseTarget(req_->url);
-  if (!target) return NewError("unsupported URL " + Quote(req_->url));
+  if (!target) return NewError("unsupported URL " + Quote(MaskURLSecrets(req_->url)));
   if (target->scheme != "http" && target->scheme != "https") {
     return NewError("unsupported protocol scheme " + Quote(target->scheme));
   }
@@ -407,7 +383,7 @@ Error Transfer::Setup() {
     if (name.empty() ||
         name.find_first_not_of("!#$%&'*+-.^_`|~0123456789"
                                "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") != std::string::npos) {
-      return NewError("net/http: invalid header field name " + Quote(name));
+      return NewError("net/http: invalid header field name " + Quote(MaskHeaderName(name)));
     }
     for (const auto& v : values) {
       if (!ValidHeaderValue(v)) return NewError("net/http: invalid header field value for " + Quote(name));

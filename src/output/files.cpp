@@ -16,6 +16,7 @@
 
 #include "base/base64.h"
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 #include "base/tempfile.h"
 #include "flagutil/flags.h"
@@ -375,14 +376,17 @@ vorn::Result<std::vector<sdk::Option>> PrepareCallOpts(const cmdline::Command& c
   std::map<std::string, std::string> headers;
   for (const std::string& entry : entries) {
     size_t colon = entry.find(':');
+    // A missing colon is most often "Authorization Bearer <key>": the entry is quoted without its credential.
     if (colon == std::string::npos) {
-      return Fail(flagutil::WithCLIValidation(Errorf("invalid header format %q: expected \"Key: Value\"", entry)));
+      return Fail(flagutil::WithCLIValidation(
+          Errorf("invalid header format %q: expected \"Key: Value\"", MaskHeaderEntry(entry))));
     }
     std::string name(trimSpace(std::string_view(entry).substr(0, colon)));
     std::string value(trimSpace(std::string_view(entry).substr(colon + 1)));
     // A line break or NUL would let one entry smuggle further header lines into the request.
     if (hasControlBreak(name)) {
-      return Fail(flagutil::WithCLIValidation(Errorf("invalid header name %q: CR, LF and NUL are not allowed", name)));
+      return Fail(flagutil::WithCLIValidation(
+          Errorf("invalid header name %q: CR, LF and NUL are not allowed", MaskHeaderName(name))));
     }
     if (hasControlBreak(value)) {
       return Fail(flagutil::WithCLIValidation(MakeError<sdk::utils::HeaderValueError>(name)));
