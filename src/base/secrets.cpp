@@ -131,6 +131,18 @@ std::string MaskSecretQuery(std::string_view query) {
   return out;
 }
 
+namespace {
+
+// Whether an authority without user information has a port part that holds something other than digits.
+bool PortIsNoNumber(std::string_view authority) {
+  if (authority.starts_with('[')) return false;
+  const size_t colon = authority.find(':');
+  if (colon == std::string_view::npos) return false;
+  return authority.find_first_not_of("0123456789", colon + 1) != std::string_view::npos;
+}
+
+}  // namespace
+
 std::string MaskURLSecrets(std::string_view url) {
   constexpr size_t npos = std::string_view::npos;
   // The authority follows "scheme://" or a leading "//"; a text with neither (a slip like "user:pw@host") is
@@ -142,12 +154,22 @@ std::string MaskURLSecrets(std::string_view url) {
   } else if (url.starts_with("//")) {
     start = 2;
   }
-  const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  size_t at = url.substr(start, end - start).rfind('@');
+  if (at != npos) {
+    at += start;
+  } else if (PortIsNoNumber(url.substr(start, end - start))) {
+    // A password with a raw "/", "?" or "#" in it ends the authority early, at a port that is no number
+    // ("u:p#ss@h" reads as host "u", port "p"): no URL reads so, and the password runs on to its "@".
+    if (const size_t firstAt = url.find('@', end); firstAt != npos) {
+      at = url.substr(0, url.find('/', firstAt)).rfind('@');
+      end = std::min(url.find_first_of("/?#", at), url.size());
+    }
+  }
   std::string out;
   out.reserve(url.size());
-  const size_t at = url.substr(0, end).rfind('@');
   const size_t passwordColon = url.find(':', start);
-  if (at != npos && at >= start && passwordColon < at) {
+  if (at != npos && passwordColon < at) {
     out.append(url.substr(0, passwordColon + 1));
     out += "***";
     out.append(url.substr(at, end - at));

@@ -232,11 +232,13 @@ bool isSensitiveJSONMember(std::string_view name) { return IsSecretMemberName(na
 http::Header redactHeaders(const http::Header& headers) {
   http::Header out;
   for (const auto& [name, values] : headers.Fields()) {
+    // A name with a space in it ran into its value ("Authorization Bearer sk-...: x"), which may be a credential.
+    const std::string shown = MaskHeaderName(name);
     if (isSensitiveHeader(name)) {
-      out.Set(name, std::string(kRedacted));
+      out.Set(shown, std::string(kRedacted));
       continue;
     }
-    for (const std::string& v : values) out.Add(name, v);
+    for (const std::string& v : values) out.Add(shown, v);
   }
   return out;
 }

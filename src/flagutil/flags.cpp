@@ -119,9 +119,12 @@ bool ValidPort(std::string_view port) {  // ":digits" or empty
   return std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-Error CheckAuthority(std::string_view authority) {
+// atFollows: an "@" comes later in the text, so a port that is no number may be the start of a password that
+// holds a raw "/", "?" or "#" ("u:p#ss@h"); it is not quoted then.
+Error CheckAuthority(std::string_view authority, bool atFollows) {
   std::string_view host = authority;
-  if (size_t at = authority.rfind('@'); at != std::string_view::npos) {
+  const size_t at = authority.rfind('@');
+  if (at != std::string_view::npos) {
     std::string_view user = authority.substr(0, at);
     for (char c : user) {
       if (!IsAlnum(c) && std::string_view("-._:~!$&'()*+,;=%@").find(c) == std::string_view::npos) {
@@ -145,7 +148,9 @@ Error CheckAuthority(std::string_view authority) {
   }
   if (size_t colon = host.rfind(':'); colon != std::string_view::npos) {
     std::string_view port = host.substr(colon);
-    if (!ValidPort(port)) return NewError(Format("invalid port %q after host", port));
+    if (!ValidPort(port)) {
+      return NewError(Format("invalid port %q after host", at == std::string_view::npos && atFollows ? ":***" : port));
+    }
   }
   return CheckEscapes(host, true);
 }
@@ -188,7 +193,9 @@ Error ParseReference(std::string_view raw) {
   if ((!scheme.empty() || !rest.starts_with("///")) && rest.starts_with("//")) {
     std::string_view authority = rest.substr(2);
     size_t slash = authority.find('/');
-    if (Error e = CheckAuthority(authority.substr(0, slash))) return e;
+    const std::string_view hostPart = authority.substr(0, slash);
+    const size_t after = static_cast<size_t>(hostPart.data() - raw.data()) + hostPart.size();
+    if (Error e = CheckAuthority(hostPart, raw.find('@', after) != std::string_view::npos)) return e;
     rest = slash == std::string_view::npos ? std::string_view() : authority.substr(slash);
   }
   return CheckEscapes(rest, false);

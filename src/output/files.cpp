@@ -410,7 +410,9 @@ vorn::Error ValidateGlobalServerIndex(const cmdline::Command& cmd, size_t count)
   const int64_t last = static_cast<int64_t>(count) - 1;
   int64_t index = 0;
   if (!parseInt(text, index)) {
-    return flagutil::WithCLIValidation(Errorf("invalid server index %q: must be an integer (0-%d)", text, last));
+    // A URL given here in place of --server-url is quoted as every other URL is, without its credentials.
+    return flagutil::WithCLIValidation(
+        Errorf("invalid server index %q: must be an integer (0-%d)", MaskURLSecrets(text), last));
   }
   if (index < 0 || index >= static_cast<int64_t>(count)) {
     return flagutil::WithCLIValidation(Errorf("server index %d out of range (0-%d)", index, last));
