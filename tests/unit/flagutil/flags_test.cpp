@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "clierrors/clierrors.h"
 
 namespace vorn::flagutil {
@@ -303,13 +304,28 @@ TEST(ValidateServerURL, RejectsWhatDoesNotParse) {
       // Parsed, but no host to send the credential to.
       {"http://", R"(invalid --server-url "http://": no host in URL)"},
       {"https:///v1", R"(invalid --server-url "https:///v1": no host in URL)"},
-      {"https://user:pw@/v1", R"(invalid --server-url "https://user:pw@/v1": no host in URL)"},
+      {"https://user:pw@/v1", R"(invalid --server-url "https://user:***@/v1": no host in URL)"},
       {"https://:8080", R"(invalid --server-url "https://:8080": no host in URL)"},
       {"http://[]/x", R"(invalid --server-url "http://[]/x": no host in URL)"},
       {"http:/api", R"(invalid --server-url "http:/api": no host in URL)"},
       {"http:", R"(invalid --server-url "http:": no host in URL)"},
       {"gw.example.com", R"(invalid --server-url "gw.example.com": no host in URL)"},  // a path, not a host
       {"/v1", R"(invalid --server-url "/v1": no host in URL)"},
+      // Neither the URL nor the parser's own text shows a password or a secret query value.
+      {"http://u:pw-1@h/%zz",
+       R"(invalid --server-url "http://u:***@h/%zz": parse "http://u:***@h/%zz": invalid URL escape "%zz")"},
+      {"http://u:pw-1@h:abc/",
+       R"(invalid --server-url "http://u:***@h:abc/": parse "http://u:***@h:abc/": invalid port ":abc" after host)"},
+      {"http://u:p%zzw@h/",
+       R"(invalid --server-url "http://u:***@h/": parse "http://u:***@h/": invalid URL escape "***")"},
+      {"http://u%zz:pw@h/",
+       R"(invalid --server-url "http://u%zz:***@h/": parse "http://u%zz:***@h/": invalid URL escape "%zz")"},
+      {"https://bob:p#ss@gw.example.com",
+       R"(invalid --server-url "https://bob:***@gw.example.com": parse "https://bob:***@gw.example.com": invalid port ":***" after host)"},
+      {"http://h%zz/?api_key=sk-1",
+       R"(invalid --server-url "http://h%zz/?api_key=[REDACTED]": parse "http://h%zz/?api_key=[REDACTED]": invalid URL escape "%zz")"},
+      {"http://[::1/?token=tk-1",
+       R"(invalid --server-url "http://[::1/?token=[REDACTED]": parse "http://[::1/?token=[REDACTED]": missing ']' in host)"},
   };
   for (const auto& c : kCases) {
     Error err = ValidateServerURL(c.url);
@@ -320,7 +336,7 @@ TEST(ValidateServerURL, RejectsWhatDoesNotParse) {
     EXPECT_EQ(err.node()->CLIHints(),
               std::vector<std::string>{"Pass a valid URL with --server-url (for example, https://api.example.com)"});
     ASSERT_EQ(err.Unwrap().size(), 1u);
-    EXPECT_EQ(err.Text(), "invalid --server-url " + Quote(c.url) + ": " + err.Unwrap()[0].Text());
+    EXPECT_EQ(err.Text(), "invalid --server-url " + Quote(MaskURLSecrets(c.url)) + ": " + err.Unwrap()[0].Text());
   }
 }
 

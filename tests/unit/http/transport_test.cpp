@@ -4,8 +4,6 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-
-#include "support/fake_body.h"
 #include <httplib.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +13,8 @@
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include "support/fake_body.h"
 
 namespace vorn::http {
 namespace {
@@ -458,7 +458,7 @@ TEST(CurlTransportTest, ConnectionErrors) {
       {"bad header value", "DELETE", refusedUrl, "X-Test", "a\r\nInjected: 1",
        "Delete \"" + refusedUrl + "\": net/http: invalid header field value for \"X-Test\""},
       {"bad header name", "GET", refusedUrl, "X Test: y", "1",
-       "Get \"" + refusedUrl + "\": net/http: invalid header field name \"X Test: y\""},
+       "Get \"" + refusedUrl + "\": net/http: invalid header field name \"X [REDACTED]\""},
   };
   for (const auto& c : kCases) {
     auto req = MakeRequest(c.method, c.url);

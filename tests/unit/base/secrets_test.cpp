@@ -1,0 +1,76 @@
+// Masking of credentials in the URLs and header entries that messages quote, parsable or not.
+#include "base/secrets.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace vorn {
+namespace {
+
+using namespace std::string_view_literals;
+
+TEST(MaskURLSecretsTest, PasswordAndSecretQueryValues) {
+  struct Case {
+    std::string_view in, want;
+  };
+  const Case kCases[] = {
+      // URLs that parse: what the transport errors show.
+      {"https://bob:hunter2@gw.example.com/v1?api_key=k&limit=5#top",
+       "https://bob:***@gw.example.com/v1?api_key=[REDACTED]&limit=5#top"},
+      {"https://bob@gw.example.com:8443/v1", "https://bob@gw.example.com:8443/v1"},
+      {"https://:pw@h/", "https://:***@h/"},
+      {"https://u:p@ss@h/x", "https://u:***@h/x"},
+      {"https://h/users/@me?x=1", "https://h/users/@me?x=1"},
+      {"https://h:8080/a@b", "https://h:8080/a@b"},
+      {"https://h/p#token=t?x", "https://h/p#token=t?x"},
+      {"https://[::1]:9000/x?token=t", "https://[::1]:9000/x?token=[REDACTED]"},
+      // No host.
+      {"http://u:pw-1@", "http://u:***@"},
+      {"https://user:pw@:8443/v1", "https://user:***@:8443/v1"},
+      {"//u:pw@h/", "//u:***@h/"},
+      {"u:pw@gw.example.com", "u:***@gw.example.com"},
+      // Bad escapes in host, path or query, a bad port, an open bracket.
+      {"http://u:pw-1@h/%zz", "http://u:***@h/%zz"},
+      {"http://u:pw-1@h%zz/", "http://u:***@h%zz/"},
+      {"http://u:pw-1@h:abc/", "http://u:***@h:abc/"},
+      {"http://h%zz/?api_key=sk-1", "http://h%zz/?api_key=[REDACTED]"},
+      {"http://h/?token%zz=sk-1&a=%zz", "http://h/?token%zz=[REDACTED]&a=%zz"},
+      {"http://[::1/?token=tk-1", "http://[::1/?token=[REDACTED]"},
+      {"http://u:pw@[::1/x?token=tk&a=1", "http://u:***@[::1/x?token=[REDACTED]&a=1"},
+      // A password holding a raw "#", "?" or "/" runs on to its "@".
+      {"https://bob:p#ss@gw.example.com", "https://bob:***@gw.example.com"},
+      {"https://bob:p?ss@gw.example.com/v1?token=t", "https://bob:***@gw.example.com/v1?token=[REDACTED]"},
+      {"https://bob:p/s@s@gw.example.com/x@y", "https://bob:***@gw.example.com/x@y"},
+      // Nothing to hide.
+      {"https://gw.example.com:port", "https://gw.example.com:port"},
+      {"gw.example.com", "gw.example.com"},
+      {"", ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(MaskURLSecrets(c.in), c.want) << c.in;
+}
+
+TEST(MaskHeaderTest, FirstWordOnly) {
+  struct Case {
+    std::string_view in, entry, name;
+  };
+  const Case kCases[] = {
+      {"Authorization Bearer sk-live-1", "Authorization [REDACTED]", "Authorization [REDACTED]"},
+      {"Bearer sk-live-1", "Bearer [REDACTED]", "Bearer [REDACTED]"},
+      {"  X-Api-Key\tsk-1  ", "X-Api-Key [REDACTED]", "X-Api-Key [REDACTED]"},
+      {"Bearer sk-1\r\nX-Injected", "Bearer [REDACTED]", "Bearer [REDACTED]"},
+      // One word: an entry may be the bare key, a name is only a name.
+      {"sk-live-xyz", "[REDACTED]", "sk-live-xyz"},
+      {"X-Trace\0"sv, "[REDACTED]", "X-Trace\0"sv},
+      {"", "", ""},
+      {"  ", "  ", "  "},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(MaskHeaderEntry(c.in), c.entry) << c.in;
+    EXPECT_EQ(MaskHeaderName(c.in), c.name) << c.in;
+  }
+}
+
+}  // namespace
+}  // namespace vorn
