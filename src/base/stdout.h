@@ -1,0 +1,19 @@
+// Standard output as a command writes it: the system's reason for a failed write is kept, and the last bytes are
+// flushed while the command can still report a failure to write them as its own.
+#pragma once
+
+#include "base/error.h"
+
+namespace vorn {
+
+// Puts standard output behind a buffer that keeps the system's reason for its first failed write: stdio drops the
+// buffered text it could not write, so a later flush finds nothing to fail on, and the reason would be lost for
+// any output longer than its buffer. Called once, before anything is written.
+void KeepStandardOutputReason();
+
+// Flushes standard output. A write to it that failed, now or before, gives its failure once, with the system's
+// reason ("write /dev/stdout: no space left on device"); a later call gives nothing. A reader that went away (a
+// broken pipe) gives nothing either: the run ends quietly, as the signal would have ended it.
+Error FlushStandardOutput();
+
+}  // namespace vorn
