@@ -64,7 +64,7 @@ Error FlushStandardOutput() {
   if (reason == 0 && keeper != nullptr) reason = keeper->reason();
   reported = true;
   if (reason == EPIPE) return {};
-  if (reason == 0) return NewError("write /dev/stdout: output error");
+  if (reason == 0) return MakeError<WriteFailureError>("write /dev/stdout: output error");
   return WriteFailure(STDOUT_FILENO, reason);
 }
 
