@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "base/stdout.h"
+
 namespace vorn {
 
 std::vector<Error> ErrorNode::Unwrap() const { return {}; }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/stdout.h"
 #include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
