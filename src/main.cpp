@@ -7,15 +7,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <new>
 #include <stdexcept>
-#include <streambuf>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
+#include "base/stdout.h"
 #include "base/utf8.h"
 #include "cli/cli.h"
 #include "clierrors/clierrors.h"
@@ -91,69 +90,17 @@ CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args) {
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
   pthread_join(thread, nullptr);
-  // The final flush happens here: a reader gone away must end the run with its signal, as it would have there.
+  // What is flushed here still meets a reader gone away with its signal, as the command's thread would.
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return run;
 }
 
-// The system's reason in the lower-case form of our other messages.
-std::string Reason(int err) {
-  std::string text = std::strerror(err);
-  if (text.size() > 1 && text[0] >= 'A' && text[0] <= 'Z' && !(text[1] >= 'A' && text[1] <= 'Z')) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
-}
-
-// Standard output as the command writes it, keeping the system's reason for its first failed write: stdio drops
-// the buffered text it could not write, so a later flush finds nothing to fail on and the reason would be lost
-// for any output longer than the buffer.
-class ReasonKeepingBuf final : public std::streambuf {
- public:
-  explicit ReasonKeepingBuf(std::streambuf* inner) : inner_(inner) {}
-  int reason() const { return reason_; }
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? traits_type::not_eof(c) : c;
-    const int_type written = inner_->sputc(traits_type::to_char_type(c));
-    Note(!traits_type::eq_int_type(written, traits_type::eof()));
-    return written;
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    const std::streamsize written = inner_->sputn(s, n);
-    Note(written == n);
-    return written;
-  }
-  int sync() override {
-    const int result = inner_->pubsync();
-    Note(result == 0);
-    return result;
-  }
-
- private:
-  void Note(bool ok) {
-    if (!ok && reason_ == 0) reason_ = errno;
-  }
-  std::streambuf* inner_;
-  int reason_ = 0;
-};
-
-ReasonKeepingBuf* stdoutBuf = nullptr;
-
-// Short outputs sit in the stdio buffer until the end; a failure to write them (a full disk, a closed
-// descriptor) would otherwise pass unseen with exit code 0. A failure the command already met and reported
-// is not reported twice. A reader that went away (a broken pipe) ends the run quietly, as the signal would.
+// The command flushed its output and reported a failure to write it; what is left is a run that ended before that
+// (out of memory) and standard error itself. A failed write of standard error cannot be told there: it only turns
+// a success into exit code 1. A reader that went away (a broken pipe) ends the run quietly, as the signal would.
 int FinishOutput(int code) {
-  const bool outSeenBad = !std::cout.good();
-  errno = 0;
-  std::cout.flush();
-  const bool outFlushFailed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
-  int outErrno = errno;
-  if (outErrno == 0 && stdoutBuf != nullptr) outErrno = stdoutBuf->reason();
-  if ((outFlushFailed || outSeenBad) && outErrno != EPIPE && (code == 0 || !outSeenBad)) {
-    const std::string text =
-        "write /dev/stdout: " + (outErrno != 0 ? Reason(outErrno) : std::string("output error")) + "\n";
+  if (vorn::Error lost = vorn::FlushStandardOutput()) {
+    const std::string text = lost.Text() + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     if (code == 0) code = 1;
   }
@@ -177,9 +124,7 @@ void HoldClosedStandardDescriptors() {
 
 int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
-  // Never destroyed: the standard streams are flushed at exit, after every static object of ours is gone.
-  stdoutBuf = new ReasonKeepingBuf(std::cout.rdbuf());
-  std::cout.rdbuf(stdoutBuf);
+  vorn::KeepStandardOutputReason();
   if (*version != '\0') vorn::cli::Version = version;
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
   vorn::usage::SetBuiltRootDocument(vorn::usage::kBuiltRootDocument);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "base/stdout.h"
+
 namespace vorn {
 
 std::vector<Error> ErrorNode::Unwrap() const { return {}; }
@@ -46,9 +48,9 @@ int StandardStreamDescriptor(const std::ostream& w) {
 }
 
 Error WriteFailure(int fd, int err) {
-  if (err != 0 && fd == STDOUT_FILENO) return NewError("write /dev/stdout: " + SystemReason(err));
-  if (err != 0 && fd == STDERR_FILENO) return NewError("write /dev/stderr: " + SystemReason(err));
-  return NewError("write error: output stream failed");
+  if (err != 0 && fd == STDOUT_FILENO) return MakeError<WriteFailureError>("write /dev/stdout: " + SystemReason(err));
+  if (err != 0 && fd == STDERR_FILENO) return MakeError<WriteFailureError>("write /dev/stderr: " + SystemReason(err));
+  return MakeError<WriteFailureError>("write error: output stream failed");
 }
 
 bool Is(const Error& err, const Error& target) {

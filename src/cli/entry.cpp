@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/stdout.h"
 #include "base/version.h"
 #include "cli/cli.h"
 #include "explorer/explorer.h"
@@ -65,6 +66,10 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
   cmdline::Executed done = root.ExecuteContextC(ctx);
   Error err = done.error;
   if (err && lookupFailed) err = flagutil::WithCLIValidation(err);
+  // Short outputs sit in the buffer until now: a failure to write them is the command's failure, told in the form
+  // every error of the command takes. A command that failed already keeps its own error, the one a reader of the
+  // structured forms gets.
+  if (Error lost = FlushStandardOutput(); lost && !err) err = lost;
   return output::CLIError(done.command != nullptr ? *done.command : root, err);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/stdout.h"
 #include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
@@ -413,7 +414,8 @@ vorn::Error Error(cmdline::Command& cmd, const vorn::Error& err) {
 vorn::Error CLIError(cmdline::Command& cmd, const vorn::Error& err) {
   if (!err) return {};
   if (IsRendered(err)) return err;
-  if (flagutil::DidDryRunRequest(cmd)) return {};
+  // A preview's made-up answer fails nothing; the preview itself not reaching its reader does.
+  if (flagutil::DidDryRunRequest(cmd) && FindAs<WriteFailureError>(err) == nullptr) return {};
   std::string jq = jqForCLIError(cmd);
   std::string format = resolveOutputFormat(cmd);
   Classification c = Classify(&cmd, withErrorOrigin(err, kOriginCLI));
