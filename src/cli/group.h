@@ -45,6 +45,6 @@ std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);
 bool HasBodyFlag(const sdk::utils::OperationDesc& op);
 // The construction row of a command, with its completed flag table.
 flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName,
-                                         std::span<const flagutil::FlagMeta> flags);
+                                        std::span<const flagutil::FlagMeta> flags);
 
 }  // namespace vorn::cli
