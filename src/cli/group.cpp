@@ -13,6 +13,7 @@
 #include "flagutil/derive.h"
 #include "flagutil/flags.h"
 #include "interactive/decision.h"
+#include "interactive/intercept.h"
 #include "output/errors.h"
 #include "output/files.h"
 #include "output/jq.h"
@@ -117,7 +118,44 @@ sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::
   return sdk::utils::AsSecuritySource(*op.SecurityType, std::move(record));
 }
 
+// The checks RunOperation makes before it reads a body or builds a client.
+Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
+  if (desc.Render == RenderKind::kBinary) {
+    if (Error err = output::CheckBinaryOutput(cmd)) return err;
+  }
+  // A filter that cannot run is a usage error, found before anything is read or sent.
+  if (const std::string jq = output::jqExpression(cmd); !jq.empty()) {
+    if (Error err = output::ValidateJqExpression(jq)) return err;
+  }
+  // A server URL that cannot be used is refused before a body is read from a file or standard input.
+  return flagutil::ValidateServerURL(flagutil::GetStringFlag(cmd, "server-url").first);
+}
+
+// The flag's refusal of a text typed into its prompt field, as the request build would make it.
+Error CheckPromptedText(const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags, std::string_view flag,
+                        const std::string& text) {
+  if (desc.Operation->RequestType == nullptr) return {};
+  for (const flagutil::FlagMeta& row : flags) {
+    if (row.FlagName == flag) return flagutil::CheckFlagText(*desc.Operation->RequestType, row, text);
+  }
+  return {};
+}
+
 }  // namespace
+
+Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {
+  if (Error err = CheckCommandLine(cmd, desc)) return err;
+  const sdk::utils::OperationDesc& op = *desc.Operation;
+  if (op.RequestType != nullptr) {
+    const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
+    if (Error err = flagutil::CheckGivenValues(cmd, *op.RequestType, flags, BodyFieldOf(op), bodyFlag)) {
+      return flagutil::WithCLIValidation(err);
+    }
+  }
+  if (auto timeout = client::resolveTimeout(cmd); !timeout) return timeout.error();
+  if (auto headers = output::PrepareCallOpts(cmd); !headers) return headers.error();
+  return output::ValidateGlobalServerIndex(cmd, sdk::ServerList().size());
+}
 
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
@@ -128,16 +166,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
       return usage::EmitBodySchema(cmd.OutOrStdout(), bodySchema);
     }
   }
-  if (desc.Render == RenderKind::kBinary) {
-    if (Error err = output::CheckBinaryOutput(cmd)) return err;
-  }
-  // A filter that cannot run is a usage error, found before anything is read or sent.
-  if (const std::string jq = output::jqExpression(cmd); !jq.empty()) {
-    if (Error err = output::ValidateJqExpression(jq)) return err;
-  }
-
-  // A server URL that cannot be used is refused before a body is read from a file or standard input.
-  if (Error err = flagutil::ValidateServerURL(flagutil::GetStringFlag(cmd, "server-url").first)) return err;
+  if (Error err = CheckCommandLine(cmd, desc)) return err;
 
   sdk::utils::Value request;
   if (op.RequestType != nullptr) {
@@ -227,6 +256,13 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
                                                  return RunOperation(self, desc, flags->rows());
                                                });
     if (!added) return added.error();
+    interactive::SetInputChecks(
+        **added, {.beforePrompts =
+                      [&desc, flags](cmdline::Command& self) { return CheckBeforePrompts(self, desc, flags->rows()); },
+                  .flagValue =
+                      [&desc, flags](cmdline::Command&, std::string_view flag, const std::string& text) {
+                        return CheckPromptedText(desc, flags->rows(), flag, text);
+                      }});
     // Credentials of the operation's own: after the table's flags, so that usage documents list them last.
     for (const sdk::utils::ResolvedField* f : CredentialFields(*desc.Operation)) {
       const std::string name = GeneratedName(f->name);

@@ -30,6 +30,10 @@ inline constexpr std::string_view kCredentialFlagHelp = "Security credential";
 
 // The run function every operation command shares; flags is the command's table completed from its fields.
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags);
+// The refusals of RunOperation that no prompted answer can change, in the order it makes them: a binary answer
+// with nowhere to go, a filter that does not compile, a server URL, a given value, a time limit, a header or a
+// server index that cannot be used. The prompting makes them before it asks anything.
+Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags);
 
 // What the rows imply for the command's construction.
 // The name construction errors give: the operation id in kebab case ("getAgent" -> "get-agent", "get_agent_get"

@@ -175,6 +175,7 @@ struct Command::Rare {
   std::vector<bool> pendingBuilt;
   std::vector<std::function<void(Command&)>> buildHooks;  // the root's
   Error buildError;                                       // the root's
+  Context kept;
 };
 
 struct Command::FlagGroups {
@@ -190,6 +191,11 @@ Command::Rare& Command::MutableRare() {
   if (!rare_) rare_ = std::make_unique<Rare>();
   return *rare_;
 }
+
+void Command::Keep(const void* key, std::any value) {
+  MutableRare().kept = MutableRare().kept.WithValue(key, std::move(value));
+}
+const std::any* Command::Kept(const void* key) const { return rare_ ? rare_->kept.Value(key) : nullptr; }
 
 const RunFunc& Command::PersistentPreRun() const { return rare_ ? rare_->persistentPreRun : kNoRun; }
 void Command::SetPersistentPreRun(RunFunc fn) { MutableRare().persistentPreRun = std::move(fn); }

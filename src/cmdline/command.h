@@ -134,6 +134,10 @@ class Command {
   const std::string* Annotation(std::string_view key) const;
   void SetAnnotation(std::string_view key, std::string_view value);
   bool RemoveAnnotation(std::string_view key);
+  // Values another layer keeps with the command, each under a key of that layer's own as in a Context (a newer
+  // value hides an older one); nullptr when nothing is kept under key.
+  void Keep(const void* key, std::any value);
+  const std::any* Kept(const void* key) const;
 
   std::string_view Name() const;
   bool HasAlias(std::string_view name) const;

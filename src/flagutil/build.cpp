@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "base/base64.h"
@@ -766,6 +768,93 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
     }
   }
   return root;
+}
+
+// ---- checks before any input is asked ----
+
+namespace {
+
+// Takes every write and keeps none: the builders' warnings are the request build's to write, once.
+class discardBuf final : public std::streambuf {
+ protected:
+  int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
+
+class quietWarnings {
+ public:
+  explicit quietWarnings(Command& cmd) : cmd_(cmd), before_(cmd.ErrOrStderr()) { cmd_.SetErr(&quiet_); }
+  ~quietWarnings() { cmd_.SetErr(&before_); }
+  quietWarnings(const quietWarnings&) = delete;
+  quietWarnings& operator=(const quietWarnings&) = delete;
+
+ private:
+  Command& cmd_;
+  std::ostream& before_;
+  discardBuf buf_;
+  std::ostream quiet_{&buf_};
+};
+
+// Building the row may read a file: such a row is checked by the build itself.
+bool ReadsFiles(const FlagMeta& row) {
+  if (row.Kind == FlagKindFile || row.Kind == FlagKindFileArray || row.Kind == FlagKindBytes) return true;
+  if (row.Union == nullptr) return false;
+  for (const UnionVariantMeta& v : row.Union->Variants) {
+    for (const FlagMeta& f : v.Fields) {
+      if (ReadsFiles(f)) return true;
+    }
+  }
+  return false;
+}
+
+Value EmptyRequest(const TypeDesc& requestType) {
+  return requestType.kind == Kind::Union ? Value::MakeUnion(requestType) : Value::MakeRecord(requestType);
+}
+
+Error BuildRow(const Command& cmd, Value& root, const FlagMeta& row) {
+  if (row.Kind == FlagKindUnion) return buildUnionField(cmd, root, row);
+  return buildFieldOnValue(cmd, root, row);
+}
+
+}  // namespace
+
+Error CheckGivenValues(Command& cmd, const TypeDesc& requestType, std::span<const FlagMeta> table,
+                       std::string_view bodyField, std::string_view bodyFlag) {
+  quietWarnings quiet(cmd);
+  Value root = EmptyRequest(requestType);
+  if (!bodyFlag.empty() && FlagChanged(cmd, bodyFlag)) {
+    const auto [text, given] = GetStringFlag(cmd, bodyFlag);
+    // "@path" and "@-" name what to read; "@@" starts a literal text.
+    const bool namesInput = text.size() > 1 && text[0] == '@' && text[1] != '@';
+    if (given && !namesInput) {
+      auto body = ResolveBodyFlagValue(cmd, bodyFlag, text);
+      if (!body) return body.error();
+      BodyParse parser{cmd, requestType, table, bodyField};
+      if (!body->empty()) {
+        if (Error e = parser.Parse(root, *body, "--" + std::string(bodyFlag))) return e;
+      }
+    }
+  }
+  const FlagTable relaxed = relaxRequiredForBodyFields(table, "", false);
+  for (const FlagMeta& row : relaxed.rows()) {
+    if (ReadsFiles(row) || (row.Kind != FlagKindUnion && !FlagChanged(cmd, row.FlagName))) continue;
+    if (Error e = BuildRow(cmd, root, row)) return e;
+  }
+  return {};
+}
+
+Error CheckFlagText(const TypeDesc& requestType, const FlagMeta& row, const std::string& text) {
+  if (ReadsFiles(row)) return {};
+  Command scratch(std::string(row.FlagName), "");
+  discardBuf buf;
+  std::ostream quiet(&buf);
+  scratch.SetErr(&quiet);
+  scratch.Flags().String(row.FlagName, "", "", "");
+  if (Error e = scratch.Flags().Set(row.FlagName, text)) return e;
+  // As a value given on its own: no other input is missing.
+  const FlagTable relaxed = relaxRequiredForBodyFields(std::span<const FlagMeta>(&row, 1), "", false);
+  Value root = EmptyRequest(requestType);
+  return BuildRow(scratch, root, relaxed.rows().front());
 }
 
 }  // namespace vorn::flagutil

@@ -55,6 +55,14 @@ Result<sdk::utils::Value> BuildRequest(const cmdline::Command& cmd, const sdk::u
                                        std::span<const FlagMeta> table, std::string_view bodyField,
                                        std::string_view bodyFlag, const BuildOptions& options = {});
 
+// The refusals BuildRequest would make of the values given so far, made without it: a literal --body or a given
+// flag value that does not decode, a value outside its set. Nothing is read from a file or the input, no warning is
+// written (the build that sends the request writes them), and a missing input is no refusal here.
+Error CheckGivenValues(cmdline::Command& cmd, const sdk::utils::TypeDesc& requestType, std::span<const FlagMeta> table,
+                       std::string_view bodyField, std::string_view bodyFlag);
+// The refusal the row's builder would make of text given as the row's flag; none for a row that names a file.
+Error CheckFlagText(const sdk::utils::TypeDesc& requestType, const FlagMeta& row, const std::string& text);
+
 // A copy of the table with the rows under the body (bodyField empty: every row) no longer required, their
 // defaults dropped too when clearDefaults, and their union metadata copied with Optional set.
 FlagTable relaxRequiredForBodyFields(std::span<const FlagMeta> table, std::string_view bodyField, bool clearDefaults);

@@ -164,6 +164,12 @@ Result<PromptAnswer> runPromptField(const PromptField& field, const tui::Theme& 
   }
   text->SetTitle(field.Name);
   if (field.Required) text->AddValidator(RequiredCheck());
+  if (field.check) {
+    text->AddValidator([check = field.check](const std::string& value) -> Error {
+      if (Blank(value)) return {};
+      return check(value);
+    });
+  }
   if (Error err = RunSingleField(text, theme, width, run)) return Fail(err);
   return TextAnswer(value());
 }

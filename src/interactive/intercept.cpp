@@ -24,6 +24,9 @@ namespace {
 // Private, so that only WithPrompter can put a prompter into a context.
 struct prompterContextKey {};
 const prompterContextKey kPrompterKey{};
+// Private, so that only SetInputChecks keeps checks with a command.
+struct inputChecksKey {};
+const inputChecksKey kInputChecksKey{};
 
 // Shared by the replacement hooks of one command.
 struct commandExecution {
@@ -133,6 +136,18 @@ Error wrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline
     bodySupplied = *supplied;
     Plan plan = promptPlan(cmd, e, exec.declarations);
     if (plan.needed) {
+      const InputChecks* checks = inputChecks(cmd);
+      if (checks != nullptr && checks->beforePrompts) {
+        if (Error err = checks->beforePrompts(cmd)) return err;
+      }
+      if (checks != nullptr && checks->flagValue) {
+        for (PromptField& field : plan.fields) {
+          if (field.Kind != "json" || field.target != kPromptTargetFlag) continue;
+          field.check = [&cmd, check = checks->flagValue, name = field.flagName](const std::string& text) {
+            return check(cmd, name, text);
+          };
+        }
+      }
       Result<std::vector<PromptAnswer>> answers;
       if (std::shared_ptr<Prompter> injected = injectedPrompter(cmd)) {
         answers = injected->Prompt(cmd, plan.fields);
@@ -158,6 +173,13 @@ Error wrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline
 
 cmdline::Context WithPrompter(const cmdline::Context& ctx, std::shared_ptr<Prompter> prompter) {
   return ctx.WithValue(&kPrompterKey, std::move(prompter));
+}
+
+void SetInputChecks(cmdline::Command& cmd, InputChecks checks) { cmd.Keep(&kInputChecksKey, std::move(checks)); }
+
+const InputChecks* inputChecks(const cmdline::Command& cmd) {
+  const std::any* value = cmd.Kept(&kInputChecksKey);
+  return value != nullptr ? std::any_cast<InputChecks>(value) : nullptr;
 }
 
 std::shared_ptr<Prompter> injectedPrompter(const cmdline::Command& cmd) {

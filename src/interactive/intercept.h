@@ -2,8 +2,10 @@
 // injection of a prompter through a command's execution context.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/error.h"
@@ -18,6 +20,19 @@ namespace vorn::interactive {
 void Intercept(cmdline::Command& root);
 // The same for one command: a runnable command with declared arguments or a required or direct flag.
 void interceptCommand(cmdline::Command& cmd);
+
+// What a command refuses whatever a person answers, told to the prompting so that nobody fills in a form in vain.
+struct InputChecks {
+  // The refusals that depend on no answer (a filter that does not compile, a given value that does not decode):
+  // made before the first prompt.
+  std::function<Error(cmdline::Command&)> beforePrompts;
+  // The flag's refusal of a text typed into its JSON field; none when the flag takes it.
+  std::function<Error(cmdline::Command&, std::string_view flag, const std::string& text)> flagValue;
+};
+// Keeps the checks with the command; the interceptor reads them when the command runs.
+void SetInputChecks(cmdline::Command& cmd, InputChecks checks);
+// The checks kept with the command, or nullptr.
+const InputChecks* inputChecks(const cmdline::Command& cmd);
 
 // A context that makes the prompting of the command executed with it use prompter instead of the forms.
 cmdline::Context WithPrompter(const cmdline::Context& ctx, std::shared_ptr<Prompter> prompter);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +34,8 @@ struct PromptField {
   promptTarget target = kPromptTargetFlag;
   std::string flagName;  // flags only
   int argIndex = 0;      // arguments only: index among the declarations
+  // The refusal its flag would make of a text typed in: the field keeps the person until it passes.
+  std::function<Error(const std::string& text)> check;
 };
 
 // One answer; answers correspond by position to the fields asked.

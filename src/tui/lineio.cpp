@@ -31,7 +31,7 @@ bool EchoesInput(int fd) {
 
 Result<std::optional<std::string>> FdLineIO::ReadLine(bool hidden) {
   std::optional<ScopedEchoOff> quiet;
-  if (hidden) quiet.emplace(inFd_);
+  if (hidden) quiet.emplace(inFd_, outFd_);
   std::string line;
   bool any = false;
   bool broken = false;

@@ -131,6 +131,36 @@ std::string Repeat(std::string_view unit, int n) {
 
 constexpr std::string_view kReset = "\x1b[0m";
 
+// A style that one line of a block leaves open is closed at the line's end and opened again on the next line, so
+// that it covers all of its text and nothing the block draws between the lines (padding, the next line's border).
+void CarryOpenStyles(std::vector<std::string>& lines) {
+  std::string open;  // the SGR sequences in force since the last reset
+  for (std::string& line : lines) {
+    const std::string carried = open;
+    for (size_t i = 0; i < line.size();) {
+      if (line[i] != '\x1b') {
+        ++i;
+        continue;
+      }
+      const size_t n = EscapeLength(line, i);
+      const std::string_view seq = std::string_view(line).substr(i, n);
+      if (seq.size() >= 3 && seq[1] == '[' && seq.back() == 'm') {
+        const std::string_view params = seq.substr(2, seq.size() - 3);
+        if (params.empty() || params == "0") {
+          open.clear();
+        } else if (params.starts_with("0;")) {
+          open = seq;
+        } else {
+          open += seq;
+        }
+      }
+      i += n;
+    }
+    if (!carried.empty()) line.insert(0, carried);
+    if (!open.empty()) line += kReset;
+  }
+}
+
 }  // namespace
 
 void SetColorProfile(ColorProfile profile) { gProfile.store(profile); }
@@ -285,6 +315,7 @@ std::string Style::Render(std::string_view text, ColorProfile profile) const {
     body = Wrap(body, contentWidth);
   }
   std::vector<std::string> lines = SplitLines(body);
+  CarryOpenStyles(lines);
   if (width_ == 0) {
     for (const auto& l : lines) contentWidth = std::max(contentWidth, tui::Width(l));
   }

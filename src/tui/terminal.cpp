@@ -73,6 +73,7 @@ struct Session {
   size_t leaveLen = 0;
   int wakeRead = -1;
   int wakeWrite = -1;
+  int lineFd = -1;  // a prompt's line that a fatal signal ends
   struct sigaction previous[4]{};
   struct sigaction previousTstp {};
   struct sigaction previousWinch {};
@@ -95,7 +96,10 @@ void Wake(char c) {
 
 void OnFatal(int sig) {
   int savedErrno = errno;
-  if (gActive.exchange(false)) GiveBack();
+  if (gActive.exchange(false)) {
+    GiveBack();
+    if (gSession.lineFd >= 0) WriteAll(gSession.lineFd, "\n", 1);
+  }
   for (size_t i = 0; i < std::size(kFatalSignals); ++i) {
     if (kFatalSignals[i] == sig) sigaction(sig, &gSession.previous[i], nullptr);
   }
@@ -153,7 +157,7 @@ void ClosePipe() {
 
 // Takes the terminal on inFd: applies changed, writes enter, installs the handlers.
 Error Engage(int inFd, int outFd, const termios& saved, const termios& changed, const std::string& enter,
-             const std::string& leave, bool wantWake) {
+             const std::string& leave, bool wantWake, int lineFd = -1) {
   if (gActive.load()) return NewError("terminal already in use by another session");
   if (enter.size() > sizeof(gSession.enter) || leave.size() > sizeof(gSession.leave)) {
     return NewError("terminal mode sequence too long");
@@ -167,6 +171,7 @@ Error Engage(int inFd, int outFd, const termios& saved, const termios& changed, 
   gSession.enterLen = enter.size();
   std::memcpy(gSession.leave, leave.data(), leave.size());
   gSession.leaveLen = leave.size();
+  gSession.lineFd = lineFd;
   if (wantWake) {
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return Sys("terminal wake-up pipe");
@@ -277,12 +282,12 @@ std::optional<WindowSize> FdTerminal::Size() {
   return GetSize(inFd_);
 }
 
-ScopedEchoOff::ScopedEchoOff(int fd) {
+ScopedEchoOff::ScopedEchoOff(int fd, int lineFd) {
   termios saved{};
   if (!IsTerminal(fd) || tcgetattr(fd, &saved) != 0) return;
   termios quiet = saved;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  active_ = !Engage(fd, fd, saved, quiet, {}, {}, false);
+  active_ = !Engage(fd, fd, saved, quiet, {}, {}, false, lineFd);
 }
 
 ScopedEchoOff::~ScopedEchoOff() {

@@ -80,10 +80,12 @@ class FdTerminal final : public Terminal {
 };
 
 // Switches echo off on a terminal while the object lives, so typed secrets are never shown;
-// a fatal signal restores echo first. Does nothing when fd is not a terminal.
+// a fatal signal restores echo first. Does nothing when fd is not a terminal. lineFd, when
+// given, is where a prompt waits on its line for the hidden answer: a fatal signal ends that
+// line too, since the terminal shows no line break while echo is off.
 class ScopedEchoOff {
  public:
-  explicit ScopedEchoOff(int fd);
+  explicit ScopedEchoOff(int fd, int lineFd = -1);
   ~ScopedEchoOff();
   ScopedEchoOff(const ScopedEchoOff&) = delete;
   ScopedEchoOff& operator=(const ScopedEchoOff&) = delete;

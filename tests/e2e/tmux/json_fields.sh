@@ -1,6 +1,7 @@
 #!/bin/sh
 # JSON fields of the prompt forms on a real terminal (tmux): Enter ends the field once its text is empty or a
-# whole JSON value, and breaks the line while the value is still open. A required JSON input (`llm embeddings
+# whole JSON value, and breaks the line while the value is still open; a text its flag would refuse keeps the
+# person in the field, with the flag's message. A required JSON input (`llm embeddings
 # embed --input`) and the optional JSON fields of `agents create`, each run as a dry run whose body shows the
 # answers. Usage: json_fields.sh VORN_BINARY; 77 without tmux.
 set -u
@@ -27,9 +28,28 @@ start() {
     "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn $* --dry-run; echo EXIT=\$?; sleep 60"
 }
 
-# A JSON string ends the required field at once; the next field follows.
+# Leaves the field titled $1 with each key of $2 (Ctrl-D, Tab, Enter) and checks that the field stays, showing the
+# text $3; then erases the $4 characters typed.
+refused() {
+  for key in $2; do
+    keys "$key"
+    wait_for "$3"
+    pane | grep -E -q "^┃ $1 \*? *\$" || fail "$1: the field was left with a value its flag refuses"
+  done
+  i=0
+  while [ $i -lt "$4" ]; do
+    keys BSpace
+    i=$((i + 1))
+  done
+}
+
+# Text that is no JSON keeps the person in the field, with the flag's own message, however the field is left; a
+# JSON string then ends the required field at once, and the next field follows.
 start llm embeddings embed
 wait_for "Input (required)"
+keys -l "hello"
+refused "Input \(required\)" "C-d Tab" \
+  "invalid value for --input: error unmarshalling json response body: invalid character 'h'" 5
 type_line '"hello"'
 wait_for "Model (required)"
 type_line "auto"
@@ -49,6 +69,17 @@ wait_for "Fill in 9 optional field(s)?"
 keys y Enter
 for title in "X On Behalf Of" "Description" "Instructions" "Tools" "Tool Choice" "Max Tool Calls" "Text" "Reasoning"; do
   wait_field "$title"
+  # A plain text, and JSON of the wrong shape, are refused in the field as the flag refuses them.
+  case $title in
+    Description)
+      keys -l "desc"
+      refused "$title" "C-d Tab" "invalid value for --description: error unmarshalling json response body" 4
+      ;;
+    Tools)
+      keys -l '{"a":1}'
+      refused "$title" "Enter" "cannot unmarshal object" 7
+      ;;
+  esac
   keys Enter
 done
 wait_field "Metadata"

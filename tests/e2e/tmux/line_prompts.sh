@@ -1,8 +1,8 @@
 #!/bin/sh
 # The line prompts of `configure` and `auth login` on a real terminal (tmux) whose standard output goes to a file:
 # the prompt is on the screen (standard error), the file gets only the result, and the hidden answer ends its line
-# so the keychain warning starts a line of its own; the same with the credential piped in and the result on the
-# terminal. Usage: line_prompts.sh VORN_BINARY; 77 without tmux.
+# so the keychain warning starts a line of its own, and so does what follows a Ctrl-C there; the same with the
+# credential piped in and the result on the terminal. Usage: line_prompts.sh VORN_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: line_prompts.sh VORN_BINARY}
 name=line-prompts
@@ -10,7 +10,8 @@ name=line-prompts
 # Runs the shell command line $1 in a fresh session with a clean environment and a fresh home.
 start() {
   rm -rf "$home/.config" "$home/out.txt"
-  session 160 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color sh -c '$1'; echo EXIT=\$?; sleep 60"
+  # The shell outlives a Ctrl-C (its trap is no ignored signal, so the command gets the default one).
+  session 160 30 "trap : INT; env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color sh -c '$1'; echo EXIT=\$?; sleep 60"
 }
 saved="Configuration saved to $home/.config/vorn/config.yaml"
 config="$home/.config/vorn/config.yaml"
@@ -27,6 +28,17 @@ for words in "configure" "auth login"; do
   pane | grep -q '^Warning: OS keychain unavailable' || fail "$words: the warning does not start its own line"
   [ "$(cat "$home/out.txt")" = "$saved" ] || fail "$words: standard output holds: $(cat "$home/out.txt")"
   grep -q "bearer_auth: $secret" "$config" || fail "$words: credential not stored: $(cat "$config")"
+done
+
+# Ctrl-C at the hidden credential ends the prompt's line before the command dies of the signal.
+for words in "configure" "auth login"; do
+  start "$vorn $words > $home/out.txt"
+  wait_for "--bearer-auth"
+  keys -l "sk-half"
+  keys C-c
+  wait_for "EXIT=130"
+  pane | grep -q '^> *$' || fail "$words: the interrupted prompt's line is not ended"
+  pane | grep -q '^EXIT=130' || fail "$words: the next output follows the prompt"
 done
 
 start "printf \"sk-piped\\\\n\" | $vorn configure"

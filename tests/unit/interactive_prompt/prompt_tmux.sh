@@ -101,18 +101,16 @@ printf '%s' "$screen" | grep -F -q '"Authorization":["[REDACTED]"]' || fail "the
 printf '%s' "$screen" | grep -F -q '"X-Team":["core"]' || fail "the hand-off lost -H"
 credential=VORN_BEARER_AUTH=test-token
 
-# 7. So does --timeout: a value that does not parse fails the chosen command instead of being dropped.
+# 7. So does --timeout: a value that does not parse fails the chosen command instead of being dropped, before the
+#    command asks for anything.
 start --timeout bogus --dry-run explore
 wait_for "agent-connectors/"
 tmux -L "$sock" send-keys -t "$session" j j j j Enter
 wait_for "root > agents"
 tmux -L "$sock" send-keys -t "$session" j j Enter
-wait_for "Agent Id (required)"
-tmux -L "$sock" send-keys -t "$session" "agent-2" Enter
-wait_for "Fill in 1 optional field(s)?"
-tmux -L "$sock" send-keys -t "$session" Enter
 wait_for "EXIT=2"
 pane | grep -F -q 'invalid --timeout value "bogus"' || fail "the hand-off lost --timeout"
+pane | grep -F -q "Agent Id (required)" && fail "the hand-off asked for an input before refusing --timeout"
 
 # 8. The prompt header goes to standard error; written to a file it carries no colour codes, even though the
 #    form itself is drawn in colour on the terminal.

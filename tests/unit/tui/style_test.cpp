@@ -150,6 +150,13 @@ TEST(StyleTest, Blocks) {
       {"attributes on every line", Style().Bold(), "a\n\nb", "\x1b[1ma\x1b[0m\n\n\x1b[1mb\x1b[0m"},
       {"coloured border", Style().Border(ThickBorder(), false, false, false, true).BorderForeground(kAccent), "a",
        "\x1b[38;2;56;189;248m┃\x1b[0ma"},
+      {"a styled text wrapped by the frame keeps its style on each line, the border none of it",
+       Style().Border(ThickBorder(), false, false, false, true).BorderForeground(kAccent).Width(4),
+       "\x1b[1mab cd\x1b[0m e",
+       "\x1b[38;2;56;189;248m┃\x1b[0m\x1b[1mab\x1b[0m \n\x1b[38;2;56;189;248m┃\x1b[0m\x1b[1mcd\x1b[0m \n"
+       "\x1b[38;2;56;189;248m┃\x1b[0me  "},
+      {"a style opened again on the next line starts from the last reset", Style().Width(2),
+       "\x1b[1m\x1b[0;3ma b\x1b[0m", "\x1b[1m\x1b[0;3ma\x1b[0m \n\x1b[0;3mb\x1b[0m "},
   };
   for (const auto& c : kCases) EXPECT_EQ(c.style.Render(c.text, ColorProfile::kTrueColor), c.want) << c.name;
 }
