@@ -114,7 +114,6 @@ std::string JoinPath(std::string_view base, std::string_view name) {
   return std::string(base) + "." + std::string(name);
 }
 
-
 std::string_view TrimmedRaw(const json::Node& n) {
   std::string_view raw = n.raw();
   while (!raw.empty() && std::strchr(" \t\r\n", raw.front())) raw.remove_prefix(1);
@@ -129,11 +128,11 @@ bool IsKnownKey(const TypeDesc* type, std::string_view key) {
 
 // A key of the input that the request would not send.
 struct DroppedKey {
-  std::string path;              // the key's JSON path ("auth.X-Plain", "tools[0].bogus"); the key alone at the top
-  std::string parent;            // the JSON path of the object that holds it
-  std::string key;               // the key itself
-  const TypeDesc* known;         // the record or union whose keys the hints compare it with
-  bool top;                      // a key of the body object itself
+  std::string path;       // the key's JSON path ("auth.X-Plain", "tools[0].bogus"); the key alone at the top
+  std::string parent;     // the JSON path of the object that holds it
+  std::string key;        // the key itself
+  const TypeDesc* known;  // the record or union whose keys the hints compare it with
+  bool top;               // a key of the body object itself
 };
 
 // Records nest no deeper than this in any request: a deeper input is a hostile one, which the walk leaves alone
@@ -177,8 +176,7 @@ class KeyWalk {
         // A list is read by the plain reader: an item record without JSON operations of its own is read plain.
         const bool itemStandalone = standalone || (et->kind == Kind::Record && !et->hasOwnJSON());
         for (size_t i = 0; i < ins.size(); ++i) {
-          Walk(*ins[i], *outs[i], items[i], t->elem, itemStandalone, path + "[" + std::to_string(i) + "]",
-               depth + 1);
+          Walk(*ins[i], *outs[i], items[i], t->elem, itemStandalone, path + "[" + std::to_string(i) + "]", depth + 1);
         }
         return;
       }
@@ -230,8 +228,8 @@ class KeyWalk {
     const bool isRecord = v.state() == State::Record;
     for (const json::Member& m : in.members()) {
       int idx = TakingField(rt, m.key, plain);
-      const json::Node* s = sent.Find(idx >= 0 ? std::string_view(rt.fields[static_cast<size_t>(idx)].info.json.key)
-                                               : m.key);
+      const json::Node* s =
+          sent.Find(idx >= 0 ? std::string_view(rt.fields[static_cast<size_t>(idx)].info.json.key) : m.key);
       if (s == nullptr) {
         // Below the body's top, a field that took the key and was left out is one the encoding omits as empty,
         // which the gateway reads as not given.

@@ -206,8 +206,8 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
         return Errorf("invalid value for --%s: %w", v.FlagName, r.error());
       }
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
-      if (Error err = enforceStrictOrWarn(cmd, verifyValueKeys("--" + std::string(v.FlagName), text, record,
-                                                               *variantType, {}, unionJSONPath()))) {
+      if (Error err = enforceStrictOrWarn(
+              cmd, verifyValueKeys("--" + std::string(v.FlagName), text, record, *variantType, {}, unionJSONPath()))) {
         return err;
       }
     } else if (v.CanExpand) {
