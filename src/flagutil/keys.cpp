@@ -234,9 +234,13 @@ class KeyWalk {
         // Below the body's top, a field that took the key and was left out is one the encoding omits as empty,
         // which the gateway reads as not given.
         if (idx >= 0 && !top) continue;
-        // The discriminator is found apart from letter case and sent under its own spelling.
-        if (!discriminator.empty() && EqualFoldASCII(m.key, discriminator) && sent.Find(discriminator) != nullptr) {
-          continue;
+        // The discriminator is found apart from letter case; it is sent when its own spelling carries the value.
+        if (!discriminator.empty() && EqualFoldASCII(m.key, discriminator)) {
+          const json::Node* d = sent.Find(discriminator);
+          if (d != nullptr && d->type == json::Type::String && m.value->type == json::Type::String &&
+              d->str() == m.value->str()) {
+            continue;
+          }
         }
         if (TrimmedRaw(*m.value) == "null" && IsKnownKey(known, m.key)) continue;
         dropped.push_back(DroppedKey{JoinPath(path, m.key), path, std::string(m.key), known, top});
