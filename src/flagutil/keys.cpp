@@ -196,8 +196,9 @@ class KeyWalk {
         if (v.state() != State::Union) return;
         const utils::UnionValue& u = v.asUnion();
         // Content no member took is sent as it came.
-        if (u.member < 0 || !u.value) return;
-        const TypeDesc* mt = utils::Resolve(*t).memberTypes[static_cast<size_t>(u.member)];
+        const utils::ResolvedType& rt = utils::Resolve(*t);
+        if (u.member < 0 || static_cast<size_t>(u.member) >= rt.memberTypes.size() || !u.value) return;
+        const TypeDesc* mt = rt.memberTypes[static_cast<size_t>(u.member)];
         const TypeDesc* held = utils::Deref(mt);
         // A member is read by the codec whatever holds the union; its keys are held against every member's.
         if (held->kind == Kind::Record) {
