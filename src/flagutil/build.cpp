@@ -452,7 +452,7 @@ Error buildIntEnumField(const Command& cmd, Value& root, const FlagMeta& row) {
   return setFieldByPath(root, row.FieldPath, utils::kInt64, Value::Int(value));
 }
 
-Error buildJSONField(const Command& cmd, Value& root, const FlagMeta& row) {
+Error buildJSONField(const Command& cmd, Value& root, const FlagMeta& row, std::string_view rootJSONPath) {
   auto [text, given] = GetStringFlag(cmd, row.FlagName);
   if (row.Required && text.empty()) return Missing(row);
   if (!(!row.Optional || given) || text.empty()) return {};
@@ -500,8 +500,11 @@ Error buildJSONField(const Command& cmd, Value& root, const FlagMeta& row) {
     if (auto r = utils::UnmarshalJsonFromString(input, fresh, *held, row.Annotations); !r) {
       return JSONTextFlagError(row, held, text, secret, r.error());
     }
+    // A key the value's records do not take would vanish from the request without a word.
+    Error dropped = verifyValueKeys("--" + std::string(row.FlagName), text, fresh, *held, ref->tag,
+                                    jsonPathOfField(RootType(root), row.FieldPath, rootJSONPath));
     *ref->value = std::move(fresh);
-    return {};
+    return enforceStrictOrWarn(cmd, std::move(dropped));
   }
   Value any;
   if (auto r = utils::UnmarshalJSON(text, any, utils::kAny, {}, true); !r) {
@@ -608,7 +611,7 @@ Error buildBytesField(const Command& cmd, Value& root, const FlagMeta& row) {
   return setFieldByPath(root, row.FieldPath, utils::kBytes, Value::Text(std::move(bytes)));
 }
 
-Error buildFieldOnValue(const Command& cmd, Value& root, const FlagMeta& row) {
+Error buildFieldOnValue(const Command& cmd, Value& root, const FlagMeta& row, std::string_view rootJSONPath) {
   switch (row.Kind) {
     case FlagKindString:
       return buildStringField(cmd, root, row);
@@ -629,7 +632,7 @@ Error buildFieldOnValue(const Command& cmd, Value& root, const FlagMeta& row) {
     case FlagKindIntEnum:
       return buildIntEnumField(cmd, root, row);
     case FlagKindJSON:
-      return buildJSONField(cmd, root, row);
+      return buildJSONField(cmd, root, row, rootJSONPath);
     case FlagKindFile:
       return buildFileField(cmd, root, row);
     case FlagKindFileArray:

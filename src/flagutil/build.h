@@ -67,8 +67,10 @@ Error CheckFlagText(const sdk::utils::TypeDesc& requestType, const FlagMeta& row
 // defaults dropped too when clearDefaults, and their union metadata copied with Optional set.
 FlagTable relaxRequiredForBodyFields(std::span<const FlagMeta> table, std::string_view bodyField, bool clearDefaults);
 
-// Writes one non-union row into root (a record value) by the row's kind.
-Error buildFieldOnValue(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+// Writes one non-union row into root (a record value) by the row's kind. rootJSONPath is the JSON path of root
+// in the request body (empty for the request itself), which names the keys a JSON value would drop.
+Error buildFieldOnValue(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row,
+                        std::string_view rootJSONPath = {});
 
 Error buildStringField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
 Error buildBoolField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
@@ -79,7 +81,8 @@ Error buildDateTimeField(const cmdline::Command& cmd, sdk::utils::Value& root, c
 Error buildDateField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
 Error buildEnumField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
 Error buildIntEnumField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildJSONField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildJSONField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row,
+                     std::string_view rootJSONPath = {});
 Error buildFileField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
 Error buildFileArrayField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
 Error buildBytesField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "base/utf8.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
@@ -113,6 +114,166 @@ std::string JoinPath(std::string_view base, std::string_view name) {
   return std::string(base) + "." + std::string(name);
 }
 
+std::string_view TrimmedRaw(const json::Node& n) {
+  std::string_view raw = n.raw();
+  while (!raw.empty() && std::strchr(" \t\r\n", raw.front())) raw.remove_prefix(1);
+  while (!raw.empty() && std::strchr(" \t\r\n", raw.back())) raw.remove_suffix(1);
+  return raw;
+}
+
+bool IsKnownKey(const TypeDesc* type, std::string_view key) {
+  std::vector<std::string> known = knownJSONKeys(*type);
+  return std::binary_search(known.begin(), known.end(), key);
+}
+
+// A key of the input that the request would not send.
+struct DroppedKey {
+  std::string path;       // the key's JSON path ("auth.X-Plain", "tools[0].bogus"); the key alone at the top
+  std::string parent;     // the JSON path of the object that holds it
+  std::string key;        // the key itself
+  const TypeDesc* known;  // the record or union whose keys the hints compare it with
+  bool top;               // a key of the body object itself
+};
+
+// Records nest no deeper than this in any request: a deeper input is a hostile one, which the walk leaves alone
+// (the decoder has already bounded it).
+constexpr int kMaxKeyDepth = 256;
+
+// Walks the input beside the value it decoded to and that value's encoding, as the decoder read it: which
+// record field took each key, the member a union chose, the elements of lists and the values of maps. A key
+// is reported when no field took it and the encoding does not carry it; open maps, additional properties, any
+// JSON and raw union content keep every key and are not looked into.
+class KeyWalk {
+ public:
+  // bodyRules: keys of the top object follow the body rule, under which a declared field left out of the
+  // encoding counts as dropped too.
+  explicit KeyWalk(bool bodyRules) : bodyRules_(bodyRules) {}
+
+  std::vector<DroppedKey> dropped;
+
+  // standalone: the value is read as a type's own JSON operations read their elements (a record without
+  // operations of its own then matches keys apart from letter case, and takes no const or extra keys).
+  void Walk(const json::Node& in, const json::Node& sent, const Value& v, const TypeDesc* type, bool standalone,
+            const std::string& path, int depth) {
+    if (depth > kMaxKeyDepth || in.IsNull()) return;
+    const TypeDesc* t = type;
+    while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) {
+      if (t->kind == Kind::OptionalNullable) {
+        if (v.isNull()) return;
+        standalone = true;
+      }
+      t = t->elem;
+    }
+    if (t == nullptr) return;
+    switch (t->kind) {
+      case Kind::List: {
+        if (in.type != json::Type::Array || sent.type != json::Type::Array || v.state() != State::List) return;
+        const utils::List& items = v.asList();
+        auto ins = in.items();
+        auto outs = sent.items();
+        if (ins.size() != outs.size() || ins.size() != items.size()) return;
+        const TypeDesc* et = utils::Deref(t->elem);
+        // A list is read by the plain reader: an item record without JSON operations of its own is read plain.
+        const bool itemStandalone = standalone || (et->kind == Kind::Record && !et->hasOwnJSON());
+        for (size_t i = 0; i < ins.size(); ++i) {
+          Walk(*ins[i], *outs[i], items[i], t->elem, itemStandalone, path + "[" + std::to_string(i) + "]", depth + 1);
+        }
+        return;
+      }
+      case Kind::Map: {
+        if (in.type != json::Type::Object || sent.type != json::Type::Object || v.state() != State::Map) return;
+        const utils::MapEntries& entries = v.asMap();
+        for (const json::Member& m : in.members()) {
+          const json::Node* s = sent.Find(m.key);
+          auto at = std::lower_bound(entries.begin(), entries.end(), m.key,
+                                     [](const auto& e, std::string_view k) { return e.first < k; });
+          if (s == nullptr || at == entries.end() || at->first != m.key) continue;
+          Walk(*m.value, *s, at->second, t->elem, true, path + "[" + std::string(m.key) + "]", depth + 1);
+        }
+        return;
+      }
+      case Kind::Union: {
+        if (v.state() != State::Union) return;
+        const utils::UnionValue& u = v.asUnion();
+        // Content no member took is sent as it came.
+        const utils::ResolvedType& rt = utils::Resolve(*t);
+        if (u.member < 0 || static_cast<size_t>(u.member) >= rt.memberTypes.size() || !u.value) return;
+        const TypeDesc* mt = rt.memberTypes[static_cast<size_t>(u.member)];
+        const TypeDesc* held = utils::Deref(mt);
+        // A member is read by the codec whatever holds the union; its keys are held against every member's.
+        if (held->kind == Kind::Record) {
+          Record(in, sent, *u.value, held, false, t, t->discriminator, path, depth);
+        } else {
+          Walk(in, sent, *u.value, mt, false, path, depth + 1);
+        }
+        return;
+      }
+      case Kind::Record:
+        Record(in, sent, v, t, standalone && !t->hasOwnJSON(), t, {}, path, depth);
+        return;
+      default:
+        return;
+    }
+  }
+
+ private:
+  void Record(const json::Node& in, const json::Node& sent, const Value& v, const TypeDesc* t, bool plain,
+              const TypeDesc* known, std::string_view discriminator, const std::string& path, int depth) {
+    if (in.type != json::Type::Object || sent.type != json::Type::Object) return;
+    const utils::ResolvedType& rt = utils::Resolve(*t);
+    for (const ResolvedField& f : rt.fields) {
+      // A record that spreads a union over its own fields is sent as its member chooses: nothing to compare.
+      if (f.info.unionMember || f.info.unionUnknown) return;
+    }
+    const bool top = bodyRules_ && depth == 0;
+    const bool isRecord = v.state() == State::Record;
+    for (const json::Member& m : in.members()) {
+      int idx = TakingField(rt, m.key, plain);
+      const json::Node* s =
+          sent.Find(idx >= 0 ? std::string_view(rt.fields[static_cast<size_t>(idx)].info.json.key) : m.key);
+      if (s == nullptr) {
+        // Below the body's top, a field that took the key and was left out is one the encoding omits as empty,
+        // which the gateway reads as not given.
+        if (idx >= 0 && !top) continue;
+        // The discriminator is found apart from letter case; it is sent when its own spelling carries the value.
+        if (!discriminator.empty() && EqualFoldASCII(m.key, discriminator)) {
+          const json::Node* d = sent.Find(discriminator);
+          if (d != nullptr && d->type == json::Type::String && m.value->type == json::Type::String &&
+              d->str() == m.value->str()) {
+            continue;
+          }
+        }
+        if (TrimmedRaw(*m.value) == "null" && IsKnownKey(known, m.key)) continue;
+        dropped.push_back(DroppedKey{JoinPath(path, m.key), path, std::string(m.key), known, top});
+        continue;
+      }
+      // An additional property or a constant: nothing below it is the model's.
+      if (idx < 0 || rt.fields[static_cast<size_t>(idx)].info.isConst) continue;
+      const ResolvedField& f = rt.fields[static_cast<size_t>(idx)];
+      Walk(*m.value, *s, isRecord ? v.slot(static_cast<size_t>(idx)) : utils::AbsentValue(), f.type, plain,
+           JoinPath(path, m.key), depth + 1);
+    }
+  }
+
+  // The field the decoder stores the key in: by exact key, and for a record read plain apart from letter
+  // case; -1 when none takes it (it is dropped, or kept as an additional property).
+  static int TakingField(const utils::ResolvedType& rt, std::string_view key, bool plain) {
+    auto readable = [&](const ResolvedField& f) {
+      return !f.info.additionalProperties && !f.info.json.skip && !(plain && f.info.isConst);
+    };
+    for (size_t i = 0; i < rt.fields.size(); ++i) {
+      if (readable(rt.fields[i]) && rt.fields[i].info.json.key == key) return static_cast<int>(i);
+    }
+    if (!plain) return -1;
+    for (size_t i = 0; i < rt.fields.size(); ++i) {
+      if (readable(rt.fields[i]) && EqualFoldASCII(rt.fields[i].info.json.key, key)) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  bool bodyRules_;
+};
+
 }  // namespace
 
 // ---- strictness ----
@@ -178,56 +339,42 @@ std::string closestKey(std::string_view key, std::span<const std::string> known)
   return answer;
 }
 
-Error verifyBodyKeys(std::string_view sourceLabel, std::string_view text, const Value& body, const TypeDesc& bodyType,
-                     const UnionMeta* u) {
-  auto input = json::Document::ParseView(text);
-  if (!input || input->root().type != json::Type::Object || input->root().members().empty()) return {};
-  if (!isJSONSerialized(bodyType)) return {};
-  auto encoded = utils::MarshalJSON(body, bodyType);
-  if (!encoded) return {};
-  auto sent = json::Document::ParseView(*encoded);
-  if (!sent || sent->root().type != json::Type::Object) return {};
-  std::vector<std::string> known = knownJSONKeys(bodyType);
-  auto isKnown = [&](std::string_view k) { return std::binary_search(known.begin(), known.end(), k); };
+namespace {
 
-  std::vector<std::string> dropped;
-  for (const json::Member& m : input->root().members()) {
-    if (sent->root().Find(m.key) != nullptr) continue;
-    std::string_view raw = m.value->raw();
-    while (!raw.empty() && std::strchr(" \t\r\n", raw.front())) raw.remove_prefix(1);
-    while (!raw.empty() && std::strchr(" \t\r\n", raw.back())) raw.remove_suffix(1);
-    if (raw == "null" && isKnown(m.key)) continue;
-    dropped.emplace_back(m.key);
-  }
+// The report of the dropped keys, in byte order of their paths, with a hint for each where there is one.
+Error DroppedKeysError(std::string_view sourceLabel, std::vector<DroppedKey> dropped, const json::Node& input,
+                       const UnionMeta* u, bool oneOf) {
   if (dropped.empty()) return {};
-  std::sort(dropped.begin(), dropped.end());
+  std::sort(dropped.begin(), dropped.end(), [](const DroppedKey& a, const DroppedKey& b) { return a.path < b.path; });
 
   if (u != nullptr) {
-    for (const std::string& d : dropped) {
-      if (std::find(u->VariantKeys.begin(), u->VariantKeys.end(), d) == u->VariantKeys.end()) continue;
+    for (const DroppedKey& d : dropped) {
+      if (!d.top) continue;
+      if (std::find(u->VariantKeys.begin(), u->VariantKeys.end(), d.key) == u->VariantKeys.end()) continue;
       for (std::string_view other : u->VariantKeys) {
-        if (other != d && input->root().Find(other) != nullptr) {
+        if (other != d.key && input.Find(other) != nullptr) {
           return MakeError<unionBodyKeyError>(NewError(
               Format("%s names both %q and %q, but the request variant it selects carries only one of them; keep "
                      "exactly one",
-                     sourceLabel, other, d)));
+                     sourceLabel, other, d.key)));
         }
       }
     }
   }
 
   std::vector<std::string> hints;
-  for (const std::string& d : dropped) {
-    if (isKnown(d)) {
-      hints.push_back(Format("%q belongs to a different request variant than the rest of the body", d));
-    } else if (std::string c = closestKey(d, known); !c.empty()) {
-      hints.push_back(Format("did you mean %q instead of %q?", c, d));
+  for (const DroppedKey& d : dropped) {
+    std::vector<std::string> known = knownJSONKeys(*d.known);
+    if (std::binary_search(known.begin(), known.end(), d.key)) {
+      hints.push_back(Format("%q belongs to a different request variant than the rest of the body", d.path));
+    } else if (std::string c = closestKey(d.key, known); !c.empty()) {
+      hints.push_back(Format("did you mean %q instead of %q?", JoinPath(d.parent, c), d.path));
     }
   }
   std::string quoted;
   for (size_t i = 0; i < dropped.size(); ++i) {
     if (i > 0) quoted += ", ";
-    quoted += Quote(dropped[i]);
+    quoted += Quote(dropped[i].path);
   }
   std::string msg = std::string(sourceLabel) + ": " + (dropped.size() == 1 ? "key " : "keys ") + quoted +
                     (dropped.size() == 1 ? " is" : " are") + " not part of the request body and would be dropped";
@@ -240,8 +387,61 @@ Error verifyBodyKeys(std::string_view sourceLabel, std::string_view text, const 
     msg += ")";
   }
   Error err = NewError(std::move(msg));
-  if (u != nullptr || bodyTypeIsUnion(bodyType)) return MakeError<unionBodyKeyError>(err);
+  if (oneOf) return MakeError<unionBodyKeyError>(err);
   return err;
+}
+
+}  // namespace
+
+Error verifyBodyKeys(std::string_view sourceLabel, std::string_view text, const Value& body, const TypeDesc& bodyType,
+                     const UnionMeta* u) {
+  auto input = json::Document::ParseView(text);
+  if (!input || input->root().type != json::Type::Object || input->root().members().empty()) return {};
+  if (!isJSONSerialized(bodyType)) return {};
+  auto encoded = utils::MarshalJSON(body, bodyType);
+  if (!encoded) return {};
+  auto sent = json::Document::ParseView(*encoded);
+  if (!sent || sent->root().type != json::Type::Object) return {};
+  KeyWalk walk(true);
+  walk.Walk(input->root(), sent->root(), body, &bodyType, false, "", 0);
+  return DroppedKeysError(sourceLabel, std::move(walk.dropped), input->root(), u,
+                          u != nullptr || bodyTypeIsUnion(bodyType));
+}
+
+Error verifyValueKeys(std::string_view sourceLabel, std::string_view text, const Value& value, const TypeDesc& type,
+                      std::string_view tag, std::string_view jsonPath) {
+  auto input = json::Document::ParseView(text);
+  if (!input) return {};
+  const json::Type shape = input->root().type;
+  if (shape != json::Type::Object && shape != json::Type::Array) return {};
+  auto encoded = utils::MarshalJSON(value, type, tag);
+  if (!encoded) return {};
+  auto sent = json::Document::ParseView(*encoded);
+  if (!sent) return {};
+  KeyWalk walk(false);
+  walk.Walk(input->root(), sent->root(), value, &type, false, std::string(jsonPath), 0);
+  return DroppedKeysError(sourceLabel, std::move(walk.dropped), input->root(), nullptr, false);
+}
+
+std::string jsonPathOfField(const TypeDesc* rootType, std::string_view fieldPath, std::string_view rootJSONPath) {
+  std::string out(rootJSONPath);
+  const TypeDesc* t = rootType;
+  size_t at = 0;
+  while (t != nullptr && at <= fieldPath.size()) {
+    size_t dot = fieldPath.find('.', at);
+    std::string_view name = fieldPath.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at);
+    while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
+    if (t == nullptr || t->kind != Kind::Record) break;
+    const utils::ResolvedType& rt = utils::Resolve(*t);
+    const int idx = rt.FieldIndex(name);
+    if (idx < 0) break;
+    const ResolvedField& f = rt.fields[static_cast<size_t>(idx)];
+    if (std::string key = serializedBodyFieldName(f); !key.empty()) out = JoinPath(out, key);
+    t = f.type;
+    if (dot == std::string_view::npos) break;
+    at = dot + 1;
+  }
+  return out;
 }
 
 // ---- required unions ----

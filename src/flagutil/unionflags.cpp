@@ -187,6 +187,8 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
     return {};
   }
 
+  // Where the variant's keys are in the body, for the keys a variant's value would drop.
+  auto unionJSONPath = [&] { return jsonPathOfField(RootType(root), row.FieldPath); };
   for (const UnionVariantMeta& v : u.Variants) {
     if (!variantGiven(cmd, v)) continue;
     auto resolved = sdk::utils::TryResolve(*unionType);
@@ -204,11 +206,15 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
         return Errorf("invalid value for --%s: %w", v.FlagName, r.error());
       }
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
+      if (Error err = enforceStrictOrWarn(
+              cmd, verifyValueKeys("--" + std::string(v.FlagName), text, record, *variantType, {}, unionJSONPath()))) {
+        return err;
+      }
     } else if (v.CanExpand) {
       record = emptyValueOf(*variantType);
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
       for (const FlagMeta& field : v.Fields) {
-        if (Error err = buildFieldOnValue(cmd, record, field)) return err;
+        if (Error err = buildFieldOnValue(cmd, record, field, unionJSONPath())) return err;
       }
     } else {
       continue;

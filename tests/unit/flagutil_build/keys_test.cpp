@@ -84,6 +84,45 @@ TEST(Keys, VerifyBodyKeys) {
   }
 }
 
+TEST(Keys, VerifyKeysBelowTheTop) {
+  RegisterFixtures();
+  struct Case {
+    std::string text;
+    const TypeDesc* type;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {R"({"name":"a","sub":{"name":"b","nmae":"c"}})", &ItemBody,
+       R"(--body: key "sub.nmae" is not part of the request body and would be dropped )"
+       R"((did you mean "sub.name" instead of "sub.nmae"?))"},
+      // Free-form values keep every key.
+      {R"({"name":"a","extra":{"any":{"thing":1}}})", &ItemBody, ""},
+      // A nested one-of is held against the member it chose; a known key set to null is not reported.
+      {R"({"name":"a","auto":{"model_id":"m","judge_model_id":"j"}})", &RouteBody,
+       R"(--body: key "auto.judge_model_id" is not part of the request body and would be dropped )"
+       R"(("auto.judge_model_id" belongs to a different request variant than the rest of the body))"},
+      {R"({"name":"a","auto":{"model_id":"m","judge_model_id":null}})", &RouteBody, ""},
+      {R"({"items":[{"content":{"type":"once","run_at":"r"}},{"content":{"type":"cron","cron_expression":"c","zz":1}}]})",
+       &Entries, R"(--body: key "items[1].content.zz" is not part of the request body and would be dropped)"},
+  };
+  for (const Case& c : kCases) {
+    Value body = Decode(c.text, *c.type);
+    Error err = verifyBodyKeys("--body", c.text, body, *c.type, nullptr);
+    EXPECT_EQ(err.Text(), c.want) << c.text;
+    // Below the top a dropped key warns like any other, unless the body itself is a one-of.
+    EXPECT_EQ(FindAs<unionBodyKeyError>(err), nullptr) << c.text;
+  }
+
+  // A flag's value is named from its field's place in the body.
+  EXPECT_EQ(jsonPathOfField(&ItemRequest, "Body.Sub"), "sub");
+  EXPECT_EQ(jsonPathOfField(&ItemRequest, "Body.Sub.Name", "outer"), "outer.sub.name");
+  const std::string list = R"([{"content":{"type":"once","run_at":"r","bogus":1}}])";
+  const TypeDesc& entries = *sdk::utils::ResolveRef(ListOf(Entry));
+  Value items = Decode(list, entries);
+  EXPECT_EQ(verifyValueKeys("--items", list, items, entries, {}, "items").Text(),
+            R"(--items: key "items[0].content.bogus" is not part of the request body and would be dropped)");
+}
+
 TEST(Keys, StrictOrWarn) {
   constexpr FlagMeta rows[] = {{.FlagName = "name"sv, .FieldPath = "Name"sv}};
   struct Case {
