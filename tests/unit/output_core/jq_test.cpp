@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "base/error.h"
@@ -33,7 +34,7 @@ TEST(Jq, Results) {
   };
   for (const Case& c : kCases) {
     std::ostringstream out;
-    vorn::Error err = applyJqToRawJSON(out, kBody, c.expr, false, c.raw);
+    vorn::Error err = applyJqToRawJSON(out, kBody, c.expr, false, c.raw, std::cerr);
     EXPECT_FALSE(err) << c.expr << ": " << err.Text();
     EXPECT_EQ(out.str(), c.want) << c.expr;
   }
@@ -41,7 +42,7 @@ TEST(Jq, Results) {
 
 TEST(Jq, ColouredResult) {
   std::ostringstream out;
-  ASSERT_FALSE(applyJqToRawJSON(out, kBody, ".id", true, false));
+  ASSERT_FALSE(applyJqToRawJSON(out, kBody, ".id", true, false, std::cerr));
   EXPECT_EQ(out.str(), "\x1b[32m\"ag_1\"\x1b[0m\n");
 }
 
@@ -51,7 +52,7 @@ TEST(Jq, TypedValue) {
   v.field("ID") = su::Value::Text("it_1");
   v.field("Count") = su::Value::Int(3);
   std::ostringstream out;
-  ASSERT_FALSE(applyJqToTyped(out, v, testtypes::Item, "[.id, .count]", false, false));
+  ASSERT_FALSE(applyJqToTyped(out, v, testtypes::Item, "[.id, .count]", false, false, std::cerr));
   EXPECT_EQ(out.str(), "[\n  \"it_1\",\n  3\n]\n");
 }
 
@@ -81,7 +82,7 @@ TEST(Jq, NumbersBeyondTheDoubleRange) {
   };
   for (const Case& c : kCases) {
     std::ostringstream out;
-    vorn::Error err = applyJqToRawJSON(out, c.body, ".", false, false);
+    vorn::Error err = applyJqToRawJSON(out, c.body, ".", false, false, std::cerr);
     if (c.fails) {
       EXPECT_EQ(err.Text(), c.want) << c.body;
       EXPECT_EQ(out.str(), "") << c.body;
@@ -90,7 +91,7 @@ TEST(Jq, NumbersBeyondTheDoubleRange) {
       EXPECT_EQ(out.str(), c.want) << c.body;
     }
   }
-  auto typed = ApplyJqFilter(R"({"n":1e400})", ".");
+  auto typed = ApplyJqFilter(R"({"n":1e400})", ".", std::cerr);
   ASSERT_FALSE(typed);
   EXPECT_EQ(typed.error().Text(),
             "failed to prepare data for jq: json: cannot unmarshal number 1e400 into Go value of type float64");
@@ -110,7 +111,7 @@ TEST(Jq, Errors) {
   };
   for (const Case& c : kCases) {
     std::ostringstream out;
-    vorn::Error err = applyJqToRawJSON(out, c.body, c.expr, false, false);
+    vorn::Error err = applyJqToRawJSON(out, c.body, c.expr, false, false, std::cerr);
     ASSERT_TRUE(err) << c.expr;
     EXPECT_EQ(err.Text().substr(0, c.prefix.size()), c.prefix) << err.Text();
     EXPECT_EQ(out.str(), "") << c.expr;
@@ -122,10 +123,10 @@ TEST(Jq, Errors) {
     EXPECT_EQ(validation, c.validation) << c.expr;
   }
   // A run error drops the results before it; the state is usable again afterwards.
-  auto partial = ApplyJqFilter(kBody, ".tags[] | if . == \"b\" then error(\"stop\") else . end");
+  auto partial = ApplyJqFilter(kBody, ".tags[] | if . == \"b\" then error(\"stop\") else . end", std::cerr);
   ASSERT_FALSE(partial);
   EXPECT_EQ(partial.error().Text(), "jq error: stop");
-  auto again = ApplyJqFilter(kBody, ".tags[] | if . == \"b\" then error(\"stop\") else . end");
+  auto again = ApplyJqFilter(kBody, ".tags[] | if . == \"b\" then error(\"stop\") else . end", std::cerr);
   EXPECT_FALSE(again);
   EXPECT_FALSE(ValidateJqExpression(".id"));
   EXPECT_TRUE(ValidateJqExpression("{"));
