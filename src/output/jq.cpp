@@ -235,6 +235,9 @@ bool compileText(const JqLib& l, jq_state* state, const std::string& text) {
   return l.compile(state, text.c_str()) != 0;
 }
 
+jv noMoreInputs(jq_state*, void*);
+void debugLine(void* data, jv value);
+
 // Looks up or compiles expression; the caller holds programsMu.
 vorn::Result<Program*> program(std::string_view expression) {
   const JqLib& l = lib();
@@ -246,6 +249,9 @@ vorn::Result<Program*> program(std::string_view expression) {
   p->teardown = l.teardown;
   l.setNomemHandler(p->state, outOfMemory, nullptr);
   l.setErrorCb(p->state, collectError, &compileMessages);
+  // A new state's input and debug callbacks hold whatever its memory held; a run gives debug its stream.
+  l.setInputCb(p->state, noMoreInputs, nullptr);
+  l.setDebugCb(p->state, debugLine, nullptr);
   // No module is ever found: without a search path at all the library asserts on an import instead of saying so.
   l.setAttr(p->state, l.stringSized("JQ_LIBRARY_PATH", 15), l.array());
   const size_t directiveEnd = moduleDirectiveEnd(expression);
@@ -566,6 +572,10 @@ jv noMoreInputs(jq_state*, void*) { return lib().invalid(); }
 void debugLine(void* data, jv value) {
   const JqLib& l = lib();
   auto* host = static_cast<RunHost*>(data);
+  if (host == nullptr) {
+    l.free(value);
+    return;
+  }
   std::string line = "[\"DEBUG:\",";
   appendJV(l, line, value);
   l.free(value);
@@ -623,8 +633,13 @@ vorn::Result<JqOutput> filter(const JqLib& l, Program& prog, std::string_view js
   }
   if (owned != nullptr) std::string().swap(*owned);
   RunHost host{&errOut, {}};
-  l.setInputCb(prog.state, noMoreInputs, nullptr);
   l.setDebugCb(prog.state, debugLine, &host);
+  // The host lives for this run only.
+  struct Unhost {
+    const JqLib& l;
+    jq_state* state;
+    ~Unhost() { l.setDebugCb(state, debugLine, nullptr); }
+  } unhost{l, prog.state};
   l.start(prog.state, *built, 0);
   JqOutput output;
   std::vector<JqResult>& results = output.results;
