@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -604,7 +605,7 @@ JqHalt haltOf(const JqLib& l, jq_state* state) {
       halt.message.assign(l.stringValue(message), static_cast<size_t>(l.stringLength(l.copy(message))));
       break;
     default:
-      appendJV(l, halt.message, l.copy(message));
+      appendJV(l, halt.message, message);
       halt.message += '\n';
       break;
   }

@@ -9,6 +9,10 @@
 
 #include "output/jq.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace vorn::output {
 namespace {
 
@@ -57,6 +61,12 @@ void expectClean(const vorn::Result<JqOutput>& run, const std::string& program, 
 }
 
 TEST(JqSweep, EveryBuiltinOverEveryKindOfInput) {
+#if defined(__SANITIZE_ADDRESS__)
+  // libjq 1.6 leaks on some of its error paths ("a" | ltrimstr(1) keeps its argument), which would end the
+  // sanitizer's run: what the sweep allocates is left out of leak detection. The other jq tests and the cases
+  // keep it, for the layer's own handling of jq values.
+  __lsan::ScopedDisabler noLeakDetection;
+#endif
   std::ostringstream diagnostics;
   auto listed = ApplyJqFilter("null", "builtins[]", diagnostics);
   ASSERT_TRUE(listed) << listed.error().Text();

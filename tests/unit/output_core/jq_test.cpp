@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "base/error.h"
+#include "clierrors/clierrors.h"
 #include "fixtures.h"
 
 namespace vorn::output {
@@ -130,6 +131,54 @@ TEST(Jq, Errors) {
   EXPECT_FALSE(again);
   EXPECT_FALSE(ValidateJqExpression(".id"));
   EXPECT_TRUE(ValidateJqExpression("{"));
+}
+
+// What a program writes itself and how it ends itself: debug lines and halt_error's message on the error stream
+// after the results before them, and the exit code a halt gives the command.
+TEST(Jq, DebugAndHalts) {
+  struct Case {
+    const char* expr;
+    std::string out;
+    std::string err;
+    int exit;  // -1: no error
+  };
+  const Case kCases[] = {
+      {".id | debug", "\"ag_1\"\n", "[\"DEBUG:\",\"ag_1\"]\n", -1},
+      {".tags[] | debug | halt", "", "[\"DEBUG:\",\"a\"]\n", -1},
+      {".id, halt, .name", "\"ag_1\"\n", "", -1},
+      {".id, (.name | halt_error), 1", "\"ag_1\"\n", "Ada", 1},
+      {"{z: .n, a: .tags} | halt_error", "", "{\"a\":[\"a\",\"b\",\"c\"],\"z\":1}\n", 1},
+      {"null | halt_error", "", "", 1},
+      {".id | halt_error(0)", "", "ag_1", -1},
+      {".id | halt_error(0.5)", "", "ag_1", -1},
+      {".id | halt_error(-3)", "", "ag_1", 1},
+      {"[.id, input]", "", "", 1},
+      {"[.id, inputs]", "[\n  \"ag_1\"\n]\n", "", -1},
+  };
+  for (const Case& c : kCases) {
+    std::ostringstream out;
+    std::ostringstream err;
+    vorn::Error e = applyJqToRawJSON(out, kBody, c.expr, false, false, err);
+    EXPECT_EQ(out.str(), c.out) << c.expr;
+    EXPECT_EQ(err.str(), c.err) << c.expr;
+    if (c.exit < 0) {
+      EXPECT_FALSE(e) << c.expr << ": " << e.Text();
+    } else {
+      ASSERT_TRUE(e) << c.expr;
+      EXPECT_EQ(clierrors::ExitCode(e), c.exit) << c.expr;
+    }
+  }
+}
+
+// A failed write of a debug line ends the run with the stream's failure.
+TEST(Jq, DebugToAFailedStream) {
+  std::ostringstream out;
+  std::ostringstream err;
+  err.setstate(std::ios::badbit);
+  vorn::Error e = applyJqToRawJSON(out, kBody, ".id | debug", false, false, err);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.Text(), "write error: output stream failed");
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace
