@@ -450,7 +450,7 @@ vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, c
   auto text = sdk::utils::MarshalJSON(env, sdk::utils::kAny);
   if (!text) return text.error();
 
-  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(cmd));
+  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(cmd), cmd.ErrOrStderr());
   if (format == "json") {
     auto indented = json::Indent(*text);
     if (!indented) return indented.error();

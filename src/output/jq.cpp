@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -43,6 +44,11 @@ struct JqLib {
   decltype(&::jq_start) start = nullptr;
   decltype(&::jq_next) next = nullptr;
   decltype(&::jq_halted) halted = nullptr;
+  decltype(&::jq_get_exit_code) getExitCode = nullptr;
+  decltype(&::jq_get_error_message) getErrorMessage = nullptr;
+  decltype(&::jq_set_input_cb) setInputCb = nullptr;
+  decltype(&::jq_set_debug_cb) setDebugCb = nullptr;
+  decltype(&::jq_set_attr) setAttr = nullptr;
   decltype(&::jq_format_error) formatError = nullptr;
   decltype(&::jv_get_kind) getKind = nullptr;
   decltype(&::jv_copy) copy = nullptr;
@@ -57,6 +63,7 @@ struct JqLib {
   decltype(&::jv_keys) keys = nullptr;
   decltype(&::jv_object_get) objectGet = nullptr;
   decltype(&::jv_dump_string) dumpString = nullptr;
+  decltype(&::jv_invalid) invalid = nullptr;
   decltype(&::jv_null) null = nullptr;
   decltype(&::jv_true) yes = nullptr;
   decltype(&::jv_false) no = nullptr;
@@ -88,7 +95,10 @@ const JqLib& lib() {
     bool ok = bind(h, "jq_init", l.init) && bind(h, "jq_teardown", l.teardown) &&
               bind(h, "jq_set_error_cb", l.setErrorCb) && bind(h, "jq_set_nomem_handler", l.setNomemHandler) &&
               bind(h, "jq_compile", l.compile) && bind(h, "jq_start", l.start) && bind(h, "jq_next", l.next) &&
-              bind(h, "jq_halted", l.halted) && bind(h, "jq_format_error", l.formatError) &&
+              bind(h, "jq_halted", l.halted) && bind(h, "jq_get_exit_code", l.getExitCode) &&
+              bind(h, "jq_get_error_message", l.getErrorMessage) && bind(h, "jq_set_input_cb", l.setInputCb) &&
+              bind(h, "jq_set_debug_cb", l.setDebugCb) && bind(h, "jq_set_attr", l.setAttr) &&
+              bind(h, "jq_format_error", l.formatError) && bind(h, "jv_invalid", l.invalid) &&
               bind(h, "jv_get_kind", l.getKind) && bind(h, "jv_copy", l.copy) && bind(h, "jv_free", l.free) &&
               bind(h, "jv_invalid_has_msg", l.invalidHasMsg) && bind(h, "jv_invalid_get_msg", l.invalidGetMsg) &&
               bind(h, "jv_number_value", l.numberValue) && bind(h, "jv_string_value", l.stringValue) &&
@@ -150,6 +160,85 @@ std::mutex programsMu;
 std::map<std::string, std::unique_ptr<Program>, std::less<>> programs;
 std::vector<std::string> compileMessages;
 
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Definitions put before every program, on its first line so that the program's own line numbers stay as they
+// are. The answer is the program's only input, so input finds no more (libjq's own input would say "break").
+// strftime and strflocaltime check the format of a number input themselves: libjq checks the format only for the
+// broken-down time of an array input and asserts on any other, which would abort the process.
+constexpr std::string_view kPrelude =
+    "def input: error(\"No more inputs\"); "
+    "def _builtin_strftime($f): strftime($f); "
+    "def strftime($f): if type == \"number\" and ($f | type) != \"string\" "
+    "then error(\"strftime/1 requires a string format\") else _builtin_strftime($f) end; "
+    "def _builtin_strflocaltime($f): strflocaltime($f); "
+    "def strflocaltime($f): if type == \"number\" and ($f | type) != \"string\" "
+    "then error(\"strflocaltime/1 requires a string format\") else _builtin_strflocaltime($f) end; ";
+
+bool isIdentChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
+}
+
+// Where a leading module directive ("module {...};") ends, 0 when the program has none: definitions may only
+// follow it. Its metadata is a constant, so its end is the first semicolon outside strings and comments.
+size_t moduleDirectiveEnd(std::string_view p) {
+  size_t i = 0;
+  for (;;) {
+    while (i < p.size() && (isSpace(p[i]) || p[i] == '\f' || p[i] == '\v')) ++i;
+    if (i < p.size() && p[i] == '#') {
+      while (i < p.size() && p[i] != '\n') ++i;
+      continue;
+    }
+    break;
+  }
+  constexpr std::string_view kModule = "module";
+  if (p.substr(i, kModule.size()) != kModule) return 0;
+  i += kModule.size();
+  if (i < p.size() && isIdentChar(p[i])) return 0;
+  while (i < p.size()) {
+    const char c = p[i];
+    if (c == ';') return i + 1;
+    if (c == '#') {
+      while (i < p.size() && p[i] != '\n') ++i;
+    } else if (c == '"') {
+      for (++i; i < p.size() && p[i] != '"'; ++i) {
+        if (p[i] == '\\') ++i;
+      }
+      ++i;
+    } else {
+      ++i;
+    }
+  }
+  return 0;
+}
+
+// The problems of the last compile, as the library words them ("jq: error: TEXT at <top-level>, line N:" followed
+// by the expression, then a count line): the problems' first lines.
+std::string compileProblems() {
+  std::string text;
+  for (std::string_view m : compileMessages) {
+    if (m.starts_with("jq: ") && m.find("compile error") != std::string_view::npos &&
+        m.find("jq: error") == std::string_view::npos) {
+      continue;
+    }
+    if (m.starts_with("jq: error: ")) m.remove_prefix(11);
+    m = m.substr(0, m.find('\n'));
+    while (!m.empty() && (m.back() == ':' || m.back() == ' ')) m.remove_suffix(1);
+    if (!text.empty()) text += "; ";
+    text += m;
+  }
+  if (text.empty()) text = "compile error";
+  return text;
+}
+
+bool compileText(const JqLib& l, jq_state* state, const std::string& text) {
+  compileMessages.clear();
+  return l.compile(state, text.c_str()) != 0;
+}
+
+jv noMoreInputs(jq_state*, void*);
+void debugLine(void* data, jv value);
+
 // Looks up or compiles expression; the caller holds programsMu.
 vorn::Result<Program*> program(std::string_view expression) {
   const JqLib& l = lib();
@@ -160,33 +249,36 @@ vorn::Result<Program*> program(std::string_view expression) {
   if (!p->state) return Fail(NewError("jq is unavailable: cannot create a jq state"));
   p->teardown = l.teardown;
   l.setNomemHandler(p->state, outOfMemory, nullptr);
-  compileMessages.clear();
   l.setErrorCb(p->state, collectError, &compileMessages);
-  bool compiled = false;
+  // A new state's input and debug callbacks hold whatever its memory held; a run gives debug its stream.
+  l.setInputCb(p->state, noMoreInputs, nullptr);
+  l.setDebugCb(p->state, debugLine, nullptr);
+  // No module is ever found: without a search path at all the library asserts on an import instead of saying so.
+  l.setAttr(p->state, l.stringSized("JQ_LIBRARY_PATH", 15), l.array());
+  const size_t directiveEnd = moduleDirectiveEnd(expression);
+  std::string text(expression.substr(0, directiveEnd));
+  text += kPrelude;
+  text += expression.substr(directiveEnd);
+  std::string problems;
   try {
-    compiled = l.compile(p->state, std::string(expression).c_str()) != 0;
+    if (!compileText(l, p->state, text)) {
+      // The program alone, for the library's own words about it (the definitions before it would change them,
+      // an import or include coming after them).
+      problems = compileProblems();
+      if (compileText(l, p->state, std::string(expression))) {
+        // Only with the definitions does it fail: it must not run without them.
+        (void)compileText(l, p->state, ".");
+      } else {
+        problems = compileProblems();
+      }
+    }
   } catch (const std::bad_alloc&) {
     p->state = nullptr;
     throw;
   }
-  if (!compiled) {
-    // The library words each problem as "jq: error: TEXT at <top-level>, line N:" followed by the expression,
-    // then a count line; keep the problems' first lines.
-    std::string text;
-    for (std::string_view m : compileMessages) {
-      if (m.starts_with("jq: ") && m.find("compile error") != std::string_view::npos &&
-          m.find("jq: error") == std::string_view::npos) {
-        continue;
-      }
-      if (m.starts_with("jq: error: ")) m.remove_prefix(11);
-      m = m.substr(0, m.find('\n'));
-      while (!m.empty() && (m.back() == ':' || m.back() == ' ')) m.remove_suffix(1);
-      if (!text.empty()) text += "; ";
-      text += m;
-    }
-    if (text.empty()) text = "compile error";
+  if (!problems.empty()) {
     p->compileError = flagutil::WithCLIValidation(
-        Errorf("invalid jq expression %q: %w", std::string(expression), NewError(std::move(text))));
+        Errorf("invalid jq expression %q: %w", std::string(expression), NewError(std::move(problems))));
   }
   Program* raw = p.get();
   programs.emplace(std::string(expression), std::move(p));
@@ -295,8 +387,6 @@ vorn::Result<jv> toJV(const JqLib& l, const json::Node& n) {
   }
   return l.null();
 }
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Builds jq's value straight from a text the reader has checked, so that no tree of our own stands beside jq's (on
 // a list answer jq's tree is about five times the text, the reader's would be two more). The values are those
@@ -470,9 +560,70 @@ class Builder {
   std::unordered_map<std::string_view, jv> keys_;
 };
 
+// What a run's program writes itself goes to the command's error stream; the first write that fails ends the run.
+struct RunHost {
+  std::ostream* errOut = nullptr;
+  vorn::Error writeFailure;
+};
+
+// The answer is the only input: there is never a next one.
+jv noMoreInputs(jq_state*, void*) { return lib().invalid(); }
+
+// debug's line, as jq writes it: ["DEBUG:",<value>] and a newline; on a terminal escaped as any text of the answer.
+void debugLine(void* data, jv value) {
+  const JqLib& l = lib();
+  auto* host = static_cast<RunHost*>(data);
+  if (host == nullptr) {
+    l.free(value);
+    return;
+  }
+  std::string line = "[\"DEBUG:\",";
+  appendJV(l, line, value);
+  l.free(value);
+  line += "]\n";
+  if (!host->writeFailure) host->writeFailure = writeShown(*host->errOut, line);
+}
+
+// How a halted program asked to end.
+JqHalt haltOf(const JqLib& l, jq_state* state) {
+  JqHalt halt;
+  jv code = l.getExitCode(state);  // none for halt
+  if (l.getKind(code) == JV_KIND_NUMBER) {
+    // jq exits with the code's integer part.
+    const double d = l.numberValue(code);
+    halt.exitCode = std::isfinite(d) && std::trunc(d) == 0 ? 0 : 1;
+  } else if (l.getKind(code) != JV_KIND_INVALID) {
+    halt.exitCode = 1;
+  }
+  l.free(code);
+  jv message = l.getErrorMessage(state);
+  switch (l.getKind(message)) {
+    case JV_KIND_INVALID:
+    case JV_KIND_NULL:
+      break;
+    case JV_KIND_STRING:
+      halt.message.assign(l.stringValue(message), static_cast<size_t>(l.stringLength(l.copy(message))));
+      break;
+    default:
+      appendJV(l, halt.message, message);
+      halt.message += '\n';
+      break;
+  }
+  l.free(message);
+  return halt;
+}
+
+// A program that ended itself with a code other than 0: its own message is all that is shown.
+class HaltedError final : public ErrorNode {
+ public:
+  std::string Message() const override { return "jq program halted with an error"; }
+  std::optional<int> ExitCode() const override { return 1; }
+  bool Rendered() const override { return true; }
+};
+
 // Builds jq's value of a checked text and runs the program over it.
-vorn::Result<std::vector<JqResult>> filter(const JqLib& l, Program& prog, std::string_view jsonText,
-                                           std::string_view context, std::string* owned) {
+vorn::Result<JqOutput> filter(const JqLib& l, Program& prog, std::string_view jsonText, std::string_view context,
+                              std::string* owned, std::ostream& errOut) {
   std::optional<jv> built = Builder(l, jsonText).Build();
   if (!built) {
     auto doc = json::Document::ParseView(jsonText);
@@ -482,10 +633,23 @@ vorn::Result<std::vector<JqResult>> filter(const JqLib& l, Program& prog, std::s
     built = *converted;
   }
   if (owned != nullptr) std::string().swap(*owned);
+  RunHost host{&errOut, {}};
+  l.setDebugCb(prog.state, debugLine, &host);
+  // The host lives for this run only.
+  struct Unhost {
+    const JqLib& l;
+    jq_state* state;
+    ~Unhost() { l.setDebugCb(state, debugLine, nullptr); }
+  } unhost{l, prog.state};
   l.start(prog.state, *built, 0);
-  std::vector<JqResult> results;
+  JqOutput output;
+  std::vector<JqResult>& results = output.results;
   for (;;) {
     jv r = l.next(prog.state);
+    if (host.writeFailure) {
+      l.free(r);
+      return Fail(host.writeFailure);
+    }
     if (l.getKind(r) == JV_KIND_INVALID) {
       if (l.invalidHasMsg(l.copy(r))) {
         // The next start resets the state; the query is not resumed after an error.
@@ -504,13 +668,14 @@ vorn::Result<std::vector<JqResult>> filter(const JqLib& l, Program& prog, std::s
     results.push_back(std::move(res));
     if (l.halted(prog.state)) break;
   }
-  return results;
+  if (l.halted(prog.state)) output.halt = haltOf(l, prog.state);
+  return output;
 }
 
 // Runs expression over a JSON text; a text that does not read fails with "<context>: %w". When given, owned holds
 // jsonText and is taken over, freed once jq has its own tree of it.
-vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_view expression,
-                                        std::string_view context, std::string* owned = nullptr) {
+vorn::Result<JqOutput> run(std::string_view jsonText, std::string_view expression, std::string_view context,
+                           std::ostream& errOut, std::string* owned = nullptr) {
   // jq's strings and arrays are sized by an int.
   if (jsonText.size() > static_cast<size_t>(INT_MAX)) {
     return Fail(Errorf("%s: %w", context, NewError("input larger than 2 GiB")));
@@ -521,7 +686,7 @@ vorn::Result<std::vector<JqResult>> run(std::string_view jsonText, std::string_v
   if (!p) return Fail(p.error());
   if ((*p)->compileError) return Fail((*p)->compileError);
   try {
-    return filter(lib(), **p, jsonText, context, owned);
+    return filter(lib(), **p, jsonText, context, owned, errOut);
   } catch (const std::bad_alloc&) {
     // The state may be half changed: it is dropped without being torn down.
     (*p)->state = nullptr;
@@ -539,21 +704,29 @@ vorn::Error ValidateJqExpression(std::string_view expression) {
   return (*p)->compileError;
 }
 
-vorn::Result<std::vector<JqResult>> ApplyJqFilter(const su::Value& v, const su::TypeDesc& type,
-                                                  std::string_view expression) {
+vorn::Result<JqOutput> ApplyJqFilter(const su::Value& v, const su::TypeDesc& type, std::string_view expression,
+                                     std::ostream& errOut) {
   // What jq reads is shown to the user, as the other output forms are: a union an answer lacks reads as null.
   const su::EmptyUnionsAsNull shown;
   auto bytes = su::MarshalJSON(v, type, {}, true);
   if (!bytes) return Fail(Errorf("failed to marshal for jq: %w", bytes.error()));
-  return run(*bytes, expression, "failed to prepare data for jq", &*bytes);
+  return run(*bytes, expression, "failed to prepare data for jq", errOut, &*bytes);
 }
 
-vorn::Result<std::vector<JqResult>> ApplyJqFilter(std::string_view jsonText, std::string_view expression) {
-  return run(jsonText, expression, "failed to prepare data for jq");
+vorn::Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut) {
+  return run(jsonText, expression, "failed to prepare data for jq", errOut);
 }
 
-vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& results, bool color, bool rawOutput) {
-  for (const JqResult& r : results) {
+vorn::Error writeJqHalt(std::ostream& errOut, const JqHalt& halt) {
+  if (!halt.message.empty()) {
+    if (vorn::Error err = writeShown(errOut, halt.message)) return err;
+  }
+  if (halt.exitCode == 0) return {};
+  return MakeError<HaltedError>();
+}
+
+vorn::Error outputJqResults(std::ostream& w, const JqOutput& output, bool color, bool rawOutput, std::ostream& errOut) {
+  for (const JqResult& r : output.results) {
     if (rawOutput && r.str) {
       // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
       if (vorn::Error err = writeShown(w, *r.str)) return err;
@@ -564,46 +737,53 @@ vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& result
     if (!indented) return Errorf("failed to marshal jq result: %w", indented.error());
     if (auto err = printJSON(w, *indented, color)) return err;
   }
+  if (output.halt) {
+    // What the program printed before it halted comes first, as it does from jq.
+    errno = 0;
+    w.flush();
+    if (!w) return writeError(w, errno);
+    return writeJqHalt(errOut, *output.halt);
+  }
   return {};
 }
 
 constexpr std::string_view kRawContext = "failed to parse response JSON for jq";
 
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::string_view expression, bool color,
-                             bool rawOutput) {
-  auto results = run(bytes, expression, kRawContext);
+                             bool rawOutput, std::ostream& errOut) {
+  auto results = run(bytes, expression, kRawContext, errOut);
   if (!results) return results.error();
-  return outputJqResults(w, *results, color, rawOutput);
+  return outputJqResults(w, *results, color, rawOutput, errOut);
 }
 
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
-                             bool rawOutput) {
+                             bool rawOutput, std::ostream& errOut) {
   const std::string_view text = bytes;
-  auto results = run(text, expression, kRawContext, &bytes);
+  auto results = run(text, expression, kRawContext, errOut, &bytes);
   if (!results) return results.error();
-  return outputJqResults(w, *results, color, rawOutput);
+  return outputJqResults(w, *results, color, rawOutput, errOut);
 }
 
 vorn::Error applyJqToTyped(std::ostream& w, const su::Value& v, const su::TypeDesc& type, std::string_view expression,
-                           bool color, bool rawOutput) {
-  auto results = ApplyJqFilter(v, type, expression);
+                           bool color, bool rawOutput, std::ostream& errOut) {
+  auto results = ApplyJqFilter(v, type, expression, errOut);
   if (!results) return results.error();
-  return outputJqResults(w, *results, color, rawOutput);
+  return outputJqResults(w, *results, color, rawOutput, errOut);
 }
 
 vorn::Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::string_view expression, bool color,
-                           bool rawOutput) {
-  auto results = ApplyJqFilter(jsonText, expression);
+                           bool rawOutput, std::ostream& errOut) {
+  auto results = ApplyJqFilter(jsonText, expression, errOut);
   if (!results) return results.error();
-  return outputJqResults(w, *results, color, rawOutput);
+  return outputJqResults(w, *results, color, rawOutput, errOut);
 }
 
 vorn::Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_view expression, bool color,
-                           bool rawOutput) {
+                           bool rawOutput, std::ostream& errOut) {
   const std::string_view text = jsonText;
-  auto results = run(text, expression, "failed to prepare data for jq", &jsonText);
+  auto results = run(text, expression, "failed to prepare data for jq", errOut, &jsonText);
   if (!results) return results.error();
-  return outputJqResults(w, *results, color, rawOutput);
+  return outputJqResults(w, *results, color, rawOutput, errOut);
 }
 
 }  // namespace vorn::output

@@ -21,31 +21,51 @@ struct JqResult {
   std::optional<std::string> str;
 };
 
+// The end a program gave itself with halt or halt_error: the exit code it asked for (0, or 1 for any other code:
+// the codes 2 and 3 name vorn's own usage and authentication failures) and what halt_error shows on standard
+// error, as jq shows it (a string as it is, null as nothing, any other value as compact JSON and a newline).
+struct JqHalt {
+  int exitCode = 0;
+  std::string message;
+};
+
+// What a run gave: its results in order, and the halt that ended it early.
+struct JqOutput {
+  std::vector<JqResult> results;
+  std::optional<JqHalt> halt;
+};
+
 // Runs expression over the value's JSON form (numbers as doubles). A parse error of the expression is a CLI
 // validation error: "invalid jq expression %q: %w". A runtime error: "jq error: %w" (earlier results dropped).
-vorn::Result<std::vector<JqResult>> ApplyJqFilter(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
-                                                  std::string_view expression);
+// What the program writes itself (debug) goes to errOut, escaped on a terminal; a failed write there ends the run.
+// input finds no more inputs and modules are not found: the answer is the program's only input.
+vorn::Result<JqOutput> ApplyJqFilter(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
+                                     std::string_view expression, std::ostream& errOut);
 // The same over a JSON text (a generic value); failure to read it "failed to prepare data for jq: %w".
-vorn::Result<std::vector<JqResult>> ApplyJqFilter(std::string_view jsonText, std::string_view expression);
+vorn::Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut);
 
 // Only compiles the expression (cached), so a bad one fails before anything is printed.
 vorn::Error ValidateJqExpression(std::string_view expression);
 
-// Decodes bytes ("failed to parse response JSON for jq: %w"), filters and prints the results.
+// Decodes bytes ("failed to parse response JSON for jq: %w"), filters and prints the results (outputJqResults).
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::string_view expression, bool color,
-                             bool rawOutput);
+                             bool rawOutput, std::ostream& errOut);
 // The same for bytes the caller gives up: they are freed once jq has read them.
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
-                             bool rawOutput);
+                             bool rawOutput, std::ostream& errOut);
 vorn::Error applyJqToTyped(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
-                           std::string_view expression, bool color, bool rawOutput);
+                           std::string_view expression, bool color, bool rawOutput, std::ostream& errOut);
 // A generic value (a header envelope, a file envelope) as a JSON text.
 vorn::Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::string_view expression, bool color,
-                           bool rawOutput);
+                           bool rawOutput, std::ostream& errOut);
 // The same for a text the caller gives up: it is freed once jq has read it.
 vorn::Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_view expression, bool color,
-                           bool rawOutput);
-// Strings bare under rawOutput; everything else as JSON indented by two spaces through printJSON.
-vorn::Error outputJqResults(std::ostream& w, const std::vector<JqResult>& results, bool color, bool rawOutput);
+                           bool rawOutput, std::ostream& errOut);
+// Strings bare under rawOutput; everything else as JSON indented by two spaces through printJSON; then the
+// program's halt, if it halted (writeJqHalt).
+vorn::Error outputJqResults(std::ostream& w, const JqOutput& output, bool color, bool rawOutput, std::ostream& errOut);
+// Shows halt_error's message on errOut (escaped on a terminal). The error that ends the command: none for exit
+// code 0, else one with exit code 1 that is already shown (nothing is added to the program's own message).
+vorn::Error writeJqHalt(std::ostream& errOut, const JqHalt& halt);
 
 }  // namespace vorn::output

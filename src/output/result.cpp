@@ -107,7 +107,7 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
     }
     if (!body.empty()) {
       if (!withHeaders) {
-        if (!jq.empty()) return applyJqToRawJSON(w, std::move(body), jq, color, rawOutput);
+        if (!jq.empty()) return applyJqToRawJSON(w, std::move(body), jq, color, rawOutput, cmd.ErrOrStderr());
         return printJSON(w, body, color);
       }
       http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
@@ -125,7 +125,7 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
         // jq reads the text alone: the answer's other forms do not stand beside its tree.
         envelope = Value();
         std::string().swap(body);
-        return applyJqToTyped(w, std::move(*text), jq, color, rawOutput);
+        return applyJqToTyped(w, std::move(*text), jq, color, rawOutput, cmd.ErrOrStderr());
       }
       return printGenericIndented(w, *text, color);
     }
@@ -136,7 +136,7 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
   if (!withHeaders) {
     const Value& v = *content.value;
     const TypeDesc& t = *content.type;
-    if (!jq.empty()) return applyJqToTyped(w, v, t, jq, color, rawOutput);
+    if (!jq.empty()) return applyJqToTyped(w, v, t, jq, color, rawOutput, cmd.ErrOrStderr());
     if (format == "json") {
       auto text = marshalJSON(v, t);
       if (!text) return text.error();
@@ -161,7 +161,7 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
 
   http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
   if (format == "json" || format == "yaml" || format == "toon" || !jq.empty()) {
-    return outputWithHeaders(w, content, headers, format, jq, color, rawOutput);
+    return outputWithHeaders(w, content, headers, format, jq, color, rawOutput, cmd.ErrOrStderr());
   }
   if (content.present()) {
     if (vorn::Error err = prettyPrint(w, *content.value, *content.type, color)) return err;
@@ -315,7 +315,8 @@ Value injectHeaders(Value value, const http::Header& headers) {
 }
 
 vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, const http::Header& headers,
-                              std::string_view format, std::string_view jqExpr, bool color, bool rawOutput) {
+                              std::string_view format, std::string_view jqExpr, bool color, bool rawOutput,
+                              std::ostream& errOut) {
   Value generic;
   if (content.present()) {
     auto text = marshalJSON(*content.value, *content.type);
@@ -326,7 +327,7 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
   }
   auto text = genericJSON(injectHeaders(std::move(generic), headers));
   if (!text) return text.error();
-  if (!jqExpr.empty()) return applyJqToTyped(w, std::move(*text), jqExpr, color, rawOutput);
+  if (!jqExpr.empty()) return applyJqToTyped(w, std::move(*text), jqExpr, color, rawOutput, errOut);
   if (format == "json") return printGenericIndented(w, *text, color);
   auto doc = json::Document::ParseView(*text);
   if (!doc) return doc.error();

@@ -86,9 +86,11 @@ sdk::utils::Value flattenHeaders(const http::Header& headers);
 // Adds "_response_headers" to an object, or wraps anything else as {"_result", "_response_headers"} (an absent
 // or null value gets no "_result"); with no headers the value comes back unchanged.
 sdk::utils::Value injectHeaders(sdk::utils::Value value, const http::Header& headers);
-// The content (absent allowed) with the headers injected, in the machine format or through jq.
+// The content (absent allowed) with the headers injected, in the machine format or through jq (whose program's
+// own messages go to errOut).
 vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, const http::Header& headers,
-                              std::string_view format, std::string_view jqExpr, bool color, bool rawOutput);
+                              std::string_view format, std::string_view jqExpr, bool color, bool rawOutput,
+                              std::ostream& errOut);
 // The "Response Headers" block of the text forms; nothing when there are no headers.
 vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color);
 

@@ -214,22 +214,26 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
       continue;
     }
     errno = 0;
-    vorn::Error err = projector ? projector->emit(w, event, type)
-                                : outputOneItem(w, event, type, format, jq, color, rawOutput, first);
+    bool halted = false;
+    vorn::Error err =
+        projector ? projector->emit(w, event, type)
+                  : outputOneItem(w, event, type, format, jq, color, rawOutput, first, cmd.ErrOrStderr(), halted);
     if (err) {
       if (!w && errno != 0) err = writeError(w, errno);
       return done(std::move(err), false);
     }
+    if (halted) return done({}, false);
     first = false;
   }
 }
 
 vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& type, std::string_view format,
-                          std::string_view jqExpr, bool color, bool rawOutput, bool first) {
+                          std::string_view jqExpr, bool color, bool rawOutput, bool first, std::ostream& errOut,
+                          bool& halted) {
   if (!jqExpr.empty()) {
-    auto results = ApplyJqFilter(event, type, jqExpr);
+    auto results = ApplyJqFilter(event, type, jqExpr, errOut);
     if (!results) return results.error();
-    for (const JqResult& r : *results) {
+    for (const JqResult& r : results->results) {
       if (rawOutput && r.str) {
         // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
         if (vorn::Error err = writeShown(w, *r.str)) return err;
@@ -238,7 +242,13 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
       }
       if (vorn::Error err = printJSON(w, r.json, color)) return err;
     }
-    return {};
+    if (!results->halt) return {};
+    halted = true;
+    // The events printed before the halt come first, as they do from jq.
+    errno = 0;
+    w.flush();
+    if (!w) return writeError(w, errno);
+    return writeJqHalt(errOut, *results->halt);
   }
   if (format == "json") {
     auto text = marshalJSON(event, type);

@@ -23,8 +23,11 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
                          std::string_view fieldName);
 
 // One event in the format: jq results one per line, compact JSON lines, TOON and YAML documents, pretty trees.
+// A jq program's own messages go to errOut; one that halts sets halted, which ends the stream's output (with the
+// error a halt with another code than 0 gives).
 vorn::Error outputOneItem(std::ostream& w, const sdk::utils::Value& event, const sdk::utils::TypeDesc& type,
-                          std::string_view format, std::string_view jqExpr, bool color, bool rawOutput, bool first);
+                          std::string_view format, std::string_view jqExpr, bool color, bool rawOutput, bool first,
+                          std::ostream& errOut, bool& halted);
 
 // The error variant's JSON text when the event is an error event (a union whose Type names an error variant,
 // or a record whose Data is one).

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "base/error.h"
+#include "clierrors/clierrors.h"
 #include "fixtures.h"
 
 namespace vorn::output {
@@ -33,7 +35,7 @@ TEST(Jq, Results) {
   };
   for (const Case& c : kCases) {
     std::ostringstream out;
-    vorn::Error err = applyJqToRawJSON(out, kBody, c.expr, false, c.raw);
+    vorn::Error err = applyJqToRawJSON(out, kBody, c.expr, false, c.raw, std::cerr);
     EXPECT_FALSE(err) << c.expr << ": " << err.Text();
     EXPECT_EQ(out.str(), c.want) << c.expr;
   }
@@ -41,7 +43,7 @@ TEST(Jq, Results) {
 
 TEST(Jq, ColouredResult) {
   std::ostringstream out;
-  ASSERT_FALSE(applyJqToRawJSON(out, kBody, ".id", true, false));
+  ASSERT_FALSE(applyJqToRawJSON(out, kBody, ".id", true, false, std::cerr));
   EXPECT_EQ(out.str(), "\x1b[32m\"ag_1\"\x1b[0m\n");
 }
 
@@ -51,7 +53,7 @@ TEST(Jq, TypedValue) {
   v.field("ID") = su::Value::Text("it_1");
   v.field("Count") = su::Value::Int(3);
   std::ostringstream out;
-  ASSERT_FALSE(applyJqToTyped(out, v, testtypes::Item, "[.id, .count]", false, false));
+  ASSERT_FALSE(applyJqToTyped(out, v, testtypes::Item, "[.id, .count]", false, false, std::cerr));
   EXPECT_EQ(out.str(), "[\n  \"it_1\",\n  3\n]\n");
 }
 
@@ -81,7 +83,7 @@ TEST(Jq, NumbersBeyondTheDoubleRange) {
   };
   for (const Case& c : kCases) {
     std::ostringstream out;
-    vorn::Error err = applyJqToRawJSON(out, c.body, ".", false, false);
+    vorn::Error err = applyJqToRawJSON(out, c.body, ".", false, false, std::cerr);
     if (c.fails) {
       EXPECT_EQ(err.Text(), c.want) << c.body;
       EXPECT_EQ(out.str(), "") << c.body;
@@ -90,7 +92,7 @@ TEST(Jq, NumbersBeyondTheDoubleRange) {
       EXPECT_EQ(out.str(), c.want) << c.body;
     }
   }
-  auto typed = ApplyJqFilter(R"({"n":1e400})", ".");
+  auto typed = ApplyJqFilter(R"({"n":1e400})", ".", std::cerr);
   ASSERT_FALSE(typed);
   EXPECT_EQ(typed.error().Text(),
             "failed to prepare data for jq: json: cannot unmarshal number 1e400 into Go value of type float64");
@@ -110,7 +112,7 @@ TEST(Jq, Errors) {
   };
   for (const Case& c : kCases) {
     std::ostringstream out;
-    vorn::Error err = applyJqToRawJSON(out, c.body, c.expr, false, false);
+    vorn::Error err = applyJqToRawJSON(out, c.body, c.expr, false, false, std::cerr);
     ASSERT_TRUE(err) << c.expr;
     EXPECT_EQ(err.Text().substr(0, c.prefix.size()), c.prefix) << err.Text();
     EXPECT_EQ(out.str(), "") << c.expr;
@@ -122,13 +124,61 @@ TEST(Jq, Errors) {
     EXPECT_EQ(validation, c.validation) << c.expr;
   }
   // A run error drops the results before it; the state is usable again afterwards.
-  auto partial = ApplyJqFilter(kBody, ".tags[] | if . == \"b\" then error(\"stop\") else . end");
+  auto partial = ApplyJqFilter(kBody, ".tags[] | if . == \"b\" then error(\"stop\") else . end", std::cerr);
   ASSERT_FALSE(partial);
   EXPECT_EQ(partial.error().Text(), "jq error: stop");
-  auto again = ApplyJqFilter(kBody, ".tags[] | if . == \"b\" then error(\"stop\") else . end");
+  auto again = ApplyJqFilter(kBody, ".tags[] | if . == \"b\" then error(\"stop\") else . end", std::cerr);
   EXPECT_FALSE(again);
   EXPECT_FALSE(ValidateJqExpression(".id"));
   EXPECT_TRUE(ValidateJqExpression("{"));
+}
+
+// What a program writes itself and how it ends itself: debug lines and halt_error's message on the error stream
+// after the results before them, and the exit code a halt gives the command.
+TEST(Jq, DebugAndHalts) {
+  struct Case {
+    const char* expr;
+    std::string out;
+    std::string err;
+    int exit;  // -1: no error
+  };
+  const Case kCases[] = {
+      {".id | debug", "\"ag_1\"\n", "[\"DEBUG:\",\"ag_1\"]\n", -1},
+      {".tags[] | debug | halt", "", "[\"DEBUG:\",\"a\"]\n", -1},
+      {".id, halt, .name", "\"ag_1\"\n", "", -1},
+      {".id, (.name | halt_error), 1", "\"ag_1\"\n", "Ada", 1},
+      {"{z: .n, a: .tags} | halt_error", "", "{\"a\":[\"a\",\"b\",\"c\"],\"z\":1}\n", 1},
+      {"null | halt_error", "", "", 1},
+      {".id | halt_error(0)", "", "ag_1", -1},
+      {".id | halt_error(0.5)", "", "ag_1", -1},
+      {".id | halt_error(-3)", "", "ag_1", 1},
+      {"[.id, input]", "", "", 1},
+      {"[.id, inputs]", "[\n  \"ag_1\"\n]\n", "", -1},
+  };
+  for (const Case& c : kCases) {
+    std::ostringstream out;
+    std::ostringstream err;
+    vorn::Error e = applyJqToRawJSON(out, kBody, c.expr, false, false, err);
+    EXPECT_EQ(out.str(), c.out) << c.expr;
+    EXPECT_EQ(err.str(), c.err) << c.expr;
+    if (c.exit < 0) {
+      EXPECT_FALSE(e) << c.expr << ": " << e.Text();
+    } else {
+      ASSERT_TRUE(e) << c.expr;
+      EXPECT_EQ(clierrors::ExitCode(e), c.exit) << c.expr;
+    }
+  }
+}
+
+// A failed write of a debug line ends the run with the stream's failure.
+TEST(Jq, DebugToAFailedStream) {
+  std::ostringstream out;
+  std::ostringstream err;
+  err.setstate(std::ios::badbit);
+  vorn::Error e = applyJqToRawJSON(out, kBody, ".id | debug", false, false, err);
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e.Text(), "write error: output stream failed");
+  EXPECT_EQ(out.str(), "");
 }
 
 }  // namespace
