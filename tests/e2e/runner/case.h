@@ -24,6 +24,7 @@ struct ExpectedPart {
   std::optional<std::optional<std::string>> filename;
   std::optional<std::optional<std::string>> contentType;
   std::string body;
+  std::optional<int> size;  // the body's length in bytes, checked in place of body (a part too large to write out)
 };
 
 // What one request must look like; every field left out is not checked.
