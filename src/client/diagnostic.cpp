@@ -54,7 +54,8 @@ std::optional<BodyPreview> StreamedPreview(const http::Request& req) {
   if (const auto* file = dynamic_cast<const FileContent*>(req.body.get())) {
     return BodyPreview::Text(Format("<bytes:%d>", file->Size()));
   }
-  if (dynamic_cast<const PipeContent*>(req.body.get()) != nullptr) return BodyPreview::Text(std::string(kUnknownSizePreview));
+  if (dynamic_cast<const PipeContent*>(req.body.get()) != nullptr)
+    return BodyPreview::Text(std::string(kUnknownSizePreview));
   const auto* multipart = dynamic_cast<const sdk::utils::MultipartBody*>(req.body.get());
   if (multipart == nullptr || req.bodyBytes) return std::nullopt;
   std::vector<PartPreview> parts;

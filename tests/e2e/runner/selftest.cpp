@@ -199,7 +199,8 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
       {"{\"cases\": [{\"name\": \"a\", \"expect\": {\"signal\": \"SIGWINCH\"}}]}", "\"signal\" is one of SIGPIPE"},
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"body_text\": \"\", \"multipart\": []}}]}", "give one of"},
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"body\": \"\"}]}}]}", "a part needs \"name\""},
-      {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"name\": \"f\", \"body\": \"\", \"size\": 0}]}}]}",
+      {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"name\": \"f\", \"body\": \"\", \"size\": "
+       "0}]}}]}",
        "give one of \"body\" and \"size\" of a part"},
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"name\": \"f\", \"file\": \"\"}]}}]}",
        "unknown field \"file\""},

@@ -251,6 +251,7 @@ TEST(CurlTransportTest, FailedReadOfAChunkedBodyFailsTheExchange) {
   auto resp = DefaultTransport()->Do(req);
   ASSERT_FALSE(resp);
   EXPECT_NE(resp.error().Text().find("connection reset"), std::string::npos) << resp.error().Text();
+  EXPECT_NE(FindAs<BodyReadError>(resp.error()), nullptr);
   EXPECT_EQ(body->closes, 1);
   std::this_thread::sleep_for(100ms);  // the server's handler ends once the connection does
   EXPECT_FALSE(whole.load());

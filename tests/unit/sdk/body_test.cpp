@@ -357,7 +357,8 @@ TEST_F(BodyTest, MultipartFileFromPipe) {
   Value inMemory = Value::MakeRecord(UploadFileRequest);
   inMemory.field("File") = File("u.bin", data);
   inMemory.field("Purpose") = Value::Text("batch");
-  auto want = SerializeRequestBody(ctx_, inMemory, UploadFileRequest, false, false, "Request", "multipart", {}, Fixed());
+  auto want =
+      SerializeRequestBody(ctx_, inMemory, UploadFileRequest, false, false, "Request", "multipart", {}, Fixed());
   ASSERT_TRUE(want.has_value()) << want.error().Text();
 
   auto got = SerializeRequestBody(ctx_, piped(pipeOf(data)), UploadFileRequest, false, false, "Request", "multipart",
