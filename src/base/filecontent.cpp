@@ -1,5 +1,5 @@
 // File content read where it lies, by offset, so that several readers (an upload, a second encoding of the same
-// request) never disturb one another.
+// request) never disturb one another; a pipe's, which has no offsets, once and in order.
 #include "base/filecontent.h"
 
 #include <unistd.h>
@@ -18,6 +18,16 @@ FileContent::~FileContent() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+namespace {
+
+Error ReadError(const std::string& path, int err) {
+  std::string why = std::strerror(err);
+  if (why.size() > 1 && why[0] >= 'A' && why[0] <= 'Z' && !(why[1] >= 'A' && why[1] <= 'Z')) why[0] += 'a' - 'A';
+  return NewError(Format("read %s: %s", path, why));
+}
+
+}  // namespace
+
 Result<size_t> FileContent::ReadAt(char* buf, size_t n, int64_t offset) const {
   if (offset >= size_ || n == 0) return size_t{0};
   n = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), size_ - offset));
@@ -25,11 +35,7 @@ Result<size_t> FileContent::ReadAt(char* buf, size_t n, int64_t offset) const {
     ssize_t k = ::pread(fd_, buf, n, offset);
     if (k > 0) return static_cast<size_t>(k);
     if (k == 0) return Fail(NewError(Format("read %s: file changed while being read", path_)));
-    if (errno != EINTR) {
-      std::string why = std::strerror(errno);
-      if (why.size() > 1 && why[0] >= 'A' && why[0] <= 'Z' && !(why[1] >= 'A' && why[1] <= 'Z')) why[0] += 'a' - 'A';
-      return Fail(NewError(Format("read %s: %s", path_, why)));
-    }
+    if (errno != EINTR) return Fail(ReadError(path_, errno));
   }
 }
 
@@ -37,6 +43,29 @@ Result<size_t> FileContent::Read(char* buf, size_t n) {
   Result<size_t> k = ReadAt(buf, n, pos_);
   if (k) pos_ += static_cast<int64_t>(*k);
   return k;
+}
+
+PipeContent::PipeContent(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+
+PipeContent::~PipeContent() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Result<size_t> PipeContent::Read(char* buf, size_t n) {
+  if (n == 0) return size_t{0};
+  if (fd_ < 0) return Fail(NewError(Format("read %s: file already closed", path_)));
+  for (;;) {
+    ssize_t k = ::read(fd_, buf, n);
+    if (k >= 0) return static_cast<size_t>(k);
+    if (errno != EINTR) return Fail(ReadError(path_, errno));
+  }
+}
+
+// The writer of a pipe that is left unread learns it at once (a broken pipe) instead of waiting on a full one.
+Result<void> PipeContent::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  return {};
 }
 
 }  // namespace vorn

@@ -1,5 +1,5 @@
-// The content of a file on disk that is sent as it is read (an upload's file part), so that sending a file
-// never holds it in memory whole.
+// The content of a file that is sent as it is read (an upload's file part), so that sending a file never holds it
+// in memory whole: a regular file by offset, its size known up front, or a pipe in order, its size known at its end.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,26 @@ class FileContent final : public ByteStream {
   int64_t size_;
   std::string path_;
   int64_t pos_ = 0;
+};
+
+// A file that can be read only once, in order, and whose size shows only at its end (a pipe, a FIFO, a terminal):
+// its bytes go out as they arrive, so that any length of it is sent in the memory of one read.
+class PipeContent final : public ByteStream {
+ public:
+  // Takes over fd, open for reading; path names it in errors.
+  PipeContent(int fd, std::string path);
+  ~PipeContent() override;
+  PipeContent(const PipeContent&) = delete;
+  PipeContent& operator=(const PipeContent&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+  Result<size_t> Read(char* buf, size_t n) override;
+  Result<void> Close() override;
+
+ private:
+  int fd_;
+  std::string path_;
 };
 
 }  // namespace vorn

@@ -46,13 +46,16 @@ const sdk::utils::TypeDesc* AnswerModel(const http::Response& res, const http::R
   return sdk::utils::AnswerBodyType(*req.operation, res.statusCode, res.header.Get("Content-Type"));
 }
 
-// The preview of a body sent from disk: a file by its size, a multipart body from its list of parts. Reading it to
-// show it would hold every file in memory, and use up the body the request still has to send.
+// The preview of a body sent as it is read: a file by its size, a pipe as of a size not known yet, a multipart body
+// from its list of parts. Reading it to show it would hold every file in memory, never end on an endless pipe, and
+// use up the body the request still has to send.
 std::optional<BodyPreview> StreamedPreview(const http::Request& req) {
   if (req.bodyBytes) return std::nullopt;
   if (const auto* file = dynamic_cast<const FileContent*>(req.body.get())) {
     return BodyPreview::Text(Format("<bytes:%d>", file->Size()));
   }
+  if (dynamic_cast<const PipeContent*>(req.body.get()) != nullptr)
+    return BodyPreview::Text(std::string(kUnknownSizePreview));
   const auto* multipart = dynamic_cast<const sdk::utils::MultipartBody*>(req.body.get());
   if (multipart == nullptr || req.bodyBytes) return std::nullopt;
   std::vector<PartPreview> parts;

@@ -564,7 +564,7 @@ std::string previewParts(const std::vector<PartPreview>& parts) {
     if (label.empty()) label = "(unnamed)";
     if (!out.empty()) out += '\n';
     if (!filename.empty()) {
-      out += Format("%s: <bytes:%d>", label, part.size);
+      out += part.size < 0 ? Format("%s: %s", label, kUnknownSizePreview) : Format("%s: <bytes:%d>", label, part.size);
       continue;
     }
     BodyPreview v =

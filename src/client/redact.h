@@ -102,15 +102,19 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType,
 std::string previewForm(std::string_view bytes);
 std::optional<std::string> previewMultipart(std::string_view bytes, std::string_view boundary);
 
+// The preview of content whose size shows only once it has been sent (a pipe), in place of "<bytes:N>".
+inline constexpr std::string_view kUnknownSizePreview = "<bytes:unknown>";
+
 // One part of a multipart body as its preview shows it: a file part (its disposition has a filename) by its size,
 // a value part by its redacted content.
 struct PartPreview {
   std::string disposition;  // the Content-Disposition value
   std::string contentType;  // the part's Content-Type; empty for none
   std::string_view body;    // a value part's content
-  int64_t size = 0;         // the content's size
+  int64_t size = 0;         // the content's size; -1 when it is not known before it is sent
 };
-// One line per part, in order: "name: <bytes:N>" or "name: preview".
+// One line per part, in order: "name: <bytes:N>" (a file part of unknown size: "name: <bytes:unknown>") or
+// "name: preview".
 std::string previewParts(const std::vector<PartPreview>& parts);
 
 // The display text of a preview; limit > 0 cuts it after limit bytes and appends "... (truncated)".

@@ -163,14 +163,18 @@ Result<utils::Value> readFileContent(const std::string& path) {
   auto fd = OpenForReading(path);
   if (!fd) return Fail(fd.error());
   struct stat st {};
-  if (::fstat(*fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    std::shared_ptr<ByteStream> content = std::make_shared<FileContent>(*fd, static_cast<int64_t>(st.st_size), path);
-    return utils::Value::Stream(utils::StreamHandle{std::move(content)});
+  const bool known = ::fstat(*fd, &st) == 0;
+  std::shared_ptr<ByteStream> content;
+  if (known && S_ISREG(st.st_mode)) {
+    content = std::make_shared<FileContent>(*fd, static_cast<int64_t>(st.st_size), path);
+  } else if (known && S_ISDIR(st.st_mode)) {
+    ::close(*fd);
+    return Fail(NewError(Format("read %s: %s", path, SysText(EISDIR))));
+  } else {
+    // A pipe, a FIFO or a device: its size shows only at its end, so it is read as the request is sent.
+    content = std::make_shared<PipeContent>(*fd, path);
   }
-  auto data = ReadFd(*fd, path);
-  ::close(*fd);
-  if (!data) return Fail(data.error());
-  return utils::Value::Text(std::move(*data));
+  return utils::Value::Stream(utils::StreamHandle{std::move(content)});
 }
 
 Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::string_view flagName,

@@ -49,9 +49,10 @@ Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view 
 // The whole file at path, with the system's error texts ("open PATH: no such file or directory").
 Result<std::string> readWholeFile(const std::string& path);
 
-// The content of the file at path for an upload: a regular file is read from disk as it is sent (a stream value
-// over a FileContent, its size taken now), so that no upload holds its file in memory; anything else (a pipe, a
-// device, a directory) is read whole now, as readWholeFile does, with its errors.
+// The content of the file at path for an upload, as a stream value read as the request is sent, so that no upload
+// holds its file in memory: a regular file over a FileContent (its size taken now), anything else but a directory
+// (a pipe, a FIFO, a device) over a PipeContent, its size unknown until its end. A directory fails now, as its read
+// would.
 Result<sdk::utils::Value> readFileContent(const std::string& path);
 
 // Switches the standard-input time limit; the root's pre-run sets it to whether agent mode is on.

@@ -75,6 +75,18 @@ class NetworkError final : public ErrorNode {
 
 inline Error NewNetworkError(std::string text) { return MakeError<NetworkError>(std::move(text)); }
 
+// A request body that failed to read while it was being sent (a pipe whose read failed, a file that shrank): the
+// exchange ends there, and the fault lies with the input, not with the connection.
+class BodyReadError final : public ErrorNode {
+ public:
+  explicit BodyReadError(Error cause) : cause_(std::move(cause)) {}
+  std::string Message() const override { return cause_.Text(); }
+  std::vector<Error> Unwrap() const override { return {cause_}; }
+
+ private:
+  Error cause_;
+};
+
 // ---- Headers ------------------------------------------------------------------------------
 
 // An ordered multimap of header fields; names are stored canonicalised (X-On-Behalf-Of).

@@ -356,7 +356,7 @@ size_t Transfer::Upload(char* data, size_t n) {
   }
   auto got = req_->body->Read(data, n);
   if (!got) {
-    uploadErr_ = got.error();
+    uploadErr_ = MakeError<BodyReadError>(got.error());
     return CURL_READFUNC_ABORT;
   }
   if (*got == 0) {

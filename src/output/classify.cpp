@@ -429,6 +429,8 @@ bool isProtocolError(const vorn::Error& err) {
 
 bool isConnectionError(const vorn::Error& err) {
   if (!err) return false;
+  // A body that could not be read on the way out is the input's fault; the connection was fine.
+  if (FindAs<http::BodyReadError>(err) != nullptr) return false;
   // The connection failing in the middle of a streamed answer is one too, not only before the answer.
   if (FindAs<http::NetworkError>(err) != nullptr) return true;
   if (Is(err, http::ErrDeadlineExceeded())) return true;

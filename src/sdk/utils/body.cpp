@@ -130,7 +130,8 @@ std::string MediaTypeByFileName(std::string_view fileName) {
 namespace {
 
 // A multipart body under construction: parts framed by the boundary, closed exactly once. Its bytes are text
-// runs and, when files are streamed, whole files between them; without streaming, a file is read into the text.
+// runs and, when files are streamed, whole files or pipes between them; without streaming, a file is read into the
+// text.
 class MultipartWriter {
  public:
   MultipartWriter(std::string boundary, bool streamFiles) : boundary_(std::move(boundary)), streamFiles_(streamFiles) {
@@ -144,18 +145,37 @@ class MultipartWriter {
     text() += content;
     parts_.push_back({std::move(disposition), {}, std::string(content), static_cast<int64_t>(content.size())});
   }
-  // The content is bytes, or (content null) the file.
+  // The content is bytes, or (content null) the file on disk, or (both null) the stream.
   Result<void> FilePart(std::string_view name, std::string_view fileName, std::string_view mediaType,
-                        const std::string* content, const std::shared_ptr<const FileContent>& file) {
+                        const std::string* content, const std::shared_ptr<const FileContent>& file,
+                        const std::shared_ptr<ByteStream>& stream) {
     Begin();
     std::string disposition =
         "form-data; name=\"" + EscapeQuotes(name) + "\"; filename=\"" + EscapeQuotes(fileName) + "\"";
     text() += "Content-Disposition: " + disposition + "\r\n";
     text() += "Content-Type: " + std::string(mediaType) + "\r\n\r\n";
-    const int64_t size = content != nullptr ? static_cast<int64_t>(content->size()) : file->Size();
+    int64_t size = -1;
+    if (content != nullptr) {
+      size = static_cast<int64_t>(content->size());
+    } else if (file) {
+      size = file->Size();
+    }
     parts_.push_back({std::move(disposition), std::string(mediaType), {}, size});
     if (content != nullptr) {
       text() += *content;
+    } else if (!file) {
+      if (streamFiles_) {
+        segments_.push_back({{}, nullptr, stream});
+        segments_.emplace_back();
+        return {};
+      }
+      char buf[65536];
+      for (;;) {
+        auto n = stream->Read(buf, sizeof buf);
+        if (!n) return Fail(n.error());
+        if (*n == 0) break;
+        text().append(buf, *n);
+      }
     } else if (streamFiles_) {
       segments_.push_back({{}, file});
       segments_.emplace_back();
@@ -198,24 +218,11 @@ class MultipartWriter {
   bool closed_ = false;
 };
 
+std::shared_ptr<ByteStream> StreamOf(const Value& v) { return std::static_pointer_cast<ByteStream>(v.asStream().ptr); }
+
 // The file behind a stream value, when it is one.
 std::shared_ptr<const FileContent> FileOf(const Value& v) {
-  auto stream = std::static_pointer_cast<ByteStream>(v.asStream().ptr);
-  return std::dynamic_pointer_cast<const FileContent>(stream);
-}
-
-Result<std::string> ReadStream(const Value& v) {
-  auto stream = std::static_pointer_cast<ByteStream>(v.asStream().ptr);
-  std::string out;
-  if (!stream) return out;
-  char buf[16384];
-  while (true) {
-    auto n = stream->Read(buf, sizeof buf);
-    if (!n) return Fail(n.error());
-    if (*n == 0) break;
-    out.append(buf, *n);
-  }
-  return out;
+  return std::dynamic_pointer_cast<const FileContent>(StreamOf(v));
 }
 
 Result<void> FilePart(MultipartWriter& w, std::string_view partName, const TypeDesc& type, const Value& value) {
@@ -224,40 +231,37 @@ Result<void> FilePart(MultipartWriter& w, std::string_view partName, const TypeD
   if (file.shape != Shape::Record || file.type->kind != Kind::Record) {
     return Fail(Errorf("invalid type %s for multipart/form-data file", GoTypeName(type)));
   }
+  // The content is bytes held here, or a stream (a file on disk, a pipe) read as the body is.
   std::optional<std::string> content;
   std::shared_ptr<const FileContent> onDisk;
+  std::shared_ptr<ByteStream> stream;
   std::string fileName;
-  Result<void> result;
   ForEachMember(*file.type, *file.value, [&](const ResolvedField& field, const Value& v) {
-    if (!result) return;
     multipartFormTag tag = parseMultipartFormTag(field);
     if (tag.Content) {
       const TypeDesc* t = Deref(field.type);
       onDisk.reset();
+      stream.reset();
       if (t->kind != Kind::Bytes && t->kind != Kind::ByteStream) return;
-      if (v.state() == Value::State::Stream && (onDisk = FileOf(v))) {
+      if (v.state() == Value::State::Stream && (stream = StreamOf(v))) {
+        onDisk = FileOf(v);
         content = std::string();
       } else if (t->kind == Kind::Bytes) {
         content = v.state() == Value::State::Text ? v.asText() : std::string();
       } else if (v.state() != Value::State::Stream) {
         content.reset();
       } else {
-        auto bytes = ReadStream(v);
-        if (!bytes) {
-          result = Fail(bytes.error());
-          return;
-        }
-        content = std::move(*bytes);
+        content = std::string();  // a stream value without a stream: no bytes
       }
     } else if (!tag.Name.empty()) {
       fileName = v.state() == Value::State::Text ? v.asText() : std::string();
     }
   });
-  if (!result) return result;
   if (fileName.empty() || !content) return Fail(NewError("invalid multipart/form-data file"));
   // The name goes into the part's header: a line break in it would add headers or parts of its own.
   if (!SafeHeaderValue(fileName)) return Fail(MakeError<HeaderValueError>("Content-Disposition"));
-  return w.FilePart(partName, fileName, MediaTypeByFileName(fileName), onDisk ? nullptr : &*content, onDisk);
+  if (!stream) return w.FilePart(partName, fileName, MediaTypeByFileName(fileName), &*content, nullptr, nullptr);
+  return w.FilePart(partName, fileName, MediaTypeByFileName(fileName), nullptr, onDisk, stream);
 }
 
 // The value a multipart or form field carries after the optional-nullable rule; none to skip it.
@@ -337,12 +341,28 @@ Result<std::string> encodeMultipartFormData(std::string& out, const Value& value
 
 MultipartBody::MultipartBody(std::vector<Segment> segments, std::vector<Part> parts)
     : segments_(std::move(segments)), parts_(std::move(parts)) {
-  for (const Segment& s : segments_) length_ += s.file ? s.file->Size() : static_cast<int64_t>(s.text.size());
+  for (const Segment& s : segments_) {
+    if (s.file) {
+      length_ += s.file->Size();
+    } else if (s.stream) {
+      length_ = -1;
+      break;
+    } else {
+      length_ += static_cast<int64_t>(s.text.size());
+    }
+  }
 }
 
 Result<size_t> MultipartBody::Read(char* buf, size_t n) {
   while (segment_ < segments_.size() && n > 0) {
     const Segment& s = segments_[segment_];
+    if (s.stream) {
+      auto got = s.stream->Read(buf, n);
+      if (!got) return got;
+      if (*got > 0) return got;
+      ++segment_;
+      continue;
+    }
     const int64_t size = s.file ? s.file->Size() : static_cast<int64_t>(s.text.size());
     if (offset_ >= size) {
       ++segment_;
@@ -362,6 +382,15 @@ Result<size_t> MultipartBody::Read(char* buf, size_t n) {
     return k;
   }
   return size_t{0};
+}
+
+Result<void> MultipartBody::Close() {
+  Result<void> result;
+  for (const Segment& s : segments_) {
+    if (!s.stream) continue;
+    if (Result<void> r = s.stream->Close(); !r && result) result = r;
+  }
+  return result;
 }
 
 // ---- Forms --------------------------------------------------------------------------------

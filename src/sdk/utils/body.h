@@ -28,21 +28,23 @@ struct RequestBody {
   int64_t length = -1;               // the size of a body that is not in memory, when it is known
 };
 
-// A multipart body whose file parts are read from disk as it is sent: the same bytes as one built in memory,
-// its length known before the first is read. It keeps the list of its parts, so that a preview can show them
-// without reading any file.
+// A multipart body whose file parts are read as it is sent: the same bytes as one built in memory. Its length is
+// known before the first is read when every file part is a file on disk; a part read from a pipe makes it unknown
+// (-1), and the body is then sent in chunks. It keeps the list of its parts, so that a preview can show them without
+// reading any file.
 class MultipartBody final : public http::Body {
  public:
   struct Part {
     std::string disposition;  // the Content-Disposition value, as written
     std::string contentType;  // the part's Content-Type, as written; empty for none
     std::string content;      // a value part's content
-    int64_t size = 0;         // the size of the content (a file part's on disk)
+    int64_t size = 0;         // the size of the content (a file part's on disk); -1 for a part read from a pipe
   };
-  // A run of the body's bytes: text held here, or a whole file.
+  // A run of the body's bytes: text held here, a whole file on disk, or a stream read to its end.
   struct Segment {
     std::string text;
     std::shared_ptr<const FileContent> file;
+    std::shared_ptr<ByteStream> stream;
   };
 
   MultipartBody(std::vector<Segment> segments, std::vector<Part> parts);
@@ -50,7 +52,7 @@ class MultipartBody final : public http::Body {
   const std::vector<Part>& Parts() const { return parts_; }
 
   Result<size_t> Read(char* buf, size_t n) override;
-  Result<void> Close() override { return {}; }
+  Result<void> Close() override;
 
  private:
   std::vector<Segment> segments_;
@@ -78,7 +80,8 @@ Result<RequestBody> SerializeRequestBody(const http::Context& ctx, const Value& 
 Result<RequestBody> serializeContentType(std::string_view fieldName, std::string_view mediaType, const Value& value,
                                          const TypeDesc& type, std::string_view tag, const BoundaryFunc& boundary = {});
 // Appends a multipart body for a record to out; returns the content type with the boundary. A file part whose
-// content is a FileContent is read into out here; SerializeRequestBody sends such a part from disk instead.
+// content is a stream (a FileContent, a PipeContent) is read into out here; SerializeRequestBody sends such a part
+// as it reads it instead.
 Result<std::string> encodeMultipartFormData(std::string& out, const Value& value, const TypeDesc& type,
                                             const BoundaryFunc& boundary = {});
 // Appends the URL-encoded form of value to out.

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -718,6 +719,7 @@ class Loader {
           if (!Object(item, "a part")) continue;
           ExpectedPart part;
           bool named = false;
+          bool hasBody = false;
           for (const auto& pm : item.members()) {
             const Node& pv = *pm.value;
             std::string t;
@@ -732,11 +734,16 @@ class Loader {
               }
             } else if (pm.key == "body") {
               Payload(pv, pm.key, part.body);
+              hasBody = true;
+            } else if (pm.key == "size") {
+              int size = 0;
+              if (Int(pv, pm.key, 0, std::numeric_limits<int>::max(), size)) part.size = size;
             } else {
-              Unknown(pv, pm.key, "a part", {"name", "filename", "content_type", "body"});
+              Unknown(pv, pm.key, "a part", {"name", "filename", "content_type", "body", "size"});
             }
           }
           if (!named) Problem(item, "a part needs \"name\"");
+          if (hasBody && part.size) Problem(item, "give one of \"body\" and \"size\" of a part");
           parts.push_back(std::move(part));
         }
         r.multipart = std::move(parts);

@@ -24,6 +24,7 @@ struct ExpectedPart {
   std::optional<std::optional<std::string>> filename;
   std::optional<std::optional<std::string>> contentType;
   std::string body;
+  std::optional<int> size;  // the body's length in bytes, checked in place of body (a part too large to write out)
 };
 
 // What one request must look like; every field left out is not checked.
@@ -71,7 +72,7 @@ struct Case {
   std::vector<ExpectedRequest> requests;
   Expectation expect;
   int timeoutMs = 20000;
-  std::string skip;  // non-empty: the case is skipped with this reason
+  std::string skip;       // non-empty: the case is skipped with this reason
   int memoryLimitMb = 0;  // > 0: the child's address space is limited to this many MiB
   // A shell command run in the home directory after its files are written, before the child starts; exit status
   // 77 skips the case (what it needs is not there), any other failure fails it.

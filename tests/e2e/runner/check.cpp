@@ -307,7 +307,13 @@ void CheckMultipart(const std::string& prefix, const std::vector<ExpectedPart>& 
       failures.push_back(fmt::format("{} Content-Type: expected {}, got {}", label, show(*want[i].contentType),
                                      show(held(g.contentType))));
     }
-    if (g.body != want[i].body) failures.push_back(TextDifference(label + " body", want[i].body, g.body));
+    if (want[i].size) {
+      if (g.body.size() != static_cast<size_t>(*want[i].size)) {
+        failures.push_back(fmt::format("{} body: expected {} bytes, got {}", label, *want[i].size, g.body.size()));
+      }
+    } else if (g.body != want[i].body) {
+      failures.push_back(TextDifference(label + " body", want[i].body, g.body));
+    }
   }
 }
 

@@ -199,6 +199,9 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
       {"{\"cases\": [{\"name\": \"a\", \"expect\": {\"signal\": \"SIGWINCH\"}}]}", "\"signal\" is one of SIGPIPE"},
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"body_text\": \"\", \"multipart\": []}}]}", "give one of"},
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"body\": \"\"}]}}]}", "a part needs \"name\""},
+      {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"name\": \"f\", \"body\": \"\", \"size\": "
+       "0}]}}]}",
+       "give one of \"body\" and \"size\" of a part"},
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"name\": \"f\", \"file\": \"\"}]}}]}",
        "unknown field \"file\""},
       {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"end\": \"abort\"}]}}]}",
@@ -411,6 +414,10 @@ TEST(RunnerSelfTest, CheckMultipartParts) {
   const Case kCases[] = {
       {kParts, upload(kType, kSent), {}},
       {R"([{"name": "file", "body": "{}\n"}, {"name": "purpose", "body": "batch"}])", upload(kType, kSent), {}},
+      {R"([{"name": "file", "size": 3}, {"name": "purpose", "size": 5}])", upload(kType, kSent), {}},
+      {R"([{"name": "file", "size": 4}, {"name": "purpose", "body": "batch"}])",
+       upload(kType, kSent),
+       {"part 1 body: expected 4 bytes, got 3"}},
       {kParts, upload("application/json", kSent), {"expected multipart/form-data, Content-Type is"}},
       {kParts, upload(kType, {}, true), {"the multipart/form-data body does not parse"}},
       {R"([{"name": "purpose", "body": "batch"}])", upload(kType, kSent), {"expected 1 parts, got 2"}},

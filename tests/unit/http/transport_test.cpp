@@ -235,6 +235,28 @@ TEST(CurlTransportTest, Exchanges) {
   }
 }
 
+// A body of unknown length (a pipe) whose read fails part way: the exchange fails with the read's error, and the
+// server never gets the body's end, so a cut upload is never taken for a whole one.
+TEST(CurlTransportTest, FailedReadOfAChunkedBodyFailsTheExchange) {
+  TestServer ts;
+  std::atomic<bool> whole{false};
+  ts.server().Post("/up", [&](const httplib::Request&, httplib::Response& w, const httplib::ContentReader& read) {
+    whole = read([](const char*, size_t) { return true; });
+    w.set_content("ok", "text/plain");
+  });
+  ts.Start();
+  auto req = MakeRequest("POST", ts.Url("/up"));
+  auto body = std::make_shared<testing::FakeBody>(std::string(200000, 'u'), 4096, true);
+  req->body = body;
+  auto resp = DefaultTransport()->Do(req);
+  ASSERT_FALSE(resp);
+  EXPECT_NE(resp.error().Text().find("connection reset"), std::string::npos) << resp.error().Text();
+  EXPECT_NE(FindAs<BodyReadError>(resp.error()), nullptr);
+  EXPECT_EQ(body->closes, 1);
+  std::this_thread::sleep_for(100ms);  // the server's handler ends once the connection does
+  EXPECT_FALSE(whole.load());
+}
+
 TEST(CurlTransportTest, LargeBodyIsPulledNotBuffered) {
   TestServer ts;
   constexpr size_t kTotal = 64u << 20;

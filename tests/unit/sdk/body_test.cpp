@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 
+#include "support/fake_body.h"
 #include "support/typeexpr.h"
 
 namespace vorn::sdk::utils {
@@ -331,6 +332,68 @@ TEST_F(BodyTest, MultipartFileFromDisk) {
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().Text(), "read " + path + ": file changed while being read");
   std::remove(path.c_str());
+}
+
+// A file part read from a pipe: its size is known only at its end, so the body has no length and goes out as the
+// pipe is read, with the same bytes as one built in memory; a failed read fails the body's read, never ends it early.
+TEST_F(BodyTest, MultipartFileFromPipe) {
+  const std::string data(50000, 'p');
+  auto piped = [&](std::shared_ptr<ByteStream> stream) {
+    Value f = Value::MakeRecord(UploadFileFile);
+    f.field("FileName") = Value::Text("u.bin");
+    f.field("Content") = Value::Stream(StreamHandle{std::move(stream)});
+    Value r = Value::MakeRecord(UploadFileRequest);
+    r.field("File") = std::move(f);
+    r.field("Purpose") = Value::Text("batch");
+    return r;
+  };
+  auto pipeOf = [&](std::string_view bytes) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    EXPECT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fds[1]);
+    return std::make_shared<PipeContent>(fds[0], "/dev/stdin");
+  };
+  Value inMemory = Value::MakeRecord(UploadFileRequest);
+  inMemory.field("File") = File("u.bin", data);
+  inMemory.field("Purpose") = Value::Text("batch");
+  auto want =
+      SerializeRequestBody(ctx_, inMemory, UploadFileRequest, false, false, "Request", "multipart", {}, Fixed());
+  ASSERT_TRUE(want.has_value()) << want.error().Text();
+
+  auto got = SerializeRequestBody(ctx_, piped(pipeOf(data)), UploadFileRequest, false, false, "Request", "multipart",
+                                  {}, Fixed());
+  ASSERT_TRUE(got.has_value()) << got.error().Text();
+  EXPECT_EQ(got->contentType, want->contentType);
+  EXPECT_FALSE(got->bytes.has_value());
+  EXPECT_EQ(got->length, -1);
+  const auto* body = dynamic_cast<const MultipartBody*>(got->reader.get());
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->Parts().size(), 2u);
+  EXPECT_EQ(body->Parts()[0].size, -1);
+  EXPECT_EQ(body->Parts()[1].content, "batch");
+  EXPECT_EQ(http::ReadAll(*got->reader).value(), *want->bytes);
+
+  std::string text;
+  ASSERT_TRUE(encodeMultipartFormData(text, piped(pipeOf(data)), UploadFileRequest, Fixed()));
+  EXPECT_EQ(text, *want->bytes);
+
+  auto failing = SerializeRequestBody(ctx_, piped(std::make_shared<testing::FakeBody>("abc", 2, true)),
+                                      UploadFileRequest, false, false, "Request", "multipart", {}, Fixed());
+  ASSERT_TRUE(failing.has_value()) << failing.error().Text();
+  auto read = http::ReadAll(*failing->reader);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().Text(), "connection reset");
+
+  // A raw body from a pipe goes out as it is read, its length unknown.
+  Value raw = Value::MakeRecord(UploadRawRequest);
+  raw.field("Path") = Value::Text("p");
+  raw.field("Body") = Value::Stream(StreamHandle{std::static_pointer_cast<ByteStream>(pipeOf(data))});
+  auto rawBody = SerializeRequestBody(ctx_, raw, UploadRawRequest, false, false, "Body", "raw", {});
+  ASSERT_TRUE(rawBody.has_value()) << rawBody.error().Text();
+  EXPECT_EQ(rawBody->length, -1);
+  EXPECT_FALSE(rawBody->bytes.has_value());
+  EXPECT_EQ(http::ReadAll(*rawBody->reader).value(), data);
 }
 
 TEST_F(BodyTest, RawStreamIsPassedThrough) {
