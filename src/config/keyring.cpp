@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -409,24 +410,34 @@ Result<std::string> defaultKeyring::Get(std::string_view service, std::string_vi
         Matches found(api, svc.proxy(), cancellable, service, user, kSearchLoadSecrets);
         if (found.err()) return {{}, found.err()};
         if (found.items().empty()) return {{}, ErrKeyringNotFound()};
-        Result<std::vector<bool>> usable = UnlockItems(api, svc.proxy(), cancellable, found.items());
-        if (!usable) return {{}, usable.error()};
-        for (size_t i = 0; i < found.items().size(); ++i) {
-          if (!(*usable)[i]) continue;
-          void* item = found.items()[i];
+        // The secret of an item the service has opened; none when it holds none.
+        auto read = [&](void* item) -> std::optional<Outcome> {
           void* value = api.itemGetSecret(item);
           if (value == nullptr) {
-            // Unlocked just now: the search could not load its secret.
+            // Unlocked after the search, which could not load its secret then.
             GErrorC* gerr = nullptr;
-            if (!api.itemLoadSecret(item, cancellable, &gerr) && gerr != nullptr) return {{}, FromCallError(api, gerr)};
+            if (!api.itemLoadSecret(item, cancellable, &gerr) && gerr != nullptr) {
+              return Outcome{{}, FromCallError(api, gerr)};
+            }
             value = api.itemGetSecret(item);
           }
-          if (value == nullptr) continue;
+          if (value == nullptr) return std::nullopt;
           size_t length = 0;
           const char* bytes = api.valueGet(value, &length);
           Outcome secret{std::string(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0), {}};
           api.valueUnref(value);
           return secret;
+        };
+        // An entry that is open already is used before a locked one is asked for.
+        for (void* item : found.items()) {
+          if (api.itemGetLocked(item)) continue;
+          if (std::optional<Outcome> got = read(item)) return std::move(*got);
+        }
+        Result<std::vector<bool>> usable = UnlockItems(api, svc.proxy(), cancellable, found.items());
+        if (!usable) return {{}, usable.error()};
+        for (size_t i = 0; i < found.items().size(); ++i) {
+          if (!(*usable)[i]) continue;
+          if (std::optional<Outcome> got = read(found.items()[i])) return std::move(*got);
         }
         const bool locked = std::find(usable->begin(), usable->end(), false) != usable->end();
         return {{}, locked ? LockedError() : ErrKeyringNotFound()};
