@@ -19,8 +19,7 @@ namespace vorn::client {
 namespace {
 
 constexpr sdk::utils::FieldDesc kSecurityFields[] = {
-    {"BearerAuth", sdk::utils::Ptr(sdk::utils::kText),
-     R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"},
+    {"BearerAuth", sdk::utils::Ptr(sdk::utils::kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"},
 };
 
 // strconv.Atoi: an optional sign and decimal digits that fit in 64 bits.
