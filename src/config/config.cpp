@@ -682,7 +682,15 @@ std::string GetStoredSecret(std::string_view key, std::string_view fileValue) {
 Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security) {
   if (KeyringAvailable()) {
     Error err = SetKeyringValue(key, secret);
-    if (!err || Is(err, ErrKeyringLocked())) return err;
+    if (!err) return {};
+    if (Is(err, ErrKeyringLocked())) {
+      // Reads ask the keyring before the file: while it holds an entry for key, or may, a copy in the file would
+      // never be used.
+      Result<std::string> held = LookupKeyringValue(key);
+      if (held || !Is(held.error(), ErrKeyringNotFound())) return err;
+      // The file's copy is the one reads will find; the error no longer says that nothing was stored.
+      err = NewError(err.Text());
+    }
     security.BearerAuth = std::string(secret);
     WarnFileFallback(Sprintf("the OS keychain did not take the credential (%v)", {err}));
     return err;

@@ -283,8 +283,9 @@ class Matches {
   Error err_;
 };
 
-Error LockedError() {
-  return WrapWithText("secret service: the keychain holding the entry is locked", {ErrKeyringLocked()});
+// The error of a keychain that stays locked, named as the user knows it.
+Error LockedError(std::string_view keychain) {
+  return WrapWithText(Format("secret service: %s is locked", keychain), {ErrKeyringLocked()});
 }
 
 // Asks the service to unlock the objects at paths where it can do that by itself, and returns the paths it
@@ -440,7 +441,7 @@ Result<std::string> defaultKeyring::Get(std::string_view service, std::string_vi
           if (std::optional<Outcome> got = read(found.items()[i])) return std::move(*got);
         }
         const bool locked = std::find(usable->begin(), usable->end(), false) != usable->end();
-        return {{}, locked ? LockedError() : ErrKeyringNotFound()};
+        return {{}, locked ? LockedError("the keychain holding the entry") : ErrKeyringNotFound()};
       });
   if (out.err) return Fail(out.err);
   return std::move(out.secret);
@@ -470,7 +471,7 @@ Error defaultKeyring::Set(std::string_view service, std::string_view user, std::
         if (!unlocked) return {{}, unlocked.error()};
         bool opened = false;
         for (const std::string& u : *unlocked) opened = opened || u == path;
-        if (!opened) return {{}, LockedError()};
+        if (!opened) return {{}, LockedError("the default keychain")};
       }
     }
     const std::string label = service + ": " + user;
@@ -507,7 +508,7 @@ Error defaultKeyring::Delete(std::string_view service, std::string_view user) {
             return {{}, FromCallError(api, gerr)};
           }
         }
-        if (keptLocked) return {{}, LockedError()};
+        if (keptLocked) return {{}, LockedError("the keychain holding the entry")};
         return {};
       });
   return out.err;

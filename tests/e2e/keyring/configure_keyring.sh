@@ -3,7 +3,8 @@
 # in the keyring, whoami finds it there; logout where there is no keychain at all (no session bus, or a bus
 # without the service) clears the file and succeeds, logout with a keychain that refuses it says so and fails,
 # and logout removes it. A secret with CR, LF or NUL is refused as a header value; a locked keychain is never
-# taken for one without the credential. $2 is the helper that stores standard input as a keyring secret.
+# taken for one without the credential, and one without it has the file take the credential in its place. $2 is
+# the helper that stores standard input as a keyring secret.
 set -eu
 vorn="$1"
 store="$2"
@@ -106,7 +107,7 @@ for secret in 'abc\000defghijk' 'abc\rdefghijk' 'abc\ndefghijk'; do
 done
 run auth logout >/dev/null || fail "logout of the odd secrets exited $?"
 
-# A locked keychain that holds the credential: no command takes it for absent.
+# Locked keychains, and the daemon ended and started again.
 bus_call() {
   dest=$1 path=$2 method=$3
   shift 3
@@ -122,7 +123,47 @@ locked_run() {
   code=$?
   set -e
 }
+stop_keyring() {
+  pid=$(bus_call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID \
+    org.freedesktop.secrets | sed 's/.*uint32 \([0-9]*\).*/\1/')
+  kill "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+}
+# Ends the keyring daemon and starts it again with the password, which unlocks its keyring.
+unlock_keyring() {
+  stop_keyring
+  printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  i=0
+  until bus_call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner \
+    org.freedesktop.secrets 2>/dev/null | grep -q true; do
+    i=$((i + 1))
+    [ $i -lt 100 ] || fail "the keyring daemon did not come back"
+    sleep 0.1
+  done
+}
 
+# A locked keychain without the credential takes the file in its place, as any keychain that refuses the store;
+# nothing in the keychain comes before the file then.
+lock
+locked_run configure --bearer-auth sk-fallback-secret-6 --no-interactive
+[ "$code" -eq 0 ] || fail "configure on a locked keychain without the credential exited $code: $(cat "$home/err")"
+[ "$(cat "$home/err")" = "Warning: the OS keychain did not take the credential (secret service: the default \
+keychain is locked); the credential will be stored in $home/.config/vorn/config.yaml (readable only by you)" ] ||
+  fail "locked configure without the credential: $(cat "$home/err")"
+[ "$out" = "Configuration saved to $home/.config/vorn/config.yaml" ] || fail "locked configure: $out"
+grep -q "sk-fallback-secret-6" "$home/.config/vorn/config.yaml" || fail "the credential did not reach the file"
+entries | grep -q "^(@ao \[\], @ao \[\])$" || fail "an entry was stored: $(entries)"
+locked_run whoami -o json
+printf '%s' "$out" | grep -q '"bearer-auth":{"source":"config","value":"sk\*\*\*\*\*\*-6"}' ||
+  fail "whoami after the file fallback: $out"
+# The request goes out with the file's credential (to nothing that listens), not stopped by the keychain.
+locked_run agents list --server-url http://127.0.0.1:9 --debug
+[ "$code" -eq 1 ] || fail "request with the file's credential exited $code: $(cat "$home/err")"
+grep -qx "    Authorization: \[REDACTED\]" "$home/err" || fail "no credential sent: $(cat "$home/err")"
+grep -q "connection refused" "$home/err" || fail "request with the file's credential: $(cat "$home/err")"
+unlock_keyring
+
+# A locked keychain that holds the credential: no command takes it for absent.
 run configure --bearer-auth sk-locked-secret-9 --no-interactive >/dev/null || fail "configure exited $?"
 printf 'version: 1\nsecurity:\n  bearer_auth: sk-file-secret-8\n' >"$home/.config/vorn/config.yaml"
 lock
@@ -159,21 +200,7 @@ entries | grep -q "\], \[objectpath '/org/freedesktop/secrets/collection/login/"
 
 # The keyring daemon ends. Started again with the password, its keyring is unlocked and the same logout removes
 # the entry; started again by the bus on the next call, its keyring is locked.
-stop_keyring() {
-  pid=$(bus_call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID \
-    org.freedesktop.secrets | sed 's/.*uint32 \([0-9]*\).*/\1/')
-  kill "$pid"
-  while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
-}
-stop_keyring
-printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-i=0
-until bus_call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner org.freedesktop.secrets \
-  2>/dev/null | grep -q true; do
-  i=$((i + 1))
-  [ $i -lt 100 ] || fail "the keyring daemon did not come back"
-  sleep 0.1
-done
+unlock_keyring
 run auth logout >/dev/null || fail "logout after unlocking exited $?"
 entries | grep -q "^(@ao \[\], @ao \[\])$" || fail "the entry survived logout: $(entries)"
 

@@ -540,17 +540,42 @@ TEST_F(ConfigTest, LockedKeyringEntryIsNeverTakenForAbsent) {
   }
 }
 
-// The file would be shadowed by the locked entry and the keychain is a password away: nothing is stored.
-TEST_F(ConfigTest, StoreSecretIntoALockedKeyringStoresNothing) {
-  keyring_->locked = true;
-  ASSERT_FALSE(Init("vorn", "VORN"));
-  SecurityConfig sec{"old"};
-  ::testing::internal::CaptureStderr();
-  Error err = StoreSecret("bearer-auth", "new", sec);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-  EXPECT_TRUE(Is(err, ErrKeyringLocked())) << err.Text();
-  EXPECT_EQ(sec.BearerAuth, "old");
-  EXPECT_TRUE(keyring_->entries.empty());
+// A locked keyring's entry would shadow the file, and the keychain is a password away: nothing is stored. With
+// no entry there, the file is where reads will look, as for any other keyring that does not take the secret.
+TEST_F(ConfigTest, StoreSecretIntoALockedKeyring) {
+  struct Case {
+    const char* name;
+    bool holdsEntry;
+    bool wantLocked;
+    const char* wantFile;
+    bool wantWarning;
+  };
+  const Case kCases[] = {
+      {"holds an entry", true, true, "old", false},
+      {"holds none", false, false, "new", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetForTesting();
+    keyring_->entries.clear();
+    if (c.holdsEntry) keyring_->entries[{"vorn", "bearer-auth"}] = "kept";
+    keyring_->locked = true;
+    SetKeyringBackendForTesting(keyring_);
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    SecurityConfig sec{"old"};
+    ::testing::internal::CaptureStderr();
+    Error err = StoreSecret("bearer-auth", "new", sec);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              c.wantWarning ? "Warning: the OS keychain did not take the credential (secret service: locked); the "
+                              "credential will be stored in " +
+                                  Path() + " (readable only by you)\n"
+                            : "");
+    EXPECT_EQ(err.Text(), "secret service: locked");
+    EXPECT_EQ(Is(err, ErrKeyringLocked()), c.wantLocked);
+    EXPECT_EQ(sec.BearerAuth, c.wantFile);
+    keyring_->locked = false;
+    EXPECT_EQ(GetKeyringValue("bearer-auth"), c.holdsEntry ? "kept" : "");
+  }
 }
 
 TEST_F(ConfigTest, DryRunNeverProbesTheKeyring) {
