@@ -68,6 +68,14 @@ bool dryRunLocalNoop(cmdline::Command& cmd, std::string_view message) {
   return true;
 }
 
+// The stored credential, masked: the keyring's when it holds one (a locked one shows as such), else the file's.
+std::string StoredPlaceholder(std::string_view fileValue) {
+  Result<std::string> kept = config::LookupKeyringValue(config::kBearerAuthKey);
+  if (kept && !kept->empty()) return maskSecret(*kept);
+  if (!kept && Is(kept.error(), config::ErrKeyringLocked())) return "(locked)";
+  return maskSecret(fileValue);
+}
+
 struct CredentialRun {
   std::string_view dryRunMessage;
   std::string_view formError;       // "configure: %w"
@@ -82,9 +90,18 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   config::Config cfg = loaded ? *loaded : config::Config{};
   const int mode = FormMode(cmd);
   bool inKeychain = false;
+  Error locked;
 
   auto store = [&](const std::string& secret) {
-    if (!config::StoreSecret(config::kBearerAuthKey, secret, cfg.Security)) inKeychain = true;
+    Error err = config::StoreSecret(config::kBearerAuthKey, secret, cfg.Security);
+    if (!err) {
+      inKeychain = true;
+    } else if (Is(err, config::ErrKeyringLocked())) {
+      locked = Errorf(
+          "the OS keychain is locked, so the credential was not stored: unlock the keychain and run %s "
+          "again",
+          cmd.CommandPath());
+    }
   };
 
   if (mode != 0) {
@@ -92,7 +109,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     credential->SetTitle(std::string(kBearerAuthHelp));
     credential->SetDescription("--bearer-auth");
     credential->SetEchoMode(tui::EchoMode::kPassword);
-    credential->SetPlaceholder(maskSecret(config::GetStoredSecret(config::kBearerAuthKey, cfg.Security.BearerAuth)));
+    credential->SetPlaceholder(StoredPlaceholder(cfg.Security.BearerAuth));
     std::vector<tui::Group> groups;
     groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{credential});
     if (run.titled) groups.back().SetTitle("Authentication");
@@ -133,6 +150,10 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   std::ostream& out = cmd.OutOrStdout();
   if (inKeychain) out << "Secret credentials stored in OS keychain\n";
   out << Format("Configuration saved to %s\n", config::GetConfigPath());
+  if (locked) {
+    out.flush();
+    return locked;
+  }
   return {};
 }
 
@@ -163,7 +184,11 @@ Error runAuthLogoutCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (config::KeyringAvailable()) {
     if (Error err = config::DeleteKeyringValue(config::kBearerAuthKey)) {
       // An entry that is already gone is what logout wants.
-      if (!Is(err, config::ErrKeyringNotFound()) && !Is(err, config::ErrKeyringAbsent())) {
+      if (Is(err, config::ErrKeyringLocked())) {
+        keyringErr = Errorf(
+            "the OS keychain is locked, so the credential stored there remains: unlock the keychain and run %s again",
+            cmd.CommandPath());
+      } else if (!Is(err, config::ErrKeyringNotFound()) && !Is(err, config::ErrKeyringAbsent())) {
         keyringErr = Errorf(
             "failed to remove the credential from the OS keychain: %w; a credential stored there may "
             "remain",

@@ -42,8 +42,10 @@ std::string maskSecret(std::string_view value) {
 
 Error runWhoamiCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
-  const auto [credential, source] = config::ResolveSecurityCredential(cmd, config::kBearerAuthKey);
-  const std::string masked = maskSecret(credential);
+  const config::Credential credential = config::ResolveCredential(cmd, config::kBearerAuthKey, false);
+  const std::string& source = credential.source;
+  // The keychain holds it but will not show it: saying "unset" would tell the user there is nothing to clear.
+  const std::string masked = credential.locked ? std::string("(locked)") : maskSecret(credential.value);
   const std::string path = config::GetConfigPath();
   if (output::IsMachineMode(cmd)) {
     Value entry = Value::MakeMap({{"source", Value::Text(source)}, {"value", Value::Text(masked)}});

@@ -60,10 +60,13 @@ std::string resolveStringFlag(const cmdline::Command& cmd, std::string_view name
   return config::GetString(name);
 }
 
-std::optional<std::string> buildGlobalSecurity(const cmdline::Command& cmd, std::span<const std::string_view>) {
-  std::string credential = config::ResolveRequestSecurityCredential(cmd, config::kBearerAuthKey).first;
-  if (credential.empty()) return std::nullopt;
-  return credential;
+Result<std::optional<std::string>> buildGlobalSecurity(const cmdline::Command& cmd,
+                                                       std::span<const std::string_view> securitySchemes) {
+  config::Credential credential = config::ResolveCredential(cmd, config::kBearerAuthKey, true);
+  // Sent without it, the request would fail at the gateway as if no credential had ever been stored.
+  if (credential.locked && !securitySchemes.empty()) return Fail(credential.locked);
+  if (credential.value.empty()) return std::optional<std::string>();
+  return std::optional<std::string>(std::move(credential.value));
 }
 
 Result<std::optional<std::chrono::nanoseconds>> resolveTimeout(const cmdline::Command& cmd) {
@@ -94,9 +97,9 @@ Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_v
   std::vector<sdk::SDKOption> options;
 
   sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
-  if (std::optional<std::string> credential = buildGlobalSecurity(cmd, securitySchemes)) {
-    security.field("BearerAuth") = sdk::utils::Value::Text(std::move(*credential));
-  }
+  Result<std::optional<std::string>> credential = buildGlobalSecurity(cmd, securitySchemes);
+  if (!credential) return Fail(credential.error());
+  if (*credential) security.field("BearerAuth") = sdk::utils::Value::Text(std::move(**credential));
   options.push_back(sdk::WithSecurity(Security, std::move(security)));
 
   std::string serverURL = flagutil::GetStringFlag(cmd, "server-url").first;

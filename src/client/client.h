@@ -39,9 +39,10 @@ bool IsDebug(const cmdline::Command& cmd);
 std::shared_ptr<http::Client> newPhaseBoundedTransport(const cmdline::Command& cmd);
 // The flag's value when given and non-empty, else the environment or configuration file value of that name.
 std::string resolveStringFlag(const cmdline::Command& cmd, std::string_view name);
-// The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty.
-std::optional<std::string> buildGlobalSecurity(const cmdline::Command& cmd,
-                                               std::span<const std::string_view> securitySchemes);
+// The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty. An operation that
+// sends a credential fails when the one to send is kept locked in the keyring.
+Result<std::optional<std::string>> buildGlobalSecurity(const cmdline::Command& cmd,
+                                                       std::span<const std::string_view> securitySchemes);
 // The configured time limit: none when the text is empty; a CLI validation error when it does not parse.
 Result<std::optional<std::chrono::nanoseconds>> resolveTimeout(const cmdline::Command& cmd);
 

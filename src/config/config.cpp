@@ -477,6 +477,22 @@ Result<std::string> EncodeConfig(const Config& cfg) {
   return text;
 }
 
+// The environment variable of key under the recorded prefix.
+std::string EnvName(std::string_view key) {
+  std::string name;
+  {
+    std::shared_lock<std::shared_mutex> lock(S().configMu);
+    name = S().envPrefix;
+  }
+  name += '_';
+  for (char c : key) {
+    if (c == '-') c = '_';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    name += c;
+  }
+  return name;
+}
+
 // ---- flags ----
 
 // The flag as the accessors find it: the command's own flags, then the nearest ancestor's persistent ones.
@@ -489,16 +505,26 @@ const cmdline::Flag* FindFlag(const cmdline::Command& cmd, std::string_view name
   return nullptr;
 }
 
-std::pair<std::string, std::string> Resolve(const cmdline::Command& cmd, std::string_view flagName, bool keyring) {
+Credential Resolve(const cmdline::Command& cmd, std::string_view flagName, bool keyring) {
   if (const cmdline::Flag* f = FindFlag(cmd, flagName); f != nullptr && f->changed) {
-    if (std::string v = f->ValueString(); !v.empty()) return {std::move(v), "flag"};
+    if (std::string v = f->ValueString(); !v.empty()) return {std::move(v), "flag", {}};
   }
-  if (std::string v = GetEnvValue(flagName); !v.empty()) return {std::move(v), "env"};
+  if (std::string v = GetEnvValue(flagName); !v.empty()) return {std::move(v), "env", {}};
   if (keyring) {
-    if (std::string v = GetKeyringValue(flagName); !v.empty()) return {std::move(v), "keyring"};
+    Result<std::string> v = LookupKeyringValue(flagName);
+    if (v && !v->empty()) return {std::move(*v), "keyring", {}};
+    // The entry is there and comes before the file: falling through to the file, or to no credential, would
+    // act on a credential the user did not choose.
+    if (!v && Is(v.error(), ErrKeyringLocked())) {
+      return {std::string(), "keyring",
+              WrapWithText(Format("the OS keychain is locked, so the credential stored there cannot be read: unlock "
+                                  "the keychain, or give the credential with --%s or %s",
+                                  flagName, EnvName(flagName)),
+                           {ErrKeyringLocked()})};
+    }
   }
-  if (std::string v = GetConfigValue(flagName); !v.empty()) return {std::move(v), "config"};
-  return {std::string(), "unset"};
+  if (std::string v = GetConfigValue(flagName); !v.empty()) return {std::move(v), "config", {}};
+  return {std::string(), "unset", {}};
 }
 
 void WarnFileFallback(std::string_view why) {
@@ -582,18 +608,7 @@ Error SaveConfig(Config& cfg) {
 // ---- settings ----
 
 std::string GetEnvValue(std::string_view key) {
-  std::string name;
-  {
-    std::shared_lock<std::shared_mutex> lock(S().configMu);
-    name = S().envPrefix;
-  }
-  name += '_';
-  for (char c : key) {
-    if (c == '-') c = '_';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    name += c;
-  }
-  const char* value = std::getenv(name.c_str());
+  const char* value = std::getenv(EnvName(key).c_str());
   return value ? std::string(value) : std::string();
 }
 
@@ -612,14 +627,20 @@ std::string GetString(std::string_view key) {
   return GetConfigValue(key);
 }
 
+Credential ResolveCredential(const cmdline::Command& cmd, std::string_view flagName, bool forRequest) {
+  const cmdline::Flag* dryRun = forRequest ? FindFlag(cmd, "dry-run") : nullptr;
+  return Resolve(cmd, flagName, !(dryRun != nullptr && dryRun->BoolValue()));
+}
+
 std::pair<std::string, std::string> ResolveSecurityCredential(const cmdline::Command& cmd, std::string_view flagName) {
-  return Resolve(cmd, flagName, true);
+  Credential c = ResolveCredential(cmd, flagName, false);
+  return {std::move(c.value), std::move(c.source)};
 }
 
 std::pair<std::string, std::string> ResolveRequestSecurityCredential(const cmdline::Command& cmd,
                                                                      std::string_view flagName) {
-  const cmdline::Flag* dryRun = FindFlag(cmd, "dry-run");
-  return Resolve(cmd, flagName, !(dryRun != nullptr && dryRun->BoolValue()));
+  Credential c = ResolveCredential(cmd, flagName, true);
+  return {std::move(c.value), std::move(c.source)};
 }
 
 // ---- keyring ----
@@ -642,10 +663,11 @@ bool KeyringAbsent() {
   return S().keyringAbsent;
 }
 
-std::string GetKeyringValue(std::string_view key) {
-  if (!KeyringAvailable()) return {};
-  Result<std::string> secret = Backend()->Get(AppName(), key);
-  return secret ? *secret : std::string();
+std::string GetKeyringValue(std::string_view key) { return LookupKeyringValue(key).value_or(std::string()); }
+
+Result<std::string> LookupKeyringValue(std::string_view key) {
+  if (!KeyringAvailable()) return Fail(NewError("OS keychain unavailable"));
+  return Backend()->Get(AppName(), key);
 }
 
 Error SetKeyringValue(std::string_view key, std::string_view secret) { return Backend()->Set(AppName(), key, secret); }
@@ -661,6 +683,14 @@ Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig&
   if (KeyringAvailable()) {
     Error err = SetKeyringValue(key, secret);
     if (!err) return {};
+    if (Is(err, ErrKeyringLocked())) {
+      // Reads ask the keyring before the file: while it holds an entry for key, or may, a copy in the file would
+      // never be used.
+      Result<std::string> held = LookupKeyringValue(key);
+      if (held || !Is(held.error(), ErrKeyringNotFound())) return err;
+      // The file's copy is the one reads will find; the error no longer says that nothing was stored.
+      err = NewError(err.Text());
+    }
     security.BearerAuth = std::string(secret);
     WarnFileFallback(Sprintf("the OS keychain did not take the credential (%v)", {err}));
     return err;

@@ -55,8 +55,20 @@ std::string GetConfigValue(std::string_view key);
 // The environment's value when non-empty, else the file's.
 std::string GetString(std::string_view key);
 
-// The credential and its source ("flag", "env", "keyring", "config", "unset"): the flag when given non-empty,
-// the environment, the keyring, the file.
+// A credential and its source ("flag", "env", "keyring", "config", "unset"). When the keyring holds the entry that
+// would be used but keeps it locked, the source is "keyring", the value is empty and locked says so, in words for
+// the user.
+struct Credential {
+  std::string value;
+  std::string source;
+  Error locked;
+};
+
+// The credential of flagName: the flag when given non-empty, the environment, the keyring (left out for a request
+// under --dry-run), the file.
+Credential ResolveCredential(const cmdline::Command& cmd, std::string_view flagName, bool forRequest);
+
+// ResolveCredential's value and source, with the keyring read also under --dry-run.
 std::pair<std::string, std::string> ResolveSecurityCredential(const cmdline::Command& cmd, std::string_view flagName);
 // As ResolveSecurityCredential, without the keyring when --dry-run is true.
 std::pair<std::string, std::string> ResolveRequestSecurityCredential(const cmdline::Command& cmd,
@@ -71,15 +83,22 @@ bool KeyringAbsent();
 
 // The keyring's secret for key; empty when the keyring is unavailable or holds none.
 std::string GetKeyringValue(std::string_view key);
+// The keyring's secret for key or the keyring's error (ErrKeyringNotFound() when it holds none, an error wrapping
+// ErrKeyringLocked() when it keeps the entry locked, "OS keychain unavailable" when there is none to ask).
+Result<std::string> LookupKeyringValue(std::string_view key);
 Error SetKeyringValue(std::string_view key, std::string_view secret);
 Error DeleteKeyringValue(std::string_view key);
 
 // The keyring's secret for key when non-empty, else fileValue.
 std::string GetStoredSecret(std::string_view key, std::string_view fileValue);
 
-// Into the keyring when it is available and accepts it (security untouched, no error). Otherwise the secret is
-// put into security.BearerAuth for the caller's SaveConfig, one warning goes to standard error, and the error is
-// "OS keychain unavailable" or the keyring's own.
+// Into the keyring when it is available and accepts it (security untouched, no error). A locked keyring that holds
+// an entry for key (or cannot say that it holds none) gets nothing and neither does security: the keyring's error
+// (wrapping ErrKeyringLocked()) is returned, since that entry would still take precedence over the file, and the
+// keychain is only a password away. Otherwise the secret is put into security.BearerAuth for the caller's
+// SaveConfig, one warning goes to standard error, and the error is "OS keychain unavailable" or the keyring's own
+// (in its words only, wrapping nothing, when it is locked). So an error wrapping ErrKeyringLocked() means that the
+// secret was stored nowhere.
 Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security);
 
 // Marks an error of reading or parsing the configuration file as a usage error (reason "CLI_VALIDATION",

@@ -1,16 +1,21 @@
-// The Secret Service through libsecret's synchronous password calls, each run on a worker thread that the caller
-// waits for only so long: a bus that accepts a connection and then says nothing must not hang the command.
+// The Secret Service through libsecret's synchronous calls, each run on a worker thread that the caller waits for
+// only so long: a bus that accepts a connection and then says nothing must not hang the command. Entries are
+// found with their locked state, so that a locked keychain is told apart from one without the entry, and secrets
+// are read with their length, so that a NUL inside one is seen rather than ending it.
 #include "config/keyring.h"
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "base/gofmt.h"
 
@@ -51,12 +56,40 @@ constexpr int kSchemaDontMatchName = 1 << 1;
 const Schema kSchema = {
     "org.freedesktop.Secret.Generic", kSchemaDontMatchName, {{"service", 0}, {"username", 0}, {nullptr, 0}}};
 
+struct GListC {
+  void* data;
+  GListC* next;
+  GListC* prev;
+};
+
 struct SecretApi {
-  char* (*lookup)(const Schema*, void* cancellable, GErrorC**, ...);
   int (*store)(const Schema*, const char* collection, const char* label, const char* password, void* cancellable,
                GErrorC**, ...);
-  int (*clear)(const Schema*, void* cancellable, GErrorC**, ...);
-  void (*passwordFree)(char*);
+  void* (*serviceGet)(int flags, void* cancellable, GErrorC**);
+  void* (*attributesBuild)(const Schema*, ...);
+  void (*hashTableUnref)(void*);
+  GListC* (*search)(void* service, const Schema*, void* attributes, int flags, void* cancellable, GErrorC**);
+  void (*listFree)(GListC*);
+  int (*itemGetLocked)(void* item);
+  void* (*itemGetSecret)(void* item);
+  int (*itemLoadSecret)(void* item, void* cancellable, GErrorC**);
+  int (*itemDelete)(void* item, void* cancellable, GErrorC**);
+  const char* (*valueGet)(void* value, size_t* length);
+  void (*valueUnref)(void* value);
+  void* (*collectionForAlias)(void* service, const char* alias, int flags, void* cancellable, GErrorC**);
+  int (*collectionGetLocked)(void* collection);
+  const char* (*proxyObjectPath)(void* proxy);
+  const char* (*proxyName)(void* proxy);
+  void* (*proxyConnection)(void* proxy);
+  void* (*proxyCall)(void* proxy, const char* method, void* parameters, int flags, int timeoutMs, void* cancellable,
+                     GErrorC**);
+  void* (*connectionCall)(void* connection, const char* busName, const char* path, const char* interface,
+                          const char* method, void* parameters, const void* replyType, int flags, int timeoutMs,
+                          void* cancellable, GErrorC**);
+  void* (*variantNew)(const char* format, ...);
+  void (*variantGet)(void* variant, const char* format, ...);
+  void (*variantUnref)(void* variant);
+  void (*strfreev)(char** strings);
   void* (*cancellableNew)();
   void (*cancellableCancel)(void*);
   void (*objectUnref)(void*);
@@ -64,7 +97,15 @@ struct SecretApi {
   void* (*busGet)(int busType, void* cancellable, GErrorC**);
   uint32_t (*ioErrorQuark)();
   uint32_t (*dbusErrorQuark)();
+  uint32_t (*secretErrorQuark)();
 };
+
+// libsecret's flag and error values, as its headers number them.
+constexpr int kServiceOpenSession = 1 << 1;
+constexpr int kSearchAll = 1 << 1;
+constexpr int kSearchLoadSecrets = 1 << 3;
+constexpr int kCollectionNone = 0;
+constexpr int kSecretErrorIsLocked = 2;
 
 // The few GIO error codes the calls tell apart, as gioenums.h numbers them.
 constexpr int kBusTypeSession = 2;
@@ -100,10 +141,29 @@ const Loaded& LoadedSecret() {
       }
       fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(sym);
     };
-    bind(l.api.lookup, "secret_password_lookup_sync");
     bind(l.api.store, "secret_password_store_sync");
-    bind(l.api.clear, "secret_password_clear_sync");
-    bind(l.api.passwordFree, "secret_password_free");
+    bind(l.api.serviceGet, "secret_service_get_sync");
+    bind(l.api.attributesBuild, "secret_attributes_build");
+    bind(l.api.hashTableUnref, "g_hash_table_unref");
+    bind(l.api.search, "secret_service_search_sync");
+    bind(l.api.listFree, "g_list_free");
+    bind(l.api.itemGetLocked, "secret_item_get_locked");
+    bind(l.api.itemGetSecret, "secret_item_get_secret");
+    bind(l.api.itemLoadSecret, "secret_item_load_secret_sync");
+    bind(l.api.itemDelete, "secret_item_delete_sync");
+    bind(l.api.valueGet, "secret_value_get");
+    bind(l.api.valueUnref, "secret_value_unref");
+    bind(l.api.collectionForAlias, "secret_collection_for_alias_sync");
+    bind(l.api.collectionGetLocked, "secret_collection_get_locked");
+    bind(l.api.proxyObjectPath, "g_dbus_proxy_get_object_path");
+    bind(l.api.proxyName, "g_dbus_proxy_get_name");
+    bind(l.api.proxyConnection, "g_dbus_proxy_get_connection");
+    bind(l.api.proxyCall, "g_dbus_proxy_call_sync");
+    bind(l.api.connectionCall, "g_dbus_connection_call_sync");
+    bind(l.api.variantNew, "g_variant_new");
+    bind(l.api.variantGet, "g_variant_get");
+    bind(l.api.variantUnref, "g_variant_unref");
+    bind(l.api.strfreev, "g_strfreev");
     bind(l.api.cancellableNew, "g_cancellable_new");
     bind(l.api.cancellableCancel, "g_cancellable_cancel");
     bind(l.api.objectUnref, "g_object_unref");
@@ -111,6 +171,7 @@ const Loaded& LoadedSecret() {
     bind(l.api.busGet, "g_bus_get_sync");
     bind(l.api.ioErrorQuark, "g_io_error_quark");
     bind(l.api.dbusErrorQuark, "g_dbus_error_quark");
+    bind(l.api.secretErrorQuark, "secret_error_get_quark");
     return l;
   }();
   return loaded;
@@ -127,6 +188,11 @@ Error FromGError(const SecretApi& api, GErrorC* err, bool absent) {
 // An error of a call made on the bus: the bus has no Secret Service when the name is unknown, has no owner, or
 // its service could not be started; anything else (locked, denied, ...) is a keychain that is there.
 Error FromCallError(const SecretApi& api, GErrorC* err) {
+  if (err->domain == api.secretErrorQuark() && err->code == kSecretErrorIsLocked) {
+    std::string text = std::string("secret service: ") + (err->message ? err->message : "locked");
+    api.errorFree(err);
+    return WrapWithText(std::move(text), {ErrKeyringLocked()});
+  }
   const bool noService = err->domain == api.dbusErrorQuark() &&
                          (err->code == kDBusErrorServiceUnknown || err->code == kDBusErrorNameHasNoOwner ||
                           (err->code >= kDBusErrorSpawnFirst && err->code <= kDBusErrorSpawnLast));
@@ -159,6 +225,120 @@ class SessionBus {
   void* conn_ = nullptr;
   Error err_;
 };
+
+// The Secret Service proxy with a session open for moving secrets, held while a call runs.
+class Service {
+ public:
+  Service(const SecretApi& api, void* cancellable) : api_(api) {
+    GErrorC* gerr = nullptr;
+    proxy_ = api.serviceGet(kServiceOpenSession, cancellable, &gerr);
+    if (gerr != nullptr) {
+      if (proxy_ != nullptr) api.objectUnref(proxy_);
+      proxy_ = nullptr;
+      err_ = FromCallError(api, gerr);
+    } else if (proxy_ == nullptr) {
+      err_ = NewError("secret service: no connection to the service");
+    }
+  }
+  ~Service() {
+    if (proxy_ != nullptr) api_.objectUnref(proxy_);
+  }
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+  const Error& err() const { return err_; }
+  void* proxy() const { return proxy_; }
+
+ private:
+  const SecretApi& api_;
+  void* proxy_ = nullptr;
+  Error err_;
+};
+
+// The items of every collection, locked ones included, whose service and user attributes match.
+class Matches {
+ public:
+  Matches(const SecretApi& api, void* service, void* cancellable, const std::string& serviceName,
+          const std::string& user, int flags)
+      : api_(api) {
+    void* attributes = api.attributesBuild(&kSchema, "service", serviceName.c_str(), "username", user.c_str(), nullptr);
+    GErrorC* gerr = nullptr;
+    list_ = api.search(service, &kSchema, attributes, kSearchAll | flags, cancellable, &gerr);
+    api.hashTableUnref(attributes);
+    if (gerr != nullptr) err_ = FromCallError(api, gerr);
+    for (GListC* l = list_; l != nullptr; l = l->next) items_.push_back(l->data);
+  }
+  ~Matches() {
+    for (void* item : items_) api_.objectUnref(item);
+    if (list_ != nullptr) api_.listFree(list_);
+  }
+  Matches(const Matches&) = delete;
+  Matches& operator=(const Matches&) = delete;
+  const Error& err() const { return err_; }
+  const std::vector<void*>& items() const { return items_; }
+
+ private:
+  const SecretApi& api_;
+  GListC* list_ = nullptr;
+  std::vector<void*> items_;
+  Error err_;
+};
+
+// The error of a keychain that stays locked, named as the user knows it.
+Error LockedError(std::string_view keychain) {
+  return WrapWithText(Format("secret service: %s is locked", keychain), {ErrKeyringLocked()});
+}
+
+// Asks the service to unlock the objects at paths where it can do that by itself, and returns the paths it
+// unlocked. Where it would have to ask the person for a password, the prompt it offers is dismissed unshown: a
+// dialog would outlive the bounded call that asked for it, and the person may not be at the display it opens on.
+Result<std::vector<std::string>> UnlockWithoutPrompt(const SecretApi& api, void* service, void* cancellable,
+                                                     const std::vector<std::string>& paths) {
+  std::vector<const char*> objects;
+  for (const std::string& p : paths) objects.push_back(p.c_str());
+  objects.push_back(nullptr);
+  GErrorC* gerr = nullptr;
+  void* reply = api.proxyCall(service, "Unlock", api.variantNew("(^ao)", objects.data()), 0, -1, cancellable, &gerr);
+  if (gerr != nullptr) return Fail(FromCallError(api, gerr));
+  char** unlocked = nullptr;
+  const char* prompt = nullptr;
+  api.variantGet(reply, "(^ao&o)", &unlocked, &prompt);
+  std::vector<std::string> done;
+  for (char** u = unlocked; u != nullptr && *u != nullptr; ++u) done.emplace_back(*u);
+  api.strfreev(unlocked);
+  if (prompt != nullptr && std::strcmp(prompt, "/") != 0) {
+    const char* name = api.proxyName(service);
+    void* dismissed =
+        api.connectionCall(api.proxyConnection(service), name ? name : "org.freedesktop.secrets", prompt,
+                           "org.freedesktop.Secret.Prompt", "Dismiss", nullptr, nullptr, 0, -1, cancellable, &gerr);
+    // The prompt ends with this connection anyway; a failed dismissal changes nothing for the caller.
+    if (gerr != nullptr) api.errorFree(gerr);
+    if (dismissed != nullptr) api.variantUnref(dismissed);
+  }
+  api.variantUnref(reply);
+  return done;
+}
+
+// The locked ones among items, unlocked where the service can without a prompt; false for those that stay locked.
+Result<std::vector<bool>> UnlockItems(const SecretApi& api, void* service, void* cancellable,
+                                      const std::vector<void*>& items) {
+  std::vector<bool> usable(items.size(), true);
+  std::vector<std::string> locked;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (api.itemGetLocked(items[i])) {
+      usable[i] = false;
+      locked.emplace_back(api.proxyObjectPath(items[i]));
+    }
+  }
+  if (locked.empty()) return usable;
+  Result<std::vector<std::string>> unlocked = UnlockWithoutPrompt(api, service, cancellable, locked);
+  if (!unlocked) return Fail(unlocked.error());
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (usable[i]) continue;
+    const std::string path = api.proxyObjectPath(items[i]);
+    for (const std::string& u : *unlocked) usable[i] = usable[i] || u == path;
+  }
+  return usable;
+}
 
 // What one call hands back across the thread: the secret (for a lookup) or an error.
 struct Outcome {
@@ -211,6 +391,11 @@ const Error& ErrKeyringNotFound() {
   return err;
 }
 
+const Error& ErrKeyringLocked() {
+  static const Error err = NewError("the OS keychain is locked");
+  return err;
+}
+
 const Error& ErrKeyringAbsent() {
   static const Error err = NewError("no OS keychain on this system");
   return err;
@@ -221,17 +406,42 @@ Result<std::string> defaultKeyring::Get(std::string_view service, std::string_vi
       [service = std::string(service), user = std::string(user)](const SecretApi& api, void* cancellable) -> Outcome {
         SessionBus bus(api, cancellable);
         if (bus.err()) return {{}, bus.err()};
-        GErrorC* gerr = nullptr;
-        char* secret =
-            api.lookup(&kSchema, cancellable, &gerr, "service", service.c_str(), "username", user.c_str(), nullptr);
-        if (gerr != nullptr) {
-          if (secret != nullptr) api.passwordFree(secret);
-          return {{}, FromCallError(api, gerr)};
+        Service svc(api, cancellable);
+        if (svc.err()) return {{}, svc.err()};
+        Matches found(api, svc.proxy(), cancellable, service, user, kSearchLoadSecrets);
+        if (found.err()) return {{}, found.err()};
+        if (found.items().empty()) return {{}, ErrKeyringNotFound()};
+        // The secret of an item the service has opened; none when it holds none.
+        auto read = [&](void* item) -> std::optional<Outcome> {
+          void* value = api.itemGetSecret(item);
+          if (value == nullptr) {
+            // Unlocked after the search, which could not load its secret then.
+            GErrorC* gerr = nullptr;
+            if (!api.itemLoadSecret(item, cancellable, &gerr) && gerr != nullptr) {
+              return Outcome{{}, FromCallError(api, gerr)};
+            }
+            value = api.itemGetSecret(item);
+          }
+          if (value == nullptr) return std::nullopt;
+          size_t length = 0;
+          const char* bytes = api.valueGet(value, &length);
+          Outcome secret{std::string(bytes != nullptr ? bytes : "", bytes != nullptr ? length : 0), {}};
+          api.valueUnref(value);
+          return secret;
+        };
+        // An entry that is open already is used before a locked one is asked for.
+        for (void* item : found.items()) {
+          if (api.itemGetLocked(item)) continue;
+          if (std::optional<Outcome> got = read(item)) return std::move(*got);
         }
-        if (secret == nullptr) return {{}, ErrKeyringNotFound()};
-        Outcome found{std::string(secret), {}};
-        api.passwordFree(secret);
-        return found;
+        Result<std::vector<bool>> usable = UnlockItems(api, svc.proxy(), cancellable, found.items());
+        if (!usable) return {{}, usable.error()};
+        for (size_t i = 0; i < found.items().size(); ++i) {
+          if (!(*usable)[i]) continue;
+          if (std::optional<Outcome> got = read(found.items()[i])) return std::move(*got);
+        }
+        const bool locked = std::find(usable->begin(), usable->end(), false) != usable->end();
+        return {{}, locked ? LockedError("the keychain holding the entry") : ErrKeyringNotFound()};
       });
   if (out.err) return Fail(out.err);
   return std::move(out.secret);
@@ -242,7 +452,28 @@ Error defaultKeyring::Set(std::string_view service, std::string_view user, std::
                             const SecretApi& api, void* cancellable) -> Outcome {
     SessionBus bus(api, cancellable);
     if (bus.err()) return {{}, bus.err()};
+    Service svc(api, cancellable);
+    if (svc.err()) return {{}, svc.err()};
+    // A locked default collection would have the store ask for its password; unlocked without a prompt or not
+    // at all, as every other call here.
     GErrorC* gerr = nullptr;
+    void* collection = api.collectionForAlias(svc.proxy(), "default", kCollectionNone, cancellable, &gerr);
+    if (gerr != nullptr) {
+      if (collection != nullptr) api.objectUnref(collection);
+      return {{}, FromCallError(api, gerr)};
+    }
+    if (collection != nullptr) {
+      const bool locked = api.collectionGetLocked(collection);
+      const std::string path = api.proxyObjectPath(collection);
+      api.objectUnref(collection);
+      if (locked) {
+        Result<std::vector<std::string>> unlocked = UnlockWithoutPrompt(api, svc.proxy(), cancellable, {path});
+        if (!unlocked) return {{}, unlocked.error()};
+        bool opened = false;
+        for (const std::string& u : *unlocked) opened = opened || u == path;
+        if (!opened) return {{}, LockedError("the default keychain")};
+      }
+    }
     const std::string label = service + ": " + user;
     // A null collection is the default one.
     int ok = api.store(&kSchema, nullptr, label.c_str(), secret.c_str(), cancellable, &gerr, "service", service.c_str(),
@@ -259,11 +490,25 @@ Error defaultKeyring::Delete(std::string_view service, std::string_view user) {
       [service = std::string(service), user = std::string(user)](const SecretApi& api, void* cancellable) -> Outcome {
         SessionBus bus(api, cancellable);
         if (bus.err()) return {{}, bus.err()};
-        GErrorC* gerr = nullptr;
-        int removed =
-            api.clear(&kSchema, cancellable, &gerr, "service", service.c_str(), "username", user.c_str(), nullptr);
-        if (gerr != nullptr) return {{}, FromCallError(api, gerr)};
-        if (!removed) return {{}, ErrKeyringNotFound()};
+        Service svc(api, cancellable);
+        if (svc.err()) return {{}, svc.err()};
+        Matches found(api, svc.proxy(), cancellable, service, user, 0);
+        if (found.err()) return {{}, found.err()};
+        if (found.items().empty()) return {{}, ErrKeyringNotFound()};
+        Result<std::vector<bool>> usable = UnlockItems(api, svc.proxy(), cancellable, found.items());
+        if (!usable) return {{}, usable.error()};
+        bool keptLocked = false;
+        for (size_t i = 0; i < found.items().size(); ++i) {
+          if (!(*usable)[i]) {
+            keptLocked = true;
+            continue;
+          }
+          GErrorC* gerr = nullptr;
+          if (!api.itemDelete(found.items()[i], cancellable, &gerr) && gerr != nullptr) {
+            return {{}, FromCallError(api, gerr)};
+          }
+        }
+        if (keptLocked) return {{}, LockedError("the keychain holding the entry")};
         return {};
       });
   return out.err;

@@ -21,6 +21,9 @@ class KeyringBackend {
 
 // The error a keyring reports for an entry it does not hold; compare with Is.
 const Error& ErrKeyringNotFound();
+// What the errors of a keyring wrap when it holds the entry but keeps it locked (reading, replacing or removing it
+// would need the person to unlock the keychain first); compare with Is.
+const Error& ErrKeyringLocked();
 // What the errors of a keyring that is not there at all wrap (no session bus, or no Secret Service on it), as
 // opposed to one that is there and fails (locked, denied, no answer in time); compare with Is.
 const Error& ErrKeyringAbsent();
@@ -28,9 +31,11 @@ const Error& ErrKeyringAbsent();
 // A D-Bus conversation that hangs must not hang the command: every call of defaultKeyring gives up after this.
 inline constexpr std::chrono::milliseconds kKeyringCallTimeout{3000};
 
-// The Secret Service. Entries are generic secrets with the attributes "service" and "username". A missing
-// entry is ErrKeyringNotFound(); no session bus, or a bus without the service, wraps ErrKeyringAbsent(); a
-// service that fails or a call that outlives kKeyringCallTimeout is an error of its own.
+// The Secret Service. Entries are generic secrets with the attributes "service" and "username", read whole,
+// whatever bytes they hold. A missing entry is ErrKeyringNotFound(); no session bus, or a bus without the service,
+// wraps ErrKeyringAbsent(); an entry (for Set: the default collection) that is locked and that the service will
+// not unlock without asking the person wraps ErrKeyringLocked(), and no password prompt is ever shown; a service
+// that fails or a call that outlives kKeyringCallTimeout is an error of its own.
 class defaultKeyring final : public KeyringBackend {
  public:
   Error Delete(std::string_view service, std::string_view user) override;

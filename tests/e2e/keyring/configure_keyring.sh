@@ -2,9 +2,12 @@
 # The real binary against a real Secret Service (run inside with-keyring.sh): configure stores the credential
 # in the keyring, whoami finds it there; logout where there is no keychain at all (no session bus, or a bus
 # without the service) clears the file and succeeds, logout with a keychain that refuses it says so and fails,
-# and logout removes it.
+# and logout removes it. A secret with CR, LF or NUL is refused as a header value; a locked keychain is never
+# taken for one without the credential, and one without it has the file take the credential in its place. $2 is
+# the helper that stores standard input as a keyring secret.
 set -eu
 vorn="$1"
+store="$2"
 [ "${VORN_TEST_PRIVATE_KEYRING:-}" = 1 ] || { echo "no private Secret Service: skipped"; exit 0; }
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
@@ -88,4 +91,122 @@ printf '%s' "$who" | grep -q '"source":"keyring"' || fail "the keyring entry was
 run auth logout >/dev/null || fail "logout exited $?"
 who=$(run whoami -o json)
 printf '%s' "$who" | grep -q '"source":"unset"' || fail "after logout: $who"
+
+# A secret is read whole: a NUL in it is refused as CR and LF are, never sent as the bytes before it. Nothing
+# listens at the server URL, so a request that went out would fail with exit 1 instead.
+for secret in 'abc\000defghijk' 'abc\rdefghijk' 'abc\ndefghijk'; do
+  # shellcheck disable=SC2059 # the escapes are the point
+  printf "$secret" | "$store" vorn bearer-auth || fail "could not store $secret"
+  set +e
+  out=$(run agents list --server-url http://127.0.0.1:9 2>&1)
+  code=$?
+  set -e
+  [ "$code" -eq 2 ] || fail "keychain secret $secret: exited $code: $out"
+  printf '%s\n' "$out" | grep -qx "Error: invalid value for header Authorization: CR, LF and NUL are not allowed" ||
+    fail "keychain secret $secret: $out"
+done
+run auth logout >/dev/null || fail "logout of the odd secrets exited $?"
+
+# Locked keychains, and the daemon ended and started again.
+bus_call() {
+  dest=$1 path=$2 method=$3
+  shift 3
+  gdbus call --session --dest "$dest" --object-path "$path" --method "$method" "$@"
+}
+secrets_call() { bus_call org.freedesktop.secrets /org/freedesktop/secrets "org.freedesktop.Secret.Service.$1" "$2"; }
+lock() { secrets_call Lock "['/org/freedesktop/secrets/collection/login']" >/dev/null; }
+# The stored entries of vorn's credential, as (unlocked, locked) object paths.
+entries() { secrets_call SearchItems "{'service': 'vorn', 'username': 'bearer-auth'}"; }
+locked_run() {
+  set +e
+  out=$(run "$@" 2>"$home/err")
+  code=$?
+  set -e
+}
+stop_keyring() {
+  pid=$(bus_call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID \
+    org.freedesktop.secrets | sed 's/.*uint32 \([0-9]*\).*/\1/')
+  kill "$pid"
+  while kill -0 "$pid" 2>/dev/null; do sleep 0.1; done
+}
+# Ends the keyring daemon and starts it again with the password, which unlocks its keyring.
+unlock_keyring() {
+  stop_keyring
+  printf test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  i=0
+  until bus_call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.NameHasOwner \
+    org.freedesktop.secrets 2>/dev/null | grep -q true; do
+    i=$((i + 1))
+    [ $i -lt 100 ] || fail "the keyring daemon did not come back"
+    sleep 0.1
+  done
+}
+
+# A locked keychain without the credential takes the file in its place, as any keychain that refuses the store;
+# nothing in the keychain comes before the file then.
+lock
+locked_run configure --bearer-auth sk-fallback-secret-6 --no-interactive
+[ "$code" -eq 0 ] || fail "configure on a locked keychain without the credential exited $code: $(cat "$home/err")"
+[ "$(cat "$home/err")" = "Warning: the OS keychain did not take the credential (secret service: the default \
+keychain is locked); the credential will be stored in $home/.config/vorn/config.yaml (readable only by you)" ] ||
+  fail "locked configure without the credential: $(cat "$home/err")"
+[ "$out" = "Configuration saved to $home/.config/vorn/config.yaml" ] || fail "locked configure: $out"
+grep -q "sk-fallback-secret-6" "$home/.config/vorn/config.yaml" || fail "the credential did not reach the file"
+entries | grep -q "^(@ao \[\], @ao \[\])$" || fail "an entry was stored: $(entries)"
+locked_run whoami -o json
+printf '%s' "$out" | grep -q '"bearer-auth":{"source":"config","value":"sk\*\*\*\*\*\*-6"}' ||
+  fail "whoami after the file fallback: $out"
+# The request goes out with the file's credential (to nothing that listens), not stopped by the keychain.
+locked_run agents list --server-url http://127.0.0.1:9 --debug
+[ "$code" -eq 1 ] || fail "request with the file's credential exited $code: $(cat "$home/err")"
+grep -qx "    Authorization: \[REDACTED\]" "$home/err" || fail "no credential sent: $(cat "$home/err")"
+grep -q "connection refused" "$home/err" || fail "request with the file's credential: $(cat "$home/err")"
+unlock_keyring
+
+# A locked keychain that holds the credential: no command takes it for absent.
+run configure --bearer-auth sk-locked-secret-9 --no-interactive >/dev/null || fail "configure exited $?"
+printf 'version: 1\nsecurity:\n  bearer_auth: sk-file-secret-8\n' >"$home/.config/vorn/config.yaml"
+lock
+locked_run whoami -o json
+[ "$code" -eq 0 ] || fail "whoami on a locked keychain exited $code"
+printf '%s' "$out" | grep -q '"bearer-auth":{"source":"keyring","value":"(locked)"}' || fail "locked whoami: $out"
+locked_run whoami
+printf '%s\n' "$out" | grep -q '^  --bearer-auth  *\[keyring\] (locked)$' || fail "locked whoami: $out"
+
+# The request would go out with the file's credential, or none, in place of the one the user stored.
+locked_run agents list --server-url http://127.0.0.1:9
+[ "$code" -eq 1 ] || fail "request with a locked keychain exited $code: $(cat "$home/err")"
+grep -qx "the OS keychain is locked, so the credential stored there cannot be read: unlock the keychain, or \
+give the credential with --bearer-auth or VORN_BEARER_AUTH" "$home/err" || fail "locked request: $(cat "$home/err")"
+locked_run agents list --server-url http://127.0.0.1:9 --bearer-auth sk-flag-1 --dry-run
+[ "$code" -eq 0 ] || fail "a flag credential with a locked keychain exited $code: $(cat "$home/err")"
+
+# The locked entry would still come before the file, so configure stores the new credential nowhere.
+locked_run configure --bearer-auth sk-new-secret-5 --no-interactive
+[ "$code" -eq 1 ] || fail "configure on a locked keychain exited $code: $out"
+grep -qx "the OS keychain is locked, so the credential was not stored: unlock the keychain and run vorn \
+configure again" "$home/err" || fail "locked configure: $(cat "$home/err")"
+! printf '%s\n' "$out" | grep -q "stored in OS keychain" || fail "locked configure claimed the keychain: $out"
+! grep -q "sk-new-secret" "$home/.config/vorn/config.yaml" || fail "locked configure wrote the file"
+
+# Logout clears the file and says that the credential stays in the keychain.
+locked_run auth logout
+[ "$code" -eq 1 ] || fail "logout on a locked keychain exited $code: $out"
+printf '%s\n' "$out" | grep -qx "The credential in the config file has been cleared." || fail "locked logout: $out"
+grep -qx "the OS keychain is locked, so the credential stored there remains: unlock the keychain and run \
+vorn auth logout again" "$home/err" || fail "locked logout: $(cat "$home/err")"
+! grep -q "sk-file-secret" "$home/.config/vorn/config.yaml" || fail "locked logout kept the file credential"
+entries | grep -q "\], \[objectpath '/org/freedesktop/secrets/collection/login/" || fail "entry lost: $(entries)"
+
+# The keyring daemon ends. Started again with the password, its keyring is unlocked and the same logout removes
+# the entry; started again by the bus on the next call, its keyring is locked.
+unlock_keyring
+run auth logout >/dev/null || fail "logout after unlocking exited $?"
+entries | grep -q "^(@ao \[\], @ao \[\])$" || fail "the entry survived logout: $(entries)"
+
+run configure --bearer-auth sk-restart-secret-3 --no-interactive >/dev/null || fail "configure exited $?"
+stop_keyring
+locked_run auth logout
+[ "$code" -eq 1 ] || fail "logout after a restart of the keyring exited $code: $out $(cat "$home/err")"
+grep -q "the OS keychain is locked" "$home/err" || fail "logout after a restart: $(cat "$home/err")"
 echo ok

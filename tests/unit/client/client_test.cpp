@@ -31,10 +31,12 @@ class FakeKeyring final : public config::KeyringBackend {
   Result<std::string> Get(std::string_view, std::string_view user) override {
     ++reads;
     if (value_.empty() || user != "bearer-auth") return Fail(config::ErrKeyringNotFound());
+    if (locked) return Fail(WrapWithText("secret service: locked", {config::ErrKeyringLocked()}));
     return value_;
   }
   Error Set(std::string_view, std::string_view, std::string_view) override { return {}; }
   int reads = 0;
+  bool locked = false;
 
  private:
   std::string value_;
@@ -135,6 +137,32 @@ TEST(NewClient, CredentialPrecedence) {
     if (!c.wantKeyringRead) {
       EXPECT_EQ(w.keyring->reads, 0) << c.name;
     }
+  }
+}
+
+// A credential kept locked in the keyring stops an operation that would send one, before anything is sent; an
+// operation that sends none goes ahead, and a credential given directly is used.
+TEST(NewClient, LockedKeyringCredential) {
+  const std::string file = "security:\n  bearer_auth: from-file\n";
+  {
+    World w({}, "from-keyring", file);
+    w.keyring->locked = true;
+    Result<sdk::Vorn> root = NewClient(w.Parse({}), kBearer);
+    ASSERT_FALSE(root);
+    EXPECT_TRUE(Is(root.error(), config::ErrKeyringLocked())) << root.error().Text();
+  }
+  {
+    World w({}, "from-keyring", file);
+    w.keyring->locked = true;
+    Result<sdk::Vorn> root = NewClient(w.Parse({}), {});
+    ASSERT_TRUE(root) << root.error().Text();
+  }
+  {
+    World w({}, "from-keyring", file);
+    w.keyring->locked = true;
+    Result<sdk::Vorn> root = NewClient(w.Parse({"--bearer-auth", "from-flag"}), kBearer);
+    ASSERT_TRUE(root) << root.error().Text();
+    EXPECT_EQ(Credential(*root), "from-flag");
   }
 }
 

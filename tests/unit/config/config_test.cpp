@@ -20,12 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A keyring in memory; probeErr makes every call of it fail, as an unreachable service does.
+// A keyring in memory; probeErr makes every call of it fail, as an unreachable service does, and locked keeps
+// its entries locked, as a Secret Service whose collection is locked does.
 class MemoryKeyring final : public KeyringBackend {
  public:
   Error Delete(std::string_view service, std::string_view user) override {
     ++calls;
     if (probeErr) return probeErr;
+    if (locked && entries.contains({std::string(service), std::string(user)})) return LockedErr();
     return entries.erase({std::string(service), std::string(user)}) ? Error() : ErrKeyringNotFound();
   }
   Result<std::string> Get(std::string_view service, std::string_view user) override {
@@ -33,19 +35,24 @@ class MemoryKeyring final : public KeyringBackend {
     if (probeErr) return Fail(probeErr);
     auto it = entries.find({std::string(service), std::string(user)});
     if (it == entries.end()) return Fail(ErrKeyringNotFound());
+    if (locked) return Fail(LockedErr());
     return it->second;
   }
   Error Set(std::string_view service, std::string_view user, std::string_view secret) override {
     ++calls;
     if (probeErr) return probeErr;
+    if (locked) return LockedErr();
     if (setErr) return setErr;
     entries[{std::string(service), std::string(user)}] = std::string(secret);
     return {};
   }
 
+  static Error LockedErr() { return WrapWithText("secret service: locked", {ErrKeyringLocked()}); }
+
   std::map<std::pair<std::string, std::string>, std::string> entries;
   Error probeErr;
   Error setErr;
+  bool locked = false;
   int calls = 0;
 };
 
@@ -486,6 +493,88 @@ TEST_F(ConfigTest, CredentialPrecedence) {
     }
     EXPECT_EQ(ResolveSecurityCredential(*tree.leaf, "bearer-auth"), c.want);
     EXPECT_EQ(ResolveRequestSecurityCredential(*tree.leaf, "bearer-auth"), c.wantRequest);
+  }
+}
+
+// A locked entry comes before the file all the same: neither the file's credential nor none stands in for it.
+TEST_F(ConfigTest, LockedKeyringEntryIsNeverTakenForAbsent) {
+  const std::string kLocked =
+      "the OS keychain is locked, so the credential stored there cannot be read: unlock the keychain, or give the "
+      "credential with --bearer-auth or VORN_BEARER_AUTH";
+  struct Case {
+    const char* name;
+    bool stored;  // the keyring holds the entry
+    std::optional<std::string> env;
+    bool dryRun;
+    bool forRequest;
+    std::string wantValue, wantSource, wantLocked;
+  };
+  const Case kCases[] = {
+      {"whoami", true, std::nullopt, false, false, "", "keyring", kLocked},
+      {"request", true, std::nullopt, false, true, "", "keyring", kLocked},
+      {"request under dry run", true, std::nullopt, true, true, "c", "config", ""},
+      {"environment first", true, "e", false, true, "e", "env", ""},
+      {"locked without the entry", false, std::nullopt, false, true, "c", "config", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetForTesting();
+    WriteConfig("security:\n  bearer_auth: c\n");
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    if (c.env) {
+      ::setenv("VORN_BEARER_AUTH", c.env->c_str(), 1);
+    } else {
+      ::unsetenv("VORN_BEARER_AUTH");
+    }
+    keyring_->entries.clear();
+    if (c.stored) keyring_->entries[{"vorn", "bearer-auth"}] = "k";
+    keyring_->locked = true;
+    Tree tree;
+    if (c.dryRun) {
+      ASSERT_FALSE(tree.root->PersistentFlags().Set("dry-run", "true"));
+    }
+    Credential got = ResolveCredential(*tree.leaf, "bearer-auth", c.forRequest);
+    EXPECT_EQ(got.value, c.wantValue);
+    EXPECT_EQ(got.source, c.wantSource);
+    EXPECT_EQ(got.locked.Text(), c.wantLocked);
+  }
+}
+
+// A locked keyring's entry would shadow the file, and the keychain is a password away: nothing is stored. With
+// no entry there, the file is where reads will look, as for any other keyring that does not take the secret.
+TEST_F(ConfigTest, StoreSecretIntoALockedKeyring) {
+  struct Case {
+    const char* name;
+    bool holdsEntry;
+    bool wantLocked;
+    const char* wantFile;
+    bool wantWarning;
+  };
+  const Case kCases[] = {
+      {"holds an entry", true, true, "old", false},
+      {"holds none", false, false, "new", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetForTesting();
+    keyring_->entries.clear();
+    if (c.holdsEntry) keyring_->entries[{"vorn", "bearer-auth"}] = "kept";
+    keyring_->locked = true;
+    SetKeyringBackendForTesting(keyring_);
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    SecurityConfig sec{"old"};
+    ::testing::internal::CaptureStderr();
+    Error err = StoreSecret("bearer-auth", "new", sec);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              c.wantWarning ? "Warning: the OS keychain did not take the credential (secret service: locked); the "
+                              "credential will be stored in " +
+                                  Path() + " (readable only by you)\n"
+                            : "");
+    EXPECT_EQ(err.Text(), "secret service: locked");
+    EXPECT_EQ(Is(err, ErrKeyringLocked()), c.wantLocked);
+    EXPECT_EQ(sec.BearerAuth, c.wantFile);
+    keyring_->locked = false;
+    EXPECT_EQ(GetKeyringValue("bearer-auth"), c.holdsEntry ? "kept" : "");
   }
 }
 
