@@ -285,62 +285,79 @@ vorn::Result<Program*> program(std::string_view expression) {
   return raw;
 }
 
-void appendJV(const JqLib& l, std::string& out, jv v) {
+// The deepest nesting any form reads (the JSON reader's limit).
+constexpr int kDeepestRead = json::ParseOptions{}.maxDepth;
+
+// jq's value as compact JSON text. A value nested deeper than any form reads is written only to the first level
+// past the limit, and false is returned: a program can build any depth, and walking all of it would cost this
+// stack one frame a level. The text written then fails in the reader exactly as a deep answer does.
+bool appendJV(const JqLib& l, std::string& out, jv v, int depth = 0) {
   switch (l.getKind(v)) {
     case JV_KIND_NULL:
     case JV_KIND_INVALID:
       out += "null";
-      return;
+      return true;
     case JV_KIND_FALSE:
       out += "false";
-      return;
+      return true;
     case JV_KIND_TRUE:
       out += "true";
-      return;
+      return true;
     case JV_KIND_NUMBER: {
       double d = l.numberValue(v);
       if (std::isnan(d)) {
         out += "null";
-        return;
+        return true;
       }
       if (std::isinf(d)) d = d > 0 ? 1.7976931348623157e308 : -1.7976931348623157e308;
       (void)json::AppendDouble(out, d);
-      return;
+      return true;
     }
     case JV_KIND_STRING:
       json::AppendString(out, std::string_view(l.stringValue(v), static_cast<size_t>(l.stringLength(l.copy(v)))));
-      return;
+      return true;
     case JV_KIND_ARRAY: {
-      const int n = l.arrayLength(l.copy(v));
       out += '[';
+      if (depth >= kDeepestRead) return false;
+      const int n = l.arrayLength(l.copy(v));
       for (int i = 0; i < n; ++i) {
         if (i) out += ',';
         jv item = l.arrayGet(l.copy(v), i);
-        appendJV(l, out, item);
+        const bool whole = appendJV(l, out, item, depth + 1);
         l.free(item);
+        if (!whole) return false;
       }
       out += ']';
-      return;
+      return true;
     }
     case JV_KIND_OBJECT: {
+      out += '{';
+      if (depth >= kDeepestRead) return false;
       jv keys = l.keys(l.copy(v));  // sorted by code point, which is byte order in UTF-8
       const int n = l.arrayLength(l.copy(keys));
-      out += '{';
-      for (int i = 0; i < n; ++i) {
+      bool whole = true;
+      for (int i = 0; i < n && whole; ++i) {
         if (i) out += ',';
         jv key = l.arrayGet(l.copy(keys), i);
         json::AppendString(out, std::string_view(l.stringValue(key), static_cast<size_t>(l.stringLength(l.copy(key)))));
         out += ':';
         jv item = l.objectGet(l.copy(v), l.copy(key));
-        appendJV(l, out, item);
+        whole = appendJV(l, out, item, depth + 1);
         l.free(item);
         l.free(key);
       }
-      out += '}';
       l.free(keys);
-      return;
+      if (whole) out += '}';
+      return whole;
     }
   }
+  return true;
+}
+
+// The failure of a value appendJV cut: the reader's own, as a deep answer gets it.
+vorn::Error cutValueError(std::string_view what, const std::string& cut) {
+  auto read = json::Document::ParseView(cut);
+  return Errorf("failed to marshal %s: %w", what, read ? NewError("exceeded max depth") : read.error());
 }
 
 // A decoded JSON value as jq's own, with numbers as doubles. jq is handed the value itself rather than its text:
@@ -578,14 +595,18 @@ void debugLine(void* data, jv value) {
     return;
   }
   std::string line = "[\"DEBUG:\",";
-  appendJV(l, line, value);
+  const bool whole = appendJV(l, line, value);
   l.free(value);
+  if (!whole) {
+    if (!host->writeFailure) host->writeFailure = cutValueError("jq debug message", line);
+    return;
+  }
   line += "]\n";
   if (!host->writeFailure) host->writeFailure = writeShown(*host->errOut, line);
 }
 
 // How a halted program asked to end.
-JqHalt haltOf(const JqLib& l, jq_state* state) {
+vorn::Result<JqHalt> haltOf(const JqLib& l, jq_state* state) {
   JqHalt halt;
   jv code = l.getExitCode(state);  // none for halt
   if (l.getKind(code) == JV_KIND_NUMBER) {
@@ -605,7 +626,10 @@ JqHalt haltOf(const JqLib& l, jq_state* state) {
       halt.message.assign(l.stringValue(message), static_cast<size_t>(l.stringLength(l.copy(message))));
       break;
     default:
-      appendJV(l, halt.message, message);
+      if (!appendJV(l, halt.message, message)) {
+        l.free(message);
+        return Fail(cutValueError("jq halt_error message", halt.message));
+      }
       halt.message += '\n';
       break;
   }
@@ -660,7 +684,10 @@ vorn::Result<JqOutput> filter(const JqLib& l, Program& prog, std::string_view js
       break;
     }
     JqResult res;
-    appendJV(l, res.json, r);
+    if (!appendJV(l, res.json, r)) {
+      l.free(r);
+      return Fail(cutValueError("jq result", res.json));
+    }
     if (l.getKind(r) == JV_KIND_STRING) {
       res.str.emplace(l.stringValue(r), static_cast<size_t>(l.stringLength(l.copy(r))));
     }
@@ -668,7 +695,11 @@ vorn::Result<JqOutput> filter(const JqLib& l, Program& prog, std::string_view js
     results.push_back(std::move(res));
     if (l.halted(prog.state)) break;
   }
-  if (l.halted(prog.state)) output.halt = haltOf(l, prog.state);
+  if (l.halted(prog.state)) {
+    auto halt = haltOf(l, prog.state);
+    if (!halt) return Fail(halt.error());
+    output.halt = std::move(*halt);
+  }
   return output;
 }
 
@@ -686,7 +717,13 @@ vorn::Result<JqOutput> run(std::string_view jsonText, std::string_view expressio
   if (!p) return Fail(p.error());
   if ((*p)->compileError) return Fail((*p)->compileError);
   try {
-    return filter(lib(), **p, jsonText, context, owned, errOut);
+    auto out = filter(lib(), **p, jsonText, context, owned, errOut);
+    // A halted state holds its message until it is torn down: done here, on this thread, whose stack takes
+    // libjq's recursive free of a deep one, rather than at exit on the main thread's smaller stack.
+    if (lib().halted((*p)->state)) {
+      if (auto it = programs.find(expression); it != programs.end()) programs.erase(it);
+    }
+    return out;
   } catch (const std::bad_alloc&) {
     // The state may be half changed: it is dropped without being torn down.
     (*p)->state = nullptr;
