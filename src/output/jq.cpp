@@ -754,7 +754,10 @@ vorn::Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view
   return run(jsonText, expression, "failed to prepare data for jq", errOut);
 }
 
-vorn::Error writeJqHalt(std::ostream& errOut, const JqHalt& halt) {
+vorn::Error writeJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& halt) {
+  errno = 0;
+  w.flush();
+  if (!w) return writeError(w, errno);
   if (!halt.message.empty()) {
     if (vorn::Error err = writeShown(errOut, halt.message)) return err;
   }
@@ -774,13 +777,7 @@ vorn::Error outputJqResults(std::ostream& w, const JqOutput& output, bool color,
     if (!indented) return Errorf("failed to marshal jq result: %w", indented.error());
     if (auto err = printJSON(w, *indented, color)) return err;
   }
-  if (output.halt) {
-    // What the program printed before it halted comes first, as it does from jq.
-    errno = 0;
-    w.flush();
-    if (!w) return writeError(w, errno);
-    return writeJqHalt(errOut, *output.halt);
-  }
+  if (output.halt) return writeJqHalt(w, errOut, *output.halt);
   return {};
 }
 

@@ -64,8 +64,9 @@ vorn::Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_
 // Strings bare under rawOutput; everything else as JSON indented by two spaces through printJSON; then the
 // program's halt, if it halted (writeJqHalt).
 vorn::Error outputJqResults(std::ostream& w, const JqOutput& output, bool color, bool rawOutput, std::ostream& errOut);
-// Shows halt_error's message on errOut (escaped on a terminal). The error that ends the command: none for exit
-// code 0, else one with exit code 1 that is already shown (nothing is added to the program's own message).
-vorn::Error writeJqHalt(std::ostream& errOut, const JqHalt& halt);
+// Ends a halted program's output: what it printed to w comes first, as it does from jq, then halt_error's message
+// on errOut (escaped on a terminal). The error that ends the command: none for exit code 0, else one with exit
+// code 1 that is already shown (nothing is added to the program's own message).
+vorn::Error writeJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& halt);
 
 }  // namespace vorn::output

@@ -244,11 +244,7 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
     }
     if (!results->halt) return {};
     halted = true;
-    // The events printed before the halt come first, as they do from jq.
-    errno = 0;
-    w.flush();
-    if (!w) return writeError(w, errno);
-    return writeJqHalt(errOut, *results->halt);
+    return writeJqHalt(w, errOut, *results->halt);
   }
   if (format == "json") {
     auto text = marshalJSON(event, type);
