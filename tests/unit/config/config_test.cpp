@@ -61,6 +61,14 @@ const char* const kEnvNames[] = {"HOME", "VORN_BEARER_AUTH", "VORN_OUTPUT_FORMAT
 // A fresh module state, a temporary HOME and no VORN_* variables; all restored afterwards.
 class ConfigTest : public ::testing::Test {
  protected:
+  // The credential's environment variable set to value, or unset without one.
+  static void SetCredentialEnv(const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv("VORN_BEARER_AUTH", value->c_str(), 1);
+    } else {
+      ::unsetenv("VORN_BEARER_AUTH");
+    }
+  }
   void SetUp() override {
     for (const char* name : kEnvNames) {
       if (const char* v = std::getenv(name)) saved_[name] = v;
@@ -477,11 +485,7 @@ TEST_F(ConfigTest, CredentialPrecedence) {
     ResetForTesting();
     WriteConfig(c.file.empty() ? "" : "security:\n  bearer_auth: " + c.file + "\n");
     ASSERT_FALSE(Init("vorn", "VORN"));
-    if (c.env) {
-      ::setenv("VORN_BEARER_AUTH", c.env->c_str(), 1);
-    } else {
-      ::unsetenv("VORN_BEARER_AUTH");
-    }
+    SetCredentialEnv(c.env);
     keyring_->entries.clear();
     if (c.keyring) keyring_->entries[{"vorn", "bearer-auth"}] = *c.keyring;
     Tree tree;
@@ -521,11 +525,7 @@ TEST_F(ConfigTest, LockedKeyringEntryIsNeverTakenForAbsent) {
     ResetForTesting();
     WriteConfig("security:\n  bearer_auth: c\n");
     ASSERT_FALSE(Init("vorn", "VORN"));
-    if (c.env) {
-      ::setenv("VORN_BEARER_AUTH", c.env->c_str(), 1);
-    } else {
-      ::unsetenv("VORN_BEARER_AUTH");
-    }
+    SetCredentialEnv(c.env);
     keyring_->entries.clear();
     if (c.stored) keyring_->entries[{"vorn", "bearer-auth"}] = "k";
     keyring_->locked = true;
