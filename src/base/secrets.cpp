@@ -112,9 +112,11 @@ std::string MaskSecretQuery(std::string_view query) {
   out.reserve(query.size());
   size_t pos = 0;
   while (true) {
-    const size_t amp = query.find('&', pos);
+    // Servers that take ";" as a separator read "a=1;token=S" as two pieces, so the mask does too; each
+    // separator is kept as written.
+    const size_t amp = query.find_first_of("&;", pos);
     std::string_view piece = query.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
-    if (pos > 0) out += '&';
+    if (pos > 0) out += query[pos - 1];
     std::string_view name = piece.substr(0, piece.find('='));
     // A name whose escapes do not decode is judged as written, so a malformed URL cannot show its secrets.
     const std::optional<std::string> decoded = Unescape(name);

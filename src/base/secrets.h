@@ -30,8 +30,8 @@ bool IsSecretMemberName(std::string_view name);
 // name IsSecretName takes.
 bool IsSecretHeaderName(std::string_view name);
 
-// The query text (without "?") with the value of every piece whose decoded name is a secret name replaced by
-// "[REDACTED]"; pieces keep their order and raw form otherwise.
+// The query text (without "?") with the value of every piece ("&" or ";" separates them) whose decoded name is a
+// secret name replaced by "[REDACTED]"; pieces and separators keep their order and raw form otherwise.
 std::string MaskSecretQuery(std::string_view query);
 
 // A URL as messages quote it: the user-information password as "***" and the values of secret query parameters

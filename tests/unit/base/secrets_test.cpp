@@ -26,6 +26,10 @@ TEST(MaskURLSecretsTest, PasswordAndSecretQueryValues) {
       {"https://h:8080/a@b", "https://h:8080/a@b"},
       {"https://h/p#token=t?x", "https://h/p#token=t?x"},
       {"https://[::1]:9000/x?token=t", "https://[::1]:9000/x?token=[REDACTED]"},
+      // ";" separates query pieces as "&" does, each separator kept as written.
+      {"http://127.0.0.1:1/?a=1;token=S", "http://127.0.0.1:1/?a=1;token=[REDACTED]"},
+      {"http://h/?token=S;a=1&key=k;b", "http://h/?token=[REDACTED];a=1&key=[REDACTED];b"},
+      {"http://h/?a=1;;secret=s", "http://h/?a=1;;secret=[REDACTED]"},
       // No host.
       {"http://u:pw-1@", "http://u:***@"},
       {"https://user:pw@:8443/v1", "https://user:***@:8443/v1"},
