@@ -362,10 +362,8 @@ std::string redactBase64String(std::string_view s) {
   return Format("<bytes:%d>", static_cast<int64_t>(decoded->size()));
 }
 
-bool isJSONMediaType(std::string_view mediaType) {
-  std::string t = ToLowerASCII(mediaType);
-  return t == "application/json" || t.ends_with("+json");
-}
+// The SDK's own test, so that a preview masks every body the SDK would read as JSON (text/json included).
+bool isJSONMediaType(std::string_view mediaType) { return sdk::utils::IsJSONMediaType(ToLowerASCII(mediaType)); }
 
 bool isTextMediaType(std::string_view t) {
   return isJSONMediaType(t) || t.starts_with("text/") || t == "application/xml" || t.ends_with("+xml") ||

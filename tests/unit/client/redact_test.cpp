@@ -235,10 +235,14 @@ TEST(RedactBase64, SizeMarkerOnlyForStrictLongPayloads) {
 }
 
 TEST(MediaTypes, JSONAndText) {
-  EXPECT_TRUE(isJSONMediaType("application/json"));
-  EXPECT_TRUE(isJSONMediaType("Application/JSON"));
-  EXPECT_TRUE(isJSONMediaType("application/problem+json"));
-  EXPECT_FALSE(isJSONMediaType("application/jsonl"));
+  // The SDK's rule: whatever it would read as JSON, a preview masks as JSON.
+  for (std::string_view t : {"application/json", "Application/JSON", "application/problem+json", "text/json",
+                             "Text/JSON", "application/vnd.api+json", "application/jsonl"}) {
+    EXPECT_TRUE(isJSONMediaType(t)) << t;
+  }
+  for (std::string_view t : {"application/x-ndjson", "image/json", "application/+json", "text/plain", ""}) {
+    EXPECT_FALSE(isJSONMediaType(t)) << t;
+  }
   EXPECT_TRUE(isTextMediaType("text/csv"));
   EXPECT_TRUE(isTextMediaType("application/xml"));
   EXPECT_TRUE(isTextMediaType("image/svg+xml"));
