@@ -66,6 +66,9 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
   cmdline::Executed done = root.ExecuteContextC(ctx);
   Error err = done.error;
   if (err && lookupFailed) err = flagutil::WithCLIValidation(err);
+  // A local answer (help of a command or group) runs no hook, so the mode its failure is told in is read from the
+  // flags the run parsed.
+  if (done.command != nullptr) output::InitAgentMode(*done.command);
   // Short outputs sit in the buffer until now: a failure to write them is the command's failure, told in the form
   // every error of the command takes. A command that failed already keeps its own error, the one a reader of the
   // structured forms gets.
