@@ -1,6 +1,7 @@
 #!/bin/sh
-# The README's run command says "building vorn…" on standard error when a build takes more than a moment, and
-# nothing when the binary is up to date; a failed build fails the command. Runs the repository's run.sh and build script on a tiny project of the same
+# The README's run command says "building vorn…" on standard error when the build has work to do, and nothing
+# when the binary is up to date, however long that takes to find out; a failed build fails the command and shows
+# why. Runs the repository's run.sh and build script on a tiny project of the same
 # shape (a target named vorn), with the package set-up left out. Usage: run_announces_build.sh REPOSITORY_ROOT
 set -u
 root=${1:?usage: run_announces_build.sh REPOSITORY_ROOT}
@@ -33,6 +34,15 @@ out=$("$work/run.sh" again 2>"$work/err") || fail "second run exited $?: $(cat "
 [ "$out" = again ] || fail "second run printed: $out"
 [ ! -s "$work/err" ] || fail "an up-to-date run said: $(cat "$work/err")"
 
+# However long the check of an up-to-date build takes (a loaded machine), there is nothing to announce.
+mkdir -p "$work/slow"
+real_cmake=$(command -v cmake)
+printf '#!/bin/sh\nsleep 2\nexec "%s" "$@"\n' "$real_cmake" >"$work/slow/cmake"
+chmod +x "$work/slow/cmake"
+out=$(PATH="$work/slow:$PATH" "$work/run.sh" slow 2>"$work/err") || fail "a slow check exited $?: $(cat "$work/err")"
+[ "$out" = slow ] || fail "a slow check printed: $out"
+[ ! -s "$work/err" ] || fail "an up-to-date run with a slow check said: $(cat "$work/err")"
+
 # A changed source is work again.
 sleep 1
 printf '\n' >>"$work/main.cpp"
@@ -43,4 +53,6 @@ sleep 1
 printf 'syntax error\n' >>"$work/main.cpp"
 "$work/run.sh" x >/dev/null 2>"$work/err" && fail "a failed build ran vorn"
 head -n 1 "$work/err" | grep -qx "building vorn…" || fail "a failing build said: $(cat "$work/err")"
+# and shows why it failed.
+grep -q "syntax error" "$work/err" || fail "a failing build did not show its errors: $(cat "$work/err")"
 echo ok

@@ -493,7 +493,8 @@ TEST(RunnerSelfTest, RunChild) {
     EXPECT_EQ(r.timedOut, c.timedOut) << c.script;
     EXPECT_EQ(r.out, c.out) << c.script;
     EXPECT_EQ(r.err, c.err) << c.script;
-    EXPECT_LT(took, std::chrono::seconds(5)) << c.script;
+    // Well short of the 30 s a script that was not stopped would take.
+    EXPECT_LT(took, std::chrono::seconds(20)) << c.script;
   }
   // A memory limit holds in the program run; a signal goes out once its condition holds.
   ChildCommand limited{"/bin/sh", {"-c", "ulimit -v"}, {}, "/", std::nullopt, 10000};

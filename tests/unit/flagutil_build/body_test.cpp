@@ -50,7 +50,7 @@ TEST(Body, ResolveBodyFlagValue) {
 
 TEST(Body, AtDashReadsToTheEndWithoutALimit) {
   Harness h(kNoRows);
-  auto slow = UseStdin(StdinSource::Kind::kOther, R"({"late":true})", true);
+  auto slow = UseStdin(StdinSource::Kind::kOther, R"({"late":true})", Pace::kSlow);
   SetStdinReadDeadline(true);
   auto got = ResolveBodyFlagValue(*h.cmd, "body", "@-");
   SetStdinReadDeadline(false);
@@ -67,25 +67,26 @@ TEST(Body, ReadStdinBodyByKind) {
   struct Case {
     Kind kind;
     bool deadline;
-    bool slow;
+    Pace pace;
     std::string want;
     int reads;
     bool timeout;
   };
   const Case kCases[] = {
-      {Kind::kCharDevice, true, false, "", 0, false},    // a terminal or /dev/null: never read
-      {Kind::kUnknown, false, false, "", 0, false},      // no status: no body
-      {Kind::kRegularFile, true, true, "{}", 1, false},  // a redirected file: no limit even in agent mode
-      {Kind::kOther, false, true, "{}", 1, false},       // a pipe outside agent mode: waited for
-      {Kind::kOther, true, false, "{}", 1, false},       // a pipe that ends in time
-      {Kind::kOther, true, true, "", 1, true},           // a pipe that does not
+      {Kind::kCharDevice, true, Pace::kPrompt, "", 0, false},   // a terminal or /dev/null: never read
+      {Kind::kUnknown, false, Pace::kPrompt, "", 0, false},     // no status: no body
+      {Kind::kRegularFile, true, Pace::kSlow, "{}", 1, false},  // a redirected file: no limit even in agent mode
+      {Kind::kOther, false, Pace::kSlow, "{}", 1, false},       // a pipe outside agent mode: waited for
+      {Kind::kOther, true, Pace::kPrompt, "{}", 1, false},      // a pipe that ends in time
+      {Kind::kOther, true, Pace::kStalled, "", 1, true},        // a pipe that does not
   };
   for (const Case& c : kCases) {
     Harness h(kNoRows);
-    auto fake = UseStdin(c.kind, "{}", c.slow);
+    auto fake = UseStdin(c.kind, "{}", c.pace);
     SetStdinReadDeadline(c.deadline);
     auto got = ReadStdinBody(*h.cmd, "body");
     SetStdinReadDeadline(false);
+    fake->Release();
     EXPECT_EQ(fake->reads.load(), c.reads);
     if (c.timeout) {
       ASSERT_FALSE(got);

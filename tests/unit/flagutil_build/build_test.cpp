@@ -538,12 +538,13 @@ TEST(BuildRequest, UnknownBodyKeyWarnsOrFails) {
 
 TEST(BuildRequest, AgentModeStdinTimeout) {
   Harness h(kBodyRows);
-  auto slow = UseStdin(StdinSource::Kind::kOther, R"({"name":"late"})", true);
+  auto stalled = UseStdin(StdinSource::Kind::kOther, R"({"name":"late"})", Pace::kStalled);
   SetStdinReadDeadline(true);
   auto start = std::chrono::steady_clock::now();
   auto req = BuildRequest(h.Parse({"--id", "x"}), ItemRequest, kBodyRows, "Body", "body");
   auto waited = std::chrono::steady_clock::now() - start;
   SetStdinReadDeadline(false);
+  stalled->Release();
   ASSERT_FALSE(req);
   EXPECT_NE(FindAs<StdinTimeoutError>(req.error()), nullptr);
   EXPECT_EQ(req.error().Text(),

@@ -6,7 +6,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -209,28 +211,46 @@ inline constexpr UnionMeta kAutoUnion{.VariantKeys = kAutoVariantKeys, .DefaultJ
 
 // ---- standard input ----
 
-// Standard input of a given kind holding data; a slow one takes 1.2 s to reach its end.
+// How a fake standard input reaches its end: at once; after 1.2 s, longer than the agent-mode limit (for reads that
+// must be waited for); or only once the test releases it, so that a limit always wins however loaded the machine.
+enum class Pace { kPrompt, kSlow, kStalled };
+
+// Standard input of a given kind holding data, read at the given pace.
 class FakeStdin final : public StdinSource {
  public:
-  FakeStdin(Kind kind, std::string data, bool slow = false) : kind_(kind), data_(std::move(data)), slow_(slow) {}
+  FakeStdin(Kind kind, std::string data, Pace pace = Pace::kPrompt)
+      : kind_(kind), data_(std::move(data)), pace_(pace) {}
   Kind Stat() override { return kind_; }
   Result<std::string> ReadAll() override {
     ++reads;
-    if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    if (pace_ == Pace::kSlow) std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    if (pace_ == Pace::kStalled) {
+      std::unique_lock<std::mutex> lock(m_);
+      released_.wait(lock, [this] { return isReleased_; });
+    }
     return data_;
+  }
+  // Lets a stalled read end (the reader the limit left behind).
+  void Release() {
+    std::lock_guard<std::mutex> lock(m_);
+    isReleased_ = true;
+    released_.notify_all();
   }
   std::atomic<int> reads{0};
 
  private:
   Kind kind_;
   std::string data_;
-  bool slow_;
+  Pace pace_;
+  std::mutex m_;
+  std::condition_variable released_;
+  bool isReleased_ = false;
 };
 
 // Installs a fake standard input for one test and puts a terminal back afterwards, so that no test ever
 // reads the test runner's own input.
-inline std::shared_ptr<FakeStdin> UseStdin(StdinSource::Kind kind, std::string data = {}, bool slow = false) {
-  auto fake = std::make_shared<FakeStdin>(kind, std::move(data), slow);
+inline std::shared_ptr<FakeStdin> UseStdin(StdinSource::Kind kind, std::string data = {}, Pace pace = Pace::kPrompt) {
+  auto fake = std::make_shared<FakeStdin>(kind, std::move(data), pace);
   SetStdinSource(fake);
   return fake;
 }

@@ -21,6 +21,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A wait that a limit of a few hundred milliseconds ends: far above the limit, so that a loaded machine cannot
+// push a working limit past it, and far below the servers' silence, so that a limit that never acts still fails.
+constexpr auto kEndsAtAll = 20s;
+
 // An HTTP server on 127.0.0.1 with an ephemeral port, serving until the test ends.
 class TestServer {
  public:
@@ -381,7 +385,7 @@ TEST(CurlTransportTest, CancelDuringBodyEndsTheRead) {
     ASSERT_FALSE(failed) << c.name;
     EXPECT_TRUE(Is(failed.error(), *c.want)) << c.name << ": " << failed.error().Text();
     EXPECT_EQ(failed.error().Text(), c.want->Text()) << c.name;
-    EXPECT_LT(Clock::now() - began, 3s) << c.name;
+    EXPECT_LT(Clock::now() - began, kEndsAtAll) << c.name;
     // The error stays; closing twice is harmless; reading after close fails.
     EXPECT_FALSE((*resp)->body->Read(buf, sizeof buf)) << c.name;
     EXPECT_TRUE((*resp)->body->Close());
@@ -419,7 +423,7 @@ TEST(CurlTransportTest, ContextEndsBeforeHeaders) {
     ASSERT_FALSE(resp) << c.name;
     EXPECT_TRUE(Is(resp.error(), *c.want)) << c.name;
     EXPECT_EQ(resp.error().Text(), c.wantText) << c.name;
-    EXPECT_LT(Clock::now() - began, 3s) << c.name;
+    EXPECT_LT(Clock::now() - began, kEndsAtAll) << c.name;
     EXPECT_EQ(body->closes, 1) << c.name;
     cancel();
   }
@@ -457,7 +461,7 @@ TEST(CurlTransportTest, PhaseLimits) {
     ASSERT_FALSE(resp) << c.name;
     EXPECT_EQ(resp.error().Text(), "Get \"" + c.url + "\": " + c.wantSuffix) << c.name;
     EXPECT_GE(took, 250ms) << c.name;
-    EXPECT_LT(took, 3s) << c.name;
+    EXPECT_LT(took, kEndsAtAll) << c.name;
   }
 }
 
