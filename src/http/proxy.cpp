@@ -152,10 +152,6 @@ ProxyChoice ChooseProxy(std::string_view scheme, std::string_view host, int port
   return proxy;
 }
 
-std::string ProxyFor(std::string_view scheme, std::string_view host, int port, const EnvLookup& env) {
-  return ChooseProxy(scheme, host, port, env).url;
-}
-
 namespace {
 
 // Why a proxy URL does not parse, or "" when it does. The reasons quote nothing of the value.

@@ -549,9 +549,12 @@ Error Transfer::CheckLimits() {
   if (headersDone_) return Error();
   bool tls = target_.scheme == "https" || proxy_.rfind("https://", 0) == 0;
   if (tls) {
-    curl_off_t t = 0;
+    // The handshake with an HTTPS proxy in front of an http gateway is not timed as an application connect; the
+    // request about to go out tells that it is done too.
+    curl_off_t t = 0, pre = 0;
     api_.easy_getinfo(easy_, CURLINFO_APPCONNECT_TIME_T, &t);
-    if (t == 0) {
+    api_.easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pre);
+    if (t == 0 && pre == 0) {
       if (opts_.tlsHandshakeTimeout > 0ns && now - *connectedAt_ >= opts_.tlsHandshakeTimeout) {
         Error e = NewError("net/http: TLS handshake timeout");
         return InProxyTls() ? ViaProxy(e) : e;

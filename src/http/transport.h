@@ -59,8 +59,6 @@ struct ProxyChoice {
 // and NO_PROXY/no_proxy. Loopback targets never go through a proxy. host is bare (no brackets
 // around IPv6 literals).
 ProxyChoice ChooseProxy(std::string_view scheme, std::string_view host, int port, const EnvLookup& env);
-// The URL alone of ChooseProxy, or "" for a direct connection.
-std::string ProxyFor(std::string_view scheme, std::string_view host, int port, const EnvLookup& env);
 
 // Why the chosen proxy cannot be used ("invalid proxy address in HTTPS_PROXY: ..."), or no error. The
 // message quotes the URL, masked, only when it parses: in a value that does not, no part can be told

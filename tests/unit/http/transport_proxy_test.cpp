@@ -123,15 +123,32 @@ TEST(TransportProxyTest, PasswordWithAnAtSign) {
   EXPECT_EQ(seenAuth, "Basic cHU6cEBzcw==");  // pu:p@ss
 }
 
+// A certificate for "localhost" that signs itself, alone in a hashed folder too; removed with the object.
+class LocalhostCert {
+ public:
+  LocalhostCert() : dir_(::testing::TempDir() + "vorn_http_proxy_tls_" + std::to_string(::getpid())) {
+    std::string make = "mkdir -p " + dir_ + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout " + key() +
+                       " -out " + cert() +
+                       " -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost >/dev/null 2>&1 && mkdir " +
+                       hashed() + " && cp " + cert() + " " + hashed() + "/ && openssl rehash " + hashed();
+    ok_ = std::system(make.c_str()) == 0;
+  }
+  ~LocalhostCert() { (void)std::system(("rm -rf " + dir_).c_str()); }
+  bool ok() const { return ok_; }
+  std::string cert() const { return dir_ + "/cert.pem"; }
+  std::string key() const { return dir_ + "/key.pem"; }
+  std::string hashed() const { return dir_ + "/hashed"; }
+
+ private:
+  std::string dir_;
+  bool ok_ = false;
+};
+
 // An HTTPS proxy is verified against the roots that verify the gateway; a proxy that fails it sees nothing.
 TEST(TransportProxyTest, HttpsProxyTrust) {
-  std::string dir = ::testing::TempDir() + "vorn_http_proxy_tls_" + std::to_string(::getpid());
-  std::string cert = dir + "/cert.pem", key = dir + "/key.pem";
-  std::string make = "mkdir -p " + dir + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout " + key + " -out " +
-                     cert + " -days 2 -subj /CN=localhost -addext subjectAltName=DNS:localhost >/dev/null 2>&1" +
-                     " && mkdir " + dir + "/hashed && cp " + cert + " " + dir + "/hashed/ && openssl rehash " + dir +
-                     "/hashed";
-  if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
+  LocalhostCert tls;
+  if (!tls.ok()) GTEST_SKIP() << "openssl cannot make a test certificate";
+  const std::string cert = tls.cert(), key = tls.key(), hashed = tls.hashed();
   httplib::SSLServer proxy(cert.c_str(), key.c_str());
   std::atomic<int> seen{0};
   proxy.Get(".*", [&](const httplib::Request& r, httplib::Response& w) {
@@ -154,7 +171,7 @@ TEST(TransportProxyTest, HttpsProxyTrust) {
   const Case kCases[] = {
       {"trusted through SSL_CERT_FILE", {{"HTTP_PROXY", byName}, {"SSL_CERT_FILE", cert}}, "via proxy to " + url, true},
       {"trusted through a hashed SSL_CERT_DIR",
-       {{"HTTP_PROXY", byName}, {"SSL_CERT_DIR", dir + "/hashed"}},
+       {{"HTTP_PROXY", byName}, {"SSL_CERT_DIR", hashed}},
        "via proxy to " + url,
        true},
       {"lower-case variable", {{"http_proxy", byName}, {"SSL_CERT_FILE", cert}}, "via proxy to " + url, true},
@@ -176,7 +193,57 @@ TEST(TransportProxyTest, HttpsProxyTrust) {
   }
   proxy.stop();
   thread.join();
-  (void)std::system(("rm -rf " + dir).c_str());
+}
+
+// The TLS-handshake limit bounds the handshake with an HTTPS proxy, and ends with it: the wait for the answer
+// behind it is the response-header limit's.
+TEST(TransportProxyTest, TlsHandshakeLimitOfAnHttpsProxy) {
+  LocalhostCert tls;
+  if (!tls.ok()) GTEST_SKIP() << "openssl cannot make a test certificate";
+  httplib::SSLServer proxy(tls.cert().c_str(), tls.key().c_str());
+  proxy.Get(".*", [&](const httplib::Request&, httplib::Response& w) {
+    std::this_thread::sleep_for(4s);
+    w.set_content("late", "text/plain");
+  });
+  int port = proxy.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { proxy.listen_after_bind(); });
+  while (!proxy.is_running()) std::this_thread::sleep_for(1ms);
+  // A listener that never accepts: the connect succeeds through the backlog, the handshake never starts.
+  int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  socklen_t len = sizeof addr;
+  ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+  const std::string url = "http://gw.test/v1/a";
+  struct Case {
+    const char* name;
+    std::string proxy;
+    std::chrono::nanoseconds limit;
+    std::string want;  // the body, or the error
+    bool ok;
+  };
+  const Case kCases[] = {
+      {"a slow answer after the handshake", "https://localhost:" + std::to_string(port), 2s, "late", true},
+      {"a proxy that never shakes hands", "https://localhost:" + std::to_string(ntohs(addr.sin_port)), 300ms,
+       "Get \"" + url + "\": proxyconnect tcp: net/http: TLS handshake timeout", false},
+  };
+  for (const auto& c : kCases) {
+    ScopedEnv env({{"HTTP_PROXY", c.proxy}, {"SSL_CERT_FILE", tls.cert()}});
+    auto resp = CurlTransport(TransportOptions{0ns, c.limit, 0ns}).Do(Get(url));
+    if (c.ok) {
+      ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
+      EXPECT_EQ(*ReadAll(*(*resp)->body), c.want) << c.name;
+    } else {
+      ASSERT_FALSE(resp) << c.name;
+      EXPECT_EQ(resp.error().Text(), c.want) << c.name;
+    }
+  }
+  ::close(silent);
+  proxy.stop();
+  thread.join();
 }
 
 }  // namespace
