@@ -47,4 +47,8 @@ std::string MaskHeaderName(std::string_view name);
 // since with no name before it it may be the credential itself.
 std::string MaskHeaderEntry(std::string_view entry);
 
+// Running text (another library's error message) with every URL in it masked as MaskURLSecrets does: each
+// "scheme://" and what follows it up to the next white space.
+std::string MaskURLsInText(std::string_view text);
+
 }  // namespace vorn

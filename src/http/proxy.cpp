@@ -1,11 +1,16 @@
 // Choosing a proxy for a request from the environment, with NO_PROXY exclusions and loopback
-// always direct.
+// always direct, and the check of the chosen proxy's URL.
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <utility>
 
+#include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 #include "http/transport.h"
 
@@ -19,12 +24,13 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string FirstEnv(const EnvLookup& env, std::string_view upper, std::string_view lower) {
+// The first of the two variables that is set and not empty: its value and its name.
+std::pair<std::string, std::string> FirstEnv(const EnvLookup& env, std::string_view upper, std::string_view lower) {
   for (auto name : {upper, lower}) {
     auto v = env(name);
-    if (v && !v->empty()) return *v;
+    if (v && !v->empty()) return {*v, std::string(name)};
   }
-  return std::string();
+  return {};
 }
 
 // An IP literal as 16 bytes (IPv4 mapped into IPv6) and whether it was IPv4.
@@ -121,29 +127,100 @@ EnvLookup ProcessEnv() {
   };
 }
 
-std::string ProxyFor(std::string_view scheme, std::string_view host, int port, const EnvLookup& env) {
+ProxyChoice ChooseProxy(std::string_view scheme, std::string_view host, int port, const EnvLookup& env) {
   std::string h = ToLowerASCII(host);
   while (!h.empty() && h.back() == '.') h.pop_back();
-  if (h.empty() || IsLoopback(h)) return std::string();
-  std::string proxy;
+  if (h.empty() || IsLoopback(h)) return {};
+  ProxyChoice proxy;
   if (scheme == "https") {
-    proxy = FirstEnv(env, "HTTPS_PROXY", "https_proxy");
+    std::tie(proxy.url, proxy.variable) = FirstEnv(env, "HTTPS_PROXY", "https_proxy");
   } else if (scheme == "http") {
     // Under CGI, HTTP_PROXY may come from a request header; it is not trusted there.
     auto cgi = env("REQUEST_METHOD");
-    if (!cgi || cgi->empty()) proxy = FirstEnv(env, "HTTP_PROXY", "http_proxy");
+    if (!cgi || cgi->empty()) std::tie(proxy.url, proxy.variable) = FirstEnv(env, "HTTP_PROXY", "http_proxy");
   }
-  if (proxy.empty()) return std::string();
-  std::string noProxy = FirstEnv(env, "NO_PROXY", "no_proxy");
+  if (proxy.url.empty()) return {};
+  std::string noProxy = FirstEnv(env, "NO_PROXY", "no_proxy").first;
   std::string_view rest = noProxy;
   while (!rest.empty()) {
     auto comma = rest.find(',');
-    if (Excluded(rest.substr(0, comma), h, port)) return std::string();
+    if (Excluded(rest.substr(0, comma), h, port)) return {};
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
-  if (proxy.find("://") == std::string::npos) proxy = "http://" + proxy;
+  if (proxy.url.find("://") == std::string::npos) proxy.url = "http://" + proxy.url;
   return proxy;
+}
+
+namespace {
+
+// Why a proxy URL does not parse, or "" when it does. The reasons quote nothing of the value.
+std::string ProxySyntaxProblem(std::string_view url) {
+  for (unsigned char c : url) {
+    if (c <= ' ' || c == 0x7f) return "it holds a space or a control character (percent-encode it)";
+  }
+  const size_t sep = url.find("://");
+  if (sep == std::string_view::npos) return "it has no valid scheme";
+  std::string_view scheme = url.substr(0, sep);
+  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (scheme.empty() || !letter(scheme.front()) ||
+      scheme.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") !=
+          std::string_view::npos) {
+    return "it has no valid scheme";
+  }
+  std::string_view rest = url.substr(sep + 3);
+  const size_t authorityEnd = std::min(rest.find_first_of("/?#"), rest.size());
+  // A proxy URL has no use for an "@" past its authority: it belongs to a password that ran into a delimiter.
+  if (rest.find('@', authorityEnd) != std::string_view::npos) {
+    return "its user information holds an unencoded \"/\", \"?\" or \"#\" (percent-encode it)";
+  }
+  std::string_view hostPort = rest.substr(0, authorityEnd);
+  if (const size_t at = hostPort.rfind('@'); at != std::string_view::npos) hostPort.remove_prefix(at + 1);
+  std::string_view portText;
+  bool hasPort = false;
+  if (hostPort.starts_with('[')) {
+    const size_t close = hostPort.find(']');
+    if (close == std::string_view::npos) return "its IPv6 address lacks the closing \"]\"";
+    if (close == 1) return "it names no host";
+    std::string_view after = hostPort.substr(close + 1);
+    if (!after.empty() && after.front() != ':') return "its host is followed by text that is no port";
+    hasPort = !after.empty();
+    if (hasPort) portText = after.substr(1);
+  } else {
+    const size_t colon = hostPort.rfind(':');
+    if (colon == 0 || hostPort.empty()) return "it names no host";
+    hasPort = colon != std::string_view::npos;
+    if (hasPort) portText = hostPort.substr(colon + 1);
+  }
+  if (hasPort && !portText.empty()) {
+    if (portText.find_first_not_of("0123456789") != std::string_view::npos) return "its port is not a number";
+    const size_t digits = portText.size() - std::min(portText.find_first_not_of('0'), portText.size());
+    const int port = digits > 5 ? 0 : std::atoi(std::string(portText).c_str());
+    if (port < 1 || port > 65535) return "its port is out of range";
+  }
+  return std::string();
+}
+
+bool SupportedProxyScheme(std::string_view scheme) {
+  for (std::string_view s : {"http", "https", "socks4", "socks4a", "socks5", "socks5h"}) {
+    if (scheme == s) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Error CheckProxy(const ProxyChoice& proxy) {
+  if (proxy.url.empty()) return Error();
+  if (std::string problem = ProxySyntaxProblem(proxy.url); !problem.empty()) {
+    return NewError("invalid proxy address in " + proxy.variable + ": " + problem);
+  }
+  std::string scheme = ToLowerASCII(std::string_view(proxy.url).substr(0, proxy.url.find("://")));
+  if (!SupportedProxyScheme(scheme)) {
+    return NewError("invalid proxy address " + Quote(MaskURLSecrets(proxy.url)) + " in " + proxy.variable +
+                    ": unsupported proxy scheme " + Quote(scheme));
+  }
+  return Error();
 }
 
 }  // namespace vorn::http

@@ -20,6 +20,7 @@
 
 #include "base/gofmt.h"
 #include "base/secrets.h"
+#include "base/strings.h"
 
 namespace vorn::http {
 
@@ -154,6 +155,26 @@ std::string LowerFirst(std::string s) {
   return s;
 }
 
+// A checked proxy URL as libcurl reads it: the scheme in lower case, and an "@" of the password escaped, since the
+// last "@" ends the user information and libcurl would take the first.
+std::string CurlProxyURL(std::string_view url) {
+  const size_t sep = url.find("://");
+  if (sep == std::string_view::npos) return std::string(url);
+  std::string out = ToLowerASCII(url.substr(0, sep + 3));
+  std::string_view rest = url.substr(sep + 3);
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  const size_t at = authority.rfind('@');
+  if (at == std::string_view::npos) return out.append(rest);
+  for (char c : authority.substr(0, at)) {
+    if (c == '@') {
+      out += "%40";
+    } else {
+      out += c;
+    }
+  }
+  return out.append(rest.substr(at));
+}
+
 bool IsDirectory(const char* path) {
   struct stat st;
   return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -229,6 +250,12 @@ class Transfer {
   Error Pump(Ready ready);
   Error CheckLimits();
   Error Failure(CURLcode code, bool inBody) const;
+  // Whether the exchange is still in the TLS handshake with an HTTPS proxy, so that a TLS failure is the proxy's.
+  bool InProxyTls() const;
+  // A failure on the way to the proxy, labelled as such when there is one.
+  Error ViaProxy(Error e) const;
+  // libcurl's own text with every URL in it masked.
+  std::string MaskDetail(std::string detail) const;
   void Cleanup();
   void CloseRequestBody();
 
@@ -416,24 +443,36 @@ Error Transfer::Setup() {
   // makes a quarter of the reads, each of them a wake-up of the printer.
   set(easy_, CURLOPT_BUFFERSIZE, 64L * 1024);
 
-  // TLS: peers are always verified; the hashed directory loads only the certificates needed.
+  // TLS: peers are always verified, an HTTPS proxy as well as the gateway, both against one set of roots; the
+  // hashed directory loads only the certificates needed.
   set(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
   set(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+  set(easy_, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  set(easy_, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  auto trustFile = [&](const char* path) {
+    set(easy_, CURLOPT_CAINFO, path);
+    set(easy_, CURLOPT_PROXY_CAINFO, path);
+  };
+  auto trustDir = [&](const char* path) {
+    set(easy_, CURLOPT_CAPATH, path);
+    set(easy_, CURLOPT_PROXY_CAPATH, path);
+  };
   auto env = ProcessEnv();
   auto certFile = env("SSL_CERT_FILE");
   auto certDir = env("SSL_CERT_DIR");
   if ((certFile && !certFile->empty()) || (certDir && !certDir->empty())) {
-    if (certFile && !certFile->empty()) set(easy_, CURLOPT_CAINFO, certFile->c_str());
-    if (certDir && !certDir->empty()) set(easy_, CURLOPT_CAPATH, certDir->c_str());
+    if (certFile && !certFile->empty()) trustFile(certFile->c_str());
+    if (certDir && !certDir->empty()) trustDir(certDir->c_str());
   } else if (IsDirectory("/etc/ssl/certs")) {
-    set(easy_, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-    set(easy_, CURLOPT_CAPATH, "/etc/ssl/certs");
-    set(easy_, CURLOPT_PROXY_CAINFO, static_cast<const char*>(nullptr));
-    set(easy_, CURLOPT_PROXY_CAPATH, "/etc/ssl/certs");
+    trustFile(nullptr);
+    trustDir("/etc/ssl/certs");
   }
 
-  // Proxies are chosen here, so curl's own reading of the environment is switched off.
-  proxy_ = ProxyFor(target_.scheme, target_.host, target_.port, env);
+  // Proxies are chosen here, so curl's own reading of the environment is switched off. A value curl would
+  // read some other way, or refuse with a message quoting it whole, is refused first.
+  ProxyChoice proxy = ChooseProxy(target_.scheme, target_.host, target_.port, env);
+  if (Error e = CheckProxy(proxy)) return e;
+  proxy_ = CurlProxyURL(proxy.url);
   set(easy_, CURLOPT_PROXY, proxy_.c_str());
   set(easy_, CURLOPT_NOPROXY, proxy_.empty() ? "*" : "");
 
@@ -503,18 +542,22 @@ Error Transfer::CheckLimits() {
         host = p->host;
         port = p->port;
       }
-      return NewNetworkError("dial tcp " + JoinHostPort(host, port) + ": i/o timeout");
+      return ViaProxy(NewNetworkError("dial tcp " + JoinHostPort(host, port) + ": i/o timeout"));
     }
     return Error();
   }
   if (headersDone_) return Error();
   bool tls = target_.scheme == "https" || proxy_.rfind("https://", 0) == 0;
   if (tls) {
-    curl_off_t t = 0;
+    // The handshake with an HTTPS proxy in front of an http gateway is not timed as an application connect; the
+    // request about to go out tells that it is done too.
+    curl_off_t t = 0, pre = 0;
     api_.easy_getinfo(easy_, CURLINFO_APPCONNECT_TIME_T, &t);
-    if (t == 0) {
+    api_.easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pre);
+    if (t == 0 && pre == 0) {
       if (opts_.tlsHandshakeTimeout > 0ns && now - *connectedAt_ >= opts_.tlsHandshakeTimeout) {
-        return NewError("net/http: TLS handshake timeout");
+        Error e = NewError("net/http: TLS handshake timeout");
+        return InProxyTls() ? ViaProxy(e) : e;
       }
       return Error();
     }
@@ -556,10 +599,38 @@ Error Transfer::Pump(Ready ready) {
   }
 }
 
+bool Transfer::InProxyTls() const {
+  if (proxy_.rfind("https://", 0) != 0) return false;
+  if (target_.scheme != "https") return true;
+  // The tunnel to an https target is asked for once the proxy's handshake is done.
+  long connectCode = 0;
+  api_.easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &connectCode);
+  return connectCode == 0;
+}
+
+Error Transfer::ViaProxy(Error e) const {
+  if (proxy_.empty()) return e;
+  if (FindAs<NetworkError>(e) != nullptr) return NewNetworkError("proxyconnect tcp: " + e.Text());
+  return NewError("proxyconnect tcp: " + e.Text());
+}
+
+std::string Transfer::MaskDetail(std::string detail) const {
+  // The proxy as given is replaced whole first, since a password may hold what ends a URL in running text.
+  for (const std::string& url : {proxy_, req_->url}) {
+    if (url.empty()) continue;
+    const std::string masked = MaskURLSecrets(url);
+    for (size_t at = detail.find(url); at != std::string::npos; at = detail.find(url, at + masked.size())) {
+      detail.replace(at, url.size(), masked);
+    }
+  }
+  return MaskURLsInText(detail);
+}
+
 Error Transfer::Failure(CURLcode code, bool inBody) const {
   if (uploadErr_) return uploadErr_;
   std::string detail = errbuf_[0] != '\0' ? std::string(errbuf_) : std::string(api_.easy_strerror(code));
   while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+  detail = MaskDetail(std::move(detail));
   long osErrno = 0;
   api_.easy_getinfo(easy_, CURLINFO_OS_ERRNO, &osErrno);
   std::string sysText = osErrno != 0 ? LowerFirst(std::strerror(static_cast<int>(osErrno))) : std::string();
@@ -573,16 +644,24 @@ Error Transfer::Failure(CURLcode code, bool inBody) const {
   if (api_.easy_getinfo(easy_, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip != nullptr && *ip != '\0') host = ip;
   switch (code) {
     case CURLE_COULDNT_CONNECT:
-      return NewNetworkError("dial tcp " + JoinHostPort(host, port) +
-                             ": connect: " + (sysText.empty() ? detail : sysText));
+      return ViaProxy(NewNetworkError("dial tcp " + JoinHostPort(host, port) +
+                                      ": connect: " + (sysText.empty() ? detail : sysText)));
     case CURLE_COULDNT_RESOLVE_HOST:
       return NewNetworkError("dial tcp: lookup " + target_.host + ": no such host");
     case CURLE_COULDNT_RESOLVE_PROXY:
       return NewNetworkError("proxyconnect tcp: dial tcp: lookup " + host + ": no such host");
     case CURLE_PEER_FAILED_VERIFICATION:
-      return NewError("tls: failed to verify certificate: " + detail);
-    case CURLE_SSL_CONNECT_ERROR:
-      return NewError("tls: " + detail);
+    case CURLE_SSL_CONNECT_ERROR: {
+      const bool proxyTls = InProxyTls();
+      // A handshake inside a proxy's TLS that fails its verification ends as a failed connect, not as a failed
+      // verification; the verification result still tells.
+      long verify = 0;
+      api_.easy_getinfo(easy_, proxyTls ? CURLINFO_PROXY_SSL_VERIFYRESULT : CURLINFO_SSL_VERIFYRESULT, &verify);
+      Error e = NewError(code == CURLE_PEER_FAILED_VERIFICATION || verify != 0
+                             ? "tls: failed to verify certificate: " + detail
+                             : "tls: " + detail);
+      return proxyTls ? ViaProxy(e) : e;
+    }
     case CURLE_GOT_NOTHING:
       return NewError("EOF");
     case CURLE_PARTIAL_FILE:

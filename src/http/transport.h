@@ -48,10 +48,22 @@ std::shared_ptr<Client> DefaultTransport();
 using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
 EnvLookup ProcessEnv();
 
-// The proxy URL for a request to scheme://host:port, or "" for a direct connection, from
-// HTTPS_PROXY/https_proxy, HTTP_PROXY/http_proxy and NO_PROXY/no_proxy. Loopback targets
-// never go through a proxy. host is bare (no brackets around IPv6 literals).
-std::string ProxyFor(std::string_view scheme, std::string_view host, int port, const EnvLookup& env);
+// The proxy of one request: its URL ("http://" put in front of a value without a scheme) and the
+// variable it came from; an empty url means a direct connection.
+struct ProxyChoice {
+  std::string url;
+  std::string variable;
+};
+
+// The proxy for a request to scheme://host:port from HTTPS_PROXY/https_proxy, HTTP_PROXY/http_proxy
+// and NO_PROXY/no_proxy. Loopback targets never go through a proxy. host is bare (no brackets
+// around IPv6 literals).
+ProxyChoice ChooseProxy(std::string_view scheme, std::string_view host, int port, const EnvLookup& env);
+
+// Why the chosen proxy cannot be used ("invalid proxy address in HTTPS_PROXY: ..."), or no error. The
+// message quotes the URL, masked, only when it parses: in a value that does not, no part can be told
+// safely from the password.
+Error CheckProxy(const ProxyChoice& proxy);
 
 // Whether libcurl can be loaded; the error says why not.
 Result<void> LoadCurl();

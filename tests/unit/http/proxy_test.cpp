@@ -74,7 +74,7 @@ TEST(ProxyForTest, Table) {
       if (it == env.end()) return std::nullopt;
       return it->second;
     };
-    EXPECT_EQ(ProxyFor(c.scheme, c.host, c.port, lookup), c.want) << c.name;
+    EXPECT_EQ(ChooseProxy(c.scheme, c.host, c.port, lookup).url, c.want) << c.name;
   }
 }
 

@@ -1,0 +1,255 @@
+#!/bin/sh
+# vorn through real server software on loopback: a throw-away certificate authority (openssl), a forward proxy
+# (squid), an HTTPS front for it (nginx's stream module, terminating TLS with a certificate of that authority) and
+# a gateway (nginx, over http and https). The roots the user sets verify the gateway and the HTTPS proxy alike; a
+# proxy whose certificate is not trusted fails, naming the proxy, with nothing sent on; no proxy password is shown.
+# Every server listens on 127.0.0.1 on a free high port and ends with the script. Usage: proxies.sh VORN_BINARY;
+# exits 77 when a server program is missing.
+set -u
+vorn=${1:?usage: proxies.sh VORN_BINARY}
+case $vorn in /*) ;; *) vorn="$PWD/$vorn" ;; esac
+PATH="$PATH:/usr/sbin:/sbin"
+
+skip() {
+  echo "skipped: $1 (scripts/setup installs it)"
+  exit 77
+}
+command -v openssl >/dev/null 2>&1 || skip "openssl is not installed"
+command -v nginx >/dev/null 2>&1 || skip "nginx is not installed"
+command -v squid >/dev/null 2>&1 || skip "squid is not installed"
+stream_module=/usr/lib/nginx/modules/ngx_stream_module.so
+[ -f "$stream_module" ] || skip "nginx's stream module (libnginx-mod-stream) is not installed"
+
+dir=$(mktemp -d)
+nginx_pid=""
+squid_pid=""
+cleanup() {
+  for pid in $nginx_pid $squid_pid; do kill "$pid" 2>/dev/null; done
+  for pid in $nginx_pid $squid_pid; do wait "$pid" 2>/dev/null; done
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
+# squid, started as root, runs as its own user: it must reach its folder.
+chmod 0755 "$dir"
+
+fails=0
+fail() {
+  echo "FAIL ($case): $*"
+  echo "---- stderr ----"
+  cat "$dir/err"
+  fails=$((fails + 1))
+}
+logs() {
+  for f in "$dir"/nginx-error.log "$dir"/squid/cache.log; do
+    [ -f "$f" ] && { echo "---- $f ----"; tail -n 20 "$f"; }
+  done
+}
+
+# ---- Certificates ----------------------------------------------------------------------------------------------
+# ca: the authority the user trusts; other: one nobody trusts. The proxy is "localhost", the gateway "gw.test".
+cd "$dir" || exit 1
+mkcert() { # name CN SAN CA
+  openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$1.key" -out "$1.csr" \
+    -subj "/CN=$2" >/dev/null 2>&1 &&
+    printf 'subjectAltName=%s\nextendedKeyUsage=serverAuth\n' "$3" >"$1.ext" &&
+    openssl x509 -req -in "$1.csr" -CA "$4.pem" -CAkey "$4.key" -CAcreateserial -days 2 -extfile "$1.ext" \
+      -out "$1.pem" >/dev/null 2>&1
+}
+for authority in ca other; do
+  openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout "$authority.key" \
+    -out "$authority.pem" -days 2 -subj "/CN=vorn test $authority" \
+    -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign >/dev/null 2>&1 ||
+    { echo "FAIL: openssl cannot make a certificate authority"; exit 1; }
+done
+mkcert proxy localhost DNS:localhost ca && mkcert gateway gw.test DNS:gw.test ca ||
+  { echo "FAIL: openssl cannot sign a certificate"; exit 1; }
+mkdir hashed && cp ca.pem hashed/ && openssl rehash hashed >/dev/null 2>&1 ||
+  { echo "FAIL: openssl cannot hash a certificate folder"; exit 1; }
+
+# ---- Ports -----------------------------------------------------------------------------------------------------
+# A port in 20000-59999 that nothing on this machine listens on or uses.
+used() { # port
+  hex=$(printf ':%04X ' "$1")
+  cat /proc/net/tcp /proc/net/tcp6 2>/dev/null | grep -q -i "$hex"
+}
+free_port() {
+  while :; do
+    n=$(od -An -N2 -tu2 /dev/urandom | tr -d ' ')
+    p=$((20000 + n % 40000))
+    case " $taken " in *" $p "*) continue ;; esac
+    used "$p" || { taken="$taken $p"; echo "$p"; return; }
+  done
+}
+listening() { # port: whether it is in the LISTEN state (0A)
+  hex=$(printf '%04X' "$1")
+  grep -q -i "^ *[0-9]*: 0100007F:$hex [0-9A-F:]* 0A" /proc/net/tcp
+}
+taken=""
+gw_http=$(free_port)
+taken="$taken $gw_http"
+gw_https=$(free_port)
+taken="$taken $gw_https"
+front=$(free_port)
+taken="$taken $front"
+squid_port=$(free_port)
+
+# ---- Servers ---------------------------------------------------------------------------------------------------
+mkdir -p nginx squid
+chmod 0777 squid
+cat >nginx.conf <<EOF
+load_module $stream_module;
+daemon off;
+worker_processes 1;
+pid $dir/nginx.pid;
+error_log $dir/nginx-error.log warn;
+events { worker_connections 64; }
+http {
+  access_log $dir/gateway-access.log;
+  client_body_temp_path $dir/nginx/body;
+  proxy_temp_path $dir/nginx/proxy;
+  fastcgi_temp_path $dir/nginx/fastcgi;
+  uwsgi_temp_path $dir/nginx/uwsgi;
+  scgi_temp_path $dir/nginx/scgi;
+  server {
+    listen 127.0.0.1:$gw_http;
+    listen 127.0.0.1:$gw_https ssl;
+    server_name gw.test;
+    ssl_certificate $dir/gateway.pem;
+    ssl_certificate_key $dir/gateway.key;
+    location = /api/v1/agents/a1 {
+      default_type application/json;
+      return 200 '{"id":"a1","name":"through a real proxy"}';
+    }
+    location / { return 404; }
+  }
+}
+stream {
+  server {
+    listen 127.0.0.1:$front ssl;
+    ssl_certificate $dir/proxy.pem;
+    ssl_certificate_key $dir/proxy.key;
+    proxy_pass 127.0.0.1:$squid_port;
+  }
+}
+EOF
+echo "127.0.0.1 gw.test" >hosts
+cat >squid.conf <<EOF
+http_port 127.0.0.1:$squid_port
+visible_hostname vorn-test
+acl loopback src 127.0.0.1/32
+http_access allow loopback
+http_access deny all
+hosts_file $dir/hosts
+dns_nameservers 127.0.0.1
+cache deny all
+cache_mem 8 MB
+pid_filename $dir/squid/squid.pid
+access_log stdio:$dir/squid/access.log
+cache_log $dir/squid/cache.log
+cache_store_log none
+netdb_filename none
+pinger_enable off
+coredump_dir $dir/squid
+shutdown_lifetime 0 seconds
+EOF
+[ "$(id -u)" -eq 0 ] && id proxy >/dev/null 2>&1 && echo "cache_effective_user proxy" >>squid.conf
+
+nginx -p "$dir/nginx" -e "$dir/nginx-error.log" -c "$dir/nginx.conf" </dev/null >"$dir/nginx.out" 2>&1 &
+nginx_pid=$!
+squid -N -f "$dir/squid.conf" </dev/null >"$dir/squid.out" 2>&1 &
+squid_pid=$!
+# Ready when every port listens; a slow machine gets a minute.
+tries=0
+until listening "$gw_http" && listening "$gw_https" && listening "$front" && listening "$squid_port"; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 600 ] || ! kill -0 "$nginx_pid" 2>/dev/null || ! kill -0 "$squid_pid" 2>/dev/null; then
+    echo "FAIL: the servers did not start"
+    cat "$dir/nginx.out" "$dir/squid.out"
+    logs
+    exit 1
+  fi
+  sleep 0.1
+done
+touch gateway-access.log squid/access.log
+
+# ---- Cases -----------------------------------------------------------------------------------------------------
+# Runs "vorn agents get --agent-id a1 --server-url URL ARGS" with the environment assignments in $1; sets $code
+# and $out, and $err in the file err.
+run() { # env url args...
+  envs=$1
+  url=$2
+  shift 2
+  # shellcheck disable=SC2086 # the assignments are words of their own
+  out=$(env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken $envs timeout 60 "$vorn" agents get --agent-id a1 \
+    --server-url "$url" "$@" </dev/null 2>"$dir/err")
+  code=$?
+}
+lines() { wc -l <"$1" | tr -d ' '; }
+
+# Requests that get through: the answer is the gateway's, and the gateway and squid each saw one more request.
+works() { # case env url
+  case=$1
+  before=$(lines gateway-access.log)
+  squid_before=$(lines squid/access.log)
+  run "$2" "$3" -o json
+  [ "$code" -eq 0 ] || { fail "exit $code"; return; }
+  case $out in *'"through a real proxy"'*) ;; *) fail "not the gateway's answer: $out" ;; esac
+  [ "$(lines gateway-access.log)" -gt "$before" ] || fail "the gateway saw no request"
+  # squid writes its log as it likes; give it a moment to show the request it forwarded.
+  n=0
+  while [ "$(lines squid/access.log)" -le "$squid_before" ] && [ $n -lt 50 ]; do
+    sleep 0.1
+    n=$((n + 1))
+  done
+  [ "$(lines squid/access.log)" -gt "$squid_before" ] || fail "the request did not go through squid"
+}
+
+gw="http://gw.test:$gw_http"
+gws="https://gw.test:$gw_https"
+tls_front="https://localhost:$front"
+works "http gateway, HTTPS proxy, SSL_CERT_FILE" "HTTP_PROXY=$tls_front SSL_CERT_FILE=$dir/ca.pem" "$gw"
+works "https gateway, HTTPS proxy, SSL_CERT_FILE" "HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/ca.pem" "$gws"
+works "http gateway, HTTPS proxy, hashed SSL_CERT_DIR" "http_proxy=$tls_front SSL_CERT_DIR=$dir/hashed" "$gw"
+works "https gateway, HTTPS proxy, hashed SSL_CERT_DIR" "https_proxy=$tls_front SSL_CERT_DIR=$dir/hashed" "$gws"
+works "https gateway, plain proxy" "HTTPS_PROXY=http://127.0.0.1:$squid_port SSL_CERT_FILE=$dir/ca.pem" "$gws"
+
+# A proxy whose certificate is not trusted: exit 1, an error that names the proxy and shows no password, in every
+# output form, and nothing reached squid or the gateway.
+refused() { # case env url
+  case=$1
+  for form in "" "-o json" "--debug" "--agent-mode"; do
+    case="$1 ${form:-(plain)}"
+    before=$(lines gateway-access.log)
+    squid_before=$(lines squid/access.log)
+    # shellcheck disable=SC2086 # the form is words of its own
+    run "$2" "$3" $form
+    [ "$code" -eq 1 ] || fail "exit $code, not 1"
+    grep -q "proxyconnect tcp: tls: failed to verify certificate: SSL certificate problem" "$dir/err" ||
+      fail "the error does not say that the proxy's certificate failed"
+    if grep -q "s3cr3t" "$dir/err" || printf '%s' "$out" | grep -q "s3cr3t"; then fail "the password is shown"; fi
+    [ "$(lines gateway-access.log)" -eq "$before" ] || fail "a request reached the gateway"
+    [ "$(lines squid/access.log)" -eq "$squid_before" ] || fail "a request reached squid"
+  done
+}
+secret_front="https://pu:Pxy-s3cr3t@localhost:$front"
+refused "another authority's roots" "HTTP_PROXY=$secret_front SSL_CERT_FILE=$dir/other.pem" "$gw"
+refused "the system store" "HTTPS_PROXY=$secret_front" "$gws"
+refused "a hashed folder without the authority" "HTTPS_PROXY=$secret_front SSL_CERT_DIR=$dir/nginx" "$gws"
+
+# Behind a proxy that is trusted (its own certificate is the trust anchor), the gateway's certificate is still
+# checked, and its failure is the gateway's, not the proxy's.
+case="untrusted gateway behind a trusted proxy"
+before=$(lines gateway-access.log)
+run "HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/proxy.pem" "$gws"
+[ "$code" -eq 1 ] || fail "exit $code, not 1"
+grep -q "Error: error sending request: Get \"$gws/api/v1/agents/a1\": tls: failed to verify certificate: " "$dir/err" ||
+  fail "the error does not say that the gateway's certificate failed"
+[ "$(lines gateway-access.log)" -eq "$before" ] || fail "a request reached the gateway"
+
+if [ "$fails" -ne 0 ]; then
+  logs
+  echo "$fails failed"
+  exit 1
+fi
+echo "ok"
