@@ -9,6 +9,7 @@
 #include "base/gofmt.h"
 #include "base/timeval.h"
 #include "client/diagnostic.h"
+#include "client/redirect.h"
 #include "config/config.h"
 #include "flagutil/flags.h"
 #include "http/transport.h"
@@ -121,7 +122,10 @@ Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_v
   std::shared_ptr<sdk::HTTPClient> client = newPhaseBoundedTransport(cmd);
   if (!client) client = http::DefaultTransport();
   if (std::shared_ptr<testclient::TestHTTPClient> test = testclient::NewTestHTTPClient()) client = test;
-  options.push_back(sdk::WithClient(WrapClientForDiagnostics(cmd, std::move(client))));
+  client = WrapClientForDiagnostics(cmd, std::move(client));
+  // Redirects are followed above the debug log, so that it shows every hop; a dry run has nothing to follow.
+  if (!IsDryRun(cmd)) client = std::make_shared<RedirectClient>(std::move(client));
+  options.push_back(sdk::WithClient(std::move(client)));
 
   return sdk::New({[&options](sdk::Vorn& root) {
     for (const sdk::SDKOption& option : options) option(root);

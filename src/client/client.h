@@ -1,5 +1,5 @@
 // Building the SDK root of one operation command: credential, server, time limit and the client stack
-// (phase-bounded transport or test client, under the debug or dry-run wrapper).
+// (phase-bounded transport or test client, under the debug or dry-run wrapper, and redirects followed on top).
 #pragma once
 
 #include <chrono>

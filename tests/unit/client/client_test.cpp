@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "client/diagnostic.h"
+#include "client/redirect.h"
 #include "config/config.h"
 #include "flagutil/flags.h"
 #include "http/transport.h"
@@ -317,6 +318,11 @@ TEST(NewClient, ClientStack) {
     Result<sdk::Vorn> root = NewClient(cmd, kBearer);
     ASSERT_TRUE(root) << c.name;
     std::shared_ptr<sdk::HTTPClient> client = root->sdkConfiguration().Client;
+    // Whatever sends follows redirects on top, above the debug log; a dry run sends nothing to follow.
+    auto redirects = std::dynamic_pointer_cast<RedirectClient>(client);
+    const bool dryRun = c.want == Want::DryRun || c.want == Want::DryRunJSON;
+    EXPECT_EQ(redirects == nullptr, dryRun) << c.name;
+    if (redirects) client = redirects->Inner;
     auto dry = std::dynamic_pointer_cast<DryRunClient>(client);
     auto debug = std::dynamic_pointer_cast<DebugClient>(client);
     switch (c.want) {

@@ -117,6 +117,17 @@ TEST(DebugClient, Outcomes) {
        "[DEBUG] Response: 200 200 OK\n[DEBUG] Response Headers:\n    Content-Type: text/event-stream; charset=utf-8\n"
        "[DEBUG] Response Body: <streaming text/event-stream; charset=utf-8; not captured>\n",
        false},
+      {"a redirect's target masked as a request URL is",
+       [](FakeClient& f) {
+         f.response = Response(302, "302 Found", "", http::MemoryBody(""));
+         f.response->header.Add("Location", "https://bob:pw@cdn.example.com/f?sig=s1&x=1");
+         f.response->header.Add("Location", "/next?token=t1");
+         f.response->header.Set("Content-Location", "/v1/f?api_key=k1");
+       },
+       "[DEBUG] Response: 302 302 Found\n[DEBUG] Response Headers:\n"
+       "    Content-Location: /v1/f?api_key=[REDACTED]\n"
+       "    Location: https://cdn.example.com/f?sig=[REDACTED]&x=1, /next?token=[REDACTED]\n",
+       false},
       {"body read error",
        [](FakeClient& f) {
          f.response = Response(500, "500 Internal Server Error", "text/plain",

@@ -1,0 +1,40 @@
+// Following the gateway's redirects on the command's client, hop by hop over the client below, so that every hop
+// passes the debug log and one time limit bounds the whole chain.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/error.h"
+#include "http/http.h"
+
+namespace vorn::client {
+
+// The most requests one call sends: the tenth redirect answer in a row ends it with "stopped after 10 redirects".
+inline constexpr int kMaxRedirectRequests = 10;
+
+// Sends each request through Inner and follows the redirects it answers with (301, 302, 303, 307, 308, with a
+// Location): 301, 302 and 303 turn any method but GET and HEAD into a GET without the body and its Content-Type and
+// Content-Length; 307 and 308 send the same method and body again (an in-memory body, a file on disk, a multipart
+// body of texts and files; a body read as it was sent, such as a pipe, is refused). Each hop carries the first
+// request's headers and context, except that the credential, cookies and every secret header (the -H masking rule)
+// are dropped for good once a hop leaves the first request's scheme, host and port. Only http and https are
+// followed. The answers of the hops left behind are drained a little and closed.
+class RedirectClient final : public http::Client {
+ public:
+  explicit RedirectClient(std::shared_ptr<http::Client> inner) : Inner(std::move(inner)) {}
+  Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
+
+  std::shared_ptr<http::Client> Inner;
+};
+
+// The reference ref (a Location value) resolved against base, an absolute URL, with dot segments removed, the
+// fragment left out and the bytes that may not stand in a URL (spaces, controls aside, and non-ASCII) escaped.
+// Fails with the reason the reference does not parse (a control character, a bad escape or port).
+Result<std::string> resolveReference(std::string_view base, std::string_view ref);
+
+// Whether two absolute URLs name the same scheme, host and port (an absent port is the scheme's own).
+bool sameOrigin(std::string_view a, std::string_view b);
+
+}  // namespace vorn::client
