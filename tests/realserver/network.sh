@@ -3,10 +3,11 @@
 # (squid), an HTTPS front for it (nginx's stream module, terminating TLS with a certificate of that authority) and
 # a gateway (nginx, over http and https). The roots the user sets verify the gateway and the HTTPS proxy alike; a
 # proxy whose certificate is not trusted fails, naming the proxy, with nothing sent on; no proxy password is shown.
-# Every server listens on 127.0.0.1 on a free high port and ends with the script. Usage: proxies.sh VORN_BINARY;
+# The gateway's own redirects (http to https, a 308 of a POST, a loop) are followed as a plain client follows them.
+# Every server listens on 127.0.0.1 on a free high port and ends with the script. Usage: network.sh VORN_BINARY;
 # exits 77 when a server program is missing.
 set -u
-vorn=${1:?usage: proxies.sh VORN_BINARY}
+vorn=${1:?usage: network.sh VORN_BINARY}
 case $vorn in /*) ;; *) vorn="$PWD/$vorn" ;; esac
 PATH="$PATH:/usr/sbin:/sbin"
 
@@ -62,7 +63,7 @@ for authority in ca other; do
     -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign >/dev/null 2>&1 ||
     { echo "FAIL: openssl cannot make a certificate authority"; exit 1; }
 done
-mkcert proxy localhost DNS:localhost ca && mkcert gateway gw.test DNS:gw.test ca ||
+mkcert proxy localhost DNS:localhost ca && mkcert gateway gw.test DNS:gw.test,IP:127.0.0.1 ca ||
   { echo "FAIL: openssl cannot sign a certificate"; exit 1; }
 mkdir hashed && cp ca.pem hashed/ && openssl rehash hashed >/dev/null 2>&1 ||
   { echo "FAIL: openssl cannot hash a certificate folder"; exit 1; }
@@ -105,7 +106,9 @@ pid $dir/nginx.pid;
 error_log $dir/nginx-error.log warn;
 events { worker_connections 64; }
 http {
+  log_format hops '\$scheme \$request_method \$uri \$content_length auth=\$http_authorization';
   access_log $dir/gateway-access.log;
+  access_log $dir/hops.log hops;
   client_body_temp_path $dir/nginx/body;
   proxy_temp_path $dir/nginx/proxy;
   fastcgi_temp_path $dir/nginx/fastcgi;
@@ -121,6 +124,14 @@ http {
       default_type application/json;
       return 200 '{"id":"a1","name":"through a real proxy"}';
     }
+    # A gateway moved to https, an endpoint moved for good (a POST repeated with its body), a loop.
+    location = /api/v1/agents/moved { return 301 https://127.0.0.1:$gw_https/api/v1/agents/a1; }
+    location = /old/api/v1/agents { absolute_redirect off; return 308 /api/v1/agents; }
+    location = /api/v1/agents {
+      default_type application/json;
+      return 201 '{"id":"a9","name":"created"}';
+    }
+    location /loop/ { absolute_redirect off; return 302 /loop/api/v1/agents/a1; }
     location / { return 404; }
   }
 }
@@ -246,6 +257,44 @@ run "HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/proxy.pem" "$gws"
 grep -q "Error: error sending request: Get \"$gws/api/v1/agents/a1\": tls: failed to verify certificate: " "$dir/err" ||
   fail "the error does not say that the gateway's certificate failed"
 [ "$(lines gateway-access.log)" -eq "$before" ] || fail "a request reached the gateway"
+
+# ---- Redirects -------------------------------------------------------------------------------------------------
+# Straight to the gateway on loopback. Each hop shows in hops.log as "scheme method path length auth=credential".
+hops_since() { tail -n +"$(($1 + 1))" hops.log; }
+touch hops.log
+
+case="a gateway moved from http to https"
+before=$(lines hops.log)
+out=$(env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken SSL_CERT_FILE="$dir/ca.pem" timeout 60 "$vorn" agents get \
+  --agent-id moved --server-url "http://127.0.0.1:$gw_http" -o json </dev/null 2>"$dir/err")
+code=$?
+[ "$code" -eq 0 ] || fail "exit $code"
+case $out in *'"through a real proxy"'*) ;; *) fail "not the moved gateway's answer: $out" ;; esac
+want=$(printf 'http GET /api/v1/agents/moved - auth=Bearer t0ken\nhttps GET /api/v1/agents/a1 - auth=-')
+[ "$(hops_since "$before")" = "$want" ] || fail "hops: $(hops_since "$before") (the credential may not follow to another origin)"
+
+case="a POST moved for good is sent again with its body"
+before=$(lines hops.log)
+out=$(env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken timeout 60 "$vorn" agents create --name a --model m \
+  --server-url "http://127.0.0.1:$gw_http/old" -o json </dev/null 2>"$dir/err")
+code=$?
+[ "$code" -eq 0 ] || fail "exit $code"
+case $out in *'"created"'*) ;; *) fail "not the created agent: $out" ;; esac
+first=$(hops_since "$before" | sed -n 1p)
+second=$(hops_since "$before" | sed -n 2p)
+case $first in "http POST /old/api/v1/agents "[1-9]*" auth=Bearer t0ken") ;; *) fail "first hop: $first" ;; esac
+[ "$second" = "http POST /api/v1/agents ${first#http POST /old/api/v1/agents }" ] ||
+  fail "second hop: $second (after $first)"
+
+case="a redirect loop"
+before=$(lines hops.log)
+out=$(env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken timeout 60 "$vorn" agents get --agent-id a1 \
+  --server-url "http://127.0.0.1:$gw_http/loop" </dev/null 2>"$dir/err")
+code=$?
+[ "$code" -eq 1 ] || fail "exit $code"
+grep -q 'Error: error sending request: Get "/loop/api/v1/agents/a1": stopped after 10 redirects' "$dir/err" ||
+  fail "the loop did not stop with its reason"
+[ "$(hops_since "$before" | wc -l | tr -d ' ')" -eq 10 ] || fail "$(hops_since "$before" | wc -l) requests, not 10"
 
 if [ "$fails" -ne 0 ]; then
   logs
