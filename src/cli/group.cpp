@@ -166,7 +166,9 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
       return usage::EmitBodySchema(cmd.OutOrStdout(), bodySchema);
     }
   }
-  if (Error err = CheckCommandLine(cmd, desc)) return err;
+  // Whatever a refusal needs is on the command line: it comes before a body is read from a file, a FIFO or
+  // standard input, which may never end.
+  if (Error err = CheckBeforePrompts(cmd, desc, flags)) return err;
 
   sdk::utils::Value request;
   if (op.RequestType != nullptr) {
@@ -184,7 +186,6 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   if (!options) return options.error();
   const bool dryRun = flagutil::GetBoolFlag(cmd, "dry-run").first;
   if (dryRun) options->push_back(sdk::WithSkipDeserialization());
-  if (Error err = output::ValidateGlobalServerIndex(cmd, sdk::ServerList().size())) return err;
   // A command that may answer with a stream always decodes, so that it can tell a stream from a document.
   if (output::WantsRawJSON(cmd) && (desc.Render != RenderKind::kStream || dryRun)) {
     options->push_back(sdk::WithSkipDeserialization());

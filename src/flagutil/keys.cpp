@@ -387,7 +387,11 @@ Error DroppedKeysError(std::string_view sourceLabel, std::vector<DroppedKey> dro
     msg += ")";
   }
   Error err = NewError(std::move(msg));
-  if (oneOf) return MakeError<unionBodyKeyError>(err);
+  // A top-level key of a one-of body that the chosen variant drops means another variant was meant: sending the
+  // rest would be a different request. Below the top it is a slip inside that variant, like any other body's.
+  if (oneOf && std::any_of(dropped.begin(), dropped.end(), [](const DroppedKey& d) { return d.top; })) {
+    return MakeError<unionBodyKeyError>(err);
+  }
   return err;
 }
 

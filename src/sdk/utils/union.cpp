@@ -287,6 +287,21 @@ void countFields(UnionCandidate& candidate, const json::Node* tree) {
     ++candidate.Matched;
     return;
   }
+  // The count starts at the value the candidate holds, as what it is: a free-form member holds an object as a map
+  // and an array as a list, so that it scores one match per key or element, as a typed member scores its fields,
+  // and one for any other value. Only a declared any-value below the top counts as one match whatever it holds.
+  if (candidate.MemberType != nullptr && Deref(candidate.MemberType)->kind == Kind::Any) {
+    switch (candidate.Value.state()) {
+      case State::Map:
+        countFieldsRecursive(candidate, WrapperType(Kind::Map, &kAny), candidate.Value, tree);
+        return;
+      case State::List:
+        countFieldsRecursive(candidate, WrapperType(Kind::List, &kAny), candidate.Value, tree);
+        return;
+      default:
+        break;
+    }
+  }
   countFieldsRecursive(candidate, candidate.MemberType, candidate.Value, tree);
 }
 

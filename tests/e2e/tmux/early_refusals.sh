@@ -2,7 +2,8 @@
 # Refusals that no answer could change come before any prompt, on a real terminal (tmux) where a missing required
 # input would be asked: a --jq program that does not compile, an empty --output-file, a flag value or a literal
 # --body that does not decode, an unusable --timeout, --server or -H entry. Each ends at once with its own message
-# (exit 2) and no form. Usage: early_refusals.sh VORN_BINARY; 77 without tmux.
+# (exit 2) and no form; with --body @- it ends before the terminal is read for a body. Usage: early_refusals.sh
+# VORN_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: early_refusals.sh VORN_BINARY}
 name=early-refusals
@@ -26,5 +27,7 @@ agents update --body {|failed to parse --body as JSON: unexpected end of JSON in
 agents get --timeout abc|invalid --timeout value "abc": time: invalid duration "abc"
 agents get --server bogus|invalid server index "bogus": must be an integer (0-0)
 agents get -H NoColon|invalid header format
+agents create --body @- --timeout abc|invalid --timeout value "abc": time: invalid duration "abc"
+agents create --body @- --tools [1|invalid value for --tools: error unmarshalling json response body: unexpected end
 TABLE
 echo "ok"

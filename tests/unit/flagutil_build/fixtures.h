@@ -128,6 +128,18 @@ inline constexpr FieldDesc kConnectorRequestFields[] = {
 inline constinit const TypeDesc ConnectorRequest =
     sdk::utils::Record(kPkg, "ConnectorRequest"sv, kConnectorRequestFields);
 
+// A one-of body whose member holds a record of its own, as a connector's access settings are.
+inline constexpr FieldDesc kHookFields[] = {
+    {"Type"sv, kText, R"(json:"type")"sv},
+    {"Sub"sv, Ptr(Sub), R"(json:"sub,omitzero")"sv},
+};
+inline constinit const TypeDesc Hook = sdk::utils::Record(kPkg, "Hook"sv, kHookFields);
+inline constexpr UnionMemberDesc kHookBodyMembers[] = {
+    {"Hook"sv, "hook"sv, Hook},
+    {"Once"sv, "once"sv, Once},
+};
+inline constinit const TypeDesc HookBody = sdk::utils::Union(kPkg, "HookBody"sv, kHookBodyMembers, "type"sv, false);
+
 // A best-fit one-of body with default JSON, as the auto-model body has.
 inline constexpr FieldDesc kFixedFields[] = {{"ModelID"sv, kText, R"(json:"model_id")"sv}};
 inline constinit const TypeDesc Fixed = sdk::utils::Record(kPkg, "Fixed"sv, kFixedFields);
@@ -159,9 +171,10 @@ inline constexpr FieldDesc kEntriesFields[] = {{"Items"sv, ListOf(Entry), R"(jso
 inline constinit const TypeDesc Entries = sdk::utils::Record(kPkg, "Entries"sv, kEntriesFields);
 
 inline constexpr const TypeDesc* kTypes[] = {
-    &Color,  &Sub,       &ItemBody,    &ItemRequest,  &Upload,          &UploadRequest,    &GetRequest,
-    &Once,   &Cron,      &Schedule,    &ScheduleBody, &ScheduleRequest, &ConnectorRequest, &Fixed,
-    &Policy, &AutoModel, &AutoRequest, &RouteBody,    &Entry,           &Entries,
+    &Color,    &Sub,       &ItemBody,    &ItemRequest,  &Upload,          &UploadRequest,    &GetRequest,
+    &Once,     &Cron,      &Schedule,    &ScheduleBody, &ScheduleRequest, &ConnectorRequest, &Fixed,
+    &Policy,   &AutoModel, &AutoRequest, &RouteBody,    &Entry,           &Entries,          &Hook,
+    &HookBody,
 };
 
 inline void RegisterFixtures() {

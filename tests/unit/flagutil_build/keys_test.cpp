@@ -74,6 +74,20 @@ TEST(Keys, VerifyBodyKeys) {
        R"(--body names both "model_id" and "policy", but the request variant it selects carries only one of )"
        R"(them; keep exactly one)",
        true},
+      // Below the top of a one-of body a dropped key is a slip inside the variant: it warns like any other ...
+      {R"({"type":"hook","sub":{"name":"a","nmae":"b"}})", &HookBody, nullptr,
+       R"(--body: key "sub.nmae" is not part of the request body and would be dropped )"
+       R"((did you mean "sub.name" instead of "sub.nmae"?))",
+       false},
+      // ... and one at the top, alone or beside it, means another variant was meant.
+      {R"({"type":"hook","subb":{"name":"a"}})", &HookBody, nullptr,
+       R"(--body: key "subb" is not part of the request body and would be dropped (did you mean "sub" instead of )"
+       R"("subb"?))",
+       true},
+      {R"({"type":"hook","run_at":"r","sub":{"name":"a","zz":1}})", &HookBody, nullptr,
+       R"(--body: keys "run_at", "sub.zz" are not part of the request body and would be dropped )"
+       R"(("run_at" belongs to a different request variant than the rest of the body))",
+       true},
   };
   for (const Case& c : kCases) {
     Value body;
@@ -109,7 +123,7 @@ TEST(Keys, VerifyKeysBelowTheTop) {
     Value body = Decode(c.text, *c.type);
     Error err = verifyBodyKeys("--body", c.text, body, *c.type, nullptr);
     EXPECT_EQ(err.Text(), c.want) << c.text;
-    // Below the top a dropped key warns like any other, unless the body itself is a one-of.
+    // Below the top a dropped key warns like any other, below the top of a one-of body too.
     EXPECT_EQ(FindAs<unionBodyKeyError>(err), nullptr) << c.text;
   }
 

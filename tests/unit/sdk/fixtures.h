@@ -211,6 +211,24 @@ inline constexpr UnionMemberDesc kNullPickTextFirstMembers[] = {
 inline constinit const TypeDesc NullPickTextFirst =
     Union(kPkg, "NullPickTextFirst"sv, kNullPickTextFirstMembers, ""sv, false);
 
+// A record and a list against a free-form member, and a record with a field that holds any JSON against one.
+inline constexpr UnionMemberDesc kFreeFormMembers[] = {
+    {"RecX"sv, "RecX"sv, RecX},
+    {"Any"sv, "any"sv, kAny},
+    {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)},
+};
+inline constinit const TypeDesc FreeForm = Union(kPkg, "FreeForm"sv, kFreeFormMembers, ""sv, false);
+inline constexpr FieldDesc kXAnyFields[] = {
+    {"X"sv, kText, R"(json:"x")"sv},
+    {"A"sv, kAny, R"(json:"a,omitzero")"sv},
+};
+inline constinit const TypeDesc RecXAny = Record(kPkg, "RecXAny"sv, kXAnyFields);
+inline constexpr UnionMemberDesc kFreeFormBelowMembers[] = {
+    {"RecXAny"sv, "RecXAny"sv, RecXAny},
+    {"Any"sv, "any"sv, kAny},
+};
+inline constinit const TypeDesc FreeFormBelow = Union(kPkg, "FreeFormBelow"sv, kFreeFormBelowMembers, ""sv, false);
+
 inline constexpr FieldDesc kEventCreatedFields[] = {
     {"Type"sv, kText, R"(const:"created" json:"type")"sv},
     {"ID"sv, kText, R"(json:"id")"sv},
@@ -244,11 +262,12 @@ inline constexpr UnionMemberDesc kNestedMembers[] = {
 inline constinit const TypeDesc Nested = Union(kPkg, "Nested"sv, kNestedMembers, ""sv, false);
 
 inline constexpr const TypeDesc* kTypes[] = {
-    &Status,       &KindEnum,     &Level,   &Ordered,     &Consts,   &Defaults, &Sub,        &Omit,
-    &HTTPMeta,     &Extras,       &Counts,  &BadExtras,   &Scalars,  &Times,    &PlainError, &Job,
-    &Loc,          &LocRaw,       &RecX,    &RecX2,       &RecXY,    &RecXZ,    &RecXExtra,  &RecOpenKind,
-    &RecTextKind,  &ByMatched,    &ByExact, &ByUnmatched, &ByExtras, &Tie,      &NullPick,   &NullPickTextFirst,
-    &EventCreated, &EventDeleted, &Event,   &EventRaw,    &Place,    &Nested,
+    &Status,        &KindEnum,     &Level,   &Ordered,     &Consts,   &Defaults, &Sub,        &Omit,
+    &HTTPMeta,      &Extras,       &Counts,  &BadExtras,   &Scalars,  &Times,    &PlainError, &Job,
+    &Loc,           &LocRaw,       &RecX,    &RecX2,       &RecXY,    &RecXZ,    &RecXExtra,  &RecOpenKind,
+    &RecTextKind,   &ByMatched,    &ByExact, &ByUnmatched, &ByExtras, &Tie,      &NullPick,   &NullPickTextFirst,
+    &EventCreated,  &EventDeleted, &Event,   &EventRaw,    &Place,    &Nested,   &FreeForm,   &RecXAny,
+    &FreeFormBelow,
 };
 
 // Registers the tables once per test binary.

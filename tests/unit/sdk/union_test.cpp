@@ -259,6 +259,16 @@ TEST_F(UnionTest, CandidateCounts) {
       // Optional member fields count null as a match.
       {fixtures::ByMatched, R"({"x":"1","y":null})", {{1, 0, 0, 0}, {2, 0, 0, 0}}, "RecXY"},
       {fixtures::NullPick, "null", {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}}, "RecX"},
+      // A free-form member counts what it holds: one match per key of an object or element of a list, so a key
+      // that a record leaves out weighs for it; a tie keeps the member declared first.
+      {fixtures::FreeForm, R"({"x":"1","y":2})", {{1, 0, 0, 0}, {2, 0, 0, 0}}, "any"},
+      {fixtures::FreeForm, R"({"x":"1"})", {{1, 0, 0, 0}, {1, 0, 0, 0}}, "RecX"},
+      {fixtures::FreeForm, R"({})", {{0, 0, 1, 0}, {0, 0, 0, 0}}, "any"},
+      {fixtures::FreeForm, R"(["a","b"])", {{2, 0, 0, 0}, {2, 0, 0, 0}}, "any"},
+      {fixtures::FreeForm, "null", {{1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}}, "RecX"},
+      // Below the top, a field that holds any JSON is one match whatever it holds.
+      {fixtures::FreeFormBelow, R"({"x":"1","a":{"p":1,"q":2,"r":3}})", {{2, 0, 0, 0}, {2, 0, 0, 0}}, "RecXAny"},
+      {fixtures::FreeFormBelow, R"({"x":"1","a":[1,2],"b":3})", {{2, 0, 0, 0}, {3, 0, 0, 0}}, "any"},
   };
   for (const auto& c : kCases) {
     auto candidates = Candidates(c.type, c.input);
