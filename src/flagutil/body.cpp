@@ -140,10 +140,10 @@ void SetStdinReadDeadline(bool enabled) { Deadline().store(enabled); }
 namespace {
 
 // The file at path opened for reading, with the system's error text ("open PATH: no such file or directory").
-Result<int> OpenForReading(const std::string& path) {
+Result<int> OpenForReading(const std::string& path, int flags = 0) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SysText(errno))));
   return fd;
@@ -160,19 +160,22 @@ Result<std::string> readWholeFile(const std::string& path) {
 }
 
 Result<utils::Value> readFileContent(const std::string& path) {
-  auto fd = OpenForReading(path);
-  if (!fd) return Fail(fd.error());
+  // A FIFO is opened without waiting for a writer: the wait moves into the content's reads, which the request's time
+  // limit bounds, and which wait for a writer themselves on a descriptor that does not block.
+  auto opened = OpenForReading(path, O_NONBLOCK);
+  if (!opened) return Fail(opened.error());
+  const int fd = *opened;
   struct stat st {};
-  const bool known = ::fstat(*fd, &st) == 0;
+  const bool known = ::fstat(fd, &st) == 0;
   std::shared_ptr<ByteStream> content;
   if (known && S_ISREG(st.st_mode)) {
-    content = std::make_shared<FileContent>(*fd, static_cast<int64_t>(st.st_size), path);
+    content = std::make_shared<FileContent>(fd, static_cast<int64_t>(st.st_size), path);
   } else if (known && S_ISDIR(st.st_mode)) {
-    ::close(*fd);
+    ::close(fd);
     return Fail(NewError(Format("read %s: %s", path, SysText(EISDIR))));
   } else {
     // A pipe, a FIFO or a device: its size shows only at its end, so it is read as the request is sent.
-    content = std::make_shared<PipeContent>(*fd, path);
+    content = std::make_shared<PipeContent>(fd, path);
   }
   return utils::Value::Stream(utils::StreamHandle{std::move(content)});
 }
