@@ -3,7 +3,9 @@
 #include "flagutil/body.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -159,6 +161,43 @@ Result<std::string> readWholeFile(const std::string& path) {
   return data;
 }
 
+namespace {
+
+// The file systems whose files the kernel writes as they are read: the size they report (0, or a page) is not
+// their length.
+bool MadeAsRead(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the size a regular file reports is what a read of it returns. A file that reports none but has bytes
+// (one of a file system the kernel or a user-space driver fills on reading) is found by reading its first byte.
+bool SizeIsLength(int fd, const struct stat& st) {
+  if (MadeAsRead(fd)) return false;
+  if (st.st_size != 0) return true;
+  char probe;
+  ssize_t k;
+  do {
+    k = ::pread(fd, &probe, 1, 0);
+  } while (k < 0 && errno == EINTR);
+  // A failed read is left to the sending, which reports it.
+  return k == 0;
+}
+
+}  // namespace
+
 Result<utils::Value> readFileContent(const std::string& path) {
   // A FIFO is opened without waiting for a writer: the wait moves into the content's reads, which the request's time
   // limit bounds, and which wait for a writer themselves on a descriptor that does not block.
@@ -168,8 +207,11 @@ Result<utils::Value> readFileContent(const std::string& path) {
   struct stat st {};
   const bool known = ::fstat(fd, &st) == 0;
   std::shared_ptr<ByteStream> content;
-  if (known && S_ISREG(st.st_mode)) {
+  if (known && S_ISREG(st.st_mode) && SizeIsLength(fd, st)) {
     content = std::make_shared<FileContent>(fd, static_cast<int64_t>(st.st_size), path);
+  } else if (known && S_ISREG(st.st_mode)) {
+    // Sent as a read returns it, its length known at its end.
+    content = std::make_shared<PipeContent>(fd, path);
   } else if (known && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return Fail(NewError(Format("read %s: %s", path, SysText(EISDIR))));

@@ -51,8 +51,9 @@ Result<std::string> readWholeFile(const std::string& path);
 
 // The content of the file at path for an upload, as a stream value read as the request is sent, so that no upload
 // holds its file in memory: a regular file over a FileContent (its size taken now), anything else but a directory
-// (a pipe, a FIFO, a device) over a PipeContent, its size unknown until its end. A directory fails now, as its read
-// would. A FIFO is opened without waiting for its writer; the reads wait for it, within the request's time limit.
+// (a pipe, a FIFO, a device) over a PipeContent, its size unknown until its end. So is a regular file whose size is
+// not its length (one of /proc or /sys, or one reporting 0 that has bytes), so that it sends what a read returns.
+// A directory fails now, as its read would. A FIFO is opened without waiting for its writer; the reads wait for it, within the request's time limit.
 Result<sdk::utils::Value> readFileContent(const std::string& path);
 
 // Switches the standard-input time limit; the root's pre-run sets it to whether agent mode is on.
