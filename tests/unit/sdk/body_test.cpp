@@ -379,8 +379,8 @@ TEST_F(BodyTest, MultipartFileFromPipe) {
   // the pipe once its part is reached, none again after the pipe's end.
   auto pipe = pipeOf(data);
   const int fd = pipe->WaitFd();
-  auto waiting = SerializeRequestBody(ctx_, piped(pipe), UploadFileRequest, false, false, "Request", "multipart", {},
-                                      Fixed());
+  auto waiting =
+      SerializeRequestBody(ctx_, piped(pipe), UploadFileRequest, false, false, "Request", "multipart", {}, Fixed());
   ASSERT_TRUE(waiting.has_value()) << waiting.error().Text();
   std::vector<int> waits;
   std::string sent;
