@@ -13,6 +13,10 @@ class ByteStream {
   // Reads up to n bytes into buf; 0 with no error means end of data.
   virtual Result<size_t> Read(char* buf, size_t n) = 0;
   virtual Result<void> Close() = 0;
+  // The descriptor a Read would wait on for input from outside (a pipe's writer, a terminal), or -1 when a Read
+  // never waits so (bytes in memory, a file on disk). A reader with a time limit waits on it for the time that is
+  // left, where a Read would wait without end.
+  virtual int WaitFd() const { return -1; }
 };
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 // request) never disturb one another; a pipe's, which has no offsets, once and in order.
 #include "base/filecontent.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -55,9 +56,20 @@ Result<size_t> PipeContent::Read(char* buf, size_t n) {
   if (n == 0) return size_t{0};
   if (fd_ < 0) return Fail(NewError(Format("read %s: file already closed", path_)));
   for (;;) {
+    // A FIFO opened without waiting reads as ended until a writer comes, and does not wake a poll before one has:
+    // only a read after the poll tells its end.
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, -1) < 0) {
+      if (errno == EINTR) continue;
+      return Fail(ReadError(path_, errno));
+    }
     ssize_t k = ::read(fd_, buf, n);
-    if (k >= 0) return static_cast<size_t>(k);
-    if (errno != EINTR) return Fail(ReadError(path_, errno));
+    if (k > 0) return static_cast<size_t>(k);
+    if (k == 0) {
+      ended_ = true;
+      return size_t{0};
+    }
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return Fail(ReadError(path_, errno));
   }
 }
 

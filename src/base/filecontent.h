@@ -36,11 +36,12 @@ class FileContent final : public ByteStream {
   int64_t pos_ = 0;
 };
 
-// A file that can be read only once, in order, and whose size shows only at its end (a pipe, a FIFO, a terminal):
-// its bytes go out as they arrive, so that any length of it is sent in the memory of one read.
+// A file read in order whose size shows only at its end: a pipe, a FIFO or a terminal, which can be read only once,
+// or a file whose size the kernel makes up (/proc, /sys). Its bytes go out as they arrive, so that any length of it
+// is sent in the memory of one read.
 class PipeContent final : public ByteStream {
  public:
-  // Takes over fd, open for reading; path names it in errors.
+  // Takes over fd, open for reading, blocking or not; path names it in errors.
   PipeContent(int fd, std::string path);
   ~PipeContent() override;
   PipeContent(const PipeContent&) = delete;
@@ -48,12 +49,16 @@ class PipeContent final : public ByteStream {
 
   const std::string& Path() const { return path_; }
 
+  // Waits for the writer as long as it takes: a FIFO that no writer has opened yet is waited for, not taken for an
+  // empty one.
   Result<size_t> Read(char* buf, size_t n) override;
   Result<void> Close() override;
+  int WaitFd() const override { return ended_ ? -1 : fd_; }
 
  private:
   int fd_;
   std::string path_;
+  bool ended_ = false;
 };
 
 }  // namespace vorn

@@ -3,7 +3,9 @@
 #include "flagutil/body.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +21,7 @@
 
 #include "base/filecontent.h"
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
 
@@ -140,10 +143,10 @@ void SetStdinReadDeadline(bool enabled) { Deadline().store(enabled); }
 namespace {
 
 // The file at path opened for reading, with the system's error text ("open PATH: no such file or directory").
-Result<int> OpenForReading(const std::string& path) {
+Result<int> OpenForReading(const std::string& path, int flags = 0) {
   int fd;
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SysText(errno))));
   return fd;
@@ -159,22 +162,151 @@ Result<std::string> readWholeFile(const std::string& path) {
   return data;
 }
 
+namespace {
+
+// The file systems whose files the kernel writes as they are read: the size they report (0, or a page) is not
+// their length.
+bool MadeAsRead(int fd) {
+  struct statfs fs {};
+  if (::fstatfs(fd, &fs) != 0) return false;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the size a regular file reports is what a read of it returns. A file that reports none but has bytes
+// (one of a file system the kernel or a user-space driver fills on reading) is found by reading its first byte.
+bool SizeIsLength(int fd, const struct stat& st) {
+  if (MadeAsRead(fd)) return false;
+  if (st.st_size != 0) return true;
+  char probe;
+  ssize_t k;
+  do {
+    k = ::pread(fd, &probe, 1, 0);
+  } while (k < 0 && errno == EINTR);
+  // A failed read is left to the sending, which reports it.
+  return k == 0;
+}
+
+}  // namespace
+
 Result<utils::Value> readFileContent(const std::string& path) {
-  auto fd = OpenForReading(path);
-  if (!fd) return Fail(fd.error());
+  // A FIFO is opened without waiting for a writer: the wait moves into the content's reads, which the request's time
+  // limit bounds, and which wait for a writer themselves on a descriptor that does not block.
+  auto opened = OpenForReading(path, O_NONBLOCK);
+  if (!opened) return Fail(opened.error());
+  const int fd = *opened;
   struct stat st {};
-  const bool known = ::fstat(*fd, &st) == 0;
+  const bool known = ::fstat(fd, &st) == 0;
   std::shared_ptr<ByteStream> content;
-  if (known && S_ISREG(st.st_mode)) {
-    content = std::make_shared<FileContent>(*fd, static_cast<int64_t>(st.st_size), path);
+  if (known && S_ISREG(st.st_mode) && SizeIsLength(fd, st)) {
+    content = std::make_shared<FileContent>(fd, static_cast<int64_t>(st.st_size), path);
+  } else if (known && S_ISREG(st.st_mode)) {
+    // Sent as a read returns it, its length known at its end.
+    content = std::make_shared<PipeContent>(fd, path);
   } else if (known && S_ISDIR(st.st_mode)) {
-    ::close(*fd);
+    ::close(fd);
     return Fail(NewError(Format("read %s: %s", path, SysText(EISDIR))));
   } else {
     // A pipe, a FIFO or a device: its size shows only at its end, so it is read as the request is sent.
-    content = std::make_shared<PipeContent>(*fd, path);
+    content = std::make_shared<PipeContent>(fd, path);
   }
   return utils::Value::Stream(utils::StreamHandle{std::move(content)});
+}
+
+std::vector<FileArrayItem> splitFileArray(std::string_view text) {
+  constexpr std::string_view kName = ";fileName=";
+  std::vector<FileArrayItem> out;
+  for (size_t start = 0;;) {
+    const size_t comma = text.find(',', start);
+    const std::string_view item =
+        TrimSpace(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    if (const size_t at = item.find(kName); at != std::string_view::npos) {
+      out.push_back({item.substr(0, at), item.substr(at + kName.size())});
+    } else if (!item.empty()) {
+      out.push_back({item, {}});
+    }
+    if (comma == std::string_view::npos) return out;
+    start = comma + 1;
+  }
+}
+
+namespace {
+
+// An input of the request that names a file, as a message names it ("--files \"/dev/stdin\"").
+struct NamedInput {
+  std::string label;
+  std::string path;  // empty: the process's standard input
+};
+
+void CollectFileInputs(const cmdline::Command& cmd, std::span<const FlagMeta> rows, std::vector<NamedInput>& out) {
+  for (const FlagMeta& row : rows) {
+    if (row.Kind == FlagKindUnion && row.Union != nullptr) {
+      for (const UnionVariantMeta& v : row.Union->Variants) CollectFileInputs(cmd, v.Fields, out);
+      continue;
+    }
+    if (row.Kind != FlagKindFile && row.Kind != FlagKindFileArray && row.Kind != FlagKindBytes) continue;
+    auto [text, given] = GetStringFlag(cmd, row.FlagName);
+    if (!given || text.empty()) continue;
+    if (row.Kind == FlagKindFile) {
+      out.push_back({Format("--%s %q", row.FlagName, text), text});
+    } else if (row.Kind == FlagKindFileArray) {
+      for (const FileArrayItem& item : splitFileArray(text)) {
+        out.push_back({Format("--%s %q", row.FlagName, item.path), std::string(item.path)});
+      }
+    } else if (text.starts_with("file:")) {
+      out.push_back({Format("--%s %q", row.FlagName, text), text.substr(5)});
+    }
+  }
+}
+
+}  // namespace
+
+Error refuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMeta> table, std::string_view bodyFlag,
+                            bool bodyRowGiven) {
+  std::vector<NamedInput> inputs;
+  if (!bodyFlag.empty() && !bodyRowGiven) {
+    // Standard input counts when the body is read from the process's own and it is a pipe or a socket; a command
+    // given an input stream of its own reads its body from that.
+    const bool stdinOnce = !cmd.HasInput() && CurrentSource()->Stat() == StdinSource::Kind::kOther;
+    const auto [text, given] = GetStringFlag(cmd, bodyFlag);
+    if (given && text == "@-") {
+      if (stdinOnce) inputs.push_back({Format("--%s %q", bodyFlag, text), ""});
+    } else if (given && text.size() > 1 && text[0] == '@' && text[1] != '@') {
+      inputs.push_back({Format("--%s %q", bodyFlag, text), text.substr(1)});
+    } else if (text.empty() && stdinOnce) {
+      inputs.push_back({"the request body on standard input", ""});
+    }
+  }
+  CollectFileInputs(cmd, table, inputs);
+  struct Seen {
+    dev_t dev;
+    ino_t ino;
+    const NamedInput* input;
+  };
+  std::vector<Seen> seen;
+  for (const NamedInput& input : inputs) {
+    struct stat st {};
+    const int r = input.path.empty() ? ::fstat(STDIN_FILENO, &st) : ::stat(input.path.c_str(), &st);
+    // What cannot be looked at fails where it is opened; what can be read again may be named again.
+    if (r != 0 || !(S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) continue;
+    for (const Seen& s : seen) {
+      if (s.dev != st.st_dev || s.ino != st.st_ino) continue;
+      return WithCLIValidation(NewError(Format("%s and %s name the same %s, which can be read only once",
+                                               s.input->label, input.label, S_ISSOCK(st.st_mode) ? "socket" : "pipe")));
+    }
+    seen.push_back({st.st_dev, st.st_ino, &input});
+  }
+  return {};
 }
 
 Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::string_view flagName,

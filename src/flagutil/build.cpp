@@ -540,20 +540,12 @@ Error buildFileArrayField(const Command& cmd, Value& root, const FlagMeta& row) 
   const TypeDesc* list = ref->HeldType();
   if (list->kind != Kind::List) return Errorf("field %s is not a slice type for --%s", row.FieldPath, row.FlagName);
   List files;
-  for (std::string_view item : SplitOn(text, ',')) {
-    item = TrimSpace(item);
-    if (item.empty()) continue;
-    std::string_view path = item;
-    std::string name;
-    if (size_t at = item.find(";fileName="); at != std::string_view::npos) {
-      path = item.substr(0, at);
-      name = std::string(item.substr(at + std::string_view(";fileName=").size()));
-    }
+  for (const auto& [path, name] : splitFileArray(text)) {
     auto data = readFileContent(std::string(path));
     if (!data) {
       return WithCLIValidation(Errorf("failed to read file %q for --%s: %w", path, row.FlagName, data.error()));
     }
-    files.push_back(FileRecord(*list->elem, std::move(*data), name.empty() ? BaseName(path) : name));
+    files.push_back(FileRecord(*list->elem, std::move(*data), name.empty() ? BaseName(path) : std::string(name)));
   }
   *ref->value = Value::MakeList(std::move(files));
   return {};
@@ -717,6 +709,8 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
       if (row.FieldPath == bodyField && FlagChanged(cmd, row.FlagName)) wholeBodyRow = &row;
     }
   }
+
+  if (Error e = refuseRepeatedStreams(cmd, table, bodyFlag, wholeBodyRow != nullptr)) return Fail(e);
 
   BodyParse parser{cmd, requestType, table, bodyField};
   bool supplied = false;

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 #include <dlfcn.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,6 +176,12 @@ std::string CurlProxyURL(std::string_view url) {
   return out.append(rest.substr(at));
 }
 
+// Whether a read of fd would return at once: bytes, its end or an error are there.
+bool Readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0;
+}
+
 bool IsDirectory(const char* path) {
   struct stat st;
   return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
@@ -243,6 +250,7 @@ class Transfer {
   size_t Header(std::string_view line);
   size_t Write(const char* data, size_t n);
   size_t Upload(char* data, size_t n);
+  void ResumeUpload();
 
   Error Setup();
   // Drives the transfer until ready() holds or it ends; the error is why it was cut short.
@@ -280,6 +288,7 @@ class Transfer {
   bool requestBodyClosed_ = false;
   size_t uploadPos_ = 0;
   Error uploadErr_;
+  int uploadWaitFd_ = -1;  // the pipe a paused upload waits on
 
   // Response.
   std::shared_ptr<Response> resp_ = std::make_shared<Response>();
@@ -381,6 +390,12 @@ size_t Transfer::Upload(char* data, size_t n) {
     }
     return k;
   }
+  // A read that would wait for a silent writer is not made here, where nothing could end it: the upload pauses, and
+  // Pump waits for the writer with the time the request has left.
+  if (int fd = req_->body->WaitFd(); fd >= 0 && !Readable(fd)) {
+    uploadWaitFd_ = fd;
+    return CURL_READFUNC_PAUSE;
+  }
   auto got = req_->body->Read(data, n);
   if (!got) {
     uploadErr_ = MakeError<BodyReadError>(got.error());
@@ -391,6 +406,12 @@ size_t Transfer::Upload(char* data, size_t n) {
     CloseRequestBody();
   }
   return *got;
+}
+
+void Transfer::ResumeUpload() {
+  if (uploadWaitFd_ < 0 || !Readable(uploadWaitFd_)) return;
+  uploadWaitFd_ = -1;
+  api_.easy_pause(easy_, paused_ ? CURLPAUSE_RECV : CURLPAUSE_CONT);
 }
 
 void Transfer::CloseRequestBody() {
@@ -595,7 +616,10 @@ Error Transfer::Pump(Ready ready) {
       auto until = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()) + 1ms;
       wait = std::clamp(until, 1ms, wait);
     }
-    api_.multi_poll(multi_, nullptr, 0, static_cast<int>(wait.count()), nullptr);
+    curl_waitfd pipe{uploadWaitFd_, CURL_WAIT_POLLIN, 0};
+    const unsigned extra = uploadWaitFd_ >= 0 ? 1 : 0;
+    api_.multi_poll(multi_, extra > 0 ? &pipe : nullptr, extra, static_cast<int>(wait.count()), nullptr);
+    ResumeUpload();
   }
 }
 
@@ -691,6 +715,7 @@ void Transfer::Cleanup() {
     api_.slist_free_all(headers_);
     headers_ = nullptr;
   }
+  uploadWaitFd_ = -1;
   CloseRequestBody();
 }
 
@@ -748,7 +773,7 @@ Result<size_t> Transfer::Read(char* buf, size_t n) {
   if (!done_) {
     if (paused_) {
       paused_ = false;
-      api_.easy_pause(easy_, CURLPAUSE_CONT);
+      api_.easy_pause(easy_, uploadWaitFd_ >= 0 ? CURLPAUSE_SEND : CURLPAUSE_CONT);
     }
     // The window is empty here, so what arrives first goes straight into buf.
     direct_ = buf;

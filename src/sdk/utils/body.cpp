@@ -384,6 +384,18 @@ Result<size_t> MultipartBody::Read(char* buf, size_t n) {
   return size_t{0};
 }
 
+int MultipartBody::WaitFd() const {
+  int64_t offset = offset_;
+  for (size_t i = segment_; i < segments_.size(); ++i, offset = 0) {
+    const Segment& s = segments_[i];
+    if (s.stream) return s.stream->WaitFd();
+    // A run that is used up is passed over, as Read passes over it.
+    const int64_t size = s.file ? s.file->Size() : static_cast<int64_t>(s.text.size());
+    if (offset < size) return -1;
+  }
+  return -1;
+}
+
 Result<void> MultipartBody::Close() {
   Result<void> result;
   for (const Segment& s : segments_) {

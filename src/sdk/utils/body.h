@@ -53,6 +53,8 @@ class MultipartBody final : public http::Body {
 
   Result<size_t> Read(char* buf, size_t n) override;
   Result<void> Close() override;
+  // The descriptor of the pipe the next Read would wait on, when it starts in a part read from one.
+  int WaitFd() const override;
 
  private:
   std::vector<Segment> segments_;

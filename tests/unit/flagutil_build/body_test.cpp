@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/filecontent.h"
 #include "flagutil/flags.h"
 #include "unit/flagutil_build/fixtures.h"
 
@@ -130,6 +131,49 @@ TEST(Body, ProcessStandardInput) {
   EXPECT_EQ(*piped, "{\"piped\":1}");
   EXPECT_EQ(*device, "");
   EXPECT_EQ(*redirected, "{}");
+}
+
+// An upload's file is sent as a read returns it: a file whose size is its length with that length, one whose size
+// the kernel makes up (a /proc file reports 0, a /sys file a page) as a stream of unknown length, so that its text
+// goes out; a file that is really empty stays one of length 0.
+TEST(Body, FileContentSentAsReadReturnsIt) {
+  const std::string empty = (std::filesystem::temp_directory_path() / "vorn-body-empty").string();
+  const std::string full = (std::filesystem::temp_directory_path() / "vorn-body-full").string();
+  std::ofstream(empty).flush();
+  std::ofstream(full) << "full\n";
+  struct Case {
+    std::string path;
+    bool sized;  // sent with its length
+    std::string want;
+  };
+  const Case kCases[] = {
+      {full, true, "full\n"},
+      {empty, true, ""},
+      {"/proc/sys/kernel/ostype", false, "Linux\n"},
+      {"/sys/class/net/lo/type", false, "772\n"},
+  };
+  for (const Case& c : kCases) {
+    if (::access(c.path.c_str(), R_OK) != 0) continue;  // a system without it
+    auto content = readFileContent(c.path);
+    ASSERT_TRUE(content) << c.path << ": " << content.error().Text();
+    auto stream = std::static_pointer_cast<ByteStream>(content->asStream().ptr);
+    auto file = std::dynamic_pointer_cast<FileContent>(stream);
+    EXPECT_EQ(file != nullptr, c.sized) << c.path;
+    if (file) {
+      EXPECT_EQ(file->Size(), static_cast<int64_t>(c.want.size())) << c.path;
+    }
+    std::string got;
+    char buf[256];
+    for (;;) {
+      auto n = stream->Read(buf, sizeof buf);
+      ASSERT_TRUE(n) << c.path << ": " << n.error().Text();
+      if (*n == 0) break;
+      got.append(buf, *n);
+    }
+    EXPECT_EQ(got, c.want) << c.path;
+  }
+  std::filesystem::remove(empty);
+  std::filesystem::remove(full);
 }
 
 TEST(Body, UnionDefaults) {

@@ -3,7 +3,10 @@
 // may be missing.
 #include "flagutil/build.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -436,6 +439,50 @@ TEST(BuildRequest, Files) {
   auto none = BuildRequest(empty.Parse({"--docs", " , ,"}), UploadRequest, kUploadRows, "", "");
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->field("Docs").asList().empty());
+}
+
+// A pipe can be read only once: named by two inputs of one request, under one name or two, it is refused before any
+// input is read, where the second would read nothing and send an empty part. A file on disk may be named again.
+TEST(BuildRequest, AStreamNamedTwiceIsRefusedBeforeAnyRead) {
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0);
+  ASSERT_EQ(::write(fds[1], "P", 1), 1);
+  const std::string fd = "/proc/self/fd/" + std::to_string(fds[0]);
+  const std::string devFd = "/dev/fd/" + std::to_string(fds[0]);
+  const std::string fifo = TempFile("fifo", "");
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string a = TempFile("a.txt", "A");
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // empty: built
+  };
+  const std::string once = " name the same pipe, which can be read only once";
+  const Case kCases[] = {
+      {{"--docs", fd + "," + fd}, "--docs \"" + fd + "\" and --docs \"" + fd + "\"" + once},
+      {{"--doc", fd, "--docs", devFd + ";fileName=x"}, "--doc \"" + fd + "\" and --docs \"" + devFd + "\"" + once},
+      {{"--docs", a, "--docs", fifo, "--docs", fifo}, "--docs \"" + fifo + "\" and --docs \"" + fifo + "\"" + once},
+      {{"--body", "@" + fd, "--doc", devFd}, "--body \"@" + fd + "\" and --doc \"" + devFd + "\"" + once},
+      {{"--docs", a + "," + a, "--doc", a}, ""},
+      {{"--docs", a, "--doc", fd}, ""},
+  };
+  for (const Case& c : kCases) {
+    Harness h(kUploadRows);
+    auto req = BuildRequest(h.Parse(c.args), UploadRequest, kUploadRows, "", "body");
+    if (c.error.empty()) {
+      EXPECT_TRUE(req) << c.args[1] << ": " << req.error().Text();
+      continue;
+    }
+    ASSERT_FALSE(req) << c.args[1];
+    EXPECT_EQ(req.error().Text(), c.error);
+    EXPECT_NE(FindAs<cliValidationError>(req.error()), nullptr) << c.error;
+  }
+  char got = 0;
+  EXPECT_EQ(::read(fds[0], &got, 1), 1) << "the pipe was read";
+  EXPECT_EQ(got, 'P');
+  ::close(fds[0]);
+  ::close(fds[1]);
+  std::filesystem::remove(fifo);
 }
 
 TEST(BuildRequest, UnreadableFilesAreValidationErrors) {

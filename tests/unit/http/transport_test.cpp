@@ -3,6 +3,7 @@
 #include "http/transport.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -11,9 +12,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "base/filecontent.h"
 #include "support/fake_body.h"
 
 namespace vorn::http {
@@ -425,6 +428,103 @@ TEST(CurlTransportTest, ContextEndsBeforeHeaders) {
     EXPECT_EQ(resp.error().Text(), c.wantText) << c.name;
     EXPECT_LT(Clock::now() - began, kEndsAtAll) << c.name;
     EXPECT_EQ(body->closes, 1) << c.name;
+    cancel();
+  }
+}
+
+// The write end of a pipe whose read end is an upload's body: it writes what it is told, and is closed when told to or
+// at the latest after kHeld, so that a transfer that would wait for it for ever ends all the same, and tells so.
+class PipeWriter {
+ public:
+  static constexpr auto kHeld = 20s;
+  PipeWriter() {
+    int fds[2];
+    EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    read_ = fds[0];
+    write_ = fds[1];
+    closer_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(mu_);
+      heldOut_ = !cv_.wait_for(lock, kHeld, [this] { return done_; });
+      ::close(write_);
+    });
+  }
+  ~PipeWriter() {
+    CloseNow();
+    closer_.join();
+  }
+  int TakeReadEnd() { return std::exchange(read_, -1); }
+  void Write(std::string_view s) { EXPECT_EQ(::write(write_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  void CloseNow() {
+    std::lock_guard<std::mutex> lock(mu_);
+    done_ = true;
+    cv_.notify_all();
+  }
+  // Whether it was closed by its own time rather than when told.
+  bool HeldOut() {
+    std::lock_guard<std::mutex> lock(mu_);
+    return heldOut_;
+  }
+
+ private:
+  int read_ = -1, write_ = -1;
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  bool heldOut_ = false;
+  std::thread closer_;
+};
+
+// An upload read from a pipe waits for its writer within the request's time: a writer that falls silent ends the
+// exchange at the deadline or at a cancel, as any other wait does, and one that is slow but ends is waited for.
+TEST(CurlTransportTest, UploadFromASilentPipe) {
+  TestServer ts;
+  std::mutex mu;
+  std::string received;
+  ts.server().Post("/up", [&](const httplib::Request& r, httplib::Response& w) {
+    std::lock_guard<std::mutex> lock(mu);
+    received = r.body;
+    w.set_content("ok", "text/plain");
+  });
+  ts.Start();
+  enum class End { kDeadline, kCancel, kWriterLate };
+  struct Case {
+    const char* name;
+    End end;
+  };
+  const Case kCases[] = {{"deadline", End::kDeadline}, {"cancel", End::kCancel}, {"late writer", End::kWriterLate}};
+  for (const auto& c : kCases) {
+    PipeWriter writer;
+    writer.Write("x\n");
+    auto req = MakeRequest("POST", ts.Url("/up"));
+    auto body = std::make_shared<PipeContent>(writer.TakeReadEnd(), "p");
+    req->body = body;
+    std::function<void()> cancel = [] {};
+    if (c.end == End::kDeadline) std::tie(req->context, cancel) = Context::Background().WithTimeout(300ms);
+    if (c.end == End::kCancel) std::tie(req->context, cancel) = Context::Background().WithCancel();
+    std::thread other([&] {
+      std::this_thread::sleep_for(200ms);
+      if (c.end == End::kCancel) cancel();
+      if (c.end == End::kWriterLate) {
+        writer.Write("y\n");
+        writer.CloseNow();
+      }
+    });
+    auto resp = TransportFor({})->Do(req);
+    other.join();
+    EXPECT_FALSE(writer.HeldOut()) << c.name << ": the exchange waited for the writer to end";
+    writer.CloseNow();
+    if (c.end == End::kWriterLate) {
+      ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
+      EXPECT_EQ(ReadAll(*(*resp)->body).value_or("?"), "ok") << c.name;
+      std::lock_guard<std::mutex> lock(mu);
+      EXPECT_EQ(received, "x\ny\n") << c.name;
+    } else {
+      ASSERT_FALSE(resp) << c.name;
+      const Error& want = c.end == End::kDeadline ? ErrDeadlineExceeded() : ErrCanceled();
+      EXPECT_TRUE(Is(resp.error(), want)) << c.name << ": " << resp.error().Text();
+      EXPECT_EQ(resp.error().Text(), "Post \"" + ts.Url("/up") + "\": " + want.Text()) << c.name;
+      EXPECT_EQ(body->WaitFd(), -1) << c.name << ": the pipe is closed with the exchange";
+    }
     cancel();
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -373,6 +374,29 @@ TEST_F(BodyTest, MultipartFileFromPipe) {
   EXPECT_EQ(body->Parts()[0].size, -1);
   EXPECT_EQ(body->Parts()[1].content, "batch");
   EXPECT_EQ(http::ReadAll(*got->reader).value(), *want->bytes);
+
+  // A reader with a time limit learns which pipe the next read waits on: none while a frame is read from memory,
+  // the pipe once its part is reached, none again after the pipe's end.
+  auto pipe = pipeOf(data);
+  const int fd = pipe->WaitFd();
+  auto waiting =
+      SerializeRequestBody(ctx_, piped(pipe), UploadFileRequest, false, false, "Request", "multipart", {}, Fixed());
+  ASSERT_TRUE(waiting.has_value()) << waiting.error().Text();
+  std::vector<int> waits;
+  std::string sent;
+  char buf[4096];
+  for (;;) {
+    waits.push_back(waiting->reader->WaitFd());
+    auto n = waiting->reader->Read(buf, sizeof buf);
+    ASSERT_TRUE(n) << n.error().Text();
+    if (*n == 0) break;
+    sent.append(buf, *n);
+  }
+  EXPECT_EQ(sent, *want->bytes);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(waits.front(), -1);
+  EXPECT_EQ(waits.back(), -1);
+  EXPECT_NE(std::find(waits.begin(), waits.end(), fd), waits.end());
 
   std::string text;
   ASSERT_TRUE(encodeMultipartFormData(text, piped(pipeOf(data)), UploadFileRequest, Fixed()));
