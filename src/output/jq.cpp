@@ -26,6 +26,7 @@
 #include "json/words.h"
 #include "output/encode.h"
 #include "output/files.h"
+#include "output/jq_guard.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 
@@ -110,7 +111,11 @@ const JqLib& lib() {
               bind(h, "jv_array", l.array) && bind(h, "jv_array_sized", l.arraySized) &&
               bind(h, "jv_array_append", l.arrayAppend) && bind(h, "jv_object", l.object) &&
               bind(h, "jv_object_set", l.objectSet);
-    if (!ok) l.loadError = "libjq.so.1 lacks an expected symbol";
+    if (!ok) {
+      l.loadError = "libjq.so.1 lacks an expected symbol";
+    } else {
+      l.loadError = bindJqGuards(h);
+    }
     return l;
   }();
   return loaded;
@@ -605,6 +610,12 @@ void debugLine(void* data, jv value) {
   if (!host->writeFailure) host->writeFailure = writeShown(*host->errOut, line);
 }
 
+// What the builtin stderr writes, as jq writes it (compact, no newline); on a terminal escaped as debug's line is.
+void stderrText(void* data, std::string_view text) {
+  auto* host = static_cast<RunHost*>(data);
+  if (!host->writeFailure) host->writeFailure = writeShown(*host->errOut, text);
+}
+
 // How a halted program asked to end.
 vorn::Result<JqHalt> haltOf(const JqLib& l, jq_state* state) {
   JqHalt halt;
@@ -659,11 +670,15 @@ vorn::Result<JqOutput> filter(const JqLib& l, Program& prog, std::string_view js
   if (owned != nullptr) std::string().swap(*owned);
   RunHost host{&errOut, {}};
   l.setDebugCb(prog.state, debugLine, &host);
+  setJqStderrSink(stderrText, &host);
   // The host lives for this run only.
   struct Unhost {
     const JqLib& l;
     jq_state* state;
-    ~Unhost() { l.setDebugCb(state, debugLine, nullptr); }
+    ~Unhost() {
+      l.setDebugCb(state, debugLine, nullptr);
+      setJqStderrSink(nullptr, nullptr);
+    }
   } unhost{l, prog.state};
   l.start(prog.state, *built, 0);
   JqOutput output;
