@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -270,12 +271,16 @@ std::vector<Failure> runJobs(const std::vector<Program>& programs, const std::ve
       return failures;
     }
     std::fflush(nullptr);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
       ADD_FAILURE() << "fork failed";
       return failures;
     }
     if (pid == 0) {
+      // A child the sweep no longer watches (its test was ended) must not run on.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(3);
       close(fds[0]);
       runChild(fds[1], texts, jobs, next);
     }
