@@ -26,6 +26,7 @@
 #include "json/words.h"
 #include "output/encode.h"
 #include "output/files.h"
+#include "output/jq_guard.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 
@@ -110,7 +111,11 @@ const JqLib& lib() {
               bind(h, "jv_array", l.array) && bind(h, "jv_array_sized", l.arraySized) &&
               bind(h, "jv_array_append", l.arrayAppend) && bind(h, "jv_object", l.object) &&
               bind(h, "jv_object_set", l.objectSet);
-    if (!ok) l.loadError = "libjq.so.1 lacks an expected symbol";
+    if (!ok) {
+      l.loadError = "libjq.so.1 lacks an expected symbol";
+    } else {
+      l.loadError = bindJqGuards(h);
+    }
     return l;
   }();
   return loaded;
@@ -164,16 +169,64 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Definitions put before every program, on its first line so that the program's own line numbers stay as they
 // are. The answer is the program's only input, so input finds no more (libjq's own input would say "break").
-// strftime and strflocaltime check the format of a number input themselves: libjq checks the format only for the
-// broken-down time of an array input and asserts on any other, which would abort the process.
+// The rest stand in for libjq 1.6's builtins where those fail on their own (what libjq's C functions fault on is
+// answered in jq_guard.cpp):
+// - The date builtins check a number of seconds and the fields of a broken-down time, and say when a date is out
+//   of range: past what a broken-down time holds gmtime and localtime fail, and strftime and strflocaltime then
+//   take the failure for a broken-down time and assert; a field beyond an int is cast (undefined) into nonsense.
+//   strftime and strflocaltime also check the format of a number input: libjq checks it only for an array input
+//   and asserts on any other.
+// - range gives no numbers up to nan, or from it (libjq's count never reaches nan and runs on without end).
+// - sub and gsub replace the matches match gives, each once: libjq's own match again in the rest of the text after
+//   each match, which after an empty match is the same text, for ever (and in which "^" or a look-behind sees the
+//   start of a text at every match's end).
+// Where a builtin's own definition calls one of these, it is defined again so that it calls this one.
 constexpr std::string_view kPrelude =
-    "def input: error(\"No more inputs\"); "
-    "def _builtin_strftime($f): strftime($f); "
-    "def strftime($f): if type == \"number\" and ($f | type) != \"string\" "
-    "then error(\"strftime/1 requires a string format\") else _builtin_strftime($f) end; "
-    "def _builtin_strflocaltime($f): strflocaltime($f); "
-    "def strflocaltime($f): if type == \"number\" and ($f | type) != \"string\" "
-    "then error(\"strflocaltime/1 requires a string format\") else _builtin_strflocaltime($f) end; ";
+    R"jq(def input: error("No more inputs"); )jq"
+    R"jq(def _builtin_gmtime: gmtime; def _builtin_localtime: localtime; def _builtin_mktime: mktime; )jq"
+    R"jq(def _builtin_strftime($f): strftime($f); def _builtin_strflocaltime($f): strflocaltime($f); )jq"
+    R"jq(def _builtin_range($from; $upto): range($from; $upto); )jq"
+    R"jq(def _number_text: if isnan then "nan" elif isinfinite then (if . > 0 then "infinite" else "-infinite" end) )jq"
+    R"jq(else tostring end; )jq"
+    R"jq(def _date_error($name; $what): error("\($name): date out of range (\($what))"); )jq"
+    R"jq(def _date_seconds($name; convert): if type == "number" then . as $t )jq"
+    R"jq(| (if isnan or isinfinite or . >= 9223372036854775808 or . < -9223372036854775808 then null )jq"
+    R"jq(else [try convert catch null][0] end) )jq"
+    R"jq(| if . == null then _date_error($name; "\($t | _number_text) seconds since the epoch") else . end )jq"
+    R"jq(else convert end; )jq"
+    R"jq(def _date_fields($name): if type == "array" then . as $tm )jq"
+    R"jq(| (first(range(0; [length, 8] | min) as $i | $tm[$i] | select(type == "number" and (isnan or isinfinite )jq"
+    R"jq(or trunc > 2147483647 or trunc < (if $i == 0 then -2147481748 else -2147483648 end))) | [$i, .]) )jq"
+    R"jq(// null) as $bad )jq"
+    R"jq(| if $bad == null then $tm else _date_error($name; "\(["year", "month", "day of the month", "hours", )jq"
+    R"jq("minutes", "seconds", "day of the week", "day of the year"][$bad[0]]) \($bad[1] | _number_text)") end )jq"
+    R"jq(else . end; )jq"
+    R"jq(def gmtime: _date_seconds("gmtime"; _builtin_gmtime); )jq"
+    R"jq(def localtime: _date_seconds("localtime"; _builtin_localtime); )jq"
+    R"jq(def mktime: _date_fields("mktime") | _builtin_mktime; )jq"
+    R"jq(def _strftime($name; $f): if type == "number" then (if ($f | type) != "string" )jq"
+    R"jq(then error("strftime/1 requires a string format") )jq"
+    R"jq(else _date_seconds($name; _builtin_gmtime) | _builtin_strftime($f) end) )jq"
+    R"jq(else _date_fields($name) | _builtin_strftime($f) end; )jq"
+    R"jq(def strftime($f): _strftime("strftime/1"; $f); )jq"
+    R"jq(def todateiso8601: _strftime("todateiso8601"; "%Y-%m-%dT%H:%M:%SZ"); )jq"
+    R"jq(def todate: _strftime("todate"; "%Y-%m-%dT%H:%M:%SZ"); )jq"
+    R"jq(def strflocaltime($f): if type == "number" then (if ($f | type) != "string" )jq"
+    R"jq(then error("strflocaltime/1 requires a string format") )jq"
+    R"jq(else _date_seconds("strflocaltime/1"; _builtin_localtime) | _builtin_strflocaltime($f) end) )jq"
+    R"jq(else _date_fields("strflocaltime/1") | _builtin_strflocaltime($f) end; )jq"
+    R"jq(def range($from; $upto): if ($from | type) == "number" and ($upto | type) == "number" )jq"
+    R"jq(and (($from | isnan) or ($upto | isnan)) then empty else _builtin_range($from; $upto) end; )jq"
+    R"jq(def range($upto): range(0; $upto); )jq"
+    R"jq(def combinations(n): . as $dot | [range(n) | $dot] | combinations; )jq"
+    R"jq(def sub($re; str; $flags): . as $in | [match($re; $flags)] as $edits | if $edits == [] then $in )jq"
+    R"jq(else def _edited($i; $from): if $i == ($edits | length) then $in[$from:] else $edits[$i] as $e )jq"
+    R"jq(| $in[$from:$e.offset] )jq"
+    R"jq(+ ($e | reduce (.captures[] | select(.name != null) | {(.name): .string}) as $pair ({}; . + $pair) | str) )jq"
+    R"jq(+ _edited($i + 1; $e.offset + $e.length) end; _edited(0; 0) end; )jq"
+    R"jq(def sub($re; str): sub($re; str; ""); )jq"
+    R"jq(def gsub($re; str; $flags): sub($re; str; $flags + "g"); )jq"
+    R"jq(def gsub($re; str): sub($re; str; "g"); )jq";
 
 bool isIdentChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
@@ -605,6 +658,12 @@ void debugLine(void* data, jv value) {
   if (!host->writeFailure) host->writeFailure = writeShown(*host->errOut, line);
 }
 
+// What the builtin stderr writes, as jq writes it (compact, no newline); on a terminal escaped as debug's line is.
+void stderrText(void* data, std::string_view text) {
+  auto* host = static_cast<RunHost*>(data);
+  if (!host->writeFailure) host->writeFailure = writeShown(*host->errOut, text);
+}
+
 // How a halted program asked to end.
 vorn::Result<JqHalt> haltOf(const JqLib& l, jq_state* state) {
   JqHalt halt;
@@ -659,11 +718,15 @@ vorn::Result<JqOutput> filter(const JqLib& l, Program& prog, std::string_view js
   if (owned != nullptr) std::string().swap(*owned);
   RunHost host{&errOut, {}};
   l.setDebugCb(prog.state, debugLine, &host);
+  setJqStderrSink(stderrText, &host);
   // The host lives for this run only.
   struct Unhost {
     const JqLib& l;
     jq_state* state;
-    ~Unhost() { l.setDebugCb(state, debugLine, nullptr); }
+    ~Unhost() {
+      l.setDebugCb(state, debugLine, nullptr);
+      setJqStderrSink(nullptr, nullptr);
+    }
   } unhost{l, prog.state};
   l.start(prog.state, *built, 0);
   JqOutput output;

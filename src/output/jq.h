@@ -37,7 +37,8 @@ struct JqOutput {
 
 // Runs expression over the value's JSON form (numbers as doubles). A parse error of the expression is a CLI
 // validation error: "invalid jq expression %q: %w". A runtime error: "jq error: %w" (earlier results dropped).
-// What the program writes itself (debug) goes to errOut, escaped on a terminal; a failed write there ends the run.
+// What the program writes itself (debug, stderr) goes to errOut, escaped on a terminal; a failed write there ends
+// the run.
 // input finds no more inputs and modules are not found: the answer is the program's only input.
 vorn::Result<JqOutput> ApplyJqFilter(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
                                      std::string_view expression, std::ostream& errOut);

@@ -154,6 +154,10 @@ TEST(Jq, DebugAndHalts) {
       {".id | halt_error(-3)", "", "ag_1", 1},
       {"[.id, input]", "", "", 1},
       {"[.id, inputs]", "[\n  \"ag_1\"\n]\n", "", -1},
+      // stderr writes its value as libjq dumps it: compact, members in their order, no newline.
+      {".id | stderr | empty", "", "\"ag_1\"", -1},
+      {"{z: .n, a: .tags} | stderr | debug | empty", "",
+       "{\"z\":1,\"a\":[\"a\",\"b\",\"c\"]}[\"DEBUG:\",{\"a\":[\"a\",\"b\",\"c\"],\"z\":1}]\n", -1},
   };
   for (const Case& c : kCases) {
     std::ostringstream out;
@@ -170,15 +174,97 @@ TEST(Jq, DebugAndHalts) {
   }
 }
 
-// A failed write of a debug line ends the run with the stream's failure.
+// What libjq 1.6 gets wrong on its own: a global match that finds an empty one goes on from the character after it
+// (once, and never from inside a character of several bytes, where the library crashed); sub and gsub replace
+// the matches match gives (the library's own replaced an empty one for ever); the empty text is found nowhere (the
+// library's search never ended); dates beyond a broken-down time, slices at nan and counts up to nan fail or give
+// nothing instead of asserting or never ending. Each result is compact JSON, the results one to a line.
+TEST(Jq, LibraryFaults) {
+  struct Case {
+    const char* input;
+    const char* expr;
+    std::string want;  // the results, or the error's text
+    bool fails;
+  };
+  const Case kCases[] = {
+      {R"("Zoë ")", "[splits(\" *\")]", R"(["","Z","o","ë",""])", false},
+      {R"("Zoe ")", "[splits(\" *\")]", R"(["","Z","o","e",""])", false},
+      {R"("Zoë ada")", "[scan(\"[a-z]*\")]", R"(["","o","","","ada"])", false},
+      {R"("Zoë ada")", "split(\" *\"; null)", R"(["","Z","o","ë","","a","d","a"])", false},
+      {R"("aé")", "[match(\"\"; \"g\") | .offset]", "[0,1]", false},
+      {R"("ab")", "[match(\"\"; \"g\") | .offset]", "[0,1]", false},
+      {R"("ab cd")", R"([match("\\b"; "g") | .offset])", "[0,2,3,5]", false},
+      {R"("Zoë ü")", R"([match("\\b"; "g") | .offset])", "[0,3,4]", false},
+      {R"("Zoë ü")", R"([match("(?<x>[a-z])?"; "g") | [.offset, .length]])", "[[0,0],[1,1],[2,0],[3,0],[4,0]]", false},
+      {R"("ëë")", "[capture(\"(?<x>x*)\"; \"g\")]", "[{},{}]", false},
+      {R"("a b")", "gsub(\" *\"; \"\")", R"("ab")", false},
+      {R"("aé")", "gsub(\"\"; \"-\")", R"("-a-é")", false},
+      {R"("a b")", "sub(\" *\"; \"-\")", R"("-a b")", false},
+      {R"("Zoë ü")", R"(gsub("\\b"; "|"))", R"("|Zoë| |ü")", false},
+      {R"("aaa")", "gsub(\"^a\"; \"\")", R"("aa")", false},
+      {R"("abab")", R"jq([gsub("(?<x>b)"; "1\(.x)", "2\(.x)")])jq", R"(["a1ba1b","a2ba1b","a1ba2b","a2ba2b"])", false},
+      {R"("abc")", "[index(\"\"), indices(\"\"), rindex(\"\"), _strindices(\"\")]", "[null,[],null,[]]", false},
+      {R"("a, b, c")", "[index(\", \"), indices(\", \"), rindex(\", \")]", "[1,[1,4],4]", false},
+      {"1765900000000000000", "todate",
+       "jq error: todate: date out of range (1765900000000000000 seconds since the epoch)", true},
+      {"1e17", "todateiso8601", "jq error: todateiso8601: date out of range (1e+17 seconds since the epoch)", true},
+      {"null", "nan | gmtime", "jq error: gmtime: date out of range (nan seconds since the epoch)", true},
+      {"null", "infinite | localtime", "jq error: localtime: date out of range (infinite seconds since the epoch)",
+       true},
+      {"-1e308", "strftime(\"%Y\")", "jq error: strftime/1: date out of range (-1e+308 seconds since the epoch)", true},
+      {"null", "-infinite | strflocaltime(\"%Y\")",
+       "jq error: strflocaltime/1: date out of range (-infinite seconds since the epoch)", true},
+      {"[1e17,0,1,0,0,0,0,0]", "mktime", "jq error: mktime: date out of range (year 1e+17)", true},
+      {"null", "[2024,0,1,0,0,nan,0,0] | strftime(\"%S\")", "jq error: strftime/1: date out of range (seconds nan)",
+       true},
+      {"1700000000.5", "[todate, gmtime, (gmtime | mktime)]",
+       R"(["2023-11-14T22:13:20Z",[2023,10,14,22,13,20.5,2,317],1700000000])", false},
+      {"1e16", "gmtime | .[0]", "316889355", false},
+      {"-0", "todate", R"("1970-01-01T00:00:00Z")", false},
+      {R"("abc")", ".[nan:]", "jq error: Start and end indices of a string slice must not be nan", true},
+      {"[1,2]", ".[:nan]", "jq error: Start and end indices of an array slice must not be nan", true},
+      {"[1,2]", "del(.[nan:])", "jq error: Start and end indices of an array slice must not be nan", true},
+      {R"({"a":[1]})", "del(.a[nan:])", "jq error: Start and end indices of an array slice must not be nan", true},
+      {"[1,2]", ".[nan:] = [1]", "jq error: Start and end indices of an array slice must not be nan", true},
+      {"[1,2]", ".[nan:] |= .", "jq error: Start and end indices of an array slice must not be nan", true},
+      {"null", ".[nan:] = [1]", "jq error: Start and end indices of an array slice must not be nan", true},
+      {"null", "nan | truncate_stream([[\"a\"],1])",
+       "jq error: Start and end indices of an array slice must not be nan", true},
+      {"[1,2]", R"(getpath([{"start": nan}]))", "jq error: Start and end indices of an array slice must not be nan",
+       true},
+      {"null", "[.[nan:], del(.[nan:])]", "[null,null]", false},
+      {"[1,2,3]", "[.[1:], .[-infinite:1], .[1e300:], del(.[:1]), (.[2:] = [9])]", "[[2,3],[1],[],[2,3],[1,2,9]]",
+       false},
+      {"null", "[range(nan)], [range(nan; 2)], [range(0; nan)], [range(2)], [range(0, 1; 2, 3)]",
+       "[]\n[]\n[]\n[0,1]\n[0,1,0,1,2,1,1,2]", false},
+      {"[1,2]", "[combinations(nan)], [limit(3; range(infinite))]", "[[]]\n[0,1,2]", false},
+  };
+  for (const Case& c : kCases) {
+    std::ostringstream err;
+    auto run = ApplyJqFilter(c.input, c.expr, err);
+    if (c.fails) {
+      ASSERT_FALSE(run) << c.expr;
+      EXPECT_EQ(run.error().Text(), c.want) << c.input << " | " << c.expr;
+      continue;
+    }
+    ASSERT_TRUE(run) << c.input << " | " << c.expr << ": " << run.error().Text();
+    std::string got;
+    for (const JqResult& r : run->results) got += (got.empty() ? "" : "\n") + r.json;
+    EXPECT_EQ(got, c.want) << c.input << " | " << c.expr;
+  }
+}
+
+// A failed write of a debug line or of stderr's text ends the run with the stream's failure.
 TEST(Jq, DebugToAFailedStream) {
-  std::ostringstream out;
-  std::ostringstream err;
-  err.setstate(std::ios::badbit);
-  vorn::Error e = applyJqToRawJSON(out, kBody, ".id | debug", false, false, err);
-  ASSERT_TRUE(e);
-  EXPECT_EQ(e.Text(), "write error: output stream failed");
-  EXPECT_EQ(out.str(), "");
+  for (const char* expr : {".id | debug", ".id | stderr"}) {
+    std::ostringstream out;
+    std::ostringstream err;
+    err.setstate(std::ios::badbit);
+    vorn::Error e = applyJqToRawJSON(out, kBody, expr, false, false, err);
+    ASSERT_TRUE(e) << expr;
+    EXPECT_EQ(e.Text(), "write error: output stream failed") << expr;
+    EXPECT_EQ(out.str(), "") << expr;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,267 @@
+// libjq 1.6 faults on values a jq program can make, in functions it reaches through its dynamic symbol table: the
+// executable defines and exports the same names, so the loader binds libjq's calls to these, which answer what
+// the library would fault on and pass every other call on to the library's own function.
+#include "output/jq_guard.h"
+
+#include <dlfcn.h>
+
+#include <cmath>
+// What the library's headers include, first, so that none of it is read again inside the C-linkage block.
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+extern "C" {
+#include <jq.h>
+}
+#pragma GCC diagnostic pop
+
+// The regex library's search, as libjq calls it (its types are pointers and an option word).
+extern "C" int onig_search(void* reg, const unsigned char* str, const unsigned char* end, const unsigned char* start,
+                           const unsigned char* range, void* region, unsigned int option);
+
+namespace vorn::output {
+namespace {
+
+using OnigSearch = decltype(&::onig_search);
+// What the search answers when nothing matches.
+constexpr int kOnigMismatch = -1;
+
+struct Library {
+  OnigSearch onigSearch = nullptr;
+  decltype(&::jv_get) get = nullptr;
+  decltype(&::jv_set) set = nullptr;
+  decltype(&::jv_delpaths) delpaths = nullptr;
+  decltype(&::jv_string_indexes) stringIndexes = nullptr;
+  decltype(&::jv_dumpf) dumpf = nullptr;
+  decltype(&::jv_getpath) getpath = nullptr;
+  decltype(&::jv_get_kind) getKind = nullptr;
+  decltype(&::jv_copy) copy = nullptr;
+  decltype(&::jv_free) free = nullptr;
+  decltype(&::jv_number_value) numberValue = nullptr;
+  decltype(&::jv_string) string = nullptr;
+  decltype(&::jv_string_value) stringValue = nullptr;
+  decltype(&::jv_string_length_bytes) stringLength = nullptr;
+  decltype(&::jv_object_get) objectGet = nullptr;
+  decltype(&::jv_array) array = nullptr;
+  decltype(&::jv_array_length) arrayLength = nullptr;
+  decltype(&::jv_array_get) arrayGet = nullptr;
+  decltype(&::jv_array_slice) arraySlice = nullptr;
+  decltype(&::jv_invalid_with_msg) invalidWithMsg = nullptr;
+  decltype(&::jv_dump_string) dumpString = nullptr;
+};
+
+// Filled once, before libjq runs anything.
+Library real;
+
+// Where the last search found its match (the search's return value is the match's offset), to tell a search that
+// goes on after it.
+struct LastMatch {
+  const void* reg = nullptr;
+  const unsigned char* str = nullptr;
+  const unsigned char* end = nullptr;
+  const void* region = nullptr;
+  const unsigned char* at = nullptr;
+};
+LastMatch lastMatch;
+
+JqStderrSink stderrSink = nullptr;
+void* stderrSinkData = nullptr;
+
+template <typename F>
+bool bind(void* handle, const char* name, F& fn) {
+  fn = reinterpret_cast<F>(dlsym(handle, name));
+  return fn != nullptr;
+}
+
+// Whether a slice's start or end is nan, which the library turns into an index out of its range and asserts on.
+bool hasNanBound(jv slice) {
+  for (const char* name : {"start", "end"}) {
+    jv bound = real.objectGet(real.copy(slice), real.string(name));
+    const bool nan = real.getKind(bound) == JV_KIND_NUMBER && std::isnan(real.numberValue(bound));
+    real.free(bound);
+    if (nan) return true;
+  }
+  return false;
+}
+
+// In the words the library uses for a slice whose bounds are not numbers.
+jv nanSliceError(jv_kind container) {
+  return real.invalidWithMsg(real.string(container == JV_KIND_STRING
+                                             ? "Start and end indices of a string slice must not be nan"
+                                             : "Start and end indices of an array slice must not be nan"));
+}
+
+bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string bindJqGuards(void* handle) {
+  const bool found =
+      bind(handle, "onig_search", real.onigSearch) && bind(handle, "jv_get", real.get) &&
+      bind(handle, "jv_set", real.set) && bind(handle, "jv_delpaths", real.delpaths) &&
+      bind(handle, "jv_string_indexes", real.stringIndexes) && bind(handle, "jv_dumpf", real.dumpf) &&
+      bind(handle, "jv_getpath", real.getpath) && bind(handle, "jv_get_kind", real.getKind) &&
+      bind(handle, "jv_copy", real.copy) && bind(handle, "jv_free", real.free) &&
+      bind(handle, "jv_number_value", real.numberValue) && bind(handle, "jv_string", real.string) &&
+      bind(handle, "jv_string_value", real.stringValue) && bind(handle, "jv_string_length_bytes", real.stringLength) &&
+      bind(handle, "jv_object_get", real.objectGet) && bind(handle, "jv_array", real.array) &&
+      bind(handle, "jv_array_length", real.arrayLength) && bind(handle, "jv_array_get", real.arrayGet) &&
+      bind(handle, "jv_array_slice", real.arraySlice) && bind(handle, "jv_invalid_with_msg", real.invalidWithMsg) &&
+      bind(handle, "jv_dump_string", real.dumpString);
+  if (!found) return "libjq.so.1 lacks an expected symbol";
+  // The loader looks in the executable first: a guard it finds there is the one libjq was bound to.
+  const struct {
+    const char* name;
+    void* own;
+  } guards[] = {{"onig_search", reinterpret_cast<void*>(&onig_search)},
+                {"jv_get", reinterpret_cast<void*>(&jv_get)},
+                {"jv_set", reinterpret_cast<void*>(&jv_set)},
+                {"jv_delpaths", reinterpret_cast<void*>(&jv_delpaths)},
+                {"jv_string_indexes", reinterpret_cast<void*>(&jv_string_indexes)},
+                {"jv_dumpf", reinterpret_cast<void*>(&jv_dumpf)}};
+  for (const auto& g : guards) {
+    if (dlsym(RTLD_DEFAULT, g.name) != g.own) return std::string("the executable does not export ") + g.name;
+  }
+  return {};
+}
+
+void setJqStderrSink(JqStderrSink sink, void* data) {
+  stderrSink = sink;
+  stderrSinkData = data;
+}
+
+}  // namespace vorn::output
+
+using vorn::output::hasNanBound;
+using vorn::output::isContinuationByte;
+using vorn::output::kOnigMismatch;
+using vorn::output::nanSliceError;
+using vorn::output::real;
+
+extern "C" {
+
+// libjq's global match goes on after an empty match one byte past where its last search started, not past the
+// match: the match found before is found again (a duplicate) when the search started before it, and inside a
+// character of several bytes the search starts where no character does (the match found there is one the library
+// cannot count its offset to, and it reads past the text). A search that goes on from an empty match starts at
+// the character after it instead, so an empty match advances by one character; when that is the end of the text
+// the library's loop ends, as it does when one byte takes it there.
+int onig_search(void* reg, const unsigned char* str, const unsigned char* end, const unsigned char* start,
+                const unsigned char* range, void* region, unsigned int option) {
+  auto& last = vorn::output::lastMatch;
+  // A loop's first search starts at the text's start; each later one is for the same pattern, text and region.
+  const bool goesOn = start > str && last.at != nullptr && last.reg == reg && last.str == str && last.end == end &&
+                      last.region == region;
+  if (goesOn) {
+    // A match that is not empty ends past the character it starts at, and the search goes on from its end.
+    if (last.at == end) {
+      last = {};
+      return kOnigMismatch;
+    }
+    const unsigned char* next = last.at + 1;
+    while (next < end && isContinuationByte(*next)) ++next;
+    if (start < next) {
+      if (next == end) {
+        last = {};
+        return kOnigMismatch;
+      }
+      start = next;
+    }
+  }
+  if (start > str && start < end && isContinuationByte(*start)) {
+    while (start < end && isContinuationByte(*start)) ++start;
+    if (start == end) {
+      last = {};
+      return kOnigMismatch;
+    }
+  }
+  const int found = real.onigSearch(reg, str, end, start, range, region, option);
+  if (found >= 0) {
+    last = {reg, str, end, region, str + found};
+  } else {
+    last = {};
+  }
+  return found;
+}
+
+jv jv_get(jv t, jv k) {
+  if (real.getKind(k) == JV_KIND_OBJECT) {
+    const jv_kind kind = real.getKind(t);
+    if ((kind == JV_KIND_ARRAY || kind == JV_KIND_STRING) && hasNanBound(k)) {
+      real.free(t);
+      real.free(k);
+      return nanSliceError(kind);
+    }
+  }
+  return real.get(t, k);
+}
+
+// A slice of null is set in a new array, as the library does.
+jv jv_set(jv t, jv k, jv v) {
+  if (real.getKind(v) != JV_KIND_INVALID && real.getKind(k) == JV_KIND_OBJECT) {
+    const jv_kind kind = real.getKind(t);
+    if ((kind == JV_KIND_ARRAY || kind == JV_KIND_NULL) && hasNanBound(k)) {
+      real.free(t);
+      real.free(k);
+      real.free(v);
+      return nanSliceError(JV_KIND_ARRAY);
+    }
+  }
+  return real.set(t, k, v);
+}
+
+// The library reads the slice that ends a path in the array it deletes from, without going through jv_get.
+jv jv_delpaths(jv object, jv paths) {
+  if (real.getKind(paths) == JV_KIND_ARRAY) {
+    const int n = real.arrayLength(real.copy(paths));
+    for (int i = 0; i < n; ++i) {
+      jv path = real.arrayGet(real.copy(paths), i);
+      const int depth = real.getKind(path) == JV_KIND_ARRAY ? real.arrayLength(real.copy(path)) : 0;
+      bool refused = false;
+      if (depth > 0) {
+        jv last = real.arrayGet(real.copy(path), depth - 1);
+        if (real.getKind(last) == JV_KIND_OBJECT && hasNanBound(last)) {
+          jv container = real.getpath(real.copy(object), real.arraySlice(real.copy(path), 0, depth - 1));
+          refused = real.getKind(container) == JV_KIND_ARRAY;
+          real.free(container);
+        }
+        real.free(last);
+      }
+      real.free(path);
+      if (refused) {
+        real.free(object);
+        real.free(paths);
+        return nanSliceError(JV_KIND_ARRAY);
+      }
+    }
+  }
+  return real.delpaths(object, paths);
+}
+
+// An empty text never moves the library's search on: it is found nowhere, so index and rindex give null.
+jv jv_string_indexes(jv j, jv k) {
+  if (real.getKind(k) == JV_KIND_STRING && real.stringLength(real.copy(k)) == 0) {
+    real.free(j);
+    real.free(k);
+    return real.array();
+  }
+  return real.stringIndexes(j, k);
+}
+
+// The builtin stderr writes its value straight to the process's standard error, which while a program runs is the
+// command's error stream, shown as any text of the answer is.
+void jv_dumpf(jv x, FILE* f, int flags) {
+  if (f == stderr && vorn::output::stderrSink != nullptr) {
+    jv text = real.dumpString(x, flags);
+    const std::string_view shown(real.stringValue(text), static_cast<size_t>(real.stringLength(real.copy(text))));
+    vorn::output::stderrSink(vorn::output::stderrSinkData, shown);
+    real.free(text);
+    return;
+  }
+  real.dumpf(x, f, flags);
+}
+
+}  // extern "C"
