@@ -12,37 +12,12 @@
 #include <thread>
 
 #include "http/transport.h"
+#include "scoped_env.h"
 
 namespace vorn::http {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Sets the proxy and trust variables for one test (the others of them unset) and restores them afterwards.
-class ScopedEnv {
- public:
-  explicit ScopedEnv(std::vector<std::pair<const char*, std::string>> vars) {
-    for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "NO_PROXY", "no_proxy",
-                             "SSL_CERT_FILE", "SSL_CERT_DIR"}) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      ::unsetenv(name);
-    }
-    for (auto& [name, value] : vars) ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    for (auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
 
 // A loopback port nothing listens on.
 int ClosedPort() {

@@ -18,6 +18,7 @@
 
 #include "base/filecontent.h"
 #include "support/fake_body.h"
+#include "scoped_env.h"
 
 namespace vorn::http {
 namespace {
@@ -604,31 +605,6 @@ TEST(CurlTransportTest, ConnectionErrors) {
 namespace vorn::http {
 namespace {
 
-// Sets environment variables for one test and restores them afterwards.
-class ScopedEnv {
- public:
-  ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars) {
-    for (const char* name : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "NO_PROXY", "no_proxy"}) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      ::unsetenv(name);
-    }
-    for (auto [name, value] : vars) ::setenv(name, value, 1);
-  }
-  ~ScopedEnv() {
-    for (auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 TEST(CurlTransportTest, ProxyFromTheEnvironment) {
   TestServer proxy;
   std::mutex mu;
@@ -642,7 +618,7 @@ TEST(CurlTransportTest, ProxyFromTheEnvironment) {
   proxy.Start();
   std::string proxyUrl = proxy.Url("");
   {
-    ScopedEnv env({{"HTTP_PROXY", proxyUrl.c_str()}});
+    ScopedEnv env({{"HTTP_PROXY", proxyUrl}});
     auto resp = DefaultTransport()->Do(MakeRequest("GET", "http://gateway.invalid/v1/models?x=1"));
     ASSERT_TRUE(resp) << resp.error().Text();
     EXPECT_EQ(*ReadAll(*(*resp)->body), "via proxy");
@@ -655,7 +631,7 @@ TEST(CurlTransportTest, ProxyFromTheEnvironment) {
     TestServer direct;
     direct.server().Get("/d", [](const httplib::Request&, httplib::Response& w) { w.set_content("direct", "a/b"); });
     direct.Start();
-    ScopedEnv env({{"HTTP_PROXY", proxyUrl.c_str()}});
+    ScopedEnv env({{"HTTP_PROXY", proxyUrl}});
     auto resp = DefaultTransport()->Do(MakeRequest("GET", direct.Url("/d")));
     ASSERT_TRUE(resp) << resp.error().Text();
     EXPECT_EQ(*ReadAll(*(*resp)->body), "direct");
