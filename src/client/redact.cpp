@@ -9,7 +9,7 @@
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "base/strings.h"
-#include "flagutil/flags.h"
+#include "base/url.h"
 #include "sdk/utils/params.h"
 #include "sdk/utils/tags.h"
 
@@ -244,7 +244,7 @@ http::Header redactHeaders(const http::Header& headers) {
 }
 
 std::string redactURL(std::string_view url) {
-  if (flagutil::ParseURLReference(url)) return std::string(url);
+  if (CheckURLReference(url)) return std::string(url);
   std::string_view rest = url;
   std::string_view fragment;
   bool hasFragment = false;

@@ -29,12 +29,4 @@ class RedirectClient final : public http::Client {
   std::shared_ptr<http::Client> Inner;
 };
 
-// The reference ref (a Location value) resolved against base, an absolute URL, with dot segments removed, the
-// fragment left out and the bytes that may not stand in a URL (spaces, controls aside, and non-ASCII) escaped.
-// Fails with the reason the reference does not parse (a control character, a bad escape or port).
-Result<std::string> resolveReference(std::string_view base, std::string_view ref);
-
-// Whether two absolute URLs name the same scheme, host and port (an absent port is the scheme's own).
-bool sameOrigin(std::string_view a, std::string_view b);
-
 }  // namespace vorn::client

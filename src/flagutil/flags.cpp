@@ -9,6 +9,7 @@
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "base/strings.h"
+#include "base/url.h"
 #include "base/utf8.h"
 
 namespace vorn::flagutil {
@@ -91,115 +92,6 @@ class urlError final : public ErrorNode {
   Error err_;
 };
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// Percent escapes must be complete; in a host only the characters a host may hold are allowed.
-Error CheckEscapes(std::string_view s, bool host) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '%') {
-      if (i + 2 >= s.size() || !IsHex(s[i + 1]) || !IsHex(s[i + 2])) {
-        return NewError(Format("invalid URL escape %q", s.substr(i, 3)));
-      }
-      i += 2;
-      continue;
-    }
-    if (host && static_cast<unsigned char>(c) < 0x80 && !IsAlnum(c) &&
-        std::string_view("-._~!$&'()*+,;=:[]<>\"").find(c) == std::string_view::npos) {
-      return NewError(Format("invalid character %q in host name", std::string_view(&s[i], 1)));
-    }
-  }
-  return {};
-}
-
-bool ValidPort(std::string_view port) {  // ":digits" or empty
-  if (port.empty()) return true;
-  if (port[0] != ':') return false;
-  return std::all_of(port.begin() + 1, port.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// atFollows: an "@" comes later in the text, so a port that is no number may be the start of a password that
-// holds a raw "/", "?" or "#" ("u:p#ss@h"); it is not quoted then.
-Error CheckAuthority(std::string_view authority, bool atFollows) {
-  std::string_view host = authority;
-  const size_t at = authority.rfind('@');
-  if (at != std::string_view::npos) {
-    std::string_view user = authority.substr(0, at);
-    for (char c : user) {
-      if (!IsAlnum(c) && std::string_view("-._:~!$&'()*+,;=%@").find(c) == std::string_view::npos) {
-        return NewError("net/url: invalid userinfo");
-      }
-    }
-    // A bad escape in the password is not quoted: its characters are part of the credential.
-    const size_t colon = user.find(':');
-    if (Error e = CheckEscapes(user.substr(0, colon), false)) return e;
-    if (colon != std::string_view::npos && CheckEscapes(user.substr(colon + 1), false)) {
-      return NewError("invalid URL escape \"***\"");
-    }
-    host = authority.substr(at + 1);
-  }
-  if (!host.empty() && host[0] == '[') {
-    size_t close = host.find(']');
-    if (close == std::string_view::npos) return NewError("missing ']' in host");
-    std::string_view port = host.substr(close + 1);
-    if (!ValidPort(port)) return NewError(Format("invalid port %q after host", port));
-    return CheckEscapes(host.substr(0, close + 1), true);
-  }
-  if (size_t colon = host.rfind(':'); colon != std::string_view::npos) {
-    std::string_view port = host.substr(colon);
-    if (!ValidPort(port)) {
-      return NewError(Format("invalid port %q after host", at == std::string_view::npos && atFollows ? ":***" : port));
-    }
-  }
-  return CheckEscapes(host, true);
-}
-
-Error ParseReference(std::string_view raw) {
-  for (char c : raw) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return NewError("net/url: invalid control character in URL");
-  }
-  std::string_view rest = raw;
-  if (size_t hash = rest.find('#'); hash != std::string_view::npos) {
-    if (Error e = CheckEscapes(rest.substr(hash + 1), false)) return e;
-    rest = rest.substr(0, hash);
-  }
-  if (rest == "*") return {};
-  // Scheme: a letter, then letters, digits, "+", "-", "."; anything else before ":" means there is none.
-  std::string_view scheme;
-  for (size_t i = 0; i < rest.size(); ++i) {
-    char c = rest[i];
-    bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (letter) continue;
-    if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') {
-      if (i == 0) break;
-      continue;
-    }
-    if (c == ':') {
-      if (i == 0) return NewError("missing protocol scheme");
-      scheme = rest.substr(0, i);
-      rest = rest.substr(i + 1);
-    }
-    break;
-  }
-  if (size_t q = rest.find('?'); q != std::string_view::npos) rest = rest.substr(0, q);
-  if (!rest.starts_with('/')) {
-    if (!scheme.empty()) return {};  // opaque: "mailto:x"
-    size_t slash = rest.find('/');
-    if (rest.substr(0, slash).find(':') != std::string_view::npos) {
-      return NewError("first path segment in URL cannot contain colon");
-    }
-  }
-  if ((!scheme.empty() || !rest.starts_with("///")) && rest.starts_with("//")) {
-    std::string_view authority = rest.substr(2);
-    size_t slash = authority.find('/');
-    const std::string_view hostPart = authority.substr(0, slash);
-    const size_t after = static_cast<size_t>(hostPart.data() - raw.data()) + hostPart.size();
-    if (Error e = CheckAuthority(hostPart, raw.find('@', after) != std::string_view::npos)) return e;
-    rest = slash == std::string_view::npos ? std::string_view() : authority.substr(slash);
-  }
-  return CheckEscapes(rest, false);
-}
 
 }  // namespace
 
@@ -313,27 +205,9 @@ Error ValidateEnumFlag(const Command& cmd, std::string_view name, std::span<cons
   return WithCLIValidation(NewError(std::move(text)));
 }
 
-Error ParseURLReference(std::string_view raw) { return ParseReference(raw); }
-
-bool URLHasHost(std::string_view url) {
-  std::string_view rest = url.substr(0, url.find_first_of("?#"));
-  const size_t colon = rest.find(':');
-  const size_t slash = rest.find('/');
-  // A reference without a scheme ("gw.example.com") is a path: the transport could not reach it either.
-  if (colon == std::string_view::npos || colon == 0 || (slash != std::string_view::npos && slash < colon)) {
-    return false;
-  }
-  rest.remove_prefix(colon + 1);
-  if (!rest.starts_with("//")) return false;
-  std::string_view host = rest.substr(2, rest.find('/', 2) - 2);
-  if (size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
-  if (host.starts_with('[')) return host.find(']') > 1;
-  return !host.substr(0, host.rfind(':')).empty();
-}
-
 Error ValidateServerURL(std::string_view text) {
   if (text.empty()) return {};
-  if (Error parseErr = ParseURLReference(text)) {
+  if (Error parseErr = CheckURLReference(text)) {
     return MakeError<serverURLValidationError>(std::string(text),
                                                MakeError<urlError>(std::string(text), std::move(parseErr)));
   }

@@ -40,10 +40,6 @@ std::string closestMatch(std::string_view value, std::span<const std::string_vie
 // Fails with a serverURLValidationError when a non-empty text does not parse as a URL reference or names no
 // host (a scheme, "//" and a non-empty host are required).
 Error ValidateServerURL(std::string_view text);
-// The syntax check alone, as Go's url.Parse makes it: the reason a text is no URL reference, or none.
-Error ParseURLReference(std::string_view raw);
-// Whether a URL names a host: a scheme, "//" and a non-empty host after any user information.
-bool URLHasHost(std::string_view url);
 
 // The command annotation the dry-run client sets once it has previewed the command's request.
 inline constexpr std::string_view kDryRunRequestAnnotation = "mintforge_dry_run_request";

@@ -9,6 +9,8 @@
 #include <new>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
+#include "base/strings.h"
 
 namespace vorn::http {
 
@@ -27,7 +29,7 @@ struct Context::State {
   std::optional<Clock::time_point> deadline;
   std::optional<std::pair<std::string, std::string>> value;
   mutable std::mutex mu;
-  Error ended;                       // set once by the cancel function
+  Error ended;                        // set once by the cancel function
   std::atomic<bool> hasEnded{false};  // ended is set: a live context is checked without the lock
 };
 
@@ -106,6 +108,11 @@ std::optional<std::string> Context::Value(std::string_view key) const {
     if (s->value && s->value->first == key) return s->value->second;
   }
   return std::nullopt;
+}
+
+Error URLError(std::string_view method, std::string_view url, const Error& cause) {
+  std::string op = method.empty() ? "Get" : std::string(method.substr(0, 1)) + ToLowerASCII(method.substr(1));
+  return WrapWithText(op + " " + Quote(MaskURLSecrets(url)) + ": " + cause.Text(), {cause});
 }
 
 // ---- Headers ------------------------------------------------------------------------------

@@ -87,6 +87,10 @@ class BodyReadError final : public ErrorNode {
   Error cause_;
 };
 
+// "Get \"URL\": cause", the failure of one exchange: the method as a word, the URL masked (base/secrets.h); the
+// cause stays findable in the chain.
+Error URLError(std::string_view method, std::string_view url, const Error& cause);
+
 // ---- Headers ------------------------------------------------------------------------------
 
 // An ordered multimap of header fields; names are stored canonicalised (X-On-Behalf-Of).

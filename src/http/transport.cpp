@@ -141,16 +141,6 @@ std::string JoinHostPort(const std::string& host, long port) {
   return host + ":" + std::to_string(port);
 }
 
-// "Get \"url\": cause", keeping the cause findable in the chain.
-Error UrlError(const Request& req, const Error& cause) {
-  std::string op = req.method.empty() ? "Get" : req.method.substr(0, 1);
-  for (size_t i = 1; i < req.method.size(); ++i) {
-    char c = req.method[i];
-    op += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return WrapWithText(op + " " + Quote(MaskURLSecrets(req.url)) + ": " + cause.Text(), {cause});
-}
-
 std::string LowerFirst(std::string s) {
   if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
   return s;
@@ -723,23 +713,23 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
   std::lock_guard<std::mutex> lock(mu_);
   if (Error e = req_->context.Err()) {
     Cleanup();
-    return Fail(UrlError(*req_, e));
+    return Fail(URLError(req_->method, req_->url, e));
   }
   if (Error e = Setup()) {
     Cleanup();
-    return Fail(UrlError(*req_, e));
+    return Fail(URLError(req_->method, req_->url, e));
   }
   start_ = Clock::now();
   api_.multi_add_handle(multi_, easy_);
   Error cut = Pump([this] { return headersDone_; });
   if (cut) {
     Cleanup();
-    return Fail(UrlError(*req_, cut));
+    return Fail(URLError(req_->method, req_->url, cut));
   }
   if (!headersDone_) {
     Error e = result_ != CURLE_OK && !malformed_ ? Failure(result_, false) : NewError("malformed HTTP response");
     Cleanup();
-    return Fail(UrlError(*req_, e));
+    return Fail(URLError(req_->method, req_->url, e));
   }
   resp_->contentLength = -1;
   std::string te = resp_->header.Get("Transfer-Encoding");
@@ -846,7 +836,7 @@ Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req
   const Loaded& l = LoadedCurl();
   if (l.err) {
     if (req->body) (void)req->body->Close();
-    return Fail(UrlError(*req, l.err));
+    return Fail(URLError(req->method, req->url, l.err));
   }
   auto transfer = std::make_shared<Transfer>(l.api, req, options_);
   auto resp = transfer->Start();

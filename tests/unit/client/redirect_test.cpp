@@ -414,41 +414,5 @@ TEST(RedirectClient, InnerFailuresEndTheChain) {
   EXPECT_EQ(r.inner->bodies[0]->closes, 1);
 }
 
-TEST(ResolveReference, AgainstTheRequestURL) {
-  const std::string base = "http://gw.test:8080/api/v1/agents/a1?limit=5";
-  const std::pair<std::string, std::string> kCases[] = {
-      {"a2", "http://gw.test:8080/api/v1/agents/a2"},
-      {"./a2/", "http://gw.test:8080/api/v1/agents/a2/"},
-      {"../runs", "http://gw.test:8080/api/v1/runs"},
-      {"../../../../x", "http://gw.test:8080/x"},
-      {"/v2/agents/a1", "http://gw.test:8080/v2/agents/a1"},
-      {"/v2/./x/../agents", "http://gw.test:8080/v2/agents"},
-      {"?limit=6", "http://gw.test:8080/api/v1/agents/a1?limit=6"},
-      {"#top", "http://gw.test:8080/api/v1/agents/a1?limit=5"},
-      {"/a b/é?q=a b", "http://gw.test:8080/a%20b/%C3%A9?q=a%20b"},
-      {"/keep%2Fescape", "http://gw.test:8080/keep%2Fescape"},
-      {"//other.test/x", "http://other.test/x"},
-      {"HTTPS://Other.test:8443/x?y#z", "https://Other.test:8443/x?y"},
-      {"https://other.test", "https://other.test"},
-  };
-  for (const auto& [ref, want] : kCases) {
-    Result<std::string> got = resolveReference(base, ref);
-    ASSERT_TRUE(got) << ref << ": " << got.error().Text();
-    EXPECT_EQ(*got, want) << ref;
-  }
-  EXPECT_EQ(resolveReference("http://gw.test", "x").value_or("?"), "http://gw.test/x");
-  for (std::string bad : {"1a:b", ":x", "/%4", "http://h:x/"}) EXPECT_FALSE(resolveReference(base, bad)) << bad;
-}
-
-TEST(SameOrigin, SchemeHostAndPort) {
-  EXPECT_TRUE(sameOrigin("http://gw.test/a", "http://GW.test:80/b?c"));
-  EXPECT_TRUE(sameOrigin("https://gw.test:443/a", "https://gw.test/b"));
-  EXPECT_TRUE(sameOrigin("http://[::1]:80/a", "http://[::1]/b"));
-  EXPECT_FALSE(sameOrigin("http://gw.test/a", "https://gw.test/a"));
-  EXPECT_FALSE(sameOrigin("http://gw.test/a", "http://gw.test:81/a"));
-  EXPECT_FALSE(sameOrigin("http://127.0.0.1/a", "http://localhost/a"));
-  EXPECT_FALSE(sameOrigin("http://gw.test/a", "/a"));
-}
-
 }  // namespace
 }  // namespace vorn::client

@@ -1,0 +1,75 @@
+// URL references: their parts, resolution against a request's URL, and origins.
+#include "base/url.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace vorn {
+namespace {
+
+TEST(ResolveReference, AgainstTheRequestURL) {
+  const std::string base = "http://gw.test:8080/api/v1/agents/a1?limit=5";
+  const std::pair<std::string, std::string> kCases[] = {
+      {"a2", "http://gw.test:8080/api/v1/agents/a2"},
+      {"./a2/", "http://gw.test:8080/api/v1/agents/a2/"},
+      {"../runs", "http://gw.test:8080/api/v1/runs"},
+      {"../../../../x", "http://gw.test:8080/x"},
+      {"/v2/agents/a1", "http://gw.test:8080/v2/agents/a1"},
+      {"/v2/./x/../agents", "http://gw.test:8080/v2/agents"},
+      {"?limit=6", "http://gw.test:8080/api/v1/agents/a1?limit=6"},
+      {"#top", "http://gw.test:8080/api/v1/agents/a1?limit=5"},
+      {"/a b/é?q=a b", "http://gw.test:8080/a%20b/%C3%A9?q=a%20b"},
+      {"/keep%2Fescape", "http://gw.test:8080/keep%2Fescape"},
+      {"//other.test/x", "http://other.test/x"},
+      {"HTTPS://Other.test:8443/x?y#z", "https://Other.test:8443/x?y"},
+      {"https://other.test", "https://other.test"},
+  };
+  for (const auto& [ref, want] : kCases) {
+    Result<std::string> got = ResolveURLReference(base, ref);
+    ASSERT_TRUE(got) << ref << ": " << got.error().Text();
+    EXPECT_EQ(*got, want) << ref;
+  }
+  EXPECT_EQ(ResolveURLReference("http://gw.test", "x").value_or("?"), "http://gw.test/x");
+  for (std::string bad : {"1a:b", ":x", "/%4", "http://h:x/"}) EXPECT_FALSE(ResolveURLReference(base, bad)) << bad;
+}
+
+TEST(SameOrigin, SchemeHostAndPort) {
+  EXPECT_TRUE(SameOrigin("http://gw.test/a", "http://GW.test:80/b?c"));
+  EXPECT_TRUE(SameOrigin("https://gw.test:443/a", "https://gw.test/b"));
+  EXPECT_TRUE(SameOrigin("http://[::1]:80/a", "http://[::1]/b"));
+  EXPECT_FALSE(SameOrigin("http://gw.test/a", "https://gw.test/a"));
+  EXPECT_FALSE(SameOrigin("http://gw.test/a", "http://gw.test:81/a"));
+  EXPECT_FALSE(SameOrigin("http://127.0.0.1/a", "http://localhost/a"));
+  EXPECT_FALSE(SameOrigin("http://gw.test/a", "/a"));
+}
+
+TEST(ParseURL, Parts) {
+  struct Case {
+    std::string_view in;
+    URLParts want;
+  };
+  const Case kCases[] = {
+      {"HTTP://u:p@h:1/a?b#c", {"http", true, "u:p@h:1", "/a", true, "b"}},
+      {"//h/x", {"", true, "h", "/x", false, ""}},
+      {"///x", {"", false, "", "///x", false, ""}},  // no authority without a scheme
+      {"mailto:x", {"mailto", false, "", "x", false, ""}},
+      {"?q", {"", false, "", "", true, "q"}},
+  };
+  for (const auto& c : kCases) {
+    Result<URLParts> got = ParseURL(c.in);
+    ASSERT_TRUE(got) << c.in << ": " << got.error().Text();
+    EXPECT_EQ(got->scheme, c.want.scheme) << c.in;
+    EXPECT_EQ(got->hasAuthority, c.want.hasAuthority) << c.in;
+    EXPECT_EQ(got->authority, c.want.authority) << c.in;
+    EXPECT_EQ(got->path, c.want.path) << c.in;
+    EXPECT_EQ(got->hasQuery, c.want.hasQuery) << c.in;
+    EXPECT_EQ(got->query, c.want.query) << c.in;
+  }
+  // The reason is the check's, and a password is never quoted.
+  EXPECT_EQ(ParseURL("http://u:pw@h:x/").error().Text(), "parse \"http://u:***@h:x/\": invalid port \":x\" after host");
+}
+
+}  // namespace
+}  // namespace vorn
