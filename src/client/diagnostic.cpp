@@ -72,13 +72,10 @@ http::Header RedactAnswerHeaders(const http::Header& headers) {
   http::Header out = redactHeaders(headers);
   for (std::string_view name : {"Location", "Content-Location"}) {
     std::vector<std::string> values = out.Values(name);
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (i == 0) {
-        out.Set(name, redactURL(values[i]));
-      } else {
-        out.Add(name, redactURL(values[i]));
-      }
-    }
+    if (values.empty()) continue;
+    // The log lists names in byte order, so where the field stands among the others does not show.
+    out.Del(name);
+    for (const std::string& v : values) out.Add(name, redactURL(v));
   }
   return out;
 }
