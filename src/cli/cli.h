@@ -18,8 +18,6 @@ extern std::string Version;
 extern std::string BuildTime;
 
 // The output formats and colour modes, in the order help texts and validation list them.
-inline constexpr std::string_view kOutputFormats[] = {"pretty", "json", "yaml", "table", "toon"};
-inline constexpr std::string_view kColorModes[] = {"auto", "always", "never"};
 
 // ---- dispatch ----
 Error Execute(const std::vector<std::string>& args);

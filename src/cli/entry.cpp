@@ -8,9 +8,11 @@
 #include "cli/cli.h"
 #include "explorer/explorer.h"
 #include "flagutil/flags.h"
+#include "flagutil/runsettings.h"
 #include "interactive/decision.h"
 #include "output/errors.h"
 #include "output/mode.h"
+#include "settings/globalflags.h"
 #include "tui/style.h"
 #include "tui/terminal.h"
 #include "usage/usage.h"
@@ -50,25 +52,25 @@ Error Execute(const std::vector<std::string>& args) {
   tui::SetColorProfile(tui::DetectColorProfile());
   auto root = NewRootCommand();
   if (!root) return root.error();
-  output::InitAgentMode(**root);
+  flagutil::ResolveRunSettings(root->get());
   if (shouldAutoExplore(args)) return runExplorer(**root);
   return ExecuteRoot(cmdline::Context(), **root, args);
 }
 
 Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& args) {
-  output::InitAgentMode(root);
+  flagutil::ResolveRunSettings(&root);
   cmdline::Command::Found found = root.Find(args);
   const bool lookupFailed = static_cast<bool>(found.error) || found.command == nullptr;
   cmdline::Command* target = lookupFailed ? &root : found.command;
-  output::PreparseRenderingFlags(target, args);
+  flagutil::PreparseRenderingFlags(target, args);
 
   root.SetArgs(args);
   cmdline::Executed done = root.ExecuteContextC(ctx);
   Error err = done.error;
   if (err && lookupFailed) err = flagutil::WithCLIValidation(err);
-  // A local answer (help of a command or group) runs no hook, so the mode its failure is told in is read from the
-  // flags the run parsed.
-  if (done.command != nullptr) output::InitAgentMode(*done.command);
+  // The outcome is told in the form the parsed flags ask for: a local answer (help of a command or group) runs no
+  // hook, and a failure of the parse or of the argument check comes before the hooks.
+  if (done.command != nullptr) flagutil::ResolveRunSettings(done.command);
   // Short outputs sit in the buffer until now: a failure to write them is the command's failure, told in the form
   // every error of the command takes. A command that failed already keeps its own error, the one a reader of the
   // structured forms gets.
@@ -78,11 +80,11 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
 
 std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::vector<std::string>& words) {
   std::vector<std::string> out;
-  out.emplace_back(RootBool(root, "no-interactive") ? "--no-interactive" : "--interactive");
+  out.emplace_back(RootBool(root, settings::flag::kNoInteractive) ? "--no-interactive" : "--interactive");
   // Every global flag the user gave travels in the "--name=value" form, so that a value beginning with a dash
   // stays a value; each entry of a list flag (-H) travels as its own occurrence.
   for (const cmdline::Flag* f : root.PersistentFlags().InDefinitionOrder()) {
-    if (!f->changed || f->name == "interactive" || f->name == "no-interactive") continue;
+    if (!f->changed || f->name == settings::flag::kInteractive || f->name == settings::flag::kNoInteractive) continue;
     if (f->IsList()) {
       for (const std::string& v : f->StringArrayValue()) out.push_back("--" + f->name + "=" + v);
     } else {

@@ -25,6 +25,7 @@
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/tags.h"
+#include "settings/settings.h"
 #include "usage/usage.h"
 
 namespace vorn::cli {
@@ -124,11 +125,11 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
     if (Error err = output::CheckBinaryOutput(cmd)) return err;
   }
   // A filter that cannot run is a usage error, found before anything is read or sent.
-  if (const std::string jq = output::jqExpression(cmd); !jq.empty()) {
+  if (const std::string jq = output::jqExpression(); !jq.empty()) {
     if (Error err = output::ValidateJqExpression(jq)) return err;
   }
   // A server URL that cannot be used is refused before a body is read from a file or standard input.
-  return flagutil::ValidateServerURL(flagutil::GetStringFlag(cmd, "server-url").first);
+  return flagutil::ValidateServerURL(settings::Current().serverURL);
 }
 
 // The flag's refusal of a text typed into its prompt field, as the request build would make it.
@@ -152,9 +153,9 @@ Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::sp
       return flagutil::WithCLIValidation(err);
     }
   }
-  if (auto timeout = client::resolveTimeout(cmd); !timeout) return timeout.error();
-  if (auto headers = output::PrepareCallOpts(cmd); !headers) return headers.error();
-  return output::ValidateGlobalServerIndex(cmd, sdk::ServerList().size());
+  if (auto timeout = client::resolveTimeout(); !timeout) return timeout.error();
+  if (auto headers = output::PrepareCallOpts(); !headers) return headers.error();
+  return output::ValidateGlobalServerIndex(sdk::ServerList().size());
 }
 
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {
@@ -182,12 +183,12 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
 
   auto sdkRoot = client::NewClient(cmd, op.SecuritySchemes);
   if (!sdkRoot) return sdkRoot.error();
-  auto options = output::PrepareCallOpts(cmd);
+  auto options = output::PrepareCallOpts();
   if (!options) return options.error();
-  const bool dryRun = flagutil::GetBoolFlag(cmd, "dry-run").first;
+  const bool dryRun = client::IsDryRun();
   if (dryRun) options->push_back(sdk::WithSkipDeserialization());
   // A command that may answer with a stream always decodes, so that it can tell a stream from a document.
-  if (output::WantsRawJSON(cmd) && (desc.Render != RenderKind::kStream || dryRun)) {
+  if (output::WantsRawJSON() && (desc.Render != RenderKind::kStream || dryRun)) {
     options->push_back(sdk::WithSkipDeserialization());
   }
 
@@ -195,9 +196,9 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
   auto response = sdk::utils::Call(*sdkRoot, op, http::Context::Background(), request, *options,
                                    ownSecurity ? &*ownSecurity : nullptr);
-  // The dry-run client answered the call itself: its preview is the whole output.
-  if (flagutil::DidDryRunRequest(cmd)) return {};
   if (!response) return output::Error(cmd, response.error());
+  // The dry-run client answered the call itself: its preview is the whole output.
+  if (response->HTTPMeta.Response != nullptr && response->HTTPMeta.Response->previewed) return {};
   if (Error err = DefaultAnswerError(op, *response)) return output::Error(cmd, err);
   switch (desc.Render) {
     case RenderKind::kStream:

@@ -13,6 +13,7 @@
 #include "interactive/theme.h"
 #include "json/json.h"
 #include "output/mode.h"
+#include "settings/globalflags.h"
 #include "tui/form.h"
 #include "tui/input.h"
 #include "tui/select.h"
@@ -53,8 +54,8 @@ constexpr std::string_view kClearFormat = "__CLEAR__";
 int FormMode(const cmdline::Command& cmd) { return interactive::Resolve(&cmd).FormMode(); }
 
 bool dryRunLocalNoop(cmdline::Command& cmd, std::string_view message) {
-  if (!client::IsDryRun(cmd)) return false;
-  if (client::IsJSONDryRun(cmd)) {
+  if (!client::IsDryRun()) return false;
+  if (client::IsJSONDryRun()) {
     std::string line = "{\"dry_run\":true,\"local\":true,\"command\":";
     json::AppendString(line, cmd.CommandPath(), {.escapeHTML = false});
     line += ",\"message\":";
@@ -120,7 +121,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
       format->SetDescription("Choose the default response rendering format for this CLI");
       std::vector<tui::Option> options = {{"Keep current", ""},
                                           {"Clear (use built-in default: pretty)", std::string(kClearFormat)}};
-      for (std::string_view f : kOutputFormats) options.push_back({std::string(f), std::string(f)});
+      for (std::string_view f : settings::kOutputFormats) options.push_back({std::string(f), std::string(f)});
       format->SetOptions(std::move(options));
       groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{format});
       groups.back().SetTitle("Preferences");
@@ -140,7 +141,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
       }
     }
   } else {
-    const cmdline::Flag* flag = cmd.LookupFlag("bearer-auth");
+    const cmdline::Flag* flag = cmd.LookupFlag(settings::flag::kBearerAuth);
     if (flag == nullptr || !flag->changed) {
       return flagutil::WithCLIValidation(Errorf(run.noFlagsMessage, config::GetConfigPath()));
     }

@@ -47,7 +47,7 @@ Error runWhoamiCmd(cmdline::Command& cmd, const cmdline::Args&) {
   // The keychain holds it but will not show it: saying "unset" would tell the user there is nothing to clear.
   const std::string masked = credential.locked ? std::string("(locked)") : maskSecret(credential.value);
   const std::string path = config::GetConfigPath();
-  if (output::IsMachineMode(cmd)) {
+  if (output::IsMachineMode()) {
     Value entry = Value::MakeMap({{"source", Value::Text(source)}, {"value", Value::Text(masked)}});
     Value value = Value::MakeMap({
         {"config_file", Value::Text(path)},
@@ -77,7 +77,7 @@ Error initVersionCmd(cmdline::Command& root) {
   cmd->SetArgsCheck(cmdline::NoArgs);
   cmd->SetRunE([](cmdline::Command& self, const cmdline::Args&) -> Error {
     if (usage::UsageRequested(&self)) return usage::EmitSchema(self, self.OutOrStdout());
-    if (output::IsMachineMode(self)) {
+    if (output::IsMachineMode()) {
       sdk::utils::MapEntries entries = {{"name", Value::Text("vorn")}, {"version", Value::Text(Version)}};
       if (!BuildTime.empty()) entries.emplace_back("build_time", Value::Text(BuildTime));
       return output::LocalResult(self, Value::MakeMap(std::move(entries)), sdk::utils::kAny);

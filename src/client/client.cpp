@@ -13,6 +13,7 @@
 #include "config/config.h"
 #include "flagutil/flags.h"
 #include "http/transport.h"
+#include "settings/settings.h"
 #include "testclient/testclient.h"
 
 namespace vorn::client {
@@ -20,7 +21,8 @@ namespace vorn::client {
 namespace {
 
 constexpr sdk::utils::FieldDesc kSecurityFields[] = {
-    {"BearerAuth", sdk::utils::Ptr(sdk::utils::kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"},
+    {"BearerAuth", sdk::utils::Ptr(sdk::utils::kText),
+     R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"},
 };
 
 // strconv.Atoi: an optional sign and decimal digits that fit in 64 bits.
@@ -33,8 +35,8 @@ std::optional<int64_t> ParseDecimal(std::string_view s) {
   return v;
 }
 
-std::optional<std::chrono::nanoseconds> PositiveLimit(const cmdline::Command& cmd) {
-  std::string text = resolveStringFlag(cmd, "timeout");
+std::optional<std::chrono::nanoseconds> PositiveLimit() {
+  const std::string& text = settings::Current().timeout;
   if (text.empty()) return std::nullopt;
   Result<Duration> d = ParseDuration(text);
   if (!d || d->nanos <= 0) return std::nullopt;
@@ -45,21 +47,15 @@ std::optional<std::chrono::nanoseconds> PositiveLimit(const cmdline::Command& cm
 
 constinit const sdk::utils::TypeDesc Security = sdk::utils::Record("components", "Security", kSecurityFields);
 
-bool IsDryRun(const cmdline::Command& cmd) { return flagutil::GetBoolFlag(cmd, "dry-run").first; }
+bool IsDryRun() { return settings::Current().dryRun; }
 
-bool IsJSONDryRun(const cmdline::Command& cmd) {
-  if (!IsDryRun(cmd)) return false;
-  std::string format = flagutil::ResolveOutputFormat(cmd, config::GetString(config::kOutputFormatKey), false);
-  return format == "json" || flagutil::FlagChanged(cmd, "jq");
+bool IsJSONDryRun() {
+  const settings::RunSettings& s = settings::Current();
+  if (!s.dryRun) return false;
+  return settings::ParseOutputForm(s.requestedOutputFormat) == settings::OutputForm::kJSON || s.jqGiven;
 }
 
-bool IsDebug(const cmdline::Command& cmd) { return flagutil::GetBoolFlag(cmd, "debug").first && !IsDryRun(cmd); }
-
-std::string resolveStringFlag(const cmdline::Command& cmd, std::string_view name) {
-  auto [value, changed] = flagutil::GetStringFlag(cmd, name);
-  if (changed && !value.empty()) return value;
-  return config::GetString(name);
-}
+bool IsDebug() { return settings::Current().debug && !IsDryRun(); }
 
 Result<std::optional<std::string>> buildGlobalSecurity(const cmdline::Command& cmd,
                                                        std::span<const std::string_view> securitySchemes) {
@@ -70,27 +66,24 @@ Result<std::optional<std::string>> buildGlobalSecurity(const cmdline::Command& c
   return std::optional<std::string>(std::move(credential.value));
 }
 
-Result<std::optional<std::chrono::nanoseconds>> resolveTimeout(const cmdline::Command& cmd) {
-  std::string text = resolveStringFlag(cmd, "timeout");
+Result<std::optional<std::chrono::nanoseconds>> resolveTimeout() {
+  const std::string& text = settings::Current().timeout;
   if (text.empty()) return std::optional<std::chrono::nanoseconds>();
   Result<Duration> d = ParseDuration(text);
   if (!d) return Fail(flagutil::WithCLIValidation(Errorf("invalid --timeout value %q: %w", text, d.error())));
   return std::optional<std::chrono::nanoseconds>(std::chrono::nanoseconds(d->nanos));
 }
 
-std::shared_ptr<http::Client> newPhaseBoundedTransport(const cmdline::Command& cmd) {
-  std::optional<std::chrono::nanoseconds> d = PositiveLimit(cmd);
+std::shared_ptr<http::Client> newPhaseBoundedTransport() {
+  std::optional<std::chrono::nanoseconds> d = PositiveLimit();
   if (!d) return nullptr;
   return http::TransportFor(http::PhaseBoundedOptions(*d));
 }
 
 std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(cmdline::Command& cmd,
                                                           std::shared_ptr<sdk::HTTPClient> client) {
-  if (IsDryRun(cmd)) {
-    return std::make_shared<DryRunClient>(&cmd.ErrOrStderr(), &cmd.OutOrStdout(), IsJSONDryRun(cmd), &cmd);
-  }
-  if (flagutil::GetBoolFlag(cmd, "debug").first)
-    return std::make_shared<DebugClient>(std::move(client), &cmd.ErrOrStderr());
+  if (IsDryRun()) return std::make_shared<DryRunClient>(&cmd.ErrOrStderr(), &cmd.OutOrStdout(), IsJSONDryRun());
+  if (settings::Current().debug) return std::make_shared<DebugClient>(std::move(client), &cmd.ErrOrStderr());
   return client;
 }
 
@@ -103,28 +96,29 @@ Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_v
   if (*credential) security.field("BearerAuth") = sdk::utils::Value::Text(std::move(**credential));
   options.push_back(sdk::WithSecurity(Security, std::move(security)));
 
-  std::string serverURL = flagutil::GetStringFlag(cmd, "server-url").first;
+  const settings::RunSettings& run = settings::Current();
+  const std::string& serverURL = run.serverURL;
   if (!serverURL.empty()) {
     if (Error err = flagutil::ValidateServerURL(serverURL)) return Fail(err);
     options.push_back(sdk::WithServerURL(serverURL));
   } else {
     // Any other --server value is left for the command's own check to report.
-    std::optional<int64_t> index = ParseDecimal(flagutil::GetStringFlag(cmd, "server").first);
+    std::optional<int64_t> index = ParseDecimal(run.server);
     if (index && *index >= 0 && static_cast<uint64_t>(*index) < sdk::ServerList().size()) {
       options.push_back(sdk::WithServerIndex(static_cast<int>(*index)));
     }
   }
 
-  Result<std::optional<std::chrono::nanoseconds>> timeout = resolveTimeout(cmd);
+  Result<std::optional<std::chrono::nanoseconds>> timeout = resolveTimeout();
   if (!timeout) return Fail(timeout.error());
   if (*timeout) options.push_back(sdk::WithTimeout(**timeout));
 
-  std::shared_ptr<sdk::HTTPClient> client = newPhaseBoundedTransport(cmd);
+  std::shared_ptr<sdk::HTTPClient> client = newPhaseBoundedTransport();
   if (!client) client = http::DefaultTransport();
   if (std::shared_ptr<testclient::TestHTTPClient> test = testclient::NewTestHTTPClient()) client = test;
   client = WrapClientForDiagnostics(cmd, std::move(client));
   // Redirects are followed above the debug log, so that it shows every hop; a dry run has nothing to follow.
-  if (!IsDryRun(cmd)) client = std::make_shared<RedirectClient>(std::move(client));
+  if (!IsDryRun()) client = std::make_shared<RedirectClient>(std::move(client));
   options.push_back(sdk::WithClient(std::move(client)));
 
   return sdk::New({[&options](sdk::Vorn& root) {

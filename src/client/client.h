@@ -28,22 +28,20 @@ Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_v
 std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(cmdline::Command& cmd,
                                                           std::shared_ptr<sdk::HTTPClient> client);
 
-bool IsDryRun(const cmdline::Command& cmd);
+bool IsDryRun();
 // Under --dry-run: the output format (agent mode off) is "json", or --jq was given.
-bool IsJSONDryRun(const cmdline::Command& cmd);
+bool IsJSONDryRun();
 // --debug without --dry-run.
-bool IsDebug(const cmdline::Command& cmd);
+bool IsDebug();
 
 // The process-wide transport bounded by the configured time limit; none when the limit is unset, does not
 // parse, or is zero or negative.
-std::shared_ptr<http::Client> newPhaseBoundedTransport(const cmdline::Command& cmd);
-// The flag's value when given and non-empty, else the environment or configuration file value of that name.
-std::string resolveStringFlag(const cmdline::Command& cmd, std::string_view name);
+std::shared_ptr<http::Client> newPhaseBoundedTransport();
 // The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty. An operation that
 // sends a credential fails when the one to send is kept locked in the keyring.
 Result<std::optional<std::string>> buildGlobalSecurity(const cmdline::Command& cmd,
                                                        std::span<const std::string_view> securitySchemes);
 // The configured time limit: none when the text is empty; a CLI validation error when it does not parse.
-Result<std::optional<std::chrono::nanoseconds>> resolveTimeout(const cmdline::Command& cmd);
+Result<std::optional<std::chrono::nanoseconds>> resolveTimeout();
 
 }  // namespace vorn::client

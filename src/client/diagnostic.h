@@ -27,19 +27,18 @@ class DebugClient final : public http::Client {
   std::ostream* Stderr = nullptr;  // none: discarded
 };
 
-// Sends nothing: previews the request (JSON on Stdout, or "[DRY-RUN] " lines on Stderr), marks Cmd as
-// dry-run and answers with a made-up 200.
+// Sends nothing: previews the request (JSON on Stdout, or "[DRY-RUN] " lines on Stderr) and answers with a
+// made-up 200 marked as previewed.
 class DryRunClient final : public http::Client {
  public:
   DryRunClient() = default;
-  DryRunClient(std::ostream* stderrOut, std::ostream* stdoutOut, bool json, cmdline::Command* cmd)
-      : Stderr(stderrOut), Stdout(stdoutOut), JSON(json), Cmd(cmd) {}
+  DryRunClient(std::ostream* stderrOut, std::ostream* stdoutOut, bool json)
+      : Stderr(stderrOut), Stdout(stdoutOut), JSON(json) {}
   Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override;
 
   std::ostream* Stderr = nullptr;  // none: discarded
   std::ostream* Stdout = nullptr;  // none: discarded
   bool JSON = false;
-  cmdline::Command* Cmd = nullptr;
 };
 
 // A request body known only by its length: previewed as "<bytes:N>" and never read.

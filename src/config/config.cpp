@@ -21,6 +21,7 @@
 #include "base/links.h"
 #include "base/strings.h"
 #include "base/tempfile.h"
+#include "settings/settings.h"
 
 namespace vorn::config {
 
@@ -628,8 +629,8 @@ std::string GetString(std::string_view key) {
 }
 
 Credential ResolveCredential(const cmdline::Command& cmd, std::string_view flagName, bool forRequest) {
-  const cmdline::Flag* dryRun = forRequest ? FindFlag(cmd, "dry-run") : nullptr;
-  return Resolve(cmd, flagName, !(dryRun != nullptr && dryRun->BoolValue()));
+  // A dry run sends nothing, so it has no business with the keyring.
+  return Resolve(cmd, flagName, !(forRequest && settings::Current().dryRun));
 }
 
 std::pair<std::string, std::string> ResolveSecurityCredential(const cmdline::Command& cmd, std::string_view flagName) {

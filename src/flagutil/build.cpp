@@ -26,6 +26,7 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/secretmarks.h"
 #include "sdk/utils/tags.h"
+#include "settings/globalflags.h"
 
 namespace vorn::flagutil {
 
@@ -209,7 +210,7 @@ const TypeDesc* RootType(const Value& root) {
 }
 
 bool IsSecretFlag(const TypeDesc* rootType, const FlagMeta& row) {
-  if (row.Secret || row.FlagName == "bearer-auth" || IsSecretMemberName(row.FlagName)) return true;
+  if (row.Secret || row.FlagName == settings::flag::kBearerAuth || IsSecretMemberName(row.FlagName)) return true;
   const utils::ResolvedField* f = rootType != nullptr ? FieldAtPath(rootType, row.FieldPath) : nullptr;
   return f != nullptr && f->desc != nullptr && (f->desc->Marks & utils::kSecretField) != 0;
 }

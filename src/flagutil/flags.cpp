@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "base/url.h"
 #include "base/utf8.h"
+#include "settings/globalflags.h"
 
 namespace vorn::flagutil {
 
@@ -92,7 +93,6 @@ class urlError final : public ErrorNode {
   Error err_;
 };
 
-
 }  // namespace
 
 // ---- accessors ----
@@ -154,9 +154,9 @@ bool HasAnyFlagWithPrefix(const Command& cmd, std::string_view prefix) {
 }
 
 std::string ResolveOutputFormat(const Command& cmd, std::string_view configured, bool agentMode) {
-  if (auto [value, given] = GetStringFlag(cmd, "output-format"); given) return value;
+  if (auto [value, given] = GetStringFlag(cmd, settings::flag::kOutputFormat); given) return value;
   if (!configured.empty()) return std::string(configured);
-  return agentMode ? "toon" : "pretty";
+  return std::string(agentMode ? settings::kAgentOutputFormat : settings::kDefaultOutputFormat);
 }
 
 // ---- checks ----
@@ -216,16 +216,6 @@ Error ValidateServerURL(std::string_view text) {
     return MakeError<serverURLValidationError>(std::string(text), NewError("no host in URL"));
   }
   return {};
-}
-
-void MarkDryRunRequest(Command* cmd) {
-  if (cmd == nullptr) return;
-  cmd->SetAnnotation(kDryRunRequestAnnotation, "true");
-}
-
-bool DidDryRunRequest(const Command& cmd) {
-  const std::string* v = cmd.Annotation(kDryRunRequestAnnotation);
-  return v != nullptr && *v == "true";
 }
 
 // ---- errors ----

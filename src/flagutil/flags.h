@@ -1,5 +1,5 @@
 // Reading parsed flags wherever they are defined (own or inherited from an ancestor), output-format resolution,
-// enum and server-URL checks, the dry-run marker, and the error types of flag binding.
+// enum and server-URL checks, and the error types of flag binding.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +40,6 @@ std::string closestMatch(std::string_view value, std::span<const std::string_vie
 // Fails with a serverURLValidationError when a non-empty text does not parse as a URL reference or names no
 // host (a scheme, "//" and a non-empty host are required).
 Error ValidateServerURL(std::string_view text);
-
-// The command annotation the dry-run client sets once it has previewed the command's request.
-inline constexpr std::string_view kDryRunRequestAnnotation = "mintforge_dry_run_request";
-void MarkDryRunRequest(cmdline::Command* cmd);
-bool DidDryRunRequest(const cmdline::Command& cmd);
 
 // ---- errors; all carry the reason "CLI_VALIDATION" ----
 

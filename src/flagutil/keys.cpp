@@ -15,6 +15,7 @@
 #include "json/json.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/tags.h"
+#include "settings/settings.h"
 
 namespace vorn::flagutil {
 
@@ -281,8 +282,7 @@ class KeyWalk {
 bool strictBodyKeys(const cmdline::Command* cmd) {
   if (cmd == nullptr) return false;
   if (const std::string* a = cmd->Annotation(kStrictBodyKeysAnnotation); a != nullptr && *a == "true") return true;
-  auto [agentMode, given] = GetBoolFlag(*cmd, "agent-mode");
-  return given && agentMode;
+  return settings::Current().agentModeFlag;
 }
 
 Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err) {

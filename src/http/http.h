@@ -160,6 +160,8 @@ struct Response {
   std::shared_ptr<Body> body;  // always set; read as the answer arrives
   int64_t contentLength = -1;
   std::shared_ptr<const Request> request;
+  // Made up by a dry run in place of an answer: nothing was sent.
+  bool previewed = false;
 };
 
 // The client interface the SDK sends through (Go's Do(*http.Request)): one exchange, no retry.

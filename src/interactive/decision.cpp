@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "output/mode.h"
+#include "settings/settings.h"
 #include "tui/terminal.h"
 
 namespace vorn::interactive {
@@ -17,18 +18,6 @@ bool realTerminalPair() { return tui::IsTerminal(0) && tui::IsTerminal(1); }
 
 InjectedPrompterCheck hasInjectedPrompter = noInjectedPrompter;
 TerminalPairCheck terminalPair = realTerminalPair;
-
-// A global flag of the root: its boolean value (false when it does not read as one) and whether it was given.
-std::pair<bool, bool> rootBoolFlag(const cmdline::Command& cmd, std::string_view name) {
-  const cmdline::Flag* flag = cmd.Root()->PersistentFlags().Lookup(name);
-  if (flag == nullptr) return {false, false};
-  bool value = flag->BoolValue();
-  if (flag->type != cmdline::FlagType::kBool) {
-    auto parsed = cmdline::ParseBool(flag->ValueString());
-    value = parsed && *parsed;
-  }
-  return {value, flag->changed};
-}
 
 }  // namespace
 
@@ -46,9 +35,10 @@ Error Decision::ValidateDirectExplore() const {
 Decision Resolve(const cmdline::Command* cmd) {
   Decision d;
   if (cmd == nullptr) return d;
-  output::InitAgentMode(*cmd);
-  auto [interactive, given] = rootBoolFlag(*cmd, "interactive");
-  const bool noInteractive = rootBoolFlag(*cmd, "no-interactive").first;
+  const settings::RunSettings& s = settings::Current();
+  const bool interactive = s.interactive;
+  const bool given = s.interactiveGiven;
+  const bool noInteractive = s.noInteractive;
   d.Terminal = terminalPair();
   d.Injected = hasInjectedPrompter(*cmd);
   d.Enabled = interactive;

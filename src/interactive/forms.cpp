@@ -13,6 +13,7 @@
 #include "interactive/theme.h"
 #include "json/json.h"
 #include "output/mode.h"
+#include "settings/settings.h"
 #include "tui/confirm.h"
 #include "tui/input.h"
 #include "tui/select.h"
@@ -292,7 +293,7 @@ void printCommandHeader(cmdline::Command& cmd, int required, int optional) {
   std::ostream& err = cmd.ErrOrStderr();
   // The header goes to standard error, which may be a file while the form itself is on the terminal: only a
   // stream that is to be coloured gets any escape sequence.
-  const bool color = output::ShouldColorize(flagutil::GetStringFlag(cmd, "color").first, err);
+  const bool color = output::ShouldColorize(settings::Current().color, err);
   auto render = [color](const tui::Style& style, std::string_view text) {
     return color ? style.Render(text) : std::string(text);
   };

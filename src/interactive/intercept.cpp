@@ -11,6 +11,7 @@
 #include "flagutil/body.h"
 #include "flagutil/flags.h"
 #include "flagutil/register.h"
+#include "flagutil/runsettings.h"
 #include "interactive/decision.h"
 #include "interactive/forms.h"
 #include "json/json.h"
@@ -262,7 +263,7 @@ void interceptCommand(cmdline::Command& cmd) {
       Error err = validateArgs(self, args, exec->argsCheck);
       if (!err) return {};
       if (usage::UsageRequested(&self) || documentationRequested(self)) return err;
-      output::InitAgentMode(self);
+      flagutil::ResolveRunSettings(&self);
       if (Resolve(&self).PromptRequiredInputs() && hasMissingDeclaredRequiredArg(self, args, exec->declarations)) {
         exec->deferredArgs = true;
         return {};

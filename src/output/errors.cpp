@@ -22,6 +22,7 @@
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
+#include "settings/settings.h"
 #include "usage/usage.h"
 
 namespace vorn::output {
@@ -71,23 +72,21 @@ vorn::Result<std::string> encodeObject(const errorObject& obj) {
 
 // Write errors are of no interest here: the failure being reported matters more.
 void writeJSON(cmdline::Command& cmd, std::string_view bytes) {
-  (void)printJSON(cmd.ErrOrStderr(), bytes, colorEnabled(cmd));
+  (void)printJSON(cmd.ErrOrStderr(), bytes, colorEnabled());
 }
 
-void addResponseHeaders(cmdline::Command& cmd, const vorn::Error& err, errorObject& obj) {
-  if (!wantsHeaders(cmd)) return;
+void addResponseHeaders(const vorn::Error& err, errorObject& obj) {
+  if (!wantsHeaders()) return;
   std::optional<http::Header> headers = extractErrorResponseHeaders(err);
   if (!headers || headers->empty()) return;
   auto flat = sdk::utils::MarshalJSON(flattenHeaders(*headers), sdk::utils::kAny);
   if (flat) obj[std::string(kResponseHeadersKey)] = *flat;
 }
 
-std::string jqForCLIError(const cmdline::Command& cmd) {
-  if (flagutil::FlagChanged(cmd, "jq")) {
-    std::string given = flagutil::GetStringFlag(cmd, "jq").first;
-    if (!given.empty()) return given;
-  }
-  return PreparsedJqExpression();
+std::string jqForCLIError() {
+  const settings::RunSettings& s = settings::Current();
+  if (s.jqGiven && !s.jq.empty()) return s.jq;
+  return s.preparsedJq;
 }
 
 // How long an error body's text may grow when it is indented: indentation grows with the depth times the size, so
@@ -301,7 +300,7 @@ class streamedObject {
 bool writeObject(cmdline::Command& cmd, const streamedObject& obj, size_t bodySize) {
   std::ostream& w = cmd.ErrOrStderr();
   const bool compact = !obj.fitsIndented(errorTextBudget(bodySize));
-  if (colorEnabled(cmd)) {
+  if (colorEnabled()) {
     // The colouriser needs the whole text.
     std::ostringstream text;
     {
@@ -329,9 +328,9 @@ void mergeMachineFields(streamedObject& obj, const vorn::Error& err) {
   for (auto& [key, value] : extra) obj.set(key, std::move(value));
 }
 
-void addHeaders(cmdline::Command& cmd, const vorn::Error& err, streamedObject& obj) {
+void addHeaders(const vorn::Error& err, streamedObject& obj) {
   errorObject headers;
-  addResponseHeaders(cmd, err, headers);
+  addResponseHeaders(err, headers);
   for (auto& [key, value] : headers) obj.set(key, std::move(value));
 }
 
@@ -402,10 +401,8 @@ bool shouldClassifyError() { return IsAgentMode(); }
 
 vorn::Error Error(cmdline::Command& cmd, const vorn::Error& err) {
   if (!err) return {};
-  // The request was only previewed: whatever came back is no failure of the command.
-  if (flagutil::DidDryRunRequest(cmd)) return {};
-  std::string format = resolveOutputFormat(cmd);
-  std::string jq = jqExpression(cmd);
+  std::string format = resolveOutputFormat();
+  std::string jq = jqExpression();
   Classification c = Classify(&cmd, withErrorOrigin(err, kOriginAPI));
   if (shouldClassifyError()) return renderClassifiedError(cmd, err, c);
   return renderUnclassifiedAPIError(cmd, err, c, shouldRenderStructuredError(format, jq));
@@ -414,10 +411,8 @@ vorn::Error Error(cmdline::Command& cmd, const vorn::Error& err) {
 vorn::Error CLIError(cmdline::Command& cmd, const vorn::Error& err) {
   if (!err) return {};
   if (IsRendered(err)) return err;
-  // A preview's made-up answer fails nothing; the preview itself not reaching its reader does.
-  if (flagutil::DidDryRunRequest(cmd) && FindAs<WriteFailureError>(err) == nullptr) return {};
-  std::string jq = jqForCLIError(cmd);
-  std::string format = resolveOutputFormat(cmd);
+  std::string jq = jqForCLIError();
+  std::string format = resolveOutputFormat();
   Classification c = Classify(&cmd, withErrorOrigin(err, kOriginCLI));
   if (shouldClassifyError()) return renderClassifiedError(cmd, err, c);
   if (shouldRenderStructuredError(format, jq)) {
@@ -454,7 +449,7 @@ void renderStructuredError(cmdline::Command& cmd, const vorn::Error& err, const 
   envelopeSources src;
   streamedObject obj;
   classifiedEnvelope(err, c, src, obj);
-  addHeaders(cmd, err, obj);
+  addHeaders(err, obj);
   if (writeObject(cmd, obj, c.RawBody.size())) return;
   errorObject small{{"error", jsonText(err.Text())},
                     {"error_type", jsonText(c.Type)},
@@ -507,7 +502,7 @@ void renderUnclassifiedStructuredAPIError(cmdline::Command& cmd, const vorn::Err
   }
   if (isCredentialStatus(status)) obj.set("_hint", jsonText(kCredentialHint));
   obj.set("exit_code", jsonInt(ExitCodeFor(c.Type)));
-  addHeaders(cmd, err, obj);
+  addHeaders(err, obj);
   if (writeObject(cmd, obj, raw.size())) return;
   if (auto bytes = encodeObject({{"error", jsonText(err.Text())}, {"exit_code", jsonInt(ExitCodeFor(c.Type))}})) {
     writeJSON(cmd, *bytes);
@@ -542,9 +537,9 @@ std::string responseMediaType(const vorn::Error& err) {
 
 void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c) {
   std::ostream& w = cmd.ErrOrStderr();
-  if (wantsHeaders(cmd)) {
+  if (wantsHeaders()) {
     if (auto headers = extractErrorResponseHeaders(err); headers && !headers->empty()) {
-      (void)printResponseHeadersPretty(w, *headers, colorEnabled(cmd));
+      (void)printResponseHeadersPretty(w, *headers, colorEnabled());
     }
   }
   // The body and the message come from the gateway: on a terminal their control characters are shown, not run.

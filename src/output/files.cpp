@@ -28,8 +28,11 @@
 #include "output/table.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/params.h"
+#include "settings/settings.h"
 
 namespace vorn::output {
+
+using settings::OutputForm;
 
 namespace {
 
@@ -369,9 +372,8 @@ vorn::Error streamBase64(std::ostream& w, http::Body& stream) {
 
 // ---- per-call options ----
 
-vorn::Result<std::vector<sdk::Option>> PrepareCallOpts(const cmdline::Command& cmd) {
-  auto [entries, set] = flagutil::GetStringArrayFlag(cmd, "header");
-  (void)set;
+vorn::Result<std::vector<sdk::Option>> PrepareCallOpts() {
+  const std::vector<std::string>& entries = settings::Current().headers;
   if (entries.empty()) return std::vector<sdk::Option>{};
   std::map<std::string, std::string> headers;
   for (const std::string& entry : entries) {
@@ -403,9 +405,8 @@ vorn::Result<std::vector<sdk::Option>> PrepareCallOpts(const cmdline::Command& c
   return std::vector<sdk::Option>{sdk::WithSetHeaders(std::move(headers))};
 }
 
-vorn::Error ValidateGlobalServerIndex(const cmdline::Command& cmd, size_t count) {
-  const std::pair<std::string, bool> flag = flagutil::GetStringFlag(cmd, "server");
-  const std::string& text = flag.first;
+vorn::Error ValidateGlobalServerIndex(size_t count) {
+  const std::string& text = settings::Current().server;
   if (text.empty()) return {};
   const int64_t last = static_cast<int64_t>(count) - 1;
   int64_t index = 0;
@@ -423,7 +424,6 @@ vorn::Error ValidateGlobalServerIndex(const cmdline::Command& cmd, size_t count)
 // ---- file output ----
 
 vorn::Error WriteToFile(cmdline::Command& cmd, const sdk::utils::OperationResponse& response, std::string_view path) {
-  if (flagutil::DidDryRunRequest(cmd)) return {};
   ResultContent content = extractResultContent(response);
   const std::string target(path);
   if (vorn::Error err = saveContent(target, content)) return err;
@@ -434,7 +434,7 @@ vorn::Error WriteToFile(cmdline::Command& cmd, const sdk::utils::OperationRespon
     return Errorf("failed to verify output file: %w", pathError("stat", abs, errno));
   }
   FileEnvelope env{abs, static_cast<int64_t>(st.st_size)};
-  if (!IsMachineMode(cmd)) {
+  if (!IsMachineMode()) {
     std::ostream& e = cmd.ErrOrStderr();
     e << Format("Wrote %s (%d bytes)", env.path, env.size_bytes) << '\n';
   }
@@ -443,23 +443,23 @@ vorn::Error WriteToFile(cmdline::Command& cmd, const sdk::utils::OperationRespon
 
 vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, const FileEnvelope& envelope) {
   std::ostream& w = cmd.OutOrStdout();
-  const std::string format = resolveOutputFormat(cmd);
-  const std::string jq = jqExpression(cmd);
-  const bool color = colorEnabled(cmd);
+  const settings::OutputForm form = settings::Current().form;
+  const std::string jq = jqExpression();
+  const bool color = colorEnabled();
   Value env = envelopeValue(envelope);
   auto text = sdk::utils::MarshalJSON(env, sdk::utils::kAny);
   if (!text) return text.error();
 
-  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(cmd), cmd.ErrOrStderr());
-  if (format == "json") {
+  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(), cmd.ErrOrStderr());
+  if (form == OutputForm::kJSON) {
     auto indented = json::Indent(*text);
     if (!indented) return indented.error();
     return printJSON(w, *indented, color);
   }
-  if (format == "toon" || format == "yaml") {
+  if (form == OutputForm::kTOON || form == OutputForm::kYAML) {
     auto doc = json::Document::Parse(*text);
     if (!doc) return doc.error();
-    if (format == "toon") {
+    if (form == OutputForm::kTOON) {
       auto out = encodeTOON(doc->root());
       if (!out) return Errorf("failed to encode file envelope as TOON: %w", out.error());
       return writeAll(w, *out);
@@ -468,7 +468,7 @@ vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, c
     if (!out) return Errorf("failed to marshal file envelope as YAML: %w", out.error());
     return writeAll(w, *out);
   }
-  if (format == "table") {
+  if (form == OutputForm::kTable) {
     return printTable(w, env, *sdk::utils::WrapperType(sdk::utils::Kind::Map, &sdk::utils::kAny));
   }
   return writeAll(w, path + "\n");
@@ -477,7 +477,6 @@ vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, c
 // ---- base64 output ----
 
 vorn::Error WriteBase64(cmdline::Command& cmd, const sdk::utils::OperationResponse& response) {
-  if (flagutil::DidDryRunRequest(cmd)) return {};
   std::ostream& w = cmd.OutOrStdout();
   ResultContent content = extractResultContent(response);
   switch (content.kind) {
@@ -523,7 +522,7 @@ vorn::Error CheckBinaryOutput(const cmdline::Command& cmd) {
   }
   if (!outputFile.empty()) return {};
   if (flagutil::GetBoolFlag(cmd, kOutputB64Flag).first) return {};
-  if (flagutil::GetBoolFlag(cmd, "dry-run").first) return {};
+  if (settings::Current().dryRun) return {};
   if (!isInteractiveTTY(cmd.OutOrStdout())) return {};
   return flagutil::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
 }
@@ -532,10 +531,9 @@ vorn::Error RenderBinaryResponse(cmdline::Command& cmd, const sdk::utils::Operat
   std::string path = flagutil::GetStringFlag(cmd, kOutputFileFlag).first;
   if (!path.empty()) return WriteToFile(cmd, response, path);
   if (flagutil::GetBoolFlag(cmd, kOutputB64Flag).first) return WriteBase64(cmd, response);
-  if (!flagutil::GetBoolFlag(cmd, "dry-run").first && IsBinaryTTYBlocked(cmd, response)) {
+  if (!settings::Current().dryRun && IsBinaryTTYBlocked(cmd, response)) {
     return flagutil::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
   }
-  if (flagutil::DidDryRunRequest(cmd)) return {};
   return Result(cmd, response);
 }
 

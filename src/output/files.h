@@ -31,9 +31,9 @@ inline constexpr std::string_view kBinaryTTYMessage =
 
 // --header entries ("Name: value") as one WithSetHeaders option; none without entries. An entry without a
 // colon, or a value holding CR, LF or NUL, is a validation error.
-vorn::Result<std::vector<sdk::Option>> PrepareCallOpts(const cmdline::Command& cmd);
+vorn::Result<std::vector<sdk::Option>> PrepareCallOpts();
 // --server against a server list of count entries; a validation error when it is not an index into it.
-vorn::Error ValidateGlobalServerIndex(const cmdline::Command& cmd, size_t count);
+vorn::Error ValidateGlobalServerIndex(size_t count);
 
 // The file envelope printed after a saved body.
 struct FileEnvelope {

@@ -19,8 +19,11 @@
 #include "output/table.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/codec.h"
+#include "settings/settings.h"
 
 namespace vorn::output {
+
+using settings::OutputForm;
 
 namespace {
 
@@ -88,17 +91,17 @@ struct Release {
 vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& type,
                    const sdk::utils::OperationResponse* response, const Release& release = {}) {
   std::ostream& w = cmd.OutOrStdout();
-  const std::string format = resolveOutputFormat(cmd);
-  const std::string jq = jqExpression(cmd);
-  const bool color = colorEnabled(cmd);
-  const bool rawOutput = jqRawOutput(cmd);
-  const bool withHeaders = wantsHeaders(cmd);
+  const settings::OutputForm form = settings::Current().form;
+  const std::string jq = jqExpression();
+  const bool color = colorEnabled();
+  const bool rawOutput = jqRawOutput();
+  const bool withHeaders = wantsHeaders();
 
   ResultContent content = extractResultContent(value, type);
   if (content.kind == ResultContent::Kind::Stream) return copyStream(w, *content.stream);
   if (content.kind == ResultContent::Kind::Bytes) return writeAll(w, content.value->asText());
 
-  if (format == "json" || !jq.empty()) {
+  if (form == OutputForm::kJSON || !jq.empty()) {
     std::string body;
     if (response != nullptr) {
       auto read = tryReadRawBody(*response);
@@ -137,20 +140,20 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
     const Value& v = *content.value;
     const TypeDesc& t = *content.type;
     if (!jq.empty()) return applyJqToTyped(w, v, t, jq, color, rawOutput, cmd.ErrOrStderr());
-    if (format == "json") {
+    if (form == OutputForm::kJSON) {
       auto text = marshalJSON(v, t);
       if (!text) return text.error();
       return printJSON(w, *text, color);
     }
     if (release.body) release.body();
-    if (format == "table") return printTable(w, v, t);
+    if (form == OutputForm::kTable) return printTable(w, v, t);
     // v may be gone once the document is made (release.value), unless the document reads its lists from it.
     auto doc = outputDocument(v, t, release.value, release.bodySize);
     if (!doc) return doc.error();
     vorn::Error err;
-    if (format == "toon") {
+    if (form == OutputForm::kTOON) {
       err = writeTOON(w, doc->root());
-    } else if (format == "yaml") {
+    } else if (form == OutputForm::kYAML) {
       err = writeYAML(w, doc->root(), true);
     } else {
       err = prettyPrint(w, doc->root(), color);
@@ -160,8 +163,8 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
   }
 
   http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
-  if (format == "json" || format == "yaml" || format == "toon" || !jq.empty()) {
-    return outputWithHeaders(w, content, headers, format, jq, color, rawOutput, cmd.ErrOrStderr());
+  if (form == OutputForm::kJSON || form == OutputForm::kYAML || form == OutputForm::kTOON || !jq.empty()) {
+    return outputWithHeaders(w, content, headers, form, jq, color, rawOutput, cmd.ErrOrStderr());
   }
   if (content.present()) {
     if (vorn::Error err = prettyPrint(w, *content.value, *content.type, color)) return err;
@@ -176,8 +179,6 @@ const TypeDesc& recordType(const Value& record) {
 
 vorn::Error responseResult(cmdline::Command& cmd, const sdk::utils::OperationResponse& response,
                            const Release& release) {
-  // The dry-run client has already printed its preview in place of the answer.
-  if (flagutil::DidDryRunRequest(cmd)) return {};
   return result(cmd, response.Record, recordType(response.Record), &response, release);
 }
 
@@ -315,7 +316,7 @@ Value injectHeaders(Value value, const http::Header& headers) {
 }
 
 vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, const http::Header& headers,
-                              std::string_view format, std::string_view jqExpr, bool color, bool rawOutput,
+                              settings::OutputForm form, std::string_view jqExpr, bool color, bool rawOutput,
                               std::ostream& errOut) {
   Value generic;
   if (content.present()) {
@@ -328,11 +329,11 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
   auto text = genericJSON(injectHeaders(std::move(generic), headers));
   if (!text) return text.error();
   if (!jqExpr.empty()) return applyJqToTyped(w, std::move(*text), jqExpr, color, rawOutput, errOut);
-  if (format == "json") return printGenericIndented(w, *text, color);
+  if (form == OutputForm::kJSON) return printGenericIndented(w, *text, color);
   auto doc = json::Document::ParseView(*text);
   if (!doc) return doc.error();
-  if (format == "toon") return writeTOON(w, doc->root());
-  if (format == "yaml") return writeYAML(w, doc->root(), false);
+  if (form == OutputForm::kTOON) return writeTOON(w, doc->root());
+  if (form == OutputForm::kYAML) return writeYAML(w, doc->root(), false);
   return printGenericIndented(w, *text, color);
 }
 
@@ -370,10 +371,10 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
   return writeAll(w, out);
 }
 
-bool wantsHeaders(const cmdline::Command& cmd) { return flagutil::GetBoolFlag(cmd, "include-headers").first; }
-bool jqRawOutput(const cmdline::Command& cmd) { return flagutil::GetBoolFlag(cmd, "raw-output").first; }
-std::string jqExpression(const cmdline::Command& cmd) { return flagutil::GetStringFlag(cmd, "jq").first; }
-bool colorEnabled(const cmdline::Command& cmd) { return ShouldColorize(flagutil::GetStringFlag(cmd, "color").first); }
+bool wantsHeaders() { return settings::Current().includeHeaders; }
+bool jqRawOutput() { return settings::Current().rawOutput; }
+std::string jqExpression() { return settings::Current().jq; }
+bool colorEnabled() { return ShouldColorize(settings::Current().color); }
 
 vorn::Error copyStream(std::ostream& w, http::Body& stream) {
   std::vector<char> buf(kCopyBufferSize);

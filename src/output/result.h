@@ -16,6 +16,7 @@
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
+#include "settings/settings.h"
 
 namespace vorn::output {
 
@@ -89,16 +90,16 @@ sdk::utils::Value injectHeaders(sdk::utils::Value value, const http::Header& hea
 // The content (absent allowed) with the headers injected, in the machine format or through jq (whose program's
 // own messages go to errOut).
 vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, const http::Header& headers,
-                              std::string_view format, std::string_view jqExpr, bool color, bool rawOutput,
+                              settings::OutputForm form, std::string_view jqExpr, bool color, bool rawOutput,
                               std::ostream& errOut);
 // The "Response Headers" block of the text forms; nothing when there are no headers.
 vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color);
 
 // ---- settings read from the command ----
-bool wantsHeaders(const cmdline::Command& cmd);         // --include-headers
-bool jqRawOutput(const cmdline::Command& cmd);          // --raw-output
-std::string jqExpression(const cmdline::Command& cmd);  // --jq
-bool colorEnabled(const cmdline::Command& cmd);         // ShouldColorize of --color
+bool wantsHeaders();         // --include-headers
+bool jqRawOutput();          // --raw-output
+std::string jqExpression();  // --jq
+bool colorEnabled();         // ShouldColorize of --color
 
 // Copies a byte stream to w through a fixed buffer, closing the stream on every path.
 vorn::Error copyStream(std::ostream& w, http::Body& stream);

@@ -21,8 +21,11 @@
 // Last: these declare the functions output::Error and output::Result, which hide the types of those names.
 #include "output/errors.h"
 #include "output/result.h"
+#include "settings/settings.h"
 
 namespace vorn::output {
+
+using settings::OutputForm;
 
 namespace {
 
@@ -149,12 +152,11 @@ vorn::Error joinErrors(vorn::Error a, vorn::Error b) {
 
 vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationResponse& response,
                          std::string_view fieldName) {
-  if (flagutil::DidDryRunRequest(cmd)) return {};
   std::ostream& w = cmd.OutOrStdout();
-  const std::string format = resolveOutputFormat(cmd);
-  const bool color = colorEnabled(cmd);
-  const std::string jq = jqExpression(cmd);
-  const bool rawOutput = jqRawOutput(cmd);
+  const settings::OutputForm form = settings::Current().form;
+  const bool color = colorEnabled();
+  const std::string jq = jqExpression();
+  const bool rawOutput = jqRawOutput();
 
   const Value& record = response.Record;
   if (record.absent()) return {};
@@ -181,7 +183,7 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
 
   std::optional<streamProjector> projector = newStreamProjector(cmd);
   // Compact JSON lines straight from the typed event, gathered until the stream reads more.
-  const bool lines = !projector && jq.empty() && format == "json" && !color;
+  const bool lines = !projector && jq.empty() && form == OutputForm::kJSON && !color;
 
   // Every way out: what was printed goes out before an error is rendered on standard error.
   auto done = [&](vorn::Error err, bool render) -> vorn::Error {
@@ -215,9 +217,9 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
     }
     errno = 0;
     bool halted = false;
-    vorn::Error err =
-        projector ? projector->emit(w, event, type)
-                  : outputOneItem(w, event, type, format, jq, color, rawOutput, first, cmd.ErrOrStderr(), halted);
+    vorn::Error err = projector
+                          ? projector->emit(w, event, type)
+                          : outputOneItem(w, event, type, form, jq, color, rawOutput, first, cmd.ErrOrStderr(), halted);
     if (err) {
       if (!w && errno != 0) err = writeError(w, errno);
       return done(std::move(err), false);
@@ -227,7 +229,7 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
   }
 }
 
-vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& type, std::string_view format,
+vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& type, settings::OutputForm form,
                           std::string_view jqExpr, bool color, bool rawOutput, bool first, std::ostream& errOut,
                           bool& halted) {
   if (!jqExpr.empty()) {
@@ -246,14 +248,14 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
     halted = true;
     return writeJqHalt(w, errOut, *results->halt);
   }
-  if (format == "json") {
+  if (form == OutputForm::kJSON) {
     auto text = marshalJSON(event, type);
     if (!text) return text.error();
     std::string compact;
     if (!json::AppendCompact(compact, *text)) compact = *text;
     return printJSON(w, compact, color);
   }
-  if (format == "toon") {
+  if (form == OutputForm::kTOON) {
     // The event is encoded before its separator is written, so a failure leaves no dangling separator.
     auto bytes = marshalJSON(event, type);
     if (!bytes) return bytes.error();
@@ -264,7 +266,7 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
     }
     return writeTOON(w, doc->root());
   }
-  if (format == "yaml") {
+  if (form == OutputForm::kYAML) {
     if (!first) {
       if (vorn::Error err = writeAll(w, "---\n")) return err;
     }
@@ -293,7 +295,7 @@ bool isErrorDiscriminator(std::string_view name) {
 std::optional<streamProjector> newStreamProjector(const cmdline::Command& cmd) {
   const std::string* select = cmd.Annotation(kStreamSelectAnnotation);
   if (select == nullptr || select->empty()) return std::nullopt;
-  if (!jqExpression(cmd).empty() || outputFormatExplicit(cmd)) return std::nullopt;
+  if (!jqExpression().empty() || outputFormatExplicit()) return std::nullopt;
   if (flagutil::GetBoolFlag(cmd, "raw-response").first) return std::nullopt;
   return streamProjector(splitJSONPointer(*select), *select);
 }

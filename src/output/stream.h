@@ -14,6 +14,7 @@
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
+#include "settings/settings.h"
 
 namespace vorn::output {
 
@@ -26,7 +27,7 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
 // A jq program's own messages go to errOut; one that halts sets halted, which ends the stream's output (with the
 // error a halt with another code than 0 gives).
 vorn::Error outputOneItem(std::ostream& w, const sdk::utils::Value& event, const sdk::utils::TypeDesc& type,
-                          std::string_view format, std::string_view jqExpr, bool color, bool rawOutput, bool first,
+                          settings::OutputForm form, std::string_view jqExpr, bool color, bool rawOutput, bool first,
                           std::ostream& errOut, bool& halted);
 
 // The error variant's JSON text when the event is an error event (a union whose Type names an error variant,

@@ -10,6 +10,7 @@
 #include "cmdline/command.h"
 #include "flagutil/register.h"
 #include "json/json.h"
+#include "settings/globalflags.h"
 #include "usage/internal.h"
 #include "usage/usage.h"
 
@@ -34,32 +35,34 @@ std::optional<std::string_view>& BuiltRootDocument() {
   return doc;
 }
 
-// The global flags as the root document lists them: the flag text and attributes are fixed; the help text is the one
-// the root registers.
-struct GlobalFlagLine {
-  std::string_view name;
-  std::string_view form;  // the quoted flag text: shorthand, name, value name
-  std::string_view attributes;
-};
-constexpr GlobalFlagLine kGlobalFlags[] = {
-    {"usage", "--usage", "global=#true"},
-    {"output-format", "-o --output-format <format>", R"(global=#true config="output_format" default="pretty")"},
-    {"color", "--color <color>", R"(global=#true default="auto")"},
-    {"jq", "-q --jq <jq>", "global=#true"},
-    {"raw-output", "--raw-output", "global=#true default=#false"},
-    {"server-url", "--server-url <url>", "global=#true"},
-    {"server", "--server <server>", "global=#true"},
-    {"header", "-H --header <header...>", "global=#true var=#true"},
-    {"include-headers", "--include-headers", "global=#true default=#false"},
-    {"timeout", "--timeout <duration>", R"(global=#true config="timeout")"},
-    {"interactive", "--interactive", "global=#true default=#true"},
-    {"no-interactive", "--no-interactive", "global=#true default=#false"},
-    {"dry-run", "--dry-run", "global=#true default=#false"},
-    {"debug", "-d --debug", "global=#true default=#false"},
-    {"agent-mode", "--agent-mode", "global=#true default=#false"},
-    {"bearer-auth", "--bearer-auth <bearer_auth>",
-     R"(global=#true env="VORN_BEARER_AUTH" config="security.bearer_auth")"},
-};
+// A global flag as the root document lists it: the quoted flag text (shorthand, name, value name) and its
+// attributes, from its row of the global flags' table.
+std::string GlobalFlagForm(const settings::GlobalFlag& g) {
+  std::string form;
+  if (!g.shorthand.empty()) form += "-" + std::string(g.shorthand) + " ";
+  form += "--" + std::string(g.name);
+  if (!g.valueName.empty()) {
+    form += " <" + std::string(g.valueName);
+    if (g.kind == settings::GlobalKind::kStringArray) form += "...";
+    form += ">";
+  }
+  return form;
+}
+
+std::string GlobalFlagAttributes(const settings::GlobalFlag& g) {
+  std::string out = "global=#true";
+  if (!g.envVar.empty()) out += " env=\"" + std::string(g.envVar) + "\"";
+  if (!g.configKey.empty()) out += " config=\"" + std::string(g.configKey) + "\"";
+  if (g.documentsDefault) {
+    if (g.kind == settings::GlobalKind::kBool) {
+      out += g.defBool ? " default=#true" : " default=#false";
+    } else {
+      out += " default=\"" + std::string(g.defString) + "\"";
+    }
+  }
+  if (g.kind == settings::GlobalKind::kStringArray) out += " var=#true";
+  return out;
+}
 
 // Operations that take a credential of their own register it with this help; its value is named after the
 // credential field (bearer-auth -> bearerAuth).
@@ -180,7 +183,6 @@ std::vector<Command*> VisibleChildren(const Command& cmd) {
   std::stable_sort(out.begin(), out.end(), [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
   return out;
 }
-
 
 void AppendFlagLine(std::string& out, const Flag& f, int level) {
   out += Indent(level);
@@ -355,15 +357,23 @@ std::string RootDocument(Command& root) {
   out += "config {\n";
   out += "  file " + kdlQuote("~/.config/" + name + "/config.yaml") + "\n";
   out += "}\n";
-  for (const GlobalFlagLine& line : kGlobalFlags) {
-    const Flag* f = root.LookupFlag(line.name);
+  // The document's own flag comes first, the others in the order the root registers them.
+  std::vector<const settings::GlobalFlag*> globals;
+  for (const settings::GlobalFlag& g : settings::GlobalFlags()) {
+    if (g.name == settings::flag::kUsage)
+      globals.insert(globals.begin(), &g);
+    else
+      globals.push_back(&g);
+  }
+  for (const settings::GlobalFlag* g : globals) {
+    const Flag* f = root.LookupFlag(g->name);
     if (f == nullptr) continue;
     out += "flag ";
-    out += kdlQuote(line.form);
+    out += kdlQuote(GlobalFlagForm(*g));
     out += " help=";
     out += kdlQuoteAt(f->usage, "  ");
     out += ' ';
-    out += line.attributes;
+    out += GlobalFlagAttributes(*g);
     out += '\n';
   }
   for (Command* child : VisibleChildren(root)) AppendChildNode(out, *child, 0);

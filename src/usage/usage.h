@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "cmdline/command.h"
+#include "settings/globalflags.h"
 
 namespace vorn::usage {
 
@@ -21,7 +22,7 @@ inline constexpr std::string_view kArgsHelpAnnotation = "mintforge_args_help";
 inline constexpr std::string_view kSynthesizedGroupAnnotation = "mintforge_usage_synthesized_group";
 
 // The global boolean flag that asks for the usage document, and its help text.
-inline constexpr std::string_view kUsageFlagName = "usage";
+inline constexpr std::string_view kUsageFlagName = settings::flag::kUsage;
 inline constexpr std::string_view kUsageFlagHelp = "Print the CLI Usage schema in KDL format";
 
 // ---- usage documents ----

@@ -14,8 +14,10 @@
 #include "client/redirect.h"
 #include "config/config.h"
 #include "flagutil/flags.h"
+#include "flagutil/runsettings.h"
 #include "http/transport.h"
 #include "sdk/utils/security.h"
+#include "settings/settings.h"
 #include "support/fake_body.h"
 #include "testclient/testclient.h"
 
@@ -57,6 +59,7 @@ struct World {
                  std::string configFile = "") {
     for (const char* name : kEnvNames) unsetenv(name);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
+    flagutil::ResetRunSettingsForTest();
     std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("vorn-client-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(home);
@@ -84,11 +87,13 @@ struct World {
     for (const char* name : kEnvNames) unsetenv(name);
     config::SetKeyringBackendForTesting(nullptr);
     config::ResetForTesting();
+    flagutil::ResetRunSettingsForTest();
   }
 
   Command& Parse(const std::vector<std::string>& args) {
     Error err = create->ParseFlags(args);
     EXPECT_FALSE(err) << err.Text();
+    flagutil::ResolveRunSettings(create);
     return *create;
   }
 };
@@ -274,7 +279,7 @@ TEST(NewClient, PhaseBoundedTransport) {
   };
   for (const auto& c : kCases) {
     World w;
-    std::shared_ptr<http::Client> t = newPhaseBoundedTransport(w.Parse({"--timeout", c.timeout}));
+    std::shared_ptr<http::Client> t = (w.Parse({"--timeout", c.timeout}), newPhaseBoundedTransport());
     if (!c.want) {
       EXPECT_EQ(t, nullptr) << c.timeout;
       continue;
@@ -284,8 +289,10 @@ TEST(NewClient, PhaseBoundedTransport) {
     EXPECT_EQ(curl->options(), *c.want) << c.timeout;
   }
   World a, b;
-  EXPECT_EQ(newPhaseBoundedTransport(a.Parse({"--timeout", "5s"})),
-            newPhaseBoundedTransport(b.Parse({"--timeout", "5000ms"})));
+  a.Parse({"--timeout", "5s"});
+  std::shared_ptr<http::Client> five = newPhaseBoundedTransport();
+  b.Parse({"--timeout", "5000ms"});
+  EXPECT_EQ(five, newPhaseBoundedTransport());
 }
 
 TEST(NewClient, ClientStack) {
@@ -330,22 +337,21 @@ TEST(NewClient, ClientStack) {
         EXPECT_EQ(client, http::DefaultTransport()) << c.name;
         break;
       case Want::Bounded:
-        EXPECT_EQ(client, newPhaseBoundedTransport(cmd)) << c.name;
+        EXPECT_EQ(client, newPhaseBoundedTransport()) << c.name;
         break;
       case Want::DryRun:
       case Want::DryRunJSON:
         ASSERT_NE(dry, nullptr) << c.name;
         EXPECT_EQ(dry->JSON, c.want == Want::DryRunJSON) << c.name;
-        EXPECT_EQ(dry->Cmd, &cmd);
         EXPECT_EQ(dry->Stdout, &cmd.OutOrStdout());
         EXPECT_EQ(dry->Stderr, &cmd.ErrOrStderr());
-        EXPECT_EQ(IsJSONDryRun(cmd), c.want == Want::DryRunJSON) << c.name;
-        EXPECT_FALSE(IsDebug(cmd)) << c.name;
+        EXPECT_EQ(IsJSONDryRun(), c.want == Want::DryRunJSON) << c.name;
+        EXPECT_FALSE(IsDebug()) << c.name;
         break;
       case Want::Debug:
         ASSERT_NE(debug, nullptr) << c.name;
         EXPECT_EQ(debug->Inner, http::DefaultTransport());
-        EXPECT_TRUE(IsDebug(cmd));
+        EXPECT_TRUE(IsDebug());
         break;
       case Want::Test: {
         auto test = std::dynamic_pointer_cast<testclient::TestHTTPClient>(client);
@@ -361,9 +367,10 @@ TEST(NewClient, ClientStack) {
     }
   }
   Command bare("bare", "No flags");
-  EXPECT_FALSE(IsDryRun(bare));
-  EXPECT_FALSE(IsJSONDryRun(bare));
-  EXPECT_FALSE(IsDebug(bare));
+  flagutil::ResolveRunSettings(&bare);
+  EXPECT_FALSE(IsDryRun());
+  EXPECT_FALSE(IsJSONDryRun());
+  EXPECT_FALSE(IsDebug());
 }
 
 TEST(NewClient, DryRunSendsNothingAndLoadsNoTransport) {
@@ -378,24 +385,30 @@ TEST(NewClient, DryRunSendsNothingAndLoadsNoTransport) {
   req->method = "GET";
   req->url = "https://api.vorn.dev/v1/models";
   req->header.Set("Authorization", "Bearer sk-live");
-  ASSERT_TRUE(root->sdkConfiguration().Client->Do(req));
+  Result<std::shared_ptr<http::Response>> answer = root->sdkConfiguration().Client->Do(req);
+  ASSERT_TRUE(answer);
+  EXPECT_TRUE((*answer)->previewed);
   EXPECT_EQ(out.str(), R"({"dry_run":true,"request":{"method":"GET","url":"https://api.vorn.dev/v1/models",)"
                        R"("headers":{"Authorization":["[REDACTED]"]},"body":null}})"
                        "\n");
   EXPECT_EQ(err.str(), "");
-  EXPECT_TRUE(flagutil::DidDryRunRequest(cmd));
   std::ifstream maps("/proc/self/maps");
   std::stringstream loaded;
   loaded << maps.rdbuf();
   EXPECT_EQ(loaded.str().find("libcurl"), std::string::npos);
 }
 
-TEST(NewClient, ResolveStringFlag) {
+TEST(NewClient, TimeoutFlagBeforeConfiguredValue) {
   const std::map<std::string, std::string> env = {{"VORN_TIMEOUT", "9s"}};
   World w(env);
-  EXPECT_EQ(resolveStringFlag(w.Parse({"--timeout", "3s"}), "timeout"), "3s");
+  w.Parse({"--timeout", "3s"});
+  EXPECT_EQ(settings::Current().timeout, "3s");
   World v(env);
-  EXPECT_EQ(resolveStringFlag(v.Parse({}), "timeout"), "9s");
+  v.Parse({});
+  EXPECT_EQ(settings::Current().timeout, "9s");
+  World e(env);
+  e.Parse({"--timeout", ""});
+  EXPECT_EQ(settings::Current().timeout, "9s");
 }
 
 // ---- the test client ----

@@ -230,14 +230,13 @@ TEST(DryRunClient, HumanPreview) {
        "[DRY-RUN] Network call skipped.\n"},
   };
   for (const auto& c : kCases) {
-    cmdline::Command cmd("create", "Create");
     std::ostringstream out, err;
-    DryRunClient client(&err, &out, false, &cmd);
+    DryRunClient client(&err, &out, false);
     auto res = client.Do(c.req);
     ASSERT_TRUE(res) << c.name;
     EXPECT_EQ(err.str(), c.want) << c.name;
     EXPECT_EQ(out.str(), "") << c.name;
-    EXPECT_TRUE(flagutil::DidDryRunRequest(cmd)) << c.name;
+    EXPECT_TRUE((*res)->previewed) << c.name;
     EXPECT_EQ((*res)->statusCode, 200);
     EXPECT_EQ((*res)->status, "200 OK");
   }
@@ -266,7 +265,7 @@ TEST(DryRunClient, JSONPreview) {
   };
   for (const auto& c : kCases) {
     std::ostringstream out, err;
-    DryRunClient client(&err, &out, true, nullptr);
+    DryRunClient client(&err, &out, true);
     ASSERT_TRUE(client.Do(c.req)) << c.name;
     EXPECT_EQ(out.str(), c.want) << c.name;
     EXPECT_EQ(err.str(), "") << c.name;
@@ -275,22 +274,20 @@ TEST(DryRunClient, JSONPreview) {
 }
 
 TEST(DryRunClient, FailuresAndMissingWriters) {
-  cmdline::Command cmd("create", "Create");
   auto req = JSONPost();
   req->bodyBytes.reset();
   req->body = std::make_shared<testing::FakeBody>("{}", 8, true);
-  DryRunClient client(nullptr, nullptr, false, &cmd);
+  DryRunClient client(nullptr, nullptr, false);
   auto res = client.Do(req);
   ASSERT_FALSE(res);
   EXPECT_EQ(res.error().Text(), "read request body for dry-run preview: connection reset");
-  EXPECT_TRUE(flagutil::DidDryRunRequest(cmd));
 
   std::ostringstream broken;
   broken.setstate(std::ios::badbit);
-  DryRunClient jsonClient(nullptr, &broken, true, nullptr);
-  auto failed = jsonClient.Do(JSONPost());
-  ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().Text().rfind("write dry-run preview: ", 0), 0u);
+  DryRunClient jsonClient(nullptr, &broken, true);
+  auto previewed = jsonClient.Do(JSONPost());
+  ASSERT_TRUE(previewed);
+  EXPECT_TRUE((*previewed)->previewed);
 
   DryRunClient silent;
   EXPECT_TRUE(silent.Do(JSONPost()));

@@ -15,6 +15,8 @@
 #include <optional>
 #include <sstream>
 
+#include "settings/settings.h"
+
 namespace vorn::config {
 namespace {
 
@@ -492,9 +494,9 @@ TEST_F(ConfigTest, CredentialPrecedence) {
     if (c.flag) {
       ASSERT_FALSE(tree.root->PersistentFlags().Set("bearer-auth", *c.flag));
     }
-    if (c.dryRun) {
-      ASSERT_FALSE(tree.root->PersistentFlags().Set("dry-run", "true"));
-    }
+    settings::RunSettings run;
+    run.dryRun = c.dryRun;
+    settings::ScopedSettings scoped(run);
     EXPECT_EQ(ResolveSecurityCredential(*tree.leaf, "bearer-auth"), c.want);
     EXPECT_EQ(ResolveRequestSecurityCredential(*tree.leaf, "bearer-auth"), c.wantRequest);
   }
@@ -530,9 +532,9 @@ TEST_F(ConfigTest, LockedKeyringEntryIsNeverTakenForAbsent) {
     if (c.stored) keyring_->entries[{"vorn", "bearer-auth"}] = "k";
     keyring_->locked = true;
     Tree tree;
-    if (c.dryRun) {
-      ASSERT_FALSE(tree.root->PersistentFlags().Set("dry-run", "true"));
-    }
+    settings::RunSettings run;
+    run.dryRun = c.dryRun;
+    settings::ScopedSettings scoped(run);
     Credential got = ResolveCredential(*tree.leaf, "bearer-auth", c.forRequest);
     EXPECT_EQ(got.value, c.wantValue);
     EXPECT_EQ(got.source, c.wantSource);
@@ -581,7 +583,9 @@ TEST_F(ConfigTest, StoreSecretIntoALockedKeyring) {
 TEST_F(ConfigTest, DryRunNeverProbesTheKeyring) {
   ASSERT_FALSE(Init("vorn", "VORN"));
   Tree tree;
-  ASSERT_FALSE(tree.root->PersistentFlags().Set("dry-run", "true"));
+  settings::RunSettings run;
+  run.dryRun = true;
+  settings::ScopedSettings scoped(run);
   EXPECT_EQ(ResolveRequestSecurityCredential(*tree.leaf, "bearer-auth"),
             std::make_pair(std::string(), std::string("unset")));
   EXPECT_EQ(keyring_->calls, 0);

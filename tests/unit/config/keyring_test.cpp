@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "config/config.h"
+#include "settings/settings.h"
 
 extern char** environ;
 
@@ -77,12 +78,15 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
 
   cmdline::Command root("vorn");
   root.PersistentFlags().String("bearer-auth", "", "", "Bearer credential");
-  root.PersistentFlags().Bool("dry-run", "", false, "Preview");
   EXPECT_EQ(ResolveSecurityCredential(root, "bearer-auth"),
             std::make_pair(std::string("from-keyring"), std::string("keyring")));
-  ASSERT_FALSE(root.PersistentFlags().Set("dry-run", "true"));
-  EXPECT_EQ(ResolveRequestSecurityCredential(root, "bearer-auth"),
-            std::make_pair(std::string("from-file"), std::string("config")));
+  {
+    settings::RunSettings run;
+    run.dryRun = true;
+    settings::ScopedSettings scoped(run);
+    EXPECT_EQ(ResolveRequestSecurityCredential(root, "bearer-auth"),
+              std::make_pair(std::string("from-file"), std::string("config")));
+  }
   EXPECT_FALSE(DeleteKeyringValue("bearer-auth"));
   EXPECT_EQ(GetStoredSecret("bearer-auth", "from-file"), "from-file");
 

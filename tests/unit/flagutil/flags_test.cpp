@@ -340,17 +340,6 @@ TEST(ValidateServerURL, RejectsWhatDoesNotParse) {
   }
 }
 
-TEST(DryRunMarker, SetOnceThePreviewRan) {
-  Tree t;
-  EXPECT_FALSE(DidDryRunRequest(*t.create));
-  MarkDryRunRequest(nullptr);  // nothing to mark
-  MarkDryRunRequest(t.create);
-  EXPECT_TRUE(DidDryRunRequest(*t.create));
-  EXPECT_FALSE(DidDryRunRequest(*t.root));
-  t.root->SetAnnotation(kDryRunRequestAnnotation, "TRUE");
-  EXPECT_FALSE(DidDryRunRequest(*t.root));
-}
-
 TEST(Errors, TextsReasonsHints) {
   const Error inner = NewError("invalid --timeout value \"x\": bad");
   struct Case {

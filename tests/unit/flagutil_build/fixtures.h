@@ -19,23 +19,24 @@
 #include "flagutil/body.h"
 #include "flagutil/meta.h"
 #include "flagutil/register.h"
+#include "flagutil/runsettings.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "support/typeexpr.h"
 
 namespace vorn::flagutil::buildtest {
 
-using ::vorn::sdk::utils::Ptr;
-using ::vorn::sdk::utils::ListOf;
-using ::vorn::sdk::utils::NullableOf;
-using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::kAny;
 using ::vorn::sdk::utils::kBool;
-using ::vorn::sdk::utils::kInt64;
-using ::vorn::sdk::utils::kDouble;
+using ::vorn::sdk::utils::kBytes;
 using ::vorn::sdk::utils::kDateTimeType;
 using ::vorn::sdk::utils::kDateType;
-using ::vorn::sdk::utils::kBytes;
-using ::vorn::sdk::utils::kAny;
+using ::vorn::sdk::utils::kDouble;
+using ::vorn::sdk::utils::kInt64;
+using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::ListOf;
+using ::vorn::sdk::utils::NullableOf;
+using ::vorn::sdk::utils::Ptr;
 
 using namespace std::literals;
 using sdk::utils::FieldDesc;
@@ -277,6 +278,7 @@ struct Harness {
 
   explicit Harness(std::span<const FlagMeta> table, bool withBody = true) {
     RegisterFixtures();
+    ResetRunSettingsForTest();
     UseStdin(StdinSource::Kind::kCharDevice);
     SetStdinReadDeadline(false);
     root = std::make_unique<cmdline::Command>("vorn");
@@ -291,6 +293,7 @@ struct Harness {
   cmdline::Command& Parse(const std::vector<std::string>& args) {
     Error e = cmd->ParseFlags(args);
     EXPECT_FALSE(e) << e.Text();
+    ResolveRunSettings(cmd);
     return *cmd;
   }
 };

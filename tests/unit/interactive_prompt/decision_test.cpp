@@ -93,11 +93,12 @@ TEST_F(DecisionTest, Table) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    output::ResetAgentModeForTest();
+    flagutil::ResetRunSettingsForTest();
     if (c.agentMarker != nullptr) ::setenv(c.agentMarker, "1", 1);
     SetTerminalPairForTest(c.terminal ? terminalOn : terminalOff);
     auto t = BuildTree();
     ASSERT_FALSE(t->get->ParseFlags(c.args));
+    flagutil::ResolveRunSettings(t->get);
     if (c.injected) t->get->SetContext(WithPrompter({}, std::make_shared<FakePrompter>()));
 
     Decision d = Resolve(t->get);
@@ -119,6 +120,7 @@ TEST_F(DecisionTest, AbsentCommandAndMissingGlobals) {
 
   auto bare = BuildTree(/*withGlobals=*/false);
   ASSERT_FALSE(bare->get->ParseFlags({}));
+  flagutil::ResolveRunSettings(bare->get);
   Decision d = Resolve(bare->get);
   EXPECT_FALSE(d.Enabled);
   EXPECT_TRUE(d.Terminal);
@@ -128,6 +130,7 @@ TEST_F(DecisionTest, AbsentCommandAndMissingGlobals) {
 TEST_F(DecisionTest, InjectedPrompterIsSeenOnlyOnceTheCheckIsInstalled) {
   auto t = BuildTree();
   ASSERT_FALSE(t->get->ParseFlags({}));
+  flagutil::ResolveRunSettings(t->get);
   t->get->SetContext(WithPrompter({}, std::make_shared<FakePrompter>()));
   SetInjectedPrompterCheck(nullptr);
   EXPECT_FALSE(Resolve(t->get).Injected);
@@ -161,6 +164,7 @@ TEST_F(DecisionTest, ValidateDirectExplore) {
   SetTerminalPairForTest(terminalOn);
   auto t = BuildTree();
   ASSERT_FALSE(t->get->ParseFlags({"--no-interactive"}));
+  flagutil::ResolveRunSettings(t->get);
   EXPECT_EQ(Resolve(t->get).ValidateDirectExplore().Text(), conflict);
 }
 

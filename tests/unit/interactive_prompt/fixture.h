@@ -19,6 +19,7 @@
 #include "flagutil/flags.h"
 #include "flagutil/meta.h"
 #include "flagutil/register.h"
+#include "flagutil/runsettings.h"
 #include "interactive/decision.h"
 #include "interactive/intercept.h"
 #include "interactive/plan.h"
@@ -28,12 +29,12 @@
 
 namespace vorn::interactive::testing {
 
-using ::vorn::sdk::utils::Ptr;
-using ::vorn::sdk::utils::ListOf;
-using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::kAny;
 using ::vorn::sdk::utils::kBool;
 using ::vorn::sdk::utils::kInt64;
-using ::vorn::sdk::utils::kAny;
+using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::ListOf;
+using ::vorn::sdk::utils::Ptr;
 
 using namespace std::literals;
 using flagutil::FlagMeta;
@@ -149,8 +150,8 @@ class PromptTest : public ::testing::Test {
   void SetUp() override {
     static const bool registered = (sdk::utils::RegisterTypesForTest(kTypes), true);
     (void)registered;
-    for (std::string_view marker : output::kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
-    output::ResetAgentModeForTest();
+    for (std::string_view marker : flagutil::kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
+    flagutil::ResetRunSettingsForTest();
     SetTerminalPairForTest(terminalOff);
     InstallInjectedPrompterCheck();
     stdin_ = UseStdin(flagutil::StdinSource::Kind::kCharDevice, "");
@@ -159,7 +160,7 @@ class PromptTest : public ::testing::Test {
   void TearDown() override {
     SetTerminalPairForTest(nullptr);
     flagutil::SetStdinSource(nullptr);
-    output::ResetAgentModeForTest();
+    flagutil::ResetRunSettingsForTest();
   }
   std::shared_ptr<FakeStdin> UseStdin(flagutil::StdinSource::Kind kind, std::string data) {
     auto fake = std::make_shared<FakeStdin>(kind, std::move(data));
@@ -215,6 +216,11 @@ inline std::unique_ptr<Tree> BuildTree(bool withGlobals = true) {
   t->root->SetSilenceUsage(true);
   t->root->SetOut(&t->out);
   t->root->SetErr(&t->err);
+  // As the program's root does: the run's settings are read once the command line is parsed.
+  t->root->SetPersistentPreRunE([](cmdline::Command& cmd, const cmdline::Args&) {
+    flagutil::ResolveRunSettings(&cmd);
+    return Error();
+  });
   if (withGlobals) {
     cmdline::FlagSet& g = t->root->PersistentFlags();
     g.Bool("interactive", "", true, "Enable interactive features");

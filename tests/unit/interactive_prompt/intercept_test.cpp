@@ -121,7 +121,7 @@ TEST_F(InterceptTest, WithoutAPersonNothingIsAskedAndTheRequiredFlagFailsLater) 
       {"agent mode", {"agents", "get", "--agent-mode"}, true, true},
   };
   for (const Case& c : kCases) {
-    output::ResetAgentModeForTest();
+    flagutil::ResetRunSettingsForTest();
     SetTerminalPairForTest(c.terminal ? terminalOn : terminalOff);
     Fixture f;
     Error err = f.Run(c.args, c.inject);

@@ -1,4 +1,5 @@
-// Agent mode from the environment and flags, the pre-parse of rendering flags, and the output decisions.
+// Agent mode from the environment and flags, the early pass over the raw arguments, and the output decisions read
+// from the resolved settings.
 #include "output/mode.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 #include "cmdline/command.h"
 #include "config/config.h"
+#include "flagutil/runsettings.h"
+#include "settings/settings.h"
 
 namespace vorn::output {
 namespace {
@@ -55,7 +58,7 @@ class ModeTest : public ::testing::Test {
   void TearDown() override { Clear(); }
   static void Clear() {
     for (const char* v : kTouched) unsetenv(v);
-    ResetAgentModeForTest();
+    flagutil::ResetRunSettingsForTest();
   }
   static void Apply(const Env& env) {
     for (auto [k, v] : env.vars) setenv(k, v, 1);
@@ -66,13 +69,13 @@ TEST_F(ModeTest, MarkersInOrder) {
   const std::vector<std::string_view> want = {
       "CLAUDECODE",     "CLAUDE_CODE", "CURSOR_AGENT",       "CODEX",    "AIDER",           "CLINE", "WINDSURF_AGENT",
       "GITHUB_COPILOT", "AMAZON_Q",    "GEMINI_CODE_ASSIST", "SRC_CODY", "FORCE_AGENT_MODE"};
-  EXPECT_EQ(kAgentEnvMarkers, want);
+  EXPECT_EQ(flagutil::kAgentEnvMarkers, want);
   // Each marker alone turns agent mode on.
   for (std::string_view m : want) {
     Clear();
     setenv(std::string(m).c_str(), "1", 1);
     Tree t;
-    InitAgentMode(t.root);
+    flagutil::ResolveRunSettings(&t.root);
     EXPECT_TRUE(IsAgentMode()) << m;
   }
 }
@@ -90,7 +93,7 @@ TEST_F(ModeTest, TruthyValues) {
     } else {
       unsetenv("CODEX");
     }
-    EXPECT_EQ(isTruthyEnvVar("CODEX"), c.truthy) << (c.value ? c.value : "(unset)");
+    EXPECT_EQ(flagutil::isTruthyEnvVar("CODEX"), c.truthy) << (c.value ? c.value : "(unset)");
   }
 }
 
@@ -98,7 +101,7 @@ TEST_F(ModeTest, EnvironmentAndFlag) {
   struct Case {
     const char* name;
     Env env;
-    std::vector<std::string> args;  // parsed on the child before the second InitAgentMode
+    std::vector<std::string> args;  // parsed on the child before the second resolution
     bool afterEnv;
     bool afterFlag;
   };
@@ -114,32 +117,33 @@ TEST_F(ModeTest, EnvironmentAndFlag) {
     Clear();
     Apply(c.env);
     Tree t;
-    InitAgentMode(t.root);
+    flagutil::ResolveRunSettings(&t.root);
     EXPECT_EQ(IsAgentMode(), c.afterEnv) << c.name;
     t.Parse(c.args);
-    InitAgentMode(*t.get);
+    flagutil::ResolveRunSettings(t.get);
     EXPECT_EQ(IsAgentMode(), c.afterFlag) << c.name;
   }
 }
 
 TEST_F(ModeTest, EnvironmentScannedOnce) {
   Tree t;
-  InitAgentMode(t.root);
+  flagutil::ResolveRunSettings(&t.root);
   EXPECT_FALSE(IsAgentMode());
   setenv("CLAUDECODE", "1", 1);
-  InitAgentMode(t.root);
+  flagutil::ResolveRunSettings(&t.root);
   EXPECT_FALSE(IsAgentMode());
 }
 
 TEST_F(ModeTest, AgentModeDefaults) {
   setenv("CLAUDECODE", "1", 1);
   Tree t;
-  InitAgentMode(t.root);
+  flagutil::ResolveRunSettings(&t.root);
   t.Parse({});
-  EXPECT_EQ(resolveOutputFormat(*t.get), "toon");
+  flagutil::ResolveRunSettings(t.get);
+  EXPECT_EQ(resolveOutputFormat(), "toon");
   EXPECT_FALSE(ShouldColorize("always"));
   EXPECT_TRUE(shouldRenderStructuredError("pretty", ""));
-  EXPECT_TRUE(IsMachineMode(*t.get));
+  EXPECT_TRUE(IsMachineMode());
 }
 
 TEST_F(ModeTest, Preparse) {
@@ -164,21 +168,23 @@ TEST_F(ModeTest, Preparse) {
   for (const Case& c : kCases) {
     Clear();
     Tree t;
-    PreparseRenderingFlags(c.withTarget ? t.get : nullptr, c.args);
-    EXPECT_EQ(PreparsedOutputFormat(), c.format) << c.name;
-    EXPECT_EQ(PreparsedJqExpression(), c.jq) << c.name;
+    flagutil::PreparseRenderingFlags(c.withTarget ? t.get : nullptr, c.args);
+    EXPECT_EQ(settings::Current().preparsedOutputFormat, c.format) << c.name;
+    EXPECT_EQ(settings::Current().preparsedJq, c.jq) << c.name;
     EXPECT_EQ(IsAgentMode(), c.agent) << c.name;
   }
 }
 
 TEST_F(ModeTest, PreparsedValuesDriveErrors) {
   Tree t;
-  PreparseRenderingFlags(t.get, {"get", "--nonsense", "-o", "json"});
+  flagutil::PreparseRenderingFlags(t.get, {"get", "--nonsense", "-o", "json"});
   t.Parse({"--nonsense", "-o", "json"});  // the real parse stops at the unknown flag
-  EXPECT_EQ(resolveOutputFormat(*t.get), "json");
-  EXPECT_TRUE(outputFormatExplicit(*t.get));
-  ResetPreparsedRendering();
-  EXPECT_EQ(PreparsedOutputFormat(), "");
+  flagutil::ResolveRunSettings(t.get);
+  EXPECT_EQ(resolveOutputFormat(), "json");
+  EXPECT_TRUE(outputFormatExplicit());
+  // Each early pass starts afresh.
+  flagutil::PreparseRenderingFlags(t.get, {"get"});
+  EXPECT_EQ(settings::Current().preparsedOutputFormat, "");
 }
 
 TEST_F(ModeTest, FormatPrecedence) {
@@ -210,9 +216,10 @@ TEST_F(ModeTest, FormatPrecedence) {
     if (c.envFormat) setenv("VORN_OUTPUT_FORMAT", c.envFormat, 1);
     if (c.agent) setenv("CLAUDECODE", "1", 1);
     Tree t;
-    InitAgentMode(t.root);
+    flagutil::ResolveRunSettings(&t.root);
     t.Parse(c.args);
-    EXPECT_EQ(resolveOutputFormat(*t.get), c.want) << c.name;
+    flagutil::ResolveRunSettings(t.get);
+    EXPECT_EQ(resolveOutputFormat(), c.want) << c.name;
   }
   config::ResetForTesting();
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
@@ -238,8 +245,9 @@ TEST_F(ModeTest, MachineModeAndRawJSON) {
     Clear();
     Tree t;
     t.Parse(c.args);
-    EXPECT_EQ(IsMachineMode(*t.get), c.machine) << ::testing::PrintToString(c.args);
-    EXPECT_EQ(WantsRawJSON(*t.get), c.raw) << ::testing::PrintToString(c.args);
+    flagutil::ResolveRunSettings(t.get);
+    EXPECT_EQ(IsMachineMode(), c.machine) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(WantsRawJSON(), c.raw) << ::testing::PrintToString(c.args);
   }
 }
 
@@ -262,7 +270,7 @@ TEST_F(ModeTest, Colour) {
     Clear();
     Apply(c.env);
     Tree t;
-    InitAgentMode(t.root);
+    flagutil::ResolveRunSettings(&t.root);
     EXPECT_EQ(ShouldColorize(c.mode), c.want) << c.name;
   }
 }

@@ -14,6 +14,7 @@
 #include "base/gofmt.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/flags.h"
+#include "flagutil/runsettings.h"
 #include "json/json.h"
 #include "output/encode.h"
 #include "output/mode.h"
@@ -43,7 +44,7 @@ using Body = std::function<vorn::Error(cmdline::Command&)>;
 // handling, then runs the arguments as the entry point does: pre-parse, execute, CLIError.
 Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool requireName = false,
                  const std::function<void(cmdline::Command&)>& inspect = {}) {
-  ResetAgentModeForTest();
+  flagutil::ResetRunSettingsForTest();
   auto root = std::make_unique<cmdline::Command>("vorn");
   auto& pf = root->PersistentFlags();
   pf.String("output-format", "o", "", "format");
@@ -56,7 +57,7 @@ Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool re
   child->Flags().String("name", "", "", "a name");
   if (requireName) (void)child->MarkFlagRequired("name");
   child->SetRunE([body](cmdline::Command& c, const cmdline::Args&) {
-    InitAgentMode(c);
+    flagutil::ResolveRunSettings(&c);
     return body(c);
   });
   cmdline::Command* get = root->AddCommand(std::move(child));
@@ -67,8 +68,9 @@ Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool re
   root->SetSilenceUsage(true);
   InstallErrorHandling(*root);
   root->SetArgs(args);
-  PreparseRenderingFlags(root->Find(args).command, args);
+  flagutil::PreparseRenderingFlags(root->Find(args).command, args);
   cmdline::Executed ex = root->ExecuteC();
+  if (ex.command != nullptr) flagutil::ResolveRunSettings(ex.command);
   Outcome o;
   o.err = CLIError(ex.command != nullptr ? *ex.command : *root, ex.error);
   o.exitCode = clierrors::ExitCode(o.err);
@@ -80,10 +82,10 @@ Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool re
 class ErrorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (std::string_view marker : kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
+    for (std::string_view marker : flagutil::kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
     ::unsetenv("VORN_OUTPUT_FORMAT");
   }
-  void TearDown() override { ResetAgentModeForTest(); }
+  void TearDown() override { flagutil::ResetRunSettingsForTest(); }
 };
 
 Body failWith(vorn::Error err) {
@@ -333,19 +335,6 @@ TEST_F(ErrorsTest, WrittenOnce) {
   EXPECT_EQ(o.err, returned);
   EXPECT_EQ(o.stderrText, "{\n  \"exit_code\": 1,\n  \"message\": \"gone\",\n  \"status_code\": 404\n}\n");
   EXPECT_EQ(CLIError(*std::make_unique<cmdline::Command>("x"), o.err), o.err);
-}
-
-TEST_F(ErrorsTest, DryRunMarkWins) {
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"get"}, {"get", "--agent-mode"}, {"get", "-o", "json"}}) {
-    Outcome o = dispatch(args, [](cmdline::Command& c) {
-      flagutil::MarkDryRunRequest(&c);
-      return Error(c, Errorf("error unmarshaling json response body: %w", NewError("unexpected end of JSON input")));
-    });
-    EXPECT_FALSE(o.err);
-    EXPECT_EQ(o.exitCode, 0);
-    EXPECT_EQ(o.stderrText, "");
-  }
 }
 
 TEST_F(ErrorsTest, UsageLiftsRequiredFlagsForTheRunOnly) {

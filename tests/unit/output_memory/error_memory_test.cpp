@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cmdline/command.h"
+#include "flagutil/runsettings.h"
 #include "json/json.h"
 #include "output/errors.h"
 #include "output/mode.h"
@@ -34,12 +35,12 @@ struct Written {
 };
 
 Written writeFailure(const std::vector<std::string>& args, const vorn::Error& err) {
-  ResetAgentModeForTest();
+  flagutil::ResetRunSettingsForTest();
   auto root = testing::RenderingRoot();
   auto child = std::make_unique<cmdline::Command>("get");
   Written w;
   child->SetRunE([&](cmdline::Command& c, const cmdline::Args&) {
-    InitAgentMode(c);
+    flagutil::ResolveRunSettings(&c);
     testing::ResetPeak();
     const size_t before = testing::LiveBytes();
     vorn::Error rendered = Error(c, err);
@@ -58,7 +59,7 @@ Written writeFailure(const std::vector<std::string>& args, const vorn::Error& er
   root->SetArgs(args);
   (void)root->ExecuteC();
   w.bytes = sink.written;
-  ResetAgentModeForTest();
+  flagutil::ResetRunSettingsForTest();
   return w;
 }
 

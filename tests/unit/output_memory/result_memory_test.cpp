@@ -12,6 +12,7 @@
 #include "api/agents/model.h"
 #include "api/llm/responses/model.h"
 #include "cmdline/command.h"
+#include "flagutil/runsettings.h"
 #include "http/http.h"
 #include "output/mode.h"
 #include "output/result.h"
@@ -52,13 +53,13 @@ struct Shown {
 // Decodes the answer into the operation's response record as the call sequence does, then shows it as the
 // command does with args.
 Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<std::string>& args) {
-  ResetAgentModeForTest();
+  flagutil::ResetRunSettingsForTest();
   auto root = testing::RenderingRoot();
   auto child = std::make_unique<cmdline::Command>("list");
   Shown shown;
   auto body = std::make_shared<std::string>(std::move(answer));
   child->SetRunE([&](cmdline::Command& c, const cmdline::Args&) -> vorn::Error {
-    InitAgentMode(c);
+    flagutil::ResolveRunSettings(&c);
     testing::ResetPeak();
     const size_t before = testing::LiveBytes();
     auto res = std::make_shared<http::Response>();
@@ -91,7 +92,7 @@ Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<st
   root->SetArgs(all);
   if (vorn::Error err = root->ExecuteC().error) shown.err = err.Text();
   shown.bytes = sink.written;
-  ResetAgentModeForTest();
+  flagutil::ResetRunSettingsForTest();
   return shown;
 }
 

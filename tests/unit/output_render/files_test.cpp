@@ -67,8 +67,8 @@ TEST(PrepareCallOpts, HeaderEntries) {
       args.push_back("--header");
       args.push_back(e);
     }
-    auto& cmd = t.Parse(args);
-    auto opts = PrepareCallOpts(cmd);
+    t.Parse(args);
+    auto opts = PrepareCallOpts();
     if (!c.wantErr.empty()) {
       ASSERT_FALSE(opts);
       EXPECT_EQ(opts.error().Text(), c.wantErr);
@@ -82,7 +82,8 @@ TEST(PrepareCallOpts, HeaderEntries) {
     EXPECT_EQ(o.SetHeaders, c.want);
   }
   Tree t;
-  auto none = PrepareCallOpts(t.Parse({}));
+  t.Parse({});
+  auto none = PrepareCallOpts();
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->empty());
 }
@@ -103,8 +104,11 @@ TEST(ValidateGlobalServerIndex, AgainstOneServer) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.value);
     Tree t;
-    auto& cmd = c.value.empty() ? t.Parse({}) : t.Parse({"--server=" + c.value});
-    Error err = ValidateGlobalServerIndex(cmd, 1);
+    if (c.value.empty())
+      t.Parse({});
+    else
+      t.Parse({"--server=" + c.value});
+    Error err = ValidateGlobalServerIndex(1);
     EXPECT_EQ(err.Text(), c.wantErr);
     if (err) {
       EXPECT_TRUE(IsValidation(err));
@@ -317,21 +321,6 @@ TEST(WriteToFile, KeepsTheTargetsModeAndFollowsLinks) {
       EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
     }
   }
-}
-
-TEST(BinaryOutput, DryRunMarkWritesNothing) {
-  TempDir dir;
-  Tree t;
-  auto& cmd = t.Parse({});
-  flagutil::MarkDryRunRequest(&cmd);
-  auto body = std::make_shared<testing::FakeBody>("bytes");
-  fs::path target = dir.path / "f.bin";
-  EXPECT_FALSE(WriteToFile(cmd, StreamResponse(body), target.string()));
-  EXPECT_FALSE(WriteBase64(cmd, StreamResponse(body)));
-  EXPECT_FALSE(RenderBinaryResponse(cmd, StreamResponse(body)));
-  EXPECT_FALSE(fs::exists(target));
-  EXPECT_EQ(t.out.str(), "");
-  EXPECT_EQ(t.err.str(), "");
 }
 
 TEST(WriteBase64, OneLineOfPaddedBase64) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cmdline/command.h"
+#include "flagutil/runsettings.h"
 #include "http/http.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
@@ -20,15 +21,15 @@
 
 namespace vorn::output::fixture {
 
-using ::vorn::sdk::utils::Ptr;
-using ::vorn::sdk::utils::ListOf;
-using ::vorn::sdk::utils::MapOf;
-using ::vorn::sdk::utils::kText;
-using ::vorn::sdk::utils::kInt64;
+using ::vorn::sdk::utils::kAny;
 using ::vorn::sdk::utils::kBytes;
 using ::vorn::sdk::utils::kByteStream;
-using ::vorn::sdk::utils::kAny;
 using ::vorn::sdk::utils::kEventStream;
+using ::vorn::sdk::utils::kInt64;
+using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::ListOf;
+using ::vorn::sdk::utils::MapOf;
+using ::vorn::sdk::utils::Ptr;
 
 using namespace std::literals;
 using sdk::utils::FieldDesc;
@@ -47,8 +48,8 @@ inline constinit const TypeDesc Thing = sdk::utils::Record(kPkg, "Thing"sv, kThi
 // An operation response: metadata, the decoded body, a stream, a header map.
 inline constexpr FieldDesc kThingResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv}, {"hidden"sv, kText, ""sv},
-    {"Events"sv, kEventStream, ""sv},           {"Object"sv, Ptr(Thing), ""sv},
-    {"Label"sv, Ptr(kText), ""sv},           {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
+    {"Events"sv, kEventStream, ""sv},      {"Object"sv, Ptr(Thing), ""sv},
+    {"Label"sv, Ptr(kText), ""sv},         {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
 };
 inline constinit const TypeDesc ThingResponse = sdk::utils::Record(kPkg, "ThingResponse"sv, kThingResponseFields);
 
@@ -155,6 +156,7 @@ struct Tree {
   cmdline::Command& Parse(const std::vector<std::string>& args) {
     Error e = cmd->ParseFlags(args);
     EXPECT_FALSE(e) << e.Text();
+    flagutil::ResolveRunSettings(cmd);
     return *cmd;
   }
 };

@@ -120,25 +120,20 @@ TEST(Result, NothingToShow) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    bool dryRun;
     std::string want;
   };
   const Case kCases[] = {
-      {"an empty record prints nothing", {}, false, ""},
-      {"json with an empty body prints nothing", {"-o", "json"}, false, ""},
+      {"an empty record prints nothing", {}, ""},
+      {"json with an empty body prints nothing", {"-o", "json"}, ""},
       {"pretty with headers prints only the headers block",
        {"--include-headers"},
-       false,
        "\nResponse Headers:\n  Content-Type:  text/plain\n  X-A:           1\n"},
-      {"the dry-run mark prints nothing", {"-o", "json", "--include-headers"}, true, ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Tree t;
     auto& cmd = t.Parse(c.args);
-    if (c.dryRun) flagutil::MarkDryRunRequest(&cmd);
-    auto resp = MakeResponse(Value::MakeRecord(ThingResponse), c.dryRun ? "{\"a\":1}" : "",
-                             {{"X-A", "1"}, {"Content-Type", "text/plain"}});
+    auto resp = MakeResponse(Value::MakeRecord(ThingResponse), "", {{"X-A", "1"}, {"Content-Type", "text/plain"}});
     Error err = Result(cmd, resp);
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(t.out.str(), c.want);

@@ -236,14 +236,6 @@ TEST(StreamResult, PlainBodyFallsBackToResult) {
   EXPECT_EQ(t.out.str(), "{\"name\": \"n\", \"count\": 1}\n");
 }
 
-TEST(StreamResult, DryRunMarkPrintsNothing) {
-  Tree t;
-  auto& cmd = t.Parse({"-o", "json"});
-  flagutil::MarkDryRunRequest(&cmd);
-  ASSERT_FALSE(StreamResult(cmd, StreamOf(std::make_shared<testing::FakeBody>(kThree), ChatEvent), "Events"));
-  EXPECT_EQ(t.out.str(), "");
-}
-
 TEST(StreamProjection, SelectedStringsAsContinuousText) {
   struct Case {
     const char* name;

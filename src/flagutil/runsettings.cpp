@@ -1,0 +1,165 @@
+// The resolution of a run's settings: the early pass over the raw arguments, then the parsed command line with the
+// environment and configuration values it falls back to.
+#include "flagutil/runsettings.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "base/strings.h"
+#include "cmdline/flag.h"
+#include "config/config.h"
+#include "flagutil/flags.h"
+#include "settings/globalflags.h"
+#include "settings/settings.h"
+
+namespace vorn::flagutil {
+namespace {
+
+namespace flag = settings::flag;
+
+// Whether the environment has been consulted for agent mode, or an explicit --agent-mode made that moot.
+bool agentModeResolved = false;
+
+// The parser's boolean spellings.
+std::optional<bool> parseBool(std::string_view s) {
+  if (s == "1" || s == "t" || s == "T" || s == "TRUE" || s == "true" || s == "True") return true;
+  if (s == "0" || s == "f" || s == "F" || s == "FALSE" || s == "false" || s == "False") return false;
+  return std::nullopt;
+}
+
+// Declares a string flag in the throw-away set: a name already there is skipped, a shorthand already taken is
+// dropped.
+void declare(cmdline::FlagSet& fs, std::string_view name, std::string_view shorthand, std::string_view noOptDefVal) {
+  if (fs.Lookup(name)) return;
+  if (!shorthand.empty() && fs.ShorthandLookup(shorthand)) shorthand = {};
+  cmdline::Flag* f = fs.String(name, shorthand, "", "");
+  f->noOptDefVal = std::string(noOptDefVal);
+}
+
+// A global flag of the root: its boolean value (false when it does not read as one) and whether it was given.
+std::pair<bool, bool> rootBoolFlag(const cmdline::Command& cmd, std::string_view name) {
+  const cmdline::Flag* f = cmd.Root()->PersistentFlags().Lookup(name);
+  if (f == nullptr) return {false, false};
+  bool value = f->BoolValue();
+  if (f->type != cmdline::FlagType::kBool) {
+    auto parsed = cmdline::ParseBool(f->ValueString());
+    value = parsed && *parsed;
+  }
+  return {value, f->changed};
+}
+
+void resolveAgentMode(settings::RunSettings& s, const cmdline::Command* cmd) {
+  if (cmd != nullptr) {
+    auto [value, given] = GetBoolFlag(*cmd, flag::kAgentMode);
+    s.agentModeFlagGiven = given;
+    s.agentModeFlag = given && value;
+    if (given) {
+      s.agentMode = value;
+      agentModeResolved = true;
+      return;
+    }
+  }
+  if (agentModeResolved) return;
+  agentModeResolved = true;
+  for (std::string_view marker : kAgentEnvMarkers) {
+    if (isTruthyEnvVar(std::string(marker).c_str())) {
+      s.agentMode = true;
+      return;
+    }
+  }
+}
+
+// The output form's two readings: the renderer's (the early pass and agent mode count) and the dry run's (the
+// parsed flag and the configured value only). Without a parsed command line the flag counts as not given.
+void resolveOutputForm(settings::RunSettings& s, const cmdline::Command* cmd) {
+  s.configuredOutputFormat = config::GetString(config::kOutputFormatKey);
+  const std::string& fallback = !s.preparsedOutputFormat.empty() ? s.preparsedOutputFormat : s.configuredOutputFormat;
+  if (cmd != nullptr) {
+    s.outputFormat = ResolveOutputFormat(*cmd, fallback, s.agentMode);
+    s.requestedOutputFormat = ResolveOutputFormat(*cmd, s.configuredOutputFormat, false);
+  } else {
+    s.outputFormat = !fallback.empty()
+                         ? fallback
+                         : std::string(s.agentMode ? settings::kAgentOutputFormat : settings::kDefaultOutputFormat);
+    s.requestedOutputFormat =
+        !s.configuredOutputFormat.empty() ? s.configuredOutputFormat : std::string(settings::kDefaultOutputFormat);
+  }
+  s.form = settings::ParseOutputForm(s.outputFormat);
+}
+
+}  // namespace
+
+const std::vector<std::string_view> kAgentEnvMarkers = {
+    "CLAUDECODE", "CLAUDE_CODE",      "CURSOR_AGENT",   "CODEX",    "AIDER",
+    "CLINE",      "WINDSURF_AGENT",   "GITHUB_COPILOT", "AMAZON_Q", "GEMINI_CODE_ASSIST",
+    "SRC_CODY",   "FORCE_AGENT_MODE",
+};
+
+bool isTruthyEnvVar(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v) return false;
+  std::string lower(v);
+  for (char& c : lower) c = ToLowerASCII(c);
+  return lower == "1" || lower == "true" || lower == "yes";
+}
+
+void PreparseRenderingFlags(cmdline::Command* target, const std::vector<std::string>& args) {
+  settings::RunSettings s = settings::Current();
+  s.preparsedOutputFormat.clear();
+  s.preparsedJq.clear();
+  cmdline::FlagSet fs("rendering");
+  fs.SetIgnoreUnknownFlags(true);
+  fs.SetInterspersed(true);
+  for (const settings::GlobalFlag& g : settings::GlobalFlags()) {
+    if (g.earlyPass) declare(fs, g.name, g.shorthand, g.kind == settings::GlobalKind::kBool ? "true" : "");
+  }
+  if (target) {
+    target->MergePersistentFlags();
+    for (const cmdline::Flag* f : target->Flags().InDefinitionOrder()) {
+      declare(fs, f->name, f->ShorthandText(), f->noOptDefVal);
+    }
+  }
+  // A parse error (or an undeclared --help) ends the parse; what was read before it counts.
+  (void)fs.Parse(args);
+  (void)fs.TakeWarnings();
+  if (fs.Changed(flag::kAgentMode)) {
+    if (auto b = parseBool(fs.Lookup(flag::kAgentMode)->StringValue())) {
+      s.agentMode = *b;
+      agentModeResolved = true;
+    }
+  }
+  if (fs.Changed(flag::kOutputFormat)) s.preparsedOutputFormat = fs.Lookup(flag::kOutputFormat)->StringValue();
+  if (fs.Changed(flag::kJq)) s.preparsedJq = fs.Lookup(flag::kJq)->StringValue();
+  resolveOutputForm(s, nullptr);
+  settings::Install(std::move(s));
+}
+
+void ResolveRunSettings(const cmdline::Command* cmd) {
+  settings::RunSettings s = settings::Current();
+  resolveAgentMode(s, cmd);
+  if (cmd != nullptr) {
+    std::tie(s.outputFormatFlag, s.outputFormatGiven) = GetStringFlag(*cmd, flag::kOutputFormat);
+    std::tie(s.jq, s.jqGiven) = GetStringFlag(*cmd, flag::kJq);
+    s.rawOutput = GetBoolFlag(*cmd, flag::kRawOutput).first;
+    s.color = GetStringFlag(*cmd, flag::kColor).first;
+    s.includeHeaders = GetBoolFlag(*cmd, flag::kIncludeHeaders).first;
+    s.dryRun = GetBoolFlag(*cmd, flag::kDryRun).first;
+    s.debug = GetBoolFlag(*cmd, flag::kDebug).first;
+    auto [timeout, timeoutGiven] = GetStringFlag(*cmd, flag::kTimeout);
+    s.timeout = timeoutGiven && !timeout.empty() ? timeout : config::GetString(flag::kTimeout);
+    s.serverURL = GetStringFlag(*cmd, flag::kServerURL).first;
+    s.server = GetStringFlag(*cmd, flag::kServer).first;
+    s.headers = GetStringArrayFlag(*cmd, flag::kHeader).first;
+    std::tie(s.interactive, s.interactiveGiven) = rootBoolFlag(*cmd, flag::kInteractive);
+    s.noInteractive = rootBoolFlag(*cmd, flag::kNoInteractive).first;
+  }
+  resolveOutputForm(s, cmd);
+  settings::Install(std::move(s));
+}
+
+void ResetRunSettingsForTest() {
+  agentModeResolved = false;
+  settings::Install(settings::RunSettings());
+}
+
+}  // namespace vorn::flagutil

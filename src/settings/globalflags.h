@@ -1,0 +1,58 @@
+// The global flags, each stated once: the root registers them from this table, the grouped help and the usage
+// document read their columns, and the early pass of a run reads the ones marked for it.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace vorn::settings {
+
+enum class GlobalKind { kString, kBool, kStringArray };
+
+struct GlobalFlag {
+  std::string_view name;
+  std::string_view shorthand;
+  GlobalKind kind;
+  std::string_view defString;  // kString
+  bool defBool;                // kBool
+  std::string_view helpGroup;  // the grouped help's section; empty: none
+  bool earlyPass;              // read from the raw arguments before the parse, for errors the parse itself makes
+  std::string_view valueName;  // the usage document's value placeholder; empty for a switch
+  std::string_view configKey;  // the usage document's config="…"; empty: none
+  std::string_view envVar;     // the usage document's env="…"; empty: none
+  bool documentsDefault;       // whether the usage document states the default
+  std::string_view usage;      // the help text
+};
+
+// In registration order.
+std::span<const GlobalFlag> GlobalFlags();
+// The row of name; none when name is no global flag.
+const GlobalFlag* FindGlobalFlag(std::string_view name);
+
+// The values --output-format and --color accept, and the defaults of both.
+inline constexpr std::string_view kOutputFormats[] = {"pretty", "json", "yaml", "table", "toon"};
+inline constexpr std::string_view kColorModes[] = {"auto", "always", "never"};
+inline constexpr std::string_view kDefaultOutputFormat = "pretty";
+inline constexpr std::string_view kAgentOutputFormat = "toon";
+
+// The global flags' names, for the code that reads their parsed values.
+namespace flag {
+inline constexpr std::string_view kOutputFormat = "output-format";
+inline constexpr std::string_view kColor = "color";
+inline constexpr std::string_view kJq = "jq";
+inline constexpr std::string_view kRawOutput = "raw-output";
+inline constexpr std::string_view kServerURL = "server-url";
+inline constexpr std::string_view kServer = "server";
+inline constexpr std::string_view kHeader = "header";
+inline constexpr std::string_view kIncludeHeaders = "include-headers";
+inline constexpr std::string_view kTimeout = "timeout";
+inline constexpr std::string_view kInteractive = "interactive";
+inline constexpr std::string_view kNoInteractive = "no-interactive";
+inline constexpr std::string_view kUsage = "usage";
+inline constexpr std::string_view kDryRun = "dry-run";
+inline constexpr std::string_view kDebug = "debug";
+inline constexpr std::string_view kAgentMode = "agent-mode";
+inline constexpr std::string_view kBearerAuth = "bearer-auth";
+}  // namespace flag
+
+}  // namespace vorn::settings
