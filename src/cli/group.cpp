@@ -119,6 +119,18 @@ sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::
   return sdk::utils::AsSecuritySource(*op.SecurityType, std::move(record));
 }
 
+// Whether the dry-run client answered the call: its made-up answer, or what the SDK made of that answer (a status
+// the operation does not declare), stands in for the preview it printed.
+bool Previewed(const vorn::Result<sdk::utils::OperationResponse>& response) {
+  std::shared_ptr<http::Response> answer;
+  if (response) {
+    answer = response->HTTPMeta.Response;
+  } else if (const auto* info = FindAs<sdk::sdkerrors::HTTPErrorInfo>(response.error())) {
+    answer = info->HTTPResponse();
+  }
+  return answer != nullptr && answer->previewed;
+}
+
 // The checks RunOperation makes before it reads a body or builds a client.
 Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Render == RenderKind::kBinary) {
@@ -196,9 +208,9 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
   auto response = sdk::utils::Call(*sdkRoot, op, http::Context::Background(), request, *options,
                                    ownSecurity ? &*ownSecurity : nullptr);
-  if (!response) return output::Error(cmd, response.error());
   // The dry-run client answered the call itself: its preview is the whole output.
-  if (response->HTTPMeta.Response != nullptr && response->HTTPMeta.Response->previewed) return {};
+  if (Previewed(response)) return {};
+  if (!response) return output::Error(cmd, response.error());
   if (Error err = DefaultAnswerError(op, *response)) return output::Error(cmd, err);
   switch (desc.Render) {
     case RenderKind::kStream:
