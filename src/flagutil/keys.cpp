@@ -2,12 +2,11 @@
 #include "flagutil/keys.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstring>
-#include <cwctype>
 #include <ostream>
 #include <set>
 
+#include "base/editdistance.h"
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "base/utf8.h"
@@ -45,46 +44,11 @@ bool HasJSONName(std::string_view tag) {
   return !name.empty() && name != "-";
 }
 
-std::u32string NormalisedRunes(std::string_view s) {
-  static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    utf8::DecodedRune d = utf8::Decode(s, i);
-    i += d.size;
-    char32_t r = d.rune;
-    if (r == '_' || r == '-') continue;
-    if (r < 0x80) {
-      if (r >= 'A' && r <= 'Z') r = r - 'A' + 'a';
-    } else if (utf8Locale != static_cast<locale_t>(nullptr)) {
-      r = static_cast<char32_t>(towlower_l(static_cast<wint_t>(r), utf8Locale));
-    }
-    out.push_back(r);
-  }
+// The key lower-cased, with every "_" and "-" left out.
+std::string NormalisedKey(std::string_view key) {
+  std::string out = utf8::ToLowerRunes(key);
+  std::erase_if(out, [](char c) { return c == '_' || c == '-'; });
   return out;
-}
-
-std::u32string Runes(std::string_view s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    utf8::DecodedRune d = utf8::Decode(s, i);
-    out.push_back(d.rune);
-    i += d.size;
-  }
-  return out;
-}
-
-int Levenshtein(const std::u32string& a, const std::u32string& b) {
-  std::vector<int> prev(b.size() + 1), cur(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) prev[j] = static_cast<int>(j);
-  for (size_t i = 1; i <= a.size(); ++i) {
-    cur[0] = static_cast<int>(i);
-    for (size_t j = 1; j <= b.size(); ++j) {
-      int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
-    }
-    std::swap(prev, cur);
-  }
-  return prev[b.size()];
 }
 
 bool IsZero(const TypeDesc* type, const Value& v) { return utils::IsZeroForOmit(*type, v); }
@@ -323,14 +287,16 @@ std::vector<std::string> knownJSONKeys(const TypeDesc& type) {
   return out;
 }
 
-int editDistance(std::string_view a, std::string_view b) { return Levenshtein(Runes(a), Runes(b)); }
+int editDistance(std::string_view a, std::string_view b) {
+  return static_cast<int>(Levenshtein(a, b, TextUnit::kCodePoint));
+}
 
 std::string closestKey(std::string_view key, std::span<const std::string> known) {
-  std::u32string nk = NormalisedRunes(key);
-  int limit = nk.size() <= 3 ? 2 : 3;
+  const std::string nk = NormalisedKey(key);
+  int limit = utf8::RuneCount(nk) <= 3 ? 2 : 3;
   std::string answer;
   for (const std::string& k : known) {
-    int d = Levenshtein(nk, NormalisedRunes(k));
+    int d = editDistance(nk, NormalisedKey(k));
     if (d < limit) {
       answer = k;
       limit = d;
