@@ -28,11 +28,6 @@ namespace {
 
 bool IsRecordLike(const TypeDesc* t) { return t->kind == Kind::Record || t->kind == Kind::Union; }
 
-const TypeDesc* StepOptional(const TypeDesc* t) {
-  while (t != nullptr && t->kind == Kind::Optional) t = t->elem;
-  return t;
-}
-
 // The field's json tag up to its first comma; empty when it has none.
 std::string JSONName(std::string_view tag) {
   std::string key = utils::LookupTag(tag, "json").value_or("");
@@ -60,7 +55,7 @@ size_t Length(const Value& v) {
 }
 
 void KnownKeys(const TypeDesc* t, int depth, std::vector<std::string>& out) {
-  t = StepOptional(t);
+  t = utils::Deref(t);
   if (t == nullptr || !IsRecordLike(t) || depth > 4) return;
   for (const ResolvedField& f : utils::Resolve(*t).fields) {
     if (f.info.unionMember) {
@@ -120,13 +115,11 @@ class KeyWalk {
   void Walk(const json::Node& in, const json::Node& sent, const Value& v, const TypeDesc* type, bool standalone,
             const std::string& path, int depth) {
     if (depth > kMaxKeyDepth || in.IsNull()) return;
-    const TypeDesc* t = type;
-    while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) {
-      if (t->kind == Kind::OptionalNullable) {
-        if (v.isNull()) return;
-        standalone = true;
-      }
-      t = t->elem;
+    bool nullable = false;
+    const TypeDesc* t = utils::UnwrapOptional(type, utils::OptionalKinds::kOptionalAndNullable, &nullable);
+    if (nullable) {
+      if (v.isNull()) return;
+      standalone = true;
     }
     if (t == nullptr) return;
     switch (t->kind) {
@@ -260,7 +253,7 @@ Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err) {
 // ---- key verification ----
 
 bool isJSONSerialized(const TypeDesc& type) {
-  const TypeDesc* t = StepOptional(&type);
+  const TypeDesc* t = utils::Deref(&type);
   if (t == nullptr || !IsRecordLike(t)) return true;
   bool form = false;
   for (const ResolvedField& f : utils::Resolve(*t).fields) {
@@ -272,7 +265,7 @@ bool isJSONSerialized(const TypeDesc& type) {
 }
 
 bool bodyTypeIsUnion(const TypeDesc& type) {
-  const TypeDesc* t = StepOptional(&type);
+  const TypeDesc* t = utils::Deref(&type);
   if (t == nullptr || !IsRecordLike(t)) return false;
   for (const ResolvedField& f : utils::Resolve(*t).fields) {
     if (utils::LookupTag(f.tag, "union")) return true;
@@ -400,7 +393,7 @@ std::string jsonPathOfField(const TypeDesc* rootType, std::string_view fieldPath
   while (t != nullptr && at <= fieldPath.size()) {
     size_t dot = fieldPath.find('.', at);
     std::string_view name = fieldPath.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at);
-    while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
+    t = utils::UnwrapOptional(t, utils::OptionalKinds::kOptionalAndNullable);
     if (t == nullptr || t->kind != Kind::Record) break;
     const utils::ResolvedType& rt = utils::Resolve(*t);
     const int idx = rt.FieldIndex(name);
@@ -555,19 +548,10 @@ std::string serializedBodyFieldName(const ResolvedField& field) {
 
 Error walkRequiredUnionFields(const Value& value, const TypeDesc& type, std::span<const FlagMeta> table,
                               std::string_view fieldPath, std::string_view jsonPath) {
-  const TypeDesc* t = &type;
-  for (;;) {
-    if (t->kind == Kind::Optional) {
-      if (value.absent()) return {};
-      t = t->elem;
-    } else if (t->kind == Kind::OptionalNullable) {
-      // Held like an optional reference: only a present element is walked.
-      if (value.absent() || value.isNull()) return {};
-      t = t->elem;
-    } else {
-      break;
-    }
-  }
+  bool nullable = false;
+  const TypeDesc* t = utils::UnwrapOptional(&type, utils::OptionalKinds::kOptionalAndNullable, &nullable);
+  // An optional-nullable is held like an optional reference: only a present element is walked.
+  if ((t != &type && value.absent()) || (nullable && value.isNull())) return {};
   switch (t->kind) {
     case Kind::Any:
       return {};

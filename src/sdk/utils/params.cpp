@@ -202,9 +202,9 @@ Shape ShapeOfState(const Value& v) {
 
 Seen See(const TypeDesc& declared, const Value& value, Value& scratch) {
   const TypeDesc* type = &declared;
-  while (type->kind == Kind::Optional && type->elem != nullptr) {
+  if (type->kind == Kind::Optional && type->elem != nullptr) {
     if (value.absent()) return {Shape::Absent, type, &value};
-    type = type->elem;
+    type = Deref(type);
   }
   if (type->kind == Kind::OptionalNullable) {
     if (value.absent()) return {Shape::Absent, type, &value};
