@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/strings.h"
+#include "base/url.h"
 
 namespace vorn {
 
@@ -20,34 +21,6 @@ constexpr std::array<std::string_view, 8> kSecretMembers = {"password",     "sec
 constexpr std::array<std::string_view, 8> kSecretHeaders = {"authorization", "proxy-authorization", "x-api-key",
                                                             "api-key",       "x-session-token",     "cookie",
                                                             "set-cookie",    "x-analytics-key"};
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Query unescaping: %XX decoded, "+" as a space; nullopt for a malformed escape.
-std::optional<std::string> Unescape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '+') {
-      out += ' ';
-    } else if (s[i] == '%') {
-      if (i + 2 >= s.size()) return std::nullopt;
-      int hi = HexValue(s[i + 1]);
-      int lo = HexValue(s[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
 
 // Names that count or identify rather than hold a secret (keyId, max_tokens, token_count).
 bool CountsOrIdentifies(std::string_view n) {
@@ -119,7 +92,7 @@ std::string MaskSecretQuery(std::string_view query) {
     if (pos > 0) out += query[pos - 1];
     std::string_view name = piece.substr(0, piece.find('='));
     // A name whose escapes do not decode is judged as written, so a malformed URL cannot show its secrets.
-    const std::optional<std::string> decoded = Unescape(name);
+    const std::optional<std::string> decoded = QueryUnescape(name);
     if (IsSecretName(decoded ? std::string_view(*decoded) : name)) {
       out.append(name);
       out += '=';

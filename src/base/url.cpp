@@ -1,5 +1,6 @@
 // URL references as the HTTP stack's URL parser reads them: the check of one, with the parser's own reasons, its
-// parts, a reference resolved against a base, and whether two URLs share an origin.
+// parts, a reference resolved against a base, whether two URLs share an origin, and the text of a query's names and
+// values.
 #include "base/url.h"
 
 #include <algorithm>
@@ -16,6 +17,13 @@ constexpr size_t npos = std::string_view::npos;
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 // Percent escapes must be complete; in a host only the characters a host may hold are allowed.
 Error CheckEscapes(std::string_view s, bool host) {
@@ -298,6 +306,27 @@ bool SameOrigin(std::string_view a, std::string_view b) {
   std::optional<Origin> x = OriginOf(a);
   std::optional<Origin> y = OriginOf(b);
   return x && y && *x == *y;
+}
+
+std::optional<std::string> QueryUnescape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%') {
+      if (i + 2 >= s.size()) return std::nullopt;
+      const int hi = HexValue(s[i + 1]);
+      const int lo = HexValue(s[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace vorn

@@ -1,7 +1,9 @@
 // URL references as the HTTP stack's URL parser reads them: the check of one, with the parser's own reasons, its
-// parts, a reference resolved against a base, and whether two URLs share an origin.
+// parts, a reference resolved against a base, whether two URLs share an origin, and the text of a query's names and
+// values.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,5 +37,9 @@ Result<std::string> ResolveURLReference(std::string_view base, std::string_view 
 
 // Whether two absolute URLs name the same scheme, host and port (an absent port is the scheme's own).
 bool SameOrigin(std::string_view a, std::string_view b);
+
+// A name or value of a query as it reads: "%XX" escapes decoded, "+" as a space; nullopt when an escape is
+// malformed ("%", "%4", "%zz").
+std::optional<std::string> QueryUnescape(std::string_view s);
 
 }  // namespace vorn

@@ -1,6 +1,9 @@
 // UTF-8 decoding with Go's rules: every byte that does not begin a well-formed sequence is one error rune.
 #include "base/utf8.h"
 
+#include <clocale>
+#include <cwctype>
+
 namespace vorn::utf8 {
 
 DecodedRune Decode(std::string_view s, size_t pos) {
@@ -68,6 +71,24 @@ void AppendRune(std::string& out, char32_t r) {
     out.push_back(static_cast<char>(0x80 | ((r >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (r & 0x3F)));
   }
+}
+
+std::string ToLowerRunes(std::string_view s) {
+  static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const DecodedRune d = Decode(s, i);
+    char32_t r = d.rune;
+    if (r < 0x80) {
+      if (r >= 'A' && r <= 'Z') r = r - 'A' + 'a';
+    } else if (utf8Locale != static_cast<locale_t>(nullptr)) {
+      r = static_cast<char32_t>(towlower_l(static_cast<wint_t>(r), utf8Locale));
+    }
+    AppendRune(out, r);
+    i += d.size;
+  }
+  return out;
 }
 
 namespace {

@@ -1,4 +1,5 @@
-// UTF-8 runes as Go's unicode/utf8 sees them, and the printable-rune test that quoting relies on.
+// UTF-8 runes as Go's unicode/utf8 sees them, their simple lower case, and the printable-rune test that quoting
+// relies on.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,11 @@ bool Valid(std::string_view s);
 size_t RuneCount(std::string_view s);
 // Appends r; an invalid rune (surrogate, above U+10FFFF) appends U+FFFD.
 void AppendRune(std::string& out, char32_t r);
+
+// The text with every code point lower-cased by its simple Unicode mapping (from the C library's UTF-8 tables; ASCII
+// letters only when they are not installed), so that it keeps its count of code points; an invalid byte becomes
+// U+FFFD.
+std::string ToLowerRunes(std::string_view s);
 
 // unicode.IsPrint: letters, marks, numbers, punctuation, symbols and the ASCII space.
 bool IsPrint(char32_t r);

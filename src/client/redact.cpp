@@ -517,8 +517,8 @@ std::string previewForm(std::string_view bytes) {
     size_t eq = piece.find('=');
     std::string_view rawName = piece.substr(0, eq);
     std::string_view rawValue = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
-    std::optional<std::string> name = sdk::utils::QueryUnescape(rawName);
-    std::optional<std::string> value = sdk::utils::QueryUnescape(rawValue);
+    std::optional<std::string> name = QueryUnescape(rawName);
+    std::optional<std::string> value = QueryUnescape(rawValue);
     if (!name || !value || isSensitiveName(*name)) {
       out.append(rawName);
       out += "=";
@@ -610,9 +610,9 @@ std::optional<std::vector<std::pair<std::string, std::string>>> parseForm(std::s
       ok = false;
     } else if (!piece.empty()) {
       size_t eq = piece.find('=');
-      std::optional<std::string> name = sdk::utils::QueryUnescape(piece.substr(0, eq));
+      std::optional<std::string> name = QueryUnescape(piece.substr(0, eq));
       std::optional<std::string> value =
-          sdk::utils::QueryUnescape(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1));
+          QueryUnescape(eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1));
       if (name && value) {
         out.emplace_back(std::move(*name), std::move(*value));
       } else {

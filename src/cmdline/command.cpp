@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 
+#include "base/editdistance.h"
 #include "base/gofmt.h"
 
 namespace vorn::cmdline {
@@ -27,22 +28,6 @@ bool EqualFoldAscii(std::string_view a, std::string_view b) {
     if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
   }
   return true;
-}
-
-// Edit distance with unit costs, over bytes, ignoring ASCII case.
-size_t Levenshtein(std::string_view a, std::string_view b) {
-  const std::string s = LowerAscii(a), t = LowerAscii(b);
-  std::vector<size_t> prev(t.size() + 1), cur(t.size() + 1);
-  for (size_t j = 0; j <= t.size(); ++j) prev[j] = j;
-  for (size_t i = 1; i <= s.size(); ++i) {
-    cur[0] = i;
-    for (size_t j = 1; j <= t.size(); ++j) {
-      const size_t substitution = prev[j - 1] + (s[i - 1] == t[j - 1] ? 0 : 1);
-      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, substitution});
-    }
-    std::swap(prev, cur);
-  }
-  return prev[t.size()];
 }
 
 bool HasNoOptDefVal(std::string_view name, const FlagSet& flags) {
@@ -486,7 +471,8 @@ std::vector<std::string> Command::SuggestionsFor(std::string_view typed) const {
   for (const Command* c : Commands()) {
     if (!c->IsAvailableCommand()) continue;
     const std::string_view name = c->Name();
-    const bool near = Levenshtein(typed, name) <= static_cast<size_t>(std::max(suggestionDistance_, 0));
+    const bool near = Levenshtein(lowered, LowerAscii(name), TextUnit::kByte) <=
+                      static_cast<size_t>(std::max(suggestionDistance_, 0));
     const bool prefix = StartsWith(LowerAscii(name), lowered);
     if (near || prefix) out.emplace_back(name);
     if (!c->rare_) continue;

@@ -155,8 +155,8 @@ std::string Foreignness(const struct stat& st) {
 // not exist yet is skipped: it will be created as ours.
 std::vector<std::pair<std::string, std::string>> ForeignPlaces(const std::string& path) {
   std::vector<std::string> places = {path, DirOf(path)};
-  if (std::optional<std::string> target = FollowLinks(path); target && *target != path) {
-    places.push_back(DirOf(*target));
+  if (FollowedPath target = FollowLinks(path, LinkWalk::kFinal); target.error == 0 && target.path != path) {
+    places.push_back(DirOf(target.path));
   }
   std::vector<std::pair<std::string, std::string>> out;
   for (const std::string& place : places) {
@@ -252,9 +252,9 @@ class DirLock {
 // nor an earlier file's looser mode leaves the credential readable by others. A path that is a symbolic link is
 // written through: the file it leads to is replaced, beside itself, and the link stays.
 Error WriteFileAtomic(const std::string& linkPath, std::string_view data) {
-  std::optional<std::string> target = FollowLinks(linkPath);
-  if (!target) return OpError("open", linkPath, ELOOP);
-  const std::string& path = *target;
+  const FollowedPath target = FollowLinks(linkPath, LinkWalk::kFinal);
+  if (target.error != 0) return OpError("open", linkPath, target.error);
+  const std::string& path = target.path;
   const std::string dir = DirOf(path);
   DirLock lock(dir);
   if (lock.fd() >= 0) RemoveStaleTempFiles(lock.fd());

@@ -390,7 +390,7 @@ std::pair<std::vector<std::string>, bool> jsonKeyPathForFields(const utils::Type
                                                                std::span<const std::string_view> names) {
   std::vector<std::string> keys;
   for (std::string_view name : names) {
-    while (type != nullptr && type->kind == utils::Kind::Optional) type = type->elem;
+    type = utils::Deref(type);
     if (type == nullptr || type->kind != utils::Kind::Record) return {{}, false};
     const utils::ResolvedType& rt = utils::Resolve(*type);
     int idx = rt.FieldIndex(name);

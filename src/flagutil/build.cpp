@@ -108,8 +108,8 @@ Result<FieldRef> Walk(Value& root, std::string_view path) {
   std::vector<std::string_view> names = SplitOn(path, '.');
   for (size_t i = 0; i < names.size(); ++i) {
     std::string_view name = names[i];
-    while (curType->kind == Kind::Optional) {
-      curType = curType->elem;
+    if (const TypeDesc* held = utils::Deref(curType); held != curType) {
+      curType = held;
       if (cur->absent()) *cur = sdk::optionalnullable::ZeroOf(*curType);
     }
     if (curType->kind != Kind::Record) {
@@ -164,7 +164,7 @@ const utils::ResolvedField* FieldAtPath(const TypeDesc* t, std::string_view path
   const utils::ResolvedField* found = nullptr;
   for (std::string_view name : SplitOn(path, '.')) {
     t = found != nullptr ? found->type : t;
-    while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
+    t = utils::UnwrapOptional(t, utils::OptionalKinds::kOptionalAndNullable);
     if (t == nullptr || t->kind != Kind::Record) return nullptr;
     const utils::ResolvedType& rt = utils::Resolve(*t);
     const int idx = rt.FieldIndex(name);
@@ -193,8 +193,7 @@ std::string ShellQuotedJSONText(std::string_view text) {
 // likely meant as the text itself: the hint shows how to write it (a secret only by a placeholder).
 Error JSONTextFlagError(const FlagMeta& row, const TypeDesc* held, std::string_view text, bool secret, Error err) {
   Error out = Errorf("invalid value for --%s: %w", row.FlagName, err);
-  const TypeDesc* t = held;
-  while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
+  const TypeDesc* t = utils::UnwrapOptional(held, utils::OptionalKinds::kOptionalAndNullable);
   if (t == nullptr || t->kind != Kind::Text || TrimSpace(text).starts_with('"')) return out;
   const std::string example = ShellQuotedJSONText(secret ? std::string_view("<value>") : text);
   return MakeError<FlagHintError>(out,

@@ -25,8 +25,8 @@ constexpr std::string_view kOptionsLead = "options: ";
 const ResolvedField* FieldAt(const TypeDesc* type, std::string_view path) {
   const ResolvedField* field = nullptr;
   while (type != nullptr) {
-    while (type->kind == Kind::Optional || type->kind == Kind::OptionalNullable) type = type->elem;
-    if (type->kind != Kind::Record) return nullptr;
+    type = sdk::utils::UnwrapOptional(type, sdk::utils::OptionalKinds::kOptionalAndNullable);
+    if (type == nullptr || type->kind != Kind::Record) return nullptr;
     const size_t dot = path.find('.');
     const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*type);
     const int idx = rt.FieldIndex(path.substr(0, dot));
@@ -50,11 +50,7 @@ Shape ShapeOf(const TypeDesc* type) {
   Shape s;
   s.nilable = type->kind == Kind::Optional || type->kind == Kind::OptionalNullable || type->kind == Kind::List ||
               type->kind == Kind::Map || type->kind == Kind::Any;
-  while (type->kind == Kind::Optional || type->kind == Kind::OptionalNullable) {
-    if (type->kind == Kind::OptionalNullable) s.nullable = true;
-    type = type->elem;
-  }
-  s.base = type;
+  s.base = sdk::utils::UnwrapOptional(type, sdk::utils::OptionalKinds::kOptionalAndNullable, &s.nullable);
   return s;
 }
 

@@ -2,10 +2,9 @@
 #include "flagutil/flags.h"
 
 #include <algorithm>
-#include <clocale>
-#include <cwctype>
 #include <limits>
 
+#include "base/editdistance.h"
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "base/strings.h"
@@ -44,40 +43,6 @@ Found Lookup(const Command& cmd, std::string_view name) {
     if (const Flag* f = p->PersistentFlags().Lookup(name)) return {f, true};
   }
   return {};
-}
-
-// Simple Unicode lower case per code point (so code-point counts stay), from the C library's UTF-8 tables;
-// ASCII only when they are not installed.
-char32_t LowerRune(char32_t r) {
-  static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  if (r < 0x80) return r >= 'A' && r <= 'Z' ? r - 'A' + 'a' : r;
-  if (utf8Locale == static_cast<locale_t>(nullptr)) return r;
-  return static_cast<char32_t>(towlower_l(static_cast<wint_t>(r), utf8Locale));
-}
-
-std::u32string LowerRunes(std::string_view s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    utf8::DecodedRune d = utf8::Decode(s, i);
-    out.push_back(LowerRune(d.rune));
-    i += d.size;
-  }
-  return out;
-}
-
-size_t Levenshtein(const std::u32string& a, const std::u32string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diag = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diag = up;
-    }
-  }
-  return row[b.size()];
 }
 
 // ---- URL reference check, with the parse errors of the HTTP stack's URL parser ----
@@ -162,12 +127,12 @@ std::string ResolveOutputFormat(const Command& cmd, std::string_view configured,
 // ---- checks ----
 
 std::string closestMatch(std::string_view value, std::span<const std::string_view> allowed) {
-  const std::u32string lower = LowerRunes(value);
+  const std::string lower = utf8::ToLowerRunes(value);
   if (!lower.empty()) {
     std::optional<size_t> candidate;
     bool ambiguous = false;
     for (size_t i = 0; i < allowed.size(); ++i) {
-      if (!LowerRunes(allowed[i]).starts_with(lower)) continue;
+      if (!utf8::ToLowerRunes(allowed[i]).starts_with(lower)) continue;
       if (candidate) {
         ambiguous = true;
         break;
@@ -181,7 +146,7 @@ std::string closestMatch(std::string_view value, std::span<const std::string_vie
   std::optional<size_t> bestIndex;
   bool tie = false;
   for (size_t i = 0; i < allowed.size(); ++i) {
-    size_t d = Levenshtein(lower, LowerRunes(allowed[i]));
+    size_t d = Levenshtein(lower, utf8::ToLowerRunes(allowed[i]), TextUnit::kCodePoint);
     if (d > kMaxDistance) continue;
     if (d < best) {
       best = d;

@@ -2,12 +2,11 @@
 #include "flagutil/keys.h"
 
 #include <algorithm>
-#include <clocale>
 #include <cstring>
-#include <cwctype>
 #include <ostream>
 #include <set>
 
+#include "base/editdistance.h"
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "base/utf8.h"
@@ -30,11 +29,6 @@ namespace {
 
 bool IsRecordLike(const TypeDesc* t) { return t->kind == Kind::Record || t->kind == Kind::Union; }
 
-const TypeDesc* StepOptional(const TypeDesc* t) {
-  while (t != nullptr && t->kind == Kind::Optional) t = t->elem;
-  return t;
-}
-
 // The field's json tag up to its first comma; empty when it has none.
 std::string JSONName(std::string_view tag) {
   std::string key = utils::LookupTag(tag, "json").value_or("");
@@ -46,46 +40,11 @@ bool HasJSONName(std::string_view tag) {
   return !name.empty() && name != "-";
 }
 
-std::u32string NormalisedRunes(std::string_view s) {
-  static const locale_t utf8Locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    utf8::DecodedRune d = utf8::Decode(s, i);
-    i += d.size;
-    char32_t r = d.rune;
-    if (r == '_' || r == '-') continue;
-    if (r < 0x80) {
-      if (r >= 'A' && r <= 'Z') r = r - 'A' + 'a';
-    } else if (utf8Locale != static_cast<locale_t>(nullptr)) {
-      r = static_cast<char32_t>(towlower_l(static_cast<wint_t>(r), utf8Locale));
-    }
-    out.push_back(r);
-  }
+// The key lower-cased, with every "_" and "-" left out.
+std::string NormalisedKey(std::string_view key) {
+  std::string out = utf8::ToLowerRunes(key);
+  std::erase_if(out, [](char c) { return c == '_' || c == '-'; });
   return out;
-}
-
-std::u32string Runes(std::string_view s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    utf8::DecodedRune d = utf8::Decode(s, i);
-    out.push_back(d.rune);
-    i += d.size;
-  }
-  return out;
-}
-
-int Levenshtein(const std::u32string& a, const std::u32string& b) {
-  std::vector<int> prev(b.size() + 1), cur(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) prev[j] = static_cast<int>(j);
-  for (size_t i = 1; i <= a.size(); ++i) {
-    cur[0] = static_cast<int>(i);
-    for (size_t j = 1; j <= b.size(); ++j) {
-      int cost = a[i - 1] == b[j - 1] ? 0 : 1;
-      cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
-    }
-    std::swap(prev, cur);
-  }
-  return prev[b.size()];
 }
 
 bool IsZero(const TypeDesc* type, const Value& v) { return utils::IsZeroForOmit(*type, v); }
@@ -97,7 +56,7 @@ size_t Length(const Value& v) {
 }
 
 void KnownKeys(const TypeDesc* t, int depth, std::vector<std::string>& out) {
-  t = StepOptional(t);
+  t = utils::Deref(t);
   if (t == nullptr || !IsRecordLike(t) || depth > 4) return;
   for (const ResolvedField& f : utils::Resolve(*t).fields) {
     if (f.info.unionMember) {
@@ -157,13 +116,11 @@ class KeyWalk {
   void Walk(const json::Node& in, const json::Node& sent, const Value& v, const TypeDesc* type, bool standalone,
             const std::string& path, int depth) {
     if (depth > kMaxKeyDepth || in.IsNull()) return;
-    const TypeDesc* t = type;
-    while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) {
-      if (t->kind == Kind::OptionalNullable) {
-        if (v.isNull()) return;
-        standalone = true;
-      }
-      t = t->elem;
+    bool nullable = false;
+    const TypeDesc* t = utils::UnwrapOptional(type, utils::OptionalKinds::kOptionalAndNullable, &nullable);
+    if (nullable) {
+      if (v.isNull()) return;
+      standalone = true;
     }
     if (t == nullptr) return;
     switch (t->kind) {
@@ -296,7 +253,7 @@ Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err) {
 // ---- key verification ----
 
 bool isJSONSerialized(const TypeDesc& type) {
-  const TypeDesc* t = StepOptional(&type);
+  const TypeDesc* t = utils::Deref(&type);
   if (t == nullptr || !IsRecordLike(t)) return true;
   bool form = false;
   for (const ResolvedField& f : utils::Resolve(*t).fields) {
@@ -308,7 +265,7 @@ bool isJSONSerialized(const TypeDesc& type) {
 }
 
 bool bodyTypeIsUnion(const TypeDesc& type) {
-  const TypeDesc* t = StepOptional(&type);
+  const TypeDesc* t = utils::Deref(&type);
   if (t == nullptr || !IsRecordLike(t)) return false;
   for (const ResolvedField& f : utils::Resolve(*t).fields) {
     if (utils::LookupTag(f.tag, "union")) return true;
@@ -323,14 +280,16 @@ std::vector<std::string> knownJSONKeys(const TypeDesc& type) {
   return out;
 }
 
-int editDistance(std::string_view a, std::string_view b) { return Levenshtein(Runes(a), Runes(b)); }
+int editDistance(std::string_view a, std::string_view b) {
+  return static_cast<int>(Levenshtein(a, b, TextUnit::kCodePoint));
+}
 
 std::string closestKey(std::string_view key, std::span<const std::string> known) {
-  std::u32string nk = NormalisedRunes(key);
-  int limit = nk.size() <= 3 ? 2 : 3;
+  const std::string nk = NormalisedKey(key);
+  int limit = utf8::RuneCount(nk) <= 3 ? 2 : 3;
   std::string answer;
   for (const std::string& k : known) {
-    int d = Levenshtein(nk, NormalisedRunes(k));
+    int d = editDistance(nk, NormalisedKey(k));
     if (d < limit) {
       answer = k;
       limit = d;
@@ -434,7 +393,7 @@ std::string jsonPathOfField(const TypeDesc* rootType, std::string_view fieldPath
   while (t != nullptr && at <= fieldPath.size()) {
     size_t dot = fieldPath.find('.', at);
     std::string_view name = fieldPath.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at);
-    while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
+    t = utils::UnwrapOptional(t, utils::OptionalKinds::kOptionalAndNullable);
     if (t == nullptr || t->kind != Kind::Record) break;
     const utils::ResolvedType& rt = utils::Resolve(*t);
     const int idx = rt.FieldIndex(name);
@@ -589,19 +548,10 @@ std::string serializedBodyFieldName(const ResolvedField& field) {
 
 Error walkRequiredUnionFields(const Value& value, const TypeDesc& type, std::span<const FlagMeta> table,
                               std::string_view fieldPath, std::string_view jsonPath) {
-  const TypeDesc* t = &type;
-  for (;;) {
-    if (t->kind == Kind::Optional) {
-      if (value.absent()) return {};
-      t = t->elem;
-    } else if (t->kind == Kind::OptionalNullable) {
-      // Held like an optional reference: only a present element is walked.
-      if (value.absent() || value.isNull()) return {};
-      t = t->elem;
-    } else {
-      break;
-    }
-  }
+  bool nullable = false;
+  const TypeDesc* t = utils::UnwrapOptional(&type, utils::OptionalKinds::kOptionalAndNullable, &nullable);
+  // An optional-nullable is held like an optional reference: only a present element is walked.
+  if ((t != &type && value.absent()) || (nullable && value.isNull())) return {};
   switch (t->kind) {
     case Kind::Any:
       return {};

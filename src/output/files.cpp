@@ -16,6 +16,7 @@
 
 #include "base/base64.h"
 #include "base/gofmt.h"
+#include "base/links.h"
 #include "base/secrets.h"
 #include "base/strings.h"
 #include "base/tempfile.h"
@@ -183,85 +184,6 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
   return {};
 }
 
-// The parent of a path that holds no links, lexically ("" stands for the working directory).
-std::string parentOf(const std::string& resolved) {
-  if (resolved.empty()) return "..";
-  if (resolved == "/") return resolved;
-  if (resolved == ".." || resolved.ends_with("/..")) return resolved + "/..";
-  size_t slash = resolved.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return slash == 0 ? std::string("/") : resolved.substr(0, slash);
-}
-
-// Whether a link met in dir may be followed: in a sticky directory that anyone may write to, only the user's own
-// links and the directory owner's are, as the kernel's protected-symlinks rule has it. The rule holds whatever the
-// kernel is set to, since the links here are followed by us, out of the kernel's sight.
-bool mayFollow(const std::string& dir, const struct stat& link) {
-  struct stat d {};
-  if (::stat(dir.empty() ? "." : dir.c_str(), &d) != 0) return true;
-  if ((d.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
-  return link.st_uid == ::geteuid() || link.st_uid == d.st_uid;
-}
-
-// The file a write to path lands on: every symbolic link on the way followed (a relative target read from the
-// link's own directory), so that saving over a link replaces the file it points to and the link stays. A dangling
-// link gives the path the new file is created at; a part that cannot be looked up is kept as it is, for the open
-// to report. 0, or the error of the open that the path stands for: ELOOP after 40 links, EACCES for a link the
-// rule above refuses.
-int resolveTarget(const std::string& path, std::string& out) {
-  std::vector<std::string> todo;  // the parts still to walk, the next one last
-  auto push = [&todo](std::string_view p) {
-    std::vector<std::string> parts;
-    for (size_t i = 0; i <= p.size();) {
-      size_t j = p.find('/', i);
-      if (j == std::string_view::npos) j = p.size();
-      parts.emplace_back(p.substr(i, j - i));
-      i = j + 1;
-    }
-    todo.insert(todo.end(), parts.rbegin(), parts.rend());
-  };
-  std::string current = !path.empty() && path[0] == '/' ? "/" : "";
-  push(path);
-  auto join = [](const std::string& dir, const std::string& part) {
-    if (dir.empty()) return part;
-    return dir.back() == '/' ? dir + part : dir + "/" + part;
-  };
-  int links = 0;
-  while (!todo.empty()) {
-    std::string part = std::move(todo.back());
-    todo.pop_back();
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      current = parentOf(current);
-      continue;
-    }
-    std::string next = join(current, part);
-    struct stat st {};
-    if (::lstat(next.c_str(), &st) != 0) {
-      // Nothing to follow from here on: the rest is the path as given.
-      current = std::move(next);
-      for (; !todo.empty(); todo.pop_back()) current = join(current, todo.back());
-      break;
-    }
-    if (!S_ISLNK(st.st_mode)) {
-      current = std::move(next);
-      continue;
-    }
-    if (!mayFollow(current, st)) return EACCES;
-    if (++links > 40) return ELOOP;
-    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-    ssize_t n = ::readlink(next.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<size_t>(n) >= target.size()) return n < 0 ? errno : ENAMETOOLONG;
-    target.resize(static_cast<size_t>(n));
-    if (!target.empty() && target[0] == '/') current = "/";
-    push(target);
-  }
-  out = current.empty() ? "." : current;
-  // A final slash names a directory, whatever the links made of it.
-  if (path.ends_with('/') && !out.ends_with('/')) out += '/';
-  return 0;
-}
-
 // The longest name a directory takes (255 where it cannot tell).
 size_t nameMax(const std::string& dir) {
   long n = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
@@ -274,10 +196,10 @@ size_t nameMax(const std::string& dir) {
 // private. A target the user may not write is refused as opening it would be. A target that exists and is not a
 // regular file (a device, a pipe) is written in place, since it cannot be replaced.
 vorn::Error saveContent(const std::string& given, const ResultContent& content) {
-  std::string path;
-  if (int e = resolveTarget(given, path); e != 0) {
-    return Errorf("failed to create output file: %w", pathError("open", given, e));
-  }
+  // Saving over a link replaces the file it points to, and the link stays.
+  const FollowedPath target = FollowLinks(given, LinkWalk::kEveryPart);
+  if (target.error != 0) return Errorf("failed to create output file: %w", pathError("open", given, target.error));
+  const std::string& path = target.path;
   struct stat st {};
   bool special = false;
   mode_t mode = creationMode();

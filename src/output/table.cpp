@@ -95,8 +95,7 @@ bool isRecordType(const TypeDesc* t) { return t && (t->kind == Kind::Record || t
 
 // Follows references (and generic values, which carry their own shape) while they are set.
 std::pair<const Value*, const TypeDesc*> follow(const Value* v, const TypeDesc* t) {
-  while (t->kind == Kind::Optional && !v->absent()) t = t->elem;
-  return {v, t};
+  return {v, v->absent() ? t : su::Deref(t)};
 }
 
 bool isNullRef(const Value& v, const TypeDesc& t) {
@@ -222,32 +221,28 @@ std::vector<tableColumn> collectTableColumns(const TypeDesc& recordType) {
 }
 
 std::string formatTableCell(const Value& v, const TypeDesc& type) {
-  const Value* cur = &v;
   const TypeDesc* t = &type;
-  for (;;) {
-    if (t->kind == Kind::Bool) return cur->state() == State::Bool && cur->asBool() ? "true" : "false";
-    if (t->kind == Kind::List || t->kind == Kind::Bytes || (t->kind == Kind::Any && cur->state() == State::List)) {
-      if (t->kind == Kind::Bytes) return cur->absent() ? "" : cur->asText();
-      if (cur->absent() || su::ListSize(*cur) == 0) return "";
-      std::string out;
-      (void)su::ForEachElement(*cur, [&](const Value& e) -> vorn::Result<void> {
-        if (!out.empty()) out += ", ";
-        out += defaultText(e, *elemOf(*t));
-        return {};
-      });
-      return out;
-    }
-    if (t->kind == Kind::Optional) {
-      if (cur->absent()) return "";
-      t = t->elem;
-      continue;
-    }
-    if (t->kind == Kind::Any) {
-      if (cur->absent() || cur->isNull()) return "";
-      if (cur->state() == State::Bool) return cur->asBool() ? "true" : "false";
-    }
-    return defaultText(*cur, *t);
+  if (t->kind == Kind::Optional) {
+    if (v.absent()) return "";
+    t = su::Deref(t);
   }
+  if (t->kind == Kind::Bool) return v.state() == State::Bool && v.asBool() ? "true" : "false";
+  if (t->kind == Kind::List || t->kind == Kind::Bytes || (t->kind == Kind::Any && v.state() == State::List)) {
+    if (t->kind == Kind::Bytes) return v.absent() ? "" : v.asText();
+    if (v.absent() || su::ListSize(v) == 0) return "";
+    std::string out;
+    (void)su::ForEachElement(v, [&](const Value& e) -> vorn::Result<void> {
+      if (!out.empty()) out += ", ";
+      out += defaultText(e, *elemOf(*t));
+      return {};
+    });
+    return out;
+  }
+  if (t->kind == Kind::Any) {
+    if (v.absent() || v.isNull()) return "";
+    if (v.state() == State::Bool) return v.asBool() ? "true" : "false";
+  }
+  return defaultText(v, *t);
 }
 
 vorn::Error printTableSingle(std::ostream& w, const Value& record, const TypeDesc& recordType) {

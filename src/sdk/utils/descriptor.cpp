@@ -259,8 +259,15 @@ int ResolvedType::FieldIndex(std::string_view name) const {
   return -1;
 }
 
-const TypeDesc* Deref(const TypeDesc* t) {
-  while (t && t->kind == Kind::Optional) t = t->elem;
+const TypeDesc* UnwrapOptional(const TypeDesc* t, OptionalKinds kinds, bool* nullable) {
+  if (nullable != nullptr) *nullable = false;
+  for (; t != nullptr; t = t->elem) {
+    if (t->kind == Kind::OptionalNullable && kinds == OptionalKinds::kOptionalAndNullable) {
+      if (nullable != nullptr) *nullable = true;
+    } else if (t->kind != Kind::Optional) {
+      break;
+    }
+  }
   return t;
 }
 

@@ -86,7 +86,15 @@ const ResolvedType& Resolve(const TypeDesc& t);
 // Resolve, for callers that handle failures; resolution of constant tables cannot fail.
 Result<const ResolvedType*> TryResolve(const TypeDesc& t);
 
-// Follows Optional wrappers to the held type.
-const TypeDesc* Deref(const TypeDesc* t);
+// The optional wrappers UnwrapOptional looks through.
+enum class OptionalKinds { kOptional, kOptionalAndNullable };
+
+// The type under t's optional wrappers of the kinds given: a pointer's target (Optional) and, with
+// kOptionalAndNullable, a tri-state field's element too; nullptr for nullptr or a wrapper that holds no type.
+// *nullable, when asked for, tells whether an OptionalNullable was among the wrappers.
+const TypeDesc* UnwrapOptional(const TypeDesc* t, OptionalKinds kinds, bool* nullable = nullptr);
+
+// UnwrapOptional through Optional wrappers only.
+inline const TypeDesc* Deref(const TypeDesc* t) { return UnwrapOptional(t, OptionalKinds::kOptional); }
 
 }  // namespace vorn::sdk::utils

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/gofmt.h"
+#include "base/url.h"
 #include "sdk/optionalnullable/optionalnullable.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/tags.h"
@@ -50,36 +51,7 @@ void AppendPercent(std::string& out, char c) {
   out += kHex[b & 0x0F];
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-
 }  // namespace
-
-std::optional<std::string> QueryUnescape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    char c = s[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%') {
-      if (i + 2 >= s.size()) return std::nullopt;
-      int hi = HexValue(s[i + 1]);
-      int lo = HexValue(s[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 std::string QueryEscape(std::string_view s) {
   std::string out;
@@ -230,9 +202,9 @@ Shape ShapeOfState(const Value& v) {
 
 Seen See(const TypeDesc& declared, const Value& value, Value& scratch) {
   const TypeDesc* type = &declared;
-  while (type->kind == Kind::Optional && type->elem != nullptr) {
+  if (type->kind == Kind::Optional && type->elem != nullptr) {
     if (value.absent()) return {Shape::Absent, type, &value};
-    type = type->elem;
+    type = Deref(type);
   }
   if (type->kind == Kind::OptionalNullable) {
     if (value.absent()) return {Shape::Absent, type, &value};

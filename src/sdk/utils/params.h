@@ -18,9 +18,6 @@
 
 namespace vorn::sdk::utils {
 
-// Query-string unescaping: %XX escapes decoded, "+" as a space; nullopt for a malformed escape.
-std::optional<std::string> QueryUnescape(std::string_view s);
-
 // ---- Errors ---------------------------------------------------------------------------------
 
 // A path parameter (or one segment of a multi-segment one) that is empty, "." or "..": such a

@@ -14,14 +14,9 @@ namespace {
 
 // Optional and nullable wrappers, and the record an any-JSON value is read as, give way to the type they hold.
 const TypeDesc* HeldBy(const TypeDesc* t) {
-  while (t != nullptr) {
-    if (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable) {
-      t = t->elem;
-    } else if (t->kind == Kind::Any && t->shape.base != nullptr) {
-      t = ResolveRef(t->shape);
-    } else {
-      break;
-    }
+  t = UnwrapOptional(t, OptionalKinds::kOptionalAndNullable);
+  while (t != nullptr && t->kind == Kind::Any && t->shape.base != nullptr) {
+    t = UnwrapOptional(ResolveRef(t->shape), OptionalKinds::kOptionalAndNullable);
   }
   return t;
 }

@@ -1,9 +1,11 @@
-// URL references: their parts, resolution against a request's URL, and origins.
+// URL references: their parts, resolution against a request's URL, origins, and query unescaping.
 #include "base/url.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vorn {
@@ -69,6 +71,30 @@ TEST(ParseURL, Parts) {
   }
   // The reason is the check's, and a password is never quoted.
   EXPECT_EQ(ParseURL("http://u:pw@h:x/").error().Text(), "parse \"http://u:***@h:x/\": invalid port \":x\" after host");
+}
+
+// A malformed escape gives no text, so that the query masks and the form readers can keep the piece as written.
+TEST(QueryUnescape, EscapesAndPlus) {
+  struct Case {
+    std::string_view in;
+    std::optional<std::string> want;
+  };
+  const Case kCases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"a+b", "a b"},
+      {"a%20b", "a b"},
+      {"%2B", "+"},
+      {"%2b%2F", "+/"},
+      {"caf%C3%A9", "caf\xc3\xa9"},
+      {"%00", std::string(1, '\0')},
+      {"100%", std::nullopt},
+      {"%4", std::nullopt},
+      {"%zz", std::nullopt},
+      {"a%g1", std::nullopt},
+      {"%%41", std::nullopt},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(QueryUnescape(c.in), c.want) << c.in;
 }
 
 }  // namespace

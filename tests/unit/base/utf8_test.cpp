@@ -55,6 +55,22 @@ TEST(Utf8Test, AppendRune) {
   }
 }
 
+TEST(Utf8Test, ToLowerRunes) {
+  struct Case {
+    std::string_view in;
+    std::string_view want;
+  };
+  const Case kCases[] = {
+      {"", ""},
+      {"MiXeD_Case-1", "mixed_case-1"},
+      {"\u00c9T\u00c9", "\u00e9t\u00e9"},
+      {"\u0394\u0399\u0391", "\u03b4\u03b9\u03b1"},
+      {"\u65e5\u672c", "\u65e5\u672c"},
+      {"A\xffZ", "a\ufffdz"},  // an invalid byte is one U+FFFD
+  };
+  for (const auto& c : kCases) EXPECT_EQ(ToLowerRunes(c.in), c.want) << c.in;
+}
+
 TEST(Utf8Test, IsPrint) {
   struct Case {
     char32_t rune;

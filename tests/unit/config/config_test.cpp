@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -277,6 +278,26 @@ TEST_F(ConfigTest, SaveWritesThroughALink) {
   fs::create_symlink("config.yaml", Path());
   Error err = SaveConfig(cfg);
   EXPECT_EQ(err.Text(), "failed to write config file: open " + Path() + ": too many levels of symbolic links");
+}
+
+// A link another user planted where anyone may write is not written through, whatever the kernel's own rule: the
+// credential would land where they chose.
+TEST_F(ConfigTest, SaveRefusesALinkAnotherUserPlanted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a link of another user";
+  WriteConfig("version: 1\n");
+  ASSERT_FALSE(Init("vorn", "VORN"));
+  Config cfg = *GetConfig();
+  fs::create_directories(home_ + "/elsewhere");
+  const std::string target = home_ + "/elsewhere/vorn.yaml";
+  std::ofstream(target) << "theirs\n";
+  fs::remove(Path());
+  fs::create_symlink("../../elsewhere/vorn.yaml", Path());
+  ASSERT_EQ(::lchown(Path().c_str(), 65534, 65534), 0);
+  fs::permissions(Dir(), fs::perms(01777));
+  Error err = SaveConfig(cfg);
+  EXPECT_EQ(err.Text(), "failed to write config file: open " + Path() + ": permission denied");
+  EXPECT_EQ(ReadFile(target), "theirs\n");
+  EXPECT_TRUE(fs::is_symlink(Path()));
 }
 
 // A file or directory others may write is named in a warning, once per place and process; the fallback

@@ -67,6 +67,40 @@ TEST_F(DescriptorTest, TypeExpressions) {
   EXPECT_EQ(missing.error().Text(), R"(unknown type "Nope")");
 }
 
+// Optional wrappers alone, or optional-nullable ones too, and whether one of the latter was passed.
+TEST_F(DescriptorTest, UnwrapOptional) {
+  struct Case {
+    std::string_view expr;
+    std::string_view optional;  // under the Optional wrappers
+    std::string_view both;      // under the optional-nullable ones too
+    bool nullable;
+  };
+  const Case kCases[] = {
+      {"string", "string", "string", false},
+      {"*string", "string", "string", false},
+      {"**components.Pet", "components.Pet", "components.Pet", false},
+      {"nullable[string]", "nullable[string]", "string", true},
+      {"*nullable[*string]", "nullable[*string]", "string", true},
+      {"[]*string", "[]*string", "[]*string", false},  // a list is no optional wrapper
+      {"*[]*string", "[]*string", "[]*string", false},
+  };
+  auto type = [](std::string_view expr) {
+    auto t = ResolveTypeExpr(expr, "components");
+    EXPECT_TRUE(t) << expr;
+    return t ? *t : nullptr;
+  };
+  for (const Case& c : kCases) {
+    const TypeDesc* t = type(c.expr);
+    bool nullable = true;
+    EXPECT_EQ(UnwrapOptional(t, OptionalKinds::kOptional, &nullable), type(c.optional)) << c.expr;
+    EXPECT_FALSE(nullable) << c.expr;
+    EXPECT_EQ(Deref(t), type(c.optional)) << c.expr;
+    EXPECT_EQ(UnwrapOptional(t, OptionalKinds::kOptionalAndNullable, &nullable), type(c.both)) << c.expr;
+    EXPECT_EQ(nullable, c.nullable) << c.expr;
+  }
+  EXPECT_EQ(UnwrapOptional(nullptr, OptionalKinds::kOptionalAndNullable), nullptr);
+}
+
 TEST_F(DescriptorTest, TagLookupAndInfo) {
   EXPECT_EQ(LookupTag(R"(const:"list" json:"object")", "json"), "object");
   EXPECT_EQ(LookupTag(R"(const:"list" json:"object")", "const"), "list");
