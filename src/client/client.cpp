@@ -57,9 +57,9 @@ bool IsJSONDryRun() {
 
 bool IsDebug() { return settings::Current().debug && !IsDryRun(); }
 
-Result<std::optional<std::string>> buildGlobalSecurity(const cmdline::Command& cmd,
-                                                       std::span<const std::string_view> securitySchemes) {
-  config::Credential credential = config::ResolveCredential(cmd, config::kBearerAuthKey, true);
+Result<std::optional<std::string>> buildGlobalSecurity(std::span<const std::string_view> securitySchemes) {
+  config::Credential credential =
+      config::ResolveCredential(config::kBearerAuthKey, settings::Current().bearerAuth, true);
   // Sent without it, the request would fail at the gateway as if no credential had ever been stored.
   if (credential.locked && !securitySchemes.empty()) return Fail(credential.locked);
   if (credential.value.empty()) return std::optional<std::string>();
@@ -91,7 +91,7 @@ Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_v
   std::vector<sdk::SDKOption> options;
 
   sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
-  Result<std::optional<std::string>> credential = buildGlobalSecurity(cmd, securitySchemes);
+  Result<std::optional<std::string>> credential = buildGlobalSecurity(securitySchemes);
   if (!credential) return Fail(credential.error());
   if (*credential) security.field("BearerAuth") = sdk::utils::Value::Text(std::move(**credential));
   options.push_back(sdk::WithSecurity(Security, std::move(security)));

@@ -39,8 +39,7 @@ bool IsDebug();
 std::shared_ptr<http::Client> newPhaseBoundedTransport();
 // The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty. An operation that
 // sends a credential fails when the one to send is kept locked in the keyring.
-Result<std::optional<std::string>> buildGlobalSecurity(const cmdline::Command& cmd,
-                                                       std::span<const std::string_view> securitySchemes);
+Result<std::optional<std::string>> buildGlobalSecurity(std::span<const std::string_view> securitySchemes);
 // The configured time limit: none when the text is empty; a CLI validation error when it does not parse.
 Result<std::optional<std::chrono::nanoseconds>> resolveTimeout();
 

@@ -142,6 +142,8 @@ void ResolveRunSettings(const cmdline::Command* cmd) {
     s.serverURL = GetStringFlag(*cmd, flag::kServerURL).first;
     s.server = GetStringFlag(*cmd, flag::kServer).first;
     s.headers = GetStringArrayFlag(*cmd, flag::kHeader).first;
+    auto [bearerAuth, bearerAuthGiven] = GetStringFlag(*cmd, flag::kBearerAuth);
+    s.bearerAuth = bearerAuthGiven ? std::move(bearerAuth) : std::string();
     std::tie(s.interactive, s.interactiveGiven) = rootBoolFlag(*cmd, flag::kInteractive);
     s.noInteractive = rootBoolFlag(*cmd, flag::kNoInteractive).first;
   }
