@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -98,6 +99,8 @@ class NumError final : public ErrorNode {
 // strconv.ParseInt(s, 0, 64): base prefixes 0x, 0o, 0b and a leading 0; underscores between digits
 // (and after a prefix) as in Go literals: "1_000", "0x_1f".
 Result<int64_t> ParseIntBase0(std::string_view s);
+// strconv.Atoi: an optional sign and decimal digits, all of the text, within 64 bits; none for anything else.
+std::optional<int64_t> Atoi(std::string_view s);
 // strconv.ParseFloat(s, 64).
 Result<double> ParseFloat(std::string_view s);
 

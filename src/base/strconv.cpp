@@ -763,6 +763,26 @@ Result<int64_t> ParseIntBase0(std::string_view s0) {
   return static_cast<int64_t>(n);
 }
 
+std::optional<int64_t> Atoi(std::string_view s) {
+  std::string_view digits = s;
+  bool negative = false;
+  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+    negative = digits.front() == '-';
+    digits.remove_prefix(1);
+  }
+  if (digits.empty()) return std::nullopt;
+  // Unsigned: a second sign is no digit.
+  uint64_t magnitude = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  constexpr uint64_t kMaxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+  if (magnitude > kMaxPositive + (negative ? 1 : 0)) return std::nullopt;
+  if (negative) {
+    return magnitude == kMaxPositive + 1 ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
+  }
+  return static_cast<int64_t>(magnitude);
+}
+
 Result<double> ParseFloat(std::string_view s) {
   constexpr std::string_view kFunc = "ParseFloat";
   double special = 0;

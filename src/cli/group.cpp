@@ -166,8 +166,9 @@ Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::sp
     }
   }
   if (auto timeout = client::resolveTimeout(); !timeout) return timeout.error();
-  if (auto headers = output::PrepareCallOpts(); !headers) return headers.error();
-  return output::ValidateGlobalServerIndex(sdk::ServerList().size());
+  if (auto headers = client::PrepareCallOpts(); !headers) return headers.error();
+  if (auto server = client::ServerIndex(sdk::ServerList().size()); !server) return server.error();
+  return {};
 }
 
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {
@@ -195,7 +196,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
 
   auto sdkRoot = client::NewClient(cmd, op.SecuritySchemes);
   if (!sdkRoot) return sdkRoot.error();
-  auto options = output::PrepareCallOpts();
+  auto options = client::PrepareCallOpts();
   if (!options) return options.error();
   const bool dryRun = client::IsDryRun();
   if (dryRun) options->push_back(sdk::WithSkipDeserialization());

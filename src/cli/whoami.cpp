@@ -10,6 +10,7 @@
 #include "output/result.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
+#include "settings/settings.h"
 #include "usage/usage.h"
 
 namespace vorn::cli {
@@ -42,7 +43,8 @@ std::string maskSecret(std::string_view value) {
 
 Error runWhoamiCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
-  const config::Credential credential = config::ResolveCredential(cmd, config::kBearerAuthKey, false);
+  const config::Credential credential =
+      config::ResolveCredential(config::kBearerAuthKey, settings::Current().bearerAuth, false);
   const std::string& source = credential.source;
   // The keychain holds it but will not show it: saying "unset" would tell the user there is nothing to clear.
   const std::string masked = credential.locked ? std::string("(locked)") : maskSecret(credential.value);

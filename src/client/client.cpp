@@ -1,12 +1,14 @@
 // The SDK root of one operation command: the options handed to New, in the order the SDK expects, and the
-// client stack under them. Nothing here loads the transport; that happens on the first request sent.
+// client stack under them; and the options of each call. Nothing here loads the transport; that happens on the
+// first request sent.
 #include "client/client.h"
 
-#include <charconv>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/timeval.h"
 #include "client/diagnostic.h"
 #include "client/redirect.h"
@@ -24,16 +26,6 @@ constexpr sdk::utils::FieldDesc kSecurityFields[] = {
     {"BearerAuth", sdk::utils::Ptr(sdk::utils::kText),
      R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"},
 };
-
-// strconv.Atoi: an optional sign and decimal digits that fit in 64 bits.
-std::optional<int64_t> ParseDecimal(std::string_view s) {
-  if (s.starts_with('+')) s.remove_prefix(1);
-  if (s.empty() || s.front() == '+') return std::nullopt;
-  int64_t v = 0;
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
 
 std::optional<std::chrono::nanoseconds> PositiveLimit() {
   const std::string& text = settings::Current().timeout;
@@ -57,9 +49,9 @@ bool IsJSONDryRun() {
 
 bool IsDebug() { return settings::Current().debug && !IsDryRun(); }
 
-Result<std::optional<std::string>> buildGlobalSecurity(const cmdline::Command& cmd,
-                                                       std::span<const std::string_view> securitySchemes) {
-  config::Credential credential = config::ResolveCredential(cmd, config::kBearerAuthKey, true);
+Result<std::optional<std::string>> buildGlobalSecurity(std::span<const std::string_view> securitySchemes) {
+  config::Credential credential =
+      config::ResolveCredential(config::kBearerAuthKey, settings::Current().bearerAuth, true);
   // Sent without it, the request would fail at the gateway as if no credential had ever been stored.
   if (credential.locked && !securitySchemes.empty()) return Fail(credential.locked);
   if (credential.value.empty()) return std::optional<std::string>();
@@ -72,6 +64,30 @@ Result<std::optional<std::chrono::nanoseconds>> resolveTimeout() {
   Result<Duration> d = ParseDuration(text);
   if (!d) return Fail(flagutil::WithCLIValidation(Errorf("invalid --timeout value %q: %w", text, d.error())));
   return std::optional<std::chrono::nanoseconds>(std::chrono::nanoseconds(d->nanos));
+}
+
+Result<std::optional<int>> ServerIndex(size_t count) {
+  const std::string& text = settings::Current().server;
+  if (text.empty()) return std::optional<int>();
+  const int64_t last = static_cast<int64_t>(count) - 1;
+  const std::optional<int64_t> index = Atoi(text);
+  if (!index) {
+    // A URL given here in place of --server-url is quoted as every other URL is, without its credentials.
+    return Fail(flagutil::WithCLIValidation(
+        Errorf("invalid server index %q: must be an integer (0-%d)", MaskURLSecrets(text), last)));
+  }
+  if (*index < 0 || *index > last) {
+    return Fail(flagutil::WithCLIValidation(Errorf("server index %d out of range (0-%d)", *index, last)));
+  }
+  return std::optional<int>(static_cast<int>(*index));
+}
+
+Result<std::vector<sdk::Option>> PrepareCallOpts() {
+  const std::vector<std::string>& entries = settings::Current().headers;
+  if (entries.empty()) return std::vector<sdk::Option>{};
+  Result<std::map<std::string, std::string>> fields = http::ParseHeaderEntries(entries);
+  if (!fields) return Fail(flagutil::WithCLIValidation(fields.error()));
+  return std::vector<sdk::Option>{sdk::WithSetHeaders(std::move(*fields))};
 }
 
 std::shared_ptr<http::Client> newPhaseBoundedTransport() {
@@ -91,7 +107,7 @@ Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_v
   std::vector<sdk::SDKOption> options;
 
   sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
-  Result<std::optional<std::string>> credential = buildGlobalSecurity(cmd, securitySchemes);
+  Result<std::optional<std::string>> credential = buildGlobalSecurity(securitySchemes);
   if (!credential) return Fail(credential.error());
   if (*credential) security.field("BearerAuth") = sdk::utils::Value::Text(std::move(**credential));
   options.push_back(sdk::WithSecurity(Security, std::move(security)));
@@ -102,11 +118,9 @@ Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_v
     if (Error err = flagutil::ValidateServerURL(serverURL)) return Fail(err);
     options.push_back(sdk::WithServerURL(serverURL));
   } else {
-    // Any other --server value is left for the command's own check to report.
-    std::optional<int64_t> index = ParseDecimal(run.server);
-    if (index && *index >= 0 && static_cast<uint64_t>(*index) < sdk::ServerList().size()) {
-      options.push_back(sdk::WithServerIndex(static_cast<int>(*index)));
-    }
+    Result<std::optional<int>> index = ServerIndex(sdk::ServerList().size());
+    if (!index) return Fail(index.error());
+    if (*index) options.push_back(sdk::WithServerIndex(**index));
   }
 
   Result<std::optional<std::chrono::nanoseconds>> timeout = resolveTimeout();

@@ -517,13 +517,21 @@ bool Command::HasAvailableFlags() { return flags_.HasAvailableFlags(); }
 bool Command::HasAvailableLocalFlags() { return LocalFlags().HasAvailableFlags(); }
 bool Command::HasAvailableInheritedFlags() { return InheritedFlags().HasAvailableFlags(); }
 
-Flag* Command::LookupFlag(std::string_view name) {
-  if (Flag* f = flags_.Lookup(name)) return f;
-  if (Flag* f = persistentFlags_.Lookup(name)) return f;
-  for (Command* p = parent_; p != nullptr; p = p->parent_) {
-    if (Flag* f = p->persistentFlags_.Lookup(name)) return f;
+Command::FlagLookup Command::FindFlag(std::string_view name) const {
+  if (Flag* f = flags_.Lookup(name); f != nullptr && !Inherits(f)) return {f, false};
+  if (Flag* f = persistentFlags_.Lookup(name)) return {f, false};
+  for (const Command* p = parent_; p != nullptr; p = p->parent_) {
+    if (Flag* f = p->persistentFlags_.Lookup(name)) return {f, true};
   }
-  return nullptr;
+  return {};
+}
+
+bool Command::Inherits(const Flag* f) const {
+  // Merged sets share the ancestor's flag object, so the object tells where it came from.
+  for (const Command* p = parent_; p != nullptr; p = p->parent_) {
+    if (p->persistentFlags_.Lookup(f->name) == f) return true;
+  }
+  return false;
 }
 
 Error Command::ParseFlags(const Args& args) {

@@ -220,8 +220,16 @@ class Command {
   bool HasAvailableInheritedFlags();
   // Adds the own persistent flags and the ancestors' persistent flags to Flags().
   void MergePersistentFlags();
-  // The flag as the accessors find it: own flags first, then inherited ones.
-  Flag* LookupFlag(std::string_view name);
+  // What a flag name means for this command, the one lookup of the tree: its own flags (local, then persistent)
+  // first, then the nearest ancestor's persistent flag. Names are used as typed: the parser normalises none.
+  struct FlagLookup {
+    Flag* flag = nullptr;    // none: neither this command nor an ancestor defines the name
+    bool inherited = false;  // an ancestor's persistent flag, not one of this command's own
+  };
+  FlagLookup FindFlag(std::string_view name) const;
+  Flag* LookupFlag(std::string_view name) const { return FindFlag(name).flag; }
+  // Whether f is a persistent flag of an ancestor; after MergePersistentFlags, Flags() holds those too.
+  bool Inherits(const Flag* f) const;
   Error ParseFlags(const Args& args);
   // Defines -h/--help ("help for NAME") on Flags() when no help flag exists.
   void InitDefaultHelpFlag();

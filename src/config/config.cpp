@@ -494,22 +494,10 @@ std::string EnvName(std::string_view key) {
   return name;
 }
 
-// ---- flags ----
+// ---- credentials ----
 
-// The flag as the accessors find it: the command's own flags, then the nearest ancestor's persistent ones.
-const cmdline::Flag* FindFlag(const cmdline::Command& cmd, std::string_view name) {
-  if (const cmdline::Flag* f = cmd.Flags().Lookup(name)) return f;
-  if (const cmdline::Flag* f = cmd.PersistentFlags().Lookup(name)) return f;
-  for (const cmdline::Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
-    if (const cmdline::Flag* f = p->PersistentFlags().Lookup(name)) return f;
-  }
-  return nullptr;
-}
-
-Credential Resolve(const cmdline::Command& cmd, std::string_view flagName, bool keyring) {
-  if (const cmdline::Flag* f = FindFlag(cmd, flagName); f != nullptr && f->changed) {
-    if (std::string v = f->ValueString(); !v.empty()) return {std::move(v), "flag", {}};
-  }
+Credential Resolve(std::string_view flagName, std::string_view flagValue, bool keyring) {
+  if (!flagValue.empty()) return {std::string(flagValue), "flag", {}};
   if (std::string v = GetEnvValue(flagName); !v.empty()) return {std::move(v), "env", {}};
   if (keyring) {
     Result<std::string> v = LookupKeyringValue(flagName);
@@ -628,19 +616,19 @@ std::string GetString(std::string_view key) {
   return GetConfigValue(key);
 }
 
-Credential ResolveCredential(const cmdline::Command& cmd, std::string_view flagName, bool forRequest) {
+Credential ResolveCredential(std::string_view flagName, std::string_view flagValue, bool forRequest) {
   // A dry run sends nothing, so it has no business with the keyring.
-  return Resolve(cmd, flagName, !(forRequest && settings::Current().dryRun));
+  return Resolve(flagName, flagValue, !(forRequest && settings::Current().dryRun));
 }
 
-std::pair<std::string, std::string> ResolveSecurityCredential(const cmdline::Command& cmd, std::string_view flagName) {
-  Credential c = ResolveCredential(cmd, flagName, false);
+std::pair<std::string, std::string> ResolveSecurityCredential(std::string_view flagName, std::string_view flagValue) {
+  Credential c = ResolveCredential(flagName, flagValue, false);
   return {std::move(c.value), std::move(c.source)};
 }
 
-std::pair<std::string, std::string> ResolveRequestSecurityCredential(const cmdline::Command& cmd,
-                                                                     std::string_view flagName) {
-  Credential c = ResolveCredential(cmd, flagName, true);
+std::pair<std::string, std::string> ResolveRequestSecurityCredential(std::string_view flagName,
+                                                                     std::string_view flagValue) {
+  Credential c = ResolveCredential(flagName, flagValue, true);
   return {std::move(c.value), std::move(c.source)};
 }
 

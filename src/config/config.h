@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/error.h"
-#include "cmdline/command.h"
 #include "config/keyring.h"
 
 namespace vorn::config {
@@ -64,15 +63,15 @@ struct Credential {
   Error locked;
 };
 
-// The credential of flagName: the flag when given non-empty, the environment, the keyring (left out for a request
-// under --dry-run), the file.
-Credential ResolveCredential(const cmdline::Command& cmd, std::string_view flagName, bool forRequest);
+// The credential of flagName: flagValue (the flag's value when given; empty when not given, or given empty), the
+// environment, the keyring (left out for a request under --dry-run), the file.
+Credential ResolveCredential(std::string_view flagName, std::string_view flagValue, bool forRequest);
 
 // ResolveCredential's value and source, with the keyring read also under --dry-run.
-std::pair<std::string, std::string> ResolveSecurityCredential(const cmdline::Command& cmd, std::string_view flagName);
+std::pair<std::string, std::string> ResolveSecurityCredential(std::string_view flagName, std::string_view flagValue);
 // As ResolveSecurityCredential, without the keyring when --dry-run is true.
-std::pair<std::string, std::string> ResolveRequestSecurityCredential(const cmdline::Command& cmd,
-                                                                     std::string_view flagName);
+std::pair<std::string, std::string> ResolveRequestSecurityCredential(std::string_view flagName,
+                                                                     std::string_view flagValue);
 
 // Whether the keyring answers; probed once per process.
 bool KeyringAvailable();

@@ -20,31 +20,6 @@ using cmdline::FlagType;
 
 namespace {
 
-// Whether f is an ancestor's persistent flag (merged flag sets share the ancestor's flag object).
-bool FromAncestor(const Command& cmd, const Flag* f) {
-  for (const Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
-    if (p->PersistentFlags().Lookup(f->name) == f) return true;
-  }
-  return false;
-}
-
-struct Found {
-  const Flag* flag = nullptr;
-  bool inherited = false;
-};
-
-// Own flags (local and the command's persistent ones) first, then the nearest ancestor's persistent flag.
-// Names are used as typed: the parser normalises none.
-Found Lookup(const Command& cmd, std::string_view name) {
-  const Flag* own = cmd.Flags().Lookup(name);
-  if (own == nullptr) own = cmd.PersistentFlags().Lookup(name);
-  if (own != nullptr && !FromAncestor(cmd, own)) return {own, false};
-  for (const Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
-    if (const Flag* f = p->PersistentFlags().Lookup(name)) return {f, true};
-  }
-  return {};
-}
-
 // ---- URL reference check, with the parse errors of the HTTP stack's URL parser ----
 
 class urlError final : public ErrorNode {
@@ -63,18 +38,18 @@ class urlError final : public ErrorNode {
 // ---- accessors ----
 
 bool FlagChanged(const Command& cmd, std::string_view name) {
-  Found f = Lookup(cmd, name);
+  const Command::FlagLookup f = cmd.FindFlag(name);
   return f.flag != nullptr && f.flag->changed;
 }
 
 std::pair<std::string, bool> GetStringFlag(const Command& cmd, std::string_view name) {
-  Found f = Lookup(cmd, name);
+  const Command::FlagLookup f = cmd.FindFlag(name);
   if (f.flag == nullptr) return {std::string(), false};
   return {f.flag->ValueString(), f.flag->changed};
 }
 
 std::pair<bool, bool> GetBoolFlag(const Command& cmd, std::string_view name) {
-  Found f = Lookup(cmd, name);
+  const Command::FlagLookup f = cmd.FindFlag(name);
   if (f.flag == nullptr) return {false, false};
   if (!f.inherited) return {f.flag->BoolValue(), f.flag->changed};
   // The full set holds the inherited flag only once persistent flags were merged; the text decides otherwise.
@@ -83,19 +58,19 @@ std::pair<bool, bool> GetBoolFlag(const Command& cmd, std::string_view name) {
 }
 
 std::pair<int64_t, bool> GetInt64Flag(const Command& cmd, std::string_view name) {
-  Found f = Lookup(cmd, name);
+  const Command::FlagLookup f = cmd.FindFlag(name);
   if (f.flag == nullptr || (f.inherited && f.flag->type != FlagType::kInt64)) return {0, false};
   return {f.flag->Int64Value(), f.flag->changed};
 }
 
 std::pair<double, bool> GetFloat64Flag(const Command& cmd, std::string_view name) {
-  Found f = Lookup(cmd, name);
+  const Command::FlagLookup f = cmd.FindFlag(name);
   if (f.flag == nullptr || (f.inherited && f.flag->type != FlagType::kFloat64)) return {0, false};
   return {f.flag->Float64Value(), f.flag->changed};
 }
 
 std::pair<std::vector<std::string>, bool> GetStringArrayFlag(const Command& cmd, std::string_view name) {
-  Found f = Lookup(cmd, name);
+  const Command::FlagLookup f = cmd.FindFlag(name);
   if (f.flag == nullptr || (f.inherited && f.flag->type != FlagType::kStringArray)) return {{}, false};
   if (f.flag->type != FlagType::kStringArray) return {{}, f.flag->changed};
   return {f.flag->StringArrayValue(), f.flag->changed};
@@ -104,7 +79,7 @@ std::pair<std::vector<std::string>, bool> GetStringArrayFlag(const Command& cmd,
 bool HasAnyFlagWithPrefix(const Command& cmd, std::string_view prefix) {
   auto hit = [&](const Flag* f) { return f->changed && std::string_view(f->name).starts_with(prefix); };
   for (const Flag* f : cmd.Flags().Flags()) {
-    if (!FromAncestor(cmd, f) && hit(f)) return true;
+    if (!cmd.Inherits(f) && hit(f)) return true;
   }
   for (const Flag* f : cmd.PersistentFlags().Flags()) {
     if (hit(f)) return true;
@@ -112,7 +87,7 @@ bool HasAnyFlagWithPrefix(const Command& cmd, std::string_view prefix) {
   // Inherited flags: the nearest definition of each name is the one that applies.
   for (const Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
     for (const Flag* f : p->PersistentFlags().Flags()) {
-      if (Lookup(cmd, f->name).flag == f && hit(f)) return true;
+      if (cmd.LookupFlag(f->name) == f && hit(f)) return true;
     }
   }
   return false;

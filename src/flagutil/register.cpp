@@ -48,23 +48,13 @@ void setListAnnotation(Flag& f, std::string_view key, std::span<const std::strin
 // ---- lookup ----
 
 Flag* inheritedFlag(Command& cmd, std::string_view name) {
-  if (ownFlag(cmd, name) != nullptr) return nullptr;
-  for (Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
-    if (Flag* f = p->PersistentFlags().Lookup(name)) return f;
-  }
-  return nullptr;
+  const Command::FlagLookup f = cmd.FindFlag(name);
+  return f.inherited ? f.flag : nullptr;
 }
 
 Flag* ownFlag(Command& cmd, std::string_view name) {
-  // After a merge the command's set also holds its ancestors' persistent flags; those are not its own.
-  if (Flag* f = cmd.Flags().Lookup(name)) {
-    bool fromAncestor = false;
-    for (Command* p = cmd.Parent(); p != nullptr && !fromAncestor; p = p->Parent()) {
-      fromAncestor = p->PersistentFlags().Lookup(name) == f;
-    }
-    if (!fromAncestor) return f;
-  }
-  return cmd.PersistentFlags().Lookup(name);
+  const Command::FlagLookup f = cmd.FindFlag(name);
+  return f.inherited ? nullptr : f.flag;
 }
 
 // ---- registration ----
@@ -162,12 +152,7 @@ void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
 }
 
 Error AnnotatePromptFlag(Command& cmd, std::string_view flagName, const PromptAnnotation& a) {
-  Flag* f = ownFlag(cmd, flagName);
-  if (f == nullptr) {
-    for (Command* p = cmd.Parent(); p != nullptr && f == nullptr; p = p->Parent()) {
-      f = p->PersistentFlags().Lookup(flagName);
-    }
-  }
+  Flag* f = cmd.LookupFlag(flagName);
   if (f == nullptr) return Errorf("cannot annotate unknown flag --%s", flagName);
 
   setBoolAnnotation(*f, kAnnotationRequired, a.Required);

@@ -3,7 +3,6 @@
 #include "flagutil/runsettings.h"
 
 #include <cstdlib>
-#include <optional>
 
 #include "base/strings.h"
 #include "cmdline/flag.h"
@@ -20,13 +19,6 @@ namespace flag = settings::flag;
 // Whether the environment has been consulted for agent mode, or an explicit --agent-mode made that moot.
 bool agentModeResolved = false;
 
-// The parser's boolean spellings.
-std::optional<bool> parseBool(std::string_view s) {
-  if (s == "1" || s == "t" || s == "T" || s == "TRUE" || s == "true" || s == "True") return true;
-  if (s == "0" || s == "f" || s == "F" || s == "FALSE" || s == "false" || s == "False") return false;
-  return std::nullopt;
-}
-
 // Declares a string flag in the throw-away set: a name already there is skipped, a shorthand already taken is
 // dropped.
 void declare(cmdline::FlagSet& fs, std::string_view name, std::string_view shorthand, std::string_view noOptDefVal) {
@@ -38,7 +30,7 @@ void declare(cmdline::FlagSet& fs, std::string_view name, std::string_view short
 
 // A global flag of the root: its boolean value (false when it does not read as one) and whether it was given.
 std::pair<bool, bool> rootBoolFlag(const cmdline::Command& cmd, std::string_view name) {
-  const cmdline::Flag* f = cmd.Root()->PersistentFlags().Lookup(name);
+  const cmdline::Flag* f = cmd.Root()->LookupFlag(name);
   if (f == nullptr) return {false, false};
   bool value = f->BoolValue();
   if (f->type != cmdline::FlagType::kBool) {
@@ -123,7 +115,7 @@ void PreparseRenderingFlags(cmdline::Command* target, const std::vector<std::str
   (void)fs.Parse(args);
   (void)fs.TakeWarnings();
   if (fs.Changed(flag::kAgentMode)) {
-    if (auto b = parseBool(fs.Lookup(flag::kAgentMode)->StringValue())) {
+    if (Result<bool> b = cmdline::ParseBool(fs.Lookup(flag::kAgentMode)->StringValue())) {
       s.agentMode = *b;
       agentModeResolved = true;
     }
@@ -150,6 +142,8 @@ void ResolveRunSettings(const cmdline::Command* cmd) {
     s.serverURL = GetStringFlag(*cmd, flag::kServerURL).first;
     s.server = GetStringFlag(*cmd, flag::kServer).first;
     s.headers = GetStringArrayFlag(*cmd, flag::kHeader).first;
+    auto [bearerAuth, bearerAuthGiven] = GetStringFlag(*cmd, flag::kBearerAuth);
+    s.bearerAuth = bearerAuthGiven ? std::move(bearerAuth) : std::string();
     std::tie(s.interactive, s.interactiveGiven) = rootBoolFlag(*cmd, flag::kInteractive);
     s.noInteractive = rootBoolFlag(*cmd, flag::kNoInteractive).first;
   }

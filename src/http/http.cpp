@@ -1,5 +1,5 @@
-// Request contexts, header maps and the in-memory body: the parts of the exchange types that
-// need no network.
+// Request contexts, header maps and the checks of header input, and the in-memory body: the parts
+// of the exchange types that need no network.
 #include "http/http.h"
 
 #include <algorithm>
@@ -170,6 +170,36 @@ bool Header::Has(std::string_view name) const {
 }
 
 bool ValidHeaderValue(std::string_view v) { return v.find_first_of(std::string_view("\r\n\0", 3)) == v.npos; }
+
+std::string HeaderValueError::Message() const {
+  return Format("invalid value for header %s: CR, LF and NUL are not allowed", name_);
+}
+
+Result<std::map<std::string, std::string>> ParseHeaderEntries(std::span<const std::string> entries) {
+  std::map<std::string, std::string> fields;
+  for (const std::string& entry : entries) {
+    const size_t colon = entry.find(':');
+    // A missing colon is most often "Authorization Bearer <key>": the entry is quoted without its credential.
+    if (colon == std::string::npos) {
+      return Fail(Errorf("invalid header format %q: expected \"Key: Value\"", MaskHeaderEntry(entry)));
+    }
+    std::string name(TrimSpace(std::string_view(entry).substr(0, colon)));
+    std::string value(TrimSpace(std::string_view(entry).substr(colon + 1)));
+    // A line break or NUL would let one entry smuggle further header lines into the request.
+    if (!ValidHeaderValue(name)) {
+      return Fail(Errorf("invalid header name %q: CR, LF and NUL are not allowed", MaskHeaderName(name)));
+    }
+    if (!ValidHeaderValue(value)) return Fail(MakeError<HeaderValueError>(name));
+    // The body's framing is the client's to state: a length that disagrees with the bytes sent would make the
+    // server read the rest as a further request.
+    if (EqualFoldASCII(name, "Content-Length") || EqualFoldASCII(name, "Transfer-Encoding")) {
+      return Fail(Errorf("invalid header %q: %s is set from the request body and cannot be given with --header", entry,
+                         CanonicalHeaderKey(name)));
+    }
+    fields[name] = std::move(value);
+  }
+  return fields;
+}
 
 // ---- Bodies -------------------------------------------------------------------------------
 

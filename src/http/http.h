@@ -1,13 +1,15 @@
 // HTTP exchange types shared by the SDK, the transport and the diagnostic clients: request
-// contexts with deadline and cancellation, headers with canonical names, pull-style bodies,
-// requests, responses and the one-method client interface.
+// contexts with deadline and cancellation, headers with canonical names and the checks of header
+// input, pull-style bodies, requests, responses and the one-method client interface.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -115,6 +117,26 @@ class Header {
 
 // Whether a header value is safe to send: no CR, LF or NUL.
 bool ValidHeaderValue(std::string_view v);
+
+// A header value holding CR, LF or NUL, which would split or end the header block. The value
+// itself is left out of the text: it may be a credential. Wherever the value came from (a flag,
+// --header, the stored credential), it is input to correct: a usage error like a bad flag value.
+class HeaderValueError : public ErrorNode {
+ public:
+  explicit HeaderValueError(std::string name) : name_(std::move(name)) {}
+  std::string Message() const override;
+  std::optional<std::string> CLIReason() const override { return std::string("CLI_VALIDATION"); }
+  const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
+// The header fields of --header entries, "Name: value" each: white space around name and value is trimmed, a
+// later entry of a name replaces an earlier one, names stay as typed. Fails for an entry without a colon, a name
+// holding CR, LF or NUL, a value holding one (HeaderValueError), and a framing header (Content-Length,
+// Transfer-Encoding); a malformed entry or name is quoted by its first word only (base/secrets.h).
+Result<std::map<std::string, std::string>> ParseHeaderEntries(std::span<const std::string> entries);
 
 // ---- Bodies -------------------------------------------------------------------------------
 

@@ -1,5 +1,4 @@
-// Per-call options from --header and --server, and the binary outputs: saving a body to a file, printing it
-// as base64, and keeping raw bytes off a terminal.
+// The binary outputs: saving a body to a file, printing it as base64, and keeping raw bytes off a terminal.
 #include "output/files.h"
 
 #include <fcntl.h>
@@ -11,14 +10,11 @@
 #include <climits>
 #include <cstring>
 #include <iostream>
-#include <map>
 #include <streambuf>
 
 #include "base/base64.h"
 #include "base/gofmt.h"
 #include "base/links.h"
-#include "base/secrets.h"
-#include "base/strings.h"
 #include "base/tempfile.h"
 #include "flagutil/flags.h"
 #include "json/json.h"
@@ -28,7 +24,6 @@
 #include "output/result.h"
 #include "output/table.h"
 #include "sdk/utils/codec.h"
-#include "sdk/utils/params.h"
 #include "settings/settings.h"
 
 namespace vorn::output {
@@ -41,16 +36,6 @@ using sdk::utils::TypeDesc;
 using sdk::utils::Value;
 
 constexpr size_t kCopyBufferSize = 32 * 1024;
-
-std::string_view trimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\v\f\r";
-  size_t b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(kSpace);
-  return s.substr(b, e - b + 1);
-}
-
-bool hasControlBreak(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) != s.npos; }
 
 // The operating system's reason in the lower-case form the rest of our messages use.
 std::string errnoText(int err) {
@@ -66,28 +51,6 @@ std::string errnoText(int err) {
 
 vorn::Error pathError(std::string_view op, std::string_view path, int err) {
   return NewError(Format("%s %s: %s", op, path, errnoText(err)));
-}
-
-// Base-10 integer as strconv.Atoi reads it: an optional sign and digits, within 64 bits.
-bool parseInt(const std::string& s, int64_t& out) {
-  size_t pos = 0;
-  bool neg = false;
-  if (s.size() > 0 && (s.front() == '+' || s.front() == '-')) {
-    neg = s.front() == '-';
-    pos = 1;
-  }
-  if (pos == s.size()) return false;
-  const uint64_t limit = neg ? static_cast<uint64_t>(INT64_MAX) + 1 : static_cast<uint64_t>(INT64_MAX);
-  uint64_t v = 0;
-  for (; pos < s.size(); ++pos) {
-    const char c = s[pos];
-    if (c < '0' || c > '9') return false;
-    const uint64_t d = static_cast<uint64_t>(c - '0');
-    if (v > (limit - d) / 10) return false;
-    v = v * 10 + d;
-  }
-  out = neg ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
-  return true;
 }
 
 // Lexical clean of an absolute path: repeated slashes, "." and ".." segments removed.
@@ -291,57 +254,6 @@ vorn::Error streamBase64(std::ostream& w, http::Body& stream) {
 }
 
 }  // namespace
-
-// ---- per-call options ----
-
-vorn::Result<std::vector<sdk::Option>> PrepareCallOpts() {
-  const std::vector<std::string>& entries = settings::Current().headers;
-  if (entries.empty()) return std::vector<sdk::Option>{};
-  std::map<std::string, std::string> headers;
-  for (const std::string& entry : entries) {
-    size_t colon = entry.find(':');
-    // A missing colon is most often "Authorization Bearer <key>": the entry is quoted without its credential.
-    if (colon == std::string::npos) {
-      return Fail(flagutil::WithCLIValidation(
-          Errorf("invalid header format %q: expected \"Key: Value\"", MaskHeaderEntry(entry))));
-    }
-    std::string name(trimSpace(std::string_view(entry).substr(0, colon)));
-    std::string value(trimSpace(std::string_view(entry).substr(colon + 1)));
-    // A line break or NUL would let one entry smuggle further header lines into the request.
-    if (hasControlBreak(name)) {
-      return Fail(flagutil::WithCLIValidation(
-          Errorf("invalid header name %q: CR, LF and NUL are not allowed", MaskHeaderName(name))));
-    }
-    if (hasControlBreak(value)) {
-      return Fail(flagutil::WithCLIValidation(MakeError<sdk::utils::HeaderValueError>(name)));
-    }
-    // The body's framing is the client's to state: a length that disagrees with the bytes sent would make the
-    // server read the rest as a further request.
-    if (EqualFoldASCII(name, "Content-Length") || EqualFoldASCII(name, "Transfer-Encoding")) {
-      return Fail(flagutil::WithCLIValidation(
-          Errorf("invalid header %q: %s is set from the request body and cannot be given with --header", entry,
-                 CanonicalHeaderKey(name))));
-    }
-    headers[name] = std::move(value);
-  }
-  return std::vector<sdk::Option>{sdk::WithSetHeaders(std::move(headers))};
-}
-
-vorn::Error ValidateGlobalServerIndex(size_t count) {
-  const std::string& text = settings::Current().server;
-  if (text.empty()) return {};
-  const int64_t last = static_cast<int64_t>(count) - 1;
-  int64_t index = 0;
-  if (!parseInt(text, index)) {
-    // A URL given here in place of --server-url is quoted as every other URL is, without its credentials.
-    return flagutil::WithCLIValidation(
-        Errorf("invalid server index %q: must be an integer (0-%d)", MaskURLSecrets(text), last));
-  }
-  if (index < 0 || index >= static_cast<int64_t>(count)) {
-    return flagutil::WithCLIValidation(Errorf("server index %d out of range (0-%d)", index, last));
-  }
-  return {};
-}
 
 // ---- file output ----
 

@@ -1,8 +1,7 @@
-// Around the SDK call of an operation command: the per-call options of --header and the check of --server
-// before it; saving, base64-printing or refusing a binary body after it.
+// The binary outputs of an operation command: saving a body to a file, printing it as base64, or refusing it
+// on a terminal (checked before the call, so that nothing is requested).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -28,12 +27,6 @@ inline constexpr std::string_view kEmptyOutputFileMessage =
 inline constexpr std::string_view kBinaryTTYMessage =
     "binary response cannot be written to a terminal; use --output-file <path>, --output-b64, or pipe to another "
     "command";
-
-// --header entries ("Name: value") as one WithSetHeaders option; none without entries. An entry without a
-// colon, or a value holding CR, LF or NUL, is a validation error.
-vorn::Result<std::vector<sdk::Option>> PrepareCallOpts();
-// --server against a server list of count entries; a validation error when it is not an index into it.
-vorn::Error ValidateGlobalServerIndex(size_t count);
 
 // The file envelope printed after a saved body.
 struct FileEnvelope {

@@ -45,6 +45,8 @@ struct RunSettings {
   std::string serverURL;
   std::string server;
   std::vector<std::string> headers;
+  // --bearer-auth when given (empty: not given, or given empty); the environment, keyring and file come after it.
+  std::string bearerAuth;
 
   bool interactive = true;
   bool interactiveGiven = false;

@@ -154,20 +154,12 @@ std::string DefaultValue(const Flag& f) {
   }
 }
 
-// Whether the flag object is a persistent flag of an ancestor (a command's own flag of the same name shadows it).
-bool Inherited(const Command& cmd, const Flag* f) {
-  for (const Command* p = cmd.Parent(); p != nullptr; p = p->Parent()) {
-    if (p->PersistentFlags().Lookup(f->name) == f) return true;
-  }
-  return false;
-}
-
 // The command's own visible flags in the order it registered them. Read without merging anything into the
 // command, so that documenting the whole tree leaves every command as it was.
 std::vector<Flag*> OwnFlagsInOrder(const Command& cmd) {
   std::vector<Flag*> out;
   auto take = [&](Flag* f) {
-    if (f->hidden || f->name == "help" || Inherited(cmd, f)) return;
+    if (f->hidden || f->name == "help" || cmd.Inherits(f)) return;
     if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
   };
   for (Flag* f : cmd.Flags().InDefinitionOrder()) take(f);

@@ -26,12 +26,6 @@ std::string PathParamError::Message() const {
   return Format("invalid path parameter %s: %q is not allowed", name_, value_);
 }
 
-HeaderValueError::HeaderValueError(std::string name) : name_(std::move(name)) {}
-
-std::string HeaderValueError::Message() const {
-  return Format("invalid value for header %s: CR, LF and NUL are not allowed", name_);
-}
-
 bool SafeHeaderValue(std::string_view v) {
   return v.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }

@@ -38,19 +38,8 @@ class PathParamError : public ErrorNode {
   std::optional<std::string> segment_;  // the offending segment of a multi-segment value
 };
 
-// A header value holding CR, LF or NUL, which would split or end the header block. The value
-// itself is left out of the text: it may be a credential. Wherever the value came from (a flag,
-// --header, the stored credential), it is input to correct: a usage error like PathParamError.
-class HeaderValueError : public ErrorNode {
- public:
-  explicit HeaderValueError(std::string name);
-  std::string Message() const override;
-  std::optional<std::string> CLIReason() const override { return std::string("CLI_VALIDATION"); }
-  const std::string& Name() const { return name_; }
-
- private:
-  std::string name_;
-};
+// A header value holding CR, LF or NUL (http/http.h): a usage error like PathParamError.
+using http::HeaderValueError;
 
 // ---- Form values ----------------------------------------------------------------------------
 

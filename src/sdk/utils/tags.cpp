@@ -3,8 +3,6 @@
 #include "sdk/utils/tags.h"
 
 #include <array>
-#include <charconv>
-#include <limits>
 #include <utility>
 
 #include "base/gofmt.h"
@@ -505,27 +503,8 @@ bool MatchContentType(std::string_view contentType, std::string_view pattern) {
 
 namespace {
 
-// strconv.Atoi: an optional sign and decimal digits, all of the text.
-std::optional<int64_t> ParseWholeInt(std::string_view s) {
-  std::string_view digits = s;
-  bool negative = false;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-    negative = digits.front() == '-';
-    digits.remove_prefix(1);
-  }
-  if (digits.empty()) return std::nullopt;
-  uint64_t magnitude = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  constexpr uint64_t kMaxPositive = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-  if (magnitude > kMaxPositive + (negative ? 1 : 0)) return std::nullopt;
-  if (negative)
-    return magnitude == kMaxPositive + 1 ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
-  return static_cast<int64_t>(magnitude);
-}
-
 bool MatchStatusCode(std::string_view pattern, int statusCode) {
-  if (std::optional<int64_t> exact = ParseWholeInt(pattern)) return *exact == statusCode;
+  if (std::optional<int64_t> exact = Atoi(pattern)) return *exact == statusCode;
   if (pattern.empty() || pattern.front() < '0' || pattern.front() > '9') return false;
   int low = (pattern.front() - '0') * 100;
   return statusCode >= low && statusCode <= low + 99;

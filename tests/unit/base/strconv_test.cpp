@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -298,6 +299,35 @@ TEST(ParseIntBase0Test, Cases) {
     ASSERT_NE(num, nullptr) << c.in;
     EXPECT_EQ(num->num, c.in);
     EXPECT_TRUE(Is(got.error(), std::string_view(c.err) == "invalid syntax" ? ErrSyntax() : ErrRange())) << c.in;
+  }
+}
+
+// Decimal only, all of the text, one sign at most: what a server index or a status code is read with.
+TEST(AtoiTest, Cases) {
+  struct Case {
+    const char* in;
+    std::optional<int64_t> want;
+  };
+  const Case kCases[] = {
+      {"0", 0},
+      {"+7", 7},
+      {"-7", -7},
+      {"007", 7},
+      {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+      {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+      {"9223372036854775808", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"+-1", std::nullopt},
+      {"--1", std::nullopt},
+      {"++1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1_000", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(Atoi(c.in), c.want) << c.in;
   }
 }
 

@@ -1,5 +1,6 @@
 // Building the SDK root from a parsed command: credential precedence, server choice, time limit, the client
-// stack (transport, test client, debug and dry-run wrappers) and the test client's own behaviour.
+// stack (transport, test client, debug and dry-run wrappers), the per-call header options and the test client's
+// own behaviour.
 #include "client/client.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,7 @@ struct World {
     g.String("server", "", "", "Server index");
     g.String("timeout", "", "", "Time limit");
     g.String("bearer-auth", "", "", "Credential");
+    g.StringArray("header", "H", {}, "Header");
     create = root->AddCommand(std::make_unique<Command>("create", "Create"));
   }
   ~World() {
@@ -201,10 +203,11 @@ TEST(NewClient, ServerChoice) {
       {{"--server-url", "gw.example.com"}, "", "invalid --server-url \"gw.example.com\": no host in URL"},
       {{"--server", "0"}, "", ""},
       {{"--server", "+0"}, "", ""},
-      {{"--server", "1"}, "", ""},
-      {{"--server", "-1"}, "", ""},
-      {{"--server", "x"}, "", ""},
-      {{"--server", "99999999999999999999"}, "", ""},
+      // The one parse of --server: what the command's checks refuse, the client refuses too.
+      {{"--server", "1"}, "", "server index 1 out of range (0-0)"},
+      {{"--server", "-1"}, "", "server index -1 out of range (0-0)"},
+      {{"--server", "x"}, "", "invalid server index \"x\": must be an integer (0-0)"},
+      {{"--server", "99999999999999999999"}, "", "invalid server index \"99999999999999999999\": "},
       {{"--server-url", "http://[::1"}, "", "invalid --server-url \"http://[::1\": "},
   };
   for (const auto& c : kCases) {
@@ -213,13 +216,133 @@ TEST(NewClient, ServerChoice) {
     if (!c.wantError.empty()) {
       ASSERT_FALSE(root) << c.args[1];
       EXPECT_EQ(root.error().Text().rfind(c.wantError, 0), 0u) << root.error().Text();
-      EXPECT_NE(FindAs<flagutil::serverURLValidationError>(root.error()), nullptr);
+      EXPECT_EQ(root.error().node()->CLIReason(), "CLI_VALIDATION") << root.error().Text();
+      if (c.args[0] == "--server-url") {
+        EXPECT_NE(FindAs<flagutil::serverURLValidationError>(root.error()), nullptr);
+      }
       continue;
     }
     ASSERT_TRUE(root) << c.args[1] << ": " << root.error().Text();
     EXPECT_EQ(root->sdkConfiguration().ServerURL, c.wantURL);
     EXPECT_EQ(root->sdkConfiguration().ServerIndex, 0);
   }
+}
+
+TEST(ServerIndex, AgainstOneServer) {
+  struct Case {
+    std::string value;
+    std::optional<int> want;
+    std::string wantErr;
+  };
+  const Case kCases[] = {
+      {"", std::nullopt, ""},
+      {"0", 0, ""},
+      {"+0", 0, ""},
+      {"-0", 0, ""},
+      {"1", std::nullopt, "server index 1 out of range (0-0)"},
+      {"-1", std::nullopt, "server index -1 out of range (0-0)"},
+      {"x", std::nullopt, R"(invalid server index "x": must be an integer (0-0))"},
+      {"+-0", std::nullopt, R"(invalid server index "+-0": must be an integer (0-0))"},
+      {" 0", std::nullopt, R"(invalid server index " 0": must be an integer (0-0))"},
+      {"99999999999999999999", std::nullopt,
+       R"(invalid server index "99999999999999999999": must be an integer (0-0))"},
+      // A URL given in its place keeps its credentials out of the message.
+      {"https://u:pw@gw.example.com", std::nullopt,
+       R"(invalid server index "https://u:***@gw.example.com": must be an integer (0-0))"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.value);
+    World w;
+    if (c.value.empty()) {
+      w.Parse({});
+    } else {
+      w.Parse({"--server=" + c.value});
+    }
+    Result<std::optional<int>> index = ServerIndex(1);
+    if (!c.wantErr.empty()) {
+      ASSERT_FALSE(index);
+      EXPECT_EQ(index.error().Text(), c.wantErr);
+      EXPECT_EQ(index.error().node()->CLIReason(), "CLI_VALIDATION");
+      continue;
+    }
+    ASSERT_TRUE(index) << index.error().Text();
+    EXPECT_EQ(*index, c.want);
+  }
+}
+
+TEST(PrepareCallOpts, HeaderEntries) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> entries;
+    std::map<std::string, std::string> want;
+    std::string wantErr;
+  };
+  const Case kCases[] = {
+      {"name, colon, space and value", {"X-Team: core"}, {{"X-Team", "core"}}, ""},
+      {"without the space", {"X-Team:core"}, {{"X-Team", "core"}}, ""},
+      {"ending in the colon gives an empty value", {"X-Empty:"}, {{"X-Empty", ""}}, ""},
+      {"the later entry of a name wins", {"X-A: 1", "X-A: 2"}, {{"X-A", "2"}}, ""},
+      {"names are kept as typed", {"x-a: 1", "X-A: 2"}, {{"X-A", "2"}, {"x-a", "1"}}, ""},
+      {"no colon: one word may be the key itself",
+       {"X-A: 1", "broken"},
+       {},
+       R"(invalid header format "[REDACTED]": expected "Key: Value")"},
+      {"no colon: the first word only",
+       {"Authorization Bearer sk-live-1"},
+       {},
+       R"(invalid header format "Authorization [REDACTED]": expected "Key: Value")"},
+      {"a line break in the name",
+       {"Bearer sk-live-1\nX-A: 1"},
+       {},
+       R"(invalid header name "Bearer [REDACTED]": CR, LF and NUL are not allowed)"},
+      {"a line break in the value",
+       {"X-A: 1\r\nX-Evil: 2"},
+       {},
+       "invalid value for header X-A: CR, LF and NUL are not allowed"},
+      {"a NUL in the value",
+       {std::string("X-A: a\0b", 8)},
+       {},
+       "invalid value for header X-A: CR, LF and NUL are not allowed"},
+      {"the body's length is not for the user to state",
+       {"content-length : 2"},
+       {},
+       R"(invalid header "content-length : 2": Content-Length is set from the request body and cannot be given )"
+       "with --header"},
+      {"nor its transfer encoding",
+       {"X-A: 1", "Transfer-Encoding: chunked"},
+       {},
+       R"(invalid header "Transfer-Encoding: chunked": Transfer-Encoding is set from the request body and cannot )"
+       "be given with --header"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    std::vector<std::string> args;
+    for (const std::string& e : c.entries) {
+      args.push_back("--header");
+      args.push_back(e);
+    }
+    w.Parse(args);
+    auto opts = PrepareCallOpts();
+    if (!c.wantErr.empty()) {
+      ASSERT_FALSE(opts);
+      EXPECT_EQ(opts.error().Text(), c.wantErr);
+      EXPECT_EQ(opts.error().node()->CLIReason(), "CLI_VALIDATION");
+      // A bad value is the same error whether it came from -H, a header flag or the credential.
+      EXPECT_EQ(FindAs<http::HeaderValueError>(opts.error()) != nullptr, c.wantErr.starts_with("invalid value"));
+      continue;
+    }
+    ASSERT_TRUE(opts) << opts.error().Text();
+    ASSERT_EQ(opts->size(), 1u);
+    sdk::Options o;
+    ASSERT_TRUE((*opts)[0](o, {}));
+    EXPECT_EQ(o.SetHeaders, c.want);
+  }
+  World w;
+  w.Parse({});
+  auto none = PrepareCallOpts();
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
 }
 
 TEST(NewClient, TimeLimit) {

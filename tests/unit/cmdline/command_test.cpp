@@ -296,6 +296,57 @@ TEST(CommandTest, ParsedValuesAreSharedWithAncestors) {
   EXPECT_EQ(list.LookupFlag("nope"), nullptr);
 }
 
+// One lookup answers every reader of flags: own flags (local, then persistent) first, then the nearest ancestor's
+// persistent flag, whether or not a parse has merged the inherited flags into the command's set.
+TEST(CommandTest, FindFlagOwnThenNearestAncestor) {
+  Command root("vorn");
+  Flag* rootFormat = root.PersistentFlags().String("output-format", "o", "pretty", "");
+  Flag* rootDebug = root.PersistentFlags().Bool("debug", "", false, "");
+  Flag* rootJq = root.PersistentFlags().String("jq", "", "", "");
+  Command* agents = root.AddCommand(std::make_unique<Command>("agents"));
+  Flag* groupDebug = agents->PersistentFlags().Bool("debug", "", false, "");
+  Flag* groupScope = agents->PersistentFlags().String("scope", "", "", "");
+  Command* get = agents->AddCommand(std::make_unique<Command>("get"));
+  Flag* ownFormat = get->Flags().String("output-format", "", "json", "");
+  Flag* ownTrace = get->PersistentFlags().Bool("trace", "", false, "");
+  struct Case {
+    Command* cmd;
+    const char* name;
+    Flag* want;
+    bool inherited;
+  };
+  const Case kCases[] = {
+      {get, "output-format", ownFormat, false},
+      {get, "trace", ownTrace, false},
+      {get, "debug", groupDebug, true},
+      {get, "scope", groupScope, true},
+      {get, "jq", rootJq, true},
+      {get, "nope", nullptr, false},
+      {agents, "debug", groupDebug, false},
+      {agents, "output-format", rootFormat, true},
+      {&root, "debug", rootDebug, false},
+      {&root, "scope", nullptr, false},
+  };
+  for (bool merged : {false, true}) {
+    if (merged) {
+      for (Command* c : {&root, agents, get}) c->MergePersistentFlags();
+    }
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(std::string(c.cmd->Name()) + " --" + c.name + (merged ? " merged" : ""));
+      const Command::FlagLookup found = c.cmd->FindFlag(c.name);
+      EXPECT_EQ(found.flag, c.want);
+      EXPECT_EQ(found.inherited, c.inherited);
+      EXPECT_EQ(c.cmd->LookupFlag(c.name), c.want);
+      if (c.want != nullptr) {
+        EXPECT_EQ(c.cmd->Inherits(c.want), c.inherited);
+      }
+    }
+  }
+  // The ancestor's flag a command shadows is still an ancestor's.
+  EXPECT_TRUE(get->Inherits(rootFormat));
+  EXPECT_TRUE(get->Inherits(rootDebug));
+}
+
 TEST(CommandTest, LocalAndInheritedFlags) {
   auto fx = MakeFixture();
   Command* get = fx->Path({"agents", "get"});

@@ -111,17 +111,6 @@ class ConfigTest : public ::testing::Test {
   std::map<std::string, std::string> saved_;
 };
 
-// The root's global flags and one command below it.
-struct Tree {
-  std::unique_ptr<cmdline::Command> root = std::make_unique<cmdline::Command>("vorn");
-  cmdline::Command* leaf = nullptr;
-  Tree() {
-    root->PersistentFlags().String("bearer-auth", "", "", "Bearer credential");
-    root->PersistentFlags().Bool("dry-run", "", false, "Preview");
-    leaf = root->AddCommand(std::make_unique<cmdline::Command>("get"));
-  }
-};
-
 // ---- loading ----
 
 TEST_F(ConfigTest, NoFileGivesAnEmptyConfiguration) {
@@ -485,7 +474,7 @@ TEST_F(ConfigTest, EnvironmentOverFile) {
 TEST_F(ConfigTest, CredentialPrecedence) {
   struct Case {
     const char* name;
-    std::optional<std::string> flag;  // given on the command line
+    std::string flag;  // the flag's value as the run's settings hold it (empty: not given, or given empty)
     std::optional<std::string> env;
     std::optional<std::string> keyring;
     std::string file;
@@ -496,11 +485,11 @@ TEST_F(ConfigTest, CredentialPrecedence) {
   const Case kCases[] = {
       {"flag first", "f", "e", "k", "c", false, {"f", "flag"}, {"f", "flag"}},
       {"empty flag falls to env", "", "e", "k", "c", false, {"e", "env"}, {"e", "env"}},
-      {"empty env falls to keyring", std::nullopt, "", "k", "c", false, {"k", "keyring"}, {"k", "keyring"}},
-      {"keyring over file", std::nullopt, std::nullopt, "k", "c", false, {"k", "keyring"}, {"k", "keyring"}},
-      {"dry run skips keyring", std::nullopt, std::nullopt, "k", "c", true, {"k", "keyring"}, {"c", "config"}},
+      {"empty env falls to keyring", "", "", "k", "c", false, {"k", "keyring"}, {"k", "keyring"}},
+      {"keyring over file", "", std::nullopt, "k", "c", false, {"k", "keyring"}, {"k", "keyring"}},
+      {"dry run skips keyring", "", std::nullopt, "k", "c", true, {"k", "keyring"}, {"c", "config"}},
       {"dry run keeps flag", "f", std::nullopt, "k", "c", true, {"f", "flag"}, {"f", "flag"}},
-      {"file alone", std::nullopt, std::nullopt, std::nullopt, "c", false, {"c", "config"}, {"c", "config"}},
+      {"file alone", "", std::nullopt, std::nullopt, "c", false, {"c", "config"}, {"c", "config"}},
       {"nothing", "", std::nullopt, "", "", false, {"", "unset"}, {"", "unset"}},
   };
   for (const Case& c : kCases) {
@@ -511,15 +500,11 @@ TEST_F(ConfigTest, CredentialPrecedence) {
     SetCredentialEnv(c.env);
     keyring_->entries.clear();
     if (c.keyring) keyring_->entries[{"vorn", "bearer-auth"}] = *c.keyring;
-    Tree tree;
-    if (c.flag) {
-      ASSERT_FALSE(tree.root->PersistentFlags().Set("bearer-auth", *c.flag));
-    }
     settings::RunSettings run;
     run.dryRun = c.dryRun;
     settings::ScopedSettings scoped(run);
-    EXPECT_EQ(ResolveSecurityCredential(*tree.leaf, "bearer-auth"), c.want);
-    EXPECT_EQ(ResolveRequestSecurityCredential(*tree.leaf, "bearer-auth"), c.wantRequest);
+    EXPECT_EQ(ResolveSecurityCredential("bearer-auth", c.flag), c.want);
+    EXPECT_EQ(ResolveRequestSecurityCredential("bearer-auth", c.flag), c.wantRequest);
   }
 }
 
@@ -552,11 +537,10 @@ TEST_F(ConfigTest, LockedKeyringEntryIsNeverTakenForAbsent) {
     keyring_->entries.clear();
     if (c.stored) keyring_->entries[{"vorn", "bearer-auth"}] = "k";
     keyring_->locked = true;
-    Tree tree;
     settings::RunSettings run;
     run.dryRun = c.dryRun;
     settings::ScopedSettings scoped(run);
-    Credential got = ResolveCredential(*tree.leaf, "bearer-auth", c.forRequest);
+    Credential got = ResolveCredential("bearer-auth", "", c.forRequest);
     EXPECT_EQ(got.value, c.wantValue);
     EXPECT_EQ(got.source, c.wantSource);
     EXPECT_EQ(got.locked.Text(), c.wantLocked);
@@ -603,12 +587,10 @@ TEST_F(ConfigTest, StoreSecretIntoALockedKeyring) {
 
 TEST_F(ConfigTest, DryRunNeverProbesTheKeyring) {
   ASSERT_FALSE(Init("vorn", "VORN"));
-  Tree tree;
   settings::RunSettings run;
   run.dryRun = true;
   settings::ScopedSettings scoped(run);
-  EXPECT_EQ(ResolveRequestSecurityCredential(*tree.leaf, "bearer-auth"),
-            std::make_pair(std::string(), std::string("unset")));
+  EXPECT_EQ(ResolveRequestSecurityCredential("bearer-auth", ""), std::make_pair(std::string(), std::string("unset")));
   EXPECT_EQ(keyring_->calls, 0);
 }
 

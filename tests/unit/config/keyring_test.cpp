@@ -76,15 +76,13 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
   cfg.Security = sec;
   ASSERT_FALSE(SaveConfig(cfg));
 
-  cmdline::Command root("vorn");
-  root.PersistentFlags().String("bearer-auth", "", "", "Bearer credential");
-  EXPECT_EQ(ResolveSecurityCredential(root, "bearer-auth"),
+  EXPECT_EQ(ResolveSecurityCredential("bearer-auth", ""),
             std::make_pair(std::string("from-keyring"), std::string("keyring")));
   {
     settings::RunSettings run;
     run.dryRun = true;
     settings::ScopedSettings scoped(run);
-    EXPECT_EQ(ResolveRequestSecurityCredential(root, "bearer-auth"),
+    EXPECT_EQ(ResolveRequestSecurityCredential("bearer-auth", ""),
               std::make_pair(std::string("from-file"), std::string("config")));
   }
   EXPECT_FALSE(DeleteKeyringValue("bearer-auth"));

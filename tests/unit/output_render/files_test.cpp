@@ -1,5 +1,4 @@
-// Per-call options from --header and --server, file output with its envelope, base64 output and the terminal
-// check of binary commands.
+// File output with its envelope, base64 output and the terminal check of binary commands.
 #include "output/files.h"
 
 #include <fcntl.h>
@@ -14,7 +13,6 @@
 #include <sstream>
 #include <thread>
 
-#include "flagutil/flags.h"
 #include "output/encode.h"
 #include "support/fake_body.h"
 #include "unit/output_render/fixture.h"
@@ -24,97 +22,6 @@ namespace {
 
 using namespace fixture;
 namespace fs = std::filesystem;
-
-TEST(PrepareCallOpts, HeaderEntries) {
-  struct Case {
-    const char* name;
-    std::vector<std::string> entries;
-    std::map<std::string, std::string> want;
-    std::string wantErr;
-  };
-  const Case kCases[] = {
-      {"name, colon, space and value", {"X-Team: core"}, {{"X-Team", "core"}}, ""},
-      {"without the space", {"X-Team:core"}, {{"X-Team", "core"}}, ""},
-      {"ending in the colon gives an empty value", {"X-Empty:"}, {{"X-Empty", ""}}, ""},
-      {"the later entry of a name wins", {"X-A: 1", "X-A: 2"}, {{"X-A", "2"}}, ""},
-      {"names are kept as typed", {"x-a: 1", "X-A: 2"}, {{"X-A", "2"}, {"x-a", "1"}}, ""},
-      {"no colon: one word may be the key itself",
-       {"X-A: 1", "broken"},
-       {},
-       R"(invalid header format "[REDACTED]": expected "Key: Value")"},
-      {"no colon: the first word only",
-       {"Authorization Bearer sk-live-1"},
-       {},
-       R"(invalid header format "Authorization [REDACTED]": expected "Key: Value")"},
-      {"a line break in the name",
-       {"Bearer sk-live-1\nX-A: 1"},
-       {},
-       R"(invalid header name "Bearer [REDACTED]": CR, LF and NUL are not allowed)"},
-      {"a line break in the value",
-       {"X-A: 1\r\nX-Evil: 2"},
-       {},
-       "invalid value for header X-A: CR, LF and NUL are not allowed"},
-      {"a NUL in the value",
-       {std::string("X-A: a\0b", 8)},
-       {},
-       "invalid value for header X-A: CR, LF and NUL are not allowed"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    Tree t;
-    std::vector<std::string> args;
-    for (const std::string& e : c.entries) {
-      args.push_back("--header");
-      args.push_back(e);
-    }
-    t.Parse(args);
-    auto opts = PrepareCallOpts();
-    if (!c.wantErr.empty()) {
-      ASSERT_FALSE(opts);
-      EXPECT_EQ(opts.error().Text(), c.wantErr);
-      EXPECT_TRUE(IsValidation(opts.error()));
-      continue;
-    }
-    ASSERT_TRUE(opts) << opts.error().Text();
-    ASSERT_EQ(opts->size(), 1u);
-    sdk::Options o;
-    ASSERT_TRUE((*opts)[0](o, {}));
-    EXPECT_EQ(o.SetHeaders, c.want);
-  }
-  Tree t;
-  t.Parse({});
-  auto none = PrepareCallOpts();
-  ASSERT_TRUE(none);
-  EXPECT_TRUE(none->empty());
-}
-
-TEST(ValidateGlobalServerIndex, AgainstOneServer) {
-  struct Case {
-    std::string value;
-    std::string wantErr;
-  };
-  const Case kCases[] = {
-      {"", ""},
-      {"0", ""},
-      {"1", "server index 1 out of range (0-0)"},
-      {"-1", "server index -1 out of range (0-0)"},
-      {"x", R"(invalid server index "x": must be an integer (0-0))"},
-      {"99999999999999999999", R"(invalid server index "99999999999999999999": must be an integer (0-0))"},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.value);
-    Tree t;
-    if (c.value.empty())
-      t.Parse({});
-    else
-      t.Parse({"--server=" + c.value});
-    Error err = ValidateGlobalServerIndex(1);
-    EXPECT_EQ(err.Text(), c.wantErr);
-    if (err) {
-      EXPECT_TRUE(IsValidation(err));
-    }
-  }
-}
 
 // A fresh directory, removed at the end.
 struct TempDir {
