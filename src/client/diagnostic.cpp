@@ -279,7 +279,7 @@ std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept)
     }
     if (!kept.empty()) full += "; " + kept;
     if (mediaType == "*/*") return {"application/json", "{}"};
-    if (isJSONMediaType(mediaType)) return {full, "{}"};
+    if (sdk::utils::IsJSONMediaType(mediaType)) return {full, "{}"};
     if (remembered.empty()) remembered = full;
   }
   if (!remembered.empty()) return {remembered, ""};
@@ -322,7 +322,7 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
     if (!form) return false;
     return std::any_of(form->begin(), form->end(), [](const auto& kv) { return kv.first == "grant_type"; });
   }
-  if (isJSONMediaType(mediaType)) {
+  if (sdk::utils::IsJSONMediaType(mediaType)) {
     size_t end = FirstJSONValueEnd(body);
     if (end == std::string_view::npos) return false;
     Result<json::Document> doc = json::Document::ParseView(body.substr(0, end));

@@ -362,11 +362,9 @@ std::string redactBase64String(std::string_view s) {
   return Format("<bytes:%d>", static_cast<int64_t>(decoded->size()));
 }
 
-// The SDK's own test, so that a preview masks every body the SDK would read as JSON (text/json included).
-bool isJSONMediaType(std::string_view mediaType) { return sdk::utils::IsJSONMediaType(ToLowerASCII(mediaType)); }
-
 bool isTextMediaType(std::string_view t) {
-  return isJSONMediaType(t) || t.starts_with("text/") || t == "application/xml" || t.ends_with("+xml") ||
+  // The SDK's own JSON test, so that a preview masks every body the SDK would read as JSON (text/json included).
+  return sdk::utils::IsJSONMediaType(t) || t.starts_with("text/") || t == "application/xml" || t.ends_with("+xml") ||
          t == "application/x-www-form-urlencoded";
 }
 
@@ -483,7 +481,7 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType, co
   } else {
     mediaType = ToLowerASCII(TrimSpace(contentType.substr(0, contentType.find(';'))));
   }
-  if (mediaType.empty() || isJSONMediaType(mediaType)) {
+  if (mediaType.empty() || sdk::utils::IsJSONMediaType(mediaType)) {
     if (limit > 0) {
       if (std::optional<std::string> text = previewJSONStart(bytes, model, limit)) {
         return BodyPreview::Text(std::move(*text));

@@ -85,10 +85,8 @@ JSONValue redactJSON(const json::Node& value, int depth, const ValueModel& model
 // "<bytes:N>" for a long, strictly valid base64 payload (a data URL with ";base64" included); else unchanged.
 std::string redactBase64String(std::string_view s);
 
-// Whether a media type (any letter case, no parameters) is JSON by the SDK's rule: an application or text type whose
-// subtype is json, starts with json or ends in +json.
-bool isJSONMediaType(std::string_view mediaType);
-// mediaType must already be lower-case.
+// Whether a body of this media type (lower case, no parameters) is shown as text: JSON by the SDK's test, text/*,
+// XML or a form.
 bool isTextMediaType(std::string_view mediaType);
 
 // The redacted value when bytes hold exactly one JSON value; model: the body's type, for its marks.

@@ -234,15 +234,10 @@ TEST(RedactBase64, SizeMarkerOnlyForStrictLongPayloads) {
   for (const auto& c : kCases) EXPECT_EQ(redactBase64String(c.in), c.want.empty() ? c.in : c.want) << c.in;
 }
 
-TEST(MediaTypes, JSONAndText) {
-  // The SDK's rule: whatever it would read as JSON, a preview masks as JSON.
-  for (std::string_view t : {"application/json", "Application/JSON", "application/problem+json", "text/json",
-                             "Text/JSON", "application/vnd.api+json", "application/jsonl"}) {
-    EXPECT_TRUE(isJSONMediaType(t)) << t;
-  }
-  for (std::string_view t : {"application/x-ndjson", "image/json", "application/+json", "text/plain", ""}) {
-    EXPECT_FALSE(isJSONMediaType(t)) << t;
-  }
+TEST(MediaTypes, Text) {
+  // Whatever the SDK would read as JSON, a preview shows (and masks) as JSON.
+  EXPECT_TRUE(isTextMediaType("text/json"));
+  EXPECT_TRUE(isTextMediaType("application/problem+json"));
   EXPECT_TRUE(isTextMediaType("text/csv"));
   EXPECT_TRUE(isTextMediaType("application/xml"));
   EXPECT_TRUE(isTextMediaType("image/svg+xml"));
