@@ -8,6 +8,7 @@
 
 #include "base/filecontent.h"
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 #include "base/utf8.h"
 #include "client/redact.h"
@@ -289,7 +290,7 @@ std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept)
 bool containsJSONKey(const json::Node& value, std::string_view key) {
   if (value.type == json::Type::Object) {
     for (const json::Member& m : value.members()) {
-      if (normalizeSensitiveKey(m.key) == key || containsJSONKey(*m.value, key)) return true;
+      if (NormalizeSecretName(m.key) == key || containsJSONKey(*m.value, key)) return true;
     }
     return false;
   }

@@ -217,16 +217,6 @@ ValueModel ElementModel(const ValueModel& m) { return m.Element(); }
 
 }  // namespace
 
-// ---- names ----
-
-std::string normalizeSensitiveKey(std::string_view name) { return NormalizeSecretName(name); }
-
-bool isSensitiveName(std::string_view name) { return IsSecretName(name); }
-
-bool isSensitiveHeader(std::string_view name) { return IsSecretHeaderName(name); }
-
-bool isSensitiveJSONMember(std::string_view name) { return IsSecretMemberName(name); }
-
 // ---- headers and URLs ----
 
 http::Header redactHeaders(const http::Header& headers) {
@@ -234,8 +224,8 @@ http::Header redactHeaders(const http::Header& headers) {
   for (const auto& [name, values] : headers.Fields()) {
     // A name with a space in it ran into its value ("Authorization Bearer sk-...: x"), which may be a credential.
     const std::string shown = MaskHeaderName(name);
-    if (isSensitiveHeader(name)) {
-      out.Set(shown, std::string(kRedacted));
+    if (IsSecretHeaderName(name)) {
+      out.Set(shown, std::string(kRedactedValue));
       continue;
     }
     for (const std::string& v : values) out.Add(shown, v);
@@ -323,7 +313,7 @@ JSONValue redactJSON(const json::Node& value, int depth, const ValueModel& model
         bool secret = false;
         const ValueModel member = MemberOf(model, m, secret);
         out.members[std::string(m.key)] =
-            secret ? JSONValue::String(std::string(kRedacted)) : redactJSON(*m.value, depth + 1, member);
+            secret ? JSONValue::String(std::string(kRedactedValue)) : redactJSON(*m.value, depth + 1, member);
       }
       break;
   }
@@ -436,7 +426,7 @@ bool AppendRedacted(std::string& out, const json::Node& value, int depth, const 
         bool secret = false;
         const ValueModel member = MemberOf(model, m, secret);
         if (secret) {
-          json::AppendString(out, kRedacted, raw);
+          json::AppendString(out, kRedactedValue, raw);
         } else if (!AppendRedacted(out, *m.value, depth + 1, member, indent, limit)) {
           return false;
         }
@@ -517,10 +507,10 @@ std::string previewForm(std::string_view bytes) {
     std::string_view rawValue = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
     std::optional<std::string> name = QueryUnescape(rawName);
     std::optional<std::string> value = QueryUnescape(rawValue);
-    if (!name || !value || isSensitiveName(*name)) {
+    if (!name || !value || IsSecretName(*name)) {
       out.append(rawName);
       out += "=";
-      out += kRedacted;
+      out += kRedactedValue;
     } else if (std::string r = redactBase64String(*value); r != *value) {
       out.append(rawName);
       out += "=";
@@ -564,7 +554,7 @@ std::string previewParts(const std::vector<PartPreview>& parts) {
       continue;
     }
     BodyPreview v =
-        isSensitiveName(label) ? BodyPreview::Text(std::string(kRedacted)) : previewBody(part.body, part.contentType);
+        IsSecretName(label) ? BodyPreview::Text(std::string(kRedactedValue)) : previewBody(part.body, part.contentType);
     out += Format("%s: %s", label, formatBodyPreview(v, 0));
   }
   return out;

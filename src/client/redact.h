@@ -17,7 +17,6 @@
 
 namespace vorn::client {
 
-inline constexpr std::string_view kRedacted = "[REDACTED]";
 inline constexpr std::string_view kMaxDepthMarker = "<redacted:max-depth>";
 inline constexpr int kRedactMaxDepth = 64;
 inline constexpr size_t kBase64MinLength = 128;
@@ -61,18 +60,10 @@ struct BodyPreview {
   }
 };
 
-// Lower case with every "_" and "-" removed: Client_Secret and client-secret become clientsecret.
-std::string normalizeSensitiveKey(std::string_view name);
-// Whether a query, form or multipart field name (or a header name) marks a secret.
-bool isSensitiveName(std::string_view name);
-bool isSensitiveHeader(std::string_view name);
-// Whether a JSON member name marks a secret.
-bool isSensitiveJSONMember(std::string_view name);
-
 // What the model marks at a place of a body (sdk/utils/secretmarks.h).
 using ValueModel = sdk::utils::SecretModel;
 
-// The same names; a sensitive one gets the single value "[REDACTED]".
+// The same names; one that IsSecretHeaderName takes gets the single value "[REDACTED]".
 http::Header redactHeaders(const http::Header& headers);
 // Without user information and with sensitive query values replaced; a text that is no URL comes back unchanged.
 std::string redactURL(std::string_view url);
@@ -80,7 +71,7 @@ std::string redactURL(std::string_view url);
 // everything below kRedactMaxDepth levels shown as "<redacted:max-depth>". The top value has depth 0.
 JSONValue redactJSON(const json::Node& value, int depth);
 // The same, also replacing every member the model marks secret and, in an object of header names, every name
-// that isSensitiveHeader takes.
+// that IsSecretHeaderName takes.
 JSONValue redactJSON(const json::Node& value, int depth, const ValueModel& model);
 // "<bytes:N>" for a long, strictly valid base64 payload (a data URL with ";base64" included); else unchanged.
 std::string redactBase64String(std::string_view s);

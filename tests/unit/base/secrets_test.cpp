@@ -1,4 +1,5 @@
-// Masking of credentials in the URLs and header entries that messages quote, parsable or not.
+// The names that mark secrets, and the masking of credentials in the URLs and header entries that messages quote,
+// parsable or not.
 #include "base/secrets.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,66 @@ namespace vorn {
 namespace {
 
 using namespace std::string_view_literals;
+
+TEST(SecretNamesTest, QueryFormAndHeaderNames) {
+  struct Case {
+    std::string_view name;
+    bool name_secret;
+    bool header_secret;
+  };
+  const Case kCases[] = {
+      {"api_key", true, true},
+      {"sig", true, true},
+      {"signature", true, true},
+      {"Client-Secret", true, true},
+      {"passwd", true, true},
+      {"credentials", true, true},
+      {"Authorization", true, true},
+      {"Proxy-Authorization", true, true},
+      {"Www-Authenticate", true, true},
+      {"Cookie", true, true},
+      {"Cookie2", true, true},
+      {"Set-Cookie", true, true},
+      {"X-Upstream-Token", true, true},
+      {"X-Analytics-Key", true, true},
+      {"signal", false, false},
+      {"model", false, false},
+      {"id", false, false},
+      {"Content-Type", false, false},
+      {"Accept", false, false},
+      {"Host", false, false},
+      {"X-On-Behalf-Of", false, false},
+      // A secret part masks identifiers and counts too: only the JSON member rule spares them.
+      {"keyId", true, true},
+      {"sessionId", true, true},
+      {"X-Auth-Id", true, true},
+      {"key_ids", true, true},
+      {"token_count", true, true},
+      {"max_tokens", true, true},
+      {"Idempotency-Key", true, true},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(IsSecretName(c.name), c.name_secret) << c.name;
+    EXPECT_EQ(IsSecretHeaderName(c.name), c.header_secret) << c.name;
+  }
+  EXPECT_EQ(NormalizeSecretName("Client_Secret"), "clientsecret");
+  EXPECT_EQ(NormalizeSecretName("client-secret"), "clientsecret");
+}
+
+TEST(SecretNamesTest, JSONMembers) {
+  struct Case {
+    std::string_view name;
+    bool secret;
+  };
+  const Case kCases[] = {
+      {"password", true},      {"api_key", true},       {"refresh_token", true}, {"Access-Token", true},
+      {"private_key", true},   {"client_secret", true}, {"authorization", true}, {"credentials", true},
+      {"cookie", true},        {"key", true},           {"github_token", true},  {"db_password", true},
+      {"x_api_key", true},     {"session_id", false},   {"max_tokens", false},   {"keyId", false},
+      {"input_tokens", false}, {"model", false},        {"signature", false},    {"secret_name", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsSecretMemberName(c.name), c.secret) << c.name;
+}
 
 TEST(MaskURLSecretsTest, PasswordAndSecretQueryValues) {
   struct Case {

@@ -1,5 +1,5 @@
-// What the diagnostic clients may show: secret names in headers, queries, JSON, forms and multipart parts,
-// base64 payloads shrunk to their size, and the text forms of body previews.
+// What the diagnostic clients may show: secrets in headers, URLs, JSON, forms and multipart parts masked, base64
+// payloads shrunk to their size, and the text forms of body previews.
 #include "client/redact.h"
 
 #include <gtest/gtest.h>
@@ -13,61 +13,6 @@ std::string Repeat(std::string_view s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
   return out;
-}
-
-TEST(SensitiveNames, QueryFormAndHeaderNames) {
-  struct Case {
-    std::string_view name;
-    bool name_sensitive;
-    bool header_sensitive;
-  };
-  const Case kCases[] = {
-      {"api_key", true, true},
-      {"sig", true, true},
-      {"signature", true, true},
-      {"Client-Secret", true, true},
-      {"passwd", true, true},
-      {"credentials", true, true},
-      {"Authorization", true, true},
-      {"Set-Cookie", true, true},
-      {"X-Upstream-Token", true, true},
-      {"X-Analytics-Key", true, true},
-      {"signal", false, false},
-      {"model", false, false},
-      {"id", false, false},
-      {"Content-Type", false, false},
-      {"Accept", false, false},
-      {"X-On-Behalf-Of", false, false},
-      // A sensitive part masks identifiers and counts too: only the JSON member rule spares them.
-      {"keyId", true, true},
-      {"sessionId", true, true},
-      {"X-Auth-Id", true, true},
-      {"key_ids", true, true},
-      {"token_count", true, true},
-      {"max_tokens", true, true},
-      {"Idempotency-Key", true, true},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(isSensitiveName(c.name), c.name_sensitive) << c.name;
-    EXPECT_EQ(isSensitiveHeader(c.name), c.header_sensitive) << c.name;
-  }
-  EXPECT_EQ(normalizeSensitiveKey("Client_Secret"), "clientsecret");
-  EXPECT_EQ(normalizeSensitiveKey("client-secret"), "clientsecret");
-}
-
-TEST(SensitiveNames, JSONMembers) {
-  struct Case {
-    std::string_view name;
-    bool sensitive;
-  };
-  const Case kCases[] = {
-      {"password", true},      {"api_key", true},       {"refresh_token", true}, {"Access-Token", true},
-      {"private_key", true},   {"client_secret", true}, {"authorization", true}, {"credentials", true},
-      {"cookie", true},        {"key", true},           {"github_token", true},  {"db_password", true},
-      {"x_api_key", true},     {"session_id", false},   {"max_tokens", false},   {"keyId", false},
-      {"input_tokens", false}, {"model", false},        {"signature", false},    {"secret_name", false},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(isSensitiveJSONMember(c.name), c.sensitive) << c.name;
 }
 
 TEST(RedactHeaders, SensitiveValuesCollapseToOne) {
