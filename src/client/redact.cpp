@@ -234,48 +234,9 @@ http::Header redactHeaders(const http::Header& headers) {
 }
 
 std::string redactURL(std::string_view url) {
-  if (CheckURLReference(url)) return std::string(url);
-  std::string_view rest = url;
-  std::string_view fragment;
-  bool hasFragment = false;
-  if (size_t hash = rest.find('#'); hash != std::string_view::npos) {
-    fragment = rest.substr(hash + 1);
-    hasFragment = !fragment.empty();
-    rest = rest.substr(0, hash);
-  }
-  std::string_view query;
-  bool hasQuery = false;
-  if (size_t q = rest.find('?'); q != std::string_view::npos) {
-    query = rest.substr(q + 1);
-    hasQuery = true;
-    rest = rest.substr(0, q);
-  }
-  std::string out;
-  // Scheme, then an authority without its user information.
-  size_t colon = rest.find(':');
-  size_t slash = rest.find('/');
-  if (colon != std::string_view::npos && (slash == std::string_view::npos || colon < slash) && colon > 0) {
-    out.append(rest.substr(0, colon + 1));
-    rest.remove_prefix(colon + 1);
-  }
-  if (rest.starts_with("//")) {
-    std::string_view authority = rest.substr(2);
-    size_t end = authority.find('/');
-    std::string_view host = authority.substr(0, end);
-    if (size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
-    out += "//";
-    out.append(host);
-    rest = end == std::string_view::npos ? std::string_view() : authority.substr(end);
-  }
-  out.append(rest);
-  if (hasQuery) {
-    out += '?';
-    out += MaskSecretQuery(query);
-  }
-  if (hasFragment) {
-    out += '#';
-    out.append(fragment);
-  }
+  std::string out = MaskURLSecrets(url);
+  // Previews show a URL as the HTTP stack's parser writes it back, and that leaves an empty fragment out.
+  if (!out.empty() && out.find('#') == out.size() - 1) out.pop_back();
   return out;
 }
 

@@ -65,7 +65,7 @@ using ValueModel = sdk::utils::SecretModel;
 
 // The same names; one that IsSecretHeaderName takes gets the single value "[REDACTED]".
 http::Header redactHeaders(const http::Header& headers);
-// Without user information and with sensitive query values replaced; a text that is no URL comes back unchanged.
+// The URL masked as messages mask it (MaskURLSecrets), parsable or not, and without an empty fragment.
 std::string redactURL(std::string_view url);
 // A copy of the value with sensitive members replaced, strings passed through redactBase64String, and
 // everything below kRedactMaxDepth levels shown as "<redacted:max-depth>". The top value has depth 0.

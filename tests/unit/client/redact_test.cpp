@@ -32,7 +32,7 @@ TEST(RedactHeaders, SensitiveValuesCollapseToOne) {
   EXPECT_TRUE(redactHeaders(http::Header()).empty());
 }
 
-TEST(RedactURL, UserInfoAndQuery) {
+TEST(RedactURL, UserInformationAndQuery) {
   struct Case {
     std::string_view in;
     std::string_view want;
@@ -46,7 +46,16 @@ TEST(RedactURL, UserInfoAndQuery) {
        "https://h/p?max_tokens=[REDACTED]&keyId=[REDACTED]&access_token=[REDACTED]&limit=2"},
       {"https://h/p?password=1&password=2", "https://h/p?password=[REDACTED]&password=[REDACTED]"},
       {"https://h/p", "https://h/p"},
-      {"http://[::1/x?token=1", "http://[::1/x?token=1"},  // not a URL: unchanged
+      {"https://h/p?#", "https://h/p?"},
+      {"https://h/p#a#", "https://h/p#a#"},
+      {"", ""},
+      // A user name alone can be the token.
+      {"http://tok@127.0.0.1:1/v1", "http://127.0.0.1:1/v1"},
+      // Not URLs, masked all the same; without a scheme the text is not read as one.
+      {"http://[::1/x?token=1", "http://[::1/x?token=[REDACTED]"},
+      {"http://u:pw@h:abc/x?token=t", "http://h:abc/x?token=[REDACTED]"},
+      {"https://bob:p#ss@gw.example.com#", "https://gw.example.com"},
+      {"bob:pw@gw.example.com/v1", "gw.example.com/v1"},
   };
   for (const auto& c : kCases) EXPECT_EQ(redactURL(c.in), c.want) << c.in;
 }
