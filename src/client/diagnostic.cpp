@@ -158,8 +158,8 @@ void AppendPreviewJSON(std::string& out, const BodyPreview& p) {
     case BodyPreview::Kind::Text:
       json::AppendString(out, p.text, json::WriteOptions{.escapeHTML = false});
       return;
-    case BodyPreview::Kind::Value:
-      out += encodeJSON(p.value, "");
+    case BodyPreview::Kind::JSON:
+      appendJSONPreview(out, p, "");
       return;
   }
 }

@@ -6,12 +6,23 @@
 
 #include <string>
 
+#include "sdk/utils/secretmarks.h"
+
 namespace vorn::client {
 namespace {
 
 std::string Repeat(std::string_view s, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// The compact text of the JSON preview of in (the dry run's JSON form); nullopt when in is no JSON preview.
+std::optional<std::string> CompactPreview(std::string_view in, const sdk::utils::TypeDesc* model = nullptr) {
+  BodyPreview p = previewBody(in, "application/json", model);
+  if (p.kind != BodyPreview::Kind::JSON) return std::nullopt;
+  std::string out;
+  appendJSONPreview(out, p, "");
   return out;
 }
 
@@ -76,13 +87,9 @@ TEST(RedactJSON, MembersDepthAndNumbers) {
       {R"({"data":")" + Repeat("QUJD", 50) + R"("})", R"({"data":"<bytes:150>"})"},
       {deep, Repeat("[", 65) + R"("<redacted:max-depth>")" + Repeat("]", 65)},
   };
-  for (const auto& c : kCases) {
-    std::optional<JSONValue> v = decodeJSON(c.in);
-    ASSERT_TRUE(v) << c.in;
-    EXPECT_EQ(encodeJSON(*v, ""), c.want);
-  }
-  EXPECT_FALSE(decodeJSON(R"({"a":1} {"b":2})"));
-  EXPECT_FALSE(decodeJSON("{"));
+  for (const auto& c : kCases) EXPECT_EQ(CompactPreview(c.in), c.want) << c.in;
+  EXPECT_FALSE(CompactPreview(R"({"a":1} {"b":2})"));
+  EXPECT_FALSE(CompactPreview("{"));
 }
 
 // A tool-like model: a secret member, a map of HTTP headers, both behind a union, a list and a recursive field.
@@ -154,9 +161,11 @@ TEST(RedactJSON, MarksOfTheModel) {
       {nullptr, R"({"value":"v","headers":{"X-Auth":"a"}})", R"({"headers":{"X-Auth":"a"},"value":"v"})"},
   };
   for (const auto& c : kCases) {
-    std::optional<JSONValue> v = decodeJSON(c.in, c.model);
-    ASSERT_TRUE(v) << c.in;
-    EXPECT_EQ(encodeJSON(*v, ""), c.want) << c.in;
+    EXPECT_EQ(CompactPreview(c.in, c.model), c.want) << c.in;
+    // The walk that masks quoted input asks the same member rule: its text reads as the same value.
+    EXPECT_EQ(json::Canonical(sdk::utils::MaskSecretMembers(c.in, c.model), {.escapeHTML = false}).value_or("?"),
+              c.want)
+        << c.in;
   }
   BodyPreview p = previewBody(R"({"tools":[{"entries":[{"value":"s3"}]}]})", "application/json", &marks::Node);
   EXPECT_EQ(formatBodyPreview(p, 0).find("s3"), std::string::npos);
