@@ -380,8 +380,8 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
 }
 
 Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::Request> req) {
+  std::string bodyBytes;  // before the preview, which reads a JSON body where it lies
   BodyPreview preview;
-  std::string bodyBytes;
   bool hasBody = HasBody(*req);
   if (const auto* sized = dynamic_cast<const dryRunBody*>(req->body.get()); sized != nullptr && !req->bodyBytes) {
     preview = BodyPreview::Text(Format("<bytes:%d>", sized->length));
