@@ -143,14 +143,10 @@ std::string MaskURLSecrets(std::string_view url) {
   }
   std::string out;
   out.reserve(url.size());
-  const size_t passwordColon = url.find(':', start);
-  if (at != npos && passwordColon < at) {
-    out.append(url.substr(0, passwordColon + 1));
-    out += "***";
-    out.append(url.substr(at, end - at));
-  } else {
-    out.append(url.substr(0, end));
-  }
+  out.append(url.substr(0, start));
+  // The user information goes whole, its "@" included: a user name alone can be the token.
+  const size_t host = at == npos ? start : at + 1;
+  out.append(url.substr(host, end - host));
   std::string_view rest = url.substr(end);
   const size_t hash = rest.find('#');
   const size_t q = rest.find('?');

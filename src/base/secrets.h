@@ -34,9 +34,10 @@ bool IsSecretHeaderName(std::string_view name);
 // secret name replaced by "[REDACTED]"; pieces and separators keep their order and raw form otherwise.
 std::string MaskSecretQuery(std::string_view query);
 
-// A URL as messages quote it: the user-information password as "***" and the values of secret query parameters
-// as "[REDACTED]". Works on the raw text, so a URL that does not parse (no host, a bad escape or port, an open
-// "[") is masked the same way; everything else is kept as written.
+// A URL as messages and previews quote it: without its user information (a user name alone can be the token) and
+// with the values of secret query parameters as "[REDACTED]". Works on the raw text, so a URL that does not parse
+// (no host, a bad escape or port, an open "[", no scheme) is masked the same way; everything else is kept as
+// written.
 std::string MaskURLSecrets(std::string_view url);
 
 // A header name that could not be used, as messages quote it: its first word, and "[REDACTED]" for anything

@@ -62,12 +62,9 @@ Error CheckAuthority(std::string_view authority, bool atFollows) {
         return NewError("net/url: invalid userinfo");
       }
     }
-    // A bad escape in the password is not quoted: its characters are part of the credential.
-    const size_t colon = user.find(':');
-    if (Error e = CheckEscapes(user.substr(0, colon), false)) return e;
-    if (colon != std::string_view::npos && CheckEscapes(user.substr(colon + 1), false)) {
-      return NewError("invalid URL escape \"***\"");
-    }
+    // A bad escape in the user information is not quoted: its characters are part of the credential, the user
+    // name's as well as the password's.
+    if (CheckEscapes(user, false)) return NewError("invalid URL escape \"***\"");
     host = authority.substr(at + 1);
   }
   if (!host.empty() && host[0] == '[') {

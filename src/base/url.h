@@ -12,7 +12,7 @@
 namespace vorn {
 
 // The reason a text is no URL reference, worded as the parser words it ("invalid port \":x\" after host"), or no
-// error. A password is never quoted.
+// error. Nothing of the user information is quoted.
 Error CheckURLReference(std::string_view raw);
 
 // Whether a URL names a host: a scheme, "//" and a non-empty host after any user information.

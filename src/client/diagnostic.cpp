@@ -8,6 +8,7 @@
 
 #include "base/filecontent.h"
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 #include "base/utf8.h"
 #include "client/redact.h"
@@ -157,8 +158,8 @@ void AppendPreviewJSON(std::string& out, const BodyPreview& p) {
     case BodyPreview::Kind::Text:
       json::AppendString(out, p.text, json::WriteOptions{.escapeHTML = false});
       return;
-    case BodyPreview::Kind::Value:
-      out += encodeJSON(p.value, "");
+    case BodyPreview::Kind::JSON:
+      appendJSONPreview(out, p, "");
       return;
   }
 }
@@ -279,7 +280,7 @@ std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept)
     }
     if (!kept.empty()) full += "; " + kept;
     if (mediaType == "*/*") return {"application/json", "{}"};
-    if (isJSONMediaType(mediaType)) return {full, "{}"};
+    if (sdk::utils::IsJSONMediaType(mediaType)) return {full, "{}"};
     if (remembered.empty()) remembered = full;
   }
   if (!remembered.empty()) return {remembered, ""};
@@ -289,7 +290,7 @@ std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept)
 bool containsJSONKey(const json::Node& value, std::string_view key) {
   if (value.type == json::Type::Object) {
     for (const json::Member& m : value.members()) {
-      if (normalizeSensitiveKey(m.key) == key || containsJSONKey(*m.value, key)) return true;
+      if (NormalizeSecretName(m.key) == key || containsJSONKey(*m.value, key)) return true;
     }
     return false;
   }
@@ -322,7 +323,7 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
     if (!form) return false;
     return std::any_of(form->begin(), form->end(), [](const auto& kv) { return kv.first == "grant_type"; });
   }
-  if (isJSONMediaType(mediaType)) {
+  if (sdk::utils::IsJSONMediaType(mediaType)) {
     size_t end = FirstJSONValueEnd(body);
     if (end == std::string_view::npos) return false;
     Result<json::Document> doc = json::Document::ParseView(body.substr(0, end));
@@ -379,8 +380,8 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
 }
 
 Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::Request> req) {
+  std::string bodyBytes;  // before the preview, which reads a JSON body where it lies
   BodyPreview preview;
-  std::string bodyBytes;
   bool hasBody = HasBody(*req);
   if (const auto* sized = dynamic_cast<const dryRunBody*>(req->body.get()); sized != nullptr && !req->bodyBytes) {
     preview = BodyPreview::Text(Format("<bytes:%d>", sized->length));

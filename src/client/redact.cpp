@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <vector>
 
 #include "base/base64.h"
 #include "base/gofmt.h"
@@ -11,6 +13,7 @@
 #include "base/strings.h"
 #include "base/url.h"
 #include "sdk/utils/params.h"
+#include "sdk/utils/secretmarks.h"
 #include "sdk/utils/tags.h"
 
 namespace vorn::client {
@@ -28,66 +31,6 @@ int Base64Value(char c) {
   if (c >= '0' && c <= '9') return c - '0' + 52;
   if (c == '+' || c == '-') return 62;
   return 63;
-}
-
-void AppendJSON(std::string& out, const JSONValue& v, std::string_view indent, int level) {
-  auto newline = [&](int lvl) {
-    if (indent.empty()) return;
-    // Every line after the first carries the indent once more, so the block sits indented as a whole.
-    out += '\n';
-    for (int i = 0; i <= lvl; ++i) out += indent;
-  };
-  const char* colon = indent.empty() ? ":" : ": ";
-  switch (v.kind) {
-    case JSONValue::Kind::Null:
-      out += "null";
-      return;
-    case JSONValue::Kind::Bool:
-      out += v.boolean ? "true" : "false";
-      return;
-    case JSONValue::Kind::Number:
-      out += v.text;
-      return;
-    case JSONValue::Kind::String:
-      json::AppendString(out, v.text, json::WriteOptions{.escapeHTML = false});
-      return;
-    case JSONValue::Kind::Array: {
-      if (v.items.empty()) {
-        out += "[]";
-        return;
-      }
-      out += '[';
-      bool first = true;
-      for (const JSONValue& item : v.items) {
-        if (!first) out += ',';
-        first = false;
-        newline(level + 1);
-        AppendJSON(out, item, indent, level + 1);
-      }
-      newline(level);
-      out += ']';
-      return;
-    }
-    case JSONValue::Kind::Object: {
-      if (v.members.empty()) {
-        out += "{}";
-        return;
-      }
-      out += '{';
-      bool first = true;
-      for (const auto& [name, member] : v.members) {
-        if (!first) out += ',';
-        first = false;
-        newline(level + 1);
-        json::AppendString(out, name, json::WriteOptions{.escapeHTML = false});
-        out += colon;
-        AppendJSON(out, member, indent, level + 1);
-      }
-      newline(level);
-      out += '}';
-      return;
-    }
-  }
 }
 
 // ---- multipart ----
@@ -208,24 +151,38 @@ std::string HeaderOf(const PartData& p, std::string_view name) {
 
 // ---- the model's marks ----
 
-// The model of member m of an object at model, and whether its value is shown masked.
-ValueModel MemberOf(const ValueModel& model, const json::Member& m, bool& secret) {
-  return model.Member(m.key, m.value->type, secret);
-}
+// What a JSON preview shows in place of the values it masks, asked by the JSON writer at each value: the member rule
+// of the model and the names, the base64 sizes, and the depth marker.
+class PreviewMask final : public json::WriteFilter {
+ public:
+  explicit PreviewMask(const sdk::utils::TypeDesc* model) : root_(sdk::utils::SecretModel::Of(model)) {}
 
-ValueModel ElementModel(const ValueModel& m) { return m.Element(); }
+  std::optional<std::string> Enter(const json::Node& value, std::optional<std::string_view> key) override {
+    bool secret = false;
+    const size_t depth = open_.size();
+    if (depth == 0) {
+      open_.push_back(root_);
+    } else if (key) {
+      open_.push_back(open_.back().Member(*key, value.type, secret));
+    } else {
+      open_.push_back(open_.back().Element());
+    }
+    if (secret) return std::string(kRedactedValue);
+    if (depth > static_cast<size_t>(kRedactMaxDepth)) return std::string(kMaxDepthMarker);
+    if (value.type == json::Type::String) {
+      if (std::string shown = redactBase64String(value.str()); shown != value.str()) return shown;
+    }
+    return std::nullopt;
+  }
+  void Leave() override { open_.pop_back(); }
+
+ private:
+  sdk::utils::SecretModel root_;
+  // The model at each place entered and not yet left, the top value's first.
+  std::vector<sdk::utils::SecretModel> open_;
+};
 
 }  // namespace
-
-// ---- names ----
-
-std::string normalizeSensitiveKey(std::string_view name) { return NormalizeSecretName(name); }
-
-bool isSensitiveName(std::string_view name) { return IsSecretName(name); }
-
-bool isSensitiveHeader(std::string_view name) { return IsSecretHeaderName(name); }
-
-bool isSensitiveJSONMember(std::string_view name) { return IsSecretMemberName(name); }
 
 // ---- headers and URLs ----
 
@@ -234,8 +191,8 @@ http::Header redactHeaders(const http::Header& headers) {
   for (const auto& [name, values] : headers.Fields()) {
     // A name with a space in it ran into its value ("Authorization Bearer sk-...: x"), which may be a credential.
     const std::string shown = MaskHeaderName(name);
-    if (isSensitiveHeader(name)) {
-      out.Set(shown, std::string(kRedacted));
+    if (IsSecretHeaderName(name)) {
+      out.Set(shown, std::string(kRedactedValue));
       continue;
     }
     for (const std::string& v : values) out.Add(shown, v);
@@ -244,91 +201,13 @@ http::Header redactHeaders(const http::Header& headers) {
 }
 
 std::string redactURL(std::string_view url) {
-  if (CheckURLReference(url)) return std::string(url);
-  std::string_view rest = url;
-  std::string_view fragment;
-  bool hasFragment = false;
-  if (size_t hash = rest.find('#'); hash != std::string_view::npos) {
-    fragment = rest.substr(hash + 1);
-    hasFragment = !fragment.empty();
-    rest = rest.substr(0, hash);
-  }
-  std::string_view query;
-  bool hasQuery = false;
-  if (size_t q = rest.find('?'); q != std::string_view::npos) {
-    query = rest.substr(q + 1);
-    hasQuery = true;
-    rest = rest.substr(0, q);
-  }
-  std::string out;
-  // Scheme, then an authority without its user information.
-  size_t colon = rest.find(':');
-  size_t slash = rest.find('/');
-  if (colon != std::string_view::npos && (slash == std::string_view::npos || colon < slash) && colon > 0) {
-    out.append(rest.substr(0, colon + 1));
-    rest.remove_prefix(colon + 1);
-  }
-  if (rest.starts_with("//")) {
-    std::string_view authority = rest.substr(2);
-    size_t end = authority.find('/');
-    std::string_view host = authority.substr(0, end);
-    if (size_t at = host.rfind('@'); at != std::string_view::npos) host.remove_prefix(at + 1);
-    out += "//";
-    out.append(host);
-    rest = end == std::string_view::npos ? std::string_view() : authority.substr(end);
-  }
-  out.append(rest);
-  if (hasQuery) {
-    out += '?';
-    out += MaskSecretQuery(query);
-  }
-  if (hasFragment) {
-    out += '#';
-    out.append(fragment);
-  }
+  std::string out = MaskURLSecrets(url);
+  // Previews show a URL as the HTTP stack's parser writes it back, and that leaves an empty fragment out.
+  if (!out.empty() && out.find('#') == out.size() - 1) out.pop_back();
   return out;
 }
 
 // ---- JSON and base64 ----
-
-JSONValue redactJSON(const json::Node& value, int depth) { return redactJSON(value, depth, ValueModel{}); }
-
-JSONValue redactJSON(const json::Node& value, int depth, const ValueModel& model) {
-  if (depth > kRedactMaxDepth) return JSONValue::String(std::string(kMaxDepthMarker));
-  JSONValue out;
-  switch (value.type) {
-    case json::Type::Null:
-      out.kind = JSONValue::Kind::Null;
-      break;
-    case json::Type::Bool:
-      out.kind = JSONValue::Kind::Bool;
-      out.boolean = value.boolean;
-      break;
-    case json::Type::Number:
-      out.kind = JSONValue::Kind::Number;
-      out.text = std::string(value.raw());
-      break;
-    case json::Type::String:
-      return JSONValue::String(redactBase64String(value.str()));
-    case json::Type::Array: {
-      out.kind = JSONValue::Kind::Array;
-      out.items.reserve(value.items().size());
-      const ValueModel element = model.types.empty() ? ValueModel{} : ElementModel(model);
-      for (const json::Node* item : value.items()) out.items.push_back(redactJSON(*item, depth + 1, element));
-      break;
-    }
-    case json::Type::Object:
-      out.kind = JSONValue::Kind::Object;
-      for (const json::Member& m : value.members()) {
-        bool secret = false;
-        const ValueModel member = MemberOf(model, m, secret);
-        out.members[std::string(m.key)] =
-            secret ? JSONValue::String(std::string(kRedacted)) : redactJSON(*m.value, depth + 1, member);
-      }
-      break;
-  }
-  return out;
-}
 
 std::string redactBase64String(std::string_view s) {
   if (s.starts_with("<bytes:") && s.ends_with(">")) return std::string(s);
@@ -362,112 +241,10 @@ std::string redactBase64String(std::string_view s) {
   return Format("<bytes:%d>", static_cast<int64_t>(decoded->size()));
 }
 
-// The SDK's own test, so that a preview masks every body the SDK would read as JSON (text/json included).
-bool isJSONMediaType(std::string_view mediaType) { return sdk::utils::IsJSONMediaType(ToLowerASCII(mediaType)); }
-
 bool isTextMediaType(std::string_view t) {
-  return isJSONMediaType(t) || t.starts_with("text/") || t == "application/xml" || t.ends_with("+xml") ||
+  // The SDK's own JSON test, so that a preview masks every body the SDK would read as JSON (text/json included).
+  return sdk::utils::IsJSONMediaType(t) || t.starts_with("text/") || t == "application/xml" || t.ends_with("+xml") ||
          t == "application/x-www-form-urlencoded";
-}
-
-namespace {
-
-// What redactJSON and encodeJSON make of value (at depth), written straight from the span DOM and stopped once out
-// holds more than limit bytes, so that only the start of a long body is ever made. False once stopped.
-bool AppendRedacted(std::string& out, const json::Node& value, int depth, const ValueModel& model,
-                    std::string_view indent, size_t limit) {
-  const json::WriteOptions raw{.escapeHTML = false};
-  auto newline = [&](int lvl) {
-    out += '\n';
-    for (int i = 0; i <= lvl; ++i) out += indent;
-  };
-  if (depth > kRedactMaxDepth) {
-    json::AppendString(out, kMaxDepthMarker, raw);
-    return out.size() <= limit;
-  }
-  switch (value.type) {
-    case json::Type::Null:
-      out += "null";
-      break;
-    case json::Type::Bool:
-      out += value.boolean ? "true" : "false";
-      break;
-    case json::Type::Number:
-      out += value.raw();
-      break;
-    case json::Type::String:
-      json::AppendString(out, redactBase64String(value.str()), raw);
-      break;
-    case json::Type::Array: {
-      const ValueModel element = model.types.empty() ? ValueModel{} : ElementModel(model);
-      bool first = true;
-      bool more = true;
-      // A long array is deferred: its elements are built one at a time, as far as the preview goes.
-      (void)json::ForEachItem(value, [&](const json::Node& item) -> Result<void> {
-        out += first ? "[" : ",";
-        first = false;
-        newline(depth + 1);
-        more = AppendRedacted(out, item, depth + 1, element, indent, limit);
-        if (!more) return Fail(NewError("preview full"));  // only ends the walk
-        return {};
-      });
-      if (!more) return false;
-      if (first) {
-        out += "[]";
-      } else {
-        newline(depth);
-        out += ']';
-      }
-      break;
-    }
-    case json::Type::Object: {
-      if (value.members().empty()) {
-        out += "{}";
-        break;
-      }
-      std::vector<const json::Member*> members;
-      for (const json::Member& m : value.members()) members.push_back(&m);
-      std::sort(members.begin(), members.end(), [](const auto* a, const auto* b) { return a->key < b->key; });
-      out += '{';
-      for (size_t i = 0; i < members.size(); ++i) {
-        const json::Member& m = *members[i];
-        if (i > 0) out += ',';
-        newline(depth + 1);
-        json::AppendString(out, m.key, raw);
-        out += ": ";
-        bool secret = false;
-        const ValueModel member = MemberOf(model, m, secret);
-        if (secret) {
-          json::AppendString(out, kRedacted, raw);
-        } else if (!AppendRedacted(out, *m.value, depth + 1, member, indent, limit)) {
-          return false;
-        }
-        if (out.size() > limit) return false;
-      }
-      newline(depth);
-      out += '}';
-      break;
-    }
-  }
-  return out.size() <= limit;
-}
-
-}  // namespace
-
-std::optional<std::string> previewJSONStart(std::string_view bytes, const sdk::utils::TypeDesc* model, size_t limit) {
-  // Long arrays near the top are checked but not built.
-  Result<json::Document> doc = json::Document::ParseView(bytes, json::ParseOptions{.deferArraysFrom = 64 << 10});
-  if (!doc) return std::nullopt;
-  std::string out;
-  (void)AppendRedacted(out, doc->root(), 0, ValueModel::Of(model), "  ", limit);
-  if (out.size() > limit + 1) out.resize(limit + 1);
-  return out;
-}
-
-std::optional<JSONValue> decodeJSON(std::string_view bytes, const sdk::utils::TypeDesc* model) {
-  Result<json::Document> doc = json::Document::ParseView(bytes);
-  if (!doc) return std::nullopt;
-  return redactJSON(doc->root(), 0, ValueModel::Of(model));
 }
 
 // ---- previews ----
@@ -483,13 +260,16 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType, co
   } else {
     mediaType = ToLowerASCII(TrimSpace(contentType.substr(0, contentType.find(';'))));
   }
-  if (mediaType.empty() || isJSONMediaType(mediaType)) {
-    if (limit > 0) {
-      if (std::optional<std::string> text = previewJSONStart(bytes, model, limit)) {
-        return BodyPreview::Text(std::move(*text));
-      }
-    } else if (std::optional<JSONValue> v = decodeJSON(bytes, model)) {
-      return BodyPreview::Of(std::move(*v));
+  if (mediaType.empty() || sdk::utils::IsJSONMediaType(mediaType)) {
+    // Only the start of a long body is shown when there is a limit: long arrays near its top are checked but not
+    // built, and the writer makes their elements one at a time as far as the limit goes.
+    const json::ParseOptions opts{.deferArraysFrom = limit > 0 ? size_t{64} << 10 : 0};
+    if (Result<json::Document> doc = json::Document::ParseView(bytes, opts)) {
+      BodyPreview p;
+      p.kind = BodyPreview::Kind::JSON;
+      p.json = std::move(*doc);
+      p.model = model;
+      return p;
     }
   }
   if (mediaType == "application/x-www-form-urlencoded") return BodyPreview::Text(previewForm(bytes));
@@ -519,10 +299,10 @@ std::string previewForm(std::string_view bytes) {
     std::string_view rawValue = eq == std::string_view::npos ? std::string_view() : piece.substr(eq + 1);
     std::optional<std::string> name = QueryUnescape(rawName);
     std::optional<std::string> value = QueryUnescape(rawValue);
-    if (!name || !value || isSensitiveName(*name)) {
+    if (!name || !value || IsSecretName(*name)) {
       out.append(rawName);
       out += "=";
-      out += kRedacted;
+      out += kRedactedValue;
     } else if (std::string r = redactBase64String(*value); r != *value) {
       out.append(rawName);
       out += "=";
@@ -566,7 +346,7 @@ std::string previewParts(const std::vector<PartPreview>& parts) {
       continue;
     }
     BodyPreview v =
-        isSensitiveName(label) ? BodyPreview::Text(std::string(kRedacted)) : previewBody(part.body, part.contentType);
+        IsSecretName(label) ? BodyPreview::Text(std::string(kRedactedValue)) : previewBody(part.body, part.contentType);
     out += Format("%s: %s", label, formatBodyPreview(v, 0));
   }
   return out;
@@ -580,8 +360,8 @@ std::string formatBodyPreview(const BodyPreview& preview, size_t limit) {
     case BodyPreview::Kind::Text:
       text = preview.text;
       break;
-    case BodyPreview::Kind::Value:
-      text = encodeJSON(preview.value, "  ");
+    case BodyPreview::Kind::JSON:
+      appendJSONPreview(text, preview, "  ", limit > 0 ? limit : std::string::npos);
       break;
   }
   if (limit > 0 && text.size() > limit) {
@@ -591,10 +371,12 @@ std::string formatBodyPreview(const BodyPreview& preview, size_t limit) {
   return text;
 }
 
-std::string encodeJSON(const JSONValue& value, std::string_view indent) {
-  std::string out;
-  AppendJSON(out, value, indent, 0);
-  return out;
+void appendJSONPreview(std::string& out, const BodyPreview& preview, std::string_view indent, size_t limit) {
+  if (!preview.json) return;
+  PreviewMask mask(preview.model);
+  // Every line after the first carries the indent once more, so the block sits indented as a whole.
+  const json::Layout layout{.strings = {.escapeHTML = false}, .prefix = indent, .indent = indent};
+  json::WriteValue(out, preview.json->root(), layout, &mask, limit);
 }
 
 // ---- parsing helpers ----

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,40 +11,23 @@
 
 #include "http/http.h"
 #include "json/json.h"
-#include "sdk/utils/secretmarks.h"
 #include "sdk/utils/typedesc.h"
 
 namespace vorn::client {
 
-inline constexpr std::string_view kRedacted = "[REDACTED]";
 inline constexpr std::string_view kMaxDepthMarker = "<redacted:max-depth>";
 inline constexpr int kRedactMaxDepth = 64;
 inline constexpr size_t kBase64MinLength = 128;
 
-// A JSON value held for display: numbers keep their literal text, objects sort their members by name.
-struct JSONValue {
-  enum class Kind { Null, Bool, Number, String, Array, Object };
-  Kind kind = Kind::Null;
-  bool boolean = false;
-  std::string text;  // Number: the literal; String: the decoded text
-  std::vector<JSONValue> items;
-  std::map<std::string, JSONValue> members;
-
-  static JSONValue String(std::string s) {
-    JSONValue v;
-    v.kind = Kind::String;
-    v.text = std::move(s);
-    return v;
-  }
-  friend bool operator==(const JSONValue&, const JSONValue&) = default;
-};
-
-// What previewBody returns: nothing (no body), a redacted JSON value, or a text.
+// What previewBody returns: nothing (no body), a JSON value, or a text.
 struct BodyPreview {
-  enum class Kind { None, Value, Text };
+  enum class Kind { None, JSON, Text };
   Kind kind = Kind::None;
-  JSONValue value;
   std::string text;
+  // JSON: the body as parsed, over the bytes previewBody was given (which must outlive the preview), and its type,
+  // for the marks of its model.
+  std::optional<json::Document> json;
+  const sdk::utils::TypeDesc* model = nullptr;
 
   static BodyPreview Text(std::string s) {
     BodyPreview p;
@@ -53,52 +35,22 @@ struct BodyPreview {
     p.text = std::move(s);
     return p;
   }
-  static BodyPreview Of(JSONValue v) {
-    BodyPreview p;
-    p.kind = Kind::Value;
-    p.value = std::move(v);
-    return p;
-  }
 };
 
-// Lower case with every "_" and "-" removed: Client_Secret and client-secret become clientsecret.
-std::string normalizeSensitiveKey(std::string_view name);
-// Whether a query, form or multipart field name (or a header name) marks a secret.
-bool isSensitiveName(std::string_view name);
-bool isSensitiveHeader(std::string_view name);
-// Whether a JSON member name marks a secret.
-bool isSensitiveJSONMember(std::string_view name);
-
-// What the model marks at a place of a body (sdk/utils/secretmarks.h).
-using ValueModel = sdk::utils::SecretModel;
-
-// The same names; a sensitive one gets the single value "[REDACTED]".
+// The same names; one that IsSecretHeaderName takes gets the single value "[REDACTED]".
 http::Header redactHeaders(const http::Header& headers);
-// Without user information and with sensitive query values replaced; a text that is no URL comes back unchanged.
+// The URL masked as messages mask it (MaskURLSecrets), parsable or not, and without an empty fragment.
 std::string redactURL(std::string_view url);
-// A copy of the value with sensitive members replaced, strings passed through redactBase64String, and
-// everything below kRedactMaxDepth levels shown as "<redacted:max-depth>". The top value has depth 0.
-JSONValue redactJSON(const json::Node& value, int depth);
-// The same, also replacing every member the model marks secret and, in an object of header names, every name
-// that isSensitiveHeader takes.
-JSONValue redactJSON(const json::Node& value, int depth, const ValueModel& model);
 // "<bytes:N>" for a long, strictly valid base64 payload (a data URL with ";base64" included); else unchanged.
 std::string redactBase64String(std::string_view s);
 
-// Whether a media type (any letter case, no parameters) is JSON by the SDK's rule: an application or text type whose
-// subtype is json, starts with json or ends in +json.
-bool isJSONMediaType(std::string_view mediaType);
-// mediaType must already be lower-case.
+// Whether a body of this media type (lower case, no parameters) is shown as text: JSON by the SDK's test, text/*,
+// XML or a form.
 bool isTextMediaType(std::string_view mediaType);
 
-// The redacted value when bytes hold exactly one JSON value; model: the body's type, for its marks.
-std::optional<JSONValue> decodeJSON(std::string_view bytes, const sdk::utils::TypeDesc* model = nullptr);
-// The first limit + 1 bytes (all, when shorter) of encodeJSON(*decodeJSON(bytes, model), "  "), made without
-// holding more of it; nullopt when bytes are not one JSON value.
-std::optional<std::string> previewJSONStart(std::string_view bytes, const sdk::utils::TypeDesc* model, size_t limit);
-
-// limit > 0: only the first limit bytes of the preview's text are wanted (formatBodyPreview with that limit), and a
-// JSON body comes back as the start of its text (previewJSONStart), never made whole.
+// A JSON body (of a JSON media type, or of none) that holds exactly one value is a JSON preview, masked when it is
+// written; limit > 0: only the first limit bytes of the preview's text will be wanted (formatBodyPreview with that
+// limit), so a long array in it is checked but not built.
 BodyPreview previewBody(std::string_view bytes, std::string_view contentType,
                         const sdk::utils::TypeDesc* model = nullptr, size_t limit = 0);
 std::string previewForm(std::string_view bytes);
@@ -121,9 +73,13 @@ std::string previewParts(const std::vector<PartPreview>& parts);
 
 // The display text of a preview; limit > 0 cuts it after limit bytes and appends "... (truncated)".
 std::string formatBodyPreview(const BodyPreview& preview, size_t limit);
-// Members sorted, "<", ">" and "&" unescaped. With an indent, each member and element goes on its own line
-// starting with the indent once plus once per level; "" gives the compact form.
-std::string encodeJSON(const JSONValue& value, std::string_view indent);
+// Appends the value of a JSON preview as the JSON writer writes it: members sorted, "<", ">" and "&" unescaped,
+// whatever the model or the name rules mark secret as "[REDACTED]", long base64 strings as redactBase64String
+// shows them, and everything below kRedactMaxDepth levels (the top value has depth 0) as "<redacted:max-depth>".
+// With an indent, each member and element goes on its own line starting with the indent once plus once per level
+// (the text is shown indented as a whole); "" gives the compact form. Stops once more than limit bytes are made.
+void appendJSONPreview(std::string& out, const BodyPreview& preview, std::string_view indent,
+                       size_t limit = std::string::npos);
 
 // ---- shared parsing helpers ----
 

@@ -22,12 +22,9 @@ namespace {
 // How much of a hop's answer is read before it is closed, so that a short one leaves its connection reusable.
 constexpr int64_t kDrainLimit = 2 << 10;
 
-// Headers the next hop must not carry to another origin: the credential, cookies and whatever the -H masking rule
-// calls secret.
-bool StaysAtOrigin(std::string_view name) {
-  return EqualFoldASCII(name, "Authorization") || EqualFoldASCII(name, "Cookie") || EqualFoldASCII(name, "Cookie2") ||
-         EqualFoldASCII(name, "Www-Authenticate") || EqualFoldASCII(name, "Host") || IsSecretHeaderName(name);
-}
+// Headers the next hop must not carry to another origin: the Host it was sent to, and whatever the -H masking rule
+// calls secret (the credential and cookies among them).
+bool StaysAtOrigin(std::string_view name) { return EqualFoldASCII(name, "Host") || IsSecretHeaderName(name); }
 
 bool DescribesBody(std::string_view name) {
   return EqualFoldASCII(name, "Content-Type") || EqualFoldASCII(name, "Content-Length");

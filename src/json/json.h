@@ -1,12 +1,14 @@
 // Our JSON reader and writer. The reader builds a span DOM over the input: every node keeps the
 // exact input text it came from (numbers stay exact, sub-documents stay raw), strings are decoded
 // with invalid UTF-8 and lone surrogates as U+FFFD, a repeated key keeps its last value, and
-// nesting is bounded. The writer produces the compact form the SDK codec sends.
+// nesting is bounded. The writer produces the compact form the SDK codec sends and the sorted, optionally indented
+// and filtered form of a parsed value.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -185,8 +187,36 @@ Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>>
 // Builds a compact array from raw JSON texts, each validated and compacted.
 Result<std::string> WriteArray(const std::vector<std::string>& elements, WriteOptions opts = {});
 
-// The canonical text of a value: compact, members sorted by key in ascending byte order (a repeated key keeps
-// its last value), strings re-escaped per opts, numbers and literals as written.
+// How WriteValue lays out a value: compact with an empty indent; otherwise every member and element starts a new
+// line of prefix and then indent once per level of nesting, and a key is followed by ": " (json.MarshalIndent's
+// layout). An empty object or array stays "{}" or "[]".
+struct Layout {
+  WriteOptions strings;
+  std::string_view prefix;
+  std::string_view indent;
+};
+
+// Lets the caller of WriteValue write a changed value (a masked one) without making the changed copy. Enter is
+// asked before each value is written, in document order, and Leave once that value is done, so a filter that keeps
+// what it knows of each place on a stack pushes in Enter and pops in Leave.
+class WriteFilter {
+ public:
+  virtual ~WriteFilter() = default;
+  // value is to be written next: the top value, an element of the array entered last, or (key given) the value of
+  // that member of the object entered last. A text returned is written as a JSON string in its place, and value is
+  // not walked.
+  virtual std::optional<std::string> Enter(const Node& value, std::optional<std::string_view> key) = 0;
+  virtual void Leave() = 0;
+};
+
+// Appends value with its members sorted by key in ascending byte order (a repeated key keeps its last value),
+// strings re-escaped per layout.strings, numbers and literals as written; the elements of a deferred or generated
+// array are read one at a time. Stops once more than limit bytes have been appended and returns false then: what
+// was appended is the start of the whole text.
+bool WriteValue(std::string& out, const Node& value, const Layout& layout, WriteFilter* filter = nullptr,
+                size_t limit = std::string::npos);
+
+// The canonical text of a value: WriteValue's compact form.
 std::string Canonical(const Node& value, WriteOptions opts = {});
 Result<std::string> Canonical(std::string_view text, WriteOptions opts = {});
 

@@ -1,5 +1,5 @@
-// The JSON writer: string literals with HTML-safe escaping, the ECMAScript number form, and the
-// compacting, object/array building and indenting of raw JSON texts.
+// The JSON writer: string literals with HTML-safe escaping, the ECMAScript number form, the compacting,
+// object/array building and indenting of raw JSON texts, and the writing of parsed values.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -95,8 +95,9 @@ void CompactValid(std::string& out, std::string_view raw, bool escapeHTML) {
   out.append(run, end);
 }
 
-void Newline(std::string& out, std::string_view indent, int depth) {
+void Newline(std::string& out, std::string_view prefix, std::string_view indent, int depth) {
   out += '\n';
+  out += prefix;
   for (int i = 0; i < depth; ++i) out += indent;
 }
 
@@ -376,47 +377,108 @@ Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>>
 }
 
 namespace {
-void AppendCanonical(std::string& out, const Node& n, WriteOptions opts) {
-  switch (n.type) {
-    case Type::Object: {
-      std::vector<Member> members(n.members().begin(), n.members().end());
-      std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
-      out += '{';
-      bool first = true;
-      for (size_t i = 0; i < members.size(); ++i) {
-        if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
-        if (!first) out += ',';
-        first = false;
-        AppendString(out, members[i].key, opts);
-        out += ':';
-        AppendCanonical(out, *members[i].value, opts);
-      }
-      out += '}';
-      return;
+
+// One WriteValue: the layout, the filter and where the limit stands.
+class ValueWriter {
+ public:
+  ValueWriter(std::string& out, const Layout& layout, WriteFilter* filter, size_t limit)
+      : out_(out), layout_(layout), filter_(filter), start_(out.size()), limit_(limit) {}
+
+  // Writes value, at depth, as the filter has it; false once the limit is passed.
+  bool Write(const Node& value, std::optional<std::string_view> key, int depth) {
+    if (filter_ == nullptr) return WriteNode(value, depth);
+    std::optional<std::string> shown = filter_->Enter(value, key);
+    bool more = true;
+    if (shown) {
+      AppendString(out_, *shown, layout_.strings);
+      more = !Full();
+    } else {
+      more = WriteNode(value, depth);
     }
-    case Type::Array: {
-      out += '[';
-      bool first = true;
-      for (const Node* item : n.items()) {
-        if (!first) out += ',';
-        first = false;
-        AppendCanonical(out, *item, opts);
-      }
-      out += ']';
-      return;
-    }
-    case Type::String:
-      AppendString(out, n.str(), opts);
-      return;
-    default:
-      out += n.raw();
+    filter_->Leave();
+    return more;
   }
-}
+
+ private:
+  bool Full() const { return out_.size() - start_ > limit_; }
+
+  void Break(int depth) {
+    if (!layout_.indent.empty()) Newline(out_, layout_.prefix, layout_.indent, depth);
+  }
+
+  bool WriteNode(const Node& n, int depth) {
+    switch (n.type) {
+      case Type::Object: {
+        if (n.members().empty()) {
+          out_ += "{}";
+          break;
+        }
+        std::vector<const Member*> members;
+        members.reserve(n.members().size());
+        for (const Member& m : n.members()) members.push_back(&m);
+        std::stable_sort(members.begin(), members.end(),
+                         [](const Member* a, const Member* b) { return a->key < b->key; });
+        out_ += '{';
+        bool first = true;
+        for (size_t i = 0; i < members.size(); ++i) {
+          if (i + 1 < members.size() && members[i + 1]->key == members[i]->key) continue;
+          if (!first) out_ += ',';
+          first = false;
+          Break(depth + 1);
+          AppendString(out_, members[i]->key, layout_.strings);
+          out_ += layout_.indent.empty() ? ":" : ": ";
+          if (!Write(*members[i]->value, members[i]->key, depth + 1) || Full()) return false;
+        }
+        Break(depth);
+        out_ += '}';
+        break;
+      }
+      case Type::Array: {
+        bool first = true;
+        bool more = true;
+        // A deferred array's elements are made one at a time, and only as far as the limit lets the text go.
+        (void)ForEachItem(n, [&](const Node& item) -> Result<void> {
+          out_ += first ? '[' : ',';
+          first = false;
+          Break(depth + 1);
+          more = Write(item, std::nullopt, depth + 1) && !Full();
+          if (!more) return Fail(NewError("limit reached"));  // only ends the walk
+          return {};
+        });
+        if (!more) return false;
+        if (first) {
+          out_ += "[]";
+        } else {
+          Break(depth);
+          out_ += ']';
+        }
+        break;
+      }
+      case Type::String:
+        AppendString(out_, n.str(), layout_.strings);
+        break;
+      default:
+        out_ += n.raw();
+    }
+    return !Full();
+  }
+
+  std::string& out_;
+  const Layout& layout_;
+  WriteFilter* filter_;
+  size_t start_;
+  size_t limit_;
+};
+
 }  // namespace
+
+bool WriteValue(std::string& out, const Node& value, const Layout& layout, WriteFilter* filter, size_t limit) {
+  return ValueWriter(out, layout, filter, limit).Write(value, std::nullopt, 0);
+}
 
 std::string Canonical(const Node& value, WriteOptions opts) {
   std::string out;
-  AppendCanonical(out, value, opts);
+  WriteValue(out, value, Layout{.strings = opts});
   return out;
 }
 
@@ -452,7 +514,7 @@ Result<std::string> Indent(std::string_view raw, std::string_view indent) {
     }
     if (needIndent && c != '}' && c != ']') {
       needIndent = false;
-      Newline(out, indent, ++depth);
+      Newline(out, {}, indent, ++depth);
     }
     switch (c) {
       case '"': {
@@ -469,7 +531,7 @@ Result<std::string> Indent(std::string_view raw, std::string_view indent) {
         break;
       case ',':
         out += c;
-        Newline(out, indent, depth);
+        Newline(out, {}, indent, depth);
         break;
       case ':':
         out += ": ";
@@ -479,7 +541,7 @@ Result<std::string> Indent(std::string_view raw, std::string_view indent) {
         if (needIndent) {
           needIndent = false;
         } else {
-          Newline(out, indent, --depth);
+          Newline(out, {}, indent, --depth);
         }
         out += c;
         break;

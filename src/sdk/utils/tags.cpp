@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "base/timeval.h"
 
 namespace vorn::sdk::utils {
@@ -602,10 +603,14 @@ std::optional<std::string_view> SerializationMethodMediaType(std::string_view me
 }
 
 bool IsJSONMediaType(std::string_view mediaType) {
+  // Media types are case-insensitive: "Application/JSON" is read as JSON as well.
+  auto startsWithFold = [](std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && EqualFoldASCII(s.substr(0, prefix.size()), prefix);
+  };
   std::string_view rest;
-  if (mediaType.starts_with("application/")) {
+  if (startsWithFold(mediaType, "application/")) {
     rest = mediaType.substr(12);
-  } else if (mediaType.starts_with("text/")) {
+  } else if (startsWithFold(mediaType, "text/")) {
     rest = mediaType.substr(5);
   } else {
     return false;
@@ -613,7 +618,7 @@ bool IsJSONMediaType(std::string_view mediaType) {
   // "json" may follow any number of "<one or more non-plus characters>+" groups.
   size_t groupStart = 0;
   for (size_t i = 0;; ++i) {
-    if (rest.substr(i).starts_with("json") && i == groupStart) return true;
+    if (i == groupStart && startsWithFold(rest.substr(i), "json")) return true;
     if (i >= rest.size()) return false;
     if (rest[i] == '+') {
       if (i == groupStart) return false;  // empty group: "++" or a leading "+"

@@ -1,4 +1,5 @@
-// Masking of credentials in the URLs and header entries that messages quote, parsable or not.
+// The names that mark secrets, and the masking of credentials in the URLs and header entries that messages quote,
+// parsable or not.
 #include "base/secrets.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,79 @@ namespace {
 
 using namespace std::string_view_literals;
 
-TEST(MaskURLSecretsTest, PasswordAndSecretQueryValues) {
+TEST(SecretNamesTest, QueryFormAndHeaderNames) {
+  struct Case {
+    std::string_view name;
+    bool name_secret;
+    bool header_secret;
+  };
+  const Case kCases[] = {
+      {"api_key", true, true},
+      {"sig", true, true},
+      {"signature", true, true},
+      {"Client-Secret", true, true},
+      {"passwd", true, true},
+      {"credentials", true, true},
+      {"Authorization", true, true},
+      {"Proxy-Authorization", true, true},
+      {"Www-Authenticate", true, true},
+      {"Cookie", true, true},
+      {"Cookie2", true, true},
+      {"Set-Cookie", true, true},
+      {"X-Upstream-Token", true, true},
+      {"X-Analytics-Key", true, true},
+      {"signal", false, false},
+      {"model", false, false},
+      {"id", false, false},
+      {"Content-Type", false, false},
+      {"Accept", false, false},
+      {"Host", false, false},
+      {"X-On-Behalf-Of", false, false},
+      // A secret part masks identifiers and counts too: only the JSON member rule spares them.
+      {"keyId", true, true},
+      {"sessionId", true, true},
+      {"X-Auth-Id", true, true},
+      {"key_ids", true, true},
+      {"token_count", true, true},
+      {"max_tokens", true, true},
+      {"Idempotency-Key", true, true},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(IsSecretName(c.name), c.name_secret) << c.name;
+    EXPECT_EQ(IsSecretHeaderName(c.name), c.header_secret) << c.name;
+  }
+  EXPECT_EQ(NormalizeSecretName("Client_Secret"), "clientsecret");
+  EXPECT_EQ(NormalizeSecretName("client-secret"), "clientsecret");
+}
+
+TEST(SecretNamesTest, JSONMembers) {
+  struct Case {
+    std::string_view name;
+    bool secret;
+  };
+  const Case kCases[] = {
+      {"password", true},      {"api_key", true},       {"refresh_token", true}, {"Access-Token", true},
+      {"private_key", true},   {"client_secret", true}, {"authorization", true}, {"credentials", true},
+      {"cookie", true},        {"key", true},           {"github_token", true},  {"db_password", true},
+      {"x_api_key", true},     {"session_id", false},   {"max_tokens", false},   {"keyId", false},
+      {"input_tokens", false}, {"model", false},        {"signature", false},    {"secret_name", false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsSecretMemberName(c.name), c.secret) << c.name;
+}
+
+TEST(MaskURLSecretsTest, UserInformationAndSecretQueryValues) {
   struct Case {
     std::string_view in, want;
   };
   const Case kCases[] = {
-      // URLs that parse: what the transport errors show.
+      // URLs that parse: what the transport errors show. The user information goes whole, a bare user name too.
       {"https://bob:hunter2@gw.example.com/v1?api_key=k&limit=5#top",
-       "https://bob:***@gw.example.com/v1?api_key=[REDACTED]&limit=5#top"},
-      {"https://bob@gw.example.com:8443/v1", "https://bob@gw.example.com:8443/v1"},
-      {"https://:pw@h/", "https://:***@h/"},
-      {"https://u:p@ss@h/x", "https://u:***@h/x"},
+       "https://gw.example.com/v1?api_key=[REDACTED]&limit=5#top"},
+      {"https://bob@gw.example.com:8443/v1", "https://gw.example.com:8443/v1"},
+      {"http://tok@127.0.0.1:1/v1", "http://127.0.0.1:1/v1"},
+      {"https://:pw@h/", "https://h/"},
+      {"https://@h/", "https://h/"},
+      {"https://u:p@ss@h/x", "https://h/x"},
       {"https://h/users/@me?x=1", "https://h/users/@me?x=1"},
       {"https://h:8080/a@b", "https://h:8080/a@b"},
       {"https://h/p#token=t?x", "https://h/p#token=t?x"},
@@ -31,25 +94,30 @@ TEST(MaskURLSecretsTest, PasswordAndSecretQueryValues) {
       {"http://h/?token=S;a=1&key=k;b", "http://h/?token=[REDACTED];a=1&key=[REDACTED];b"},
       {"http://h/?a=1;;secret=s", "http://h/?a=1;;secret=[REDACTED]"},
       // No host.
-      {"http://u:pw-1@", "http://u:***@"},
-      {"https://user:pw@:8443/v1", "https://user:***@:8443/v1"},
-      {"//u:pw@h/", "//u:***@h/"},
-      {"u:pw@gw.example.com", "u:***@gw.example.com"},
-      // Bad escapes in host, path or query, a bad port, an open bracket.
-      {"http://u:pw-1@h/%zz", "http://u:***@h/%zz"},
-      {"http://u:pw-1@h%zz/", "http://u:***@h%zz/"},
-      {"http://u:pw-1@h:abc/", "http://u:***@h:abc/"},
+      {"http://u:pw-1@", "http://"},
+      {"https://user:pw@:8443/v1", "https://:8443/v1"},
+      {"//u:pw@h/", "//h/"},
+      // No scheme: the slip of leaving it out is read as user information and host, not as a scheme and a path.
+      {"u:pw@gw.example.com", "gw.example.com"},
+      {"bob:pw@gw.example.com/v1?token=t", "gw.example.com/v1?token=[REDACTED]"},
+      // Bad escapes in user information, host, path or query, a bad port, an open bracket.
+      {"http://u%zz:pw@h/", "http://h/"},
+      {"http://u:pw-1@h/%zz", "http://h/%zz"},
+      {"http://u:pw-1@h%zz/", "http://h%zz/"},
+      {"http://u:pw-1@h:abc/", "http://h:abc/"},
+      {"http://u:pw@h:abc/x?token=t", "http://h:abc/x?token=[REDACTED]"},
       {"http://h%zz/?api_key=sk-1", "http://h%zz/?api_key=[REDACTED]"},
       {"http://h/?token%zz=sk-1&a=%zz", "http://h/?token%zz=[REDACTED]&a=%zz"},
       {"http://[::1/?token=tk-1", "http://[::1/?token=[REDACTED]"},
-      {"http://u:pw@[::1/x?token=tk&a=1", "http://u:***@[::1/x?token=[REDACTED]&a=1"},
+      {"http://u:pw@[::1/x?token=tk&a=1", "http://[::1/x?token=[REDACTED]&a=1"},
       // A password holding a raw "#", "?" or "/" runs on to its "@".
-      {"https://bob:p#ss@gw.example.com", "https://bob:***@gw.example.com"},
-      {"https://bob:p?ss@gw.example.com/v1?token=t", "https://bob:***@gw.example.com/v1?token=[REDACTED]"},
-      {"https://bob:p/s@s@gw.example.com/x@y", "https://bob:***@gw.example.com/x@y"},
+      {"https://bob:p#ss@gw.example.com", "https://gw.example.com"},
+      {"https://bob:p?ss@gw.example.com/v1?token=t", "https://gw.example.com/v1?token=[REDACTED]"},
+      {"https://bob:p/s@s@gw.example.com/x@y", "https://gw.example.com/x@y"},
       // Nothing to hide.
       {"https://gw.example.com:port", "https://gw.example.com:port"},
       {"gw.example.com", "gw.example.com"},
+      {"/v1/agents?limit=2", "/v1/agents?limit=2"},
       {"", ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(MaskURLSecrets(c.in), c.want) << c.in;

@@ -69,8 +69,9 @@ TEST(ParseURL, Parts) {
     EXPECT_EQ(got->hasQuery, c.want.hasQuery) << c.in;
     EXPECT_EQ(got->query, c.want.query) << c.in;
   }
-  // The reason is the check's, and a password is never quoted.
-  EXPECT_EQ(ParseURL("http://u:pw@h:x/").error().Text(), "parse \"http://u:***@h:x/\": invalid port \":x\" after host");
+  // The reason is the check's, and nothing of the user information is quoted.
+  EXPECT_EQ(ParseURL("http://u:pw@h:x/").error().Text(), "parse \"http://h:x/\": invalid port \":x\" after host");
+  EXPECT_EQ(ParseURL("http://t%zzk@h/").error().Text(), "parse \"http://h/\": invalid URL escape \"***\"");
 }
 
 // A malformed escape gives no text, so that the query masks and the form readers can keep the piece as written.

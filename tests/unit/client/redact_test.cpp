@@ -1,10 +1,12 @@
-// What the diagnostic clients may show: secret names in headers, queries, JSON, forms and multipart parts,
-// base64 payloads shrunk to their size, and the text forms of body previews.
+// What the diagnostic clients may show: secrets in headers, URLs, JSON, forms and multipart parts masked, base64
+// payloads shrunk to their size, and the text forms of body previews.
 #include "client/redact.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "sdk/utils/secretmarks.h"
 
 namespace vorn::client {
 namespace {
@@ -15,59 +17,13 @@ std::string Repeat(std::string_view s, int n) {
   return out;
 }
 
-TEST(SensitiveNames, QueryFormAndHeaderNames) {
-  struct Case {
-    std::string_view name;
-    bool name_sensitive;
-    bool header_sensitive;
-  };
-  const Case kCases[] = {
-      {"api_key", true, true},
-      {"sig", true, true},
-      {"signature", true, true},
-      {"Client-Secret", true, true},
-      {"passwd", true, true},
-      {"credentials", true, true},
-      {"Authorization", true, true},
-      {"Set-Cookie", true, true},
-      {"X-Upstream-Token", true, true},
-      {"X-Analytics-Key", true, true},
-      {"signal", false, false},
-      {"model", false, false},
-      {"id", false, false},
-      {"Content-Type", false, false},
-      {"Accept", false, false},
-      {"X-On-Behalf-Of", false, false},
-      // A sensitive part masks identifiers and counts too: only the JSON member rule spares them.
-      {"keyId", true, true},
-      {"sessionId", true, true},
-      {"X-Auth-Id", true, true},
-      {"key_ids", true, true},
-      {"token_count", true, true},
-      {"max_tokens", true, true},
-      {"Idempotency-Key", true, true},
-  };
-  for (const auto& c : kCases) {
-    EXPECT_EQ(isSensitiveName(c.name), c.name_sensitive) << c.name;
-    EXPECT_EQ(isSensitiveHeader(c.name), c.header_sensitive) << c.name;
-  }
-  EXPECT_EQ(normalizeSensitiveKey("Client_Secret"), "clientsecret");
-  EXPECT_EQ(normalizeSensitiveKey("client-secret"), "clientsecret");
-}
-
-TEST(SensitiveNames, JSONMembers) {
-  struct Case {
-    std::string_view name;
-    bool sensitive;
-  };
-  const Case kCases[] = {
-      {"password", true},      {"api_key", true},       {"refresh_token", true}, {"Access-Token", true},
-      {"private_key", true},   {"client_secret", true}, {"authorization", true}, {"credentials", true},
-      {"cookie", true},        {"key", true},           {"github_token", true},  {"db_password", true},
-      {"x_api_key", true},     {"session_id", false},   {"max_tokens", false},   {"keyId", false},
-      {"input_tokens", false}, {"model", false},        {"signature", false},    {"secret_name", false},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(isSensitiveJSONMember(c.name), c.sensitive) << c.name;
+// The compact text of the JSON preview of in (the dry run's JSON form); nullopt when in is no JSON preview.
+std::optional<std::string> CompactPreview(std::string_view in, const sdk::utils::TypeDesc* model = nullptr) {
+  BodyPreview p = previewBody(in, "application/json", model);
+  if (p.kind != BodyPreview::Kind::JSON) return std::nullopt;
+  std::string out;
+  appendJSONPreview(out, p, "");
+  return out;
 }
 
 TEST(RedactHeaders, SensitiveValuesCollapseToOne) {
@@ -87,7 +43,7 @@ TEST(RedactHeaders, SensitiveValuesCollapseToOne) {
   EXPECT_TRUE(redactHeaders(http::Header()).empty());
 }
 
-TEST(RedactURL, UserInfoAndQuery) {
+TEST(RedactURL, UserInformationAndQuery) {
   struct Case {
     std::string_view in;
     std::string_view want;
@@ -101,7 +57,16 @@ TEST(RedactURL, UserInfoAndQuery) {
        "https://h/p?max_tokens=[REDACTED]&keyId=[REDACTED]&access_token=[REDACTED]&limit=2"},
       {"https://h/p?password=1&password=2", "https://h/p?password=[REDACTED]&password=[REDACTED]"},
       {"https://h/p", "https://h/p"},
-      {"http://[::1/x?token=1", "http://[::1/x?token=1"},  // not a URL: unchanged
+      {"https://h/p?#", "https://h/p?"},
+      {"https://h/p#a#", "https://h/p#a#"},
+      {"", ""},
+      // A user name alone can be the token.
+      {"http://tok@127.0.0.1:1/v1", "http://127.0.0.1:1/v1"},
+      // Not URLs, masked all the same; without a scheme the text is not read as one.
+      {"http://[::1/x?token=1", "http://[::1/x?token=[REDACTED]"},
+      {"http://u:pw@h:abc/x?token=t", "http://h:abc/x?token=[REDACTED]"},
+      {"https://bob:p#ss@gw.example.com#", "https://gw.example.com"},
+      {"bob:pw@gw.example.com/v1", "gw.example.com/v1"},
   };
   for (const auto& c : kCases) EXPECT_EQ(redactURL(c.in), c.want) << c.in;
 }
@@ -122,13 +87,9 @@ TEST(RedactJSON, MembersDepthAndNumbers) {
       {R"({"data":")" + Repeat("QUJD", 50) + R"("})", R"({"data":"<bytes:150>"})"},
       {deep, Repeat("[", 65) + R"("<redacted:max-depth>")" + Repeat("]", 65)},
   };
-  for (const auto& c : kCases) {
-    std::optional<JSONValue> v = decodeJSON(c.in);
-    ASSERT_TRUE(v) << c.in;
-    EXPECT_EQ(encodeJSON(*v, ""), c.want);
-  }
-  EXPECT_FALSE(decodeJSON(R"({"a":1} {"b":2})"));
-  EXPECT_FALSE(decodeJSON("{"));
+  for (const auto& c : kCases) EXPECT_EQ(CompactPreview(c.in), c.want) << c.in;
+  EXPECT_FALSE(CompactPreview(R"({"a":1} {"b":2})"));
+  EXPECT_FALSE(CompactPreview("{"));
 }
 
 // A tool-like model: a secret member, a map of HTTP headers, both behind a union, a list and a recursive field.
@@ -200,9 +161,11 @@ TEST(RedactJSON, MarksOfTheModel) {
       {nullptr, R"({"value":"v","headers":{"X-Auth":"a"}})", R"({"headers":{"X-Auth":"a"},"value":"v"})"},
   };
   for (const auto& c : kCases) {
-    std::optional<JSONValue> v = decodeJSON(c.in, c.model);
-    ASSERT_TRUE(v) << c.in;
-    EXPECT_EQ(encodeJSON(*v, ""), c.want) << c.in;
+    EXPECT_EQ(CompactPreview(c.in, c.model), c.want) << c.in;
+    // The walk that masks quoted input asks the same member rule: its text reads as the same value.
+    EXPECT_EQ(json::Canonical(sdk::utils::MaskSecretMembers(c.in, c.model), {.escapeHTML = false}).value_or("?"),
+              c.want)
+        << c.in;
   }
   BodyPreview p = previewBody(R"({"tools":[{"entries":[{"value":"s3"}]}]})", "application/json", &marks::Node);
   EXPECT_EQ(formatBodyPreview(p, 0).find("s3"), std::string::npos);
@@ -234,15 +197,10 @@ TEST(RedactBase64, SizeMarkerOnlyForStrictLongPayloads) {
   for (const auto& c : kCases) EXPECT_EQ(redactBase64String(c.in), c.want.empty() ? c.in : c.want) << c.in;
 }
 
-TEST(MediaTypes, JSONAndText) {
-  // The SDK's rule: whatever it would read as JSON, a preview masks as JSON.
-  for (std::string_view t : {"application/json", "Application/JSON", "application/problem+json", "text/json",
-                             "Text/JSON", "application/vnd.api+json", "application/jsonl"}) {
-    EXPECT_TRUE(isJSONMediaType(t)) << t;
-  }
-  for (std::string_view t : {"application/x-ndjson", "image/json", "application/+json", "text/plain", ""}) {
-    EXPECT_FALSE(isJSONMediaType(t)) << t;
-  }
+TEST(MediaTypes, Text) {
+  // Whatever the SDK would read as JSON, a preview shows (and masks) as JSON.
+  EXPECT_TRUE(isTextMediaType("text/json"));
+  EXPECT_TRUE(isTextMediaType("application/problem+json"));
   EXPECT_TRUE(isTextMediaType("text/csv"));
   EXPECT_TRUE(isTextMediaType("application/xml"));
   EXPECT_TRUE(isTextMediaType("image/svg+xml"));

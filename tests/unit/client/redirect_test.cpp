@@ -277,6 +277,7 @@ TEST(RedirectClient, SecretHeadersStayAtTheirOrigin) {
   const std::vector<std::pair<std::string, std::string>> kSecret = {
       {"Authorization", "Bearer sk-live"},
       {"Cookie", "sid=1"},
+      {"Cookie2", "$Version=1"},
       {"Proxy-Authorization", "Basic eA=="},
       {"X-Api-Key", "k1"},
       {"X-Session-Token", "st"},

@@ -57,7 +57,7 @@ TEST(CheckProxyTest, Table) {
       {"http://pu:p%23ss@proxy.corp:1", ""},
       {"http://u:p@ss@proxy.corp:1", ""},
       {"ftp://pu:Pxy-s3cr3t@127.0.0.1:9",
-       "invalid proxy address \"ftp://pu:***@127.0.0.1:9\" in HTTPS_PROXY: unsupported proxy scheme \"ftp\""},
+       "invalid proxy address \"ftp://127.0.0.1:9\" in HTTPS_PROXY: unsupported proxy scheme \"ftp\""},
       {"htp://proxy.corp:3128?token=T0k",
        "invalid proxy address \"htp://proxy.corp:3128?token=[REDACTED]\" in HTTPS_PROXY: unsupported proxy scheme "
        "\"htp\""},
@@ -98,10 +98,11 @@ TEST(MaskURLsInTextTest, Table) {
   };
   const Case kCases[] = {
       {"Unsupported proxy scheme for 'ftp://pu:Pxy-s3cr3t@127.0.0.1:9'",
-       "Unsupported proxy scheme for 'ftp://pu:***@127.0.0.1:9'"},
+       "Unsupported proxy scheme for 'ftp://127.0.0.1:9'"},
       {"see \"https://u:pw@h/x?token=abc&a=1\" and http://h/?api_key=k2 too",
-       "see \"https://u:***@h/x?token=[REDACTED]&a=1\" and http://h/?api_key=[REDACTED] too"},
-      {"two: http://a:b@h1 http://c:d@h2", "two: http://a:***@h1 http://c:***@h2"},
+       "see \"https://h/x?token=[REDACTED]&a=1\" and http://h/?api_key=[REDACTED] too"},
+      {"two: http://a:b@h1 http://c:d@h2", "two: http://h1 http://h2"},
+      {"Failed to connect to http://tok@127.0.0.1:1/v1", "Failed to connect to http://127.0.0.1:1/v1"},
       {"no url here: a://", "no url here: a://"},
       {"://u:p@h", "://u:p@h"},
       {"Failed to connect to 127.0.0.1 port 9", "Failed to connect to 127.0.0.1 port 9"},

@@ -57,10 +57,10 @@ TEST(TransportProxyTest, FailuresOnTheWayToTheProxy) {
       {"refused https proxy", "HTTP_PROXY", "https://127.0.0.1:" + port, "http://gw.test/v1/a",
        "Get \"http://gw.test/v1/a\": proxyconnect tcp: dial tcp 127.0.0.1:" + port + ": connect: connection refused"},
       {"unsupported scheme", "HTTPS_PROXY", "ftp://pu:Pxy-s3cr3t@127.0.0.1:9", "https://127.1:9/v1/a",
-       "Get \"https://127.1:9/v1/a\": invalid proxy address \"ftp://pu:***@127.0.0.1:9\" in HTTPS_PROXY: "
+       "Get \"https://127.1:9/v1/a\": invalid proxy address \"ftp://127.0.0.1:9\" in HTTPS_PROXY: "
        "unsupported proxy scheme \"ftp\""},
       {"misspelt scheme", "http_proxy", "htp://pu:Pxy-s3cr3t@127.0.0.1:9", "http://gw.test/v1/a",
-       "Get \"http://gw.test/v1/a\": invalid proxy address \"htp://pu:***@127.0.0.1:9\" in http_proxy: "
+       "Get \"http://gw.test/v1/a\": invalid proxy address \"htp://127.0.0.1:9\" in http_proxy: "
        "unsupported proxy scheme \"htp\""},
       {"unencoded # in the password", "https_proxy", "http://pu:Pxy#s3cr3t@127.0.0.1:9", "https://gw.test/v1/a",
        "Get \"https://gw.test/v1/a\": " + bad +

@@ -1,8 +1,10 @@
-// Tests of the JSON writer: string escapes, number forms, compacting, objects, arrays, indenting.
+// Tests of the JSON writer: string escapes, number forms, compacting, objects, arrays, indenting, and the writing
+// of parsed values.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -331,6 +333,98 @@ TEST(WriterTest, IndentLaysOutValidDocuments) {
   auto bad = Indent(R"({"a" 1})");
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().Text(), "invalid character '1' after object key");
+}
+
+TEST(WriterTest, ValuesAreWrittenSortedInTheirLayout) {
+  const std::string doc = R"({"b":1.50,"a":[true,{"d":null,"c":"<x>"}],"e":{},"f":[],"b":-0.0e+10})";
+  struct Case {
+    Layout layout;
+    std::string_view out;
+  };
+  const Case kCases[] = {
+      {{}, R"({"a":[true,{"c":"\u003cx\u003e","d":null}],"b":-0.0e+10,"e":{},"f":[]})"},
+      {{.strings = {.escapeHTML = false}}, R"({"a":[true,{"c":"<x>","d":null}],"b":-0.0e+10,"e":{},"f":[]})"},
+      {{.strings = {.escapeHTML = false}, .indent = "  "},
+       "{\n  \"a\": [\n    true,\n    {\n      \"c\": \"<x>\",\n      \"d\": null\n    }\n  ],\n  \"b\": "
+       "-0.0e+10,\n  \"e\": {},\n  \"f\": []\n}"},
+      {{.strings = {.escapeHTML = false}, .prefix = "> ", .indent = "\t"},
+       "{\n> \t\"a\": [\n> \t\ttrue,\n> \t\t{\n> \t\t\t\"c\": \"<x>\",\n> \t\t\t\"d\": null\n> \t\t}\n> \t],\n> "
+       "\t\"b\": -0.0e+10,\n> \t\"e\": {},\n> \t\"f\": []\n> }"},
+  };
+  auto parsed = Document::Parse(doc);
+  ASSERT_TRUE(parsed);
+  for (const auto& c : kCases) {
+    std::string out = "keep:";
+    EXPECT_TRUE(WriteValue(out, parsed->root(), c.layout));
+    EXPECT_EQ(out, "keep:" + std::string(c.out));
+  }
+  EXPECT_EQ(Canonical(parsed->root()), kCases[0].out);
+}
+
+// Replaces the value of every member named "hide" and every string "x", and notes where it was asked.
+class HideFilter final : public WriteFilter {
+ public:
+  std::optional<std::string> Enter(const Node& value, std::optional<std::string_view> key) override {
+    trace += "(" + std::string(key.value_or("-")) + std::to_string(++depth);
+    if (key == "hide") return "[hidden]";
+    if (value.type == Type::String && value.str() == "x") return "y";
+    return std::nullopt;
+  }
+  void Leave() override {
+    --depth;
+    trace += ")";
+  }
+  std::string trace;
+  int depth = 0;
+};
+
+TEST(WriterTest, AFilterReplacesValuesWhereItIsAsked) {
+  struct Case {
+    std::string_view in, out, trace;
+  };
+  const Case kCases[] = {
+      {R"({"b":["x","z"],"a":{"hide":{"deep":1}},"hide":[1]})",
+       R"({"a":{"hide":"[hidden]"},"b":["y","z"],"hide":"[hidden]"})", "(-1(a2(hide3))(b2(-3)(-3))(hide2))"},
+      {R"("x")", R"("y")", "(-1)"},
+      {R"([[],{}])", R"([[],{}])", "(-1(-2)(-2))"},
+  };
+  for (const auto& c : kCases) {
+    auto parsed = Document::Parse(c.in);
+    ASSERT_TRUE(parsed) << c.in;
+    HideFilter filter;
+    std::string out;
+    EXPECT_TRUE(WriteValue(out, parsed->root(), Layout{}, &filter));
+    EXPECT_EQ(out, c.out) << c.in;
+    EXPECT_EQ(filter.trace, c.trace) << c.in;
+  }
+}
+
+// A text cut at a limit is the start of the whole text, long arrays read one element at a time included.
+TEST(WriterTest, WritingStopsPastTheLimit) {
+  std::string doc = R"({"list":[)";
+  for (int i = 0; i < 300; ++i)
+    doc += (i > 0 ? "," : "") + std::string(R"({"n":)") + std::to_string(i) + R"(,"x":"x"})";
+  doc += R"(],"z":"end"})";
+  const Layout layout{.indent = "  "};
+  for (size_t deferFrom : {size_t{0}, size_t{64}}) {
+    auto parsed = Document::ParseView(doc, ParseOptions{.deferArraysFrom = deferFrom});
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->root().Find("list")->IsDeferred(), deferFrom > 0);
+    std::string whole;
+    HideFilter wholeFilter;
+    ASSERT_TRUE(WriteValue(whole, parsed->root(), layout, &wholeFilter));
+    EXPECT_NE(whole.find("\"y\""), std::string::npos);
+    for (size_t limit : {size_t{0}, size_t{1}, size_t{100}, size_t{4096}, whole.size() - 1, whole.size()}) {
+      std::string out = "keep:";
+      HideFilter filter;
+      const bool done = WriteValue(out, parsed->root(), layout, &filter, limit);
+      EXPECT_EQ(done, limit >= whole.size()) << limit;
+      EXPECT_EQ(filter.depth, 0) << limit;
+      const std::string_view written = std::string_view(out).substr(5);
+      EXPECT_EQ(written, std::string_view(whole).substr(0, written.size())) << limit;
+      EXPECT_GT(written.size(), done ? 0 : limit) << limit;
+    }
+  }
 }
 
 }  // namespace
