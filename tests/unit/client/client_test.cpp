@@ -248,7 +248,7 @@ TEST(ServerIndex, AgainstOneServer) {
        R"(invalid server index "99999999999999999999": must be an integer (0-0))"},
       // A URL given in its place keeps its credentials out of the message.
       {"https://u:pw@gw.example.com", std::nullopt,
-       R"(invalid server index "https://u:***@gw.example.com": must be an integer (0-0))"},
+       R"(invalid server index "https://gw.example.com": must be an integer (0-0))"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.value);
