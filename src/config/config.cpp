@@ -319,12 +319,16 @@ bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::str
 
 // yaml-cpp reads a quoted scalar that is never closed as running to the end of the file, and one that goes on
 // over less indented lines as taking them in: `bearer_auth: "abc` then swallows the settings below it. Both are
-// errors in YAML; this finds them before yaml-cpp sees the text. A quote opens a scalar at the start of a line's
-// content, after ": ", "- ", "[", "{" or ","; its further lines must be indented more than the line it opened
-// on. Block scalars ("|", ">") and comments are skipped.
+// errors in YAML; this finds them before yaml-cpp sees the text. A quote opens a scalar only where a node may
+// start: at the start of a line's content, after ": ", after a "- " that itself stands where a node may start,
+// and inside a flow collection after "[", "{" or ","; its further lines must be indented more than the line it
+// opened on. Anywhere else a quote is a character of a plain scalar, as yaml-cpp reads `a,"b` or `x - 'y`. A flow
+// collection opens with a "[" or "{" where a node may start and goes on over lines until its bracket closes.
+// Block scalars ("|", ">") and comments are skipped.
 Error CheckQuotedScalars(std::string_view text) {
   int64_t lineNo = 0;
   int64_t blockIndent = -1;  // inside a block scalar: the lines indented more than this belong to it
+  int flowDepth = 0;         // the flow collections open at this point
   for (size_t pos = 0; pos < text.size();) {
     Line l = LineAt(text, pos);
     ++lineNo;
@@ -333,20 +337,37 @@ Error CheckQuotedScalars(std::string_view text) {
       if (IsBlank(text.substr(l.start, l.end - l.start)) || static_cast<int64_t>(l.indent) > blockIndent) continue;
       blockIndent = -1;
     }
-    char prev = '\0';  // the last character before i that is not white space; none at the content's start
+    bool nodeStart = true;  // a node may start at the next character that is not white space
     size_t end = l.end;
     for (size_t i = l.start + l.indent; i < end;) {
       const char c = text[i];
       const bool afterSpace = i == l.start || text[i - 1] == ' ' || text[i - 1] == '\t';
       if (c == '#' && afterSpace) break;
-      const bool scalarStart =
-          prev == '\0' || ((prev == ':' || prev == '-') && afterSpace) || prev == '[' || prev == '{' || prev == ',';
-      if (scalarStart && (c == '|' || c == '>')) {
+      if (c == ' ' || c == '\t') {
+        ++i;
+        continue;
+      }
+      if (nodeStart && (c == '|' || c == '>')) {
         blockIndent = static_cast<int64_t>(l.indent);
         break;
       }
-      if (!scalarStart || (c != '"' && c != '\'')) {
-        if (c != ' ' && c != '\t') prev = c;
+      if (!nodeStart || (c != '"' && c != '\'')) {
+        const bool blankNext = i + 1 == end || text[i + 1] == ' ' || text[i + 1] == '\t';
+        if (c == ':' && blankNext) {
+          nodeStart = true;
+        } else if (c == '-' && blankNext) {
+          // nodeStart stays as it is: a block entry where a node may start, a character of a plain scalar elsewhere
+        } else if ((c == '[' || c == '{') && (nodeStart || flowDepth > 0)) {
+          ++flowDepth;
+          nodeStart = true;
+        } else if (c == ',' && flowDepth > 0) {
+          nodeStart = true;
+        } else if ((c == ']' || c == '}') && flowDepth > 0) {
+          --flowDepth;
+          nodeStart = false;
+        } else {
+          nodeStart = false;
+        }
         ++i;
         continue;
       }
@@ -368,7 +389,7 @@ Error CheckQuotedScalars(std::string_view text) {
         j = more.start;
         end = more.end;
       }
-      prev = c;
+      nodeStart = false;
       i = j + 1;
     }
   }

@@ -203,6 +203,12 @@ TEST_F(ConfigTest, QuotedScalarsMustEnd) {
       {"# \"not a scalar\nsecurity:\n  bearer_auth: a\"b\noutput_format: \"json\" # \"\n", "", "a\"b", "json"},
       {"security: {bearer_auth: \"a,b\", x: 'y'}\n", "", "a,b", ""},
       {"output_format: \"js\r\n\ton\"\r\n", "", "", "js on"},  // CR LF lines, a tab before the continuation
+      // Inside a plain scalar a quote is a character of it, after a comma, a bracket or a dash alike.
+      {"security:\n  bearer_auth: a,\"b\noutput_format: x[\"y\n", "", "a,\"b", "x[\"y"},
+      {"security:\n  bearer_auth: a - 'b\noutput_format: c{'d, e\n", "", "a - 'b", "c{'d, e"},
+      // A flow collection goes on over lines; a dash opens a block entry where a node may start.
+      {"security: [a,\n  b, \"c]\n", "line 2, column 6", "", ""},
+      {"security:\n  - - 'a\n", "line 2, column 7", "", ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
