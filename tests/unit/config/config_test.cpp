@@ -430,6 +430,38 @@ TEST_F(ConfigTest, SavedTextsReadBackUnchanged) {
   }
 }
 
+// Texts the file held in a form that did not read back: a carriage return at the end (read as part of the line
+// break), noncharacters and bytes that are not UTF-8 inside quotes (read as U+FFFD), and a plain text with a quote
+// after a comma, bracket or dash (refused when the file was read). Each now reads back unchanged.
+TEST_F(ConfigTest, SavedTextsThatDidNotReadBack) {
+  struct Case {
+    std::string text, written;
+  };
+  const Case kCases[] = {
+      {"abc\r", "\"abc\\r\""},
+      {"-\r", "\"-\\r\""},
+      {"#\uFFFE", "\"#\\ufffe\""},
+      {" \U0001FFFF\uFDD0", "\" \\U0001ffff\\ufdd0\""},
+      {"#\xff\xc3(", "\"#\xff\xc3(\""},
+      {"a,\"b", "a,\"b"},
+      {"x - 'y", "x - 'y"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    ResetForTesting();
+    fs::remove_all(Dir());
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    Config cfg;
+    cfg.Security.BearerAuth = c.text;
+    ASSERT_FALSE(SaveConfig(cfg));
+    EXPECT_EQ(ReadFile(Path()), "version: 1\nsecurity:\n  bearer_auth: " + c.written + "\n");
+    ResetForTesting();
+    Error err = Init("vorn", "VORN");
+    EXPECT_FALSE(err) << err.Text();
+    EXPECT_EQ(GetConfigValue("bearer-auth"), c.text);
+  }
+}
+
 // Texts another YAML reader would take for a boolean or a number are written quoted; all others plain.
 TEST_F(ConfigTest, TypedLookingTextsAreQuoted) {
   struct Case {
