@@ -19,9 +19,10 @@
 
 #include "base/gofmt.h"
 #include "base/links.h"
-#include "base/strings.h"
 #include "base/tempfile.h"
+#include "json/json.h"
 #include "settings/settings.h"
+#include "yaml/writer.h"
 
 namespace vorn::config {
 
@@ -319,12 +320,16 @@ bool IsBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::str
 
 // yaml-cpp reads a quoted scalar that is never closed as running to the end of the file, and one that goes on
 // over less indented lines as taking them in: `bearer_auth: "abc` then swallows the settings below it. Both are
-// errors in YAML; this finds them before yaml-cpp sees the text. A quote opens a scalar at the start of a line's
-// content, after ": ", "- ", "[", "{" or ","; its further lines must be indented more than the line it opened
-// on. Block scalars ("|", ">") and comments are skipped.
+// errors in YAML; this finds them before yaml-cpp sees the text. A quote opens a scalar only where a node may
+// start: at the start of a line's content, after ": ", after a "- " that itself stands where a node may start,
+// and inside a flow collection after "[", "{" or ","; its further lines must be indented more than the line it
+// opened on. Anywhere else a quote is a character of a plain scalar, as yaml-cpp reads `a,"b` or `x - 'y`. A flow
+// collection opens with a "[" or "{" where a node may start and goes on over lines until its bracket closes.
+// Block scalars ("|", ">") and comments are skipped.
 Error CheckQuotedScalars(std::string_view text) {
   int64_t lineNo = 0;
   int64_t blockIndent = -1;  // inside a block scalar: the lines indented more than this belong to it
+  int flowDepth = 0;         // the flow collections open at this point
   for (size_t pos = 0; pos < text.size();) {
     Line l = LineAt(text, pos);
     ++lineNo;
@@ -333,20 +338,37 @@ Error CheckQuotedScalars(std::string_view text) {
       if (IsBlank(text.substr(l.start, l.end - l.start)) || static_cast<int64_t>(l.indent) > blockIndent) continue;
       blockIndent = -1;
     }
-    char prev = '\0';  // the last character before i that is not white space; none at the content's start
+    bool nodeStart = true;  // a node may start at the next character that is not white space
     size_t end = l.end;
     for (size_t i = l.start + l.indent; i < end;) {
       const char c = text[i];
       const bool afterSpace = i == l.start || text[i - 1] == ' ' || text[i - 1] == '\t';
       if (c == '#' && afterSpace) break;
-      const bool scalarStart =
-          prev == '\0' || ((prev == ':' || prev == '-') && afterSpace) || prev == '[' || prev == '{' || prev == ',';
-      if (scalarStart && (c == '|' || c == '>')) {
+      if (c == ' ' || c == '\t') {
+        ++i;
+        continue;
+      }
+      if (nodeStart && (c == '|' || c == '>')) {
         blockIndent = static_cast<int64_t>(l.indent);
         break;
       }
-      if (!scalarStart || (c != '"' && c != '\'')) {
-        if (c != ' ' && c != '\t') prev = c;
+      if (!nodeStart || (c != '"' && c != '\'')) {
+        const bool blankNext = i + 1 == end || text[i + 1] == ' ' || text[i + 1] == '\t';
+        if (c == ':' && blankNext) {
+          nodeStart = true;
+        } else if (c == '-' && blankNext) {
+          // nodeStart stays as it is: a block entry where a node may start, a character of a plain scalar elsewhere
+        } else if ((c == '[' || c == '{') && (nodeStart || flowDepth > 0)) {
+          ++flowDepth;
+          nodeStart = true;
+        } else if (c == ',' && flowDepth > 0) {
+          nodeStart = true;
+        } else if ((c == ']' || c == '}') && flowDepth > 0) {
+          --flowDepth;
+          nodeStart = false;
+        } else {
+          nodeStart = false;
+        }
         ++i;
         continue;
       }
@@ -368,114 +390,11 @@ Error CheckQuotedScalars(std::string_view text) {
         j = more.start;
         end = more.end;
       }
-      prev = c;
+      nodeStart = false;
       i = j + 1;
     }
   }
   return {};
-}
-
-Result<Config> ParseConfig(const std::string& text) {
-  Config cfg;
-  if (Error err = CheckQuotedScalars(text)) return Fail(err);
-  try {
-    YAML::Node root = YAML::Load(text);
-    if (!root || root.IsNull()) return cfg;
-    if (!root.IsMap()) {
-      return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: the document is not a mapping",
-                                   {root.Mark().line + 1, root.Mark().column + 1})));
-    }
-    if (YAML::Node v = root["version"]; v && !v.IsNull()) cfg.Version = v.as<int64_t>();
-    if (YAML::Node sec = root["security"]; sec && !sec.IsNull()) {
-      if (!sec.IsMap()) {
-        return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: security is not a mapping",
-                                     {sec.Mark().line + 1, sec.Mark().column + 1})));
-      }
-      cfg.Security.BearerAuth = ScalarText(sec["bearer_auth"]);
-    }
-    cfg.OutputFormat = ScalarText(root["output_format"]);
-    cfg.Timeout = ScalarText(root["timeout"]);
-  } catch (const YAML::Exception& e) {
-    return Fail(YamlError(e));
-  }
-  return cfg;
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Whether s (lower-cased) holds at least one character and only characters that ok accepts.
-template <typename F>
-bool AllOf(std::string_view s, F ok) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (!ok(c)) return false;
-  }
-  return true;
-}
-
-// A plain scalar that another YAML reader would take for a boolean, a number or null-like special; such texts
-// are quoted so that the file reads back to the same texts everywhere. Letter case does not matter: true, Yes,
-// ON, y; 30, -1.5e3, .5, 1_000, 1.; 0x1F, 0o17; .inf, -.Inf, .NaN.
-bool LooksTyped(std::string_view text) {
-  const std::string s = ToLowerASCII(text);
-  for (std::string_view word : {"true", "false", "yes", "no", "on", "off", "y", "n", ".nan"}) {
-    if (s == word) return true;
-  }
-  if (s.starts_with("0x")) {
-    return AllOf(std::string_view(s).substr(2),
-                 [](char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || c == '_'; });
-  }
-  if (s.starts_with("0o"))
-    return AllOf(std::string_view(s).substr(2), [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
-  size_t i = 0;
-  const size_t n = s.size();
-  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-  if (s.substr(i) == ".inf") return true;
-  if (i < n && s[i] == '.') {
-    const size_t digits = ++i;
-    while (i < n && IsDigit(s[i])) ++i;
-    if (i == digits) return false;
-  } else if (i < n && IsDigit(s[i])) {
-    while (i < n && (IsDigit(s[i]) || s[i] == '_')) ++i;
-    if (i < n && s[i] == '.') {
-      ++i;
-      while (i < n && (IsDigit(s[i]) || s[i] == '_')) ++i;
-    }
-  } else {
-    return false;
-  }
-  if (i < n && s[i] == 'e') {
-    ++i;
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    const size_t digits = i;
-    while (i < n && IsDigit(s[i])) ++i;
-    if (i == digits) return false;
-  }
-  return i == n;
-}
-
-void EmitText(YAML::Emitter& out, std::string_view key, const std::string& value) {
-  out << YAML::Key << std::string(key) << YAML::Value;
-  if (LooksTyped(value)) out << YAML::DoubleQuoted;
-  out << value;
-}
-
-Result<std::string> EncodeConfig(const Config& cfg) {
-  YAML::Emitter out;
-  out << YAML::BeginMap;
-  if (cfg.Version != 0) out << YAML::Key << "version" << YAML::Value << static_cast<long long>(cfg.Version);
-  if (!cfg.Security.BearerAuth.empty()) {
-    out << YAML::Key << "security" << YAML::Value << YAML::BeginMap;
-    EmitText(out, "bearer_auth", cfg.Security.BearerAuth);
-    out << YAML::EndMap;
-  }
-  if (!cfg.OutputFormat.empty()) EmitText(out, "output_format", cfg.OutputFormat);
-  if (!cfg.Timeout.empty()) EmitText(out, "timeout", cfg.Timeout);
-  out << YAML::EndMap;
-  if (!out.good()) return Fail(NewError(out.GetLastError()));
-  std::string text = out.c_str();
-  text += '\n';
-  return text;
 }
 
 // The environment variable of key under the recorded prefix.
@@ -528,6 +447,60 @@ void WarnFileFallback(std::string_view why) {
 }
 
 }  // namespace
+
+// ---- the file's text ----
+
+Result<Config> ParseConfig(const std::string& text) {
+  Config cfg;
+  if (Error err = CheckQuotedScalars(text)) return Fail(err);
+  try {
+    YAML::Node root = YAML::Load(text);
+    if (!root || root.IsNull()) return cfg;
+    if (!root.IsMap()) {
+      return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: the document is not a mapping",
+                                   {root.Mark().line + 1, root.Mark().column + 1})));
+    }
+    if (YAML::Node v = root["version"]; v && !v.IsNull()) cfg.Version = v.as<int64_t>();
+    if (YAML::Node sec = root["security"]; sec && !sec.IsNull()) {
+      if (!sec.IsMap()) {
+        return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: security is not a mapping",
+                                     {sec.Mark().line + 1, sec.Mark().column + 1})));
+      }
+      cfg.Security.BearerAuth = ScalarText(sec["bearer_auth"]);
+    }
+    cfg.OutputFormat = ScalarText(root["output_format"]);
+    cfg.Timeout = ScalarText(root["timeout"]);
+  } catch (const YAML::Exception& e) {
+    return Fail(YamlError(e));
+  }
+  return cfg;
+}
+
+std::string EncodeConfig(const Config& cfg) {
+  // The file as a JSON value for the YAML writer; its nodes point into cfg and version.
+  const std::string version = std::to_string(cfg.Version);
+  json::Node versionNode, bearerNode, formatNode, timeoutNode, securityNode, root;
+  versionNode.type = json::Type::Number;
+  versionNode.SetRaw(version);
+  for (auto [node, value] : {std::pair{&bearerNode, &cfg.Security.BearerAuth},
+                             std::pair{&formatNode, &cfg.OutputFormat}, std::pair{&timeoutNode, &cfg.Timeout}}) {
+    node->type = json::Type::String;
+    node->SetStr(*value);
+  }
+  const json::Member security[] = {{"bearer_auth", &bearerNode}};
+  securityNode.type = json::Type::Object;
+  securityNode.SetMembers(security);
+  std::vector<json::Member> members;
+  if (cfg.Version != 0) members.push_back({"version", &versionNode});
+  if (!cfg.Security.BearerAuth.empty()) members.push_back({"security", &securityNode});
+  if (!cfg.OutputFormat.empty()) members.push_back({"output_format", &formatNode});
+  if (!cfg.Timeout.empty()) members.push_back({"timeout", &timeoutNode});
+  root.type = json::Type::Object;
+  root.SetMembers(members);
+  std::string text;
+  yaml::Write(text, root, {.quoting = yaml::Quoting::kConfig, .sortKeys = false});
+  return text;
+}
 
 // ---- loading and saving ----
 
@@ -585,9 +558,9 @@ Error SaveConfig(Config& cfg) {
   const std::string dir = ConfigDir(*home, AppName());
   if (Error err = MkdirAll(dir)) return Errorf("failed to create config directory: %w", err);
   cfg.Version = 1;
-  Result<std::string> text = EncodeConfig(cfg);
-  if (!text) return Errorf("failed to marshal config: %w", text.error());
-  if (Error err = WriteFileAtomic(dir + "/config.yaml", *text)) return Errorf("failed to write config file: %w", err);
+  if (Error err = WriteFileAtomic(dir + "/config.yaml", EncodeConfig(cfg))) {
+    return Errorf("failed to write config file: %w", err);
+  }
   WarnIfForeign(dir + "/config.yaml");
   std::unique_lock<std::shared_mutex> lock(S().configMu);
   S().current = std::make_shared<Config>(cfg);

@@ -32,6 +32,13 @@ inline constexpr std::string_view kBearerAuthKey = "bearer-auth";
 inline constexpr std::string_view kOutputFormatKey = "output-format";
 inline constexpr std::string_view kTimeoutKey = "timeout";
 
+// The configuration a file's text holds; a text that is not a mapping of these keys, or holds a quoted scalar that
+// never ends, is an error in yaml-cpp's words.
+Result<Config> ParseConfig(const std::string& text);
+// The file's text for cfg: the keys in the order above, empty members left out, texts quoted by the configuration
+// file's rule (yaml::Quoting::kConfig), so that ParseConfig reads every one of them back unchanged.
+std::string EncodeConfig(const Config& cfg);
+
 // Records the application name and environment prefix and loads <home>/.config/<name>/config.yaml. Runs once
 // per process; later calls return the first call's error and change nothing. Read and parse failures are CLI
 // validation errors; the empty configuration is published all the same.

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "base/error.h"
@@ -169,6 +170,11 @@ std::string QuoteString(std::string_view s, WriteOptions opts = {});
 // Appends the ECMAScript-style shortest form of f; NaN and infinities are an error.
 Result<void> AppendDouble(std::string& out, double f);
 void AppendInt(std::string& out, int64_t v);
+
+// A number literal as a native number: an int64 when it parses as one, else a double whose AppendDouble form is the
+// literal; none when neither reads back as the same text.
+using NativeNumber = std::variant<int64_t, double>;
+std::optional<NativeNumber> AsNativeNumber(std::string_view literal);
 
 // Validates raw and appends it without insignificant white space; strings inside are re-escaped
 // per opts (Go's json.Compact with HTML escaping).

@@ -1,10 +1,12 @@
-// The JSON writer: string literals with HTML-safe escaping, the ECMAScript number form, the compacting,
-// object/array building and indenting of raw JSON texts, and the writing of parsed values.
+// The JSON writer: string literals with HTML-safe escaping, the ECMAScript number form (and which literals it
+// writes back unchanged), the compacting, object/array building and indenting of raw JSON texts, and the
+// writing of parsed values.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
+#include "base/gofmt.h"
 #include "json/json.h"
 #include "json/utf8.h"
 #include "json/words.h"
@@ -252,6 +254,19 @@ void AppendInt(std::string& out, int64_t v) {
   char buf[24];
   const auto res = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, res.ptr);
+}
+
+std::optional<NativeNumber> AsNativeNumber(std::string_view literal) {
+  int64_t i = 0;
+  const char* end = literal.data() + literal.size();
+  auto [p, ec] = std::from_chars(literal.data(), end, i, 10);
+  if (ec == std::errc() && p == end && !literal.empty()) return NativeNumber{i};
+  auto d = ParseFloat(literal);
+  if (!d || !std::isfinite(*d)) return std::nullopt;
+  std::string form;
+  if (!AppendDouble(form, *d)) return std::nullopt;
+  if (form != literal) return std::nullopt;
+  return NativeNumber{*d};
 }
 
 Result<void> AppendCompact(std::string& out, std::string_view raw, WriteOptions opts) {

@@ -1,13 +1,11 @@
-// Typed values to JSON, the generic document with exact numbers, YAML with its number rule, and JSON printing.
-// YAML (our own writer) and TOON go from the span DOM of the marshalled JSON straight to the output stream.
+// Typed values to JSON, the generic document with exact numbers, and JSON printing. YAML (yaml/writer.h, with the
+// output form's quoting) and TOON go from the span DOM of the marshalled JSON straight to the output stream.
 #include "output/encode.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <sstream>
 #include <utility>
 
@@ -19,6 +17,7 @@
 #include "output/toon.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
+#include "yaml/writer.h"
 
 namespace vorn::output {
 
@@ -215,19 +214,6 @@ vorn::Result<OutputDocument> outputDocument(const su::Value& v, const su::TypeDe
   }
   impl->doc.emplace(std::move(*doc));
   return OutputDocument(std::move(impl));
-}
-
-std::optional<NativeNumber> nativeNumber(std::string_view literal) {
-  int64_t i = 0;
-  const char* end = literal.data() + literal.size();
-  auto [p, ec] = std::from_chars(literal.data(), end, i, 10);
-  if (ec == std::errc() && p == end && !literal.empty()) return NativeNumber{i};
-  auto d = ParseFloat(literal);
-  if (!d || !std::isfinite(*d)) return std::nullopt;
-  std::string form;
-  if (!json::AppendDouble(form, *d)) return std::nullopt;
-  if (form != literal) return std::nullopt;
-  return NativeNumber{*d};
 }
 
 void forEachItem(const json::Node& array, const std::function<bool(const json::Node&)>& fn) {
@@ -527,399 +513,6 @@ std::string ColorizeJSON(std::string_view in) {
   return out;
 }
 
-// ---- YAML ----------------------------------------------------------------------------------------------------
-
-namespace {
-
-bool isDigitRune(char32_t r) { return r >= '0' && r <= '9'; }
-bool isLetterRune(char32_t r) { return (r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z') || r >= 0x80; }
-
-std::u32string runesOf(std::string_view s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    auto r = utf8::Decode(s, i);
-    out += r.rune;
-    i += r.size ? r.size : 1;
-  }
-  return out;
-}
-
-bool isASCII(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-char32_t runeAt(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); }
-char32_t runeAt(const std::u32string& s, size_t i) { return s[i]; }
-
-// The YAML key order: letters before other characters, runs of digits compared by their value, so "item2"
-// comes before "item10". Keys are nearly always ASCII, whose runes are their bytes: those are compared in
-// place rather than decoded.
-template <typename Str>
-bool naturalLess(const Str& a, const Str& b) {
-  bool digits = false;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const char32_t ra = runeAt(a, i), rb = runeAt(b, i);
-    if (ra == rb) {
-      digits = isDigitRune(ra);
-      continue;
-    }
-    const bool al = isLetterRune(ra), bl = isLetterRune(rb);
-    if (al && bl) return ra < rb;
-    if (al || bl) return digits ? al : bl;
-    int64_t an = 0, bn = 0;
-    if (ra == '0' || rb == '0') {
-      for (size_t j = i; j-- > 0 && isDigitRune(runeAt(a, j));) {
-        if (runeAt(a, j) != '0') {
-          an = 1;
-          bn = 1;
-          break;
-        }
-      }
-    }
-    size_t ai = i, bi = i;
-    for (; ai < a.size() && isDigitRune(runeAt(a, ai)); ++ai) an = an * 10 + static_cast<int64_t>(runeAt(a, ai) - '0');
-    for (; bi < b.size() && isDigitRune(runeAt(b, bi)); ++bi) bn = bn * 10 + static_cast<int64_t>(runeAt(b, bi) - '0');
-    if (an != bn) return an < bn;
-    if (ai != bi) return ai < bi;
-    return ra < rb;
-  }
-  return a.size() < b.size();
-}
-
-bool yamlKeyLess(std::string_view as, std::string_view bs) {
-  if (isASCII(as) && isASCII(bs)) return naturalLess(as, bs);
-  return naturalLess(runesOf(as), runesOf(bs));
-}
-
-// Whether a plain scalar with this text would read back as something other than a string (null, a boolean
-// in either YAML version's spelling, a number); such strings are written quoted.
-bool plainChangesType(std::string_view s) {
-  if (s.empty()) return true;
-  static constexpr std::string_view kWords[] = {"~",     "null",  "Null",  "NULL",  "y",     "Y",     "yes",  "Yes",
-                                                "YES",   "n",     "N",     "no",    "No",    "NO",    "true", "True",
-                                                "TRUE",  "false", "False", "FALSE", "on",    "On",    "ON",   "off",
-                                                "Off",   "OFF",   ".inf",  ".Inf",  ".INF",  ".nan",  ".NaN", ".NAN",
-                                                "-.inf", "-.Inf", "-.INF", "+.inf", "+.Inf", "+.INF", "<<",   "="};
-  for (std::string_view w : kWords) {
-    if (s == w) return true;
-  }
-  const char c = s[0];
-  if (c >= '0' && c <= '9') return true;
-  if ((c == '-' || c == '+' || c == '.') && s.size() > 1 &&
-      ((s[1] >= '0' && s[1] <= '9') || (s[1] == '.' && s.size() > 2 && s[2] >= '0' && s[2] <= '9'))) {
-    return true;
-  }
-  return false;
-}
-
-// A carriage return alone counts as neither (the emitter this writer replaced let it through plain scalars).
-bool blankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
-// Code points written as escapes inside double quotes, and so never plain: those outside YAML's printable set
-// (controls, DEL, C1 controls, U+FFFE, U+FFFF), the line breaks a reader would fold (U+0085, U+2028, U+2029),
-// the byte order mark and the other noncharacters.
-bool yamlEscaped(char32_t cp) {
-  if (cp < 0x20 || cp == 0x7F) return true;
-  if (cp < 0x7F) return false;
-  return cp <= 0x9F || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF) ||
-         (cp & 0xFFFE) == 0xFFFE;
-}
-
-// The next code point of s from i; a malformed sequence or a surrogate reads as U+FFFD.
-char32_t nextCodePoint(std::string_view s, size_t& i) {
-  constexpr char32_t kReplacement = 0xFFFD;
-  const auto lead = static_cast<unsigned char>(s[i]);
-  int n = 0;
-  switch (lead >> 4) {
-    case 12:
-    case 13:
-      n = 2;
-      break;
-    case 14:
-      n = 3;
-      break;
-    case 15:
-      n = 4;
-      break;
-    default:
-      n = lead < 0x80 ? 1 : -1;
-  }
-  ++i;
-  if (n < 1) return kReplacement;
-  if (n == 1) return lead;
-  char32_t cp = lead & ~(0xFFu << (7 - n)) & 0xFF;
-  for (--n; n > 0; ++i, --n) {
-    if (i == s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-      cp = kReplacement;
-      break;
-    }
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-  }
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
-  return cp;
-}
-
-// Whether the text survives as a plain block scalar: not a null spelling, no indicator at the start, no ": "
-// or " #" inside, no trailing space, no tab, line break, byte order mark or other character written escaped.
-bool plainSafe(std::string_view s) {
-  if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return false;
-  const size_t n = s.size();
-  const char c0 = s[0];
-  if (blankOrBreak(c0)) return false;
-  static constexpr std::string_view kIndicators = ",[]{}#&*!|>'\"%@`";
-  if (kIndicators.find(c0) != std::string_view::npos) return false;
-  if ((c0 == '-' || c0 == '?' || c0 == ':') && (n == 1 || blankOrBreak(s[1]))) return false;
-  if (s[n - 1] == ' ') return false;
-  for (size_t i = 0; i < n;) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      const size_t start = i;
-      const char32_t cp = nextCodePoint(s, i);
-      // A replaced malformed sequence must not be written raw either.
-      if (yamlEscaped(cp) || (cp == 0xFFFD && s.substr(start, i - start) != "\xEF\xBF\xBD")) return false;
-      continue;
-    }
-    if (yamlEscaped(c)) {
-      return false;  // a control character (a carriage return would read back as a line break)
-    } else if (c == ':') {
-      if (i + 1 == n || blankOrBreak(s[i + 1])) return false;
-    } else if (c == ' ') {
-      if (i + 1 < n && s[i + 1] == '#') return false;
-    }
-    ++i;
-  }
-  return true;
-}
-
-void appendCodePoint(std::string& out, char32_t cp) {
-  if (cp <= 0x7F) {
-    out += static_cast<char>(cp);
-  } else if (cp <= 0x7FF) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp <= 0xFFFF) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-void appendDoubleQuoted(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    const char32_t cp = nextCodePoint(s, i);
-    switch (cp) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      default:
-        if (yamlEscaped(cp) || cp == 0xA0) {  // a no-break space is escaped too, or it would not be seen
-          int digits = 4;
-          out += '\\';
-          if (cp < 0xFF) {
-            out += 'x';
-            digits = 2;
-          } else if (cp > 0xFFFF) {
-            out += 'U';
-            digits = 8;
-          } else {
-            out += 'u';
-          }
-          for (; digits > 0; --digits) out += kHex[(cp >> (4 * (digits - 1))) & 0xF];
-        } else {
-          appendCodePoint(out, cp);
-        }
-    }
-  }
-  out += '"';
-}
-
-// Keys longer than this are written in the explicit "? key" form, as readers limit implicit keys.
-constexpr size_t kLongKey = 1024;
-
-class YamlWriter {
- public:
-  YamlWriter(OutputBuffer& out, bool exact) : out_(out), exact_(exact) {}
-
-  void node(const json::Node& n, size_t indent) {
-    switch (n.type) {
-      case json::Type::Array:
-        if (n.ItemCount() != 0) return seq(n, indent);
-        break;
-      case json::Type::Object:
-        if (!n.members().empty()) return map(n, indent);
-        break;
-      default:
-        break;
-    }
-    scalar(n);
-  }
-
- private:
-  static bool isBlock(const json::Node& n) {
-    return (n.type == json::Type::Array && n.ItemCount() != 0) ||
-           (n.type == json::Type::Object && !n.members().empty());
-  }
-
-  void text(std::string_view s) {
-    if (plainSafe(s)) {
-      out_.text().append(s);
-    } else {
-      appendDoubleQuoted(out_.text(), s);
-    }
-  }
-
-  void str(std::string_view s) {
-    if (plainChangesType(s)) {
-      appendDoubleQuoted(out_.text(), s);
-    } else {
-      text(s);
-    }
-  }
-
-  void number(std::string_view lit) {
-    if (!exact_) {
-      auto d = ParseFloat(lit);
-      return text(FormatFloatG(d ? *d : 0));
-    }
-    if (auto native = nativeNumber(lit)) {
-      if (std::holds_alternative<int64_t>(*native)) return text(std::to_string(std::get<int64_t>(*native)));
-      return text(FormatFloatG(std::get<double>(*native)));
-    }
-    const bool integer = lit.find_first_of(".eE") == std::string_view::npos;
-    if (integer) {
-      out_.text() += "!!int ";
-    } else if (auto d = ParseFloat(lit); !d || !std::isfinite(*d)) {
-      out_.text() += "!!float ";
-    }
-    text(lit);
-  }
-
-  void scalar(const json::Node& n) {
-    std::string& o = out_.text();
-    switch (n.type) {
-      case json::Type::Null:
-        o += "null";
-        break;
-      case json::Type::Bool:
-        o += n.boolean ? "true" : "false";
-        break;
-      case json::Type::Number:
-        number(n.raw());
-        break;
-      case json::Type::String:
-        str(n.str());
-        break;
-      case json::Type::Array:
-        o += "[]";
-        break;
-      case json::Type::Object:
-        o += "{}";
-        break;
-    }
-    out_.flushIfFull();
-  }
-
-  void newline(size_t indent) {
-    std::string& o = out_.text();
-    o += '\n';
-    o.append(indent, ' ');
-  }
-
-  // Puts the cursor after "-" or ":" where the child starts: scalars after a space, blocks on the next line.
-  void child(const json::Node& n, size_t indent) {
-    if (isBlock(n)) {
-      newline(indent + 2);
-      node(n, indent + 2);
-    } else {
-      out_.text() += ' ';
-      scalar(n);
-    }
-  }
-
-  void seq(const json::Node& n, size_t indent) {
-    bool first = true;
-    forEachItem(n, [&](const json::Node& item) {
-      if (!first) newline(indent);
-      first = false;
-      out_.text() += '-';
-      if (item.type == json::Type::Object && !item.members().empty()) {
-        out_.text() += ' ';
-        map(item, indent + 2);
-      } else {
-        child(item, indent);
-      }
-      return true;
-    });
-  }
-
-  void map(const json::Node& n, size_t indent) {
-    std::vector<const json::Member*> members;
-    members.reserve(n.members().size());
-    for (const json::Member& m : n.members()) members.push_back(&m);
-    std::stable_sort(members.begin(), members.end(),
-                     [](const json::Member* a, const json::Member* b) { return yamlKeyLess(a->key, b->key); });
-    bool first = true;
-    for (const json::Member* m : members) {
-      if (!first) newline(indent);
-      first = false;
-      const bool longKey = m->key.size() > kLongKey;
-      if (longKey) {
-        out_.text() += "? ";
-        str(m->key);
-        newline(indent);
-      } else {
-        str(m->key);
-      }
-      out_.text() += ':';
-      if (longKey && isBlock(*m->value)) {
-        out_.text() += ' ';
-        node(*m->value, indent + 2);
-      } else {
-        child(*m->value, indent);
-      }
-    }
-  }
-
-  OutputBuffer& out_;
-  bool exact_;
-};
-
-}  // namespace
-
 OutputBuffer::OutputBuffer(std::ostream& w) : w_(w), escape_(isInteractiveTTY(w)) {
   buf_.reserve(kCapacity + kCapacity / 4);
 }
@@ -1005,10 +598,12 @@ vorn::Error OutputBuffer::flush() {
   return {};
 }
 
+// ---- YAML ----------------------------------------------------------------------------------------------------
+
 vorn::Error writeYAML(std::ostream& w, const json::Node& generic, bool exactNumbers) {
   OutputBuffer out(w);
-  YamlWriter(out, exactNumbers).node(generic, 0);
-  out.text() += '\n';
+  yaml::Write(out.text(), generic, {.quoting = yaml::Quoting::kOutput, .exactNumbers = exactNumbers},
+              [&out] { out.flushIfFull(); });
   return out.flush();
 }
 

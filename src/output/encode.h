@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "base/error.h"
@@ -57,10 +55,6 @@ class OutputDocument {
 };
 vorn::Result<OutputDocument> outputDocument(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
                                             const std::function<void()>& release = nullptr, size_t sizeHint = 0);
-
-// A literal as a native number: an int64 when it parses as one, else a double whose JSON form is the literal.
-using NativeNumber = std::variant<int64_t, double>;
-std::optional<NativeNumber> nativeNumber(std::string_view literal);
 
 // YAML of the value (exact numbers: native where they read back the same, else the literal tagged !!int or
 // !!float); failure "failed to marshal response as YAML: %w". Members sorted; strings that would read back as

@@ -165,7 +165,7 @@ class Encoder {
   }
 
   std::string number(std::string_view lit) const {
-    if (auto native = nativeNumber(lit)) {
+    if (auto native = json::AsNativeNumber(lit)) {
       if (std::holds_alternative<int64_t>(*native)) return std::to_string(std::get<int64_t>(*native));
       // The literal is the double's own shortest form, so its decimal form loses nothing either.
       return canonicalDouble(std::get<double>(*native));

@@ -192,6 +192,12 @@ TEST_F(ConfigTest, QuotedScalarsMustEnd) {
       {"# \"not a scalar\nsecurity:\n  bearer_auth: a\"b\noutput_format: \"json\" # \"\n", "", "a\"b", "json"},
       {"security: {bearer_auth: \"a,b\", x: 'y'}\n", "", "a,b", ""},
       {"output_format: \"js\r\n\ton\"\r\n", "", "", "js on"},  // CR LF lines, a tab before the continuation
+      // Inside a plain scalar a quote is a character of it, after a comma, a bracket or a dash alike.
+      {"security:\n  bearer_auth: a,\"b\noutput_format: x[\"y\n", "", "a,\"b", "x[\"y"},
+      {"security:\n  bearer_auth: a - 'b\noutput_format: c{'d, e\n", "", "a - 'b", "c{'d, e"},
+      // A flow collection goes on over lines; a dash opens a block entry where a node may start.
+      {"security: [a,\n  b, \"c]\n", "line 2, column 6", "", ""},
+      {"security:\n  - - 'a\n", "line 2, column 7", "", ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -410,6 +416,38 @@ TEST_F(ConfigTest, SavedTextsReadBackUnchanged) {
     ASSERT_FALSE(Init("vorn", "VORN"));
     EXPECT_EQ(GetConfigValue("bearer-auth"), text);
     EXPECT_EQ(GetConfigValue("output-format"), text);
+  }
+}
+
+// Texts the file held in a form that did not read back: a carriage return at the end (read as part of the line
+// break), noncharacters and bytes that are not UTF-8 inside quotes (read as U+FFFD), and a plain text with a quote
+// after a comma, bracket or dash (refused when the file was read). Each now reads back unchanged.
+TEST_F(ConfigTest, SavedTextsThatDidNotReadBack) {
+  struct Case {
+    std::string text, written;
+  };
+  const Case kCases[] = {
+      {"abc\r", "\"abc\\r\""},
+      {"-\r", "\"-\\r\""},
+      {"#\uFFFE", "\"#\\ufffe\""},
+      {" \U0001FFFF\uFDD0", "\" \\U0001ffff\\ufdd0\""},
+      {"#\xff\xc3(", "\"#\xff\xc3(\""},
+      {"a,\"b", "a,\"b"},
+      {"x - 'y", "x - 'y"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    ResetForTesting();
+    fs::remove_all(Dir());
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    Config cfg;
+    cfg.Security.BearerAuth = c.text;
+    ASSERT_FALSE(SaveConfig(cfg));
+    EXPECT_EQ(ReadFile(Path()), "version: 1\nsecurity:\n  bearer_auth: " + c.written + "\n");
+    ResetForTesting();
+    Error err = Init("vorn", "VORN");
+    EXPECT_FALSE(err) << err.Text();
+    EXPECT_EQ(GetConfigValue("bearer-auth"), c.text);
   }
 }
 

@@ -1,5 +1,5 @@
-// Tests of the JSON writer: string escapes, number forms, compacting, objects, arrays, indenting, and the writing
-// of parsed values.
+// Tests of the JSON writer: string escapes, number forms and native numbers, compacting, objects, arrays,
+// indenting, and the writing of parsed values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -193,6 +193,26 @@ TEST(WriterTest, Integers) {
     AppendInt(out, c.in);
     EXPECT_EQ(out, c.out);
   }
+}
+
+// A literal reads as a native number only when the number's own form writes it back unchanged.
+TEST(WriterTest, NativeNumbers) {
+  struct Case {
+    const char* literal;
+    std::optional<NativeNumber> want;
+  };
+  const Case kCases[] = {
+      {"42", NativeNumber{int64_t{42}}},
+      {"-7", NativeNumber{int64_t{-7}}},
+      {"2.5", NativeNumber{2.5}},
+      {"1e-7", NativeNumber{1e-7}},
+      {"1.0", std::nullopt},
+      {"1E400", std::nullopt},
+      {"123456789012345678901234567890", std::nullopt},
+      {"9223372036854775808", std::nullopt},
+      {"0.10", std::nullopt},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(AsNativeNumber(c.literal), c.want) << c.literal;
 }
 
 TEST(WriterTest, CompactDropsWhiteSpaceAndKeepsStringBytes) {

@@ -68,25 +68,6 @@ TEST(Encode, NumberRulesPerFormat) {
   }
 }
 
-TEST(Encode, NativeNumbers) {
-  struct Case {
-    const char* literal;
-    std::optional<NativeNumber> want;
-  };
-  const Case kCases[] = {
-      {"42", NativeNumber{int64_t{42}}},
-      {"-7", NativeNumber{int64_t{-7}}},
-      {"2.5", NativeNumber{2.5}},
-      {"1e-7", NativeNumber{1e-7}},
-      {"1.0", std::nullopt},
-      {"1E400", std::nullopt},
-      {"123456789012345678901234567890", std::nullopt},
-      {"9223372036854775808", std::nullopt},
-      {"0.10", std::nullopt},
-  };
-  for (const Case& c : kCases) EXPECT_EQ(nativeNumber(c.literal), c.want) << c.literal;
-}
-
 TEST(Encode, MembersSortedInEveryForm) {
   auto doc = parse(R"({"zeta":1,"alpha":{"b":true,"a":null},"item10":"x","item9":"yy"})");
   EXPECT_EQ(*encodeTOON(doc.root()), "alpha:\n  a: null\n  b: true\nitem10: x\nitem9: yy\nzeta: 1");

@@ -1,0 +1,447 @@
+// The YAML writer: block layout, the key order, the number rule, and the two quoting rules of plain and
+// double-quoted scalars.
+#include "yaml/writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+#include <vector>
+
+#include "base/gofmt.h"
+#include "base/strings.h"
+#include "base/utf8.h"
+
+namespace vorn::yaml {
+
+namespace {
+
+// ---- key order ---------------------------------------------------------------------------------------------
+
+bool isDigitRune(char32_t r) { return r >= '0' && r <= '9'; }
+bool isLetterRune(char32_t r) { return (r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z') || r >= 0x80; }
+
+std::u32string runesOf(std::string_view s) {
+  std::u32string out;
+  for (size_t i = 0; i < s.size();) {
+    auto r = utf8::Decode(s, i);
+    out += r.rune;
+    i += r.size ? r.size : 1;
+  }
+  return out;
+}
+
+bool isASCII(std::string_view s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+char32_t runeAt(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); }
+char32_t runeAt(const std::u32string& s, size_t i) { return s[i]; }
+
+// Keys are nearly always ASCII, whose runes are their bytes: those are compared in place rather than decoded.
+template <typename Str>
+bool naturalLess(const Str& a, const Str& b) {
+  bool digits = false;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const char32_t ra = runeAt(a, i), rb = runeAt(b, i);
+    if (ra == rb) {
+      digits = isDigitRune(ra);
+      continue;
+    }
+    const bool al = isLetterRune(ra), bl = isLetterRune(rb);
+    if (al && bl) return ra < rb;
+    if (al || bl) return digits ? al : bl;
+    int64_t an = 0, bn = 0;
+    if (ra == '0' || rb == '0') {
+      for (size_t j = i; j-- > 0 && isDigitRune(runeAt(a, j));) {
+        if (runeAt(a, j) != '0') {
+          an = 1;
+          bn = 1;
+          break;
+        }
+      }
+    }
+    size_t ai = i, bi = i;
+    for (; ai < a.size() && isDigitRune(runeAt(a, ai)); ++ai) an = an * 10 + static_cast<int64_t>(runeAt(a, ai) - '0');
+    for (; bi < b.size() && isDigitRune(runeAt(b, bi)); ++bi) bn = bn * 10 + static_cast<int64_t>(runeAt(b, bi) - '0');
+    if (an != bn) return an < bn;
+    if (ai != bi) return ai < bi;
+    return ra < rb;
+  }
+  return a.size() < b.size();
+}
+
+bool keyLess(std::string_view as, std::string_view bs) {
+  if (isASCII(as) && isASCII(bs)) return naturalLess(as, bs);
+  return naturalLess(runesOf(as), runesOf(bs));
+}
+
+// ---- texts that would read back as another type ------------------------------------------------------------
+
+// The output form's rule: null, a boolean in either YAML version's spelling, or anything that starts like a number.
+bool changesTypeInAnyReader(std::string_view s) {
+  if (s.empty()) return true;
+  static constexpr std::string_view kWords[] = {"~",     "null",  "Null",  "NULL",  "y",     "Y",     "yes",  "Yes",
+                                                "YES",   "n",     "N",     "no",    "No",    "NO",    "true", "True",
+                                                "TRUE",  "false", "False", "FALSE", "on",    "On",    "ON",   "off",
+                                                "Off",   "OFF",   ".inf",  ".Inf",  ".INF",  ".nan",  ".NaN", ".NAN",
+                                                "-.inf", "-.Inf", "-.INF", "+.inf", "+.Inf", "+.INF", "<<",   "="};
+  for (std::string_view w : kWords) {
+    if (s == w) return true;
+  }
+  const char c = s[0];
+  if (c >= '0' && c <= '9') return true;
+  if ((c == '-' || c == '+' || c == '.') && s.size() > 1 &&
+      ((s[1] >= '0' && s[1] <= '9') || (s[1] == '.' && s.size() > 2 && s[2] >= '0' && s[2] <= '9'))) {
+    return true;
+  }
+  return false;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether s (lower-cased) holds at least one character and only characters that ok accepts.
+template <typename F>
+bool allOf(std::string_view s, F ok) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    if (!ok(c)) return false;
+  }
+  return true;
+}
+
+// The configuration file's rule: a boolean, a number or a null-like special in any letter case.
+bool looksTyped(std::string_view text) {
+  const std::string s = ToLowerASCII(text);
+  for (std::string_view word : {"true", "false", "yes", "no", "on", "off", "y", "n", ".nan"}) {
+    if (s == word) return true;
+  }
+  if (s.starts_with("0x")) {
+    return allOf(std::string_view(s).substr(2),
+                 [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || c == '_'; });
+  }
+  if (s.starts_with("0o"))
+    return allOf(std::string_view(s).substr(2), [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
+  size_t i = 0;
+  const size_t n = s.size();
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  if (s.substr(i) == ".inf") return true;
+  if (i < n && s[i] == '.') {
+    const size_t digits = ++i;
+    while (i < n && isDigit(s[i])) ++i;
+    if (i == digits) return false;
+  } else if (i < n && isDigit(s[i])) {
+    while (i < n && (isDigit(s[i]) || s[i] == '_')) ++i;
+    if (i < n && s[i] == '.') {
+      ++i;
+      while (i < n && (isDigit(s[i]) || s[i] == '_')) ++i;
+    }
+  } else {
+    return false;
+  }
+  if (i < n && s[i] == 'e') {
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    const size_t digits = i;
+    while (i < n && isDigit(s[i])) ++i;
+    if (i == digits) return false;
+  }
+  return i == n;
+}
+
+bool readsAsAnotherType(std::string_view s, Quoting q) {
+  return q == Quoting::kOutput ? changesTypeInAnyReader(s) : looksTyped(s);
+}
+
+// ---- characters --------------------------------------------------------------------------------------------
+
+bool isNoncharacter(char32_t cp) { return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
+
+// Written as escapes inside double quotes: controls, C1 controls and the no-break space (or it would not be
+// seen), the byte order mark and the noncharacters, which a reader may replace. The output form also escapes DEL
+// and the line and paragraph separators, which the configuration file has always held as they are.
+bool escaped(char32_t cp, Quoting q) {
+  if (cp < 0x20 || (cp >= 0x80 && cp <= 0xA0) || cp == 0xFEFF || isNoncharacter(cp)) return true;
+  return q == Quoting::kOutput && (cp == 0x7F || cp == 0x2028 || cp == 0x2029);
+}
+
+// Never in a plain scalar. The output form keeps out all it escapes but the no-break space, so that no reader
+// folds a line break or refuses a character; the configuration file's reader takes a carriage return inside the
+// text, U+0085, the separators and the noncharacters as they are, but not a control, DEL, another C1 control or
+// a byte order mark.
+bool barredFromPlain(char32_t cp, Quoting q) {
+  if (q == Quoting::kOutput) return cp != 0xA0 && escaped(cp, q);
+  return (cp < 0x20 && cp != '\r') || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F && cp != 0x85) || cp == 0xFEFF;
+}
+
+bool blankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// Whether the text survives as a plain block scalar: not a null spelling, no indicator at the start, no ": " or
+// " #" inside, no space at the end, no character the rule keeps out. A carriage return at the end would be read
+// as part of the line break after it. A byte that is not UTF-8 is kept out of the output form, whose quotes
+// replace it; the configuration file writes it as it is.
+bool plainSafe(std::string_view s, Quoting q) {
+  if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return false;
+  const size_t n = s.size();
+  const char c0 = s[0];
+  if (blankOrBreak(c0)) return false;
+  static constexpr std::string_view kIndicators = ",[]{}#&*!|>'\"%@`";
+  if (kIndicators.find(c0) != std::string_view::npos) return false;
+  if ((c0 == '-' || c0 == '?' || c0 == ':') && (n == 1 || blankOrBreak(s[1]))) return false;
+  if (s[n - 1] == ' ' || s[n - 1] == '\r') return false;
+  for (size_t i = 0; i < n;) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      const utf8::DecodedRune r = utf8::Decode(s, i);
+      if (utf8::IsInvalid(r) ? q == Quoting::kOutput : barredFromPlain(r.rune, q)) return false;
+      i += r.size;
+      continue;
+    }
+    if (barredFromPlain(c, q)) {
+      return false;
+    } else if (c == ':') {
+      if (i + 1 == n || blankOrBreak(s[i + 1])) return false;
+    } else if (c == ' ') {
+      if (i + 1 < n && s[i + 1] == '#') return false;
+    }
+    ++i;
+  }
+  return true;
+}
+
+void appendDoubleQuoted(std::string& out, std::string_view s, Quoting q) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const utf8::DecodedRune r = utf8::Decode(s, i);
+    if (utf8::IsInvalid(r)) {
+      // The configuration file's reader takes the byte back as it is; the output form shows that it was replaced.
+      if (q == Quoting::kConfig) {
+        out += s[i];
+      } else {
+        utf8::AppendRune(out, utf8::kRuneError);
+      }
+      ++i;
+      continue;
+    }
+    const char32_t cp = r.rune;
+    switch (cp) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      default:
+        if (escaped(cp, q)) {
+          int digits = 4;
+          out += '\\';
+          if (cp < 0xFF) {
+            out += 'x';
+            digits = 2;
+          } else if (cp > 0xFFFF) {
+            out += 'U';
+            digits = 8;
+          } else {
+            out += 'u';
+          }
+          for (; digits > 0; --digits) out += kHex[(cp >> (4 * (digits - 1))) & 0xF];
+        } else {
+          out.append(s.substr(i, r.size));
+        }
+    }
+    i += r.size;
+  }
+  out += '"';
+}
+
+// A text that is not a string (a number's literal) needs no quotes for its type, only for its characters.
+void appendUntyped(std::string& out, std::string_view s, Quoting q) {
+  if (plainSafe(s, q)) {
+    out.append(s);
+  } else {
+    appendDoubleQuoted(out, s, q);
+  }
+}
+
+// ---- layout ------------------------------------------------------------------------------------------------
+
+// Keys longer than this are written in the explicit "? key" form, as readers limit implicit keys.
+constexpr size_t kLongKey = 1024;
+
+class Writer {
+ public:
+  Writer(std::string& out, const Options& opts, const std::function<void()>& afterScalar)
+      : out_(out), opts_(opts), afterScalar_(afterScalar) {}
+
+  void node(const json::Node& n, size_t indent) {
+    switch (n.type) {
+      case json::Type::Array:
+        if (n.ItemCount() != 0) return seq(n, indent);
+        break;
+      case json::Type::Object:
+        if (!n.members().empty()) return map(n, indent);
+        break;
+      default:
+        break;
+    }
+    scalar(n);
+  }
+
+ private:
+  static bool isBlock(const json::Node& n) {
+    return (n.type == json::Type::Array && n.ItemCount() != 0) ||
+           (n.type == json::Type::Object && !n.members().empty());
+  }
+
+  void number(std::string_view lit) {
+    if (!opts_.exactNumbers) {
+      auto d = ParseFloat(lit);
+      return appendUntyped(out_, FormatFloatG(d ? *d : 0), opts_.quoting);
+    }
+    if (auto native = json::AsNativeNumber(lit)) {
+      if (std::holds_alternative<int64_t>(*native)) {
+        return appendUntyped(out_, std::to_string(std::get<int64_t>(*native)), opts_.quoting);
+      }
+      return appendUntyped(out_, FormatFloatG(std::get<double>(*native)), opts_.quoting);
+    }
+    const bool integer = lit.find_first_of(".eE") == std::string_view::npos;
+    if (integer) {
+      out_ += "!!int ";
+    } else if (auto d = ParseFloat(lit); !d || !std::isfinite(*d)) {
+      out_ += "!!float ";
+    }
+    appendUntyped(out_, lit, opts_.quoting);
+  }
+
+  void scalar(const json::Node& n) {
+    switch (n.type) {
+      case json::Type::Null:
+        out_ += "null";
+        break;
+      case json::Type::Bool:
+        out_ += n.boolean ? "true" : "false";
+        break;
+      case json::Type::Number:
+        number(n.raw());
+        break;
+      case json::Type::String:
+        AppendText(out_, n.str(), opts_.quoting);
+        break;
+      case json::Type::Array:
+        out_ += "[]";
+        break;
+      case json::Type::Object:
+        out_ += "{}";
+        break;
+    }
+    if (afterScalar_) afterScalar_();
+  }
+
+  void newline(size_t indent) {
+    out_ += '\n';
+    out_.append(indent, ' ');
+  }
+
+  // Puts the cursor after "-" or ":" where the child starts: scalars after a space, blocks on the next line.
+  void child(const json::Node& n, size_t indent) {
+    if (isBlock(n)) {
+      newline(indent + 2);
+      node(n, indent + 2);
+    } else {
+      out_ += ' ';
+      scalar(n);
+    }
+  }
+
+  void seq(const json::Node& n, size_t indent) {
+    bool first = true;
+    // A generated array's source keeps its own failure; the document's owner reads it.
+    (void)json::ForEachItem(n, [&](const json::Node& item) -> Result<void> {
+      if (!first) newline(indent);
+      first = false;
+      out_ += '-';
+      if (item.type == json::Type::Object && !item.members().empty()) {
+        out_ += ' ';
+        map(item, indent + 2);
+      } else {
+        child(item, indent);
+      }
+      return {};
+    });
+  }
+
+  void map(const json::Node& n, size_t indent) {
+    std::vector<const json::Member*> members;
+    members.reserve(n.members().size());
+    for (const json::Member& m : n.members()) members.push_back(&m);
+    if (opts_.sortKeys) {
+      std::stable_sort(members.begin(), members.end(),
+                       [](const json::Member* a, const json::Member* b) { return keyLess(a->key, b->key); });
+    }
+    bool first = true;
+    for (const json::Member* m : members) {
+      if (!first) newline(indent);
+      first = false;
+      const bool longKey = m->key.size() > kLongKey;
+      if (longKey) {
+        out_ += "? ";
+        AppendText(out_, m->key, opts_.quoting);
+        newline(indent);
+      } else {
+        AppendText(out_, m->key, opts_.quoting);
+      }
+      out_ += ':';
+      if (longKey && isBlock(*m->value)) {
+        out_ += ' ';
+        node(*m->value, indent + 2);
+      } else {
+        child(*m->value, indent);
+      }
+    }
+  }
+
+  std::string& out_;
+  const Options& opts_;
+  const std::function<void()>& afterScalar_;
+};
+
+}  // namespace
+
+void AppendText(std::string& out, std::string_view text, Quoting quoting) {
+  if (readsAsAnotherType(text, quoting)) {
+    appendDoubleQuoted(out, text, quoting);
+  } else {
+    appendUntyped(out, text, quoting);
+  }
+}
+
+void Write(std::string& out, const json::Node& value, const Options& opts, const std::function<void()>& afterScalar) {
+  Writer(out, opts, afterScalar).node(value, 0);
+  out += '\n';
+}
+
+}  // namespace vorn::yaml
