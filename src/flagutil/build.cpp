@@ -248,11 +248,11 @@ Error setFieldByPath(Value& root, std::string_view path, const TypeDesc& valueTy
   return {};
 }
 
-Error unmarshalIntoField(const FieldRef& field, std::string_view bytes) {
-  // An optional field gets a new value of its held type to decode into, present whatever the bytes say: null
+Error unmarshalIntoField(const FieldRef& field, const json::Node& input) {
+  // An optional field gets a new value of its held type to decode into, present whatever the input says: null
   // then leaves it empty rather than absent, so a body given as null is still sent (as an empty object).
   Value fresh = field.Optional() ? sdk::optionalnullable::ZeroOf(*field.HeldType()) : Value();
-  if (auto r = utils::UnmarshalJSON(bytes, fresh, *field.HeldType(), {}, true); !r) return r.error();
+  if (auto r = utils::UnmarshalJSONNode(input, fresh, *field.HeldType(), {}, true); !r) return r.error();
   *field.value = std::move(fresh);
   return {};
 }
@@ -497,11 +497,13 @@ Error buildJSONField(const Command& cmd, Value& root, const FlagMeta& row, std::
     // A decode error of a flag that holds a secret quotes none of its value.
     std::optional<utils::InputIsSecret> hidden;
     if (secret) hidden.emplace();
-    if (auto r = utils::UnmarshalJsonFromString(input, fresh, *held, row.Annotations); !r) {
+    auto parsed = utils::ParseJsonFromString(input);
+    if (!parsed) return JSONTextFlagError(row, held, text, secret, parsed.error());
+    if (auto r = utils::UnmarshalJsonFromNode(parsed->root(), fresh, *held, row.Annotations); !r) {
       return JSONTextFlagError(row, held, text, secret, r.error());
     }
     // A key the value's records do not take would vanish from the request without a word.
-    Error dropped = verifyValueKeys("--" + std::string(row.FlagName), text, fresh, *held, ref->tag,
+    Error dropped = verifyValueKeys("--" + std::string(row.FlagName), parsed->root(), fresh, *held,
                                     jsonPathOfField(RootType(root), row.FieldPath, rootJSONPath));
     *ref->value = std::move(fresh);
     return enforceStrictOrWarn(cmd, std::move(dropped));
@@ -665,13 +667,18 @@ struct BodyParse {
   std::span<const FlagMeta> table;
   std::string_view bodyField;
 
-  Error Parse(Value& root, const std::string& text, const std::string& label) const {
+  // The body's text is parsed once: the defaults are merged into the parse, the decode reads it, and the key check
+  // walks it beside the decoded value.
+  Error Parse(Value& root, std::string_view text, const std::string& label) const {
     if (bodyField.empty()) {
-      std::string merged = applyNestedUnionDefaults(text, table, "", &requestType);
-      if (auto r = utils::UnmarshalJSON(merged, root, requestType, {}, true); !r) {
+      auto parsed = json::Document::ParseView(text);
+      if (!parsed) return Errorf("failed to parse %s as JSON: %w", label, parsed.error());
+      BodyJSON body(std::move(*parsed));
+      applyNestedUnionDefaults(body, table, "", &requestType);
+      if (auto r = utils::UnmarshalJSONNode(body.merged(), root, requestType, {}, true); !r) {
         return Errorf("failed to parse %s as JSON: %w", label, r.error());
       }
-      return enforceStrictOrWarn(cmd, verifyBodyKeys(label, text, root, requestType, nullptr));
+      return enforceStrictOrWarn(cmd, verifyBodyKeys(label, body.given(), root, requestType, nullptr));
     }
     const UnionMeta* bodyUnion = nullptr;
     for (const FlagMeta& row : table) {
@@ -682,10 +689,13 @@ struct BodyParse {
     }
     auto ref = navigateToField(root, bodyField);
     if (!ref) return Errorf("failed to resolve body field %q: %w", bodyField, ref.error());
-    std::string merged = applyUnionDefaults(text, bodyUnion);
-    merged = applyNestedUnionDefaults(merged, table, bodyField, ref->type);
-    if (Error e = unmarshalIntoField(*ref, merged)) return Errorf("failed to parse %s as JSON: %w", label, e);
-    return enforceStrictOrWarn(cmd, verifyBodyKeys(label, text, *ref->value, *ref->type, bodyUnion));
+    auto parsed = json::Document::ParseView(text);
+    if (!parsed) return Errorf("failed to parse %s as JSON: %w", label, parsed.error());
+    BodyJSON body(std::move(*parsed));
+    applyUnionDefaults(body, bodyUnion);
+    applyNestedUnionDefaults(body, table, bodyField, ref->type);
+    if (Error e = unmarshalIntoField(*ref, body.merged())) return Errorf("failed to parse %s as JSON: %w", label, e);
+    return enforceStrictOrWarn(cmd, verifyBodyKeys(label, body.given(), *ref->value, *ref->type, bodyUnion));
   }
 };
 

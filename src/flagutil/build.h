@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "cmdline/command.h"
 #include "flagutil/meta.h"
+#include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
 
@@ -110,8 +111,8 @@ Error setFieldByPath(sdk::utils::Value& root, std::string_view path, const sdk::
 // The field named by the path's last name, not stepped into (an absent optional field stays absent).
 Result<FieldRef> navigateToField(sdk::utils::Value& root, std::string_view path);
 
-// Decodes JSON bytes into a fresh value of the field's type (the held type of an optional field) and stores
-// it; on failure the decoder's error comes back and the field is unchanged.
-Error unmarshalIntoField(const FieldRef& field, std::string_view bytes);
+// Decodes parsed JSON into a fresh value of the field's type (the held type of an optional field) and stores it;
+// on failure the decoder's error comes back and the field is unchanged.
+Error unmarshalIntoField(const FieldRef& field, const json::Node& input);
 
 }  // namespace vorn::flagutil

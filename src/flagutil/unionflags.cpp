@@ -171,17 +171,23 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
 
   if (unionGiven) {
     const std::string text = GetStringFlag(cmd, row.FlagName).first;
-    const std::string merged = applyUnionDefaults(text, &u);
+    // The text is parsed once, for the defaults, the decode and the key check.
+    auto parsed = sdk::utils::ParseJsonFromString(text);
+    if (!parsed) return Errorf("invalid value for --%s: %w", row.FlagName, parsed.error());
+    BodyJSON value(std::move(*parsed));
+    applyUnionDefaults(value, &u);
     // An optional-nullable field decodes as the holder, so that the bare word null gives an explicit null.
     const TypeDesc& decodeType = nullable ? *fieldType : *unionType;
     Value decoded = nullable ? Value() : emptyValueOf(*unionType);
-    if (auto r = sdk::utils::UnmarshalJsonFromString(merged, decoded, decodeType); !r) {
+    if (auto r = sdk::utils::UnmarshalJsonFromNode(value.merged(), decoded, decodeType); !r) {
       return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
     }
     if (!decoded.isNull()) {
       std::string label = "--";
       label += row.FlagName;
-      if (Error err = enforceStrictOrWarn(cmd, verifyBodyKeys(label, text, decoded, *unionType, &u))) return err;
+      if (Error err = enforceStrictOrWarn(cmd, verifyBodyKeys(label, value.given(), decoded, *unionType, &u))) {
+        return err;
+      }
     }
     setUnionFieldValue(*ref->value, std::move(decoded), optional);
     return {};
@@ -202,12 +208,14 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
     if (FlagChanged(cmd, v.FlagName)) {
       const std::string text = GetStringFlag(cmd, v.FlagName).first;
       record = emptyValueOf(*variantType);
-      if (auto r = sdk::utils::UnmarshalJsonFromString(text, record, *variantType); !r) {
+      auto parsed = sdk::utils::ParseJsonFromString(text);
+      if (!parsed) return Errorf("invalid value for --%s: %w", v.FlagName, parsed.error());
+      if (auto r = sdk::utils::UnmarshalJsonFromNode(parsed->root(), record, *variantType); !r) {
         return Errorf("invalid value for --%s: %w", v.FlagName, r.error());
       }
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
-      if (Error err = enforceStrictOrWarn(
-              cmd, verifyValueKeys("--" + std::string(v.FlagName), text, record, *variantType, {}, unionJSONPath()))) {
+      if (Error err = enforceStrictOrWarn(cmd, verifyValueKeys("--" + std::string(v.FlagName), parsed->root(), record,
+                                                               *variantType, unionJSONPath()))) {
         return err;
       }
     } else if (v.CanExpand) {

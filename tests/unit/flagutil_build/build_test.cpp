@@ -583,6 +583,27 @@ TEST(BuildRequest, UnknownBodyKeyWarnsOrFails) {
   EXPECT_EQ(strict.warnings, "");
 }
 
+// A body that leaves its required one-of to the flags is checked like any other: the key it drops would otherwise go
+// unsent without a word, even in agent mode.
+TEST(BuildRequest, BodyKeysAreCheckedWhenFlagsGiveTheOneOf) {
+  constexpr FlagMeta rows[] = {
+      {.FlagName = "name"sv, .FieldPath = "Body.Name"sv, .Kind = FlagKindString},
+      {.FlagName = "schedule"sv, .FieldPath = "Body.Schedule"sv, .Kind = FlagKindUnion, .Union = &kScheduleUnion},
+  };
+  const std::string text = R"(--body: key "nmae" is not part of the request body and would be dropped )"
+                           R"((did you mean "name" instead of "nmae"?))";
+  const std::vector<std::string> args = {"--body", R"({"name":"n","nmae":"x"})", "--schedule.once.run-at", "soon"};
+  Outcome lenient = RunBuild(rows, ScheduleRequest, "Body", "body", args);
+  EXPECT_EQ(lenient.error, "");
+  EXPECT_EQ(lenient.warnings, "Warning: " + text + "\n");
+  EXPECT_EQ(lenient.body, R"({"name":"n","schedule":{"run_at":"soon","type":"once"}})");
+  std::vector<std::string> agent = args;
+  agent.push_back("--agent-mode");
+  Outcome strict = RunBuild(rows, ScheduleRequest, "Body", "body", agent);
+  EXPECT_EQ(strict.error, text);
+  EXPECT_EQ(strict.warnings, "");
+}
+
 TEST(BuildRequest, AgentModeStdinTimeout) {
   Harness h(kBodyRows);
   auto stalled = UseStdin(StdinSource::Kind::kOther, R"({"name":"late"})", Pace::kStalled);
