@@ -244,11 +244,11 @@ bool strictBodyKeys(const cmdline::Command* cmd) {
   return settings::Current().agentModeFlag;
 }
 
-Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err) {
+Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err, bool writeWarning) {
   if (!err) return {};
   if (strictBodyKeys(&cmd)) return err;
   if (FindAs<unionBodyKeyError>(err) != nullptr) return err;
-  cmd.ErrOrStderr() << "Warning: " << err.Text() << "\n";
+  if (writeWarning) cmd.ErrOrStderr() << "Warning: " << err.Text() << "\n";
   return {};
 }
 

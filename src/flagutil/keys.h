@@ -22,8 +22,8 @@ namespace vorn::flagutil {
 inline constexpr std::string_view kStrictBodyKeysAnnotation = "mintforge_strict_body_keys";
 
 // No error stays none; in strict mode, or for a unionBodyKeyError, the error comes back; otherwise it is
-// printed as "Warning: %v" on the command's error stream and dropped.
-Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err);
+// printed as "Warning: %v" on the command's error stream (unless writeWarning is false) and dropped.
+Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err, bool writeWarning = true);
 
 // The annotation holds "true", or --agent-mode was given as true on the command line. False for no command.
 bool strictBodyKeys(const cmdline::Command* cmd);

@@ -128,7 +128,7 @@ Value assembleUnionValue(const TypeDesc& unionType, std::string_view memberName,
   return out;
 }
 
-Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
+Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
   if (row.Union == nullptr) return {};
   const UnionMeta& u = *row.Union;
 
@@ -140,11 +140,11 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
   const bool optional = ref->Optional();
   if (unionType == nullptr) return Errorf("failed to navigate to union field for --%s", row.FlagName);
 
-  const bool unionGiven = FlagChanged(cmd, row.FlagName);
+  const bool unionGiven = FlagChanged(pass.cmd, row.FlagName);
   bool anyGiven = unionGiven;
   if (!anyGiven && u.Discriminated) {
     for (const UnionVariantMeta& v : u.Variants) {
-      if (variantGiven(cmd, v)) {
+      if (variantGiven(pass.cmd, v)) {
         anyGiven = true;
         break;
       }
@@ -158,7 +158,7 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
 
   if (u.Discriminated) {
     int given = 0;
-    for (const UnionVariantMeta& v : u.Variants) given += variantGiven(cmd, v) ? 1 : 0;
+    for (const UnionVariantMeta& v : u.Variants) given += variantGiven(pass.cmd, v) ? 1 : 0;
     if (given > 1) {
       return Errorf("multiple union variants provided for --%s; choose one of: %s", row.FlagName,
                     joinDiscriminatorValues(u));
@@ -170,7 +170,7 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
   if (IsSecretFlag(RootType(root), row)) hidden.emplace();
 
   if (unionGiven) {
-    const std::string text = GetStringFlag(cmd, row.FlagName).first;
+    const std::string text = GetStringFlag(pass.cmd, row.FlagName).first;
     // The text is parsed once, for the defaults, the decode and the key check.
     auto parsed = sdk::utils::ParseJsonFromString(text);
     if (!parsed) return Errorf("invalid value for --%s: %w", row.FlagName, parsed.error());
@@ -185,7 +185,7 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
     if (!decoded.isNull()) {
       std::string label = "--";
       label += row.FlagName;
-      if (Error err = enforceStrictOrWarn(cmd, verifyBodyKeys(label, value.given(), decoded, *unionType, &u))) {
+      if (Error err = pass.StrictOrWarn(verifyBodyKeys(label, value.given(), decoded, *unionType, &u))) {
         return err;
       }
     }
@@ -196,7 +196,7 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
   // Where the variant's keys are in the body, for the keys a variant's value would drop.
   auto unionJSONPath = [&] { return jsonPathOfField(RootType(root), row.FieldPath); };
   for (const UnionVariantMeta& v : u.Variants) {
-    if (!variantGiven(cmd, v)) continue;
+    if (!variantGiven(pass.cmd, v)) continue;
     auto resolved = sdk::utils::TryResolve(*unionType);
     const int idx = resolved ? (*resolved)->FieldIndex(v.FieldName) : -1;
     if (idx < 0) {
@@ -205,8 +205,8 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
     const TypeDesc* variantType = sdk::utils::Deref((*resolved)->fields[static_cast<size_t>(idx)].type);
 
     Value record;
-    if (FlagChanged(cmd, v.FlagName)) {
-      const std::string text = GetStringFlag(cmd, v.FlagName).first;
+    if (FlagChanged(pass.cmd, v.FlagName)) {
+      const std::string text = GetStringFlag(pass.cmd, v.FlagName).first;
       record = emptyValueOf(*variantType);
       auto parsed = sdk::utils::ParseJsonFromString(text);
       if (!parsed) return Errorf("invalid value for --%s: %w", v.FlagName, parsed.error());
@@ -214,15 +214,15 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
         return Errorf("invalid value for --%s: %w", v.FlagName, r.error());
       }
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
-      if (Error err = enforceStrictOrWarn(cmd, verifyValueKeys("--" + std::string(v.FlagName), parsed->root(), record,
-                                                               *variantType, unionJSONPath()))) {
+      if (Error err = pass.StrictOrWarn(
+              verifyValueKeys("--" + std::string(v.FlagName), parsed->root(), record, *variantType, unionJSONPath()))) {
         return err;
       }
     } else if (v.CanExpand) {
       record = emptyValueOf(*variantType);
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
       for (const FlagMeta& field : v.Fields) {
-        if (Error err = buildFieldOnValue(cmd, record, field, unionJSONPath())) return err;
+        if (Error err = buildFieldOnValue(pass, record, field, unionJSONPath())) return err;
       }
     } else {
       continue;
