@@ -161,9 +161,9 @@ Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::sp
   const sdk::utils::OperationDesc& op = *desc.Operation;
   if (op.RequestType != nullptr) {
     const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
-    if (Error err = flagutil::CheckGivenValues(cmd, *op.RequestType, flags, BodyFieldOf(op), bodyFlag)) {
-      return flagutil::WithCLIValidation(err);
-    }
+    auto checked = flagutil::BuildRequest(cmd, *op.RequestType, flags, BodyFieldOf(op), bodyFlag,
+                                          {.mode = flagutil::BuildMode::kCheck});
+    if (!checked) return flagutil::WithCLIValidation(checked.error());
   }
   if (auto timeout = client::resolveTimeout(); !timeout) return timeout.error();
   if (auto headers = client::PrepareCallOpts(); !headers) return headers.error();

@@ -103,22 +103,6 @@ struct ReadSlot {
   std::exception_ptr thrown;  // what the reader ran into (memory running out), thrown again on the command's thread
 };
 
-// A JSON object as (key, raw text) pairs in input order; nullopt for anything else, null included.
-std::optional<std::vector<std::pair<std::string, std::string>>> ObjectMembers(std::string_view text) {
-  auto doc = json::Document::ParseView(text);
-  if (!doc || doc->root().type != json::Type::Object) return std::nullopt;
-  std::vector<std::pair<std::string, std::string>> out;
-  for (const json::Member& m : doc->root().members()) out.emplace_back(std::string(m.key), std::string(m.value->raw()));
-  return out;
-}
-
-bool HasKey(const std::vector<std::pair<std::string, std::string>>& members, std::string_view key) {
-  for (const auto& m : members) {
-    if (m.first == key) return true;
-  }
-  return false;
-}
-
 std::vector<std::string_view> SplitDots(std::string_view path) {
   std::vector<std::string_view> out;
   size_t start = 0;
@@ -369,21 +353,40 @@ Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view 
   return data;
 }
 
-std::string applyUnionDefaults(std::string_view body, const UnionMeta* u) {
-  if (u == nullptr || u->DefaultJSON.empty() || u->VariantKeys.empty()) return std::string(body);
-  auto members = ObjectMembers(body);
-  if (!members) return std::string(body);
-  for (std::string_view key : u->VariantKeys) {
-    if (HasKey(*members, key)) return std::string(body);
+BodyJSON::BodyJSON(json::Document given) : given_(std::move(given)), merged_(&given_.root()) {}
+
+const json::Node* BodyJSON::MergedAt(const json::Node& node, std::span<const std::string> keys, const UnionMeta& u) {
+  if (node.type != json::Type::Object) return nullptr;
+  std::vector<json::Member> members(node.members().begin(), node.members().end());
+  if (!keys.empty()) {
+    for (json::Member& m : members) {
+      if (m.key != keys[0]) continue;
+      const json::Node* merged = MergedAt(*m.value, keys.subspan(1), u);
+      if (merged == nullptr) return nullptr;
+      m.value = merged;
+      return &made_.Make(std::move(members));
+    }
+    return nullptr;
   }
-  auto defaults = ObjectMembers(u->DefaultJSON);
-  if (!defaults) return std::string(body);
-  for (auto& d : *defaults) {
-    if (!HasKey(*members, d.first)) members->push_back(std::move(d));
+  for (std::string_view key : u.VariantKeys) {
+    if (node.Find(key) != nullptr) return nullptr;
   }
-  auto out = json::WriteObject(std::move(*members));
-  if (!out) return std::string(body);
-  return std::move(*out);
+  auto defaults = json::Document::ParseView(u.DefaultJSON);
+  if (!defaults || defaults->root().type != json::Type::Object) return nullptr;
+  for (const json::Member& d : defaults->root().members()) {
+    if (node.Find(d.key) == nullptr) members.push_back(d);
+  }
+  defaults_.push_back(std::move(*defaults));
+  return &made_.Make(std::move(members));
+}
+
+void BodyJSON::MergeUnionDefaults(std::span<const std::string> keys, const UnionMeta& u) {
+  if (u.DefaultJSON.empty() || u.VariantKeys.empty()) return;
+  if (const json::Node* merged = MergedAt(*merged_, keys, u)) merged_ = merged;
+}
+
+void applyUnionDefaults(BodyJSON& body, const UnionMeta* u) {
+  if (u != nullptr) body.MergeUnionDefaults({}, *u);
 }
 
 std::pair<std::vector<std::string>, bool> jsonKeyPathForFields(const utils::TypeDesc* type,
@@ -405,25 +408,8 @@ std::pair<std::vector<std::string>, bool> jsonKeyPathForFields(const utils::Type
   return {std::move(keys), true};
 }
 
-std::string mergeUnionDefaultAtPath(std::string_view body, std::span<const std::string> keys, const UnionMeta& u) {
-  if (keys.empty()) return applyUnionDefaults(body, &u);
-  auto members = ObjectMembers(body);
-  if (!members) return std::string(body);
-  for (auto& m : *members) {
-    if (m.first != keys[0]) continue;
-    std::string merged = mergeUnionDefaultAtPath(m.second, keys.subspan(1), u);
-    if (merged == m.second) return std::string(body);
-    m.second = std::move(merged);
-    auto out = json::WriteObject(std::move(*members));
-    if (!out) return std::string(body);
-    return std::move(*out);
-  }
-  return std::string(body);
-}
-
-std::string applyNestedUnionDefaults(std::string_view body, std::span<const FlagMeta> table, std::string_view bodyField,
-                                     const utils::TypeDesc* bodyType) {
-  std::string out(body);
+void applyNestedUnionDefaults(BodyJSON& body, std::span<const FlagMeta> table, std::string_view bodyField,
+                              const utils::TypeDesc* bodyType) {
   for (const FlagMeta& row : table) {
     if (row.Kind != FlagKindUnion || row.Union == nullptr || row.Union->DefaultJSON.empty() ||
         row.Union->VariantKeys.empty()) {
@@ -443,9 +429,8 @@ std::string applyNestedUnionDefaults(std::string_view body, std::span<const Flag
     std::vector<std::string_view> names = SplitDots(rel);
     auto [keys, ok] = jsonKeyPathForFields(bodyType, names);
     if (!ok) continue;
-    out = mergeUnionDefaultAtPath(out, keys, *row.Union);
+    body.MergeUnionDefaults(keys, *row.Union);
   }
-  return out;
 }
 
 }  // namespace vorn::flagutil

@@ -1,5 +1,6 @@
 // Whole-body input of operation commands: the --body flag's text ("@path", "@-", "@@"), a body piped or
-// redirected into standard input, and the default JSON merged into one-of bodies that name no variant.
+// redirected into standard input, and the body's JSON read once, with the default JSON merged into one-of objects
+// that name no variant.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "base/error.h"
 #include "cmdline/command.h"
 #include "flagutil/meta.h"
+#include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
 
@@ -77,21 +79,42 @@ Error refuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMet
 // Switches the standard-input time limit; the root's pre-run sets it to whether agent mode is on.
 void SetStdinReadDeadline(bool enabled);
 
-// Adds the union's DefaultJSON members to a JSON object body that names none of its VariantKeys; any other
-// input comes back unchanged.
-std::string applyUnionDefaults(std::string_view body, const UnionMeta* u);
+// A JSON body read once: the parse of its text as given, which the key check walks beside the decoded value, and the
+// document the decode reads, the same but for the one-of defaults merged into its objects (made from the parsed
+// members: nothing is written out and parsed again).
+class BodyJSON {
+ public:
+  // given is the parse of the body's text, which must outlive the body.
+  explicit BodyJSON(json::Document given);
+
+  const json::Node& given() const { return given_.root(); }
+  const json::Node& merged() const { return *merged_; }
+
+  // Adds the union's DefaultJSON members to the object at keys (member keys from the merged root down; none: the
+  // root itself) when it names none of the union's VariantKeys. An absent member is not created, and an input that
+  // is no object stays as it is.
+  void MergeUnionDefaults(std::span<const std::string> keys, const UnionMeta& u);
+
+ private:
+  const json::Node* MergedAt(const json::Node& node, std::span<const std::string> keys, const UnionMeta& u);
+
+  json::Document given_;
+  std::vector<json::Document> defaults_;  // the parsed DefaultJSON texts whose members the merged objects hold
+  json::ObjectMaker made_;
+  const json::Node* merged_;
+};
+
+// Merges the union's defaults into the body's root (u nullptr: nothing).
+void applyUnionDefaults(BodyJSON& body, const UnionMeta* u);
 
 // The same for every union row of the table that lies below the body field (bodyField empty: the request
 // itself is the body), merged at the JSON path of its field inside the body. bodyType is the body's type.
-std::string applyNestedUnionDefaults(std::string_view body, std::span<const FlagMeta> table, std::string_view bodyField,
-                                     const sdk::utils::TypeDesc* bodyType);
+void applyNestedUnionDefaults(BodyJSON& body, std::span<const FlagMeta> table, std::string_view bodyField,
+                              const sdk::utils::TypeDesc* bodyType);
 
 // The JSON keys of a path of field names below type; false (and no keys) when a step is not a record field
 // with a JSON name.
 std::pair<std::vector<std::string>, bool> jsonKeyPathForFields(const sdk::utils::TypeDesc* type,
                                                                std::span<const std::string_view> names);
-
-// applyUnionDefaults applied to the member reached through keys; an absent member is not created.
-std::string mergeUnionDefaultAtPath(std::string_view body, std::span<const std::string> keys, const UnionMeta& u);
 
 }  // namespace vorn::flagutil

@@ -1,13 +1,12 @@
-// The request builder: body first, then one builder per flag row, then the required-union check; the kind
-// rules and validators of the builders; the dotted field-path walker they all write through.
+// The request builder, one pass for the request to send and for the check before prompts: body first, then one
+// builder per flag row, then the required-union check; the kind rules and validators of the builders; the dotted
+// field-path walker they all write through.
 #include "flagutil/build.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <ostream>
-#include <streambuf>
 #include <string>
 
 #include "base/base64.h"
@@ -248,11 +247,11 @@ Error setFieldByPath(Value& root, std::string_view path, const TypeDesc& valueTy
   return {};
 }
 
-Error unmarshalIntoField(const FieldRef& field, std::string_view bytes) {
-  // An optional field gets a new value of its held type to decode into, present whatever the bytes say: null
+Error unmarshalIntoField(const FieldRef& field, const json::Node& input) {
+  // An optional field gets a new value of its held type to decode into, present whatever the input says: null
   // then leaves it empty rather than absent, so a body given as null is still sent (as an empty object).
   Value fresh = field.Optional() ? sdk::optionalnullable::ZeroOf(*field.HeldType()) : Value();
-  if (auto r = utils::UnmarshalJSON(bytes, fresh, *field.HeldType(), {}, true); !r) return r.error();
+  if (auto r = utils::UnmarshalJSONNode(input, fresh, *field.HeldType(), {}, true); !r) return r.error();
   *field.value = std::move(fresh);
   return {};
 }
@@ -343,42 +342,42 @@ Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given,
 
 // ---- builders ----
 
-Error buildStringField(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+Error buildStringField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
   const bool secret = IsSecretFlag(RootType(root), row);
-  if (Error e = enforceStrictOrWarn(cmd, validateStringLength(row, text, given, secret))) return e;
+  if (Error e = pass.StrictOrWarn(validateStringLength(row, text, given, secret))) return e;
   if (row.Required && !given) return Missing(row);
   if (!ShouldWrite(row, given)) return {};
   return setFieldByPath(root, row.FieldPath, utils::kText, Value::Text(std::move(text)));
 }
 
-Error buildBoolField(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [value, given] = GetBoolFlag(cmd, row.FlagName);
+Error buildBoolField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [value, given] = GetBoolFlag(pass.cmd, row.FlagName);
   if (row.Required && !given) return Missing(row);
   if (!ShouldWrite(row, given)) return {};
   return setFieldByPath(root, row.FieldPath, utils::kBool, Value::Bool(value));
 }
 
-Error buildInt64Field(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [value, given] = GetInt64Flag(cmd, row.FlagName);
+Error buildInt64Field(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [value, given] = GetInt64Flag(pass.cmd, row.FlagName);
   if (row.Required && !given) return Missing(row);
   if (Error e = validateFiniteNumber(row, static_cast<double>(value), given)) return e;
-  if (Error e = enforceStrictOrWarn(cmd, validateNumericBounds(row, value, given))) return e;
+  if (Error e = pass.StrictOrWarn(validateNumericBounds(row, value, given))) return e;
   if (!ShouldWrite(row, given)) return {};
   return setFieldByPath(root, row.FieldPath, utils::kInt64, Value::Int(value));
 }
 
-Error buildFloat64Field(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [value, given] = GetFloat64Flag(cmd, row.FlagName);
+Error buildFloat64Field(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [value, given] = GetFloat64Flag(pass.cmd, row.FlagName);
   if (row.Required && !given) return Missing(row);
   if (Error e = validateFiniteNumber(row, value, given)) return e;
-  if (Error e = enforceStrictOrWarn(cmd, validateNumericBounds(row, value, given))) return e;
+  if (Error e = pass.StrictOrWarn(validateNumericBounds(row, value, given))) return e;
   if (!ShouldWrite(row, given)) return {};
   return setFieldByPath(root, row.FieldPath, utils::kDouble, Value::Double(value));
 }
 
-Error buildStringArrayField(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [values, given] = GetStringArrayFlag(cmd, row.FlagName);
+Error buildStringArrayField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [values, given] = GetStringArrayFlag(pass.cmd, row.FlagName);
   if (row.Required && values.empty()) return Missing(row);
   if (!given) return {};
   List items;
@@ -386,8 +385,8 @@ Error buildStringArrayField(const Command& cmd, Value& root, const FlagMeta& row
   return setFieldByPath(root, row.FieldPath, ListTypeOf(utils::kText), Value::MakeList(std::move(items)));
 }
 
-Error buildDateTimeField(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+Error buildDateTimeField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
   if (row.Required && text.empty()) return Missing(row);
   if (!ShouldWrite(row, given) || text.empty()) return {};
   auto t = ParseRFC3339(text);
@@ -405,8 +404,8 @@ Error buildDateTimeField(const Command& cmd, Value& root, const FlagMeta& row) {
   return setFieldByPath(root, row.FieldPath, utils::kText, Value::Text(std::move(text)));
 }
 
-Error buildDateField(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+Error buildDateField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
   if (row.Required && text.empty()) return Missing(row);
   if (!ShouldWrite(row, given) || text.empty()) return {};
   auto d = sdk::types::Date::Parse(text);
@@ -423,16 +422,16 @@ Error buildDateField(const Command& cmd, Value& root, const FlagMeta& row) {
   return setFieldByPath(root, row.FieldPath, utils::kText, Value::Text(std::move(text)));
 }
 
-Error buildEnumField(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+Error buildEnumField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
   if (Error e = validateEnumValue(row, text, given, IsSecretFlag(RootType(root), row))) return e;
   if (row.Required && !given) return Missing(row);
   if (!ShouldWrite(row, given)) return {};
   return setFieldByPath(root, row.FieldPath, utils::kText, Value::Text(std::move(text)));
 }
 
-Error buildIntEnumField(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+Error buildIntEnumField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
   if (Error e = validateEnumValue(row, text, given, IsSecretFlag(RootType(root), row))) return e;
   if (row.Required && text.empty()) return Missing(row);
   if (!ShouldWrite(row, given) || text.empty()) return {};
@@ -452,8 +451,8 @@ Error buildIntEnumField(const Command& cmd, Value& root, const FlagMeta& row) {
   return setFieldByPath(root, row.FieldPath, utils::kInt64, Value::Int(value));
 }
 
-Error buildJSONField(const Command& cmd, Value& root, const FlagMeta& row, std::string_view rootJSONPath) {
-  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+Error buildJSONField(const BuildPass& pass, Value& root, const FlagMeta& row, std::string_view rootJSONPath) {
+  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
   if (row.Required && text.empty()) return Missing(row);
   if (!(!row.Optional || given) || text.empty()) return {};
   auto ref = navigateToField(root, row.FieldPath);
@@ -497,14 +496,16 @@ Error buildJSONField(const Command& cmd, Value& root, const FlagMeta& row, std::
     // A decode error of a flag that holds a secret quotes none of its value.
     std::optional<utils::InputIsSecret> hidden;
     if (secret) hidden.emplace();
-    if (auto r = utils::UnmarshalJsonFromString(input, fresh, *held, row.Annotations); !r) {
+    auto parsed = utils::ParseJsonFromString(input);
+    if (!parsed) return JSONTextFlagError(row, held, text, secret, parsed.error());
+    if (auto r = utils::UnmarshalJsonFromNode(parsed->root(), fresh, *held, row.Annotations); !r) {
       return JSONTextFlagError(row, held, text, secret, r.error());
     }
     // A key the value's records do not take would vanish from the request without a word.
-    Error dropped = verifyValueKeys("--" + std::string(row.FlagName), text, fresh, *held, ref->tag,
+    Error dropped = verifyValueKeys("--" + std::string(row.FlagName), parsed->root(), fresh, *held,
                                     jsonPathOfField(RootType(root), row.FieldPath, rootJSONPath));
     *ref->value = std::move(fresh);
-    return enforceStrictOrWarn(cmd, std::move(dropped));
+    return pass.StrictOrWarn(std::move(dropped));
   }
   Value any;
   if (auto r = utils::UnmarshalJSON(text, any, utils::kAny, {}, true); !r) {
@@ -517,8 +518,8 @@ Error buildJSONField(const Command& cmd, Value& root, const FlagMeta& row, std::
   return {};
 }
 
-Error buildFileField(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [path, given] = GetStringFlag(cmd, row.FlagName);
+Error buildFileField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [path, given] = GetStringFlag(pass.cmd, row.FlagName);
   bool present = given && !path.empty();
   if (row.Required && !present) return Missing(row);
   if (!present) return {};
@@ -530,8 +531,8 @@ Error buildFileField(const Command& cmd, Value& root, const FlagMeta& row) {
   return {};
 }
 
-Error buildFileArrayField(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+Error buildFileArrayField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
   bool present = given && !text.empty();
   if (row.Required && !present) return Missing(row);
   if (!present) return {};
@@ -563,8 +564,8 @@ bool IsRawBodyTag(std::string_view tag) {
 
 }  // namespace
 
-Error buildBytesField(const Command& cmd, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(cmd, row.FlagName);
+Error buildBytesField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
   if (row.Required && text.empty()) return Missing(row);
   if (!ShouldWrite(row, given) || text.empty()) return {};
   std::string bytes;
@@ -603,40 +604,44 @@ Error buildBytesField(const Command& cmd, Value& root, const FlagMeta& row) {
   return setFieldByPath(root, row.FieldPath, utils::kBytes, Value::Text(std::move(bytes)));
 }
 
-Error buildFieldOnValue(const Command& cmd, Value& root, const FlagMeta& row, std::string_view rootJSONPath) {
+Error buildFieldOnValue(const BuildPass& pass, Value& root, const FlagMeta& row, std::string_view rootJSONPath) {
   switch (row.Kind) {
     case FlagKindString:
-      return buildStringField(cmd, root, row);
+      return buildStringField(pass, root, row);
     case FlagKindBool:
-      return buildBoolField(cmd, root, row);
+      return buildBoolField(pass, root, row);
     case FlagKindInt64:
-      return buildInt64Field(cmd, root, row);
+      return buildInt64Field(pass, root, row);
     case FlagKindFloat64:
-      return buildFloat64Field(cmd, root, row);
+      return buildFloat64Field(pass, root, row);
     case FlagKindStringArray:
-      return buildStringArrayField(cmd, root, row);
+      return buildStringArrayField(pass, root, row);
     case FlagKindDateTime:
-      return buildDateTimeField(cmd, root, row);
+      return buildDateTimeField(pass, root, row);
     case FlagKindDate:
-      return buildDateField(cmd, root, row);
+      return buildDateField(pass, root, row);
     case FlagKindEnum:
-      return buildEnumField(cmd, root, row);
+      return buildEnumField(pass, root, row);
     case FlagKindIntEnum:
-      return buildIntEnumField(cmd, root, row);
+      return buildIntEnumField(pass, root, row);
     case FlagKindJSON:
-      return buildJSONField(cmd, root, row, rootJSONPath);
+      return buildJSONField(pass, root, row, rootJSONPath);
     case FlagKindFile:
-      return buildFileField(cmd, root, row);
+      return buildFileField(pass, root, row);
     case FlagKindFileArray:
-      return buildFileArrayField(cmd, root, row);
+      return buildFileArrayField(pass, root, row);
     case FlagKindBytes:
-      return buildBytesField(cmd, root, row);
+      return buildBytesField(pass, root, row);
     default:
       return {};
   }
 }
 
 // ---- the request ----
+
+Error BuildPass::StrictOrWarn(Error err) const {
+  return enforceStrictOrWarn(cmd, std::move(err), mode == BuildMode::kSend);
+}
 
 FlagTable relaxRequiredForBodyFields(std::span<const FlagMeta> table, std::string_view bodyField, bool clearDefaults) {
   FlagTable out(table);
@@ -660,18 +665,23 @@ FlagTable relaxRequiredForBodyFields(std::span<const FlagMeta> table, std::strin
 namespace {
 
 struct BodyParse {
-  const Command& cmd;
+  const BuildPass& pass;
   const TypeDesc& requestType;
   std::span<const FlagMeta> table;
   std::string_view bodyField;
 
-  Error Parse(Value& root, const std::string& text, const std::string& label) const {
+  // The body's text is parsed once: the defaults are merged into the parse, the decode reads it, and the key check
+  // walks it beside the decoded value.
+  Error Parse(Value& root, std::string_view text, const std::string& label) const {
     if (bodyField.empty()) {
-      std::string merged = applyNestedUnionDefaults(text, table, "", &requestType);
-      if (auto r = utils::UnmarshalJSON(merged, root, requestType, {}, true); !r) {
+      auto parsed = json::Document::ParseView(text);
+      if (!parsed) return Errorf("failed to parse %s as JSON: %w", label, parsed.error());
+      BodyJSON body(std::move(*parsed));
+      applyNestedUnionDefaults(body, table, "", &requestType);
+      if (auto r = utils::UnmarshalJSONNode(body.merged(), root, requestType, {}, true); !r) {
         return Errorf("failed to parse %s as JSON: %w", label, r.error());
       }
-      return enforceStrictOrWarn(cmd, verifyBodyKeys(label, text, root, requestType, nullptr));
+      return pass.StrictOrWarn(verifyBodyKeys(label, body.given(), root, requestType, nullptr));
     }
     const UnionMeta* bodyUnion = nullptr;
     for (const FlagMeta& row : table) {
@@ -682,10 +692,13 @@ struct BodyParse {
     }
     auto ref = navigateToField(root, bodyField);
     if (!ref) return Errorf("failed to resolve body field %q: %w", bodyField, ref.error());
-    std::string merged = applyUnionDefaults(text, bodyUnion);
-    merged = applyNestedUnionDefaults(merged, table, bodyField, ref->type);
-    if (Error e = unmarshalIntoField(*ref, merged)) return Errorf("failed to parse %s as JSON: %w", label, e);
-    return enforceStrictOrWarn(cmd, verifyBodyKeys(label, text, *ref->value, *ref->type, bodyUnion));
+    auto parsed = json::Document::ParseView(text);
+    if (!parsed) return Errorf("failed to parse %s as JSON: %w", label, parsed.error());
+    BodyJSON body(std::move(*parsed));
+    applyUnionDefaults(body, bodyUnion);
+    applyNestedUnionDefaults(body, table, bodyField, ref->type);
+    if (Error e = unmarshalIntoField(*ref, body.merged())) return Errorf("failed to parse %s as JSON: %w", label, e);
+    return pass.StrictOrWarn(verifyBodyKeys(label, body.given(), *ref->value, *ref->type, bodyUnion));
   }
 };
 
@@ -696,103 +709,10 @@ bool AnyRowGiven(const Command& cmd, std::span<const FlagMeta> table) {
   return false;
 }
 
-}  // namespace
+// "@path" and "@-" name what the body flag's text is read from; "@@" starts a literal text.
+bool NamesInput(std::string_view text) { return text.size() > 1 && text[0] == '@' && text[1] != '@'; }
 
-Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std::span<const FlagMeta> table,
-                           std::string_view bodyField, std::string_view bodyFlag, const BuildOptions& options) {
-  Value root = requestType.kind == Kind::Union ? Value::MakeUnion(requestType) : Value::MakeRecord(requestType);
-  const bool checkUnions = !bodyField.empty() || !bodyFlag.empty() || !isJSONSerialized(requestType);
-
-  const FlagMeta* wholeBodyRow = nullptr;
-  if (!bodyField.empty()) {
-    for (const FlagMeta& row : table) {
-      if (row.FieldPath == bodyField && FlagChanged(cmd, row.FlagName)) wholeBodyRow = &row;
-    }
-  }
-
-  if (Error e = refuseRepeatedStreams(cmd, table, bodyFlag, wholeBodyRow != nullptr)) return Fail(e);
-
-  BodyParse parser{cmd, requestType, table, bodyField};
-  bool supplied = false;
-  if (!bodyFlag.empty() && FlagChanged(cmd, bodyFlag)) {
-    if (wholeBodyRow != nullptr) {
-      return Fail(Errorf("--%s and --%s both supply the whole request body; pass exactly one", bodyFlag,
-                         wholeBodyRow->FlagName));
-    }
-    auto text = ResolveBodyFlagValue(cmd, bodyFlag, GetStringFlag(cmd, bodyFlag).first);
-    if (!text) return Fail(text.error());
-    if (!text->empty()) {
-      if (Error e = parser.Parse(root, *text, "--" + std::string(bodyFlag))) return Fail(e);
-      supplied = true;
-    }
-  }
-  if (!supplied && !bodyFlag.empty() && wholeBodyRow == nullptr) {
-    auto data = ReadStdinBody(cmd, bodyFlag);
-    if (!data) return Fail(data.error());
-    if (!TrimSpace(*data).empty()) {
-      if (Error e = parser.Parse(root, *data, "stdin")) return Fail(e);
-      supplied = true;
-    }
-  }
-
-  std::optional<FlagTable> relaxed;
-  if (supplied) {
-    relaxed = relaxRequiredForBodyFields(table, bodyField, true);
-  } else if (bodyField.empty() && options.promptingWillRun && !AnyRowGiven(cmd, table)) {
-    // Only the prompting layer may stand in for required inputs; without it they fail below.
-    relaxed = relaxRequiredForBodyFields(table, "", false);
-  }
-  std::span<const FlagMeta> rows = relaxed ? relaxed->rows() : table;
-
-  for (const FlagMeta& row : rows) {
-    Error e;
-    if (row.Kind == FlagKindUnion) {
-      if (row.Union == nullptr) continue;
-      e = buildUnionField(cmd, root, row);
-    } else {
-      e = buildFieldOnValue(cmd, root, row);
-    }
-    if (e) return Fail(e);
-  }
-
-  if (checkUnions) {
-    if (bodyField.empty()) {
-      if (Error e = validateRequiredUnionFields(root, requestType, rows, bodyField, bodyFlag)) return Fail(e);
-    } else {
-      auto ref = navigateToField(root, bodyField);
-      if (!ref) return Fail(Errorf("failed to resolve body field %q: %w", bodyField, ref.error()));
-      if (Error e = validateRequiredUnionFields(*ref->value, *ref->type, rows, bodyField, bodyFlag)) return Fail(e);
-    }
-  }
-  return root;
-}
-
-// ---- checks before any input is asked ----
-
-namespace {
-
-// Takes every write and keeps none: the builders' warnings are the request build's to write, once.
-class discardBuf final : public std::streambuf {
- protected:
-  int_type overflow(int_type ch) override { return traits_type::not_eof(ch); }
-  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
-class quietWarnings {
- public:
-  explicit quietWarnings(Command& cmd) : cmd_(cmd), before_(cmd.ErrOrStderr()) { cmd_.SetErr(&quiet_); }
-  ~quietWarnings() { cmd_.SetErr(&before_); }
-  quietWarnings(const quietWarnings&) = delete;
-  quietWarnings& operator=(const quietWarnings&) = delete;
-
- private:
-  Command& cmd_;
-  std::ostream& before_;
-  discardBuf buf_;
-  std::ostream quiet_{&buf_};
-};
-
-// Building the row may read a file: such a row is checked by the build itself.
+// Building the row may read a file.
 bool ReadsFiles(const FlagMeta& row) {
   if (row.Kind == FlagKindFile || row.Kind == FlagKindFileArray || row.Kind == FlagKindBytes) return true;
   if (row.Union == nullptr) return false;
@@ -804,54 +724,97 @@ bool ReadsFiles(const FlagMeta& row) {
   return false;
 }
 
-Value EmptyRequest(const TypeDesc& requestType) {
-  return requestType.kind == Kind::Union ? Value::MakeUnion(requestType) : Value::MakeRecord(requestType);
-}
-
-Error BuildRow(const Command& cmd, Value& root, const FlagMeta& row) {
-  if (row.Kind == FlagKindUnion) return buildUnionField(cmd, root, row);
-  return buildFieldOnValue(cmd, root, row);
-}
-
 }  // namespace
 
-Error CheckGivenValues(Command& cmd, const TypeDesc& requestType, std::span<const FlagMeta> table,
-                       std::string_view bodyField, std::string_view bodyFlag) {
-  quietWarnings quiet(cmd);
-  Value root = EmptyRequest(requestType);
+Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std::span<const FlagMeta> table,
+                           std::string_view bodyField, std::string_view bodyFlag, const BuildOptions& options) {
+  const BuildPass pass{cmd, options.mode};
+  const bool send = options.mode == BuildMode::kSend;
+  Value root = requestType.kind == Kind::Union ? Value::MakeUnion(requestType) : Value::MakeRecord(requestType);
+  const bool checkUnions = !bodyField.empty() || !bodyFlag.empty() || !isJSONSerialized(requestType);
+
+  // What the flags name is looked at and read only by the pass that sends.
+  const FlagMeta* wholeBodyRow = nullptr;
+  if (send && !bodyField.empty()) {
+    for (const FlagMeta& row : table) {
+      if (row.FieldPath == bodyField && FlagChanged(cmd, row.FlagName)) wholeBodyRow = &row;
+    }
+  }
+  if (send) {
+    if (Error e = refuseRepeatedStreams(cmd, table, bodyFlag, wholeBodyRow != nullptr)) return Fail(e);
+  }
+
+  BodyParse parser{pass, requestType, table, bodyField};
+  bool supplied = false;
   if (!bodyFlag.empty() && FlagChanged(cmd, bodyFlag)) {
-    const auto [text, given] = GetStringFlag(cmd, bodyFlag);
-    // "@path" and "@-" name what to read; "@@" starts a literal text.
-    const bool namesInput = text.size() > 1 && text[0] == '@' && text[1] != '@';
-    if (given && !namesInput) {
-      auto body = ResolveBodyFlagValue(cmd, bodyFlag, text);
-      if (!body) return body.error();
-      BodyParse parser{cmd, requestType, table, bodyField};
-      if (!body->empty()) {
-        if (Error e = parser.Parse(root, *body, "--" + std::string(bodyFlag))) return e;
+    if (wholeBodyRow != nullptr) {
+      return Fail(Errorf("--%s and --%s both supply the whole request body; pass exactly one", bodyFlag,
+                         wholeBodyRow->FlagName));
+    }
+    const std::string given = GetStringFlag(cmd, bodyFlag).first;
+    if (send || !NamesInput(given)) {
+      auto text = ResolveBodyFlagValue(cmd, bodyFlag, given);
+      if (!text) return Fail(text.error());
+      if (!text->empty()) {
+        if (Error e = parser.Parse(root, *text, "--" + std::string(bodyFlag))) return Fail(e);
+        supplied = true;
       }
     }
   }
-  const FlagTable relaxed = relaxRequiredForBodyFields(table, "", false);
-  for (const FlagMeta& row : relaxed.rows()) {
-    if (ReadsFiles(row) || (row.Kind != FlagKindUnion && !FlagChanged(cmd, row.FlagName))) continue;
-    if (Error e = BuildRow(cmd, root, row)) return e;
+  if (send && !supplied && !bodyFlag.empty() && wholeBodyRow == nullptr) {
+    auto data = ReadStdinBody(cmd, bodyFlag);
+    if (!data) return Fail(data.error());
+    if (!TrimSpace(*data).empty()) {
+      if (Error e = parser.Parse(root, *data, "stdin")) return Fail(e);
+      supplied = true;
+    }
   }
-  return {};
+
+  std::optional<FlagTable> relaxed;
+  if (!send) {
+    // Before the prompts a missing input is no refusal: they may ask for it.
+    relaxed = relaxRequiredForBodyFields(table, "", false);
+  } else if (supplied) {
+    relaxed = relaxRequiredForBodyFields(table, bodyField, true);
+  } else if (bodyField.empty() && options.promptingWillRun && !AnyRowGiven(cmd, table)) {
+    // Only the prompting layer may stand in for required inputs; without it they fail below.
+    relaxed = relaxRequiredForBodyFields(table, "", false);
+  }
+  std::span<const FlagMeta> rows = relaxed ? relaxed->rows() : table;
+
+  for (const FlagMeta& row : rows) {
+    // A check builds what was given and reads no file: a row that may read one is the sending pass's to build.
+    if (!send && (ReadsFiles(row) || (row.Kind != FlagKindUnion && !FlagChanged(cmd, row.FlagName)))) continue;
+    Error e;
+    if (row.Kind == FlagKindUnion) {
+      if (row.Union == nullptr) continue;
+      e = buildUnionField(pass, root, row);
+    } else {
+      e = buildFieldOnValue(pass, root, row);
+    }
+    if (e) return Fail(e);
+  }
+
+  if (send && checkUnions) {
+    if (bodyField.empty()) {
+      if (Error e = validateRequiredUnionFields(root, requestType, rows, bodyField, bodyFlag)) return Fail(e);
+    } else {
+      auto ref = navigateToField(root, bodyField);
+      if (!ref) return Fail(Errorf("failed to resolve body field %q: %w", bodyField, ref.error()));
+      if (Error e = validateRequiredUnionFields(*ref->value, *ref->type, rows, bodyField, bodyFlag)) return Fail(e);
+    }
+  }
+  return root;
 }
 
 Error CheckFlagText(const TypeDesc& requestType, const FlagMeta& row, const std::string& text) {
-  if (ReadsFiles(row)) return {};
+  // The text as the row's flag given alone, on a command of its own.
   Command scratch(std::string(row.FlagName), "");
-  discardBuf buf;
-  std::ostream quiet(&buf);
-  scratch.SetErr(&quiet);
   scratch.Flags().String(row.FlagName, "", "", "");
   if (Error e = scratch.Flags().Set(row.FlagName, text)) return e;
-  // As a value given on its own: no other input is missing.
-  const FlagTable relaxed = relaxRequiredForBodyFields(std::span<const FlagMeta>(&row, 1), "", false);
-  Value root = EmptyRequest(requestType);
-  return BuildRow(scratch, root, relaxed.rows().front());
+  auto checked =
+      BuildRequest(scratch, requestType, std::span<const FlagMeta>(&row, 1), "", "", {.mode = BuildMode::kCheck});
+  return checked ? Error() : checked.error();
 }
 
 }  // namespace vorn::flagutil

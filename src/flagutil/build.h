@@ -1,5 +1,6 @@
 // Turning a parsed command line into an operation's request value: a whole JSON body first, then one builder
-// per flag row, then the required-union check; and the dotted field-path walker the builders write through.
+// per flag row, then the required-union check, in one pass that also checks the values given before any prompt;
+// and the dotted field-path walker the builders write through.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "base/error.h"
 #include "cmdline/command.h"
 #include "flagutil/meta.h"
+#include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
 
@@ -41,26 +43,44 @@ class FlagTable {
   std::vector<std::unique_ptr<UnionMeta>> unions_;
 };
 
+// What a pass over the command line is for.
+enum class BuildMode {
+  // The request to send: every row is built, the body and the files the flags name are read, a missing input is
+  // refused, and a problem that is only a warning is written to the command's error stream.
+  kSend,
+  // The refusals of the values given so far, made before any prompt: only a literal --body and the given flags
+  // that read no file are built, nothing is read from a file, a FIFO or standard input, a missing input is no
+  // refusal, and no warning is written (the pass that sends writes them).
+  kCheck,
+};
+
 struct BuildOptions {
   // Whether the prompting layer will ask for the missing inputs of this run (a terminal, interaction on,
   // agent mode off). Only then does a run with no flag of the table, no body and nothing piped skip the
   // required checks; otherwise a missing required flag fails as usual.
   bool promptingWillRun = false;
+  BuildMode mode = BuildMode::kSend;
+};
+
+// The command line a pass reads and what the pass is for: every row builder reads its flag through it.
+struct BuildPass {
+  const cmdline::Command& cmd;
+  BuildMode mode = BuildMode::kSend;
+
+  // A problem strict mode refuses: the refusal, or else a warning that only the pass that sends writes.
+  Error StrictOrWarn(Error err) const;
 };
 
 // Builds the request value of requestType (a record, or a union for a request that is itself a one-of
 // body). bodyField names the request's body field (empty: none, or the request is the body); bodyFlag the
-// whole-body flag (empty: none). The caller wraps every error as a CLI validation error.
+// whole-body flag (empty: none). The caller wraps every error as a CLI validation error. A check (options.mode)
+// is the same pass, making the refusals of what was given in the same order and words.
 Result<sdk::utils::Value> BuildRequest(const cmdline::Command& cmd, const sdk::utils::TypeDesc& requestType,
                                        std::span<const FlagMeta> table, std::string_view bodyField,
                                        std::string_view bodyFlag, const BuildOptions& options = {});
 
-// The refusals BuildRequest would make of the values given so far, made without it: a literal --body or a given
-// flag value that does not decode, a value outside its set. Nothing is read from a file or the input, no warning is
-// written (the build that sends the request writes them), and a missing input is no refusal here.
-Error CheckGivenValues(cmdline::Command& cmd, const sdk::utils::TypeDesc& requestType, std::span<const FlagMeta> table,
-                       std::string_view bodyField, std::string_view bodyFlag);
-// The refusal the row's builder would make of text given as the row's flag; none for a row that names a file.
+// The refusal the row's builder would make of text given as the row's flag: the check over that row alone; none
+// for a row that names a file.
 Error CheckFlagText(const sdk::utils::TypeDesc& requestType, const FlagMeta& row, const std::string& text);
 
 // A copy of the table with the rows under the body (bodyField empty: every row) no longer required, their
@@ -69,23 +89,23 @@ FlagTable relaxRequiredForBodyFields(std::span<const FlagMeta> table, std::strin
 
 // Writes one non-union row into root (a record value) by the row's kind. rootJSONPath is the JSON path of root
 // in the request body (empty for the request itself), which names the keys a JSON value would drop.
-Error buildFieldOnValue(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row,
+Error buildFieldOnValue(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row,
                         std::string_view rootJSONPath = {});
 
-Error buildStringField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildBoolField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildInt64Field(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildFloat64Field(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildStringArrayField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildDateTimeField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildDateField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildEnumField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildIntEnumField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildJSONField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row,
+Error buildStringField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildBoolField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildInt64Field(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildFloat64Field(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildStringArrayField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildDateTimeField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildDateField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildEnumField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildIntEnumField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildJSONField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row,
                      std::string_view rootJSONPath = {});
-Error buildFileField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildFileArrayField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
-Error buildBytesField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildFileField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildFileArrayField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+Error buildBytesField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
 
 // The checks of a flag's value; a secret flag's value is left out of their messages.
 Error validateStringLength(const FlagMeta& row, std::string_view value, bool given, bool secret = false);
@@ -110,8 +130,8 @@ Error setFieldByPath(sdk::utils::Value& root, std::string_view path, const sdk::
 // The field named by the path's last name, not stepped into (an absent optional field stays absent).
 Result<FieldRef> navigateToField(sdk::utils::Value& root, std::string_view path);
 
-// Decodes JSON bytes into a fresh value of the field's type (the held type of an optional field) and stores
-// it; on failure the decoder's error comes back and the field is unchanged.
-Error unmarshalIntoField(const FieldRef& field, std::string_view bytes);
+// Decodes parsed JSON into a fresh value of the field's type (the held type of an optional field) and stores it;
+// on failure the decoder's error comes back and the field is unchanged.
+Error unmarshalIntoField(const FieldRef& field, const json::Node& input);
 
 }  // namespace vorn::flagutil

@@ -99,54 +99,55 @@ struct DroppedKey {
 // (the decoder has already bounded it).
 constexpr int kMaxKeyDepth = 256;
 
-// Walks the input beside the value it decoded to and that value's encoding, as the decoder read it: which
-// record field took each key, the member a union chose, the elements of lists and the values of maps. A key
-// is reported when no field took it and the encoding does not carry it; open maps, additional properties, any
-// JSON and raw union content keep every key and are not looked into.
+// Walks the input beside the value it decoded to, as the decoder read it: which record field took each key, the
+// member a union chose, the elements of lists and the values of maps. A key is reported when no field took it and
+// the value as the writer gives it carries no member of that key, which the codec tells from the value without
+// writing it; open maps, additional properties, any JSON and raw union content keep every key and are not looked
+// into.
 class KeyWalk {
  public:
-  // bodyRules: keys of the top object follow the body rule, under which a declared field left out of the
-  // encoding counts as dropped too.
+  // bodyRules: keys of the top object follow the body rule, under which a declared field that the writer leaves out
+  // counts as dropped too.
   explicit KeyWalk(bool bodyRules) : bodyRules_(bodyRules) {}
 
   std::vector<DroppedKey> dropped;
 
-  // standalone: the value is read as a type's own JSON operations read their elements (a record without
-  // operations of its own then matches keys apart from letter case, and takes no const or extra keys).
-  void Walk(const json::Node& in, const json::Node& sent, const Value& v, const TypeDesc* type, bool standalone,
+  // readPlain, writePlain: the value is read, or written, as a type's own JSON operations read and write their
+  // elements (a record without operations of its own is then read matching keys apart from letter case, taking no
+  // const or extra keys, and written without its consts). The two differ where the codec form reads a list item or
+  // map value the plain way and writes it its own way.
+  void Walk(const json::Node& in, const Value& v, const TypeDesc* type, bool readPlain, bool writePlain,
             const std::string& path, int depth) {
     if (depth > kMaxKeyDepth || in.IsNull()) return;
     bool nullable = false;
     const TypeDesc* t = utils::UnwrapOptional(type, utils::OptionalKinds::kOptionalAndNullable, &nullable);
     if (nullable) {
       if (v.isNull()) return;
-      standalone = true;
+      readPlain = writePlain = true;
     }
     if (t == nullptr) return;
     switch (t->kind) {
       case Kind::List: {
-        if (in.type != json::Type::Array || sent.type != json::Type::Array || v.state() != State::List) return;
+        if (in.type != json::Type::Array || v.state() != State::List) return;
         const utils::List& items = v.asList();
         auto ins = in.items();
-        auto outs = sent.items();
-        if (ins.size() != outs.size() || ins.size() != items.size()) return;
+        if (ins.size() != items.size()) return;
         const TypeDesc* et = utils::Deref(t->elem);
         // A list is read by the plain reader: an item record without JSON operations of its own is read plain.
-        const bool itemStandalone = standalone || (et->kind == Kind::Record && !et->hasOwnJSON());
+        const bool itemReadPlain = readPlain || (et->kind == Kind::Record && !et->hasOwnJSON());
         for (size_t i = 0; i < ins.size(); ++i) {
-          Walk(*ins[i], *outs[i], items[i], t->elem, itemStandalone, path + "[" + std::to_string(i) + "]", depth + 1);
+          Walk(*ins[i], items[i], t->elem, itemReadPlain, writePlain, path + "[" + std::to_string(i) + "]", depth + 1);
         }
         return;
       }
       case Kind::Map: {
-        if (in.type != json::Type::Object || sent.type != json::Type::Object || v.state() != State::Map) return;
+        if (in.type != json::Type::Object || v.state() != State::Map) return;
         const utils::MapEntries& entries = v.asMap();
         for (const json::Member& m : in.members()) {
-          const json::Node* s = sent.Find(m.key);
           auto at = std::lower_bound(entries.begin(), entries.end(), m.key,
                                      [](const auto& e, std::string_view k) { return e.first < k; });
-          if (s == nullptr || at == entries.end() || at->first != m.key) continue;
-          Walk(*m.value, *s, at->second, t->elem, true, path + "[" + std::string(m.key) + "]", depth + 1);
+          if (at == entries.end() || at->first != m.key) continue;
+          Walk(*m.value, at->second, t->elem, true, writePlain, path + "[" + std::string(m.key) + "]", depth + 1);
         }
         return;
       }
@@ -158,26 +159,29 @@ class KeyWalk {
         if (u.member < 0 || static_cast<size_t>(u.member) >= rt.memberTypes.size() || !u.value) return;
         const TypeDesc* mt = rt.memberTypes[static_cast<size_t>(u.member)];
         const TypeDesc* held = utils::Deref(mt);
-        // A member is read by the codec whatever holds the union; its keys are held against every member's.
+        // A member is read and written by the codec whatever holds the union; its keys are held against every
+        // member's.
         if (held->kind == Kind::Record) {
-          Record(in, sent, *u.value, held, false, t, t->discriminator, path, depth);
+          Record(in, *u.value, held, false, false, t, t->discriminator, path, depth);
         } else {
-          Walk(in, sent, *u.value, mt, false, path, depth + 1);
+          Walk(in, *u.value, mt, false, false, path, depth + 1);
         }
         return;
       }
-      case Kind::Record:
-        Record(in, sent, v, t, standalone && !t->hasOwnJSON(), t, {}, path, depth);
+      case Kind::Record: {
+        const bool own = t->hasOwnJSON();
+        Record(in, v, t, readPlain && !own, writePlain && !own, t, {}, path, depth);
         return;
+      }
       default:
         return;
     }
   }
 
  private:
-  void Record(const json::Node& in, const json::Node& sent, const Value& v, const TypeDesc* t, bool plain,
+  void Record(const json::Node& in, const Value& v, const TypeDesc* t, bool readPlain, bool writePlain,
               const TypeDesc* known, std::string_view discriminator, const std::string& path, int depth) {
-    if (in.type != json::Type::Object || sent.type != json::Type::Object) return;
+    if (in.type != json::Type::Object) return;
     const utils::ResolvedType& rt = utils::Resolve(*t);
     for (const ResolvedField& f : rt.fields) {
       // A record that spreads a union over its own fields is sent as its member chooses: nothing to compare.
@@ -186,20 +190,18 @@ class KeyWalk {
     const bool top = bodyRules_ && depth == 0;
     const bool isRecord = v.state() == State::Record;
     for (const json::Member& m : in.members()) {
-      int idx = TakingField(rt, m.key, plain);
-      const json::Node* s =
-          sent.Find(idx >= 0 ? std::string_view(rt.fields[static_cast<size_t>(idx)].info.json.key) : m.key);
-      if (s == nullptr) {
-        // Below the body's top, a field that took the key and was left out is one the encoding omits as empty,
+      int idx = TakingField(rt, m.key, readPlain);
+      const std::string_view key =
+          idx >= 0 ? std::string_view(rt.fields[static_cast<size_t>(idx)].info.json.key) : m.key;
+      if (!utils::FindWrittenMember(*t, v, key, writePlain)) {
+        // Below the body's top, a field that took the key and was left out is one the writer omits as empty,
         // which the gateway reads as not given.
         if (idx >= 0 && !top) continue;
         // The discriminator is found apart from letter case; it is sent when its own spelling carries the value.
-        if (!discriminator.empty() && EqualFoldASCII(m.key, discriminator)) {
-          const json::Node* d = sent.Find(discriminator);
-          if (d != nullptr && d->type == json::Type::String && m.value->type == json::Type::String &&
-              d->str() == m.value->str()) {
-            continue;
-          }
+        if (!discriminator.empty() && EqualFoldASCII(m.key, discriminator) && m.value->type == json::Type::String) {
+          const auto d = utils::FindWrittenMember(*t, v, discriminator, writePlain);
+          const std::optional<std::string_view> sent = d ? utils::WrittenText(*d) : std::nullopt;
+          if (sent && *sent == m.value->str()) continue;
         }
         if (TrimmedRaw(*m.value) == "null" && IsKnownKey(known, m.key)) continue;
         dropped.push_back(DroppedKey{JoinPath(path, m.key), path, std::string(m.key), known, top});
@@ -208,7 +210,7 @@ class KeyWalk {
       // An additional property or a constant: nothing below it is the model's.
       if (idx < 0 || rt.fields[static_cast<size_t>(idx)].info.isConst) continue;
       const ResolvedField& f = rt.fields[static_cast<size_t>(idx)];
-      Walk(*m.value, *s, isRecord ? v.slot(static_cast<size_t>(idx)) : utils::AbsentValue(), f.type, plain,
+      Walk(*m.value, isRecord ? v.slot(static_cast<size_t>(idx)) : utils::AbsentValue(), f.type, readPlain, writePlain,
            JoinPath(path, m.key), depth + 1);
     }
   }
@@ -242,11 +244,11 @@ bool strictBodyKeys(const cmdline::Command* cmd) {
   return settings::Current().agentModeFlag;
 }
 
-Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err) {
+Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err, bool writeWarning) {
   if (!err) return {};
   if (strictBodyKeys(&cmd)) return err;
   if (FindAs<unionBodyKeyError>(err) != nullptr) return err;
-  cmd.ErrOrStderr() << "Warning: " << err.Text() << "\n";
+  if (writeWarning) cmd.ErrOrStderr() << "Warning: " << err.Text() << "\n";
   return {};
 }
 
@@ -356,34 +358,21 @@ Error DroppedKeysError(std::string_view sourceLabel, std::vector<DroppedKey> dro
 
 }  // namespace
 
-Error verifyBodyKeys(std::string_view sourceLabel, std::string_view text, const Value& body, const TypeDesc& bodyType,
+Error verifyBodyKeys(std::string_view sourceLabel, const json::Node& input, const Value& body, const TypeDesc& bodyType,
                      const UnionMeta* u) {
-  auto input = json::Document::ParseView(text);
-  if (!input || input->root().type != json::Type::Object || input->root().members().empty()) return {};
+  if (input.type != json::Type::Object || input.members().empty()) return {};
   if (!isJSONSerialized(bodyType)) return {};
-  auto encoded = utils::MarshalJSON(body, bodyType);
-  if (!encoded) return {};
-  auto sent = json::Document::ParseView(*encoded);
-  if (!sent || sent->root().type != json::Type::Object) return {};
   KeyWalk walk(true);
-  walk.Walk(input->root(), sent->root(), body, &bodyType, false, "", 0);
-  return DroppedKeysError(sourceLabel, std::move(walk.dropped), input->root(), u,
-                          u != nullptr || bodyTypeIsUnion(bodyType));
+  walk.Walk(input, body, &bodyType, false, false, "", 0);
+  return DroppedKeysError(sourceLabel, std::move(walk.dropped), input, u, u != nullptr || bodyTypeIsUnion(bodyType));
 }
 
-Error verifyValueKeys(std::string_view sourceLabel, std::string_view text, const Value& value, const TypeDesc& type,
-                      std::string_view tag, std::string_view jsonPath) {
-  auto input = json::Document::ParseView(text);
-  if (!input) return {};
-  const json::Type shape = input->root().type;
-  if (shape != json::Type::Object && shape != json::Type::Array) return {};
-  auto encoded = utils::MarshalJSON(value, type, tag);
-  if (!encoded) return {};
-  auto sent = json::Document::ParseView(*encoded);
-  if (!sent) return {};
+Error verifyValueKeys(std::string_view sourceLabel, const json::Node& input, const Value& value, const TypeDesc& type,
+                      std::string_view jsonPath) {
+  if (input.type != json::Type::Object && input.type != json::Type::Array) return {};
   KeyWalk walk(false);
-  walk.Walk(input->root(), sent->root(), value, &type, false, std::string(jsonPath), 0);
-  return DroppedKeysError(sourceLabel, std::move(walk.dropped), input->root(), nullptr, false);
+  walk.Walk(input, value, &type, false, false, std::string(jsonPath), 0);
+  return DroppedKeysError(sourceLabel, std::move(walk.dropped), input, nullptr, false);
 }
 
 std::string jsonPathOfField(const TypeDesc* rootType, std::string_view fieldPath, std::string_view rootJSONPath) {

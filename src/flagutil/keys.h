@@ -12,6 +12,7 @@
 #include "base/error.h"
 #include "cmdline/command.h"
 #include "flagutil/meta.h"
+#include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
 
@@ -21,20 +22,20 @@ namespace vorn::flagutil {
 inline constexpr std::string_view kStrictBodyKeysAnnotation = "mintforge_strict_body_keys";
 
 // No error stays none; in strict mode, or for a unionBodyKeyError, the error comes back; otherwise it is
-// printed as "Warning: %v" on the command's error stream and dropped.
-Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err);
+// printed as "Warning: %v" on the command's error stream (unless writeWarning is false) and dropped.
+Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err, bool writeWarning = true);
 
 // The annotation holds "true", or --agent-mode was given as true on the command line. False for no command.
 bool strictBodyKeys(const cmdline::Command* cmd);
 
-// Reports the keys of text (the body as received, an object), at any depth, that the decoded body (value of
+// Reports the keys of input (the body as received, an object), at any depth, that the decoded body (value of
 // bodyType) would not send, each named by its JSON path. u is the body's union metadata, or nullptr.
-Error verifyBodyKeys(std::string_view sourceLabel, std::string_view text, const sdk::utils::Value& body,
+Error verifyBodyKeys(std::string_view sourceLabel, const json::Node& input, const sdk::utils::Value& body,
                      const sdk::utils::TypeDesc& bodyType, const UnionMeta* u);
-// The same for a flag's JSON value (an object or an array), decoded into value of type under the field's tag;
-// jsonPath is the JSON path of the flag's field in the body, which every key is named below.
-Error verifyValueKeys(std::string_view sourceLabel, std::string_view text, const sdk::utils::Value& value,
-                      const sdk::utils::TypeDesc& type, std::string_view tag, std::string_view jsonPath);
+// The same for a flag's JSON value (an object or an array), decoded into value of type; jsonPath is the JSON path of
+// the flag's field in the body, which every key is named below.
+Error verifyValueKeys(std::string_view sourceLabel, const json::Node& input, const sdk::utils::Value& value,
+                      const sdk::utils::TypeDesc& type, std::string_view jsonPath);
 // The JSON path in the body of the field at the dotted model path below rootType ("Body.Auth" gives "auth"),
 // after rootJSONPath, the path of the rootType value itself; fields sent under no JSON name (the body field
 // itself) add nothing.

@@ -128,7 +128,7 @@ Value assembleUnionValue(const TypeDesc& unionType, std::string_view memberName,
   return out;
 }
 
-Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
+Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
   if (row.Union == nullptr) return {};
   const UnionMeta& u = *row.Union;
 
@@ -140,11 +140,11 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
   const bool optional = ref->Optional();
   if (unionType == nullptr) return Errorf("failed to navigate to union field for --%s", row.FlagName);
 
-  const bool unionGiven = FlagChanged(cmd, row.FlagName);
+  const bool unionGiven = FlagChanged(pass.cmd, row.FlagName);
   bool anyGiven = unionGiven;
   if (!anyGiven && u.Discriminated) {
     for (const UnionVariantMeta& v : u.Variants) {
-      if (variantGiven(cmd, v)) {
+      if (variantGiven(pass.cmd, v)) {
         anyGiven = true;
         break;
       }
@@ -158,7 +158,7 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
 
   if (u.Discriminated) {
     int given = 0;
-    for (const UnionVariantMeta& v : u.Variants) given += variantGiven(cmd, v) ? 1 : 0;
+    for (const UnionVariantMeta& v : u.Variants) given += variantGiven(pass.cmd, v) ? 1 : 0;
     if (given > 1) {
       return Errorf("multiple union variants provided for --%s; choose one of: %s", row.FlagName,
                     joinDiscriminatorValues(u));
@@ -170,18 +170,24 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
   if (IsSecretFlag(RootType(root), row)) hidden.emplace();
 
   if (unionGiven) {
-    const std::string text = GetStringFlag(cmd, row.FlagName).first;
-    const std::string merged = applyUnionDefaults(text, &u);
+    const std::string text = GetStringFlag(pass.cmd, row.FlagName).first;
+    // The text is parsed once, for the defaults, the decode and the key check.
+    auto parsed = sdk::utils::ParseJsonFromString(text);
+    if (!parsed) return Errorf("invalid value for --%s: %w", row.FlagName, parsed.error());
+    BodyJSON value(std::move(*parsed));
+    applyUnionDefaults(value, &u);
     // An optional-nullable field decodes as the holder, so that the bare word null gives an explicit null.
     const TypeDesc& decodeType = nullable ? *fieldType : *unionType;
     Value decoded = nullable ? Value() : emptyValueOf(*unionType);
-    if (auto r = sdk::utils::UnmarshalJsonFromString(merged, decoded, decodeType); !r) {
+    if (auto r = sdk::utils::UnmarshalJsonFromNode(value.merged(), decoded, decodeType); !r) {
       return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
     }
     if (!decoded.isNull()) {
       std::string label = "--";
       label += row.FlagName;
-      if (Error err = enforceStrictOrWarn(cmd, verifyBodyKeys(label, text, decoded, *unionType, &u))) return err;
+      if (Error err = pass.StrictOrWarn(verifyBodyKeys(label, value.given(), decoded, *unionType, &u))) {
+        return err;
+      }
     }
     setUnionFieldValue(*ref->value, std::move(decoded), optional);
     return {};
@@ -190,7 +196,7 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
   // Where the variant's keys are in the body, for the keys a variant's value would drop.
   auto unionJSONPath = [&] { return jsonPathOfField(RootType(root), row.FieldPath); };
   for (const UnionVariantMeta& v : u.Variants) {
-    if (!variantGiven(cmd, v)) continue;
+    if (!variantGiven(pass.cmd, v)) continue;
     auto resolved = sdk::utils::TryResolve(*unionType);
     const int idx = resolved ? (*resolved)->FieldIndex(v.FieldName) : -1;
     if (idx < 0) {
@@ -199,22 +205,24 @@ Error buildUnionField(const Command& cmd, Value& root, const FlagMeta& row) {
     const TypeDesc* variantType = sdk::utils::Deref((*resolved)->fields[static_cast<size_t>(idx)].type);
 
     Value record;
-    if (FlagChanged(cmd, v.FlagName)) {
-      const std::string text = GetStringFlag(cmd, v.FlagName).first;
+    if (FlagChanged(pass.cmd, v.FlagName)) {
+      const std::string text = GetStringFlag(pass.cmd, v.FlagName).first;
       record = emptyValueOf(*variantType);
-      if (auto r = sdk::utils::UnmarshalJsonFromString(text, record, *variantType); !r) {
+      auto parsed = sdk::utils::ParseJsonFromString(text);
+      if (!parsed) return Errorf("invalid value for --%s: %w", v.FlagName, parsed.error());
+      if (auto r = sdk::utils::UnmarshalJsonFromNode(parsed->root(), record, *variantType); !r) {
         return Errorf("invalid value for --%s: %w", v.FlagName, r.error());
       }
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
-      if (Error err = enforceStrictOrWarn(
-              cmd, verifyValueKeys("--" + std::string(v.FlagName), text, record, *variantType, {}, unionJSONPath()))) {
+      if (Error err = pass.StrictOrWarn(
+              verifyValueKeys("--" + std::string(v.FlagName), parsed->root(), record, *variantType, unionJSONPath()))) {
         return err;
       }
     } else if (v.CanExpand) {
       record = emptyValueOf(*variantType);
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
       for (const FlagMeta& field : v.Fields) {
-        if (Error err = buildFieldOnValue(cmd, record, field, unionJSONPath())) return err;
+        if (Error err = buildFieldOnValue(pass, record, field, unionJSONPath())) return err;
       }
     } else {
       continue;

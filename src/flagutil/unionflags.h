@@ -13,6 +13,8 @@
 
 namespace vorn::flagutil {
 
+struct BuildPass;
+
 // Defines the union flag, its variant flags and the expanded field flags of expandable variants; every
 // flag but the union's own is marked mintforge:union-member with the union flag's name.
 void registerUnionFlags(cmdline::Command& cmd, const FlagMeta& row);
@@ -24,7 +26,7 @@ void annotateUnionMember(cmdline::Command& cmd, std::string_view flagName, std::
 // Builds the union field named by row.FieldPath inside root (a request record) from the flags that were
 // given: the union flag's JSON wins, else the first given variant (as JSON or from its field flags).
 // Leaves the field alone when nothing was given and the union is optional or discriminated.
-Error buildUnionField(const cmdline::Command& cmd, sdk::utils::Value& root, const FlagMeta& row);
+Error buildUnionField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
 
 // Stores a union value into its field (plain, optional or optional-nullable: the value tree holds each the
 // same way, a present value in the slot).

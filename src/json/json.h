@@ -193,6 +193,26 @@ Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>>
 // Builds a compact array from raw JSON texts, each validated and compacted.
 Result<std::string> WriteArray(const std::vector<std::string>& elements, WriteOptions opts = {});
 
+// Objects made of members of parsed documents, which a reader takes as it takes parsed ones: no document is written
+// out and parsed again. A made object holds its members in ascending byte order of their keys (of a repeated key the
+// one given last), and as its own text the compact object they make, as WriteObject writes it; the nodes and keys its
+// members point at must outlive it. A made object lives as long as its maker.
+class ObjectMaker {
+ public:
+  ObjectMaker();
+  ~ObjectMaker();
+  ObjectMaker(const ObjectMaker&) = delete;
+  ObjectMaker& operator=(const ObjectMaker&) = delete;
+  ObjectMaker(ObjectMaker&&) noexcept;
+  ObjectMaker& operator=(ObjectMaker&&) noexcept;
+
+  const Node& Make(std::vector<Member> members, WriteOptions opts = {});
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // How WriteValue lays out a value: compact with an empty indent; otherwise every member and element starts a new
 // line of prefix and then indent once per level of nesting, and a key is followed by ": " (json.MarshalIndent's
 // layout). An empty object or array stays "{}" or "[]".

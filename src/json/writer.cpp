@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 #include "base/gofmt.h"
 #include "json/json.h"
@@ -389,6 +390,43 @@ Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>>
   }
   out += '}';
   return out;
+}
+
+struct ObjectMaker::Impl {
+  // Deques keep every element where it was made, so the spans and texts handed out stay valid.
+  std::deque<Node> nodes;
+  std::deque<std::vector<Member>> members;
+  std::deque<std::string> texts;
+};
+
+ObjectMaker::ObjectMaker() : impl_(std::make_unique<Impl>()) {}
+ObjectMaker::~ObjectMaker() = default;
+ObjectMaker::ObjectMaker(ObjectMaker&&) noexcept = default;
+ObjectMaker& ObjectMaker::operator=(ObjectMaker&&) noexcept = default;
+
+const Node& ObjectMaker::Make(std::vector<Member> members, WriteOptions opts) {
+  std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
+  std::vector<Member>& kept = impl_->members.emplace_back();
+  kept.reserve(members.size());
+  for (size_t i = 0; i < members.size(); ++i) {
+    // After the stable sort the last of equal keys is the one given last.
+    if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
+    kept.push_back(members[i]);
+  }
+  std::string& text = impl_->texts.emplace_back("{");
+  for (const Member& m : kept) {
+    if (text.size() > 1) text += ',';
+    AppendString(text, m.key, opts);
+    text += ':';
+    // A parsed node's text is one value: it compacts without being checked again.
+    AppendCompactUnchecked(text, m.value->raw(), opts);
+  }
+  text += '}';
+  Node& node = impl_->nodes.emplace_back();
+  node.type = Type::Object;
+  node.SetRaw(text);
+  node.SetMembers(kept);
+  return node;
 }
 
 namespace {

@@ -1118,6 +1118,12 @@ Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t) {
   return {};
 }
 
+// The plain writer's record walk leaves out const and "-" fields, and what its omission options call empty.
+bool OmittedByPlainWriter(const ResolvedField& f, const Value& s) {
+  if (f.info.isConst || f.info.json.skip) return true;
+  return (f.info.json.omitEmpty && IsStdEmpty(f.type, s)) || (f.info.json.omitZero && IsZeroValue(f.type, s));
+}
+
 // A record without JSON operations of its own, as the plain writer gives it: declaration order,
 // omission options with the plain writer's rules, const and "-" fields left out.
 Result<void> EncodePlainRecord(std::string& out, const Value& v, const TypeDesc* t) {
@@ -1128,10 +1134,8 @@ Result<void> EncodePlainRecord(std::string& out, const Value& v, const TypeDesc*
   bool first = true;
   for (size_t i = 0; i < rt.fields.size(); ++i) {
     const ResolvedField& f = rt.fields[i];
-    if (f.info.isConst || f.info.json.skip) continue;
     const Value& s = isRecord ? v.slot(i) : AbsentValue();
-    if (f.info.json.omitEmpty && IsStdEmpty(f.type, s)) continue;
-    if (f.info.json.omitZero && IsZeroValue(f.type, s)) continue;
+    if (OmittedByPlainWriter(f, s)) continue;
     if (!first) out += ',';
     first = false;
     out += f.keyLiteral;
@@ -1276,6 +1280,57 @@ Result<std::string> marshalValue(const Value& v, const TypeDesc& type, std::stri
   return out;
 }
 
+std::optional<WrittenMember> FindWrittenMember(const TypeDesc& record, const Value& v, std::string_view key,
+                                               bool plainWriter) {
+  const ResolvedType& rt = Resolve(record);
+  const bool isRecord = v.state() == State::Record;
+  std::optional<WrittenMember> found;
+  // The fields in declaration order, as both walks write them: of a repeated key the later member replaces the
+  // earlier one.
+  for (size_t i = 0; i < rt.fields.size(); ++i) {
+    const ResolvedField& f = rt.fields[i];
+    const Value& s = isRecord ? v.slot(i) : AbsentValue();
+    if (plainWriter) {
+      if (!OmittedByPlainWriter(f, s) && f.info.json.key == key) found = WrittenMember{&f, &s};
+      continue;
+    }
+    if (OmittedByCodec(f, s)) continue;
+    if (f.info.additionalProperties) {
+      if (s.state() != State::Map) continue;
+      const MapEntries& entries = s.asMap();
+      auto at = std::lower_bound(entries.begin(), entries.end(), key,
+                                 [](const auto& e, std::string_view k) { return e.first < k; });
+      if (at != entries.end() && at->first == key) found = WrittenMember{&f, &at->second};
+      continue;
+    }
+    if (!f.info.json.skip && f.info.json.key == key) found = WrittenMember{&f, &s};
+  }
+  return found;
+}
+
+std::optional<std::string_view> WrittenText(const WrittenMember& member) {
+  const ResolvedField& f = *member.field;
+  const Value& v = *member.value;
+  const TypeDesc* type = f.type;
+  if (f.info.additionalProperties) {
+    const TypeDesc* map = Deref(f.type);
+    type = map->kind == Kind::Map ? map->elem : &kAny;
+  }
+  const Kind k = Deref(type)->kind;
+  const bool text = k == Kind::Text || k == Kind::TextEnum;
+  // A tag's literal stands for the value, as EncodeValue writes it: a text kind's literal is the quoted tag text.
+  const bool literal = !f.info.additionalProperties && (f.info.isConst || (IsNilValue(type, v) && f.info.hasDefault));
+  if (literal) {
+    const std::string& tagText = f.info.isConst ? f.info.constText : f.info.defaultText;
+    if (!text || tagText == "null") return std::nullopt;
+    return std::string_view(tagText);
+  }
+  if (IsNilValue(type, v)) return std::nullopt;
+  if (text) return v.state() == State::Text ? std::string_view(v.asText()) : std::string_view();
+  if (k == Kind::Any && v.state() == State::Text) return std::string_view(v.asText());
+  return std::nullopt;
+}
+
 std::string handleDefaultConstValue(std::string_view text, const TypeDesc& type, std::string_view tag) {
   if (text == "null") return "null";
   const TypeDesc* t = Deref(&type);
@@ -1378,10 +1433,25 @@ Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& targe
   return {};
 }
 
+namespace {
+
+Error FromStringError(const Error& cause) { return Errorf("error unmarshalling json response body: %w", cause); }
+
+}  // namespace
+
 Result<void> UnmarshalJsonFromString(std::string_view text, Value& target, const TypeDesc& type, std::string_view tag) {
-  if (auto r = UnmarshalJSON(text, target, type, tag, true); !r) {
-    return Fail(Errorf("error unmarshalling json response body: %w", r.error()));
-  }
+  if (auto r = UnmarshalJSON(text, target, type, tag, true); !r) return Fail(FromStringError(r.error()));
+  return {};
+}
+
+Result<json::Document> ParseJsonFromString(std::string_view text) {
+  auto doc = json::Document::ParseView(text);
+  if (!doc) return Fail(FromStringError(doc.error()));
+  return doc;
+}
+
+Result<void> UnmarshalJsonFromNode(const json::Node& input, Value& target, const TypeDesc& type, std::string_view tag) {
+  if (auto r = UnmarshalJSONNode(input, target, type, tag, true); !r) return Fail(FromStringError(r.error()));
   return {};
 }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,20 @@ Result<void> AppendMarshalJSON(std::string& out, const Value& v, const TypeDesc&
 
 // One value under a field's tag: const and default tags applied, then by kind.
 Result<std::string> marshalValue(const Value& v, const TypeDesc& type, std::string_view tag);
+
+// What a record value is written as, asked member by member instead of writing it: the member its object holds under
+// key (of a repeated key the one the writer keeps, the last), as the codec form writes the record or, with
+// plainWriter, as the plain writer does (a record without JSON operations of its own, written standalone). An entry
+// of the additional-properties map is a member of its own key. nullopt when the object holds no such member.
+struct WrittenMember {
+  const ResolvedField* field = nullptr;  // the field, or the additional-properties map for one of its entries
+  const Value* value = nullptr;          // the field's value, or the entry's
+};
+std::optional<WrittenMember> FindWrittenMember(const TypeDesc& record, const Value& v, std::string_view key,
+                                               bool plainWriter);
+// The text of a written member that is written as a JSON string: a text kind's constant or default, or the text of
+// a text, text enumeration or any-value; nullopt for any other member.
+std::optional<std::string_view> WrittenText(const WrittenMember& member);
 
 // Turns a const or default tag value into JSON for the field's declared type: "null" stays null,
 // date-times and dates are quoted as they stand, texts become quoted literals, other kinds stay
@@ -93,6 +108,11 @@ Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& targe
 // "error unmarshalling json response body: %w". Used for JSON-valued flags.
 Result<void> UnmarshalJsonFromString(std::string_view text, Value& target, const TypeDesc& type,
                                      std::string_view tag = {});
+// The same in two steps, for a caller that walks the parse beside the value: the text parsed whole (a text that does
+// not parse fails as above), then the parse decoded.
+Result<json::Document> ParseJsonFromString(std::string_view text);
+Result<void> UnmarshalJsonFromNode(const json::Node& input, Value& target, const TypeDesc& type,
+                                   std::string_view tag = {});
 // Decodes the bytes of a response body the same way; a failure reads
 // "error unmarshaling json response body: %w".
 Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const TypeDesc& type,

@@ -161,25 +161,27 @@ TEST(BodyKeys, NoBodyWrittenFromItsSchemaHasAKeyReported) {
     const size_t instances = Instance::MostAlternatives(doc->root());
     for (size_t choice = 0; choice < instances; ++choice) {
       const std::string body = Instance(doc->root(), choice).Of(doc->root());
+      auto input = json::Document::ParseView(body);
+      ASSERT_TRUE(input) << op.OperationID << ": " << body;
       su::Value root;
       Error err;
       if (whole) {
-        if (auto r = su::UnmarshalJSON(body, root, *op.RequestType, {}, true); !r) {
+        if (auto r = su::UnmarshalJSONNode(input->root(), root, *op.RequestType, {}, true); !r) {
           ADD_FAILURE() << op.OperationID << ": the body written from the schema does not decode: " << r.error().Text()
                         << "\n  " << body;
           continue;
         }
-        err = flagutil::verifyBodyKeys("--body", body, root, *op.RequestType, nullptr);
+        err = flagutil::verifyBodyKeys("--body", input->root(), root, *op.RequestType, nullptr);
       } else {
         root = su::Value::MakeRecord(*op.RequestType);
         auto ref = flagutil::navigateToField(root, op.Body->Field);
         ASSERT_TRUE(ref) << op.OperationID;
-        if (Error e = flagutil::unmarshalIntoField(*ref, body)) {
+        if (Error e = flagutil::unmarshalIntoField(*ref, input->root())) {
           ADD_FAILURE() << op.OperationID << ": the body written from the schema does not decode: " << e.Text()
                         << "\n  " << body;
           continue;
         }
-        err = flagutil::verifyBodyKeys("--body", body, *ref->value, *ref->type, nullptr);
+        err = flagutil::verifyBodyKeys("--body", input->root(), *ref->value, *ref->type, nullptr);
       }
       ++bodies;
       EXPECT_FALSE(err) << op.OperationID << " (alternative " << choice << "): " << err.Text() << "\n  " << body;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "base/filecontent.h"
@@ -176,6 +177,16 @@ TEST(Body, FileContentSentAsReadReturnsIt) {
   std::filesystem::remove(full);
 }
 
+// The text of the object a body's decode reads once the defaults are merged.
+std::string MergedText(std::string_view text, const std::function<void(BodyJSON&)>& merge) {
+  auto parsed = json::Document::ParseView(text);
+  EXPECT_TRUE(parsed) << text;
+  BodyJSON body(std::move(*parsed));
+  merge(body);
+  EXPECT_EQ(body.given().raw(), text) << "the input as given stays as it was";
+  return std::string(body.merged().raw());
+}
+
 TEST(Body, UnionDefaults) {
   struct Case {
     std::string body;
@@ -187,12 +198,24 @@ TEST(Body, UnionDefaults) {
       {R"({"judge":"j"})", &kAutoUnion, R"({"judge":"j","policy":"balanced"})"},
       {R"({"model_id":"m"})", &kAutoUnion, R"({"model_id":"m"})"},
       {R"({ "policy": "cost" })", &kAutoUnion, R"({ "policy": "cost" })"},
+      // Made from the parsed members: sorted by key, written compact.
+      {R"({ "zz": [1, 2], "aa": "<" })", &kAutoUnion, R"({"aa":"\u003c","policy":"balanced","zz":[1,2]})"},
       {"[1]", &kAutoUnion, "[1]"},
       {"null", &kAutoUnion, "null"},
       {"{}", &kScheduleUnion, "{}"},
       {"{}", nullptr, "{}"},
   };
-  for (const Case& c : kCases) EXPECT_EQ(applyUnionDefaults(c.body, c.u), c.want) << c.body;
+  for (const Case& c : kCases) {
+    EXPECT_EQ(MergedText(c.body, [&](BodyJSON& b) { applyUnionDefaults(b, c.u); }), c.want) << c.body;
+  }
+  // The merged object reads as a parsed one: its members are found and decode.
+  auto parsed = json::Document::ParseView(R"({"judge":"j"})");
+  ASSERT_TRUE(parsed);
+  BodyJSON body(std::move(*parsed));
+  applyUnionDefaults(body, &kAutoUnion);
+  ASSERT_NE(body.merged().Find("policy"), nullptr);
+  EXPECT_EQ(body.merged().Find("policy")->str(), "balanced");
+  EXPECT_EQ(body.given().Find("policy"), nullptr);
 }
 
 TEST(Body, NestedUnionDefaults) {
@@ -211,7 +234,8 @@ TEST(Body, NestedUnionDefaults) {
       {R"({"name":"n"})", R"({"name":"n"})"},  // no object is created for an absent union
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(applyNestedUnionDefaults(c.body, rows, "Body", &RouteBody), c.want) << c.body;
+    EXPECT_EQ(MergedText(c.body, [&](BodyJSON& b) { applyNestedUnionDefaults(b, rows, "Body", &RouteBody); }), c.want)
+        << c.body;
   }
   constexpr std::string_view names[] = {"Auto"sv};
   auto [keys, ok] = jsonKeyPathForFields(&RouteBody, names);

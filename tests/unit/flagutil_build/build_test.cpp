@@ -583,6 +583,27 @@ TEST(BuildRequest, UnknownBodyKeyWarnsOrFails) {
   EXPECT_EQ(strict.warnings, "");
 }
 
+// A body that leaves its required one-of to the flags is checked like any other: the key it drops would otherwise go
+// unsent without a word, even in agent mode.
+TEST(BuildRequest, BodyKeysAreCheckedWhenFlagsGiveTheOneOf) {
+  constexpr FlagMeta rows[] = {
+      {.FlagName = "name"sv, .FieldPath = "Body.Name"sv, .Kind = FlagKindString},
+      {.FlagName = "schedule"sv, .FieldPath = "Body.Schedule"sv, .Kind = FlagKindUnion, .Union = &kScheduleUnion},
+  };
+  const std::string text = R"(--body: key "nmae" is not part of the request body and would be dropped )"
+                           R"((did you mean "name" instead of "nmae"?))";
+  const std::vector<std::string> args = {"--body", R"({"name":"n","nmae":"x"})", "--schedule.once.run-at", "soon"};
+  Outcome lenient = RunBuild(rows, ScheduleRequest, "Body", "body", args);
+  EXPECT_EQ(lenient.error, "");
+  EXPECT_EQ(lenient.warnings, "Warning: " + text + "\n");
+  EXPECT_EQ(lenient.body, R"({"name":"n","schedule":{"run_at":"soon","type":"once"}})");
+  std::vector<std::string> agent = args;
+  agent.push_back("--agent-mode");
+  Outcome strict = RunBuild(rows, ScheduleRequest, "Body", "body", agent);
+  EXPECT_EQ(strict.error, text);
+  EXPECT_EQ(strict.warnings, "");
+}
+
 TEST(BuildRequest, AgentModeStdinTimeout) {
   Harness h(kBodyRows);
   auto stalled = UseStdin(StdinSource::Kind::kOther, R"({"name":"late"})", Pace::kStalled);
@@ -646,6 +667,142 @@ TEST(BuildRequest, UnionBodyDefaultsAndVariantConflict) {
     Outcome out = RunBuild(rows, AutoRequest, "Body", "body", {"--body", c.body});
     EXPECT_EQ(out.error, c.error) << c.body;
     EXPECT_EQ(out.body, c.sent) << c.body;
+  }
+}
+
+// A check is the pass that sends in its other mode: what it refuses, the send refuses in the same words; it reads no
+// file, FIFO or standard input, writes no warning, and a missing input is no refusal.
+TEST(BuildRequest, ACheckRefusesWhatTheSendRefusesAndReadsNothing) {
+  constexpr FlagMeta rows[] = {
+      {.FlagName = "id"sv, .FieldPath = "ID"sv, .Kind = FlagKindString, .Required = true},
+      {.FlagName = "name"sv, .FieldPath = "Body.Name"sv, .Kind = FlagKindString, .MinLength = 3},
+      {.FlagName = "color"sv, .FieldPath = "Body.Color"sv, .Kind = FlagKindEnum, .EnumValues = kColors},
+      {.FlagName = "sub"sv, .FieldPath = "Body.Sub"sv, .Kind = FlagKindJSON, .Optional = true},
+      {.FlagName = "data"sv, .FieldPath = "Body.Data"sv, .Kind = FlagKindBytes, .Optional = true},
+  };
+  const std::string shortName = R"(invalid value for --name: "ab" is shorter than the minimum length 3)";
+  const std::string dropped = R"(--body: key "nmae" is not part of the request body and would be dropped )"
+                              R"((did you mean "name" instead of "nmae"?))";
+  const std::string piped = R"(stdin: key "nmae" is not part of the request body and would be dropped )"
+                            R"((did you mean "name" instead of "nmae"?))";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string stdinData;  // piped, when not empty
+    std::string checkError;
+    std::string sendError;
+    std::string sendWarnings;
+  };
+  const Case kCases[] = {
+      {"a value outside its set",
+       {"--id", "x", "--color", "blue"},
+       "",
+       R"(invalid value for --color: "blue"; valid options: red, green)",
+       R"(invalid value for --color: "blue"; valid options: red, green)",
+       ""},
+      {"a missing input is no refusal yet",
+       {"--color", "blue"},
+       "",
+       R"(invalid value for --color: "blue"; valid options: red, green)",
+       "missing required flag: --id",
+       ""},
+      {"a literal body that does not parse",
+       {"--id", "x", "--body", "{"},
+       "",
+       "failed to parse --body as JSON: unexpected end of JSON input",
+       "failed to parse --body as JSON: unexpected end of JSON input",
+       ""},
+      {"a JSON flag that does not decode",
+       {"--id", "x", "--sub", "[1]"},
+       "",
+       "invalid value for --sub: error unmarshalling json response body: json: cannot unmarshal array into Go value "
+       "of type map[string]json.RawMessage",
+       "invalid value for --sub: error unmarshalling json response body: json: cannot unmarshal array into Go value "
+       "of type map[string]json.RawMessage",
+       ""},
+      {"a warning is the send's to write", {"--id", "x", "--name", "ab"}, "", "", "", "Warning: " + shortName + "\n"},
+      {"a warning strict mode refuses is refused by both",
+       {"--id", "x", "--name", "ab", "--agent-mode"},
+       "",
+       shortName,
+       shortName,
+       ""},
+      {"a dropped body key", {"--id", "x", "--body", R"({"nmae":"a"})"}, "", "", "", "Warning: " + dropped + "\n"},
+      {"a body file is not read",
+       {"--id", "x", "--body", "@/nonexistent/b.json"},
+       "",
+       "",
+       "failed to read file for --body: open /nonexistent/b.json: no such file or directory",
+       ""},
+      {"a row's file is not read",
+       {"--id", "x", "--data", "file:/nonexistent/d"},
+       "",
+       "",
+       "failed to read file for --data: open /nonexistent/d: no such file or directory",
+       ""},
+      {"standard input is not read", {"--id", "x"}, R"({"nmae":"a"})", "", "", "Warning: " + piped + "\n"},
+      {"standard input named by the body is not read",
+       {"--id", "x", "--body", "@-"},
+       R"({"nmae":"a"})",
+       "",
+       "",
+       "Warning: " + dropped + "\n"},
+  };
+  for (const Case& c : kCases) {
+    for (BuildMode mode : {BuildMode::kCheck, BuildMode::kSend}) {
+      const bool check = mode == BuildMode::kCheck;
+      Harness h(rows);
+      std::shared_ptr<FakeStdin> in;
+      if (!c.stdinData.empty()) in = UseStdin(StdinSource::Kind::kOther, c.stdinData);
+      cmdline::Command& cmd = h.Parse(c.args);
+      auto req = BuildRequest(cmd, ItemRequest, rows, "Body", "body", {.mode = mode});
+      const std::string want = check ? c.checkError : c.sendError;
+      EXPECT_EQ(req ? std::string() : req.error().Text(), want) << c.name << (check ? " (check)" : " (send)");
+      EXPECT_EQ(h.err.str(), check ? std::string() : c.sendWarnings) << c.name << (check ? " (check)" : " (send)");
+      if (in) {
+        EXPECT_EQ(in->reads.load(), check ? 0 : 1) << c.name << (check ? " (check)" : " (send)");
+      }
+    }
+  }
+}
+
+// A form field's answer is checked by the same pass over its row alone.
+TEST(BuildRequest, AFieldsTextIsCheckedOverItsRowAlone) {
+  constexpr FlagMeta rows[] = {
+      {.FlagName = "sub"sv, .FieldPath = "Body.Sub"sv, .Kind = FlagKindJSON, .Optional = true},
+      {.FlagName = "note"sv, .FieldPath = "Body.Note"sv, .Kind = FlagKindJSON, .Optional = true},
+      {.FlagName = "data"sv, .FieldPath = "Body.Data"sv, .Kind = FlagKindBytes, .Optional = true},
+      {.FlagName = "grant"sv, .FieldPath = "Body.Grant"sv, .Kind = FlagKindUnion, .Union = &kScheduleUnion},
+  };
+  struct Case {
+    size_t row;
+    const TypeDesc* type;
+    std::string text;
+    std::string error;
+    std::string hint;
+  };
+  const Case kCases[] = {
+      {0, &ItemRequest, R"({"name":"n"})", "", ""},
+      {0, &ItemRequest, R"({"nmae":"n"})", "", ""},  // a dropped key warns, and the check writes no warning
+      {0, &ItemRequest, "[1]",
+       "invalid value for --sub: error unmarshalling json response body: json: cannot unmarshal array into Go value "
+       "of type map[string]json.RawMessage",
+       ""},
+      {1, &ItemRequest, "my words",
+       "invalid value for --note: error unmarshalling json response body: invalid character 'm' looking for "
+       "beginning of value",
+       "--note takes a JSON value; a plain text is written '\"my words\"'"},
+      {2, &ItemRequest, "file:/nonexistent/d", "", ""},  // a row that reads a file is checked when it is read
+      {3, &GrantRequest, R"({"type":"weekly"})",
+       "invalid value for --grant: error unmarshalling json response body: could not unmarshal "
+       "`{\"type\":\"weekly\"}` into any supported union types for Schedule",
+       ""},
+  };
+  for (const Case& c : kCases) {
+    Error err = CheckFlagText(*c.type, rows[c.row], c.text);
+    EXPECT_EQ(err.Text(), c.error) << c.text;
+    const auto* hinted = FindAs<FlagHintError>(err);
+    EXPECT_EQ(hinted != nullptr ? hinted->hint : std::string(), c.hint) << c.text;
   }
 }
 

@@ -47,6 +47,12 @@ Value Decode(std::string_view text, const TypeDesc& type) {
   return v;
 }
 
+// The parse of a text the check walks; a text that does not parse is walked as null.
+json::Document Parsed(std::string_view text) {
+  auto doc = json::Document::ParseView(text);
+  return doc ? std::move(*doc) : *json::Document::Parse("null");
+}
+
 TEST(Keys, VerifyBodyKeys) {
   RegisterFixtures();
   struct Case {
@@ -92,7 +98,7 @@ TEST(Keys, VerifyBodyKeys) {
   for (const Case& c : kCases) {
     Value body;
     (void)sdk::utils::UnmarshalJSON(c.text, body, *c.type, {}, true);
-    Error err = verifyBodyKeys("--body", c.text, body, *c.type, c.u);
+    Error err = verifyBodyKeys("--body", Parsed(c.text).root(), body, *c.type, c.u);
     EXPECT_EQ(err.Text(), c.want) << c.text;
     EXPECT_EQ(FindAs<unionBodyKeyError>(err) != nullptr, c.unionKind) << c.text;
   }
@@ -121,7 +127,7 @@ TEST(Keys, VerifyKeysBelowTheTop) {
   };
   for (const Case& c : kCases) {
     Value body = Decode(c.text, *c.type);
-    Error err = verifyBodyKeys("--body", c.text, body, *c.type, nullptr);
+    Error err = verifyBodyKeys("--body", Parsed(c.text).root(), body, *c.type, nullptr);
     EXPECT_EQ(err.Text(), c.want) << c.text;
     // Below the top a dropped key warns like any other, below the top of a one-of body too.
     EXPECT_EQ(FindAs<unionBodyKeyError>(err), nullptr) << c.text;
@@ -133,7 +139,7 @@ TEST(Keys, VerifyKeysBelowTheTop) {
   const std::string list = R"([{"content":{"type":"once","run_at":"r","bogus":1}}])";
   const TypeDesc& entries = *sdk::utils::ResolveRef(ListOf(Entry));
   Value items = Decode(list, entries);
-  EXPECT_EQ(verifyValueKeys("--items", list, items, entries, {}, "items").Text(),
+  EXPECT_EQ(verifyValueKeys("--items", Parsed(list).root(), items, entries, "items").Text(),
             R"(--items: key "items[0].content.bogus" is not part of the request body and would be dropped)");
 }
 

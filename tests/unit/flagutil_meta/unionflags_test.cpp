@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "flagutil/build.h"
 #include "flagutil/register.h"
 #include "sdk/utils/codec.h"
-#include "unit/flagutil_meta/fixtures.h"
 #include "support/typeexpr.h"
+#include "unit/flagutil_meta/fixtures.h"
 
 namespace vorn::flagutil {
 namespace {
@@ -177,7 +178,7 @@ TEST(UnionFlags, BuildFromEachInput) {
     Value root = Value::MakeRecord(*c.def->RequestType);
     Error err;
     for (const FlagMeta& row : c.def->Flags) {
-      if (row.Kind == FlagKindUnion && !err) err = buildUnionField(*cmd, root, row);
+      if (row.Kind == FlagKindUnion && !err) err = buildUnionField({*cmd}, root, row);
     }
     if (c.wantErr != nullptr) {
       ASSERT_TRUE(err);

@@ -310,6 +310,42 @@ TEST(WriterTest, ObjectsSortKeysAndKeepTheLastRepeat) {
   EXPECT_EQ(bad.error().Text(), "invalid JSON: unexpected end of JSON input");
 }
 
+// A made object is the object WriteObject writes of the same members, and is read as that object's parse is.
+TEST(WriterTest, MadeObjectsAreTheWrittenObject) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> members;
+    WriteOptions opts;
+  };
+  const Case kCases[] = {
+      {{}, {}},
+      {{{"b", "1"}, {"a", " { \"z\" : [ 1 , 2 ] , \"y\" : null } "}, {"B", "\"x\""}}, {}},
+      {{{"a", "1"}, {"b", "2"}, {"a", " [ 3 ] "}}, {}},
+      {{{"<k>", R"("<v>")"}}, {}},
+      {{{"<k>", R"("<v>")"}}, {.escapeHTML = false}},
+  };
+  for (const auto& c : kCases) {
+    auto want = WriteObject(c.members, c.opts);
+    ASSERT_TRUE(want);
+    std::vector<Document> values;
+    std::vector<Member> members;
+    for (const auto& [key, text] : c.members) values.push_back(*Document::Parse(text));
+    for (size_t i = 0; i < c.members.size(); ++i) members.push_back({c.members[i].first, &values[i].root()});
+    ObjectMaker maker;
+    const Node& made = maker.Make(members, c.opts);
+    EXPECT_EQ(made.type, Type::Object);
+    EXPECT_EQ(made.raw(), *want);
+    auto parsed = Document::Parse(*want);
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(made.members().size(), parsed->root().members().size()) << *want;
+    for (size_t i = 0; i < made.members().size(); ++i) {
+      const Member& m = made.members()[i];
+      EXPECT_EQ(m.key, parsed->root().members()[i].key) << *want;
+      EXPECT_EQ(Canonical(*m.value), Canonical(*parsed->root().members()[i].value)) << *want;
+      EXPECT_EQ(made.Find(m.key), m.value);
+    }
+  }
+}
+
 TEST(WriterTest, ArraysCompactTheirElements) {
   struct Case {
     std::vector<std::string> elements;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "unit/sdk/fixtures.h"
@@ -476,6 +477,92 @@ TEST_F(CodecTest, StandaloneFormOfPlainRecords) {
   auto sorted = MarshalJSON(v, fixtures::PlainError, "", true);
   ASSERT_TRUE(sorted);
   EXPECT_EQ(*sorted, R"({"code":"c","message":"exact"})");
+}
+
+// A record without JSON operations of its own, with a constant, written plain in the standalone form.
+inline constexpr FieldDesc kPlainTaggedFields[] = {
+    {"Kind"sv, kText, R"(const:"plain" json:"kind")"sv},
+    {"Name"sv, kText, R"(json:"name,omitempty")"sv},
+    {"Count"sv, kInt64, R"(json:"count,omitzero")"sv},
+    {"Sub"sv, fixtures::Sub, R"(json:"sub,omitempty")"sv},
+};
+inline constinit const TypeDesc PlainTagged = Record(fixtures::kPkg, "PlainTagged"sv, kPlainTaggedFields, 0);
+
+// What FindWrittenMember and WrittenText tell of a value is what the writer writes: every member of the written object
+// is found, with its text where it is a text, and no other key is.
+TEST_F(CodecTest, WrittenMembersAreTheWrittenOnes) {
+  struct Case {
+    std::string_view name;
+    const TypeDesc& type;
+    Value value;
+    bool plain;
+    std::vector<std::string_view> absent;  // keys of the type that the object does not hold
+  };
+  const Case kCases[] = {
+      {"zero values are written", fixtures::Ordered, Value::MakeRecord(fixtures::Ordered), false, {"labels"}},
+      {"a const whatever the field holds",
+       fixtures::Consts,
+       Rec(fixtures::Consts, {{"Type", Value::Text("x")}}),
+       false,
+       {"text"}},
+      {"defaults of absent fields", fixtures::Defaults, Value::MakeRecord(fixtures::Defaults), false, {"order"}},
+      {"omission options, everything absent",
+       fixtures::Omit,
+       Value::MakeRecord(fixtures::Omit),
+       false,
+       {"list_z", "list_e", "sub_z", "text_e", "int_z", "opt", "map_e", "nul", "Meta", "-"}},
+      {"omission options, present empty values",
+       fixtures::Omit,
+       Rec(fixtures::Omit, {{"ListZ", Texts({})},
+                            {"ListE", Texts({})},
+                            {"SubZ", Rec(fixtures::Sub, {{"Name", Value::Text("a")}})},
+                            {"MapE", Map({})},
+                            {"Opt", Value::Text("")},
+                            {"Nul", Value::Null()}}),
+       false,
+       {"list_e", "text_e", "int_z", "map_e"}},
+      {"additional properties over a declared member",
+       fixtures::Extras,
+       Rec(fixtures::Extras, {{"Type", Value::Text("t")},
+                              {"AdditionalProperties", Map({{"type", Value::Text("over")}, {"z", Value::Int(1)}})}}),
+       false,
+       {"name", "AdditionalProperties"}},
+      {"the plain writer leaves consts out",
+       PlainTagged,
+       Rec(PlainTagged, {{"Count", Value::Int(2)}}),
+       true,
+       {"kind", "name"}},
+      {"the plain writer's omitempty keeps records",
+       PlainTagged,
+       Value::MakeRecord(PlainTagged),
+       true,
+       {"kind", "name", "count"}},
+      {"the codec form of the same record keeps its const",
+       PlainTagged,
+       Value::MakeRecord(PlainTagged),
+       false,
+       {"name", "count"}},
+  };
+  for (const auto& c : kCases) {
+    auto text = c.plain ? MarshalStandaloneJSON(c.value, c.type) : MarshalJSON(c.value, c.type, "", true);
+    ASSERT_TRUE(text) << c.name << ": " << text.error().Text();
+    auto written = json::Document::Parse(*text);
+    ASSERT_TRUE(written) << c.name;
+    for (const json::Member& m : written->root().members()) {
+      std::optional<WrittenMember> found = FindWrittenMember(c.type, c.value, m.key, c.plain);
+      ASSERT_TRUE(found) << c.name << ": " << m.key << " of " << *text;
+      std::optional<std::string_view> sent = WrittenText(*found);
+      if (m.value->type == json::Type::String) {
+        ASSERT_TRUE(sent) << c.name << ": " << m.key;
+        EXPECT_EQ(*sent, m.value->str()) << c.name << ": " << m.key;
+      } else {
+        EXPECT_FALSE(sent) << c.name << ": " << m.key;
+      }
+    }
+    for (std::string_view key : c.absent) {
+      EXPECT_FALSE(FindWrittenMember(c.type, c.value, key, c.plain)) << c.name << ": " << key << " of " << *text;
+    }
+  }
 }
 
 TEST_F(CodecTest, IsModelType) {
