@@ -27,6 +27,7 @@
 #include "sdk/utils/security.h"
 #include "sdk/utils/tags.h"
 #include "settings/settings.h"
+#include "testclient/testclient.h"
 #include "usage/usage.h"
 
 namespace vorn::cli {
@@ -195,7 +196,9 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
     request = std::move(*built);
   }
 
-  auto sdkRoot = client::NewClient(cmd, op.SecuritySchemes);
+  // A test run's client stands in for the transport.
+  auto sdkRoot =
+      client::NewClient(cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes, testclient::NewTestHTTPClient);
   if (!sdkRoot) return sdkRoot.error();
   auto options = client::PrepareCallOpts();
   if (!options) return options.error();
