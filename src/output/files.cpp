@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <iostream>
 
 #include "base/base64.h"
@@ -38,20 +36,8 @@ using sdk::utils::Value;
 
 constexpr size_t kCopyBufferSize = 32 * 1024;
 
-// The operating system's reason in the lower-case form the rest of our messages use.
-std::string errnoText(int err) {
-  char buf[256];
-  const char* msg = strerror_r(err, buf, sizeof buf);
-  std::string text(msg != nullptr ? msg : "");
-  if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
-      !std::isupper(static_cast<unsigned char>(text[1]))) {
-    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  }
-  return text;
-}
-
 vorn::Error pathError(std::string_view op, std::string_view path, int err) {
-  return NewError(Format("%s %s: %s", op, path, errnoText(err)));
+  return NewError(Format("%s %s: %s", op, path, SystemReason(err)));
 }
 
 // Lexical clean of an absolute path: repeated slashes, "." and ".." segments removed.

@@ -95,7 +95,7 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
 // The "Response Headers" block of the text forms; nothing when there are no headers.
 vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color);
 
-// ---- settings read from the command ----
+// ---- settings read from the run's record ----
 bool wantsHeaders();         // --include-headers
 bool jqRawOutput();          // --raw-output
 std::string jqExpression();  // --jq
