@@ -1,5 +1,4 @@
 // The command groups of the tree, from the one list in groups.def.
-#include "cli/cli.h"
 #include "cli/rows.h"
 
 namespace vorn::cli {

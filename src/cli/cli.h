@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "cli/rows.h"
 #include "cmdline/command.h"
 
 namespace vorn::cli {
@@ -28,18 +29,6 @@ std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::
 // ---- the tree ----
 Result<std::unique_ptr<cmdline::Command>> NewRootCommand();
 
-// The command groups, one registration row each (src/api/groups.def), in registration order: a root group
-// has no parent; a nested group names the group it is registered in. Commands is the number of commands of the
-// group's own table (its nested groups count theirs), which the tests check against the table.
-struct GroupDesc;
-struct GroupRegistration {
-  const GroupDesc* Parent;
-  const GroupDesc* Group;
-  size_t Commands;
-};
-std::span<const GroupRegistration> GroupRegistrations();
-// The root groups in registration order.
-std::span<const GroupDesc* const> CommandGroups();
 // The groups registered in parent, in registration order: the registration rows naming it, after the nested
 // groups its own row lists (fixtures and groups built outside the registration list).
 std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent,

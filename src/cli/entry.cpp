@@ -6,6 +6,7 @@
 #include "base/stdout.h"
 #include "base/version.h"
 #include "cli/cli.h"
+#include "cli/render.h"
 #include "explorer/explorer.h"
 #include "flagutil/flags.h"
 #include "flagutil/runsettings.h"
@@ -75,7 +76,7 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
   // every error of the command takes. A command that failed already keeps its own error, the one a reader of the
   // structured forms gets.
   if (Error lost = FlushStandardOutput(); lost && !err) err = lost;
-  return output::CLIError(done.command != nullptr ? *done.command : root, err);
+  return output::CLIError(OutputTarget(done.command != nullptr ? *done.command : root), err);
 }
 
 std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::vector<std::string>& words) {

@@ -8,6 +8,7 @@
 
 #include "base/gofmt.h"
 #include "cli/cli.h"
+#include "cli/render.h"
 #include "client/client.h"
 #include "flagutil/build.h"
 #include "flagutil/derive.h"
@@ -26,6 +27,7 @@
 #include "sdk/utils/security.h"
 #include "sdk/utils/tags.h"
 #include "settings/settings.h"
+#include "testclient/testclient.h"
 #include "usage/usage.h"
 
 namespace vorn::cli {
@@ -134,7 +136,7 @@ bool Previewed(const vorn::Result<sdk::utils::OperationResponse>& response) {
 // The checks RunOperation makes before it reads a body or builds a client.
 Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Render == RenderKind::kBinary) {
-    if (Error err = output::CheckBinaryOutput(cmd)) return err;
+    if (Error err = output::CheckBinaryOutput(OutputTarget(cmd))) return err;
   }
   // A filter that cannot run is a usage error, found before anything is read or sent.
   if (const std::string jq = output::jqExpression(); !jq.empty()) {
@@ -194,7 +196,9 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
     request = std::move(*built);
   }
 
-  auto sdkRoot = client::NewClient(cmd, op.SecuritySchemes);
+  // A test run's client stands in for the transport.
+  auto sdkRoot =
+      client::NewClient(cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes, testclient::NewTestHTTPClient);
   if (!sdkRoot) return sdkRoot.error();
   auto options = client::PrepareCallOpts();
   if (!options) return options.error();
@@ -211,17 +215,18 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
                                    ownSecurity ? &*ownSecurity : nullptr);
   // The dry-run client answered the call itself: its preview is the whole output.
   if (Previewed(response)) return {};
-  if (!response) return output::Error(cmd, response.error());
-  if (Error err = DefaultAnswerError(op, *response)) return output::Error(cmd, err);
+  const output::Target target = OutputTarget(cmd);
+  if (!response) return output::Error(target, response.error());
+  if (Error err = DefaultAnswerError(op, *response)) return output::Error(target, err);
   switch (desc.Render) {
     case RenderKind::kStream:
-      return output::StreamResult(cmd, *response, desc.StreamField);
+      return output::StreamResult(target, *response, desc.StreamField);
     case RenderKind::kBinary:
-      return output::RenderBinaryResponse(cmd, *response);
+      return output::RenderBinaryResponse(target, *response);
     case RenderKind::kResult:
       break;
   }
-  return output::Result(cmd, std::move(*response));
+  return output::Result(target, std::move(*response));
 }
 
 std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent, std::span<const GroupRegistration> registrations) {

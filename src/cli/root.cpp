@@ -6,12 +6,12 @@
 #include "base/gofmt.h"
 #include "cli/cli.h"
 #include "cli/group.h"
+#include "cli/render.h"
 #include "config/config.h"
 #include "flagutil/body.h"
 #include "flagutil/flags.h"
 #include "flagutil/runsettings.h"
 #include "interactive/intercept.h"
-#include "output/errors.h"
 #include "output/mode.h"
 #include "settings/globalflags.h"
 #include "usage/usage.h"
@@ -100,7 +100,7 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   const auto intercept = [](cmdline::Command& cmd) {
     interactive::Intercept(cmd);
     usage::Intercept(cmd);
-    output::InstallErrorHandling(cmd);
+    InstallErrorHandling(cmd);
   };
   intercept(*root);
   root->AddBuildHook(intercept);

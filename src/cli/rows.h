@@ -1,8 +1,10 @@
 // Command groups as data: a group is one row naming its commands; a command is a row pointing at its
 // operation and adding only what the command itself has (its word, aliases, help texts, flag table and how it
-// shows the answer). Group table files include only this header and the operation headers they point at.
+// shows the answer), and the list that registers every group. Group table files include only this header and the
+// operation headers they point at.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -46,6 +48,19 @@ struct GroupDesc {
   // and before the commands.
   std::span<const GroupDesc* const> Subgroups;
 };
+
+// The command groups, one registration row each (src/api/groups.def), in registration order: a root group
+// has no parent; a nested group names the group it is registered in. Commands is the number of commands of the
+// group's own table (its nested groups count theirs), which the tests check against the table.
+struct GroupRegistration {
+  const GroupDesc* Parent;
+  const GroupDesc* Group;
+  size_t Commands;
+};
+// Defined by the API data (src/api/groups.cpp).
+std::span<const GroupRegistration> GroupRegistrations();
+// The root groups in registration order.
+std::span<const GroupDesc* const> CommandGroups();
 
 // ---- Rows every group shares ------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include "base/gofmt.h"
 #include "cli/cli.h"
+#include "cli/render.h"
 #include "config/config.h"
 #include "output/encode.h"
 #include "output/mode.h"
@@ -56,7 +57,7 @@ Error runWhoamiCmd(cmdline::Command& cmd, const cmdline::Args&) {
         {"environment_prefix", Value::Text("VORN_")},
         {"credentials", Value::MakeMap({{"bearer-auth", std::move(entry)}})},
     });
-    return output::LocalResult(cmd, value, sdk::utils::kAny);
+    return output::LocalResult(OutputTarget(cmd), value, sdk::utils::kAny);
   }
   std::string text = "Configuration\n=============\n\n";
   text += Format("Config file: %s\n", path);
@@ -82,7 +83,7 @@ Error initVersionCmd(cmdline::Command& root) {
     if (output::IsMachineMode()) {
       sdk::utils::MapEntries entries = {{"name", Value::Text("vorn")}, {"version", Value::Text(Version)}};
       if (!BuildTime.empty()) entries.emplace_back("build_time", Value::Text(BuildTime));
-      return output::LocalResult(self, Value::MakeMap(std::move(entries)), sdk::utils::kAny);
+      return output::LocalResult(OutputTarget(self), Value::MakeMap(std::move(entries)), sdk::utils::kAny);
     }
     if (Error err = WriteOut(self, Format("vorn %s\n", Version))) return err;
     if (!BuildTime.empty()) return WriteOut(self, Format("Built: %s\n", BuildTime));

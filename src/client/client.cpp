@@ -12,11 +12,10 @@
 #include "base/timeval.h"
 #include "client/diagnostic.h"
 #include "client/redirect.h"
+#include "clierrors/clierrors.h"
 #include "config/config.h"
-#include "flagutil/flags.h"
 #include "http/transport.h"
 #include "settings/settings.h"
-#include "testclient/testclient.h"
 
 namespace vorn::client {
 
@@ -62,7 +61,7 @@ Result<std::optional<std::chrono::nanoseconds>> resolveTimeout() {
   const std::string& text = settings::Current().timeout;
   if (text.empty()) return std::optional<std::chrono::nanoseconds>();
   Result<Duration> d = ParseDuration(text);
-  if (!d) return Fail(flagutil::WithCLIValidation(Errorf("invalid --timeout value %q: %w", text, d.error())));
+  if (!d) return Fail(clierrors::WithCLIValidation(Errorf("invalid --timeout value %q: %w", text, d.error())));
   return std::optional<std::chrono::nanoseconds>(std::chrono::nanoseconds(d->nanos));
 }
 
@@ -73,11 +72,11 @@ Result<std::optional<int>> ServerIndex(size_t count) {
   const std::optional<int64_t> index = Atoi(text);
   if (!index) {
     // A URL given here in place of --server-url is quoted as every other URL is, without its credentials.
-    return Fail(flagutil::WithCLIValidation(
+    return Fail(clierrors::WithCLIValidation(
         Errorf("invalid server index %q: must be an integer (0-%d)", MaskURLSecrets(text), last)));
   }
   if (*index < 0 || *index > last) {
-    return Fail(flagutil::WithCLIValidation(Errorf("server index %d out of range (0-%d)", *index, last)));
+    return Fail(clierrors::WithCLIValidation(Errorf("server index %d out of range (0-%d)", *index, last)));
   }
   return std::optional<int>(static_cast<int>(*index));
 }
@@ -86,7 +85,7 @@ Result<std::vector<sdk::Option>> PrepareCallOpts() {
   const std::vector<std::string>& entries = settings::Current().headers;
   if (entries.empty()) return std::vector<sdk::Option>{};
   Result<std::map<std::string, std::string>> fields = http::ParseHeaderEntries(entries);
-  if (!fields) return Fail(flagutil::WithCLIValidation(fields.error()));
+  if (!fields) return Fail(clierrors::WithCLIValidation(fields.error()));
   return std::vector<sdk::Option>{sdk::WithSetHeaders(std::move(*fields))};
 }
 
@@ -96,14 +95,15 @@ std::shared_ptr<http::Client> newPhaseBoundedTransport() {
   return http::TransportFor(http::PhaseBoundedOptions(*d));
 }
 
-std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(cmdline::Command& cmd,
+std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(std::ostream& out, std::ostream& errOut,
                                                           std::shared_ptr<sdk::HTTPClient> client) {
-  if (IsDryRun()) return std::make_shared<DryRunClient>(&cmd.ErrOrStderr(), &cmd.OutOrStdout(), IsJSONDryRun());
-  if (settings::Current().debug) return std::make_shared<DebugClient>(std::move(client), &cmd.ErrOrStderr());
+  if (IsDryRun()) return std::make_shared<DryRunClient>(&errOut, &out, IsJSONDryRun());
+  if (settings::Current().debug) return std::make_shared<DebugClient>(std::move(client), &errOut);
   return client;
 }
 
-Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_view> securitySchemes) {
+Result<sdk::Vorn> NewClient(std::ostream& out, std::ostream& errOut, std::span<const std::string_view> securitySchemes,
+                            const TransportOverride& transportOverride) {
   std::vector<sdk::SDKOption> options;
 
   sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
@@ -115,7 +115,7 @@ Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_v
   const settings::RunSettings& run = settings::Current();
   const std::string& serverURL = run.serverURL;
   if (!serverURL.empty()) {
-    if (Error err = flagutil::ValidateServerURL(serverURL)) return Fail(err);
+    if (Error err = clierrors::ValidateServerURL(serverURL)) return Fail(err);
     options.push_back(sdk::WithServerURL(serverURL));
   } else {
     Result<std::optional<int>> index = ServerIndex(sdk::ServerList().size());
@@ -129,8 +129,10 @@ Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_v
 
   std::shared_ptr<sdk::HTTPClient> client = newPhaseBoundedTransport();
   if (!client) client = http::DefaultTransport();
-  if (std::shared_ptr<testclient::TestHTTPClient> test = testclient::NewTestHTTPClient()) client = test;
-  client = WrapClientForDiagnostics(cmd, std::move(client));
+  if (transportOverride) {
+    if (std::shared_ptr<http::Client> stand = transportOverride()) client = std::move(stand);
+  }
+  client = WrapClientForDiagnostics(out, errOut, std::move(client));
   // Redirects are followed above the debug log, so that it shows every hop; a dry run has nothing to follow.
   if (!IsDryRun()) client = std::make_shared<RedirectClient>(std::move(client));
   options.push_back(sdk::WithClient(std::move(client)));

@@ -1,19 +1,20 @@
 // Building the SDK root of one operation command: credential, server, time limit and the client stack
-// (phase-bounded transport or test client, under the debug or dry-run wrapper, and redirects followed on top),
-// and the per-call options of the --header entries.
+// (phase-bounded transport, or the client the command layer offers in its place, under the debug or dry-run wrapper,
+// and redirects followed on top), and the per-call options of the --header entries.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.h"
-#include "cmdline/command.h"
 #include "http/http.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/descriptor.h"
@@ -23,10 +24,15 @@ namespace vorn::client {
 // The SDK-wide security record: one optional text field BearerAuth sent as a bearer Authorization header.
 extern constinit const sdk::utils::TypeDesc Security;
 
-// The SDK root for cmd. Fails with a serverURLValidationError for an unparsable --server-url, with ServerIndex's
-// error for an unusable --server when no --server-url is given, and with a CLI validation error
-// "invalid --timeout value %q: %w" for an unparsable time limit.
-Result<sdk::Vorn> NewClient(cmdline::Command& cmd, std::span<const std::string_view> securitySchemes);
+// A client that stands in for the transport, or none: the command layer's choice (a test run's client).
+using TransportOverride = std::function<std::shared_ptr<http::Client>()>;
+
+// The SDK root of one operation command, whose dry-run preview and debug log go to the command's out and errOut.
+// Fails with a serverURLValidationError for an unparsable --server-url, with ServerIndex's error for an unusable
+// --server when no --server-url is given, and with a CLI validation error "invalid --timeout value %q: %w" for an
+// unparsable time limit. The override is asked once the transport is chosen; a client it answers replaces it.
+Result<sdk::Vorn> NewClient(std::ostream& out, std::ostream& errOut, std::span<const std::string_view> securitySchemes,
+                            const TransportOverride& transportOverride = {});
 
 // --server as an index into a server list of count entries: none when it is not given; a CLI validation error
 // when it is not a decimal integer (strconv.Atoi) or lies outside the list.
@@ -37,7 +43,7 @@ Result<std::optional<int>> ServerIndex(size_t count);
 Result<std::vector<sdk::Option>> PrepareCallOpts();
 
 // A DryRunClient under --dry-run, a DebugClient around client under --debug, else client.
-std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(cmdline::Command& cmd,
+std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(std::ostream& out, std::ostream& errOut,
                                                           std::shared_ptr<sdk::HTTPClient> client);
 
 bool IsDryRun();

@@ -9,11 +9,10 @@
 #include "base/filecontent.h"
 #include "base/gofmt.h"
 #include "base/secrets.h"
+#include "base/streams.h"
 #include "base/strings.h"
 #include "base/utf8.h"
 #include "client/redact.h"
-#include "flagutil/flags.h"
-#include "output/files.h"
 #include "sdk/utils/body.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/tags.h"
@@ -28,7 +27,7 @@ constexpr std::string_view kDryRunTokenBody = R"({"access_token":"[DRY-RUN]","to
 // The log shows answers of the gateway: on a terminal their control characters are escaped, not run.
 void Write(std::ostream* out, std::string_view text) {
   if (out == nullptr) return;
-  if (output::isInteractiveTTY(*out)) {
+  if (IsInteractiveTTY(*out)) {
     const std::string shown = utf8::EscapeControls(text);
     out->write(shown.data(), static_cast<std::streamsize>(shown.size()));
     return;

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "base/error.h"
-#include "cmdline/command.h"
 #include "http/http.h"
 #include "json/json.h"
 

@@ -1,7 +1,28 @@
-// Attaching, reading and mapping exit codes.
+// Attaching, reading and mapping exit codes, and the usage errors.
 #include "clierrors/clierrors.h"
 
+#include "base/gofmt.h"
+#include "base/secrets.h"
+#include "base/url.h"
+
 namespace vorn::clierrors {
+
+namespace {
+
+// ---- URL reference check, with the parse errors of the HTTP stack's URL parser ----
+
+class urlError final : public ErrorNode {
+ public:
+  urlError(std::string url, Error err) : url_(std::move(url)), err_(std::move(err)) {}
+  std::string Message() const override { return Format("parse %q: %s", MaskURLSecrets(url_), err_.Text()); }
+  std::vector<Error> Unwrap() const override { return {err_}; }
+
+ private:
+  std::string url_;
+  Error err_;
+};
+
+}  // namespace
 
 bool ImplementsExitCoder(const Error& err) { return err && err.node()->ExitCode().has_value(); }
 
@@ -29,6 +50,32 @@ int ErrorTypeExitCode(std::string_view errorType) {
   if (errorType == "validation_error") return 2;
   if (errorType == "authentication_error" || errorType == "authorization_error") return 3;
   return 1;
+}
+
+Error WithCLIValidation(Error err) {
+  if (!err) return err;
+  return MakeError<cliValidationError>(std::move(err));
+}
+
+Error ValidateServerURL(std::string_view text) {
+  if (text.empty()) return {};
+  if (Error parseErr = CheckURLReference(text)) {
+    return MakeError<serverURLValidationError>(std::string(text),
+                                               MakeError<urlError>(std::string(text), std::move(parseErr)));
+  }
+  // "http://$HOST" with HOST unset: the credential must not go to whatever host the path happens to name.
+  if (!URLHasHost(text)) {
+    return MakeError<serverURLValidationError>(std::string(text), NewError("no host in URL"));
+  }
+  return {};
+}
+
+std::string serverURLValidationError::Message() const {
+  return Format("invalid --server-url %q: %v", MaskURLSecrets(value), err_);
+}
+
+std::optional<std::vector<std::string>> serverURLValidationError::CLIHints() const {
+  return std::vector<std::string>{"Pass a valid URL with --server-url (for example, https://api.example.com)"};
 }
 
 }  // namespace vorn::clierrors

@@ -1,5 +1,6 @@
 // Exit codes carried by errors: 0 success, 1 runtime and other failures, 2 usage and validation, 3 authentication
-// and authorization. The entry point only asks the final error for its code.
+// and authorization. The entry point only asks the final error for its code. Also the usage errors that several
+// layers raise (the command line's, the client's, the renderers'), so that each raises them without the others.
 #pragma once
 
 #include <optional>
@@ -44,5 +45,42 @@ int ExitCode(const Error& err);
 
 // "validation_error" -> 2; "authentication_error", "authorization_error" -> 3; anything else -> 1.
 int ErrorTypeExitCode(std::string_view errorType);
+
+// ---- usage errors; all carry the reason "CLI_VALIDATION" ----
+
+inline constexpr std::string_view kCLIValidationReason = "CLI_VALIDATION";
+
+// Marks any error as a usage error; the text is the wrapped error's.
+class cliValidationError final : public ErrorNode {
+ public:
+  explicit cliValidationError(Error err) : err_(std::move(err)) {}
+  std::string Message() const override { return err_.Text(); }
+  std::vector<Error> Unwrap() const override { return {err_}; }
+  std::optional<std::string> CLIReason() const override { return std::string(kCLIValidationReason); }
+
+ private:
+  Error err_;
+};
+
+// No error stays no error; anything else is wrapped (again, if it already is).
+Error WithCLIValidation(Error err);
+
+// Fails with a serverURLValidationError when a non-empty text does not parse as a URL reference or names no
+// host (a scheme, "//" and a non-empty host are required).
+Error ValidateServerURL(std::string_view text);
+
+class serverURLValidationError final : public ErrorNode {
+ public:
+  serverURLValidationError(std::string value, Error parseErr) : value(std::move(value)), err_(std::move(parseErr)) {}
+  std::string Message() const override;  // "invalid --server-url %q: %v"
+  std::vector<Error> Unwrap() const override { return {err_}; }
+  std::optional<std::string> CLIReason() const override { return std::string(kCLIValidationReason); }
+  std::optional<std::vector<std::string>> CLIHints() const override;
+
+  std::string value;
+
+ private:
+  Error err_;
+};
 
 }  // namespace vorn::clierrors

@@ -6,9 +6,7 @@
 
 #include "base/editdistance.h"
 #include "base/gofmt.h"
-#include "base/secrets.h"
 #include "base/strings.h"
-#include "base/url.h"
 #include "base/utf8.h"
 #include "settings/globalflags.h"
 
@@ -17,23 +15,6 @@ namespace vorn::flagutil {
 using cmdline::Command;
 using cmdline::Flag;
 using cmdline::FlagType;
-
-namespace {
-
-// ---- URL reference check, with the parse errors of the HTTP stack's URL parser ----
-
-class urlError final : public ErrorNode {
- public:
-  urlError(std::string url, Error err) : url_(std::move(url)), err_(std::move(err)) {}
-  std::string Message() const override { return Format("parse %q: %s", MaskURLSecrets(url_), err_.Text()); }
-  std::vector<Error> Unwrap() const override { return {err_}; }
-
- private:
-  std::string url_;
-  Error err_;
-};
-
-}  // namespace
 
 // ---- accessors ----
 
@@ -145,33 +126,7 @@ Error ValidateEnumFlag(const Command& cmd, std::string_view name, std::span<cons
   return WithCLIValidation(NewError(std::move(text)));
 }
 
-Error ValidateServerURL(std::string_view text) {
-  if (text.empty()) return {};
-  if (Error parseErr = CheckURLReference(text)) {
-    return MakeError<serverURLValidationError>(std::string(text),
-                                               MakeError<urlError>(std::string(text), std::move(parseErr)));
-  }
-  // "http://$HOST" with HOST unset: the credential must not go to whatever host the path happens to name.
-  if (!URLHasHost(text)) {
-    return MakeError<serverURLValidationError>(std::string(text), NewError("no host in URL"));
-  }
-  return {};
-}
-
 // ---- errors ----
-
-Error WithCLIValidation(Error err) {
-  if (!err) return err;
-  return MakeError<cliValidationError>(std::move(err));
-}
-
-std::string serverURLValidationError::Message() const {
-  return Format("invalid --server-url %q: %v", MaskURLSecrets(value), err_);
-}
-
-std::optional<std::vector<std::string>> serverURLValidationError::CLIHints() const {
-  return std::vector<std::string>{"Pass a valid URL with --server-url (for example, https://api.example.com)"};
-}
 
 std::string MissingRequiredFlagError::Message() const {
   if (Detail.empty()) return Format("missing required flag: --%s", FlagName);

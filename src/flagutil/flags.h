@@ -1,5 +1,5 @@
 // Reading parsed flags wherever they are defined (own or inherited from an ancestor), output-format resolution,
-// enum and server-URL checks, and the error types of flag binding.
+// the enum check, and the error types of flag binding.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "base/timeval.h"
+#include "clierrors/clierrors.h"
 #include "cmdline/command.h"
 
 namespace vorn::flagutil {
@@ -37,42 +38,14 @@ Error ValidateEnumFlag(const cmdline::Command& cmd, std::string_view name, std::
 // within edit distance 2; empty when there is none.
 std::string closestMatch(std::string_view value, std::span<const std::string_view> allowed);
 
-// Fails with a serverURLValidationError when a non-empty text does not parse as a URL reference or names no
-// host (a scheme, "//" and a non-empty host are required).
-Error ValidateServerURL(std::string_view text);
-
 // ---- errors; all carry the reason "CLI_VALIDATION" ----
 
-inline constexpr std::string_view kCLIValidationReason = "CLI_VALIDATION";
-
-// Marks any error as a usage error; the text is the wrapped error's.
-class cliValidationError final : public ErrorNode {
- public:
-  explicit cliValidationError(Error err) : err_(std::move(err)) {}
-  std::string Message() const override { return err_.Text(); }
-  std::vector<Error> Unwrap() const override { return {err_}; }
-  std::optional<std::string> CLIReason() const override { return std::string(kCLIValidationReason); }
-
- private:
-  Error err_;
-};
-
-// No error stays no error; anything else is wrapped (again, if it already is).
-Error WithCLIValidation(Error err);
-
-class serverURLValidationError final : public ErrorNode {
- public:
-  serverURLValidationError(std::string value, Error parseErr) : value(std::move(value)), err_(std::move(parseErr)) {}
-  std::string Message() const override;  // "invalid --server-url %q: %v"
-  std::vector<Error> Unwrap() const override { return {err_}; }
-  std::optional<std::string> CLIReason() const override { return std::string(kCLIValidationReason); }
-  std::optional<std::vector<std::string>> CLIHints() const override;
-
-  std::string value;
-
- private:
-  Error err_;
-};
+// The usage errors the layers below raise too live with the exit codes; the command line's names stay.
+using clierrors::cliValidationError;
+using clierrors::kCLIValidationReason;
+using clierrors::serverURLValidationError;
+using clierrors::ValidateServerURL;
+using clierrors::WithCLIValidation;
 
 // A flag error with one hint on writing the value right: the text is the error's; the hint is shown on a line
 // of its own to a person and among the hints of a structured error.

@@ -192,7 +192,7 @@ std::vector<std::string> serverHintsFrom(const json::Node* bodyObject, const jso
   return hints;
 }
 
-std::vector<std::string> assembleHints(const cmdline::Command* cmd, const vorn::Error& err, const Classification& c,
+std::vector<std::string> assembleHints(std::string_view commandHints, const vorn::Error& err, const Classification& c,
                                        const json::Node* bodyObject, const json::Node* errorObject,
                                        const std::vector<std::string>& reasonHints, bool reasonSelected) {
   std::vector<std::string> all = serverHintsFrom(bodyObject, errorObject);
@@ -209,7 +209,7 @@ std::vector<std::string> assembleHints(const cmdline::Command* cmd, const vorn::
   }
   for (std::string& h : errorCLIHints(err)) all.push_back(std::move(h));
   if (!c.Reason.empty()) {
-    if (auto declared = declaredCommandHints(cmd)) {
+    if (auto declared = declaredCommandHints(commandHints)) {
       for (auto& [reason, hints] : *declared) {
         if (reason == c.Reason) all.insert(all.end(), hints.begin(), hints.end());
       }
@@ -467,11 +467,9 @@ std::vector<std::string> errorCLIHints(const vorn::Error& err) {
 }
 
 std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> declaredCommandHints(
-    const cmdline::Command* cmd) {
-  if (cmd == nullptr) return std::nullopt;
-  const std::string* text = cmd->Annotation(kCommandHintsAnnotation);
-  if (text == nullptr || text->empty()) return std::nullopt;
-  parsedJSON p = parseJSON(*text);
+    std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  parsedJSON p = parseJSON(text);
   const json::Node* obj = objectOrNull(p.root());
   if (obj == nullptr) return std::nullopt;
   std::vector<std::pair<std::string, std::vector<std::string>>> out;
@@ -557,7 +555,7 @@ bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurre
 
 // ---- Classify ----
 
-Classification classifyWithProbes(const cmdline::Command* cmd, const vorn::Error& err,
+Classification classifyWithProbes(std::string_view commandHints, const vorn::Error& err,
                                   const std::vector<errorProbe>& probes) {
   Classification c;
   if (!err) return c;
@@ -623,12 +621,12 @@ Classification classifyWithProbes(const cmdline::Command* cmd, const vorn::Error
     c.Origin = std::string(kOriginCLI);
   }
   c.Message = messageFrom(nodes.bodyObject, nodes.errorObject, err, c.RawBody);
-  c.Hints = assembleHints(cmd, err, c, nodes.bodyObject, nodes.errorObject, reasonHints, selected);
+  c.Hints = assembleHints(commandHints, err, c, nodes.bodyObject, nodes.errorObject, reasonHints, selected);
   return c;
 }
 
-Classification Classify(const cmdline::Command* cmd, const vorn::Error& err) {
-  return classifyWithProbes(cmd, err, kReasonProbes);
+Classification Classify(std::string_view commandHints, const vorn::Error& err) {
+  return classifyWithProbes(commandHints, err, kReasonProbes);
 }
 
 }  // namespace vorn::output

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/error.h"
-#include "cmdline/command.h"
 #include "http/http.h"
 
 namespace vorn::output {
@@ -166,8 +165,9 @@ class StreamEventError final : public ErrorNode {
 
 // ---- operations ----
 
-// The classification of err; the empty record for no error. cmd may be null.
-Classification Classify(const cmdline::Command* cmd, const vorn::Error& err);
+// The classification of err; the empty record for no error. commandHints is the command's hint annotation
+// (kCommandHintsAnnotation), empty when there is none.
+Classification Classify(std::string_view commandHints, const vorn::Error& err);
 // The classification carried by the first error of the chain that offers one.
 std::optional<Classification> ClassificationFrom(const vorn::Error& err);
 // Whether the first error of the chain that answers Rendered says so; false when none does.
@@ -214,7 +214,7 @@ std::string classificationMessage(const std::optional<std::string>& bodyObject, 
 std::vector<std::string> serverHints(const std::optional<std::string>& bodyObject, std::string_view errorObject);
 std::vector<std::string> errorCLIHints(const vorn::Error& err);
 std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> declaredCommandHints(
-    const cmdline::Command* cmd);
+    std::string_view commandHints);
 bool isValidJSON(std::string_view text);
 // ---- reason probes: a path into the error object and rules for the texts found there ----
 
@@ -241,7 +241,7 @@ std::vector<reasonOccurrence> collectProbeOccurrences(const errorProbe& probe, s
 bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurrence>& occurrences, Classification& c,
                         std::vector<std::string>& reasonHints);
 // Classify with the given probe table in place of the program's (which is empty).
-Classification classifyWithProbes(const cmdline::Command* cmd, const vorn::Error& err,
+Classification classifyWithProbes(std::string_view commandHints, const vorn::Error& err,
                                   const std::vector<errorProbe>& probes);
 
 // The built-in hints of an error type, program name filled in; empty for an unknown type.

@@ -10,11 +10,10 @@
 #include <utility>
 
 #include "base/gofmt.h"
+#include "base/streams.h"
 #include "base/utf8.h"
 #include "json/utf8.h"
 #include "output/color.h"
-#include "output/files.h"
-#include "output/toon.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "yaml/writer.h"
@@ -247,11 +246,11 @@ std::vector<const json::Member*> sortedMembers(const json::Node& object) {
   return out;
 }
 
-vorn::Error writeError(std::ostream& w, int err) { return WriteFailure(streamDescriptor(w), err); }
+vorn::Error writeError(std::ostream& w, int err) { return WriteFailure(StreamDescriptor(w), err); }
 
 vorn::Error writeNow(std::ostream& w, std::string_view bytes) {
   errno = 0;
-  const int fd = streamDescriptor(w);
+  const int fd = StreamDescriptor(w);
   if (fd < 0 || !w) {
     if (!bytes.empty() && w) w.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (w) w.flush();
@@ -283,7 +282,7 @@ vorn::Error writeAll(std::ostream& w, std::string_view bytes) {
 }
 
 vorn::Error writeShown(std::ostream& w, std::string_view text) {
-  if (isInteractiveTTY(w)) return writeAll(w, utf8::EscapeControls(text));
+  if (IsInteractiveTTY(w)) return writeAll(w, utf8::EscapeControls(text));
   return writeAll(w, text);
 }
 
@@ -454,7 +453,7 @@ vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
   // A body copied as received may hold raw control bytes, and valid JSON holds C1 controls unescaped. They are
   // escaped before the colours are added, so that the colours stay real.
   std::string shown;
-  if (isInteractiveTTY(w)) {
+  if (IsInteractiveTTY(w)) {
     shown = utf8::EscapeControls(bytes);
     bytes = shown;
   }
@@ -513,7 +512,7 @@ std::string ColorizeJSON(std::string_view in) {
   return out;
 }
 
-OutputBuffer::OutputBuffer(std::ostream& w) : w_(w), escape_(isInteractiveTTY(w)) {
+OutputBuffer::OutputBuffer(std::ostream& w) : w_(w), escape_(IsInteractiveTTY(w)) {
   buf_.reserve(kCapacity + kCapacity / 4);
 }
 
@@ -630,18 +629,6 @@ vorn::Result<std::string> marshalYAML(const su::Value& v, const su::TypeDesc& ty
   auto doc = normalizeForOutput(v, type);
   if (!doc) return Fail(doc.error());
   return yamlText(doc->root(), true);
-}
-
-// ---- TOON ----------------------------------------------------------------------------------------------------
-
-vorn::Error writeTOON(std::ostream& w, const json::Node& generic) { return WriteToon(w, generic, ToonOptions{}); }
-
-vorn::Result<std::string> encodeTOON(const json::Node& generic) { return EncodeToon(generic, ToonOptions{}); }
-
-vorn::Result<std::string> encodeTOON(const su::Value& v, const su::TypeDesc& type) {
-  auto doc = normalizeForOutput(v, type);
-  if (!doc) return Fail(doc.error());
-  return EncodeToon(doc->root(), ToonOptions{});
 }
 
 }  // namespace vorn::output

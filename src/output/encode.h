@@ -109,13 +109,6 @@ class OutputBuffer {
 vorn::Error writeYAML(std::ostream& w, const json::Node& generic, bool exactNumbers = true);
 vorn::Error writeYAML(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 
-// TOON (indent 2, delimiter ",", no length marker); numbers that are not native become strings;
-// failure "failed to encode response as TOON: %w". The text ends without a newline.
-vorn::Result<std::string> encodeTOON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
-vorn::Result<std::string> encodeTOON(const json::Node& generic);
-// The TOON forms above written straight to w; a write error is returned.
-vorn::Error writeTOON(std::ostream& w, const json::Node& generic);
-
 // Writes bytes (coloured when color is on) and one newline; a write error is returned. On a terminal, control
 // characters in the bytes are shown escaped (before any colour is added).
 vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color);

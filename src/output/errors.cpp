@@ -1,5 +1,4 @@
-// Writing failures on the command's error stream (agent envelope, JSON objects, text) and the command hooks that
-// turn flag, argument and required-flag failures into validation errors.
+// Writing failures on the command's error stream: the agent envelope, JSON objects and text.
 #include "output/errors.h"
 
 #include <cstdlib>
@@ -11,19 +10,17 @@
 
 #include "base/gofmt.h"
 #include "base/stdout.h"
+#include "base/streams.h"
 #include "base/utf8.h"
-#include "flagutil/flags.h"
 #include "json/json.h"
 #include "output/classify.h"
 #include "output/encode.h"
-#include "output/files.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "settings/settings.h"
-#include "usage/usage.h"
 
 namespace vorn::output {
 
@@ -53,12 +50,6 @@ std::string_view trimSpace(std::string_view s) {
   return s.substr(b, s.find_last_not_of(kSpace) - b + 1);
 }
 
-// A group the usage interceptor made runnable so that --usage works on it.
-bool groupMadeRunnable(const cmdline::Command& cmd) {
-  const std::string* mark = cmd.Annotation(usage::kSynthesizedGroupAnnotation);
-  return mark != nullptr && *mark == "true";
-}
-
 bool isCredentialStatus(int status) { return status == 401 || status == 403; }
 
 // The object indented by two spaces, members sorted at every level, strings HTML-escaped.
@@ -71,9 +62,7 @@ vorn::Result<std::string> encodeObject(const errorObject& obj) {
 }
 
 // Write errors are of no interest here: the failure being reported matters more.
-void writeJSON(cmdline::Command& cmd, std::string_view bytes) {
-  (void)printJSON(cmd.ErrOrStderr(), bytes, colorEnabled());
-}
+void writeJSON(const Target& target, std::string_view bytes) { (void)printJSON(target.Err(), bytes, colorEnabled()); }
 
 void addResponseHeaders(const vorn::Error& err, errorObject& obj) {
   if (!wantsHeaders()) return;
@@ -297,8 +286,8 @@ class streamedObject {
 
 // Writes obj as printJSON would write its text, compact when indenting would pass the budget of a body of
 // bodySize bytes; false when it cannot be encoded (nothing is written then).
-bool writeObject(cmdline::Command& cmd, const streamedObject& obj, size_t bodySize) {
-  std::ostream& w = cmd.ErrOrStderr();
+bool writeObject(const Target& target, const streamedObject& obj, size_t bodySize) {
+  std::ostream& w = target.Err();
   const bool compact = !obj.fitsIndented(errorTextBudget(bodySize));
   if (colorEnabled()) {
     // The colouriser needs the whole text.
@@ -308,7 +297,7 @@ bool writeObject(cmdline::Command& cmd, const streamedObject& obj, size_t bodySi
       if (obj.write(out, compact)) return false;
       if (out.flush()) return false;
     }
-    writeJSON(cmd, text.str());
+    writeJSON(target, text.str());
     return true;
   }
   OutputBuffer out(w);
@@ -399,64 +388,64 @@ void writeErrorBody(OutputBuffer& out, std::string_view text) {
 
 bool shouldClassifyError() { return IsAgentMode(); }
 
-vorn::Error Error(cmdline::Command& cmd, const vorn::Error& err) {
+vorn::Error Error(const Target& target, const vorn::Error& err) {
   if (!err) return {};
   std::string format = resolveOutputFormat();
   std::string jq = jqExpression();
-  Classification c = Classify(&cmd, withErrorOrigin(err, kOriginAPI));
-  if (shouldClassifyError()) return renderClassifiedError(cmd, err, c);
-  return renderUnclassifiedAPIError(cmd, err, c, shouldRenderStructuredError(format, jq));
+  Classification c = Classify(target.hints, withErrorOrigin(err, kOriginAPI));
+  if (shouldClassifyError()) return renderClassifiedError(target, err, c);
+  return renderUnclassifiedAPIError(target, err, c, shouldRenderStructuredError(format, jq));
 }
 
-vorn::Error CLIError(cmdline::Command& cmd, const vorn::Error& err) {
+vorn::Error CLIError(const Target& target, const vorn::Error& err) {
   if (!err) return {};
   if (IsRendered(err)) return err;
   std::string jq = jqForCLIError();
   std::string format = resolveOutputFormat();
-  Classification c = Classify(&cmd, withErrorOrigin(err, kOriginCLI));
-  if (shouldClassifyError()) return renderClassifiedError(cmd, err, c);
+  Classification c = Classify(target.hints, withErrorOrigin(err, kOriginCLI));
+  if (shouldClassifyError()) return renderClassifiedError(target, err, c);
   if (shouldRenderStructuredError(format, jq)) {
     errorObject obj{{"error", jsonText(err.Text())}, {"exit_code", jsonInt(ExitCodeFor(c.Type))}};
     mergeMachineErrorFields(obj, err);
     std::vector<std::string> hints = errorCLIHints(err);
     if (!hints.empty()) obj["hints"] = jsonTexts(hints);
     if (auto bytes = encodeObject(obj)) {
-      writeJSON(cmd, *bytes);
+      writeJSON(target, *bytes);
       return markRendered(err, c);
     }
   }
   return retainClassification(err, c);
 }
 
-vorn::Error renderClassifiedError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c) {
+vorn::Error renderClassifiedError(const Target& target, const vorn::Error& err, const Classification& c) {
   if (IsRendered(err)) return err;
-  renderStructuredError(cmd, err, c);
+  renderStructuredError(target, err, c);
   return markRendered(err, c);
 }
 
-vorn::Error renderUnclassifiedAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c,
+vorn::Error renderUnclassifiedAPIError(const Target& target, const vorn::Error& err, const Classification& c,
                                        bool structured) {
   if (IsRendered(err)) return err;
   if (structured) {
-    renderUnclassifiedStructuredAPIError(cmd, err, c);
+    renderUnclassifiedStructuredAPIError(target, err, c);
   } else {
-    renderUnclassifiedPrettyAPIError(cmd, err, c);
+    renderUnclassifiedPrettyAPIError(target, err, c);
   }
   return markRendered(err, c);
 }
 
-void renderStructuredError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c) {
+void renderStructuredError(const Target& target, const vorn::Error& err, const Classification& c) {
   envelopeSources src;
   streamedObject obj;
   classifiedEnvelope(err, c, src, obj);
   addHeaders(err, obj);
-  if (writeObject(cmd, obj, c.RawBody.size())) return;
+  if (writeObject(target, obj, c.RawBody.size())) return;
   errorObject small{{"error", jsonText(err.Text())},
                     {"error_type", jsonText(c.Type)},
                     {"exit_code", jsonInt(ExitCodeFor(c.Type))},
                     {"message", jsonText(c.Message)},
                     {"hints", jsonTexts(c.Hints)}};
-  if (auto bytes = encodeObject(small)) writeJSON(cmd, *bytes);
+  if (auto bytes = encodeObject(small)) writeJSON(target, *bytes);
 }
 
 errorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification& c) {
@@ -477,7 +466,7 @@ void mergeMachineErrorFields(errorObject& obj, const vorn::Error& err) {
   }
 }
 
-void renderUnclassifiedStructuredAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c) {
+void renderUnclassifiedStructuredAPIError(const Target& target, const vorn::Error& err, const Classification& c) {
   const int status = c.StatusCode;
   const std::string_view raw = c.RawBody;
   // The body when it decodes with its numbers as doubles.
@@ -503,9 +492,9 @@ void renderUnclassifiedStructuredAPIError(cmdline::Command& cmd, const vorn::Err
   if (isCredentialStatus(status)) obj.set("_hint", jsonText(kCredentialHint));
   obj.set("exit_code", jsonInt(ExitCodeFor(c.Type)));
   addHeaders(err, obj);
-  if (writeObject(cmd, obj, raw.size())) return;
+  if (writeObject(target, obj, raw.size())) return;
   if (auto bytes = encodeObject({{"error", jsonText(err.Text())}, {"exit_code", jsonInt(ExitCodeFor(c.Type))}})) {
-    writeJSON(cmd, *bytes);
+    writeJSON(target, *bytes);
   }
 }
 
@@ -535,15 +524,15 @@ std::string responseMediaType(const vorn::Error& err) {
 
 }  // namespace
 
-void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c) {
-  std::ostream& w = cmd.ErrOrStderr();
+void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& err, const Classification& c) {
+  std::ostream& w = target.Err();
   if (wantsHeaders()) {
     if (auto headers = extractErrorResponseHeaders(err); headers && !headers->empty()) {
       (void)printResponseHeadersPretty(w, *headers, colorEnabled());
     }
   }
   // The body and the message come from the gateway: on a terminal their control characters are shown, not run.
-  const bool escape = isInteractiveTTY(w);
+  const bool escape = IsInteractiveTTY(w);
   auto shown = [escape](std::string text) { return escape ? utf8::EscapeControls(text) : text; };
   if (!c.RawBody.empty()) {
     // A success status that still failed says why first: the body alone does not tell.
@@ -581,60 +570,6 @@ std::string formatErrorBody(std::string_view text) {
     writeErrorBody(out, text);
   }
   return formatted.str();
-}
-
-// ---- command hooks ----
-
-void InstallErrorHandling(cmdline::Command& root) { installCommandErrorHandling(root); }
-
-void installCommandErrorHandling(cmdline::Command& cmd) {
-  for (cmdline::Command* child : cmd.BuiltCommands()) installCommandErrorHandling(*child);
-
-  cmdline::FlagErrorFunc flagErrors = cmd.GetFlagErrorFunc();
-  cmd.SetFlagErrorFunc([flagErrors](cmdline::Command& c, const vorn::Error& err) {
-    return flagutil::WithCLIValidation(flagErrors ? flagErrors(c, err) : err);
-  });
-
-  if (groupMadeRunnable(cmd) && !cmd.ArgsCheck()) cmd.SetArgsCheck(cmdline::NoArgs);
-  if (cmdline::PositionalArgs check = cmd.ArgsCheck()) {
-    cmd.SetArgsCheck([check](cmdline::Command& c, const cmdline::Args& args) {
-      return flagutil::WithCLIValidation(check(c, args));
-    });
-  }
-
-  cmdline::RunEFunc preRunE = cmd.PreRunE();
-  cmdline::RunFunc preRun = cmd.PreRun();
-  cmd.SetPreRunE([preRunE, preRun](cmdline::Command& c, const cmdline::Args& args) -> vorn::Error {
-    if (preRunE) {
-      if (vorn::Error err = preRunE(c, args)) return err;
-    } else if (preRun) {
-      preRun(c, args);
-    }
-    if (usage::UsageRequested(&c)) {
-      usage::DisarmRequiredFlags(c);
-      return {};
-    }
-    if (vorn::Error err = c.ValidateRequiredFlags()) return flagutil::WithCLIValidation(err);
-    if (vorn::Error err = c.ValidateFlagGroups()) return flagutil::WithCLIValidation(err);
-    return {};
-  });
-
-  // The required marks taken off under --usage go back once the run is over, whichever way it ends.
-  struct rearm {
-    cmdline::Command& c;
-    ~rearm() { usage::RearmRequiredFlags(c); }
-  };
-  if (cmdline::RunEFunc runE = cmd.RunE()) {
-    cmd.SetRunE([runE](cmdline::Command& c, const cmdline::Args& args) {
-      rearm guard{c};
-      return runE(c, args);
-    });
-  } else if (cmdline::RunFunc run = cmd.Run()) {
-    cmd.SetRun([run](cmdline::Command& c, const cmdline::Args& args) {
-      rearm guard{c};
-      run(c, args);
-    });
-  }
 }
 
 }  // namespace vorn::output

@@ -1,5 +1,5 @@
-// Writing failures for people and for machines, and the command hooks that turn every failure of the command
-// line into a validation error. A failure is written at most once: what is written comes back marked as rendered.
+// Writing failures for people and for machines. A failure is written at most once: what is written comes back
+// marked as rendered.
 //
 // Note: this header declares the function output::Error; inside namespace vorn::output write vorn::Error for
 // the error type once it is included.
@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "cmdline/command.h"
 #include "output/classify.h"
+#include "output/target.h"
 
 namespace vorn::output {
 
@@ -31,31 +31,25 @@ inline constexpr std::string_view kCredentialHintLine =
 // Writes a failed API call (or an error event of a stream) on the command's error stream and returns it marked
 // as rendered; no error for no error. After a dry run of the command's request it writes nothing and returns
 // no error: a dry run always succeeds with its preview.
-vorn::Error Error(cmdline::Command& cmd, const vorn::Error& err);
+vorn::Error Error(const Target& target, const vorn::Error& err);
 
 // Handles whatever the command-line parser returned: writes it only when a machine form is wanted (agent mode,
 // JSON output or a jq expression) and returns it rendered; otherwise returns it unwritten with its
-// classification and exit code. A rendered error is returned unchanged. cmd is the executed command or the
-// root.
-vorn::Error CLIError(cmdline::Command& cmd, const vorn::Error& err);
-
-// Wraps the hooks of every command of the tree so that flag, argument, required-flag and flag-group failures
-// carry the reason "CLI_VALIDATION". Call it last, after every other interceptor has wrapped the hooks. Children
-// a lazy builder adds later are not walked: apply it to them from the root's build hook.
-void InstallErrorHandling(cmdline::Command& root);
-void installCommandErrorHandling(cmdline::Command& cmd);
+// classification and exit code. A rendered error is returned unchanged. target is the executed command's, or
+// the root's.
+vorn::Error CLIError(const Target& target, const vorn::Error& err);
 
 // ---- the pieces ----
 
 // Whether the classified forms are used: exactly in agent mode.
 bool shouldClassifyError();
 
-vorn::Error renderClassifiedError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c);
-vorn::Error renderUnclassifiedAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c,
+vorn::Error renderClassifiedError(const Target& target, const vorn::Error& err, const Classification& c);
+vorn::Error renderUnclassifiedAPIError(const Target& target, const vorn::Error& err, const Classification& c,
                                        bool structured);
-void renderUnclassifiedPrettyAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c);
-void renderUnclassifiedStructuredAPIError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c);
-void renderStructuredError(cmdline::Command& cmd, const vorn::Error& err, const Classification& c);
+void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& err, const Classification& c);
+void renderUnclassifiedStructuredAPIError(const Target& target, const vorn::Error& err, const Classification& c);
+void renderStructuredError(const Target& target, const vorn::Error& err, const Classification& c);
 
 // The agent envelope: the body object's members (or "error" and "body"), then "error_type", "exit_code",
 // "message", "hints" and, when known, "error_reason" and "status_code".

@@ -5,24 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <iostream>
-#include <streambuf>
 
 #include "base/base64.h"
 #include "base/gofmt.h"
 #include "base/links.h"
+#include "base/streams.h"
 #include "base/tempfile.h"
-#include "flagutil/flags.h"
+#include "clierrors/clierrors.h"
 #include "json/json.h"
 #include "output/encode.h"
 #include "output/jq.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "output/table.h"
+#include "output/toon.h"
 #include "sdk/utils/codec.h"
 #include "settings/settings.h"
 
@@ -37,20 +36,8 @@ using sdk::utils::Value;
 
 constexpr size_t kCopyBufferSize = 32 * 1024;
 
-// The operating system's reason in the lower-case form the rest of our messages use.
-std::string errnoText(int err) {
-  char buf[256];
-  const char* msg = strerror_r(err, buf, sizeof buf);
-  std::string text(msg != nullptr ? msg : "");
-  if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
-      !std::isupper(static_cast<unsigned char>(text[1]))) {
-    text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  }
-  return text;
-}
-
 vorn::Error pathError(std::string_view op, std::string_view path, int err) {
-  return NewError(Format("%s %s: %s", op, path, errnoText(err)));
+  return NewError(Format("%s %s: %s", op, path, SystemReason(err)));
 }
 
 // Lexical clean of an absolute path: repeated slashes, "." and ".." segments removed.
@@ -89,20 +76,6 @@ mode_t creationMode() {
   return 0666 & ~mask;
 }
 
-bool writeFully(int fd, const char* p, size_t n, int& err) {
-  while (n > 0) {
-    ssize_t k = ::write(fd, p, n);
-    if (k < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      return false;
-    }
-    p += k;
-    n -= static_cast<size_t>(k);
-  }
-  return true;
-}
-
 // Writes the content to fd; the stream of a stream content is closed afterwards.
 vorn::Error writeContent(int fd, const std::string& path, const ResultContent& content) {
   int err = 0;
@@ -111,7 +84,7 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
       return {};
     case ResultContent::Kind::Bytes: {
       const std::string& bytes = content.value->asText();
-      if (!writeFully(fd, bytes.data(), bytes.size(), err)) {
+      if (!WriteFully(fd, bytes.data(), bytes.size(), err)) {
         return Errorf("failed to write to output file: %w", pathError("write", path, err));
       }
       return {};
@@ -127,7 +100,7 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
           break;
         }
         if (*n == 0) break;
-        if (!writeFully(fd, buf.data(), *n, err)) {
+        if (!WriteFully(fd, buf.data(), *n, err)) {
           failure = Errorf("failed to write to output file: %w", pathError("write", path, err));
           break;
         }
@@ -138,7 +111,7 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
     case ResultContent::Kind::Value: {
       auto text = marshalJSON(*content.value, *content.type);
       if (!text) return text.error();
-      if (!writeFully(fd, text->data(), text->size(), err)) {
+      if (!WriteFully(fd, text->data(), text->size(), err)) {
         return Errorf("failed to write to output file: %w", pathError("write", path, err));
       }
       return {};
@@ -257,26 +230,26 @@ vorn::Error streamBase64(std::ostream& w, http::Body& stream) {
 
 // ---- file output ----
 
-vorn::Error WriteToFile(cmdline::Command& cmd, const sdk::utils::OperationResponse& response, std::string_view path) {
+vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationResponse& response, std::string_view path) {
   ResultContent content = extractResultContent(response);
-  const std::string target(path);
-  if (vorn::Error err = saveContent(target, content)) return err;
+  const std::string file(path);
+  if (vorn::Error err = saveContent(file, content)) return err;
 
-  std::string abs = absolutePath(target);
+  std::string abs = absolutePath(file);
   struct stat st {};
   if (::stat(abs.c_str(), &st) != 0) {
     return Errorf("failed to verify output file: %w", pathError("stat", abs, errno));
   }
   FileEnvelope env{abs, static_cast<int64_t>(st.st_size)};
   if (!IsMachineMode()) {
-    std::ostream& e = cmd.ErrOrStderr();
+    std::ostream& e = target.Err();
     e << Format("Wrote %s (%d bytes)", env.path, env.size_bytes) << '\n';
   }
-  return renderPathEnvelope(cmd, abs, env);
+  return renderPathEnvelope(target, abs, env);
 }
 
-vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, const FileEnvelope& envelope) {
-  std::ostream& w = cmd.OutOrStdout();
+vorn::Error renderPathEnvelope(const Target& target, const std::string& path, const FileEnvelope& envelope) {
+  std::ostream& w = target.Out();
   const settings::OutputForm form = settings::Current().form;
   const std::string jq = jqExpression();
   const bool color = colorEnabled();
@@ -284,7 +257,7 @@ vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, c
   auto text = sdk::utils::MarshalJSON(env, sdk::utils::kAny);
   if (!text) return text.error();
 
-  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(), cmd.ErrOrStderr());
+  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(), target.Err());
   if (form == OutputForm::kJSON) {
     auto indented = json::Indent(*text);
     if (!indented) return indented.error();
@@ -310,8 +283,8 @@ vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, c
 
 // ---- base64 output ----
 
-vorn::Error WriteBase64(cmdline::Command& cmd, const sdk::utils::OperationResponse& response) {
-  std::ostream& w = cmd.OutOrStdout();
+vorn::Error WriteBase64(const Target& target, const sdk::utils::OperationResponse& response) {
+  std::ostream& w = target.Out();
   ResultContent content = extractResultContent(response);
   switch (content.kind) {
     case ResultContent::Kind::Absent:
@@ -331,68 +304,31 @@ vorn::Error WriteBase64(cmdline::Command& cmd, const sdk::utils::OperationRespon
 
 // ---- terminals ----
 
-bool IsBinaryTTYBlocked(const cmdline::Command& cmd, const sdk::utils::OperationResponse& response) {
+bool IsBinaryTTYBlocked(const Target& target, const sdk::utils::OperationResponse& response) {
   ResultContent content = extractResultContent(response);
   if (content.kind != ResultContent::Kind::Bytes && content.kind != ResultContent::Kind::Stream) return false;
-  return isInteractiveTTY(cmd.OutOrStdout());
+  return IsInteractiveTTY(target.Out());
 }
 
-int streamDescriptor(std::ostream& w) {
-  if (const int fd = StandardStreamDescriptor(w); fd >= 0) return fd;
-  if (auto* f = dynamic_cast<fdostream*>(&w)) return f->fd();
-  return -1;
-}
-
-bool isInteractiveTTY(std::ostream& w) {
-  const int fd = streamDescriptor(w);
-  return fd >= 0 && ::isatty(fd) == 1;
-}
-
-vorn::Error CheckBinaryOutput(const cmdline::Command& cmd) {
-  const auto [outputFile, outputFileGiven] = flagutil::GetStringFlag(cmd, kOutputFileFlag);
+vorn::Error CheckBinaryOutput(const Target& target) {
   // An empty name is most often a script's unset variable: writing the answer elsewhere would hide that.
-  if (outputFileGiven && outputFile.empty()) {
-    return flagutil::WithCLIValidation(NewError(std::string(kEmptyOutputFileMessage)));
+  if (target.outputFileGiven && target.outputFile.empty()) {
+    return clierrors::WithCLIValidation(NewError(std::string(kEmptyOutputFileMessage)));
   }
-  if (!outputFile.empty()) return {};
-  if (flagutil::GetBoolFlag(cmd, kOutputB64Flag).first) return {};
+  if (!target.outputFile.empty()) return {};
+  if (target.outputB64) return {};
   if (settings::Current().dryRun) return {};
-  if (!isInteractiveTTY(cmd.OutOrStdout())) return {};
-  return flagutil::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
+  if (!IsInteractiveTTY(target.Out())) return {};
+  return clierrors::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
 }
 
-vorn::Error RenderBinaryResponse(cmdline::Command& cmd, const sdk::utils::OperationResponse& response) {
-  std::string path = flagutil::GetStringFlag(cmd, kOutputFileFlag).first;
-  if (!path.empty()) return WriteToFile(cmd, response, path);
-  if (flagutil::GetBoolFlag(cmd, kOutputB64Flag).first) return WriteBase64(cmd, response);
-  if (!settings::Current().dryRun && IsBinaryTTYBlocked(cmd, response)) {
-    return flagutil::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
+vorn::Error RenderBinaryResponse(const Target& target, const sdk::utils::OperationResponse& response) {
+  if (!target.outputFile.empty()) return WriteToFile(target, response, target.outputFile);
+  if (target.outputB64) return WriteBase64(target, response);
+  if (!settings::Current().dryRun && IsBinaryTTYBlocked(target, response)) {
+    return clierrors::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
   }
-  return Result(cmd, response);
+  return Result(target, response);
 }
-
-// ---- fdostream ----
-
-class fdostream::buf final : public std::streambuf {
- public:
-  explicit buf(int fd) : fd_(fd) {}
-
- protected:
-  int_type overflow(int_type ch) override {
-    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-    char c = traits_type::to_char_type(ch);
-    return xsputn(&c, 1) == 1 ? ch : traits_type::eof();
-  }
-  std::streamsize xsputn(const char* s, std::streamsize n) override {
-    int err = 0;
-    return writeFully(fd_, s, static_cast<size_t>(n), err) ? n : 0;
-  }
-
- private:
-  int fd_;
-};
-
-fdostream::fdostream(int fd) : std::ostream(nullptr), fd_(fd), buf_(std::make_unique<buf>(fd)) { rdbuf(buf_.get()); }
-fdostream::~fdostream() = default;
 
 }  // namespace vorn::output

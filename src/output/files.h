@@ -3,14 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/error.h"
-#include "cmdline/command.h"
+#include "output/target.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/call.h"
 
@@ -36,37 +35,18 @@ struct FileEnvelope {
 
 // Saves the response's content at path (through a temporary file beside it, renamed into place on success, so
 // an existing file survives a failed download) and prints the envelope; nothing after a dry run.
-vorn::Error WriteToFile(cmdline::Command& cmd, const sdk::utils::OperationResponse& response, std::string_view path);
-vorn::Error renderPathEnvelope(cmdline::Command& cmd, const std::string& path, const FileEnvelope& envelope);
+vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationResponse& response, std::string_view path);
+vorn::Error renderPathEnvelope(const Target& target, const std::string& path, const FileEnvelope& envelope);
 // Prints the content as one line of standard base64; nothing after a dry run.
-vorn::Error WriteBase64(cmdline::Command& cmd, const sdk::utils::OperationResponse& response);
+vorn::Error WriteBase64(const Target& target, const sdk::utils::OperationResponse& response);
 // The content is bytes and the command's standard output is a terminal.
-bool IsBinaryTTYBlocked(const cmdline::Command& cmd, const sdk::utils::OperationResponse& response);
-// Whether w writes to a terminal (std::cout, std::cerr, or an fdostream on a terminal).
-bool isInteractiveTTY(std::ostream& w);
-// The descriptor w writes to (std::cout 1, std::cerr and std::clog 2, an fdostream its own); -1 for a stream
-// without one (a buffer).
-int streamDescriptor(std::ostream& w);
-
+bool IsBinaryTTYBlocked(const Target& target, const sdk::utils::OperationResponse& response);
 // The binary commands' two steps. Before the call: an --output-file given empty fails with
 // kEmptyOutputFileMessage; without --output-file, --output-b64 or --dry-run, a terminal on standard output fails
 // with kBinaryTTYMessage (validation errors both), so nothing is requested.
-vorn::Error CheckBinaryOutput(const cmdline::Command& cmd);
+vorn::Error CheckBinaryOutput(const Target& target);
 // After a successful call: WriteToFile, else WriteBase64, else the terminal check, else Result (nothing after
 // a dry run).
-vorn::Error RenderBinaryResponse(cmdline::Command& cmd, const sdk::utils::OperationResponse& response);
-
-// An output stream over a file descriptor it does not own, so that a terminal can be recognised behind it.
-class fdostream final : public std::ostream {
- public:
-  explicit fdostream(int fd);
-  ~fdostream() override;
-  int fd() const { return fd_; }
-
- private:
-  class buf;
-  int fd_;
-  std::unique_ptr<buf> buf_;
-};
+vorn::Error RenderBinaryResponse(const Target& target, const sdk::utils::OperationResponse& response);
 
 }  // namespace vorn::output

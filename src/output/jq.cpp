@@ -22,10 +22,9 @@
 #pragma GCC diagnostic pop
 
 #include "base/gofmt.h"
-#include "flagutil/flags.h"
+#include "clierrors/clierrors.h"
 #include "json/words.h"
 #include "output/encode.h"
-#include "output/files.h"
 #include "output/jq_guard.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
@@ -330,7 +329,7 @@ vorn::Result<Program*> program(std::string_view expression) {
     throw;
   }
   if (!problems.empty()) {
-    p->compileError = flagutil::WithCLIValidation(
+    p->compileError = clierrors::WithCLIValidation(
         Errorf("invalid jq expression %q: %w", std::string(expression), NewError(std::move(problems))));
   }
   Program* raw = p.get();

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "output/files.h"
+#include "base/streams.h"
 #include "settings/settings.h"
 
 namespace vorn::output {
@@ -48,7 +48,7 @@ bool colorizeDescriptor(std::string_view mode, int fd) {
 
 bool ShouldColorize(std::string_view mode) { return colorizeDescriptor(mode, STDOUT_FILENO); }
 
-bool ShouldColorize(std::string_view mode, std::ostream& w) { return colorizeDescriptor(mode, streamDescriptor(w)); }
+bool ShouldColorize(std::string_view mode, std::ostream& w) { return colorizeDescriptor(mode, StreamDescriptor(w)); }
 
 bool shouldRenderStructuredError(std::string_view format, std::string_view jq) {
   return IsAgentMode() || format == "json" || !jq.empty();

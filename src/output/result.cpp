@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/streams.h"
 #include "base/utf8.h"
-#include "flagutil/flags.h"
 #include "json/json.h"
 #include "output/color.h"
 #include "output/encode.h"
-#include "output/files.h"
 #include "output/jq.h"
 #include "output/mode.h"
 #include "output/pretty.h"
 #include "output/table.h"
+#include "output/toon.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/codec.h"
 #include "settings/settings.h"
@@ -88,9 +88,9 @@ struct Release {
   size_t bodySize = 0;          // how long the answer was
 };
 
-vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& type,
+vorn::Error result(const Target& target, const Value& value, const TypeDesc& type,
                    const sdk::utils::OperationResponse* response, const Release& release = {}) {
-  std::ostream& w = cmd.OutOrStdout();
+  std::ostream& w = target.Out();
   const settings::OutputForm form = settings::Current().form;
   const std::string jq = jqExpression();
   const bool color = colorEnabled();
@@ -110,7 +110,7 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
     }
     if (!body.empty()) {
       if (!withHeaders) {
-        if (!jq.empty()) return applyJqToRawJSON(w, std::move(body), jq, color, rawOutput, cmd.ErrOrStderr());
+        if (!jq.empty()) return applyJqToRawJSON(w, std::move(body), jq, color, rawOutput, target.Err());
         return printJSON(w, body, color);
       }
       http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
@@ -128,7 +128,7 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
         // jq reads the text alone: the answer's other forms do not stand beside its tree.
         envelope = Value();
         std::string().swap(body);
-        return applyJqToTyped(w, std::move(*text), jq, color, rawOutput, cmd.ErrOrStderr());
+        return applyJqToTyped(w, std::move(*text), jq, color, rawOutput, target.Err());
       }
       return printGenericIndented(w, *text, color);
     }
@@ -139,7 +139,7 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
   if (!withHeaders) {
     const Value& v = *content.value;
     const TypeDesc& t = *content.type;
-    if (!jq.empty()) return applyJqToTyped(w, v, t, jq, color, rawOutput, cmd.ErrOrStderr());
+    if (!jq.empty()) return applyJqToTyped(w, v, t, jq, color, rawOutput, target.Err());
     if (form == OutputForm::kJSON) {
       auto text = marshalJSON(v, t);
       if (!text) return text.error();
@@ -164,7 +164,7 @@ vorn::Error result(cmdline::Command& cmd, const Value& value, const TypeDesc& ty
 
   http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
   if (form == OutputForm::kJSON || form == OutputForm::kYAML || form == OutputForm::kTOON || !jq.empty()) {
-    return outputWithHeaders(w, content, headers, form, jq, color, rawOutput, cmd.ErrOrStderr());
+    return outputWithHeaders(w, content, headers, form, jq, color, rawOutput, target.Err());
   }
   if (content.present()) {
     if (vorn::Error err = prettyPrint(w, *content.value, *content.type, color)) return err;
@@ -177,29 +177,29 @@ const TypeDesc& recordType(const Value& record) {
   return record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
 }
 
-vorn::Error responseResult(cmdline::Command& cmd, const sdk::utils::OperationResponse& response,
+vorn::Error responseResult(const Target& target, const sdk::utils::OperationResponse& response,
                            const Release& release) {
-  return result(cmd, response.Record, recordType(response.Record), &response, release);
+  return result(target, response.Record, recordType(response.Record), &response, release);
 }
 
 }  // namespace
 
-vorn::Error Result(cmdline::Command& cmd, const sdk::utils::OperationResponse& response) {
-  return responseResult(cmd, response, {});
+vorn::Error Result(const Target& target, const sdk::utils::OperationResponse& response) {
+  return responseResult(target, response, {});
 }
 
-vorn::Error Result(cmdline::Command& cmd, sdk::utils::OperationResponse&& response) {
+vorn::Error Result(const Target& target, sdk::utils::OperationResponse&& response) {
   Release release;
   if (const auto& res = response.HTTPMeta.Response) {
     release.bodySize = res->contentLength > 0 ? static_cast<size_t>(res->contentLength) : 0;
     release.body = [res] { res->body = http::MemoryBody(""); };
   }
   release.value = [&response] { response.Record = Value(); };
-  return responseResult(cmd, response, release);
+  return responseResult(target, response, release);
 }
 
-vorn::Error LocalResult(cmdline::Command& cmd, const Value& value, const TypeDesc& type) {
-  return result(cmd, value, type, nullptr);
+vorn::Error LocalResult(const Target& target, const Value& value, const TypeDesc& type) {
+  return result(target, value, type, nullptr);
 }
 
 ResultContent extractResultContent(const Value& value, const TypeDesc& type) {
@@ -343,7 +343,7 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
   for (const auto& f : headers.Fields()) fields.push_back(&f);
   std::sort(fields.begin(), fields.end(), [](const auto* a, const auto* b) { return a->first < b->first; });
   // Names and values are the gateway's: on a terminal they are shown escaped, and the names line up as shown.
-  const bool escape = isInteractiveTTY(w);
+  const bool escape = IsInteractiveTTY(w);
   std::vector<std::string> names;
   size_t width = 0;
   for (const auto* f : fields) {

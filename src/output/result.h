@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "cmdline/command.h"
 #include "http/http.h"
+#include "output/target.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
@@ -44,11 +44,11 @@ struct ResultContent {
 
 // Renders an operation's response (or, for LocalResult, a value a local command built) on the command's
 // standard output; the first error met, or none.
-vorn::Error Result(cmdline::Command& cmd, const sdk::utils::OperationResponse& response);
+vorn::Error Result(const Target& target, const sdk::utils::OperationResponse& response);
 // The same for an answer the caller gives up: forms that re-encode the typed value drop the value and the
 // body as soon as they are encoded, so a large answer is not held in three forms at once.
-vorn::Error Result(cmdline::Command& cmd, sdk::utils::OperationResponse&& response);
-vorn::Error LocalResult(cmdline::Command& cmd, const sdk::utils::Value& value, const sdk::utils::TypeDesc& type);
+vorn::Error Result(const Target& target, sdk::utils::OperationResponse&& response);
+vorn::Error LocalResult(const Target& target, const sdk::utils::Value& value, const sdk::utils::TypeDesc& type);
 
 // The first shown field of a response record (byte arrays, byte streams and other values; HTTP metadata,
 // header maps, event streams and unset fields skipped), or the value itself when it is not a record.
@@ -95,7 +95,7 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
 // The "Response Headers" block of the text forms; nothing when there are no headers.
 vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color);
 
-// ---- settings read from the command ----
+// ---- settings read from the run's record ----
 bool wantsHeaders();         // --include-headers
 bool jqRawOutput();          // --raw-output
 std::string jqExpression();  // --jq

@@ -6,15 +6,15 @@
 #include <charconv>
 
 #include "base/gofmt.h"
+#include "base/streams.h"
 #include "base/utf8.h"
-#include "flagutil/flags.h"
 #include "json/json.h"
 #include "output/classify.h"
 #include "output/encode.h"
-#include "output/files.h"
 #include "output/jq.h"
 #include "output/mode.h"
 #include "output/pretty.h"
+#include "output/toon.h"
 #include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
@@ -118,7 +118,7 @@ vorn::Error appendJSONLine(std::string& out, const Value& event, const TypeDesc&
 // network, so every event printed so far reaches the reader before the next is awaited, in one write per read.
 class HeldOutput {
  public:
-  explicit HeldOutput(std::ostream& w) : w_(w), escape_(isInteractiveTTY(w)) {}
+  explicit HeldOutput(std::ostream& w) : w_(w), escape_(IsInteractiveTTY(w)) {}
   std::string& lines() { return lines_; }
   // Writes the lines and flushes the stream; false once a write failed: the first failure is kept, and nothing
   // is written after it. The lines are the gateway's text (JSON leaves DEL and C1 controls as they are): on a
@@ -150,9 +150,9 @@ vorn::Error joinErrors(vorn::Error a, vorn::Error b) {
 
 }  // namespace
 
-vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationResponse& response,
+vorn::Error StreamResult(const Target& target, const sdk::utils::OperationResponse& response,
                          std::string_view fieldName) {
-  std::ostream& w = cmd.OutOrStdout();
+  std::ostream& w = target.Out();
   const settings::OutputForm form = settings::Current().form;
   const bool color = colorEnabled();
   const std::string jq = jqExpression();
@@ -160,16 +160,16 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
 
   const Value& record = response.Record;
   if (record.absent()) return {};
-  if (record.state() != State::Record || record.asRecord().type == nullptr) return Result(cmd, response);
+  if (record.state() != State::Record || record.asRecord().type == nullptr) return Result(target, response);
   const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*record.asRecord().type);
   int index = rt.FieldIndex(fieldName);
-  if (index < 0) return Result(cmd, response);
+  if (index < 0) return Result(target, response);
   const Value& field = record.slot(static_cast<size_t>(index));
   if (field.absent() || field.isNull() || sdk::utils::Deref(rt.fields[index].type)->kind != Kind::EventStream) {
-    return Result(cmd, response);
+    return Result(target, response);
   }
   std::shared_ptr<sdk::types::stream::EventStream> stream = sdk::utils::EventStreamOf(field);
-  if (!stream) return Result(cmd, response);
+  if (!stream) return Result(target, response);
   HeldOutput held(w);
   stream->setBeforeRead([&held] { return held.Flush(); });
   struct Closer {
@@ -181,14 +181,14 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
     }
   } closer{*stream};
 
-  std::optional<streamProjector> projector = newStreamProjector(cmd);
+  std::optional<streamProjector> projector = newStreamProjector(target);
   // Compact JSON lines straight from the typed event, gathered until the stream reads more.
   const bool lines = !projector && jq.empty() && form == OutputForm::kJSON && !color;
 
   // Every way out: what was printed goes out before an error is rendered on standard error.
   auto done = [&](vorn::Error err, bool render) -> vorn::Error {
     held.Flush();
-    if (render) err = output::Error(cmd, err);
+    if (render) err = output::Error(target, err);
     if (projector) err = joinErrors(std::move(err), projector->finish(w));
     held.Flush();
     if (!err) return held.err();
@@ -219,7 +219,7 @@ vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationRespo
     bool halted = false;
     vorn::Error err = projector
                           ? projector->emit(w, event, type)
-                          : outputOneItem(w, event, type, form, jq, color, rawOutput, first, cmd.ErrOrStderr(), halted);
+                          : outputOneItem(w, event, type, form, jq, color, rawOutput, first, target.Err(), halted);
     if (err) {
       if (!w && errno != 0) err = writeError(w, errno);
       return done(std::move(err), false);
@@ -292,12 +292,12 @@ bool isErrorDiscriminator(std::string_view name) {
 
 // ---- projection ----
 
-std::optional<streamProjector> newStreamProjector(const cmdline::Command& cmd) {
-  const std::string* select = cmd.Annotation(kStreamSelectAnnotation);
-  if (select == nullptr || select->empty()) return std::nullopt;
+std::optional<streamProjector> newStreamProjector(const Target& target) {
+  const std::string& select = target.streamSelect;
+  if (select.empty()) return std::nullopt;
   if (!jqExpression().empty() || outputFormatExplicit()) return std::nullopt;
-  if (flagutil::GetBoolFlag(cmd, "raw-response").first) return std::nullopt;
-  return streamProjector(splitJSONPointer(*select), *select);
+  if (target.rawResponse) return std::nullopt;
+  return streamProjector(splitJSONPointer(select), select);
 }
 
 std::vector<std::string> splitJSONPointer(std::string_view pointer) {

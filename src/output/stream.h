@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "cmdline/command.h"
+#include "output/target.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
@@ -20,7 +20,7 @@ namespace vorn::output {
 
 // Prints the events of the response's stream field (falling back to Result when it holds no stream); nothing
 // after a dry run. A stream failure or an error event is rendered through output::Error and returned.
-vorn::Error StreamResult(cmdline::Command& cmd, const sdk::utils::OperationResponse& response,
+vorn::Error StreamResult(const Target& target, const sdk::utils::OperationResponse& response,
                          std::string_view fieldName);
 
 // One event in the format: jq results one per line, compact JSON lines, TOON and YAML documents, pretty trees.
@@ -60,7 +60,7 @@ class streamProjector {
 
 // A projector only for a command with the annotation, no --jq, no explicitly chosen output format and no
 // --raw-response.
-std::optional<streamProjector> newStreamProjector(const cmdline::Command& cmd);
+std::optional<streamProjector> newStreamProjector(const Target& target);
 // The tokens of a JSON pointer ("~1" is "/", "~0" is "~"); none for the empty pointer.
 std::vector<std::string> splitJSONPointer(std::string_view pointer);
 

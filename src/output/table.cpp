@@ -6,10 +6,10 @@
 #include <sstream>
 
 #include "base/gofmt.h"
+#include "base/streams.h"
 #include "base/timeval.h"
 #include "base/utf8.h"
 #include "output/encode.h"
-#include "output/files.h"
 #include "sdk/utils/codec.h"
 
 namespace vorn::output {
@@ -25,7 +25,7 @@ using State = su::Value::State;
 class tabWriter {
  public:
   // Cells bound for a terminal have their control characters escaped (tabs stay: they separate the cells).
-  explicit tabWriter(std::ostream& w) : w_(w), escape_(isInteractiveTTY(w)) {}
+  explicit tabWriter(std::ostream& w) : w_(w), escape_(IsInteractiveTTY(w)) {}
   void Line(std::string text) { lines_.push_back(escape_ ? utf8::EscapeControls(text) : std::move(text)); }
 
   vorn::Error Flush() {

@@ -480,4 +480,16 @@ vorn::Error WriteToon(std::ostream& w, const json::Node& root, const ToonOptions
   return out.flush();
 }
 
+// ---- the output form ----
+
+vorn::Error writeTOON(std::ostream& w, const json::Node& generic) { return WriteToon(w, generic, ToonOptions{}); }
+
+vorn::Result<std::string> encodeTOON(const json::Node& generic) { return EncodeToon(generic, ToonOptions{}); }
+
+vorn::Result<std::string> encodeTOON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type) {
+  auto doc = normalizeForOutput(v, type);
+  if (!doc) return Fail(doc.error());
+  return EncodeToon(doc->root(), ToonOptions{});
+}
+
 }  // namespace vorn::output

@@ -13,6 +13,7 @@
 
 #include "client/diagnostic.h"
 #include "client/redirect.h"
+#include "clierrors/clierrors.h"
 #include "config/config.h"
 #include "flagutil/flags.h"
 #include "flagutil/runsettings.h"
@@ -102,6 +103,11 @@ struct World {
 
 constexpr std::string_view kBearer[] = {"BearerAuth"};
 
+// The SDK root of a parsed command, with the test run's client offered as the command layer offers it.
+Result<sdk::Vorn> NewClientFor(Command& cmd, std::span<const std::string_view> securitySchemes) {
+  return NewClient(cmd.OutOrStdout(), cmd.ErrOrStderr(), securitySchemes, testclient::NewTestHTTPClient);
+}
+
 std::optional<std::string> Credential(const sdk::Vorn& root) {
   const sdk::SDKConfiguration& c = root.sdkConfiguration();
   if (!c.Security) return "<no source>";
@@ -139,7 +145,7 @@ TEST(NewClient, CredentialPrecedence) {
   };
   for (const auto& c : kCases) {
     World w(c.env, c.keyring, c.file);
-    Result<sdk::Vorn> root = NewClient(w.Parse(c.args), kBearer);
+    Result<sdk::Vorn> root = NewClientFor(w.Parse(c.args), kBearer);
     ASSERT_TRUE(root) << c.name << ": " << root.error().Text();
     EXPECT_EQ(Credential(*root), c.want) << c.name;
     if (!c.wantKeyringRead) {
@@ -155,20 +161,20 @@ TEST(NewClient, LockedKeyringCredential) {
   {
     World w({}, "from-keyring", file);
     w.keyring->locked = true;
-    Result<sdk::Vorn> root = NewClient(w.Parse({}), kBearer);
+    Result<sdk::Vorn> root = NewClientFor(w.Parse({}), kBearer);
     ASSERT_FALSE(root);
     EXPECT_TRUE(Is(root.error(), config::ErrKeyringLocked())) << root.error().Text();
   }
   {
     World w({}, "from-keyring", file);
     w.keyring->locked = true;
-    Result<sdk::Vorn> root = NewClient(w.Parse({}), {});
+    Result<sdk::Vorn> root = NewClientFor(w.Parse({}), {});
     ASSERT_TRUE(root) << root.error().Text();
   }
   {
     World w({}, "from-keyring", file);
     w.keyring->locked = true;
-    Result<sdk::Vorn> root = NewClient(w.Parse({"--bearer-auth", "from-flag"}), kBearer);
+    Result<sdk::Vorn> root = NewClientFor(w.Parse({"--bearer-auth", "from-flag"}), kBearer);
     ASSERT_TRUE(root) << root.error().Text();
     EXPECT_EQ(Credential(*root), "from-flag");
   }
@@ -182,7 +188,7 @@ TEST(NewClient, CredentialTravelsAsBearerHeader) {
   const Case kCases[] = {{{"--bearer-auth", "sk-1"}, "Bearer sk-1"}, {{}, ""}};
   for (const auto& c : kCases) {
     World w;
-    Result<sdk::Vorn> root = NewClient(w.Parse(c.args), kBearer);
+    Result<sdk::Vorn> root = NewClientFor(w.Parse(c.args), kBearer);
     ASSERT_TRUE(root);
     http::Request req;
     ASSERT_TRUE(sdk::utils::PopulateSecurity(http::Context::Background(), req, root->sdkConfiguration().Security));
@@ -212,13 +218,13 @@ TEST(NewClient, ServerChoice) {
   };
   for (const auto& c : kCases) {
     World w;
-    Result<sdk::Vorn> root = NewClient(w.Parse(c.args), kBearer);
+    Result<sdk::Vorn> root = NewClientFor(w.Parse(c.args), kBearer);
     if (!c.wantError.empty()) {
       ASSERT_FALSE(root) << c.args[1];
       EXPECT_EQ(root.error().Text().rfind(c.wantError, 0), 0u) << root.error().Text();
       EXPECT_EQ(root.error().node()->CLIReason(), "CLI_VALIDATION") << root.error().Text();
       if (c.args[0] == "--server-url") {
-        EXPECT_NE(FindAs<flagutil::serverURLValidationError>(root.error()), nullptr);
+        EXPECT_NE(FindAs<clierrors::serverURLValidationError>(root.error()), nullptr);
       }
       continue;
     }
@@ -370,7 +376,7 @@ TEST(NewClient, TimeLimit) {
   };
   for (const auto& c : kCases) {
     World w(c.env, "", c.file);
-    Result<sdk::Vorn> root = NewClient(w.Parse(c.args), kBearer);
+    Result<sdk::Vorn> root = NewClientFor(w.Parse(c.args), kBearer);
     if (!c.wantError.empty()) {
       ASSERT_FALSE(root) << c.name;
       EXPECT_EQ(root.error().Text().rfind(c.wantError, 0), 0u) << root.error().Text();
@@ -381,7 +387,7 @@ TEST(NewClient, TimeLimit) {
     EXPECT_EQ(root->sdkConfiguration().Timeout, c.want) << c.name;
   }
   World w;
-  Result<sdk::Vorn> bad = NewClient(w.Parse({"--timeout", "abc"}), kBearer);
+  Result<sdk::Vorn> bad = NewClientFor(w.Parse({"--timeout", "abc"}), kBearer);
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().Text(), "invalid --timeout value \"abc\": time: invalid duration \"abc\"");
 }
@@ -445,7 +451,7 @@ TEST(NewClient, ClientStack) {
   for (const auto& c : kCases) {
     World w(c.env);
     Command& cmd = w.Parse(c.args);
-    Result<sdk::Vorn> root = NewClient(cmd, kBearer);
+    Result<sdk::Vorn> root = NewClientFor(cmd, kBearer);
     ASSERT_TRUE(root) << c.name;
     std::shared_ptr<sdk::HTTPClient> client = root->sdkConfiguration().Client;
     // Whatever sends follows redirects on top, above the debug log; a dry run sends nothing to follow.
@@ -489,6 +495,16 @@ TEST(NewClient, ClientStack) {
         break;
     }
   }
+  // The client picks no test client of its own: the command layer offers it.
+  {
+    World w(testRun);
+    Command& cmd = w.Parse({});
+    Result<sdk::Vorn> root = NewClient(cmd.OutOrStdout(), cmd.ErrOrStderr(), kBearer);
+    ASSERT_TRUE(root);
+    auto redirects = std::dynamic_pointer_cast<RedirectClient>(root->sdkConfiguration().Client);
+    ASSERT_NE(redirects, nullptr);
+    EXPECT_EQ(redirects->Inner, http::DefaultTransport());
+  }
   Command bare("bare", "No flags");
   flagutil::ResolveRunSettings(&bare);
   EXPECT_FALSE(IsDryRun());
@@ -502,7 +518,7 @@ TEST(NewClient, DryRunSendsNothingAndLoadsNoTransport) {
   std::ostringstream out, err;
   cmd.SetOut(&out);
   cmd.SetErr(&err);
-  Result<sdk::Vorn> root = NewClient(cmd, kBearer);
+  Result<sdk::Vorn> root = NewClientFor(cmd, kBearer);
   ASSERT_TRUE(root);
   auto req = std::make_shared<http::Request>();
   req->method = "GET";

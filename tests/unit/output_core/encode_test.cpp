@@ -2,12 +2,11 @@
 // the JSON colouriser.
 #include "output/encode.h"
 
-#include <gtest/gtest.h>
-#include <yaml-cpp/yaml.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
+#include <yaml-cpp/yaml.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +18,11 @@
 #include <thread>
 
 #include "base/gofmt.h"
+#include "base/streams.h"
 #include "base/utf8.h"
 #include "fixtures.h"
 #include "output/color.h"
-#include "output/files.h"
+#include "output/toon.h"
 #include "sdk/utils/value.h"
 
 namespace vorn::output {

@@ -178,7 +178,7 @@ TEST(ClassifyTest, Table) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Classification got = Classify(nullptr, withErrorOrigin(c.err, kOriginAPI));
+    Classification got = Classify({}, withErrorOrigin(c.err, kOriginAPI));
     EXPECT_EQ(got.Type, c.type);
     EXPECT_EQ(got.Reason, c.reason);
     EXPECT_EQ(got.Origin, c.origin);
@@ -192,7 +192,7 @@ TEST(ClassifyTest, Table) {
 
 TEST(ClassifyTest, OriginCLIStopsProtocolDetection) {
   vorn::Error decode = Errorf("error unmarshaling json response body: %w", NewError("unexpected end of JSON input"));
-  Classification c = Classify(nullptr, withErrorOrigin(decode, kOriginCLI));
+  Classification c = Classify({}, withErrorOrigin(decode, kOriginCLI));
   EXPECT_EQ(c.Type, "runtime_error");
   EXPECT_EQ(c.Origin, "cli");
 }
@@ -211,24 +211,24 @@ TEST(ClassifyTest, Messages) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.body);
-    EXPECT_EQ(Classify(nullptr, apiError(422, c.body)).Message, c.message);
+    EXPECT_EQ(Classify({}, apiError(422, c.body)).Message, c.message);
   }
 }
 
 TEST(ClassifyTest, BodyKeepsExactNumbersAndRawText) {
   std::string body = R"({"error":{"message":"x","limit":12345678901234567890}})";
-  Classification c = Classify(nullptr, apiError(400, body));
+  Classification c = Classify({}, apiError(400, body));
   EXPECT_EQ(c.RawBody, body);
   ASSERT_TRUE(c.Body.has_value());
   EXPECT_EQ(*c.Body, body);
-  EXPECT_FALSE(Classify(nullptr, apiError(400, "not json")).Body.has_value());
+  EXPECT_FALSE(Classify({}, apiError(400, "not json")).Body.has_value());
 }
 
 TEST(ClassifyTest, StoredClassificationWins) {
-  Classification first = Classify(nullptr, apiError(404, ""));
+  Classification first = Classify({}, apiError(404, ""));
   vorn::Error kept = retainClassification(apiError(404, ""), first);
   vorn::Error again = Errorf("wrapped: %w", kept);
-  EXPECT_EQ(Classify(nullptr, again), first);
+  EXPECT_EQ(Classify({}, again), first);
   EXPECT_FALSE(IsRendered(kept));
   EXPECT_EQ(retainClassification(kept, Classification{}), kept);
   vorn::Error rendered = markRendered(kept, first);
@@ -238,18 +238,15 @@ TEST(ClassifyTest, StoredClassificationWins) {
 }
 
 TEST(ClassifyTest, CommandDeclaredHintsAndServerURLHints) {
-  cmdline::Command cmd("get");
-  cmd.SetAnnotation(
-      kCommandHintsAnnotation,
-      R"({"CLI_VALIDATION":["check the flag","Use --dry-run to preview the request and check parameters"]})");
-  Classification c = Classify(&cmd, flagutil::ValidateServerURL("http://[::1"));
+  const std::string hints =
+      R"({"CLI_VALIDATION":["check the flag","Use --dry-run to preview the request and check parameters"]})";
+  Classification c = Classify(hints, clierrors::ValidateServerURL("http://[::1"));
   EXPECT_EQ(c.Type, "validation_error");
   EXPECT_EQ(c.Hints,
             (std::vector<std::string>{kValidationHints[0], kValidationHints[1],
                                       "Pass a valid URL with --server-url (for example, https://api.example.com)",
                                       "check the flag"}));
-  cmd.SetAnnotation(kCommandHintsAnnotation, R"({"CLI_VALIDATION":"not a list"})");
-  EXPECT_FALSE(declaredCommandHints(&cmd).has_value());
+  EXPECT_FALSE(declaredCommandHints(R"({"CLI_VALIDATION":"not a list"})").has_value());
 }
 
 TEST(ClassifyTest, StreamEventErrorText) {
@@ -276,13 +273,13 @@ TEST(ClassifyTest, ReasonProbeSelectsFromBody) {
                    false,
                    {{"QUOTA", {"rate_limit_error", {"raise your quota"}}}, {"HINTED", {"", {"try later"}}}}};
   vorn::Error err = apiError(400, R"({"details":[{"reason":"OTHER"},{"reason":"HINTED"},{"reason":"QUOTA"}]})");
-  Classification c = classifyWithProbes(nullptr, err, {probe});
+  Classification c = classifyWithProbes({}, err, {probe});
   EXPECT_EQ(c.Type, "rate_limit_error");
   EXPECT_EQ(c.Reason, "QUOTA");
   EXPECT_EQ(c.reasonCarrierPath, std::vector<int>{2});
   EXPECT_EQ(c.Hints, std::vector<std::string>{"raise your quota"});
   // No selection: the status decides and the reason stays empty.
-  EXPECT_EQ(classifyWithProbes(nullptr, apiError(400, R"({"details":[{"reason":"OTHER"}]})"), {probe}).Reason, "");
+  EXPECT_EQ(classifyWithProbes({}, apiError(400, R"({"details":[{"reason":"OTHER"}]})"), {probe}).Reason, "");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Error rendering: the text forms, the JSON forms outside agent mode, the agent envelope, the command-line
-// failures, the once-only rule and the dry-run rule, driven through a small command tree as the dispatcher runs it.
+// failures, the once-only rule and the dry-run rule, driven through a small command tree as the dispatcher runs it
+// (with the command layer's error hooks and output target).
 #include "output/errors.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "cli/render.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/flags.h"
 #include "flagutil/runsettings.h"
@@ -66,13 +68,13 @@ Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool re
   root->SetOut(&outStream);
   root->SetSilenceErrors(true);
   root->SetSilenceUsage(true);
-  InstallErrorHandling(*root);
+  cli::InstallErrorHandling(*root);
   root->SetArgs(args);
   flagutil::PreparseRenderingFlags(root->Find(args).command, args);
   cmdline::Executed ex = root->ExecuteC();
   if (ex.command != nullptr) flagutil::ResolveRunSettings(ex.command);
   Outcome o;
-  o.err = CLIError(ex.command != nullptr ? *ex.command : *root, ex.error);
+  o.err = CLIError(cli::OutputTarget(ex.command != nullptr ? *ex.command : *root), ex.error);
   o.exitCode = clierrors::ExitCode(o.err);
   o.stderrText = errStream.str();
   if (inspect) inspect(*get);
@@ -89,7 +91,7 @@ class ErrorsTest : public ::testing::Test {
 };
 
 Body failWith(vorn::Error err) {
-  return [err](cmdline::Command& c) { return Error(c, err); };
+  return [err](cmdline::Command& c) { return Error(cli::OutputTarget(c), err); };
 }
 
 TEST_F(ErrorsTest, TextForms) {
@@ -329,12 +331,12 @@ TEST_F(ErrorsTest, CommandLineFailures) {
 TEST_F(ErrorsTest, WrittenOnce) {
   vorn::Error returned;
   Outcome o = dispatch({"get", "-o", "json"}, [&](cmdline::Command& c) {
-    returned = Error(c, apiError(404, R"({"message":"gone"})"));
+    returned = Error(cli::OutputTarget(c), apiError(404, R"({"message":"gone"})"));
     return returned;
   });
   EXPECT_EQ(o.err, returned);
   EXPECT_EQ(o.stderrText, "{\n  \"exit_code\": 1,\n  \"message\": \"gone\",\n  \"status_code\": 404\n}\n");
-  EXPECT_EQ(CLIError(*std::make_unique<cmdline::Command>("x"), o.err), o.err);
+  EXPECT_EQ(CLIError(cli::OutputTarget(*std::make_unique<cmdline::Command>("x")), o.err), o.err);
 }
 
 TEST_F(ErrorsTest, UsageLiftsRequiredFlagsForTheRunOnly) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/render.h"
 #include "cmdline/command.h"
 #include "flagutil/runsettings.h"
 #include "json/json.h"
@@ -43,7 +44,7 @@ Written writeFailure(const std::vector<std::string>& args, const vorn::Error& er
     flagutil::ResolveRunSettings(&c);
     testing::ResetPeak();
     const size_t before = testing::LiveBytes();
-    vorn::Error rendered = Error(c, err);
+    vorn::Error rendered = Error(cli::OutputTarget(c), err);
     w.extraPeak = testing::PeakBytes() - before;
     return rendered;
   });
@@ -55,7 +56,7 @@ Written writeFailure(const std::vector<std::string>& args, const vorn::Error& er
   root->SetOut(&outStream);
   root->SetSilenceErrors(true);
   root->SetSilenceUsage(true);
-  InstallErrorHandling(*root);
+  cli::InstallErrorHandling(*root);
   root->SetArgs(args);
   (void)root->ExecuteC();
   w.bytes = sink.written;

@@ -11,6 +11,7 @@
 
 #include "api/agents/model.h"
 #include "api/llm/responses/model.h"
+#include "cli/render.h"
 #include "cmdline/command.h"
 #include "flagutil/runsettings.h"
 #include "http/http.h"
@@ -76,7 +77,7 @@ Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<st
     if (auto r = su::UnmarshalAnswer(body, v, *held); !r) return r.error();
     response.Record.field(field) = std::move(v);
     body.reset();  // the response holds the answer now
-    vorn::Error err = Result(c, std::move(response));
+    vorn::Error err = Result(cli::OutputTarget(c), std::move(response));
     shown.peak = testing::PeakBytes() - before;
     return err;
   });

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/streams.h"
 #include "output/encode.h"
 #include "support/fake_body.h"
 #include "unit/output_render/fixture.h"
@@ -69,7 +70,7 @@ TEST(WriteToFile, SavesAndReportsTheFile) {
     auto& cmd = t.Parse(c.args);
     fs::path target = dir.path / "out.bin";
     auto body = std::make_shared<testing::FakeBody>("hello world", 3);
-    Error err = WriteToFile(cmd, StreamResponse(body), target.string());
+    Error err = WriteToFile(cli::OutputTarget(cmd), StreamResponse(body), target.string());
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(ReadFile(target), "hello world");
     EXPECT_EQ(body->closes, 1);
@@ -97,7 +98,8 @@ TEST(WriteToFile, EnvelopeInTheOtherFormats) {
     Tree t;
     auto& cmd = t.Parse({"-o", c.format});
     fs::path target = dir.path / "f";
-    ASSERT_FALSE(WriteToFile(cmd, StreamResponse(std::make_shared<testing::FakeBody>("abc")), target.string()));
+    ASSERT_FALSE(WriteToFile(cli::OutputTarget(cmd), StreamResponse(std::make_shared<testing::FakeBody>("abc")),
+                             target.string()));
     for (std::string want : c.contains) {
       if (size_t at = want.find("{abs}"); at != std::string::npos) want.replace(at, 5, target.string());
       EXPECT_NE(t.out.str().find(want), std::string::npos) << t.out.str();
@@ -109,7 +111,8 @@ TEST(WriteToFile, EnvelopeInTheOtherFormats) {
 TEST(WriteToFile, DeviceIsWrittenInPlace) {
   Tree t;
   auto& cmd = t.Parse({"-o", "json"});
-  ASSERT_FALSE(WriteToFile(cmd, StreamResponse(std::make_shared<testing::FakeBody>("abc")), "/dev/null"));
+  ASSERT_FALSE(
+      WriteToFile(cli::OutputTarget(cmd), StreamResponse(std::make_shared<testing::FakeBody>("abc")), "/dev/null"));
   EXPECT_EQ(t.out.str(), "{\n  \"path\": \"/dev/null\",\n  \"size_bytes\": 0\n}\n");
 }
 
@@ -119,7 +122,7 @@ TEST(WriteToFile, RelativePathIsReportedAbsolute) {
   fs::current_path(dir.path);
   Tree t;
   auto& cmd = t.Parse({});
-  Error err = WriteToFile(cmd, MakeResponse(ThingRecord("n", 1), ""), "./thing.json");
+  Error err = WriteToFile(cli::OutputTarget(cmd), MakeResponse(ThingRecord("n", 1), ""), "./thing.json");
   fs::current_path(cwd);
   ASSERT_FALSE(err) << err.Text();
   fs::path abs = fs::canonical(dir.path) / "thing.json";
@@ -145,8 +148,8 @@ TEST(WriteToFile, FailuresKeepAnExistingFile) {
     if (!c.missingDir) std::ofstream(target) << "previous";
     Tree t;
     auto& cmd = t.Parse({});
-    Error err =
-        WriteToFile(cmd, StreamResponse(std::make_shared<testing::FakeBody>("partial", 4, true)), target.string());
+    Error err = WriteToFile(cli::OutputTarget(cmd),
+                            StreamResponse(std::make_shared<testing::FakeBody>("partial", 4, true)), target.string());
     ASSERT_TRUE(err);
     EXPECT_EQ(err.Text().rfind(c.wantPrefix, 0), 0u) << err.Text();
     if (c.missingDir) {
@@ -166,7 +169,8 @@ TEST(WriteToFile, ReplacesAnExistingFileWithTheCreationMode) {
   std::ofstream(target) << "a much longer previous content";
   Tree t;
   auto& cmd = t.Parse({"-o", "json"});
-  ASSERT_FALSE(WriteToFile(cmd, StreamResponse(std::make_shared<testing::FakeBody>("new")), target.string()));
+  ASSERT_FALSE(
+      WriteToFile(cli::OutputTarget(cmd), StreamResponse(std::make_shared<testing::FakeBody>("new")), target.string()));
   EXPECT_EQ(ReadFile(target), "new");
   mode_t mask = umask(0);
   umask(mask);
@@ -214,7 +218,8 @@ TEST(WriteToFile, KeepsTheTargetsModeAndFollowsLinks) {
     Tree t;
     auto& cmd = t.Parse({"-o", "json"});
     fs::path given = dir.path / c.given;
-    Error err = WriteToFile(cmd, StreamResponse(std::make_shared<testing::FakeBody>("new")), given.string());
+    Error err =
+        WriteToFile(cli::OutputTarget(cmd), StreamResponse(std::make_shared<testing::FakeBody>("new")), given.string());
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(ReadFile(file), "new");
     struct stat st {};
@@ -249,7 +254,7 @@ TEST(WriteBase64, OneLineOfPaddedBase64) {
     SCOPED_TRACE(c.name);
     Tree t;
     auto& cmd = t.Parse({});
-    ASSERT_FALSE(WriteBase64(cmd, c.resp));
+    ASSERT_FALSE(WriteBase64(cli::OutputTarget(cmd), c.resp));
     EXPECT_EQ(t.out.str(), c.want);
   }
 }
@@ -258,7 +263,7 @@ TEST(WriteBase64, CopyFailure) {
   Tree t;
   auto& cmd = t.Parse({});
   auto body = std::make_shared<testing::FakeBody>("abcd", 100, true);
-  Error err = WriteBase64(cmd, StreamResponse(body));
+  Error err = WriteBase64(cli::OutputTarget(cmd), StreamResponse(body));
   EXPECT_EQ(err.Text(), "failed to stream binary response: connection reset");
   EXPECT_EQ(body->closes, 1);
 }
@@ -335,7 +340,7 @@ TEST(BinaryOutput, TerminalIsRefusedBeforeAnythingIsWritten) {
     Tree t;
     auto& cmd = t.Parse(c.args);
     if (c.terminal) cmd.SetOut(&term);
-    Error err = CheckBinaryOutput(cmd);
+    Error err = CheckBinaryOutput(cli::OutputTarget(cmd));
     EXPECT_EQ(static_cast<bool>(err), c.refused);
     if (err) {
       EXPECT_EQ(err.Text(), kBinaryTTYMessage);
@@ -347,16 +352,17 @@ TEST(BinaryOutput, TerminalIsRefusedBeforeAnythingIsWritten) {
   auto& cmd = t.Parse({});
   cmd.SetOut(&term);
   auto body = std::make_shared<testing::FakeBody>("raw bytes");
-  EXPECT_TRUE(IsBinaryTTYBlocked(cmd, StreamResponse(body)));
-  EXPECT_FALSE(IsBinaryTTYBlocked(cmd, MakeResponse(ThingRecord("n", 1), "")));
-  Error err = RenderBinaryResponse(cmd, StreamResponse(body));
+  EXPECT_TRUE(IsBinaryTTYBlocked(cli::OutputTarget(cmd), StreamResponse(body)));
+  EXPECT_FALSE(IsBinaryTTYBlocked(cli::OutputTarget(cmd), MakeResponse(ThingRecord("n", 1), "")));
+  Error err = RenderBinaryResponse(cli::OutputTarget(cmd), StreamResponse(body));
   EXPECT_EQ(err.Text(), kBinaryTTYMessage);
   EXPECT_EQ(body->closes, 0);
 
   Tree piped;
   auto& pcmd = piped.Parse({});
-  EXPECT_FALSE(isInteractiveTTY(piped.out));
-  ASSERT_FALSE(RenderBinaryResponse(pcmd, StreamResponse(std::make_shared<testing::FakeBody>("raw bytes"))));
+  EXPECT_FALSE(IsInteractiveTTY(piped.out));
+  ASSERT_FALSE(
+      RenderBinaryResponse(cli::OutputTarget(pcmd), StreamResponse(std::make_shared<testing::FakeBody>("raw bytes"))));
   EXPECT_EQ(piped.out.str(), "raw bytes");
 }
 

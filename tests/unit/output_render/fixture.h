@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/render.h"
 #include "cmdline/command.h"
 #include "flagutil/runsettings.h"
 #include "http/http.h"
@@ -127,7 +128,7 @@ inline void RegisterOnce() {
 }
 
 // A root with the global rendering flags and one operation command with the binary flags; its output and
-// error streams are buffers.
+// error streams are buffers. The renderers get the command as the command layer hands it over (cli::OutputTarget).
 struct Tree {
   std::unique_ptr<cmdline::Command> root;
   cmdline::Command* cmd = nullptr;

@@ -69,7 +69,7 @@ TEST(Result, RawBodyAndHeaderEnvelopes) {
     Tree t;
     auto& cmd = t.Parse(c.args);
     auto resp = MakeResponse(Value::MakeRecord(ThingResponse), c.body, c.headers);
-    Error err = Result(cmd, resp);
+    Error err = Result(cli::OutputTarget(cmd), resp);
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(t.out.str(), c.want);
   }
@@ -104,7 +104,7 @@ TEST(Result, TypedValuePerFormat) {
     auto& cmd = t.Parse(c.args);
     // No body left to read: the typed value is what is shown.
     auto resp = MakeResponse(ThingRecord("a<b", 3), "", {{"X-Req", "abc"}});
-    Error err = Result(cmd, resp);
+    Error err = Result(cli::OutputTarget(cmd), resp);
     ASSERT_FALSE(err) << err.Text();
     if (!c.want.empty()) {
       EXPECT_EQ(t.out.str(), c.want);
@@ -134,7 +134,7 @@ TEST(Result, NothingToShow) {
     Tree t;
     auto& cmd = t.Parse(c.args);
     auto resp = MakeResponse(Value::MakeRecord(ThingResponse), "", {{"X-A", "1"}, {"Content-Type", "text/plain"}});
-    Error err = Result(cmd, resp);
+    Error err = Result(cli::OutputTarget(cmd), resp);
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(t.out.str(), c.want);
   }
@@ -164,7 +164,7 @@ TEST(Result, BytesAreCopiedUnchangedWhateverTheFormat) {
       rec.field("Data") = Value::Text(bytes);
     }
     auto resp = MakeResponse(std::move(rec), "{\"ignored\":true}", {{"X-A", "1"}});
-    Error err = Result(cmd, resp);
+    Error err = Result(cli::OutputTarget(cmd), resp);
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(t.out.str(), bytes);
     if (c.stream) {
@@ -179,7 +179,7 @@ TEST(Result, StreamCopyFailureIsReturnedAndTheStreamClosed) {
   Value rec = Value::MakeRecord(BinaryResponse);
   auto body = std::make_shared<testing::FakeBody>("part", 100, true);
   rec.field("ResponseStream") = Value::Stream({body});
-  Error err = Result(cmd, MakeResponse(std::move(rec), ""));
+  Error err = Result(cli::OutputTarget(cmd), MakeResponse(std::move(rec), ""));
   EXPECT_EQ(err.Text(), "connection reset");
   EXPECT_EQ(t.out.str(), "part");
   EXPECT_EQ(body->closes, 1);
@@ -189,7 +189,7 @@ TEST(Result, LocalResultRendersAValueItBuilt) {
   Tree t;
   auto& cmd = t.Parse({"-o", "json"});
   Value v = Value::MakeMap({{"version", Value::Text("1.0")}, {"api", Value::Int(2)}});
-  Error err = LocalResult(cmd, v, sdk::utils::kAny);
+  Error err = LocalResult(cli::OutputTarget(cmd), v, sdk::utils::kAny);
   ASSERT_FALSE(err) << err.Text();
   EXPECT_EQ(t.out.str(), "{\"api\":2,\"version\":\"1.0\"}\n");
 }

@@ -100,7 +100,7 @@ TEST(StreamResult, OneItemPerEvent) {
     Tree t;
     auto& cmd = t.Parse(c.args);
     auto body = std::make_shared<testing::FakeBody>(kThree, 7);
-    Error err = StreamResult(cmd, StreamOf(body, ChatEvent), "Events");
+    Error err = StreamResult(cli::OutputTarget(cmd), StreamOf(body, ChatEvent), "Events");
     ASSERT_FALSE(err) << err.Text();
     if (!c.want.empty()) {
       EXPECT_EQ(t.out.str(), c.want);
@@ -117,7 +117,7 @@ TEST(StreamResult, EventsPrintAsTheyArrive) {
   auto body = std::make_shared<ChunkBody>(
       std::vector<std::string>{Chat("message", R"({"n":1})"), Chat("message", R"({"n":2})")},
       [&](size_t) { seen.push_back(t.out.str()); });
-  ASSERT_FALSE(StreamResult(cmd, StreamOf(body, ChatEvent), "Events"));
+  ASSERT_FALSE(StreamResult(cli::OutputTarget(cmd), StreamOf(body, ChatEvent), "Events"));
   // Before the second event's bytes were asked for, the first was already on the output.
   ASSERT_GE(seen.size(), 1u);
   EXPECT_EQ(seen[0], "{\"data\":{\"n\":1},\"event\":\"message\"}\n");
@@ -164,7 +164,7 @@ TEST(StreamResult, EveryFormFlushesBeforeTheNextRead) {
     auto body = std::make_shared<ChunkBody>(
         std::vector<std::string>{Chat("message", R"({"n":1})"), Chat("message", R"({"n":2})")},
         [&](size_t) { seen.push_back(held.flushed); });
-    ASSERT_FALSE(StreamResult(cmd, StreamOf(body, ChatEvent), "Events"));
+    ASSERT_FALSE(StreamResult(cli::OutputTarget(cmd), StreamOf(body, ChatEvent), "Events"));
     ASSERT_GE(seen.size(), 1u);
     EXPECT_NE(seen[0], "");
     ASSERT_GT(held.flushed.size(), seen[0].size());
@@ -198,7 +198,7 @@ TEST(StreamResult, ErrorEventsAndFailuresEndTheCommand) {
     Tree t;
     auto& cmd = t.Parse({"-o", "json"});
     auto body = std::make_shared<testing::FakeBody>(c.input, 1000, c.failAtEnd);
-    Error err = StreamResult(cmd, StreamOf(body, *c.type), "Events");
+    Error err = StreamResult(cli::OutputTarget(cmd), StreamOf(body, *c.type), "Events");
     ASSERT_TRUE(err);
     EXPECT_EQ(t.out.str(), c.wantOut);
     EXPECT_NE(t.err.str(), "");  // rendered on the error stream
@@ -218,13 +218,13 @@ TEST(StreamResult, OrdinaryEventsThatLookLikeFailures) {
   auto& cmd = t.Parse({"-o", "json"});
   std::string input = "data: {\"type\":\"response.failed\",\"id\":\"r1\"}\n\n";
   auto resp = StreamOf(std::make_shared<testing::FakeBody>(input), StepEvent);
-  ASSERT_FALSE(StreamResult(cmd, resp, "Events"));
+  ASSERT_FALSE(StreamResult(cli::OutputTarget(cmd), resp, "Events"));
   EXPECT_EQ(t.out.str(), "{\"data\":{\"id\":\"r1\",\"type\":\"response.failed\"}}\n");
 
   Tree chat;
   auto& ccmd = chat.Parse({"-o", "json"});
-  ASSERT_FALSE(
-      StreamResult(ccmd, StreamOf(std::make_shared<testing::FakeBody>(Chat("surprise", "1")), ChatEvent), "Events"));
+  ASSERT_FALSE(StreamResult(cli::OutputTarget(ccmd),
+                            StreamOf(std::make_shared<testing::FakeBody>(Chat("surprise", "1")), ChatEvent), "Events"));
   EXPECT_EQ(chat.out.str(), "{\"event\":\"surprise\",\"data\":1}\n");
 }
 
@@ -232,7 +232,7 @@ TEST(StreamResult, PlainBodyFallsBackToResult) {
   Tree t;
   auto& cmd = t.Parse({"-o", "json"});
   auto resp = MakeResponse(ThingRecord("n", 1), "{\"name\": \"n\", \"count\": 1}");
-  ASSERT_FALSE(StreamResult(cmd, resp, "Events"));
+  ASSERT_FALSE(StreamResult(cli::OutputTarget(cmd), resp, "Events"));
   EXPECT_EQ(t.out.str(), "{\"name\": \"n\", \"count\": 1}\n");
 }
 
@@ -268,7 +268,8 @@ TEST(StreamProjection, SelectedStringsAsContinuousText) {
     Tree t;
     auto& cmd = t.Parse(c.args);
     cmd.SetAnnotation(kStreamSelectAnnotation, "/data/t");
-    Error err = StreamResult(cmd, StreamOf(std::make_shared<testing::FakeBody>(c.input), ChatEvent), "Events");
+    Error err = StreamResult(cli::OutputTarget(cmd), StreamOf(std::make_shared<testing::FakeBody>(c.input), ChatEvent),
+                             "Events");
     EXPECT_EQ(err.Text(), c.wantErr);
     EXPECT_EQ(t.out.str(), c.want);
   }

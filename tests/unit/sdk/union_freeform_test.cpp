@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "cli/cli.h"
 #include "cli/rows.h"
 #include "json/json.h"
 #include "sdk/utils/codec.h"
