@@ -167,7 +167,7 @@ Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::sp
                                           {.mode = flagutil::BuildMode::kCheck});
     if (!checked) return flagutil::WithCLIValidation(checked.error());
   }
-  if (auto timeout = client::resolveTimeout(); !timeout) return timeout.error();
+  if (auto timeout = client::ResolveTimeout(); !timeout) return timeout.error();
   if (auto headers = client::PrepareCallOpts(); !headers) return headers.error();
   if (auto server = client::ServerIndex(sdk::ServerList().size()); !server) return server.error();
   return {};
