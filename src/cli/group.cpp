@@ -139,7 +139,7 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
     if (Error err = output::CheckBinaryOutput(OutputTarget(cmd))) return err;
   }
   // A filter that cannot run is a usage error, found before anything is read or sent.
-  if (const std::string jq = output::jqExpression(); !jq.empty()) {
+  if (const std::string jq = output::JqExpression(); !jq.empty()) {
     if (Error err = output::ValidateJqExpression(jq)) return err;
   }
   // A server URL that cannot be used is refused before a body is read from a file or standard input.
