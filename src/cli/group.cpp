@@ -139,7 +139,7 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
     if (Error err = output::CheckBinaryOutput(OutputTarget(cmd))) return err;
   }
   // A filter that cannot run is a usage error, found before anything is read or sent.
-  if (const std::string jq = output::jqExpression(); !jq.empty()) {
+  if (const std::string jq = output::JqExpression(); !jq.empty()) {
     if (Error err = output::ValidateJqExpression(jq)) return err;
   }
   // A server URL that cannot be used is refused before a body is read from a file or standard input.
@@ -167,7 +167,7 @@ Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::sp
                                           {.mode = flagutil::BuildMode::kCheck});
     if (!checked) return flagutil::WithCLIValidation(checked.error());
   }
-  if (auto timeout = client::resolveTimeout(); !timeout) return timeout.error();
+  if (auto timeout = client::ResolveTimeout(); !timeout) return timeout.error();
   if (auto headers = client::PrepareCallOpts(); !headers) return headers.error();
   if (auto server = client::ServerIndex(sdk::ServerList().size()); !server) return server.error();
   return {};

@@ -32,7 +32,7 @@ constexpr std::string_view kVersionLong =
     "  cmake -S . -B build -DVORN_VERSION=x.y.z -DVORN_BUILD_TIME=$(date -u +%Y-%m-%dT%H:%M:%SZ) && cmake --build "
     "build --target vorn";
 
-Error WriteOut(cmdline::Command& cmd, std::string_view text) { return output::writeNow(cmd.OutOrStdout(), text); }
+Error WriteOut(cmdline::Command& cmd, std::string_view text) { return output::WriteNow(cmd.OutOrStdout(), text); }
 
 }  // namespace
 

@@ -57,7 +57,7 @@ Result<std::optional<std::string>> buildGlobalSecurity(std::span<const std::stri
   return std::optional<std::string>(std::move(credential.value));
 }
 
-Result<std::optional<std::chrono::nanoseconds>> resolveTimeout() {
+Result<std::optional<std::chrono::nanoseconds>> ResolveTimeout() {
   const std::string& text = settings::Current().timeout;
   if (text.empty()) return std::optional<std::chrono::nanoseconds>();
   Result<Duration> d = ParseDuration(text);
@@ -123,7 +123,7 @@ Result<sdk::Vorn> NewClient(std::ostream& out, std::ostream& errOut, std::span<c
     if (*index) options.push_back(sdk::WithServerIndex(**index));
   }
 
-  Result<std::optional<std::chrono::nanoseconds>> timeout = resolveTimeout();
+  Result<std::optional<std::chrono::nanoseconds>> timeout = ResolveTimeout();
   if (!timeout) return Fail(timeout.error());
   if (*timeout) options.push_back(sdk::WithTimeout(**timeout));
 

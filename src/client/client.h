@@ -59,6 +59,6 @@ std::shared_ptr<http::Client> newPhaseBoundedTransport();
 // sends a credential fails when the one to send is kept locked in the keyring.
 Result<std::optional<std::string>> buildGlobalSecurity(std::span<const std::string_view> securitySchemes);
 // The configured time limit: none when the text is empty; a CLI validation error when it does not parse.
-Result<std::optional<std::chrono::nanoseconds>> resolveTimeout();
+Result<std::optional<std::chrono::nanoseconds>> ResolveTimeout();
 
 }  // namespace vorn::client

@@ -63,7 +63,7 @@ std::optional<BodyPreview> StreamedPreview(const http::Request& req) {
   for (const sdk::utils::MultipartBody::Part& p : multipart->Parts()) {
     parts.push_back({p.disposition, p.contentType, p.content, p.size});
   }
-  return BodyPreview::Text(previewParts(parts));
+  return BodyPreview::Text(PreviewParts(parts));
 }
 
 // An answer's headers as the log shows them: the URLs it names (a redirect's target, which the next hop's request
@@ -158,7 +158,7 @@ void AppendPreviewJSON(std::string& out, const BodyPreview& p) {
       json::AppendString(out, p.text, json::WriteOptions{.escapeHTML = false});
       return;
     case BodyPreview::Kind::JSON:
-      appendJSONPreview(out, p, "");
+      AppendJSONPreview(out, p, "");
       return;
   }
 }
@@ -318,7 +318,7 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
   std::optional<sdk::utils::MediaType> mt = sdk::utils::ParseMediaType(req->header.Get("Content-Type"));
   std::string mediaType = mt ? mt->type : std::string();
   if (mediaType == "application/x-www-form-urlencoded") {
-    auto form = parseForm(body);
+    auto form = ParseForm(body);
     if (!form) return false;
     return std::any_of(form->begin(), form->end(), [](const auto& kv) { return kv.first == "grant_type"; });
   }

@@ -287,7 +287,7 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType, co
 }
 
 std::string previewForm(std::string_view bytes) {
-  if (!parseForm(bytes)) return Format("<bytes:%d>", static_cast<int64_t>(bytes.size()));
+  if (!ParseForm(bytes)) return Format("<bytes:%d>", static_cast<int64_t>(bytes.size()));
   std::string out;
   size_t pos = 0;
   while (true) {
@@ -327,10 +327,10 @@ std::optional<std::string> previewMultipart(std::string_view bytes, std::string_
     parts.push_back({HeaderOf(part, "content-disposition"), HeaderOf(part, "content-type"), part.body,
                      static_cast<int64_t>(part.body.size())});
   }
-  return previewParts(parts);
+  return PreviewParts(parts);
 }
 
-std::string previewParts(const std::vector<PartPreview>& parts) {
+std::string PreviewParts(const std::vector<PartPreview>& parts) {
   std::string out;
   for (const PartPreview& part : parts) {
     std::string label;
@@ -361,7 +361,7 @@ std::string formatBodyPreview(const BodyPreview& preview, size_t limit) {
       text = preview.text;
       break;
     case BodyPreview::Kind::JSON:
-      appendJSONPreview(text, preview, "  ", limit > 0 ? limit : std::string::npos);
+      AppendJSONPreview(text, preview, "  ", limit > 0 ? limit : std::string::npos);
       break;
   }
   if (limit > 0 && text.size() > limit) {
@@ -371,7 +371,7 @@ std::string formatBodyPreview(const BodyPreview& preview, size_t limit) {
   return text;
 }
 
-void appendJSONPreview(std::string& out, const BodyPreview& preview, std::string_view indent, size_t limit) {
+void AppendJSONPreview(std::string& out, const BodyPreview& preview, std::string_view indent, size_t limit) {
   if (!preview.json) return;
   PreviewMask mask(preview.model);
   // Every line after the first carries the indent once more, so the block sits indented as a whole.
@@ -381,7 +381,7 @@ void appendJSONPreview(std::string& out, const BodyPreview& preview, std::string
 
 // ---- parsing helpers ----
 
-std::optional<std::vector<std::pair<std::string, std::string>>> parseForm(std::string_view body) {
+std::optional<std::vector<std::pair<std::string, std::string>>> ParseForm(std::string_view body) {
   std::vector<std::pair<std::string, std::string>> out;
   bool ok = true;
   size_t pos = 0;

@@ -69,7 +69,7 @@ struct PartPreview {
 };
 // One line per part, in order: "name: <bytes:N>" (a file part of unknown size: "name: <bytes:unknown>") or
 // "name: preview".
-std::string previewParts(const std::vector<PartPreview>& parts);
+std::string PreviewParts(const std::vector<PartPreview>& parts);
 
 // The display text of a preview; limit > 0 cuts it after limit bytes and appends "... (truncated)".
 std::string formatBodyPreview(const BodyPreview& preview, size_t limit);
@@ -78,12 +78,12 @@ std::string formatBodyPreview(const BodyPreview& preview, size_t limit);
 // shows them, and everything below kRedactMaxDepth levels (the top value has depth 0) as "<redacted:max-depth>".
 // With an indent, each member and element goes on its own line starting with the indent once plus once per level
 // (the text is shown indented as a whole); "" gives the compact form. Stops once more than limit bytes are made.
-void appendJSONPreview(std::string& out, const BodyPreview& preview, std::string_view indent,
+void AppendJSONPreview(std::string& out, const BodyPreview& preview, std::string_view indent,
                        size_t limit = std::string::npos);
 
 // ---- shared parsing helpers ----
 
 // A URL-encoded form as (name, value) pairs in order; nullopt when a piece holds ";" or a bad escape.
-std::optional<std::vector<std::pair<std::string, std::string>>> parseForm(std::string_view body);
+std::optional<std::vector<std::pair<std::string, std::string>>> ParseForm(std::string_view body);
 
 }  // namespace vorn::client

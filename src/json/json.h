@@ -25,6 +25,10 @@ enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
 // "string", "array", "object".
 std::string_view TypeName(Type t);
 
+// JSON's white space between tokens: space, tab, line feed and carriage return; not the vertical tab and form feed
+// that TrimSpace also takes.
+constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
 struct Node;
 
 // The elements of an array that a document does not hold (Document::Generate): each is made when it is asked

@@ -18,8 +18,6 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // ASCII bytes written as they are: everything from 0x20 (DEL included) but the quote and the
 // backslash; the HTML-safe set also leaves out <, > and &.
 struct SafeTable {

@@ -24,7 +24,7 @@ struct typeHintRow {
   std::vector<std::string_view> hints;
 };
 
-const std::vector<typeHintRow>& builtInTypeHints() {
+const std::vector<typeHintRow>& BuiltInTypeHints() {
   static const std::vector<typeHintRow> rows = {
       {kAuthenticationError,
        {"Set VORN_BEARER_AUTH (or use --bearer-auth)", "Run '%s whoami' to check current authentication status"}},
@@ -73,7 +73,7 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kReasonHints
 const std::vector<std::pair<std::string, std::vector<std::string>>> kTypeHintOverrides;
 const std::vector<errorProbe> kReasonProbes;
 
-const std::vector<std::string>* lookupHints(const std::vector<std::pair<std::string, std::vector<std::string>>>& table,
+const std::vector<std::string>* LookupHints(const std::vector<std::pair<std::string, std::vector<std::string>>>& table,
                                             std::string_view key) {
   for (const auto& [k, hints] : table) {
     if (k == key) return &hints;
@@ -83,7 +83,7 @@ const std::vector<std::string>* lookupHints(const std::vector<std::pair<std::str
 
 // The errors of the single-unwrap link: the error, then what it wraps as long as it wraps exactly one error.
 template <typename F>
-void walkSingle(const vorn::Error& err, F&& visit) {
+void WalkSingle(const vorn::Error& err, F&& visit) {
   vorn::Error cur = err;
   while (cur) {
     if (visit(cur)) return;
@@ -94,7 +94,7 @@ void walkSingle(const vorn::Error& err, F&& visit) {
 }
 
 template <typename T>
-bool chainHas(const vorn::Error& err) {
+bool ChainHas(const vorn::Error& err) {
   return FindAs<T>(err) != nullptr;
 }
 
@@ -104,7 +104,7 @@ struct parsedJSON {
   const json::Node* root() const { return doc ? &doc->root() : nullptr; }
 };
 
-parsedJSON parseJSON(std::string_view text) {
+parsedJSON ParseJSON(std::string_view text) {
   parsedJSON p;
   if (text.empty()) return p;
   auto doc = json::Document::Parse(text);
@@ -113,7 +113,7 @@ parsedJSON parseJSON(std::string_view text) {
 }
 
 // The same over text that outlives the result, which then holds no copy of it.
-parsedJSON parseJSONView(std::string_view text) {
+parsedJSON ParseJSONView(std::string_view text) {
   parsedJSON p;
   if (text.empty()) return p;
   auto doc = json::Document::ParseView(text);
@@ -121,17 +121,17 @@ parsedJSON parseJSONView(std::string_view text) {
   return p;
 }
 
-const json::Node* objectOrNull(const json::Node* n) {
+const json::Node* ObjectOrNull(const json::Node* n) {
   return n != nullptr && n->type == json::Type::Object ? n : nullptr;
 }
 
-std::string textMember(const json::Node* obj, std::string_view key) {
+std::string TextMember(const json::Node* obj, std::string_view key) {
   if (obj == nullptr) return {};
   const json::Node* m = obj->Find(key);
   return m != nullptr && m->type == json::Type::String ? std::string(m->str()) : std::string();
 }
 
-std::vector<std::string> textList(const json::Node* list) {
+std::vector<std::string> TextList(const json::Node* list) {
   std::vector<std::string> out;
   if (list == nullptr || list->type != json::Type::Array) return out;
   for (const json::Node* item : list->items()) {
@@ -149,35 +149,34 @@ struct bodyNodes {
 };
 
 // rawBody must outlive out.
-void parseBodyNodes(std::string_view rawBody, bodyNodes& out) {
-  if (!rawBody.empty() && json::Valid(rawBody)) out.body = parseJSONView(rawBody);
-  out.bodyObject = objectOrNull(out.body.root());
+void ParseBodyNodes(std::string_view rawBody, bodyNodes& out) {
+  if (!rawBody.empty() && json::Valid(rawBody)) out.body = ParseJSONView(rawBody);
+  out.bodyObject = ObjectOrNull(out.body.root());
   if (out.bodyObject != nullptr) {
     const json::Node* e = out.bodyObject->Find("error");
-    if (objectOrNull(e) != nullptr) {
+    if (ObjectOrNull(e) != nullptr) {
       out.errorObject = e;
-    } else if (e != nullptr && e->type == json::Type::Array && e->items().size() == 1 && objectOrNull(e->items()[0])) {
+    } else if (e != nullptr && e->type == json::Type::Array && e->items().size() == 1 && ObjectOrNull(e->items()[0])) {
       out.errorObject = e->items()[0];
     } else {
       out.errorObject = out.bodyObject;
     }
     return;
   }
-  out.emptyObject = parseJSON("{}");
+  out.emptyObject = ParseJSON("{}");
   out.errorObject = out.emptyObject.root();
 }
 
-std::string messageFrom(const json::Node* bodyObject, const json::Node* errorObject, const vorn::Error& err,
+std::string MessageFrom(const json::Node* bodyObject, const json::Node* errorObject, const vorn::Error& err,
                         std::string_view rawBody) {
   for (std::string m :
-       {textMember(errorObject, "message"), textMember(bodyObject, "message"), textMember(bodyObject, "error")}) {
+       {TextMember(errorObject, "message"), TextMember(bodyObject, "message"), TextMember(bodyObject, "error")}) {
     if (!m.empty()) return m;
   }
   std::string text = err.Text();
   // A stream's error event names its whole text on purpose when it carries no message: the text without it
   // would say nothing.
-  if (!rawBody.empty() && text.size() > rawBody.size() && text.ends_with(rawBody) &&
-      !chainHas<StreamEventError>(err)) {
+  if (!rawBody.empty() && text.size() > rawBody.size() && text.ends_with(rawBody) && !ChainHas<StreamEventError>(err)) {
     // The text up to the body, and up to the line break before it when there is one.
     size_t end = text.size() - rawBody.size();
     if (end > 1 && text[end - 1] == '\n') --end;
@@ -186,25 +185,25 @@ std::string messageFrom(const json::Node* bodyObject, const json::Node* errorObj
   return text;
 }
 
-std::vector<std::string> serverHintsFrom(const json::Node* bodyObject, const json::Node* errorObject) {
-  std::vector<std::string> hints = textList(errorObject != nullptr ? errorObject->Find("hints") : nullptr);
-  if (hints.empty()) hints = textList(bodyObject != nullptr ? bodyObject->Find("hints") : nullptr);
+std::vector<std::string> ServerHintsFrom(const json::Node* bodyObject, const json::Node* errorObject) {
+  std::vector<std::string> hints = TextList(errorObject != nullptr ? errorObject->Find("hints") : nullptr);
+  if (hints.empty()) hints = TextList(bodyObject != nullptr ? bodyObject->Find("hints") : nullptr);
   return hints;
 }
 
 std::vector<std::string> assembleHints(std::string_view commandHints, const vorn::Error& err, const Classification& c,
                                        const json::Node* bodyObject, const json::Node* errorObject,
                                        const std::vector<std::string>& reasonHints, bool reasonSelected) {
-  std::vector<std::string> all = serverHintsFrom(bodyObject, errorObject);
+  std::vector<std::string> all = ServerHintsFrom(bodyObject, errorObject);
   // A selected reason brings its own hints (a probe rule's, else the reason table's) in place of the type's.
   const std::vector<std::string>* ownHints = nullptr;
-  if (reasonSelected) ownHints = !reasonHints.empty() ? &reasonHints : lookupHints(kReasonHints, c.Reason);
+  if (reasonSelected) ownHints = !reasonHints.empty() ? &reasonHints : LookupHints(kReasonHints, c.Reason);
   if (ownHints != nullptr) {
     all.insert(all.end(), ownHints->begin(), ownHints->end());
-  } else if (const auto* override = lookupHints(kTypeHintOverrides, c.Type)) {
+  } else if (const auto* override = LookupHints(kTypeHintOverrides, c.Type)) {
     all.insert(all.end(), override->begin(), override->end());
   } else {
-    std::vector<std::string> builtIn = typeHints(c.Type);
+    std::vector<std::string> builtIn = TypeHints(c.Type);
     all.insert(all.end(), builtIn.begin(), builtIn.end());
   }
   for (std::string& h : errorCLIHints(err)) all.push_back(std::move(h));
@@ -223,7 +222,7 @@ std::vector<std::string> assembleHints(std::string_view commandHints, const vorn
   return out;
 }
 
-void collectAlong(const std::vector<reasonCarrierSegment>& path, size_t step, const json::Node* node,
+void CollectAlong(const std::vector<reasonCarrierSegment>& path, size_t step, const json::Node* node,
                   std::vector<int>& indexes, std::vector<reasonOccurrence>& out) {
   if (node == nullptr) return;
   if (step == path.size()) {
@@ -235,18 +234,18 @@ void collectAlong(const std::vector<reasonCarrierSegment>& path, size_t step, co
     if (node->type != json::Type::Array) return;
     for (size_t i = 0; i < node->items().size(); ++i) {
       indexes.push_back(static_cast<int>(i));
-      collectAlong(path, step + 1, node->items()[i], indexes, out);
+      CollectAlong(path, step + 1, node->items()[i], indexes, out);
       indexes.pop_back();
     }
     return;
   }
-  if (node->type == json::Type::Object) collectAlong(path, step + 1, node->Find(seg.field), indexes, out);
+  if (node->type == json::Type::Object) CollectAlong(path, step + 1, node->Find(seg.field), indexes, out);
 }
 
-std::vector<reasonOccurrence> occurrencesIn(const errorProbe& probe, const json::Node* errorObject) {
+std::vector<reasonOccurrence> OccurrencesIn(const errorProbe& probe, const json::Node* errorObject) {
   std::vector<reasonOccurrence> out;
   std::vector<int> indexes;
-  collectAlong(probe.path, 0, errorObject, indexes, out);
+  CollectAlong(probe.path, 0, errorObject, indexes, out);
   return out;
 }
 
@@ -266,9 +265,9 @@ vorn::Error withErrorOrigin(vorn::Error err, std::string_view origin) {
 }
 
 std::string StreamEventError::Message() const {
-  parsedJSON p = parseJSON(Body);
-  const json::Node* errObj = objectOrNull(p.root()) != nullptr ? objectOrNull(p.root()->Find("error")) : nullptr;
-  std::string message = textMember(errObj, "message");
+  parsedJSON p = ParseJSON(Body);
+  const json::Node* errObj = ObjectOrNull(p.root()) != nullptr ? ObjectOrNull(p.root()->Find("error")) : nullptr;
+  std::string message = TextMember(errObj, "message");
   return "stream error event: " + (message.empty() ? Body : message);
 }
 
@@ -306,7 +305,7 @@ vorn::Error markRendered(vorn::Error err, const Classification& c) {
 
 int extractErrorStatusCode(const vorn::Error& err) {
   int status = 0;
-  walkSingle(err, [&](const vorn::Error& e) {
+  WalkSingle(err, [&](const vorn::Error& e) {
     if (const auto* info = dynamic_cast<const HTTPErrorInfo*>(e.node())) {
       if (auto s = info->Status()) {
         status = *s;
@@ -324,7 +323,7 @@ SharedText extractErrorBody(const vorn::Error& err) {
   auto held = [&](const vorn::Error& e, const std::string& text) {
     body.emplace(std::shared_ptr<const void>(e.shared(), &text), text);
   };
-  walkSingle(err, [&](const vorn::Error& e) {
+  WalkSingle(err, [&](const vorn::Error& e) {
     if (const auto* d = dynamic_cast<const SDKDefaultError*>(e.node())) {
       held(e, d->Body);
     } else if (const auto* u = dynamic_cast<const UndecodedErrorBody*>(e.node())) {
@@ -337,7 +336,7 @@ SharedText extractErrorBody(const vorn::Error& err) {
     return body.has_value();
   });
   if (body) return *body;
-  walkSingle(err, [&](const vorn::Error& e) {
+  WalkSingle(err, [&](const vorn::Error& e) {
     // The response keeps the same bytes for the next reader.
     std::shared_ptr<http::Response> res = extractHTTPResponse(*e.node());
     if (!res || !res->body) return false;
@@ -355,7 +354,7 @@ SharedText extractErrorBody(const vorn::Error& err) {
 
 std::optional<http::Header> extractErrorResponseHeaders(const vorn::Error& err) {
   std::optional<http::Header> headers;
-  walkSingle(err, [&](const vorn::Error& e) {
+  WalkSingle(err, [&](const vorn::Error& e) {
     std::shared_ptr<http::Response> res;
     if (const auto* d = dynamic_cast<const SDKDefaultError*>(e.node())) res = d->RawResponse;
     if (const auto* u = dynamic_cast<const UndecodedErrorBody*>(e.node())) res = u->RawResponse;
@@ -371,7 +370,7 @@ bool isValidJSON(std::string_view text) { return json::Valid(text); }
 
 parsedClassificationBody parseClassificationBody(std::string_view rawBody) {
   bodyNodes nodes;
-  parseBodyNodes(rawBody, nodes);
+  ParseBodyNodes(rawBody, nodes);
   parsedClassificationBody out;
   if (const json::Node* root = nodes.body.root()) out.body = std::string(root->raw());
   if (nodes.bodyObject != nullptr) out.bodyObject = std::string(nodes.bodyObject->raw());
@@ -438,7 +437,7 @@ bool isConnectionError(const vorn::Error& err) {
 }
 
 ErrorType classifyStatuslessError(const vorn::Error& err, std::string_view origin) {
-  if (chainHas<StreamEventError>(err)) return ErrorType(kAPIError);
+  if (ChainHas<StreamEventError>(err)) return ErrorType(kAPIError);
   if (origin != kOriginCLI && isProtocolError(err)) return ErrorType(kProtocolError);
   if (isConnectionError(err)) return ErrorType(kConnectionError);
   return ErrorType(kRuntimeError);
@@ -446,15 +445,15 @@ ErrorType classifyStatuslessError(const vorn::Error& err, std::string_view origi
 
 std::string classificationMessage(const std::optional<std::string>& bodyObject, std::string_view errorObject,
                                   const vorn::Error& err, std::string_view rawBody) {
-  parsedJSON body = parseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
-  parsedJSON errObj = parseJSON(errorObject);
-  return messageFrom(objectOrNull(body.root()), objectOrNull(errObj.root()), err, rawBody);
+  parsedJSON body = ParseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
+  parsedJSON errObj = ParseJSON(errorObject);
+  return MessageFrom(ObjectOrNull(body.root()), ObjectOrNull(errObj.root()), err, rawBody);
 }
 
 std::vector<std::string> serverHints(const std::optional<std::string>& bodyObject, std::string_view errorObject) {
-  parsedJSON body = parseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
-  parsedJSON errObj = parseJSON(errorObject);
-  return serverHintsFrom(objectOrNull(body.root()), objectOrNull(errObj.root()));
+  parsedJSON body = ParseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
+  parsedJSON errObj = ParseJSON(errorObject);
+  return ServerHintsFrom(ObjectOrNull(body.root()), ObjectOrNull(errObj.root()));
 }
 
 std::vector<std::string> errorCLIHints(const vorn::Error& err) {
@@ -469,8 +468,8 @@ std::vector<std::string> errorCLIHints(const vorn::Error& err) {
 std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> declaredCommandHints(
     std::string_view text) {
   if (text.empty()) return std::nullopt;
-  parsedJSON p = parseJSON(text);
-  const json::Node* obj = objectOrNull(p.root());
+  parsedJSON p = ParseJSON(text);
+  const json::Node* obj = ObjectOrNull(p.root());
   if (obj == nullptr) return std::nullopt;
   std::vector<std::pair<std::string, std::vector<std::string>>> out;
   for (const json::Member& m : obj->members()) {
@@ -485,9 +484,9 @@ std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> dec
   return out;
 }
 
-std::vector<std::string> typeHints(std::string_view type) {
+std::vector<std::string> TypeHints(std::string_view type) {
   std::vector<std::string> out;
-  for (const typeHintRow& row : builtInTypeHints()) {
+  for (const typeHintRow& row : BuiltInTypeHints()) {
     if (row.type != type) continue;
     for (std::string_view h : row.hints) {
       std::string text(h);
@@ -506,8 +505,8 @@ const errorRule* errorProbe::rule(std::string_view text) const {
 }
 
 std::vector<reasonOccurrence> errorProbe::occurrences(std::string_view errorObject) const {
-  parsedJSON p = parseJSON(errorObject);
-  return occurrencesIn(*this, p.root());
+  parsedJSON p = ParseJSON(errorObject);
+  return OccurrencesIn(*this, p.root());
 }
 
 std::vector<reasonOccurrence> collectProbeOccurrences(const errorProbe& probe, std::string_view errorObject) {
@@ -555,7 +554,7 @@ bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurre
 
 // ---- Classify ----
 
-Classification classifyWithProbes(std::string_view commandHints, const vorn::Error& err,
+Classification ClassifyWithProbes(std::string_view commandHints, const vorn::Error& err,
                                   const std::vector<errorProbe>& probes) {
   Classification c;
   if (!err) return c;
@@ -565,10 +564,10 @@ Classification classifyWithProbes(std::string_view commandHints, const vorn::Err
   c.RawBody = extractErrorBody(err);
   c.Origin = std::string(kOriginAPI);
   if (const auto* marker = FindAs<ErrorOriginCapability>(err)) c.Origin = marker->ErrorOrigin();
-  if (chainHas<StreamEventError>(err)) c.Origin = std::string(kOriginStream);
+  if (ChainHas<StreamEventError>(err)) c.Origin = std::string(kOriginStream);
 
   bodyNodes nodes;
-  parseBodyNodes(c.RawBody, nodes);
+  ParseBodyNodes(c.RawBody, nodes);
   if (const json::Node* root = nodes.body.root()) c.Body = c.RawBody.part(root->raw());
 
   std::optional<std::string> cliReason;
@@ -593,14 +592,14 @@ Classification classifyWithProbes(std::string_view commandHints, const vorn::Err
     selected = true;
   } else {
     for (const errorProbe& probe : probes) {
-      if (probeSelectsReason(probe, occurrencesIn(probe, nodes.errorObject), c, reasonHints)) {
+      if (probeSelectsReason(probe, OccurrencesIn(probe, nodes.errorObject), c, reasonHints)) {
         selected = true;
         break;
       }
     }
     if (selected && c.Type.empty()) {
       for (const errorProbe& probe : probes) {
-        for (const reasonOccurrence& o : occurrencesIn(probe, nodes.errorObject)) {
+        for (const reasonOccurrence& o : OccurrencesIn(probe, nodes.errorObject)) {
           const errorRule* r = probe.rule(o.text);
           if (r != nullptr && !r->Type.empty()) {
             c.Type = r->Type;
@@ -620,13 +619,13 @@ Classification classifyWithProbes(std::string_view commandHints, const vorn::Err
       (c.Type == kRuntimeError || c.Type == kValidationError || c.Type == kUnsupportedError)) {
     c.Origin = std::string(kOriginCLI);
   }
-  c.Message = messageFrom(nodes.bodyObject, nodes.errorObject, err, c.RawBody);
+  c.Message = MessageFrom(nodes.bodyObject, nodes.errorObject, err, c.RawBody);
   c.Hints = assembleHints(commandHints, err, c, nodes.bodyObject, nodes.errorObject, reasonHints, selected);
   return c;
 }
 
 Classification Classify(std::string_view commandHints, const vorn::Error& err) {
-  return classifyWithProbes(commandHints, err, kReasonProbes);
+  return ClassifyWithProbes(commandHints, err, kReasonProbes);
 }
 
 }  // namespace vorn::output

@@ -241,10 +241,10 @@ std::vector<reasonOccurrence> collectProbeOccurrences(const errorProbe& probe, s
 bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurrence>& occurrences, Classification& c,
                         std::vector<std::string>& reasonHints);
 // Classify with the given probe table in place of the program's (which is empty).
-Classification classifyWithProbes(std::string_view commandHints, const vorn::Error& err,
+Classification ClassifyWithProbes(std::string_view commandHints, const vorn::Error& err,
                                   const std::vector<errorProbe>& probes);
 
 // The built-in hints of an error type, program name filled in; empty for an unknown type.
-std::vector<std::string> typeHints(std::string_view type);
+std::vector<std::string> TypeHints(std::string_view type);
 
 }  // namespace vorn::output

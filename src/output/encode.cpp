@@ -70,13 +70,13 @@ constexpr size_t kRecordDepth = 4;
 // that holds much else (a long list where no key leads, in a union or deeper down) is encoded whole instead.
 constexpr size_t kStandInMost = size_t{64} << 10;
 
-su::Value& slotAt(su::Value& v, const std::vector<size_t>& slots) {
+su::Value& SlotAtPath(su::Value& v, const std::vector<size_t>& slots) {
   su::Value* cur = &v;
   for (size_t i : slots) cur = &cur->slot(i);
   return *cur;
 }
 
-const json::Node* nodeAt(const json::Node& root, const std::vector<std::string_view>& keys) {
+const json::Node* NodeAt(const json::Node& root, const std::vector<std::string_view>& keys) {
   const json::Node* cur = &root;
   for (std::string_view k : keys) {
     if (cur == nullptr || cur->type != json::Type::Object) return nullptr;
@@ -86,7 +86,7 @@ const json::Node* nodeAt(const json::Node& root, const std::vector<std::string_v
 }
 
 // The list's first element alone: what stands for the list in the encoded value.
-su::Value firstAlone(const su::Value& list) {
+su::Value FirstAlone(const su::Value& list) {
   su::List one;
   (void)su::ForEachElement(list, [&one](const su::Value& e) -> vorn::Result<void> {
     one.push_back(e);
@@ -96,7 +96,7 @@ su::Value firstAlone(const su::Value& list) {
 }
 
 // Whether field i of the record is written under a key of its own, so that the key finds it in the document.
-bool ownKey(const su::ResolvedType& rt, size_t i) {
+bool OwnKey(const su::ResolvedType& rt, size_t i) {
   const su::ResolvedField& f = rt.fields[i];
   if (f.info.isConst || f.info.json.skip || f.info.additionalProperties || rt.additionalPropertiesField >= 0) {
     return false;
@@ -109,11 +109,11 @@ bool ownKey(const su::ResolvedType& rt, size_t i) {
 
 // A copy of v in which every long list found (the value itself, or a list field of its records) holds its first
 // element alone; their places are added to places.
-su::Value standInFor(const su::Value& v, ListPlace here, std::vector<ListPlace>& places) {
+su::Value StandInFor(const su::Value& v, ListPlace here, std::vector<ListPlace>& places) {
   if (v.state() == su::Value::State::List && su::ListSize(v) >= kListPerElementFrom) {
     here.list = &v;
     places.push_back(std::move(here));
-    return firstAlone(v);
+    return FirstAlone(v);
   }
   if (v.state() != su::Value::State::Record || v.asRecord().type == nullptr || here.slots.size() >= kRecordDepth) {
     return v;
@@ -121,14 +121,14 @@ su::Value standInFor(const su::Value& v, ListPlace here, std::vector<ListPlace>&
   su::Value out = su::Value::MakeRecord(*v.asRecord().type);
   const su::ResolvedType& rt = su::Resolve(*v.asRecord().type);
   for (const auto& [i, slot] : v.asRecord().slots) {
-    if (i >= rt.fields.size() || !ownKey(rt, i)) {
+    if (i >= rt.fields.size() || !OwnKey(rt, i)) {
       out.slot(i) = slot;
       continue;
     }
     ListPlace inner = here;
     inner.slots.push_back(i);
     inner.keys.push_back(rt.fields[i].info.json.key);
-    out.slot(i) = standInFor(slot, std::move(inner), places);
+    out.slot(i) = StandInFor(slot, std::move(inner), places);
   }
   return out;
 }
@@ -141,12 +141,12 @@ class ListElements final : public json::ItemSource {
 
   vorn::Result<void> ForEach(const std::function<vorn::Result<void>(const json::Node&)>& fn) const override {
     return su::ForEachElement(*place_.list, [&](const su::Value& e) -> vorn::Result<void> {
-      slotAt(*standIn_, place_.slots).asList()[0] = e;
+      SlotAtPath(*standIn_, place_.slots).asList()[0] = e;
       auto text = marshalJSON(*standIn_, type_);
       if (!text) return fail(text.error());
       auto doc = json::Document::ParseOwned(std::move(*text));
       if (!doc) return fail(Errorf("failed to decode marshalled response: %w", doc.error()));
-      const json::Node* array = nodeAt(doc->root(), place_.keys);
+      const json::Node* array = NodeAt(doc->root(), place_.keys);
       if (array == nullptr || array->ItemCount() != 1) {
         return fail(NewError("failed to marshal response: a list element out of place"));
       }
@@ -182,11 +182,11 @@ OutputDocument::~OutputDocument() = default;
 const json::Node& OutputDocument::root() const { return impl_->doc->root(); }
 vorn::Error OutputDocument::error() const { return impl_->err; }
 
-vorn::Result<OutputDocument> outputDocument(const su::Value& v, const su::TypeDesc& type,
-                                            const std::function<void()>& release, size_t sizeHint) {
+vorn::Result<OutputDocument> MakeOutputDocument(const su::Value& v, const su::TypeDesc& type,
+                                                const std::function<void()>& release, size_t sizeHint) {
   auto impl = std::make_unique<OutputDocument::Impl>();
   std::vector<ListPlace> places;
-  impl->standIn = standInFor(v, ListPlace{}, places);
+  impl->standIn = StandInFor(v, ListPlace{}, places);
   auto whole = [&]() -> vorn::Result<OutputDocument> {
     impl->standIn = su::Value();
     auto doc = normalizeForOutput(v, type, release, sizeHint);
@@ -200,7 +200,7 @@ vorn::Result<OutputDocument> outputDocument(const su::Value& v, const su::TypeDe
   if (doc->root().raw().size() > kStandInMost) return whole();
   std::vector<const json::Node*> arrays;
   for (const ListPlace& p : places) {
-    const json::Node* array = nodeAt(doc->root(), p.keys);
+    const json::Node* array = NodeAt(doc->root(), p.keys);
     // A list not where its keys lead (its record is written in a form of its own) is encoded with the value.
     if (array == nullptr || array->type != json::Type::Array || array->ItemCount() != 1) return whole();
     arrays.push_back(array);
@@ -215,7 +215,7 @@ vorn::Result<OutputDocument> outputDocument(const su::Value& v, const su::TypeDe
   return OutputDocument(std::move(impl));
 }
 
-void forEachItem(const json::Node& array, const std::function<bool(const json::Node&)>& fn) {
+void ForEachItemWhile(const json::Node& array, const std::function<bool(const json::Node&)>& fn) {
   if (!array.IsGenerated() && !array.IsDeferred()) {
     for (const json::Node* item : array.items()) {
       if (!fn(*item)) return;
@@ -228,17 +228,17 @@ void forEachItem(const json::Node& array, const std::function<bool(const json::N
   });
 }
 
-bool anyItem(const json::Node& array, const std::function<bool(const json::Node&)>& pred) {
+bool AnyItem(const json::Node& array, const std::function<bool(const json::Node&)>& pred) {
   bool found = false;
-  forEachItem(array, [&](const json::Node& item) { return !(found = pred(item)); });
+  ForEachItemWhile(array, [&](const json::Node& item) { return !(found = pred(item)); });
   return found;
 }
 
-bool allItems(const json::Node& array, const std::function<bool(const json::Node&)>& pred) {
-  return !anyItem(array, [&pred](const json::Node& item) { return !pred(item); });
+bool AllItems(const json::Node& array, const std::function<bool(const json::Node&)>& pred) {
+  return !AnyItem(array, [&pred](const json::Node& item) { return !pred(item); });
 }
 
-std::vector<const json::Member*> sortedMembers(const json::Node& object) {
+std::vector<const json::Member*> SortedMembers(const json::Node& object) {
   std::vector<const json::Member*> out;
   out.reserve(object.members().size());
   for (const json::Member& m : object.members()) out.push_back(&m);
@@ -246,44 +246,44 @@ std::vector<const json::Member*> sortedMembers(const json::Node& object) {
   return out;
 }
 
-vorn::Error writeError(std::ostream& w, int err) { return WriteFailure(StreamDescriptor(w), err); }
+vorn::Error WriteError(std::ostream& w, int err) { return WriteFailure(StreamDescriptor(w), err); }
 
-vorn::Error writeNow(std::ostream& w, std::string_view bytes) {
+vorn::Error WriteNow(std::ostream& w, std::string_view bytes) {
   errno = 0;
   const int fd = StreamDescriptor(w);
   if (fd < 0 || !w) {
     if (!bytes.empty() && w) w.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (w) w.flush();
-    if (!w) return writeError(w, errno);
+    if (!w) return WriteError(w, errno);
     return {};
   }
   // Whatever the stream holds goes first; then the bytes in one system call rather than through its buffer, which
   // would cut them into three.
   w.flush();
-  if (!w) return writeError(w, errno);
+  if (!w) return WriteError(w, errno);
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int err = errno;
       w.setstate(std::ios::badbit);
-      return writeError(w, err);
+      return WriteError(w, err);
     }
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return {};
 }
 
-vorn::Error writeAll(std::ostream& w, std::string_view bytes) {
+vorn::Error WriteBuffered(std::ostream& w, std::string_view bytes) {
   errno = 0;
   w.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!w) return writeError(w, errno);
+  if (!w) return WriteError(w, errno);
   return {};
 }
 
-vorn::Error writeShown(std::ostream& w, std::string_view text) {
-  if (IsInteractiveTTY(w)) return writeAll(w, utf8::EscapeControls(text));
-  return writeAll(w, text);
+vorn::Error WriteShown(std::ostream& w, std::string_view text) {
+  if (IsInteractiveTTY(w)) return WriteBuffered(w, utf8::EscapeControls(text));
+  return WriteBuffered(w, text);
 }
 
 // ---- JSON ----------------------------------------------------------------------------------------------------
@@ -292,7 +292,7 @@ namespace {
 
 // depth < 0 writes compact JSON; otherwise two-space indentation from that depth. With a sink, out is its text
 // and is handed on as it fills.
-vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doubles, int depth,
+vorn::Result<void> AppendSorted(std::string& out, const json::Node& n, bool doubles, int depth,
                                 OutputBuffer* sink = nullptr) {
   if (sink != nullptr) sink->flushIfFull();
   const bool pretty = depth >= 0;
@@ -320,7 +320,7 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
     }
     case json::Type::String:
       if (sink != nullptr) {
-        appendStringInPieces(*sink, n.str());
+        AppendStringInPieces(*sink, n.str());
       } else {
         json::AppendString(out, n.str());
       }
@@ -333,11 +333,11 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
       out += '[';
       bool first = true;
       vorn::Result<void> ok;
-      forEachItem(n, [&](const json::Node& item) {
+      ForEachItemWhile(n, [&](const json::Node& item) {
         if (!first) out += ',';
         first = false;
         newline(depth + 1);
-        ok = appendSorted(out, item, doubles, inner, sink);
+        ok = AppendSorted(out, item, doubles, inner, sink);
         return ok.has_value();
       });
       if (!ok) return ok;
@@ -352,13 +352,13 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
       }
       out += '{';
       bool first = true;
-      for (const json::Member* m : sortedMembers(n)) {
+      for (const json::Member* m : SortedMembers(n)) {
         if (!first) out += ',';
         first = false;
         newline(depth + 1);
         json::AppendString(out, m->key);
         out += pretty ? ": " : ":";
-        if (auto ok = appendSorted(out, *m->value, doubles, inner, sink); !ok) return ok;
+        if (auto ok = AppendSorted(out, *m->value, doubles, inner, sink); !ok) return ok;
       }
       newline(depth);
       out += '}';
@@ -370,18 +370,18 @@ vorn::Result<void> appendSorted(std::string& out, const json::Node& n, bool doub
 
 }  // namespace
 
-vorn::Result<std::string> indentSorted(const json::Node& generic, bool doubleNumbers) {
+vorn::Result<std::string> IndentSorted(const json::Node& generic, bool doubleNumbers) {
   std::string out;
   out.reserve(generic.raw().size() * 2);
-  if (auto ok = appendSorted(out, generic, doubleNumbers, 0); !ok) return Fail(ok.error());
+  if (auto ok = AppendSorted(out, generic, doubleNumbers, 0); !ok) return Fail(ok.error());
   return out;
 }
 
-vorn::Result<void> writeSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth) {
-  return appendSorted(out.text(), generic, doubleNumbers, depth, &out);
+vorn::Result<void> WriteSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth) {
+  return AppendSorted(out.text(), generic, doubleNumbers, depth, &out);
 }
 
-void appendStringInPieces(OutputBuffer& out, std::string_view s) {
+void AppendStringInPieces(OutputBuffer& out, std::string_view s) {
   constexpr size_t kPiece = 64 * 1024;
   out.text() += '"';
   while (!s.empty()) {
@@ -416,7 +416,7 @@ void appendStringInPieces(OutputBuffer& out, std::string_view s) {
   out.text() += '"';
 }
 
-bool numbersFitDoubles(const json::Node& generic) {
+bool NumbersFitDoubles(const json::Node& generic) {
   std::vector<const json::Node*> pending{&generic};
   while (!pending.empty()) {
     const json::Node* n = pending.back();
@@ -427,7 +427,7 @@ bool numbersFitDoubles(const json::Node& generic) {
         break;
       case json::Type::Array:
         if (n->IsGenerated()) {
-          if (!allItems(*n, numbersFitDoubles)) return false;
+          if (!AllItems(*n, NumbersFitDoubles)) return false;
           break;
         }
         for (const json::Node* item : n->items()) pending.push_back(item);
@@ -442,10 +442,10 @@ bool numbersFitDoubles(const json::Node& generic) {
   return true;
 }
 
-vorn::Result<std::string> compactSorted(const json::Node& generic, bool doubleNumbers) {
+vorn::Result<std::string> CompactSorted(const json::Node& generic, bool doubleNumbers) {
   std::string out;
   out.reserve(generic.raw().size());
-  if (auto ok = appendSorted(out, generic, doubleNumbers, -1); !ok) return Fail(ok.error());
+  if (auto ok = AppendSorted(out, generic, doubleNumbers, -1); !ok) return Fail(ok.error());
   return out;
 }
 
@@ -465,7 +465,7 @@ vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
     w.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   w.put('\n');
-  if (!w) return writeError(w, errno);
+  if (!w) return WriteError(w, errno);
   return {};
 }
 
@@ -521,7 +521,7 @@ OutputBuffer::~OutputBuffer() { (void)flush(); }
 namespace {
 
 // The length of s without a character cut short at its end, which the next piece of text completes.
-size_t wholeCharacters(std::string_view s) {
+size_t WholeCharacters(std::string_view s) {
   for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {
     const auto c = static_cast<unsigned char>(s[s.size() - back]);
     if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back for the lead
@@ -533,7 +533,7 @@ size_t wholeCharacters(std::string_view s) {
 
 // Whether utf8::EscapeControls could change s: it holds a control byte, DEL, or a byte past ASCII (a C1 control
 // is two bytes, an invalid byte one).
-bool mayNeedEscape(std::string_view s) {
+bool MayNeedEscape(std::string_view s) {
   return std::any_of(s.begin(), s.end(), [](char ch) {
     const auto c = static_cast<unsigned char>(ch);
     return (c < 0x20 && c != '\t' && c != '\n') || c >= 0x7f;
@@ -547,7 +547,7 @@ void OutputBuffer::settle() {
   settled_ = std::min(settled_, buf_.size());
   if (!escape_ || settled_ == buf_.size()) return;
   const std::string_view raw = std::string_view(buf_).substr(settled_);
-  if (mayNeedEscape(raw)) {
+  if (MayNeedEscape(raw)) {
     std::string shown = utf8::EscapeControls(raw);
     buf_.replace(settled_, std::string::npos, shown);
   }
@@ -562,7 +562,7 @@ void OutputBuffer::own(std::string_view sequence) {
 }
 
 size_t OutputBuffer::shownSize(std::string_view text) const {
-  if (!escape_ || !mayNeedEscape(text)) return text.size();
+  if (!escape_ || !MayNeedEscape(text)) return text.size();
   return utf8::EscapeControls(text).size();
 }
 
@@ -588,47 +588,47 @@ void OutputBuffer::write(size_t n) {
 void OutputBuffer::flushIfFull() {
   if (buf_.size() < kCapacity) return;
   // Escaping looks at whole characters: one cut by the buffer's end waits for the rest of it.
-  write(escape_ ? std::max(settled_, wholeCharacters(buf_)) : buf_.size());
+  write(escape_ ? std::max(settled_, WholeCharacters(buf_)) : buf_.size());
 }
 
 vorn::Error OutputBuffer::flush() {
   write(buf_.size());
-  if (!ok_) return writeError(w_, reason_);
+  if (!ok_) return WriteError(w_, reason_);
   return {};
 }
 
 // ---- YAML ----------------------------------------------------------------------------------------------------
 
-vorn::Error writeYAML(std::ostream& w, const json::Node& generic, bool exactNumbers) {
+vorn::Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumbers) {
   OutputBuffer out(w);
   yaml::Write(out.text(), generic, {.quoting = yaml::Quoting::kOutput, .exactNumbers = exactNumbers},
               [&out] { out.flushIfFull(); });
   return out.flush();
 }
 
-vorn::Error writeYAML(std::ostream& w, const su::Value& v, const su::TypeDesc& type) {
+vorn::Error WriteYAML(std::ostream& w, const su::Value& v, const su::TypeDesc& type) {
   auto doc = normalizeForOutput(v, type);
   if (!doc) return doc.error();
-  return writeYAML(w, doc->root(), true);
+  return WriteYAML(w, doc->root(), true);
 }
 
 namespace {
 
-vorn::Result<std::string> yamlText(const json::Node& n, bool exact) {
+vorn::Result<std::string> YAMLText(const json::Node& n, bool exact) {
   std::ostringstream text;
-  if (vorn::Error err = writeYAML(text, n, exact)) return Fail(Errorf("failed to marshal response as YAML: %w", err));
+  if (vorn::Error err = WriteYAML(text, n, exact)) return Fail(Errorf("failed to marshal response as YAML: %w", err));
   return std::move(text).str();
 }
 
 }  // namespace
 
-vorn::Result<std::string> marshalYAML(const json::Node& generic) { return yamlText(generic, true); }
-vorn::Result<std::string> marshalYAMLDoubles(const json::Node& generic) { return yamlText(generic, false); }
+vorn::Result<std::string> marshalYAML(const json::Node& generic) { return YAMLText(generic, true); }
+vorn::Result<std::string> MarshalYAMLDoubles(const json::Node& generic) { return YAMLText(generic, false); }
 
 vorn::Result<std::string> marshalYAML(const su::Value& v, const su::TypeDesc& type) {
   auto doc = normalizeForOutput(v, type);
   if (!doc) return Fail(doc.error());
-  return yamlText(doc->root(), true);
+  return YAMLText(doc->root(), true);
 }
 
 }  // namespace vorn::output

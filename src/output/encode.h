@@ -47,14 +47,14 @@ class OutputDocument {
   vorn::Error error() const;
 
  private:
-  friend vorn::Result<OutputDocument> outputDocument(const sdk::utils::Value&, const sdk::utils::TypeDesc&,
-                                                     const std::function<void()>&, size_t);
+  friend vorn::Result<OutputDocument> MakeOutputDocument(const sdk::utils::Value&, const sdk::utils::TypeDesc&,
+                                                         const std::function<void()>&, size_t);
   struct Impl;
   explicit OutputDocument(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
-vorn::Result<OutputDocument> outputDocument(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
-                                            const std::function<void()>& release = nullptr, size_t sizeHint = 0);
+vorn::Result<OutputDocument> MakeOutputDocument(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
+                                                const std::function<void()>& release = nullptr, size_t sizeHint = 0);
 
 // YAML of the value (exact numbers: native where they read back the same, else the literal tagged !!int or
 // !!float); failure "failed to marshal response as YAML: %w". Members sorted; strings that would read back as
@@ -62,7 +62,7 @@ vorn::Result<OutputDocument> outputDocument(const sdk::utils::Value& v, const sd
 vorn::Result<std::string> marshalYAML(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 vorn::Result<std::string> marshalYAML(const json::Node& generic);
 // The YAML writer with numbers as doubles (no exact-number rule); failure "failed to marshal response as YAML: %w".
-vorn::Result<std::string> marshalYAMLDoubles(const json::Node& generic);
+vorn::Result<std::string> MarshalYAMLDoubles(const json::Node& generic);
 
 // Appends output text in memory and hands it to the stream in large pieces, so a long answer is written as it
 // is produced without a call per token. The first failed write is kept; later text is dropped. What text() holds is
@@ -106,8 +106,8 @@ class OutputBuffer {
 };
 
 // The YAML forms above written straight to w, ending with a newline; a write error is returned.
-vorn::Error writeYAML(std::ostream& w, const json::Node& generic, bool exactNumbers = true);
-vorn::Error writeYAML(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
+vorn::Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumbers = true);
+vorn::Error WriteYAML(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 
 // Writes bytes (coloured when color is on) and one newline; a write error is returned. On a terminal, control
 // characters in the bytes are shown escaped (before any colour is added).
@@ -118,37 +118,37 @@ std::string ColorizeJSON(std::string_view bytes);
 // The generic JSON value with members sorted and indented by two spaces, strings HTML-escaped, no newline.
 // With doubleNumbers, numbers are read as doubles and written in their JSON form (1.0 becomes 1), as a generic
 // value decoded with double numbers would be.
-vorn::Result<std::string> indentSorted(const json::Node& generic, bool doubleNumbers = false);
+vorn::Result<std::string> IndentSorted(const json::Node& generic, bool doubleNumbers = false);
 // The same, compact.
-vorn::Result<std::string> compactSorted(const json::Node& generic, bool doubleNumbers = false);
-// indentSorted (depth >= 0, the indentation the value starts at) or compactSorted (depth < 0) written to out as it
+vorn::Result<std::string> CompactSorted(const json::Node& generic, bool doubleNumbers = false);
+// IndentSorted (depth >= 0, the indentation the value starts at) or CompactSorted (depth < 0) written to out as it
 // is produced; the caller flushes out. A failure (a number no double holds) leaves part of the text written.
-vorn::Result<void> writeSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth);
-// Whether every number of the value reads as a double, so that writeSorted with doubleNumbers cannot fail.
-bool numbersFitDoubles(const json::Node& generic);
+vorn::Result<void> WriteSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth);
+// Whether every number of the value reads as a double, so that WriteSorted with doubleNumbers cannot fail.
+bool NumbersFitDoubles(const json::Node& generic);
 // s as a JSON string literal (json::AppendString's escaping), written in pieces: a long text is never held
 // escaped as a whole.
-void appendStringInPieces(OutputBuffer& out, std::string_view s);
+void AppendStringInPieces(OutputBuffer& out, std::string_view s);
 // Members of an object in ascending byte order of their names.
-std::vector<const json::Member*> sortedMembers(const json::Node& object);
+std::vector<const json::Member*> SortedMembers(const json::Node& object);
 
 // Each element of an array in order, the elements a generated array makes included (each lives only during fn);
 // fn returns false to stop. A source that fails stops the walk and keeps its error (OutputDocument::error). The
-// writers take documents the reader built whole or outputDocument made: an array the reader deferred has no count.
-void forEachItem(const json::Node& array, const std::function<bool(const json::Node&)>& fn);
+// writers take documents the reader built whole or MakeOutputDocument made: an array the reader deferred has no count.
+void ForEachItemWhile(const json::Node& array, const std::function<bool(const json::Node&)>& fn);
 // Whether some element, or every element, of an array satisfies pred.
-bool anyItem(const json::Node& array, const std::function<bool(const json::Node&)>& pred);
-bool allItems(const json::Node& array, const std::function<bool(const json::Node&)>& pred);
+bool AnyItem(const json::Node& array, const std::function<bool(const json::Node&)>& pred);
+bool AllItems(const json::Node& array, const std::function<bool(const json::Node&)>& pred);
 
 // The error a failed write to w gives, with the system's reason err (an errno value taken right after the failed
 // write): standard output and error are named as the system names them ("write /dev/stdout: no space left on
 // device"); 0 or another stream gives "write error: output stream failed".
-vorn::Error writeError(std::ostream& w, int err);
+vorn::Error WriteError(std::ostream& w, int err);
 // Writes bytes and flushes w at once, for output passed on as it arrives; a failure carries the system's reason.
-vorn::Error writeNow(std::ostream& w, std::string_view bytes);
+vorn::Error WriteNow(std::ostream& w, std::string_view bytes);
 // Writes bytes to w (through its buffer); a failure carries the system's reason.
-vorn::Error writeAll(std::ostream& w, std::string_view bytes);
+vorn::Error WriteBuffered(std::ostream& w, std::string_view bytes);
 // Writes text from the gateway to w: on a terminal with its control characters escaped, elsewhere as it is.
-vorn::Error writeShown(std::ostream& w, std::string_view text);
+vorn::Error WriteShown(std::ostream& w, std::string_view text);
 
 }  // namespace vorn::output

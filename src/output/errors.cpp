@@ -11,6 +11,7 @@
 #include "base/gofmt.h"
 #include "base/stdout.h"
 #include "base/streams.h"
+#include "base/strings.h"
 #include "base/utf8.h"
 #include "json/json.h"
 #include "output/classify.h"
@@ -26,15 +27,15 @@ namespace vorn::output {
 
 namespace {
 
-std::string jsonText(std::string_view s) { return json::QuoteString(s); }
+std::string JSONText(std::string_view s) { return json::QuoteString(s); }
 
-std::string jsonInt(int64_t v) {
+std::string JSONInt(int64_t v) {
   std::string out;
   json::AppendInt(out, v);
   return out;
 }
 
-std::string jsonTexts(const std::vector<std::string>& texts) {
+std::string JSONTexts(const std::vector<std::string>& texts) {
   std::string out = "[";
   for (size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) out += ',';
@@ -43,28 +44,21 @@ std::string jsonTexts(const std::vector<std::string>& texts) {
   return out + "]";
 }
 
-std::string_view trimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\r\v\f";
-  size_t b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  return s.substr(b, s.find_last_not_of(kSpace) - b + 1);
-}
-
-bool isCredentialStatus(int status) { return status == 401 || status == 403; }
+bool IsCredentialStatus(int status) { return status == 401 || status == 403; }
 
 // The object indented by two spaces, members sorted at every level, strings HTML-escaped.
-vorn::Result<std::string> encodeObject(const errorObject& obj) {
+vorn::Result<std::string> EncodeObject(const errorObject& obj) {
   auto compact = json::WriteObject(std::vector<std::pair<std::string, std::string>>(obj.begin(), obj.end()));
   if (!compact) return Fail(compact.error());
   auto doc = json::Document::Parse(*compact);
   if (!doc) return Fail(doc.error());
-  return indentSorted(doc->root());
+  return IndentSorted(doc->root());
 }
 
 // Write errors are of no interest here: the failure being reported matters more.
-void writeJSON(const Target& target, std::string_view bytes) { (void)printJSON(target.Err(), bytes, colorEnabled()); }
+void WriteJSON(const Target& target, std::string_view bytes) { (void)printJSON(target.Err(), bytes, ColorEnabled()); }
 
-void addResponseHeaders(const vorn::Error& err, errorObject& obj) {
+void AddResponseHeaders(const vorn::Error& err, errorObject& obj) {
   if (!wantsHeaders()) return;
   std::optional<http::Header> headers = extractErrorResponseHeaders(err);
   if (!headers || headers->empty()) return;
@@ -72,7 +66,7 @@ void addResponseHeaders(const vorn::Error& err, errorObject& obj) {
   if (flat) obj[std::string(kResponseHeadersKey)] = *flat;
 }
 
-std::string jqForCLIError() {
+std::string JqForCLIError() {
   const settings::RunSettings& s = settings::Current();
   if (s.jqGiven && !s.jq.empty()) return s.jq;
   return s.preparsedJq;
@@ -81,14 +75,14 @@ std::string jqForCLIError() {
 // How long an error body's text may grow when it is indented: indentation grows with the depth times the size, so
 // a body of a few kilobytes nested thousands deep would otherwise come out as hundreds of megabytes. Past this the
 // body is written compact. Answers that succeed keep the form asked for; this holds for error texts only.
-size_t errorTextBudget(size_t bodySize) { return 4 * bodySize + 64 * 1024; }
+size_t ErrorTextBudget(size_t bodySize) { return 4 * bodySize + 64 * 1024; }
 
 // The bytes two-space indentation adds to value's compact text when the value starts at depth: before each element
 // or member a line break and its indentation, after each member's colon a blank, and before the closing bracket of
 // a non-empty container a line break and the container's indentation. The value is a document the reader built
 // whole. Walked without recursion and holding one step per level, so any depth the reader allows and any width are
 // fine; the count stops once it passes limit.
-size_t indentationBytes(const json::Node& value, size_t depth, size_t limit) {
+size_t IndentationBytes(const json::Node& value, size_t depth, size_t limit) {
   auto children = [](const json::Node& n) {
     return n.type == json::Type::Array ? n.items().size() : n.type == json::Type::Object ? n.members().size() : 0;
   };
@@ -144,7 +138,7 @@ class countingBuffer : public std::streambuf {
 
 // The length of what write puts into an OutputBuffer, found without holding it.
 template <typename Write>
-size_t writtenLength(const Write& write) {
+size_t WrittenLength(const Write& write) {
   countingBuffer counter;
   std::ostream sink(&counter);
   {
@@ -155,11 +149,11 @@ size_t writtenLength(const Write& write) {
   return counter.count();
 }
 
-// Whether value (numbers as doubles or not, as writeSorted takes them) indented from depth 0 stays within budget.
-bool fitsIndented(const json::Node& value, bool doubles, size_t budget) {
-  const size_t spaces = indentationBytes(value, 0, budget);
+// Whether value (numbers as doubles or not, as WriteSorted takes them) indented from depth 0 stays within budget.
+bool FitsIndented(const json::Node& value, bool doubles, size_t budget) {
+  const size_t spaces = IndentationBytes(value, 0, budget);
   if (spaces > budget) return false;
-  const size_t compact = writtenLength([&](OutputBuffer& out) { (void)writeSorted(out, value, doubles, -1); });
+  const size_t compact = WrittenLength([&](OutputBuffer& out) { (void)WriteSorted(out, value, doubles, -1); });
   return compact + spaces <= budget;
 }
 
@@ -208,7 +202,7 @@ class streamedObject {
       if (l == large_.end() || (s != small_.end() && s->first < l->first)) {
         json::AppendString(out.text(), s->first);
         out.text() += compact ? ":" : ": ";
-        if (auto ok = writeSorted(out, d->root(), false, depth); !ok) return ok.error();
+        if (auto ok = WriteSorted(out, d->root(), false, depth); !ok) return ok.error();
         ++s;
         ++d;
         continue;
@@ -216,9 +210,9 @@ class streamedObject {
       json::AppendString(out.text(), l->first);
       out.text() += compact ? ":" : ": ";
       if (l->second.node != nullptr) {
-        if (auto ok = writeSorted(out, *l->second.node, l->second.doubles, depth); !ok) return ok.error();
+        if (auto ok = WriteSorted(out, *l->second.node, l->second.doubles, depth); !ok) return ok.error();
       } else {
-        appendStringInPieces(out, l->second.text);
+        AppendStringInPieces(out, l->second.text);
       }
       ++l;
     }
@@ -226,7 +220,7 @@ class streamedObject {
     return {};
   }
 
-  // Whether the indented text stays within budget (see errorTextBudget); a member that does not encode leaves
+  // Whether the indented text stays within budget (see ErrorTextBudget); a member that does not encode leaves
   // the choice to write, which fails either way.
   bool fitsIndented(size_t budget) const {
     auto smallDocs = parseSmall();
@@ -234,13 +228,13 @@ class streamedObject {
     const size_t members = small_.size() + large_.size();
     // Each member's line break, indentation and blank after its colon, and the closing brace's line break.
     size_t spaces = members == 0 ? 0 : 4 * members + 1;
-    for (const json::Document& doc : *smallDocs) spaces += indentationBytes(doc.root(), 1, budget);
+    for (const json::Document& doc : *smallDocs) spaces += IndentationBytes(doc.root(), 1, budget);
     for (const auto& [key, m] : large_) {
       if (spaces > budget) return false;
-      if (m.node != nullptr) spaces += indentationBytes(*m.node, 1, budget);
+      if (m.node != nullptr) spaces += IndentationBytes(*m.node, 1, budget);
     }
     if (spaces > budget) return false;
-    return writtenLength([this](OutputBuffer& out) { (void)write(out, true); }) + spaces <= budget;
+    return WrittenLength([this](OutputBuffer& out) { (void)write(out, true); }) + spaces <= budget;
   }
 
   // Every member as its JSON text.
@@ -249,11 +243,11 @@ class streamedObject {
     for (const auto& [key, m] : large_) {
       std::string text;
       if (m.node != nullptr) {
-        auto compact = compactSorted(*m.node, m.doubles);
+        auto compact = CompactSorted(*m.node, m.doubles);
         if (!compact) return Fail(compact.error());
         text = std::move(*compact);
       } else {
-        text = jsonText(m.text);
+        text = JSONText(m.text);
       }
       all[key] = std::move(text);
     }
@@ -286,10 +280,10 @@ class streamedObject {
 
 // Writes obj as printJSON would write its text, compact when indenting would pass the budget of a body of
 // bodySize bytes; false when it cannot be encoded (nothing is written then).
-bool writeObject(const Target& target, const streamedObject& obj, size_t bodySize) {
+bool WriteErrorObject(const Target& target, const streamedObject& obj, size_t bodySize) {
   std::ostream& w = target.Err();
-  const bool compact = !obj.fitsIndented(errorTextBudget(bodySize));
-  if (colorEnabled()) {
+  const bool compact = !obj.fitsIndented(ErrorTextBudget(bodySize));
+  if (ColorEnabled()) {
     // The colouriser needs the whole text.
     std::ostringstream text;
     {
@@ -297,7 +291,7 @@ bool writeObject(const Target& target, const streamedObject& obj, size_t bodySiz
       if (obj.write(out, compact)) return false;
       if (out.flush()) return false;
     }
-    writeJSON(target, text.str());
+    WriteJSON(target, text.str());
     return true;
   }
   OutputBuffer out(w);
@@ -311,15 +305,15 @@ bool writeObject(const Target& target, const streamedObject& obj, size_t bodySiz
   return true;
 }
 
-void mergeMachineFields(streamedObject& obj, const vorn::Error& err) {
+void MergeMachineFields(streamedObject& obj, const vorn::Error& err) {
   errorObject extra;
   mergeMachineErrorFields(extra, err);
   for (auto& [key, value] : extra) obj.set(key, std::move(value));
 }
 
-void addHeaders(const vorn::Error& err, streamedObject& obj) {
+void AddHeaders(const vorn::Error& err, streamedObject& obj) {
   errorObject headers;
-  addResponseHeaders(err, headers);
+  AddResponseHeaders(err, headers);
   for (auto& [key, value] : headers) obj.set(key, std::move(value));
 }
 
@@ -330,7 +324,7 @@ struct envelopeSources {
 };
 
 // The agent envelope (see classifiedErrorEnvelope), viewing src and c.
-void classifiedEnvelope(const vorn::Error& err, const Classification& c, envelopeSources& src, streamedObject& obj) {
+void ClassifiedEnvelope(const vorn::Error& err, const Classification& c, envelopeSources& src, streamedObject& obj) {
   if (c.Body) {
     if (auto doc = json::Document::ParseView(*c.Body)) src.body.emplace(std::move(*doc));
   }
@@ -342,7 +336,7 @@ void classifiedEnvelope(const vorn::Error& err, const Classification& c, envelop
     if (src.body) {
       obj.setNode("body", src.body->root(), false);
     } else if (!c.RawBody.empty()) {
-      if (trimSpace(c.RawBody) == "null") {
+      if (TrimSpace(c.RawBody) == "null") {
         obj.set("body", "null");
       } else {
         obj.setText("body", c.RawBody);
@@ -350,30 +344,30 @@ void classifiedEnvelope(const vorn::Error& err, const Classification& c, envelop
     }
   }
   obj.erase("_hint");
-  obj.set("error_type", jsonText(c.Type));
-  obj.set("exit_code", jsonInt(ExitCodeFor(c.Type)));
-  obj.set("message", jsonText(c.Message));
-  obj.set("hints", jsonTexts(c.Hints));
+  obj.set("error_type", JSONText(c.Type));
+  obj.set("exit_code", JSONInt(ExitCodeFor(c.Type)));
+  obj.set("message", JSONText(c.Message));
+  obj.set("hints", JSONTexts(c.Hints));
   if (!c.Reason.empty()) {
-    obj.set("error_reason", jsonText(c.Reason));
+    obj.set("error_reason", JSONText(c.Reason));
   } else {
     obj.erase("error_reason");
   }
   if (c.StatusCode != 0) {
-    obj.set("status_code", jsonInt(c.StatusCode));
+    obj.set("status_code", JSONInt(c.StatusCode));
   } else {
     obj.erase("status_code");
   }
-  mergeMachineFields(obj, err);
+  MergeMachineFields(obj, err);
 }
 
 // A text body as it is, a JSON one re-indented by two spaces with sorted keys (numbers as doubles), or compact
 // when indenting would pass its budget, written to out as it is produced.
-void writeErrorBody(OutputBuffer& out, std::string_view text) {
+void WriteErrorBody(OutputBuffer& out, std::string_view text) {
   if (isValidJSON(text)) {
-    if (auto doc = json::Document::ParseView(text); doc && numbersFitDoubles(doc->root())) {
-      const bool indent = fitsIndented(doc->root(), true, errorTextBudget(text.size()));
-      (void)writeSorted(out, doc->root(), true, indent ? 0 : -1);
+    if (auto doc = json::Document::ParseView(text); doc && NumbersFitDoubles(doc->root())) {
+      const bool indent = FitsIndented(doc->root(), true, ErrorTextBudget(text.size()));
+      (void)WriteSorted(out, doc->root(), true, indent ? 0 : -1);
       return;
     }
   }
@@ -391,7 +385,7 @@ bool shouldClassifyError() { return IsAgentMode(); }
 vorn::Error Error(const Target& target, const vorn::Error& err) {
   if (!err) return {};
   std::string format = resolveOutputFormat();
-  std::string jq = jqExpression();
+  std::string jq = JqExpression();
   Classification c = Classify(target.hints, withErrorOrigin(err, kOriginAPI));
   if (shouldClassifyError()) return renderClassifiedError(target, err, c);
   return renderUnclassifiedAPIError(target, err, c, shouldRenderStructuredError(format, jq));
@@ -400,17 +394,17 @@ vorn::Error Error(const Target& target, const vorn::Error& err) {
 vorn::Error CLIError(const Target& target, const vorn::Error& err) {
   if (!err) return {};
   if (IsRendered(err)) return err;
-  std::string jq = jqForCLIError();
+  std::string jq = JqForCLIError();
   std::string format = resolveOutputFormat();
   Classification c = Classify(target.hints, withErrorOrigin(err, kOriginCLI));
   if (shouldClassifyError()) return renderClassifiedError(target, err, c);
   if (shouldRenderStructuredError(format, jq)) {
-    errorObject obj{{"error", jsonText(err.Text())}, {"exit_code", jsonInt(ExitCodeFor(c.Type))}};
+    errorObject obj{{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ExitCodeFor(c.Type))}};
     mergeMachineErrorFields(obj, err);
     std::vector<std::string> hints = errorCLIHints(err);
-    if (!hints.empty()) obj["hints"] = jsonTexts(hints);
-    if (auto bytes = encodeObject(obj)) {
-      writeJSON(target, *bytes);
+    if (!hints.empty()) obj["hints"] = JSONTexts(hints);
+    if (auto bytes = EncodeObject(obj)) {
+      WriteJSON(target, *bytes);
       return markRendered(err, c);
     }
   }
@@ -437,21 +431,21 @@ vorn::Error renderUnclassifiedAPIError(const Target& target, const vorn::Error& 
 void renderStructuredError(const Target& target, const vorn::Error& err, const Classification& c) {
   envelopeSources src;
   streamedObject obj;
-  classifiedEnvelope(err, c, src, obj);
-  addHeaders(err, obj);
-  if (writeObject(target, obj, c.RawBody.size())) return;
-  errorObject small{{"error", jsonText(err.Text())},
-                    {"error_type", jsonText(c.Type)},
-                    {"exit_code", jsonInt(ExitCodeFor(c.Type))},
-                    {"message", jsonText(c.Message)},
-                    {"hints", jsonTexts(c.Hints)}};
-  if (auto bytes = encodeObject(small)) writeJSON(target, *bytes);
+  ClassifiedEnvelope(err, c, src, obj);
+  AddHeaders(err, obj);
+  if (WriteErrorObject(target, obj, c.RawBody.size())) return;
+  errorObject small{{"error", JSONText(err.Text())},
+                    {"error_type", JSONText(c.Type)},
+                    {"exit_code", JSONInt(ExitCodeFor(c.Type))},
+                    {"message", JSONText(c.Message)},
+                    {"hints", JSONTexts(c.Hints)}};
+  if (auto bytes = EncodeObject(small)) WriteJSON(target, *bytes);
 }
 
 errorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification& c) {
   envelopeSources src;
   streamedObject obj;
-  classifiedEnvelope(err, c, src, obj);
+  ClassifiedEnvelope(err, c, src, obj);
   auto flat = obj.flatten();
   return flat ? std::move(*flat) : errorObject{};
 }
@@ -472,29 +466,29 @@ void renderUnclassifiedStructuredAPIError(const Target& target, const vorn::Erro
   // The body when it decodes with its numbers as doubles.
   std::optional<json::Document> body;
   if (isValidJSON(raw)) {
-    if (auto doc = json::Document::ParseView(raw); doc && numbersFitDoubles(doc->root())) body.emplace(std::move(*doc));
+    if (auto doc = json::Document::ParseView(raw); doc && NumbersFitDoubles(doc->root())) body.emplace(std::move(*doc));
   }
   streamedObject obj;
   std::string errorText;
   if (body && body->root().type == json::Type::Object) {
     for (const json::Member& m : body->root().members()) obj.setNode(std::string(m.key), *m.value, true);
-    if (status != 0 && !obj.contains("status_code")) obj.set("status_code", jsonInt(status));
+    if (status != 0 && !obj.contains("status_code")) obj.set("status_code", JSONInt(status));
   } else {
     errorText = err.Text();
     obj.setText("error", errorText);
-    if (status != 0) obj.set("status_code", jsonInt(status));
+    if (status != 0) obj.set("status_code", JSONInt(status));
     if (body) {
       obj.setNode("body", body->root(), true);
     } else if (!raw.empty()) {
       obj.setText("body", raw);
     }
   }
-  if (isCredentialStatus(status)) obj.set("_hint", jsonText(kCredentialHint));
-  obj.set("exit_code", jsonInt(ExitCodeFor(c.Type)));
-  addHeaders(err, obj);
-  if (writeObject(target, obj, raw.size())) return;
-  if (auto bytes = encodeObject({{"error", jsonText(err.Text())}, {"exit_code", jsonInt(ExitCodeFor(c.Type))}})) {
-    writeJSON(target, *bytes);
+  if (IsCredentialStatus(status)) obj.set("_hint", JSONText(kCredentialHint));
+  obj.set("exit_code", JSONInt(ExitCodeFor(c.Type)));
+  AddHeaders(err, obj);
+  if (WriteErrorObject(target, obj, raw.size())) return;
+  if (auto bytes = EncodeObject({{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ExitCodeFor(c.Type))}})) {
+    WriteJSON(target, *bytes);
   }
 }
 
@@ -502,17 +496,17 @@ namespace {
 
 // Why an answer with a success status failed ("unknown content-type received: application/zip"); empty for any
 // other status, or when the chain carries no such reason.
-std::string successStatusReason(const vorn::Error& err, int status) {
+std::string SuccessStatusReason(const vorn::Error& err, int status) {
   if (status < 200 || status > 299) return {};
   const auto* failed = FindAs<sdk::sdkerrors::SDKDefaultError>(err);
   return failed != nullptr ? failed->MessageText : std::string();
 }
 
 // A body that is not text: one holding NUL bytes or bytes that are not UTF-8.
-bool isBinary(std::string_view body) { return body.find('\0') != std::string_view::npos || !utf8::Valid(body); }
+bool IsBinary(std::string_view body) { return body.find('\0') != std::string_view::npos || !utf8::Valid(body); }
 
 // The media type of the failed answer, without its parameters; empty when it has none.
-std::string responseMediaType(const vorn::Error& err) {
+std::string ResponseMediaType(const vorn::Error& err) {
   std::optional<http::Header> headers = extractErrorResponseHeaders(err);
   if (!headers) return {};
   std::string type = headers->Get("Content-Type");
@@ -528,7 +522,7 @@ void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& e
   std::ostream& w = target.Err();
   if (wantsHeaders()) {
     if (auto headers = extractErrorResponseHeaders(err); headers && !headers->empty()) {
-      (void)printResponseHeadersPretty(w, *headers, colorEnabled());
+      (void)printResponseHeadersPretty(w, *headers, ColorEnabled());
     }
   }
   // The body and the message come from the gateway: on a terminal their control characters are shown, not run.
@@ -536,7 +530,7 @@ void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& e
   auto shown = [escape](std::string text) { return escape ? utf8::EscapeControls(text) : text; };
   if (!c.RawBody.empty()) {
     // A success status that still failed says why first: the body alone does not tell.
-    if (const std::string reason = successStatusReason(err, c.StatusCode); !reason.empty()) {
+    if (const std::string reason = SuccessStatusReason(err, c.StatusCode); !reason.empty()) {
       w << "\nError: " << shown(reason) << "\n";
     }
     if (c.StatusCode != 0) {
@@ -544,22 +538,22 @@ void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& e
     } else {
       w << "\nAPI Error:\n";
     }
-    if (escape && isBinary(c.RawBody)) {
+    if (escape && IsBinary(c.RawBody)) {
       // Bytes are no message: a terminal is told what they are instead.
-      const std::string type = responseMediaType(err);
+      const std::string type = ResponseMediaType(err);
       w << "<" << c.RawBody.size() << " bytes" << (type.empty() ? "" : " of " + shown(type)) << ">\n";
     } else if (escape) {
       w << shown(formatErrorBody(c.RawBody)) << "\n";
     } else {
       OutputBuffer out(w);
-      writeErrorBody(out, c.RawBody);
+      WriteErrorBody(out, c.RawBody);
       out.text() += '\n';
       (void)out.flush();
     }
   } else {
     w << "\nError: " << shown(err.Text()) << "\n";
   }
-  if (isCredentialStatus(c.StatusCode)) w << kCredentialHintLine;
+  if (IsCredentialStatus(c.StatusCode)) w << kCredentialHintLine;
   w.flush();
 }
 
@@ -567,7 +561,7 @@ std::string formatErrorBody(std::string_view text) {
   std::ostringstream formatted;
   {
     OutputBuffer out(formatted);
-    writeErrorBody(out, text);
+    WriteErrorBody(out, text);
   }
   return formatted.str();
 }

@@ -36,12 +36,12 @@ using sdk::utils::Value;
 
 constexpr size_t kCopyBufferSize = 32 * 1024;
 
-vorn::Error pathError(std::string_view op, std::string_view path, int err) {
+vorn::Error PathError(std::string_view op, std::string_view path, int err) {
   return NewError(Format("%s %s: %s", op, path, SystemReason(err)));
 }
 
 // Lexical clean of an absolute path: repeated slashes, "." and ".." segments removed.
-std::string cleanAbsolute(std::string_view path) {
+std::string CleanAbsolute(std::string_view path) {
   std::vector<std::string_view> parts;
   size_t i = 0;
   while (i <= path.size()) {
@@ -63,21 +63,21 @@ std::string cleanAbsolute(std::string_view path) {
   return out.empty() ? "/" : out;
 }
 
-std::string absolutePath(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return cleanAbsolute(path);
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return CleanAbsolute(path);
   char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf) == nullptr) return path;
-  return cleanAbsolute(std::string(buf) + "/" + path);
+  return CleanAbsolute(std::string(buf) + "/" + path);
 }
 
-mode_t creationMode() {
+mode_t CreationMode() {
   mode_t mask = umask(0);
   umask(mask);
   return 0666 & ~mask;
 }
 
 // Writes the content to fd; the stream of a stream content is closed afterwards.
-vorn::Error writeContent(int fd, const std::string& path, const ResultContent& content) {
+vorn::Error WriteContent(int fd, const std::string& path, const ResultContent& content) {
   int err = 0;
   switch (content.kind) {
     case ResultContent::Kind::Absent:
@@ -85,7 +85,7 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
     case ResultContent::Kind::Bytes: {
       const std::string& bytes = content.value->asText();
       if (!WriteFully(fd, bytes.data(), bytes.size(), err)) {
-        return Errorf("failed to write to output file: %w", pathError("write", path, err));
+        return Errorf("failed to write to output file: %w", PathError("write", path, err));
       }
       return {};
     }
@@ -101,7 +101,7 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
         }
         if (*n == 0) break;
         if (!WriteFully(fd, buf.data(), *n, err)) {
-          failure = Errorf("failed to write to output file: %w", pathError("write", path, err));
+          failure = Errorf("failed to write to output file: %w", PathError("write", path, err));
           break;
         }
       }
@@ -112,7 +112,7 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
       auto text = marshalJSON(*content.value, *content.type);
       if (!text) return text.error();
       if (!WriteFully(fd, text->data(), text->size(), err)) {
-        return Errorf("failed to write to output file: %w", pathError("write", path, err));
+        return Errorf("failed to write to output file: %w", PathError("write", path, err));
       }
       return {};
     }
@@ -121,7 +121,7 @@ vorn::Error writeContent(int fd, const std::string& path, const ResultContent& c
 }
 
 // The longest name a directory takes (255 where it cannot tell).
-size_t nameMax(const std::string& dir) {
+size_t NameMax(const std::string& dir) {
   long n = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
   return n > 0 ? static_cast<size_t>(n) : 255;
 }
@@ -131,34 +131,34 @@ size_t nameMax(const std::string& dir) {
 // permission bits of the file it replaces (a new file gets 0666 less the umask), so a private file stays
 // private. A target the user may not write is refused as opening it would be. A target that exists and is not a
 // regular file (a device, a pipe) is written in place, since it cannot be replaced.
-vorn::Error saveContent(const std::string& given, const ResultContent& content) {
+vorn::Error SaveContent(const std::string& given, const ResultContent& content) {
   // Saving over a link replaces the file it points to, and the link stays.
   const FollowedPath target = FollowLinks(given, LinkWalk::kEveryPart);
-  if (target.error != 0) return Errorf("failed to create output file: %w", pathError("open", given, target.error));
+  if (target.error != 0) return Errorf("failed to create output file: %w", PathError("open", given, target.error));
   const std::string& path = target.path;
   struct stat st {};
   bool special = false;
-  mode_t mode = creationMode();
+  mode_t mode = CreationMode();
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return Errorf("failed to create output file: %w", pathError("open", given, EISDIR));
+    if (S_ISDIR(st.st_mode)) return Errorf("failed to create output file: %w", PathError("open", given, EISDIR));
     special = !S_ISREG(st.st_mode);
     mode = st.st_mode & 0777;
     if (!special) {
       // Renaming over the file needs only the directory: whether the file itself takes a write is asked of it.
       int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-      if (probe < 0) return Errorf("failed to create output file: %w", pathError("open", given, errno));
+      if (probe < 0) return Errorf("failed to create output file: %w", PathError("open", given, errno));
       ::close(probe);
     }
   }
   if (special) {
     int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return Errorf("failed to create output file: %w", pathError("open", given, errno));
-    vorn::Error err = writeContent(fd, given, content);
+    if (fd < 0) return Errorf("failed to create output file: %w", PathError("open", given, errno));
+    vorn::Error err = WriteContent(fd, given, content);
     if (err) {
       ::close(fd);
       return err;
     }
-    if (::close(fd) != 0) return Errorf("failed to close output file: %w", pathError("close", given, errno));
+    if (::close(fd) != 0) return Errorf("failed to close output file: %w", PathError("close", given, errno));
     return {};
   }
 
@@ -168,7 +168,7 @@ vorn::Error saveContent(const std::string& given, const ResultContent& content) 
   // Any name the directory takes must do as a target: the target's name, cut short where needed (at a character's
   // start), leaves room for the marks around it.
   constexpr std::string_view kSuffix = ".tmp-XXXXXX";
-  const size_t room = nameMax(dir);
+  const size_t room = NameMax(dir);
   if (1 + base.size() + kSuffix.size() > room) {
     size_t keep = room > 1 + kSuffix.size() ? room - 1 - kSuffix.size() : 0;
     while (keep > 0 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80) --keep;
@@ -177,24 +177,24 @@ vorn::Error saveContent(const std::string& given, const ResultContent& content) 
   // Removed on every way out short of the rename, an ending signal included.
   TempFile tmp;
   if (int e = tmp.Create(dir + "." + base + std::string(kSuffix)); e != 0) {
-    return Errorf("failed to create output file: %w", pathError("open", given, e));
+    return Errorf("failed to create output file: %w", PathError("open", given, e));
   }
   (void)::fchmod(tmp.fd(), mode);
-  if (vorn::Error err = writeContent(tmp.fd(), given, content)) return err;
-  if (int e = tmp.Close(); e != 0) return Errorf("failed to close output file: %w", pathError("close", given, e));
+  if (vorn::Error err = WriteContent(tmp.fd(), given, content)) return err;
+  if (int e = tmp.Close(); e != 0) return Errorf("failed to close output file: %w", PathError("close", given, e));
   if (int e = tmp.RenameTo(path); e != 0) {
-    return Errorf("failed to write to output file: %w", pathError("rename", given, e));
+    return Errorf("failed to write to output file: %w", PathError("rename", given, e));
   }
   return {};
 }
 
 // The file envelope as a generic value.
-Value envelopeValue(const FileEnvelope& env) {
+Value EnvelopeValue(const FileEnvelope& env) {
   return Value::MakeMap({{"path", Value::Text(env.path)}, {"size_bytes", Value::Int(env.size_bytes)}});
 }
 
 // Encodes a byte stream to w as standard base64 without line breaks; the last group is padded.
-vorn::Error streamBase64(std::ostream& w, http::Body& stream) {
+vorn::Error StreamBase64(std::ostream& w, http::Body& stream) {
   std::vector<char> buf(kCopyBufferSize);
   std::string pending;  // bytes that do not yet fill a group of three
   std::string out;
@@ -212,18 +212,18 @@ vorn::Error streamBase64(std::ostream& w, http::Body& stream) {
     base64::Append(out, std::string_view(pending).substr(0, whole));
     pending.erase(0, whole);
     // Passed on as it arrives, not held in the output's buffer.
-    if (vorn::Error err = writeNow(w, out)) {
+    if (vorn::Error err = WriteNow(w, out)) {
       failure = Errorf("failed to stream binary response: %w", err);
       break;
     }
   }
   // Closing the encoder writes the padded last group, on the failure path too.
   out = base64::Encode(pending);
-  vorn::Error finalize = writeAll(w, out);
+  vorn::Error finalize = WriteBuffered(w, out);
   (void)stream.Close();
   if (failure) return failure;
   if (finalize) return Errorf("failed to finalize base64 encoding: %w", finalize);
-  return writeAll(w, "\n");
+  return WriteBuffered(w, "\n");
 }
 
 }  // namespace
@@ -233,12 +233,12 @@ vorn::Error streamBase64(std::ostream& w, http::Body& stream) {
 vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationResponse& response, std::string_view path) {
   ResultContent content = extractResultContent(response);
   const std::string file(path);
-  if (vorn::Error err = saveContent(file, content)) return err;
+  if (vorn::Error err = SaveContent(file, content)) return err;
 
-  std::string abs = absolutePath(file);
+  std::string abs = AbsolutePath(file);
   struct stat st {};
   if (::stat(abs.c_str(), &st) != 0) {
-    return Errorf("failed to verify output file: %w", pathError("stat", abs, errno));
+    return Errorf("failed to verify output file: %w", PathError("stat", abs, errno));
   }
   FileEnvelope env{abs, static_cast<int64_t>(st.st_size)};
   if (!IsMachineMode()) {
@@ -251,9 +251,9 @@ vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationRespons
 vorn::Error renderPathEnvelope(const Target& target, const std::string& path, const FileEnvelope& envelope) {
   std::ostream& w = target.Out();
   const settings::OutputForm form = settings::Current().form;
-  const std::string jq = jqExpression();
-  const bool color = colorEnabled();
-  Value env = envelopeValue(envelope);
+  const std::string jq = JqExpression();
+  const bool color = ColorEnabled();
+  Value env = EnvelopeValue(envelope);
   auto text = sdk::utils::MarshalJSON(env, sdk::utils::kAny);
   if (!text) return text.error();
 
@@ -269,16 +269,16 @@ vorn::Error renderPathEnvelope(const Target& target, const std::string& path, co
     if (form == OutputForm::kTOON) {
       auto out = encodeTOON(doc->root());
       if (!out) return Errorf("failed to encode file envelope as TOON: %w", out.error());
-      return writeAll(w, *out);
+      return WriteBuffered(w, *out);
     }
     auto out = marshalYAML(doc->root());
     if (!out) return Errorf("failed to marshal file envelope as YAML: %w", out.error());
-    return writeAll(w, *out);
+    return WriteBuffered(w, *out);
   }
   if (form == OutputForm::kTable) {
     return printTable(w, env, *sdk::utils::WrapperType(sdk::utils::Kind::Map, &sdk::utils::kAny));
   }
-  return writeAll(w, path + "\n");
+  return WriteBuffered(w, path + "\n");
 }
 
 // ---- base64 output ----
@@ -290,13 +290,13 @@ vorn::Error WriteBase64(const Target& target, const sdk::utils::OperationRespons
     case ResultContent::Kind::Absent:
       return {};
     case ResultContent::Kind::Bytes:
-      return writeAll(w, base64::Encode(content.value->asText()) + "\n");
+      return WriteBuffered(w, base64::Encode(content.value->asText()) + "\n");
     case ResultContent::Kind::Stream:
-      return streamBase64(w, *content.stream);
+      return StreamBase64(w, *content.stream);
     case ResultContent::Kind::Value: {
       auto text = marshalJSON(*content.value, *content.type);
       if (!text) return text.error();
-      return writeAll(w, base64::Encode(*text) + "\n");
+      return WriteBuffered(w, base64::Encode(*text) + "\n");
     }
   }
   return {};

@@ -23,6 +23,7 @@
 
 #include "base/gofmt.h"
 #include "clierrors/clierrors.h"
+#include "json/json.h"
 #include "json/words.h"
 #include "output/encode.h"
 #include "output/jq_guard.h"
@@ -77,13 +78,7 @@ struct JqLib {
   std::string loadError;
 };
 
-template <typename F>
-bool bind(void* handle, const char* name, F& fn) {
-  fn = reinterpret_cast<F>(dlsym(handle, name));
-  return fn != nullptr;
-}
-
-const JqLib& lib() {
+const JqLib& JqLibrary() {
   static const JqLib loaded = [] {
     JqLib l;
     void* h = dlopen("libjq.so.1", RTLD_NOW | RTLD_LOCAL);
@@ -92,28 +87,30 @@ const JqLib& lib() {
       l.loadError = e ? e : "libjq.so.1 not found";
       return l;
     }
-    bool ok = bind(h, "jq_init", l.init) && bind(h, "jq_teardown", l.teardown) &&
-              bind(h, "jq_set_error_cb", l.setErrorCb) && bind(h, "jq_set_nomem_handler", l.setNomemHandler) &&
-              bind(h, "jq_compile", l.compile) && bind(h, "jq_start", l.start) && bind(h, "jq_next", l.next) &&
-              bind(h, "jq_halted", l.halted) && bind(h, "jq_get_exit_code", l.getExitCode) &&
-              bind(h, "jq_get_error_message", l.getErrorMessage) && bind(h, "jq_set_input_cb", l.setInputCb) &&
-              bind(h, "jq_set_debug_cb", l.setDebugCb) && bind(h, "jq_set_attr", l.setAttr) &&
-              bind(h, "jq_format_error", l.formatError) && bind(h, "jv_invalid", l.invalid) &&
-              bind(h, "jv_get_kind", l.getKind) && bind(h, "jv_copy", l.copy) && bind(h, "jv_free", l.free) &&
-              bind(h, "jv_invalid_has_msg", l.invalidHasMsg) && bind(h, "jv_invalid_get_msg", l.invalidGetMsg) &&
-              bind(h, "jv_number_value", l.numberValue) && bind(h, "jv_string_value", l.stringValue) &&
-              bind(h, "jv_string_length_bytes", l.stringLength) && bind(h, "jv_array_length", l.arrayLength) &&
-              bind(h, "jv_array_get", l.arrayGet) && bind(h, "jv_keys", l.keys) &&
-              bind(h, "jv_object_get", l.objectGet) && bind(h, "jv_dump_string", l.dumpString) &&
-              bind(h, "jv_null", l.null) && bind(h, "jv_true", l.yes) && bind(h, "jv_false", l.no) &&
-              bind(h, "jv_number", l.number) && bind(h, "jv_string_sized", l.stringSized) &&
-              bind(h, "jv_array", l.array) && bind(h, "jv_array_sized", l.arraySized) &&
-              bind(h, "jv_array_append", l.arrayAppend) && bind(h, "jv_object", l.object) &&
-              bind(h, "jv_object_set", l.objectSet);
+    bool ok =
+        BindSymbol(h, "jq_init", l.init) && BindSymbol(h, "jq_teardown", l.teardown) &&
+        BindSymbol(h, "jq_set_error_cb", l.setErrorCb) && BindSymbol(h, "jq_set_nomem_handler", l.setNomemHandler) &&
+        BindSymbol(h, "jq_compile", l.compile) && BindSymbol(h, "jq_start", l.start) &&
+        BindSymbol(h, "jq_next", l.next) && BindSymbol(h, "jq_halted", l.halted) &&
+        BindSymbol(h, "jq_get_exit_code", l.getExitCode) && BindSymbol(h, "jq_get_error_message", l.getErrorMessage) &&
+        BindSymbol(h, "jq_set_input_cb", l.setInputCb) && BindSymbol(h, "jq_set_debug_cb", l.setDebugCb) &&
+        BindSymbol(h, "jq_set_attr", l.setAttr) && BindSymbol(h, "jq_format_error", l.formatError) &&
+        BindSymbol(h, "jv_invalid", l.invalid) && BindSymbol(h, "jv_get_kind", l.getKind) &&
+        BindSymbol(h, "jv_copy", l.copy) && BindSymbol(h, "jv_free", l.free) &&
+        BindSymbol(h, "jv_invalid_has_msg", l.invalidHasMsg) && BindSymbol(h, "jv_invalid_get_msg", l.invalidGetMsg) &&
+        BindSymbol(h, "jv_number_value", l.numberValue) && BindSymbol(h, "jv_string_value", l.stringValue) &&
+        BindSymbol(h, "jv_string_length_bytes", l.stringLength) && BindSymbol(h, "jv_array_length", l.arrayLength) &&
+        BindSymbol(h, "jv_array_get", l.arrayGet) && BindSymbol(h, "jv_keys", l.keys) &&
+        BindSymbol(h, "jv_object_get", l.objectGet) && BindSymbol(h, "jv_dump_string", l.dumpString) &&
+        BindSymbol(h, "jv_null", l.null) && BindSymbol(h, "jv_true", l.yes) && BindSymbol(h, "jv_false", l.no) &&
+        BindSymbol(h, "jv_number", l.number) && BindSymbol(h, "jv_string_sized", l.stringSized) &&
+        BindSymbol(h, "jv_array", l.array) && BindSymbol(h, "jv_array_sized", l.arraySized) &&
+        BindSymbol(h, "jv_array_append", l.arrayAppend) && BindSymbol(h, "jv_object", l.object) &&
+        BindSymbol(h, "jv_object_set", l.objectSet);
     if (!ok) {
       l.loadError = "libjq.so.1 lacks an expected symbol";
     } else {
-      l.loadError = bindJqGuards(h);
+      l.loadError = BindJqGuards(h);
     }
     return l;
   }();
@@ -121,7 +118,7 @@ const JqLib& lib() {
 }
 
 // The text of a jq message (a string, or any value dumped as JSON); consumes msg.
-std::string messageText(const JqLib& l, jv msg) {
+std::string MessageText(const JqLib& l, jv msg) {
   std::string out;
   if (l.getKind(msg) == JV_KIND_STRING) {
     out.assign(l.stringValue(msg), static_cast<size_t>(l.stringLength(l.copy(msg))));
@@ -134,17 +131,17 @@ std::string messageText(const JqLib& l, jv msg) {
   return out;
 }
 
-void collectError(void* data, jv msg) {
-  const JqLib& l = lib();
+void CollectError(void* data, jv msg) {
+  const JqLib& l = JqLibrary();
   auto* messages = static_cast<std::vector<std::string>*>(data);
-  messages->push_back(messageText(l, l.formatError(msg)));
+  messages->push_back(MessageText(l, l.formatError(msg)));
 }
 
 // What libjq calls when an allocation fails; without it the library aborts (or, with a state that never set one,
 // calls whatever its handler field holds). Running out of memory ends a command with a message (main catches
 // it), so here it is the exception every other allocation throws. The library's frames have unwind tables and
 // hold nothing to clean up; what they were changing is left to the ending process, never torn down or run again.
-void outOfMemory(void*) { throw std::bad_alloc(); }
+void OutOfMemory(void*) { throw std::bad_alloc(); }
 
 // A compiled program; a jq state runs one query at a time, so runs hold the mutex. The state is torn down with
 // the program (at exit for the cached ones), through a pointer of its own: the library table may already be gone.
@@ -163,8 +160,6 @@ struct Program {
 std::mutex programsMu;
 std::map<std::string, std::unique_ptr<Program>, std::less<>> programs;
 std::vector<std::string> compileMessages;
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // Definitions put before every program, on its first line so that the program's own line numbers stay as they
 // are. The answer is the program's only input, so input finds no more (libjq's own input would say "break").
@@ -227,16 +222,16 @@ constexpr std::string_view kPrelude =
     R"jq(def gsub($re; str; $flags): sub($re; str; $flags + "g"); )jq"
     R"jq(def gsub($re; str): sub($re; str; "g"); )jq";
 
-bool isIdentChar(char c) {
+bool IsIdentChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ':';
 }
 
 // Where a leading module directive ("module {...};") ends, 0 when the program has none: definitions may only
 // follow it. Its metadata is a constant, so its end is the first semicolon outside strings and comments.
-size_t moduleDirectiveEnd(std::string_view p) {
+size_t ModuleDirectiveEnd(std::string_view p) {
   size_t i = 0;
   for (;;) {
-    while (i < p.size() && (isSpace(p[i]) || p[i] == '\f' || p[i] == '\v')) ++i;
+    while (i < p.size() && (json::IsSpace(p[i]) || p[i] == '\f' || p[i] == '\v')) ++i;
     if (i < p.size() && p[i] == '#') {
       while (i < p.size() && p[i] != '\n') ++i;
       continue;
@@ -246,7 +241,7 @@ size_t moduleDirectiveEnd(std::string_view p) {
   constexpr std::string_view kModule = "module";
   if (p.substr(i, kModule.size()) != kModule) return 0;
   i += kModule.size();
-  if (i < p.size() && isIdentChar(p[i])) return 0;
+  if (i < p.size() && IsIdentChar(p[i])) return 0;
   while (i < p.size()) {
     const char c = p[i];
     if (c == ';') return i + 1;
@@ -266,7 +261,7 @@ size_t moduleDirectiveEnd(std::string_view p) {
 
 // The problems of the last compile, as the library words them ("jq: error: TEXT at <top-level>, line N:" followed
 // by the expression, then a count line): the problems' first lines.
-std::string compileProblems() {
+std::string CompileProblems() {
   std::string text;
   for (std::string_view m : compileMessages) {
     if (m.starts_with("jq: ") && m.find("compile error") != std::string_view::npos &&
@@ -283,45 +278,45 @@ std::string compileProblems() {
   return text;
 }
 
-bool compileText(const JqLib& l, jq_state* state, const std::string& text) {
+bool CompileText(const JqLib& l, jq_state* state, const std::string& text) {
   compileMessages.clear();
   return l.compile(state, text.c_str()) != 0;
 }
 
-jv noMoreInputs(jq_state*, void*);
-void debugLine(void* data, jv value);
+jv NoMoreInputs(jq_state*, void*);
+void DebugLine(void* data, jv value);
 
 // Looks up or compiles expression; the caller holds programsMu.
-vorn::Result<Program*> program(std::string_view expression) {
-  const JqLib& l = lib();
+vorn::Result<Program*> CompiledProgram(std::string_view expression) {
+  const JqLib& l = JqLibrary();
   if (!l.loadError.empty()) return Fail(Errorf("jq is unavailable: %s", l.loadError));
   if (auto it = programs.find(expression); it != programs.end()) return it->second.get();
   auto p = std::make_unique<Program>();
   p->state = l.init();
   if (!p->state) return Fail(NewError("jq is unavailable: cannot create a jq state"));
   p->teardown = l.teardown;
-  l.setNomemHandler(p->state, outOfMemory, nullptr);
-  l.setErrorCb(p->state, collectError, &compileMessages);
+  l.setNomemHandler(p->state, OutOfMemory, nullptr);
+  l.setErrorCb(p->state, CollectError, &compileMessages);
   // A new state's input and debug callbacks hold whatever its memory held; a run gives debug its stream.
-  l.setInputCb(p->state, noMoreInputs, nullptr);
-  l.setDebugCb(p->state, debugLine, nullptr);
+  l.setInputCb(p->state, NoMoreInputs, nullptr);
+  l.setDebugCb(p->state, DebugLine, nullptr);
   // No module is ever found: without a search path at all the library asserts on an import instead of saying so.
   l.setAttr(p->state, l.stringSized("JQ_LIBRARY_PATH", 15), l.array());
-  const size_t directiveEnd = moduleDirectiveEnd(expression);
+  const size_t directiveEnd = ModuleDirectiveEnd(expression);
   std::string text(expression.substr(0, directiveEnd));
   text += kPrelude;
   text += expression.substr(directiveEnd);
   std::string problems;
   try {
-    if (!compileText(l, p->state, text)) {
+    if (!CompileText(l, p->state, text)) {
       // The program alone, for the library's own words about it (the definitions before it would change them,
       // an import or include coming after them).
-      problems = compileProblems();
-      if (compileText(l, p->state, std::string(expression))) {
+      problems = CompileProblems();
+      if (CompileText(l, p->state, std::string(expression))) {
         // Only with the definitions does it fail: it must not run without them.
-        (void)compileText(l, p->state, ".");
+        (void)CompileText(l, p->state, ".");
       } else {
-        problems = compileProblems();
+        problems = CompileProblems();
       }
     }
   } catch (const std::bad_alloc&) {
@@ -343,7 +338,7 @@ constexpr int kDeepestRead = json::ParseOptions{}.maxDepth;
 // jq's value as compact JSON text. A value nested deeper than any form reads is written only to the first level
 // past the limit, and false is returned: a program can build any depth, and walking all of it would cost this
 // stack one frame a level. The text written then fails in the reader exactly as a deep answer does.
-bool appendJV(const JqLib& l, std::string& out, jv v, int depth = 0) {
+bool AppendJV(const JqLib& l, std::string& out, jv v, int depth = 0) {
   switch (l.getKind(v)) {
     case JV_KIND_NULL:
     case JV_KIND_INVALID:
@@ -375,7 +370,7 @@ bool appendJV(const JqLib& l, std::string& out, jv v, int depth = 0) {
       for (int i = 0; i < n; ++i) {
         if (i) out += ',';
         jv item = l.arrayGet(l.copy(v), i);
-        const bool whole = appendJV(l, out, item, depth + 1);
+        const bool whole = AppendJV(l, out, item, depth + 1);
         l.free(item);
         if (!whole) return false;
       }
@@ -394,7 +389,7 @@ bool appendJV(const JqLib& l, std::string& out, jv v, int depth = 0) {
         json::AppendString(out, std::string_view(l.stringValue(key), static_cast<size_t>(l.stringLength(l.copy(key)))));
         out += ':';
         jv item = l.objectGet(l.copy(v), l.copy(key));
-        whole = appendJV(l, out, item, depth + 1);
+        whole = AppendJV(l, out, item, depth + 1);
         l.free(item);
         l.free(key);
       }
@@ -406,8 +401,8 @@ bool appendJV(const JqLib& l, std::string& out, jv v, int depth = 0) {
   return true;
 }
 
-// The failure of a value appendJV cut: the reader's own, as a deep answer gets it.
-vorn::Error cutValueError(std::string_view what, const std::string& cut) {
+// The failure of a value AppendJV cut: the reader's own, as a deep answer gets it.
+vorn::Error CutValueError(std::string_view what, const std::string& cut) {
   auto read = json::Document::ParseView(cut);
   return Errorf("failed to marshal %s: %w", what, read ? NewError("exceeded max depth") : read.error());
 }
@@ -416,7 +411,7 @@ vorn::Error cutValueError(std::string_view what, const std::string& cut) {
 // its text parser stops at 256 levels of nesting and refuses lone surrogates, which every other output form takes
 // (the reader's limit of 10,000 levels, U+FFFD for what is not a character). A number no double holds (its
 // magnitude overflows) is refused as the decoding into doubles that jq works on refuses it.
-vorn::Result<jv> toJV(const JqLib& l, const json::Node& n) {
+vorn::Result<jv> ToJV(const JqLib& l, const json::Node& n) {
   switch (n.type) {
     case json::Type::Null:
       return l.null();
@@ -432,7 +427,7 @@ vorn::Result<jv> toJV(const JqLib& l, const json::Node& n) {
     case json::Type::Array: {
       jv out = l.arraySized(static_cast<int>(n.items().size()));
       for (const json::Node* item : n.items()) {
-        auto v = toJV(l, *item);
+        auto v = ToJV(l, *item);
         if (!v) {
           l.free(out);
           return v;
@@ -444,7 +439,7 @@ vorn::Result<jv> toJV(const JqLib& l, const json::Node& n) {
     case json::Type::Object: {
       jv out = l.object();
       for (const json::Member& m : n.members()) {
-        auto v = toJV(l, *m.value);
+        auto v = ToJV(l, *m.value);
         if (!v) {
           l.free(out);
           return v;
@@ -459,10 +454,10 @@ vorn::Result<jv> toJV(const JqLib& l, const json::Node& n) {
 
 // Builds jq's value straight from a text the reader has checked, so that no tree of our own stands beside jq's (on
 // a list answer jq's tree is about five times the text, the reader's would be two more). The values are those
-// toJV makes from the reader's tree. Every token is known to be well formed and the nesting within the reader's
+// ToJV makes from the reader's tree. Every token is known to be well formed and the nesting within the reader's
 // limit, which leaves only strings to decode (the reader decodes those that are not plain, so both agree byte for
 // byte) and numbers to read. The keys of records repeat in every element of a list: equal keys share one jq string,
-// which is most of what a list's tree holds. nullopt when a number is out of the double range: toJV over the
+// which is most of what a list's tree holds. nullopt when a number is out of the double range: ToJV over the
 // reader's tree then names it as it always did (a repeated key keeps only its last value there, so an earlier one
 // never counts).
 class Builder {
@@ -548,7 +543,7 @@ class Builder {
   };
 
   void skipSpace() {
-    while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && json::IsSpace(text_[pos_])) ++pos_;
   }
 
   // pos_ is on the first byte after white space; reads the key and the colon after it.
@@ -636,35 +631,35 @@ struct RunHost {
 };
 
 // The answer is the only input: there is never a next one.
-jv noMoreInputs(jq_state*, void*) { return lib().invalid(); }
+jv NoMoreInputs(jq_state*, void*) { return JqLibrary().invalid(); }
 
 // debug's line, as jq writes it: ["DEBUG:",<value>] and a newline; on a terminal escaped as any text of the answer.
-void debugLine(void* data, jv value) {
-  const JqLib& l = lib();
+void DebugLine(void* data, jv value) {
+  const JqLib& l = JqLibrary();
   auto* host = static_cast<RunHost*>(data);
   if (host == nullptr) {
     l.free(value);
     return;
   }
   std::string line = "[\"DEBUG:\",";
-  const bool whole = appendJV(l, line, value);
+  const bool whole = AppendJV(l, line, value);
   l.free(value);
   if (!whole) {
-    if (!host->writeFailure) host->writeFailure = cutValueError("jq debug message", line);
+    if (!host->writeFailure) host->writeFailure = CutValueError("jq debug message", line);
     return;
   }
   line += "]\n";
-  if (!host->writeFailure) host->writeFailure = writeShown(*host->errOut, line);
+  if (!host->writeFailure) host->writeFailure = WriteShown(*host->errOut, line);
 }
 
 // What the builtin stderr writes, as jq writes it (compact, no newline); on a terminal escaped as debug's line is.
-void stderrText(void* data, std::string_view text) {
+void StderrText(void* data, std::string_view text) {
   auto* host = static_cast<RunHost*>(data);
-  if (!host->writeFailure) host->writeFailure = writeShown(*host->errOut, text);
+  if (!host->writeFailure) host->writeFailure = WriteShown(*host->errOut, text);
 }
 
 // How a halted program asked to end.
-vorn::Result<JqHalt> haltOf(const JqLib& l, jq_state* state) {
+vorn::Result<JqHalt> HaltOf(const JqLib& l, jq_state* state) {
   JqHalt halt;
   jv code = l.getExitCode(state);  // none for halt
   if (l.getKind(code) == JV_KIND_NUMBER) {
@@ -684,9 +679,9 @@ vorn::Result<JqHalt> haltOf(const JqLib& l, jq_state* state) {
       halt.message.assign(l.stringValue(message), static_cast<size_t>(l.stringLength(l.copy(message))));
       break;
     default:
-      if (!appendJV(l, halt.message, message)) {
+      if (!AppendJV(l, halt.message, message)) {
         l.free(message);
-        return Fail(cutValueError("jq halt_error message", halt.message));
+        return Fail(CutValueError("jq halt_error message", halt.message));
       }
       halt.message += '\n';
       break;
@@ -704,27 +699,27 @@ class HaltedError final : public ErrorNode {
 };
 
 // Builds jq's value of a checked text and runs the program over it.
-vorn::Result<JqOutput> filter(const JqLib& l, Program& prog, std::string_view jsonText, std::string_view context,
-                              std::string* owned, std::ostream& errOut) {
+vorn::Result<JqOutput> FilterText(const JqLib& l, Program& prog, std::string_view jsonText, std::string_view context,
+                                  std::string* owned, std::ostream& errOut) {
   std::optional<jv> built = Builder(l, jsonText).Build();
   if (!built) {
     auto doc = json::Document::ParseView(jsonText);
     if (!doc) return Fail(Errorf("%s: %w", context, doc.error()));
-    auto converted = toJV(l, doc->root());
+    auto converted = ToJV(l, doc->root());
     if (!converted) return Fail(Errorf("%s: %w", context, converted.error()));
     built = *converted;
   }
   if (owned != nullptr) std::string().swap(*owned);
   RunHost host{&errOut, {}};
-  l.setDebugCb(prog.state, debugLine, &host);
-  setJqStderrSink(stderrText, &host);
+  l.setDebugCb(prog.state, DebugLine, &host);
+  SetJqStderrSink(StderrText, &host);
   // The host lives for this run only.
   struct Unhost {
     const JqLib& l;
     jq_state* state;
     ~Unhost() {
-      l.setDebugCb(state, debugLine, nullptr);
-      setJqStderrSink(nullptr, nullptr);
+      l.setDebugCb(state, DebugLine, nullptr);
+      SetJqStderrSink(nullptr, nullptr);
     }
   } unhost{l, prog.state};
   l.start(prog.state, *built, 0);
@@ -739,16 +734,16 @@ vorn::Result<JqOutput> filter(const JqLib& l, Program& prog, std::string_view js
     if (l.getKind(r) == JV_KIND_INVALID) {
       if (l.invalidHasMsg(l.copy(r))) {
         // The next start resets the state; the query is not resumed after an error.
-        std::string msg = messageText(l, l.invalidGetMsg(r));
+        std::string msg = MessageText(l, l.invalidGetMsg(r));
         return Fail(Errorf("jq error: %w", NewError(msg)));
       }
       l.free(r);
       break;
     }
     JqResult res;
-    if (!appendJV(l, res.json, r)) {
+    if (!AppendJV(l, res.json, r)) {
       l.free(r);
-      return Fail(cutValueError("jq result", res.json));
+      return Fail(CutValueError("jq result", res.json));
     }
     if (l.getKind(r) == JV_KIND_STRING) {
       res.str.emplace(l.stringValue(r), static_cast<size_t>(l.stringLength(l.copy(r))));
@@ -758,7 +753,7 @@ vorn::Result<JqOutput> filter(const JqLib& l, Program& prog, std::string_view js
     if (l.halted(prog.state)) break;
   }
   if (l.halted(prog.state)) {
-    auto halt = haltOf(l, prog.state);
+    auto halt = HaltOf(l, prog.state);
     if (!halt) return Fail(halt.error());
     output.halt = std::move(*halt);
   }
@@ -767,22 +762,22 @@ vorn::Result<JqOutput> filter(const JqLib& l, Program& prog, std::string_view js
 
 // Runs expression over a JSON text; a text that does not read fails with "<context>: %w". When given, owned holds
 // jsonText and is taken over, freed once jq has its own tree of it.
-vorn::Result<JqOutput> run(std::string_view jsonText, std::string_view expression, std::string_view context,
-                           std::ostream& errOut, std::string* owned = nullptr) {
+vorn::Result<JqOutput> RunJq(std::string_view jsonText, std::string_view expression, std::string_view context,
+                             std::ostream& errOut, std::string* owned = nullptr) {
   // jq's strings and arrays are sized by an int.
   if (jsonText.size() > static_cast<size_t>(INT_MAX)) {
     return Fail(Errorf("%s: %w", context, NewError("input larger than 2 GiB")));
   }
   std::lock_guard<std::mutex> lock(programsMu);
   if (auto checked = json::Validate(jsonText); !checked) return Fail(Errorf("%s: %w", context, checked.error()));
-  auto p = program(expression);
+  auto p = CompiledProgram(expression);
   if (!p) return Fail(p.error());
   if ((*p)->compileError) return Fail((*p)->compileError);
   try {
-    auto out = filter(lib(), **p, jsonText, context, owned, errOut);
+    auto out = FilterText(JqLibrary(), **p, jsonText, context, owned, errOut);
     // A halted state holds its message until it is torn down: done here, on this thread, whose stack takes
     // libjq's recursive free of a deep one, rather than at exit on the main thread's smaller stack.
-    if (lib().halted((*p)->state)) {
+    if (JqLibrary().halted((*p)->state)) {
       if (auto it = programs.find(expression); it != programs.end()) programs.erase(it);
     }
     return out;
@@ -798,7 +793,7 @@ vorn::Result<JqOutput> run(std::string_view jsonText, std::string_view expressio
 
 vorn::Error ValidateJqExpression(std::string_view expression) {
   std::lock_guard<std::mutex> lock(programsMu);
-  auto p = program(expression);
+  auto p = CompiledProgram(expression);
   if (!p) return p.error();
   return (*p)->compileError;
 }
@@ -809,19 +804,19 @@ vorn::Result<JqOutput> ApplyJqFilter(const su::Value& v, const su::TypeDesc& typ
   const su::EmptyUnionsAsNull shown;
   auto bytes = su::MarshalJSON(v, type, {}, true);
   if (!bytes) return Fail(Errorf("failed to marshal for jq: %w", bytes.error()));
-  return run(*bytes, expression, "failed to prepare data for jq", errOut, &*bytes);
+  return RunJq(*bytes, expression, "failed to prepare data for jq", errOut, &*bytes);
 }
 
 vorn::Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut) {
-  return run(jsonText, expression, "failed to prepare data for jq", errOut);
+  return RunJq(jsonText, expression, "failed to prepare data for jq", errOut);
 }
 
-vorn::Error writeJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& halt) {
+vorn::Error WriteJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& halt) {
   errno = 0;
   w.flush();
-  if (!w) return writeError(w, errno);
+  if (!w) return WriteError(w, errno);
   if (!halt.message.empty()) {
-    if (vorn::Error err = writeShown(errOut, halt.message)) return err;
+    if (vorn::Error err = WriteShown(errOut, halt.message)) return err;
   }
   if (halt.exitCode == 0) return {};
   return MakeError<HaltedError>();
@@ -831,15 +826,15 @@ vorn::Error outputJqResults(std::ostream& w, const JqOutput& output, bool color,
   for (const JqResult& r : output.results) {
     if (rawOutput && r.str) {
       // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
-      if (vorn::Error err = writeShown(w, *r.str)) return err;
-      if (vorn::Error err = writeAll(w, "\n")) return err;
+      if (vorn::Error err = WriteShown(w, *r.str)) return err;
+      if (vorn::Error err = WriteBuffered(w, "\n")) return err;
       continue;
     }
     auto indented = json::Indent(r.json, "  ");
     if (!indented) return Errorf("failed to marshal jq result: %w", indented.error());
     if (auto err = printJSON(w, *indented, color)) return err;
   }
-  if (output.halt) return writeJqHalt(w, errOut, *output.halt);
+  if (output.halt) return WriteJqHalt(w, errOut, *output.halt);
   return {};
 }
 
@@ -847,7 +842,7 @@ constexpr std::string_view kRawContext = "failed to parse response JSON for jq";
 
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::string_view expression, bool color,
                              bool rawOutput, std::ostream& errOut) {
-  auto results = run(bytes, expression, kRawContext, errOut);
+  auto results = RunJq(bytes, expression, kRawContext, errOut);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput, errOut);
 }
@@ -855,7 +850,7 @@ vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::strin
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
                              bool rawOutput, std::ostream& errOut) {
   const std::string_view text = bytes;
-  auto results = run(text, expression, kRawContext, errOut, &bytes);
+  auto results = RunJq(text, expression, kRawContext, errOut, &bytes);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput, errOut);
 }
@@ -877,7 +872,7 @@ vorn::Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::stri
 vorn::Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_view expression, bool color,
                            bool rawOutput, std::ostream& errOut) {
   const std::string_view text = jsonText;
-  auto results = run(text, expression, "failed to prepare data for jq", errOut, &jsonText);
+  auto results = RunJq(text, expression, "failed to prepare data for jq", errOut, &jsonText);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput, errOut);
 }

@@ -63,11 +63,11 @@ vorn::Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::stri
 vorn::Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_view expression, bool color,
                            bool rawOutput, std::ostream& errOut);
 // Strings bare under rawOutput; everything else as JSON indented by two spaces through printJSON; then the
-// program's halt, if it halted (writeJqHalt).
+// program's halt, if it halted (WriteJqHalt).
 vorn::Error outputJqResults(std::ostream& w, const JqOutput& output, bool color, bool rawOutput, std::ostream& errOut);
 // Ends a halted program's output: what it printed to w comes first, as it does from jq, then halt_error's message
 // on errOut (escaped on a terminal). The error that ends the command: none for exit code 0, else one with exit
 // code 1 that is already shown (nothing is added to the program's own message).
-vorn::Error writeJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& halt);
+vorn::Error WriteJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& halt);
 
 }  // namespace vorn::output

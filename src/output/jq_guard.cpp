@@ -70,14 +70,8 @@ LastMatch lastMatch;
 JqStderrSink stderrSink = nullptr;
 void* stderrSinkData = nullptr;
 
-template <typename F>
-bool bind(void* handle, const char* name, F& fn) {
-  fn = reinterpret_cast<F>(dlsym(handle, name));
-  return fn != nullptr;
-}
-
 // Whether a slice's start or end is nan, which the library turns into an index out of its range and asserts on.
-bool hasNanBound(jv slice) {
+bool HasNanBound(jv slice) {
   for (const char* name : {"start", "end"}) {
     jv bound = real.objectGet(real.copy(slice), real.string(name));
     const bool nan = real.getKind(bound) == JV_KIND_NUMBER && std::isnan(real.numberValue(bound));
@@ -88,29 +82,31 @@ bool hasNanBound(jv slice) {
 }
 
 // In the words the library uses for a slice whose bounds are not numbers.
-jv nanSliceError(jv_kind container) {
+jv NanSliceError(jv_kind container) {
   return real.invalidWithMsg(real.string(container == JV_KIND_STRING
                                              ? "Start and end indices of a string slice must not be nan"
                                              : "Start and end indices of an array slice must not be nan"));
 }
 
-bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
-std::string bindJqGuards(void* handle) {
+std::string BindJqGuards(void* handle) {
   const bool found =
-      bind(handle, "onig_search", real.onigSearch) && bind(handle, "jv_get", real.get) &&
-      bind(handle, "jv_set", real.set) && bind(handle, "jv_delpaths", real.delpaths) &&
-      bind(handle, "jv_string_indexes", real.stringIndexes) && bind(handle, "jv_dumpf", real.dumpf) &&
-      bind(handle, "jv_getpath", real.getpath) && bind(handle, "jv_get_kind", real.getKind) &&
-      bind(handle, "jv_copy", real.copy) && bind(handle, "jv_free", real.free) &&
-      bind(handle, "jv_number_value", real.numberValue) && bind(handle, "jv_string", real.string) &&
-      bind(handle, "jv_string_value", real.stringValue) && bind(handle, "jv_string_length_bytes", real.stringLength) &&
-      bind(handle, "jv_object_get", real.objectGet) && bind(handle, "jv_array", real.array) &&
-      bind(handle, "jv_array_length", real.arrayLength) && bind(handle, "jv_array_get", real.arrayGet) &&
-      bind(handle, "jv_array_slice", real.arraySlice) && bind(handle, "jv_invalid_with_msg", real.invalidWithMsg) &&
-      bind(handle, "jv_dump_string", real.dumpString);
+      BindSymbol(handle, "onig_search", real.onigSearch) && BindSymbol(handle, "jv_get", real.get) &&
+      BindSymbol(handle, "jv_set", real.set) && BindSymbol(handle, "jv_delpaths", real.delpaths) &&
+      BindSymbol(handle, "jv_string_indexes", real.stringIndexes) && BindSymbol(handle, "jv_dumpf", real.dumpf) &&
+      BindSymbol(handle, "jv_getpath", real.getpath) && BindSymbol(handle, "jv_get_kind", real.getKind) &&
+      BindSymbol(handle, "jv_copy", real.copy) && BindSymbol(handle, "jv_free", real.free) &&
+      BindSymbol(handle, "jv_number_value", real.numberValue) && BindSymbol(handle, "jv_string", real.string) &&
+      BindSymbol(handle, "jv_string_value", real.stringValue) &&
+      BindSymbol(handle, "jv_string_length_bytes", real.stringLength) &&
+      BindSymbol(handle, "jv_object_get", real.objectGet) && BindSymbol(handle, "jv_array", real.array) &&
+      BindSymbol(handle, "jv_array_length", real.arrayLength) && BindSymbol(handle, "jv_array_get", real.arrayGet) &&
+      BindSymbol(handle, "jv_array_slice", real.arraySlice) &&
+      BindSymbol(handle, "jv_invalid_with_msg", real.invalidWithMsg) &&
+      BindSymbol(handle, "jv_dump_string", real.dumpString);
   if (!found) return "libjq.so.1 lacks an expected symbol";
   // The loader looks in the executable first: a guard it finds there is the one libjq was bound to.
   const struct {
@@ -128,17 +124,17 @@ std::string bindJqGuards(void* handle) {
   return {};
 }
 
-void setJqStderrSink(JqStderrSink sink, void* data) {
+void SetJqStderrSink(JqStderrSink sink, void* data) {
   stderrSink = sink;
   stderrSinkData = data;
 }
 
 }  // namespace vorn::output
 
-using vorn::output::hasNanBound;
-using vorn::output::isContinuationByte;
+using vorn::output::HasNanBound;
+using vorn::output::IsContinuationByte;
 using vorn::output::kOnigMismatch;
-using vorn::output::nanSliceError;
+using vorn::output::NanSliceError;
 using vorn::output::real;
 
 extern "C" {
@@ -162,7 +158,7 @@ int onig_search(void* reg, const unsigned char* str, const unsigned char* end, c
       return kOnigMismatch;
     }
     const unsigned char* next = last.at + 1;
-    while (next < end && isContinuationByte(*next)) ++next;
+    while (next < end && IsContinuationByte(*next)) ++next;
     if (start < next) {
       if (next == end) {
         last = {};
@@ -171,8 +167,8 @@ int onig_search(void* reg, const unsigned char* str, const unsigned char* end, c
       start = next;
     }
   }
-  if (start > str && start < end && isContinuationByte(*start)) {
-    while (start < end && isContinuationByte(*start)) ++start;
+  if (start > str && start < end && IsContinuationByte(*start)) {
+    while (start < end && IsContinuationByte(*start)) ++start;
     if (start == end) {
       last = {};
       return kOnigMismatch;
@@ -190,10 +186,10 @@ int onig_search(void* reg, const unsigned char* str, const unsigned char* end, c
 jv jv_get(jv t, jv k) {
   if (real.getKind(k) == JV_KIND_OBJECT) {
     const jv_kind kind = real.getKind(t);
-    if ((kind == JV_KIND_ARRAY || kind == JV_KIND_STRING) && hasNanBound(k)) {
+    if ((kind == JV_KIND_ARRAY || kind == JV_KIND_STRING) && HasNanBound(k)) {
       real.free(t);
       real.free(k);
-      return nanSliceError(kind);
+      return NanSliceError(kind);
     }
   }
   return real.get(t, k);
@@ -203,11 +199,11 @@ jv jv_get(jv t, jv k) {
 jv jv_set(jv t, jv k, jv v) {
   if (real.getKind(v) != JV_KIND_INVALID && real.getKind(k) == JV_KIND_OBJECT) {
     const jv_kind kind = real.getKind(t);
-    if ((kind == JV_KIND_ARRAY || kind == JV_KIND_NULL) && hasNanBound(k)) {
+    if ((kind == JV_KIND_ARRAY || kind == JV_KIND_NULL) && HasNanBound(k)) {
       real.free(t);
       real.free(k);
       real.free(v);
-      return nanSliceError(JV_KIND_ARRAY);
+      return NanSliceError(JV_KIND_ARRAY);
     }
   }
   return real.set(t, k, v);
@@ -223,7 +219,7 @@ jv jv_delpaths(jv object, jv paths) {
       bool refused = false;
       if (depth > 0) {
         jv last = real.arrayGet(real.copy(path), depth - 1);
-        if (real.getKind(last) == JV_KIND_OBJECT && hasNanBound(last)) {
+        if (real.getKind(last) == JV_KIND_OBJECT && HasNanBound(last)) {
           jv container = real.getpath(real.copy(object), real.arraySlice(real.copy(path), 0, depth - 1));
           refused = real.getKind(container) == JV_KIND_ARRAY;
           real.free(container);
@@ -234,7 +230,7 @@ jv jv_delpaths(jv object, jv paths) {
       if (refused) {
         real.free(object);
         real.free(paths);
-        return nanSliceError(JV_KIND_ARRAY);
+        return NanSliceError(JV_KIND_ARRAY);
       }
     }
   }

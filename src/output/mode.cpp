@@ -35,7 +35,7 @@ bool IsMachineMode() {
 
 namespace {
 
-bool colorizeDescriptor(std::string_view mode, int fd) {
+bool ColorizeDescriptor(std::string_view mode, int fd) {
   if (IsAgentMode()) return false;
   if (mode == "never") return false;
   if (mode == "always") return true;
@@ -46,9 +46,9 @@ bool colorizeDescriptor(std::string_view mode, int fd) {
 
 }  // namespace
 
-bool ShouldColorize(std::string_view mode) { return colorizeDescriptor(mode, STDOUT_FILENO); }
+bool ShouldColorize(std::string_view mode) { return ColorizeDescriptor(mode, STDOUT_FILENO); }
 
-bool ShouldColorize(std::string_view mode, std::ostream& w) { return colorizeDescriptor(mode, StreamDescriptor(w)); }
+bool ShouldColorize(std::string_view mode, std::ostream& w) { return ColorizeDescriptor(mode, StreamDescriptor(w)); }
 
 bool shouldRenderStructuredError(std::string_view format, std::string_view jq) {
   return IsAgentMode() || format == "json" || !jq.empty();

@@ -50,10 +50,10 @@ class prettyPrinter {
       return;
     }
     const std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    const bool nested = anyItem(
+    const bool nested = AnyItem(
         arr, [](const json::Node& item) { return item.type == json::Type::Object || item.type == json::Type::Array; });
     bool first = true;
-    forEachItem(arr, [&](const json::Node& item) {
+    ForEachItemWhile(arr, [&](const json::Node& item) {
       if (!nested || (item.type != json::Type::Object && item.type != json::Type::Array)) {
         write(indent);
         write("- ");
@@ -104,7 +104,7 @@ class prettyPrinter {
 
  private:
   void printMembers(const json::Node& obj, int depth, bool firstKeyInline) {
-    const std::vector<const json::Member*> members = sortedMembers(obj);
+    const std::vector<const json::Member*> members = SortedMembers(obj);
     // Keys line up as they are shown: an escaped control character takes more room than the byte.
     std::vector<size_t> widths;
     widths.reserve(members.size());

@@ -35,28 +35,28 @@ using State = sdk::utils::Value::State;
 constexpr size_t kCopyBufferSize = 32 * 1024;
 
 // A generic value as compact JSON with sorted members (numbers as the value holds them).
-vorn::Result<std::string> genericJSON(const Value& v) { return sdk::utils::MarshalJSON(v, sdk::utils::kAny); }
+vorn::Result<std::string> GenericJSON(const Value& v) { return sdk::utils::MarshalJSON(v, sdk::utils::kAny); }
 
 // Reads a JSON text as a generic value with double numbers.
-vorn::Result<Value> decodeGeneric(std::string_view text) {
+vorn::Result<Value> DecodeGeneric(std::string_view text) {
   Value v;
   if (auto r = sdk::utils::UnmarshalJSON(text, v, sdk::utils::kAny, {}, true); !r) return Fail(r.error());
   return v;
 }
 
 // A generic value (as JSON text) indented by two spaces through printJSON.
-vorn::Error printGenericIndented(std::ostream& w, std::string_view compact, bool color) {
+vorn::Error PrintGenericIndented(std::ostream& w, std::string_view compact, bool color) {
   auto doc = json::Document::Parse(compact);
   if (!doc) return doc.error();
-  auto indented = indentSorted(doc->root());
+  auto indented = IndentSorted(doc->root());
   if (!indented) return indented.error();
   return printJSON(w, *indented, color);
 }
 
 // A field name the generated records keep to themselves (lower-case first letter).
-bool isPublicName(std::string_view name) { return !name.empty() && !(name.front() >= 'a' && name.front() <= 'z'); }
+bool IsPublicName(std::string_view name) { return !name.empty() && !(name.front() >= 'a' && name.front() <= 'z'); }
 
-ResultContent contentOf(const Value& v, const TypeDesc& type) {
+ResultContent ContentOf(const Value& v, const TypeDesc& type) {
   ResultContent c;
   if (v.absent()) return c;
   const TypeDesc* t = sdk::utils::Deref(&type);
@@ -75,7 +75,7 @@ ResultContent contentOf(const Value& v, const TypeDesc& type) {
 }
 
 // Whether a record slot counts as unset: no value, or an any-value holding nothing.
-bool isUnsetSlot(const Value& v, const TypeDesc& type) {
+bool IsUnsetSlot(const Value& v, const TypeDesc& type) {
   if (v.absent()) return true;
   const TypeDesc* t = sdk::utils::Deref(&type);
   return t->kind == Kind::Any && v.isNull();
@@ -92,14 +92,14 @@ vorn::Error result(const Target& target, const Value& value, const TypeDesc& typ
                    const sdk::utils::OperationResponse* response, const Release& release = {}) {
   std::ostream& w = target.Out();
   const settings::OutputForm form = settings::Current().form;
-  const std::string jq = jqExpression();
-  const bool color = colorEnabled();
+  const std::string jq = JqExpression();
+  const bool color = ColorEnabled();
   const bool rawOutput = jqRawOutput();
   const bool withHeaders = wantsHeaders();
 
   ResultContent content = extractResultContent(value, type);
-  if (content.kind == ResultContent::Kind::Stream) return copyStream(w, *content.stream);
-  if (content.kind == ResultContent::Kind::Bytes) return writeAll(w, content.value->asText());
+  if (content.kind == ResultContent::Kind::Stream) return CopyStream(w, *content.stream);
+  if (content.kind == ResultContent::Kind::Bytes) return WriteBuffered(w, content.value->asText());
 
   if (form == OutputForm::kJSON || !jq.empty()) {
     std::string body;
@@ -115,14 +115,14 @@ vorn::Error result(const Target& target, const Value& value, const TypeDesc& typ
       }
       http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
       Value envelope;
-      if (auto decoded = decodeGeneric(body); decoded) {
+      if (auto decoded = DecodeGeneric(body); decoded) {
         envelope = injectHeaders(std::move(*decoded), headers);
       } else {
         Value flat = flattenHeaders(headers);
         envelope = Value::MakeMap({{std::string(kResultRawKey), Value::Text(body)},
                                    {std::string(kResponseHeadersKey), flat.asMap().empty() ? Value::Null() : flat}});
       }
-      auto text = genericJSON(envelope);
+      auto text = GenericJSON(envelope);
       if (!text) return text.error();
       if (!jq.empty()) {
         // jq reads the text alone: the answer's other forms do not stand beside its tree.
@@ -130,7 +130,7 @@ vorn::Error result(const Target& target, const Value& value, const TypeDesc& typ
         std::string().swap(body);
         return applyJqToTyped(w, std::move(*text), jq, color, rawOutput, target.Err());
       }
-      return printGenericIndented(w, *text, color);
+      return PrintGenericIndented(w, *text, color);
     }
   }
 
@@ -148,13 +148,13 @@ vorn::Error result(const Target& target, const Value& value, const TypeDesc& typ
     if (release.body) release.body();
     if (form == OutputForm::kTable) return printTable(w, v, t);
     // v may be gone once the document is made (release.value), unless the document reads its lists from it.
-    auto doc = outputDocument(v, t, release.value, release.bodySize);
+    auto doc = MakeOutputDocument(v, t, release.value, release.bodySize);
     if (!doc) return doc.error();
     vorn::Error err;
     if (form == OutputForm::kTOON) {
-      err = writeTOON(w, doc->root());
+      err = WriteTOON(w, doc->root());
     } else if (form == OutputForm::kYAML) {
-      err = writeYAML(w, doc->root(), true);
+      err = WriteYAML(w, doc->root(), true);
     } else {
       err = prettyPrint(w, doc->root(), color);
     }
@@ -173,19 +173,19 @@ vorn::Error result(const Target& target, const Value& value, const TypeDesc& typ
 }
 
 // The type a response record was decoded as; kAny for what is not a record.
-const TypeDesc& recordType(const Value& record) {
+const TypeDesc& RecordType(const Value& record) {
   return record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
 }
 
-vorn::Error responseResult(const Target& target, const sdk::utils::OperationResponse& response,
+vorn::Error ResponseResult(const Target& target, const sdk::utils::OperationResponse& response,
                            const Release& release) {
-  return result(target, response.Record, recordType(response.Record), &response, release);
+  return result(target, response.Record, RecordType(response.Record), &response, release);
 }
 
 }  // namespace
 
 vorn::Error Result(const Target& target, const sdk::utils::OperationResponse& response) {
-  return responseResult(target, response, {});
+  return ResponseResult(target, response, {});
 }
 
 vorn::Error Result(const Target& target, sdk::utils::OperationResponse&& response) {
@@ -195,7 +195,7 @@ vorn::Error Result(const Target& target, sdk::utils::OperationResponse&& respons
     release.body = [res] { res->body = http::MemoryBody(""); };
   }
   release.value = [&response] { response.Record = Value(); };
-  return responseResult(target, response, release);
+  return ResponseResult(target, response, release);
 }
 
 vorn::Error LocalResult(const Target& target, const Value& value, const TypeDesc& type) {
@@ -205,22 +205,22 @@ vorn::Error LocalResult(const Target& target, const Value& value, const TypeDesc
 ResultContent extractResultContent(const Value& value, const TypeDesc& type) {
   if (value.absent() || isStreamResultValue(value, type)) return {};
   const Value* record = derefToStruct(value, type);
-  if (record == nullptr) return contentOf(value, type);
+  if (record == nullptr) return ContentOf(value, type);
   const TypeDesc* recordType = record->asRecord().type;
   if (recordType == nullptr) return {};
   const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*recordType);
   for (size_t i = 0; i < rt.fields.size(); ++i) {
     const sdk::utils::ResolvedField& f = rt.fields[i];
-    if (!isPublicName(f.name) || isEnvelopeField(f.name)) continue;
+    if (!IsPublicName(f.name) || isEnvelopeField(f.name)) continue;
     const Value& slot = record->slot(i);
-    if (isUnsetSlot(slot, *f.type) || isStreamResultValue(slot, *f.type)) continue;
-    return contentOf(slot, *f.type);
+    if (IsUnsetSlot(slot, *f.type) || isStreamResultValue(slot, *f.type)) continue;
+    return ContentOf(slot, *f.type);
   }
   return {};
 }
 
 ResultContent extractResultContent(const sdk::utils::OperationResponse& response) {
-  return extractResultContent(response.Record, recordType(response.Record));
+  return extractResultContent(response.Record, RecordType(response.Record));
 }
 
 bool isStreamResultValue(const Value& value, const TypeDesc& type) {
@@ -322,19 +322,19 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
   if (content.present()) {
     auto text = marshalJSON(*content.value, *content.type);
     if (!text) return text.error();
-    auto decoded = decodeGeneric(*text);
+    auto decoded = DecodeGeneric(*text);
     if (!decoded) return decoded.error();
     generic = std::move(*decoded);
   }
-  auto text = genericJSON(injectHeaders(std::move(generic), headers));
+  auto text = GenericJSON(injectHeaders(std::move(generic), headers));
   if (!text) return text.error();
   if (!jqExpr.empty()) return applyJqToTyped(w, std::move(*text), jqExpr, color, rawOutput, errOut);
-  if (form == OutputForm::kJSON) return printGenericIndented(w, *text, color);
+  if (form == OutputForm::kJSON) return PrintGenericIndented(w, *text, color);
   auto doc = json::Document::ParseView(*text);
   if (!doc) return doc.error();
-  if (form == OutputForm::kTOON) return writeTOON(w, doc->root());
-  if (form == OutputForm::kYAML) return writeYAML(w, doc->root(), false);
-  return printGenericIndented(w, *text, color);
+  if (form == OutputForm::kTOON) return WriteTOON(w, doc->root());
+  if (form == OutputForm::kYAML) return WriteYAML(w, doc->root(), false);
+  return PrintGenericIndented(w, *text, color);
 }
 
 vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color) {
@@ -368,15 +368,15 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
     out += colorStr(escape ? utf8::EscapeControls(joined) : joined, kColorString, color);
     out += '\n';
   }
-  return writeAll(w, out);
+  return WriteBuffered(w, out);
 }
 
 bool wantsHeaders() { return settings::Current().includeHeaders; }
 bool jqRawOutput() { return settings::Current().rawOutput; }
-std::string jqExpression() { return settings::Current().jq; }
-bool colorEnabled() { return ShouldColorize(settings::Current().color); }
+std::string JqExpression() { return settings::Current().jq; }
+bool ColorEnabled() { return ShouldColorize(settings::Current().color); }
 
-vorn::Error copyStream(std::ostream& w, http::Body& stream) {
+vorn::Error CopyStream(std::ostream& w, http::Body& stream) {
   std::vector<char> buf(kCopyBufferSize);
   vorn::Error err;
   for (;;) {
@@ -387,7 +387,7 @@ vorn::Error copyStream(std::ostream& w, http::Body& stream) {
     }
     if (*n == 0) break;
     // Passed on as it arrives, not held in the output's buffer: audio plays while it is made.
-    if ((err = writeNow(w, std::string_view(buf.data(), *n)))) break;
+    if ((err = WriteNow(w, std::string_view(buf.data(), *n)))) break;
   }
   (void)stream.Close();
   return err;

@@ -98,10 +98,10 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
 // ---- settings read from the run's record ----
 bool wantsHeaders();         // --include-headers
 bool jqRawOutput();          // --raw-output
-std::string jqExpression();  // --jq
-bool colorEnabled();         // ShouldColorize of --color
+std::string JqExpression();  // --jq
+bool ColorEnabled();         // ShouldColorize of --color
 
 // Copies a byte stream to w through a fixed buffer, closing the stream on every path.
-vorn::Error copyStream(std::ostream& w, http::Body& stream);
+vorn::Error CopyStream(std::ostream& w, http::Body& stream);
 
 }  // namespace vorn::output

@@ -35,7 +35,7 @@ using sdk::utils::Value;
 using State = sdk::utils::Value::State;
 
 // The type a decoded event carries itself (records and unions know theirs).
-const TypeDesc& typeOf(const Value& v) {
+const TypeDesc& TypeOf(const Value& v) {
   if (v.state() == State::Record && v.asRecord().type != nullptr) return *v.asRecord().type;
   if (v.state() == State::Union && v.asUnion().type != nullptr) return *v.asUnion().type;
   return sdk::utils::kAny;
@@ -93,7 +93,7 @@ const json::Node* walkJSONPointer(const json::Node& root, const std::vector<std:
 
 // An event's compact JSON line, as outputOneItem prints it under -o json without color, appended to out. The
 // codec's text is compact already, so it is not compacted again; only the fallback text is.
-vorn::Error appendJSONLine(std::string& out, const Value& event, const TypeDesc& type) {
+vorn::Error AppendJSONLine(std::string& out, const Value& event, const TypeDesc& type) {
   const size_t mark = out.size();
   {
     const sdk::utils::EmptyUnionsAsNull shown;
@@ -125,7 +125,7 @@ class HeldOutput {
   // terminal they are shown escaped.
   bool Flush() {
     if (err_) return false;
-    err_ = escape_ ? writeNow(w_, utf8::EscapeControls(lines_)) : writeNow(w_, lines_);
+    err_ = escape_ ? WriteNow(w_, utf8::EscapeControls(lines_)) : WriteNow(w_, lines_);
     lines_.clear();
     // One large event's line is not kept for the rest of the stream.
     if (lines_.capacity() > kKeptCapacity) std::string().swap(lines_);
@@ -142,7 +142,7 @@ class HeldOutput {
 };
 
 // Joins a step's error with the projector's final one.
-vorn::Error joinErrors(vorn::Error a, vorn::Error b) {
+vorn::Error JoinErrors(vorn::Error a, vorn::Error b) {
   if (!a) return b;
   if (!b) return a;
   return WrapWithText(a.Text() + "\n" + b.Text(), {a, b});
@@ -154,8 +154,8 @@ vorn::Error StreamResult(const Target& target, const sdk::utils::OperationRespon
                          std::string_view fieldName) {
   std::ostream& w = target.Out();
   const settings::OutputForm form = settings::Current().form;
-  const bool color = colorEnabled();
-  const std::string jq = jqExpression();
+  const bool color = ColorEnabled();
+  const std::string jq = JqExpression();
   const bool rawOutput = jqRawOutput();
 
   const Value& record = response.Record;
@@ -189,7 +189,7 @@ vorn::Error StreamResult(const Target& target, const sdk::utils::OperationRespon
   auto done = [&](vorn::Error err, bool render) -> vorn::Error {
     held.Flush();
     if (render) err = output::Error(target, err);
-    if (projector) err = joinErrors(std::move(err), projector->finish(w));
+    if (projector) err = JoinErrors(std::move(err), projector->finish(w));
     held.Flush();
     if (!err) return held.err();
     return err;
@@ -206,12 +206,12 @@ vorn::Error StreamResult(const Target& target, const sdk::utils::OperationRespon
     }
     const Value& event = stream->Value();
     if (event.absent()) continue;
-    const TypeDesc& type = typeOf(event);
+    const TypeDesc& type = TypeOf(event);
     if (std::optional<std::string> body = streamErrorEvent(event, type)) {
       return done(MakeError<StreamEventError>(std::move(*body)), true);
     }
     if (lines) {
-      if (vorn::Error err = appendJSONLine(held.lines(), event, type)) return done(std::move(err), false);
+      if (vorn::Error err = AppendJSONLine(held.lines(), event, type)) return done(std::move(err), false);
       first = false;
       continue;
     }
@@ -221,7 +221,7 @@ vorn::Error StreamResult(const Target& target, const sdk::utils::OperationRespon
                           ? projector->emit(w, event, type)
                           : outputOneItem(w, event, type, form, jq, color, rawOutput, first, target.Err(), halted);
     if (err) {
-      if (!w && errno != 0) err = writeError(w, errno);
+      if (!w && errno != 0) err = WriteError(w, errno);
       return done(std::move(err), false);
     }
     if (halted) return done({}, false);
@@ -238,15 +238,15 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
     for (const JqResult& r : results->results) {
       if (rawOutput && r.str) {
         // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
-        if (vorn::Error err = writeShown(w, *r.str)) return err;
-        if (vorn::Error err = writeAll(w, "\n")) return err;
+        if (vorn::Error err = WriteShown(w, *r.str)) return err;
+        if (vorn::Error err = WriteBuffered(w, "\n")) return err;
         continue;
       }
       if (vorn::Error err = printJSON(w, r.json, color)) return err;
     }
     if (!results->halt) return {};
     halted = true;
-    return writeJqHalt(w, errOut, *results->halt);
+    return WriteJqHalt(w, errOut, *results->halt);
   }
   if (form == OutputForm::kJSON) {
     auto text = marshalJSON(event, type);
@@ -262,18 +262,18 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
     auto doc = json::Document::ParseView(*bytes);
     if (!doc) return Errorf("failed to decode marshalled response: %w", doc.error());
     if (!first) {
-      if (vorn::Error err = writeAll(w, "\n")) return err;
+      if (vorn::Error err = WriteBuffered(w, "\n")) return err;
     }
-    return writeTOON(w, doc->root());
+    return WriteTOON(w, doc->root());
   }
   if (form == OutputForm::kYAML) {
     if (!first) {
-      if (vorn::Error err = writeAll(w, "---\n")) return err;
+      if (vorn::Error err = WriteBuffered(w, "---\n")) return err;
     }
-    return writeYAML(w, event, type);
+    return WriteYAML(w, event, type);
   }
   if (!first) {
-    if (vorn::Error err = writeAll(w, "\n")) return err;
+    if (vorn::Error err = WriteBuffered(w, "\n")) return err;
   }
   return prettyPrint(w, event, type, color);
 }
@@ -281,7 +281,7 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
 std::optional<std::string> streamErrorEvent(const Value& event, const TypeDesc& /*type*/) {
   const Value* u = errorUnionValue(event);
   if (u == nullptr) return std::nullopt;
-  auto text = marshalJSON(*u, typeOf(*u));
+  auto text = marshalJSON(*u, TypeOf(*u));
   if (!text) return std::nullopt;
   return std::move(*text);
 }
@@ -295,7 +295,7 @@ bool isErrorDiscriminator(std::string_view name) {
 std::optional<streamProjector> newStreamProjector(const Target& target) {
   const std::string& select = target.streamSelect;
   if (select.empty()) return std::nullopt;
-  if (!jqExpression().empty() || outputFormatExplicit()) return std::nullopt;
+  if (!JqExpression().empty() || outputFormatExplicit()) return std::nullopt;
   if (target.rawResponse) return std::nullopt;
   return streamProjector(splitJSONPointer(select), select);
 }
@@ -335,17 +335,17 @@ vorn::Error streamProjector::emit(std::ostream& w, const Value& event, const Typ
 vorn::Error streamProjector::write(std::ostream& w, std::string_view bytes) {
   if (bytes.empty()) return {};
   // Each piece is a whole decoded JSON string, so escaping piece by piece splits no character.
-  if (vorn::Error err = writeShown(w, bytes)) return err;
+  if (vorn::Error err = WriteShown(w, bytes)) return err;
   wrote_ = true;
   lastByte_ = bytes.back();
   errno = 0;
   w.flush();
-  if (!w) return writeError(w, errno);
+  if (!w) return WriteError(w, errno);
   return {};
 }
 
 vorn::Error streamProjector::finish(std::ostream& w) {
-  if (wrote_ && lastByte_ != '\n') return writeAll(w, "\n");
+  if (wrote_ && lastByte_ != '\n') return WriteBuffered(w, "\n");
   return {};
 }
 

@@ -83,7 +83,7 @@ class tabWriter {
   std::vector<std::vector<size_t>> widths_;
 };
 
-std::string upper(std::string_view s) {
+std::string ToUpperASCII(std::string_view s) {
   std::string out(s);
   for (char& c : out) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -91,21 +91,21 @@ std::string upper(std::string_view s) {
   return out;
 }
 
-bool isRecordType(const TypeDesc* t) { return t && (t->kind == Kind::Record || t->kind == Kind::Union); }
+bool IsRecordType(const TypeDesc* t) { return t && (t->kind == Kind::Record || t->kind == Kind::Union); }
 
 // Follows references (and generic values, which carry their own shape) while they are set.
-std::pair<const Value*, const TypeDesc*> follow(const Value* v, const TypeDesc* t) {
+std::pair<const Value*, const TypeDesc*> Follow(const Value* v, const TypeDesc* t) {
   return {v, v->absent() ? t : su::Deref(t)};
 }
 
-bool isNullRef(const Value& v, const TypeDesc& t) {
+bool IsNullRef(const Value& v, const TypeDesc& t) {
   if (t.kind == Kind::Optional) return v.absent();
   if (t.kind == Kind::Any) return v.absent() || v.isNull();
   return false;
 }
 
 // The value of field i of a record or union value, absent when unset.
-const Value& fieldValue(const Value& rec, const TypeDesc& type, size_t i, Value& scratch) {
+const Value& RecordFieldValue(const Value& rec, const TypeDesc& type, size_t i, Value& scratch) {
   if (type.kind == Kind::Record) return rec.absent() ? su::AbsentValue() : rec.slot(i);
   if (rec.state() != State::Union) return su::AbsentValue();
   const su::UnionValue& u = rec.asUnion();
@@ -120,15 +120,15 @@ const Value& fieldValue(const Value& rec, const TypeDesc& type, size_t i, Value&
   return scratch;
 }
 
-std::string defaultText(const Value& v, const TypeDesc& t);
+std::string DefaultText(const Value& v, const TypeDesc& t);
 
 // The generic debug rendering of a nested value: its JSON text.
-std::string debugText(const Value& v, const TypeDesc& t) {
+std::string DebugText(const Value& v, const TypeDesc& t) {
   auto j = su::MarshalJSON(v, t, {}, true);
   return j ? *j : std::string();
 }
 
-std::string defaultText(const Value& v, const TypeDesc& t) {
+std::string DefaultText(const Value& v, const TypeDesc& t) {
   if (v.absent()) {
     switch (t.kind) {
       case Kind::Bool:
@@ -169,14 +169,14 @@ std::string defaultText(const Value& v, const TypeDesc& t) {
     default:
       break;
   }
-  if (t.kind == Kind::Optional) return defaultText(v, *t.elem);
+  if (t.kind == Kind::Optional) return DefaultText(v, *t.elem);
   if (t.kind == Kind::Any) {
-    if (v.state() == State::List || v.state() == State::Map) return debugText(v, t);
+    if (v.state() == State::List || v.state() == State::Map) return DebugText(v, t);
   }
-  return debugText(v, t);
+  return DebugText(v, t);
 }
 
-const TypeDesc* elemOf(const TypeDesc& t) { return t.kind == Kind::Any || !t.elem ? &su::kAny : t.elem; }
+const TypeDesc* ElemOf(const TypeDesc& t) { return t.kind == Kind::Any || !t.elem ? &su::kAny : t.elem; }
 
 }  // namespace
 
@@ -233,7 +233,7 @@ std::string formatTableCell(const Value& v, const TypeDesc& type) {
     std::string out;
     (void)su::ForEachElement(v, [&](const Value& e) -> vorn::Result<void> {
       if (!out.empty()) out += ", ";
-      out += defaultText(e, *elemOf(*t));
+      out += DefaultText(e, *ElemOf(*t));
       return {};
     });
     return out;
@@ -242,7 +242,7 @@ std::string formatTableCell(const Value& v, const TypeDesc& type) {
     if (v.absent() || v.isNull()) return "";
     if (v.state() == State::Bool) return v.asBool() ? "true" : "false";
   }
-  return defaultText(v, *t);
+  return DefaultText(v, *t);
 }
 
 vorn::Error printTableSingle(std::ostream& w, const Value& record, const TypeDesc& recordType) {
@@ -252,14 +252,14 @@ vorn::Error printTableSingle(std::ostream& w, const Value& record, const TypeDes
   tabWriter tw(w);
   for (const tableColumn& c : cols) {
     Value scratch;
-    const Value& fv = fieldValue(record, recordType, static_cast<size_t>(c.index), scratch);
-    tw.Line(upper(c.name) + "\t" + formatTableCell(fv, *rt.fields[static_cast<size_t>(c.index)].type));
+    const Value& fv = RecordFieldValue(record, recordType, static_cast<size_t>(c.index), scratch);
+    tw.Line(ToUpperASCII(c.name) + "\t" + formatTableCell(fv, *rt.fields[static_cast<size_t>(c.index)].type));
   }
   return tw.Flush();
 }
 
 vorn::Error printTableMap(std::ostream& w, const Value& map, const TypeDesc& mapType) {
-  const TypeDesc* elem = elemOf(mapType);
+  const TypeDesc* elem = ElemOf(mapType);
   tabWriter tw(w);
   tw.Line("KEY\tVALUE");
   if (!map.absent() && map.state() == State::Map) {
@@ -270,22 +270,22 @@ vorn::Error printTableMap(std::ostream& w, const Value& map, const TypeDesc& map
 }
 
 vorn::Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& listType) {
-  const TypeDesc* elem = elemOf(listType);
+  const TypeDesc* elem = ElemOf(listType);
   if (list.absent() || list.state() != State::List || list.asList().empty()) {
-    return writeAll(w, "(empty)\n");
+    return WriteBuffered(w, "(empty)\n");
   }
   const su::List& items = list.asList();
-  auto [first, firstType] = follow(&items[0], elem);
-  const bool firstIsRecord = isRecordType(firstType) && !first->absent() &&
+  auto [first, firstType] = Follow(&items[0], elem);
+  const bool firstIsRecord = IsRecordType(firstType) && !first->absent() &&
                              (first->state() == State::Record || first->state() == State::Union);
   if (!firstIsRecord) {
     std::string out;
     for (const Value& item : items) {
-      auto [v, t] = follow(&item, elem);
-      out += isNullRef(*v, *t) ? "<nil>" : defaultText(*v, *t);
+      auto [v, t] = Follow(&item, elem);
+      out += IsNullRef(*v, *t) ? "<nil>" : DefaultText(*v, *t);
       out += '\n';
     }
-    return writeShown(w, out);
+    return WriteShown(w, out);
   }
   std::vector<tableColumn> cols = collectTableColumns(*firstType);
   if (cols.empty()) return NewError("no displayable columns found");
@@ -294,18 +294,18 @@ vorn::Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& l
   std::string header;
   for (size_t i = 0; i < cols.size(); ++i) {
     if (i) header += '\t';
-    header += upper(cols[i].name);
+    header += ToUpperASCII(cols[i].name);
   }
   tw.Line(std::move(header));
   for (const Value& item : items) {
-    auto [v, t] = follow(&item, elem);
+    auto [v, t] = Follow(&item, elem);
     if (t != firstType || v->absent() || (v->state() != State::Record && v->state() != State::Union)) continue;
     std::string line;
     for (size_t i = 0; i < cols.size(); ++i) {
       if (i) line += '\t';
       Value scratch;
       const auto idx = static_cast<size_t>(cols[i].index);
-      line += formatTableCell(fieldValue(*v, *t, idx, scratch), *rt.fields[idx].type);
+      line += formatTableCell(RecordFieldValue(*v, *t, idx, scratch), *rt.fields[idx].type);
     }
     tw.Line(std::move(line));
   }
@@ -313,13 +313,13 @@ vorn::Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& l
 }
 
 vorn::Error printTable(std::ostream& w, const Value& v, const TypeDesc& type) {
-  auto [cur, t] = follow(&v, &type);
-  if (isNullRef(*cur, *t)) return NewError("nil value, nothing to display as table");
+  auto [cur, t] = Follow(&v, &type);
+  if (IsNullRef(*cur, *t)) return NewError("nil value, nothing to display as table");
   const bool generic = t->kind == Kind::Any;
   if (t->kind == Kind::List || (generic && cur->state() == State::List)) return printTableRows(w, *cur, *t);
   if (t->kind == Kind::Map || (generic && cur->state() == State::Map)) return printTableMap(w, *cur, *t);
   if (t->kind == Kind::Record || t->kind == Kind::Union) return printTableSingle(w, *cur, *t);
-  return writeShown(w, defaultText(*cur, *t) + "\n");
+  return WriteShown(w, DefaultText(*cur, *t) + "\n");
 }
 
 }  // namespace vorn::output

@@ -16,50 +16,48 @@
 namespace vorn::output {
 namespace {
 
-bool isIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // ^[A-Za-z_][A-Za-z0-9_.]*$
-bool isUnquotedKey(std::string_view k) {
-  if (k.empty() || !isIdentifierStart(k[0])) return false;
-  return std::all_of(k.begin() + 1, k.end(), [](char c) { return isIdentifierStart(c) || isDigit(c) || c == '.'; });
+bool IsUnquotedKey(std::string_view k) {
+  if (k.empty() || !IsIdentifierStart(k[0])) return false;
+  return std::all_of(k.begin() + 1, k.end(), [](char c) { return IsIdentifierStart(c) || IsDigit(c) || c == '.'; });
 }
 
 // ^[A-Za-z_][A-Za-z0-9_]*$, the segments a folded key may join.
-bool isIdentifierSegment(std::string_view k) {
-  if (k.empty() || !isIdentifierStart(k[0])) return false;
-  return std::all_of(k.begin() + 1, k.end(), [](char c) { return isIdentifierStart(c) || isDigit(c); });
+bool IsIdentifierSegment(std::string_view k) {
+  if (k.empty() || !IsIdentifierStart(k[0])) return false;
+  return std::all_of(k.begin() + 1, k.end(), [](char c) { return IsIdentifierStart(c) || IsDigit(c); });
 }
 
 // /^-?\d+(?:\.\d+)?(?:e[+-]?\d+)?$/i
-bool isNumericLike(std::string_view s) {
+bool IsNumericLike(std::string_view s) {
   size_t i = 0;
   if (i < s.size() && s[i] == '-') ++i;
   const size_t intStart = i;
-  while (i < s.size() && isDigit(s[i])) ++i;
+  while (i < s.size() && IsDigit(s[i])) ++i;
   if (i == intStart) return false;
   if (i < s.size() && s[i] == '.') {
     const size_t fracStart = ++i;
-    while (i < s.size() && isDigit(s[i])) ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
     if (i == fracStart) return false;
   }
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     const size_t expStart = i;
-    while (i < s.size() && isDigit(s[i])) ++i;
+    while (i < s.size() && IsDigit(s[i])) ++i;
     if (i == expStart) return false;
   }
   return i == s.size();
 }
 
-bool isSpaceChar(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-bool needsQuotes(std::string_view s, char delimiter) {
+bool NeedsQuotes(std::string_view s, char delimiter) {
   if (s.empty()) return true;
-  if (isSpaceChar(s.front()) || isSpaceChar(s.back())) return true;
+  if (json::IsSpace(s.front()) || json::IsSpace(s.back())) return true;
   if (s == "true" || s == "false" || s == "null") return true;
-  if (isNumericLike(s)) return true;
+  if (IsNumericLike(s)) return true;
   if (s[0] == '-') return true;
   for (char c : s) {
     if (c == ':' || c == '"' || c == '\\' || c == '[' || c == ']' || c == '{' || c == '}' || c == delimiter) {
@@ -70,7 +68,7 @@ bool needsQuotes(std::string_view s, char delimiter) {
   return false;
 }
 
-void appendQuoted(std::string& out, std::string_view s) {
+void AppendQuoted(std::string& out, std::string_view s) {
   out += '"';
   for (char c : s) {
     switch (c) {
@@ -102,20 +100,20 @@ void appendQuoted(std::string& out, std::string_view s) {
   out += '"';
 }
 
-std::string encodeKey(std::string_view k) {
-  if (isUnquotedKey(k)) return std::string(k);
+std::string EncodeKey(std::string_view k) {
+  if (IsUnquotedKey(k)) return std::string(k);
   std::string out;
-  appendQuoted(out, k);
+  AppendQuoted(out, k);
   return out;
 }
 
-bool isPrimitive(const json::Node& n) { return n.type != json::Type::Array && n.type != json::Type::Object; }
+bool IsPrimitive(const json::Node& n) { return n.type != json::Type::Array && n.type != json::Type::Object; }
 
-bool allPrimitive(const json::Node& arr) { return allItems(arr, isPrimitive); }
+bool AllPrimitive(const json::Node& arr) { return AllItems(arr, IsPrimitive); }
 
 // An array of arrays whose elements are all primitive.
-bool allPrimitiveArrays(const json::Node& arr) {
-  return allItems(arr, [](const json::Node& n) { return n.type == json::Type::Array && allPrimitive(n); });
+bool AllPrimitiveArrays(const json::Node& arr) {
+  return AllItems(arr, [](const json::Node& n) { return n.type == json::Type::Array && AllPrimitive(n); });
 }
 
 class Encoder {
@@ -134,7 +132,7 @@ class Encoder {
       for (const json::Member* m : members(root)) {
         if (m->key.find('.') != std::string_view::npos) rootLiteralKeys_.insert(std::string(m->key));
       }
-      encodeObject(root, 0, "", opts_.flattenDepth);
+      EncodeObject(root, 0, "", opts_.flattenDepth);
     } else if (root.type == json::Type::Array) {
       encodeArray("", root, 0);
     } else {
@@ -144,7 +142,7 @@ class Encoder {
 
  private:
   std::vector<const json::Member*> members(const json::Node& obj) const {
-    if (opts_.sortKeys) return sortedMembers(obj);
+    if (opts_.sortKeys) return SortedMembers(obj);
     std::vector<const json::Member*> out;
     out.reserve(obj.members().size());
     for (const json::Member& m : obj.members()) out.push_back(&m);
@@ -172,7 +170,7 @@ class Encoder {
     }
     if (opts_.exactNumbers) {
       std::string out;
-      appendQuoted(out, lit);
+      AppendQuoted(out, lit);
       return out;
     }
     auto d = ParseFloat(lit);
@@ -224,9 +222,9 @@ class Encoder {
       case json::Type::Number:
         return number(n.raw());
       case json::Type::String: {
-        if (!needsQuotes(n.str(), delimiter)) return std::string(n.str());
+        if (!NeedsQuotes(n.str(), delimiter)) return std::string(n.str());
         std::string out;
-        appendQuoted(out, n.str());
+        AppendQuoted(out, n.str());
         return out;
       }
       default:
@@ -244,7 +242,7 @@ class Encoder {
       h += '{';
       for (size_t i = 0; i < fields->size(); ++i) {
         if (i) h += opts_.delimiter;
-        h += encodeKey((*fields)[i]);
+        h += EncodeKey((*fields)[i]);
       }
       h += '}';
     }
@@ -257,7 +255,7 @@ class Encoder {
     if (arr.ItemCount() != 0) {
       s += ' ';
       bool first = true;
-      forEachItem(arr, [&](const json::Node& item) {
+      ForEachItemWhile(arr, [&](const json::Node& item) {
         if (!first) s += opts_.delimiter;
         first = false;
         s += primitive(item, opts_.delimiter);
@@ -272,7 +270,7 @@ class Encoder {
   std::vector<std::string> tabularFields(const json::Node& arr) const {
     std::vector<std::string> fields;
     bool first = true;
-    const bool table = allItems(arr, [&](const json::Node& item) {
+    const bool table = AllItems(arr, [&](const json::Node& item) {
       if (first) {
         first = false;
         if (item.type != json::Type::Object) return false;
@@ -282,7 +280,7 @@ class Encoder {
       if (item.type != json::Type::Object || item.members().size() != fields.size()) return false;
       for (const std::string& f : fields) {
         const json::Node* v = item.Find(f);
-        if (!v || !isPrimitive(*v)) return false;
+        if (!v || !IsPrimitive(*v)) return false;
       }
       return true;
     });
@@ -291,7 +289,7 @@ class Encoder {
   }
 
   void tabularRows(const json::Node& arr, const std::vector<std::string>& fields, int depth) {
-    forEachItem(arr, [&](const json::Node& item) {
+    ForEachItemWhile(arr, [&](const json::Node& item) {
       std::string row;
       for (size_t i = 0; i < fields.size(); ++i) {
         if (i) row += opts_.delimiter;
@@ -303,13 +301,13 @@ class Encoder {
   }
 
   void encodeArray(std::string_view key, const json::Node& arr, int depth) {
-    const std::string k = key.empty() ? std::string() : encodeKey(key);
+    const std::string k = key.empty() ? std::string() : EncodeKey(key);
     encodeArrayEncodedKey(k, arr, depth);
   }
 
   // Each element of an array as a list item, depth deep.
   void listItems(const json::Node& arr, int depth) {
-    forEachItem(arr, [&](const json::Node& item) {
+    ForEachItemWhile(arr, [&](const json::Node& item) {
       listItem(item, depth);
       return true;
     });
@@ -317,7 +315,7 @@ class Encoder {
 
   // Each element of an array of primitive arrays as an inline list line.
   void inlineArrayLines(const json::Node& arr, int depth) {
-    forEachItem(arr, [&](const json::Node& inner) {
+    ForEachItemWhile(arr, [&](const json::Node& inner) {
       listLine(depth, inlineArray("", inner));
       return true;
     });
@@ -328,11 +326,11 @@ class Encoder {
       line(depth, k.empty() ? std::string("[]") : k + ": []");
       return;
     }
-    if (allPrimitive(arr)) {
+    if (AllPrimitive(arr)) {
       line(depth, inlineArray(k, arr));
       return;
     }
-    if (allPrimitiveArrays(arr)) {
+    if (AllPrimitiveArrays(arr)) {
       line(depth, header(k, arr.ItemCount(), nullptr));
       inlineArrayLines(arr, depth + 1);
       return;
@@ -348,12 +346,12 @@ class Encoder {
   }
 
   void listItem(const json::Node& v, int depth) {
-    if (isPrimitive(v)) {
+    if (IsPrimitive(v)) {
       listLine(depth, primitive(v, opts_.delimiter));
       return;
     }
     if (v.type == json::Type::Array) {
-      if (allPrimitive(v)) {
+      if (AllPrimitive(v)) {
         listLine(depth, inlineArray("", v));
         return;
       }
@@ -371,22 +369,22 @@ class Encoder {
     }
     std::vector<const json::Member*> ms = members(obj);
     const json::Member& first = *ms[0];
-    const std::string k = encodeKey(first.key);
+    const std::string k = EncodeKey(first.key);
     const json::Node& v = *first.value;
-    if (isPrimitive(v)) {
+    if (IsPrimitive(v)) {
       listLine(depth, k + ": " + primitive(v, opts_.delimiter));
     } else if (v.type == json::Type::Array) {
       std::vector<std::string> fields;
       if (v.ItemCount() == 0) {
         listLine(depth, k + ": []");
-      } else if (allPrimitive(v)) {
+      } else if (AllPrimitive(v)) {
         listLine(depth, inlineArray(k, v));
       } else if (!(fields = tabularFields(v)).empty()) {
         listLine(depth, header(k, v.ItemCount(), &fields));
         tabularRows(v, fields, depth + 2);
       } else {
         listLine(depth, header(k, v.ItemCount(), nullptr));
-        if (allPrimitiveArrays(v)) {
+        if (AllPrimitiveArrays(v)) {
           inlineArrayLines(v, depth + 2);
         } else {
           listItems(v, depth + 2);
@@ -394,7 +392,7 @@ class Encoder {
       }
     } else {
       listLine(depth, k + ":");
-      if (!v.members().empty()) encodeObject(v, depth + 2, "", opts_.flattenDepth);
+      if (!v.members().empty()) EncodeObject(v, depth + 2, "", opts_.flattenDepth);
     }
     std::vector<std::string> siblings;
     for (const json::Member* m : ms) siblings.emplace_back(m->key);
@@ -403,7 +401,7 @@ class Encoder {
     }
   }
 
-  void encodeObject(const json::Node& obj, int depth, const std::string& pathPrefix, int remainingDepth) {
+  void EncodeObject(const json::Node& obj, int depth, const std::string& pathPrefix, int remainingDepth) {
     std::vector<const json::Member*> ms = members(obj);
     std::vector<std::string> siblings;
     siblings.reserve(ms.size());
@@ -422,7 +420,7 @@ class Encoder {
       cur = cur->members()[0].value;
     }
     if (segments.size() < 2) return false;
-    if (!std::all_of(segments.begin(), segments.end(), isIdentifierSegment)) return false;
+    if (!std::all_of(segments.begin(), segments.end(), IsIdentifierSegment)) return false;
     std::string folded;
     for (size_t i = 0; i < segments.size(); ++i) {
       if (i) folded += '.';
@@ -431,8 +429,8 @@ class Encoder {
     if (std::find(siblings.begin(), siblings.end(), folded) != siblings.end()) return false;
     const std::string absolute = pathPrefix.empty() ? folded : pathPrefix + "." + folded;
     if (rootLiteralKeys_.count(absolute)) return false;
-    const std::string k = encodeKey(folded);
-    if (isPrimitive(*cur)) {
+    const std::string k = EncodeKey(folded);
+    if (IsPrimitive(*cur)) {
       line(depth, k + ": " + primitive(*cur, opts_.delimiter));
     } else if (cur->type == json::Type::Array) {
       encodeArrayEncodedKey(k, *cur, depth);
@@ -440,7 +438,7 @@ class Encoder {
       line(depth, k + ":");
     } else {
       line(depth, k + ":");
-      encodeObject(*cur, depth + 1, absolute, remainingDepth - static_cast<int>(segments.size()));
+      EncodeObject(*cur, depth + 1, absolute, remainingDepth - static_cast<int>(segments.size()));
     }
     return true;
   }
@@ -448,8 +446,8 @@ class Encoder {
   void keyValue(std::string_view key, const json::Node& value, int depth, const std::vector<std::string>& siblings,
                 const std::string& pathPrefix, int remainingDepth) {
     if (tryFold(key, value, depth, siblings, pathPrefix, remainingDepth)) return;
-    const std::string k = encodeKey(key);
-    if (isPrimitive(value)) {
+    const std::string k = EncodeKey(key);
+    if (IsPrimitive(value)) {
       line(depth, k + ": " + primitive(value, opts_.delimiter));
     } else if (value.type == json::Type::Array) {
       encodeArrayEncodedKey(k, value, depth);
@@ -457,7 +455,7 @@ class Encoder {
       line(depth, k + ":");
       if (!value.members().empty()) {
         const std::string path = pathPrefix.empty() ? std::string(key) : pathPrefix + "." + std::string(key);
-        encodeObject(value, depth + 1, path, opts_.flattenDepth);
+        EncodeObject(value, depth + 1, path, opts_.flattenDepth);
       }
     }
   }
@@ -472,9 +470,9 @@ class Encoder {
 
 }  // namespace
 
-std::string EncodeToon(const json::Node& root, const ToonOptions& opts) { return Encoder(opts).Run(root); }
+std::string EncodeToonDocument(const json::Node& root, const ToonOptions& opts) { return Encoder(opts).Run(root); }
 
-vorn::Error WriteToon(std::ostream& w, const json::Node& root, const ToonOptions& opts) {
+vorn::Error WriteToonDocument(std::ostream& w, const json::Node& root, const ToonOptions& opts) {
   OutputBuffer out(w);
   Encoder(opts, out).Encode(root);
   return out.flush();
@@ -482,14 +480,16 @@ vorn::Error WriteToon(std::ostream& w, const json::Node& root, const ToonOptions
 
 // ---- the output form ----
 
-vorn::Error writeTOON(std::ostream& w, const json::Node& generic) { return WriteToon(w, generic, ToonOptions{}); }
+vorn::Error WriteTOON(std::ostream& w, const json::Node& generic) {
+  return WriteToonDocument(w, generic, ToonOptions{});
+}
 
-vorn::Result<std::string> encodeTOON(const json::Node& generic) { return EncodeToon(generic, ToonOptions{}); }
+vorn::Result<std::string> encodeTOON(const json::Node& generic) { return EncodeToonDocument(generic, ToonOptions{}); }
 
 vorn::Result<std::string> encodeTOON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type) {
   auto doc = normalizeForOutput(v, type);
   if (!doc) return Fail(doc.error());
-  return EncodeToon(doc->root(), ToonOptions{});
+  return EncodeToonDocument(doc->root(), ToonOptions{});
 }
 
 }  // namespace vorn::output

@@ -37,7 +37,7 @@ bool isOAuth2TokenRequest(http::Request& req) {
     if (read.err) return false;
     body = std::move(read.bytes);
   }
-  auto form = client::parseForm(body);
+  auto form = client::ParseForm(body);
   if (!form) return false;
   for (const auto& [name, value] : *form) {
     if (name == "grant_type") return value == "client_credentials";

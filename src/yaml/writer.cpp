@@ -17,10 +17,10 @@ namespace {
 
 // ---- key order ---------------------------------------------------------------------------------------------
 
-bool isDigitRune(char32_t r) { return r >= '0' && r <= '9'; }
-bool isLetterRune(char32_t r) { return (r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z') || r >= 0x80; }
+bool IsDigitRune(char32_t r) { return r >= '0' && r <= '9'; }
+bool IsLetterRune(char32_t r) { return (r >= 'a' && r <= 'z') || (r >= 'A' && r <= 'Z') || r >= 0x80; }
 
-std::u32string runesOf(std::string_view s) {
+std::u32string RunesOf(std::string_view s) {
   std::u32string out;
   for (size_t i = 0; i < s.size();) {
     auto r = utf8::Decode(s, i);
@@ -30,33 +30,33 @@ std::u32string runesOf(std::string_view s) {
   return out;
 }
 
-bool isASCII(std::string_view s) {
+bool IsASCII(std::string_view s) {
   for (char c : s) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
 }
 
-char32_t runeAt(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); }
-char32_t runeAt(const std::u32string& s, size_t i) { return s[i]; }
+char32_t RuneAt(std::string_view s, size_t i) { return static_cast<unsigned char>(s[i]); }
+char32_t RuneAt(const std::u32string& s, size_t i) { return s[i]; }
 
 // Keys are nearly always ASCII, whose runes are their bytes: those are compared in place rather than decoded.
 template <typename Str>
-bool naturalLess(const Str& a, const Str& b) {
+bool NaturalLess(const Str& a, const Str& b) {
   bool digits = false;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const char32_t ra = runeAt(a, i), rb = runeAt(b, i);
+    const char32_t ra = RuneAt(a, i), rb = RuneAt(b, i);
     if (ra == rb) {
-      digits = isDigitRune(ra);
+      digits = IsDigitRune(ra);
       continue;
     }
-    const bool al = isLetterRune(ra), bl = isLetterRune(rb);
+    const bool al = IsLetterRune(ra), bl = IsLetterRune(rb);
     if (al && bl) return ra < rb;
     if (al || bl) return digits ? al : bl;
     int64_t an = 0, bn = 0;
     if (ra == '0' || rb == '0') {
-      for (size_t j = i; j-- > 0 && isDigitRune(runeAt(a, j));) {
-        if (runeAt(a, j) != '0') {
+      for (size_t j = i; j-- > 0 && IsDigitRune(RuneAt(a, j));) {
+        if (RuneAt(a, j) != '0') {
           an = 1;
           bn = 1;
           break;
@@ -64,8 +64,8 @@ bool naturalLess(const Str& a, const Str& b) {
       }
     }
     size_t ai = i, bi = i;
-    for (; ai < a.size() && isDigitRune(runeAt(a, ai)); ++ai) an = an * 10 + static_cast<int64_t>(runeAt(a, ai) - '0');
-    for (; bi < b.size() && isDigitRune(runeAt(b, bi)); ++bi) bn = bn * 10 + static_cast<int64_t>(runeAt(b, bi) - '0');
+    for (; ai < a.size() && IsDigitRune(RuneAt(a, ai)); ++ai) an = an * 10 + static_cast<int64_t>(RuneAt(a, ai) - '0');
+    for (; bi < b.size() && IsDigitRune(RuneAt(b, bi)); ++bi) bn = bn * 10 + static_cast<int64_t>(RuneAt(b, bi) - '0');
     if (an != bn) return an < bn;
     if (ai != bi) return ai < bi;
     return ra < rb;
@@ -73,15 +73,15 @@ bool naturalLess(const Str& a, const Str& b) {
   return a.size() < b.size();
 }
 
-bool keyLess(std::string_view as, std::string_view bs) {
-  if (isASCII(as) && isASCII(bs)) return naturalLess(as, bs);
-  return naturalLess(runesOf(as), runesOf(bs));
+bool KeyLess(std::string_view as, std::string_view bs) {
+  if (IsASCII(as) && IsASCII(bs)) return NaturalLess(as, bs);
+  return NaturalLess(RunesOf(as), RunesOf(bs));
 }
 
 // ---- texts that would read back as another type ------------------------------------------------------------
 
 // The output form's rule: null, a boolean in either YAML version's spelling, or anything that starts like a number.
-bool changesTypeInAnyReader(std::string_view s) {
+bool ChangesTypeInAnyReader(std::string_view s) {
   if (s.empty()) return true;
   static constexpr std::string_view kWords[] = {"~",     "null",  "Null",  "NULL",  "y",     "Y",     "yes",  "Yes",
                                                 "YES",   "n",     "N",     "no",    "No",    "NO",    "true", "True",
@@ -100,11 +100,11 @@ bool changesTypeInAnyReader(std::string_view s) {
   return false;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Whether s (lower-cased) holds at least one character and only characters that ok accepts.
 template <typename F>
-bool allOf(std::string_view s, F ok) {
+bool AllOf(std::string_view s, F ok) {
   if (s.empty()) return false;
   for (char c : s) {
     if (!ok(c)) return false;
@@ -113,30 +113,30 @@ bool allOf(std::string_view s, F ok) {
 }
 
 // The configuration file's rule: a boolean, a number or a null-like special in any letter case.
-bool looksTyped(std::string_view text) {
+bool LooksTyped(std::string_view text) {
   const std::string s = ToLowerASCII(text);
   for (std::string_view word : {"true", "false", "yes", "no", "on", "off", "y", "n", ".nan"}) {
     if (s == word) return true;
   }
   if (s.starts_with("0x")) {
-    return allOf(std::string_view(s).substr(2),
-                 [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || c == '_'; });
+    return AllOf(std::string_view(s).substr(2),
+                 [](char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || c == '_'; });
   }
   if (s.starts_with("0o"))
-    return allOf(std::string_view(s).substr(2), [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
+    return AllOf(std::string_view(s).substr(2), [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
   size_t i = 0;
   const size_t n = s.size();
   if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
   if (s.substr(i) == ".inf") return true;
   if (i < n && s[i] == '.') {
     const size_t digits = ++i;
-    while (i < n && isDigit(s[i])) ++i;
+    while (i < n && IsDigit(s[i])) ++i;
     if (i == digits) return false;
-  } else if (i < n && isDigit(s[i])) {
-    while (i < n && (isDigit(s[i]) || s[i] == '_')) ++i;
+  } else if (i < n && IsDigit(s[i])) {
+    while (i < n && (IsDigit(s[i]) || s[i] == '_')) ++i;
     if (i < n && s[i] == '.') {
       ++i;
-      while (i < n && (isDigit(s[i]) || s[i] == '_')) ++i;
+      while (i < n && (IsDigit(s[i]) || s[i] == '_')) ++i;
     }
   } else {
     return false;
@@ -145,25 +145,25 @@ bool looksTyped(std::string_view text) {
     ++i;
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     const size_t digits = i;
-    while (i < n && isDigit(s[i])) ++i;
+    while (i < n && IsDigit(s[i])) ++i;
     if (i == digits) return false;
   }
   return i == n;
 }
 
-bool readsAsAnotherType(std::string_view s, Quoting q) {
-  return q == Quoting::kOutput ? changesTypeInAnyReader(s) : looksTyped(s);
+bool ReadsAsAnotherType(std::string_view s, Quoting q) {
+  return q == Quoting::kOutput ? ChangesTypeInAnyReader(s) : LooksTyped(s);
 }
 
 // ---- characters --------------------------------------------------------------------------------------------
 
-bool isNoncharacter(char32_t cp) { return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
+bool IsNoncharacter(char32_t cp) { return (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE; }
 
 // Written as escapes inside double quotes: controls, C1 controls and the no-break space (or it would not be
 // seen), the byte order mark and the noncharacters, which a reader may replace. The output form also escapes DEL
 // and the line and paragraph separators, which the configuration file has always held as they are.
-bool escaped(char32_t cp, Quoting q) {
-  if (cp < 0x20 || (cp >= 0x80 && cp <= 0xA0) || cp == 0xFEFF || isNoncharacter(cp)) return true;
+bool EscapedInQuotes(char32_t cp, Quoting q) {
+  if (cp < 0x20 || (cp >= 0x80 && cp <= 0xA0) || cp == 0xFEFF || IsNoncharacter(cp)) return true;
   return q == Quoting::kOutput && (cp == 0x7F || cp == 0x2028 || cp == 0x2029);
 }
 
@@ -171,38 +171,38 @@ bool escaped(char32_t cp, Quoting q) {
 // folds a line break or refuses a character; the configuration file's reader takes a carriage return inside the
 // text, U+0085, the separators and the noncharacters as they are, but not a control, DEL, another C1 control or
 // a byte order mark.
-bool barredFromPlain(char32_t cp, Quoting q) {
-  if (q == Quoting::kOutput) return cp != 0xA0 && escaped(cp, q);
+bool BarredFromPlain(char32_t cp, Quoting q) {
+  if (q == Quoting::kOutput) return cp != 0xA0 && EscapedInQuotes(cp, q);
   return (cp < 0x20 && cp != '\r') || cp == 0x7F || (cp >= 0x80 && cp <= 0x9F && cp != 0x85) || cp == 0xFEFF;
 }
 
-bool blankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool BlankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // Whether the text survives as a plain block scalar: not a null spelling, no indicator at the start, no ": " or
 // " #" inside, no space at the end, no character the rule keeps out. A carriage return at the end would be read
 // as part of the line break after it. A byte that is not UTF-8 is kept out of the output form, whose quotes
 // replace it; the configuration file writes it as it is.
-bool plainSafe(std::string_view s, Quoting q) {
+bool PlainSafe(std::string_view s, Quoting q) {
   if (s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL") return false;
   const size_t n = s.size();
   const char c0 = s[0];
-  if (blankOrBreak(c0)) return false;
+  if (BlankOrBreak(c0)) return false;
   static constexpr std::string_view kIndicators = ",[]{}#&*!|>'\"%@`";
   if (kIndicators.find(c0) != std::string_view::npos) return false;
-  if ((c0 == '-' || c0 == '?' || c0 == ':') && (n == 1 || blankOrBreak(s[1]))) return false;
+  if ((c0 == '-' || c0 == '?' || c0 == ':') && (n == 1 || BlankOrBreak(s[1]))) return false;
   if (s[n - 1] == ' ' || s[n - 1] == '\r') return false;
   for (size_t i = 0; i < n;) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
       const utf8::DecodedRune r = utf8::Decode(s, i);
-      if (utf8::IsInvalid(r) ? q == Quoting::kOutput : barredFromPlain(r.rune, q)) return false;
+      if (utf8::IsInvalid(r) ? q == Quoting::kOutput : BarredFromPlain(r.rune, q)) return false;
       i += r.size;
       continue;
     }
-    if (barredFromPlain(c, q)) {
+    if (BarredFromPlain(c, q)) {
       return false;
     } else if (c == ':') {
-      if (i + 1 == n || blankOrBreak(s[i + 1])) return false;
+      if (i + 1 == n || BlankOrBreak(s[i + 1])) return false;
     } else if (c == ' ') {
       if (i + 1 < n && s[i + 1] == '#') return false;
     }
@@ -211,7 +211,7 @@ bool plainSafe(std::string_view s, Quoting q) {
   return true;
 }
 
-void appendDoubleQuoted(std::string& out, std::string_view s, Quoting q) {
+void AppendDoubleQuoted(std::string& out, std::string_view s, Quoting q) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   for (size_t i = 0; i < s.size();) {
@@ -256,7 +256,7 @@ void appendDoubleQuoted(std::string& out, std::string_view s, Quoting q) {
         out += "\\f";
         break;
       default:
-        if (escaped(cp, q)) {
+        if (EscapedInQuotes(cp, q)) {
           int digits = 4;
           out += '\\';
           if (cp < 0xFF) {
@@ -279,11 +279,11 @@ void appendDoubleQuoted(std::string& out, std::string_view s, Quoting q) {
 }
 
 // A text that is not a string (a number's literal) needs no quotes for its type, only for its characters.
-void appendUntyped(std::string& out, std::string_view s, Quoting q) {
-  if (plainSafe(s, q)) {
+void AppendUntyped(std::string& out, std::string_view s, Quoting q) {
+  if (PlainSafe(s, q)) {
     out.append(s);
   } else {
-    appendDoubleQuoted(out, s, q);
+    AppendDoubleQuoted(out, s, q);
   }
 }
 
@@ -320,13 +320,13 @@ class Writer {
   void number(std::string_view lit) {
     if (!opts_.exactNumbers) {
       auto d = ParseFloat(lit);
-      return appendUntyped(out_, FormatFloatG(d ? *d : 0), opts_.quoting);
+      return AppendUntyped(out_, FormatFloatG(d ? *d : 0), opts_.quoting);
     }
     if (auto native = json::AsNativeNumber(lit)) {
       if (std::holds_alternative<int64_t>(*native)) {
-        return appendUntyped(out_, std::to_string(std::get<int64_t>(*native)), opts_.quoting);
+        return AppendUntyped(out_, std::to_string(std::get<int64_t>(*native)), opts_.quoting);
       }
-      return appendUntyped(out_, FormatFloatG(std::get<double>(*native)), opts_.quoting);
+      return AppendUntyped(out_, FormatFloatG(std::get<double>(*native)), opts_.quoting);
     }
     const bool integer = lit.find_first_of(".eE") == std::string_view::npos;
     if (integer) {
@@ -334,7 +334,7 @@ class Writer {
     } else if (auto d = ParseFloat(lit); !d || !std::isfinite(*d)) {
       out_ += "!!float ";
     }
-    appendUntyped(out_, lit, opts_.quoting);
+    AppendUntyped(out_, lit, opts_.quoting);
   }
 
   void scalar(const json::Node& n) {
@@ -400,7 +400,7 @@ class Writer {
     for (const json::Member& m : n.members()) members.push_back(&m);
     if (opts_.sortKeys) {
       std::stable_sort(members.begin(), members.end(),
-                       [](const json::Member* a, const json::Member* b) { return keyLess(a->key, b->key); });
+                       [](const json::Member* a, const json::Member* b) { return KeyLess(a->key, b->key); });
     }
     bool first = true;
     for (const json::Member* m : members) {
@@ -432,10 +432,10 @@ class Writer {
 }  // namespace
 
 void AppendText(std::string& out, std::string_view text, Quoting quoting) {
-  if (readsAsAnotherType(text, quoting)) {
-    appendDoubleQuoted(out, text, quoting);
+  if (ReadsAsAnotherType(text, quoting)) {
+    AppendDoubleQuoted(out, text, quoting);
   } else {
-    appendUntyped(out, text, quoting);
+    AppendUntyped(out, text, quoting);
   }
 }
 

@@ -22,7 +22,7 @@ std::optional<std::string> CompactPreview(std::string_view in, const sdk::utils:
   BodyPreview p = previewBody(in, "application/json", model);
   if (p.kind != BodyPreview::Kind::JSON) return std::nullopt;
   std::string out;
-  appendJSONPreview(out, p, "");
+  AppendJSONPreview(out, p, "");
   return out;
 }
 

@@ -73,16 +73,16 @@ TEST(Encode, MembersSortedInEveryForm) {
   EXPECT_EQ(*encodeTOON(doc.root()), "alpha:\n  a: null\n  b: true\nitem10: x\nitem9: yy\nzeta: 1");
   // The YAML writer orders digit runs by their value.
   EXPECT_EQ(*marshalYAML(doc.root()), "alpha:\n  a: null\n  b: true\nitem9: yy\nitem10: x\nzeta: 1\n");
-  EXPECT_EQ(*indentSorted(doc.root()),
+  EXPECT_EQ(*IndentSorted(doc.root()),
             "{\n  \"alpha\": {\n    \"a\": null,\n    \"b\": true\n  },\n  \"item10\": \"x\",\n  \"item9\": \"yy\",\n"
             "  \"zeta\": 1\n}");
 }
 
 TEST(Encode, DoubleNumberForms) {
   auto doc = parse(R"({"one":1.0,"big":123456789012345678901234567890,"half":2.5})");
-  EXPECT_EQ(*indentSorted(doc.root(), true),
+  EXPECT_EQ(*IndentSorted(doc.root(), true),
             "{\n  \"big\": 1.2345678901234568e+29,\n  \"half\": 2.5,\n  \"one\": 1\n}");
-  EXPECT_EQ(*marshalYAMLDoubles(doc.root()), "big: 1.2345678901234568e+29\nhalf: 2.5\none: 1\n");
+  EXPECT_EQ(*MarshalYAMLDoubles(doc.root()), "big: 1.2345678901234568e+29\nhalf: 2.5\none: 1\n");
 }
 
 // ---- YAML read-back ----------------------------------------------------------------------------------------
@@ -240,7 +240,7 @@ TEST(Encode, StringInPiecesMatchesTheWhole) {
       std::ostringstream written;
       {
         OutputBuffer out(written);
-        appendStringInPieces(out, text);
+        AppendStringInPieces(out, text);
       }
       // Escaped whole and read back, a byte that is not UTF-8 is U+FFFD, written as it is.
       const std::string readBack(json::Document::Parse(json::QuoteString(text))->root().str());

@@ -28,18 +28,18 @@ TEST(Streaming, YAMLAndTOONMatchTheirTexts) {
   auto doc = json::Document::Parse(json);
   ASSERT_TRUE(doc);
   std::ostringstream yaml, toon;
-  EXPECT_FALSE(writeYAML(yaml, doc->root()));
-  EXPECT_FALSE(writeTOON(toon, doc->root()));
+  EXPECT_FALSE(WriteYAML(yaml, doc->root()));
+  EXPECT_FALSE(WriteTOON(toon, doc->root()));
   EXPECT_EQ(yaml.str(), *marshalYAML(doc->root()));
   EXPECT_EQ(toon.str(), *encodeTOON(doc->root()));
 
   failingBuf bad;
   std::ostream broken(&bad);
-  vorn::Error err = writeYAML(broken, doc->root());
+  vorn::Error err = WriteYAML(broken, doc->root());
   ASSERT_TRUE(err);
   EXPECT_EQ(err.Text(), "write error: output stream failed");
   std::ostream broken2(&bad);
-  EXPECT_TRUE(writeTOON(broken2, doc->root()));
+  EXPECT_TRUE(WriteTOON(broken2, doc->root()));
 }
 
 }  // namespace

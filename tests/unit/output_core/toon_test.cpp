@@ -50,7 +50,7 @@ TEST(ToonFixtures, EveryEncodeFixture) {
     for (const json::Node* t : doc->root().Find("tests")->items()) {
       ++cases;
       const json::Node* input = t->Find("input");
-      std::string got = EncodeToon(*input, optionsOf(t->Find("options")));
+      std::string got = EncodeToonDocument(*input, optionsOf(t->Find("options")));
       EXPECT_EQ(got, t->Find("expected")->str())
           << entry.path().filename() << ": " << t->Find("name")->str() << "\ninput: " << input->raw();
     }
@@ -77,10 +77,10 @@ TEST(ToonNumbers, DoublesInDecimalForm) {
   for (const Case& c : cases) {
     auto doc = json::Document::Parse(c.json);
     ASSERT_TRUE(doc) << c.json;
-    EXPECT_EQ(EncodeToon(doc->root()), c.exact) << c.json;
+    EXPECT_EQ(EncodeToonDocument(doc->root()), c.exact) << c.json;
     ToonOptions canonical;
     canonical.exactNumbers = false;
-    EXPECT_EQ(EncodeToon(doc->root(), canonical), c.canonical) << c.json;
+    EXPECT_EQ(EncodeToonDocument(doc->root(), canonical), c.canonical) << c.json;
   }
 }
 

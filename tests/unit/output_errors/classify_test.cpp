@@ -273,13 +273,13 @@ TEST(ClassifyTest, ReasonProbeSelectsFromBody) {
                    false,
                    {{"QUOTA", {"rate_limit_error", {"raise your quota"}}}, {"HINTED", {"", {"try later"}}}}};
   vorn::Error err = apiError(400, R"({"details":[{"reason":"OTHER"},{"reason":"HINTED"},{"reason":"QUOTA"}]})");
-  Classification c = classifyWithProbes({}, err, {probe});
+  Classification c = ClassifyWithProbes({}, err, {probe});
   EXPECT_EQ(c.Type, "rate_limit_error");
   EXPECT_EQ(c.Reason, "QUOTA");
   EXPECT_EQ(c.reasonCarrierPath, std::vector<int>{2});
   EXPECT_EQ(c.Hints, std::vector<std::string>{"raise your quota"});
   // No selection: the status decides and the reason stays empty.
-  EXPECT_EQ(classifyWithProbes({}, apiError(400, R"({"details":[{"reason":"OTHER"}]})"), {probe}).Reason, "");
+  EXPECT_EQ(ClassifyWithProbes({}, apiError(400, R"({"details":[{"reason":"OTHER"}]})"), {probe}).Reason, "");
 }
 
 }  // namespace
