@@ -91,6 +91,11 @@ std::string ToLowerRunes(std::string_view s) {
   return out;
 }
 
+bool IsSpace(char32_t r) {
+  return (r >= 0x09 && r <= 0x0D) || r == 0x20 || r == 0x85 || r == 0xA0 || r == 0x1680 ||
+         (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F || r == 0x3000;
+}
+
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";

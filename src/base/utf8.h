@@ -1,5 +1,5 @@
-// UTF-8 runes as Go's unicode/utf8 sees them, their simple lower case, and the printable-rune test that quoting
-// relies on.
+// UTF-8 runes as Go's unicode/utf8 sees them, their simple lower case, the printable-rune test that quoting relies
+// on, and Unicode white space.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +35,10 @@ std::string ToLowerRunes(std::string_view s);
 
 // unicode.IsPrint: letters, marks, numbers, punctuation, symbols and the ASCII space.
 bool IsPrint(char32_t r);
+
+// unicode.IsSpace: Unicode white space, \t to \r, the space, U+0085 and U+00A0 and the wider spaces and
+// separators (U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
+bool IsSpace(char32_t r);
 
 // The text as it may be shown on a terminal: control characters other than tab and newline (C0, DEL and the
 // C1 range U+0080-U+009F) and bytes that are not UTF-8 are written as escapes ("\r", "\x1b", "\u009b",

@@ -84,6 +84,21 @@ TEST(Utf8Test, IsPrint) {
   for (const auto& c : kCases) EXPECT_EQ(IsPrint(c.rune), c.want) << std::hex << static_cast<uint32_t>(c.rune);
 }
 
+TEST(Utf8Test, IsSpace) {
+  struct Case {
+    char32_t rune;
+    bool want;
+  };
+  // The edges of each range, and the near misses: the zero-width space and the BOM are not white space.
+  const Case kCases[] = {
+      {0x08, false},  {U'\t', true},   {0x0D, true},     {0x0E, false},  {U' ', true},    {U'a', false},
+      {0x84, false},  {0x85, true},    {0xA0, true},     {0x1680, true}, {0x1FFF, false}, {0x2000, true},
+      {0x200A, true}, {0x200B, false}, {0x2028, true},   {0x2029, true}, {0x202F, true},  {0x205F, true},
+      {0x3000, true}, {0xFEFF, false}, {0x1F600, false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsSpace(c.rune), c.want) << std::hex << static_cast<uint32_t>(c.rune);
+}
+
 TEST(Utf8Test, EscapeControls) {
   struct Case {
     std::string in;
