@@ -54,6 +54,13 @@ size_t RuneCount(std::string_view s) {
   return n;
 }
 
+std::string PadRunes(std::string_view s, size_t n) {
+  std::string out(s);
+  const size_t runes = RuneCount(s);
+  if (runes < n) out.append(n - runes, ' ');
+  return out;
+}
+
 void AppendRune(std::string& out, char32_t r) {
   if (!ValidRune(r)) r = kRuneError;
   if (r < 0x80) {

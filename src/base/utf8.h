@@ -25,6 +25,8 @@ inline bool IsInvalid(const DecodedRune& r) { return r.rune == kRuneError && r.s
 bool ValidRune(char32_t r);
 bool Valid(std::string_view s);
 size_t RuneCount(std::string_view s);
+// s followed by spaces up to n runes (RuneCount), as fmt's %-*s pads a column.
+std::string PadRunes(std::string_view s, size_t n);
 // Appends r; an invalid rune (surrogate, above U+10FFFF) appends U+FFFD.
 void AppendRune(std::string& out, char32_t r);
 

@@ -55,6 +55,22 @@ TEST(Utf8Test, AppendRune) {
   }
 }
 
+TEST(Utf8Test, PadRunes) {
+  struct Case {
+    std::string_view in;
+    size_t n;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"ab", 4, "ab  "},
+      {"\u00e9t\u00e9", 4, "\u00e9t\u00e9 "},  // runes, not bytes
+      {"\xff\x80", 3, "\xff\x80 "},            // each invalid byte is one rune, as RuneCount counts
+      {"abcd", 2, "abcd"},                     // never cut
+      {"", 0, ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(PadRunes(c.in, c.n), c.want) << c.in;
+}
+
 TEST(Utf8Test, ToLowerRunes) {
   struct Case {
     std::string_view in;
