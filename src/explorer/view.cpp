@@ -88,7 +88,7 @@ std::string trimSpace(std::string_view s) {
 
 std::string truncate(std::string_view text, int width) {
   // The toolkit's cut drops the tail when the width leaves no room for it, which is the rule here too.
-  return tui::Truncate(text, width, "...");
+  return tui::CutToWidth(text, width, "...");
 }
 
 std::string wordWrap(std::string_view text, int width) {
@@ -122,7 +122,7 @@ std::string wordWrap(std::string_view text, int width) {
   return out;
 }
 
-std::string padRight(std::string_view text, int width) { return tui::PadRight(text, width); }
+std::string padRight(std::string_view text, int width) { return tui::PadToWidth(text, width); }
 
 std::string padToHeight(std::string_view text, int height) {
   while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
