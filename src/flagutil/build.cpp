@@ -557,7 +557,7 @@ namespace {
 // The field's tag makes it a request body of a media type other than JSON, a form or multipart: its bytes are sent
 // as they are.
 bool IsRawBodyTag(std::string_view tag) {
-  std::optional<utils::requestTag> body = utils::parseRequestTag(tag);
+  std::optional<utils::requestTag> body = utils::getRequestTag(tag);
   return body && !utils::IsJSONMediaType(body->MediaType) && !utils::IsMultipartMediaType(body->MediaType) &&
          !utils::IsFormMediaType(body->MediaType);
 }
