@@ -65,7 +65,7 @@ std::string kdlQuote(std::string_view text);
 // whose lines would lose white space.
 std::string kdlQuoteAt(std::string_view text, std::string_view indent);
 // One line of a multi-line string: escaped as kdlQuote, except quotes, of which only every third in a row is.
-std::string kdlEscapeMultilineLine(std::string_view line);
+std::string KDLEscapeMultilineLine(std::string_view line);
 
 // ---- interception ----
 
