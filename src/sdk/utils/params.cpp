@@ -2,7 +2,6 @@
 // form-value builder shared with the form body encoder.
 #include "sdk/utils/params.h"
 
-#include <cctype>
 #include <unordered_set>
 #include <utility>
 
@@ -80,8 +79,7 @@ std::string QueryTextEscape(std::string_view s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    const bool escaped = c == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-                         std::isxdigit(static_cast<unsigned char>(s[i + 2]));
+    const bool escaped = c == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0;
     if (IsAlnum(c) || std::string_view("-._~!$&'()*+,;=:@/?").find(c) != std::string_view::npos || escaped) {
       out += c;
     } else {
