@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "base/gofmt.h"
 
@@ -21,11 +20,7 @@ FileContent::~FileContent() {
 
 namespace {
 
-Error ReadError(const std::string& path, int err) {
-  std::string why = std::strerror(err);
-  if (why.size() > 1 && why[0] >= 'A' && why[0] <= 'Z' && !(why[1] >= 'A' && why[1] <= 'Z')) why[0] += 'a' - 'A';
-  return NewError(Format("read %s: %s", path, why));
-}
+Error ReadError(const std::string& path, int err) { return NewError(Format("read %s: %s", path, SystemReason(err))); }
 
 }  // namespace
 

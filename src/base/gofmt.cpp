@@ -14,7 +14,7 @@ namespace {
 constexpr char kLowerDigits[] = "0123456789abcdefx";
 constexpr char kUpperDigits[] = "0123456789ABCDEFX";
 
-bool IsNil(const FmtArg& arg) {
+bool IsNilError(const FmtArg& arg) {
   const auto* err = std::get_if<Error>(&arg.get());
   return err != nullptr && !*err;
 }
@@ -283,7 +283,7 @@ void Printer::Run() {
     buf_ += "%!(EXTRA ";
     for (size_t k = argNum; k < NumArgs(); ++k) {
       if (k > argNum) buf_ += ", ";
-      if (IsNil(Arg(k))) {
+      if (IsNilError(Arg(k))) {
         buf_ += "<nil>";
       } else {
         buf_ += TypeName(Arg(k));
@@ -310,7 +310,7 @@ void Printer::BadVerb(const FmtArg* arg, char32_t verb) {
   buf_ += "%!";
   WriteRune(verb);
   buf_.push_back('(');
-  if (arg != nullptr && !IsNil(*arg)) {
+  if (arg != nullptr && !IsNilError(*arg)) {
     buf_ += TypeName(*arg);
     buf_.push_back('=');
     PrintArg(*arg, 'v');
@@ -351,7 +351,7 @@ std::string_view Printer::Truncate(std::string_view s) const {
 }
 
 void Printer::PrintArg(const FmtArg& arg, char32_t verb) {
-  if (IsNil(arg)) {
+  if (IsNilError(arg)) {
     if (verb == 'T' || verb == 'v') {
       Pad("<nil>");
     } else {

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "base/utf8.h"
 
 namespace vorn {
@@ -84,13 +85,6 @@ std::string QuoteWith(std::string_view s, char quote, bool asciiOnly) {
   return out;
 }
 
-int Unhex(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // strconv.UnquoteChar: one character or escape of a quoted literal. A \x or octal escape yields a
 // single byte (which need not be UTF-8), marked by byteValue.
 bool UnquoteChar(std::string_view& s, char quote, char32_t& value, bool& byteValue) {
@@ -149,7 +143,7 @@ bool UnquoteChar(std::string_view& s, char quote, char32_t& value, bool& byteVal
       if (s.size() < n) return false;
       char32_t v = 0;
       for (size_t j = 0; j < n; ++j) {
-        const int x = Unhex(s[j]);
+        const int x = HexValue(s[j]);
         if (x < 0) return false;
         v = v << 4 | static_cast<char32_t>(x);
       }

@@ -7,6 +7,25 @@
 
 namespace vorn {
 
+// The ASCII digits 0 to 9.
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The value of a hexadecimal digit of either case; -1 for any other byte.
+constexpr int HexValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// ASCII letters and digits.
+constexpr bool IsAlnum(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The ASCII white space strings.TrimSpace removes: space, \t, \n, \v, \f, \r.
+constexpr bool IsSpaceASCII(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
 constexpr char ToLowerASCII(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The text with ASCII letters lower-cased; other bytes unchanged.
@@ -16,11 +35,16 @@ inline std::string ToLowerASCII(std::string_view s) {
   return out;
 }
 
-// strings.TrimSpace for ASCII white space (space, \t, \n, \v, \f, \r).
+// strings.TrimSpace for ASCII white space (IsSpaceASCII).
 constexpr std::string_view TrimSpace(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  while (!s.empty() && IsSpaceASCII(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpaceASCII(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The text without its trailing ASCII white space (IsSpaceASCII).
+constexpr std::string_view TrimRightSpace(std::string_view s) {
+  while (!s.empty() && IsSpaceASCII(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -31,6 +55,13 @@ inline std::string Join(std::span<const std::string_view> values, std::string_vi
     if (i > 0) out += sep;
     out += values[i];
   }
+  return out;
+}
+
+// strings.Repeat: n copies of s; none when n is 0 or less.
+inline std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
   return out;
 }
 

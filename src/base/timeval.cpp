@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/strings.h"
 #include "base/utf8.h"
 
 namespace vorn {
@@ -107,12 +108,12 @@ constexpr std::array<Chunk, 4> kDateOnlyChunks = {{
     {"", Elem::kEnd, ""},
 }};
 
-bool IsDigit(std::string_view s, size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '9'; }
+bool DigitAt(std::string_view s, size_t i) { return i < s.size() && IsDigit(s[i]); }
 
 // One or two digits; fixed demands two.
 bool GetNum(std::string_view& s, bool fixed, int& n) {
-  if (!IsDigit(s, 0)) return false;
-  if (!IsDigit(s, 1)) {
+  if (!DigitAt(s, 0)) return false;
+  if (!DigitAt(s, 1)) {
     if (fixed) return false;
     n = s[0] - '0';
     s.remove_prefix(1);
@@ -154,13 +155,13 @@ Result<DateTime> ParseLayout(std::string_view layout, const std::array<Chunk, N>
     const char* range = nullptr;
     switch (chunk.elem) {
       case Elem::kLongYear: {
-        if (value.size() < 4 || !IsDigit(value, 0)) {
+        if (value.size() < 4 || !DigitAt(value, 0)) {
           ok = false;
           break;
         }
         year = 0;
         for (size_t i = 0; i < 4 && ok; ++i) {
-          if (!IsDigit(value, i)) ok = false;
+          if (!DigitAt(value, i)) ok = false;
           year = year * 10 + (value[i] - '0');
         }
         value.remove_prefix(4);
@@ -191,9 +192,9 @@ Result<DateTime> ParseLayout(std::string_view layout, const std::array<Chunk, N>
         }
         // A fraction the layout does not name is still taken, after a point or a comma; digits past
         // the ninth are dropped.
-        if (value.size() >= 2 && (value[0] == '.' || value[0] == ',') && IsDigit(value, 1)) {
+        if (value.size() >= 2 && (value[0] == '.' || value[0] == ',') && DigitAt(value, 1)) {
           size_t n = 2;
-          while (IsDigit(value, n)) ++n;
+          while (DigitAt(value, n)) ++n;
           int32_t ns = 0;
           size_t digits = 0;
           for (size_t i = 1; i < n && digits < 9; ++i, ++digits) ns = ns * 10 + (value[i] - '0');

@@ -15,15 +15,7 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+bool IsHex(char c) { return HexValue(c) >= 0; }
 
 // Percent escapes must be complete; in a host only the characters a host may hold are allowed.
 Error CheckEscapes(std::string_view s, bool host) {

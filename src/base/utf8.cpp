@@ -54,6 +54,13 @@ size_t RuneCount(std::string_view s) {
   return n;
 }
 
+std::string PadRunes(std::string_view s, size_t n) {
+  std::string out(s);
+  const size_t runes = RuneCount(s);
+  if (runes < n) out.append(n - runes, ' ');
+  return out;
+}
+
 void AppendRune(std::string& out, char32_t r) {
   if (!ValidRune(r)) r = kRuneError;
   if (r < 0x80) {
@@ -89,6 +96,11 @@ std::string ToLowerRunes(std::string_view s) {
     i += d.size;
   }
   return out;
+}
+
+bool IsSpace(char32_t r) {
+  return (r >= 0x09 && r <= 0x0D) || r == 0x20 || r == 0x85 || r == 0xA0 || r == 0x1680 ||
+         (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F || r == 0x3000;
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// UTF-8 runes as Go's unicode/utf8 sees them, their simple lower case, and the printable-rune test that quoting
-// relies on.
+// UTF-8 runes as Go's unicode/utf8 sees them, their simple lower case, the printable-rune test that quoting relies
+// on, and Unicode white space.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +25,8 @@ inline bool IsInvalid(const DecodedRune& r) { return r.rune == kRuneError && r.s
 bool ValidRune(char32_t r);
 bool Valid(std::string_view s);
 size_t RuneCount(std::string_view s);
+// s followed by spaces up to n runes (RuneCount), as fmt's %-*s pads a column.
+std::string PadRunes(std::string_view s, size_t n);
 // Appends r; an invalid rune (surrogate, above U+10FFFF) appends U+FFFD.
 void AppendRune(std::string& out, char32_t r);
 
@@ -35,6 +37,10 @@ std::string ToLowerRunes(std::string_view s);
 
 // unicode.IsPrint: letters, marks, numbers, punctuation, symbols and the ASCII space.
 bool IsPrint(char32_t r);
+
+// unicode.IsSpace: Unicode white space, \t to \r, the space, U+0085 and U+00A0 and the wider spaces and
+// separators (U+1680, U+2000 to U+200A, U+2028, U+2029, U+202F, U+205F, U+3000).
+bool IsSpace(char32_t r);
 
 // The text as it may be shown on a terminal: control characters other than tab and newline (C0, DEL and the
 // C1 range U+0080-U+009F) and bytes that are not UTF-8 are written as escapes ("\r", "\x1b", "\u009b",

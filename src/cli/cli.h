@@ -43,7 +43,7 @@ std::string groupedFlagUsages(const cmdline::FlagSet& flags);
 std::string groupedGlobalFlagUsages(const cmdline::FlagSet& flags);
 std::string renderGroupedFlags(const cmdline::FlagSet& flags, std::string_view heading);
 std::string renderOperationGroups(const std::vector<cmdline::Flag*>& visibleFlags);
-bool parseGroupOrder(std::string_view text, int64_t& value);
+bool ParseGroupOrder(std::string_view text, int64_t& value);
 
 // ---- local commands ----
 void initConfigureCmd(cmdline::Command& root);

@@ -286,7 +286,7 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
     // Credentials of the operation's own: after the table's flags, so that usage documents list them last.
     for (const sdk::utils::ResolvedField* f : CredentialFields(*desc.Operation)) {
       const std::string name = GeneratedName(f->name);
-      if (flagutil::ownFlag(**added, name) == nullptr) (*added)->Flags().String(name, "", "", kCredentialFlagHelp);
+      if (flagutil::OwnFlag(**added, name) == nullptr) (*added)->Flags().String(name, "", "", kCredentialFlagHelp);
     }
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();

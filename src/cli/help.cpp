@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli.h"
+#include "interactive/plan.h"
 
 namespace vorn::cli {
 
@@ -17,11 +18,6 @@ constexpr std::array<std::string_view, 6> kGlobalGroups = {"Output",  "Authentic
 constexpr std::string_view kGroupAnnotation = "mintforge:group";
 constexpr std::string_view kGroupOrderAnnotation = "mintforge:group-order";
 constexpr std::string_view kRequiredAnnotation = "mintforge:required";
-
-std::string_view FirstAnnotation(const cmdline::Flag& f, std::string_view key) {
-  const std::vector<std::string>* v = f.Annotation(key);
-  return v && !v->empty() ? std::string_view((*v)[0]) : std::string_view();
-}
 
 bool IsGlobalGroup(std::string_view name) {
   for (std::string_view g : kGlobalGroups) {
@@ -56,11 +52,11 @@ bool AnyGrouped(const std::vector<cmdline::Flag*>& flags) {
   return false;
 }
 
-std::string RenderGroupedFlags(const std::vector<cmdline::Flag*>& visible, std::string_view heading) {
+std::string RenderFlagsByGlobalGroup(const std::vector<cmdline::Flag*>& visible, std::string_view heading) {
   std::array<std::vector<cmdline::Flag*>, kGlobalGroups.size()> sections;
   std::vector<cmdline::Flag*> ungrouped;
   for (cmdline::Flag* f : visible) {
-    const std::string_view group = FirstAnnotation(*f, kGroupAnnotation);
+    const std::string group = interactive::firstAnnotation(*f, kGroupAnnotation);
     bool placed = false;
     for (size_t i = 0; i < kGlobalGroups.size(); ++i) {
       if (kGlobalGroups[i] == group) {
@@ -89,7 +85,7 @@ std::string RenderGroupedFlags(const std::vector<cmdline::Flag*>& visible, std::
 
 }  // namespace
 
-bool parseGroupOrder(std::string_view text, int64_t& value) {
+bool ParseGroupOrder(std::string_view text, int64_t& value) {
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && text[i] == '-') {
@@ -107,7 +103,7 @@ bool parseGroupOrder(std::string_view text, int64_t& value) {
 }
 
 std::string renderGroupedFlags(const cmdline::FlagSet& flags, std::string_view heading) {
-  return RenderGroupedFlags(Visible(flags), heading);
+  return RenderFlagsByGlobalGroup(Visible(flags), heading);
 }
 
 std::string renderOperationGroups(const std::vector<cmdline::Flag*>& visible) {
@@ -120,7 +116,7 @@ std::string renderOperationGroups(const std::vector<cmdline::Flag*>& visible) {
   std::vector<Group> groups;
   std::vector<cmdline::Flag*> ungrouped;
   for (cmdline::Flag* f : visible) {
-    const std::string_view name = FirstAnnotation(*f, kGroupAnnotation);
+    const std::string name = interactive::firstAnnotation(*f, kGroupAnnotation);
     if (name.empty()) {
       ungrouped.push_back(f);
       continue;
@@ -136,7 +132,7 @@ std::string renderOperationGroups(const std::vector<cmdline::Flag*>& visible) {
     g->flags.push_back(f);
     int64_t order = 0;
     if (const std::vector<std::string>* o = f->Annotation(kGroupOrderAnnotation);
-        o != nullptr && !o->empty() && parseGroupOrder((*o)[0], order)) {
+        o != nullptr && !o->empty() && ParseGroupOrder((*o)[0], order)) {
       if (!g->hasOrder || order < g->order) g->order = order;
       g->hasOrder = true;
     }
@@ -166,7 +162,7 @@ std::string groupedFlagUsages(const cmdline::FlagSet& flags) {
   const std::vector<cmdline::Flag*> visible = Visible(flags);
   std::vector<cmdline::Flag*> required, optional;
   for (cmdline::Flag* f : visible) {
-    (FirstAnnotation(*f, kRequiredAnnotation) == "true" ? required : optional).push_back(f);
+    (interactive::annotationTrue(*f, kRequiredAnnotation) ? required : optional).push_back(f);
   }
   const bool grouped = AnyGrouped(visible);
   std::string out;
@@ -175,8 +171,9 @@ std::string groupedFlagUsages(const cmdline::FlagSet& flags) {
       out = "Flags:\n" + Listing(visible);
     } else {
       bool global = false;
-      for (const cmdline::Flag* f : visible) global = global || IsGlobalGroup(FirstAnnotation(*f, kGroupAnnotation));
-      out = global ? RenderGroupedFlags(visible, "Flags") : renderOperationGroups(visible);
+      for (const cmdline::Flag* f : visible)
+        global = global || IsGlobalGroup(interactive::firstAnnotation(*f, kGroupAnnotation));
+      out = global ? RenderFlagsByGlobalGroup(visible, "Flags") : renderOperationGroups(visible);
     }
   } else {
     out = "Required Flags:\n" + Listing(required);
@@ -190,7 +187,7 @@ std::string groupedFlagUsages(const cmdline::FlagSet& flags) {
 
 std::string groupedGlobalFlagUsages(const cmdline::FlagSet& flags) {
   const std::vector<cmdline::Flag*> visible = Visible(flags);
-  if (AnyGrouped(visible)) return RenderGroupedFlags(visible, "Global Flags");
+  if (AnyGrouped(visible)) return RenderFlagsByGlobalGroup(visible, "Global Flags");
   std::string out = "Global Flags:\n" + Listing(visible);
   TrimTrailingNewlines(out);
   return out;

@@ -128,7 +128,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     }
     for (tui::Group& g : groups) g.SetShowHelp(false);
     tui::Form form(std::move(groups));
-    interactive::prepareForm(form, interactive::formTheme(), interactive::formWidth());
+    interactive::PrepareForm(form, interactive::formTheme(), interactive::formWidth());
     form.SetAccessible(mode == 2);
     if (Error err = form.Run()) return Errorf(run.formError, err);
     if (const std::string secret = credential->Value(); !secret.empty()) store(secret);

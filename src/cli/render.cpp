@@ -21,12 +21,6 @@ std::string AnnotationText(const cmdline::Command& cmd, std::string_view name) {
   return text != nullptr ? *text : std::string();
 }
 
-// A group the usage interceptor made runnable so that --usage works on it.
-bool groupMadeRunnable(const cmdline::Command& cmd) {
-  const std::string* mark = cmd.Annotation(usage::kSynthesizedGroupAnnotation);
-  return mark != nullptr && *mark == "true";
-}
-
 void installCommandErrorHandling(cmdline::Command& cmd) {
   for (cmdline::Command* child : cmd.BuiltCommands()) installCommandErrorHandling(*child);
 
@@ -35,7 +29,7 @@ void installCommandErrorHandling(cmdline::Command& cmd) {
     return flagutil::WithCLIValidation(flagErrors ? flagErrors(c, err) : err);
   });
 
-  if (groupMadeRunnable(cmd) && !cmd.ArgsCheck()) cmd.SetArgsCheck(cmdline::NoArgs);
+  if (usage::GroupMadeRunnable(cmd) && !cmd.ArgsCheck()) cmd.SetArgsCheck(cmdline::NoArgs);
   if (cmdline::PositionalArgs check = cmd.ArgsCheck()) {
     cmd.SetArgsCheck([check](cmdline::Command& c, const cmdline::Args& args) {
       return flagutil::WithCLIValidation(check(c, args));

@@ -7,28 +7,13 @@
 
 #include "base/editdistance.h"
 #include "base/gofmt.h"
+#include "base/strings.h"
 
 namespace vorn::cmdline {
 
 namespace {
 
 bool gCommandSorting = true;
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = LowerAscii(c);
-  return out;
-}
-
-bool EqualFoldAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
 
 bool HasNoOptDefVal(std::string_view name, const FlagSet& flags) {
   const Flag* f = flags.Lookup(name);
@@ -467,17 +452,17 @@ size_t Command::CommandPathPadding() const {
 
 std::vector<std::string> Command::SuggestionsFor(std::string_view typed) const {
   std::vector<std::string> out;
-  const std::string lowered = LowerAscii(typed);
+  const std::string lowered = ToLowerASCII(typed);
   for (const Command* c : Commands()) {
     if (!c->IsAvailableCommand()) continue;
     const std::string_view name = c->Name();
-    const bool near = Levenshtein(lowered, LowerAscii(name), TextUnit::kByte) <=
+    const bool near = Levenshtein(lowered, ToLowerASCII(name), TextUnit::kByte) <=
                       static_cast<size_t>(std::max(suggestionDistance_, 0));
-    const bool prefix = StartsWith(LowerAscii(name), lowered);
+    const bool prefix = StartsWith(ToLowerASCII(name), lowered);
     if (near || prefix) out.emplace_back(name);
     if (!c->rare_) continue;
     for (const std::string& s : c->rare_->suggestFor) {
-      if (EqualFoldAscii(typed, s)) out.emplace_back(name);
+      if (EqualFoldASCII(typed, s)) out.emplace_back(name);
     }
   }
   return out;

@@ -29,28 +29,6 @@ const std::vector<std::string>& EmptyList() {
   std::abort();
 }
 
-bool IsSpaceRune(char32_t r) {
-  switch (r) {
-    case '\t':
-    case '\n':
-    case '\v':
-    case '\f':
-    case '\r':
-    case ' ':
-    case 0x85:
-    case 0xA0:
-    case 0x1680:
-    case 0x2028:
-    case 0x2029:
-    case 0x202F:
-    case 0x205F:
-    case 0x3000:
-      return true;
-    default:
-      return r >= 0x2000 && r <= 0x200A;
-  }
-}
-
 // One CSV record as the list flags print their values: fields with a comma, a quote, a line break or a
 // leading space are quoted, quotes doubled.
 std::string WriteCSV(const std::vector<std::string>& fields) {
@@ -61,7 +39,7 @@ std::string WriteCSV(const std::vector<std::string>& fields) {
     bool quote = false;
     if (!field.empty()) {
       quote = field == "\\." || field.find_first_of(",\"\r\n") != std::string::npos ||
-              IsSpaceRune(utf8::Decode(field).rune);
+              utf8::IsSpace(utf8::Decode(field).rune);
     }
     if (!quote) {
       out += field;

@@ -2,27 +2,13 @@
 #include <sstream>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "base/utf8.h"
 #include "cmdline/command.h"
 
 namespace vorn::cmdline {
 
 namespace {
-
-bool IsSpaceByte(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string TrimRightSpace(std::string s) {
-  while (!s.empty() && IsSpaceByte(s.back())) s.pop_back();
-  return s;
-}
-
-// Pads to width characters (not bytes), as the listing columns count them.
-std::string PadRight(std::string_view s, size_t width) {
-  std::string out(s);
-  const size_t n = utf8::RuneCount(s);
-  if (n < width) out.append(width - n, ' ');
-  return out;
-}
 
 // A list of words as Go prints it with %#q: [`a` `b`], double quotes where back quotes cannot stand.
 std::string BackquotedList(const Args& args) {
@@ -59,7 +45,7 @@ std::string Command::HelpText() {
   MergePersistentFlags();
   std::string out;
   const std::string& text = long_.empty() ? short_ : long_;
-  if (!text.empty()) out += TrimRightSpace(text) + "\n\n";
+  if (!text.empty()) out += std::string(TrimRightSpace(text)) + "\n\n";
   if (Runnable() || HasSubCommands()) out += UsageString();
   return out;
 }
@@ -78,7 +64,7 @@ std::string Command::UsageText() {
     out += "\n\nAvailable Commands:";
     const size_t padding = ChildNamePadding();
     for (const auto& [name, shortHelp] : ListedChildren()) {
-      out += "\n  " + PadRight(name, padding) + " " + std::string(shortHelp);
+      out += "\n  " + utf8::PadRunes(name, padding) + " " + std::string(shortHelp);
     }
   }
   if (HasAvailableLocalFlags()) {
@@ -96,7 +82,7 @@ std::string Command::UsageText() {
     out += "\n\nAdditional help topics:";
     for (const Command* c : Commands()) {
       if (c->IsAdditionalHelpTopicCommand()) {
-        out += "\n  " + PadRight(c->CommandPath(), c->CommandPathPadding()) + " " + c->Short();
+        out += "\n  " + utf8::PadRunes(c->CommandPath(), c->CommandPathPadding()) + " " + c->Short();
       }
     }
   }

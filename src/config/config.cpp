@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -66,17 +65,8 @@ std::shared_ptr<KeyringBackend> Backend() {
 
 // ---- files ----
 
-// The system's text for errno, in the lower-case form the other messages use.
-std::string ErrnoText(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z' && (text.size() < 2 || !(text[1] >= 'A' && text[1] <= 'Z'))) {
-    text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  }
-  return text;
-}
-
 Error OpError(std::string_view op, std::string_view path, int err) {
-  return NewError(std::string(op) + " " + std::string(path) + ": " + ErrnoText(err));
+  return NewError(std::string(op) + " " + std::string(path) + ": " + SystemReason(err));
 }
 
 Result<std::string> HomeDir() {
@@ -282,7 +272,7 @@ Error WriteFileAtomic(const std::string& linkPath, std::string_view data) {
   if (int err = file.Close(); err != 0) return fail("close", err);
   if (int err = file.RenameTo(path); err != 0) {
     file.Remove();
-    return NewError("rename " + tmp + " " + path + ": " + ErrnoText(err));
+    return NewError("rename " + tmp + " " + path + ": " + SystemReason(err));
   }
   return {};
 }

@@ -10,7 +10,7 @@ namespace vorn::explorer {
 
 namespace {
 
-Result<std::vector<std::string>> runOn(cmdline::Command& root, std::string_view version, tui::Terminal* terminal) {
+Result<std::vector<std::string>> RunOn(cmdline::Command& root, std::string_view version, tui::Terminal* terminal) {
   model m;
   m.root = buildNode(root);
   m.current = m.root;
@@ -29,11 +29,11 @@ Result<std::vector<std::string>> runOn(cmdline::Command& root, std::string_view 
 }  // namespace
 
 Result<std::vector<std::string>> Run(cmdline::Command& root, std::string_view version) {
-  return runOn(root, version, nullptr);
+  return RunOn(root, version, nullptr);
 }
 
 Result<std::vector<std::string>> Run(cmdline::Command& root, std::string_view version, tui::Terminal& terminal) {
-  return runOn(root, version, &terminal);
+  return RunOn(root, version, &terminal);
 }
 
 }  // namespace vorn::explorer

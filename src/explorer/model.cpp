@@ -9,7 +9,7 @@
 
 namespace vorn::explorer {
 
-const KeyBindings& keys() {
+const KeyBindings& BrowsingKeys() {
   static const KeyBindings kKeys{
       .Up = {"up", "k"},
       .Down = {"down", "j"},
@@ -21,7 +21,7 @@ const KeyBindings& keys() {
   return kKeys;
 }
 
-PaneWidths paneWidths(int width) {
+PaneWidths PaneWidthsFor(int width) {
   PaneWidths p;
   p.list = std::clamp(2 * width / 5, 20, 50);
   p.detail = width - p.list - 3;
@@ -110,7 +110,7 @@ tui::Cmd model::open(const CommandNode& node, int frameCursor) {
 }
 
 tui::Cmd model::updateNav(const tui::KeyMsg& key) {
-  const KeyBindings& k = keys();
+  const KeyBindings& k = BrowsingKeys();
   if (tui::Matches(key, k.Quit)) {
     quit = true;
     return tui::Cmd::Quit();
@@ -199,7 +199,7 @@ tui::Cmd model::updateSearch(const tui::KeyMsg& key) {
 }
 
 tui::Cmd model::handleClick(int x, int y) {
-  PaneWidths panes = paneWidths(width);
+  PaneWidths panes = PaneWidthsFor(width);
   int clickable = panes.hasDetail ? panes.list : width;
   if (x > clickable || y < 3) return {};
   int r = y - 3;

@@ -29,13 +29,13 @@ struct PaneWidths {
   int detail = 0;
   bool hasDetail = false;
 };
-PaneWidths paneWidths(int width);
+PaneWidths PaneWidthsFor(int width);
 
 // Key names of the browsing bindings.
 struct KeyBindings {
   std::vector<std::string> Up, Down, Enter, Back, Search, Quit;
 };
-const KeyBindings& keys();
+const KeyBindings& BrowsingKeys();
 
 struct model : tui::Model {
   CommandNode root;

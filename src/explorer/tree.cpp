@@ -14,11 +14,11 @@ namespace {
 constexpr std::string_view kExcludedCommands[] = {"configure", "whoami", "version", "explore", "help", "completion"};
 constexpr std::string_view kRequiredAnnotation = "mintforge:required";
 
-bool isSeparator(char c) { return c == ' ' || c == '-' || c == '.' || c == '_'; }
+bool IsSeparator(char c) { return c == ' ' || c == '-' || c == '.' || c == '_'; }
 
 }  // namespace
 
-bool isExcludedCommand(std::string_view name) {
+bool IsExcludedCommand(std::string_view name) {
   return std::find(std::begin(kExcludedCommands), std::end(kExcludedCommands), name) != std::end(kExcludedCommands);
 }
 
@@ -57,7 +57,7 @@ CommandNode buildNode(cmdline::Command& cmd) {
   node.LongDesc = cmd.Long();
   node.Example = cmd.Example();
   for (cmdline::Command* sub : cmd.Commands()) {
-    if (sub->Hidden() || isExcludedCommand(sub->Name())) continue;
+    if (sub->Hidden() || IsExcludedCommand(sub->Name())) continue;
     node.Children.push_back(buildNode(*sub));
   }
   if (node.Children.empty()) {
@@ -72,7 +72,7 @@ CommandNode buildNode(cmdline::Command& cmd) {
   return node;
 }
 
-std::string lowerText(std::string_view s) {
+std::string LowerText(std::string_view s) {
   std::string out;
   out.reserve(s.size());
   for (size_t i = 0; i < s.size();) {
@@ -95,7 +95,7 @@ int fuzzyScore(std::string_view text, std::string_view query) {
     int base = 10 * static_cast<int>(query.size());
     if (at == 0) {
       base += 120;
-    } else if (isSeparator(text[at - 1])) {
+    } else if (IsSeparator(text[at - 1])) {
       base += 115;
     } else {
       base += 100;
@@ -115,7 +115,7 @@ int fuzzyScore(std::string_view text, std::string_view query) {
       score += 5;
       streak = 0;
     }
-    if (ti == 0 || isSeparator(text[ti - 1])) score += 8;
+    if (ti == 0 || IsSeparator(text[ti - 1])) score += 8;
     prev = ti;
     ++qi;
   }
@@ -127,16 +127,16 @@ void searchRecursive(const CommandNode& node, std::string_view query, const std:
                      std::vector<SearchResult>& results) {
   for (const CommandNode& child : node.Children) {
     std::string crumb = breadcrumb.empty() ? child.Name : breadcrumb + " > " + child.Name;
-    int nameScore = fuzzyScore(lowerText(child.Name), query);
+    int nameScore = fuzzyScore(LowerText(child.Name), query);
     if (nameScore > 0) nameScore += 10;
-    int score = std::max(nameScore, fuzzyScore(lowerText(child.Description), query));
+    int score = std::max(nameScore, fuzzyScore(LowerText(child.Description), query));
     if (score > 0) results.push_back(SearchResult{child, crumb, score});
     if (child.IsGroup) searchRecursive(child, query, crumb, results);
   }
 }
 
 std::vector<SearchResult> SearchTree(const CommandNode& root, std::string_view query) {
-  std::string lowered = lowerText(query);
+  std::string lowered = LowerText(query);
   std::vector<SearchResult> results;
   searchRecursive(root, lowered, std::string(), results);
   std::stable_sort(results.begin(), results.end(),

@@ -37,7 +37,7 @@ struct SearchResult {
 };
 
 // Commands that make no sense to pick from the explorer; left out at every depth with their subtrees.
-bool isExcludedCommand(std::string_view name);
+bool IsExcludedCommand(std::string_view name);
 
 // The shown subtree of cmd: hidden and excluded sub-commands left out, groups before leaves, each by name.
 CommandNode buildNode(cmdline::Command& cmd);
@@ -54,7 +54,8 @@ void searchRecursive(const CommandNode& node, std::string_view query, const std:
 // Score of text for query, both already lower-cased; 0 means no match.
 int fuzzyScore(std::string_view text, std::string_view query);
 
-// Full Unicode lower-casing, one rune for one rune.
-std::string lowerText(std::string_view s);
+// Full Unicode lower-casing, one rune for one rune, from the width library's tables: unlike utf8::ToLowerRunes it
+// does not depend on the C library's locales being installed.
+std::string LowerText(std::string_view s);
 
 }  // namespace vorn::explorer

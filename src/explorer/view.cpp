@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/strings.h"
+#include "base/utf8.h"
 #include "explorer/model.h"
 #include "tui/style.h"
 #include "tui/text.h"
@@ -12,15 +14,15 @@ namespace vorn::explorer {
 
 namespace {
 
-const tui::Color& accent() {
+const tui::Color& AccentColor() {
   static const tui::Color c = tui::Color::Hex("#38BDF8");
   return c;
 }
-const tui::Color& muted() {
+const tui::Color& MutedColor() {
   static const tui::Color c = tui::Color::Hex("#64748B");
   return c;
 }
-const tui::Color& rule() {
+const tui::Color& RuleColor() {
   static const tui::Color c = tui::Color::Hex("#475569");
   return c;
 }
@@ -30,65 +32,40 @@ struct Styles {
       statusSearch, statusHint, statusBar;
 };
 
-const Styles& styles() {
+const Styles& ViewStyles() {
   static const Styles s{
-      .title = tui::Style().Foreground(accent()).Bold(),
-      .description = tui::Style().Foreground(muted()).Italic(),
-      .mutedText = tui::Style().Foreground(muted()),
-      .highlighted = tui::Style().Foreground(accent()).Bold(),
+      .title = tui::Style().Foreground(AccentColor()).Bold(),
+      .description = tui::Style().Foreground(MutedColor()).Italic(),
+      .mutedText = tui::Style().Foreground(MutedColor()),
+      .highlighted = tui::Style().Foreground(AccentColor()).Bold(),
       .group = tui::Style().Bold(),
-      .match = tui::Style().Foreground(accent()).Underline(),
-      .detailTitle = tui::Style().Foreground(accent()).Bold(),
+      .match = tui::Style().Foreground(AccentColor()).Underline(),
+      .detailTitle = tui::Style().Foreground(AccentColor()).Bold(),
       .heading = tui::Style().Bold(),
-      .required = tui::Style().Foreground(accent()),
-      .statusPath = tui::Style().Foreground(accent()).Bold(),
-      .statusSearch = tui::Style().Foreground(accent()),
-      .statusHint = tui::Style().Foreground(muted()),
+      .required = tui::Style().Foreground(AccentColor()),
+      .statusPath = tui::Style().Foreground(AccentColor()).Bold(),
+      .statusSearch = tui::Style().Foreground(AccentColor()),
+      .statusHint = tui::Style().Foreground(MutedColor()),
       .statusBar = tui::Style()
                        .Border(tui::NormalBorder(), true, false, false, false)
-                       .BorderForeground(rule())
+                       .BorderForeground(RuleColor())
                        .PaddingLeft(1)
                        .PaddingRight(1),
   };
   return s;
 }
 
-std::string repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-// Left-aligns s in n characters (runes, as the column formats of the detail pane count them).
-std::string padRunes(std::string_view s, int n) {
-  int runes = 0;
-  for (unsigned char c : s) {
-    if ((c & 0xC0) != 0x80) ++runes;
-  }
-  std::string out(s);
-  if (runes < n) out.append(static_cast<size_t>(n - runes), ' ');
-  return out;
-}
-
-std::string entryText(const CommandNode& node, int nameWidth) {
+std::string EntryText(const CommandNode& node, int nameWidth) {
   return truncate(node.IsGroup ? node.Name + "/" : node.Name, nameWidth);
 }
 
-std::string firstLine(std::string_view s) { return std::string(s.substr(0, s.find('\n'))); }
-
-std::string trimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\r\v\f";
-  size_t b = s.find_first_not_of(kSpace);
-  if (b == std::string_view::npos) return {};
-  size_t e = s.find_last_not_of(kSpace);
-  return std::string(s.substr(b, e - b + 1));
-}
+std::string FirstLine(std::string_view s) { return std::string(s.substr(0, s.find('\n'))); }
 
 }  // namespace
 
 std::string truncate(std::string_view text, int width) {
   // The toolkit's cut drops the tail when the width leaves no room for it, which is the rule here too.
-  return tui::Truncate(text, width, "...");
+  return tui::CutToWidth(text, width, "...");
 }
 
 std::string wordWrap(std::string_view text, int width) {
@@ -122,7 +99,7 @@ std::string wordWrap(std::string_view text, int width) {
   return out;
 }
 
-std::string padRight(std::string_view text, int width) { return tui::PadRight(text, width); }
+std::string padRight(std::string_view text, int width) { return tui::PadToWidth(text, width); }
 
 std::string padToHeight(std::string_view text, int height) {
   while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -138,10 +115,10 @@ std::string padToHeight(std::string_view text, int height) {
 
 std::string highlightMatch(std::string_view text, std::string_view query) {
   if (query.empty()) return std::string(text);
-  const tui::Style& match = styles().match;
+  const tui::Style& match = ViewStyles().match;
   std::u32string runes = tui::ToRunes(text);
-  std::u32string lowered = tui::ToRunes(lowerText(tui::FromRunes(runes)));
-  std::u32string q = tui::ToRunes(lowerText(query));
+  std::u32string lowered = tui::ToRunes(LowerText(tui::FromRunes(runes)));
+  std::u32string q = tui::ToRunes(LowerText(query));
   // Lower-casing maps rune to rune, so positions in lowered are positions in runes.
   if (lowered.size() == runes.size()) {
     if (size_t at = lowered.find(q); at != std::u32string::npos) {
@@ -166,14 +143,14 @@ std::string highlightMatch(std::string_view text, std::string_view query) {
 }
 
 std::string renderFlag(const FlagInfo& flag, int width) {
-  std::string name = "  --" + padRunes(truncate(flag.Name, 18), 18);
-  std::string type = padRunes(flag.Type, 8);
+  std::string name = "  --" + utf8::PadRunes(truncate(flag.Name, 18), 18);
+  std::string type = utf8::PadRunes(flag.Type, 8);
   int rest = std::max(5, width - static_cast<int>(name.size()) - static_cast<int>(type.size()) - 2);
   return name + type + truncate(flag.Description, rest);
 }
 
 std::string model::renderList(int listWidth) const {
-  const Styles& st = styles();
+  const Styles& st = ViewStyles();
   const int nameWidth = std::max(10, listWidth - 6);
   const bool results = resultsShown();
   const std::vector<int> shown = shownChildren();
@@ -183,7 +160,7 @@ std::string model::renderList(int listWidth) const {
   std::string out;
   for (int i = scrollOffset; i < w.end; ++i) {
     const CommandNode& node = results ? (*searchResults)[i].Node : current.Children[shown[i]];
-    std::string text = entryText(node, nameWidth);
+    std::string text = EntryText(node, nameWidth);
     if (i == cursor) {
       out += st.highlighted.Render("> " + text);
     } else if (results) {
@@ -214,7 +191,7 @@ std::string model::renderList(int listWidth) const {
 }
 
 std::string model::renderNodeDetail(const CommandNode& node, std::string_view breadcrumb, int w) const {
-  const Styles& st = styles();
+  const Styles& st = ViewStyles();
   std::string out = st.detailTitle.Render(node.Name) + "\n";
   if (!breadcrumb.empty()) out += st.mutedText.Render(truncate(breadcrumb, w - 2)) + "\n";
   const std::string& desc = node.LongDesc.empty() ? node.Description : node.LongDesc;
@@ -222,7 +199,7 @@ std::string model::renderNodeDetail(const CommandNode& node, std::string_view br
   if (node.IsGroup) {
     out += st.heading.Render("Commands:") + "\n";
     for (const CommandNode& child : node.Children) {
-      std::string line = "  " + padRunes(child.IsGroup ? child.Name + "/" : child.Name, 20) + " " +
+      std::string line = "  " + utf8::PadRunes(child.IsGroup ? child.Name + "/" : child.Name, 20) + " " +
                          truncate(child.Description, w - 24);
       out += st.mutedText.Render(line) + "\n";
     }
@@ -230,7 +207,7 @@ std::string model::renderNodeDetail(const CommandNode& node, std::string_view br
   }
   if (!node.Example.empty()) {
     out += st.heading.Render("Example:") + "\n";
-    out += st.mutedText.Render("  " + trimSpace(node.Example)) + "\n\n";
+    out += st.mutedText.Render("  " + std::string(TrimSpace(node.Example))) + "\n\n";
   }
   std::vector<const FlagInfo*> required, optional;
   for (const FlagInfo& f : node.Flags) (f.Required ? required : optional).push_back(&f);
@@ -247,7 +224,7 @@ std::string model::renderNodeDetail(const CommandNode& node, std::string_view br
 }
 
 std::string model::renderDetail(int detailWidth) const {
-  const Styles& st = styles();
+  const Styles& st = ViewStyles();
   if (resultsShown()) {
     if (cursor >= 0 && cursor < searchTotal()) {
       const SearchResult& r = (*searchResults)[cursor];
@@ -266,7 +243,7 @@ std::string model::renderDetail(int detailWidth) const {
 }
 
 std::string model::renderStatus() const {
-  const Styles& st = styles();
+  const Styles& st = ViewStyles();
   std::string path = "root";
   for (size_t i = 1; i < stack.size(); ++i) path += " > " + stack[i].node.Name;
   if (!stack.empty()) path += " > " + current.Name;
@@ -279,8 +256,8 @@ std::string model::renderStatus() const {
 
 std::string model::View() const {
   if (width == 0 || height == 0) return "Loading...";
-  const Styles& st = styles();
-  const PaneWidths panes = paneWidths(width);
+  const Styles& st = ViewStyles();
+  const PaneWidths panes = PaneWidthsFor(width);
   const int rows = listHeight();
 
   std::vector<std::string> lines;
@@ -288,9 +265,9 @@ std::string model::View() const {
   std::string right = st.mutedText.Render("v" + version + " ");
   int gap = std::max(1, width - tui::Width(left) - tui::Width(right));
   lines.push_back(left + std::string(static_cast<size_t>(gap), ' ') + right);
-  std::string desc = firstLine(current.Description.empty() ? current.LongDesc : current.Description);
+  std::string desc = FirstLine(current.Description.empty() ? current.LongDesc : current.Description);
   lines.push_back(padRight(" " + st.description.Render(truncate(desc, width - 4)), width));
-  lines.push_back(st.mutedText.Render(repeat("─", width)));
+  lines.push_back(st.mutedText.Render(Repeat("─", width)));
 
   std::vector<std::string> list = tui::SplitLines(padToHeight(renderList(panes.list), rows));
   if (!panes.hasDetail) {

@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <istream>
 #include <mutex>
@@ -31,12 +30,6 @@ namespace utils = sdk::utils;
 
 namespace {
 
-std::string SysText(int err) {
-  std::string text = std::strerror(err);
-  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
-  return text;
-}
-
 Result<std::string> ReadFd(int fd, std::string_view name) {
   std::string out;
   char buf[65536];
@@ -47,7 +40,7 @@ Result<std::string> ReadFd(int fd, std::string_view name) {
     } else if (n == 0) {
       return out;
     } else if (errno != EINTR) {
-      return Fail(NewError(Format("read %s: %s", name, SysText(errno))));
+      return Fail(NewError(Format("read %s: %s", name, SystemReason(errno))));
     }
   }
 }
@@ -132,13 +125,13 @@ Result<int> OpenForReading(const std::string& path, int flags = 0) {
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SysText(errno))));
+  if (fd < 0) return Fail(NewError(Format("open %s: %s", path, SystemReason(errno))));
   return fd;
 }
 
 }  // namespace
 
-Result<std::string> readWholeFile(const std::string& path) {
+Result<std::string> ReadWholeFile(const std::string& path) {
   auto fd = OpenForReading(path);
   if (!fd) return Fail(fd.error());
   auto data = ReadFd(*fd, path);
@@ -183,7 +176,7 @@ bool SizeIsLength(int fd, const struct stat& st) {
 
 }  // namespace
 
-Result<utils::Value> readFileContent(const std::string& path) {
+Result<utils::Value> ReadFileContent(const std::string& path) {
   // A FIFO is opened without waiting for a writer: the wait moves into the content's reads, which the request's time
   // limit bounds, and which wait for a writer themselves on a descriptor that does not block.
   auto opened = OpenForReading(path, O_NONBLOCK);
@@ -199,7 +192,7 @@ Result<utils::Value> readFileContent(const std::string& path) {
     content = std::make_shared<PipeContent>(fd, path);
   } else if (known && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    return Fail(NewError(Format("read %s: %s", path, SysText(EISDIR))));
+    return Fail(NewError(Format("read %s: %s", path, SystemReason(EISDIR))));
   } else {
     // A pipe, a FIFO or a device: its size shows only at its end, so it is read as the request is sent.
     content = std::make_shared<PipeContent>(fd, path);
@@ -207,7 +200,7 @@ Result<utils::Value> readFileContent(const std::string& path) {
   return utils::Value::Stream(utils::StreamHandle{std::move(content)});
 }
 
-std::vector<FileArrayItem> splitFileArray(std::string_view text) {
+std::vector<FileArrayItem> SplitFileArray(std::string_view text) {
   constexpr std::string_view kName = ";fileName=";
   std::vector<FileArrayItem> out;
   for (size_t start = 0;;) {
@@ -244,7 +237,7 @@ void CollectFileInputs(const cmdline::Command& cmd, std::span<const FlagMeta> ro
     if (row.Kind == FlagKindFile) {
       out.push_back({Format("--%s %q", row.FlagName, text), text});
     } else if (row.Kind == FlagKindFileArray) {
-      for (const FileArrayItem& item : splitFileArray(text)) {
+      for (const FileArrayItem& item : SplitFileArray(text)) {
         out.push_back({Format("--%s %q", row.FlagName, item.path), std::string(item.path)});
       }
     } else if (text.starts_with("file:")) {
@@ -255,7 +248,7 @@ void CollectFileInputs(const cmdline::Command& cmd, std::span<const FlagMeta> ro
 
 }  // namespace
 
-Error refuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMeta> table, std::string_view bodyFlag,
+Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMeta> table, std::string_view bodyFlag,
                             bool bodyRowGiven) {
   std::vector<NamedInput> inputs;
   if (!bodyFlag.empty() && !bodyRowGiven) {
@@ -302,7 +295,7 @@ Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::strin
     return data;
   }
   if (text.size() > 1 && text[0] == '@') {
-    auto data = readWholeFile(std::string(text.substr(1)));
+    auto data = ReadWholeFile(std::string(text.substr(1)));
     if (!data) return Fail(WithCLIValidation(Errorf("failed to read file for --%s: %w", flagName, data.error())));
     return data;
   }

@@ -49,7 +49,7 @@ Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::strin
 Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view flagName);
 
 // The whole file at path, with the system's error texts ("open PATH: no such file or directory").
-Result<std::string> readWholeFile(const std::string& path);
+Result<std::string> ReadWholeFile(const std::string& path);
 
 // The content of the file at path for an upload, as a stream value read as the request is sent, so that no upload
 // holds its file in memory: a regular file over a FileContent (its size taken now), anything else but a directory
@@ -57,7 +57,7 @@ Result<std::string> readWholeFile(const std::string& path);
 // not its length (one of /proc or /sys, or one reporting 0 that has bytes), so that it sends what a read returns.
 // A directory fails now, as its read would. A FIFO is opened without waiting for its writer; the reads wait for
 // it, within the request's time limit.
-Result<sdk::utils::Value> readFileContent(const std::string& path);
+Result<sdk::utils::Value> ReadFileContent(const std::string& path);
 
 // One item of a file-array flag's text ("path" or "path;fileName=name"); name is empty when none is given.
 struct FileArrayItem {
@@ -65,7 +65,7 @@ struct FileArrayItem {
   std::string_view name;
 };
 // The items of a file-array flag's text: comma-separated, trimmed, empty items left out.
-std::vector<FileArrayItem> splitFileArray(std::string_view text);
+std::vector<FileArrayItem> SplitFileArray(std::string_view text);
 
 // Refuses a stream that can be read only once (a pipe, a FIFO, a socket) named by two of the request's inputs: the
 // second would read what the first left, nothing, and its part would go out empty. Inputs are told apart by the file
@@ -73,7 +73,7 @@ std::vector<FileArrayItem> splitFileArray(std::string_view text);
 // any number of times. The inputs are the given file, file-array and "file:" bytes flags of table, and, when
 // bodyFlag names the whole-body flag and no row gives the whole body (bodyRowGiven), the body it reads ("@-",
 // "@path", or standard input without it). Nothing is opened or read.
-Error refuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMeta> table, std::string_view bodyFlag,
+Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMeta> table, std::string_view bodyFlag,
                             bool bodyRowGiven);
 
 // Switches the standard-input time limit; the root's pre-run sets it to whether agent mode is on.

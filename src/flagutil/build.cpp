@@ -502,8 +502,8 @@ Error buildJSONField(const BuildPass& pass, Value& root, const FlagMeta& row, st
       return JSONTextFlagError(row, held, text, secret, r.error());
     }
     // A key the value's records do not take would vanish from the request without a word.
-    Error dropped = verifyValueKeys("--" + std::string(row.FlagName), parsed->root(), fresh, *held,
-                                    jsonPathOfField(RootType(root), row.FieldPath, rootJSONPath));
+    Error dropped = VerifyValueKeys("--" + std::string(row.FlagName), parsed->root(), fresh, *held,
+                                    JSONPathOfField(RootType(root), row.FieldPath, rootJSONPath));
     *ref->value = std::move(fresh);
     return pass.StrictOrWarn(std::move(dropped));
   }
@@ -523,7 +523,7 @@ Error buildFileField(const BuildPass& pass, Value& root, const FlagMeta& row) {
   bool present = given && !path.empty();
   if (row.Required && !present) return Missing(row);
   if (!present) return {};
-  auto data = readFileContent(path);
+  auto data = ReadFileContent(path);
   if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
   auto ref = navigateToField(root, row.FieldPath);
   if (!ref) return Errorf("failed to navigate to field for --%s: %w", row.FlagName, ref.error());
@@ -541,8 +541,8 @@ Error buildFileArrayField(const BuildPass& pass, Value& root, const FlagMeta& ro
   const TypeDesc* list = ref->HeldType();
   if (list->kind != Kind::List) return Errorf("field %s is not a slice type for --%s", row.FieldPath, row.FlagName);
   List files;
-  for (const auto& [path, name] : splitFileArray(text)) {
-    auto data = readFileContent(std::string(path));
+  for (const auto& [path, name] : SplitFileArray(text)) {
+    auto data = ReadFileContent(std::string(path));
     if (!data) {
       return WithCLIValidation(Errorf("failed to read file %q for --%s: %w", path, row.FlagName, data.error()));
     }
@@ -557,7 +557,7 @@ namespace {
 // The field's tag makes it a request body of a media type other than JSON, a form or multipart: its bytes are sent
 // as they are.
 bool IsRawBodyTag(std::string_view tag) {
-  std::optional<utils::requestTag> body = utils::parseRequestTag(tag);
+  std::optional<utils::requestTag> body = utils::getRequestTag(tag);
   return body && !utils::IsJSONMediaType(body->MediaType) && !utils::IsMultipartMediaType(body->MediaType) &&
          !utils::IsFormMediaType(body->MediaType);
 }
@@ -576,12 +576,12 @@ Error buildBytesField(const BuildPass& pass, Value& root, const FlagMeta& row) {
     // it whole; a bytes member of a JSON body is encoded as text and read now.
     auto ref = navigateToField(root, row.FieldPath);
     if (ref && ref->HeldType()->kind == Kind::Bytes && IsRawBodyTag(ref->tag)) {
-      auto data = readFileContent(path);
+      auto data = ReadFileContent(path);
       if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
       *ref->value = std::move(*data);
       return {};
     }
-    auto data = readWholeFile(path);
+    auto data = ReadWholeFile(path);
     if (!data) return WithCLIValidation(Errorf("failed to read file for --%s: %w", row.FlagName, data.error()));
     bytes = std::move(*data);
   } else if (t.starts_with("b64:")) {
@@ -741,7 +741,7 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
     }
   }
   if (send) {
-    if (Error e = refuseRepeatedStreams(cmd, table, bodyFlag, wholeBodyRow != nullptr)) return Fail(e);
+    if (Error e = RefuseRepeatedStreams(cmd, table, bodyFlag, wholeBodyRow != nullptr)) return Fail(e);
   }
 
   BodyParse parser{pass, requestType, table, bodyField};

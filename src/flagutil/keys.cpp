@@ -367,7 +367,7 @@ Error verifyBodyKeys(std::string_view sourceLabel, const json::Node& input, cons
   return DroppedKeysError(sourceLabel, std::move(walk.dropped), input, u, u != nullptr || bodyTypeIsUnion(bodyType));
 }
 
-Error verifyValueKeys(std::string_view sourceLabel, const json::Node& input, const Value& value, const TypeDesc& type,
+Error VerifyValueKeys(std::string_view sourceLabel, const json::Node& input, const Value& value, const TypeDesc& type,
                       std::string_view jsonPath) {
   if (input.type != json::Type::Object && input.type != json::Type::Array) return {};
   KeyWalk walk(false);
@@ -375,7 +375,7 @@ Error verifyValueKeys(std::string_view sourceLabel, const json::Node& input, con
   return DroppedKeysError(sourceLabel, std::move(walk.dropped), input, nullptr, false);
 }
 
-std::string jsonPathOfField(const TypeDesc* rootType, std::string_view fieldPath, std::string_view rootJSONPath) {
+std::string JSONPathOfField(const TypeDesc* rootType, std::string_view fieldPath, std::string_view rootJSONPath) {
   std::string out(rootJSONPath);
   const TypeDesc* t = rootType;
   size_t at = 0;

@@ -34,12 +34,12 @@ Error verifyBodyKeys(std::string_view sourceLabel, const json::Node& input, cons
                      const sdk::utils::TypeDesc& bodyType, const UnionMeta* u);
 // The same for a flag's JSON value (an object or an array), decoded into value of type; jsonPath is the JSON path of
 // the flag's field in the body, which every key is named below.
-Error verifyValueKeys(std::string_view sourceLabel, const json::Node& input, const sdk::utils::Value& value,
+Error VerifyValueKeys(std::string_view sourceLabel, const json::Node& input, const sdk::utils::Value& value,
                       const sdk::utils::TypeDesc& type, std::string_view jsonPath);
 // The JSON path in the body of the field at the dotted model path below rootType ("Body.Auth" gives "auth"),
 // after rootJSONPath, the path of the rootType value itself; fields sent under no JSON name (the body field
 // itself) add nothing.
-std::string jsonPathOfField(const sdk::utils::TypeDesc* rootType, std::string_view fieldPath,
+std::string JSONPathOfField(const sdk::utils::TypeDesc* rootType, std::string_view fieldPath,
                             std::string_view rootJSONPath = {});
 
 bool isJSONSerialized(const sdk::utils::TypeDesc& type);

@@ -22,7 +22,7 @@ constexpr std::string_view kTrue[] = {"true"};
 constexpr std::string_view kWholeBodyFlags[] = {kBodyFlagName};
 
 // A boolean annotation is ["true"] while it holds and absent otherwise.
-void setBoolAnnotation(Flag& f, std::string_view key, bool on) {
+void SetBoolAnnotation(Flag& f, std::string_view key, bool on) {
   if (on) {
     f.SetAnnotation(key, std::span<const std::string_view>(kTrue));
   } else {
@@ -31,11 +31,11 @@ void setBoolAnnotation(Flag& f, std::string_view key, bool on) {
 }
 
 // A text annotation is left as it was when the new text is empty.
-void setTextAnnotation(Flag& f, std::string_view key, std::string_view text) {
+void SetTextAnnotation(Flag& f, std::string_view key, std::string_view text) {
   if (!text.empty()) f.SetAnnotation(key, {text});
 }
 
-void setListAnnotation(Flag& f, std::string_view key, std::span<const std::string_view> values) {
+void SetListAnnotation(Flag& f, std::string_view key, std::span<const std::string_view> values) {
   if (values.empty()) {
     f.RemoveAnnotation(key);
   } else {
@@ -47,12 +47,12 @@ void setListAnnotation(Flag& f, std::string_view key, std::span<const std::strin
 
 // ---- lookup ----
 
-Flag* inheritedFlag(Command& cmd, std::string_view name) {
+Flag* InheritedFlag(Command& cmd, std::string_view name) {
   const Command::FlagLookup f = cmd.FindFlag(name);
   return f.inherited ? f.flag : nullptr;
 }
 
-Flag* ownFlag(Command& cmd, std::string_view name) {
+Flag* OwnFlag(Command& cmd, std::string_view name) {
   const Command::FlagLookup f = cmd.FindFlag(name);
   return f.inherited ? nullptr : f.flag;
 }
@@ -96,7 +96,7 @@ void registerStringFlag(Command& cmd, const FlagMeta& row) {
 void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
   for (size_t i = 0; i < table.size(); ++i) {
     const FlagMeta& row = table[i];
-    if (inheritedFlag(cmd, row.FlagName) != nullptr || ownFlag(cmd, row.FlagName) != nullptr) continue;
+    if (InheritedFlag(cmd, row.FlagName) != nullptr || OwnFlag(cmd, row.FlagName) != nullptr) continue;
 
     cmdline::FlagSet& flags = cmd.Flags();
     switch (row.Kind) {
@@ -113,7 +113,7 @@ void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
       case FlagKindFileArray:
         // The usage document calls the list repeatable: every value given adds its files, in order.
         registerStringFlag(cmd, row);
-        if (Flag* f = ownFlag(cmd, row.FlagName)) f->joinsRepeats = true;
+        if (Flag* f = OwnFlag(cmd, row.FlagName)) f->joinsRepeats = true;
         break;
       case FlagKindBool:
         flags.Bool(row.FlagName, row.Shorthand, row.DefaultBool, row.Description);
@@ -132,7 +132,7 @@ void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
         break;
     }
 
-    Flag* f = ownFlag(cmd, row.FlagName);
+    Flag* f = OwnFlag(cmd, row.FlagName);
     if (f == nullptr) continue;
     // Nothing can fail here: the flag was just found.
     (void)AnnotatePromptFlag(cmd, row.FlagName,
@@ -147,7 +147,7 @@ void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
                                  .DefaultResolves = row.HasDefault,
                              });
     if (!row.Group.empty()) f->SetAnnotation(kAnnotationGroup, {row.Group});
-    setBoolAnnotation(*f, kAnnotationPromptSecret, row.Secret);
+    SetBoolAnnotation(*f, kAnnotationPromptSecret, row.Secret);
   }
 }
 
@@ -155,19 +155,19 @@ Error AnnotatePromptFlag(Command& cmd, std::string_view flagName, const PromptAn
   Flag* f = cmd.LookupFlag(flagName);
   if (f == nullptr) return Errorf("cannot annotate unknown flag --%s", flagName);
 
-  setBoolAnnotation(*f, kAnnotationRequired, a.Required);
-  setBoolAnnotation(*f, kAnnotationPrompt, a.Prompt);
-  setBoolAnnotation(*f, kAnnotationPromptDirect, a.Direct);
-  setTextAnnotation(*f, kAnnotationPromptLabel, a.Label);
-  setTextAnnotation(*f, kAnnotationPromptKind, a.Kind);
-  setListAnnotation(*f, kAnnotationPromptValues, a.Values);
+  SetBoolAnnotation(*f, kAnnotationRequired, a.Required);
+  SetBoolAnnotation(*f, kAnnotationPrompt, a.Prompt);
+  SetBoolAnnotation(*f, kAnnotationPromptDirect, a.Direct);
+  SetTextAnnotation(*f, kAnnotationPromptLabel, a.Label);
+  SetTextAnnotation(*f, kAnnotationPromptKind, a.Kind);
+  SetListAnnotation(*f, kAnnotationPromptValues, a.Values);
   f->SetAnnotation(kAnnotationPromptOrder, {std::string_view(std::to_string(a.Order))});
-  setTextAnnotation(*f, kAnnotationEnv, a.Env);
-  setTextAnnotation(*f, kAnnotationConfig, a.Config);
-  setBoolAnnotation(*f, kAnnotationDefaultResolves, a.DefaultResolves);
-  setListAnnotation(*f, kAnnotationBodyField, a.BodyFields);
-  setBoolAnnotation(*f, kAnnotationBodyFlag, a.BodyFlag);
-  setBoolAnnotation(*f, kAnnotationDocSurface, a.DocSurface);
+  SetTextAnnotation(*f, kAnnotationEnv, a.Env);
+  SetTextAnnotation(*f, kAnnotationConfig, a.Config);
+  SetBoolAnnotation(*f, kAnnotationDefaultResolves, a.DefaultResolves);
+  SetListAnnotation(*f, kAnnotationBodyField, a.BodyFields);
+  SetBoolAnnotation(*f, kAnnotationBodyFlag, a.BodyFlag);
+  SetBoolAnnotation(*f, kAnnotationDocSurface, a.DocSurface);
   return {};
 }
 
@@ -180,12 +180,12 @@ bool isBodyFieldPath(std::string_view path, std::string_view bodyField) {
 }
 
 void annotateBodySource(Command& cmd, std::string_view flagName, std::span<const std::string_view> wholeBodyFlags) {
-  if (Flag* f = ownFlag(cmd, flagName)) f->SetAnnotation(kAnnotationBodyField, wholeBodyFlags);
+  if (Flag* f = OwnFlag(cmd, flagName)) f->SetAnnotation(kAnnotationBodyField, wholeBodyFlags);
 }
 
 namespace {
 
-void annotateUnionBodySources(Command& cmd, const UnionMeta& u, std::span<const std::string_view> names) {
+void AnnotateUnionBodySources(Command& cmd, const UnionMeta& u, std::span<const std::string_view> names) {
   for (const UnionVariantMeta& v : u.Variants) {
     annotateBodySource(cmd, v.FlagName, names);
     annotateAllBodySources(cmd, v.Fields, names);
@@ -197,7 +197,7 @@ void annotateUnionBodySources(Command& cmd, const UnionMeta& u, std::span<const 
 void annotateAllBodySources(Command& cmd, std::span<const FlagMeta> rows, std::span<const std::string_view> names) {
   for (const FlagMeta& row : rows) {
     annotateBodySource(cmd, row.FlagName, names);
-    if (row.Union != nullptr) annotateUnionBodySources(cmd, *row.Union, names);
+    if (row.Union != nullptr) AnnotateUnionBodySources(cmd, *row.Union, names);
   }
 }
 
@@ -206,7 +206,7 @@ Error AnnotateBodyFields(Command& cmd, std::span<const FlagMeta> table, std::str
   for (const FlagMeta& row : table) {
     if (!isBodyFieldPath(row.FieldPath, bodyField)) continue;
     annotateBodySource(cmd, row.FlagName, wholeBodyFlags);
-    if (row.Union != nullptr) annotateUnionBodySources(cmd, *row.Union, wholeBodyFlags);
+    if (row.Union != nullptr) AnnotateUnionBodySources(cmd, *row.Union, wholeBodyFlags);
   }
   return {};
 }

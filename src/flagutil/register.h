@@ -136,8 +136,8 @@ Result<cmdline::Command*> AddOperationCommand(cmdline::Command& parent, const Op
 // ---- flag lookup as the registration sees it ----
 
 // A flag the command defines itself (locally or as its own persistent flag); nullptr otherwise.
-cmdline::Flag* ownFlag(cmdline::Command& cmd, std::string_view name);
+cmdline::Flag* OwnFlag(cmdline::Command& cmd, std::string_view name);
 // A persistent flag of an ancestor that the command does not shadow; nullptr otherwise.
-cmdline::Flag* inheritedFlag(cmdline::Command& cmd, std::string_view name);
+cmdline::Flag* InheritedFlag(cmdline::Command& cmd, std::string_view name);
 
 }  // namespace vorn::flagutil

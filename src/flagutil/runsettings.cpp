@@ -21,7 +21,8 @@ bool agentModeResolved = false;
 
 // Declares a string flag in the throw-away set: a name already there is skipped, a shorthand already taken is
 // dropped.
-void declare(cmdline::FlagSet& fs, std::string_view name, std::string_view shorthand, std::string_view noOptDefVal) {
+void DeclareStringFlag(cmdline::FlagSet& fs, std::string_view name, std::string_view shorthand,
+                       std::string_view noOptDefVal) {
   if (fs.Lookup(name)) return;
   if (!shorthand.empty() && fs.ShorthandLookup(shorthand)) shorthand = {};
   cmdline::Flag* f = fs.String(name, shorthand, "", "");
@@ -40,7 +41,7 @@ std::pair<bool, bool> rootBoolFlag(const cmdline::Command& cmd, std::string_view
   return {value, f->changed};
 }
 
-void resolveAgentMode(settings::RunSettings& s, const cmdline::Command* cmd) {
+void ResolveAgentMode(settings::RunSettings& s, const cmdline::Command* cmd) {
   if (cmd != nullptr) {
     auto [value, given] = GetBoolFlag(*cmd, flag::kAgentMode);
     s.agentModeFlagGiven = given;
@@ -63,7 +64,7 @@ void resolveAgentMode(settings::RunSettings& s, const cmdline::Command* cmd) {
 
 // The output form's two readings: the renderer's (the early pass and agent mode count) and the dry run's (the
 // parsed flag and the configured value only). Without a parsed command line the flag counts as not given.
-void resolveOutputForm(settings::RunSettings& s, const cmdline::Command* cmd) {
+void ResolveOutputForm(settings::RunSettings& s, const cmdline::Command* cmd) {
   s.configuredOutputFormat = config::GetString(config::kOutputFormatKey);
   const std::string& fallback = !s.preparsedOutputFormat.empty() ? s.preparsedOutputFormat : s.configuredOutputFormat;
   if (cmd != nullptr) {
@@ -90,8 +91,7 @@ const std::vector<std::string_view> kAgentEnvMarkers = {
 bool isTruthyEnvVar(const char* name) {
   const char* v = std::getenv(name);
   if (!v) return false;
-  std::string lower(v);
-  for (char& c : lower) c = ToLowerASCII(c);
+  const std::string lower = ToLowerASCII(v);
   return lower == "1" || lower == "true" || lower == "yes";
 }
 
@@ -103,12 +103,12 @@ void PreparseRenderingFlags(cmdline::Command* target, const std::vector<std::str
   fs.SetIgnoreUnknownFlags(true);
   fs.SetInterspersed(true);
   for (const settings::GlobalFlag& g : settings::GlobalFlags()) {
-    if (g.earlyPass) declare(fs, g.name, g.shorthand, g.kind == settings::GlobalKind::kBool ? "true" : "");
+    if (g.earlyPass) DeclareStringFlag(fs, g.name, g.shorthand, g.kind == settings::GlobalKind::kBool ? "true" : "");
   }
   if (target) {
     target->MergePersistentFlags();
     for (const cmdline::Flag* f : target->Flags().InDefinitionOrder()) {
-      declare(fs, f->name, f->ShorthandText(), f->noOptDefVal);
+      DeclareStringFlag(fs, f->name, f->ShorthandText(), f->noOptDefVal);
     }
   }
   // A parse error (or an undeclared --help) ends the parse; what was read before it counts.
@@ -122,13 +122,13 @@ void PreparseRenderingFlags(cmdline::Command* target, const std::vector<std::str
   }
   if (fs.Changed(flag::kOutputFormat)) s.preparsedOutputFormat = fs.Lookup(flag::kOutputFormat)->StringValue();
   if (fs.Changed(flag::kJq)) s.preparsedJq = fs.Lookup(flag::kJq)->StringValue();
-  resolveOutputForm(s, nullptr);
+  ResolveOutputForm(s, nullptr);
   settings::Install(std::move(s));
 }
 
 void ResolveRunSettings(const cmdline::Command* cmd) {
   settings::RunSettings s = settings::Current();
-  resolveAgentMode(s, cmd);
+  ResolveAgentMode(s, cmd);
   if (cmd != nullptr) {
     std::tie(s.outputFormatFlag, s.outputFormatGiven) = GetStringFlag(*cmd, flag::kOutputFormat);
     std::tie(s.jq, s.jqGiven) = GetStringFlag(*cmd, flag::kJq);
@@ -147,7 +147,7 @@ void ResolveRunSettings(const cmdline::Command* cmd) {
     std::tie(s.interactive, s.interactiveGiven) = rootBoolFlag(*cmd, flag::kInteractive);
     s.noInteractive = rootBoolFlag(*cmd, flag::kNoInteractive).first;
   }
-  resolveOutputForm(s, cmd);
+  ResolveOutputForm(s, cmd);
   settings::Install(std::move(s));
 }
 

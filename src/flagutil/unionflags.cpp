@@ -26,7 +26,7 @@ using sdk::utils::TypeDesc;
 using sdk::utils::Value;
 
 // A fresh value to decode or build into: records and unions know their type from the start.
-Value emptyValueOf(const TypeDesc& type) {
+Value EmptyValueOf(const TypeDesc& type) {
   switch (type.kind) {
     case Kind::Record:
       return Value::MakeRecord(type);
@@ -39,14 +39,14 @@ Value emptyValueOf(const TypeDesc& type) {
 
 // A variant counts as given through its own flag or any flag dotted below it; "filters.gte" does not give
 // "filters.gt".
-bool variantGiven(const Command& cmd, const UnionVariantMeta& v) {
+bool VariantGiven(const Command& cmd, const UnionVariantMeta& v) {
   if (FlagChanged(cmd, v.FlagName)) return true;
   std::string prefix(v.FlagName);
   prefix += '.';
   return HasAnyFlagWithPrefix(cmd, prefix);
 }
 
-std::string joinDiscriminatorValues(const UnionMeta& u) {
+std::string JoinDiscriminatorValues(const UnionMeta& u) {
   std::string out;
   for (const UnionVariantMeta& v : u.Variants) {
     if (!out.empty()) out += ", ";
@@ -60,7 +60,7 @@ std::string joinDiscriminatorValues(const UnionMeta& u) {
 // ---- registration ----
 
 void annotateUnionMember(Command& cmd, std::string_view flagName, std::string_view unionFlag) {
-  if (cmdline::Flag* f = ownFlag(cmd, flagName)) f->SetAnnotation(kAnnotationUnionMember, {unionFlag});
+  if (cmdline::Flag* f = OwnFlag(cmd, flagName)) f->SetAnnotation(kAnnotationUnionMember, {unionFlag});
 }
 
 void annotateUnionMembers(Command& cmd, std::span<const FlagMeta> rows, std::string_view unionFlag) {
@@ -76,14 +76,14 @@ void annotateUnionMembers(Command& cmd, std::span<const FlagMeta> rows, std::str
 
 void registerUnionFlags(Command& cmd, const FlagMeta& row) {
   const UnionMeta& u = *row.Union;
-  if (inheritedFlag(cmd, row.FlagName) == nullptr) {
+  if (InheritedFlag(cmd, row.FlagName) == nullptr) {
     cmd.Flags().String(row.FlagName, row.Shorthand, "", u.TypeDescription);
     if (!u.UsageHelp.empty()) {
-      if (cmdline::Flag* f = ownFlag(cmd, row.FlagName)) f->SetAnnotation(kAnnotationUsageHelp, {u.UsageHelp});
+      if (cmdline::Flag* f = OwnFlag(cmd, row.FlagName)) f->SetAnnotation(kAnnotationUsageHelp, {u.UsageHelp});
     }
   }
   for (const UnionVariantMeta& v : u.Variants) {
-    if (inheritedFlag(cmd, v.FlagName) == nullptr) cmd.Flags().String(v.FlagName, "", "", v.Description);
+    if (InheritedFlag(cmd, v.FlagName) == nullptr) cmd.Flags().String(v.FlagName, "", "", v.Description);
     annotateUnionMember(cmd, v.FlagName, row.FlagName);
     if (v.CanExpand && !v.Fields.empty()) {
       RegisterFlags(cmd, v.Fields);
@@ -111,7 +111,7 @@ void injectDiscriminator(Value& record, std::string_view key, std::string_view v
 }
 
 Value assembleUnionValue(const TypeDesc& unionType, std::string_view memberName, Value variant) {
-  Value out = emptyValueOf(unionType);
+  Value out = EmptyValueOf(unionType);
   if (unionType.kind != Kind::Union && unionType.kind != Kind::Record) return out;
   const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(unionType);
   const int idx = rt.FieldIndex(memberName);
@@ -144,7 +144,7 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
   bool anyGiven = unionGiven;
   if (!anyGiven && u.Discriminated) {
     for (const UnionVariantMeta& v : u.Variants) {
-      if (variantGiven(pass.cmd, v)) {
+      if (VariantGiven(pass.cmd, v)) {
         anyGiven = true;
         break;
       }
@@ -158,10 +158,10 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
 
   if (u.Discriminated) {
     int given = 0;
-    for (const UnionVariantMeta& v : u.Variants) given += variantGiven(pass.cmd, v) ? 1 : 0;
+    for (const UnionVariantMeta& v : u.Variants) given += VariantGiven(pass.cmd, v) ? 1 : 0;
     if (given > 1) {
       return Errorf("multiple union variants provided for --%s; choose one of: %s", row.FlagName,
-                    joinDiscriminatorValues(u));
+                    JoinDiscriminatorValues(u));
     }
   }
 
@@ -178,7 +178,7 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
     applyUnionDefaults(value, &u);
     // An optional-nullable field decodes as the holder, so that the bare word null gives an explicit null.
     const TypeDesc& decodeType = nullable ? *fieldType : *unionType;
-    Value decoded = nullable ? Value() : emptyValueOf(*unionType);
+    Value decoded = nullable ? Value() : EmptyValueOf(*unionType);
     if (auto r = sdk::utils::UnmarshalJsonFromNode(value.merged(), decoded, decodeType); !r) {
       return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
     }
@@ -194,9 +194,9 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
   }
 
   // Where the variant's keys are in the body, for the keys a variant's value would drop.
-  auto unionJSONPath = [&] { return jsonPathOfField(RootType(root), row.FieldPath); };
+  auto unionJSONPath = [&] { return JSONPathOfField(RootType(root), row.FieldPath); };
   for (const UnionVariantMeta& v : u.Variants) {
-    if (!variantGiven(pass.cmd, v)) continue;
+    if (!VariantGiven(pass.cmd, v)) continue;
     auto resolved = sdk::utils::TryResolve(*unionType);
     const int idx = resolved ? (*resolved)->FieldIndex(v.FieldName) : -1;
     if (idx < 0) {
@@ -207,7 +207,7 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
     Value record;
     if (FlagChanged(pass.cmd, v.FlagName)) {
       const std::string text = GetStringFlag(pass.cmd, v.FlagName).first;
-      record = emptyValueOf(*variantType);
+      record = EmptyValueOf(*variantType);
       auto parsed = sdk::utils::ParseJsonFromString(text);
       if (!parsed) return Errorf("invalid value for --%s: %w", v.FlagName, parsed.error());
       if (auto r = sdk::utils::UnmarshalJsonFromNode(parsed->root(), record, *variantType); !r) {
@@ -215,11 +215,11 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
       }
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
       if (Error err = pass.StrictOrWarn(
-              verifyValueKeys("--" + std::string(v.FlagName), parsed->root(), record, *variantType, unionJSONPath()))) {
+              VerifyValueKeys("--" + std::string(v.FlagName), parsed->root(), record, *variantType, unionJSONPath()))) {
         return err;
       }
     } else if (v.CanExpand) {
-      record = emptyValueOf(*variantType);
+      record = EmptyValueOf(*variantType);
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
       for (const FlagMeta& field : v.Fields) {
         if (Error err = buildFieldOnValue(pass, record, field, unionJSONPath())) return err;

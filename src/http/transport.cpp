@@ -141,11 +141,6 @@ std::string JoinHostPort(const std::string& host, long port) {
   return host + ":" + std::to_string(port);
 }
 
-std::string LowerFirst(std::string s) {
-  if (!s.empty() && s[0] >= 'A' && s[0] <= 'Z') s[0] = static_cast<char>(s[0] - 'A' + 'a');
-  return s;
-}
-
 // A checked proxy URL as libcurl reads it: the scheme in lower case, and an "@" of the password escaped, since the
 // last "@" ends the user information and libcurl would take the first.
 std::string CurlProxyURL(std::string_view url) {
@@ -647,7 +642,7 @@ Error Transfer::Failure(CURLcode code, bool inBody) const {
   detail = MaskDetail(std::move(detail));
   long osErrno = 0;
   api_.easy_getinfo(easy_, CURLINFO_OS_ERRNO, &osErrno);
-  std::string sysText = osErrno != 0 ? LowerFirst(std::strerror(static_cast<int>(osErrno))) : std::string();
+  std::string sysText = osErrno != 0 ? SystemReason(static_cast<int>(osErrno)) : std::string();
   std::string host = target_.host;
   long port = target_.port;
   if (auto p = ParseTarget(proxy_)) {

@@ -12,12 +12,12 @@ namespace vorn::interactive {
 
 namespace {
 
-bool noInjectedPrompter(const cmdline::Command&) { return false; }
+bool NoInjectedPrompter(const cmdline::Command&) { return false; }
 
-bool realTerminalPair() { return tui::IsTerminal(0) && tui::IsTerminal(1); }
+bool RealTerminalPair() { return tui::IsTerminal(0) && tui::IsTerminal(1); }
 
-InjectedPrompterCheck hasInjectedPrompter = noInjectedPrompter;
-TerminalPairCheck terminalPair = realTerminalPair;
+InjectedPrompterCheck hasInjectedPrompter = NoInjectedPrompter;
+TerminalPairCheck terminalPair = RealTerminalPair;
 
 }  // namespace
 
@@ -49,9 +49,9 @@ Decision Resolve(const cmdline::Command* cmd) {
 }
 
 void SetInjectedPrompterCheck(InjectedPrompterCheck check) {
-  hasInjectedPrompter = check != nullptr ? check : noInjectedPrompter;
+  hasInjectedPrompter = check != nullptr ? check : NoInjectedPrompter;
 }
 
-void SetTerminalPairForTest(TerminalPairCheck check) { terminalPair = check != nullptr ? check : realTerminalPair; }
+void SetTerminalPairForTest(TerminalPairCheck check) { terminalPair = check != nullptr ? check : RealTerminalPair; }
 
 }  // namespace vorn::interactive

@@ -73,7 +73,7 @@ Error RunSingleField(std::shared_ptr<tui::Field> field, const tui::Theme& theme,
   std::vector<tui::Group> groups;
   groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{std::move(field)});
   tui::Form form(std::move(groups));
-  prepareForm(form, theme, width);
+  PrepareForm(form, theme, width);
   return run(form);
 }
 
@@ -106,12 +106,12 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view sep) 
 
 }  // namespace
 
-Error runFormInteractive(tui::Form& form) {
+Error RunFormInteractive(tui::Form& form) {
   form.SetAccessible(false);
   return form.Run();
 }
 
-void prepareForm(tui::Form& form, const tui::Theme& theme, int width) {
+void PrepareForm(tui::Form& form, const tui::Theme& theme, int width) {
   if (width > 0) form.SetWidth(width);
   form.SetTheme(theme);
   form.SetShowHelp(false);
@@ -289,7 +289,7 @@ Result<std::vector<std::string>> applyAnswers(cmdline::Command& cmd, const std::
 }
 
 void printCommandHeader(cmdline::Command& cmd, int required, int optional) {
-  HeaderStyles styles = headerStyles();
+  HeaderStyles styles = CommandHeaderStyles();
   std::ostream& err = cmd.ErrOrStderr();
   // The header goes to standard error, which may be a file while the form itself is on the terminal: only a
   // stream that is to be coloured gets any escape sequence.

@@ -21,17 +21,17 @@ using FormRunner = std::function<Error(tui::Form& form)>;
 
 // The runner of real prompts: the toolkit's normal interactive mode on standard input and output,
 // never its accessible mode, without a time limit.
-Error runFormInteractive(tui::Form& form);
+Error RunFormInteractive(tui::Form& form);
 
 // What every prompt form gets before it runs: the width (when positive) on the form, its groups and
 // fields, the theme on every group, and no key-help line.
-void prepareForm(tui::Form& form, const tui::Theme& theme, int width);
+void PrepareForm(tui::Form& form, const tui::Theme& theme, int width);
 
 // The prompter used unless the command's context supplies one. It keeps nothing between calls; the
 // runner is there so that tests can answer the forms.
 class formPrompter final : public Prompter {
  public:
-  formPrompter() : run_(runFormInteractive) {}
+  formPrompter() : run_(RunFormInteractive) {}
   explicit formPrompter(FormRunner run) : run_(std::move(run)) {}
 
   // Prints the header, asks the required fields, the optional arguments and the direct fields,
@@ -46,11 +46,11 @@ class formPrompter final : public Prompter {
 // Asks one field with the form its kind calls for; a repeatable flag goes to
 // runRepeatableFlagPrompt.
 Result<PromptAnswer> runPromptField(const PromptField& field, const tui::Theme& theme, int width,
-                                    const FormRunner& run = runFormInteractive);
+                                    const FormRunner& run = RunFormInteractive);
 
 // Asks a repeatable flag one entry at a time until an entry is left blank.
 Result<PromptAnswer> runRepeatableFlagPrompt(const PromptField& field, const tui::Theme& theme, int width,
-                                             const FormRunner& run = runFormInteractive);
+                                             const FormRunner& run = RunFormInteractive);
 
 // Writes the answers into the command's flags (as if typed, so they count as given) and appends
 // the answers of positional arguments to a copy of args, which is returned.

@@ -14,6 +14,7 @@
 #include "flagutil/runsettings.h"
 #include "interactive/decision.h"
 #include "interactive/forms.h"
+#include "interactive/plan.h"
 #include "json/json.h"
 #include "output/mode.h"
 #include "usage/usage.h"
@@ -41,11 +42,6 @@ struct commandExecution {
   bool recorded = false;  // effectiveArgs holds what the argument check or prompting recorded
   bool deferredArgs = false;
 };
-
-bool readsTrue(const cmdline::Flag& flag) {
-  auto parsed = cmdline::ParseBool(flag.ValueString());
-  return parsed && *parsed;
-}
 
 bool hasPromptableFlag(cmdline::Command& cmd) {
   auto promptable = [](const cmdline::Flag& f) {
@@ -77,20 +73,20 @@ const cmdline::Args& bridgedArgs(const commandExecution& exec, const cmdline::Ar
   return exec.recorded ? exec.effectiveArgs : args;
 }
 
-Error callHook(const cmdline::RunEFunc& withError, const cmdline::RunFunc& plain, cmdline::Command& cmd,
+Error CallHook(const cmdline::RunEFunc& withError, const cmdline::RunFunc& plain, cmdline::Command& cmd,
                const cmdline::Args& args) {
   if (withError) return withError(cmd, args);
   if (plain) plain(cmd, args);
   return {};
 }
 
-bool realInjectedCheck(const cmdline::Command& cmd) { return injectedPrompter(cmd) != nullptr; }
+bool RealInjectedCheck(const cmdline::Command& cmd) { return injectedPrompter(cmd) != nullptr; }
 
 // The decision answers "no prompter" until this layer is part of the program; linking it in is the start-up.
-const bool kInjectedCheckInstalled = (SetInjectedPrompterCheck(realInjectedCheck), true);
+const bool kInjectedCheckInstalled = (SetInjectedPrompterCheck(RealInjectedCheck), true);
 
 // Reads one ArgSpec; false when a member has the wrong JSON type.
-bool readArgSpec(const json::Node& node, ArgSpec& decl) {
+bool ReadArgSpec(const json::Node& node, ArgSpec& decl) {
   if (node.type != json::Type::Object) return node.IsNull();
   for (const json::Member& m : node.members()) {
     const json::Node& v = *m.value;
@@ -128,7 +124,7 @@ bool readArgSpec(const json::Node& node, ArgSpec& decl) {
   return true;
 }
 
-Error wrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline::Args& args) {
+Error WrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline::Args& args) {
   cmdline::Args e = exec.originalArgs.empty() && !args.empty() ? args : exec.effectiveArgs;
   bool bodySupplied = false;
   if (!usage::UsageRequested(&cmd) && !documentationRequested(cmd) && Resolve(&cmd).PromptRequiredInputs()) {
@@ -137,7 +133,7 @@ Error wrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline
     bodySupplied = *supplied;
     Plan plan = promptPlan(cmd, e, exec.declarations);
     if (plan.needed) {
-      const InputChecks* checks = inputChecks(cmd);
+      const InputChecks* checks = GetInputChecks(cmd);
       if (checks != nullptr && checks->beforePrompts) {
         if (Error err = checks->beforePrompts(cmd)) return err;
       }
@@ -167,7 +163,7 @@ Error wrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline
   if (exec.deferredArgs && !bodySupplied) {
     if (Error err = validateArgs(cmd, e, exec.argsCheck)) return flagutil::WithCLIValidation(err);
   }
-  return callHook(exec.preRunE, exec.preRun, cmd, e);
+  return CallHook(exec.preRunE, exec.preRun, cmd, e);
 }
 
 }  // namespace
@@ -178,7 +174,7 @@ cmdline::Context WithPrompter(const cmdline::Context& ctx, std::shared_ptr<Promp
 
 void SetInputChecks(cmdline::Command& cmd, InputChecks checks) { cmd.Keep(&kInputChecksKey, std::move(checks)); }
 
-const InputChecks* inputChecks(const cmdline::Command& cmd) {
+const InputChecks* GetInputChecks(const cmdline::Command& cmd) {
   const std::any* value = cmd.Kept(&kInputChecksKey);
   return value != nullptr ? std::any_cast<InputChecks>(value) : nullptr;
 }
@@ -192,7 +188,7 @@ std::shared_ptr<Prompter> injectedPrompter(const cmdline::Command& cmd) {
 
 void InstallInjectedPrompterCheck() {
   (void)kInjectedCheckInstalled;
-  SetInjectedPrompterCheck(realInjectedCheck);
+  SetInjectedPrompterCheck(RealInjectedCheck);
 }
 
 std::vector<ArgSpec> commandSpec(const cmdline::Command& cmd) {
@@ -209,7 +205,7 @@ std::vector<ArgSpec> commandSpec(const cmdline::Command& cmd) {
     if (args->type != json::Type::Array) return {};
     for (const json::Node* item : args->items()) {
       ArgSpec decl;
-      if (!readArgSpec(*item, decl)) return {};
+      if (!ReadArgSpec(*item, decl)) return {};
       decls.push_back(std::move(decl));
     }
   }
@@ -219,7 +215,7 @@ std::vector<ArgSpec> commandSpec(const cmdline::Command& cmd) {
 bool documentationRequested(cmdline::Command& cmd) {
   for (const cmdline::Flag* f : cmd.Flags().Flags()) {
     if (!annotationTrue(*f, flagutil::kAnnotationDocSurface) || !f->changed) continue;
-    if (f->type != cmdline::FlagType::kBool || readsTrue(*f)) return true;
+    if (f->type != cmdline::FlagType::kBool || FlagReadsTrue(*f)) return true;
   }
   return false;
 }
@@ -273,15 +269,15 @@ void interceptCommand(cmdline::Command& cmd) {
   }
   cmd.SetPreRun(nullptr);
   cmd.SetPreRunE(
-      [exec](cmdline::Command& self, const cmdline::Args& args) { return wrappedPreRun(*exec, self, args); });
+      [exec](cmdline::Command& self, const cmdline::Args& args) { return WrappedPreRun(*exec, self, args); });
   cmd.SetRun(nullptr);
   cmd.SetRunE([exec](cmdline::Command& self, const cmdline::Args& args) {
-    return callHook(exec->runE, exec->run, self, bridgedArgs(*exec, args));
+    return CallHook(exec->runE, exec->run, self, bridgedArgs(*exec, args));
   });
   if (exec->postRunE || exec->postRun) {
     cmd.SetPostRun(nullptr);
     cmd.SetPostRunE([exec](cmdline::Command& self, const cmdline::Args& args) {
-      return callHook(exec->postRunE, exec->postRun, self, bridgedArgs(*exec, args));
+      return CallHook(exec->postRunE, exec->postRun, self, bridgedArgs(*exec, args));
     });
   }
 }

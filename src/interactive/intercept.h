@@ -32,7 +32,7 @@ struct InputChecks {
 // Keeps the checks with the command; the interceptor reads them when the command runs.
 void SetInputChecks(cmdline::Command& cmd, InputChecks checks);
 // The checks kept with the command, or nullptr.
-const InputChecks* inputChecks(const cmdline::Command& cmd);
+const InputChecks* GetInputChecks(const cmdline::Command& cmd);
 
 // A context that makes the prompting of the command executed with it use prompter instead of the forms.
 cmdline::Context WithPrompter(const cmdline::Context& ctx, std::shared_ptr<Prompter> prompter);

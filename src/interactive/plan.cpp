@@ -19,16 +19,16 @@ namespace {
 
 constexpr int64_t kUnordered = std::numeric_limits<int64_t>::max();
 
-bool readsTrue(const cmdline::Flag& flag) {
-  auto parsed = cmdline::ParseBool(flag.ValueString());
-  return parsed && *parsed;
-}
-
-bool flagRequired(const cmdline::Flag& flag) {
+bool FlagRequired(const cmdline::Flag& flag) {
   return annotationTrue(flag, flagutil::kAnnotationRequired) || annotationTrue(flag, cmdline::kRequiredFlagAnnotation);
 }
 
 }  // namespace
+
+bool FlagReadsTrue(const cmdline::Flag& flag) {
+  auto parsed = cmdline::ParseBool(flag.ValueString());
+  return parsed && *parsed;
+}
 
 bool annotationTrue(const cmdline::Flag& flag, std::string_view key) {
   const std::vector<std::string>* values = flag.Annotation(key);
@@ -127,7 +127,7 @@ void sortPromptFlags(cmdline::Command& cmd, std::vector<PromptField>& fields) {
 bool alternativeFlagSet(cmdline::Command& cmd, std::string_view name) {
   const cmdline::Flag* flag = cmd.Flags().Lookup(name);
   if (flag == nullptr || !flag->changed) return false;
-  if (flag->type == cmdline::FlagType::kBool) return readsTrue(*flag);
+  if (flag->type == cmdline::FlagType::kBool) return FlagReadsTrue(*flag);
   const std::string text = flag->ValueString();
   if (flag->IsList()) return TrimSpace(text) != "[]";
   return !TrimSpace(text).empty();
@@ -169,7 +169,7 @@ Plan promptPlan(cmdline::Command& cmd, const std::vector<std::string>& args, con
   cmd.MergePersistentFlags();
   for (const cmdline::Flag* flag : cmd.Flags().Flags()) {
     if (flag->Annotation(flagutil::kAnnotationUnionMember) != nullptr) continue;
-    const bool required = flagRequired(*flag);
+    const bool required = FlagRequired(*flag);
     const bool prompt = annotationTrue(*flag, flagutil::kAnnotationPrompt);
     const bool direct = annotationTrue(*flag, flagutil::kAnnotationPromptDirect);
     if (!(required || prompt || direct) || flagResolved(cmd, flag)) continue;

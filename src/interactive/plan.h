@@ -72,6 +72,8 @@ Plan promptPlan(cmdline::Command& cmd, const std::vector<std::string>& args, con
 
 // ---- the plan's rules, shared with the interceptor and the forms ----
 
+// The flag's value reads as a true boolean.
+bool FlagReadsTrue(const cmdline::Flag& flag);
 // The annotation exists and its first value is exactly "true".
 bool annotationTrue(const cmdline::Flag& flag, std::string_view key);
 // The first value of the annotation; empty when it is missing or empty.

@@ -57,7 +57,7 @@ int formWidth() {
   return size->width;
 }
 
-HeaderStyles headerStyles() {
+HeaderStyles CommandHeaderStyles() {
   return HeaderStyles{
       .path = tui::Style().Foreground(Hex(kAccentColor)).Bold(),
       .description = tui::Style().Foreground(Hex(kMutedColor)).Italic(),

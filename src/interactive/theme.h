@@ -28,6 +28,6 @@ struct HeaderStyles {
   tui::Style description;  // the first line of the command's description
   tui::Style count;        // "2 required, 9 optional field(s)"
 };
-HeaderStyles headerStyles();
+HeaderStyles CommandHeaderStyles();
 
 }  // namespace vorn::interactive

@@ -1,7 +1,7 @@
 // The yes/no field.
 #include "tui/confirm.h"
 
-#include <cctype>
+#include "base/strings.h"
 
 namespace vorn::tui {
 
@@ -46,7 +46,7 @@ Error Confirm::RunAccessible(LineIO& io) {
     std::string answer;
     if (*line) {
       for (char c : **line) {
-        if (c != ' ') answer += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c != ' ') answer += ToLowerASCII(c);
       }
     }
     if (answer == "y" || answer == "yes") {

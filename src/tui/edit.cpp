@@ -9,7 +9,8 @@ namespace vorn::tui {
 
 namespace {
 
-bool IsSpace(char32_t r) { return r == U' ' || r == U'\t'; }
+// A space or a tab: what separates the words the word motions step over.
+bool IsBlank(char32_t r) { return r == U' ' || r == U'\t'; }
 
 int RunesWidth(std::u32string_view runes) {
   int w = 0;
@@ -35,15 +36,15 @@ void LineEditor::Insert(std::u32string_view runes) {
 
 size_t LineEditor::WordLeft() const {
   size_t i = cursor_;
-  while (i > 0 && IsSpace(runes_[i - 1])) --i;
-  while (i > 0 && !IsSpace(runes_[i - 1])) --i;
+  while (i > 0 && IsBlank(runes_[i - 1])) --i;
+  while (i > 0 && !IsBlank(runes_[i - 1])) --i;
   return i;
 }
 
 size_t LineEditor::WordRight() const {
   size_t i = cursor_;
-  while (i < runes_.size() && IsSpace(runes_[i])) ++i;
-  while (i < runes_.size() && !IsSpace(runes_[i])) ++i;
+  while (i < runes_.size() && IsBlank(runes_[i])) ++i;
+  while (i < runes_.size() && !IsBlank(runes_[i])) ++i;
   return i;
 }
 
@@ -95,7 +96,7 @@ std::string RenderCursorLine(std::u32string_view shown, size_t pos, int avail, c
   if (pos > shown.size()) pos = shown.size();
   if (!focused) {
     std::string text = FromRunes(shown);
-    return styles.text.Render(avail > 0 ? Truncate(text, avail) : text);
+    return styles.text.Render(avail > 0 ? CutToWidth(text, avail) : text);
   }
   char32_t under = pos < shown.size() ? shown[pos] : U' ';
   int underWidth = std::max(1, RuneWidth(under));

@@ -40,7 +40,7 @@ std::string Input::Body(const FieldStyles& styles, bool focused, int contentWidt
   std::string prompt = ts.prompt.String();
   int avail = contentWidth > 0 ? std::max(1, contentWidth - tui::Width(prompt)) : 0;
   if (editor_.Runes().empty() && !placeholder_.empty()) {
-    std::u32string ph = ToRunes(avail > 0 ? Truncate(placeholder_, avail) : placeholder_);
+    std::u32string ph = ToRunes(avail > 0 ? CutToWidth(placeholder_, avail) : placeholder_);
     if (!focused) return prompt + ts.placeholder.Render(FromRunes(ph));
     return prompt + ts.cursor.Render(FromRunes(ph.substr(0, 1))) + ts.placeholder.Render(FromRunes(ph.substr(1)));
   }

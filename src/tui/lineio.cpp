@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <istream>
 #include <ostream>
 
@@ -40,7 +39,7 @@ Result<std::optional<std::string>> FdLineIO::ReadLine(bool hidden) {
     ssize_t n = read(inFd_, &c, 1);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return Fail(NewError(std::string("read input: ") + std::strerror(errno)));
+      return Fail(NewError("read input: " + SystemReason(errno)));
     }
     if (n == 0) break;
     any = true;
@@ -64,7 +63,7 @@ Error FdLineIO::Write(std::string_view text) {
     ssize_t w = write(outFd_, text.data(), text.size());
     if (w < 0) {
       if (errno == EINTR) continue;
-      return NewError(std::string("write output: ") + std::strerror(errno));
+      return NewError("write output: " + SystemReason(errno));
     }
     text.remove_prefix(static_cast<size_t>(w));
   }

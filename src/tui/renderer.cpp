@@ -24,7 +24,7 @@ std::vector<std::string> Renderer::Layout(std::string_view view) const {
   for (auto& l : lines) {
     if (!l.empty() && l.back() == '\r') l.pop_back();
     // A line wider than the screen would wrap and throw every later row off.
-    if (width_ > 0 && Width(l) > width_) l = Truncate(l, width_);
+    if (width_ > 0 && Width(l) > width_) l = CutToWidth(l, width_);
   }
   if (height_ > 0 && lines.size() > static_cast<size_t>(height_)) {
     lines.erase(lines.begin(), lines.end() - height_);

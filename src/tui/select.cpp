@@ -73,7 +73,7 @@ std::string Select::Body(const FieldStyles& styles, bool, int contentWidth) cons
   std::string out;
   for (size_t i = begin; i < end; ++i) {
     if (i > begin) out += '\n';
-    std::string label = labelWidth > 0 ? Truncate(options_[i].label, labelWidth, "…") : options_[i].label;
+    std::string label = labelWidth > 0 ? CutToWidth(options_[i].label, labelWidth, "…") : options_[i].label;
     out += i == cursor_ ? selector + styles.selectedOption.Render(label) : gap + styles.option.Render(label);
   }
   return out;

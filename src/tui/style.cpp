@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/strings.h"
 #include "tui/text.h"
 
 namespace vorn::tui {
@@ -111,22 +112,9 @@ int To16(Rgb c) {
   return static_cast<int>(best);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string Basic(int index, bool background) {
   int base = background ? (index < 8 ? 40 : 100) : (index < 8 ? 30 : 90);
   return std::to_string(base + index % 8);
-}
-
-std::string Repeat(std::string_view unit, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out.append(unit);
-  return out;
 }
 
 constexpr std::string_view kReset = "\x1b[0m";
@@ -189,7 +177,7 @@ Color Color::Hex(std::string_view hex) {
   int v[6];
   if (hex.size() != 3 && hex.size() != 6) return c;
   for (size_t i = 0; i < hex.size(); ++i) {
-    v[i] = HexDigit(hex[i]);
+    v[i] = HexValue(hex[i]);
     if (v[i] < 0) return c;
   }
   if (hex.size() == 3)
@@ -406,7 +394,7 @@ std::string JoinHorizontal(const std::vector<std::string>& blocks) {
     if (row > 0) out += '\n';
     for (size_t i = 0; i < split.size(); ++i) {
       const std::string& line = row < split[i].size() ? split[i][row] : std::string();
-      out += PadRight(line, widths[i]);
+      out += PadToWidth(line, widths[i]);
     }
   }
   return out;
@@ -421,7 +409,7 @@ std::string JoinVertical(const std::vector<std::string>& blocks) {
     for (const auto& line : SplitLines(b)) {
       if (!first) out += '\n';
       first = false;
-      out += PadRight(line, widest);
+      out += PadToWidth(line, widest);
     }
   }
   return out;

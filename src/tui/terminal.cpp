@@ -44,7 +44,10 @@ std::string LeaveSequence(const TerminalModes& modes) {
 
 namespace {
 
-Error Sys(std::string_view what) { return NewError(std::string(what) + ": " + std::strerror(errno)); }
+Error Sys(std::string_view what) {
+  const int err = errno;
+  return NewError(std::string(what) + ": " + SystemReason(err));
+}
 
 void WriteAll(int fd, const char* p, size_t n) {
   while (n > 0) {

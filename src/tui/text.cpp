@@ -115,7 +115,7 @@ std::vector<std::string> SplitLines(std::string_view s) {
   }
 }
 
-std::string Truncate(std::string_view s, int width, std::string_view tail) {
+std::string CutToWidth(std::string_view s, int width, std::string_view tail) {
   if (width <= 0) return {};
   if (LineWidth(s) <= width) return std::string(s);
   int tailWidth = LineWidth(tail);
@@ -149,7 +149,7 @@ std::string Truncate(std::string_view s, int width, std::string_view tail) {
   return out;
 }
 
-std::string PadRight(std::string_view s, int width) {
+std::string PadToWidth(std::string_view s, int width) {
   std::string out(s);
   int w = LineWidth(s);
   if (w < width) out.append(static_cast<size_t>(width - w), ' ');

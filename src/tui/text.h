@@ -42,10 +42,10 @@ std::vector<std::string> SplitLines(std::string_view s);
 // width − Width(tail) followed by tail, or, when the tail does not fit either, as many as fit in
 // width with no tail. Escape sequences are kept, also those after the cut, so styles still
 // close. A width of 0 or less gives the empty text. Works on one line.
-std::string Truncate(std::string_view s, int width, std::string_view tail = {});
+std::string CutToWidth(std::string_view s, int width, std::string_view tail = {});
 
 // s followed by spaces up to width cells; a line already as wide is returned unchanged.
-std::string PadRight(std::string_view s, int width);
+std::string PadToWidth(std::string_view s, int width);
 
 // Breaks every line of s so that none is wider than width: at spaces where possible, inside a
 // word only when the word alone is wider. Escape sequences stay where they were. A width of 0

@@ -111,7 +111,7 @@ std::string TextArea::Body(const FieldStyles& styles, bool focused, int contentW
   std::vector<std::string> rows;
   bool empty = lines_.size() == 1 && lines_[0].Runes().empty();
   if (empty && !placeholder_.empty()) {
-    std::u32string ph = ToRunes(contentWidth > 0 ? Truncate(placeholder_, contentWidth) : placeholder_);
+    std::u32string ph = ToRunes(contentWidth > 0 ? CutToWidth(placeholder_, contentWidth) : placeholder_);
     rows.push_back(focused
                        ? ts.cursor.Render(FromRunes(ph.substr(0, 1))) + ts.placeholder.Render(FromRunes(ph.substr(1)))
                        : ts.placeholder.Render(FromRunes(ph)));
@@ -121,7 +121,7 @@ std::string TextArea::Body(const FieldStyles& styles, bool focused, int contentW
         rows.push_back(RenderCursorLine(lines_[i].Runes(), lines_[i].Cursor(), contentWidth, ts, focused));
       } else {
         std::string text = FromRunes(lines_[i].Runes());
-        rows.push_back(ts.text.Render(contentWidth > 0 ? Truncate(text, contentWidth) : text));
+        rows.push_back(ts.text.Render(contentWidth > 0 ? CutToWidth(text, contentWidth) : text));
       }
     }
   }

@@ -52,6 +52,11 @@ std::map<const Command*, std::vector<Disarmed>>& Record() {
 
 }  // namespace
 
+bool GroupMadeRunnable(const Command& cmd) {
+  const std::string* mark = cmd.Annotation(kSynthesizedGroupAnnotation);
+  return mark != nullptr && *mark == "true";
+}
+
 void Intercept(Command& cmd) {
   const std::vector<Command*> children = cmd.BuiltCommands();
   for (Command* child : children) Intercept(*child);

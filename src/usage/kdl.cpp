@@ -45,16 +45,11 @@ void AppendEscaped(std::string& out, char32_t r) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// Unicode white space: what a KDL reader may take as indentation or fold away, line breaks included.
-bool IsWhiteSpace(char32_t r) {
-  return (r >= 0x09 && r <= 0x0D) || r == 0x20 || r == 0x85 || r == 0xA0 || r == 0x1680 ||
-         (r >= 0x2000 && r <= 0x200A) || r == 0x2028 || r == 0x2029 || r == 0x202F || r == 0x205F || r == 0x3000;
-}
-
+// Unicode white space only: what a KDL reader may take as indentation or fold away, line breaks included.
 bool OnlyWhiteSpace(std::string_view line) {
   for (size_t i = 0; i < line.size();) {
     const utf8::DecodedRune d = utf8::Decode(line, i);
-    if (!IsWhiteSpace(d.rune)) return false;
+    if (!utf8::IsSpace(d.rune)) return false;
     i += d.size;
   }
   return true;
@@ -84,7 +79,7 @@ std::string kdlQuote(std::string_view text) {
   return out;
 }
 
-std::string kdlEscapeMultilineLine(std::string_view line) {
+std::string KDLEscapeMultilineLine(std::string_view line) {
   std::string out;
   out.reserve(line.size());
   int quotes = 0;  // unescaped quotes written in a row
@@ -129,7 +124,7 @@ std::string kdlQuoteAt(std::string_view text, std::string_view indent) {
   for (std::string_view line : lines) {
     if (!line.empty()) {
       out += indent;
-      out += kdlEscapeMultilineLine(line);
+      out += KDLEscapeMultilineLine(line);
     }
     out += '\n';
   }

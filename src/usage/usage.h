@@ -65,7 +65,7 @@ std::string kdlQuote(std::string_view text);
 // whose lines would lose white space.
 std::string kdlQuoteAt(std::string_view text, std::string_view indent);
 // One line of a multi-line string: escaped as kdlQuote, except quotes, of which only every third in a row is.
-std::string kdlEscapeMultilineLine(std::string_view line);
+std::string KDLEscapeMultilineLine(std::string_view line);
 
 // ---- interception ----
 
@@ -75,6 +75,9 @@ std::string kdlEscapeMultilineLine(std::string_view line);
 // the finished tree (the help and completion commands included); children a lazy builder adds later are not
 // walked: apply it to them from the root's build hook.
 void Intercept(cmdline::Command& cmd);
+// A group Intercept made runnable so that --usage works on it (a group with no run function, no argument rule
+// and children).
+bool GroupMadeRunnable(const cmdline::Command& cmd);
 
 // Take the parser's required-flag marks off the command's flags while the usage document is printed, and put
 // them back afterwards. The record is process-wide and safe for concurrent use.

@@ -14,6 +14,7 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
+#include "http/http.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/tags.h"
 
@@ -259,7 +260,7 @@ Result<void> FilePart(MultipartWriter& w, std::string_view partName, const TypeD
   });
   if (fileName.empty() || !content) return Fail(NewError("invalid multipart/form-data file"));
   // The name goes into the part's header: a line break in it would add headers or parts of its own.
-  if (!SafeHeaderValue(fileName)) return Fail(MakeError<HeaderValueError>("Content-Disposition"));
+  if (!http::ValidHeaderValue(fileName)) return Fail(MakeError<HeaderValueError>("Content-Disposition"));
   if (!stream) return w.FilePart(partName, fileName, MediaTypeByFileName(fileName), &*content, nullptr, nullptr);
   return w.FilePart(partName, fileName, MediaTypeByFileName(fileName), nullptr, onDisk, stream);
 }
@@ -551,7 +552,7 @@ Result<std::optional<RequestBody>> SerializeBody(const Value& value, const TypeD
   int index = rt.FieldIndex(fieldName);
   if (index >= 0) {
     const ResolvedField& field = rt.fields[static_cast<size_t>(index)];
-    if (auto requestTag = parseRequestTag(field)) {
+    if (auto requestTag = getRequestTag(field)) {
       const Value& body = value.slot(static_cast<size_t>(index));
       if (Absent(*field.type, body) && optional && !nullable) return std::optional<RequestBody>();
       return encode(requestTag->MediaType, body, *field.type, field.tag);

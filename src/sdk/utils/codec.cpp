@@ -103,7 +103,8 @@ bool IsZeroValue(const TypeDesc* type, const Value& v) {
   }
 }
 
-bool IsEmptyContainer(const TypeDesc* type, const Value& v) {
+// IsNilValue or a list or map without elements: unlike isEmptyContainer, an absent value of any kind counts.
+bool IsNilValueOrEmpty(const TypeDesc* type, const Value& v) {
   if (IsNilValue(type, v)) return true;
   if (v.state() == State::List) return ListSize(v) == 0;
   if (v.state() == State::Map) return v.asMap().empty();
@@ -1040,7 +1041,7 @@ bool OmittedByCodec(const ResolvedField& f, const Value& s) {
   if (IsNilValue(f.type, s)) return true;
   if (info.json.omitZero && IsZeroValue(f.type, s)) return true;
   if (info.json.omitEmpty && !IsStructKind(f.type->kind) && IsZeroValue(f.type, s)) return true;
-  return info.json.omitEmpty && IsEmptyContainer(f.type, s);
+  return info.json.omitEmpty && IsNilValueOrEmpty(f.type, s);
 }
 
 Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t) {

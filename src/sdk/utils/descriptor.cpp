@@ -181,7 +181,7 @@ struct Registry {
   std::unordered_map<const TypeDesc*, std::unique_ptr<ResolvedType>> resolved;
 };
 
-Registry& registry() {
+Registry& GlobalRegistry() {
   // Never destroyed: the process ends with it, and freeing thousands of resolved types at exit only costs time.
   static Registry& r = *new Registry;
   return r;
@@ -228,7 +228,7 @@ size_t CacheSlot(const TypeDesc* t) {
 }  // namespace
 
 const TypeDesc* WrapperType(Kind kind, const TypeDesc* elem) {
-  Registry& r = registry();
+  Registry& r = GlobalRegistry();
   std::lock_guard lock(r.mu);
   auto key = std::make_pair(kind, elem);
   auto it = r.wrappers.find(key);
@@ -340,7 +340,7 @@ std::unique_ptr<ResolvedType> Build(const TypeDesc& t) {
 const ResolvedType& Resolve(const TypeDesc& t) {
   ResolvedCacheEntry& slot = tResolvedCache[CacheSlot(&t)];
   if (slot.type == &t) return *slot.resolved;
-  Registry& reg = registry();
+  Registry& reg = GlobalRegistry();
   std::lock_guard lock(reg.resolveMu);
   std::unique_ptr<ResolvedType>& entry = reg.resolved[&t];
   if (!entry) entry = Build(t);

@@ -2,12 +2,13 @@
 // form-value builder shared with the form body encoder.
 #include "sdk/utils/params.h"
 
-#include <cctype>
 #include <unordered_set>
 #include <utility>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "base/url.h"
+#include "http/http.h"
 #include "sdk/optionalnullable/optionalnullable.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/tags.h"
@@ -26,17 +27,11 @@ std::string PathParamError::Message() const {
   return Format("invalid path parameter %s: %q is not allowed", name_, value_);
 }
 
-bool SafeHeaderValue(std::string_view v) {
-  return v.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
 // ---- Escaping -------------------------------------------------------------------------------
 
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
-
-bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 void AppendPercent(std::string& out, char c) {
   auto b = static_cast<unsigned char>(c);
@@ -84,8 +79,7 @@ std::string QueryTextEscape(std::string_view s) {
   out.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     const char c = s[i];
-    const bool escaped = c == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-                         std::isxdigit(static_cast<unsigned char>(s[i + 2]));
+    const bool escaped = c == '%' && i + 2 < s.size() && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0;
     if (IsAlnum(c) || std::string_view("-._~!$&'()*+,;=:@/?").find(c) != std::string_view::npos || escaped) {
       out += c;
     } else {
@@ -308,7 +302,7 @@ bool Allowed(const AllowEmptySet* allowEmpty, std::string_view name) {
   return allowEmpty != nullptr && allowEmpty->count(name) != 0;
 }
 
-bool IsRequestField(const ResolvedField& field) { return parseRequestTag(field).has_value(); }
+bool IsRequestField(const ResolvedField& field) { return getRequestTag(field).has_value(); }
 
 // A member value as the writers use it: absent, null and unset slots are skipped.
 bool Present(const Seen& s) { return s.shape != Shape::Absent && s.shape != Shape::Null; }
@@ -744,7 +738,7 @@ Result<void> PopulateHeaders(const http::Context& /*ctx*/, http::Request& req, c
         }
         std::string text = fixed ? *fixed : serializeHeader(*field.type, v, tag->Explode);
         if (!fixed && text.empty()) return {};
-        if (!SafeHeaderValue(text)) return Fail(MakeError<HeaderValueError>(tag->ParamName));
+        if (!http::ValidHeaderValue(text)) return Fail(MakeError<HeaderValueError>(tag->ParamName));
         headers.emplace_back(tag->ParamName, std::move(text));
         return {};
       });

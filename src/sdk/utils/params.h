@@ -118,9 +118,6 @@ std::vector<std::string> parseDelimitedArray(bool explode, const TypeDesc& type,
 // The simple-style header text of a value; empty when nothing is to be sent.
 std::string serializeHeader(const TypeDesc& type, const Value& value, bool explode);
 
-// Whether a header value is safe to send (no CR, LF or NUL).
-bool SafeHeaderValue(std::string_view v);
-
 // ---- Shared with the security and body writers -----------------------------------------------
 
 namespace internal {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "base/base64.h"
+#include "base/strings.h"
+#include "http/http.h"
 #include "sdk/utils/params.h"
 #include "sdk/utils/tags.h"
 
@@ -26,9 +28,7 @@ SecuritySource AsSecuritySource(const TypeDesc& type, Value security) {
 
 std::string prefixBearer(std::string_view text) {
   if (text.size() >= 7) {
-    std::string head(text.substr(0, 7));
-    for (char& c : head) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (head == "bearer ") return std::string(text);
+    if (EqualFoldASCII(text.substr(0, 7), "bearer ")) return std::string(text);
   }
   return "Bearer " + std::string(text);
 }
@@ -186,7 +186,7 @@ Result<void> PopulateSecurity(const http::Context& ctx, http::Request& req, cons
   }
 
   for (const auto& [name, text] : pending.headers) {
-    if (!SafeHeaderValue(text)) return Fail(MakeError<HeaderValueError>(name));
+    if (!http::ValidHeaderValue(text)) return Fail(MakeError<HeaderValueError>(name));
   }
   for (const auto& [name, text] : pending.headers) req.header.Add(name, text);
 

@@ -21,10 +21,10 @@ enum class Problem {
 };
 
 // Never defined: a constant evaluation that reaches one of them fails there, naming it.
-void malformed_tag_entry();
-void unknown_tag_key();
-void unknown_tag_option();
-void malformed_tag_option();
+void MalformedTagEntry();
+void UnknownTagKey();
+void UnknownTagOption();
+void MalformedTagOption();
 
 consteval bool OneOf(std::string_view s, std::initializer_list<std::string_view> set) {
   for (std::string_view x : set) {
@@ -126,16 +126,16 @@ consteval void Check(std::string_view field, std::string_view tag) {
     case Problem::None:
       return;
     case Problem::MalformedEntry:
-      malformed_tag_entry();
+      MalformedTagEntry();
       return;
     case Problem::UnknownKey:
-      unknown_tag_key();
+      UnknownTagKey();
       return;
     case Problem::UnknownOption:
-      unknown_tag_option();
+      UnknownTagOption();
       return;
     case Problem::MalformedOption:
-      malformed_tag_option();
+      MalformedTagOption();
       return;
   }
 }

@@ -27,14 +27,6 @@ std::vector<std::string_view> SplitAll(std::string_view s, char sep) {
   }
 }
 
-char LowerASCII(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string ToLowerASCII(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = LowerASCII(c);
-  return out;
-}
-
 // A tag value that is missing or empty counts as no tag.
 std::optional<std::string> NonEmptyTag(std::string_view tag, std::string_view key) {
   std::optional<std::string> value = LookupTag(tag, key);
@@ -107,15 +99,15 @@ std::optional<paramTag> parseParamTag(std::string_view tagKey, const ResolvedFie
 
 // ---- Body and security tags -----------------------------------------------------------------
 
-std::optional<requestTag> parseRequestTag(std::string_view tag) {
+std::optional<requestTag> getRequestTag(std::string_view tag) {
   std::optional<OptionMap> options = parseStructTag("request", tag);
   if (!options) return std::nullopt;
   requestTag result{"application/octet-stream"};
   if (auto it = options->find("mediaType"); it != options->end()) result.MediaType = it->second;
   return result;
 }
-std::optional<requestTag> parseRequestTag(const FieldDesc& field) { return parseRequestTag(field.Tag); }
-std::optional<requestTag> parseRequestTag(const ResolvedField& field) { return parseRequestTag(field.tag); }
+std::optional<requestTag> getRequestTag(const FieldDesc& field) { return getRequestTag(field.Tag); }
+std::optional<requestTag> getRequestTag(const ResolvedField& field) { return getRequestTag(field.tag); }
 
 multipartFormTag parseMultipartFormTag(std::string_view tag) {
   multipartFormTag result;
@@ -340,7 +332,7 @@ bool isEmptyContainer(const TypeDesc& type, const Value& value) {
   }
 }
 
-UnwrappedValue unwrapOptionalNullable(const TypeDesc& type, const Value& value) {
+UnwrappedValue UnwrapOptionalNullable(const TypeDesc& type, const Value& value) {
   if (type.kind != Kind::OptionalNullable) return {&type, &value, true};
   const TypeDesc* elem = type.elem != nullptr ? type.elem : &kAny;
   if (value.absent() || value.isNull()) return {elem, &value, false};
@@ -394,16 +386,18 @@ bool IsTokenChar(char c) {
   }
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The linear white space of a header value around the media type's parts: space, tab, CR and LF, but not the \v
+// and \f that TrimSpace also takes.
+bool IsLinearSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-std::string_view TrimSpace(std::string_view s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+std::string_view TrimLinearSpace(std::string_view s) {
+  while (!s.empty() && IsLinearSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsLinearSpace(s.back())) s.remove_suffix(1);
   return s;
 }
 
-void SkipSpace(std::string_view& s) {
-  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+void SkipLinearSpace(std::string_view& s) {
+  while (!s.empty() && IsLinearSpace(s.front())) s.remove_prefix(1);
 }
 
 std::string_view ConsumeToken(std::string_view& s) {
@@ -455,23 +449,23 @@ bool ParseTypeAndSubtype(std::string_view text, std::string& out) {
 std::optional<MediaType> ParseMediaType(std::string_view text) {
   size_t semi = text.find(';');
   MediaType result;
-  if (!ParseTypeAndSubtype(TrimSpace(text.substr(0, semi)), result.type)) return std::nullopt;
+  if (!ParseTypeAndSubtype(TrimLinearSpace(text.substr(0, semi)), result.type)) return std::nullopt;
   if (semi == std::string_view::npos) return result;
   std::string_view rest = text.substr(semi);
   while (true) {
-    SkipSpace(rest);
+    SkipLinearSpace(rest);
     if (rest.empty()) return result;
     if (rest.front() != ';') return std::nullopt;
     rest.remove_prefix(1);
-    SkipSpace(rest);
+    SkipLinearSpace(rest);
     // A trailing semicolon closes the list without a parameter.
     if (rest.empty()) return result;
     std::string key = ToLowerASCII(ConsumeToken(rest));
     if (key.empty()) return std::nullopt;
-    SkipSpace(rest);
+    SkipLinearSpace(rest);
     if (rest.empty() || rest.front() != '=') return std::nullopt;
     rest.remove_prefix(1);
-    SkipSpace(rest);
+    SkipLinearSpace(rest);
     std::optional<std::string> value = ConsumeValue(rest);
     if (!value) return std::nullopt;
     if (!result.params.emplace(std::move(key), std::move(*value)).second) return std::nullopt;

@@ -83,9 +83,9 @@ struct securityTag {
 };
 
 // nullopt when the field has no request tag.
-std::optional<requestTag> parseRequestTag(std::string_view tag);
-std::optional<requestTag> parseRequestTag(const FieldDesc& field);
-std::optional<requestTag> parseRequestTag(const ResolvedField& field);
+std::optional<requestTag> getRequestTag(std::string_view tag);
+std::optional<requestTag> getRequestTag(const FieldDesc& field);
+std::optional<requestTag> getRequestTag(const ResolvedField& field);
 
 // A field without the tag still yields a record with the defaults.
 multipartFormTag parseMultipartFormTag(std::string_view tag);
@@ -130,7 +130,7 @@ struct UnwrappedValue {
   const Value* value = nullptr;
   bool present = false;
 };
-UnwrappedValue unwrapOptionalNullable(const TypeDesc& type, const Value& value);
+UnwrappedValue UnwrapOptionalNullable(const TypeDesc& type, const Value& value);
 
 // The value of a parameter field, taken from the globals record where the field itself has none.
 // Without a globals record (every call site of this SDK) the own value comes back with false.

@@ -55,6 +55,22 @@ TEST(Utf8Test, AppendRune) {
   }
 }
 
+TEST(Utf8Test, PadRunes) {
+  struct Case {
+    std::string_view in;
+    size_t n;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"ab", 4, "ab  "},
+      {"\u00e9t\u00e9", 4, "\u00e9t\u00e9 "},  // runes, not bytes
+      {"\xff\x80", 3, "\xff\x80 "},            // each invalid byte is one rune, as RuneCount counts
+      {"abcd", 2, "abcd"},                     // never cut
+      {"", 0, ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(PadRunes(c.in, c.n), c.want) << c.in;
+}
+
 TEST(Utf8Test, ToLowerRunes) {
   struct Case {
     std::string_view in;
@@ -82,6 +98,21 @@ TEST(Utf8Test, IsPrint) {
       {0xFFFD, true}, {0x1F600, true}, {0xE0001, false}, {0xE000, false}, {0x10FFFF, false}, {0x3000, false},
   };
   for (const auto& c : kCases) EXPECT_EQ(IsPrint(c.rune), c.want) << std::hex << static_cast<uint32_t>(c.rune);
+}
+
+TEST(Utf8Test, IsSpace) {
+  struct Case {
+    char32_t rune;
+    bool want;
+  };
+  // The edges of each range, and the near misses: the zero-width space and the BOM are not white space.
+  const Case kCases[] = {
+      {0x08, false},  {U'\t', true},   {0x0D, true},     {0x0E, false},  {U' ', true},    {U'a', false},
+      {0x84, false},  {0x85, true},    {0xA0, true},     {0x1680, true}, {0x1FFF, false}, {0x2000, true},
+      {0x200A, true}, {0x200B, false}, {0x2028, true},   {0x2029, true}, {0x202F, true},  {0x205F, true},
+      {0x3000, true}, {0xFEFF, false}, {0x1F600, false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsSpace(c.rune), c.want) << std::hex << static_cast<uint32_t>(c.rune);
 }
 
 TEST(Utf8Test, EscapeControls) {

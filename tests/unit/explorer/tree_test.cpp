@@ -152,14 +152,14 @@ TEST(SearchTree, EmptyQueryAndExcludedCommandsFindNothing) {
   EXPECT_TRUE(SearchTree(tree, "").empty());
   for (const char* q : {"configure", "whoami", "version", "explore", "completion", "help", "internal", "secret"}) {
     for (const auto& r : SearchTree(tree, q)) {
-      EXPECT_FALSE(isExcludedCommand(r.Node.Name)) << q << " found " << r.Breadcrumb;
+      EXPECT_FALSE(IsExcludedCommand(r.Node.Name)) << q << " found " << r.Breadcrumb;
       EXPECT_NE(r.Node.Name, "internal");
       EXPECT_NE(r.Node.Name, "secret");
     }
   }
 }
 
-TEST(LowerText, FullUnicode) { EXPECT_EQ(lowerText("ÄGENT Ωmega"), "ägent ωmega"); }
+TEST(LowerText, FullUnicode) { EXPECT_EQ(LowerText("ÄGENT Ωmega"), "ägent ωmega"); }
 
 }  // namespace
 }  // namespace vorn::explorer

@@ -59,7 +59,7 @@ TEST_F(ViewTest, PaneWidths) {
   const Case kCases[] = {
       {60, 24, 33, true}, {33, 20, 10, true}, {32, 32, 9, false}, {200, 50, 147, true}, {10, 10, -13, false}};
   for (const auto& c : kCases) {
-    PaneWidths p = paneWidths(c.width);
+    PaneWidths p = PaneWidthsFor(c.width);
     EXPECT_EQ(p.list, c.list) << c.width;
     EXPECT_EQ(p.hasDetail, c.hasDetail) << c.width;
     if (c.hasDetail) {

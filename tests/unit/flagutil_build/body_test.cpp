@@ -155,7 +155,7 @@ TEST(Body, FileContentSentAsReadReturnsIt) {
   };
   for (const Case& c : kCases) {
     if (::access(c.path.c_str(), R_OK) != 0) continue;  // a system without it
-    auto content = readFileContent(c.path);
+    auto content = ReadFileContent(c.path);
     ASSERT_TRUE(content) << c.path << ": " << content.error().Text();
     auto stream = std::static_pointer_cast<ByteStream>(content->asStream().ptr);
     auto file = std::dynamic_pointer_cast<FileContent>(stream);

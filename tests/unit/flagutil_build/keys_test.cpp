@@ -134,12 +134,12 @@ TEST(Keys, VerifyKeysBelowTheTop) {
   }
 
   // A flag's value is named from its field's place in the body.
-  EXPECT_EQ(jsonPathOfField(&ItemRequest, "Body.Sub"), "sub");
-  EXPECT_EQ(jsonPathOfField(&ItemRequest, "Body.Sub.Name", "outer"), "outer.sub.name");
+  EXPECT_EQ(JSONPathOfField(&ItemRequest, "Body.Sub"), "sub");
+  EXPECT_EQ(JSONPathOfField(&ItemRequest, "Body.Sub.Name", "outer"), "outer.sub.name");
   const std::string list = R"([{"content":{"type":"once","run_at":"r","bogus":1}}])";
   const TypeDesc& entries = *sdk::utils::ResolveRef(ListOf(Entry));
   Value items = Decode(list, entries);
-  EXPECT_EQ(verifyValueKeys("--items", Parsed(list).root(), items, entries, "items").Text(),
+  EXPECT_EQ(VerifyValueKeys("--items", Parsed(list).root(), items, entries, "items").Text(),
             R"(--items: key "items[0].content.bogus" is not part of the request body and would be dropped)");
 }
 

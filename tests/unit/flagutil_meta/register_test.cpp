@@ -207,9 +207,9 @@ TEST(RegisterFlags, InheritedNameIsSkipped) {
   Command* child = root.AddCommand(std::make_unique<Command>("list"));
   RegisterFlags(*child, kListAgentsFlags);
 
-  EXPECT_EQ(ownFlag(*child, "limit"), nullptr);
+  EXPECT_EQ(OwnFlag(*child, "limit"), nullptr);
   EXPECT_EQ(root.PersistentFlags().Lookup("limit")->Annotation(kAnnotationPrompt), nullptr);
-  ASSERT_NE(ownFlag(*child, "order"), nullptr);
+  ASSERT_NE(OwnFlag(*child, "order"), nullptr);
   EXPECT_EQ(AnnotationOf(*child, "order", kAnnotationPromptOrder), (std::vector<std::string>{"1"}));
 }
 

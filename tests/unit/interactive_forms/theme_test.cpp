@@ -86,7 +86,7 @@ TEST(FormTheme, UnlistedElementsKeepTheBaseLook) {
 }
 
 TEST(FormTheme, HeaderStyles) {
-  HeaderStyles h = headerStyles();
+  HeaderStyles h = CommandHeaderStyles();
   EXPECT_EQ(h.path.Render("p", kTrue), "\x1b[1;38;2;56;189;248mp\x1b[0m");
   EXPECT_EQ(h.description.Render("d", kTrue), "\x1b[3;38;2;100;116;139md\x1b[0m");
   EXPECT_EQ(h.count.Render("c", kTrue), "\x1b[38;2;100;116;139mc\x1b[0m");

@@ -98,10 +98,10 @@ TEST_F(TagsTest, ParseParamTag) {
 }
 
 TEST_F(TagsTest, BodyAndSecurityTags) {
-  EXPECT_EQ(parseRequestTag(R"(request:"mediaType=application/json")"), requestTag{"application/json"});
-  EXPECT_EQ(parseRequestTag(R"(request:"mediaType")"), requestTag{"true"});
-  EXPECT_EQ(parseRequestTag(R"(request:"other=x")"), requestTag{"application/octet-stream"});
-  EXPECT_EQ(parseRequestTag(R"(json:"body")"), std::nullopt);
+  EXPECT_EQ(getRequestTag(R"(request:"mediaType=application/json")"), requestTag{"application/json"});
+  EXPECT_EQ(getRequestTag(R"(request:"mediaType")"), requestTag{"true"});
+  EXPECT_EQ(getRequestTag(R"(request:"other=x")"), requestTag{"application/octet-stream"});
+  EXPECT_EQ(getRequestTag(R"(json:"body")"), std::nullopt);
 
   struct MultipartCase {
     std::string_view tag;
@@ -260,7 +260,7 @@ TEST_F(TagsTest, UnwrapOptionalNullable) {
       {"string", Value::Text("x"), true, "string"},
   };
   for (const auto& c : kCases) {
-    UnwrappedValue u = unwrapOptionalNullable(TypeOf(c.type), c.value);
+    UnwrappedValue u = UnwrapOptionalNullable(TypeOf(c.type), c.value);
     EXPECT_EQ(u.present, c.present) << c.type;
     EXPECT_EQ(u.type, &TypeOf(c.wantType)) << c.type;
     EXPECT_EQ(u.value, &c.value) << c.type;
@@ -355,6 +355,13 @@ TEST_F(TagsTest, ParseMediaTypeParameters) {
   EXPECT_FALSE(ParseMediaType(""));
   EXPECT_FALSE(ParseMediaType("/json"));
   EXPECT_FALSE(ParseMediaType("text/"));
+  // Space, tab, CR and LF around the parts are linear white space; \v and \f are not.
+  auto spaced = ParseMediaType(" text/plain \t;\r\n a=b");
+  ASSERT_TRUE(spaced);
+  EXPECT_EQ(spaced->type, "text/plain");
+  EXPECT_EQ(spaced->params, (std::map<std::string, std::string>{{"a", "b"}}));
+  EXPECT_FALSE(ParseMediaType("text/plain\v"));
+  EXPECT_FALSE(ParseMediaType("\ftext/plain"));
 }
 
 TEST_F(TagsTest, MatchStatusCodes) {

@@ -262,6 +262,22 @@ TEST(AccessibleTest, HiddenAnswerIsNeverEchoed) {
   EXPECT_NE(pty.Drain().find("ada"), std::string::npos);
 }
 
+TEST(TerminalTest, FailuresNameTheSystemReasonInLowerCase) {
+  int devnull = open("/dev/null", O_RDWR);
+  ASSERT_GE(devnull, 0);
+  {
+    FdTerminal term(devnull, devnull);
+    EXPECT_EQ(term.Start(TerminalModes{}).Text(), "terminal input: inappropriate ioctl for device");
+  }
+  close(devnull);
+
+  FdLineIO io(-1, -1);
+  auto line = io.ReadLine(false);
+  ASSERT_FALSE(line);
+  EXPECT_EQ(line.error().Text(), "read input: bad file descriptor");
+  EXPECT_EQ(io.Write("x").Text(), "write output: bad file descriptor");
+}
+
 TEST(TerminalTest, RawModeAndScreenModesAreGivenBack) {
   Pty pty;
   if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal";

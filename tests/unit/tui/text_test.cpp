@@ -29,7 +29,7 @@ TEST(TextTest, Width) {
   for (const auto& c : kCases) EXPECT_EQ(Width(c.text), c.width) << c.name;
 }
 
-TEST(TextTest, Truncate) {
+TEST(TextTest, CutToWidth) {
   struct Case {
     const char* name;
     std::string text;
@@ -51,10 +51,10 @@ TEST(TextTest, Truncate) {
       {"styles still close", "\x1b[1mabcdef\x1b[0m", 4, "…", "\x1b[1mabc…\x1b[0m"},
       {"styled text that fits", "\x1b[1mab\x1b[0m", 2, "...", "\x1b[1mab\x1b[0m"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(Truncate(c.text, c.width, c.tail), c.want) << c.name;
+  for (const auto& c : kCases) EXPECT_EQ(CutToWidth(c.text, c.width, c.tail), c.want) << c.name;
 }
 
-TEST(TextTest, PadRight) {
+TEST(TextTest, PadToWidth) {
   struct Case {
     std::string text;
     int width;
@@ -66,7 +66,7 @@ TEST(TextTest, PadRight) {
       {"abcdef", 3, "abcdef"},
       {"\x1b[1mab\x1b[0m", 3, "\x1b[1mab\x1b[0m "},
   };
-  for (const auto& c : kCases) EXPECT_EQ(PadRight(c.text, c.width), c.want) << c.text;
+  for (const auto& c : kCases) EXPECT_EQ(PadToWidth(c.text, c.width), c.want) << c.text;
 }
 
 TEST(TextTest, Wrap) {

@@ -32,7 +32,7 @@ TEST(KdlQuote, Escapes) {
   for (const auto& c : kCases) EXPECT_EQ(kdlQuote(c.in), c.want) << c.in;
 }
 
-TEST(KdlEscapeMultilineLine, OnlyTheThirdQuoteInARowIsEscaped) {
+TEST(KDLEscapeMultilineLine, OnlyTheThirdQuoteInARowIsEscaped) {
   struct Case {
     std::string in, want;
   };
@@ -40,7 +40,7 @@ TEST(KdlEscapeMultilineLine, OnlyTheThirdQuoteInARowIsEscaped) {
       {R"(a "b" c)", R"(a "b" c)"}, {R"(x """ y)", R"(x ""\" y)"},     {R"("""""")", R"(""\"""\")"},
       {R"("a""")", R"("a""\")"},    {"tab\tand \\", R"(tab\tand \\)"},
   };
-  for (const auto& c : kCases) EXPECT_EQ(kdlEscapeMultilineLine(c.in), c.want) << c.in;
+  for (const auto& c : kCases) EXPECT_EQ(KDLEscapeMultilineLine(c.in), c.want) << c.in;
 }
 
 TEST(KdlQuoteAt, MultiLineStringsAndFallbacks) {
