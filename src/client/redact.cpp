@@ -22,9 +22,6 @@ namespace {
 
 bool ContainsFold(std::string_view s, std::string_view part) { return ToLowerASCII(s).find(part) != std::string::npos; }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 int Base64Value(char c) {
   if (c >= 'A' && c <= 'Z') return c - 'A';
   if (c >= 'a' && c <= 'z') return c - 'a' + 26;
@@ -219,7 +216,7 @@ std::string redactBase64String(std::string_view s) {
   }
   if (payload.size() < kBase64MinLength) return std::string(s);
   bool allHex = true;
-  for (char c : payload) allHex = allHex && IsHexDigit(c);
+  for (char c : payload) allHex = allHex && HexValue(c) >= 0;
   if (allHex) return std::string(s);
   bool urlSafe = payload.find_first_of("-_") != std::string_view::npos;
   for (size_t i = 0; i < payload.size(); ++i) {

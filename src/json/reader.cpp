@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/strings.h"
 #include "json/json.h"
 #include "json/utf8.h"
 #include "json/words.h"
@@ -103,15 +104,6 @@ class Arena {
   size_t firstSize_ = 0;
   size_t next_;
 };
-
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-int HexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 char32_t Hex4(const char* p) {
   char32_t r = 0;

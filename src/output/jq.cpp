@@ -22,6 +22,7 @@
 #pragma GCC diagnostic pop
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "clierrors/clierrors.h"
 #include "json/json.h"
 #include "json/words.h"
@@ -231,7 +232,7 @@ bool IsIdentChar(char c) {
 size_t ModuleDirectiveEnd(std::string_view p) {
   size_t i = 0;
   for (;;) {
-    while (i < p.size() && (json::IsSpace(p[i]) || p[i] == '\f' || p[i] == '\v')) ++i;
+    while (i < p.size() && IsSpaceASCII(p[i])) ++i;
     if (i < p.size() && p[i] == '#') {
       while (i < p.size() && p[i] != '\n') ++i;
       continue;

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "output/encode.h"
 
 namespace vorn::output {
 namespace {
 
 bool IsIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // ^[A-Za-z_][A-Za-z0-9_.]*$
 bool IsUnquotedKey(std::string_view k) {

@@ -100,8 +100,6 @@ bool ChangesTypeInAnyReader(std::string_view s) {
   return false;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Whether s (lower-cased) holds at least one character and only characters that ok accepts.
 template <typename F>
 bool AllOf(std::string_view s, F ok) {
