@@ -12,7 +12,7 @@ namespace vorn {
 
 int StreamDescriptor(std::ostream& w) {
   if (const int fd = StandardStreamDescriptor(w); fd >= 0) return fd;
-  if (auto* f = dynamic_cast<fdostream*>(&w)) return f->fd();
+  if (auto* f = dynamic_cast<FdOStream*>(&w)) return f->fd();
   return -1;
 }
 
@@ -35,7 +35,7 @@ bool WriteFully(int fd, const char* p, size_t n, int& err) {
   return true;
 }
 
-class fdostream::buf final : public std::streambuf {
+class FdOStream::buf final : public std::streambuf {
  public:
   explicit buf(int fd) : fd_(fd) {}
 
@@ -54,7 +54,7 @@ class fdostream::buf final : public std::streambuf {
   int fd_;
 };
 
-fdostream::fdostream(int fd) : std::ostream(nullptr), fd_(fd), buf_(std::make_unique<buf>(fd)) { rdbuf(buf_.get()); }
-fdostream::~fdostream() = default;
+FdOStream::FdOStream(int fd) : std::ostream(nullptr), fd_(fd), buf_(std::make_unique<buf>(fd)) { rdbuf(buf_.get()); }
+FdOStream::~FdOStream() = default;
 
 }  // namespace vorn

@@ -9,7 +9,7 @@
 
 namespace vorn {
 
-// The descriptor w writes to (std::cout 1, std::cerr and std::clog 2, an fdostream its own); -1 for a stream
+// The descriptor w writes to (std::cout 1, std::cerr and std::clog 2, an FdOStream its own); -1 for a stream
 // without one (a buffer).
 int StreamDescriptor(std::ostream& w);
 // Whether w writes to a terminal.
@@ -20,10 +20,10 @@ bool IsInteractiveTTY(std::ostream& w);
 bool WriteFully(int fd, const char* p, size_t n, int& err);
 
 // An output stream over a file descriptor it does not own.
-class fdostream final : public std::ostream {
+class FdOStream final : public std::ostream {
  public:
-  explicit fdostream(int fd);
-  ~fdostream() override;
+  explicit FdOStream(int fd);
+  ~FdOStream() override;
   int fd() const { return fd_; }
 
  private:

@@ -54,18 +54,18 @@ void installCommandErrorHandling(cmdline::Command& cmd) {
   });
 
   // The required marks taken off under --usage go back once the run is over, whichever way it ends.
-  struct rearm {
+  struct RearmGuard {
     cmdline::Command& c;
-    ~rearm() { usage::RearmRequiredFlags(c); }
+    ~RearmGuard() { usage::RearmRequiredFlags(c); }
   };
   if (cmdline::RunEFunc runE = cmd.RunE()) {
     cmd.SetRunE([runE](cmdline::Command& c, const cmdline::Args& args) {
-      rearm guard{c};
+      RearmGuard guard{c};
       return runE(c, args);
     });
   } else if (cmdline::RunFunc run = cmd.Run()) {
     cmd.SetRun([run](cmdline::Command& c, const cmdline::Args& args) {
-      rearm guard{c};
+      RearmGuard guard{c};
       run(c, args);
     });
   }

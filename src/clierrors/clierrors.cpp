@@ -11,9 +11,9 @@ namespace {
 
 // ---- URL reference check, with the parse errors of the HTTP stack's URL parser ----
 
-class urlError final : public ErrorNode {
+class ServerURLParseError final : public ErrorNode {
  public:
-  urlError(std::string url, Error err) : url_(std::move(url)), err_(std::move(err)) {}
+  ServerURLParseError(std::string url, Error err) : url_(std::move(url)), err_(std::move(err)) {}
   std::string Message() const override { return Format("parse %q: %s", MaskURLSecrets(url_), err_.Text()); }
   std::vector<Error> Unwrap() const override { return {err_}; }
 
@@ -61,7 +61,7 @@ Error ValidateServerURL(std::string_view text) {
   if (text.empty()) return {};
   if (Error parseErr = CheckURLReference(text)) {
     return MakeError<serverURLValidationError>(std::string(text),
-                                               MakeError<urlError>(std::string(text), std::move(parseErr)));
+                                               MakeError<ServerURLParseError>(std::string(text), std::move(parseErr)));
   }
   // "http://$HOST" with HOST unset: the credential must not go to whatever host the path happens to name.
   if (!URLHasHost(text)) {

@@ -512,13 +512,13 @@ Error Init(std::string_view appName, std::string_view envPrefix) {
     Result<std::string> data = ReadConfigFile(path, &readErrno);
     if (!data) {
       if (readErrno != ENOENT) {
-        err = MakeError<configValidationError>(Errorf("failed to read config file %s: %w", path, data.error()));
+        err = MakeError<ConfigValidationError>(Errorf("failed to read config file %s: %w", path, data.error()));
       }
     } else if (Result<Config> parsed = ParseConfig(*data)) {
       *cfg = std::move(*parsed);
       WarnIfForeign(path);
     } else {
-      err = MakeError<configValidationError>(Errorf("failed to parse config file %s: %w", path, parsed.error()));
+      err = MakeError<ConfigValidationError>(Errorf("failed to parse config file %s: %w", path, parsed.error()));
     }
   }
 

@@ -109,9 +109,9 @@ Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig&
 
 // Marks an error of reading or parsing the configuration file as a usage error (reason "CLI_VALIDATION",
 // exit code 2); the text is the wrapped error's. The flag layer's own type sits above this one.
-class configValidationError final : public ErrorNode {
+class ConfigValidationError final : public ErrorNode {
  public:
-  explicit configValidationError(Error err) : err_(std::move(err)) {}
+  explicit ConfigValidationError(Error err) : err_(std::move(err)) {}
   std::string Message() const override { return err_.Text(); }
   std::vector<Error> Unwrap() const override { return {err_}; }
   std::optional<std::string> CLIReason() const override { return std::string("CLI_VALIDATION"); }

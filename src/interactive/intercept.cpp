@@ -27,8 +27,8 @@ namespace {
 struct prompterContextKey {};
 const prompterContextKey kPrompterKey{};
 // Private, so that only SetInputChecks keeps checks with a command.
-struct inputChecksKey {};
-const inputChecksKey kInputChecksKey{};
+struct InputChecksKey {};
+const InputChecksKey kInputChecksKey{};
 
 // Shared by the replacement hooks of one command.
 struct commandExecution {

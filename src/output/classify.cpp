@@ -19,13 +19,13 @@ using sdk::sdkerrors::SDKDefaultError;
 using sdk::sdkerrors::UndecodedErrorBody;
 
 // The built-in hints of every type, in table order; "%s" is the program name.
-struct typeHintRow {
+struct TypeHintRow {
   std::string_view type;
   std::vector<std::string_view> hints;
 };
 
-const std::vector<typeHintRow>& BuiltInTypeHints() {
-  static const std::vector<typeHintRow> rows = {
+const std::vector<TypeHintRow>& BuiltInTypeHints() {
+  static const std::vector<TypeHintRow> rows = {
       {kAuthenticationError,
        {"Set VORN_BEARER_AUTH (or use --bearer-auth)", "Run '%s whoami' to check current authentication status"}},
       {kAuthorizationError,
@@ -99,13 +99,13 @@ bool ChainHas(const vorn::Error& err) {
 }
 
 // A parsed JSON text; null root when the text is not exactly one JSON value.
-struct parsedJSON {
+struct ParsedJSON {
   std::optional<json::Document> doc;
   const json::Node* root() const { return doc ? &doc->root() : nullptr; }
 };
 
-parsedJSON ParseJSON(std::string_view text) {
-  parsedJSON p;
+ParsedJSON ParseJSON(std::string_view text) {
+  ParsedJSON p;
   if (text.empty()) return p;
   auto doc = json::Document::Parse(text);
   if (doc) p.doc.emplace(std::move(*doc));
@@ -113,8 +113,8 @@ parsedJSON ParseJSON(std::string_view text) {
 }
 
 // The same over text that outlives the result, which then holds no copy of it.
-parsedJSON ParseJSONView(std::string_view text) {
-  parsedJSON p;
+ParsedJSON ParseJSONView(std::string_view text) {
+  ParsedJSON p;
   if (text.empty()) return p;
   auto doc = json::Document::ParseView(text);
   if (doc) p.doc.emplace(std::move(*doc));
@@ -141,36 +141,36 @@ std::vector<std::string> TextList(const json::Node* list) {
 }
 
 // Node-level forms of the pieces below, on one parse of the body.
-struct bodyNodes {
-  parsedJSON body;         // the whole body
-  parsedJSON emptyObject;  // "{}" when there is no body object
+struct BodyNodes {
+  ParsedJSON body;         // the whole body
+  ParsedJSON emptyObject;  // "{}" when there is no body object
   const json::Node* bodyObject = nullptr;
-  const json::Node* errorObject = nullptr;
+  const json::Node* ErrorObject = nullptr;
 };
 
 // rawBody must outlive out.
-void ParseBodyNodes(std::string_view rawBody, bodyNodes& out) {
+void ParseBodyNodes(std::string_view rawBody, BodyNodes& out) {
   if (!rawBody.empty() && json::Valid(rawBody)) out.body = ParseJSONView(rawBody);
   out.bodyObject = ObjectOrNull(out.body.root());
   if (out.bodyObject != nullptr) {
     const json::Node* e = out.bodyObject->Find("error");
     if (ObjectOrNull(e) != nullptr) {
-      out.errorObject = e;
+      out.ErrorObject = e;
     } else if (e != nullptr && e->type == json::Type::Array && e->items().size() == 1 && ObjectOrNull(e->items()[0])) {
-      out.errorObject = e->items()[0];
+      out.ErrorObject = e->items()[0];
     } else {
-      out.errorObject = out.bodyObject;
+      out.ErrorObject = out.bodyObject;
     }
     return;
   }
   out.emptyObject = ParseJSON("{}");
-  out.errorObject = out.emptyObject.root();
+  out.ErrorObject = out.emptyObject.root();
 }
 
-std::string MessageFrom(const json::Node* bodyObject, const json::Node* errorObject, const vorn::Error& err,
+std::string MessageFrom(const json::Node* bodyObject, const json::Node* ErrorObject, const vorn::Error& err,
                         std::string_view rawBody) {
   for (std::string m :
-       {TextMember(errorObject, "message"), TextMember(bodyObject, "message"), TextMember(bodyObject, "error")}) {
+       {TextMember(ErrorObject, "message"), TextMember(bodyObject, "message"), TextMember(bodyObject, "error")}) {
     if (!m.empty()) return m;
   }
   std::string text = err.Text();
@@ -185,16 +185,16 @@ std::string MessageFrom(const json::Node* bodyObject, const json::Node* errorObj
   return text;
 }
 
-std::vector<std::string> ServerHintsFrom(const json::Node* bodyObject, const json::Node* errorObject) {
-  std::vector<std::string> hints = TextList(errorObject != nullptr ? errorObject->Find("hints") : nullptr);
+std::vector<std::string> ServerHintsFrom(const json::Node* bodyObject, const json::Node* ErrorObject) {
+  std::vector<std::string> hints = TextList(ErrorObject != nullptr ? ErrorObject->Find("hints") : nullptr);
   if (hints.empty()) hints = TextList(bodyObject != nullptr ? bodyObject->Find("hints") : nullptr);
   return hints;
 }
 
 std::vector<std::string> assembleHints(std::string_view commandHints, const vorn::Error& err, const Classification& c,
-                                       const json::Node* bodyObject, const json::Node* errorObject,
+                                       const json::Node* bodyObject, const json::Node* ErrorObject,
                                        const std::vector<std::string>& reasonHints, bool reasonSelected) {
-  std::vector<std::string> all = ServerHintsFrom(bodyObject, errorObject);
+  std::vector<std::string> all = ServerHintsFrom(bodyObject, ErrorObject);
   // A selected reason brings its own hints (a probe rule's, else the reason table's) in place of the type's.
   const std::vector<std::string>* ownHints = nullptr;
   if (reasonSelected) ownHints = !reasonHints.empty() ? &reasonHints : LookupHints(kReasonHints, c.Reason);
@@ -242,10 +242,10 @@ void CollectAlong(const std::vector<reasonCarrierSegment>& path, size_t step, co
   if (node->type == json::Type::Object) CollectAlong(path, step + 1, node->Find(seg.field), indexes, out);
 }
 
-std::vector<reasonOccurrence> OccurrencesIn(const errorProbe& probe, const json::Node* errorObject) {
+std::vector<reasonOccurrence> OccurrencesIn(const errorProbe& probe, const json::Node* ErrorObject) {
   std::vector<reasonOccurrence> out;
   std::vector<int> indexes;
-  CollectAlong(probe.path, 0, errorObject, indexes, out);
+  CollectAlong(probe.path, 0, ErrorObject, indexes, out);
   return out;
 }
 
@@ -265,7 +265,7 @@ vorn::Error withErrorOrigin(vorn::Error err, std::string_view origin) {
 }
 
 std::string StreamEventError::Message() const {
-  parsedJSON p = ParseJSON(Body);
+  ParsedJSON p = ParseJSON(Body);
   const json::Node* errObj = ObjectOrNull(p.root()) != nullptr ? ObjectOrNull(p.root()->Find("error")) : nullptr;
   std::string message = TextMember(errObj, "message");
   return "stream error event: " + (message.empty() ? Body : message);
@@ -368,13 +368,13 @@ std::optional<http::Header> extractErrorResponseHeaders(const vorn::Error& err) 
 
 bool isValidJSON(std::string_view text) { return json::Valid(text); }
 
-parsedClassificationBody parseClassificationBody(std::string_view rawBody) {
-  bodyNodes nodes;
+ParsedClassificationBody parseClassificationBody(std::string_view rawBody) {
+  BodyNodes nodes;
   ParseBodyNodes(rawBody, nodes);
-  parsedClassificationBody out;
+  ParsedClassificationBody out;
   if (const json::Node* root = nodes.body.root()) out.body = std::string(root->raw());
   if (nodes.bodyObject != nullptr) out.bodyObject = std::string(nodes.bodyObject->raw());
-  out.errorObject = std::string(nodes.errorObject->raw());
+  out.ErrorObject = std::string(nodes.ErrorObject->raw());
   return out;
 }
 
@@ -443,16 +443,16 @@ ErrorType classifyStatuslessError(const vorn::Error& err, std::string_view origi
   return ErrorType(kRuntimeError);
 }
 
-std::string classificationMessage(const std::optional<std::string>& bodyObject, std::string_view errorObject,
+std::string classificationMessage(const std::optional<std::string>& bodyObject, std::string_view ErrorObject,
                                   const vorn::Error& err, std::string_view rawBody) {
-  parsedJSON body = ParseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
-  parsedJSON errObj = ParseJSON(errorObject);
+  ParsedJSON body = ParseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
+  ParsedJSON errObj = ParseJSON(ErrorObject);
   return MessageFrom(ObjectOrNull(body.root()), ObjectOrNull(errObj.root()), err, rawBody);
 }
 
-std::vector<std::string> serverHints(const std::optional<std::string>& bodyObject, std::string_view errorObject) {
-  parsedJSON body = ParseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
-  parsedJSON errObj = ParseJSON(errorObject);
+std::vector<std::string> serverHints(const std::optional<std::string>& bodyObject, std::string_view ErrorObject) {
+  ParsedJSON body = ParseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
+  ParsedJSON errObj = ParseJSON(ErrorObject);
   return ServerHintsFrom(ObjectOrNull(body.root()), ObjectOrNull(errObj.root()));
 }
 
@@ -468,7 +468,7 @@ std::vector<std::string> errorCLIHints(const vorn::Error& err) {
 std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> declaredCommandHints(
     std::string_view text) {
   if (text.empty()) return std::nullopt;
-  parsedJSON p = ParseJSON(text);
+  ParsedJSON p = ParseJSON(text);
   const json::Node* obj = ObjectOrNull(p.root());
   if (obj == nullptr) return std::nullopt;
   std::vector<std::pair<std::string, std::vector<std::string>>> out;
@@ -486,7 +486,7 @@ std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> dec
 
 std::vector<std::string> TypeHints(std::string_view type) {
   std::vector<std::string> out;
-  for (const typeHintRow& row : BuiltInTypeHints()) {
+  for (const TypeHintRow& row : BuiltInTypeHints()) {
     if (row.type != type) continue;
     for (std::string_view h : row.hints) {
       std::string text(h);
@@ -504,13 +504,13 @@ const errorRule* errorProbe::rule(std::string_view text) const {
   return nullptr;
 }
 
-std::vector<reasonOccurrence> errorProbe::occurrences(std::string_view errorObject) const {
-  parsedJSON p = ParseJSON(errorObject);
+std::vector<reasonOccurrence> errorProbe::occurrences(std::string_view ErrorObject) const {
+  ParsedJSON p = ParseJSON(ErrorObject);
   return OccurrencesIn(*this, p.root());
 }
 
-std::vector<reasonOccurrence> collectProbeOccurrences(const errorProbe& probe, std::string_view errorObject) {
-  return probe.occurrences(errorObject);
+std::vector<reasonOccurrence> collectProbeOccurrences(const errorProbe& probe, std::string_view ErrorObject) {
+  return probe.occurrences(ErrorObject);
 }
 
 bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurrence>& occurrences, Classification& c,
@@ -566,7 +566,7 @@ Classification ClassifyWithProbes(std::string_view commandHints, const vorn::Err
   if (const auto* marker = FindAs<ErrorOriginCapability>(err)) c.Origin = marker->ErrorOrigin();
   if (ChainHas<StreamEventError>(err)) c.Origin = std::string(kOriginStream);
 
-  bodyNodes nodes;
+  BodyNodes nodes;
   ParseBodyNodes(c.RawBody, nodes);
   if (const json::Node* root = nodes.body.root()) c.Body = c.RawBody.part(root->raw());
 
@@ -592,14 +592,14 @@ Classification ClassifyWithProbes(std::string_view commandHints, const vorn::Err
     selected = true;
   } else {
     for (const errorProbe& probe : probes) {
-      if (probeSelectsReason(probe, OccurrencesIn(probe, nodes.errorObject), c, reasonHints)) {
+      if (probeSelectsReason(probe, OccurrencesIn(probe, nodes.ErrorObject), c, reasonHints)) {
         selected = true;
         break;
       }
     }
     if (selected && c.Type.empty()) {
       for (const errorProbe& probe : probes) {
-        for (const reasonOccurrence& o : OccurrencesIn(probe, nodes.errorObject)) {
+        for (const reasonOccurrence& o : OccurrencesIn(probe, nodes.ErrorObject)) {
           const errorRule* r = probe.rule(o.text);
           if (r != nullptr && !r->Type.empty()) {
             c.Type = r->Type;
@@ -619,8 +619,8 @@ Classification ClassifyWithProbes(std::string_view commandHints, const vorn::Err
       (c.Type == kRuntimeError || c.Type == kValidationError || c.Type == kUnsupportedError)) {
     c.Origin = std::string(kOriginCLI);
   }
-  c.Message = MessageFrom(nodes.bodyObject, nodes.errorObject, err, c.RawBody);
-  c.Hints = assembleHints(commandHints, err, c, nodes.bodyObject, nodes.errorObject, reasonHints, selected);
+  c.Message = MessageFrom(nodes.bodyObject, nodes.ErrorObject, err, c.RawBody);
+  c.Hints = assembleHints(commandHints, err, c, nodes.bodyObject, nodes.ErrorObject, reasonHints, selected);
   return c;
 }
 

@@ -47,7 +47,7 @@ std::string JSONTexts(const std::vector<std::string>& texts) {
 bool IsCredentialStatus(int status) { return status == 401 || status == 403; }
 
 // The object indented by two spaces, members sorted at every level, strings HTML-escaped.
-vorn::Result<std::string> EncodeObject(const errorObject& obj) {
+vorn::Result<std::string> EncodeObject(const ErrorObject& obj) {
   auto compact = json::WriteObject(std::vector<std::pair<std::string, std::string>>(obj.begin(), obj.end()));
   if (!compact) return Fail(compact.error());
   auto doc = json::Document::Parse(*compact);
@@ -58,7 +58,7 @@ vorn::Result<std::string> EncodeObject(const errorObject& obj) {
 // Write errors are of no interest here: the failure being reported matters more.
 void WriteJSON(const Target& target, std::string_view bytes) { (void)printJSON(target.Err(), bytes, ColorEnabled()); }
 
-void AddResponseHeaders(const vorn::Error& err, errorObject& obj) {
+void AddResponseHeaders(const vorn::Error& err, ErrorObject& obj) {
   if (!wantsHeaders()) return;
   std::optional<http::Header> headers = extractErrorResponseHeaders(err);
   if (!headers || headers->empty()) return;
@@ -118,7 +118,7 @@ size_t IndentationBytes(const json::Node& value, size_t depth, size_t limit) {
 }
 
 // Counts the bytes written to it and keeps none.
-class countingBuffer : public std::streambuf {
+class CountingBuffer : public std::streambuf {
  public:
   size_t count() const { return count_; }
 
@@ -139,7 +139,7 @@ class countingBuffer : public std::streambuf {
 // The length of what write puts into an OutputBuffer, found without holding it.
 template <typename Write>
 size_t WrittenLength(const Write& write) {
-  countingBuffer counter;
+  CountingBuffer counter;
   std::ostream sink(&counter);
   {
     OutputBuffer out(sink);
@@ -160,7 +160,7 @@ bool FitsIndented(const json::Node& value, bool doubles, size_t budget) {
 // An error object whose members may be too large to copy: a body or an error text that holds one is written
 // straight from where it lies, so that writing an error takes about as little memory as writing an answer.
 // The texts and nodes viewed must outlive the object.
-class streamedObject {
+class StreamedObject {
  public:
   // A member given as its JSON text.
   void set(const std::string& key, std::string value) {
@@ -238,8 +238,8 @@ class streamedObject {
   }
 
   // Every member as its JSON text.
-  vorn::Result<errorObject> flatten() const {
-    errorObject all = small_;
+  vorn::Result<ErrorObject> flatten() const {
+    ErrorObject all = small_;
     for (const auto& [key, m] : large_) {
       std::string text;
       if (m.node != nullptr) {
@@ -255,12 +255,12 @@ class streamedObject {
   }
 
  private:
-  struct largeMember {
+  struct LargeMember {
     std::string_view text;
     const json::Node* node;
     bool doubles;
   };
-  void setLarge(const std::string& key, largeMember m) {
+  void setLarge(const std::string& key, LargeMember m) {
     small_.erase(key);
     large_[key] = m;
   }
@@ -274,13 +274,13 @@ class streamedObject {
     }
     return docs;
   }
-  errorObject small_;
-  std::map<std::string, largeMember> large_;
+  ErrorObject small_;
+  std::map<std::string, LargeMember> large_;
 };
 
 // Writes obj as printJSON would write its text, compact when indenting would pass the budget of a body of
 // bodySize bytes; false when it cannot be encoded (nothing is written then).
-bool WriteErrorObject(const Target& target, const streamedObject& obj, size_t bodySize) {
+bool WriteErrorObject(const Target& target, const StreamedObject& obj, size_t bodySize) {
   std::ostream& w = target.Err();
   const bool compact = !obj.fitsIndented(ErrorTextBudget(bodySize));
   if (ColorEnabled()) {
@@ -305,26 +305,26 @@ bool WriteErrorObject(const Target& target, const streamedObject& obj, size_t bo
   return true;
 }
 
-void MergeMachineFields(streamedObject& obj, const vorn::Error& err) {
-  errorObject extra;
+void MergeMachineFields(StreamedObject& obj, const vorn::Error& err) {
+  ErrorObject extra;
   mergeMachineErrorFields(extra, err);
   for (auto& [key, value] : extra) obj.set(key, std::move(value));
 }
 
-void AddHeaders(const vorn::Error& err, streamedObject& obj) {
-  errorObject headers;
+void AddHeaders(const vorn::Error& err, StreamedObject& obj) {
+  ErrorObject headers;
   AddResponseHeaders(err, headers);
   for (auto& [key, value] : headers) obj.set(key, std::move(value));
 }
 
 // What the classified envelope views: the error's text and the parsed body.
-struct envelopeSources {
+struct EnvelopeSources {
   std::string errorText;
   std::optional<json::Document> body;
 };
 
 // The agent envelope (see classifiedErrorEnvelope), viewing src and c.
-void ClassifiedEnvelope(const vorn::Error& err, const Classification& c, envelopeSources& src, streamedObject& obj) {
+void ClassifiedEnvelope(const vorn::Error& err, const Classification& c, EnvelopeSources& src, StreamedObject& obj) {
   if (c.Body) {
     if (auto doc = json::Document::ParseView(*c.Body)) src.body.emplace(std::move(*doc));
   }
@@ -399,7 +399,7 @@ vorn::Error CLIError(const Target& target, const vorn::Error& err) {
   Classification c = Classify(target.hints, withErrorOrigin(err, kOriginCLI));
   if (shouldClassifyError()) return renderClassifiedError(target, err, c);
   if (shouldRenderStructuredError(format, jq)) {
-    errorObject obj{{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ExitCodeFor(c.Type))}};
+    ErrorObject obj{{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ExitCodeFor(c.Type))}};
     mergeMachineErrorFields(obj, err);
     std::vector<std::string> hints = errorCLIHints(err);
     if (!hints.empty()) obj["hints"] = JSONTexts(hints);
@@ -429,12 +429,12 @@ vorn::Error renderUnclassifiedAPIError(const Target& target, const vorn::Error& 
 }
 
 void renderStructuredError(const Target& target, const vorn::Error& err, const Classification& c) {
-  envelopeSources src;
-  streamedObject obj;
+  EnvelopeSources src;
+  StreamedObject obj;
   ClassifiedEnvelope(err, c, src, obj);
   AddHeaders(err, obj);
   if (WriteErrorObject(target, obj, c.RawBody.size())) return;
-  errorObject small{{"error", JSONText(err.Text())},
+  ErrorObject small{{"error", JSONText(err.Text())},
                     {"error_type", JSONText(c.Type)},
                     {"exit_code", JSONInt(ExitCodeFor(c.Type))},
                     {"message", JSONText(c.Message)},
@@ -442,15 +442,15 @@ void renderStructuredError(const Target& target, const vorn::Error& err, const C
   if (auto bytes = EncodeObject(small)) WriteJSON(target, *bytes);
 }
 
-errorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification& c) {
-  envelopeSources src;
-  streamedObject obj;
+ErrorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification& c) {
+  EnvelopeSources src;
+  StreamedObject obj;
   ClassifiedEnvelope(err, c, src, obj);
   auto flat = obj.flatten();
-  return flat ? std::move(*flat) : errorObject{};
+  return flat ? std::move(*flat) : ErrorObject{};
 }
 
-void mergeMachineErrorFields(errorObject& obj, const vorn::Error& err) {
+void mergeMachineErrorFields(ErrorObject& obj, const vorn::Error& err) {
   const auto* extra = FindAs<MachineErrorFieldsCapability>(err);
   if (extra == nullptr) return;
   for (auto& [key, value] : extra->MachineErrorFields()) {
@@ -468,7 +468,7 @@ void renderUnclassifiedStructuredAPIError(const Target& target, const vorn::Erro
   if (isValidJSON(raw)) {
     if (auto doc = json::Document::ParseView(raw); doc && NumbersFitDoubles(doc->root())) body.emplace(std::move(*doc));
   }
-  streamedObject obj;
+  StreamedObject obj;
   std::string errorText;
   if (body && body->root().type == json::Type::Object) {
     for (const json::Member& m : body->root().members()) obj.setNode(std::string(m.key), *m.value, true);

@@ -17,7 +17,7 @@ namespace vorn::output {
 
 // A JSON object under construction: member name to the member's JSON text. Members come out in ascending
 // byte order of their names.
-using errorObject = std::map<std::string, std::string>;
+using ErrorObject = std::map<std::string, std::string>;
 
 // Keys of the classified envelope that MachineErrorFields may not overwrite.
 inline constexpr std::string_view kReservedEnvelopeKeys[] = {"hints",      "message",     "exit_code",
@@ -53,9 +53,9 @@ void renderStructuredError(const Target& target, const vorn::Error& err, const C
 
 // The agent envelope: the body object's members (or "error" and "body"), then "error_type", "exit_code",
 // "message", "hints" and, when known, "error_reason" and "status_code".
-errorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification& c);
+ErrorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification& c);
 // Adds the fields of the chain's MachineErrorFields, reserved keys excepted.
-void mergeMachineErrorFields(errorObject& obj, const vorn::Error& err);
+void mergeMachineErrorFields(ErrorObject& obj, const vorn::Error& err);
 // A JSON text re-indented by two spaces with sorted keys; any other text unchanged.
 std::string formatErrorBody(std::string_view text);
 

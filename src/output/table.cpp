@@ -22,10 +22,10 @@ using su::Value;
 using State = su::Value::State;
 
 // Lines buffered until Flush, as the elastic-tab writer does.
-class tabWriter {
+class TabWriter {
  public:
   // Cells bound for a terminal have their control characters escaped (tabs stay: they separate the cells).
-  explicit tabWriter(std::ostream& w) : w_(w), escape_(IsInteractiveTTY(w)) {}
+  explicit TabWriter(std::ostream& w) : w_(w), escape_(IsInteractiveTTY(w)) {}
   void Line(std::string text) { lines_.push_back(escape_ ? utf8::EscapeControls(text) : std::move(text)); }
 
   vorn::Error Flush() {
@@ -249,7 +249,7 @@ vorn::Error printTableSingle(std::ostream& w, const Value& record, const TypeDes
   std::vector<tableColumn> cols = collectTableColumns(recordType);
   if (cols.empty()) return NewError("no displayable fields found");
   const su::ResolvedType& rt = su::Resolve(recordType);
-  tabWriter tw(w);
+  TabWriter tw(w);
   for (const tableColumn& c : cols) {
     Value scratch;
     const Value& fv = RecordFieldValue(record, recordType, static_cast<size_t>(c.index), scratch);
@@ -260,7 +260,7 @@ vorn::Error printTableSingle(std::ostream& w, const Value& record, const TypeDes
 
 vorn::Error printTableMap(std::ostream& w, const Value& map, const TypeDesc& mapType) {
   const TypeDesc* elem = ElemOf(mapType);
-  tabWriter tw(w);
+  TabWriter tw(w);
   tw.Line("KEY\tVALUE");
   if (!map.absent() && map.state() == State::Map) {
     // Entries are kept in ascending byte order of their keys.
@@ -290,7 +290,7 @@ vorn::Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& l
   std::vector<tableColumn> cols = collectTableColumns(*firstType);
   if (cols.empty()) return NewError("no displayable columns found");
   const su::ResolvedType& rt = su::Resolve(*firstType);
-  tabWriter tw(w);
+  TabWriter tw(w);
   std::string header;
   for (size_t i = 0; i < cols.size(); ++i) {
     if (i) header += '\t';

@@ -17,7 +17,7 @@ namespace {
 TEST(Streams, DescriptorOfEachStream) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  fdostream piped(fds[1]);
+  FdOStream piped(fds[1]);
   std::ostringstream buffer;
   struct Case {
     const char* name;
@@ -48,7 +48,7 @@ TEST(Streams, PseudoTerminalIsATerminal) {
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) GTEST_SKIP() << "no pseudo-terminal";
   const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
   ASSERT_GE(slave, 0);
-  fdostream term(slave);
+  FdOStream term(slave);
   EXPECT_TRUE(IsInteractiveTTY(term));
   ::close(slave);
   ::close(master);

@@ -279,7 +279,7 @@ std::string onTerminal(const std::function<void(std::ostream&)>& fn, std::string
     }
   });
   {
-    fdostream term(slave);
+    FdOStream term(slave);
     fn(term);
   }
   reader.join();

@@ -367,7 +367,7 @@ TEST_F(ErrorsTest, EnvelopeReservedKeysAndBodies) {
   c.Type = "api_error";
   c.Message = "m";
   c.RawBody = "oops";
-  errorObject env = classifiedErrorEnvelope(NewError("e"), c);
+  ErrorObject env = classifiedErrorEnvelope(NewError("e"), c);
   EXPECT_EQ(env.at("body"), "\"oops\"");
   EXPECT_EQ(env.at("hints"), "[]");
   EXPECT_FALSE(env.contains("status_code"));

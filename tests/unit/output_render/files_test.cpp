@@ -299,7 +299,7 @@ TEST(OutputBuffer, EscapesControlsOnATerminal) {
     }
   });
   {
-    fdostream term(pty.slave);
+    FdOStream term(pty.slave);
     OutputBuffer out(term);
     out.text().assign(64 * 1024 - 1, 'a');
     out.text() += "\xC2";
@@ -321,7 +321,7 @@ TEST(OutputBuffer, EscapesControlsOnATerminal) {
 TEST(BinaryOutput, TerminalIsRefusedBeforeAnythingIsWritten) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
-  fdostream term(pty.slave);
+  FdOStream term(pty.slave);
   struct Case {
     const char* name;
     std::vector<std::string> args;
