@@ -29,18 +29,6 @@ void DeclareStringFlag(cmdline::FlagSet& fs, std::string_view name, std::string_
   f->noOptDefVal = std::string(noOptDefVal);
 }
 
-// A global flag of the root: its boolean value (false when it does not read as one) and whether it was given.
-std::pair<bool, bool> rootBoolFlag(const cmdline::Command& cmd, std::string_view name) {
-  const cmdline::Flag* f = cmd.Root()->LookupFlag(name);
-  if (f == nullptr) return {false, false};
-  bool value = f->BoolValue();
-  if (f->type != cmdline::FlagType::kBool) {
-    auto parsed = cmdline::ParseBool(f->ValueString());
-    value = parsed && *parsed;
-  }
-  return {value, f->changed};
-}
-
 void ResolveAgentMode(settings::RunSettings& s, const cmdline::Command* cmd) {
   if (cmd != nullptr) {
     auto [value, given] = GetBoolFlag(*cmd, flag::kAgentMode);
@@ -144,8 +132,9 @@ void ResolveRunSettings(const cmdline::Command* cmd) {
     s.headers = GetStringArrayFlag(*cmd, flag::kHeader).first;
     auto [bearerAuth, bearerAuthGiven] = GetStringFlag(*cmd, flag::kBearerAuth);
     s.bearerAuth = bearerAuthGiven ? std::move(bearerAuth) : std::string();
-    std::tie(s.interactive, s.interactiveGiven) = rootBoolFlag(*cmd, flag::kInteractive);
-    s.noInteractive = rootBoolFlag(*cmd, flag::kNoInteractive).first;
+    // The interaction switches are the root's, whatever a command of the same flag name defines.
+    std::tie(s.interactive, s.interactiveGiven) = GetBoolFlag(*cmd->Root(), flag::kInteractive);
+    s.noInteractive = GetBoolFlag(*cmd->Root(), flag::kNoInteractive).first;
   }
   ResolveOutputForm(s, cmd);
   settings::Install(std::move(s));

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <span>
+#include <vector>
 
 #include "base/gofmt.h"
 #include "json/json.h"
@@ -372,19 +374,42 @@ bool AppendCompactUnchecked(std::string& out, std::string_view raw, WriteOptions
   return depth == 0;
 }
 
-Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>> members, WriteOptions opts) {
-  std::stable_sort(members.begin(), members.end(),
-                   [](const auto& a, const auto& b) { return std::string_view(a.first) < std::string_view(b.first); });
-  std::string out = "{";
-  bool first = true;
-  for (size_t i = 0; i < members.size(); ++i) {
+namespace {
+
+// The members of an object in the order every writer here puts them: ascending byte order of their keys, and of a
+// repeated key only the one given last.
+template <typename T, typename KeyOf>
+std::vector<const T*> SortedLastWins(std::span<const T> members, KeyOf key) {
+  std::vector<const T*> sorted;
+  sorted.reserve(members.size());
+  for (const T& m : members) sorted.push_back(&m);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const T* a, const T* b) { return std::string_view(key(*a)) < std::string_view(key(*b)); });
+  std::vector<const T*> kept;
+  kept.reserve(sorted.size());
+  for (size_t i = 0; i < sorted.size(); ++i) {
     // After the stable sort the last of equal keys is the one given last.
-    if (i + 1 < members.size() && members[i + 1].first == members[i].first) continue;
-    if (!first) out += ',';
-    first = false;
-    AppendString(out, members[i].first, opts);
+    if (i + 1 < sorted.size() && std::string_view(key(*sorted[i + 1])) == std::string_view(key(*sorted[i]))) continue;
+    kept.push_back(sorted[i]);
+  }
+  return kept;
+}
+
+std::vector<const Member*> SortedMembers(std::span<const Member> members) {
+  return SortedLastWins(members, [](const Member& m) { return m.key; });
+}
+
+}  // namespace
+
+Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>> members, WriteOptions opts) {
+  using Pair = std::pair<std::string, std::string>;
+  std::string out = "{";
+  for (const Pair* m :
+       SortedLastWins(std::span<const Pair>(members), [](const Pair& p) -> const std::string& { return p.first; })) {
+    if (out.size() > 1) out += ',';
+    AppendString(out, m->first, opts);
     out += ':';
-    if (auto ok = AppendCompact(out, members[i].second, opts); !ok) return Fail(ok.error());
+    if (auto ok = AppendCompact(out, m->second, opts); !ok) return Fail(ok.error());
   }
   out += '}';
   return out;
@@ -403,14 +428,8 @@ ObjectMaker::ObjectMaker(ObjectMaker&&) noexcept = default;
 ObjectMaker& ObjectMaker::operator=(ObjectMaker&&) noexcept = default;
 
 const Node& ObjectMaker::Make(std::vector<Member> members, WriteOptions opts) {
-  std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) { return a.key < b.key; });
   std::vector<Member>& kept = impl_->members.emplace_back();
-  kept.reserve(members.size());
-  for (size_t i = 0; i < members.size(); ++i) {
-    // After the stable sort the last of equal keys is the one given last.
-    if (i + 1 < members.size() && members[i + 1].key == members[i].key) continue;
-    kept.push_back(members[i]);
-  }
+  for (const Member* m : SortedMembers(members)) kept.push_back(*m);
   std::string& text = impl_->texts.emplace_back("{");
   for (const Member& m : kept) {
     if (text.size() > 1) text += ',';
@@ -464,21 +483,15 @@ class ValueWriter {
           out_ += "{}";
           break;
         }
-        std::vector<const Member*> members;
-        members.reserve(n.members().size());
-        for (const Member& m : n.members()) members.push_back(&m);
-        std::stable_sort(members.begin(), members.end(),
-                         [](const Member* a, const Member* b) { return a->key < b->key; });
         out_ += '{';
         bool first = true;
-        for (size_t i = 0; i < members.size(); ++i) {
-          if (i + 1 < members.size() && members[i + 1]->key == members[i]->key) continue;
+        for (const Member* m : SortedMembers(n.members())) {
           if (!first) out_ += ',';
           first = false;
           Break(depth + 1);
-          AppendString(out_, members[i]->key, layout_.strings);
+          AppendString(out_, m->key, layout_.strings);
           out_ += layout_.indent.empty() ? ":" : ": ";
-          if (!Write(*members[i]->value, members[i]->key, depth + 1) || Full()) return false;
+          if (!Write(*m->value, m->key, depth + 1) || Full()) return false;
         }
         Break(depth);
         out_ += '}';

@@ -51,11 +51,4 @@ constexpr GlobalFlag kGlobalFlags[] = {
 
 std::span<const GlobalFlag> GlobalFlags() { return kGlobalFlags; }
 
-const GlobalFlag* FindGlobalFlag(std::string_view name) {
-  for (const GlobalFlag& g : kGlobalFlags) {
-    if (g.name == name) return &g;
-  }
-  return nullptr;
-}
-
 }  // namespace vorn::settings

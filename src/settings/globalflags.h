@@ -26,8 +26,6 @@ struct GlobalFlag {
 
 // In registration order.
 std::span<const GlobalFlag> GlobalFlags();
-// The row of name; none when name is no global flag.
-const GlobalFlag* FindGlobalFlag(std::string_view name);
 
 // The values --output-format and --color accept, and the defaults of both.
 inline constexpr std::string_view kOutputFormats[] = {"pretty", "json", "yaml", "table", "toon"};
