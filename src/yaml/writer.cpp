@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <variant>
 #include <vector>
 
@@ -53,7 +54,9 @@ bool NaturalLess(const Str& a, const Str& b) {
     const bool al = IsLetterRune(ra), bl = IsLetterRune(rb);
     if (al && bl) return ra < rb;
     if (al || bl) return digits ? al : bl;
-    int64_t an = 0, bn = 0;
+    // A run of digits counts as its value in 64-bit two's complement, a long run wrapping past 2^63 - 1 as the
+    // order has always had it; the sums are unsigned, which wrap where signed ones would overflow.
+    uint64_t an = 0, bn = 0;
     if (ra == '0' || rb == '0') {
       for (size_t j = i; j-- > 0 && IsDigitRune(RuneAt(a, j));) {
         if (RuneAt(a, j) != '0') {
@@ -64,9 +67,9 @@ bool NaturalLess(const Str& a, const Str& b) {
       }
     }
     size_t ai = i, bi = i;
-    for (; ai < a.size() && IsDigitRune(RuneAt(a, ai)); ++ai) an = an * 10 + static_cast<int64_t>(RuneAt(a, ai) - '0');
-    for (; bi < b.size() && IsDigitRune(RuneAt(b, bi)); ++bi) bn = bn * 10 + static_cast<int64_t>(RuneAt(b, bi) - '0');
-    if (an != bn) return an < bn;
+    for (; ai < a.size() && IsDigitRune(RuneAt(a, ai)); ++ai) an = an * 10 + (RuneAt(a, ai) - '0');
+    for (; bi < b.size() && IsDigitRune(RuneAt(b, bi)); ++bi) bn = bn * 10 + (RuneAt(b, bi) - '0');
+    if (an != bn) return static_cast<int64_t>(an) < static_cast<int64_t>(bn);
     if (ai != bi) return ai < bi;
     return ra < rb;
   }

@@ -80,6 +80,24 @@ TEST(YamlWriter, Numbers) {
             "- 1\n- -0\n- 1e+10\n- 1.2345678901234567e+19\n- 0\n");
 }
 
+// The sorted key order compares runs of digits by their value in 64-bit two's complement: a run of 20 digits or more
+// wraps (12345678901234567890 counts as -6101065172474983726, 18446744073709551621 as 5), in ASCII keys and in keys
+// that must be decoded alike, and no sum overflows on the way.
+TEST(YamlWriter, KeyOrder) {
+  struct Case {
+    std::string_view json, want;
+  } cases[] = {
+      {R"({"item10":1,"item9":2,"b":3,"a_":4,"aa":5})", "a_: 4\naa: 5\nb: 3\nitem9: 2\nitem10: 1\n"},
+      {R"({"2":"a","12345678901234567890":"b"})", "\"12345678901234567890\": b\n\"2\": a\n"},
+      {R"({"7":"a","18446744073709551621":"b","3":"c"})", "\"3\": c\n\"18446744073709551621\": b\n\"7\": a\n"},
+      {R"({"x2":1,"x99999999999999999999999999999999999999":2})",
+       "x2: 1\nx99999999999999999999999999999999999999: 2\n"},
+      {R"({"é2":1,"é12345678901234567890":2,"é18446744073709551621":3})",
+       "é12345678901234567890: 2\né2: 1\né18446744073709551621: 3\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(yamlOf(c.json), c.want) << c.json;
+}
+
 // The configuration file keeps its keys in the order it gives them; numbers and texts follow its own rule.
 TEST(YamlWriter, KeysInTheObjectsOrder) {
   auto doc = json::Document::Parse(R"({"version":1,"security":{"bearer_auth":"30s"},"output_format":"tRue"})");
