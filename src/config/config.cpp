@@ -7,6 +7,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <yaml-cpp/anchor.h>
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <cerrno>
@@ -15,6 +17,9 @@
 #include <mutex>
 #include <set>
 #include <shared_mutex>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
 
 #include "base/gofmt.h"
 #include "base/links.h"
@@ -387,6 +392,131 @@ Error CheckQuotedScalars(std::string_view text) {
   return {};
 }
 
+// Whether yaml-cpp would read a plain scalar as something other than a text: null, a boolean or a number in the
+// spellings it knows. Such a key is another key than the same characters quoted.
+bool PlainIsTyped(const std::string& value) {
+  if (YAML::IsNullString(value)) return true;
+  const YAML::Node node(value);
+  bool b = false;
+  long long i = 0;
+  unsigned long long u = 0;
+  long double d = 0;
+  return YAML::convert<bool>::decode(node, b) || YAML::convert<long long>::decode(node, i) ||
+         YAML::convert<unsigned long long>::decode(node, u) || YAML::convert<long double>::decode(node, d);
+}
+
+// Finds a key given twice in one mapping, at any depth, from the document's events: yaml-cpp keeps both and its
+// lookup answers the first, so the second would be dropped without a word. Two scalar keys are the same when they
+// read as the same value (a plain and a quoted text alike); a key that is a mapping or a sequence is compared by
+// its events, and an alias by what it names, an alias of a collection being the same key as another alias of it.
+class RepeatedKeys final : public YAML::EventHandler {
+ public:
+  // The first key given twice, in yaml-cpp's words; none when every mapping's keys differ.
+  Error found;
+
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override { Ended(mark, anchor, "~", "null"); }
+  void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
+                const std::string& value) override {
+    if (anchor == YAML::NullAnchor && capturing_ == 0 && !AtKey()) {
+      Ended(mark, anchor, {}, {});  // a value: never compared
+      return;
+    }
+    std::string identity;
+    if (tag == "?") {
+      identity = YAML::IsNullString(value) ? "~" : (PlainIsTyped(value) ? "=" : "\"") + value;
+    } else if (tag == "!" || tag == "tag:yaml.org,2002:str") {
+      identity = "\"" + value;
+    } else {
+      identity = "!" + std::to_string(tag.size()) + tag + value;
+    }
+    Ended(mark, anchor, identity, Quote(value));
+  }
+  void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    auto it = anchors_.find(anchor);
+    if (it == anchors_.end()) {
+      Ended(mark, YAML::NullAnchor, "*" + std::to_string(anchor), "an alias");
+    } else {
+      const Anchored named = it->second;  // Ended may add to anchors_
+      Ended(mark, YAML::NullAnchor, named.identity, named.shown);
+    }
+  }
+  void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                       YAML::EmitterStyle::value) override {
+    Open(mark, anchor, false);
+  }
+  void OnSequenceEnd() override { Close(); }
+  void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                  YAML::EmitterStyle::value) override {
+    Open(mark, anchor, true);
+  }
+  void OnMapEnd() override { Close(); }
+
+ private:
+  struct Anchored {
+    std::string identity, shown;
+  };
+  struct Collection {
+    bool map = false;
+    YAML::Mark mark;
+    YAML::anchor_t anchor = YAML::NullAnchor;
+    bool atKey = true;   // a mapping's next node is a key
+    bool isKey = false;  // this collection is its mapping's key, written into keyText_ from keyStart on
+    size_t keyStart = 0;
+    std::unordered_map<std::string, int> keys;  // a key's identity and the line it was first given on
+  };
+
+  // Whether the next node is a mapping's key.
+  bool AtKey() const { return !open_.empty() && open_.back().map && open_.back().atKey; }
+
+  // A node has ended: a key is checked against its mapping's others; an anchored one is remembered for its aliases.
+  void Ended(const YAML::Mark& mark, YAML::anchor_t anchor, const std::string& identity, const std::string& shown) {
+    if (capturing_ > 0) keyText_ += std::to_string(identity.size()) + ":" + identity;
+    if (anchor != YAML::NullAnchor) anchors_[anchor] = {identity, shown};
+    if (open_.empty() || !open_.back().map) return;
+    Collection& parent = open_.back();
+    parent.atKey = !parent.atKey;
+    if (parent.atKey || found) return;
+    auto [first, inserted] = parent.keys.emplace(identity, mark.line + 1);
+    if (!inserted) {
+      found = NewError(Sprintf("yaml-cpp: error at line %d, column %d: duplicate key %s, first given at line %d",
+                               {int64_t{mark.line} + 1, int64_t{mark.column} + 1, shown, int64_t{first->second}}));
+    }
+  }
+  void Open(const YAML::Mark& mark, YAML::anchor_t anchor, bool map) {
+    Collection c;
+    c.map = map;
+    c.mark = mark;
+    c.anchor = anchor;
+    if (AtKey()) {
+      c.isKey = true;
+      c.keyStart = keyText_.size();
+      ++capturing_;
+    }
+    if (capturing_ > 0) keyText_ += map ? '{' : '[';
+    open_.push_back(std::move(c));
+  }
+  void Close() {
+    if (open_.empty()) return;
+    Collection c = std::move(open_.back());
+    open_.pop_back();
+    if (capturing_ > 0) keyText_ += c.map ? '}' : ']';
+    std::string identity = "*" + std::to_string(c.anchor);
+    if (c.isKey) {
+      identity = keyText_.substr(c.keyStart);
+      if (--capturing_ == 0) keyText_.clear();
+    }
+    // A collection's identity is needed only as a key or for an alias that is one; others are never compared.
+    Ended(c.mark, c.anchor, identity, c.map ? "(a mapping)" : "(a sequence)");
+  }
+
+  std::vector<Collection> open_;
+  std::unordered_map<YAML::anchor_t, Anchored> anchors_;
+  std::string keyText_;  // the events of the complex keys being read, outermost first
+  int capturing_ = 0;    // how many of them
+};
+
 // The environment variable of key under the recorded prefix.
 std::string EnvName(std::string_view key) {
   std::string name;
@@ -444,6 +574,11 @@ Result<Config> ParseConfig(const std::string& text) {
   Config cfg;
   if (Error err = CheckQuotedScalars(text)) return Fail(err);
   try {
+    std::istringstream in(text);
+    YAML::Parser parser(in);
+    RepeatedKeys repeated;
+    parser.HandleNextDocument(repeated);
+    if (repeated.found) return Fail(repeated.found);
     YAML::Node root = YAML::Load(text);
     if (!root || root.IsNull()) return cfg;
     if (!root.IsMap()) {

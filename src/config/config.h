@@ -32,8 +32,8 @@ inline constexpr std::string_view kBearerAuthKey = "bearer-auth";
 inline constexpr std::string_view kOutputFormatKey = "output-format";
 inline constexpr std::string_view kTimeoutKey = "timeout";
 
-// The configuration a file's text holds; a text that is not a mapping of these keys, or holds a quoted scalar that
-// never ends, is an error in yaml-cpp's words.
+// The configuration a file's text holds; a text that is not a mapping of these keys, holds a quoted scalar that
+// never ends or gives a key twice in one mapping (at any depth), is an error in yaml-cpp's words.
 Result<Config> ParseConfig(const std::string& text);
 // The file's text for cfg: the keys in the order above, empty members left out, texts quoted by the configuration
 // file's rule (yaml::Quoting::kConfig), so that ParseConfig reads every one of them back unchanged.

@@ -216,6 +216,52 @@ TEST_F(ConfigTest, QuotedScalarsMustEnd) {
   }
 }
 
+// A key given twice in one mapping, at any depth and in either style, fails the load naming the key and both lines:
+// neither value is taken. Keys that read as different values stay apart.
+TEST_F(ConfigTest, RepeatedKeysFail) {
+  struct Case {
+    const char* text;
+    std::string error;  // after "failed to parse config file PATH: yaml-cpp: error at "; empty: loads
+    std::string bearer;
+  };
+  const Case kCases[] = {
+      {"security:\n  bearer_auth: old-1\n  bearer_auth: new-2\n",
+       "line 3, column 3: duplicate key \"bearer_auth\", first given at line 2", ""},
+      {"output_format: json\nversion: 1\noutput_format: yaml\n",
+       "line 3, column 1: duplicate key \"output_format\", first given at line 1", ""},
+      {"security:\n  bearer_auth: a\n\"security\": {}\n",
+       "line 3, column 1: duplicate key \"security\", first given at line 1", ""},
+      {"security: {bearer_auth: a, 'bearer_auth': b}\n",
+       "line 1, column 28: duplicate key \"bearer_auth\", first given at line 1", ""},
+      {"extra:\n  - {x: 1, y: 2}\n  - [{z: {q: 1, q: 2}}]\n",
+       "line 3, column 17: duplicate key \"q\", first given at line 3", ""},
+      {"~: 1\nnull: 2\n", "line 2, column 1: duplicate key null, first given at line 1", ""},
+      {"? [a, {b: 1}]\n: 1\n? [a, {b: 1}]\n: 2\n",
+       "line 3, column 3: duplicate key (a sequence), first given at line 1", ""},
+      {"k: &k name\n*k : 1\nname: 2\n", "line 3, column 1: duplicate key \"name\", first given at line 2", ""},
+      {"security:\n  bearer_auth: a\n  Bearer_auth: b\n", "", "a"},
+      {"security:\n  bearer_auth: a\nx:\n  bearer_auth: b\n", "", "a"},
+      {"1: a\n\"1\": b\n? [a, b]\n: 1\n? [a, c]\n: 2\nsecurity:\n  bearer_auth: t\n", "", "t"},
+      {"a: &m {x: 1}\nb: *m\nc: *m\nsecurity: {bearer_auth: t}\n", "", "t"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    ResetForTesting();
+    WriteConfig(c.text);
+    Error err = Init("vorn", "VORN");
+    if (!c.error.empty()) {
+      ASSERT_TRUE(err);
+      EXPECT_EQ(err.Text(), "failed to parse config file " + Path() + ": yaml-cpp: error at " + c.error);
+      EXPECT_EQ(err.node()->CLIReason(), "CLI_VALIDATION");
+      EXPECT_EQ(GetConfigValue("bearer-auth"), "");
+      EXPECT_EQ(GetConfigValue("output-format"), "");
+      continue;
+    }
+    ASSERT_FALSE(err) << err.Text();
+    EXPECT_EQ(GetConfigValue("bearer-auth"), c.bearer);
+  }
+}
+
 // Only a regular file of at most 1 MiB is read; a pipe, a device or a huge file fails at once, naming the path.
 TEST_F(ConfigTest, OnlyASmallRegularFileIsRead) {
   fs::create_directories(Dir());
