@@ -172,6 +172,7 @@ std::vector<std::string> compileMessages;
 //   strftime and strflocaltime also check the format of a number input: libjq checks it only for an array input
 //   and asserts on any other.
 // - range gives no numbers up to nan, or from it (libjq's count never reaches nan and runs on without end).
+// - limit of 0 or less gives nothing: libjq's gives the first result for 0 and every one below it.
 // - sub and gsub replace the matches match gives, each once: libjq's own match again in the rest of the text after
 //   each match, which after an empty match is the same text, for ever (and in which "^" or a look-behind sees the
 //   start of a text at every match's end).
@@ -181,6 +182,7 @@ constexpr std::string_view kPrelude =
     R"jq(def _builtin_gmtime: gmtime; def _builtin_localtime: localtime; def _builtin_mktime: mktime; )jq"
     R"jq(def _builtin_strftime($f): strftime($f); def _builtin_strflocaltime($f): strflocaltime($f); )jq"
     R"jq(def _builtin_range($from; $upto): range($from; $upto); )jq"
+    R"jq(def _builtin_limit($n; f): limit($n; f); )jq"
     R"jq(def _number_text: if isnan then "nan" elif isinfinite then (if . > 0 then "infinite" else "-infinite" end) )jq"
     R"jq(else tostring end; )jq"
     R"jq(def _date_error($name; $what): error("\($name): date out of range (\($what))"); )jq"
@@ -213,6 +215,8 @@ constexpr std::string_view kPrelude =
     R"jq(def range($from; $upto): if ($from | type) == "number" and ($upto | type) == "number" )jq"
     R"jq(and (($from | isnan) or ($upto | isnan)) then empty else _builtin_range($from; $upto) end; )jq"
     R"jq(def range($upto): range(0; $upto); )jq"
+    R"jq(def limit($n; f): if ($n | type) == "number" and $n <= 0 and ($n | isnan | not) then empty )jq"
+    R"jq(else _builtin_limit($n; f) end; )jq"
     R"jq(def combinations(n): . as $dot | [range(n) | $dot] | combinations; )jq"
     R"jq(def sub($re; str; $flags): . as $in | [match($re; $flags)] as $edits | if $edits == [] then $in )jq"
     R"jq(else def _edited($i; $from): if $i == ($edits | length) then $in[$from:] else $edits[$i] as $e )jq"

@@ -1,11 +1,13 @@
-// libjq 1.6 faults on values a jq program can make, in functions it reaches through its dynamic symbol table: the
-// executable defines and exports the same names, so the loader binds libjq's calls to these, which answer what
-// the library would fault on and pass every other call on to the library's own function.
+// libjq 1.6 faults on values a jq program can make, and counts where a text is found in bytes, in functions it
+// reaches through its dynamic symbol table: the executable defines and exports the same names, so the loader binds
+// libjq's calls to these, which answer what the library would fault on or get wrong and pass every other call on to
+// the library's own function.
 #include "output/jq_guard.h"
 
 #include <dlfcn.h>
 
 #include <cmath>
+#include <vector>
 // What the library's headers include, first, so that none of it is read again inside the C-linkage block.
 #include <cstdarg>
 #include <cstdint>
@@ -49,6 +51,8 @@ struct Library {
   decltype(&::jv_array_length) arrayLength = nullptr;
   decltype(&::jv_array_get) arrayGet = nullptr;
   decltype(&::jv_array_slice) arraySlice = nullptr;
+  decltype(&::jv_array_append) arrayAppend = nullptr;
+  decltype(&::jv_number) number = nullptr;
   decltype(&::jv_invalid_with_msg) invalidWithMsg = nullptr;
   decltype(&::jv_dump_string) dumpString = nullptr;
 };
@@ -90,6 +94,24 @@ jv NanSliceError(jv_kind container) {
 
 bool IsContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// The bytes of the character at p, as the library steps over a text when it counts its length and slices it: a
+// byte that cannot start a character is one, a sequence cut short by a byte that cannot continue it ends there.
+size_t JqCharLength(const unsigned char* p, const unsigned char* end) {
+  const unsigned char lead = *p;
+  size_t want = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    want = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    want = 3;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    want = 4;
+  }
+  if (want > static_cast<size_t>(end - p)) return static_cast<size_t>(end - p);
+  size_t len = 1;
+  while (len < want && IsContinuationByte(p[len])) ++len;
+  return len;
+}
+
 }  // namespace
 
 std::string BindJqGuards(void* handle) {
@@ -105,6 +127,7 @@ std::string BindJqGuards(void* handle) {
       BindSymbol(handle, "jv_object_get", real.objectGet) && BindSymbol(handle, "jv_array", real.array) &&
       BindSymbol(handle, "jv_array_length", real.arrayLength) && BindSymbol(handle, "jv_array_get", real.arrayGet) &&
       BindSymbol(handle, "jv_array_slice", real.arraySlice) &&
+      BindSymbol(handle, "jv_array_append", real.arrayAppend) && BindSymbol(handle, "jv_number", real.number) &&
       BindSymbol(handle, "jv_invalid_with_msg", real.invalidWithMsg) &&
       BindSymbol(handle, "jv_dump_string", real.dumpString);
   if (!found) return "libjq.so.1 lacks an expected symbol";
@@ -133,6 +156,7 @@ void SetJqStderrSink(JqStderrSink sink, void* data) {
 
 using vorn::output::HasNanBound;
 using vorn::output::IsContinuationByte;
+using vorn::output::JqCharLength;
 using vorn::output::kOnigMismatch;
 using vorn::output::NanSliceError;
 using vorn::output::real;
@@ -237,14 +261,42 @@ jv jv_delpaths(jv object, jv paths) {
   return real.delpaths(object, paths);
 }
 
-// An empty text never moves the library's search on: it is found nowhere, so index and rindex give null.
+// Where a text is found in a text, for indices, index and rindex: the library gives byte offsets, which no slice,
+// length or match offset counts in, and skips matches that overlap one found before. Here every match counts, at
+// the position of the character it starts at, as the array forms count elements. The empty text is found nowhere
+// (the library's search never moved on from it), so index and rindex give null. Anything but two texts is the
+// library's to refuse.
 jv jv_string_indexes(jv j, jv k) {
-  if (real.getKind(k) == JV_KIND_STRING && real.stringLength(real.copy(k)) == 0) {
-    real.free(j);
-    real.free(k);
-    return real.array();
+  if (real.getKind(j) != JV_KIND_STRING || real.getKind(k) != JV_KIND_STRING) return real.stringIndexes(j, k);
+  const auto* text = reinterpret_cast<const unsigned char*>(real.stringValue(j));
+  const auto* pattern = reinterpret_cast<const unsigned char*>(real.stringValue(k));
+  const size_t n = static_cast<size_t>(real.stringLength(real.copy(j)));
+  const size_t m = static_cast<size_t>(real.stringLength(real.copy(k)));
+  jv found = real.array();
+  if (m != 0 && m <= n) {
+    // Knuth-Morris-Pratt: overlapping matches in one pass, however much the pattern repeats itself.
+    std::vector<size_t> border(m, 0);
+    for (size_t i = 1, b = 0; i < m; ++i) {
+      while (b > 0 && pattern[i] != pattern[b]) b = border[b - 1];
+      if (pattern[i] == pattern[b]) ++b;
+      border[i] = b;
+    }
+    size_t at = 0;     // the start of the character that counts next
+    size_t chars = 0;  // the characters before it
+    for (size_t i = 0, b = 0; i < n; ++i) {
+      while (b > 0 && text[i] != pattern[b]) b = border[b - 1];
+      if (text[i] == pattern[b]) ++b;
+      if (b < m) continue;
+      b = border[m - 1];
+      const size_t start = i + 1 - m;
+      for (; at < start; ++chars) at += JqCharLength(text + at, text + n);
+      // A match from inside a character (only where the text is not UTF-8) has no character position.
+      if (at == start) found = real.arrayAppend(found, real.number(static_cast<double>(chars)));
+    }
   }
-  return real.stringIndexes(j, k);
+  real.free(j);
+  real.free(k);
+  return found;
 }
 
 // The builtin stderr writes its value straight to the process's standard error, which while a program runs is the

@@ -1,5 +1,6 @@
-// libjq 1.6 entry points that fault on some values of a jq program, answered by this program first, where the
-// builtin stderr's text goes while a program runs, and how a function of the loaded library is found.
+// libjq 1.6 entry points that fault on some values of a jq program or answer them wrongly, answered by this program
+// first, where the builtin stderr's text goes while a program runs, and how a function of the loaded library is
+// found.
 #pragma once
 
 #include <dlfcn.h>

@@ -178,7 +178,10 @@ TEST(Jq, DebugAndHalts) {
 // (once, and never from inside a character of several bytes, where the library crashed); sub and gsub replace
 // the matches match gives (the library's own replaced an empty one for ever); the empty text is found nowhere (the
 // library's search never ended); dates beyond a broken-down time, slices at nan and counts up to nan fail or give
-// nothing instead of asserting or never ending. Each result is compact JSON, the results one to a line.
+// nothing instead of asserting or never ending. Where a text is found counts characters, as length and slices do,
+// and overlapping matches count, as they do in arrays (the library gave byte offsets and skipped overlaps); limit
+// of 0 or less gives nothing (the library gave the first result for 0 and all of them below). Each result is
+// compact JSON, the results one to a line.
 TEST(Jq, LibraryFaults) {
   struct Case {
     const char* input;
@@ -205,6 +208,20 @@ TEST(Jq, LibraryFaults) {
       {R"("abab")", R"jq([gsub("(?<x>b)"; "1\(.x)", "2\(.x)")])jq", R"(["a1ba1b","a2ba1b","a1ba2b","a2ba2b"])", false},
       {R"("abc")", "[index(\"\"), indices(\"\"), rindex(\"\"), _strindices(\"\")]", "[null,[],null,[]]", false},
       {R"("a, b, c")", "[index(\", \"), indices(\", \"), rindex(\", \")]", "[1,[1,4],4]", false},
+      {R"("ëa,b")", R"([index(","), rindex(","), indices(","), .[index(","):], length])", R"([2,2,[2],",b",4])", false},
+      {R"("aaaa")", R"([indices("aa"), index("aa"), rindex("aa"), _strindices("aaa")])", "[[0,1,2],0,2,[0,1]]", false},
+      {R"("日本日本日")", R"(. as $s | [indices("日本日"), (indices("本") | map($s[.:. + 1]))])",
+       R"([[0,2],["本","本"]])", false},
+      {"[55296, 97, 55296, 97]", R"(implode | [length, indices("a"), indices("\ufffd")])", "[4,[1,3],[0,2]]", false},
+      {R"("ëa")", R"([indices("x"), ("" | indices("a")), indices("ëa,"), (try indices(1) catch .)])",
+       R"([[],[],[],"Cannot index string with number"])", false},
+      {"[1,2,1,2,1]", "[indices([1,2,1]), indices(1), index(2), rindex(1), indices([3])]", "[[0,2],[0,2,4],1,4,[]]",
+       false},
+      {R"("ëa,b")", R"([[splits(",")], sub(","; ";"), gsub("a"; "x"), [match(","; "g").offset], split(", *"; null)])",
+       R"([["ëa","b"],"ëa;b","ëx,b",[2],["ëa","b"]])", false},
+      {"null", "[limit(0; 1, 2)], [limit(-1; 1, 2)], [limit(-infinite; 1)], [limit(0.5; 1, 2)], [limit(nan; 1, 2)]",
+       "[]\n[]\n[]\n[1]\n[1,2]", false},
+      {"null", "[limit(2; repeat(1))], [nth(0; 1, 2)], [first(1, 2)], [limit(1; empty)]", "[1,1]\n[1]\n[1]\n[]", false},
       {"1765900000000000000", "todate",
        "jq error: todate: date out of range (1765900000000000000 seconds since the epoch)", true},
       {"1e17", "todateiso8601", "jq error: todateiso8601: date out of range (1e+17 seconds since the epoch)", true},
