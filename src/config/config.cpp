@@ -416,11 +416,11 @@ class RepeatedKeys final : public YAML::EventHandler {
 
   void OnDocumentStart(const YAML::Mark&) override {}
   void OnDocumentEnd() override {}
-  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override { Ended(mark, anchor, "~", "null"); }
+  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override { Leaf(mark, anchor, "~", "null"); }
   void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
                 const std::string& value) override {
     if (anchor == YAML::NullAnchor && capturing_ == 0 && !AtKey()) {
-      Ended(mark, anchor, {}, {});  // a value: never compared
+      Leaf(mark, anchor, {}, {});  // a value: never compared
       return;
     }
     std::string identity;
@@ -431,15 +431,15 @@ class RepeatedKeys final : public YAML::EventHandler {
     } else {
       identity = "!" + std::to_string(tag.size()) + tag + value;
     }
-    Ended(mark, anchor, identity, Quote(value));
+    Leaf(mark, anchor, identity, Quote(value));
   }
   void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
     auto it = anchors_.find(anchor);
     if (it == anchors_.end()) {
-      Ended(mark, YAML::NullAnchor, "*" + std::to_string(anchor), "an alias");
+      Leaf(mark, YAML::NullAnchor, "*" + std::to_string(anchor), "an alias");
     } else {
-      const Anchored named = it->second;  // Ended may add to anchors_
-      Ended(mark, YAML::NullAnchor, named.identity, named.shown);
+      const Anchored named = it->second;  // Leaf may add to anchors_
+      Leaf(mark, YAML::NullAnchor, named.identity, named.shown);
     }
   }
   void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
@@ -470,9 +470,14 @@ class RepeatedKeys final : public YAML::EventHandler {
   // Whether the next node is a mapping's key.
   bool AtKey() const { return !open_.empty() && open_.back().map && open_.back().atKey; }
 
+  // A node without nodes inside it, written into the complex keys being read.
+  void Leaf(const YAML::Mark& mark, YAML::anchor_t anchor, const std::string& identity, const std::string& shown) {
+    if (capturing_ > 0) keyText_ += std::to_string(identity.size()) + ":" + identity;
+    Ended(mark, anchor, identity, shown);
+  }
+
   // A node has ended: a key is checked against its mapping's others; an anchored one is remembered for its aliases.
   void Ended(const YAML::Mark& mark, YAML::anchor_t anchor, const std::string& identity, const std::string& shown) {
-    if (capturing_ > 0) keyText_ += std::to_string(identity.size()) + ":" + identity;
     if (anchor != YAML::NullAnchor) anchors_[anchor] = {identity, shown};
     if (open_.empty() || !open_.back().map) return;
     Collection& parent = open_.back();

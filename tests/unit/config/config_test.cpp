@@ -238,9 +238,12 @@ TEST_F(ConfigTest, RepeatedKeysFail) {
       {"~: 1\nnull: 2\n", "line 2, column 1: duplicate key null, first given at line 1", ""},
       {"? [a, {b: 1}]\n: 1\n? [a, {b: 1}]\n: 2\n",
        "line 3, column 3: duplicate key (a sequence), first given at line 1", ""},
+      {"? {[a]: 1, b: [c]}\n: 1\n? {[a]: 1, b: [c]}\n: 2\n",
+       "line 3, column 3: duplicate key (a mapping), first given at line 1", ""},
       {"k: &k name\n*k : 1\nname: 2\n", "line 3, column 1: duplicate key \"name\", first given at line 2", ""},
       {"security:\n  bearer_auth: a\n  Bearer_auth: b\n", "", "a"},
       {"security:\n  bearer_auth: a\nx:\n  bearer_auth: b\n", "", "a"},
+      {"? {[a]: 1}\n: 1\n? {[a]: 2}\n: 2\n? {[[a]]: 1}\n: 3\nsecurity: {bearer_auth: t}\n", "", "t"},
       {"1: a\n\"1\": b\n? [a, b]\n: 1\n? [a, c]\n: 2\nsecurity:\n  bearer_auth: t\n", "", "t"},
       {"a: &m {x: 1}\nb: *m\nc: *m\nsecurity: {bearer_auth: t}\n", "", "t"},
   };
