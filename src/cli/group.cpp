@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "cli/render.h"
 #include "client/client.h"
+#include "flagutil/body.h"
 #include "flagutil/build.h"
 #include "flagutil/derive.h"
 #include "flagutil/flags.h"
@@ -146,12 +147,25 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
   return flagutil::ValidateServerURL(settings::Current().serverURL);
 }
 
-// The flag's refusal of a text typed into its prompt field, as the request build would make it.
+// The flag's refusal of a text typed into its prompt field, as the request build would make it: a JSON text as its
+// flag decodes it, a file path as its flag opens it (so that nobody answers the remaining questions for a file that
+// is not there). Other fields keep to their own checks.
 Error CheckPromptedText(const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags, std::string_view flag,
                         const std::string& text) {
   if (desc.Operation->RequestType == nullptr) return {};
   for (const flagutil::FlagMeta& row : flags) {
-    if (row.FlagName == flag) return flagutil::CheckFlagText(*desc.Operation->RequestType, row, text);
+    if (row.FlagName != flag) continue;
+    switch (row.Kind) {
+      case flagutil::FlagKindJSON:
+      case flagutil::FlagKindUnion:
+        return flagutil::CheckFlagText(*desc.Operation->RequestType, row, text);
+      case flagutil::FlagKindFile:
+      case flagutil::FlagKindFileArray:
+      case flagutil::FlagKindBytes:
+        return flagutil::CheckFileFlagText(row, text);
+      default:
+        return {};
+    }
   }
   return {};
 }

@@ -105,47 +105,55 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     }
   };
 
-  if (mode != 0) {
-    auto credential = std::make_shared<tui::Input>();
+  // A credential given on the command line is stored as given in every mode, so a form asks only what is left.
+  const cmdline::Flag* flag = cmd.LookupFlag(settings::flag::kBearerAuth);
+  const bool given = flag != nullptr && flag->changed;
+  if (mode == 0 && !given) {
+    return flagutil::WithCLIValidation(Errorf(run.noFlagsMessage, config::GetConfigPath()));
+  }
+  std::vector<tui::Group> groups;
+  std::shared_ptr<tui::Input> credential;
+  if (mode != 0 && !given) {
+    credential = std::make_shared<tui::Input>();
     credential->SetTitle(std::string(kBearerAuthHelp));
     credential->SetDescription("--bearer-auth");
     credential->SetEchoMode(tui::EchoMode::kPassword);
     credential->SetPlaceholder(StoredPlaceholder(cfg.Security.BearerAuth));
-    std::vector<tui::Group> groups;
     groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{credential});
     if (run.titled) groups.back().SetTitle("Authentication");
-    std::shared_ptr<tui::Select> format;
-    if (run.preferences && mode == 1) {
-      format = std::make_shared<tui::Select>();
-      format->SetTitle("Default output format");
-      format->SetDescription("Choose the default response rendering format for this CLI");
-      std::vector<tui::Option> options = {{"Keep current", ""},
-                                          {"Clear (use built-in default: pretty)", std::string(kClearFormat)}};
-      for (std::string_view f : settings::kOutputFormats) options.push_back({std::string(f), std::string(f)});
-      format->SetOptions(std::move(options));
-      groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{format});
-      groups.back().SetTitle("Preferences");
-    }
+  }
+  std::shared_ptr<tui::Select> format;
+  if (run.preferences && mode == 1) {
+    format = std::make_shared<tui::Select>();
+    format->SetTitle("Default output format");
+    format->SetDescription("Choose the default response rendering format for this CLI");
+    std::vector<tui::Option> options = {{"Keep current", ""},
+                                        {"Clear (use built-in default: pretty)", std::string(kClearFormat)}};
+    for (std::string_view f : settings::kOutputFormats) options.push_back({std::string(f), std::string(f)});
+    format->SetOptions(std::move(options));
+    groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{format});
+    groups.back().SetTitle("Preferences");
+  }
+  if (!groups.empty()) {
     for (tui::Group& g : groups) g.SetShowHelp(false);
     tui::Form form(std::move(groups));
     interactive::PrepareForm(form, interactive::formTheme(), interactive::formWidth());
     form.SetAccessible(mode == 2);
     if (Error err = form.Run()) return Errorf(run.formError, err);
-    if (const std::string secret = credential->Value(); !secret.empty()) store(secret);
-    if (format) {
-      const std::string choice = format->Value();
-      if (choice == kClearFormat) {
-        cfg.OutputFormat.clear();
-      } else if (!choice.empty()) {
-        cfg.OutputFormat = choice;
-      }
-    }
-  } else {
-    const cmdline::Flag* flag = cmd.LookupFlag(settings::flag::kBearerAuth);
-    if (flag == nullptr || !flag->changed) {
-      return flagutil::WithCLIValidation(Errorf(run.noFlagsMessage, config::GetConfigPath()));
-    }
+  }
+  // Stored only once the form is through, so that a form given up changes nothing.
+  if (given) {
     store(flag->StringValue());
+  } else if (credential) {
+    if (const std::string secret = credential->Value(); !secret.empty()) store(secret);
+  }
+  if (format) {
+    const std::string choice = format->Value();
+    if (choice == kClearFormat) {
+      cfg.OutputFormat.clear();
+    } else if (!choice.empty()) {
+      cfg.OutputFormat = choice;
+    }
   }
   if (Error err = config::SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
   std::ostream& out = cmd.OutOrStdout();

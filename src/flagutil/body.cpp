@@ -219,6 +219,53 @@ std::vector<FileArrayItem> SplitFileArray(std::string_view text) {
 
 namespace {
 
+// Whether a read of path could start: the error the opening for it would give, or a directory's read error.
+Error CheckReadable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0) {
+      return NewError(Format("open %s: %s", path, SystemReason(errno)));
+    }
+    return {};
+  }
+  auto opened = OpenForReading(path, O_NONBLOCK);
+  if (!opened) return opened.error();
+  const bool directory = ::fstat(*opened, &st) == 0 && S_ISDIR(st.st_mode);
+  ::close(*opened);
+  if (directory) return NewError(Format("read %s: %s", path, SystemReason(EISDIR)));
+  return {};
+}
+
+}  // namespace
+
+Error CheckFileFlagText(const FlagMeta& row, std::string_view text) {
+  if (text.empty()) return {};
+  switch (row.Kind) {
+    case FlagKindFile:
+      if (Error err = CheckReadable(std::string(text))) {
+        return Errorf("failed to read file for --%s: %w", row.FlagName, err);
+      }
+      return {};
+    case FlagKindFileArray:
+      for (const FileArrayItem& item : SplitFileArray(text)) {
+        if (Error err = CheckReadable(std::string(item.path))) {
+          return Errorf("failed to read file %q for --%s: %w", item.path, row.FlagName, err);
+        }
+      }
+      return {};
+    case FlagKindBytes:
+      if (!text.starts_with("file:")) return {};
+      if (Error err = CheckReadable(std::string(text.substr(5)))) {
+        return Errorf("failed to read file for --%s: %w", row.FlagName, err);
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+namespace {
+
 // An input of the request that names a file, as a message names it ("--files \"/dev/stdin\"").
 struct NamedInput {
   std::string label;

@@ -67,6 +67,12 @@ struct FileArrayItem {
 // The items of a file-array flag's text: comma-separated, trimmed, empty items left out.
 std::vector<FileArrayItem> SplitFileArray(std::string_view text);
 
+// The refusal the row's builder would make of text as a file, file-array or "file:" bytes flag when a file it
+// names cannot be opened for reading (missing, a directory, not readable), in the builder's words; none for other
+// rows and other texts. Nothing is read, and a FIFO is only looked at, never opened: opening it would start a writer
+// that waits for a reader, whose stream would then end when it is closed again.
+Error CheckFileFlagText(const FlagMeta& row, std::string_view text);
+
 // Refuses a stream that can be read only once (a pipe, a FIFO, a socket) named by two of the request's inputs: the
 // second would read what the first left, nothing, and its part would go out empty. Inputs are told apart by the file
 // (device and inode), not by the name, so "/dev/stdin" and "/proc/self/fd/0" are one; a regular file may be named

@@ -69,6 +69,15 @@ bool ParsesAsDuration(std::string_view s) { return ParseDuration(s).has_value();
 // object or array under way) takes Enter as a line break, so it can be typed over several lines.
 bool CompleteJSON(const std::string& text) { return Blank(text) || json::Valid(text); }
 
+// The flag's own refusal of a non-blank answer; a blank one is the required check's, or skips the field.
+void AddFlagCheck(tui::Field& text, const PromptField& field) {
+  if (!field.check) return;
+  text.AddValidator([check = field.check](const std::string& value) -> Error {
+    if (Blank(value)) return {};
+    return check(value);
+  });
+}
+
 Error RunSingleField(std::shared_ptr<tui::Field> field, const tui::Theme& theme, int width, const FormRunner& run) {
   std::vector<tui::Group> groups;
   groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{std::move(field)});
@@ -165,12 +174,7 @@ Result<PromptAnswer> runPromptField(const PromptField& field, const tui::Theme& 
   }
   text->SetTitle(field.Name);
   if (field.Required) text->AddValidator(RequiredCheck());
-  if (field.check) {
-    text->AddValidator([check = field.check](const std::string& value) -> Error {
-      if (Blank(value)) return {};
-      return check(value);
-    });
-  }
+  AddFlagCheck(*text, field);
   if (Error err = RunSingleField(text, theme, width, run)) return Fail(err);
   return TextAnswer(value());
 }
@@ -193,6 +197,7 @@ Result<PromptAnswer> runRepeatableFlagPrompt(const PromptField& field, const tui
       input->SetTitle(againTitle);
       input->SetDescription("Leave empty to finish.");
     }
+    AddFlagCheck(*input, field);
     if (Error err = RunSingleField(input, theme, width, run)) return Fail(err);
     std::string value = input->Value();
     if (Blank(value)) break;

@@ -139,7 +139,7 @@ Error WrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline
       }
       if (checks != nullptr && checks->flagValue) {
         for (PromptField& field : plan.fields) {
-          if (field.Kind != "json" || field.target != kPromptTargetFlag) continue;
+          if (field.target != kPromptTargetFlag) continue;
           field.check = [&cmd, check = checks->flagValue, name = field.flagName](const std::string& text) {
             return check(cmd, name, text);
           };

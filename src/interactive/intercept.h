@@ -26,7 +26,8 @@ struct InputChecks {
   // The refusals that depend on no answer (a filter that does not compile, a given value that does not decode):
   // made before the first prompt.
   std::function<Error(cmdline::Command&)> beforePrompts;
-  // The flag's refusal of a text typed into its JSON field; none when the flag takes it.
+  // The flag's refusal of a text typed into its field (a JSON text that does not decode, a file path that does not
+  // open); none when the flag takes it, or leaves it to its field's own checks.
   std::function<Error(cmdline::Command&, std::string_view flag, const std::string& text)> flagValue;
 };
 // Keeps the checks with the command; the interceptor reads them when the command runs.

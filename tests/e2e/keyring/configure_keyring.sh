@@ -2,7 +2,8 @@
 # The real binary against a real Secret Service (run inside with-keyring.sh): configure stores the credential
 # in the keyring, whoami finds it there; logout where there is no keychain at all (no session bus, or a bus
 # without the service) clears the file and succeeds, logout with a keychain that refuses it says so and fails,
-# and logout removes it. A secret with CR, LF or NUL is refused as a header value; a locked keychain is never
+# and logout removes it. configure and auth login with a line prompt to ask store the flag's credential there as
+# well. A secret with CR, LF or NUL is refused as a header value; a locked keychain is never
 # taken for one without the credential, and one without it has the file take the credential in its place. $2 is
 # the helper that stores standard input as a keyring secret.
 set -eu
@@ -22,6 +23,23 @@ printf '%s\n' "$out" | grep -qx "Secret credentials stored in OS keychain" || fa
 who=$(run whoami -o json)
 printf '%s' "$who" | grep -q '"source":"keyring"' || fail "whoami: $who"
 printf '%s' "$who" | grep -q '"value":"sk\*\*\*\*\*\*42"' || fail "whoami mask: $who"
+
+# With interaction on and no terminal (a line prompt would be asked), the flag's credential goes to the keychain
+# just as well, with the same lines, and nothing is asked; the earlier entry is replaced.
+for how in eof pipe; do
+  if [ "$how" = eof ]; then
+    out=$(run configure --bearer-auth sk-keyring-line-43 </dev/null 2>"$home/err") || fail "configure ($how) exited $?"
+  else
+    out=$(echo sk-typed-44 | run auth login --bearer-auth sk-keyring-line-43 2>"$home/err") ||
+      fail "auth login ($how) exited $?"
+  fi
+  [ ! -s "$home/err" ] || fail "$how: wrote to stderr: $(cat "$home/err")"
+  [ "$out" = "Secret credentials stored in OS keychain
+Configuration saved to $home/.config/vorn/config.yaml" ] || fail "$how: $out"
+  ! grep -q "sk-keyring\|sk-typed" "$home/.config/vorn/config.yaml" || fail "$how: the credential reached the file"
+  who=$(run whoami -o json)
+  printf '%s' "$who" | grep -q '"value":"sk\*\*\*\*\*\*43"' || fail "$how: whoami: $who"
+done
 
 # No keychain at all: no session bus at the address, or a session bus without a Secret Service. Clearing the
 # file is the whole job.

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -243,6 +245,72 @@ TEST(Body, NestedUnionDefaults) {
   EXPECT_EQ(keys, std::vector<std::string>{"auto"});
   constexpr std::string_view missing[] = {"Nope"sv};
   EXPECT_FALSE(jsonKeyPathForFields(&RouteBody, missing).second);
+}
+
+// A file path typed into a prompt is refused as its flag's builder would refuse it, in the same words, and nothing
+// is read; a FIFO is not opened, so a writer waiting on it is not started.
+TEST(Body, CheckFileFlagText) {
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vorn-body-check-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "sub");
+  const std::string file = (dir / "a.txt").string(), sub = (dir / "sub").string(), fifo = (dir / "fifo").string();
+  const std::string locked = (dir / "locked.txt").string();
+  std::ofstream(file) << "a\n";
+  std::ofstream(locked) << "l\n";
+  ::chmod(locked.c_str(), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  constexpr FlagMeta kFile = {.FlagName = "file"sv, .FieldPath = "File"sv, .Kind = FlagKindFile};
+  constexpr FlagMeta kFiles = {.FlagName = "files"sv, .FieldPath = "Files"sv, .Kind = FlagKindFileArray};
+  constexpr FlagMeta kBytes = {.FlagName = "body-param"sv, .FieldPath = "Body"sv, .Kind = FlagKindBytes};
+  constexpr FlagMeta kText = {.FlagName = "name"sv, .FieldPath = "Name"sv};
+  const std::string missing = (dir / "missing.txt").string();
+  struct Case {
+    const FlagMeta& row;
+    std::string text;
+    std::string error;  // empty: taken
+  };
+  const Case kCases[] = {
+      {kFile, file, ""},
+      {kFile, "", ""},
+      {kFile, fifo, ""},
+      {kFile, missing, "failed to read file for --file: open " + missing + ": no such file or directory"},
+      {kFile, sub, "failed to read file for --file: read " + sub + ": is a directory"},
+      {kFile, " " + file, "failed to read file for --file: open  " + file + ": no such file or directory"},
+      {kFiles, file + ", " + file + ";fileName=b.txt", ""},
+      {kFiles, file + "," + missing,
+       "failed to read file \"" + missing + "\" for --files: open " + missing + ": no such file or directory"},
+      {kFiles, sub + ";fileName=x",
+       "failed to read file \"" + sub + "\" for --files: read " + sub + ": is a directory"},
+      {kBytes, "file:" + file, ""},
+      {kBytes, "file:" + missing,
+       "failed to read file for --body-param: open " + missing + ": no such file or directory"},
+      {kBytes, missing, ""},
+      {kBytes, "b64:aGk=", ""},
+      {kText, missing, ""},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(CheckFileFlagText(c.row, c.text).Text(), c.error) << c.row.FlagName << " " << c.text;
+  }
+  // A file this user may not read; root reads every file, so the check has nothing to refuse then.
+  if (::geteuid() != 0) {
+    EXPECT_EQ(CheckFileFlagText(kFile, locked).Text(),
+              "failed to read file for --file: open " + locked + ": permission denied");
+    ::chmod(fifo.c_str(), 0);
+    EXPECT_EQ(CheckFileFlagText(kFile, fifo).Text(),
+              "failed to read file for --file: open " + fifo + ": permission denied");
+    ::chmod(fifo.c_str(), 0600);
+  }
+  // The FIFO was only looked at: the kernel saw no open of it.
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, fifo.c_str(), IN_OPEN), 0);
+  EXPECT_EQ(CheckFileFlagText(kFile, fifo).Text(), "");
+  char events[256];
+  EXPECT_EQ(::read(watch, events, sizeof events), -1);
+  EXPECT_EQ(errno, EAGAIN);
+  ::close(watch);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

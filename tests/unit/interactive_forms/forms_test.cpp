@@ -462,6 +462,29 @@ TEST(RunRepeatableFlagPrompt, FeedsTheListFlagInOrder) {
   EXPECT_TRUE(t.cmd->Flags().Changed("tools"));
 }
 
+// Every entry of a repeatable flag meets the flag's own check (a file-array flag's paths must open): a refused entry
+// is asked again, and the blank entry that ends the list is never checked.
+TEST(RunRepeatableFlagPrompt, EveryEntryPassesTheFlagsCheck) {
+  PromptField files = FlagField("files", "Files", "string-array");
+  std::vector<std::string> checked;
+  files.check = [&checked](const std::string& text) -> Error {
+    checked.push_back(text);
+    if (text.find("missing") != std::string::npos) return NewError("failed to read file \"missing\" for --files");
+    return {};
+  };
+  Script s("missing\na.md\nb.md,missing\nb.md\n\n");
+  auto got = runPromptField(files, formTheme(), 80, s.Runner());
+  ASSERT_TRUE(got) << got.error().Text();
+  EXPECT_EQ(got->Values, (std::vector<std::string>{"a.md", "b.md"}));
+  EXPECT_EQ(s.forms, 3);
+  EXPECT_EQ(checked, (std::vector<std::string>{"missing", "a.md", "b.md,missing", "b.md"}));
+  const std::string transcript = s.out.str();
+  const std::string refusal = "Error: failed to read file \"missing\" for --files\n";
+  const size_t first = transcript.find(refusal);
+  ASSERT_NE(first, std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(refusal, first + refusal.size()), std::string::npos) << transcript;
+}
+
 // ---- the whole prompter ----
 
 TEST(FormPrompter, RequiredThenOptionalArgumentsThenDirectThenTheGroup) {
