@@ -190,7 +190,7 @@ std::string MaskHeaderEntry(std::string_view entry) {
   return MaskHeaderName(entry);
 }
 
-std::string MaskURLsInText(std::string_view text) {
+std::string MaskURLsInText(std::string_view text, std::string_view ends) {
   constexpr size_t npos = std::string_view::npos;
   auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
   auto schemeChar = [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; };
@@ -202,11 +202,11 @@ std::string MaskURLsInText(std::string_view text) {
     while (start > copied && schemeChar(text[start - 1])) --start;
     while (start < sep && !letter(text[start])) ++start;
     if (start == sep) continue;
-    const size_t end = std::min(text.find_first_of(" \t\r\n", sep), text.size());
+    const size_t end = std::min(text.find_first_of(ends, sep), text.size());
     out.append(text.substr(copied, start - copied));
     out += MaskURLSecrets(text.substr(start, end - start));
     copied = end;
-    sep = end - 3;  // the next search starts at end; "://" holds no white space, so end is past it
+    sep = end - 3;  // the next search starts at end; "://" holds no end character, so end is past it
   }
   out.append(text.substr(copied));
   return out;

@@ -49,7 +49,7 @@ std::string MaskHeaderName(std::string_view name);
 std::string MaskHeaderEntry(std::string_view entry);
 
 // Running text (another library's error message) with every URL in it masked as MaskURLSecrets does: each
-// "scheme://" and what follows it up to the next white space.
-std::string MaskURLsInText(std::string_view text);
+// "scheme://" and what follows it up to the next white space, or the next of the characters in ends.
+std::string MaskURLsInText(std::string_view text, std::string_view ends = " \t\r\n");
 
 }  // namespace vorn

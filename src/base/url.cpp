@@ -161,6 +161,28 @@ std::optional<Origin> OriginOf(std::string_view url) {
   return o;
 }
 
+// "%XX" escapes decoded; plusIsSpace: a "+" reads as a space, as in a form or query.
+std::optional<std::string> Unescape(std::string_view s, bool plusIsSpace) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '+' && plusIsSpace) {
+      out += ' ';
+    } else if (c == '%') {
+      if (i + 2 >= s.size()) return std::nullopt;
+      const int hi = HexValue(s[i + 1]);
+      const int lo = HexValue(s[i + 2]);
+      if (hi < 0 || lo < 0) return std::nullopt;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Error CheckURLReference(std::string_view raw) {
@@ -297,25 +319,24 @@ bool SameOrigin(std::string_view a, std::string_view b) {
   return x && y && *x == *y;
 }
 
-std::optional<std::string> QueryUnescape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%') {
-      if (i + 2 >= s.size()) return std::nullopt;
-      const int hi = HexValue(s[i + 1]);
-      const int lo = HexValue(s[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+std::optional<UserInfoSplit> SplitUserInfo(std::string_view url) {
+  if (CheckURLReference(url)) return std::nullopt;
+  const size_t sep = url.find("://");
+  if (sep == npos || sep == 0 || sep > url.find_first_of("/?#")) return std::nullopt;
+  const size_t start = sep + 3;
+  const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+  const size_t at = url.substr(start, end - start).rfind('@');
+  if (at == npos) return std::nullopt;
+  const std::string_view info = url.substr(start, at);
+  const size_t colon = info.find(':');
+  std::optional<std::string> user = Unescape(info.substr(0, colon), false);
+  std::optional<std::string> password = colon == npos ? std::string() : Unescape(info.substr(colon + 1), false);
+  if (!user || !password) return std::nullopt;
+  std::string rest(url.substr(0, start));
+  rest.append(url.substr(start + at + 1));
+  return UserInfoSplit{std::move(*user), std::move(*password), std::move(rest)};
 }
+
+std::optional<std::string> QueryUnescape(std::string_view s) { return Unescape(s, true); }
 
 }  // namespace vorn

@@ -1,6 +1,6 @@
 // URL references as the HTTP stack's URL parser reads them: the check of one, with the parser's own reasons, its
-// parts, a reference resolved against a base, whether two URLs share an origin, and the text of a query's names and
-// values.
+// parts, a reference resolved against a base, whether two URLs share an origin, the credential of a URL's user
+// information, and the text of a query's names and values.
 #pragma once
 
 #include <optional>
@@ -37,6 +37,16 @@ Result<std::string> ResolveURLReference(std::string_view base, std::string_view 
 
 // Whether two absolute URLs name the same scheme, host and port (an absent port is the scheme's own).
 bool SameOrigin(std::string_view a, std::string_view b);
+
+// The user name and password a URL's user information holds, escapes decoded ("+" stays a "+"; a user name alone
+// has an empty password), and the URL written without it.
+struct UserInfoSplit {
+  std::string user;
+  std::string password;
+  std::string url;
+};
+// nullopt when no user information follows the URL's "scheme://", or the text is no URL reference.
+std::optional<UserInfoSplit> SplitUserInfo(std::string_view url);
 
 // A name or value of a query as it reads: "%XX" escapes decoded, "+" as a space; nullopt when an escape is
 // malformed ("%", "%4", "%zz").

@@ -66,20 +66,6 @@ std::optional<BodyPreview> StreamedPreview(const http::Request& req) {
   return BodyPreview::Text(PreviewParts(parts));
 }
 
-// An answer's headers as the log shows them: the URLs it names (a redirect's target, which the next hop's request
-// line shows masked) are masked as request URLs are.
-http::Header RedactAnswerHeaders(const http::Header& headers) {
-  http::Header out = redactHeaders(headers);
-  for (std::string_view name : {"Location", "Content-Location"}) {
-    std::vector<std::string> values = out.Values(name);
-    if (values.empty()) continue;
-    // The log lists names in byte order, so where the field stands among the others does not show.
-    out.Del(name);
-    for (const std::string& v : values) out.Add(name, redactURL(v));
-  }
-  return out;
-}
-
 // The bytes of a request body for display. An in-memory body is taken as it is; a streamed one is read and
 // replaced by a copy, so the request can still be sent.
 RestoredBody TakeRequestBody(http::Request& req) {
@@ -357,10 +343,11 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
   std::shared_ptr<http::Response> res = *sent;
   if (!res) return sent;
   Write(Stderr, Format("[DEBUG] Response: %d %s\n", res->statusCode, res->status));
-  Write(Stderr, "[DEBUG] Response Headers:\n" + formatHeaders(RedactAnswerHeaders(res->header)));
+  Write(Stderr, "[DEBUG] Response Headers:\n" + formatHeaders(redactHeaders(res->header)));
   if (res->body) {
     if (isStreamingResponse(*res)) {
-      Write(Stderr, Format("[DEBUG] Response Body: <streaming %s; not captured>\n", res->header.Get("Content-Type")));
+      Write(Stderr, Format("[DEBUG] Response Body: <streaming %s; not captured>\n",
+                           redactHeaderValue("Content-Type", res->header.Get("Content-Type"))));
     } else {
       RestoredBody body = readAndRestoreBody(res->body, res->contentLength);
       res->body = body.replacement;

@@ -183,6 +183,64 @@ class PreviewMask final : public json::WriteFilter {
 
 // ---- headers and URLs ----
 
+namespace {
+
+// Headers whose whole value is one URL reference, a relative one included.
+bool IsURLHeader(std::string_view name) {
+  return EqualFoldASCII(name, "Location") || EqualFoldASCII(name, "Content-Location") ||
+         EqualFoldASCII(name, "Referer");
+}
+
+// What ends a URL inside a header value: white space, a quote or an angle bracket, none of which a URL holds.
+constexpr std::string_view kURLEnds = " \t\r\n\"<>";
+
+// The stretches of a value that its header's grammar makes URL references, relative ones included, in order: the
+// "<...>" of each link of a Link, and the target of a Refresh ("5; url=...", quoted or not, "url=" optional).
+std::vector<std::pair<size_t, size_t>> ReferenceSpans(std::string_view name, std::string_view value) {
+  constexpr size_t npos = std::string_view::npos;
+  std::vector<std::pair<size_t, size_t>> spans;
+  if (EqualFoldASCII(name, "Link")) {
+    for (size_t open = value.find('<'); open != npos; open = value.find('<', open)) {
+      const size_t close = value.find('>', open + 1);
+      if (close == npos) break;
+      spans.emplace_back(open + 1, close);
+      open = close + 1;
+    }
+  } else if (EqualFoldASCII(name, "Refresh")) {
+    auto skip = [&](size_t i, std::string_view chars) {
+      return std::min(value.find_first_not_of(chars, i), value.size());
+    };
+    size_t i = skip(skip(skip(0, " \t"), "0123456789."), " \t");
+    if (i < value.size() && (value[i] == ';' || value[i] == ',')) i = skip(i + 1, " \t");
+    if (EqualFoldASCII(value.substr(i, 3), "url")) {
+      const size_t eq = skip(i + 3, " \t");
+      if (eq < value.size() && value[eq] == '=') i = skip(eq + 1, " \t");
+    }
+    if (i < value.size() && (value[i] == '"' || value[i] == '\'')) {
+      const size_t close = value.find(value[i], i + 1);
+      spans.emplace_back(i + 1, close == npos ? value.size() : close);
+    } else if (i < value.size()) {
+      spans.emplace_back(i, value.size());
+    }
+  }
+  return spans;
+}
+
+}  // namespace
+
+std::string redactHeaderValue(std::string_view name, std::string_view value) {
+  if (IsURLHeader(name)) return redactURL(value);
+  std::string out;
+  size_t done = 0;
+  for (const auto& [from, to] : ReferenceSpans(name, value)) {
+    out += MaskURLsInText(value.substr(done, from - done), kURLEnds);
+    out += MaskURLSecrets(value.substr(from, to - from));
+    done = to;
+  }
+  out += MaskURLsInText(value.substr(done), kURLEnds);
+  return out;
+}
+
 http::Header redactHeaders(const http::Header& headers) {
   http::Header out;
   for (const auto& [name, values] : headers.Fields()) {
@@ -192,7 +250,7 @@ http::Header redactHeaders(const http::Header& headers) {
       out.Set(shown, std::string(kRedactedValue));
       continue;
     }
-    for (const std::string& v : values) out.Add(shown, v);
+    for (const std::string& v : values) out.Add(shown, redactHeaderValue(name, v));
   }
   return out;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/base64.h"
 #include "base/filecontent.h"
 #include "base/gofmt.h"
 #include "base/secrets.h"
@@ -108,6 +109,28 @@ bool IsRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// Whether a redirect asks for a GET of its target in place of the request: a 303 always (the answer is elsewhere),
+// a 301 or 302 only after a POST, as the web has always read them; an update (PUT, PATCH, DELETE) stays the update
+// it was, since a GET in its place would end the command as if it had been made.
+bool TurnsIntoGet(int status, std::string_view method) {
+  if (status == 303) return method != "HEAD";
+  return (status == 301 || status == 302) && method == "POST";
+}
+
+// The request a hop sends: the credential of its URL's user information made a header of its own, so that the log
+// below lists it (masked) and every credential that goes out is one the request shows; the transport is handed the
+// URL without it. A request that already carries a credential sends that one, as it would have.
+std::shared_ptr<http::Request> WithUserInfoAsHeader(std::shared_ptr<http::Request> req) {
+  std::optional<UserInfoSplit> info = SplitUserInfo(req->url);
+  if (!info) return req;
+  auto sent = std::make_shared<http::Request>(*req);
+  sent->url = std::move(info->url);
+  if (!sent->header.Has("Authorization")) {
+    sent->header.Set("Authorization", "Basic " + base64::Encode(info->user + ":" + info->password));
+  }
+  return sent;
+}
+
 }  // namespace
 
 Result<std::shared_ptr<http::Response>> RedirectClient::Do(std::shared_ptr<http::Request> req) {
@@ -124,8 +147,9 @@ Result<std::shared_ptr<http::Response>> RedirectClient::Do(std::shared_ptr<http:
   bool hasBody = replay.present;
   for (int sent = 1;; ++sent) {
     const std::string method = req->method.empty() ? "GET" : req->method;
+    // A relative Location keeps the user information of the URL it is read against, as the next hop's credential.
     const std::string url = req->url;
-    Result<std::shared_ptr<http::Response>> got = Inner->Do(std::move(req));
+    Result<std::shared_ptr<http::Response>> got = Inner->Do(WithUserInfoAsHeader(std::move(req)));
     if (!got || !*got) return got;
     std::shared_ptr<http::Response> res = std::move(*got);
     if (!IsRedirect(res->statusCode)) return res;
@@ -142,10 +166,9 @@ Result<std::shared_ptr<http::Response>> RedirectClient::Do(std::shared_ptr<http:
       return fail(url, NewError("failed to parse Location header " + Quote(MaskURLSecrets(location)) + ": " +
                                 target.error().Text()));
     }
-    const bool repeat = res->statusCode == 307 || res->statusCode == 308;
-    std::string nextMethod = method;
-    if (!repeat && method != "GET" && method != "HEAD") nextMethod = "GET";
-    const bool withBody = repeat && hasBody;
+    const bool toGet = TurnsIntoGet(res->statusCode, method);
+    const std::string nextMethod = toGet ? "GET" : method;
+    const bool withBody = hasBody && !toGet && res->statusCode != 303;
     if (withBody && !replay.fill) {
       return fail(url, NewError(Format("cannot send the request body again for the %d redirect to %s: %s",
                                        res->statusCode, Quote(MaskURLSecrets(*target)), replay.readOnce)));

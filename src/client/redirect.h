@@ -15,12 +15,13 @@ namespace vorn::client {
 inline constexpr int kMaxRedirectRequests = 10;
 
 // Sends each request through Inner and follows the redirects it answers with (301, 302, 303, 307, 308, with a
-// Location): 301, 302 and 303 turn any method but GET and HEAD into a GET without the body and its Content-Type and
-// Content-Length; 307 and 308 send the same method and body again (an in-memory body, a file on disk, a multipart
-// body of texts and files; a body read as it was sent, such as a pipe, is refused). Each hop carries the first
-// request's headers and context, except that the credential, cookies and every secret header (the -H masking rule)
-// are dropped for good once a hop leaves the first request's scheme, host and port. Only http and https are
-// followed. The answers of the hops left behind are drained a little and closed.
+// Location): 303 turns any method but HEAD into a GET, 301 and 302 a POST, each without the body and its
+// Content-Type and Content-Length; every other method is sent again as it was, with its body (an in-memory body, a
+// file on disk, a multipart body of texts and files; a body read as it was sent, such as a pipe, is refused). Each
+// hop carries the first request's headers and context, except that the credential, cookies and every secret header
+// (the -H masking rule) are dropped for good once a hop leaves the first request's scheme, host and port. The user
+// information of a hop's URL goes out as a Basic credential in the hop's own headers, unless it carries one. Only
+// http and https are followed. The answers of the hops left behind are drained a little and closed.
 class RedirectClient final : public http::Client {
  public:
   explicit RedirectClient(std::shared_ptr<http::Client> inner) : Inner(std::move(inner)) {}

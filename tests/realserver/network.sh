@@ -296,6 +296,125 @@ grep -q 'Error: error sending request: Get "/loop/api/v1/agents/a1": stopped aft
   fail "the loop did not stop with its reason"
 [ "$(hops_since "$before" | wc -l | tr -d ' ')" -eq 10 ] || fail "$(hops_since "$before" | wc -l) requests, not 10"
 
+# ---- Redirected updates ----------------------------------------------------------------------------------------
+# A gateway of its own (nginx) answers /rNNN/... with that status to /echo/rNNN/..., where it passes the request on
+# to an upstream and logs the method, Content-Type, credential and body it received: an update through a 301 or 302
+# arrives as the same update and a POST as a GET, after a 303 every method arrives as a GET, after a 307 or 308 as
+# it was sent.
+rd_gw=$(free_port)
+taken="$taken $rd_gw"
+rd_up=$(free_port)
+mkdir -p rd/nginx
+cat >rd/nginx.conf <<EOF
+daemon off;
+worker_processes 1;
+pid $dir/rd/nginx.pid;
+error_log $dir/rd/error.log warn;
+events { worker_connections 64; }
+http {
+  log_format received escape=none
+    '\$request_method \$uri ct=\$http_content_type auth=\$http_authorization body=\$request_body';
+  access_log off;
+  client_body_temp_path $dir/rd/nginx/body;
+  proxy_temp_path $dir/rd/nginx/proxy;
+  fastcgi_temp_path $dir/rd/nginx/fastcgi;
+  uwsgi_temp_path $dir/rd/nginx/uwsgi;
+  scgi_temp_path $dir/rd/nginx/scgi;
+  server {
+    listen 127.0.0.1:$rd_gw;
+    absolute_redirect off;
+    location /r301/ { return 301 /echo\$request_uri; }
+    location /r302/ { return 302 /echo\$request_uri; }
+    location /r303/ { return 303 /echo\$request_uri; }
+    location /r307/ { return 307 /echo\$request_uri; }
+    location /r308/ { return 308 /echo\$request_uri; }
+    location /user/ { return 302 http://bob:s3cr%40t@127.0.0.1:$rd_gw/echo\$request_uri; }
+    location /echo/ {
+      client_body_in_single_buffer on;
+      access_log $dir/rd/received.log received;
+      proxy_pass http://127.0.0.1:$rd_up;
+    }
+  }
+  server {
+    listen 127.0.0.1:$rd_up;
+    default_type application/json;
+    location ~ /compute/tenants/ { return 200 '{"org_id":"o1","enabled":true}'; }
+    location ~ /repos/ { return 200 '{"id":"r-1","name":"new","org":"acme"}'; }
+    location ~ /entries/ { return 200 '{"id":"e1","object":"memory_entry.deleted","deleted":true}'; }
+    location ~ /agents\$ { return 201 '{"id":"a9","name":"created"}'; }
+    location / { return 404; }
+  }
+}
+EOF
+nginx -p "$dir/rd/nginx" -e "$dir/rd/error.log" -c "$dir/rd/nginx.conf" </dev/null >"$dir/rd/nginx.out" 2>&1 &
+rd_pid=$!
+nginx_pid="$nginx_pid $rd_pid"
+tries=0
+until listening "$rd_gw" && listening "$rd_up"; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 600 ] || ! kill -0 "$rd_pid" 2>/dev/null; then
+    echo "FAIL: the redirecting gateway did not start"
+    cat "$dir/rd/nginx.out" "$dir/rd/error.log"
+    exit 1
+  fi
+  sleep 0.1
+done
+touch rd/received.log
+
+# "vorn ARGS --server-url http://127.0.0.1:PORT/PREFIX -o json" with the environment assignments in $2 sends one
+# update through one redirect; the upstream must have received exactly the line WANT.
+received() { # case env prefix want args...
+  case=$1
+  envs=$2
+  prefix=$3
+  want=$4
+  shift 4
+  before=$(lines rd/received.log)
+  # shellcheck disable=SC2086 # the assignments are words of their own
+  out=$(env -i PATH="$PATH" HOME="$dir" $envs timeout 60 "$vorn" "$@" --server-url "http://127.0.0.1:$rd_gw/$prefix" \
+    -o json </dev/null 2>"$dir/err")
+  code=$?
+  [ "$code" -eq 0 ] || { fail "exit $code"; return; }
+  got=$(tail -n +"$((before + 1))" rd/received.log)
+  [ "$got" = "$want" ] || fail "the upstream received \"$got\", not \"$want\""
+}
+put='{"enabled":true}'
+for status in 301 302 303 307 308; do
+  e="/echo/r$status/api/v1"
+  sent="ct=application/json auth=Bearer t0ken body="
+  case $status in
+  303) as_get=true ;;
+  *) as_get=false ;;
+  esac
+  if $as_get; then
+    tenant="GET $e/compute/tenants/o1 ct= auth=Bearer t0ken body="
+    repo="GET $e/repos/acme/old ct= auth=Bearer t0ken body="
+    entry="GET $e/llm/memory_stores/m1/entries/e1 ct= auth=Bearer t0ken body="
+  else
+    tenant="PUT $e/compute/tenants/o1 $sent$put"
+    repo="PATCH $e/repos/acme/old $sent{\"name\":\"new\"}"
+    entry="DELETE $e/llm/memory_stores/m1/entries/e1 $sent{}"
+  fi
+  case $status in
+  301 | 302 | 303) agent="GET $e/agents ct= auth=Bearer t0ken body=" ;;
+  *) agent="POST $e/agents $sent{\"model\":\"m\",\"name\":\"a\",\"parallel_tool_calls\":true}" ;;
+  esac
+  received "$status PUT" VORN_BEARER_AUTH=t0ken "r$status" "$tenant" ct put --org-id o1 --body "$put"
+  received "$status PATCH" VORN_BEARER_AUTH=t0ken "r$status" "$repo" repos update --org acme --name old \
+    --body-param.name new
+  received "$status DELETE" VORN_BEARER_AUTH=t0ken "r$status" "$entry" llm memory-stores delete-entry -m m1 -e e1 \
+    --body null
+  received "$status POST" VORN_BEARER_AUTH=t0ken "r$status" "$agent" agents create --name a --model m
+done
+
+# The credential a Location's user information makes is the one that arrives, and the debug log lists it, masked.
+received "a Location with user information" "" "user" \
+  "PUT /echo/user/api/v1/compute/tenants/o1 ct=application/json auth=Basic Ym9iOnMzY3JAdA== body=$put" \
+  ct put --org-id o1 --body "$put" --debug
+hop=$(sed -n "/^\[DEBUG\] Request: PUT http:\/\/127.0.0.1:$rd_gw\/echo\//,/^\[DEBUG\] Response:/p" "$dir/err")
+case $hop in *"    Authorization: [REDACTED]"*) ;; *) fail "the second hop's block does not list the credential: $hop" ;; esac
+if grep -q -e "s3cr" -e "Ym9iOnMzY3JAdA" "$dir/err"; then fail "the debug log shows the credential"; fi
+
 if [ "$fails" -ne 0 ]; then
   logs
   echo "$fails failed"

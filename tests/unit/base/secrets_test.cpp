@@ -123,6 +123,21 @@ TEST(MaskURLSecretsTest, UserInformationAndSecretQueryValues) {
   for (const auto& c : kCases) EXPECT_EQ(MaskURLSecrets(c.in), c.want) << c.in;
 }
 
+// A URL in running text ends at white space, or at the first of the given end characters.
+TEST(MaskURLsInTextTest, EachURLUpToItsEnd) {
+  struct Case {
+    std::string_view in, ends, want;
+  };
+  const Case kCases[] = {
+      {"Get \"http://u:p@h/?token=t\": refused", " \t\r\n", "Get \"http://h/?token=[REDACTED] refused"},
+      {"Get \"http://u:p@h/?token=t\": refused", " \t\r\n\"", "Get \"http://h/?token=[REDACTED]\": refused"},
+      {"<https://u:p@a/?key=1>,<https://b/?key=2>", " <>", "<https://a/?key=[REDACTED]>,<https://b/?key=[REDACTED]>"},
+      {"no URL: a://", " ", "no URL: a://"},
+      {"plain text", " \"", "plain text"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(MaskURLsInText(c.in, c.ends), c.want) << c.in;
+}
+
 TEST(MaskHeaderTest, FirstWordOnly) {
   struct Case {
     std::string_view in, entry, name;

@@ -1,4 +1,5 @@
-// URL references: their parts, resolution against a request's URL, origins, and query unescaping.
+// URL references: their parts, resolution against a request's URL, origins, the credential of the user
+// information, and query unescaping.
 #include "base/url.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,36 @@ TEST(QueryUnescape, EscapesAndPlus) {
       {"%%41", std::nullopt},
   };
   for (const Case& c : kCases) EXPECT_EQ(QueryUnescape(c.in), c.want) << c.in;
+}
+
+// What a Basic credential is made from: the escapes of the user information decoded as a path's are ("+" is no
+// space), the last "@" of the authority ending it; nothing for a URL without it, or one that does not parse.
+TEST(SplitUserInfo, CredentialAndTheURLWithout) {
+  struct Case {
+    std::string_view in;
+    std::optional<UserInfoSplit> want;
+  };
+  const Case kCases[] = {
+      {"http://bob:pw@gw.test:8080/a?b=1#c", UserInfoSplit{"bob", "pw", "http://gw.test:8080/a?b=1#c"}},
+      {"https://tok@gw.test", UserInfoSplit{"tok", "", "https://gw.test"}},
+      {"http://:@gw.test/", UserInfoSplit{"", "", "http://gw.test/"}},
+      {"http://a%40b:p%3Aw%2B+x:y@gw.test/", UserInfoSplit{"a@b", "p:w++x:y", "http://gw.test/"}},
+      {"http://a@b@gw.test/", UserInfoSplit{"a@b", "", "http://gw.test/"}},
+      {"http://gw.test/a@b", std::nullopt},
+      {"http://gw.test/?u=a@b", std::nullopt},
+      {"http://gw.test", std::nullopt},
+      {"/relative@path", std::nullopt},
+      {"http://b%zz:pw@gw.test/", std::nullopt},
+      {"http://bob:p#ss@gw.test/", std::nullopt},
+  };
+  for (const Case& c : kCases) {
+    std::optional<UserInfoSplit> got = SplitUserInfo(c.in);
+    ASSERT_EQ(got.has_value(), c.want.has_value()) << c.in;
+    if (!got) continue;
+    EXPECT_EQ(got->user, c.want->user) << c.in;
+    EXPECT_EQ(got->password, c.want->password) << c.in;
+    EXPECT_EQ(got->url, c.want->url) << c.in;
+  }
 }
 
 }  // namespace

@@ -128,6 +128,22 @@ TEST(DebugClient, Outcomes) {
        "    Content-Location: /v1/f?api_key=[REDACTED]\n"
        "    Location: https://cdn.example.com/f?sig=[REDACTED]&x=1, /next?token=[REDACTED]\n",
        false},
+      {"the URLs of every other answer header masked by the same rule",
+       [](FakeClient& f) {
+         f.response = Response(200, "200 OK", "text/event-stream; profile=\"https://u:pw@gw/p?token=t\"",
+                               http::MemoryBody("data: x\n\n"));
+         f.response->header.Add("Link", "<https://u:pw@gw/next?token=S>; rel=\"next\"");
+         f.response->header.Add("Refresh", "0; url=/x?api_key=K");
+         f.response->header.Add("X-Request-Id", "r-1");
+       },
+       "[DEBUG] Response: 200 200 OK\n[DEBUG] Response Headers:\n"
+       "    Content-Type: text/event-stream; profile=\"https://gw/p?token=[REDACTED]\"\n"
+       "    Link: <https://gw/next?token=[REDACTED]>; rel=\"next\"\n"
+       "    Refresh: 0; url=/x?api_key=[REDACTED]\n"
+       "    X-Request-Id: r-1\n"
+       "[DEBUG] Response Body: <streaming text/event-stream; profile=\"https://gw/p?token=[REDACTED]\"; not "
+       "captured>\n",
+       false},
       {"body read error",
        [](FakeClient& f) {
          f.response = Response(500, "500 Internal Server Error", "text/plain",
@@ -198,6 +214,9 @@ TEST(DryRunClient, HumanPreview) {
   };
   auto get = std::make_shared<http::Request>();
   get->url = "https://api.example.com/v1/models?token=t";
+  auto referred = std::make_shared<http::Request>();
+  referred->url = "https://api.example.com/v1/models";
+  referred->header.Set("Referer", "https://u:pw@app.example.com/p?session=s1");
   auto sized = std::make_shared<http::Request>();
   sized->method = "PUT";
   sized->url = "https://api.example.com/v1/files";
@@ -220,6 +239,11 @@ TEST(DryRunClient, HumanPreview) {
        "[DRY-RUN] Would send: GET https://api.example.com/v1/models?token=[REDACTED]\n"
        "[DRY-RUN] Headers:\n"
        "    (none)\n"
+       "[DRY-RUN] Network call skipped.\n"},
+      {"a URL in a header", referred,
+       "[DRY-RUN] Would send: GET https://api.example.com/v1/models\n"
+       "[DRY-RUN] Headers:\n"
+       "    Referer: https://app.example.com/p?session=[REDACTED]\n"
        "[DRY-RUN] Network call skipped.\n"},
       {"sized body", sized,
        "[DRY-RUN] Would send: PUT https://api.example.com/v1/files\n"

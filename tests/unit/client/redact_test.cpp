@@ -43,6 +43,55 @@ TEST(RedactHeaders, SensitiveValuesCollapseToOne) {
   EXPECT_TRUE(redactHeaders(http::Header()).empty());
 }
 
+// Every URL a header value carries is masked by the URL mask, whatever the header, and nothing else of the value
+// changes: a value without a URL stays byte for byte as it came.
+TEST(RedactHeaderValue, EveryURLItCarries) {
+  struct Case {
+    std::string_view name, in, want;
+  };
+  const Case kCases[] = {
+      {"Location", "https://bob:pw@cdn.test/f?sig=s1&x=1", "https://cdn.test/f?sig=[REDACTED]&x=1"},
+      {"Content-Location", "/v1/f?api_key=k1", "/v1/f?api_key=[REDACTED]"},
+      {"Referer", "https://u:pw@app.test/page?token=t", "https://app.test/page?token=[REDACTED]"},
+      {"Origin", "https://u:pw@app.test", "https://app.test"},
+      {"Link", R"(<https://u:pw@gw/next?token=S>; rel="next")", R"(<https://gw/next?token=[REDACTED]>; rel="next")"},
+      {"Link", R"(</v1/a?cursor=c2&api_key=K>; rel="next", <https://gw/v1/a?session=s1>; rel="first")",
+       R"(</v1/a?cursor=c2&api_key=[REDACTED]>; rel="next", <https://gw/v1/a?session=[REDACTED]>; rel="first")"},
+      {"Link", R"(<https://gw/a>;rel=x;anchor="https://u:p@gw/b?token=t")",
+       R"(<https://gw/a>;rel=x;anchor="https://gw/b?token=[REDACTED]")"},
+      {"Link", "<https://gw/a?token=t", "<https://gw/a?token=[REDACTED]"},
+      {"Refresh", "0; url=https://gw/x?api_key=K", "0; url=https://gw/x?api_key=[REDACTED]"},
+      {"Refresh", "5;URL='/x?token=t&a=1'", "5;URL='/x?token=[REDACTED]&a=1'"},
+      {"Refresh", R"(1, url = "https://u:p@gw/x")", R"(1, url = "https://gw/x")"},
+      {"Refresh", "0 /next?secret=s", "0 /next?secret=[REDACTED]"},
+      // A "," may stand in a URL, so a secret value runs on to the white space.
+      {"X-Next-Page", "see https://u:pw@gw/v1?token=t, then https://gw/v2",
+       "see https://gw/v1?token=[REDACTED] then https://gw/v2"},
+      {"X-Mirrors", R"("http://a.test/?key=1" <http://b.test/?key=2>)",
+       R"("http://a.test/?key=[REDACTED]" <http://b.test/?key=[REDACTED]>)"},
+      // Nothing to mask.
+      {"Content-Type", "application/json; charset=utf-8", "application/json; charset=utf-8"},
+      {"Link", R"(</v1/a?cursor=c2>; rel="next"; title="a <b> c")",
+       R"(</v1/a?cursor=c2>; rel="next"; title="a <b> c")"},
+      {"Refresh", "30", "30"},
+      {"Reply-To", "<ops@gw.test>", "<ops@gw.test>"},
+      {"Keep-Alive", "timeout=5, max=5", "timeout=5, max=5"},
+      {"X-Note", "", ""},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(redactHeaderValue(c.name, c.in), c.want) << c.name << ": " << c.in;
+
+  http::Header h;
+  h.Add("Link", "<https://u:pw@gw/next?token=S>; rel=\"next\"");
+  h.Add("Link", "</prev?token=P>; rel=\"prev\"");
+  h.Add("Refresh", "0; url=/x?api_key=K");
+  h.Add("Authorization", "Basic dTpw");
+  http::Header r = redactHeaders(h);
+  EXPECT_EQ(r.Values("Link"), (std::vector<std::string>{"<https://gw/next?token=[REDACTED]>; rel=\"next\"",
+                                                        "</prev?token=[REDACTED]>; rel=\"prev\""}));
+  EXPECT_EQ(r.Get("Refresh"), "0; url=/x?api_key=[REDACTED]");
+  EXPECT_EQ(r.Get("Authorization"), "[REDACTED]");
+}
+
 TEST(RedactURL, UserInformationAndQuery) {
   struct Case {
     std::string_view in;

@@ -1,6 +1,7 @@
 // Following redirects over a scripted inner client: the next hop's method, body and headers for each status, the
-// bodies that can and cannot be sent again, the headers that stay at their origin, the limit of the chain, the
-// schemes followed, the resolution of a Location and the answers left behind.
+// bodies that can and cannot be sent again, the headers that stay at their origin, the credential of a URL's user
+// information, the limit of the chain, the schemes followed, the resolution of a Location and the answers left
+// behind.
 #include "client/redirect.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/base64.h"
 #include "base/filecontent.h"
 #include "sdk/utils/body.h"
 #include "support/fake_body.h"
@@ -115,9 +117,12 @@ TEST(RedirectClient, MethodAndBodyByStatus) {
     bool bodyAgain;
   };
   std::vector<Case> cases;
-  for (int status : {301, 302, 303}) {
-    for (std::string m : {"GET", "HEAD"}) cases.push_back({status, m, m, false});
-    for (std::string m : {"POST", "PUT", "PATCH", "DELETE"}) cases.push_back({status, m, "GET", false});
+  for (std::string m : {"GET", "HEAD"}) cases.push_back({303, m, m, false});
+  for (std::string m : {"POST", "PUT", "PATCH", "DELETE"}) cases.push_back({303, m, "GET", false});
+  // An update through a 301 or 302 stays the update: only a POST is asked again as a GET.
+  for (int status : {301, 302}) {
+    cases.push_back({status, "POST", "GET", false});
+    for (std::string m : {"GET", "HEAD", "PUT", "PATCH", "DELETE"}) cases.push_back({status, m, m, true});
   }
   for (int status : {307, 308}) {
     for (std::string m : {"GET", "HEAD", "POST", "PUT", "PATCH", "DELETE"}) cases.push_back({status, m, m, true});
@@ -237,7 +242,7 @@ TEST(RedirectClient, BodiesSentAgainOrRefused) {
        "it was read as it was sent"},
   };
   for (const Case& c : kCases) {
-    for (int status : {307, 308}) {
+    for (int status : {301, 302, 307, 308}) {
       const std::string name = c.name + " " + std::to_string(status);
       auto req = Request("PUT", "http://gw.test/v1/files/f1?token=t0p", false);
       req->body = c.body();
@@ -325,6 +330,81 @@ TEST(RedirectClient, SecretHeadersStayAtTheirOrigin) {
       }
     }
     for (const auto& [k, v] : kPlain) EXPECT_EQ(last.header.Get(k), v) << c.name << ": " << k;
+  }
+}
+
+// The credential a URL's user information makes goes out as a header of the hop, where the log shows it, and the
+// URL handed on is without it; the request the caller gave is not changed.
+TEST(RedirectClient, UserInformationIsSentAsTheHopsOwnCredential) {
+  struct Hop {
+    std::string url;
+    std::string auth;  // the Authorization sent; empty: none
+  };
+  struct Case {
+    std::string name;
+    std::string from;
+    bool bearer;  // the first request carries "Bearer sk-live"
+    std::string location;
+    Hop first, next;
+  };
+  const std::string kBob = "Basic " + base64::Encode("bob:pw");
+  const std::string kBearer = "Bearer sk-live";
+  const Case kCases[] = {
+      {"a Location's user information",
+       "http://gw.test/a",
+       false,
+       "http://bob:pw@gw.test/b",
+       {"http://gw.test/a", ""},
+       {"http://gw.test/b", kBob}},
+      {"escapes decoded, a plus kept",
+       "http://gw.test/a",
+       false,
+       "http://b%40b:p%3Aw+1@gw.test/b",
+       {"http://gw.test/a", ""},
+       {"http://gw.test/b", "Basic " + base64::Encode("b@b:p:w+1")}},
+      {"a user name alone",
+       "http://gw.test/a",
+       false,
+       "http://tok@gw.test/b",
+       {"http://gw.test/a", ""},
+       {"http://gw.test/b", "Basic " + base64::Encode("tok:")}},
+      {"the request's own credential wins at its origin",
+       "http://gw.test/a",
+       true,
+       "http://bob:pw@gw.test/b",
+       {"http://gw.test/a", kBearer},
+       {"http://gw.test/b", kBearer}},
+      {"another origin gets the Location's credential only",
+       "http://gw.test/a",
+       true,
+       "http://bob:pw@cdn.test/b",
+       {"http://gw.test/a", kBearer},
+       {"http://cdn.test/b", kBob}},
+      {"the first URL's, kept by a relative Location",
+       "http://bob:pw@gw.test/a",
+       false,
+       "/b",
+       {"http://gw.test/a", kBob},
+       {"http://gw.test/b", kBob}},
+      {"an absolute Location without any sends none",
+       "http://bob:pw@gw.test/a",
+       false,
+       "http://gw.test/b",
+       {"http://gw.test/a", kBob},
+       {"http://gw.test/b", ""}},
+  };
+  for (const Case& c : kCases) {
+    auto req = Request("GET", c.from, false);
+    if (!c.bearer) req->header.Del("Authorization");
+    Chain r = Follow({{302, c.location}, {200}}, req);
+    ASSERT_TRUE(r.result) << c.name << ": " << r.result.error().Text();
+    ASSERT_EQ(r.inner->seen.size(), 2u) << c.name;
+    EXPECT_EQ(r.inner->seen[0].url, c.first.url) << c.name;
+    EXPECT_EQ(r.inner->seen[0].header.Get("Authorization"), c.first.auth) << c.name;
+    EXPECT_EQ(r.inner->seen[1].url, c.next.url) << c.name;
+    EXPECT_EQ(r.inner->seen[1].header.Get("Authorization"), c.next.auth) << c.name;
+    EXPECT_EQ(req->url, c.from) << c.name;
+    EXPECT_EQ(req->header.Has("Authorization"), c.bearer) << c.name;
   }
 }
 
