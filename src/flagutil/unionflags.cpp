@@ -46,15 +46,14 @@ bool VariantGiven(const Command& cmd, const UnionVariantMeta& v) {
   return HasAnyFlagWithPrefix(cmd, prefix);
 }
 
-// A variant's field flags are read only when neither the union's JSON nor the variant's own JSON is given: beside
-// either of them, a field flag would be dropped without a word, so it is refused, naming both flags.
+// The union's JSON gives the whole value and a variant's JSON the whole variant: beside either, a variant's field
+// flag would be dropped without a word, so it is refused, naming both flags.
 Error RefuseUnreadFieldFlags(const Command& cmd, const FlagMeta& row, bool unionGiven) {
   for (const UnionVariantMeta& v : row.Union->Variants) {
-    const bool variantGiven = !unionGiven && FlagChanged(cmd, v.FlagName);
-    if (!unionGiven && !variantGiven) continue;
+    if (!unionGiven && !FlagChanged(cmd, v.FlagName)) continue;
+    const std::string_view whole = unionGiven ? row.FlagName : v.FlagName;
     for (const FlagMeta& field : v.Fields) {
       if (!FlagChanged(cmd, field.FlagName)) continue;
-      const std::string_view whole = unionGiven ? row.FlagName : v.FlagName;
       return Errorf("--%s cannot be used with --%s, whose JSON gives the whole %s; set the field in that JSON or "
                     "leave out --%s",
                     field.FlagName, whole, unionGiven ? "value" : "variant", whole);
