@@ -158,11 +158,13 @@ Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& 
   http::Request scratch;
   Result<void> placed;
   if (request != nullptr) placed = sdk::utils::PopulateHeaders(ctx, scratch, *request, *op.RequestType);
-  if (placed && op.Security == sdk::utils::SecurityKind::Own) {
-    if (op.SecurityType != nullptr) placed = sdk::utils::PopulateSecurity(ctx, scratch, OwnSecurity(cmd, op));
-  } else if (placed) {
-    placed = sdk::utils::PopulateSecurity(
-        ctx, scratch, sdk::utils::AsSecuritySource(client::Security, std::move(*security)), op.SecuritySchemes);
+  if (placed) {
+    if (op.Security != sdk::utils::SecurityKind::Own) {
+      placed = sdk::utils::PopulateSecurity(
+          ctx, scratch, sdk::utils::AsSecuritySource(client::Security, std::move(*security)), op.SecuritySchemes);
+    } else if (op.SecurityType != nullptr) {
+      placed = sdk::utils::PopulateSecurity(ctx, scratch, OwnSecurity(cmd, op));
+    }
   }
   // Only a header value is this check's to refuse; the call reports anything else in its own place. The refusal
   // reads as the call's would.

@@ -54,9 +54,10 @@ Error RefuseUnreadFieldFlags(const Command& cmd, const FlagMeta& row, bool union
     const std::string_view whole = unionGiven ? row.FlagName : v.FlagName;
     for (const FlagMeta& field : v.Fields) {
       if (!FlagChanged(cmd, field.FlagName)) continue;
-      return Errorf("--%s cannot be used with --%s, whose JSON gives the whole %s; set the field in that JSON or "
-                    "leave out --%s",
-                    field.FlagName, whole, unionGiven ? "value" : "variant", whole);
+      return Errorf(
+          "--%s cannot be used with --%s, whose JSON gives the whole %s; set the field in that JSON or "
+          "leave out --%s",
+          field.FlagName, whole, unionGiven ? "value" : "variant", whole);
     }
   }
   return {};
