@@ -25,6 +25,7 @@
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/params.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/tags.h"
 #include "settings/settings.h"
@@ -147,6 +148,33 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
   return flagutil::ValidateServerURL(settings::Current().serverURL);
 }
 
+// The values the call would send as headers, refused as the call would refuse them but before a body is read from
+// a file, a FIFO or standard input: the header parameters given by flag (request: what the check build made of the
+// command line; none without a request type) and the credential from a flag, the environment, the keychain or the
+// file, which must be readable (a keychain that keeps it locked is refused as the client refuses it).
+Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& op, const sdk::utils::Value* request) {
+  Result<sdk::utils::Value> security = client::SecurityRecord(op.SecuritySchemes);
+  if (!security) return security.error();
+  const http::Context ctx = http::Context::Background();
+  http::Request scratch;
+  Result<void> placed;
+  if (request != nullptr) placed = sdk::utils::PopulateHeaders(ctx, scratch, *request, *op.RequestType);
+  if (placed) {
+    if (op.Security != sdk::utils::SecurityKind::Own) {
+      placed = sdk::utils::PopulateSecurity(
+          ctx, scratch, sdk::utils::AsSecuritySource(client::Security, std::move(*security)), op.SecuritySchemes);
+    } else if (op.SecurityType != nullptr) {
+      placed = sdk::utils::PopulateSecurity(ctx, scratch, OwnSecurity(cmd, op));
+    }
+  }
+  // Only a header value is this check's to refuse; the call reports anything else in its own place. The refusal
+  // reads as the call's would.
+  if (!placed && FindAs<http::HeaderValueError>(placed.error()) != nullptr) {
+    return output::Error(OutputTarget(cmd), placed.error());
+  }
+  return {};
+}
+
 // The flag's refusal of a text typed into its prompt field, as the request build would make it: a JSON text as its
 // flag decodes it, a file path as its flag opens it (so that nobody answers the remaining questions for a file that
 // is not there). Other fields keep to their own checks.
@@ -175,16 +203,18 @@ Error CheckPromptedText(const CommandDesc& desc, std::span<const flagutil::FlagM
 Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {
   if (Error err = CheckCommandLine(cmd, desc)) return err;
   const sdk::utils::OperationDesc& op = *desc.Operation;
+  std::optional<sdk::utils::Value> checked;
   if (op.RequestType != nullptr) {
     const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
-    auto checked = flagutil::BuildRequest(cmd, *op.RequestType, flags, BodyFieldOf(op), bodyFlag,
-                                          {.mode = flagutil::BuildMode::kCheck});
-    if (!checked) return flagutil::WithCLIValidation(checked.error());
+    auto built = flagutil::BuildRequest(cmd, *op.RequestType, flags, BodyFieldOf(op), bodyFlag,
+                                        {.mode = flagutil::BuildMode::kCheck});
+    if (!built) return flagutil::WithCLIValidation(built.error());
+    checked = std::move(*built);
   }
   if (auto timeout = client::ResolveTimeout(); !timeout) return timeout.error();
   if (auto headers = client::PrepareCallOpts(); !headers) return headers.error();
   if (auto server = client::ServerIndex(sdk::ServerList().size()); !server) return server.error();
-  return {};
+  return CheckHeaderValues(cmd, op, checked ? &*checked : nullptr);
 }
 
 Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {

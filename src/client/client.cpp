@@ -57,6 +57,14 @@ Result<std::optional<std::string>> buildGlobalSecurity(std::span<const std::stri
   return std::optional<std::string>(std::move(credential.value));
 }
 
+Result<sdk::utils::Value> SecurityRecord(std::span<const std::string_view> securitySchemes) {
+  sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
+  Result<std::optional<std::string>> credential = buildGlobalSecurity(securitySchemes);
+  if (!credential) return Fail(credential.error());
+  if (*credential) security.field("BearerAuth") = sdk::utils::Value::Text(std::move(**credential));
+  return security;
+}
+
 Result<std::optional<std::chrono::nanoseconds>> ResolveTimeout() {
   const std::string& text = settings::Current().timeout;
   if (text.empty()) return std::optional<std::chrono::nanoseconds>();
@@ -106,11 +114,9 @@ Result<sdk::Vorn> NewClient(std::ostream& out, std::ostream& errOut, std::span<c
                             const TransportOverride& transportOverride) {
   std::vector<sdk::SDKOption> options;
 
-  sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
-  Result<std::optional<std::string>> credential = buildGlobalSecurity(securitySchemes);
-  if (!credential) return Fail(credential.error());
-  if (*credential) security.field("BearerAuth") = sdk::utils::Value::Text(std::move(**credential));
-  options.push_back(sdk::WithSecurity(Security, std::move(security)));
+  Result<sdk::utils::Value> security = SecurityRecord(securitySchemes);
+  if (!security) return Fail(security.error());
+  options.push_back(sdk::WithSecurity(Security, std::move(*security)));
 
   const settings::RunSettings& run = settings::Current();
   const std::string& serverURL = run.serverURL;

@@ -18,6 +18,7 @@
 #include "http/http.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/value.h"
 
 namespace vorn::client {
 
@@ -58,6 +59,9 @@ std::shared_ptr<http::Client> newPhaseBoundedTransport();
 // The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty. An operation that
 // sends a credential fails when the one to send is kept locked in the keyring.
 Result<std::optional<std::string>> buildGlobalSecurity(std::span<const std::string_view> securitySchemes);
+// The record of type Security that NewClient hands to the SDK: BearerAuth from buildGlobalSecurity, absent when
+// there is no credential; buildGlobalSecurity's error when the credential is kept locked.
+Result<sdk::utils::Value> SecurityRecord(std::span<const std::string_view> securitySchemes);
 // The configured time limit: none when the text is empty; a CLI validation error when it does not parse.
 Result<std::optional<std::chrono::nanoseconds>> ResolveTimeout();
 

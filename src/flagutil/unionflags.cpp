@@ -46,6 +46,23 @@ bool VariantGiven(const Command& cmd, const UnionVariantMeta& v) {
   return HasAnyFlagWithPrefix(cmd, prefix);
 }
 
+// The union's JSON gives the whole value and a variant's JSON the whole variant: beside either, a variant's field
+// flag would be dropped without a word, so it is refused, naming both flags.
+Error RefuseUnreadFieldFlags(const Command& cmd, const FlagMeta& row, bool unionGiven) {
+  for (const UnionVariantMeta& v : row.Union->Variants) {
+    if (!unionGiven && !FlagChanged(cmd, v.FlagName)) continue;
+    const std::string_view whole = unionGiven ? row.FlagName : v.FlagName;
+    for (const FlagMeta& field : v.Fields) {
+      if (!FlagChanged(cmd, field.FlagName)) continue;
+      return Errorf(
+          "--%s cannot be used with --%s, whose JSON gives the whole %s; set the field in that JSON or "
+          "leave out --%s",
+          field.FlagName, whole, unionGiven ? "value" : "variant", whole);
+    }
+  }
+  return {};
+}
+
 std::string JoinDiscriminatorValues(const UnionMeta& u) {
   std::string out;
   for (const UnionVariantMeta& v : u.Variants) {
@@ -164,6 +181,7 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
                     JoinDiscriminatorValues(u));
     }
   }
+  if (Error e = RefuseUnreadFieldFlags(pass.cmd, row, unionGiven)) return e;
 
   // A decode error of a flag that holds a secret quotes none of its value.
   std::optional<sdk::utils::InputIsSecret> hidden;

@@ -3,9 +3,9 @@
 # in the keyring, whoami finds it there; logout where there is no keychain at all (no session bus, or a bus
 # without the service) clears the file and succeeds, logout with a keychain that refuses it says so and fails,
 # and logout removes it. configure and auth login with a line prompt to ask store the flag's credential there as
-# well. A secret with CR, LF or NUL is refused as a header value; a locked keychain is never
-# taken for one without the credential, and one without it has the file take the credential in its place. $2 is
-# the helper that stores standard input as a keyring secret.
+# well. A secret with CR, LF or NUL is refused as a header value; a locked keychain is never taken for one without
+# the credential (and says so before a body is read), and one without it has the file take the credential in its
+# place. $2 is the helper that stores standard input as a keyring secret.
 set -eu
 vorn="$1"
 store="$2"
@@ -198,6 +198,25 @@ grep -qx "the OS keychain is locked, so the credential stored there cannot be re
 give the credential with --bearer-auth or VORN_BEARER_AUTH" "$home/err" || fail "locked request: $(cat "$home/err")"
 locked_run agents list --server-url http://127.0.0.1:9 --bearer-auth sk-flag-1 --dry-run
 [ "$code" -eq 0 ] || fail "a flag credential with a locked keychain exited $code: $(cat "$home/err")"
+# It says so before a body is read: a FIFO that nothing writes to would keep the run waiting (ended by the time
+# limit, exit 124), and a piped body would be gone. A dry run does not ask the keychain and previews the body.
+mkfifo "$home/body.fifo"
+set +e
+timeout 10 env -i PATH="$PATH" HOME="$home" DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" "$vorn" agents create \
+  --body "@$home/body.fifo" --server-url http://127.0.0.1:9 >/dev/null 2>"$home/err"
+code=$?
+set -e
+[ "$code" -eq 1 ] || fail "locked keychain, body from a FIFO: exited $code: $(cat "$home/err")"
+grep -qx "the OS keychain is locked, so the credential stored there cannot be read: unlock the keychain, or \
+give the credential with --bearer-auth or VORN_BEARER_AUTH" "$home/err" || fail "locked, FIFO: $(cat "$home/err")"
+set +e
+printf 'not json' | run agents create --server-url http://127.0.0.1:9 >/dev/null 2>"$home/err"
+code=$?
+set -e
+[ "$code" -eq 1 ] || fail "locked keychain, piped body: exited $code: $(cat "$home/err")"
+grep -q "the OS keychain is locked" "$home/err" || fail "locked, piped body: $(cat "$home/err")"
+out=$(printf '{"name": "piped-agent"}' | run agents create --dry-run -o json) || fail "locked dry run exited $?"
+printf '%s' "$out" | grep -q '"name":"piped-agent"' || fail "locked dry run: $out"
 
 # The locked entry would still come before the file, so configure stores the new credential nowhere.
 locked_run configure --bearer-auth sk-new-secret-5 --no-interactive

@@ -65,6 +65,12 @@ struct Target {
   std::vector<std::string> required;
   bool writesInputFile = false;  // a file flag among them reads kInputFile from the home directory
   bool jsonBody = false;         // the request has a JSON body (not a multipart form, not a raw upload)
+  // A union's field flag given beside the union's JSON or its variant's JSON, and the refusal it must get.
+  struct BesideJSON {
+    std::vector<std::string> args;
+    std::string refusal;
+  };
+  std::vector<BesideJSON> besideJSON;
 };
 
 // Read by file flags, relative to the home directory the run starts in.
@@ -192,6 +198,47 @@ void IndexRows(const cli::GroupDesc& group, const std::string& prefix,
   for (const cli::CommandDesc& c : group.Commands) rows[path + " " + std::string(c.Name)] = &c;
 }
 
+// Every field flag of every union the command has, given beside the union's JSON and beside its variant's JSON,
+// with the other required flags filled (the union's own value left out).
+std::vector<Target::BesideJSON> FieldFlagsBesideJSON(const cmdline::Command& cmd, const sdk::utils::OperationDesc& op,
+                                                     std::span<const flagutil::FlagMeta> rows,
+                                                     const std::vector<std::string>& required) {
+  std::vector<Target::BesideJSON> out;
+  for (const flagutil::FlagMeta& row : rows) {
+    if (row.Union == nullptr) continue;
+    const std::string unionFlag = "--" + std::string(row.FlagName);
+    std::vector<std::string> others;
+    for (size_t i = 0; i < required.size(); ++i) {
+      if (required[i] == unionFlag) {
+        ++i;
+        continue;
+      }
+      others.push_back(required[i]);
+    }
+    const std::string unionJSON = MinimalJSON(FieldType(op.RequestType, row.FieldPath));
+    for (const flagutil::UnionVariantMeta& v : row.Union->Variants) {
+      for (const flagutil::FlagMeta& field : v.Fields) {
+        const cmdline::Flag* f = cmd.Flags().Lookup(field.FlagName);
+        if (f == nullptr) continue;
+        bool readsFile = false;
+        std::vector<std::string> value = ValueFor(*f, nullptr, readsFile);
+        if (value.empty()) value = {"--" + f->name, "{}"};
+        for (const bool besideUnion : {true, false}) {
+          Target::BesideJSON probe{others, {}};
+          const std::string whole = besideUnion ? std::string(row.FlagName) : std::string(v.FlagName);
+          probe.args.insert(probe.args.end(), {"--" + whole, besideUnion ? unionJSON : "{}"});
+          probe.args.insert(probe.args.end(), value.begin(), value.end());
+          probe.args.push_back("--dry-run");
+          probe.refusal = fmt::format("--{} cannot be used with --{}, whose JSON gives the whole {}", field.FlagName,
+                                      whole, besideUnion ? "value" : "variant");
+          out.push_back(std::move(probe));
+        }
+      }
+    }
+  }
+  return out;
+}
+
 bool StartsWithCommand(std::string_view path, std::string_view tree) {
   return path == tree || (path.size() > tree.size() && path.substr(0, tree.size()) == tree && path[tree.size()] == ' ');
 }
@@ -267,6 +314,7 @@ void Walk(cmdline::Command& cmd, const std::map<std::string, const cli::CommandD
       }
       t.required.insert(t.required.end(), value.begin(), value.end());
     }
+    t.besideJSON = FieldFlagsBesideJSON(*child, op, t.desc->Flags, t.required);
     if (!broken) targets.push_back(std::move(t));
   }
 }
@@ -305,7 +353,7 @@ Tree LoadTree() {
 
 // ---- the checks -----------------------------------------------------------------------------------------
 
-enum class Check { kHelp, kUsage, kSchema, kDryRun, kPositional, kUnauthorized, kNotFound };
+enum class Check { kHelp, kUsage, kSchema, kDryRun, kPositional, kUnauthorized, kNotFound, kFieldFlagBesideJSON };
 
 std::string_view CheckName(Check c) {
   switch (c) {
@@ -323,6 +371,8 @@ std::string_view CheckName(Check c) {
       return "401 answer";
     case Check::kNotFound:
       return "404 answer";
+    case Check::kFieldFlagBesideJSON:
+      return "union field flag beside the JSON";
   }
   return "?";
 }
@@ -355,6 +405,7 @@ struct Probe {
   Check check;
   std::vector<std::string> args;  // after the command words
   std::optional<CannedResponse> answer;
+  std::string refusal = {};  // what stderr must hold, for a probe that is refused
 };
 
 CannedResponse JsonAnswer(int status, std::string body) {
@@ -366,14 +417,15 @@ CannedResponse JsonAnswer(int status, std::string body) {
 }
 
 // The runs of one command: its help, usage document and schema as they are, then with its required flags filled
-// a dry run, a stray positional argument, and the two answers every operation can get.
+// a dry run, a stray positional argument, the two answers every operation can get, and a dry run of each union
+// field flag beside the JSON that leaves it unread.
 std::vector<Probe> ProbesOf(const Target& t) {
   auto filled = [&](std::initializer_list<std::string_view> extra) {
     std::vector<std::string> args = t.required;
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   };
-  return {
+  std::vector<Probe> probes = {
       {Check::kHelp, {"--help"}, std::nullopt},
       {Check::kUsage, {"--usage"}, std::nullopt},
       {Check::kSchema, {"--schema"}, std::nullopt},
@@ -383,6 +435,10 @@ std::vector<Probe> ProbesOf(const Target& t) {
        JsonAnswer(401, R"({"error": {"message": "invalid api key", "type": "authentication_error"}})")},
       {Check::kNotFound, filled({}), JsonAnswer(404, R"({"error": {"message": "not found", "type": "not_found"}})")},
   };
+  for (const Target::BesideJSON& b : t.besideJSON) {
+    probes.push_back({Check::kFieldFlagBesideJSON, b.args, std::nullopt, b.refusal});
+  }
+  return probes;
 }
 
 struct Seen {
@@ -498,6 +554,12 @@ std::vector<std::string> Judge(const Target& t, const Probe& p, const Seen& s) {
       exit(1);
       sent();
       reported();
+      break;
+    case Check::kFieldFlagBesideJSON:
+      exit(2);
+      nothingSent();
+      stdoutEmpty();
+      if (!Contains(r.err, p.refusal)) out.push_back(fmt::format("stderr does not say {}", p.refusal));
       break;
   }
   if (!out.empty()) {
