@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <unordered_set>
 
 #include "base/base64.h"
 
@@ -157,10 +158,14 @@ std::vector<std::string> PemCertificates(std::string_view text) {
 
 Roots ReadRoots(std::string_view certFile, std::string_view certDirs) {
   Roots roots;
+  // A folder often holds its certificates twice, one by one and in a bundle: each is read into the store once.
+  std::unordered_set<std::string> seen;
   auto take = [&](const std::string& path) {
     auto bytes = ReadRegularFile(path);
     if (!bytes) return false;
-    for (auto& der : PemCertificates(*bytes)) roots.der.push_back(std::move(der));
+    for (auto& der : PemCertificates(*bytes)) {
+      if (seen.insert(der).second) roots.der.push_back(std::move(der));
+    }
     return true;
   };
   bool named = !certFile.empty() && take(std::string(certFile));
