@@ -162,24 +162,22 @@ Roots ReadRoots(std::string_view certFile, std::string_view certDirs) {
   std::unordered_set<std::string> seen;
   auto take = [&](const std::string& path) {
     auto bytes = ReadRegularFile(path);
-    if (!bytes) return false;
+    if (!bytes) return;
     for (auto& der : PemCertificates(*bytes)) {
       if (seen.insert(der).second) roots.der.push_back(std::move(der));
     }
-    return true;
   };
-  bool named = !certFile.empty() && take(std::string(certFile));
+  if (!certFile.empty()) take(std::string(certFile));
+  roots.system = certFile.empty() || certDirs.empty();
   while (!certDirs.empty()) {
     const size_t colon = certDirs.find(':');
     const std::string folder(certDirs.substr(0, colon));
     certDirs.remove_prefix(colon == std::string_view::npos ? certDirs.size() : colon + 1);
     if (folder.empty()) continue;
     if (auto names = FolderEntries(folder)) {
-      named = true;
       for (const auto& name : *names) take(folder + "/" + name);
     }
   }
-  roots.system = !named;
   return roots;
 }
 
@@ -194,7 +192,7 @@ void PrepareContext(void* sslCtx, const Roots& roots) {
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
   // libcurl sets the verification mode and no callback of its own; the mode is kept whatever it is.
   if (api.ctxGetVerifyCallback(ctx) == nullptr) api.ctxSetVerify(ctx, api.ctxGetVerifyMode(ctx), &OnVerify);
-  if (roots.system) return;
+  if (roots.der.empty()) return;
   X509_STORE* store = api.ctxGetCertStore(ctx);
   for (const std::string& der : roots.der) {
     const auto* p = reinterpret_cast<const unsigned char*>(der.data());

@@ -10,10 +10,11 @@
 
 namespace vorn::http::tls {
 
-// The roots one exchange trusts. system: the system's own store (libcurl's hashed folder); else der holds every
-// certificate of the file certFile (SSL_CERT_FILE) and of the files in each folder of certDirs (SSL_CERT_DIR,
-// colon-separated), DER-encoded, and nothing else is trusted. A file or folder that does not exist is passed over;
-// when the two name nothing that exists (empty: not set), the system store applies.
+// The roots one exchange trusts, read as the platform reads them: the certificates of the file certFile
+// (SSL_CERT_FILE) in place of the system's bundle, and those of every file in each folder of certDirs (SSL_CERT_DIR,
+// colon-separated) in place of the system's folder; empty means not set. der holds them DER-encoded; system says
+// that the system store is trusted too, as it is unless both are set. A file or folder that cannot be read gives
+// nothing, and brings nothing of the system's back.
 struct Roots {
   bool system = true;
   std::vector<std::string> der;
@@ -33,8 +34,8 @@ struct Refusal {
 // libssl and libcrypto as libcurl has loaded them; the error says why they cannot be used.
 Result<void> Load();
 
-// Makes a libssl context (SSL_CTX) of the current exchange trust roots (unless they are the system's) and report a
-// refusal to the Refusal in scope, without changing what is verified.
+// Makes a libssl context (SSL_CTX) of the current exchange trust the roots' certificates besides what libcurl loaded
+// for it, and report a refusal to the Refusal in scope, without changing what is verified.
 void PrepareContext(void* sslCtx, const Roots& roots);
 
 // Where refusals of the handshakes run while it lives are recorded; one per thread.

@@ -549,9 +549,8 @@ Error Transfer::Setup() {
   set(easy_, CURLOPT_NOPROXY, proxy_.empty() ? "*" : "");
 
   // TLS: peers are always verified, an HTTPS proxy as well as the gateway, both against one set of roots: the
-  // certificates the environment names, else the system's hashed directory, which loads only the certificates
-  // needed. Each libssl context gets the roots and a callback that tells a refused certificate from any other
-  // failed handshake.
+  // certificates the environment names, and the system store unless it names both its parts. Each libssl context
+  // gets those certificates and a callback that tells a refused certificate from any other failed handshake.
   set(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
   set(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
   set(easy_, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
@@ -559,8 +558,8 @@ Error Transfer::Setup() {
   if (target_.scheme == "https" || proxy_.rfind("https://", 0) == 0) {
     if (auto loaded = tls::Load(); !loaded) return loaded.error();
     roots_ = tls::ReadRoots(env("SSL_CERT_FILE").value_or(""), env("SSL_CERT_DIR").value_or(""));
-    // Only the roots named are trusted: libcurl's own locations are cleared, and so are they when the system's
-    // hashed directory stands for the system store.
+    // The system's hashed directory stands for the system store, since it loads only the certificates needed;
+    // without the system store libcurl's own locations are cleared.
     const bool systemDir = roots_.system && IsDirectory("/etc/ssl/certs");
     if (!roots_.system || systemDir) {
       const char* dir = systemDir ? "/etc/ssl/certs" : nullptr;
