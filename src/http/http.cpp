@@ -208,7 +208,7 @@ namespace {
 // Reads go straight into the result in pieces this large: big enough to keep the calls few, small enough that
 // zeroing a piece before it is filled stays in cache.
 constexpr size_t kReadAllChunk = size_t{1} << 20;
-// Without a size hint the result starts this large (the copy buffer the reads used to go through).
+// Without a size hint the first block is this large (the copy buffer the reads used to go through).
 constexpr size_t kReadAllInitial = 32 * 1024;
 
 class MemoryBodyImpl : public Body {
@@ -259,10 +259,50 @@ std::shared_ptr<Body> MemoryBody(std::shared_ptr<std::string> bytes) {
   return std::make_shared<MemoryBodyImpl>(std::move(bytes));
 }
 
+namespace {
+
+// A body of unknown size, read in blocks and put together once its size is known, so that the result takes exactly
+// that size and memory stays about one body and one block: growing a single buffer would hold the old and the new
+// one at once, twice the body at worst. The blocks grow from small (most answers are) to kReadAllChunk; a body that
+// fits in the first is that block.
+Result<std::string> ReadAllBlocks(Body& body) {
+  std::vector<std::string> blocks;
+  size_t total = 0;
+  for (size_t size = kReadAllInitial;; size = std::min(size * 2, kReadAllChunk)) {
+    std::string& block = blocks.emplace_back();
+    block.resize(size);
+    size_t len = 0;
+    while (len < size) {
+      auto n = body.Read(block.data() + len, size - len);
+      if (!n) return Fail(n.error());
+      if (*n == 0) break;
+      len += std::min(*n, size - len);
+    }
+    block.resize(len);
+    total += len;
+    if (len < size) break;
+  }
+  if (blocks.size() == 1) {
+    std::string out = std::move(blocks.front());
+    if (out.capacity() - out.size() > std::max(out.size(), size_t{4096})) out.shrink_to_fit();
+    return out;
+  }
+  std::string out;
+  out.reserve(total);
+  for (std::string& block : blocks) {
+    out.append(block);
+    std::string().swap(block);
+  }
+  return out;
+}
+
+}  // namespace
+
 Result<std::string> ReadAll(Body& body, int64_t sizeHint) {
   if (auto* memory = dynamic_cast<MemoryBodyImpl*>(&body)) return memory->TakeRest();
+  if (sizeHint < 0) return ReadAllBlocks(body);
   std::string out;
-  size_t reserve = sizeHint < 0 ? kReadAllInitial : static_cast<size_t>(std::min(sizeHint, kMaxReadAllReserve));
+  const size_t reserve = static_cast<size_t>(std::min(sizeHint, kMaxReadAllReserve));
   try {
     out.reserve(reserve);
   } catch (const std::bad_alloc&) {

@@ -154,8 +154,9 @@ inline constexpr int64_t kMaxReadAllReserve = int64_t{1} << 30;
 
 // Reads a body to its end; "" for none. sizeHint, when not negative, is the size the body is expected to have (a
 // response's contentLength): the result is reserved from it, bounded by kMaxReadAllReserve, and a wrong hint only
-// costs a reallocation. A memory body read from its start hands its string over instead of copying it; it is then
-// at its end, as after any full read.
+// costs a reallocation. Without one (a chunked or a decoded answer) the body is read in blocks and the result takes
+// exactly its size. A memory body read from its start hands its string over instead of copying it; it is then at
+// its end, as after any full read.
 Result<std::string> ReadAll(Body& body, int64_t sizeHint = -1);
 
 // ---- Requests and responses ---------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "base/strings.h"
+#include "http/gzip.h"
+#include "http/tls.h"
 
 namespace vorn::http {
 
@@ -172,6 +174,78 @@ bool IsDirectory(const char* path) {
   return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// The standard reason phrase of a status code, "" for a code without one.
+std::string_view StatusText(int code) {
+  static constexpr std::pair<int, std::string_view> kTexts[] = {
+      {100, "Continue"},
+      {101, "Switching Protocols"},
+      {102, "Processing"},
+      {103, "Early Hints"},
+      {200, "OK"},
+      {201, "Created"},
+      {202, "Accepted"},
+      {203, "Non-Authoritative Information"},
+      {204, "No Content"},
+      {205, "Reset Content"},
+      {206, "Partial Content"},
+      {207, "Multi-Status"},
+      {208, "Already Reported"},
+      {226, "IM Used"},
+      {300, "Multiple Choices"},
+      {301, "Moved Permanently"},
+      {302, "Found"},
+      {303, "See Other"},
+      {304, "Not Modified"},
+      {305, "Use Proxy"},
+      {307, "Temporary Redirect"},
+      {308, "Permanent Redirect"},
+      {400, "Bad Request"},
+      {401, "Unauthorized"},
+      {402, "Payment Required"},
+      {403, "Forbidden"},
+      {404, "Not Found"},
+      {405, "Method Not Allowed"},
+      {406, "Not Acceptable"},
+      {407, "Proxy Authentication Required"},
+      {408, "Request Timeout"},
+      {409, "Conflict"},
+      {410, "Gone"},
+      {411, "Length Required"},
+      {412, "Precondition Failed"},
+      {413, "Request Entity Too Large"},
+      {414, "Request URI Too Long"},
+      {415, "Unsupported Media Type"},
+      {416, "Requested Range Not Satisfiable"},
+      {417, "Expectation Failed"},
+      {418, "I'm a teapot"},
+      {421, "Misdirected Request"},
+      {422, "Unprocessable Entity"},
+      {423, "Locked"},
+      {424, "Failed Dependency"},
+      {425, "Too Early"},
+      {426, "Upgrade Required"},
+      {428, "Precondition Required"},
+      {429, "Too Many Requests"},
+      {431, "Request Header Fields Too Large"},
+      {451, "Unavailable For Legal Reasons"},
+      {500, "Internal Server Error"},
+      {501, "Not Implemented"},
+      {502, "Bad Gateway"},
+      {503, "Service Unavailable"},
+      {504, "Gateway Timeout"},
+      {505, "HTTP Version Not Supported"},
+      {506, "Variant Also Negotiates"},
+      {507, "Insufficient Storage"},
+      {508, "Loop Detected"},
+      {510, "Not Extended"},
+      {511, "Network Authentication Required"},
+  };
+  for (const auto& [c, text] : kTexts) {
+    if (c == code) return text;
+  }
+  return {};
+}
+
 // ---- One exchange -------------------------------------------------------------------------
 
 // Data held back from the reader before the transfer is paused: curl hands over at most one
@@ -187,6 +261,8 @@ class Transfer {
   ~Transfer() { Cleanup(); }
 
   Result<std::shared_ptr<Response>> Start();
+  // Whether the answer's body is gzip that this transfer asked for and the reader gets decoded.
+  bool Gzipped() const { return gzipped_; }
   Result<size_t> Read(char* buf, size_t n);
   void Close();
   void MarkClosing() { closing_ = true; }
@@ -217,6 +293,10 @@ class Transfer {
     int fd = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
     if (fd >= 0) static_cast<Transfer*>(self)->sockets_.push_back(fd);
     return fd >= 0 ? fd : CURL_SOCKET_BAD;
+  }
+  static CURLcode OnSslContext(CURL*, void* sslCtx, void* self) {
+    tls::PrepareContext(sslCtx, static_cast<Transfer*>(self)->roots_);
+    return CURLE_OK;
   }
   static int OnCloseSocket(void* self, curl_socket_t fd) {
     auto& v = static_cast<Transfer*>(self)->sockets_;
@@ -257,6 +337,10 @@ class Transfer {
   TransportOptions opts_;
   Target target_;
   std::string proxy_;
+  tls::Roots roots_;
+  tls::Refusal refusal_;
+  bool askedGzip_ = false;
+  bool gzipped_ = false;
 
   CURLM* multi_ = nullptr;
   CURL* easy_ = nullptr;
@@ -315,6 +399,11 @@ size_t Transfer::Header(std::string_view line) {
       code = code * 10 + (status[i] - '0');
     }
     resp_->statusCode = code;
+    // An HTTP/2 answer has no reason phrase: the status reads as the standard one, as for HTTP/1.1.
+    if (resp_->proto == "HTTP/2") {
+      resp_->proto = "HTTP/2.0";
+      resp_->status = std::to_string(code) + " " + std::string(StatusText(code));
+    }
     return line.size();
   }
   if (!statusSeen_) {
@@ -429,7 +518,8 @@ Error Transfer::Setup() {
   set(easy_, CURLOPT_URL, req_->url.c_str());
   set(easy_, CURLOPT_NOSIGNAL, 1L);
   set(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
-  set(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  // HTTP/2 where the server offers it in the TLS handshake, HTTP/1.1 otherwise and for plain http.
+  set(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
   set(easy_, CURLOPT_PATH_AS_IS, 1L);
   set(easy_, CURLOPT_FOLLOWLOCATION, 0L);
   set(easy_, CURLOPT_ERRORBUFFER, errbuf_);
@@ -449,38 +539,38 @@ Error Transfer::Setup() {
   // makes a quarter of the reads, each of them a wake-up of the printer.
   set(easy_, CURLOPT_BUFFERSIZE, 64L * 1024);
 
-  // TLS: peers are always verified, an HTTPS proxy as well as the gateway, both against one set of roots; the
-  // hashed directory loads only the certificates needed.
-  set(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
-  set(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
-  set(easy_, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
-  set(easy_, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
-  auto trustFile = [&](const char* path) {
-    set(easy_, CURLOPT_CAINFO, path);
-    set(easy_, CURLOPT_PROXY_CAINFO, path);
-  };
-  auto trustDir = [&](const char* path) {
-    set(easy_, CURLOPT_CAPATH, path);
-    set(easy_, CURLOPT_PROXY_CAPATH, path);
-  };
-  auto env = ProcessEnv();
-  auto certFile = env("SSL_CERT_FILE");
-  auto certDir = env("SSL_CERT_DIR");
-  if ((certFile && !certFile->empty()) || (certDir && !certDir->empty())) {
-    if (certFile && !certFile->empty()) trustFile(certFile->c_str());
-    if (certDir && !certDir->empty()) trustDir(certDir->c_str());
-  } else if (IsDirectory("/etc/ssl/certs")) {
-    trustFile(nullptr);
-    trustDir("/etc/ssl/certs");
-  }
-
   // Proxies are chosen here, so curl's own reading of the environment is switched off. A value curl would
   // read some other way, or refuse with a message quoting it whole, is refused first.
+  auto env = ProcessEnv();
   ProxyChoice proxy = ChooseProxy(target_.scheme, target_.host, target_.port, env);
   if (Error e = CheckProxy(proxy)) return e;
   proxy_ = CurlProxyURL(proxy.url);
   set(easy_, CURLOPT_PROXY, proxy_.c_str());
   set(easy_, CURLOPT_NOPROXY, proxy_.empty() ? "*" : "");
+
+  // TLS: peers are always verified, an HTTPS proxy as well as the gateway, both against one set of roots: the
+  // certificates the environment names, and the system store unless it names both its parts. Each libssl context
+  // gets those certificates and a callback that tells a refused certificate from any other failed handshake.
+  set(easy_, CURLOPT_SSL_VERIFYPEER, 1L);
+  set(easy_, CURLOPT_SSL_VERIFYHOST, 2L);
+  set(easy_, CURLOPT_PROXY_SSL_VERIFYPEER, 1L);
+  set(easy_, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
+  if (target_.scheme == "https" || proxy_.rfind("https://", 0) == 0) {
+    if (auto loaded = tls::Load(); !loaded) return loaded.error();
+    roots_ = tls::ReadRoots(env("SSL_CERT_FILE").value_or(""), env("SSL_CERT_DIR").value_or(""));
+    // The system's hashed directory stands for the system store, since it loads only the certificates needed;
+    // without the system store libcurl's own locations are cleared.
+    const bool systemDir = roots_.system && IsDirectory("/etc/ssl/certs");
+    if (!roots_.system || systemDir) {
+      const char* dir = systemDir ? "/etc/ssl/certs" : nullptr;
+      set(easy_, CURLOPT_CAINFO, nullptr);
+      set(easy_, CURLOPT_PROXY_CAINFO, nullptr);
+      set(easy_, CURLOPT_CAPATH, dir);
+      set(easy_, CURLOPT_PROXY_CAPATH, dir);
+    }
+    set(easy_, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
+    set(easy_, CURLOPT_SSL_CTX_DATA, this);
+  }
 
   // Method and body.
   const std::string& method = req_->method.empty() ? std::string("GET") : req_->method;
@@ -521,6 +611,10 @@ Error Transfer::Setup() {
     }
   }
   if (!req_->header.Has("Accept")) headers_ = api_.slist_append(headers_, "Accept:");
+  // An answer is asked for compressed unless the caller chose its encoding or a part of it (a range of the
+  // compressed bytes would not decode); the caller never sees the field, nor a compressed body.
+  askedGzip_ = method != "HEAD" && req_->header.Get("Accept-Encoding").empty() && req_->header.Get("Range").empty();
+  if (askedGzip_) headers_ = api_.slist_append(headers_, "Accept-Encoding: gzip");
   if (setsContentType && !req_->header.Has("Content-Type")) headers_ = api_.slist_append(headers_, "Content-Type:");
   headers_ = api_.slist_append(headers_, "Expect:");
   set(easy_, CURLOPT_HTTPHEADER, headers_);
@@ -585,7 +679,10 @@ Error Transfer::Pump(Ready ready) {
     if (ready() || done_) return Error();
     if (Error e = CheckLimits()) return e;
     int running = 0;
-    api_.multi_perform(multi_, &running);
+    {
+      tls::RefusalScope scope(&refusal_);
+      api_.multi_perform(multi_, &running);
+    }
     if (outOfMemory_) throw std::bad_alloc();
     int left = 0;
     while (CURLMsg* msg = api_.multi_info_read(multi_, &left)) {
@@ -662,13 +759,18 @@ Error Transfer::Failure(CURLcode code, bool inBody) const {
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CONNECT_ERROR: {
       const bool proxyTls = InProxyTls();
-      // A handshake inside a proxy's TLS that fails its verification ends as a failed connect, not as a failed
-      // verification; the verification result still tells.
-      long verify = 0;
-      api_.easy_getinfo(easy_, proxyTls ? CURLINFO_PROXY_SSL_VERIFYRESULT : CURLINFO_SSL_VERIFYRESULT, &verify);
-      Error e = NewError(code == CURLE_PEER_FAILED_VERIFICATION || verify != 0
-                             ? "tls: failed to verify certificate: " + detail
-                             : "tls: " + detail);
+      // A certificate was checked and refused when libssl's verification said so (inside a proxy's TLS, libcurl
+      // reports that as a failed connect and loses the reason) or libcurl refused it itself (a host name it does
+      // not match); any other failed handshake refused no certificate.
+      Error e;
+      if (refusal_.error != 0) {
+        e = NewError("tls: failed to verify certificate: SSL certificate problem: " +
+                     tls::VerifyErrorText(refusal_.error));
+      } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
+        e = NewError("tls: failed to verify certificate: " + detail);
+      } else {
+        e = NewError("tls: " + detail);
+      }
       return proxyTls ? ViaProxy(e) : e;
     }
     case CURLE_GOT_NOTHING:
@@ -734,6 +836,17 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
     if (auto v = ParseIntBase0(cl); v && *v >= 0 && cl.find_first_not_of("0123456789") == std::string::npos) {
       resp_->contentLength = *v;
     }
+  }
+  // A body that comes compressed because this transfer asked for it is decoded for the reader, and the fields that
+  // described the compressed bytes go. An answer without a body (to a HEAD, 1xx, 204, 304, an empty one) keeps
+  // its fields as they came.
+  const int status = resp_->statusCode;
+  const bool bodyless = (status >= 100 && status < 200) || status == 204 || status == 304 || resp_->contentLength == 0;
+  if (askedGzip_ && !bodyless && EqualFoldASCII(resp_->header.Get("Content-Encoding"), "gzip")) {
+    gzipped_ = true;
+    resp_->header.Del("Content-Encoding");
+    resp_->header.Del("Content-Length");
+    resp_->contentLength = -1;
   }
   // The response owns the body, which owns this transfer: the transfer lets go of the response.
   return std::move(resp_);
@@ -837,7 +950,8 @@ Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req
   auto resp = transfer->Start();
   if (!resp) return resp;
   (*resp)->request = req;
-  (*resp)->body = std::make_shared<ResponseBody>(transfer);
+  std::shared_ptr<Body> body = std::make_shared<ResponseBody>(transfer);
+  (*resp)->body = transfer->Gzipped() ? GunzipBody(std::move(body)) : std::move(body);
   return resp;
 }
 

@@ -23,10 +23,11 @@ stream_module=/usr/lib/nginx/modules/ngx_stream_module.so
 
 dir=$(mktemp -d)
 nginx_pid=""
+more_pids=""
 squid_pid=""
 cleanup() {
-  for pid in $nginx_pid $squid_pid; do kill "$pid" 2>/dev/null; done
-  for pid in $nginx_pid $squid_pid; do wait "$pid" 2>/dev/null; done
+  for pid in $nginx_pid $squid_pid $more_pids; do kill "$pid" 2>/dev/null; done
+  for pid in $nginx_pid $squid_pid $more_pids; do wait "$pid" 2>/dev/null; done
   rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -414,6 +415,195 @@ received "a Location with user information" "" "user" \
 hop=$(sed -n "/^\[DEBUG\] Request: PUT http:\/\/127.0.0.1:$rd_gw\/echo\//,/^\[DEBUG\] Response:/p" "$dir/err")
 case $hop in *"    Authorization: [REDACTED]"*) ;; *) fail "the second hop's block does not list the credential: $hop" ;; esac
 if grep -q -e "s3cr" -e "Ym9iOnMzY3JAdA" "$dir/err"; then fail "the debug log shows the credential"; fi
+
+# ---- The transport ---------------------------------------------------------------------------------------------
+# A second nginx of its own: HTTP/2 over TLS beside HTTP/1.1 on plain http, answers compressed on the fly and stored
+# compressed (a spoilt one among them), and a gateway certificate that has expired. Each request shows in
+# transport.log as "protocol method path ae=Accept-Encoding ce=Content-Encoding".
+mkdir -p ca-db plain plain-other tnginx twww/api/v1/agents
+: >ca-db/index.txt
+echo 01 >ca-db/serial
+cat >ca-db/ca.cnf <<EOF
+[ca]
+default_ca = d
+[d]
+database = $dir/ca-db/index.txt
+serial = $dir/ca-db/serial
+new_certs_dir = $dir/ca-db
+default_md = sha256
+policy = p
+[p]
+commonName = supplied
+[ext]
+subjectAltName = DNS:gw.test,IP:127.0.0.1
+extendedKeyUsage = serverAuth
+EOF
+openssl req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -keyout expired.key -out expired.csr \
+  -subj "/CN=gw.test" >/dev/null 2>&1 &&
+  openssl ca -batch -notext -config ca-db/ca.cnf -cert ca.pem -keyfile ca.key -in expired.csr -out expired.pem \
+    -startdate 20200101000000Z -enddate 20200102000000Z -extensions ext >/dev/null 2>&1 ||
+  { echo "FAIL: openssl cannot sign an expired certificate"; exit 1; }
+# Folders as users keep them: certificates under plain names beside notes and a folder, no hashed names.
+cp ca.pem plain/corp-root.crt && cp other.pem plain-other/corp-root.crt && mkdir plain/old plain-other/old &&
+  echo "corporate roots" >plain/README && echo "corporate roots" >plain-other/README
+awk 'BEGIN { printf "{\"data\":["; for (i = 0; i < 40000; i++) printf "%s{\"id\":\"a%d\",\"name\":\"agent %d of the list\"}", (i ? "," : ""), i, i; printf "],\"object\":\"list\"}" }' \
+  >twww/api/v1/agents/list
+printf '{"id":"a1","name":"stored compressed"}' | gzip -c >twww/api/v1/agents/stored.gz
+printf 'not gzip at all' >twww/api/v1/agents/spoilt.gz
+t_http=$(free_port)
+taken="$taken $t_http"
+t_https=$(free_port)
+taken="$taken $t_https"
+t_expired=$(free_port)
+cat >tnginx.conf <<EOF
+daemon off;
+worker_processes 1;
+pid $dir/tnginx.pid;
+error_log $dir/tnginx-error.log warn;
+events { worker_connections 64; }
+http {
+  log_format t '\$server_protocol \$request_method \$uri ae=\$http_accept_encoding ce=\$sent_http_content_encoding';
+  access_log $dir/transport.log t;
+  client_body_temp_path $dir/tnginx/body;
+  proxy_temp_path $dir/tnginx/proxy;
+  fastcgi_temp_path $dir/tnginx/fastcgi;
+  uwsgi_temp_path $dir/tnginx/uwsgi;
+  scgi_temp_path $dir/tnginx/scgi;
+  gzip on;
+  gzip_types application/json;
+  gzip_min_length 1;
+  default_type application/json;
+  server {
+    listen 127.0.0.1:$t_http;
+    listen 127.0.0.1:$t_https ssl http2;
+    ssl_certificate $dir/gateway.pem;
+    ssl_certificate_key $dir/gateway.key;
+    root $dir/twww;
+    location = /api/v1/agents/a1 { return 200 '{"id":"a1","name":"through the transport"}'; }
+    location = /api/v1/agents { try_files /api/v1/agents/list =404; }
+    location ~ ^/api/v1/agents/(stored|spoilt)\$ { gzip off; gzip_static always; }
+  }
+  server {
+    listen 127.0.0.1:$t_expired ssl;
+    ssl_certificate $dir/expired.pem;
+    ssl_certificate_key $dir/expired.key;
+    location / { return 200 '{"id":"a1","name":"expired"}'; }
+  }
+}
+EOF
+nginx -p "$dir/tnginx" -e "$dir/tnginx-error.log" -c "$dir/tnginx.conf" </dev/null >"$dir/tnginx.out" 2>&1 &
+more_pids=$!
+tries=0
+until listening "$t_http" && listening "$t_https" && listening "$t_expired"; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 600 ] || ! kill -0 "$more_pids" 2>/dev/null; then
+    echo "FAIL: the transport's nginx did not start"
+    cat "$dir/tnginx.out" "$dir/tnginx-error.log"
+    exit 1
+  fi
+  sleep 0.1
+done
+touch transport.log
+
+# Runs vorn with the environment assignments in $1 and the arguments after it; sets $code and $out, and $err in the
+# file err.
+vorn_env() { # env args...
+  envs=$1
+  shift
+  # shellcheck disable=SC2086 # the assignments are words of their own
+  out=$(env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken $envs timeout 60 "$vorn" "$@" </dev/null 2>"$dir/err")
+  code=$?
+}
+logged_since() { tail -n +"$(($1 + 1))" transport.log; }
+thttp="http://127.0.0.1:$t_http"
+thttps="https://127.0.0.1:$t_https"
+
+# HTTP/2 where the server offers it over TLS, through an HTTPS proxy's tunnel too; HTTP/1.1 for plain http. gzip is
+# asked for and decoded, and the headers shown are those of the decoded answer.
+for t in "HTTP/2.0|direct over TLS|SSL_CERT_FILE=$dir/ca.pem|$thttps" \
+  "HTTP/2.0|through an HTTPS proxy|HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$t_https" \
+  "HTTP/1.1|plain http|SSL_CERT_FILE=$dir/ca.pem|$thttp"; do
+  proto=${t%%|*}
+  rest=${t#*|}
+  case="the protocol $proto, ${rest%%|*}"
+  rest=${rest#*|}
+  before=$(lines transport.log)
+  vorn_env "${rest%%|*}" agents get --agent-id a1 --server-url "${rest#*|}" -o json --include-headers --debug
+  [ "$code" -eq 0 ] || { fail "exit $code"; continue; }
+  [ "$(logged_since "$before")" = "$proto GET /api/v1/agents/a1 ae=gzip ce=gzip" ] ||
+    fail "logged: $(logged_since "$before")"
+  case $out in *'"through the transport"'*) ;; *) fail "not the answer: $out" ;; esac
+  case $out in *Content-Encoding* | *Content-Length*) fail "the compressed bytes' headers are shown: $out" ;; esac
+  grep -q "^\[DEBUG\] Response: 200 200 OK$" "$dir/err" || fail "the debug log has no 200 OK"
+  sed -n '/^\[DEBUG\] Response Headers:/,/^\[DEBUG\] Response Body:/p' "$dir/err" | grep -q -i "content-encoding\|content-length" &&
+    fail "the debug log shows the compressed bytes' headers"
+done
+
+case="a large compressed answer reads as the same answer uncompressed"
+before=$(lines transport.log)
+vorn_env "SSL_CERT_FILE=$dir/ca.pem" agents list --server-url "$thttps" -o json
+compressed=$out
+[ "$code" -eq 0 ] || fail "exit $code"
+vorn_env "SSL_CERT_FILE=$dir/ca.pem" agents list --server-url "$thttps" -o json -H "Accept-Encoding: identity"
+[ "$code" -eq 0 ] || fail "exit $code (identity)"
+[ "$compressed" = "$out" ] || fail "the answers differ"
+case $out in *'"agent 39999 of the list"'*) ;; *) fail "not the whole list" ;; esac
+[ "$(logged_since "$before" | cut -d' ' -f4-)" = "$(printf 'ae=gzip ce=gzip\nae=identity ce=-')" ] ||
+  fail "logged: $(logged_since "$before")"
+
+# The user's own Accept-Encoding goes as given, and its answer as it comes: a compressed one is not decoded, and
+# keeps its headers.
+for ae in br gzip; do
+  case="the user's own Accept-Encoding: $ae"
+  before=$(lines transport.log)
+  vorn_env "SSL_CERT_FILE=$dir/ca.pem" agents get --agent-id a1 --server-url "$thttps" -o json --include-headers \
+    -H "Accept-Encoding: $ae"
+  [ "$code" -eq 0 ] || fail "exit $code"
+  if [ "$ae" = gzip ]; then
+    ce=gzip
+    case $out in *'"Content-Encoding": "gzip"'*) ;; *) fail "the answer's own headers are not shown: $out" ;; esac
+  else
+    ce=-
+    case $out in *'"through the transport"'*) ;; *) fail "not the answer: $out" ;; esac
+  fi
+  [ "$(logged_since "$before")" = "HTTP/2.0 GET /api/v1/agents/a1 ae=$ae ce=$ce" ] ||
+    fail "logged: $(logged_since "$before")"
+done
+
+case="an answer stored compressed"
+vorn_env "SSL_CERT_FILE=$dir/ca.pem" agents get --agent-id stored --server-url "$thttps" -o json
+[ "$code" -eq 0 ] || fail "exit $code"
+case $out in *'"stored compressed"'*) ;; *) fail "not the answer: $out" ;; esac
+case="a compressed answer that is spoilt"
+vorn_env "SSL_CERT_FILE=$dir/ca.pem" agents get --agent-id spoilt --server-url "$thttps"
+[ "$code" -eq 1 ] || fail "exit $code, not 1"
+grep -q "gzip: invalid header" "$dir/err" || fail "the error does not say why"
+
+# Roots from folders of plain names and a missing SSL_CERT_FILE passed over, for the HTTPS proxy and the gateway
+# behind it alike; a folder without the authority still refuses.
+works "https gateway, HTTPS proxy, plain-named SSL_CERT_DIR" "HTTPS_PROXY=$tls_front SSL_CERT_DIR=$dir/plain" "$gws"
+works "http gateway, HTTPS proxy, a missing SSL_CERT_FILE beside SSL_CERT_DIR" \
+  "HTTP_PROXY=$tls_front SSL_CERT_FILE=$dir/missing.pem SSL_CERT_DIR=$dir/missing:$dir/plain" "$gw"
+refused "a plain-named folder without the authority" "HTTPS_PROXY=$secret_front SSL_CERT_DIR=$dir/plain-other" "$gws"
+
+# A handshake refused before any certificate was seen is no failed verification; a certificate refused is, and
+# says why whether it came straight, through a plain proxy or inside an HTTPS proxy's tunnel.
+case="https to a plain-HTTP port"
+vorn_env "" agents list --server-url "https://127.0.0.1:$t_http"
+[ "$code" -eq 1 ] || fail "exit $code, not 1"
+grep -q "^Error: error sending request: Get \"https://127.0.0.1:$t_http/api/v1/agents?limit=20&order=desc\": tls: .*wrong version number$" "$dir/err" ||
+  fail "not a TLS failure that names the wrong version"
+grep -q "failed to verify" "$dir/err" && fail "said to be a failed verification"
+for t in "straight|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$t_expired" \
+  "through a plain proxy|HTTPS_PROXY=http://127.0.0.1:$squid_port SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$t_expired" \
+  "inside an HTTPS proxy's tunnel|HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$t_expired"; do
+  case="an expired gateway certificate ${t%%|*}"
+  rest=${t#*|}
+  vorn_env "${rest%%|*}" agents get --agent-id a1 --server-url "${rest#*|}"
+  [ "$code" -eq 1 ] || fail "exit $code, not 1"
+  grep -q "^Error: error sending request: Get \"${rest#*|}/api/v1/agents/a1\": tls: failed to verify certificate: SSL certificate problem: certificate has expired$" "$dir/err" ||
+    fail "the error does not name the cause"
+done
 
 if [ "$fails" -ne 0 ]; then
   logs

@@ -146,10 +146,12 @@ TEST(BodyTest, ReadAllReservesFromTheHintWithinBounds) {
     size_t size;
     size_t chunk;
     int64_t hint;
-    bool exactCapacity;  // an exact hint is reserved once and never grown
+    bool exactCapacity;  // an exact hint is reserved once and never grown; a body without one ends as large as it is
   };
   const Case kCases[] = {
-      {"no hint", 300000, 7000, -1, false},
+      {"no hint", 300000, 7000, -1, true},
+      {"no hint, one block", 5000, 1000, -1, false},
+      {"no hint, blocks of a few MiB", 5u << 20, 100000, -1, true},
       {"exact hint", 300000, 7000, 300000, true},
       {"exact hint, one read", 300000, SIZE_MAX, 300000, true},
       {"hint too small", 300000, 7000, 10, false},

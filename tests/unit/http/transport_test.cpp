@@ -147,7 +147,7 @@ std::shared_ptr<Request> MakeRequest(std::string method, std::string url) {
 TEST(CurlTransportTest, Exchanges) {
   TestServer ts;
   struct Seen {
-    std::string method, target, body, contentType, onBehalf, contentLength, transferEncoding, accept;
+    std::string method, target, body, contentType, onBehalf, contentLength, transferEncoding, accept, acceptEncoding;
   };
   std::mutex mu;
   Seen seen;
@@ -160,12 +160,14 @@ TEST(CurlTransportTest, Exchanges) {
             r.get_header_value("X-On-Behalf-Of"),
             r.get_header_value("Content-Length"),
             r.get_header_value("Transfer-Encoding"),
-            r.get_header_value("Accept")};
+            r.get_header_value("Accept"),
+            r.get_header_value("Accept-Encoding")};
     w.status = r.path == "/missing" ? 404 : 200;
     w.set_header("x-request-id", "rid-1");
     w.set_header("set-cookie", "a=1");
     w.headers.emplace("set-cookie", "b=2");
-    if (r.method != "HEAD") w.set_content("answer:" + r.method, "text/plain");
+    // A type the test server never compresses, so that the answer's own length stays in view.
+    if (r.method != "HEAD") w.set_content("answer:" + r.method, "application/octet-stream");
   };
   ts.server().Get(".*", handler);
   ts.server().Post(".*", handler);
@@ -237,6 +239,7 @@ TEST(CurlTransportTest, Exchanges) {
     EXPECT_EQ(seen.contentLength, c.wantContentLength) << c.name;
     EXPECT_EQ(seen.transferEncoding, c.wantTransferEncoding) << c.name;
     EXPECT_EQ(seen.accept, "") << c.name;
+    EXPECT_EQ(seen.acceptEncoding, "gzip") << c.name;
     if (counting) {
       EXPECT_EQ(counting->closes, 1) << c.name;
     }
@@ -347,7 +350,8 @@ TEST(CurlTransportTest, CancelDuringBodyEndsTheRead) {
   TestServer ts;
   std::atomic<bool> stop{false};
   ts.server().Get("/stall", [&](const httplib::Request&, httplib::Response& w) {
-    w.set_chunked_content_provider("text/plain", [&](size_t offset, httplib::DataSink& sink) {
+    // Not a type the test server compresses: a compressor would hold the first piece back.
+    w.set_chunked_content_provider("application/octet-stream", [&](size_t offset, httplib::DataSink& sink) {
       if (offset == 0) {
         sink.write("start", 5);
         return true;

@@ -1,0 +1,215 @@
+// The trusted roots from SSL_CERT_FILE and SSL_CERT_DIR, put into libssl's contexts by the transport, and the
+// verification callback that records a refused certificate. libssl is the one libcurl loaded: its functions are
+// looked up, never loaded a second time.
+#include "http/tls.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <unordered_set>
+
+#include "base/base64.h"
+
+namespace vorn::http::tls {
+
+namespace {
+
+struct SslApi {
+  decltype(&::SSL_CTX_set_verify) ctxSetVerify;
+  decltype(&::SSL_CTX_get_verify_mode) ctxGetVerifyMode;
+  decltype(&::SSL_CTX_get_verify_callback) ctxGetVerifyCallback;
+  decltype(&::SSL_CTX_get_cert_store) ctxGetCertStore;
+  decltype(&::X509_STORE_add_cert) storeAddCert;
+  decltype(&::X509_STORE_CTX_get_error) storeCtxGetError;
+  decltype(&::X509_verify_cert_error_string) verifyErrorString;
+  decltype(&::d2i_X509) d2iX509;
+  decltype(&::X509_free) x509Free;
+};
+
+struct Loaded {
+  SslApi api{};
+  Error err;
+};
+
+const Loaded& LoadedSsl() {
+  static const Loaded loaded = [] {
+    Loaded l;
+    // RTLD_NOLOAD: only the libraries libcurl already brought; another libssl would not know libcurl's contexts.
+    void* ssl = dlopen("libssl.so.3", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    void* crypto = dlopen("libcrypto.so.3", RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+    if (ssl == nullptr || crypto == nullptr) {
+      l.err = NewError("libcurl.so.4 is not built on OpenSSL 3 (libssl.so.3)");
+      return l;
+    }
+    bool ok = true;
+    auto bind = [&](void* lib, auto& fn, const char* name) {
+      void* sym = dlsym(lib, name);
+      if (sym == nullptr) {
+        if (ok) l.err = NewError(std::string("libssl.so.3 lacks ") + name);
+        ok = false;
+        return;
+      }
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(sym);
+    };
+    bind(ssl, l.api.ctxSetVerify, "SSL_CTX_set_verify");
+    bind(ssl, l.api.ctxGetVerifyMode, "SSL_CTX_get_verify_mode");
+    bind(ssl, l.api.ctxGetVerifyCallback, "SSL_CTX_get_verify_callback");
+    bind(ssl, l.api.ctxGetCertStore, "SSL_CTX_get_cert_store");
+    bind(crypto, l.api.storeAddCert, "X509_STORE_add_cert");
+    bind(crypto, l.api.storeCtxGetError, "X509_STORE_CTX_get_error");
+    bind(crypto, l.api.verifyErrorString, "X509_verify_cert_error_string");
+    bind(crypto, l.api.d2iX509, "d2i_X509");
+    bind(crypto, l.api.x509Free, "X509_free");
+    return l;
+  }();
+  return loaded;
+}
+
+thread_local Refusal* tRefusal = nullptr;
+
+// libssl's verdict stands as it is: the callback only notes the first certificate it refused.
+int OnVerify(int ok, X509_STORE_CTX* ctx) {
+  if (ok == 0 && tRefusal != nullptr && tRefusal->error == 0) {
+    tRefusal->error = LoadedSsl().api.storeCtxGetError(ctx);
+    // A refusal without a reason still is one.
+    if (tRefusal->error == 0) tRefusal->error = X509_V_ERR_UNSPECIFIED;
+  }
+  return ok;
+}
+
+// The bytes of a regular file (a symbolic link followed), or nothing: a file that cannot be read is passed over,
+// and anything else (a folder, a FIFO that would wait for a writer) is no certificate file.
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::string bytes;
+  char buf[16 * 1024];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+// The names of a folder's entries that may hold certificates of their own: a symbolic link to another entry of the
+// same folder (the hashed names of a rehashed folder) would only repeat one. Nothing when it cannot be listed.
+std::optional<std::vector<std::string>> FolderEntries(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return std::nullopt;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+      char target[4096];
+      ssize_t n = ::readlink((folder + "/" + name).c_str(), target, sizeof target);
+      if (n > 0 && std::string_view(target, static_cast<size_t>(n)).find('/') == std::string_view::npos) continue;
+    }
+    names.push_back(std::move(name));
+  }
+  ::closedir(d);
+  return names;
+}
+
+}  // namespace
+
+std::vector<std::string> PemCertificates(std::string_view text) {
+  static constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----", kEnd = "-----END CERTIFICATE-----";
+  std::vector<std::string> out;
+  for (size_t at = text.find(kBegin); at != std::string_view::npos; at = text.find(kBegin, at)) {
+    at += kBegin.size();
+    // The label ends its line; a block whose END is missing ends the search.
+    const size_t eol = text.find('\n', at);
+    const size_t end = text.find(kEnd, at);
+    if (end == std::string_view::npos) break;
+    if (eol == std::string_view::npos || eol > end ||
+        text.substr(at, eol - at).find_first_not_of(" \t\r") != std::string_view::npos) {
+      continue;
+    }
+    std::string_view body = text.substr(eol + 1, end - eol - 1);
+    at = end + kEnd.size();
+    // A block with headers ("Proc-Type: …") is an encrypted or annotated one, not a plain certificate.
+    if (body.find(':') != std::string_view::npos) continue;
+    std::string b64;
+    for (char c : body) {
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') b64 += c;
+    }
+    auto der = base64::Decode(b64);
+    if (der && !der->empty()) out.push_back(std::move(*der));
+  }
+  return out;
+}
+
+Roots ReadRoots(std::string_view certFile, std::string_view certDirs) {
+  Roots roots;
+  // A folder often holds its certificates twice, one by one and in a bundle: each is read into the store once.
+  std::unordered_set<std::string> seen;
+  auto take = [&](const std::string& path) {
+    auto bytes = ReadRegularFile(path);
+    if (!bytes) return;
+    for (auto& der : PemCertificates(*bytes)) {
+      if (seen.insert(der).second) roots.der.push_back(std::move(der));
+    }
+  };
+  if (!certFile.empty()) take(std::string(certFile));
+  roots.system = certFile.empty() || certDirs.empty();
+  while (!certDirs.empty()) {
+    const size_t colon = certDirs.find(':');
+    const std::string folder(certDirs.substr(0, colon));
+    certDirs.remove_prefix(colon == std::string_view::npos ? certDirs.size() : colon + 1);
+    if (folder.empty()) continue;
+    if (auto names = FolderEntries(folder)) {
+      for (const auto& name : *names) take(folder + "/" + name);
+    }
+  }
+  return roots;
+}
+
+Result<void> Load() {
+  const Loaded& l = LoadedSsl();
+  if (l.err) return Fail(l.err);
+  return {};
+}
+
+void PrepareContext(void* sslCtx, const Roots& roots) {
+  const SslApi& api = LoadedSsl().api;
+  auto* ctx = static_cast<SSL_CTX*>(sslCtx);
+  // libcurl sets the verification mode and no callback of its own; the mode is kept whatever it is.
+  if (api.ctxGetVerifyCallback(ctx) == nullptr) api.ctxSetVerify(ctx, api.ctxGetVerifyMode(ctx), &OnVerify);
+  if (roots.der.empty()) return;
+  X509_STORE* store = api.ctxGetCertStore(ctx);
+  for (const std::string& der : roots.der) {
+    const auto* p = reinterpret_cast<const unsigned char*>(der.data());
+    // A certificate libcrypto cannot read is passed over, as any other file of the folder that is none.
+    if (X509* cert = api.d2iX509(nullptr, &p, static_cast<long>(der.size()))) {
+      api.storeAddCert(store, cert);
+      api.x509Free(cert);
+    }
+  }
+}
+
+RefusalScope::RefusalScope(Refusal* refusal) : previous_(tRefusal) { tRefusal = refusal; }
+RefusalScope::~RefusalScope() { tRefusal = previous_; }
+
+std::string VerifyErrorText(long error) {
+  const char* text = LoadedSsl().api.verifyErrorString(error);
+  return text != nullptr ? text : "certificate verify failed";
+}
+
+}  // namespace vorn::http::tls
