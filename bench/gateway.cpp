@@ -1,16 +1,18 @@
 // A stand-in gateway for the command-line benchmarks: writes a large agents list answer and response event streams
 // to files, and serves canned answers on loopback so that vorn and curl can be timed on the same requests and the
-// same bytes; also times a command's first byte of output.
+// same bytes; writes large request bodies and takes them in; also times a command's first byte of output.
 #include <httplib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -75,6 +77,53 @@ std::string Records(long count, const std::string& record) {
     }
   }
   s += R"(],"has_more":false})";
+  return s;
+}
+
+// A vision request of `llm responses create`: a line of text and one image of `mib` MiB as a base64 data URL, the
+// image's bytes made by a fixed generator so that every run sends the same body.
+std::string ImageBody(long mib) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const size_t bytes = static_cast<size_t>(mib) << 20;
+  std::string s = R"({"model":"vision-large-v1","input":[{"type":"message","role":"user","content":[)"
+                  R"({"type":"input_text","text":"What is in this picture? Describe every object you can see."},)"
+                  R"({"type":"input_image","detail":"high","image_url":"data:image/png;base64,)";
+  s.reserve(s.size() + (bytes + 2) / 3 * 4 + 64);
+  uint64_t x = 0x9e3779b97f4a7c15u;
+  for (size_t i = 0; i < bytes; i += 3) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const size_t n = std::min<size_t>(3, bytes - i);
+    const uint32_t v = static_cast<uint32_t>(x & 0xffffff) >> (8 * (3 - n)) << (8 * (3 - n));
+    s += kDigits[(v >> 18) & 63];
+    s += kDigits[(v >> 12) & 63];
+    s += n > 1 ? kDigits[(v >> 6) & 63] : '=';
+    s += n > 2 ? kDigits[v & 63] : '=';
+  }
+  s += R"("}]}]})";
+  return s;
+}
+
+// An agent definition of `agents create` carrying many small records: `count` tool entries in `tool_choice` (a
+// free-form value) and `keys` members of `metadata`.
+std::string AgentBody(long count, long keys) {
+  std::string s = R"({"name":"batch-agent","model":"chat-large-v1","instructions":"Pick the tool that fits.",)"
+                  R"("tool_choice":[)";
+  for (long i = 0; i < count; ++i) {
+    if (i > 0) s += ',';
+    const std::string n = std::to_string(i);
+    s += R"({"type":"function","name":"lookup_)" + n + R"(","description":"Looks up record )" + n +
+         R"( of the inventory and returns its row.","strict":)" + (i % 2 == 0 ? "true" : "false") +
+         R"(,"parameters":{"type":"object","properties":{"id":{"type":"string"}},"required":["id"]}})";
+  }
+  s += R"(],"metadata":{)";
+  for (long i = 0; i < keys; ++i) {
+    if (i > 0) s += ',';
+    const std::string n = std::to_string(100000 + i);
+    s += R"("key_)" + n + R"(":"value )" + n + R"( of the agent's metadata")";
+  }
+  s += "}}";
   return s;
 }
 
@@ -165,6 +214,57 @@ int FirstByte(int runs, char** argv) {
   return 0;
 }
 
+// FNV-1a over the bytes of a body, as the gateway logs it: enough to tell two builds' requests apart.
+struct Digest {
+  uint64_t hash = 0xcbf29ce484222325u;
+  size_t size = 0;
+  void Add(const char* data, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      hash ^= static_cast<unsigned char>(data[i]);
+      hash *= 0x100000001b3u;
+    }
+    size += n;
+  }
+};
+
+// Answers the JSON bodies of `llm responses create` (200) and `agents create` (201), each read to its end and dropped; every
+// body's path, size and digest is appended to the log, one line each.
+int ServeBodies(const char* portFile, const std::string& log) {
+  httplib::Server srv;
+  auto logged = std::make_shared<std::mutex>();
+  const auto reader = [logged, log](int status, std::string answer) {
+    return [logged, log, status, answer](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& read) {
+      Digest d;
+      read([&](const char* data, size_t n) {
+        d.Add(data, n);
+        return true;
+      });
+      {
+        std::lock_guard<std::mutex> lock(*logged);
+        std::ofstream out(log, std::ios::app);
+        out << req.path << ' ' << d.size << ' ' << std::hex << d.hash << '\n';
+      }
+      res.status = status;
+      res.set_content(answer, "application/json");
+    };
+  };
+  srv.Post("/api/v1/llm/responses",
+           reader(200, R"({"id":"resp_bench","object":"response","created_at":1767225600,"status":"completed",)"
+                  R"("model":"vision-large-v1","output":[],"tool_choice":"auto","text":{"format":{"type":"text"}}})"));
+  srv.Post("/api/v1/agents", reader(201, Agent(7)));
+  const int port = srv.bind_to_any_port("127.0.0.1");
+  if (port <= 0) {
+    std::fputs("bench_gateway: cannot listen on 127.0.0.1\n", stderr);
+    return 1;
+  }
+  if (!WriteFile(portFile, std::to_string(port) + "\n")) {
+    std::perror(portFile);
+    return 1;
+  }
+  return srv.listen_after_bind() ? 0 : 1;
+}
+
 int Usage() {
   std::fputs(
       "usage: bench_gateway list BYTES FILE      write an agents list answer of about BYTES bytes\n"
@@ -183,6 +283,16 @@ int Usage() {
       "                                          POST /api/v1/llm/speech/tts/stream answers 1,000 bytes of\n"
       "                                          audio, then 1,000 more after 3 s;\n"
       "                                          POST /api/v1/llm/files reads an upload and drops it\n"
+      "       bench_gateway image-body MIB FILE\n"
+      "                                          write an `llm responses create` body carrying one image of\n"
+      "                                          MIB MiB as a base64 data URL\n"
+      "       bench_gateway agent-body COUNT KEYS FILE\n"
+      "                                          write an `agents create` body with COUNT small records in\n"
+      "                                          tool_choice and KEYS members of metadata\n"
+      "       bench_gateway bodies PORTFILE LOG\n"
+      "                                          serve POST /api/v1/llm/responses and POST /api/v1/agents on\n"
+      "                                          127.0.0.1, reading each body whole and appending its path,\n"
+      "                                          size and digest to LOG; the port goes to PORTFILE\n"
       "       bench_gateway first-byte RUNS CMD [ARGS...]\n"
       "                                          run CMD RUNS times; print the median, lowest and highest\n"
       "                                          milliseconds to the first byte of its standard output\n",
@@ -220,6 +330,31 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
+  }
+  if (mode == "image-body") {
+    if (argc != 4) return Usage();
+    const long mib = std::strtol(argv[2], nullptr, 10);
+    if (mib <= 0) return Usage();
+    if (!WriteFile(argv[3], ImageBody(mib))) {
+      std::perror(argv[3]);
+      return 1;
+    }
+    return 0;
+  }
+  if (mode == "agent-body") {
+    if (argc != 5) return Usage();
+    const long count = std::strtol(argv[2], nullptr, 10);
+    const long keys = std::strtol(argv[3], nullptr, 10);
+    if (count < 0 || keys < 0) return Usage();
+    if (!WriteFile(argv[4], AgentBody(count, keys))) {
+      std::perror(argv[4]);
+      return 1;
+    }
+    return 0;
+  }
+  if (mode == "bodies") {
+    if (argc != 4) return Usage();
+    return ServeBodies(argv[2], argv[3]);
   }
   if (mode == "list") {
     if (argc != 4) return Usage();

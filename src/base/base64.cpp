@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 
 namespace vorn::base64 {
 
@@ -25,7 +26,7 @@ int Index(char c, bool urlSafe) {
 
 void Append(std::string& out, std::string_view in, Encoding enc) {
   const char* abc = enc.urlSafe ? kURLAlphabet : kStdAlphabet;
-  out.reserve(out.size() + (in.size() + 2) / 3 * 4);
+  ReserveFor(out, (in.size() + 2) / 3 * 4);
   size_t i = 0;
   for (; i + 3 <= in.size(); i += 3) {
     uint32_t n = (uint32_t(uint8_t(in[i])) << 16) | (uint32_t(uint8_t(in[i + 1])) << 8) | uint8_t(in[i + 2]);
@@ -50,19 +51,24 @@ std::string Encode(std::string_view in, Encoding enc) {
   return out;
 }
 
-Result<std::string> Decode(std::string_view in, Encoding enc) {
-  std::string out;
-  out.reserve(in.size() / 4 * 3);
+namespace {
+
+// Decode's walk over the input: the bytes go to out unless it is null, and are counted either way.
+Result<size_t> DecodeTo(std::string_view in, Encoding enc, std::string* out) {
+  size_t count = 0;
   int quad[4];
   int n = 0;
   size_t pads = 0;
   size_t quadStart = 0;
   auto corrupt = [](size_t at) { return Fail(Errorf("illegal base64 data at input byte %d", int64_t(at))); };
   auto flush = [&]() {
+    const int bytes = 1 + (n - static_cast<int>(pads) > 2) + (n - static_cast<int>(pads) > 3);
+    count += static_cast<size_t>(bytes);
+    if (out == nullptr) return;
     uint32_t v = (uint32_t(quad[0]) << 18) | (uint32_t(quad[1]) << 12) | (uint32_t(quad[2]) << 6) | uint32_t(quad[3]);
-    out += char((v >> 16) & 0xff);
-    if (n - static_cast<int>(pads) > 2) out += char((v >> 8) & 0xff);
-    if (n - static_cast<int>(pads) > 3) out += char(v & 0xff);
+    *out += char((v >> 16) & 0xff);
+    if (bytes > 1) *out += char((v >> 8) & 0xff);
+    if (bytes > 2) *out += char(v & 0xff);
   };
   for (size_t i = 0; i < in.size(); ++i) {
     char c = in[i];
@@ -86,11 +92,11 @@ Result<std::string> Decode(std::string_view in, Encoding enc) {
         for (size_t j = i + 1; j < in.size(); ++j) {
           if (in[j] != '\r' && in[j] != '\n') return corrupt(j);
         }
-        return out;
+        return count;
       }
     }
   }
-  if (n == 0) return out;
+  if (n == 0) return count;
   // A trailing partial quantum is complete only without padding, and never of one symbol.
   if (enc.padded || n == 1) return corrupt(n == 1 ? quadStart : in.size());
   for (int k = n; k < 4; ++k) quad[k] = 0;
@@ -98,7 +104,18 @@ Result<std::string> Decode(std::string_view in, Encoding enc) {
   n = 4;
   pads = static_cast<size_t>(4 - have);
   flush();
+  return count;
+}
+
+}  // namespace
+
+Result<std::string> Decode(std::string_view in, Encoding enc) {
+  std::string out;
+  out.reserve(in.size() / 4 * 3);
+  if (auto r = DecodeTo(in, enc, &out); !r) return Fail(r.error());
   return out;
 }
+
+Result<size_t> DecodedSize(std::string_view in, Encoding enc) { return DecodeTo(in, enc, nullptr); }
 
 }  // namespace vorn::base64

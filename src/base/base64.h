@@ -18,5 +18,7 @@ void Append(std::string& out, std::string_view in, Encoding enc = kStd);
 std::string Encode(std::string_view in, Encoding enc = kStd);
 // Decodes; CR and LF are skipped. Errors read "illegal base64 data at input byte N".
 Result<std::string> Decode(std::string_view in, Encoding enc = kStd);
+// The size of what Decode gives, or its error, without making the bytes.
+Result<size_t> DecodedSize(std::string_view in, Encoding enc = kStd);
 
 }  // namespace vorn::base64

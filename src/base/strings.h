@@ -35,6 +35,15 @@ inline std::string ToLowerASCII(std::string_view s) {
   return out;
 }
 
+// Makes room in out for n more bytes. A large run is given room beyond itself, so that what a writer appends after
+// it does not make the string move, copying the run once more, right away; smaller ones grow out geometrically.
+inline void ReserveFor(std::string& out, size_t n) {
+  constexpr size_t kLargeRun = size_t{1} << 20;
+  const size_t need = out.size() + n;
+  if (need <= out.capacity()) return;
+  out.reserve(n >= kLargeRun ? need + need / 8 : need);
+}
+
 // strings.TrimSpace for ASCII white space (IsSpaceASCII).
 constexpr std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && IsSpaceASCII(s.front())) s.remove_prefix(1);

@@ -135,7 +135,7 @@ size_t FirstJSONValueEnd(std::string_view s) {
   return end == std::string_view::npos ? s.size() : end;
 }
 
-void AppendPreviewJSON(std::string& out, const BodyPreview& p) {
+void AppendPreviewJSON(std::string& out, const BodyPreview& p, const json::Drain& drain) {
   switch (p.kind) {
     case BodyPreview::Kind::None:
       out += "null";
@@ -144,13 +144,14 @@ void AppendPreviewJSON(std::string& out, const BodyPreview& p) {
       json::AppendString(out, p.text, json::WriteOptions{.escapeHTML = false});
       return;
     case BodyPreview::Kind::JSON:
-      AppendJSONPreview(out, p, "");
+      AppendJSONPreview(out, p, "", std::string::npos, drain);
       return;
   }
 }
 
+// The preview line of a dry run; a long body goes to drain as it is written, and the rest of the line is returned.
 std::string DryRunPreviewJSON(const http::Request& req, const std::string& url, const http::Header& headers,
-                              const BodyPreview& body) {
+                              const BodyPreview& body, const json::Drain& drain) {
   const json::WriteOptions raw{.escapeHTML = false};
   std::string out = R"({"dry_run":true,"request":{"method":)";
   json::AppendString(out, req.method, raw);
@@ -171,7 +172,7 @@ std::string DryRunPreviewJSON(const http::Request& req, const std::string& url, 
     out += ']';
   }
   out += R"(},"body":)";
-  AppendPreviewJSON(out, body);
+  AppendPreviewJSON(out, body, drain);
   out += "}}\n";
   return out;
 }
@@ -280,9 +281,14 @@ bool containsJSONKey(const json::Node& value, std::string_view key) {
     return false;
   }
   if (value.type == json::Type::Array) {
-    for (const json::Node* item : value.items()) {
-      if (containsJSONKey(*item, key)) return true;
-    }
+    bool found = false;
+    // The elements of a long array that was checked but not built are read one at a time.
+    (void)json::ForEachItem(value, [&](const json::Node& item) -> Result<void> {
+      if (!containsJSONKey(item, key)) return {};
+      found = true;
+      return Fail(NewError("found"));  // only ends the walk
+    });
+    return found;
   }
   return false;
 }
@@ -311,7 +317,9 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
   if (sdk::utils::IsJSONMediaType(mediaType)) {
     size_t end = FirstJSONValueEnd(body);
     if (end == std::string_view::npos) return false;
-    Result<json::Document> doc = json::Document::ParseView(body.substr(0, end));
+    // A long list in the body is looked through one element at a time, never built whole.
+    Result<json::Document> doc =
+        json::Document::ParseView(body.substr(0, end), json::ParseOptions{.deferArraysFrom = size_t{1} << 20});
     return doc && containsJSONKey(doc->root(), "granttype");
   }
   return false;
@@ -366,7 +374,7 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
 }
 
 Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::Request> req) {
-  std::string bodyBytes;  // before the preview, which reads a JSON body where it lies
+  RestoredBody body;  // before the preview, which reads a JSON body where it lies: the request's own bytes
   BodyPreview preview;
   bool hasBody = HasBody(*req);
   if (const auto* sized = dynamic_cast<const dryRunBody*>(req->body.get()); sized != nullptr && !req->bodyBytes) {
@@ -374,17 +382,21 @@ Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::R
   } else if (std::optional<BodyPreview> streamed = StreamedPreview(*req)) {
     preview = std::move(*streamed);
   } else if (hasBody) {
-    RestoredBody body = TakeRequestBody(*req);
+    body = TakeRequestBody(*req);
     if (body.err) return Fail(Errorf("read request body for dry-run preview: %w", body.err));
-    bodyBytes = std::move(body.bytes);
-    preview = previewBody(bodyBytes, req->header.Get("Content-Type"), RequestModel(*req));
+    preview = previewBody(body.bytes, req->header.Get("Content-Type"), RequestModel(*req));
   }
   std::string url = redactURL(req->url);
   http::Header headers = redactHeaders(req->header);
 
+  // A long preview goes out as it is written, never held whole.
   if (JSON) {
     if (Stdout != nullptr) {
-      std::string line = DryRunPreviewJSON(*req, url, headers, preview);
+      const json::Drain drain = [this](std::string& out) {
+        Stdout->write(out.data(), static_cast<std::streamsize>(out.size()));
+        out.clear();
+      };
+      std::string line = DryRunPreviewJSON(*req, url, headers, preview, drain);
       // A failed write is the output's failure, told once standard output is flushed, as for every other output;
       // the preview was made all the same.
       Stdout->write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -394,13 +406,25 @@ Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::R
   } else {
     Write(Stderr, Format("[DRY-RUN] Would send: %s %s\n", req->method, url));
     Write(Stderr, "[DRY-RUN] Headers:\n" + formatHeaders(headers));
-    if (hasBody) Write(Stderr, Format("[DRY-RUN] Body:\n  %s\n", formatBodyPreview(preview, 0)));
+    if (hasBody) {
+      // Pieces end at a line break, so that a terminal's escaping never sees half a character.
+      const json::Drain drain = [this](std::string& out) {
+        const size_t cut = out.rfind('\n');
+        if (cut == std::string::npos) return;
+        Write(Stderr, std::string_view(out).substr(0, cut + 1));
+        out.erase(0, cut + 1);
+      };
+      std::string text = "[DRY-RUN] Body:\n  ";
+      AppendBodyPreview(text, preview, drain);
+      text += '\n';
+      Write(Stderr, text);
+    }
     Write(Stderr, "[DRY-RUN] Network call skipped.\n");
   }
 
   std::string mediaType;
   std::string answer;
-  if (isTokenExchange(req.get(), bodyBytes)) {
+  if (isTokenExchange(req.get(), body.bytes)) {
     mediaType = "application/json";
     answer = std::string(kDryRunTokenBody);
   } else {

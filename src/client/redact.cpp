@@ -285,7 +285,8 @@ std::string redactBase64String(std::string_view s) {
   }
   bool padded = payload.ends_with('=');
   if (padded ? payload.size() % 4 != 0 : payload.size() % 4 == 1) return std::string(s);
-  Result<std::string> decoded = base64::Decode(payload, base64::Encoding{urlSafe, padded});
+  // Only the size is shown: the bytes are never made.
+  Result<size_t> decoded = base64::DecodedSize(payload, base64::Encoding{urlSafe, padded});
   if (!decoded) return std::string(s);
   // Strict decoding: the bits after the last whole byte must be zero.
   std::string_view symbols = payload.substr(0, payload.find('='));
@@ -293,7 +294,7 @@ std::string redactBase64String(std::string_view s) {
     int last = Base64Value(symbols.back());
     if ((r == 2 && (last & 0x0f) != 0) || (r == 3 && (last & 0x03) != 0)) return std::string(s);
   }
-  return Format("<bytes:%d>", static_cast<int64_t>(decoded->size()));
+  return Format("<bytes:%d>", static_cast<int64_t>(*decoded));
 }
 
 bool isTextMediaType(std::string_view t) {
@@ -316,9 +317,10 @@ BodyPreview previewBody(std::string_view bytes, std::string_view contentType, co
     mediaType = ToLowerASCII(TrimSpace(contentType.substr(0, contentType.find(';'))));
   }
   if (mediaType.empty() || sdk::utils::IsJSONMediaType(mediaType)) {
-    // Only the start of a long body is shown when there is a limit: long arrays near its top are checked but not
-    // built, and the writer makes their elements one at a time as far as the limit goes.
-    const json::ParseOptions opts{.deferArraysFrom = limit > 0 ? size_t{64} << 10 : 0};
+    // Long arrays are checked but not built, and the writer makes their elements one at a time: a preview of a long
+    // list never holds its whole tree. Where only the start of the text is shown, arrays near the top are left
+    // unbuilt from a smaller size, since the writer stops at the limit.
+    const json::ParseOptions opts{.deferArraysFrom = limit > 0 ? size_t{64} << 10 : size_t{1} << 20};
     if (Result<json::Document> doc = json::Document::ParseView(bytes, opts)) {
       BodyPreview p;
       p.kind = BodyPreview::Kind::JSON;
@@ -426,12 +428,27 @@ std::string formatBodyPreview(const BodyPreview& preview, size_t limit) {
   return text;
 }
 
-void AppendJSONPreview(std::string& out, const BodyPreview& preview, std::string_view indent, size_t limit) {
+void AppendBodyPreview(std::string& out, const BodyPreview& preview, const json::Drain& drain) {
+  switch (preview.kind) {
+    case BodyPreview::Kind::None:
+      out += "(empty)";
+      return;
+    case BodyPreview::Kind::Text:
+      out += preview.text;
+      return;
+    case BodyPreview::Kind::JSON:
+      AppendJSONPreview(out, preview, "  ", std::string::npos, drain);
+      return;
+  }
+}
+
+void AppendJSONPreview(std::string& out, const BodyPreview& preview, std::string_view indent, size_t limit,
+                       const json::Drain& drain) {
   if (!preview.json) return;
   PreviewMask mask(preview.model);
   // Every line after the first carries the indent once more, so the block sits indented as a whole.
   const json::Layout layout{.strings = {.escapeHTML = false}, .prefix = indent, .indent = indent};
-  json::WriteValue(out, preview.json->root(), layout, &mask, limit);
+  json::WriteValue(out, preview.json->root(), layout, &mask, limit, drain);
 }
 
 // ---- parsing helpers ----

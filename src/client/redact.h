@@ -54,8 +54,9 @@ std::string redactBase64String(std::string_view s);
 bool isTextMediaType(std::string_view mediaType);
 
 // A JSON body (of a JSON media type, or of none) that holds exactly one value is a JSON preview, masked when it is
-// written; limit > 0: only the first limit bytes of the preview's text will be wanted (formatBodyPreview with that
-// limit), so a long array in it is checked but not built.
+// written; a long array in it is checked but not built, and the writer makes its elements one at a time. limit > 0:
+// only the first limit bytes of the preview's text will be wanted (formatBodyPreview with that limit), so shorter
+// arrays are left unbuilt too.
 BodyPreview previewBody(std::string_view bytes, std::string_view contentType,
                         const sdk::utils::TypeDesc* model = nullptr, size_t limit = 0);
 std::string previewForm(std::string_view bytes);
@@ -78,13 +79,17 @@ std::string PreviewParts(const std::vector<PartPreview>& parts);
 
 // The display text of a preview; limit > 0 cuts it after limit bytes and appends "... (truncated)".
 std::string formatBodyPreview(const BodyPreview& preview, size_t limit);
+// Appends the whole display text of a preview (formatBodyPreview without a limit), handing a long one to drain a piece
+// at a time as it is made (json::Drain).
+void AppendBodyPreview(std::string& out, const BodyPreview& preview, const json::Drain& drain);
 // Appends the value of a JSON preview as the JSON writer writes it: members sorted, "<", ">" and "&" unescaped,
 // whatever the model or the name rules mark secret as "[REDACTED]", long base64 strings as redactBase64String
 // shows them, and everything below kRedactMaxDepth levels (the top value has depth 0) as "<redacted:max-depth>".
 // With an indent, each member and element goes on its own line starting with the indent once plus once per level
-// (the text is shown indented as a whole); "" gives the compact form. Stops once more than limit bytes are made.
+// (the text is shown indented as a whole); "" gives the compact form. Stops once more than limit bytes are made. A
+// long text goes to drain a piece at a time as it is made, where one is given (json::Drain).
 void AppendJSONPreview(std::string& out, const BodyPreview& preview, std::string_view indent,
-                       size_t limit = std::string::npos);
+                       size_t limit = std::string::npos, const json::Drain& drain = {});
 
 // ---- shared parsing helpers ----
 

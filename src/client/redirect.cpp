@@ -63,8 +63,8 @@ BodyReplay ReplayOf(const std::shared_ptr<const http::Request>& req) {
   if (req->bodyBytes) {
     // The request is held, not its bytes copied: they are needed only when a redirect repeats the body.
     r.fill = [req](http::Request& next) {
-      next.bodyBytes = *req->bodyBytes;
-      next.body = http::MemoryBody(*req->bodyBytes);
+      next.bodyBytes = req->bodyBytes;
+      next.body = http::MemoryBody(req->bodyBytes.shared());
       next.contentLength = static_cast<int64_t>(req->bodyBytes->size());
     };
   } else if (auto file = std::dynamic_pointer_cast<const FileContent>(req->body)) {

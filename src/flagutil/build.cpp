@@ -671,10 +671,14 @@ struct BodyParse {
   std::string_view bodyField;
 
   // The body's text is parsed once: the defaults are merged into the parse, the decode reads it, and the key check
-  // walks it beside the decoded value.
-  Error Parse(Value& root, std::string_view text, const std::string& label) const {
+  // walks it beside the decoded value. A long list of it stays in the text, which its list reads an element at a
+  // time; the rest of the text goes with the parse.
+  Error Parse(Value& root, std::string given, const std::string& label) const {
+    const auto text = std::make_shared<const std::string>(std::move(given));
+    const json::ParseOptions options{.deferArraysFrom = utils::kDeferArraysFrom};
+    const utils::KeepListsAsText keep(text, utils::kKeepBodyListsFrom);
     if (bodyField.empty()) {
-      auto parsed = json::Document::ParseView(text);
+      auto parsed = json::Document::ParseView(*text, options);
       if (!parsed) return Errorf("failed to parse %s as JSON: %w", label, parsed.error());
       BodyJSON body(std::move(*parsed));
       applyNestedUnionDefaults(body, table, "", &requestType);
@@ -692,7 +696,7 @@ struct BodyParse {
     }
     auto ref = navigateToField(root, bodyField);
     if (!ref) return Errorf("failed to resolve body field %q: %w", bodyField, ref.error());
-    auto parsed = json::Document::ParseView(text);
+    auto parsed = json::Document::ParseView(*text, options);
     if (!parsed) return Errorf("failed to parse %s as JSON: %w", label, parsed.error());
     BodyJSON body(std::move(*parsed));
     applyUnionDefaults(body, bodyUnion);
@@ -756,7 +760,7 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
       auto text = ResolveBodyFlagValue(cmd, bodyFlag, given);
       if (!text) return Fail(text.error());
       if (!text->empty()) {
-        if (Error e = parser.Parse(root, *text, "--" + std::string(bodyFlag))) return Fail(e);
+        if (Error e = parser.Parse(root, std::move(*text), "--" + std::string(bodyFlag))) return Fail(e);
         supplied = true;
       }
     }
@@ -765,7 +769,7 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
     auto data = ReadStdinBody(cmd, bodyFlag);
     if (!data) return Fail(data.error());
     if (!TrimSpace(*data).empty()) {
-      if (Error e = parser.Parse(root, *data, "stdin")) return Fail(e);
+      if (Error e = parser.Parse(root, std::move(*data), "stdin")) return Fail(e);
       supplied = true;
     }
   }

@@ -50,7 +50,7 @@ std::string NormalisedKey(std::string_view key) {
 bool IsZero(const TypeDesc* type, const Value& v) { return utils::IsZeroForOmit(*type, v); }
 
 size_t Length(const Value& v) {
-  if (v.state() == State::List) return v.asList().size();
+  if (v.state() == State::List) return utils::ListSize(v);
   if (v.state() == State::Map) return v.asMap().size();
   return 1;
 }
@@ -129,15 +129,15 @@ class KeyWalk {
     switch (t->kind) {
       case Kind::List: {
         if (in.type != json::Type::Array || v.state() != State::List) return;
-        const utils::List& items = v.asList();
-        auto ins = in.items();
-        if (ins.size() != items.size()) return;
         const TypeDesc* et = utils::Deref(t->elem);
         // A list is read by the plain reader: an item record without JSON operations of its own is read plain.
         const bool itemReadPlain = readPlain || (et->kind == Kind::Record && !et->hasOwnJSON());
-        for (size_t i = 0; i < ins.size(); ++i) {
-          Walk(*ins[i], items[i], t->elem, itemReadPlain, writePlain, path + "[" + std::to_string(i) + "]", depth + 1);
-        }
+        // A long list is walked an element at a time beside its input, never held whole.
+        size_t i = 0;
+        (void)utils::ForEachElementWithInput(v, in, [&](const json::Node& item, const Value& e) -> Result<void> {
+          Walk(item, e, t->elem, itemReadPlain, writePlain, path + "[" + std::to_string(i++) + "]", depth + 1);
+          return {};
+        });
         return;
       }
       case Kind::Map: {
@@ -460,7 +460,7 @@ bool hasUnknownUnionValue(const Value& value, const TypeDesc& type) {
     if (!rt.fields[i].info.unionUnknown) continue;
     const Value& v = value.slot(i);
     if (v.state() == State::Text) return !v.asText().empty();
-    if (v.state() == State::List) return !v.asList().empty();
+    if (v.state() == State::List) return utils::ListSize(v) != 0;
     return false;
   }
   return false;
@@ -546,12 +546,16 @@ Error walkRequiredUnionFields(const Value& value, const TypeDesc& type, std::spa
       return {};
     case Kind::List: {
       if (value.state() != State::List) return {};
-      const utils::List& items = value.asList();
-      for (size_t i = 0; i < items.size(); ++i) {
-        std::string path = std::string(jsonPath) + "[" + std::to_string(i) + "]";
-        if (Error e = walkRequiredUnionFields(items[i], *t->elem, table, fieldPath, path)) return e;
-      }
-      return {};
+      // A long list is walked an element at a time, never held whole.
+      size_t i = 0;
+      Error found;
+      (void)utils::ForEachElement(value, [&](const Value& item) -> Result<void> {
+        std::string path = std::string(jsonPath) + "[" + std::to_string(i++) + "]";
+        found = walkRequiredUnionFields(item, *t->elem, table, fieldPath, path);
+        if (found) return Fail(found);  // only ends the walk
+        return {};
+      });
+      return found;
     }
     case Kind::Map: {
       if (value.state() != State::Map) return {};

@@ -216,6 +216,8 @@ class MemoryBodyImpl : public Body {
   explicit MemoryBodyImpl(std::string bytes) : owned_(std::move(bytes)), view_(owned_) {}
   explicit MemoryBodyImpl(std::shared_ptr<std::string> bytes)
       : shared_(bytes ? std::move(bytes) : std::make_shared<std::string>()), view_(*shared_) {}
+  explicit MemoryBodyImpl(std::shared_ptr<const std::string> bytes)
+      : fixed_(bytes ? std::move(bytes) : std::make_shared<const std::string>()), view_(*fixed_) {}
   MemoryBodyImpl(const MemoryBodyImpl&) = delete;
   MemoryBodyImpl& operator=(const MemoryBodyImpl&) = delete;
 
@@ -230,7 +232,7 @@ class MemoryBodyImpl : public Body {
   // The unread bytes, leaving the body at its end; the string itself when nobody else can see it.
   std::string TakeRest() {
     std::string rest;
-    if (pos_ == 0 && !shared_) {
+    if (pos_ == 0 && !shared_ && !fixed_) {
       rest = std::move(owned_);
     } else if (pos_ == 0 && shared_.use_count() == 1) {
       rest = std::move(*shared_);
@@ -239,6 +241,7 @@ class MemoryBodyImpl : public Body {
     }
     owned_.clear();
     shared_.reset();
+    fixed_.reset();
     view_ = {};
     pos_ = 0;
     return rest;
@@ -247,7 +250,8 @@ class MemoryBodyImpl : public Body {
  private:
   std::string owned_;
   std::shared_ptr<std::string> shared_;
-  std::string_view view_;  // into owned_ or *shared_
+  std::shared_ptr<const std::string> fixed_;  // bytes others read too, never taken over
+  std::string_view view_;                     // into owned_, *shared_ or *fixed_
   size_t pos_ = 0;
 };
 
@@ -256,6 +260,10 @@ class MemoryBodyImpl : public Body {
 std::shared_ptr<Body> MemoryBody(std::string bytes) { return std::make_shared<MemoryBodyImpl>(std::move(bytes)); }
 
 std::shared_ptr<Body> MemoryBody(std::shared_ptr<std::string> bytes) {
+  return std::make_shared<MemoryBodyImpl>(std::move(bytes));
+}
+
+std::shared_ptr<Body> MemoryBody(std::shared_ptr<const std::string> bytes) {
   return std::make_shared<MemoryBodyImpl>(std::move(bytes));
 }
 

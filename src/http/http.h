@@ -148,6 +148,31 @@ std::shared_ptr<Body> MemoryBody(std::string bytes);
 // is alive. Once the body is their only holder, ReadAll may take the string over instead of copying it.
 std::shared_ptr<Body> MemoryBody(std::shared_ptr<std::string> bytes);
 
+// A body over bytes shared with whoever else holds them, read only: the bytes of a request body that the request, the
+// copies a redirect makes and the previews all read, never copied.
+std::shared_ptr<Body> MemoryBody(std::shared_ptr<const std::string> bytes);
+
+// The bytes of a body built in memory, read as an optional string: every copy shares the one string instead of
+// copying it, so a large body is held once by the request, the body that sends it, a redirect's next request and a
+// preview alike. The bytes never change once set.
+class BodyBytes {
+ public:
+  BodyBytes() = default;
+  BodyBytes(std::string bytes) : bytes_(std::make_shared<const std::string>(std::move(bytes))) {}
+  explicit BodyBytes(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
+
+  bool has_value() const { return bytes_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  const std::string& operator*() const { return *bytes_; }
+  const std::string* operator->() const { return bytes_.get(); }
+  void reset() { bytes_.reset(); }
+  // The string itself, for a body that reads it where it lies.
+  const std::shared_ptr<const std::string>& shared() const { return bytes_; }
+
+ private:
+  std::shared_ptr<const std::string> bytes_;
+};
+
 // The most ReadAll reserves up front on the word of a size hint (a Content-Length); a larger body still reads whole,
 // growing as it arrives.
 inline constexpr int64_t kMaxReadAllReserve = int64_t{1} << 30;
@@ -168,7 +193,7 @@ struct Request {
   std::shared_ptr<Body> body;  // none for an empty body
   int64_t contentLength = -1;  // -1 when unknown (streamed bodies)
   // The bytes of an in-memory body, kept so that diagnostics and retries can show or resend it.
-  std::optional<std::string> bodyBytes;
+  BodyBytes bodyBytes;
   Context context = Context::Background();
   // The operation row the request was made from (none for any other request): the diagnostics read from its
   // model which members of the bodies are secret.

@@ -239,12 +239,18 @@ class WriteFilter {
   virtual void Leave() = 0;
 };
 
+// Where a long text goes while WriteValue makes it, so that it is never held whole: called whenever out has grown
+// past kDrainFrom bytes (between members, elements and strings), it writes out a start of out and erases what it
+// wrote; what it keeps stays in front of what follows.
+using Drain = std::function<void(std::string& out)>;
+inline constexpr size_t kDrainFrom = size_t{64} << 10;
+
 // Appends value with its members sorted by key in ascending byte order (a repeated key keeps its last value),
 // strings re-escaped per layout.strings, numbers and literals as written; the elements of a deferred or generated
 // array are read one at a time. Stops once more than limit bytes have been appended and returns false then: what
-// was appended is the start of the whole text.
+// was appended (drained or not) is the start of the whole text.
 bool WriteValue(std::string& out, const Node& value, const Layout& layout, WriteFilter* filter = nullptr,
-                size_t limit = std::string::npos);
+                size_t limit = std::string::npos, const Drain& drain = {});
 
 // The canonical text of a value: WriteValue's compact form.
 std::string Canonical(const Node& value, WriteOptions opts = {});

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/strings.h"
 #include "json/json.h"
 #include "json/utf8.h"
 #include "json/words.h"
@@ -52,7 +53,7 @@ constexpr StringStopTable kStopPlain(false);
 // bytes stay as they are.
 void CompactValid(std::string& out, std::string_view raw, bool escapeHTML) {
   const StringStopTable& stop = escapeHTML ? kStopHTML : kStopPlain;
-  out.reserve(out.size() + raw.size());
+  ReserveFor(out, raw.size());
   const char* p = raw.data();
   const char* end = p + raw.size();
   const char* run = p;  // start of the bytes not yet copied
@@ -110,7 +111,7 @@ void AppendString(std::string& out, std::string_view s, WriteOptions opts) {
   const SafeTable& safe = opts.escapeHTML ? kHTMLSafe : kSafe;
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const size_t n = s.size();
-  out.reserve(out.size() + n + 2);
+  ReserveFor(out, n + 2);
   out += '"';
   size_t run = 0;
   size_t i = 0;
@@ -288,7 +289,7 @@ bool IsWordByte(char c) {
 bool AppendCompactUnchecked(std::string& out, std::string_view raw, WriteOptions opts) {
   const bool escapeHTML = opts.escapeHTML;
   const StringStopTable& stop = escapeHTML ? kStopHTML : kStopPlain;
-  out.reserve(out.size() + raw.size());
+  ReserveFor(out, raw.size());
   const char* p = raw.data();
   const char* end = p + raw.size();
   const char* run = p;
@@ -451,8 +452,8 @@ namespace {
 // One WriteValue: the layout, the filter and where the limit stands.
 class ValueWriter {
  public:
-  ValueWriter(std::string& out, const Layout& layout, WriteFilter* filter, size_t limit)
-      : out_(out), layout_(layout), filter_(filter), start_(out.size()), limit_(limit) {}
+  ValueWriter(std::string& out, const Layout& layout, WriteFilter* filter, size_t limit, const Drain& drain)
+      : out_(out), layout_(layout), filter_(filter), start_(out.size()), limit_(limit), drain_(drain) {}
 
   // Writes value, at depth, as the filter has it; false once the limit is passed.
   bool Write(const Node& value, std::optional<std::string_view> key, int depth) {
@@ -461,6 +462,7 @@ class ValueWriter {
     bool more = true;
     if (shown) {
       AppendString(out_, *shown, layout_.strings);
+      Flow();
       more = !Full();
     } else {
       more = WriteNode(value, depth);
@@ -470,7 +472,15 @@ class ValueWriter {
   }
 
  private:
-  bool Full() const { return out_.size() - start_ > limit_; }
+  // The bytes this writer made, those drained included.
+  bool Full() const { return out_.size() + drained_ - start_ > limit_; }
+
+  void Flow() {
+    if (!drain_ || out_.size() < kDrainFrom) return;
+    const size_t before = out_.size();
+    drain_(out_);
+    drained_ += before - out_.size();
+  }
 
   void Break(int depth) {
     if (!layout_.indent.empty()) Newline(out_, layout_.prefix, layout_.indent, depth);
@@ -492,6 +502,7 @@ class ValueWriter {
           AppendString(out_, m->key, layout_.strings);
           out_ += layout_.indent.empty() ? ":" : ": ";
           if (!Write(*m->value, m->key, depth + 1) || Full()) return false;
+          Flow();
         }
         Break(depth);
         out_ += '}';
@@ -507,6 +518,7 @@ class ValueWriter {
           Break(depth + 1);
           more = Write(item, std::nullopt, depth + 1) && !Full();
           if (!more) return Fail(NewError("limit reached"));  // only ends the walk
+          Flow();
           return {};
         });
         if (!more) return false;
@@ -520,6 +532,7 @@ class ValueWriter {
       }
       case Type::String:
         AppendString(out_, n.str(), layout_.strings);
+        Flow();
         break;
       default:
         out_ += n.raw();
@@ -532,12 +545,15 @@ class ValueWriter {
   WriteFilter* filter_;
   size_t start_;
   size_t limit_;
+  const Drain& drain_;
+  size_t drained_ = 0;
 };
 
 }  // namespace
 
-bool WriteValue(std::string& out, const Node& value, const Layout& layout, WriteFilter* filter, size_t limit) {
-  return ValueWriter(out, layout, filter, limit).Write(value, std::nullopt, 0);
+bool WriteValue(std::string& out, const Node& value, const Layout& layout, WriteFilter* filter, size_t limit,
+                const Drain& drain) {
+  return ValueWriter(out, layout, filter, limit, drain).Write(value, std::nullopt, 0);
 }
 
 std::string Canonical(const Node& value, WriteOptions opts) {

@@ -471,11 +471,12 @@ Result<void> encodeFormData(std::string_view fieldName, std::string& out, const 
 
 namespace {
 
+// The reader sends the bytes from where the body keeps them: a large body is never held twice.
 RequestBody InMemory(std::string bytes, std::string contentType) {
   RequestBody body;
-  body.reader = http::MemoryBody(bytes);
+  body.bytes = http::BodyBytes(std::move(bytes));
+  body.reader = http::MemoryBody(body.bytes.shared());
   body.contentType = std::move(contentType);
-  body.bytes = std::move(bytes);
   return body;
 }
 

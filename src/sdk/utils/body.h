@@ -24,8 +24,8 @@ namespace vorn::sdk::utils {
 struct RequestBody {
   std::shared_ptr<http::Body> reader;
   std::string contentType;
-  std::optional<std::string> bytes;  // the whole body, for every body built in memory
-  int64_t length = -1;               // the size of a body that is not in memory, when it is known
+  http::BodyBytes bytes;  // the whole body, for every body built in memory; the reader reads it there
+  int64_t length = -1;    // the size of a body that is not in memory, when it is known
 };
 
 // A multipart body whose file parts are read as it is sent: the same bytes as one built in memory. Its length is

@@ -183,6 +183,11 @@ Error WrapMarshalerError(const TypeDesc* t, const Error& e) {
 
 enum class Form { Codec, Standalone };
 
+// How the elements of a list kept as text are read again: as the codec form's list reads them, as the plain reader
+// does, or as the elements of a free-form value (an array inside an any-value: objects as maps, null as null).
+enum class ElementForm { Codec, Standalone, FreeForm };
+Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag tag, ElementForm form);
+
 Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag tag);
 Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type);
 Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
@@ -241,6 +246,12 @@ Result<Value> AnyFromNode(const Node& n) {
     case json::Type::String:
       return Value::Text(std::string(n.str()));
     case json::Type::Array: {
+      Value kept;
+      if (auto k = KeepAsText(n, kept, WrapperType(Kind::List, &kAny), {}, ElementForm::FreeForm); !k) {
+        return Fail(k.error());
+      } else if (*k) {
+        return kept;
+      }
       List items;
       items.reserve(n.items().size());
       auto read = json::ForEachItem(n, [&items](const Node& item) -> Result<void> {
@@ -524,68 +535,82 @@ Result<void> DecodeDate(const Node& n, Value& target) {
   return {};
 }
 
-// ---- Long lists of an answer kept as text ----
+// ---- Long lists kept as text ----
 
-// The answer UnmarshalAnswer is decoding on this thread, if any.
-thread_local const std::shared_ptr<const std::string>* tKeptAnswer = nullptr;
-
-// Sets the answer whose long arrays are kept as text for as long as it lives.
-class KeptAnswer {
- public:
-  explicit KeptAnswer(const std::shared_ptr<const std::string>& answer) : outer_(tKeptAnswer) { tKeptAnswer = &answer; }
-  ~KeptAnswer() { tKeptAnswer = outer_; }
-  KeptAnswer(const KeptAnswer&) = delete;
-  KeptAnswer& operator=(const KeptAnswer&) = delete;
-
- private:
-  const std::shared_ptr<const std::string>* outer_;
+// The text being decoded on this thread whose long arrays are kept as text, if any, and from how many elements an
+// array is kept so (0: every deferred array).
+struct KeptText {
+  const std::shared_ptr<const std::string>* text = nullptr;
+  size_t fromElements = 0;
 };
+thread_local KeptText tKept;
 
-// The elements of a long array of an answer, read from its text each time the list is walked; the answer's
-// bytes are shared, so the list outlives the body it came from.
-class AnswerList final : public ListSource {
+// The elements of a long array of a text, read from it each time the list is walked; the text is shared, so the list
+// outlives the body it came from.
+class TextList final : public ListSource {
  public:
-  AnswerList(std::shared_ptr<const std::string> answer, std::string_view raw, const TypeDesc* list, const Tag& tag,
-             bool standalone, size_t count)
-      : answer_(std::move(answer)),
+  TextList(std::shared_ptr<const std::string> text, std::string_view raw, const TypeDesc* list, const Tag& tag,
+           ElementForm form, size_t count)
+      : text_(std::move(text)),
         raw_(raw),
         list_(list),
         info_(tag.info != nullptr ? *tag.info : TagInfo{}),
         tagText_(tag.text),
-        standalone_(standalone),
+        form_(form),
         count_(count) {}
 
   size_t size() const override { return count_; }
 
   Result<void> ForEach(const std::function<Result<void>(const Value&)>& fn) const override {
-    return EachElement(raw_, list_, Tag{&info_, tagText_}, standalone_, fn);
+    return EachElement(raw_, list_, Tag{&info_, tagText_}, form_,
+                       [&fn](const Node&, Value& e) -> Result<void> { return fn(e); });
   }
 
-  // Decodes each element of a deferred array as the list case of the codec (or standalone) form does.
-  static Result<void> EachElement(std::string_view raw, const TypeDesc* list, Tag tag, bool standalone,
-                                  const std::function<Result<void>(const Value&)>& fn);
+  // Each element with the node it was read from, which lives as long as fn runs.
+  Result<void> ForEachRead(const std::function<Result<void>(const Node&, const Value&)>& fn) const {
+    return EachElement(raw_, list_, Tag{&info_, tagText_}, form_,
+                       [&fn](const Node& item, Value& e) -> Result<void> { return fn(item, e); });
+  }
+
+  std::string_view raw() const { return raw_; }
+
+  // Decodes each element of a deferred array as the list case of form does; fn may take the element over.
+  static Result<void> EachElement(std::string_view raw, const TypeDesc* list, Tag tag, ElementForm form,
+                                  const std::function<Result<void>(const Node&, Value&)>& fn);
 
  private:
-  std::shared_ptr<const std::string> answer_;
-  std::string_view raw_;  // the array's text, inside answer_
+  std::shared_ptr<const std::string> text_;
+  std::string_view raw_;  // the array's text, inside text_
   const TypeDesc* list_;
   TagInfo info_;
   std::string tagText_;
-  bool standalone_;
+  ElementForm form_;
   size_t count_;
 };
 
-// A deferred array of the answer being kept as text: every element is read (so a fault fails the decoding as it
-// would), counted and dropped, and the list is made from the text. False when no answer is being kept.
-Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag tag, bool standalone) {
-  if (tKeptAnswer == nullptr || !n.IsDeferred()) return false;
+// A deferred array of the text being kept: every element is read (so a fault fails the decoding as it would) and
+// counted, and the list is made from the text; one of fewer elements than the text's bound is held instead, as it
+// was read. False when no text is being kept.
+Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag tag, ElementForm form) {
+  if (tKept.text == nullptr || !n.IsDeferred()) return false;
+  const size_t bound = tKept.fromElements;
   size_t count = 0;
-  auto read = AnswerList::EachElement(n.raw(), list, tag, standalone, [&count](const Value&) -> Result<void> {
+  List held;
+  auto read = TextList::EachElement(n.raw(), list, tag, form, [&](const Node&, Value& e) -> Result<void> {
+    if (count < bound) {
+      held.push_back(std::move(e));
+    } else if (!held.empty()) {
+      List().swap(held);
+    }
     ++count;
     return {};
   });
   if (!read) return Fail(read.error());
-  target = Value::FromSource(std::make_shared<AnswerList>(*tKeptAnswer, n.raw(), list, tag, standalone, count));
+  if (count < bound) {
+    target = Value::MakeList(std::move(held));
+  } else {
+    target = Value::FromSource(std::make_shared<TextList>(*tKept.text, n.raw(), list, tag, form, count));
+  }
   return true;
 }
 
@@ -596,7 +621,7 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
   switch (t->kind) {
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, "[]json.RawMessage"));
-      if (auto kept = KeepAsText(n, target, t, tag, false); !kept) {
+      if (auto kept = KeepAsText(n, target, t, tag, ElementForm::Codec); !kept) {
         return Fail(kept.error());
       } else if (*kept) {
         return {};
@@ -678,7 +703,7 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
       return UnmarshalUnionNode(n, target, *t);
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, GoTypeName(*t)));
-      if (auto kept = KeepAsText(n, target, t, {}, true); !kept) {
+      if (auto kept = KeepAsText(n, target, t, {}, ElementForm::Standalone); !kept) {
         return Fail(kept.error());
       } else if (*kept) {
         return {};
@@ -734,20 +759,25 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
   }
 }
 
-Result<void> AnswerList::EachElement(std::string_view raw, const TypeDesc* list, Tag tag, bool standalone,
-                                     const std::function<Result<void>(const Value&)>& fn) {
+Result<void> TextList::EachElement(std::string_view raw, const TypeDesc* list, Tag tag, ElementForm form,
+                                   const std::function<Result<void>(const Node&, Value&)>& fn) {
   Node array;
   array.type = json::Type::Array;
   array.SetRaw(raw);
   array.SetDeferred();
   const TypeDesc* et = Deref(list->elem);
-  const bool plainItems = standalone || (et->kind == Kind::Record && !et->hasOwnJSON());
+  const bool plainItems = form == ElementForm::Standalone || (et->kind == Kind::Record && !et->hasOwnJSON());
   return json::ForEachItem(array, [&](const Node& item) -> Result<void> {
     Value e;
-    if (auto r = plainItems ? DecodeStandalone(item, e, list->elem) : DecodeValue(item, e, list->elem, tag); !r) {
+    if (form == ElementForm::FreeForm) {
+      auto v = AnyFromNode(item);
+      if (!v) return Fail(v.error());
+      e = std::move(*v);
+    } else if (auto r = plainItems ? DecodeStandalone(item, e, list->elem) : DecodeValue(item, e, list->elem, tag);
+               !r) {
       return r;
     }
-    return fn(e);
+    return fn(item, e);
   });
 }
 
@@ -1463,9 +1493,45 @@ Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const
   return {};
 }
 
+KeepListsAsText::KeepListsAsText(const std::shared_ptr<const std::string>& text, size_t fromElements)
+    : outerText_(tKept.text), outerFrom_(tKept.fromElements) {
+  tKept = KeptText{&text, fromElements};
+}
+
+KeepListsAsText::~KeepListsAsText() { tKept = KeptText{outerText_, outerFrom_}; }
+
 Result<void> UnmarshalAnswer(const std::shared_ptr<const std::string>& answer, Value& target, const TypeDesc& type) {
-  const KeptAnswer kept(answer);
+  const KeepListsAsText kept(answer, 0);
   return UnmarshalJsonFromBytes(*answer, target, type);
+}
+
+Result<void> ForEachElementWithInput(const Value& list, const json::Node& input,
+                                     const std::function<Result<void>(const json::Node&, const Value&)>& fn) {
+  if (list.state() != State::List || input.type != json::Type::Array) return {};
+  if (const auto* text = dynamic_cast<const TextList*>(SourceOf(list)); text != nullptr) {
+    // Read again from the text, each element beside the node it came from.
+    if (text->raw().data() == input.raw().data()) return text->ForEachRead(fn);
+  }
+  const List& items = list.asList();
+  if (!input.IsDeferred()) {
+    const auto nodes = input.items();
+    if (nodes.size() != items.size()) return {};
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      if (auto r = fn(*nodes[i], items[i]); !r) return r;
+    }
+    return {};
+  }
+  size_t i = 0;
+  bool past = false;
+  auto walked = json::ForEachItem(input, [&](const json::Node& node) -> Result<void> {
+    if (i >= items.size()) {
+      past = true;
+      return Fail(NewError("past the last element"));  // only ends the walk
+    }
+    return fn(node, items[i++]);
+  });
+  if (past) return {};
+  return walked;
 }
 
 }  // namespace vorn::sdk::utils

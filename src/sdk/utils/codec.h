@@ -16,6 +16,7 @@
 //    dropped). An OptionalNullable element, and the elements of a decoded map, use it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -118,11 +119,35 @@ Result<void> UnmarshalJsonFromNode(const json::Node& input, Value& target, const
 Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const TypeDesc& type,
                                     std::string_view tag = {});
 
-// UnmarshalJsonFromBytes over the whole answer, which a long array of it (one the reader defers) is kept in: its
-// list holds the answer's text and reads an element at a time when walked (ListSource), after every element has
-// been read once here, so a fault still fails the decoding. A list of many small records then costs its text
-// rather than a value for every record.
+// While one lives on this thread, a long array of text that a decoding meets (one the reader deferred, of at least
+// fromElements elements; 0: every one) is kept in that text: its list holds the text and reads an element at a time
+// when walked (ListSource), after every element has been read once here, so a fault still fails the decoding. A list
+// of many small records then costs its text rather than a value for every record; a deferred array of fewer
+// elements is held as it was read. The free-form arrays of an any-value are kept too.
+class KeepListsAsText {
+ public:
+  KeepListsAsText(const std::shared_ptr<const std::string>& text, size_t fromElements);
+  ~KeepListsAsText();
+  KeepListsAsText(const KeepListsAsText&) = delete;
+  KeepListsAsText& operator=(const KeepListsAsText&) = delete;
+
+ private:
+  const std::shared_ptr<const std::string>* outerText_;
+  size_t outerFrom_;
+};
+
+// A request body's long arrays are kept as its text from this many elements: a body of a few large members (an image
+// or a document in one string) is held, so that its walks do not read them again.
+inline constexpr size_t kKeepBodyListsFrom = 1024;
+
+// UnmarshalJsonFromBytes over the whole answer, every long array of which is kept in it (KeepListsAsText).
 Result<void> UnmarshalAnswer(const std::shared_ptr<const std::string>& answer, Value& target, const TypeDesc& type);
+
+// Calls fn with each element of list beside the element of input it was decoded from (input: the JSON array), in
+// order, as far as both go: a list kept as that text is read from it again, an element at a time, and a held one is
+// walked beside input's elements, built or not. Nothing is called when a built input's length is not the list's.
+Result<void> ForEachElementWithInput(const Value& list, const json::Node& input,
+                                     const std::function<Result<void>(const json::Node&, const Value&)>& fn);
 
 // ---- Helpers shared with union selection ------------------------------------------------------
 

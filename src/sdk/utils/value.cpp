@@ -89,6 +89,11 @@ size_t ListSize(const Value& list) {
   return list.asList().size();
 }
 
+const ListSource* SourceOf(const Value& list) {
+  const auto* s = std::get_if<SourcedList>(&list.v_);
+  return s != nullptr ? s->source.get() : nullptr;
+}
+
 Result<void> ForEachElement(const Value& list, const std::function<Result<void>(const Value&)>& fn) {
   if (list.state() != Value::State::List) return {};
   if (const auto* s = std::get_if<SourcedList>(&list.v_); s != nullptr && !s->held) return s->source->ForEach(fn);

@@ -192,6 +192,7 @@ class Value {
 
   friend bool operator==(const Value& a, const Value& b);
   friend size_t ListSize(const Value& list);
+  friend const ListSource* SourceOf(const Value& list);
   friend Result<void> ForEachElement(const Value& list, const std::function<Result<void>(const Value&)>& fn);
 
  private:
@@ -212,5 +213,7 @@ const Value& AbsentValue();
 // error; a list a source makes is read one element at a time and never held.
 size_t ListSize(const Value& list);
 Result<void> ForEachElement(const Value& list, const std::function<Result<void>(const Value&)>& fn);
+// The source of a list that is not held; nullptr for any other value.
+const ListSource* SourceOf(const Value& list);
 
 }  // namespace vorn::sdk::utils

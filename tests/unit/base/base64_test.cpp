@@ -1,4 +1,4 @@
-// Base64 in its four forms, and the positions decoding errors name.
+// Base64 in its four forms, the positions decoding errors name, and the decoded size alone.
 #include "base/base64.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +28,9 @@ TEST(Base64, EncodeAndDecodeEveryForm) {
     auto back = Decode(c.encoded, c.enc);
     ASSERT_TRUE(back) << c.encoded << ": " << back.error().Text();
     EXPECT_EQ(*back, c.plain) << c.encoded;
+    auto size = DecodedSize(c.encoded, c.enc);
+    ASSERT_TRUE(size) << c.encoded;
+    EXPECT_EQ(*size, c.plain.size()) << c.encoded;
   }
 }
 
@@ -51,8 +54,13 @@ TEST(Base64, DecodeErrors) {
     auto r = Decode(c.encoded, c.enc);
     ASSERT_FALSE(r) << c.encoded;
     EXPECT_EQ(r.error().Text(), c.error) << c.encoded;
+    // The size alone fails alike.
+    auto size = DecodedSize(c.encoded, c.enc);
+    ASSERT_FALSE(size) << c.encoded;
+    EXPECT_EQ(size.error().Text(), c.error) << c.encoded;
   }
   EXPECT_EQ(*Decode("Zm9v\r\nYmFy"), "foobar");
+  EXPECT_EQ(*DecodedSize("Zm9v\r\nYmFy"), 6u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The whole-body flag's text forms, standard input by kind and time limit, and one-of defaults.
+// The whole-body flag's text forms, whole files of every size, standard input by kind and time limit, and one-of
+// defaults.
 #include "flagutil/body.h"
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "base/filecontent.h"
 #include "flagutil/flags.h"
@@ -134,6 +136,36 @@ TEST(Body, ProcessStandardInput) {
   EXPECT_EQ(*piped, "{\"piped\":1}");
   EXPECT_EQ(*device, "");
   EXPECT_EQ(*redirected, "{}");
+}
+
+// A body file is read whole whatever its size: a regular file into a string of its size taken up front, a pipe (a
+// FIFO, /proc) growing as it is read, across the sizes where the reads' pieces and the string's room end.
+TEST(Body, WholeFilesOfEverySize) {
+  const std::string path = (std::filesystem::temp_directory_path() / "vorn-body-sizes").string();
+  const std::string fifo = (std::filesystem::temp_directory_path() / "vorn-body-sizes.fifo").string();
+  for (size_t size :
+       {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{1} << 20, (size_t{3} << 20) + 7}) {
+    std::string text(size, 'x');
+    for (size_t i = 0; i < size; i += 997) text[i] = static_cast<char>('a' + i % 26);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    auto file = ReadWholeFile(path);
+    ASSERT_TRUE(file) << size << ": " << file.error().Text();
+    EXPECT_TRUE(*file == text) << size;
+    EXPECT_LE(file->capacity(), size + 1 < 65536 ? 65536 : size + 1) << "a file's size is taken up front";
+
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << text; });
+    auto piped = ReadWholeFile(fifo);
+    writer.join();
+    ASSERT_TRUE(piped) << size << ": " << piped.error().Text();
+    EXPECT_TRUE(*piped == text) << size;
+  }
+  auto proc = ReadWholeFile("/proc/self/status");
+  ASSERT_TRUE(proc);
+  EXPECT_NE(proc->find("Name:"), std::string::npos) << "a file reporting no size is read to its end";
+  std::filesystem::remove(path);
+  std::filesystem::remove(fifo);
 }
 
 // An upload's file is sent as a read returns it: a file whose size is its length with that length, one whose size

@@ -221,5 +221,31 @@ TEST(BodyTest, SharedMemoryBodyLeavesTheBytesToTheirOtherHolders) {
   EXPECT_EQ(*ReadAll(*MemoryBody(std::shared_ptr<std::string>())), "");
 }
 
+// A request body's bytes are one string, shared by every copy of the request and by the body that sends them: a
+// copy (a redirect's next hop) and a read never copy or take them.
+TEST(BodyTest, BodyBytesAreSharedNeverCopied) {
+  Request req;
+  EXPECT_FALSE(req.bodyBytes.has_value());
+  req.bodyBytes = std::string(100000, 'b');
+  ASSERT_TRUE(req.bodyBytes);
+  const char* at = req.bodyBytes->data();
+  Request next = req;
+  EXPECT_EQ(next.bodyBytes->data(), at);
+  auto body = MemoryBody(next.bodyBytes.shared());
+  auto got = ReadAll(*body);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, std::string(100000, 'b'));
+  EXPECT_EQ(*ReadAll(*body), "");
+  // Even as the last holder, a body over shared bytes leaves them where they are.
+  auto alone = MemoryBody(std::make_shared<const std::string>("only"));
+  EXPECT_EQ(*ReadAll(*alone), "only");
+  EXPECT_EQ(*req.bodyBytes, std::string(100000, 'b'));
+  EXPECT_EQ(req.bodyBytes->data(), at);
+  req.bodyBytes.reset();
+  EXPECT_FALSE(req.bodyBytes);
+  EXPECT_EQ(next.bodyBytes->data(), at);
+  EXPECT_EQ(*ReadAll(*MemoryBody(std::shared_ptr<const std::string>())), "");
+}
+
 }  // namespace
 }  // namespace vorn::http

@@ -483,5 +483,53 @@ TEST(WriterTest, WritingStopsPastTheLimit) {
   }
 }
 
+// A text written through a drain is the text written whole, handed over in pieces as it grows past kDrainFrom; what
+// the drain keeps stays in front of what follows, and the limit counts the drained bytes too.
+TEST(WriterTest, ADrainTakesTheTextAsItIsWritten) {
+  std::string doc = R"({"list":[)";
+  for (int i = 0; i < 20000; ++i)
+    doc += (i > 0 ? "," : "") + std::string(R"({"n":)") + std::to_string(i) + R"(,"hide":"x","s":"é"})";
+  doc += R"(],"long":")" + std::string(200000, 'a') + R"(","z":"end"})";
+  struct Case {
+    std::string_view name;
+    Layout layout;
+    bool keepAfterNewline;  // the drain writes up to its last line break only
+    size_t limit;
+  };
+  const Case kCases[] = {
+      {"compact", Layout{}, false, std::string::npos},
+      {"indented", Layout{.prefix = "  ", .indent = "  "}, false, std::string::npos},
+      {"indented, whole lines", Layout{.prefix = "  ", .indent = "  "}, true, std::string::npos},
+      {"cut at a limit", Layout{.indent = "  "}, false, 300000},
+  };
+  for (size_t deferFrom : {size_t{0}, size_t{64} << 10}) {
+    auto parsed = Document::ParseView(doc, ParseOptions{.deferArraysFrom = deferFrom});
+    ASSERT_TRUE(parsed);
+    for (const Case& c : kCases) {
+      std::string whole = "head:";
+      HideFilter wholeFilter;
+      const bool wholeDone = WriteValue(whole, parsed->root(), c.layout, &wholeFilter, c.limit);
+
+      std::string drained;
+      size_t pieces = 0;
+      const Drain drain = [&](std::string& out) {
+        EXPECT_GE(out.size(), kDrainFrom) << c.name;
+        const size_t cut = c.keepAfterNewline ? out.rfind('\n') + 1 : out.size();
+        drained.append(out, 0, cut);
+        out.erase(0, cut);
+        ++pieces;
+      };
+      std::string out = "head:";
+      HideFilter filter;
+      const bool done = WriteValue(out, parsed->root(), c.layout, &filter, c.limit, drain);
+      EXPECT_EQ(done, wholeDone) << c.name;
+      EXPECT_EQ(drained + out, whole) << c.name << " " << deferFrom;
+      EXPECT_GT(pieces, 2u) << c.name;
+      EXPECT_LT(out.size(), kDrainFrom + 200100) << c.name;
+      EXPECT_EQ(filter.depth, 0) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::json

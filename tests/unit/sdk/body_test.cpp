@@ -161,9 +161,12 @@ TEST_F(BodyTest, SerializeRequestBody) {
     if (c.wantBody) {
       ASSERT_TRUE(got->bytes.has_value()) << c.name;
       EXPECT_EQ(*got->bytes, c.wantBytes) << c.name;
+      // The reader sends the body's own bytes: they are held once, by the body and its reader together.
+      EXPECT_EQ(got->bytes.shared().use_count(), 2) << c.name;
       auto read = http::ReadAll(*got->reader);
       ASSERT_TRUE(read.has_value()) << c.name;
       EXPECT_EQ(*read, c.wantBytes) << c.name;
+      EXPECT_EQ(*got->bytes, c.wantBytes) << c.name;
     }
   }
 }

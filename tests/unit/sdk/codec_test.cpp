@@ -277,6 +277,64 @@ TEST_F(CodecTest, LongListsDecodeLikeShortOnes) {
   EXPECT_EQ(r.error().Text(), "json: cannot unmarshal number 2.5 into Go value of type int64");
 }
 
+// A long list of a text being kept stays in that text, typed or free-form, and reads as the held list would; one of
+// fewer elements than the bound is held, and a walk beside the input pairs every element with the node it came from.
+TEST_F(CodecTest, LongListsStayInTheirText) {
+  auto repeated = [](std::string_view element, size_t count) {
+    std::string out = "[";
+    for (size_t i = 0; i < count; ++i) {
+      if (i > 0) out += ',';
+      out += element;
+    }
+    return out + "]";
+  };
+  struct Case {
+    std::string_view name;
+    std::string_view key;
+    std::string element;
+    size_t count;
+    size_t bound;
+    bool kept;  // the list stays in the text
+  };
+  const size_t many = kDeferArraysFrom / 4;
+  const Case kCases[] = {
+      {"integers", "ints", "123", many, 1024, true},
+      {"free-form records", "any", R"({"b":[1,null],"a":"x"})", many / 4, 1024, true},
+      {"free-form nulls", "any", "null", many, 0, true},
+      {"few large elements", "any", R"(")" + std::string(kDeferArraysFrom / 2, 'x') + R"(")", 3, 1024, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string body = "{\"" + std::string(c.key) + "\":" + repeated(c.element, c.count) + R"(,"id":"z"})";
+    const auto text = std::make_shared<const std::string>(body);
+    auto doc = json::Document::ParseView(*text, {.deferArraysFrom = kDeferArraysFrom});
+    ASSERT_TRUE(doc);
+    Value kept;
+    {
+      const KeepListsAsText keep(text, c.bound);
+      auto r = UnmarshalJSONNode(doc->root(), kept, fixtures::Scalars, "", true);
+      ASSERT_TRUE(r) << r.error().Text();
+    }
+    Value held;
+    ASSERT_TRUE(UnmarshalJSON(*text, held, fixtures::Scalars, "", true));
+    const Value& list = kept.field(c.key == "ints" ? "Ints" : "Any");
+    EXPECT_EQ(SourceOf(list) != nullptr, c.kept);
+    EXPECT_EQ(ListSize(list), c.count);
+    EXPECT_EQ(*MarshalJSON(kept, fixtures::Scalars, "", true), *MarshalJSON(held, fixtures::Scalars, "", true));
+    size_t walked = 0;
+    const json::Node* input = doc->root().Find(c.key);
+    const TypeDesc& elem = c.key == "ints" ? kInt64 : kAny;
+    auto r = ForEachElementWithInput(list, *input, [&](const json::Node& node, const Value& e) -> Result<void> {
+      EXPECT_EQ(*json::Canonical(node.raw()), *MarshalJSON(e, elem)) << walked;
+      ++walked;
+      return {};
+    });
+    EXPECT_TRUE(r);
+    EXPECT_EQ(walked, c.count);
+    EXPECT_EQ(SourceOf(list) != nullptr, c.kept) << "walking a list does not hold it";
+  }
+}
+
 TEST_F(CodecTest, DecodingErrors) {
   struct Case {
     const TypeDesc& type;
