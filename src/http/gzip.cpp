@@ -1,6 +1,7 @@
 // The gzip decoder of answer bodies, over zlib loaded with dlopen (the libcurl the transport loads needs it anyway).
 // A read inflates into the caller's buffer straight from a window of compressed bytes: memory stays one window and
-// zlib's state, whatever the body's size.
+// zlib's state, whatever the body's size. A reader of the whole answer gets the compressed bytes read first, which
+// are far fewer, so that their last member's size can reserve the result at once.
 #include "http/gzip.h"
 
 #include <dlfcn.h>
@@ -58,9 +59,10 @@ const Loaded& LoadedZlib() {
 // What the compressed bytes are read in: the size of the transport's own window.
 constexpr size_t kInputWindow = 64 * 1024;
 
-class Gunzip final : public Body {
+class Gunzip final : public Body, public SizedWhenReadWhole {
  public:
-  explicit Gunzip(std::shared_ptr<Body> inner) : inner_(std::move(inner)) {}
+  Gunzip(std::shared_ptr<Body> inner, int64_t compressedLength)
+      : inner_(std::move(inner)), compressedLength_(compressedLength) {}
   ~Gunzip() override {
     if (started_) LoadedZlib().api.end(&z_);
   }
@@ -70,13 +72,22 @@ class Gunzip final : public Body {
   Result<size_t> Read(char* buf, size_t n) override;
   Result<void> Close() override { return inner_->Close(); }
   int WaitFd() const override { return inner_->WaitFd(); }
+  int64_t PrepareReadAll() override;
 
  private:
   Error Fault(int code);
+  // Points zlib at the next compressed bytes; false at their end.
+  Result<bool> Refill();
 
   std::shared_ptr<Body> inner_;
+  int64_t compressedLength_;
   std::vector<char> in_;
+  // The whole compressed body, once a reader of the whole answer has asked for it; the input then comes from here.
+  std::string whole_;
+  size_t wholePos_ = 0;
+  bool haveWhole_ = false;
   z_stream z_{};
+  const Bytef* window_ = nullptr;  // where the current input began
   bool started_ = false;
   bool inMember_ = false;   // bytes of a member have been read and its end is not reached
   bool innerDone_ = false;  // the compressed body is at its end
@@ -92,8 +103,44 @@ Error Gunzip::Fault(int code) {
     return NewError("gzip: invalid header");
   }
   if (why == "incorrect data check" || why == "incorrect length check") return NewError("gzip: invalid checksum");
-  return NewError("flate: corrupt input before offset " +
-                  std::to_string(consumed_ + static_cast<int64_t>(z_.next_in - reinterpret_cast<Bytef*>(in_.data()))));
+  return NewError("flate: corrupt input before offset " + std::to_string(consumed_ + (z_.next_in - window_)));
+}
+
+Result<bool> Gunzip::Refill() {
+  if (window_ != nullptr) consumed_ += z_.next_in - window_;
+  const char* from = nullptr;
+  size_t n = 0;
+  if (haveWhole_) {
+    // zlib counts its input in 32 bits.
+    n = std::min<size_t>(whole_.size() - wholePos_, size_t{1} << 30);
+    from = whole_.data() + wholePos_;
+    wholePos_ += n;
+  } else {
+    auto got = inner_->Read(in_.data(), in_.size());
+    if (!got) return Fail(got.error());
+    n = *got;
+    from = in_.data();
+  }
+  window_ = reinterpret_cast<const Bytef*>(from);
+  z_.next_in = const_cast<Bytef*>(window_);
+  z_.avail_in = static_cast<uInt>(n);
+  return n > 0;
+}
+
+int64_t Gunzip::PrepareReadAll() {
+  // Only an answer not yet begun is known whole: its last member ends with its size (modulo 2^32).
+  if (started_ || haveWhole_ || err_) return -1;
+  auto all = ReadAll(*inner_, compressedLength_);
+  if (!all) {
+    err_ = all.error();
+    return -1;
+  }
+  whole_ = std::move(*all);
+  haveWhole_ = true;
+  if (whole_.size() < 18) return -1;
+  const auto* tail = reinterpret_cast<const unsigned char*>(whole_.data() + whole_.size() - 4);
+  return static_cast<int64_t>(uint32_t{tail[0]} | uint32_t{tail[1]} << 8 | uint32_t{tail[2]} << 16 |
+                              uint32_t{tail[3]} << 24);
 }
 
 Result<size_t> Gunzip::Read(char* buf, size_t n) {
@@ -102,7 +149,7 @@ Result<size_t> Gunzip::Read(char* buf, size_t n) {
   const ZlibApi& zlib = LoadedZlib().api;
   if (!started_) {
     if (Error e = LoadedZlib().err) return Fail(err_ = e);
-    in_.resize(kInputWindow);
+    if (!haveWhole_) in_.resize(kInputWindow);
     // 16 + the largest window: a gzip wrapper, no other.
     int rc = zlib.init(&z_, 16 + MAX_WBITS, ZLIB_VERSION, static_cast<int>(sizeof(z_stream)));
     if (rc != Z_OK) return Fail(err_ = Fault(rc));
@@ -111,22 +158,15 @@ Result<size_t> Gunzip::Read(char* buf, size_t n) {
   z_.next_out = reinterpret_cast<Bytef*>(buf);
   z_.avail_out = static_cast<uInt>(std::min<size_t>(n, UINT32_MAX));
   for (;;) {
+    if (z_.avail_in == 0 && !innerDone_) {
+      auto more = Refill();
+      if (!more) return Fail(err_ = more.error());
+      innerDone_ = !*more;
+    }
     if (z_.avail_in == 0) {
-      if (innerDone_) {
-        // The end between two members is the end of the body; inside one, the body was cut short.
-        if (inMember_) return Fail(err_ = NewError("unexpected EOF"));
-        return size_t{0};
-      }
-      consumed_ += static_cast<int64_t>(z_.next_in == nullptr ? 0 : z_.next_in - reinterpret_cast<Bytef*>(in_.data()));
-      auto got = inner_->Read(in_.data(), in_.size());
-      if (!got) return Fail(err_ = got.error());
-      if (*got == 0) {
-        innerDone_ = true;
-        z_.next_in = reinterpret_cast<Bytef*>(in_.data());
-        continue;
-      }
-      z_.next_in = reinterpret_cast<Bytef*>(in_.data());
-      z_.avail_in = static_cast<uInt>(*got);
+      // The end between two members is the end of the body; inside one, the body was cut short.
+      if (inMember_) return Fail(err_ = NewError("unexpected EOF"));
+      return size_t{0};
     }
     if (!inMember_) {
       // Another member follows the one that ended (or the first begins).
@@ -151,8 +191,8 @@ Result<size_t> Gunzip::Read(char* buf, size_t n) {
 
 }  // namespace
 
-std::shared_ptr<Body> GunzipBody(std::shared_ptr<Body> compressed) {
-  return std::make_shared<Gunzip>(std::move(compressed));
+std::shared_ptr<Body> GunzipBody(std::shared_ptr<Body> compressed, int64_t compressedLength) {
+  return std::make_shared<Gunzip>(std::move(compressed), compressedLength);
 }
 
 }  // namespace vorn::http

@@ -308,6 +308,9 @@ Result<std::string> ReadAllBlocks(Body& body) {
 
 Result<std::string> ReadAll(Body& body, int64_t sizeHint) {
   if (auto* memory = dynamic_cast<MemoryBodyImpl*>(&body)) return memory->TakeRest();
+  if (auto* sized = dynamic_cast<SizedWhenReadWhole*>(&body); sized != nullptr && sizeHint < 0) {
+    sizeHint = sized->PrepareReadAll();
+  }
   if (sizeHint < 0) return ReadAllBlocks(body);
   std::string out;
   const size_t reserve = static_cast<size_t>(std::min(sizeHint, kMaxReadAllReserve));

@@ -177,6 +177,15 @@ class BodyBytes {
 // growing as it arrives.
 inline constexpr int64_t kMaxReadAllReserve = int64_t{1} << 30;
 
+// A body whose size shows only once it is asked to be read whole (a decoded gzip answer, whose compressed bytes end
+// with it); ReadAll asks it when no size hint is given.
+class SizedWhenReadWhole {
+ public:
+  virtual ~SizedWhenReadWhole() = default;
+  // Readies the body to be read to its end at once: the size the whole of it is expected to have, or -1.
+  virtual int64_t PrepareReadAll() = 0;
+};
+
 // Reads a body to its end; "" for none. sizeHint, when not negative, is the size the body is expected to have (a
 // response's contentLength): the result is reserved from it, bounded by kMaxReadAllReserve, and a wrong hint only
 // costs a reallocation. Without one (a chunked or a decoded answer) the body is read in blocks and the result takes

@@ -263,6 +263,8 @@ class Transfer {
   Result<std::shared_ptr<Response>> Start();
   // Whether the answer's body is gzip that this transfer asked for and the reader gets decoded.
   bool Gzipped() const { return gzipped_; }
+  // The length of a gzipped body as it comes, -1 when unknown.
+  int64_t CompressedLength() const { return compressedLength_; }
   Result<size_t> Read(char* buf, size_t n);
   void Close();
   void MarkClosing() { closing_ = true; }
@@ -341,6 +343,7 @@ class Transfer {
   tls::Refusal refusal_;
   bool askedGzip_ = false;
   bool gzipped_ = false;
+  int64_t compressedLength_ = -1;
 
   CURLM* multi_ = nullptr;
   CURL* easy_ = nullptr;
@@ -844,6 +847,7 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
   const bool bodyless = (status >= 100 && status < 200) || status == 204 || status == 304 || resp_->contentLength == 0;
   if (askedGzip_ && !bodyless && EqualFoldASCII(resp_->header.Get("Content-Encoding"), "gzip")) {
     gzipped_ = true;
+    compressedLength_ = resp_->contentLength;
     resp_->header.Del("Content-Encoding");
     resp_->header.Del("Content-Length");
     resp_->contentLength = -1;
@@ -951,7 +955,7 @@ Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req
   if (!resp) return resp;
   (*resp)->request = req;
   std::shared_ptr<Body> body = std::make_shared<ResponseBody>(transfer);
-  (*resp)->body = transfer->Gzipped() ? GunzipBody(std::move(body)) : std::move(body);
+  (*resp)->body = transfer->Gzipped() ? GunzipBody(std::move(body), transfer->CompressedLength()) : std::move(body);
   return resp;
 }
 

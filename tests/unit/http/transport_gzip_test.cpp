@@ -151,42 +151,86 @@ TEST(TransportGzipTest, Answers) {
     w.set_header("X-Kept", "yes");
     w.set_content(answers.at(r.path).body, "application/octet-stream");
   });
+  // Read whole (the compressed bytes first, the result reserved from the gzip trailer) and read in small pieces.
+  auto readInPieces = [](Body& body) -> Result<std::string> {
+    std::string out;
+    char buf[3];
+    for (;;) {
+      auto n = body.Read(buf, sizeof buf);
+      if (!n) return Fail(n.error());
+      if (*n == 0) return out;
+      out.append(buf, *n);
+    }
+  };
+  for (const bool whole : {true, false}) {
+    for (const auto& c : kCases) {
+      const std::string name = std::string(c.name) + (whole ? " (whole)" : " (in pieces)");
+      auto req = std::make_shared<Request>();
+      req->method = c.method;
+      req->url = gs.Url(c.path);
+      for (const auto& [field, value] : c.headers) req->header.Set(field, value);
+      auto resp = DefaultTransport()->Do(req);
+      ASSERT_TRUE(resp) << name << ": " << resp.error().Text();
+      {
+        std::lock_guard<std::mutex> lock(mu);
+        EXPECT_EQ(seenEncoding, c.wantAsked) << name;
+      }
+      const Header& h = (*resp)->header;
+      EXPECT_EQ(h.Get("X-Kept"), "yes") << name;
+      if (c.decoded) {
+        EXPECT_FALSE(h.Has("Content-Encoding")) << name;
+        EXPECT_FALSE(h.Has("Content-Length")) << name;
+        EXPECT_EQ((*resp)->contentLength, -1) << name;
+      } else {
+        EXPECT_FALSE(h.Get("Content-Encoding").empty()) << name;
+      }
+      auto body = whole ? ReadAll(*(*resp)->body) : readInPieces(*(*resp)->body);
+      if (c.wantErr.empty()) {
+        ASSERT_TRUE(body) << name << ": " << body.error().Text();
+        EXPECT_EQ(*body, c.wantBody) << name;
+        if (!c.decoded && c.method != "HEAD" && c.path != "/no-content") {
+          EXPECT_EQ(h.Get("Content-Length"), std::to_string(body->size())) << name;
+          EXPECT_EQ((*resp)->contentLength, static_cast<int64_t>(body->size())) << name;
+        }
+      } else {
+        ASSERT_FALSE(body) << name;
+        EXPECT_EQ(body.error().Text().rfind(c.wantErr, 0), 0u) << name << ": " << body.error().Text();
+        // The fault stays.
+        char buf[16];
+        EXPECT_FALSE((*resp)->body->Read(buf, sizeof buf)) << name;
+      }
+      EXPECT_TRUE((*resp)->body->Close()) << name;
+    }
+  }
+}
+
+// Read whole, a decoded answer takes exactly its size when one member holds it, and stays right when the trailer's
+// size is not the whole's (several members).
+TEST(TransportGzipTest, WholeAnswerIsReservedFromTheTrailer) {
+  const std::string big(3u << 20, 'x');
+  GzipServer gs;
+  gs.server().Get(".*", [&](const httplib::Request& r, httplib::Response& w) {
+    w.set_header("Content-Encoding", "gzip");
+    w.set_content(r.path == "/one" ? Gzip(big) : Gzip(big) + Gzip("tail"), "application/octet-stream");
+  });
+  gs.Start();
+  struct Case {
+    const char* path;
+    std::string want;
+    bool exact;
+  };
+  const Case kCases[] = {{"/one", big, true}, {"/two", big + "tail", false}};
   for (const auto& c : kCases) {
     auto req = std::make_shared<Request>();
-    req->method = c.method;
     req->url = gs.Url(c.path);
-    for (const auto& [name, value] : c.headers) req->header.Set(name, value);
     auto resp = DefaultTransport()->Do(req);
-    ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
-    {
-      std::lock_guard<std::mutex> lock(mu);
-      EXPECT_EQ(seenEncoding, c.wantAsked) << c.name;
+    ASSERT_TRUE(resp) << c.path << ": " << resp.error().Text();
+    auto body = ReadAll(*(*resp)->body, (*resp)->contentLength);
+    ASSERT_TRUE(body) << c.path << ": " << body.error().Text();
+    EXPECT_EQ(*body, c.want) << c.path;
+    if (c.exact) {
+      EXPECT_EQ(body->capacity(), body->size()) << c.path;
     }
-    const Header& h = (*resp)->header;
-    EXPECT_EQ(h.Get("X-Kept"), "yes") << c.name;
-    if (c.decoded) {
-      EXPECT_FALSE(h.Has("Content-Encoding")) << c.name;
-      EXPECT_FALSE(h.Has("Content-Length")) << c.name;
-      EXPECT_EQ((*resp)->contentLength, -1) << c.name;
-    } else {
-      EXPECT_FALSE(h.Get("Content-Encoding").empty()) << c.name;
-    }
-    auto body = ReadAll(*(*resp)->body);
-    if (c.wantErr.empty()) {
-      ASSERT_TRUE(body) << c.name << ": " << body.error().Text();
-      EXPECT_EQ(*body, c.wantBody) << c.name;
-      if (!c.decoded && c.method != "HEAD" && c.path != "/no-content") {
-        EXPECT_EQ(h.Get("Content-Length"), std::to_string(body->size())) << c.name;
-        EXPECT_EQ((*resp)->contentLength, static_cast<int64_t>(body->size())) << c.name;
-      }
-    } else {
-      ASSERT_FALSE(body) << c.name;
-      EXPECT_EQ(body.error().Text().rfind(c.wantErr, 0), 0u) << c.name << ": " << body.error().Text();
-      // The fault stays.
-      char buf[16];
-      EXPECT_FALSE((*resp)->body->Read(buf, sizeof buf)) << c.name;
-    }
-    EXPECT_TRUE((*resp)->body->Close()) << c.name;
   }
 }
 
