@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/library.h"
 
 namespace vorn::config {
 
@@ -133,14 +134,7 @@ const Loaded& LoadedSecret() {
       return l;
     }
     // dlsym on the library's handle also finds the GLib symbols of its dependencies.
-    auto bind = [&](auto& fn, const char* name) {
-      void* sym = dlsym(lib, name);
-      if (sym == nullptr) {
-        if (!l.err) l.err = NewError(std::string("secret service: ") + kLib + " lacks " + name);
-        return;
-      }
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(sym);
-    };
+    SymbolBinder bind(lib, std::string("secret service: ") + kLib, l.err);
     bind(l.api.store, "secret_password_store_sync");
     bind(l.api.serviceGet, "secret_service_get_sync");
     bind(l.api.attributesBuild, "secret_attributes_build");

@@ -12,6 +12,8 @@
 #include <new>
 #include <vector>
 
+#include "base/library.h"
+
 namespace vorn::http {
 
 namespace {
@@ -37,16 +39,7 @@ const Loaded& LoadedZlib() {
       l.err = NewError(std::string("cannot load zlib (libz.so.1): ") + (why ? why : "not found"));
       return l;
     }
-    bool ok = true;
-    auto bind = [&](auto& fn, const char* name) {
-      void* sym = dlsym(lib, name);
-      if (sym == nullptr) {
-        if (ok) l.err = NewError(std::string("libz.so.1 lacks ") + name);
-        ok = false;
-        return;
-      }
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(sym);
-    };
+    SymbolBinder bind(lib, "libz.so.1", l.err);
     bind(l.api.init, "inflateInit2_");
     bind(l.api.inflate, "inflate");
     bind(l.api.reset, "inflateReset");

@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "base/base64.h"
+#include "base/library.h"
 
 namespace vorn::http::tls {
 
@@ -48,25 +49,17 @@ const Loaded& LoadedSsl() {
       l.err = NewError("libcurl.so.4 is not built on OpenSSL 3 (libssl.so.3)");
       return l;
     }
-    bool ok = true;
-    auto bind = [&](void* lib, auto& fn, const char* name) {
-      void* sym = dlsym(lib, name);
-      if (sym == nullptr) {
-        if (ok) l.err = NewError(std::string("libssl.so.3 lacks ") + name);
-        ok = false;
-        return;
-      }
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(sym);
-    };
-    bind(ssl, l.api.ctxSetVerify, "SSL_CTX_set_verify");
-    bind(ssl, l.api.ctxGetVerifyMode, "SSL_CTX_get_verify_mode");
-    bind(ssl, l.api.ctxGetVerifyCallback, "SSL_CTX_get_verify_callback");
-    bind(ssl, l.api.ctxGetCertStore, "SSL_CTX_get_cert_store");
-    bind(crypto, l.api.storeAddCert, "X509_STORE_add_cert");
-    bind(crypto, l.api.storeCtxGetError, "X509_STORE_CTX_get_error");
-    bind(crypto, l.api.verifyErrorString, "X509_verify_cert_error_string");
-    bind(crypto, l.api.d2iX509, "d2i_X509");
-    bind(crypto, l.api.x509Free, "X509_free");
+    SymbolBinder bindSsl(ssl, "libssl.so.3", l.err);
+    SymbolBinder bindCrypto(crypto, "libssl.so.3", l.err);
+    bindSsl(l.api.ctxSetVerify, "SSL_CTX_set_verify");
+    bindSsl(l.api.ctxGetVerifyMode, "SSL_CTX_get_verify_mode");
+    bindSsl(l.api.ctxGetVerifyCallback, "SSL_CTX_get_verify_callback");
+    bindSsl(l.api.ctxGetCertStore, "SSL_CTX_get_cert_store");
+    bindCrypto(l.api.storeAddCert, "X509_STORE_add_cert");
+    bindCrypto(l.api.storeCtxGetError, "X509_STORE_CTX_get_error");
+    bindCrypto(l.api.verifyErrorString, "X509_verify_cert_error_string");
+    bindCrypto(l.api.d2iX509, "d2i_X509");
+    bindCrypto(l.api.x509Free, "X509_free");
     return l;
   }();
   return loaded;

@@ -20,6 +20,7 @@
 #include <tuple>
 
 #include "base/gofmt.h"
+#include "base/library.h"
 #include "base/secrets.h"
 #include "base/strings.h"
 #include "http/gzip.h"
@@ -66,16 +67,7 @@ const Loaded& LoadedCurl() {
       l.err = NewError(std::string("cannot load libcurl (libcurl.so.4): ") + (why ? why : "not found"));
       return l;
     }
-    bool ok = true;
-    auto bind = [&](auto& fn, const char* name) {
-      void* sym = dlsym(lib, name);
-      if (sym == nullptr) {
-        if (ok) l.err = NewError(std::string("libcurl.so.4 lacks ") + name);
-        ok = false;
-        return;
-      }
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(sym);
-    };
+    SymbolBinder bind(lib, "libcurl.so.4", l.err);
     bind(l.api.global_init, "curl_global_init");
     bind(l.api.easy_init, "curl_easy_init");
     bind(l.api.easy_setopt, "curl_easy_setopt");
@@ -92,7 +84,7 @@ const Loaded& LoadedCurl() {
     bind(l.api.multi_cleanup, "curl_multi_cleanup");
     bind(l.api.slist_append, "curl_slist_append");
     bind(l.api.slist_free_all, "curl_slist_free_all");
-    if (ok && l.api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) l.err = NewError("libcurl failed to initialise");
+    if (!l.err && l.api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) l.err = NewError("libcurl failed to initialise");
     return l;
   }();
   return loaded;
