@@ -51,6 +51,8 @@ const Loaded& LoadedZlib() {
 
 // What the compressed bytes are read in: the size of the transport's own window.
 constexpr size_t kInputWindow = 64 * 1024;
+// The pieces a whole compressed body is held in, each let go once inflated.
+constexpr size_t kWholePiece = 1024 * 1024;
 
 class Gunzip final : public Body, public SizedWhenReadWhole {
  public:
@@ -75,9 +77,10 @@ class Gunzip final : public Body, public SizedWhenReadWhole {
   std::shared_ptr<Body> inner_;
   int64_t compressedLength_;
   std::vector<char> in_;
-  // The whole compressed body, once a reader of the whole answer has asked for it; the input then comes from here.
-  std::string whole_;
-  size_t wholePos_ = 0;
+  // The whole compressed body in pieces, once a reader of the whole answer has asked for it; the input then comes
+  // from here, and a piece goes as soon as zlib has taken it.
+  std::vector<std::string> whole_;
+  size_t wholeNext_ = 0;
   bool haveWhole_ = false;
   z_stream z_{};
   const Bytef* window_ = nullptr;  // where the current input began
@@ -104,10 +107,12 @@ Result<bool> Gunzip::Refill() {
   const char* from = nullptr;
   size_t n = 0;
   if (haveWhole_) {
-    // zlib counts its input in 32 bits.
-    n = std::min<size_t>(whole_.size() - wholePos_, size_t{1} << 30);
-    from = whole_.data() + wholePos_;
-    wholePos_ += n;
+    if (wholeNext_ > 0) std::string().swap(whole_[wholeNext_ - 1]);
+    if (wholeNext_ < whole_.size()) {
+      from = whole_[wholeNext_].data();
+      n = whole_[wholeNext_].size();
+      ++wholeNext_;
+    }
   } else {
     auto got = inner_->Read(in_.data(), in_.size());
     if (!got) return Fail(got.error());
@@ -123,17 +128,39 @@ Result<bool> Gunzip::Refill() {
 int64_t Gunzip::PrepareReadAll() {
   // Only an answer not yet begun is known whole: its last member ends with its size (modulo 2^32).
   if (started_ || haveWhole_ || err_) return -1;
-  auto all = ReadAll(*inner_, compressedLength_);
-  if (!all) {
-    err_ = all.error();
-    return -1;
-  }
-  whole_ = std::move(*all);
   haveWhole_ = true;
-  if (whole_.size() < 18) return -1;
-  const auto* tail = reinterpret_cast<const unsigned char*>(whole_.data() + whole_.size() - 4);
-  return static_cast<int64_t>(uint32_t{tail[0]} | uint32_t{tail[1]} << 8 | uint32_t{tail[2]} << 16 |
-                              uint32_t{tail[3]} << 24);
+  size_t total = 0;
+  // Small answers are the many: the pieces start at the compressed length (and a byte to meet the end in), or small.
+  size_t size = compressedLength_ >= 0 ? static_cast<size_t>(std::min<int64_t>(compressedLength_ + 1, kWholePiece))
+                                       : kInputWindow;
+  for (bool end = false; !end; size = std::min(size * 2, kWholePiece)) {
+    std::string& piece = whole_.emplace_back(size, '\0');
+    size_t len = 0;
+    while (len < piece.size()) {
+      auto n = inner_->Read(piece.data() + len, piece.size() - len);
+      if (!n) {
+        err_ = n.error();
+        return -1;
+      }
+      if (*n == 0) {
+        end = true;
+        break;
+      }
+      len += *n;
+    }
+    piece.resize(len);
+    total += len;
+  }
+  if (total < 18) return -1;
+  // The last four bytes, which may lie across the last two pieces.
+  uint32_t decoded = 0;
+  int got = 0;
+  for (auto piece = whole_.rbegin(); piece != whole_.rend() && got < 4; ++piece) {
+    for (auto c = piece->rbegin(); c != piece->rend() && got < 4; ++c, ++got) {
+      decoded = decoded << 8 | static_cast<unsigned char>(*c);
+    }
+  }
+  return static_cast<int64_t>(decoded);
 }
 
 Result<size_t> Gunzip::Read(char* buf, size_t n) {

@@ -204,14 +204,30 @@ TEST(TransportGzipTest, Answers) {
   }
 }
 
-// Read whole, a decoded answer takes exactly its size when one member holds it, and stays right when the trailer's
-// size is not the whole's (several members).
+// Read whole, a decoded answer takes exactly its size when one member holds it, whether its compressed length is
+// known or not and wherever the trailer falls among the pieces the compressed bytes are held in, and stays right
+// when the trailer's size is not the whole's (several members).
 TEST(TransportGzipTest, WholeAnswerIsReservedFromTheTrailer) {
   const std::string big(3u << 20, 'x');
+  // 2 MiB and 2 bytes compressed: the trailer lies across two of the 1 MiB pieces.
+  const std::string across(2096976, 'y');
+  const std::map<std::string, std::string> answers = {
+      {"/one", Gzip(big)}, {"/across", Gzip(across)}, {"/two", Gzip(big) + Gzip("tail")}, {"/chunked", Gzip(big)}};
+  ASSERT_EQ(answers.at("/across").size(), (2u << 20) + 2);
   GzipServer gs;
   gs.server().Get(".*", [&](const httplib::Request& r, httplib::Response& w) {
     w.set_header("Content-Encoding", "gzip");
-    w.set_content(r.path == "/one" ? Gzip(big) : Gzip(big) + Gzip("tail"), "application/octet-stream");
+    const std::string& bytes = answers.at(r.path);
+    if (r.path != "/chunked") {
+      w.set_content(bytes, "application/octet-stream");
+      return;
+    }
+    w.set_chunked_content_provider("application/octet-stream", [&bytes](size_t offset, httplib::DataSink& sink) {
+      const size_t n = std::min<size_t>(100000, bytes.size() - offset);
+      sink.write(bytes.data() + offset, n);
+      if (offset + n == bytes.size()) sink.done();
+      return true;
+    });
   });
   gs.Start();
   struct Case {
@@ -219,7 +235,8 @@ TEST(TransportGzipTest, WholeAnswerIsReservedFromTheTrailer) {
     std::string want;
     bool exact;
   };
-  const Case kCases[] = {{"/one", big, true}, {"/two", big + "tail", false}};
+  const Case kCases[] = {
+      {"/one", big, true}, {"/across", across, true}, {"/chunked", big, true}, {"/two", big + "tail", false}};
   for (const auto& c : kCases) {
     auto req = std::make_shared<Request>();
     req->url = gs.Url(c.path);
