@@ -619,8 +619,10 @@ class Loader {
               chunk.end = Chunk::End::kClose;
             } else if (end == "reset") {
               chunk.end = Chunk::End::kReset;
+            } else if (end == "stall") {
+              chunk.end = Chunk::End::kStall;
             } else {
-              Problem(*m.value, "\"chunks.end\" is \"close\" or \"reset\"");
+              Problem(*m.value, "\"chunks.end\" is \"close\", \"reset\" or \"stall\"");
             }
           } else {
             Unknown(*m.value, m.key, "a chunk", {"text", "pieces", "delay_ms", "end"});

@@ -9,12 +9,14 @@
 namespace vorn::e2e {
 
 // One write of a streamed response body, made after waiting delayMs. A chunk may then end the connection,
-// without ending the body.
+// without ending the body, or stall the answer.
 struct Chunk {
-  enum class End { kNone, kClose, kReset };
+  enum class End { kNone, kClose, kReset, kStall };
   std::string text;  // given, or joined from its pieces when the case builds it from repeated texts
   int delayMs = 0;
-  End end = End::kNone;  // kClose: a plain close; kReset: the connection is reset (RST)
+  // kClose: a plain close; kReset: the connection is reset (RST); kStall: nothing more is written and the
+  // connection is held open until the case ends, so that only the client's own time limit can end the wait
+  End end = End::kNone;
 };
 
 // A piece of a generated text: text written times times in a row, after waiting delayMs. Large or deep bodies

@@ -95,6 +95,12 @@ struct MockGateway::Impl {
     return !cv.wait_for(lock, std::chrono::milliseconds(ms), [&] { return generation != gen; });
   }
 
+  // Waits for the case to end, however long that takes.
+  void Hold(uint64_t gen) {
+    std::unique_lock lock(mu);
+    cv.wait(lock, [&] { return generation != gen; });
+  }
+
   // Resets the connection to the client at peerPort. The library hands no socket to a content provider: the
   // connection is found among the process's descriptors by its two ends. Disconnecting a TCP socket (connect with
   // AF_UNSPEC) sends the reset at once and leaves the descriptor to the library, which closes it as usual; a close
@@ -167,6 +173,7 @@ struct MockGateway::Impl {
           if (!chunk.text.empty() && !sink.write(chunk.text.data(), chunk.text.size())) return false;
           // The library closes the connection when the provider gives up.
           if (chunk.end == Chunk::End::kReset) Reset(peer);
+          if (chunk.end == Chunk::End::kStall) Hold(gen);
           if (chunk.end != Chunk::End::kNone) return false;
         }
         sink.done();

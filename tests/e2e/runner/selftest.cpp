@@ -205,7 +205,7 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
       {"{\"cases\": [{\"name\": \"a\", \"request\": {\"multipart\": [{\"name\": \"f\", \"file\": \"\"}]}}]}",
        "unknown field \"file\""},
       {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"end\": \"abort\"}]}}]}",
-       "\"chunks.end\" is \"close\" or \"reset\""},
+       "\"chunks.end\" is \"close\", \"reset\" or \"stall\""},
       {"{\"cases\": [{\"name\": \"a\", \"response\": {\"chunks\": [{\"pieces\": [{\"text\": \"x\", \"repeat\": "
        "0}]}]}}]}",
        "\"pieces.repeat\" must be an integer from 1"},
@@ -676,14 +676,17 @@ std::pair<std::string, int> RawGet(int port) {
   return {got, end};
 }
 
-TEST(RunnerSelfTest, MockGatewayEndsAStreamByCloseOrReset) {
+// A stream ends the connection without ending the body (a close or a reset), or stalls: it writes nothing more and
+// holds the connection until the case ends, which then closes it.
+TEST(RunnerSelfTest, MockGatewayEndsAStreamByCloseResetOrStall) {
   MockGateway gateway;
   ASSERT_TRUE(gateway.Start());
   struct Case {
     const char* end;
     int wantErrno;
+    bool held;  // the answer lasts until the case ends
   };
-  for (const Case& c : {Case{"close", 0}, Case{"reset", ECONNRESET}}) {
+  for (const Case& c : {Case{"close", 0, false}, Case{"reset", ECONNRESET, false}, Case{"stall", 0, true}}) {
     SCOPED_TRACE(c.end);
     auto file = ParseCaseFile(std::string(R"({"cases": [{"name": "x", "response": {"chunks": [)") +
                                   R"({"pieces": [{"text": "ab", "repeat": 3}]}, {"end": ")" + c.end +
@@ -691,8 +694,14 @@ TEST(RunnerSelfTest, MockGatewayEndsAStreamByCloseOrReset) {
                               "cases/x.json");
     ASSERT_TRUE(file) << file.error().Text();
     gateway.Begin(file->cases[0].responses);
-    auto [got, end] = RawGet(gateway.port());
+    auto answer = std::async(std::launch::async, [&] { return RawGet(gateway.port()); });
+    if (c.held) {
+      EXPECT_EQ(answer.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+    } else {
+      EXPECT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    }
     gateway.End();
+    auto [got, end] = answer.get();
     // The pieces went out in one chunk of the body, which was never ended.
     EXPECT_NE(got.find("\r\n6\r\nababab\r\n"), std::string::npos) << got;
     EXPECT_EQ(got.find("never"), std::string::npos) << got;
