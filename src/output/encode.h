@@ -129,8 +129,6 @@ bool NumbersFitDoubles(const json::Node& generic);
 // s as a JSON string literal (json::AppendString's escaping), written in pieces: a long text is never held
 // escaped as a whole.
 void AppendStringInPieces(OutputBuffer& out, std::string_view s);
-// Members of an object in ascending byte order of their names.
-std::vector<const json::Member*> SortedMembers(const json::Node& object);
 
 // Each element of an array in order, the elements a generated array makes included (each lives only during fn);
 // fn returns false to stop. A source that fails stops the walk and keeps its error (OutputDocument::error). The
