@@ -599,12 +599,6 @@ vorn::Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumb
   return out.flush();
 }
 
-vorn::Error WriteYAML(std::ostream& w, const su::Value& v, const su::TypeDesc& type) {
-  auto doc = normalizeForOutput(v, type);
-  if (!doc) return doc.error();
-  return WriteYAML(w, doc->root(), true);
-}
-
 namespace {
 
 vorn::Result<std::string> YAMLText(const json::Node& n, bool exact) {

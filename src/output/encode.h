@@ -105,9 +105,8 @@ class OutputBuffer {
   bool escape_;
 };
 
-// The YAML forms above written straight to w, ending with a newline; a write error is returned.
+// The YAML form above written straight to w, ending with a newline; a write error is returned.
 vorn::Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumbers = true);
-vorn::Error WriteYAML(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 
 // Writes bytes (coloured when color is on) and one newline; a write error is returned. On a terminal, control
 // characters in the bytes are shown escaped (before any colour is added).
