@@ -12,6 +12,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "json/json.h"
+#include "json/members.h"
 #include "json/utf8.h"
 #include "json/words.h"
 
@@ -377,36 +378,53 @@ bool AppendCompactUnchecked(std::string& out, std::string_view raw, WriteOptions
 
 namespace {
 
-// The members of an object in the order every writer here puts them: ascending byte order of their keys, and of a
-// repeated key only the one given last.
+// The members of an object in the order every writer puts them when it sorts them: ascending by key (byte order, or
+// less when given), equivalent keys in the order given, and of a repeated key only the one given last. The members
+// lie in order in one array, so under byte order their places break the ties of equal keys as a stable sort would.
 template <typename T, typename KeyOf>
-std::vector<const T*> SortedLastWins(std::span<const T> members, KeyOf key) {
+std::vector<const T*> SortedLastWins(std::span<const T> members, KeyOf key, KeyLess less) {
   std::vector<const T*> sorted;
   sorted.reserve(members.size());
   for (const T& m : members) sorted.push_back(&m);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&](const T* a, const T* b) { return std::string_view(key(*a)) < std::string_view(key(*b)); });
-  std::vector<const T*> kept;
-  kept.reserve(sorted.size());
-  for (size_t i = 0; i < sorted.size(); ++i) {
-    // After the stable sort the last of equal keys is the one given last.
-    if (i + 1 < sorted.size() && std::string_view(key(*sorted[i + 1])) == std::string_view(key(*sorted[i]))) continue;
-    kept.push_back(sorted[i]);
+  auto keyOf = [&](const T* m) { return std::string_view(key(*m)); };
+  size_t kept = 0;
+  if (less == nullptr) {
+    std::sort(sorted.begin(), sorted.end(), [&](const T* a, const T* b) {
+      const int c = keyOf(a).compare(keyOf(b));
+      return c != 0 ? c < 0 : a < b;
+    });
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      if (i + 1 < sorted.size() && keyOf(sorted[i + 1]) == keyOf(sorted[i])) continue;
+      sorted[kept++] = sorted[i];
+    }
+  } else {
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const T* a, const T* b) { return less(keyOf(a), keyOf(b)); });
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      // A repeated key sorts among the keys equivalent to it, in the order given: a later one there outranks it.
+      bool repeated = false;
+      for (size_t j = i + 1; j < sorted.size() && !less(keyOf(sorted[i]), keyOf(sorted[j])) && !repeated; ++j) {
+        repeated = keyOf(sorted[j]) == keyOf(sorted[i]);
+      }
+      if (!repeated) sorted[kept++] = sorted[i];
+    }
   }
-  return kept;
+  sorted.resize(kept);
+  return sorted;
 }
 
-std::vector<const Member*> SortedMembers(std::span<const Member> members) {
-  return SortedLastWins(members, [](const Member& m) { return m.key; });
-}
+std::string_view MemberKey(const Member& m) { return m.key; }
+std::string_view PairKey(const std::pair<std::string, std::string>& p) { return p.first; }
 
 }  // namespace
+
+std::vector<const Member*> SortedMembers(const Node& object, KeyLess less) {
+  return SortedLastWins(object.members(), MemberKey, less);
+}
 
 Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>> members, WriteOptions opts) {
   using Pair = std::pair<std::string, std::string>;
   std::string out = "{";
-  for (const Pair* m :
-       SortedLastWins(std::span<const Pair>(members), [](const Pair& p) -> const std::string& { return p.first; })) {
+  for (const Pair* m : SortedLastWins(std::span<const Pair>(members), PairKey, nullptr)) {
     if (out.size() > 1) out += ',';
     AppendString(out, m->first, opts);
     out += ':';
@@ -430,7 +448,7 @@ ObjectMaker& ObjectMaker::operator=(ObjectMaker&&) noexcept = default;
 
 const Node& ObjectMaker::Make(std::vector<Member> members, WriteOptions opts) {
   std::vector<Member>& kept = impl_->members.emplace_back();
-  for (const Member* m : SortedMembers(members)) kept.push_back(*m);
+  for (const Member* m : SortedLastWins(std::span<const Member>(members), MemberKey, nullptr)) kept.push_back(*m);
   std::string& text = impl_->texts.emplace_back("{");
   for (const Member& m : kept) {
     if (text.size() > 1) text += ',';
@@ -495,7 +513,7 @@ class ValueWriter {
         }
         out_ += '{';
         bool first = true;
-        for (const Member* m : SortedMembers(n.members())) {
+        for (const Member* m : SortedMembers(n)) {
           if (!first) out_ += ',';
           first = false;
           Break(depth + 1);

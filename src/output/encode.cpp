@@ -12,6 +12,7 @@
 #include "base/gofmt.h"
 #include "base/streams.h"
 #include "base/utf8.h"
+#include "json/members.h"
 #include "json/utf8.h"
 #include "output/color.h"
 #include "sdk/utils/codec.h"
@@ -238,14 +239,6 @@ bool AllItems(const json::Node& array, const std::function<bool(const json::Node
   return !AnyItem(array, [&pred](const json::Node& item) { return !pred(item); });
 }
 
-std::vector<const json::Member*> SortedMembers(const json::Node& object) {
-  std::vector<const json::Member*> out;
-  out.reserve(object.members().size());
-  for (const json::Member& m : object.members()) out.push_back(&m);
-  std::sort(out.begin(), out.end(), [](const json::Member* a, const json::Member* b) { return a->key < b->key; });
-  return out;
-}
-
 vorn::Error WriteError(std::ostream& w, int err) { return WriteFailure(StreamDescriptor(w), err); }
 
 vorn::Error WriteNow(std::ostream& w, std::string_view bytes) {
@@ -352,7 +345,7 @@ vorn::Result<void> AppendSorted(std::string& out, const json::Node& n, bool doub
       }
       out += '{';
       bool first = true;
-      for (const json::Member* m : SortedMembers(n)) {
+      for (const json::Member* m : json::SortedMembers(n)) {
         if (!first) out += ',';
         first = false;
         newline(depth + 1);
@@ -604,12 +597,6 @@ vorn::Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumb
   yaml::Write(out.text(), generic, {.quoting = yaml::Quoting::kOutput, .exactNumbers = exactNumbers},
               [&out] { out.flushIfFull(); });
   return out.flush();
-}
-
-vorn::Error WriteYAML(std::ostream& w, const su::Value& v, const su::TypeDesc& type) {
-  auto doc = normalizeForOutput(v, type);
-  if (!doc) return doc.error();
-  return WriteYAML(w, doc->root(), true);
 }
 
 namespace {

@@ -105,9 +105,8 @@ class OutputBuffer {
   bool escape_;
 };
 
-// The YAML forms above written straight to w, ending with a newline; a write error is returned.
+// The YAML form above written straight to w, ending with a newline; a write error is returned.
 vorn::Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumbers = true);
-vorn::Error WriteYAML(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 
 // Writes bytes (coloured when color is on) and one newline; a write error is returned. On a terminal, control
 // characters in the bytes are shown escaped (before any colour is added).
@@ -129,8 +128,6 @@ bool NumbersFitDoubles(const json::Node& generic);
 // s as a JSON string literal (json::AppendString's escaping), written in pieces: a long text is never held
 // escaped as a whole.
 void AppendStringInPieces(OutputBuffer& out, std::string_view s);
-// Members of an object in ascending byte order of their names.
-std::vector<const json::Member*> SortedMembers(const json::Node& object);
 
 // Each element of an array in order, the elements a generated array makes included (each lives only during fn);
 // fn returns false to stop. A source that fails stops the walk and keeps its error (OutputDocument::error). The

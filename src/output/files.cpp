@@ -17,11 +17,11 @@
 #include "clierrors/clierrors.h"
 #include "json/json.h"
 #include "output/encode.h"
+#include "output/form.h"
 #include "output/jq.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "output/table.h"
-#include "output/toon.h"
 #include "sdk/utils/codec.h"
 #include "settings/settings.h"
 
@@ -258,22 +258,11 @@ vorn::Error renderPathEnvelope(const Target& target, const std::string& path, co
   if (!text) return text.error();
 
   if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(), target.Err());
-  if (form == OutputForm::kJSON) {
-    auto indented = json::Indent(*text);
-    if (!indented) return indented.error();
-    return printJSON(w, *indented, color);
-  }
-  if (form == OutputForm::kTOON || form == OutputForm::kYAML) {
-    auto doc = json::Document::Parse(*text);
+  if (form == OutputForm::kJSON || form == OutputForm::kTOON || form == OutputForm::kYAML) {
+    auto doc = json::Document::ParseView(*text);
     if (!doc) return doc.error();
-    if (form == OutputForm::kTOON) {
-      auto out = encodeTOON(doc->root());
-      if (!out) return Errorf("failed to encode file envelope as TOON: %w", out.error());
-      return WriteBuffered(w, *out);
-    }
-    auto out = marshalYAML(doc->root());
-    if (!out) return Errorf("failed to marshal file envelope as YAML: %w", out.error());
-    return WriteBuffered(w, *out);
+    // The path is the user's own, written as it stands, and JSON keeps the envelope's text as it is indented.
+    return WriteForm(w, form, doc->root(), {.color = color, .json = JSONLayout::kIndentAsIs, .wholeText = true});
   }
   if (form == OutputForm::kTable) {
     return printTable(w, env, *sdk::utils::WrapperType(sdk::utils::Kind::Map, &sdk::utils::kAny));

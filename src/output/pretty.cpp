@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/gofmt.h"
+#include "json/members.h"
 #include "output/color.h"
 #include "output/encode.h"
 
@@ -104,7 +105,7 @@ class prettyPrinter {
 
  private:
   void printMembers(const json::Node& obj, int depth, bool firstKeyInline) {
-    const std::vector<const json::Member*> members = SortedMembers(obj);
+    const std::vector<const json::Member*> members = json::SortedMembers(obj);
     // Keys line up as they are shown: an escaped control character takes more room than the byte.
     std::vector<size_t> widths;
     widths.reserve(members.size());

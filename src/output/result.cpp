@@ -12,11 +12,10 @@
 #include "json/json.h"
 #include "output/color.h"
 #include "output/encode.h"
+#include "output/form.h"
 #include "output/jq.h"
 #include "output/mode.h"
-#include "output/pretty.h"
 #include "output/table.h"
-#include "output/toon.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/codec.h"
 #include "settings/settings.h"
@@ -44,13 +43,13 @@ vorn::Result<Value> DecodeGeneric(std::string_view text) {
   return v;
 }
 
-// A generic value (as JSON text) indented by two spaces through printJSON.
-vorn::Error PrintGenericIndented(std::ostream& w, std::string_view compact, bool color) {
-  auto doc = json::Document::Parse(compact);
+// A generic value (as JSON text) in the form: the response-header envelope. It is JSON, indented with its members
+// sorted, in every form but TOON and YAML, and its YAML numbers are doubles, as the envelope's were decoded.
+vorn::Error WriteEnvelope(std::ostream& w, std::string_view compact, settings::OutputForm form, bool color) {
+  auto doc = json::Document::ParseView(compact);
   if (!doc) return doc.error();
-  auto indented = IndentSorted(doc->root());
-  if (!indented) return indented.error();
-  return printJSON(w, *indented, color);
+  const OutputForm shown = form == OutputForm::kTOON || form == OutputForm::kYAML ? form : OutputForm::kJSON;
+  return WriteForm(w, shown, doc->root(), {.color = color, .exactYAMLNumbers = false});
 }
 
 // A field name the generated records keep to themselves (lower-case first letter).
@@ -130,7 +129,7 @@ vorn::Error result(const Target& target, const Value& value, const TypeDesc& typ
         std::string().swap(body);
         return applyJqToTyped(w, std::move(*text), jq, color, rawOutput, target.Err());
       }
-      return PrintGenericIndented(w, *text, color);
+      return WriteEnvelope(w, *text, OutputForm::kJSON, color);
     }
   }
 
@@ -150,14 +149,7 @@ vorn::Error result(const Target& target, const Value& value, const TypeDesc& typ
     // v may be gone once the document is made (release.value), unless the document reads its lists from it.
     auto doc = MakeOutputDocument(v, t, release.value, release.bodySize);
     if (!doc) return doc.error();
-    vorn::Error err;
-    if (form == OutputForm::kTOON) {
-      err = WriteTOON(w, doc->root());
-    } else if (form == OutputForm::kYAML) {
-      err = WriteYAML(w, doc->root(), true);
-    } else {
-      err = prettyPrint(w, doc->root(), color);
-    }
+    vorn::Error err = WriteForm(w, form, doc->root(), {.color = color});
     if (vorn::Error encoding = doc->error()) return encoding;
     return err;
   }
@@ -166,8 +158,11 @@ vorn::Error result(const Target& target, const Value& value, const TypeDesc& typ
   if (form == OutputForm::kJSON || form == OutputForm::kYAML || form == OutputForm::kTOON || !jq.empty()) {
     return outputWithHeaders(w, content, headers, form, jq, color, rawOutput, target.Err());
   }
+  // The other forms show the value as the pretty tree (WriteForm's rule for table), the headers in a block after it.
   if (content.present()) {
-    if (vorn::Error err = prettyPrint(w, *content.value, *content.type, color)) return err;
+    auto doc = normalizeForOutput(*content.value, *content.type);
+    if (!doc) return doc.error();
+    if (vorn::Error err = WriteForm(w, form, doc->root(), {.color = color})) return err;
   }
   return printResponseHeadersPretty(w, headers, color);
 }
@@ -329,12 +324,7 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
   auto text = GenericJSON(injectHeaders(std::move(generic), headers));
   if (!text) return text.error();
   if (!jqExpr.empty()) return applyJqToTyped(w, std::move(*text), jqExpr, color, rawOutput, errOut);
-  if (form == OutputForm::kJSON) return PrintGenericIndented(w, *text, color);
-  auto doc = json::Document::ParseView(*text);
-  if (!doc) return doc.error();
-  if (form == OutputForm::kTOON) return WriteTOON(w, doc->root());
-  if (form == OutputForm::kYAML) return WriteYAML(w, doc->root(), false);
-  return PrintGenericIndented(w, *text, color);
+  return WriteEnvelope(w, *text, form, color);
 }
 
 vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color) {

@@ -11,10 +11,9 @@
 #include "json/json.h"
 #include "output/classify.h"
 #include "output/encode.h"
+#include "output/form.h"
 #include "output/jq.h"
 #include "output/mode.h"
-#include "output/pretty.h"
-#include "output/toon.h"
 #include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
@@ -91,8 +90,8 @@ const json::Node* walkJSONPointer(const json::Node& root, const std::vector<std:
   return n;
 }
 
-// An event's compact JSON line, as outputOneItem prints it under -o json without color, appended to out. The
-// codec's text is compact already, so it is not compacted again; only the fallback text is.
+// An event's compact JSON line, the JSON form of an event, appended to out. The codec's text is compact already,
+// so it is not compacted again; only the fallback text is.
 vorn::Error AppendJSONLine(std::string& out, const Value& event, const TypeDesc& type) {
   const size_t mark = out.size();
   {
@@ -249,33 +248,16 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
     return WriteJqHalt(w, errOut, *results->halt);
   }
   if (form == OutputForm::kJSON) {
-    auto text = marshalJSON(event, type);
-    if (!text) return text.error();
-    std::string compact;
-    if (!json::AppendCompact(compact, *text)) compact = *text;
-    return printJSON(w, compact, color);
+    // Straight from the decoded event: its compact line, coloured when asked for.
+    std::string line;
+    if (vorn::Error err = AppendJSONLine(line, event, type)) return err;
+    line.pop_back();
+    return printJSON(w, line, color);
   }
-  if (form == OutputForm::kTOON) {
-    // The event is encoded before its separator is written, so a failure leaves no dangling separator.
-    auto bytes = marshalJSON(event, type);
-    if (!bytes) return bytes.error();
-    auto doc = json::Document::ParseView(*bytes);
-    if (!doc) return Errorf("failed to decode marshalled response: %w", doc.error());
-    if (!first) {
-      if (vorn::Error err = WriteBuffered(w, "\n")) return err;
-    }
-    return WriteTOON(w, doc->root());
-  }
-  if (form == OutputForm::kYAML) {
-    if (!first) {
-      if (vorn::Error err = WriteBuffered(w, "---\n")) return err;
-    }
-    return WriteYAML(w, event, type);
-  }
-  if (!first) {
-    if (vorn::Error err = WriteBuffered(w, "\n")) return err;
-  }
-  return prettyPrint(w, event, type, color);
+  // The event is encoded before its separator is written, so a failure leaves no dangling separator.
+  auto doc = normalizeForOutput(event, type);
+  if (!doc) return doc.error();
+  return WriteForm(w, form, doc->root(), {.color = color, .separated = !first});
 }
 
 std::optional<std::string> streamErrorEvent(const Value& event, const TypeDesc& /*type*/) {

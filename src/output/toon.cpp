@@ -12,6 +12,7 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
+#include "json/members.h"
 #include "output/encode.h"
 
 namespace vorn::output {
@@ -142,7 +143,7 @@ class Encoder {
 
  private:
   std::vector<const json::Member*> members(const json::Node& obj) const {
-    if (opts_.sortKeys) return SortedMembers(obj);
+    if (opts_.sortKeys) return json::SortedMembers(obj);
     std::vector<const json::Member*> out;
     out.reserve(obj.members().size());
     for (const json::Member& m : obj.members()) out.push_back(&m);

@@ -11,6 +11,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "base/utf8.h"
+#include "json/members.h"
 
 namespace vorn::yaml {
 
@@ -397,11 +398,11 @@ class Writer {
 
   void map(const json::Node& n, size_t indent) {
     std::vector<const json::Member*> members;
-    members.reserve(n.members().size());
-    for (const json::Member& m : n.members()) members.push_back(&m);
     if (opts_.sortKeys) {
-      std::stable_sort(members.begin(), members.end(),
-                       [](const json::Member* a, const json::Member* b) { return KeyLess(a->key, b->key); });
+      members = json::SortedMembers(n, KeyLess);
+    } else {
+      members.reserve(n.members().size());
+      for (const json::Member& m : n.members()) members.push_back(&m);
     }
     bool first = true;
     for (const json::Member* m : members) {

@@ -72,6 +72,23 @@ TEST(StreamResult, OneItemPerEvent) {
        "\n"
        "{\"data\":{\"n\":3},\"event\":\"done\"}\n",
        nullptr},
+      {"coloured json: the same compact lines, coloured",
+       {"-o", "json", "--color", "always"},
+       "",
+       [](const std::string& out) {
+         EXPECT_NE(out.find("\x1b["), std::string::npos) << out;
+         std::string plain;
+         for (size_t i = 0; i < out.size(); ++i) {
+           if (out[i] == '\x1b') {
+             i = out.find('m', i);
+             continue;
+           }
+           plain += out[i];
+         }
+         EXPECT_EQ(plain,
+                   "{\"data\":{\"n\":1,\"t\":\"a\"},\"event\":\"message\"}\n{\"data\":{\"n\":2,\"t\":\"b\"},\"event\":"
+                   "\"message\"}\n{\"data\":{\"n\":3},\"event\":\"done\"}\n");
+       }},
       {"jq per event, one result per line", {"--jq", ".data.t // .event", "-r"}, "a\nb\ndone\n", nullptr},
       {"jq with several results per event",
        {"--jq", ".data.n, .event"},
