@@ -475,7 +475,29 @@ bool MatchContentType(std::string_view contentType, std::string_view pattern) {
   return false;
 }
 
-// ---- Lists, placeholders --------------------------------------------------------------
+// ---- Status codes, lists, placeholders ------------------------------------------------------
+
+namespace {
+
+bool MatchStatusCode(std::string_view pattern, int statusCode) {
+  if (std::optional<int64_t> exact = Atoi(pattern)) return *exact == statusCode;
+  if (pattern.empty() || pattern.front() < '0' || pattern.front() > '9') return false;
+  int low = (pattern.front() - '0') * 100;
+  return statusCode >= low && statusCode <= low + 99;
+}
+
+}  // namespace
+
+bool MatchStatusCodes(std::span<const std::string_view> patterns, int statusCode) {
+  for (std::string_view pattern : patterns) {
+    if (MatchStatusCode(pattern, statusCode)) return true;
+  }
+  return false;
+}
+
+bool MatchStatusCodes(std::initializer_list<std::string_view> patterns, int statusCode) {
+  return MatchStatusCodes(std::span<const std::string_view>(patterns.begin(), patterns.size()), statusCode);
+}
 
 bool Contains(std::span<const std::string_view> list, std::string_view text) {
   for (std::string_view item : list) {

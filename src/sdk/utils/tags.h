@@ -145,6 +145,10 @@ std::optional<MediaType> ParseMediaType(std::string_view text);
 // An empty content type counts as application/octet-stream.
 bool MatchContentType(std::string_view contentType, std::string_view pattern);
 
+// Whether a status fits any pattern: a whole number matches exactly, "4XX" the hundred 400–499.
+bool MatchStatusCodes(std::span<const std::string_view> patterns, int statusCode);
+bool MatchStatusCodes(std::initializer_list<std::string_view> patterns, int statusCode);
+
 bool Contains(std::span<const std::string_view> list, std::string_view text);
 bool Contains(std::initializer_list<std::string_view> list, std::string_view text);
 bool Contains(const std::vector<std::string>& list, std::string_view text);

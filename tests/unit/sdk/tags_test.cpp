@@ -339,6 +339,25 @@ TEST_F(TagsTest, ParseMediaTypeParameters) {
   EXPECT_FALSE(ParseMediaType("\ftext/plain"));
 }
 
+TEST_F(TagsTest, MatchStatusCodes) {
+  struct Case {
+    std::vector<std::string_view> patterns;
+    int status;
+    bool want;
+  };
+  const std::vector<std::string_view> errors = {"4XX", "5XX"};
+  const Case kCases[] = {
+      {errors, 400, true},   {errors, 404, true},   {errors, 499, true},   {errors, 500, true},  {errors, 599, true},
+      {errors, 200, false},  {errors, 302, false},  {errors, 399, false},  {errors, 600, false}, {{"404"}, 404, true},
+      {{"404"}, 405, false}, {{"404"}, 400, false}, {{"2XX"}, 204, true},  {{"XX"}, 200, false}, {{"4"}, 404, false},
+      {{"4"}, 4, true},      {{}, 200, false},      {{"+200"}, 200, true}, {{"20x"}, 299, true},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(MatchStatusCodes(std::span<const std::string_view>(c.patterns), c.status), c.want)
+        << (c.patterns.empty() ? "" : c.patterns[0]) << " " << c.status;
+  }
+}
+
 TEST_F(TagsTest, Contains) {
   EXPECT_TRUE(Contains({"timeout", "skipDeserialization"}, "timeout"));
   EXPECT_FALSE(Contains({"timeout", "skipDeserialization"}, "Timeout"));
