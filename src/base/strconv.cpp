@@ -654,8 +654,6 @@ std::string FormatFloatG(double f) { return FormatFloat(f, 'g', -1); }
 
 std::string FormatFloatF(double f) { return FormatFloat(f, 'f', -1); }
 
-std::string FormatFloatFixed(double f, int prec) { return FormatFloat(f, 'f', prec); }
-
 std::string FormatFloatJSON(double f) {
   const double abs = std::fabs(f);
   const bool exponent = abs != 0 && (abs < 1e-6 || abs >= 1e21);

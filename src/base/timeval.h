@@ -19,7 +19,6 @@ struct DateTime {
   static constexpr int64_t kZeroSeconds = -62135596800;
 
   bool IsZero() const { return seconds == kZeroSeconds && nanos == 0; }
-  bool SameInstant(const DateTime& o) const { return seconds == o.seconds && nanos == o.nanos; }
   friend bool operator==(const DateTime& a, const DateTime& b) = default;
 };
 

@@ -41,7 +41,6 @@ Error GroupRun(cmdline::Command& cmd, const cmdline::Args& args);
 std::shared_ptr<const cmdline::UsageTemplate> groupedUsageTemplate();
 std::string groupedFlagUsages(const cmdline::FlagSet& flags);
 std::string groupedGlobalFlagUsages(const cmdline::FlagSet& flags);
-std::string renderGroupedFlags(const cmdline::FlagSet& flags, std::string_view heading);
 std::string renderOperationGroups(const std::vector<cmdline::Flag*>& visibleFlags);
 bool ParseGroupOrder(std::string_view text, int64_t& value);
 

@@ -102,10 +102,6 @@ bool ParseGroupOrder(std::string_view text, int64_t& value) {
   return true;
 }
 
-std::string renderGroupedFlags(const cmdline::FlagSet& flags, std::string_view heading) {
-  return RenderFlagsByGlobalGroup(Visible(flags), heading);
-}
-
 std::string renderOperationGroups(const std::vector<cmdline::Flag*>& visible) {
   struct Group {
     std::string name;

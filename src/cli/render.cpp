@@ -49,7 +49,6 @@ void installCommandErrorHandling(cmdline::Command& cmd) {
       return {};
     }
     if (Error err = c.ValidateRequiredFlags()) return flagutil::WithCLIValidation(err);
-    if (Error err = c.ValidateFlagGroups()) return flagutil::WithCLIValidation(err);
     return {};
   });
 

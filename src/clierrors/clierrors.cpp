@@ -24,8 +24,6 @@ class ServerURLParseError final : public ErrorNode {
 
 }  // namespace
 
-bool ImplementsExitCoder(const Error& err) { return err && err.node()->ExitCode().has_value(); }
-
 int normalizeCode(int code) { return code >= 1 && code <= 3 ? code : 1; }
 
 Error WithExitCode(Error err, int code) {

@@ -12,10 +12,6 @@
 
 namespace vorn::clierrors {
 
-// ExitCoder is the capability vorn::ErrorNode::ExitCode(): a node implements it when it answers a value.
-// Whether the error's own node (not anything it wraps) implements ExitCoder.
-bool ImplementsExitCoder(const Error& err);
-
 // The carrier of an attached exit code. It adds nothing to the text: the message is the wrapped error's.
 class CodedError final : public ErrorNode {
  public:

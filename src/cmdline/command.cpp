@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <iostream>
-#include <map>
 
 #include "base/editdistance.h"
 #include "base/gofmt.h"
@@ -13,7 +12,8 @@ namespace vorn::cmdline {
 
 namespace {
 
-bool gCommandSorting = true;
+// How far (in edits) a typed word may be from a command's name for the command to be suggested.
+constexpr size_t kSuggestionDistance = 2;
 
 bool HasNoOptDefVal(std::string_view name, const FlagSet& flags) {
   const Flag* f = flags.Lookup(name);
@@ -43,8 +43,7 @@ Error UnknownCommandOfRoot(Command& cmd, const Args& args) {
   if (!cmd.HasSubCommands()) return {};
   if (!cmd.HasParent() && !args.empty()) {
     std::string text = "unknown command " + Quote(args[0]) + " for " + Quote(cmd.CommandPath());
-    const std::vector<std::string> suggestions =
-        cmd.DisableSuggestions() ? std::vector<std::string>() : cmd.SuggestionsFor(args[0]);
+    const std::vector<std::string> suggestions = cmd.SuggestionsFor(args[0]);
     if (!suggestions.empty()) {
       text += "\n\nDid you mean this?\n";
       for (const std::string& s : suggestions) text += "\t" + s + "\n";
@@ -91,65 +90,18 @@ Error NoArgs(Command& cmd, const Args& args) {
 
 Error ArbitraryArgs(Command&, const Args&) { return {}; }
 
-PositionalArgs MinimumNArgs(int n) {
-  return [n](Command&, const Args& args) -> Error {
-    if (static_cast<int>(args.size()) < n) {
-      return NewError("requires at least " + std::to_string(n) + " arg(s), only received " +
-                      std::to_string(args.size()));
-    }
-    return {};
-  };
-}
-
-PositionalArgs MaximumNArgs(int n) {
-  return [n](Command&, const Args& args) -> Error {
-    if (static_cast<int>(args.size()) > n) {
-      return NewError("accepts at most " + std::to_string(n) + " arg(s), received " + std::to_string(args.size()));
-    }
-    return {};
-  };
-}
-
-PositionalArgs ExactArgs(int n) {
-  return [n](Command&, const Args& args) -> Error {
-    if (static_cast<int>(args.size()) != n) {
-      return NewError("accepts " + std::to_string(n) + " arg(s), received " + std::to_string(args.size()));
-    }
-    return {};
-  };
-}
-
-PositionalArgs RangeArgs(int min, int max) {
-  return [min, max](Command&, const Args& args) -> Error {
-    const int n = static_cast<int>(args.size());
-    if (n < min || n > max) {
-      return NewError("accepts between " + std::to_string(min) + " and " + std::to_string(max) + " arg(s), received " +
-                      std::to_string(n));
-    }
-    return {};
-  };
-}
-
 // ---- description ----
 
 struct Command::Rare {
   RunFunc persistentPreRun, preRun, run, postRun, persistentPostRun;
   RunEFunc persistentPreRunE, postRunE, persistentPostRunE;
-  HelpFunc helpFunc;
-  UsageFunc usageFunc;
   std::shared_ptr<const UsageTemplate> usageTemplate;
-  std::vector<std::string> suggestFor;
-  std::vector<std::pair<const Flag*, FlagCompletionFunc>> flagCompletions;
   BuildFunc lazyCommands;
   const PendingCommands* pending = nullptr;
   std::vector<bool> pendingBuilt;
   std::vector<std::function<void(Command&)>> buildHooks;  // the root's
   Error buildError;                                       // the root's
   Context kept;
-};
-
-struct Command::FlagGroups {
-  std::vector<std::vector<std::string>> together, oneRequired, exclusive;
 };
 
 namespace {
@@ -184,9 +136,6 @@ void Command::SetPostRunE(RunEFunc fn) { MutableRare().postRunE = std::move(fn);
 const RunEFunc& Command::PersistentPostRunE() const { return rare_ ? rare_->persistentPostRunE : kNoRunE; }
 void Command::SetPersistentPostRunE(RunEFunc fn) { MutableRare().persistentPostRunE = std::move(fn); }
 bool Command::Runnable() const { return runE_ || (rare_ && rare_->run); }
-void Command::SetSuggestFor(std::vector<std::string> names) { MutableRare().suggestFor = std::move(names); }
-void Command::SetHelpFunc(HelpFunc fn) { MutableRare().helpFunc = std::move(fn); }
-void Command::SetUsageFunc(UsageFunc fn) { MutableRare().usageFunc = std::move(fn); }
 void Command::SetUsageTemplate(std::shared_ptr<const UsageTemplate> tmpl) {
   MutableRare().usageTemplate = std::move(tmpl);
 }
@@ -210,16 +159,6 @@ void Command::SetAnnotation(std::string_view key, std::string_view value) {
     }
   }
   annotations_.emplace_back(InternKey(key), std::string(value));
-}
-
-bool Command::RemoveAnnotation(std::string_view key) {
-  for (auto it = annotations_.begin(); it != annotations_.end(); ++it) {
-    if (it->first == key) {
-      annotations_.erase(it);
-      return true;
-    }
-  }
-  return false;
 }
 
 std::string_view Command::Name() const {
@@ -260,20 +199,6 @@ Command* Command::AddCommand(std::unique_ptr<Command> child) {
   return raw;
 }
 
-std::unique_ptr<Command> Command::RemoveCommand(Command* child) {
-  for (auto it = children_.begin(); it != children_.end(); ++it) {
-    if (it->get() == child) {
-      std::unique_ptr<Command> out = std::move(*it);
-      children_.erase(it);
-      out->parent_ = nullptr;
-      if (helpCommand_ == child) helpCommand_ = nullptr;
-      sortedValid_ = false;
-      return out;
-    }
-  }
-  return nullptr;
-}
-
 Command* Command::Root() {
   Command* c = this;
   while (c->parent_) c = c->parent_;
@@ -286,16 +211,12 @@ const Command* Command::Root() const {
   return c;
 }
 
-void Command::SetCommandSorting(bool sort) { gCommandSorting = sort; }
-
 void Command::SortChildren() const {
   sorted_.clear();
   sorted_.reserve(children_.size());
   for (const auto& c : children_) sorted_.push_back(c.get());
-  if (gCommandSorting) {
-    std::stable_sort(sorted_.begin(), sorted_.end(),
-                     [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
-  }
+  std::stable_sort(sorted_.begin(), sorted_.end(),
+                   [](const Command* a, const Command* b) { return a->Name() < b->Name(); });
   sortedValid_ = true;
 }
 
@@ -369,9 +290,7 @@ std::vector<std::pair<std::string_view, std::string_view>> Command::ListedChildr
   for (size_t i = 0; i < rare_->pendingBuilt.size(); ++i) {
     if (!rare_->pendingBuilt[i]) out.emplace_back(rare_->pending->Name(i), rare_->pending->Short(i));
   }
-  if (gCommandSorting) {
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return out;
 }
 
@@ -401,7 +320,7 @@ void Command::BuildAll() {
 }
 
 bool Command::IsAvailableCommand() const {
-  if (!deprecated_.empty() || hidden_) return false;
+  if (hidden_) return false;
   if (parent_ && parent_->helpCommand_ == this) return false;
   return Runnable() || HasAvailableSubCommands();
 }
@@ -414,7 +333,7 @@ bool Command::HasAvailableSubCommands() const {
 }
 
 bool Command::IsAdditionalHelpTopicCommand() const {
-  if (Runnable() || !deprecated_.empty() || hidden_ || pendingLeft_ > 0) return false;
+  if (Runnable() || hidden_ || pendingLeft_ > 0) return false;
   if (lazyPending_) BuildPending();
   for (const auto& c : children_) {
     if (!c->IsAdditionalHelpTopicCommand()) return false;
@@ -427,8 +346,6 @@ bool Command::HasHelpSubCommands() const {
   return std::any_of(children_.begin(), children_.end(),
                      [](const auto& c) { return c->IsAdditionalHelpTopicCommand(); });
 }
-
-size_t Command::NamePadding() const { return parent_ ? parent_->ChildNamePadding() : 11; }
 
 size_t Command::ChildNamePadding() const {
   size_t longest = 11;
@@ -456,14 +373,9 @@ std::vector<std::string> Command::SuggestionsFor(std::string_view typed) const {
   for (const Command* c : Commands()) {
     if (!c->IsAvailableCommand()) continue;
     const std::string_view name = c->Name();
-    const bool near = Levenshtein(lowered, ToLowerASCII(name), TextUnit::kByte) <=
-                      static_cast<size_t>(std::max(suggestionDistance_, 0));
+    const bool near = Levenshtein(lowered, ToLowerASCII(name), TextUnit::kByte) <= kSuggestionDistance;
     const bool prefix = StartsWith(ToLowerASCII(name), lowered);
     if (near || prefix) out.emplace_back(name);
-    if (!c->rare_) continue;
-    for (const std::string& s : c->rare_->suggestFor) {
-      if (EqualFoldASCII(typed, s)) out.emplace_back(name);
-    }
   }
   return out;
 }
@@ -498,7 +410,6 @@ FlagSet& Command::InheritedFlags() {
   return *inheritedFlags_;
 }
 
-bool Command::HasAvailableFlags() { return flags_.HasAvailableFlags(); }
 bool Command::HasAvailableLocalFlags() { return LocalFlags().HasAvailableFlags(); }
 bool Command::HasAvailableInheritedFlags() { return InheritedFlags().HasAvailableFlags(); }
 
@@ -537,29 +448,6 @@ void Command::InitDefaultHelpFlag() {
   flags_.Bool("help", flags_.ShorthandLookup('h') ? "" : "h", false, usage);
 }
 
-Error Command::MarkFlagRequired(std::string_view name) {
-  return flags_.SetAnnotation(name, kRequiredFlagAnnotation, {"true"});
-}
-
-Error Command::MarkPersistentFlagRequired(std::string_view name) {
-  return persistentFlags_.SetAnnotation(name, kRequiredFlagAnnotation, {"true"});
-}
-
-void Command::MarkFlagsRequiredTogether(std::vector<std::string> names) {
-  if (!flagGroups_) flagGroups_ = std::make_unique<FlagGroups>();
-  flagGroups_->together.push_back(std::move(names));
-}
-
-void Command::MarkFlagsOneRequired(std::vector<std::string> names) {
-  if (!flagGroups_) flagGroups_ = std::make_unique<FlagGroups>();
-  flagGroups_->oneRequired.push_back(std::move(names));
-}
-
-void Command::MarkFlagsMutuallyExclusive(std::vector<std::string> names) {
-  if (!flagGroups_) flagGroups_ = std::make_unique<FlagGroups>();
-  flagGroups_->exclusive.push_back(std::move(names));
-}
-
 Error Command::ValidateRequiredFlags() {
   if (disableFlagParsing_) return {};
   std::vector<std::string> missing;
@@ -571,65 +459,11 @@ Error Command::ValidateRequiredFlags() {
   return NewError("required flag(s) \"" + JoinList(missing, "\", \"") + "\" not set");
 }
 
-Error Command::ValidateFlagGroups() {
-  if (disableFlagParsing_ || !flagGroups_) return {};
-  // Groups are checked in the order of their texts, so that the first failure does not depend on the
-  // order of the Mark calls.
-  using Status = std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>>;
-  auto collect = [&](const std::vector<std::vector<std::string>>& groups) {
-    Status status;  // group text -> (given names, missing names), each sorted
-    for (const auto& group : groups) {
-      auto [it, inserted] = status.try_emplace(JoinList(group, " "));
-      if (!inserted) continue;
-      auto& [given, missing] = it->second;
-      for (const std::string& name : group) {
-        const Flag* f = flags_.Lookup(name);
-        (f && f->changed ? given : missing).push_back(name);
-      }
-      std::sort(given.begin(), given.end());
-      std::sort(missing.begin(), missing.end());
-    }
-    return status;
-  };
-  for (const auto& [text, st] : collect(flagGroups_->together)) {
-    if (!st.first.empty() && !st.second.empty()) {
-      return NewError("if any flags in the group [" + text + "] are set they must all be set; missing [" +
-                      JoinList(st.second, " ") + "]");
-    }
-  }
-  for (const auto& [text, st] : collect(flagGroups_->oneRequired)) {
-    if (st.first.empty()) return NewError("at least one of the flags in the group [" + text + "] is required");
-  }
-  for (const auto& [text, st] : collect(flagGroups_->exclusive)) {
-    if (st.first.size() > 1) {
-      return NewError("if any flags in the group [" + text + "] are set none of the others can be; [" +
-                      JoinList(st.first, " ") + "] were all set");
-    }
-  }
-  return {};
-}
-
 FlagErrorFunc Command::GetFlagErrorFunc() const {
   for (const Command* c = this; c != nullptr; c = c->parent_) {
     if (c->flagErrorFunc_) return c->flagErrorFunc_;
   }
   return [](Command&, const Error& err) { return err; };
-}
-
-void Command::RegisterFlagCompletionFunc(std::string_view flagName, FlagCompletionFunc fn) {
-  const Flag* f = LookupFlag(flagName);
-  if (f) MutableRare().flagCompletions.emplace_back(f, std::move(fn));
-}
-
-const FlagCompletionFunc* Command::GetFlagCompletionFunc(const Flag* flag) const {
-  // A persistent flag's completion may be registered on the ancestor that defines it.
-  for (const Command* c = this; c != nullptr; c = c->parent_) {
-    if (!c->rare_) continue;
-    for (const auto& [f, fn] : c->rare_->flagCompletions) {
-      if (f == flag) return &fn;
-    }
-  }
-  return nullptr;
 }
 
 // ---- lookup ----
@@ -716,39 +550,6 @@ Command::Found Command::Find(const Args& args) {
   return {cmd, std::move(rest), std::move(err)};
 }
 
-Command::Found Command::Traverse(const Args& args) {
-  Args flags;
-  bool inFlag = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (StartsWith(arg, "--") && !Contains(arg, '=')) {
-      inFlag = !HasNoOptDefVal(std::string_view(arg).substr(2), flags_);
-      flags.push_back(arg);
-      continue;
-    }
-    if (StartsWith(arg, "-") && !Contains(arg, '=') && arg.size() == 2 &&
-        !ShortHasNoOptDefVal(std::string_view(arg).substr(1), flags_)) {
-      inFlag = true;
-      flags.push_back(arg);
-      continue;
-    }
-    if (inFlag) {
-      inFlag = false;
-      flags.push_back(arg);
-      continue;
-    }
-    if (arg.size() > 1 && arg[0] == '-') {
-      flags.push_back(arg);
-      continue;
-    }
-    Command* next = FindNext(arg);
-    if (!next) return {this, args, {}};
-    if (Error err = ParseFlags(flags)) return {nullptr, args, err};
-    return next->Traverse(Args(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end()));
-  }
-  return {this, args, {}};
-}
-
 // ---- execution ----
 
 Error Command::ValidateArgs(const Args& args) {
@@ -768,7 +569,7 @@ Executed Command::ExecuteC() {
   const Args& args = argv_;
   if (!args.empty() && (args[0] == "__complete" || args[0] == "__completeNoDesc")) AddCompleteCmd();
 
-  Found found = traverseChildren_ ? Traverse(args) : Find(args);
+  Found found = Find(args);
   // A command that could not be built must not run half-built.
   if (!found.error) found.error = BuildError();
   if (found.error) {
@@ -796,7 +597,6 @@ Executed Command::ExecuteC() {
 }
 
 Error Command::ExecuteOne(const Args& args) {
-  if (!deprecated_.empty()) OutOrStderr() << "Command " << Quote(Name()) << " is deprecated, " << deprecated_ << "\n";
   InitDefaultHelpFlag();
   if (Error err = ParseFlags(args)) return GetFlagErrorFunc()(*this, err);
   if (const Flag* help = flags_.Lookup("help"); help && help->BoolValue()) return ErrHelp();
@@ -827,7 +627,6 @@ Error Command::ExecuteOne(const Args& args) {
     fn(*this, positional);
   }
   if (Error err = ValidateRequiredFlags()) return err;
-  if (Error err = ValidateFlagGroups()) return err;
   if (runE_) {
     RunEFunc fn = runE_;
     if (Error err = fn(*this, positional)) return err;
@@ -861,9 +660,6 @@ Error Command::ExecuteOne(const Args& args) {
 // ---- help and usage functions ----
 
 HelpFunc Command::GetHelpFunc() const {
-  for (const Command* c = this; c != nullptr; c = c->parent_) {
-    if (c->rare_ && c->rare_->helpFunc) return c->rare_->helpFunc;
-  }
   return [](Command& cmd, const Args&) {
     cmd.InitDefaultHelpFlag();
     cmd.OutOrStdout() << cmd.HelpText();
@@ -871,9 +667,6 @@ HelpFunc Command::GetHelpFunc() const {
 }
 
 UsageFunc Command::GetUsageFunc() const {
-  for (const Command* c = this; c != nullptr; c = c->parent_) {
-    if (c->rare_ && c->rare_->usageFunc) return c->rare_->usageFunc;
-  }
   return [](Command& cmd) -> Error {
     cmd.OutOrStderr() << cmd.UsageText();
     return {};

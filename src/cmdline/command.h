@@ -62,12 +62,8 @@ using UsageFunc = std::function<Error(Command&)>;
 // Positional-argument checks.
 Error NoArgs(Command& cmd, const Args& args);  // "unknown command %q for %q"
 Error ArbitraryArgs(Command& cmd, const Args& args);
-PositionalArgs MinimumNArgs(int n);
-PositionalArgs MaximumNArgs(int n);
-PositionalArgs ExactArgs(int n);
-PositionalArgs RangeArgs(int min, int max);
 
-// The annotation that MarkFlagRequired puts on a flag: ["true"] while the flag is required.
+// The annotation of a required flag: ["true"] while the flag is required.
 inline constexpr std::string_view kRequiredFlagAnnotation = "cmdline_required_flag";
 
 // The replaceable parts of the standard usage text. Every function may be left empty for the standard part.
@@ -83,17 +79,13 @@ struct UsageTemplate {
   std::string footer;
 };
 
-// What shell completion offers and how the shell treats it (bits).
+// How the shell treats what completion offers (bits).
 enum CompletionDirective : int {
   kCompDefault = 0,     // the shell may fall back to file names when nothing is offered
   kCompError = 1,       // completion failed; the shell offers nothing
   kCompNoSpace = 2,     // no space after the completed word
   kCompNoFileComp = 4,  // never fall back to file names
 };
-// Offers values for a flag: (command, arguments before the word, the word) -> candidates "value" or
-// "value\tdescription", and the directive.
-using FlagCompletionFunc =
-    std::function<std::pair<std::vector<std::string>, int>(Command&, const Args&, std::string_view)>;
 
 // The outcome of ExecuteC: the command that ran (or the one the failure belongs to) and the error.
 struct Executed {
@@ -112,7 +104,6 @@ class Command {
   // ---- description ----
   // The use line: the name, then free text ("help [command]"). Name() is its first word.
   const std::string& Use() const { return use_; }
-  void SetUse(std::string_view use) { use_ = use; }
   const std::string& Short() const { return short_; }
   void SetShort(std::string_view text) { short_ = text; }
   const std::string& Long() const { return long_; }
@@ -121,19 +112,14 @@ class Command {
   void SetExample(std::string_view text) { example_ = text; }
   const std::vector<std::string>& Aliases() const { return aliases_; }
   void SetAliases(std::vector<std::string> aliases) { aliases_ = std::move(aliases); }
-  // Names that suggest this command when typed as an unknown command, besides near matches.
-  void SetSuggestFor(std::vector<std::string> names);
   bool Hidden() const { return hidden_; }
   void SetHidden(bool hidden) { hidden_ = hidden; }
-  const std::string& Deprecated() const { return deprecated_; }
-  void SetDeprecated(std::string_view message) { deprecated_ = message; }
 
   // String annotations, in insertion order.
   const std::vector<std::pair<std::string_view, std::string>>& Annotations() const { return annotations_; }
   // nullptr when the key is absent.
   const std::string* Annotation(std::string_view key) const;
   void SetAnnotation(std::string_view key, std::string_view value);
-  bool RemoveAnnotation(std::string_view key);
   // Values another layer keeps with the command, each under a key of that layer's own as in a Context (a newer
   // value hides an older one); nullptr when nothing is kept under key.
   void Keep(const void* key, std::any value);
@@ -152,13 +138,11 @@ class Command {
 
   // ---- tree ----
   Command* AddCommand(std::unique_ptr<Command> child);
-  // Detaches a child and hands it back; nullptr when it is not a child of this command.
-  std::unique_ptr<Command> RemoveCommand(Command* child);
   Command* Parent() const { return parent_; }
   bool HasParent() const { return parent_ != nullptr; }
   Command* Root();
   const Command* Root() const;
-  // The children sorted by name (stable). Command sorting can be switched off on the root's tree.
+  // The children sorted by name (stable).
   const std::vector<Command*>& Commands() const;
   bool HasSubCommands() const { return !children_.empty() || lazyPending_ || pendingLeft_ > 0; }
   // The child named or aliased word, or nullptr; of the pending children only that one is built.
@@ -169,16 +153,11 @@ class Command {
   bool HasAvailableSubCommands() const;
   bool IsAdditionalHelpTopicCommand() const;
   bool HasHelpSubCommands() const;
-  // Padding of the listing columns among siblings (at least 11).
-  size_t NamePadding() const;
+  // Padding of the command-path column among siblings (at least 11).
   size_t CommandPathPadding() const;
   // Commands whose name is within the suggestion distance of typed, or begins with it (both ignoring
-  // ASCII case), or that list it in SetSuggestFor; in listing order.
+  // ASCII case); in listing order.
   std::vector<std::string> SuggestionsFor(std::string_view typed) const;
-  void SetSuggestionsMinimumDistance(int distance) { suggestionDistance_ = distance; }
-  void SetDisableSuggestions(bool disable) { disableSuggestions_ = disable; }
-  bool DisableSuggestions() const { return disableSuggestions_; }
-  static void SetCommandSorting(bool sort);
 
   // ---- children built on first use ----
   // A builder that adds this command's children the first time anything asks for them (lookup, listing,
@@ -215,7 +194,6 @@ class Command {
   // Own flags (local and persistent) and inherited ones, as separate sets. Both merge first.
   FlagSet& LocalFlags();
   FlagSet& InheritedFlags();
-  bool HasAvailableFlags();
   bool HasAvailableLocalFlags();
   bool HasAvailableInheritedFlags();
   // Adds the own persistent flags and the ancestors' persistent flags to Flags().
@@ -233,26 +211,15 @@ class Command {
   Error ParseFlags(const Args& args);
   // Defines -h/--help ("help for NAME") on Flags() when no help flag exists.
   void InitDefaultHelpFlag();
-  Error MarkFlagRequired(std::string_view name);
-  Error MarkPersistentFlagRequired(std::string_view name);
-  void MarkFlagsRequiredTogether(std::vector<std::string> names);
-  void MarkFlagsOneRequired(std::vector<std::string> names);
-  void MarkFlagsMutuallyExclusive(std::vector<std::string> names);
   // `required flag(s) "a", "b" not set` for required flags that were not given.
   Error ValidateRequiredFlags();
-  Error ValidateFlagGroups();
   void SetDisableFlagParsing(bool disable) { disableFlagParsing_ = disable; }
   // Leaves " [flags]" out of the use line.
   void SetDisableFlagsInUseLine(bool disable) { disableFlagsInUseLine_ = disable; }
-  bool DisableFlagParsing() const { return disableFlagParsing_; }
-  // Parse the flags of each command on the way to the target (instead of only the target's).
-  void SetTraverseChildren(bool traverse) { traverseChildren_ = traverse; }
   void SetIgnoreUnknownFlags(bool ignore) { ignoreUnknownFlags_ = ignore; }
   // The flag-error function of this command or its nearest ancestor; the default returns the error.
   void SetFlagErrorFunc(FlagErrorFunc fn) { flagErrorFunc_ = std::move(fn); }
   FlagErrorFunc GetFlagErrorFunc() const;
-  void RegisterFlagCompletionFunc(std::string_view flagName, FlagCompletionFunc fn);
-  const FlagCompletionFunc* GetFlagCompletionFunc(const Flag* flag) const;
 
   // ---- hooks ----
   // The argument check; empty means any arguments, except that a root with children refuses an unknown
@@ -289,8 +256,6 @@ class Command {
   // Whether errors and, on error, the usage text are printed; the root's switches hold for the whole tree.
   void SetSilenceErrors(bool silence) { silenceErrors_ = silence; }
   void SetSilenceUsage(bool silence) { silenceUsage_ = silence; }
-  bool SilenceErrors() const { return silenceErrors_; }
-  bool SilenceUsage() const { return silenceUsage_; }
   // The context of this command; a command without one takes the root's at execution.
   const Context& GetContext() const { return ctx_; }
   void SetContext(Context ctx) {
@@ -307,14 +272,11 @@ class Command {
     Error error;
   };
   Found Find(const Args& args);
-  // Like Find, but parses the flags of every command on the way.
-  Found Traverse(const Args& args);
 
   // Runs the root of this command's tree on its arguments.
   Executed ExecuteC();
   Error Execute() { return ExecuteC().error; }
   Executed ExecuteContextC(Context ctx);
-  Error ExecuteContext(Context ctx) { return ExecuteContextC(std::move(ctx)).error; }
 
   // ---- output ----
   // Streams of this command or its nearest ancestor; by default the process's standard streams.
@@ -329,12 +291,8 @@ class Command {
   bool HasInput() const;
 
   // ---- help and usage ----
-  // The help function of this command or its nearest ancestor; the default writes HelpText() to OutOrStdout.
-  void SetHelpFunc(HelpFunc fn);
+  // The help function writes HelpText() to OutOrStdout; the usage function writes the usage text to OutOrStderr.
   HelpFunc GetHelpFunc() const;
-  // The usage function of this command or its nearest ancestor; the default writes the usage text to
-  // OutOrStderr.
-  void SetUsageFunc(UsageFunc fn);
   UsageFunc GetUsageFunc() const;
   // The usage template of this command or its nearest ancestor.
   void SetUsageTemplate(std::shared_ptr<const UsageTemplate> tmpl);
@@ -351,7 +309,6 @@ class Command {
   // shells; both are done by Execute when not done before.
   void InitDefaultHelpCmd();
   void InitDefaultCompletionCmd();
-  void SetDisableDefaultCompletionCmd(bool disable) { disableCompletionCmd_ = disable; }
   Command* HelpCommand() const { return helpCommand_; }
 
  private:
@@ -371,7 +328,7 @@ class Command {
   // The width every child's name is padded to in listings (at least 11).
   size_t ChildNamePadding() const;
 
-  std::string use_, short_, long_, example_, deprecated_;
+  std::string use_, short_, long_, example_;
   std::vector<std::string> aliases_;
   std::vector<std::pair<std::string_view, std::string>> annotations_;  // keys interned
   bool hidden_ = false;
@@ -386,8 +343,6 @@ class Command {
 
   FlagSet flags_, persistentFlags_;
   std::unique_ptr<FlagSet> parentsFlags_, localFlags_, inheritedFlags_;
-  struct FlagGroups;
-  std::unique_ptr<FlagGroups> flagGroups_;
 
   PositionalArgs args_;
   RunEFunc preRunE_, runE_;
@@ -405,15 +360,11 @@ class Command {
   std::ostream* err_ = nullptr;
   std::istream* in_ = nullptr;
 
-  int suggestionDistance_ = 2;
-  bool disableSuggestions_ = false;
   bool silenceErrors_ = false;
   bool silenceUsage_ = false;
   bool disableFlagParsing_ = false;
   bool disableFlagsInUseLine_ = false;
-  bool traverseChildren_ = false;
   bool ignoreUnknownFlags_ = false;
-  bool disableCompletionCmd_ = false;
 };
 
 // Shell completion scripts of a root command; each calls the program's hidden "__complete" command.

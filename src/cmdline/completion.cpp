@@ -100,27 +100,18 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
   cmd.Flags().SetIgnoreUnknownFlags(true);
   (void)cmd.Flags().Parse(found.args);
 
-  auto completeValue = [&](const Flag& flag, std::string_view prefix, std::string_view value) {
-    const FlagCompletionFunc* fn = cmd.GetFlagCompletionFunc(&flag);
-    if (fn == nullptr) return answer.Finish(flag.type == FlagType::kBool ? kCompNoFileComp : kCompDefault);
-    auto [candidates, directive] = (*fn)(cmd, found.args, value);
-    for (const std::string& c : candidates) {
-      const size_t tab = c.find('\t');
-      const std::string_view text = std::string_view(c).substr(0, tab);
-      if (!StartsWith(text, value)) continue;
-      answer.Add(std::string(prefix) + std::string(text),
-                 tab == std::string::npos ? std::string_view() : std::string_view(c).substr(tab + 1));
-    }
-    return answer.Finish(directive);
+  // No flag offers values of its own: the shell may fall back to file names except after a bool flag.
+  auto completeValue = [&](const Flag& flag) {
+    return answer.Finish(flag.type == FlagType::kBool ? kCompNoFileComp : kCompDefault);
   };
 
   if (StartsWith(word, "--") && word.find('=') != std::string::npos) {
     const size_t eq = word.find('=');
     const Flag* f = cmd.Flags().Lookup(std::string_view(word).substr(2, eq - 2));
     if (f == nullptr) return answer.Finish(kCompNoFileComp);
-    return completeValue(*f, std::string_view(word).substr(0, eq + 1), std::string_view(word).substr(eq + 1));
+    return completeValue(*f);
   }
-  if (const Flag* f = FlagAwaitingValue(cmd, prior)) return completeValue(*f, {}, word);
+  if (const Flag* f = FlagAwaitingValue(cmd, prior)) return completeValue(*f);
   if (StartsWith(word, "-")) {
     AddFlagNames(cmd, word, answer);
     return answer.Finish(kCompNoFileComp);
@@ -165,7 +156,7 @@ void Command::AddCompleteCmd() {
 }
 
 void Command::InitDefaultCompletionCmd() {
-  if (disableCompletionCmd_ || !HasSubCommands()) return;
+  if (!HasSubCommands()) return;
   if (lazyPending_) BuildPending();
   for (const auto& c : children_) {
     if (c->Name() == "completion" || c->HasAlias("completion")) return;

@@ -154,8 +154,6 @@ std::string_view Flag::TypeName() const {
       return "float64";
     case FlagType::kStringArray:
       return "stringArray";
-    case FlagType::kDuration:
-      return "duration";
   }
   return "string";
 }
@@ -172,8 +170,6 @@ std::string Flag::ValueString() const {
       return FormatFloatG(scalar_.f);
     case FlagType::kStringArray:
       return "[" + WriteCSV(list_) + "]";
-    case FlagType::kDuration:
-      return Duration{scalar_.i}.String();
   }
   return {};
 }
@@ -214,12 +210,6 @@ Error Flag::SetValue(std::string_view text) {
       }
       list_.emplace_back(text);
       return {};
-    case FlagType::kDuration: {
-      Result<Duration> v = ParseDuration(text);
-      if (!v) return v.error();
-      scalar_.i = v->nanos;
-      return {};
-    }
   }
   return {};
 }
@@ -262,8 +252,6 @@ bool Flag::DefaultIsZeroValue() const {
   switch (type) {
     case FlagType::kBool:
       return defValue == "false";
-    case FlagType::kDuration:
-      return defValue == "0" || defValue == "0s";
     case FlagType::kInt64:
       return defValue == "0";
     case FlagType::kString:
@@ -335,14 +323,6 @@ Flag* FlagSet::StringArray(std::string_view name, std::string_view shorthand, st
   return f;
 }
 
-Flag* FlagSet::DurationFlag(std::string_view name, std::string_view shorthand, vorn::Duration value,
-                            std::string_view usage) {
-  Flag* f = Define(name, shorthand, FlagType::kDuration, usage);
-  f->scalar_.i = value.nanos;
-  f->defValue = value.String();
-  return f;
-}
-
 void FlagSet::AddFlag(Flag* flag) {
   if (ordered_.empty()) {
     ordered_.reserve(4);
@@ -405,22 +385,6 @@ Error FlagSet::SetAnnotationList(std::string_view name, std::string_view key, co
   Flag* f = Lookup(name);
   if (!f) return NewError("no such flag -" + std::string(name));
   f->SetAnnotationList(key, values);
-  return {};
-}
-
-Error FlagSet::MarkHidden(std::string_view name) {
-  Flag* f = Lookup(name);
-  if (!f) return NewError("flag " + Quote(name) + " does not exist");
-  f->hidden = true;
-  return {};
-}
-
-Error FlagSet::MarkDeprecated(std::string_view name, std::string_view message) {
-  Flag* f = Lookup(name);
-  if (!f) return NewError("flag " + Quote(name) + " does not exist");
-  if (message.empty()) return NewError("deprecated message for flag " + Quote(name) + " must be set");
-  f->deprecated.assign(message);
-  f->hidden = true;
   return {};
 }
 
@@ -515,7 +479,6 @@ Error FlagSet::ParseShort(std::string_view arg, std::vector<std::string>::const_
 Error FlagSet::Parse(const std::vector<std::string>& args) {
   parsed_ = true;
   args_.clear();
-  argsLenAtDash_ = -1;
   auto next = args.begin();
   const auto end = args.end();
   while (next != end) {
@@ -531,7 +494,6 @@ Error FlagSet::Parse(const std::vector<std::string>& args) {
     Error err;
     if (s[1] == '-') {
       if (s.size() == 2) {
-        argsLenAtDash_ = static_cast<int>(args_.size());
         args_.insert(args_.end(), next, end);
         return {};
       }
@@ -558,40 +520,10 @@ Result<const Flag*> FlagSet::Typed(std::string_view name, FlagType type) const {
   return f;
 }
 
-Result<std::string> FlagSet::GetString(std::string_view name) const {
-  auto f = Typed(name, FlagType::kString);
-  if (!f) return Fail(f.error());
-  return (*f)->text_;
-}
-
 Result<bool> FlagSet::GetBool(std::string_view name) const {
   auto f = Typed(name, FlagType::kBool);
   if (!f) return Fail(f.error());
   return (*f)->scalar_.b;
-}
-
-Result<int64_t> FlagSet::GetInt64(std::string_view name) const {
-  auto f = Typed(name, FlagType::kInt64);
-  if (!f) return Fail(f.error());
-  return (*f)->scalar_.i;
-}
-
-Result<double> FlagSet::GetFloat64(std::string_view name) const {
-  auto f = Typed(name, FlagType::kFloat64);
-  if (!f) return Fail(f.error());
-  return (*f)->scalar_.f;
-}
-
-Result<std::vector<std::string>> FlagSet::GetStringArray(std::string_view name) const {
-  auto f = Typed(name, FlagType::kStringArray);
-  if (!f) return Fail(f.error());
-  return (*f)->list_;
-}
-
-Result<vorn::Duration> FlagSet::GetDuration(std::string_view name) const {
-  auto f = Typed(name, FlagType::kDuration);
-  if (!f) return Fail(f.error());
-  return vorn::Duration{(*f)->scalar_.i};
 }
 
 // ---- FlagSet: listing ----

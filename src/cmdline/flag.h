@@ -13,12 +13,11 @@
 #include <vector>
 
 #include "base/error.h"
-#include "base/timeval.h"
 
 namespace vorn::cmdline {
 
 // The value kinds a flag can hold. TypeName() gives the names the listing and the messages use.
-enum class FlagType : uint8_t { kString, kBool, kInt64, kFloat64, kStringArray, kDuration };
+enum class FlagType : uint8_t { kString, kBool, kInt64, kFloat64, kStringArray };
 
 // Annotation keys and lists of texts repeat across thousands of flags ("mintforge:prompt-kind" with
 // ["string"]), so each distinct key and list is stored once for the process and shared; annotating a flag
@@ -50,7 +49,7 @@ struct Flag {
   FlagType type = FlagType::kString;
   FlagAnnotations annotations;
 
-  // "string", "bool", "int64", "float64", "stringArray", "duration".
+  // "string", "bool", "int64", "float64", "stringArray".
   std::string_view TypeName() const;
   // The current value in its text form: booleans "true"/"false", lists "[a,b]" (CSV-quoted items).
   std::string ValueString() const;
@@ -66,7 +65,6 @@ struct Flag {
   bool BoolValue() const { return type == FlagType::kBool && scalar_.b; }
   int64_t Int64Value() const { return type == FlagType::kInt64 ? scalar_.i : 0; }
   double Float64Value() const { return type == FlagType::kFloat64 ? scalar_.f : 0; }
-  Duration DurationValue() const { return Duration{type == FlagType::kDuration ? scalar_.i : 0}; }
   const std::vector<std::string>& StringArrayValue() const;
 
   // The texts of an annotation, or nullptr when the flag does not carry it.
@@ -135,7 +133,6 @@ class FlagSet {
   Flag* Float64(std::string_view name, std::string_view shorthand, double value, std::string_view usage);
   Flag* StringArray(std::string_view name, std::string_view shorthand, std::vector<std::string> value,
                     std::string_view usage);
-  Flag* DurationFlag(std::string_view name, std::string_view shorthand, vorn::Duration value, std::string_view usage);
 
   // Adds a flag owned elsewhere (shared, not copied). Aborts on a name or shorthand already present.
   void AddFlag(Flag* flag);
@@ -156,8 +153,6 @@ class FlagSet {
     return SetAnnotationList(name, key, Flag::InternRange(values));
   }
   Error SetAnnotationList(std::string_view name, std::string_view key, const std::vector<std::string>* values);
-  Error MarkHidden(std::string_view name);
-  Error MarkDeprecated(std::string_view name, std::string_view message);
   // Whether the named flag exists and was given.
   bool Changed(std::string_view name) const;
 
@@ -165,8 +160,6 @@ class FlagSet {
   Error Parse(const std::vector<std::string>& args);
   bool Parsed() const { return parsed_; }
   const std::vector<std::string>& Args() const { return args_; }
-  // How many positional arguments came before "--"; -1 when there was none.
-  int ArgsLenAtDash() const { return argsLenAtDash_; }
   // Notices written while parsing (deprecated flags); taken out by the call.
   std::string TakeWarnings() { return std::exchange(warnings_, {}); }
 
@@ -174,11 +167,8 @@ class FlagSet {
   void SetInterspersed(bool interspersed) { interspersed_ = interspersed; }
   // Unknown flags are skipped (with a following value that does not begin with a dash) instead of failing.
   void SetIgnoreUnknownFlags(bool ignore) { ignoreUnknown_ = ignore; }
-  // Visits and listings in name order (default) or in definition order.
-  void SetSortFlags(bool sort) { sortFlags_ = sort; }
-
-  // The flags in name order, or in definition order when sorting is off.
-  const std::vector<Flag*>& Flags() const { return sortFlags_ ? sorted_ : ordered_; }
+  // The flags in name order.
+  const std::vector<Flag*>& Flags() const { return sorted_; }
   const std::vector<Flag*>& InDefinitionOrder() const { return ordered_; }
   template <typename F>
   void VisitAll(F&& visit) const {
@@ -192,7 +182,6 @@ class FlagSet {
     }
   }
   size_t size() const { return ordered_.size(); }
-  bool HasFlags() const { return !ordered_.empty(); }
   // Whether some flag is not hidden.
   bool HasAvailableFlags() const;
 
@@ -200,12 +189,7 @@ class FlagSet {
   std::string FlagUsages() const;
 
   // Typed reads that fail for an unknown flag or a flag of another type.
-  Result<std::string> GetString(std::string_view name) const;
   Result<bool> GetBool(std::string_view name) const;
-  Result<int64_t> GetInt64(std::string_view name) const;
-  Result<double> GetFloat64(std::string_view name) const;
-  Result<std::vector<std::string>> GetStringArray(std::string_view name) const;
-  Result<vorn::Duration> GetDuration(std::string_view name) const;
 
  private:
   Flag* Define(std::string_view name, std::string_view shorthand, FlagType type, std::string_view usage);
@@ -224,11 +208,9 @@ class FlagSet {
   std::vector<Flag*> sorted_;   // name order
   std::vector<std::string> args_;
   std::string warnings_;
-  int argsLenAtDash_ = -1;
   bool parsed_ = false;
   bool interspersed_ = true;
   bool ignoreUnknown_ = false;
-  bool sortFlags_ = true;
 };
 
 // Go's strconv.ParseBool spellings: 1 t T TRUE true True / 0 f F FALSE false False.

@@ -27,7 +27,6 @@ const Error& ErrDeadlineExceeded() {
 struct Context::State {
   std::shared_ptr<State> parent;
   std::optional<Clock::time_point> deadline;
-  std::optional<std::pair<std::string, std::string>> value;
   mutable std::mutex mu;
   Error ended;                        // set once by the cancel function
   std::atomic<bool> hasEnded{false};  // ended is set: a live context is checked without the lock
@@ -94,20 +93,6 @@ std::pair<Context, std::function<void()>> Context::WithTimeout(std::chrono::nano
   auto parentDeadline = Deadline();
   if (!parentDeadline || deadline < *parentDeadline) ctx.s_->deadline = deadline;
   return {ctx, cancel};
-}
-
-Context Context::WithValue(std::string key, std::string value) const {
-  auto child = std::make_shared<State>();
-  child->parent = s_;
-  child->value = std::make_pair(std::move(key), std::move(value));
-  return Context(child);
-}
-
-std::optional<std::string> Context::Value(std::string_view key) const {
-  for (const State* s = s_.get(); s != nullptr; s = s->parent.get()) {
-    if (s->value && s->value->first == key) return s->value->second;
-  }
-  return std::nullopt;
 }
 
 Error URLError(std::string_view method, std::string_view url, const Error& cause) {

@@ -49,11 +49,6 @@ class Context {
   // A child that ends when the returned function is called (or when its parent ends).
   std::pair<Context, std::function<void()>> WithCancel() const;
 
-  // Values carried by the context, looked up by key (used for per-call settings such as the
-  // operation's name); the child shadows its parent.
-  Context WithValue(std::string key, std::string value) const;
-  std::optional<std::string> Value(std::string_view key) const;
-
   struct State;
   explicit Context(std::shared_ptr<State> s) : s_(std::move(s)) {}
 

@@ -916,12 +916,6 @@ class ResponseBody : public Body {
 
 // ---- Public surface -----------------------------------------------------------------------
 
-Result<void> LoadCurl() {
-  const Loaded& l = LoadedCurl();
-  if (l.err) return Fail(l.err);
-  return {};
-}
-
 TransportOptions DefaultTransportOptions() { return TransportOptions{30s, 10s, 0ns}; }
 
 TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d) {

@@ -65,7 +65,4 @@ ProxyChoice ChooseProxy(std::string_view scheme, std::string_view host, int port
 // safely from the password.
 Error CheckProxy(const ProxyChoice& proxy);
 
-// Whether libcurl can be loaded; the error says why not.
-Result<void> LoadCurl();
-
 }  // namespace vorn::http

@@ -63,7 +63,6 @@ tui::Validator ParseCheck(bool (*parses)(std::string_view), std::string message)
 }
 
 bool ParsesAsFloat64(std::string_view s) { return ParseFloat(s).has_value(); }
-bool ParsesAsDuration(std::string_view s) { return ParseDuration(s).has_value(); }
 
 // Where Enter ends a JSON field: nothing typed, or a whole JSON value. A value still open (an
 // object or array under way) takes Enter as a line break, so it can be typed over several lines.
@@ -168,7 +167,6 @@ Result<PromptAnswer> runPromptField(const PromptField& field, const tui::Theme& 
     if (field.Secret) input->SetEchoMode(tui::EchoMode::kPassword);
     if (field.Kind == "int64") input->AddValidator(ParseCheck(ParsesAsInt64, "must be an integer"));
     if (field.Kind == "float64") input->AddValidator(ParseCheck(ParsesAsFloat64, "must be a number"));
-    if (field.Kind == "duration") input->AddValidator(ParseCheck(ParsesAsDuration, "must be a duration"));
     value = [input] { return input->Value(); };
     text = input;
   }

@@ -77,7 +77,6 @@ std::pair<std::string, bool> promptKind(const cmdline::Flag& flag) {
     if (type == t) return {"int64", false};
   }
   if (type == "float32" || type == "float64") return {"float64", false};
-  if (type == "duration") return {"duration", false};
   if (type == "stringArray" || type == "stringSlice") return {"string-array", true};
   return {"string", false};
 }

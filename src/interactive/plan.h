@@ -25,7 +25,7 @@ struct PromptField {
   std::string ID;       // "flag:" + flag name, or "arg:" + argument name
   std::string Name;     // display name; ends in " (required)" for a required input
   std::string Summary;  // shown under the title
-  std::string Kind;     // "bool", "enum", "json", "int64", "float64", "duration", "string-array", "file", "string", ...
+  std::string Kind;     // "bool", "enum", "json", "int64", "float64", "string-array", "file", "string", ...
   bool Required = false;
   bool Direct = false;               // optional, but asked on its own rather than inside the optional group
   bool Repeatable = false;           // several values, one per entry

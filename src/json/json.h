@@ -194,8 +194,6 @@ bool AppendCompactUnchecked(std::string& out, std::string_view raw, WriteOptions
 // Builds a compact object from (key, raw JSON text) pairs: members sorted by key in ascending
 // byte order, a repeated key keeping its last text; each text validated and compacted.
 Result<std::string> WriteObject(std::vector<std::pair<std::string, std::string>> members, WriteOptions opts = {});
-// Builds a compact array from raw JSON texts, each validated and compacted.
-Result<std::string> WriteArray(const std::vector<std::string>& elements, WriteOptions opts = {});
 
 // Objects made of members of parsed documents, which a reader takes as it takes parsed ones: no document is written
 // out and parsed again. A made object holds its members in ascending byte order of their keys (of a repeated key the

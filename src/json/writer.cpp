@@ -586,16 +586,6 @@ Result<std::string> Canonical(std::string_view text, WriteOptions opts) {
   return Canonical(doc->root(), opts);
 }
 
-Result<std::string> WriteArray(const std::vector<std::string>& elements, WriteOptions opts) {
-  std::string out = "[";
-  for (size_t i = 0; i < elements.size(); ++i) {
-    if (i > 0) out += ',';
-    if (auto ok = AppendCompact(out, elements[i], opts); !ok) return Fail(ok.error());
-  }
-  out += ']';
-  return out;
-}
-
 Result<std::string> Indent(std::string_view raw, std::string_view indent) {
   if (auto ok = Validate(raw); !ok) return Fail(ok.error());
   std::string out;

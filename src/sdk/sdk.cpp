@@ -55,40 +55,21 @@ std::pair<std::string, std::optional<std::map<std::string, std::string>>> SDKCon
 
 // ---- Hooks ------------------------------------------------------------------------------------
 
-SDKConfiguration Hooks::SDKInit(SDKConfiguration config) const {
-  for (const auto& h : sdkInitHooks_) config = h->SDKInit(std::move(config));
-  return config;
-}
+SDKConfiguration Hooks::SDKInit(SDKConfiguration config) const { return config; }
 
-Result<std::shared_ptr<http::Request>> Hooks::BeforeRequest(const BeforeRequestContext& ctx,
+Result<std::shared_ptr<http::Request>> Hooks::BeforeRequest(const BeforeRequestContext&,
                                                             std::shared_ptr<http::Request> req) const {
-  for (const auto& h : beforeRequestHook_) {
-    Result<std::shared_ptr<http::Request>> r = h->BeforeRequest(ctx, req);
-    if (!r) return r;
-    req = std::move(*r);
-  }
   return req;
 }
 
-Result<std::shared_ptr<http::Response>> Hooks::AfterSuccess(const AfterSuccessContext& ctx,
+Result<std::shared_ptr<http::Response>> Hooks::AfterSuccess(const AfterSuccessContext&,
                                                             std::shared_ptr<http::Response> res) const {
-  for (const auto& h : afterSuccessHook_) {
-    Result<std::shared_ptr<http::Response>> r = h->AfterSuccess(ctx, res);
-    if (!r) return r;
-    res = std::move(*r);
-  }
   return res;
 }
 
-std::pair<std::shared_ptr<http::Response>, Error> Hooks::AfterError(const AfterErrorContext& ctx,
+std::pair<std::shared_ptr<http::Response>, Error> Hooks::AfterError(const AfterErrorContext&,
                                                                     std::shared_ptr<http::Response> res,
                                                                     Error err) const {
-  for (const auto& h : afterErrorHook_) {
-    auto [nextRes, nextErr] = h->AfterError(ctx, res, err);
-    if (const FailEarly* fe = FindAs<FailEarly>(nextErr)) return {nullptr, fe->Cause};
-    res = std::move(nextRes);
-    err = std::move(nextErr);
-  }
   return {res, err};
 }
 
@@ -116,7 +97,7 @@ Option WithSetHeaders(std::map<std::string, std::string> headers) {
 
 // ---- The root -----------------------------------------------------------------------------------
 
-Vorn NewWithHooks(std::shared_ptr<Hooks> hooks, std::initializer_list<SDKOption> options) {
+Vorn New(std::initializer_list<SDKOption> options) {
   Vorn sdk;
   sdk.SDKVersion = std::string(kSDKVersion);
   SDKConfiguration& c = sdk.sdkConfiguration_;
@@ -125,14 +106,13 @@ Vorn NewWithHooks(std::shared_ptr<Hooks> hooks, std::initializer_list<SDKOption>
   c.GenVersion = std::string(kGenVersion);
   c.OpenAPIDocVersion = std::string(kOpenAPIDocVersion);
   for (std::string_view s : ServerList()) c.ServerList.emplace_back(s);
+  const auto hooks = std::make_shared<const Hooks>();
   sdk.hooks_ = hooks;
   for (const SDKOption& opt : options) opt(sdk);
   if (!c.Client) c.Client = DefaultClient();
   sdk.sdkConfiguration_ = hooks->SDKInit(std::move(sdk.sdkConfiguration_));
   return sdk;
 }
-
-Vorn New(std::initializer_list<SDKOption> options) { return NewWithHooks(std::make_shared<Hooks>(), options); }
 
 SDKOption WithServerURL(std::string serverURL) {
   return [serverURL = std::move(serverURL)](Vorn& sdk) { sdk.sdkConfiguration_.ServerURL = serverURL; };
@@ -157,10 +137,6 @@ SDKOption WithSecurity(const utils::TypeDesc& type, utils::Value security) {
   return [&type, security = std::move(security)](Vorn& sdk) {
     sdk.sdkConfiguration_.Security = utils::AsSecuritySource(type, security);
   };
-}
-
-SDKOption WithSecuritySource(utils::SecuritySource source) {
-  return [source = std::move(source)](Vorn& sdk) { sdk.sdkConfiguration_.Security = source; };
 }
 
 SDKOption WithTimeout(std::chrono::nanoseconds timeout) {

@@ -88,41 +88,7 @@ struct AfterErrorContext {
   HookContext hookCtx;
 };
 
-class SDKInitHook {
- public:
-  virtual ~SDKInitHook() = default;
-  virtual SDKConfiguration SDKInit(SDKConfiguration config) = 0;
-};
-class BeforeRequestHook {
- public:
-  virtual ~BeforeRequestHook() = default;
-  virtual Result<std::shared_ptr<http::Request>> BeforeRequest(const BeforeRequestContext& ctx,
-                                                               std::shared_ptr<http::Request> req) = 0;
-};
-class AfterSuccessHook {
- public:
-  virtual ~AfterSuccessHook() = default;
-  virtual Result<std::shared_ptr<http::Response>> AfterSuccess(const AfterSuccessContext& ctx,
-                                                               std::shared_ptr<http::Response> res) = 0;
-};
-class AfterErrorHook {
- public:
-  virtual ~AfterErrorHook() = default;
-  virtual std::pair<std::shared_ptr<http::Response>, Error> AfterError(const AfterErrorContext& ctx,
-                                                                       std::shared_ptr<http::Response> res,
-                                                                       Error err) = 0;
-};
-
-// An after-error hook's way to end the run at once with Cause; its text is the cause's.
-class FailEarly final : public ErrorNode {
- public:
-  explicit FailEarly(Error cause) : Cause(std::move(cause)) {}
-  std::string Message() const override { return Cause.Text(); }
-  std::vector<Error> Unwrap() const override { return {Cause}; }
-  Error Cause;
-};
-
-// The four hook lists. This system registers no hook, so every run passes its input through.
+// The four hook points of a call. This system registers no hook, so every run passes its input through.
 class Hooks {
  public:
   SDKConfiguration SDKInit(SDKConfiguration config) const;
@@ -132,18 +98,6 @@ class Hooks {
                                                        std::shared_ptr<http::Response> res) const;
   std::pair<std::shared_ptr<http::Response>, Error> AfterError(const AfterErrorContext& ctx,
                                                                std::shared_ptr<http::Response> res, Error err) const;
-
-  // Registration exists for tests of the run order; nothing in the system calls it.
-  void registerSDKInitHook(std::shared_ptr<SDKInitHook> h) { sdkInitHooks_.push_back(std::move(h)); }
-  void registerBeforeRequestHook(std::shared_ptr<BeforeRequestHook> h) { beforeRequestHook_.push_back(std::move(h)); }
-  void registerAfterSuccessHook(std::shared_ptr<AfterSuccessHook> h) { afterSuccessHook_.push_back(std::move(h)); }
-  void registerAfterErrorHook(std::shared_ptr<AfterErrorHook> h) { afterErrorHook_.push_back(std::move(h)); }
-
- private:
-  std::vector<std::shared_ptr<SDKInitHook>> sdkInitHooks_;
-  std::vector<std::shared_ptr<BeforeRequestHook>> beforeRequestHook_;
-  std::vector<std::shared_ptr<AfterSuccessHook>> afterSuccessHook_;
-  std::vector<std::shared_ptr<AfterErrorHook>> afterErrorHook_;
 };
 
 // ---- Per-call options -----------------------------------------------------------------------
@@ -191,16 +145,13 @@ class Vorn {
 
   const SDKConfiguration& sdkConfiguration() const { return sdkConfiguration_; }
   const Hooks& hooks() const { return *hooks_; }
-  std::shared_ptr<const Hooks> sharedHooks() const { return hooks_; }
 
  private:
   friend Vorn New(std::initializer_list<SDKOption> options);
-  friend Vorn NewWithHooks(std::shared_ptr<Hooks> hooks, std::initializer_list<SDKOption> options);
   friend SDKOption WithServerURL(std::string serverURL);
   friend SDKOption WithServerIndex(int serverIndex);
   friend SDKOption WithClient(std::shared_ptr<HTTPClient> client);
   friend SDKOption WithSecurity(const utils::TypeDesc& type, utils::Value security);
-  friend SDKOption WithSecuritySource(utils::SecuritySource source);
   friend SDKOption WithTimeout(std::chrono::nanoseconds timeout);
 
   SDKConfiguration sdkConfiguration_;
@@ -210,8 +161,6 @@ class Vorn {
 // Builds the root: options in order, the 60-second client when none was given, then the
 // SDK-init hooks. Never fails.
 Vorn New(std::initializer_list<SDKOption> options = {});
-// The same over a given registry (tests of the hook runs).
-Vorn NewWithHooks(std::shared_ptr<Hooks> hooks, std::initializer_list<SDKOption> options = {});
 
 SDKOption WithServerURL(std::string serverURL);
 // Aborts with "server index %d out of range" for an index outside the server list; callers check.
@@ -219,7 +168,6 @@ SDKOption WithServerIndex(int serverIndex);
 SDKOption WithClient(std::shared_ptr<HTTPClient> client);
 // The security record (of type type, the SDK-wide Security record) as a static source.
 SDKOption WithSecurity(const utils::TypeDesc& type, utils::Value security);
-SDKOption WithSecuritySource(utils::SecuritySource source);
 SDKOption WithTimeout(std::chrono::nanoseconds timeout);
 
 // The client used when none is given: every request, its body included, is bounded by 60 s.

@@ -5,11 +5,6 @@
 
 namespace vorn::tui {
 
-void Confirm::SetLabels(std::string affirmative, std::string negative) {
-  affirmative_ = std::move(affirmative);
-  negative_ = std::move(negative);
-}
-
 FieldAction Confirm::Update(const Msg& msg) {
   const auto* key = std::get_if<KeyMsg>(&msg);
   if (!key) return FieldAction::kStay;
@@ -34,7 +29,7 @@ std::string Confirm::Help(bool last) const {
 std::string Confirm::Body(const FieldStyles& styles, bool, int) const {
   const Style& yes = value_ ? styles.focusedButton : styles.blurredButton;
   const Style& no = value_ ? styles.blurredButton : styles.focusedButton;
-  return yes.Render(affirmative_) + " " + no.Render(negative_);
+  return yes.Render("Yes") + " " + no.Render("No");
 }
 
 Error Confirm::RunAccessible(LineIO& io) {

@@ -13,8 +13,6 @@ class Confirm final : public Field {
  public:
   void SetValue(bool value) { value_ = value; }
   bool Value() const { return value_; }
-  // The two answers' labels; "Yes" and "No" unless set.
-  void SetLabels(std::string affirmative, std::string negative);
 
   FieldAction Update(const Msg& msg) override;
   std::string Help(bool last) const override;
@@ -28,8 +26,6 @@ class Confirm final : public Field {
 
  private:
   bool value_ = false;
-  std::string affirmative_ = "Yes";
-  std::string negative_ = "No";
 };
 
 }  // namespace vorn::tui

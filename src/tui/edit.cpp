@@ -26,10 +26,6 @@ void LineEditor::Set(std::u32string runes, size_t cursor) {
 }
 
 void LineEditor::Insert(std::u32string_view runes) {
-  if (limit_ > 0) {
-    size_t room = runes_.size() >= limit_ ? 0 : limit_ - runes_.size();
-    runes = runes.substr(0, room);
-  }
   runes_.insert(cursor_, runes);
   cursor_ += runes.size();
 }

@@ -24,8 +24,6 @@ class LineEditor {
   // Replaces the text; the cursor is clamped to it.
   void Set(std::u32string runes, size_t cursor);
   void SetCursor(size_t cursor) { cursor_ = cursor > runes_.size() ? runes_.size() : cursor; }
-  // The most runes the line may hold; 0 for no limit.
-  void SetLimit(size_t limit) { limit_ = limit; }
 
  private:
   size_t WordLeft() const;
@@ -33,7 +31,6 @@ class LineEditor {
 
   std::u32string runes_;
   size_t cursor_ = 0;
-  size_t limit_ = 0;
 };
 
 // shown drawn in the text style with, when focused, the cell at pos in the cursor style (a

@@ -23,8 +23,6 @@ class Input final : public Field {
   std::string Value() const;
   void SetPlaceholder(std::string text) { placeholder_ = std::move(text); }
   void SetEchoMode(EchoMode mode) { echo_ = mode; }
-  // The most characters the value may hold; 0 for no limit.
-  void SetCharLimit(int limit) { editor_.SetLimit(limit > 0 ? static_cast<size_t>(limit) : 0); }
 
   FieldAction Update(const Msg& msg) override;
   std::string Help(bool last) const override;

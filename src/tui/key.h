@@ -114,7 +114,6 @@ class InputDecoder {
   std::vector<InputEvent> Flush();
   // Bytes are held that a timeout would resolve.
   bool Pending() const { return !inPaste_ && !buf_.empty(); }
-  bool InPaste() const { return inPaste_; }
 
  private:
   void Drain(std::vector<InputEvent>& out, bool flushing);

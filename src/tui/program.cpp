@@ -31,17 +31,7 @@ Cmd Cmd::Tick(std::chrono::milliseconds after, std::function<Msg()> make) {
   return c;
 }
 
-Cmd Cmd::Batch(std::vector<Cmd> cmds) {
-  Cmd c;
-  c.kind_ = Kind::kBatch;
-  c.batch_ = std::move(cmds);
-  return c;
-}
-
-bool Cmd::IsQuit() const {
-  if (kind_ == Kind::kQuit) return true;
-  return std::any_of(batch_.begin(), batch_.end(), [](const Cmd& c) { return c.IsQuit(); });
-}
+bool Cmd::IsQuit() const { return kind_ == Kind::kQuit; }
 
 const Error& ErrInputClosed() {
   static const Error err = NewError("input closed");
@@ -137,9 +127,6 @@ class Loop {
         break;
       case Cmd::Kind::kTick:
         timers_.push_back({Clock::now() + cmd.after_, cmd.make_});
-        break;
-      case Cmd::Kind::kBatch:
-        for (const auto& c : cmd.batch_) Execute(c);
         break;
     }
   }

@@ -39,18 +39,15 @@ class Cmd {
   static Cmd ClearScreen();
   // Deliver make()'s message after the delay.
   static Cmd Tick(std::chrono::milliseconds after, std::function<Msg()> make);
-  static Cmd Batch(std::vector<Cmd> cmds);
 
-  bool IsNone() const { return kind_ == Kind::kNone; }
   bool IsQuit() const;
 
  private:
   friend class Loop;
-  enum class Kind { kNone, kQuit, kClearScreen, kTick, kBatch };
+  enum class Kind { kNone, kQuit, kClearScreen, kTick };
   Kind kind_ = Kind::kNone;
   std::chrono::milliseconds after_{0};
   std::function<Msg()> make_;
-  std::vector<Cmd> batch_;
 };
 
 // A program's state. The loop calls Init once, then Update for every message and View after

@@ -11,7 +11,6 @@ namespace vorn::tui {
 void Select::SetOptions(std::vector<Option> options) {
   options_ = std::move(options);
   cursor_ = 0;
-  top_ = 0;
 }
 
 void Select::SetValue(const std::string& value) {
@@ -32,15 +31,12 @@ void Select::Move(long delta) {
   long target = static_cast<long>(cursor_) + delta;
   long last = static_cast<long>(options_.size()) - 1;
   cursor_ = static_cast<size_t>(std::clamp(target, 0L, last));
-  if (height_ == 0) return;
-  if (cursor_ < top_) top_ = cursor_;
-  if (cursor_ >= top_ + height_) top_ = cursor_ - height_ + 1;
 }
 
 FieldAction Select::Update(const Msg& msg) {
   const auto* key = std::get_if<KeyMsg>(&msg);
   if (!key) return FieldAction::kStay;
-  long page = static_cast<long>(height_ > 0 ? height_ : options_.size());
+  // Every option is shown, so a page is all of them.
   long all = static_cast<long>(options_.size());
   if (Matches(*key, {"enter"})) return FieldAction::kNext;
   if (Matches(*key, {"up", "k", "ctrl+p"})) {
@@ -52,9 +48,9 @@ FieldAction Select::Update(const Msg& msg) {
   } else if (Matches(*key, {"end", "G"})) {
     Move(all);
   } else if (Matches(*key, {"pgup"})) {
-    Move(-page);
+    Move(-all);
   } else if (Matches(*key, {"pgdown"})) {
-    Move(page);
+    Move(all);
   } else {
     return FieldAction::kStay;
   }
@@ -68,11 +64,9 @@ std::string Select::Body(const FieldStyles& styles, bool, int contentWidth) cons
   std::string selector = styles.selectSelector.String();
   std::string gap(static_cast<size_t>(tui::Width(selector)), ' ');
   int labelWidth = contentWidth > 0 ? std::max(1, contentWidth - tui::Width(selector)) : 0;
-  size_t begin = height_ > 0 ? top_ : 0;
-  size_t end = height_ > 0 ? std::min(options_.size(), top_ + height_) : options_.size();
   std::string out;
-  for (size_t i = begin; i < end; ++i) {
-    if (i > begin) out += '\n';
+  for (size_t i = 0; i < options_.size(); ++i) {
+    if (i > 0) out += '\n';
     std::string label = labelWidth > 0 ? CutToWidth(options_[i].label, labelWidth, "…") : options_[i].label;
     out += i == cursor_ ? selector + styles.selectedOption.Render(label) : gap + styles.option.Render(label);
   }

@@ -24,8 +24,6 @@ class Select final : public Field {
   std::string Value() const;
   size_t Cursor() const { return cursor_; }
   const std::vector<Option>& Options() const { return options_; }
-  // Options shown at a time, scrolling with the cursor; 0 shows all.
-  void SetHeight(int rows) { height_ = rows > 0 ? static_cast<size_t>(rows) : 0; }
 
   FieldAction Update(const Msg& msg) override;
   std::string Help(bool last) const override;
@@ -42,8 +40,6 @@ class Select final : public Field {
 
   std::vector<Option> options_;
   size_t cursor_ = 0;
-  size_t top_ = 0;
-  size_t height_ = 0;
 };
 
 }  // namespace vorn::tui

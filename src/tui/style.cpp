@@ -222,7 +222,6 @@ std::string Color::SgrParams(bool background, ColorProfile profile) const {
 
 BorderSet NormalBorder() { return {"─", "─", "│", "│", "┌", "┐", "└", "┘"}; }
 BorderSet ThickBorder() { return {"━", "━", "┃", "┃", "┏", "┓", "┗", "┛"}; }
-BorderSet RoundedBorder() { return {"─", "─", "│", "│", "╭", "╮", "╰", "╯"}; }
 BorderSet HiddenBorder() { return {" ", " ", " ", " ", " ", " ", " ", " "}; }
 
 #define VORN_STYLE_SETTER(Name, Type, member) \
@@ -377,41 +376,6 @@ std::string Style::Render(std::string_view text, ColorProfile profile) const {
     emit(row);
   }
   out.pop_back();  // rows are joined, not terminated
-  return out;
-}
-
-std::string JoinHorizontal(const std::vector<std::string>& blocks) {
-  std::vector<std::vector<std::string>> split;
-  std::vector<int> widths;
-  size_t height = 0;
-  for (const auto& b : blocks) {
-    split.push_back(SplitLines(b));
-    widths.push_back(Width(b));
-    height = std::max(height, split.back().size());
-  }
-  std::string out;
-  for (size_t row = 0; row < height; ++row) {
-    if (row > 0) out += '\n';
-    for (size_t i = 0; i < split.size(); ++i) {
-      const std::string& line = row < split[i].size() ? split[i][row] : std::string();
-      out += PadToWidth(line, widths[i]);
-    }
-  }
-  return out;
-}
-
-std::string JoinVertical(const std::vector<std::string>& blocks) {
-  int widest = 0;
-  for (const auto& b : blocks) widest = std::max(widest, Width(b));
-  std::string out;
-  bool first = true;
-  for (const auto& b : blocks) {
-    for (const auto& line : SplitLines(b)) {
-      if (!first) out += '\n';
-      first = false;
-      out += PadToWidth(line, widest);
-    }
-  }
   return out;
 }
 

@@ -57,7 +57,6 @@ struct BorderSet {
 };
 BorderSet NormalBorder();  // thin lines: ─ │ ┌ ┐ └ ┘
 BorderSet ThickBorder();   // heavy lines: ━ ┃ ┏ ┓ ┗ ┛
-BorderSet RoundedBorder();
 BorderSet HiddenBorder();  // spaces, to keep alignment where a border is switched off
 
 // An immutable style; every setter returns a changed copy, so a theme can start from a base
@@ -85,9 +84,6 @@ class Style {
   Style SetString(std::string text) const;
 
   const std::string& Value() const { return value_; }
-  int GetWidth() const { return width_; }
-  Color GetForeground() const { return fg_; }
-  bool GetBold() const { return bold_; }
   // Cells the padding and border add left and right of the content.
   int HorizontalFrameSize() const;
 
@@ -108,11 +104,5 @@ class Style {
   bool borderTop_ = false, borderRight_ = false, borderBottom_ = false, borderLeft_ = false;
   std::string value_;
 };
-
-// Blocks side by side, aligned at the top; each block's lines are padded to its own width and
-// missing lines are filled with spaces.
-std::string JoinHorizontal(const std::vector<std::string>& blocks);
-// Blocks one under the other, left-aligned, every line padded to the widest.
-std::string JoinVertical(const std::vector<std::string>& blocks);
 
 }  // namespace vorn::tui

@@ -99,8 +99,6 @@ int Width(std::string_view s) {
   }
 }
 
-int Height(std::string_view s) { return 1 + static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
-
 std::vector<std::string> SplitLines(std::string_view s) {
   std::vector<std::string> lines;
   size_t start = 0;

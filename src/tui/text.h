@@ -33,9 +33,6 @@ std::string StripAnsi(std::string_view s);
 // Display width in cells of the widest line of s; escape sequences count zero.
 int Width(std::string_view s);
 
-// Number of lines (one more than the newlines).
-int Height(std::string_view s);
-
 std::vector<std::string> SplitLines(std::string_view s);
 
 // s unchanged when it fits in width cells; otherwise as many leading characters as fit in

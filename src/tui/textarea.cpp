@@ -42,7 +42,7 @@ void TextArea::InsertText(std::u32string_view text) {
 
 void TextArea::Scroll() {
   if (row_ < top_) top_ = row_;
-  if (row_ >= top_ + static_cast<size_t>(height_)) top_ = row_ - static_cast<size_t>(height_) + 1;
+  if (row_ >= top_ + static_cast<size_t>(kHeight)) top_ = row_ - static_cast<size_t>(kHeight) + 1;
 }
 
 FieldAction TextArea::Update(const Msg& msg) {
@@ -116,7 +116,7 @@ std::string TextArea::Body(const FieldStyles& styles, bool focused, int contentW
                        ? ts.cursor.Render(FromRunes(ph.substr(0, 1))) + ts.placeholder.Render(FromRunes(ph.substr(1)))
                        : ts.placeholder.Render(FromRunes(ph)));
   } else {
-    for (size_t i = top_; i < lines_.size() && i < top_ + static_cast<size_t>(height_); ++i) {
+    for (size_t i = top_; i < lines_.size() && i < top_ + static_cast<size_t>(kHeight); ++i) {
       if (i == row_) {
         rows.push_back(RenderCursorLine(lines_[i].Runes(), lines_[i].Cursor(), contentWidth, ts, focused));
       } else {
@@ -126,7 +126,7 @@ std::string TextArea::Body(const FieldStyles& styles, bool focused, int contentW
     }
   }
   // A fixed height keeps the form from jumping as lines come and go.
-  while (rows.size() < static_cast<size_t>(height_)) rows.emplace_back();
+  while (rows.size() < static_cast<size_t>(kHeight)) rows.emplace_back();
   std::string out;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (i > 0) out += '\n';

@@ -24,8 +24,6 @@ class TextArea final : public Field {
   // The lines joined with "\n".
   std::string Value() const;
   void SetPlaceholder(std::string text) { placeholder_ = std::move(text); }
-  // Rows shown at a time; the view scrolls to keep the cursor row in sight.
-  void SetHeight(int rows) { height_ = rows > 0 ? rows : 1; }
 
   FieldAction Update(const Msg& msg) override;
   std::string Help(bool last) const override;
@@ -44,7 +42,8 @@ class TextArea final : public Field {
   std::vector<LineEditor> lines_ = std::vector<LineEditor>(1);
   size_t row_ = 0;
   size_t top_ = 0;
-  int height_ = 5;
+  // Rows shown at a time; the view scrolls to keep the cursor row in sight.
+  static constexpr int kHeight = 5;
   std::string placeholder_;
   EndTest enterEnds_;
 };

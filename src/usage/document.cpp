@@ -322,19 +322,6 @@ bool UsageRequested(Command* cmd) {
   return f != nullptr && f->type == FlagType::kBool && f->BoolValue();
 }
 
-std::string UsagePath(const Command& cmd) {
-  std::vector<std::string_view> names;
-  for (const Command* c = &cmd; c->HasParent(); c = c->Parent()) {
-    if (!c->Name().empty()) names.push_back(c->Name());
-  }
-  std::string path;
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    if (!path.empty()) path += ' ';
-    path += *it;
-  }
-  return path;
-}
-
 std::string RootDocument(Command& root) {
   std::string out;
   out.reserve(256 * 1024);
@@ -377,28 +364,6 @@ std::string CommandEntry(Command& cmd) {
   std::string out;
   AppendNode(out, cmd, 0);
   return out;
-}
-
-std::optional<std::string> UsageEntry(Command& root, std::string_view path) {
-  Command* cmd = &root;
-  size_t pos = 0;
-  while (pos < path.size()) {
-    size_t end = path.find(' ', pos);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view word = path.substr(pos, end - pos);
-    pos = end + 1;
-    if (word.empty()) continue;
-    Command* next = nullptr;
-    for (Command* c : cmd->Commands()) {
-      if (!c->Hidden() && (c->Name() == word || c->HasAlias(word))) {
-        next = c;
-        break;
-      }
-    }
-    if (next == nullptr) return std::nullopt;
-    cmd = next;
-  }
-  return CommandEntry(*cmd);
 }
 
 std::string emitLiveSchema(Command& cmd) {

@@ -34,9 +34,6 @@ void SetProgramVersion(std::string_view version);
 // False for a null command, a missing flag or a flag that is not boolean.
 bool UsageRequested(cmdline::Command* cmd);
 
-// The command's path below the root: names (never aliases) joined by single spaces; empty for the root.
-std::string UsagePath(const cmdline::Command& cmd);
-
 // The root document as the build wrote it from this same tree (the build's write_root_usage helper): the program
 // sets it at start, and EmitSchema then prints it for the root instead of building every command to write it.
 void SetBuiltRootDocument(std::string_view doc);
@@ -50,9 +47,6 @@ Error EmitSchema(cmdline::Command& cmd, std::ostream& out);
 // entry of any other command is its block of the root document moved to the left margin.
 std::string RootDocument(cmdline::Command& root);
 std::string CommandEntry(cmdline::Command& cmd);
-// The documented entry for a path of names or aliases ("ac list" and "agent-connectors list" alike; "" is the
-// root); nullopt when no visible command has that path.
-std::optional<std::string> UsageEntry(cmdline::Command& root, std::string_view path);
 
 // The document built from the live command alone (its own flags in name order, aliases, positional arguments).
 std::string emitLiveSchema(cmdline::Command& cmd);

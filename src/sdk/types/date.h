@@ -1,8 +1,6 @@
-// The calendar-date value type of the model (a full date without a time of day) and its text
-// and JSON forms.
+// The calendar-date value type of the model (a full date without a time of day), read from its text form.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "base/error.h"
@@ -21,15 +19,6 @@ class Date {
   // A full date "2024-01-15" (month and day ranges checked, leap years included).
   static Result<Date> Parse(std::string_view text);
 
-  const DateTime& GetTime() const { return t_; }
-  // "2024-01-15", in the held value's own offset.
-  std::string String() const;
-  // The text form in double quotes.
-  std::string MarshalJSON() const;
-  // Strips every double quote from both ends (no JSON unescaping) and parses the rest as a full
-  // date. On failure the Date becomes the zero Date and the parser's error is returned as is.
-  Result<void> UnmarshalJSON(std::string_view bytes);
-
   // The Value tree's Date state.
   utils::Value ToValue() const;
 
@@ -38,8 +27,5 @@ class Date {
  private:
   DateTime t_;
 };
-
-// The Date a Value holds; the zero Date for a Value in any other state.
-Date DateFromValue(const utils::Value& value);
 
 }  // namespace vorn::sdk::types

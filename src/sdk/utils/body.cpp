@@ -135,9 +135,7 @@ namespace {
 // text.
 class MultipartWriter {
  public:
-  MultipartWriter(std::string boundary, bool streamFiles) : boundary_(std::move(boundary)), streamFiles_(streamFiles) {
-    segments_.emplace_back();
-  }
+  explicit MultipartWriter(std::string boundary) : boundary_(std::move(boundary)) { segments_.emplace_back(); }
 
   void ValuePart(std::string_view name, std::string_view content) {
     Begin();
@@ -165,30 +163,11 @@ class MultipartWriter {
     if (content != nullptr) {
       text() += *content;
     } else if (!file) {
-      if (streamFiles_) {
-        segments_.push_back({{}, nullptr, stream});
-        segments_.emplace_back();
-        return {};
-      }
-      char buf[65536];
-      for (;;) {
-        auto n = stream->Read(buf, sizeof buf);
-        if (!n) return Fail(n.error());
-        if (*n == 0) break;
-        text().append(buf, *n);
-      }
-    } else if (streamFiles_) {
-      segments_.push_back({{}, file});
+      segments_.push_back({{}, nullptr, stream});
       segments_.emplace_back();
     } else {
-      std::string& out = text();
-      const size_t at = out.size();
-      out.resize(at + static_cast<size_t>(size));
-      for (int64_t done = 0; done < size;) {
-        auto n = file->ReadAt(out.data() + at + done, static_cast<size_t>(size - done), done);
-        if (!n) return Fail(n.error());
-        done += static_cast<int64_t>(*n);
-      }
+      segments_.push_back({{}, file});
+      segments_.emplace_back();
     }
     return {};
   }
@@ -212,7 +191,6 @@ class MultipartWriter {
     text() += boundary_ + "\r\n";
   }
   std::string boundary_;
-  bool streamFiles_;
   std::vector<MultipartBody::Segment> segments_;
   std::vector<MultipartBody::Part> parts_;
   bool first_ = true;
@@ -330,15 +308,6 @@ Result<void> EncodeMultipart(MultipartWriter& w, const Value& value, const TypeD
 }
 
 }  // namespace
-
-Result<std::string> encodeMultipartFormData(std::string& out, const Value& value, const TypeDesc& type,
-                                            const BoundaryFunc& boundary) {
-  MultipartWriter w(boundary ? boundary() : RandomBoundary(), false);
-  Result<void> result = EncodeMultipart(w, value, type);
-  out += w.text();
-  if (!result) return Fail(result.error());
-  return "multipart/form-data; boundary=" + w.boundary();
-}
 
 MultipartBody::MultipartBody(std::vector<Segment> segments, std::vector<Part> parts)
     : segments_(std::move(segments)), parts_(std::move(parts)) {
@@ -498,7 +467,7 @@ Result<RequestBody> serializeContentType(std::string_view fieldName, std::string
   }
   if (IsMultipartMediaType(mt)) {
     // Files go out from disk: the body in memory holds only the parts' frames and values.
-    MultipartWriter w(boundary ? boundary() : RandomBoundary(), true);
+    MultipartWriter w(boundary ? boundary() : RandomBoundary());
     if (Result<void> r = EncodeMultipart(w, value, type); !r) return Fail(r.error());
     std::string contentType = "multipart/form-data; boundary=" + w.boundary();
     if (w.InMemory()) return InMemory(std::move(w.text()), std::move(contentType));

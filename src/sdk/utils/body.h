@@ -81,11 +81,6 @@ Result<RequestBody> SerializeRequestBody(const http::Context& ctx, const Value& 
 // The steps, exposed for tests and for callers that build a body part by hand.
 Result<RequestBody> serializeContentType(std::string_view fieldName, std::string_view mediaType, const Value& value,
                                          const TypeDesc& type, std::string_view tag, const BoundaryFunc& boundary = {});
-// Appends a multipart body for a record to out; returns the content type with the boundary. A file part whose
-// content is a stream (a FileContent, a PipeContent) is read into out here; SerializeRequestBody sends such a part
-// as it reads it instead.
-Result<std::string> encodeMultipartFormData(std::string& out, const Value& value, const TypeDesc& type,
-                                            const BoundaryFunc& boundary = {});
 // Appends the URL-encoded form of value to out.
 Result<void> encodeFormData(std::string_view fieldName, std::string& out, const Value& value, const TypeDesc& type);
 

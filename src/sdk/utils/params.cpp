@@ -132,13 +132,6 @@ void FormValues::Merge(const FormValues& other) {
   }
 }
 
-std::vector<std::string> FormValues::Get(std::string_view name) const {
-  auto it = values_.find(name);
-  return it == values_.end() ? std::vector<std::string>{} : it->second;
-}
-
-bool FormValues::Has(std::string_view name) const { return values_.find(name) != values_.end(); }
-
 std::string FormValues::Encode() const {
   std::string out;
   for (const auto& [name, texts] : values_) {

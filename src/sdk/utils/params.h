@@ -51,9 +51,6 @@ class FormValues {
   void Set(std::string_view name, std::string value);
   // Appends every text of other, name by name.
   void Merge(const FormValues& other);
-  // The texts of name; empty when there are none.
-  std::vector<std::string> Get(std::string_view name) const;
-  bool Has(std::string_view name) const;
   bool empty() const { return values_.empty(); }
   // Names in ascending byte order, each with its texts.
   const std::map<std::string, std::vector<std::string>, std::less<>>& Entries() const { return values_; }

@@ -69,11 +69,4 @@ Result<void> bodyWithCancel::Close() {
   return r;
 }
 
-Result<void> UnmarshalJsonFromResponseBody(http::Body& reader, Value& target, const TypeDesc& type,
-                                           std::string_view tag) {
-  Result<std::string> bytes = http::ReadAll(reader);
-  if (!bytes) return Fail(Errorf("error reading response body: %w", bytes.error()));
-  return UnmarshalJsonFromBytes(*bytes, target, type, tag);
-}
-
 }  // namespace vorn::sdk::utils

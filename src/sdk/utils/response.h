@@ -22,8 +22,6 @@ namespace vorn::sdk::utils {
 struct HTTPMetadata {
   std::shared_ptr<http::Response> Response;
   std::shared_ptr<const http::Request> Request;
-  const std::shared_ptr<http::Response>& GetResponse() const { return Response; }
-  const std::shared_ptr<const http::Request>& GetRequest() const { return Request; }
 };
 
 // Reads the whole body and closes it on every path. On success the body is replaced by an
@@ -52,10 +50,5 @@ class bodyWithCancel final : public http::Body {
   std::function<void()> cancel_;
   std::once_flag once_;
 };
-
-// Reads reader to its end ("error reading response body: %w") and decodes it into target as a
-// top-level document ("error unmarshaling json response body: %w").
-Result<void> UnmarshalJsonFromResponseBody(http::Body& reader, Value& target, const TypeDesc& type,
-                                           std::string_view tag = {});
 
 }  // namespace vorn::sdk::utils

@@ -320,25 +320,6 @@ bool isNil(const TypeDesc& type, const Value& value) {
   }
 }
 
-bool isEmptyContainer(const TypeDesc& type, const Value& value) {
-  if (isNil(type, value)) return true;
-  switch (value.state()) {
-    case Value::State::List:
-      return ListSize(value) == 0;
-    case Value::State::Map:
-      return value.asMap().empty();
-    default:
-      return false;
-  }
-}
-
-UnwrappedValue UnwrapOptionalNullable(const TypeDesc& type, const Value& value) {
-  if (type.kind != Kind::OptionalNullable) return {&type, &value, true};
-  const TypeDesc* elem = type.elem != nullptr ? type.elem : &kAny;
-  if (value.absent() || value.isNull()) return {elem, &value, false};
-  return {elem, &value, true};
-}
-
 GlobalsLookup populateFromGlobals(const ResolvedField& field, const Value& value, std::string_view tagKey,
                                   const Value* globals) {
   if (globals == nullptr || globals->state() != Value::State::Record || globals->asRecord().type == nullptr) {
@@ -516,13 +497,6 @@ bool MatchStatusCodes(std::span<const std::string_view> patterns, int statusCode
 
 bool MatchStatusCodes(std::initializer_list<std::string_view> patterns, int statusCode) {
   return MatchStatusCodes(std::span<const std::string_view>(patterns.begin(), patterns.size()), statusCode);
-}
-
-bool MatchStatusCodes(const std::vector<std::string>& patterns, int statusCode) {
-  for (const std::string& pattern : patterns) {
-    if (MatchStatusCode(pattern, statusCode)) return true;
-  }
-  return false;
 }
 
 bool Contains(std::span<const std::string_view> list, std::string_view text) {

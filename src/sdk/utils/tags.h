@@ -120,17 +120,6 @@ std::string valToString(const TypeDesc& type, const Value& value);
 
 // True for an absent optional, list, map, any-value or optional-nullable; false for other kinds.
 bool isNil(const TypeDesc& type, const Value& value);
-// isNil, or a list or map without elements. Text is not a container.
-bool isEmptyContainer(const TypeDesc& type, const Value& value);
-
-// A value as the writers see it: an optional-nullable holding an element gives that element and
-// its type; absent and null give present == false. Anything else is itself, present.
-struct UnwrappedValue {
-  const TypeDesc* type = nullptr;
-  const Value* value = nullptr;
-  bool present = false;
-};
-UnwrappedValue UnwrapOptionalNullable(const TypeDesc& type, const Value& value);
 
 // The value of a parameter field, taken from the globals record where the field itself has none.
 // Without a globals record (every call site of this SDK) the own value comes back with false.
@@ -159,7 +148,6 @@ bool MatchContentType(std::string_view contentType, std::string_view pattern);
 // Whether a status fits any pattern: a whole number matches exactly, "4XX" the hundred 400–499.
 bool MatchStatusCodes(std::span<const std::string_view> patterns, int statusCode);
 bool MatchStatusCodes(std::initializer_list<std::string_view> patterns, int statusCode);
-bool MatchStatusCodes(const std::vector<std::string>& patterns, int statusCode);
 
 bool Contains(std::span<const std::string_view> list, std::string_view text);
 bool Contains(std::initializer_list<std::string_view> list, std::string_view text);

@@ -155,13 +155,13 @@ TEST(FormatFloatTest, PlainAndFixed) {
       {FormatFloatF(0.1), "0.1"},
       {FormatFloatF(-2), "-2"},
       {FormatFloatF(100), "100"},
-      {FormatFloatFixed(3.14159, 2), "3.14"},
-      {FormatFloatFixed(0.125, 2), "0.12"},  // exact halfway: to even
-      {FormatFloatFixed(0.375, 2), "0.38"},
-      {FormatFloatFixed(1.005, 2), "1.00"},  // 1.005 is just below the halfway point
-      {FormatFloatFixed(2.5, 0), "2"},
-      {FormatFloatFixed(-0.001, 2), "-0.00"},
-      {FormatFloatFixed(7, 3), "7.000"},
+      {FormatFloat(3.14159, 'f', 2), "3.14"},
+      {FormatFloat(0.125, 'f', 2), "0.12"},  // exact halfway: to even
+      {FormatFloat(0.375, 'f', 2), "0.38"},
+      {FormatFloat(1.005, 'f', 2), "1.00"},  // 1.005 is just below the halfway point
+      {FormatFloat(2.5, 'f', 0), "2"},
+      {FormatFloat(-0.001, 'f', 2), "-0.00"},
+      {FormatFloat(7, 'f', 3), "7.000"},
       {FormatFloat(1.5, 'e', -1), "1.5e+00"},
       {FormatFloat(1e100, 'e', 3), "1.000e+100"},
       {FormatFloat(1.5, 'x', -1), "0x1.8p+00"},

@@ -94,12 +94,6 @@ TEST(ExitCode, CarrierAddsNothingToTheText) {
   EXPECT_EQ(ExitCode(err), 3);
 }
 
-TEST(ImplementsExitCoder, OnlyTheOwnNode) {
-  EXPECT_TRUE(ImplementsExitCoder(WithExitCode(NewError("x"), 2)));
-  EXPECT_FALSE(ImplementsExitCoder(Errorf("ctx: %w", WithExitCode(NewError("x"), 2))));
-  EXPECT_FALSE(ImplementsExitCoder(Error()));
-}
-
 TEST(ErrorTypeExitCode, MapsClassifiedTypes) {
   struct Case {
     const char* type;

@@ -74,12 +74,8 @@ TEST(CompletionTest, Answers) {
        "--header\tCustom header (\"Key: Value\")\n--help\thelp for get\n--interactive\tPrompt for missing inputs\n"
        "--jq\tjq expression\n--output-format\tOutput format. Options: pretty, json.\n"
        "--x-on-behalf-of\tOptional external end-user identifier.\n:4\n"},
-      {"flag value from its completion function", {"agents", "list", "--order", "d"}, "desc\tNewest first\n:4\n"},
-      {"flag value after an equals sign",
-       {"agents", "list", "--order="},
-       "--order=asc\tOldest first\n"
-       "--order=desc\tNewest first\n:4\n"},
-      {"flag value without a completion function", {"agents", "list", "--limit", ""}, ":0\n"},
+      {"flag value", {"agents", "list", "--limit", ""}, ":0\n"},
+      {"flag value after an equals sign", {"agents", "list", "--limit="}, ":0\n"},
       {"bool flag value", {"agents", "list", "--parallel-tool-calls="}, ":4\n"},
       {"help takes a command path", {"help", "agents", "l"}, "list\tList agents\n:4\n"},
       {"completion shells",
@@ -194,9 +190,6 @@ TEST(CompletionTest, BashScriptCompletesInARealBash) {
       {"vorn agents \"\"", 2, "get\nlist\n"},
       {"vorn -o json agents l", 4, "list\n"},
       {"vorn agents list --l", 3, "--limit\n"},
-      {"vorn agents list --order \"\"", 4, "asc\ndesc\n"},
-      {"vorn agents list --order =", 4, "asc\ndesc\n"},
-      {"vorn agents list --order = d", 5, "desc\n"},
       {"vorn completion \"\"", 2, "bash\nfish\npowershell\nzsh\n"},
       {"vorn help agents \"\"", 3, "get\nlist\n"},
       {"vorn nosuch \"\"", 2, ""},

@@ -64,7 +64,7 @@ inline std::unique_ptr<Fixture> MakeFixture() {
   get->SetAnnotation("operation", "getAgent");
   get->Flags().String("agent-id", "a", "", "[required]");
   get->Flags().String("x-on-behalf-of", "x", "", "Optional external end-user identifier.\nForwarded as a header.");
-  (void)get->MarkFlagRequired("agent-id");
+  (void)get->Flags().SetAnnotation("agent-id", kRequiredFlagAnnotation, {"true"});
   get->SetPreRunE(Record(trace, "pre"));
   get->SetRunE(Record(trace, "run"));
   get->SetPostRunE(Record(trace, "post"));
@@ -77,11 +77,7 @@ inline std::unique_ptr<Fixture> MakeFixture() {
   list->Flags().Float64("min-score", "", 0, "number value");
   list->Flags().StringArray("tag", "t", {}, "list of values");
   list->Flags().Bool("parallel-tool-calls", "p", true, "boolean flag");
-  list->Flags().DurationFlag("wait", "", Duration{0}, "how long to wait");
   list->SetRunE(Record(trace, "run"));
-  list->RegisterFlagCompletionFunc("order", [](Command&, const Args&, std::string_view) {
-    return std::pair<std::vector<std::string>, int>({"asc\tOldest first", "desc\tNewest first"}, kCompNoFileComp);
-  });
   agents->AddCommand(std::move(list));
   root->AddCommand(std::move(agents));
 

@@ -298,7 +298,6 @@ TEST(Click, SearchWithEmptyFilterOpensAGroupAndStaysInSearchMode) {
 
 TEST(Init, ClearsTheScreen) {
   model m;
-  EXPECT_FALSE(m.Init().IsNone());
   EXPECT_FALSE(m.Init().IsQuit());
 }
 

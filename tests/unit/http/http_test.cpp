@@ -40,7 +40,7 @@ TEST(ContextTest, EndsWithTheRightReason) {
       {"parent cancelled",
        [] {
          auto [parent, cancel] = Context::Background().WithCancel();
-         auto child = parent.WithTimeout(10s).first.WithValue("k", "v");
+         auto child = parent.WithTimeout(10s).first;
          cancel();
          return child;
        },
@@ -79,15 +79,6 @@ TEST(ContextTest, DeadlineIsTheEarlierOfParentAndChild) {
   std::this_thread::sleep_for(5ms);
   EXPECT_EQ(shorter.Err().Text(), "context deadline exceeded");
   EXPECT_FALSE(longer.Done());
-}
-
-TEST(ContextTest, ValuesShadowTheirParents) {
-  Context base = Context::Background().WithValue("op", "listAgents").WithValue("other", "x");
-  Context child = base.WithCancel().first.WithValue("op", "getAgent");
-  EXPECT_EQ(child.Value("op"), "getAgent");
-  EXPECT_EQ(base.Value("op"), "listAgents");
-  EXPECT_EQ(child.Value("other"), "x");
-  EXPECT_FALSE(child.Value("missing"));
 }
 
 TEST(HeaderTest, NamesAreCanonicalAndOrdered) {

@@ -70,7 +70,6 @@ struct Tree {
     f.Bool("stream", "", false, "");
     f.Int64("max-tool-calls", "", 0, "");
     f.Float64("temperature", "", 0, "");
-    f.DurationFlag("wait", "", Duration{}, "");
     f.StringArray("tools", "", {}, "");
     f.String("tool-choice", "", "", "");
     f.String("metadata", "", "", "");
@@ -109,7 +108,6 @@ TEST(ApplyAnswers, AnswersBecomeGivenFlagValues) {
       {"bool skipped", FlagField("stream", "Stream", "bool"), {false, {""}}, "false", false},
       {"int64", FlagField("max-tool-calls", "Max Tool Calls", "int64"), {true, {"12"}}, "12", true},
       {"float64", FlagField("temperature", "Temperature", "float64"), {true, {"1.5"}}, "1.5", true},
-      {"duration", FlagField("wait", "Wait", "duration"), {true, {"90s"}}, "1m30s", true},
       {"enum", choice, {true, {"none"}}, "none", true},
       {"json", FlagField("metadata", "Metadata", "json"), {true, {"{\"a\": 1}"}}, "{\"a\": 1}", true},
       {"file", FlagField("file", "File", "file"), {true, {"./a.txt"}}, "./a.txt", true},
@@ -313,12 +311,6 @@ TEST(RunPromptField, EveryKindThroughLinePrompts) {
        "abc\n1.5 \n1.5\n",
        {true, {"1.5"}},
        {"Error: must be a number\n", "Error: must be a number\n"},
-       {}},
-      {"duration check",
-       FlagField("wait", "Wait", "duration"),
-       "5x\n 300ms\n2h45m\n",
-       {true, {"2h45m"}},
-       {"Error: must be a duration\n", "Error: must be a duration\n"},
        {}},
       {"json",
        FlagField("metadata", "Metadata", "json"),

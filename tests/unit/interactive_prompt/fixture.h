@@ -257,7 +257,7 @@ inline std::unique_ptr<Tree> BuildTree(bool withGlobals = true) {
 
 inline Error RunTree(Tree& t, std::vector<std::string> args, cmdline::Context ctx = {}) {
   t.root->SetArgs(std::move(args));
-  return t.root->ExecuteContext(std::move(ctx));
+  return t.root->ExecuteContextC(std::move(ctx)).error;
 }
 
 inline std::vector<std::string> Names(const std::vector<PromptField>& fields) {

@@ -178,7 +178,10 @@ TEST_F(InterceptTest, DeclaredArgumentsArePromptedAfterADeferredCheck) {
   auto* cmd = t->group->AddCommand(std::make_unique<cmdline::Command>("show"));
   cmd->SetAnnotation("mintforge_prompt_args",
                      R"({"version":1,"args":[{"name":"target","summary":"What to show","required":true}]})");
-  cmd->SetArgsCheck(cmdline::ExactArgs(1));
+  cmd->SetArgsCheck([](cmdline::Command&, const cmdline::Args& args) -> Error {
+    if (args.size() == 1) return {};
+    return NewError("accepts 1 arg(s), received " + std::to_string(args.size()));
+  });
   std::vector<std::string> seenArgs;
   cmd->SetRunE([&](cmdline::Command&, const cmdline::Args& args) {
     seenArgs = args;

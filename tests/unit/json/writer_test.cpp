@@ -346,25 +346,6 @@ TEST(WriterTest, MadeObjectsAreTheWrittenObject) {
   }
 }
 
-TEST(WriterTest, ArraysCompactTheirElements) {
-  struct Case {
-    std::vector<std::string> elements;
-    std::string_view out;
-  };
-  const Case kCases[] = {
-      {{}, "[]"},
-      {{"1", " \"x\" ", "{ }", "[ null , true ]"}, R"([1,"x",{},[null,true]])"},
-  };
-  for (const auto& c : kCases) {
-    auto out = WriteArray(c.elements);
-    ASSERT_TRUE(out);
-    EXPECT_EQ(*out, c.out);
-  }
-  auto bad = WriteArray({"1", "tru"});
-  ASSERT_FALSE(bad);
-  EXPECT_EQ(bad.error().Text(), "invalid JSON: invalid character ' ' in literal true (expecting 'e')");
-}
-
 TEST(WriterTest, IndentLaysOutValidDocuments) {
   struct Case {
     std::string_view raw;

@@ -57,7 +57,7 @@ Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool re
   pf.Bool("usage", "", false, "usage");
   auto child = std::make_unique<cmdline::Command>("get");
   child->Flags().String("name", "", "", "a name");
-  if (requireName) (void)child->MarkFlagRequired("name");
+  if (requireName) (void)child->Flags().SetAnnotation("name", cmdline::kRequiredFlagAnnotation, {"true"});
   child->SetRunE([body](cmdline::Command& c, const cmdline::Args&) {
     flagutil::ResolveRunSettings(&c);
     return body(c);

@@ -219,10 +219,10 @@ TEST_F(BodyTest, MultipartParts) {
   r.field("Files") = Value::MakeList({File("a\"b\\c.png", "P"), File("dir.d/README", std::nullopt)});
   r.field("Tags") = Value::MakeList({Value::Text("t1"), Value::Text("t2")});
   r.field("Meta") = Value::Null();
-  std::string out;
-  auto ct = encodeMultipartFormData(out, r, CreateSkillRequest, Fixed());
-  ASSERT_TRUE(ct.has_value()) << ct.error().Text();
-  EXPECT_EQ(out,
+  auto got = SerializeRequestBody(ctx_, r, CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
+  ASSERT_TRUE(got.has_value()) << got.error().Text();
+  ASSERT_TRUE(got->bytes.has_value());
+  EXPECT_EQ(*got->bytes,
             "--B0\r\n"
             "Content-Disposition: form-data; name=\"files\"; filename=\"a\\\"b\\\\c.png\"\r\n"
             "Content-Type: image/png\r\n"
@@ -322,11 +322,6 @@ TEST_F(BodyTest, MultipartFileFromDisk) {
   EXPECT_EQ(body->Parts()[2].content, "n");
   EXPECT_EQ(http::ReadAll(*got->reader).value(), *want->bytes);
 
-  // Built into a text, the file is read there and then.
-  std::string text;
-  ASSERT_TRUE(encodeMultipartFormData(text, onDisk(), CreateSkillRequest, Fixed()));
-  EXPECT_EQ(text, *want->bytes);
-
   // A file that shrinks between the look at its size and the sending fails the read, never sends short.
   auto shrunk =
       SerializeRequestBody(ctx_, onDisk(), CreateSkillRequest, false, false, "Request", "multipart", {}, Fixed());
@@ -400,10 +395,6 @@ TEST_F(BodyTest, MultipartFileFromPipe) {
   EXPECT_EQ(waits.front(), -1);
   EXPECT_EQ(waits.back(), -1);
   EXPECT_NE(std::find(waits.begin(), waits.end(), fd), waits.end());
-
-  std::string text;
-  ASSERT_TRUE(encodeMultipartFormData(text, piped(pipeOf(data)), UploadFileRequest, Fixed()));
-  EXPECT_EQ(text, *want->bytes);
 
   auto failing = SerializeRequestBody(ctx_, piped(std::make_shared<testing::FakeBody>("abc", 2, true)),
                                       UploadFileRequest, false, false, "Request", "multipart", {}, Fixed());

@@ -448,34 +448,6 @@ TEST_F(CallTest, OwnSecurityReplacesTheConfigured) {
   EXPECT_EQ(client->last->header.Get("Accept"), "*/*");
 }
 
-TEST_F(CallTest, HooksRunAroundTheSend) {
-  struct Tag final : BeforeRequestHook {
-    Result<std::shared_ptr<http::Request>> BeforeRequest(const BeforeRequestContext& ctx,
-                                                         std::shared_ptr<http::Request> req) override {
-      if (ctx.hookCtx.OperationID != "getThing") return Fail(NewError("wrong operation"));
-      req->header.Set("X-Hooked", ctx.hookCtx.BaseURL);
-      return req;
-    }
-  };
-  struct Refuse final : AfterSuccessHook {
-    Result<std::shared_ptr<http::Response>> AfterSuccess(const AfterSuccessContext&,
-                                                         std::shared_ptr<http::Response>) override {
-      return Fail(NewError("refused by hook"));
-    }
-  };
-  auto hooks = std::make_shared<Hooks>();
-  hooks->registerBeforeRequestHook(std::make_shared<Tag>());
-  Vorn sdk = NewWithHooks(hooks, {WithServerURL("https://api.test"), WithClient(client)});
-  ASSERT_TRUE(Call(sdk, kGetThing, http::Context::Background(), GetRequest()));
-  EXPECT_EQ(client->last->header.Get("X-Hooked"), "https://api.test");
-
-  hooks->registerAfterSuccessHook(std::make_shared<Refuse>());
-  Result<OperationResponse> r = Call(sdk, kGetThing, http::Context::Background(), GetRequest());
-  ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().Text(), "refused by hook");
-  EXPECT_EQ(client->calls, 2);
-}
-
 TEST(SDKRootDeathTest, ServerIndexOutOfRangeStops) {
   EXPECT_DEATH(New({WithServerIndex(1)}), "server index 1 out of range");
 }
@@ -496,7 +468,7 @@ TEST(SDKRoot, DefaultsAndOptionOrder) {
   EXPECT_EQ(empty.sdkConfiguration().GetServerDetails().first, ServerList()[0]);
 }
 
-TEST(Hooks, EmptyListsPassThroughAndFailEarlyStopsAfterError) {
+TEST(Hooks, PassThrough) {
   Hooks hooks;
   AfterErrorContext ctx;
   auto res = std::make_shared<http::Response>();
@@ -504,17 +476,6 @@ TEST(Hooks, EmptyListsPassThroughAndFailEarlyStopsAfterError) {
   auto [r, e] = hooks.AfterError(ctx, res, err);
   EXPECT_EQ(r, res);
   EXPECT_EQ(e, err);
-
-  struct Stop final : AfterErrorHook {
-    std::pair<std::shared_ptr<http::Response>, Error> AfterError(const AfterErrorContext&,
-                                                                 std::shared_ptr<http::Response> res, Error) override {
-      return {res, MakeError<FailEarly>(NewError("stop"))};
-    }
-  };
-  hooks.registerAfterErrorHook(std::make_shared<Stop>());
-  auto [r2, e2] = hooks.AfterError(ctx, res, err);
-  EXPECT_EQ(r2, nullptr);
-  EXPECT_EQ(e2.Text(), "stop");
 }
 
 }  // namespace

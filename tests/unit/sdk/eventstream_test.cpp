@@ -314,7 +314,8 @@ TEST(EventStream, DataThatIsNotJSONFailsAsTheWriterSays) {
     ServerEvent ev;
     ev.Event = "m";
     ev.Data = std::string(data);
-    Result<std::string> want = EncodeServerEvent(ev);
+    std::string written;
+    Result<void> want = AppendServerEvent(written, ev);
     ASSERT_FALSE(want);
     for (const Unmarshaller& decode : {DescriptorUnmarshaller(Envelope), EchoObject()}) {
       auto s = NewEventStream(nullptr, http::MemoryBody("event: m\ndata: " + std::string(data) + "\n\n"), decode, "",

@@ -154,30 +154,5 @@ TEST(BodyWithCancel, ReaderAndCloserOnTwoThreadsCancelOnce) {
   }
 }
 
-TEST(UnmarshalJsonFromResponseBody, WrapsReadAndDecodeErrors) {
-  struct Case {
-    std::string data;
-    bool failAtEnd;
-    std::string wantPrefix;
-  };
-  const Case kCases[] = {
-      {"12", false, ""},
-      {"12", true, "error reading response body: "},
-      {"\"x\"", false, "error unmarshaling json response body: "},
-  };
-  for (const Case& c : kCases) {
-    testing::FakeBody body(c.data, SIZE_MAX, c.failAtEnd);
-    Value v;
-    Result<void> r = UnmarshalJsonFromResponseBody(body, v, kInt64);
-    if (c.wantPrefix.empty()) {
-      ASSERT_TRUE(r) << r.error().Text();
-      EXPECT_EQ(v.asInt(), 12);
-    } else {
-      ASSERT_FALSE(r);
-      EXPECT_EQ(r.error().Text().rfind(c.wantPrefix, 0), 0u) << r.error().Text();
-    }
-  }
-}
-
 }  // namespace
 }  // namespace vorn::sdk::utils

@@ -211,59 +211,34 @@ TEST_F(TagsTest, UnsetValueTextByType) {
   EXPECT_EQ(valToString(TypeOf("string"), Value::Text("x")), "x");
 }
 
-TEST_F(TagsTest, NilAndEmptyContainers) {
+TEST_F(TagsTest, Nil) {
   struct Case {
     std::string_view type;
     Value value;
     bool nil;
-    bool empty;
   };
   const Case kCases[] = {
-      {"[]string", Value::MakeList(), false, true},
-      {"[]string", Value(), true, true},
-      {"[]string", Value::MakeList({Value::Text("a")}), false, false},
-      {"map[string]string", Value(), true, true},
-      {"map[string]string", Value::MakeMap(), false, true},
-      {"map[string]string", Value::MakeMap({{"k", Value::Text("v")}}), false, false},
-      {"string", Value::Text(""), false, false},
-      {"string", Value(), false, false},  // a plain text slot is never absent: it reads as ""
-      {"int64", Value::Int(0), false, false},
-      {"*string", Value(), true, true},
-      {"*string", Value::Text(""), false, false},
-      {"any", Value(), true, true},
-      {"any", Value::Null(), true, true},
-      {"any", Value::Double(0), false, false},
-      {"nullable[string]", Value(), true, true},
-      {"nullable[string]", Value::Null(), false, false},
-      {"nullable[[]string]", Value::MakeList(), false, true},
+      {"[]string", Value::MakeList(), false},
+      {"[]string", Value(), true},
+      {"[]string", Value::MakeList({Value::Text("a")}), false},
+      {"map[string]string", Value(), true},
+      {"map[string]string", Value::MakeMap(), false},
+      {"map[string]string", Value::MakeMap({{"k", Value::Text("v")}}), false},
+      {"string", Value::Text(""), false},
+      {"string", Value(), false},  // a plain text slot is never absent: it reads as ""
+      {"int64", Value::Int(0), false},
+      {"*string", Value(), true},
+      {"*string", Value::Text(""), false},
+      {"any", Value(), true},
+      {"any", Value::Null(), true},
+      {"any", Value::Double(0), false},
+      {"nullable[string]", Value(), true},
+      {"nullable[string]", Value::Null(), false},
+      {"nullable[[]string]", Value::MakeList(), false},
   };
   for (const auto& c : kCases) {
     const TypeDesc& t = TypeOf(c.type);
     EXPECT_EQ(isNil(t, c.value), c.nil) << c.type << " " << valToString(c.value);
-    EXPECT_EQ(isEmptyContainer(t, c.value), c.empty) << c.type << " " << valToString(c.value);
-  }
-}
-
-TEST_F(TagsTest, UnwrapOptionalNullable) {
-  struct Case {
-    std::string_view type;
-    Value value;
-    bool present;
-    std::string_view wantType;  // type of the unwrapped value
-  };
-  const Case kCases[] = {
-      {"nullable[string]", Value(), false, "string"},
-      {"nullable[string]", Value::Null(), false, "string"},
-      {"nullable[string]", Value::Text(""), true, "string"},
-      {"nullable[[]string]", Value::MakeList({Value::Text("a")}), true, "[]string"},
-      {"*string", Value(), true, "*string"},
-      {"string", Value::Text("x"), true, "string"},
-  };
-  for (const auto& c : kCases) {
-    UnwrappedValue u = UnwrapOptionalNullable(TypeOf(c.type), c.value);
-    EXPECT_EQ(u.present, c.present) << c.type;
-    EXPECT_EQ(u.type, &TypeOf(c.wantType)) << c.type;
-    EXPECT_EQ(u.value, &c.value) << c.type;
   }
 }
 
@@ -381,7 +356,6 @@ TEST_F(TagsTest, MatchStatusCodes) {
     EXPECT_EQ(MatchStatusCodes(std::span<const std::string_view>(c.patterns), c.status), c.want)
         << (c.patterns.empty() ? "" : c.patterns[0]) << " " << c.status;
   }
-  EXPECT_TRUE(MatchStatusCodes(std::vector<std::string>{"5XX"}, 503));
 }
 
 TEST_F(TagsTest, Contains) {

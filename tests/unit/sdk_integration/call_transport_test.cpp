@@ -273,7 +273,6 @@ class RecordingServer {
 class CallTransportTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterTypesForTest(kTypes); }
-  void SetUp() override { ASSERT_TRUE(http::LoadCurl()) << http::LoadCurl().error().Text(); }
 
   Vorn NewSDK() {
     server_.Start();

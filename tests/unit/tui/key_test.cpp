@@ -102,7 +102,6 @@ TEST(InputDecoderTest, PendingState) {
   EXPECT_EQ(Decode(d, {"[A"}, false), std::vector<std::string>{"key:up"});
   EXPECT_FALSE(d.Pending());
   d.Feed("\x1b[200~abc");
-  EXPECT_TRUE(d.InPaste());
   EXPECT_FALSE(d.Pending());  // a paste waits for its end, not for a timeout
 }
 

@@ -143,7 +143,8 @@ TEST(StyleTest, Blocks) {
       {"top rule at a fixed width",
        Style().Border(NormalBorder(), true, false, false, false).Padding(0, 1, 0, 1).Width(10), "abc",
        "──────────\n abc      "},
-      {"full box", Style().Border(RoundedBorder(), true, true, true, true), "x", "╭─╮\n│x│\n╰─╯"},
+      {"full box", Style().Border(BorderSet{"─", "─", "│", "│", "╭", "╮", "╰", "╯"}, true, true, true, true), "x",
+       "╭─╮\n│x│\n╰─╯"},
       {"width wraps", Style().Width(5), "hello world", "hello\nworld"},
       {"width pads wide characters", Style().Width(5), "日本", "日本 "},
       {"hidden border keeps alignment", Style().Border(HiddenBorder(), false, false, false, true), "a", " a"},
@@ -167,12 +168,6 @@ TEST(StyleTest, CarriedString) {
   SetColorProfile(ColorProfile::kAnsi16);
   EXPECT_EQ(cursor.String(), "\x1b[36m> \x1b[0m");
   SetColorProfile(ColorProfile::kTrueColor);
-}
-
-TEST(StyleTest, Join) {
-  EXPECT_EQ(JoinHorizontal({"a\nbb", "c"}), "a c\nbb ");
-  EXPECT_EQ(JoinHorizontal({"x", "日\n本"}), "x日\n 本");
-  EXPECT_EQ(JoinVertical({"a", "bcd"}), "a  \nbcd");
 }
 
 }  // namespace

@@ -111,26 +111,6 @@ TEST(UsageEntry, MatchesTheDocumentedForm) {
   EXPECT_EQ(Emit(*t->version), "cmd \"version\" help=\"Print the version\"\n");
 }
 
-TEST(UsageEntry, LooksUpPathsByNameOrAlias) {
-  auto t = BuildTree();
-  SetProgramVersion("1.2.3");
-  struct Case {
-    std::string path;
-    std::optional<std::string> want;
-  };
-  const Case kCases[] = {
-      {"agent-connectors list", std::string(kConnectorListEntry)},
-      {"ac list", std::string(kConnectorListEntry)},
-      {"agents ls", std::string(kAgentListEntry)},
-      {"", RootDocument(*t->root)},
-      {"agents nope", std::nullopt},
-      {"internal", std::nullopt},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(UsageEntry(*t->root, c.path), c.want) << c.path;
-  EXPECT_EQ(UsagePath(*t->agentList), "agents list");
-  EXPECT_EQ(UsagePath(*t->root), "");
-}
-
 TEST(RootDocument, HeadGlobalFlagsAndEveryEntryCutFromIt) {
   auto t = BuildTree();
   SetProgramVersion("1.2.3");

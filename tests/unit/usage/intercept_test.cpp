@@ -2,6 +2,7 @@
 // the commands run what they ran before; required-flag marks are lifted and restored around a usage run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,7 +48,15 @@ TEST(Intercept, UsageAnswersOnEveryCommand) {
     Intercept(*t->root);
     Outcome r = Execute(*t, c.args);
     EXPECT_FALSE(r.err) << c.args[0] << ": " << r.err.Text();
-    EXPECT_EQ(r.out, UsageEntry(*t->root, c.path).value()) << c.path;
+    std::vector<std::string> words;
+    for (size_t at = 0; at < c.path.size();) {
+      const size_t end = std::min(c.path.find(' ', at), c.path.size());
+      words.push_back(c.path.substr(at, end - at));
+      at = end + 1;
+    }
+    cmdline::Command* documented = t->root->Find(words).command;
+    ASSERT_NE(documented, nullptr) << c.path;
+    EXPECT_EQ(r.out, CommandEntry(*documented)) << c.path;
     EXPECT_TRUE(t->ran.empty());
   }
 }
@@ -113,7 +122,7 @@ TEST(Intercept, GroupsWithoutRunFunctionShowHelpAndAreMarked) {
 
 TEST(RequiredFlags, DisarmedWhileTheUsageDocumentIsPrintedAndRearmedAfter) {
   auto t = BuildTree();
-  ASSERT_FALSE(t->connectorList->MarkFlagRequired("id"));
+  ASSERT_FALSE(t->connectorList->Flags().SetAnnotation("id", cmdline::kRequiredFlagAnnotation, {"true"}));
   Intercept(*t->root);
   // What the command error handling installs after the interceptor: lift the marks in the pre-run step under
   // --usage, and put them back after the run function.

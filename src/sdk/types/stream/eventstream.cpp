@@ -74,16 +74,6 @@ bool ParseRetry(std::string_view s, int64_t& out) {
   return ec == std::errc() && ptr == end;
 }
 
-}  // namespace
-
-Result<std::string> EncodeServerEvent(const ServerEvent& ev) {
-  std::string out;
-  if (Result<void> r = AppendServerEvent(out, ev); !r) return Fail(r.error());
-  return out;
-}
-
-namespace {
-
 // The event object with the data appended by appendData, which validates and compacts it or fails.
 template <typename AppendData>
 Result<void> AppendServerEventWith(std::string& out, const ServerEvent& ev, AppendData appendData) {

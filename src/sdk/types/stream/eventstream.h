@@ -26,10 +26,8 @@ struct ServerEvent {
   std::optional<int64_t> Retry;
 };
 
-// The JSON object of an event: "id", "event", "data" (unquoted JSON), "retry", absent members
-// left out. Fails when Data is not valid JSON.
-Result<std::string> EncodeServerEvent(const ServerEvent& ev);
-// The same, appended to out; out is unspecified after an error.
+// Appends the JSON object of an event: "id", "event", "data" (unquoted JSON), "retry", absent members
+// left out. Fails when Data is not valid JSON; out is unspecified after an error.
 Result<void> AppendServerEvent(std::string& out, const ServerEvent& ev);
 
 // What an event type may say about its data: "application/json", "string" or "auto", by event
