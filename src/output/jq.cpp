@@ -76,6 +76,7 @@ struct JqLib {
   decltype(&::jv_array_append) arrayAppend = nullptr;
   decltype(&::jv_object) object = nullptr;
   decltype(&::jv_object_set) objectSet = nullptr;
+  void* handle = nullptr;
   std::string loadError;
 };
 
@@ -88,6 +89,7 @@ const JqLib& JqLibrary() {
       l.loadError = e ? e : "libjq.so.1 not found";
       return l;
     }
+    l.handle = h;
     bool ok =
         BindSymbol(h, "jq_init", l.init) && BindSymbol(h, "jq_teardown", l.teardown) &&
         BindSymbol(h, "jq_set_error_cb", l.setErrorCb) && BindSymbol(h, "jq_set_nomem_handler", l.setNomemHandler) &&
@@ -161,6 +163,9 @@ struct Program {
 std::mutex programsMu;
 std::map<std::string, std::unique_ptr<Program>, std::less<>> programs;
 std::vector<std::string> compileMessages;
+// What the guards' check found, run once a program has first compiled (one that does not compile never runs, and
+// the probes compile as it does, with the user's own jq library): empty when libjq's calls reach every guard.
+std::optional<std::string> guardsUnreached;
 
 // Definitions put before every program, on its first line so that the program's own line numbers stay as they
 // are. The answer is the program's only input, so input finds no more (libjq's own input would say "break").
@@ -295,6 +300,7 @@ void DebugLine(void* data, jv value);
 vorn::Result<Program*> CompiledProgram(std::string_view expression) {
   const JqLib& l = JqLibrary();
   if (!l.loadError.empty()) return Fail(Errorf("jq is unavailable: %s", l.loadError));
+  if (guardsUnreached && !guardsUnreached->empty()) return Fail(Errorf("jq is unavailable: %s", *guardsUnreached));
   if (auto it = programs.find(expression); it != programs.end()) return it->second.get();
   auto p = std::make_unique<Program>();
   p->state = l.init();
@@ -331,6 +337,9 @@ vorn::Result<Program*> CompiledProgram(std::string_view expression) {
   if (!problems.empty()) {
     p->compileError = clierrors::WithCLIValidation(
         Errorf("invalid jq expression %q: %w", std::string(expression), NewError(std::move(problems))));
+  } else if (!guardsUnreached) {
+    guardsUnreached = JqGuardsUnreached(l.handle);
+    if (!guardsUnreached->empty()) return Fail(Errorf("jq is unavailable: %s", *guardsUnreached));
   }
   Program* raw = p.get();
   programs.emplace(std::string(expression), std::move(p));
