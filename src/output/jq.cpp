@@ -316,10 +316,16 @@ vorn::Result<Program*> CompiledProgram(std::string_view expression) {
   const size_t directiveEnd = ModuleDirectiveEnd(expression);
   std::string text(expression.substr(0, directiveEnd));
   text += kPrelude;
+  // The guards' probes go before the program's own text, which reads and runs after them as it does after the
+  // definitions alone. A text with no expression of its own (definitions only, or none at all), which the
+  // definitions alone take as ".", has nothing to follow them: it is compiled without.
+  const std::string probed = text + JqGuardProbeFilter() + std::string(expression.substr(directiveEnd));
   text += expression.substr(directiveEnd);
   std::string problems;
+  bool carriesProbes = false;
   try {
-    if (!CompileText(l, p->state, text)) {
+    carriesProbes = CompileText(l, p->state, probed);
+    if (!carriesProbes && !CompileText(l, p->state, text)) {
       // The program alone, for the library's own words about it (the definitions before it would change them,
       // an import or include coming after them).
       problems = CompileProblems();
@@ -338,7 +344,12 @@ vorn::Result<Program*> CompiledProgram(std::string_view expression) {
     p->compileError = clierrors::WithCLIValidation(
         Errorf("invalid jq expression %q: %w", std::string(expression), NewError(std::move(problems))));
   } else if (!guardsUnreached) {
-    guardsUnreached = JqGuardsUnreached(l.handle);
+    try {
+      guardsUnreached = JqGuardsUnreached(l.handle, carriesProbes ? p->state : nullptr);
+    } catch (const std::bad_alloc&) {
+      if (carriesProbes) p->state = nullptr;
+      throw;
+    }
     if (!guardsUnreached->empty()) return Fail(Errorf("jq is unavailable: %s", *guardsUnreached));
   }
   Program* raw = p.get();

@@ -84,11 +84,13 @@ struct Probe {
 };
 constexpr Probe kProbes[] = {
     {JqGuard::onig_search, R"jq("a" | _match_impl("a"; null; true))jq"},
-    {JqGuard::jv_get, R"jq(.a)jq"},
-    {JqGuard::jv_set, R"jq(.a = 1)jq"},
+    {JqGuard::jv_get, R"jq(null | .a)jq"},
+    {JqGuard::jv_set, R"jq(null | .a = 1)jq"},
     {JqGuard::jv_delpaths, R"jq({"a": 1} | .a |= empty)jq"},
     {JqGuard::jv_string_indexes, R"jq("a" | _strindices("a"))jq"},
-    {JqGuard::jv_dumpf, R"jq(0 | stderr)jq"},
+    // Only where the guards answer (the text's indices count characters, the library's bytes), so that a library
+    // that goes past them writes nothing of the probes' own.
+    {JqGuard::jv_dumpf, R"jq(if ("\u00e9a" | _strindices("a")) == [1] then 0 | stderr else empty end)jq"},
 };
 constexpr bool ProbesFollowTheList() {
   if (std::size(kProbes) != std::size(kJqGuards)) return false;
@@ -216,8 +218,10 @@ struct ProbeRunner {
   decltype(&::jq_start) start = nullptr;
   decltype(&::jq_next) next = nullptr;
   decltype(&::jv_get_kind) getKind = nullptr;
+  decltype(&::jv_invalid_has_msg) invalidHasMsg = nullptr;
+  decltype(&::jv_copy) copy = nullptr;
   decltype(&::jv_free) free = nullptr;
-  decltype(&::jv_null) null = nullptr;
+  decltype(&::jv_number) number = nullptr;
 };
 
 // Running out of memory is the exception every other allocation throws (as output/jq.cpp's programs have it).
@@ -227,57 +231,75 @@ void ProbeOutOfMemory(void*) { throw std::bad_alloc(); }
 void DropMessage(void* data, jv msg) { static_cast<const ProbeRunner*>(data)->free(msg); }
 void DropText(void*, std::string_view) {}
 
+// Runs the probes on state, whose program begins with the probe filter, and tells the first guard they left out.
+std::string RunProbes(const ProbeRunner& r, jq_state* state) {
+  uint64_t before[std::size(kJqGuards)];
+  for (JqGuard guard : kJqGuards) before[static_cast<size_t>(guard)] = JqGuardCalls(guard);
+  SetJqStderrSink(DropText, nullptr);
+  struct Unsink {
+    ~Unsink() { SetJqStderrSink(nullptr, nullptr); }
+  } unsink;
+  r.start(state, r.number(std::nan("")), 0);
+  jv result = r.next(state);
+  const bool ended = r.getKind(result) == JV_KIND_INVALID && !r.invalidHasMsg(r.copy(result));
+  r.free(result);
+  if (!ended) return "libjq.so.1 fails the guards' probes";
+  for (JqGuard guard : kJqGuards) {
+    if (JqGuardCalls(guard) == before[static_cast<size_t>(guard)]) {
+      return std::string("libjq.so.1 does not call the executable's ") + JqGuardName(guard);
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
-std::string JqGuardsUnreached(void* handle) {
+const std::string& JqGuardProbeFilter() {
+  static const std::string filter = [] {
+    std::string probes;
+    for (const Probe& probe : kProbes) {
+      if (!probes.empty()) probes += ", ";
+      probes += '(';
+      probes += probe.program;
+      probes += ')';
+    }
+    return "(if type == \"number\" and isnan then (" + probes + ") | empty else . end) | ";
+  }();
+  return filter;
+}
+
+std::string JqGuardsUnreached(void* handle, jq_state* state) {
   ProbeRunner r;
   if (!BindSymbol(handle, "jq_init", r.init) || !BindSymbol(handle, "jq_teardown", r.teardown) ||
       !BindSymbol(handle, "jq_set_nomem_handler", r.setNomemHandler) ||
       !BindSymbol(handle, "jq_set_error_cb", r.setErrorCb) || !BindSymbol(handle, "jq_compile", r.compile) ||
       !BindSymbol(handle, "jq_start", r.start) || !BindSymbol(handle, "jq_next", r.next) ||
-      !BindSymbol(handle, "jv_get_kind", r.getKind) || !BindSymbol(handle, "jv_free", r.free) ||
-      !BindSymbol(handle, "jv_null", r.null)) {
+      !BindSymbol(handle, "jv_get_kind", r.getKind) || !BindSymbol(handle, "jv_invalid_has_msg", r.invalidHasMsg) ||
+      !BindSymbol(handle, "jv_copy", r.copy) || !BindSymbol(handle, "jv_free", r.free) ||
+      !BindSymbol(handle, "jv_number", r.number)) {
     return "libjq.so.1 lacks an expected symbol";
   }
-  std::string program;
-  for (const Probe& probe : kProbes) {
-    if (!program.empty()) program += ", ";
-    program += '(';
-    program += probe.program;
-    program += ')';
-  }
-  struct Run {
+  if (state != nullptr) return RunProbes(r, state);
+  struct Own {
     const ProbeRunner& r;
     jq_state* state = r.init();
-    ~Run() {
-      SetJqStderrSink(nullptr, nullptr);
+    ~Own() {
       if (state != nullptr) r.teardown(&state);
     }
-  } run{r};
-  if (run.state == nullptr) return "cannot create a jq state";
-  r.setNomemHandler(run.state, ProbeOutOfMemory, nullptr);
-  r.setErrorCb(run.state, DropMessage, &r);
+  } own{r};
+  if (own.state == nullptr) return "cannot create a jq state";
+  r.setNomemHandler(own.state, ProbeOutOfMemory, nullptr);
+  r.setErrorCb(own.state, DropMessage, &r);
   try {
-    if (r.compile(run.state, program.c_str()) == 0) return "libjq.so.1 does not compile the guards' probes";
-    SetJqStderrSink(DropText, nullptr);
-    r.start(run.state, r.null(), 0);
-    // Each result in turn: a probe runs only once those before it reached their guards.
-    for (const Probe& probe : kProbes) {
-      const uint64_t before = JqGuardCalls(probe.guard);
-      jv result = r.next(run.state);
-      const bool answered = r.getKind(result) != JV_KIND_INVALID;
-      r.free(result);
-      if (!answered) return std::string("libjq.so.1 fails the probe of ") + JqGuardName(probe.guard);
-      if (JqGuardCalls(probe.guard) == before) {
-        return std::string("libjq.so.1 does not call the executable's ") + JqGuardName(probe.guard);
-      }
+    if (r.compile(own.state, (JqGuardProbeFilter() + ".").c_str()) == 0) {
+      return "libjq.so.1 does not compile the guards' probes";
     }
+    return RunProbes(r, own.state);
   } catch (const std::bad_alloc&) {
     // The state may be half changed: it is dropped without being torn down.
-    run.state = nullptr;
+    own.state = nullptr;
     throw;
   }
-  return {};
 }
 
 void SetJqStderrSink(JqStderrSink sink, void* data) {

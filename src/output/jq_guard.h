@@ -12,6 +12,8 @@
 
 #include "output/jq_guard_names.h"
 
+struct jq_state;
+
 namespace vorn::output {
 
 // Sets fn to the loaded library's function of that name (handle from dlopen); false when the library lacks it.
@@ -43,12 +45,18 @@ uint64_t JqGuardCalls(JqGuard guard);
 // Empty when all is in place, else what is wrong.
 std::string BindJqGuards(void* handle);
 
+// What a program's text begins with (after its definitions) to carry the guards' probes: on nan, an input no JSON
+// text makes, it runs every guard's probe and gives nothing; on any other input it gives that input, so that the
+// program's own text reads and runs as it does alone. Ends in "| ".
+const std::string& JqGuardProbeFilter();
+
 // Whether libjq's own calls reach the guards, which the executable exporting them does not tell (a library linked
-// to call its own functions directly goes past every one): every guard's probe run through the library (handle
-// from dlopen), each seen to count a call of its guard. Empty when they all do, else the first guard left out.
-// The probes compile as a program does, with the user's own jq library (~/.jq), so a caller runs them once a
-// program has compiled.
-std::string JqGuardsUnreached(void* handle);
+// to call its own functions directly goes past every one): the probes run through the library (handle from
+// dlopen) on state, which holds a program that begins with the probe filter, or, when state is null, on a state
+// of their own; each guard is seen to count a call. Empty when they all do, else the first guard left out. The
+// probes compile as a program does, with the user's own jq library (~/.jq), so a caller runs them once a program
+// has compiled.
+std::string JqGuardsUnreached(void* handle, jq_state* state);
 
 // Where the builtin stderr writes its value's text (as libjq dumps it) while set; unset, libjq writes it itself.
 using JqStderrSink = void (*)(void* data, std::string_view text);

@@ -67,11 +67,11 @@ TEST(JqGuard, ALibraryThatCallsItsOwnFunctionsIsRefused) {
   ASSERT_TRUE(ApplyJqFilter("null", ".", err));
   void* shared = dlopen("libjq.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   ASSERT_NE(shared, nullptr) << dlerror();
-  EXPECT_EQ(JqGuardsUnreached(shared), "");
+  EXPECT_EQ(JqGuardsUnreached(shared, nullptr), "");
   dlclose(shared);
   void* apart = dlmopen(LM_ID_NEWLM, "libjq.so.1", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(apart, nullptr) << dlerror();
-  EXPECT_EQ(JqGuardsUnreached(apart), "libjq.so.1 does not call the executable's onig_search");
+  EXPECT_EQ(JqGuardsUnreached(apart, nullptr), "libjq.so.1 does not call the executable's onig_search");
   dlclose(apart);
 #endif
 }
