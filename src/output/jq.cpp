@@ -76,6 +76,7 @@ struct JqLib {
   decltype(&::jv_array_append) arrayAppend = nullptr;
   decltype(&::jv_object) object = nullptr;
   decltype(&::jv_object_set) objectSet = nullptr;
+  void* handle = nullptr;
   std::string loadError;
 };
 
@@ -88,6 +89,7 @@ const JqLib& JqLibrary() {
       l.loadError = e ? e : "libjq.so.1 not found";
       return l;
     }
+    l.handle = h;
     bool ok =
         BindSymbol(h, "jq_init", l.init) && BindSymbol(h, "jq_teardown", l.teardown) &&
         BindSymbol(h, "jq_set_error_cb", l.setErrorCb) && BindSymbol(h, "jq_set_nomem_handler", l.setNomemHandler) &&
@@ -161,6 +163,9 @@ struct Program {
 std::mutex programsMu;
 std::map<std::string, std::unique_ptr<Program>, std::less<>> programs;
 std::vector<std::string> compileMessages;
+// What the guards' check found, run once a program has first compiled (one that does not compile never runs, and
+// the probes compile as it does, with the user's own jq library): empty when libjq's calls reach every guard.
+std::optional<std::string> guardsUnreached;
 
 // Definitions put before every program, on its first line so that the program's own line numbers stay as they
 // are. The answer is the program's only input, so input finds no more (libjq's own input would say "break").
@@ -295,6 +300,7 @@ void DebugLine(void* data, jv value);
 vorn::Result<Program*> CompiledProgram(std::string_view expression) {
   const JqLib& l = JqLibrary();
   if (!l.loadError.empty()) return Fail(Errorf("jq is unavailable: %s", l.loadError));
+  if (guardsUnreached && !guardsUnreached->empty()) return Fail(Errorf("jq is unavailable: %s", *guardsUnreached));
   if (auto it = programs.find(expression); it != programs.end()) return it->second.get();
   auto p = std::make_unique<Program>();
   p->state = l.init();
@@ -310,10 +316,16 @@ vorn::Result<Program*> CompiledProgram(std::string_view expression) {
   const size_t directiveEnd = ModuleDirectiveEnd(expression);
   std::string text(expression.substr(0, directiveEnd));
   text += kPrelude;
+  // The guards' probes go before the program's own text, which reads and runs after them as it does after the
+  // definitions alone. A text with no expression of its own (definitions only, or none at all), which the
+  // definitions alone take as ".", has nothing to follow them: it is compiled without.
+  const std::string probed = text + JqGuardProbeFilter() + std::string(expression.substr(directiveEnd));
   text += expression.substr(directiveEnd);
   std::string problems;
+  bool carriesProbes = false;
   try {
-    if (!CompileText(l, p->state, text)) {
+    carriesProbes = CompileText(l, p->state, probed);
+    if (!carriesProbes && !CompileText(l, p->state, text)) {
       // The program alone, for the library's own words about it (the definitions before it would change them,
       // an import or include coming after them).
       problems = CompileProblems();
@@ -331,6 +343,14 @@ vorn::Result<Program*> CompiledProgram(std::string_view expression) {
   if (!problems.empty()) {
     p->compileError = clierrors::WithCLIValidation(
         Errorf("invalid jq expression %q: %w", std::string(expression), NewError(std::move(problems))));
+  } else if (!guardsUnreached) {
+    try {
+      guardsUnreached = JqGuardsUnreached(l.handle, carriesProbes ? p->state : nullptr);
+    } catch (const std::bad_alloc&) {
+      if (carriesProbes) p->state = nullptr;
+      throw;
+    }
+    if (!guardsUnreached->empty()) return Fail(Errorf("jq is unavailable: %s", *guardsUnreached));
   }
   Program* raw = p.get();
   programs.emplace(std::string(expression), std::move(p));

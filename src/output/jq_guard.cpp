@@ -1,12 +1,16 @@
 // libjq 1.6 faults on values a jq program can make, and counts where a text is found in bytes, in functions it
-// reaches through its dynamic symbol table: the executable defines and exports the same names, so the loader binds
-// libjq's calls to these, which answer what the library would fault on or get wrong and pass every other call on to
-// the library's own function.
+// reaches through its dynamic symbol table: the executable defines and exports the same names (the list in
+// output/jq_guard_names.h), so the loader binds libjq's calls to these, which answer what the library would fault on
+// or get wrong and pass every other call on to the library's own function. Each counts its calls, which is how a
+// probe run through the library tells that its calls do reach them.
 #include "output/jq_guard.h"
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cmath>
+#include <iterator>
+#include <new>
 #include <vector>
 // What the library's headers include, first, so that none of it is read again inside the C-linkage block.
 #include <cstdarg>
@@ -27,17 +31,18 @@ extern "C" int onig_search(void* reg, const unsigned char* str, const unsigned c
 namespace vorn::output {
 namespace {
 
-using OnigSearch = decltype(&::onig_search);
 // What the search answers when nothing matches.
 constexpr int kOnigMismatch = -1;
 
+// The library's own functions of the guarded names, which each guard passes on to.
+struct Originals {
+#define VORN_JQ_GUARD_ORIGINAL(name) decltype(&::name) name = nullptr;
+  VORN_JQ_GUARDS(VORN_JQ_GUARD_ORIGINAL)
+#undef VORN_JQ_GUARD_ORIGINAL
+};
+
+// The library's functions the guards work with.
 struct Library {
-  OnigSearch onigSearch = nullptr;
-  decltype(&::jv_get) get = nullptr;
-  decltype(&::jv_set) set = nullptr;
-  decltype(&::jv_delpaths) delpaths = nullptr;
-  decltype(&::jv_string_indexes) stringIndexes = nullptr;
-  decltype(&::jv_dumpf) dumpf = nullptr;
   decltype(&::jv_getpath) getpath = nullptr;
   decltype(&::jv_get_kind) getKind = nullptr;
   decltype(&::jv_copy) copy = nullptr;
@@ -58,7 +63,48 @@ struct Library {
 };
 
 // Filled once, before libjq runs anything.
+Originals original;
 Library real;
+
+// libjq runs under one lock (output/jq.cpp), so a count needs no read-modify-write of its own.
+std::atomic<uint64_t> calls[std::size(kJqGuards)];
+
+void CountCall(JqGuard guard) {
+  auto& count = calls[static_cast<size_t>(guard)];
+  count.store(count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// Each guard's probe, in the list's order: a call libjq makes on the way to the result, with values every
+// function answers as the library does (or, for stderr, as the sink the check sets takes them). The probes compile
+// with the user's own jq library (~/.jq), which may define a builtin's name again: they reach the builtins through
+// operators and internal names where they can.
+struct Probe {
+  JqGuard guard;
+  std::string_view program;
+};
+constexpr Probe kProbes[] = {
+    {JqGuard::onig_search, R"jq("a" | _match_impl("a"; null; true))jq"},
+    {JqGuard::jv_get, R"jq(null | .a)jq"},
+    {JqGuard::jv_set, R"jq(null | .a = 1)jq"},
+    {JqGuard::jv_delpaths, R"jq({"a": 1} | .a |= empty)jq"},
+    {JqGuard::jv_string_indexes, R"jq("a" | _strindices("a"))jq"},
+    // Only where the guards answer (the text's indices count characters, the library's bytes), so that a library
+    // that goes past them writes nothing of the probes' own.
+    {JqGuard::jv_dumpf, R"jq(if ("\u00e9a" | _strindices("a")) == [1] then 0 | stderr else empty end)jq"},
+};
+constexpr bool ProbesFollowTheList() {
+  if (std::size(kProbes) != std::size(kJqGuards)) return false;
+  for (size_t i = 0; i < std::size(kProbes); ++i) {
+    if (kProbes[i].guard != kJqGuards[i]) return false;
+  }
+  return true;
+}
+static_assert(ProbesFollowTheList(), "every guard of output/jq_guard_names.h has its probe, in the list's order");
+
+// libjq names no version of its own (no function or text of the library says it). 1.6 is the first with halt
+// (output/jq.cpp needs jq_halted and jq_get_exit_code) and the last without jq_set_stderr_cb, which came with 1.7;
+// the guards answer 1.6's faults in 1.6's words, and a later library's differ.
+constexpr const char* kLaterJqSymbol = "jq_set_stderr_cb";
 
 // Where the last search found its match (the search's return value is the match's offset), to tell a search that
 // goes on after it.
@@ -114,37 +160,146 @@ size_t JqCharLength(const unsigned char* p, const unsigned char* end) {
 
 }  // namespace
 
+uint64_t JqGuardCalls(JqGuard guard) { return calls[static_cast<size_t>(guard)].load(std::memory_order_relaxed); }
+
 std::string BindJqGuards(void* handle) {
-  const bool found =
-      BindSymbol(handle, "onig_search", real.onigSearch) && BindSymbol(handle, "jv_get", real.get) &&
-      BindSymbol(handle, "jv_set", real.set) && BindSymbol(handle, "jv_delpaths", real.delpaths) &&
-      BindSymbol(handle, "jv_string_indexes", real.stringIndexes) && BindSymbol(handle, "jv_dumpf", real.dumpf) &&
-      BindSymbol(handle, "jv_getpath", real.getpath) && BindSymbol(handle, "jv_get_kind", real.getKind) &&
-      BindSymbol(handle, "jv_copy", real.copy) && BindSymbol(handle, "jv_free", real.free) &&
-      BindSymbol(handle, "jv_number_value", real.numberValue) && BindSymbol(handle, "jv_string", real.string) &&
-      BindSymbol(handle, "jv_string_value", real.stringValue) &&
-      BindSymbol(handle, "jv_string_length_bytes", real.stringLength) &&
-      BindSymbol(handle, "jv_object_get", real.objectGet) && BindSymbol(handle, "jv_array", real.array) &&
-      BindSymbol(handle, "jv_array_length", real.arrayLength) && BindSymbol(handle, "jv_array_get", real.arrayGet) &&
-      BindSymbol(handle, "jv_array_slice", real.arraySlice) &&
-      BindSymbol(handle, "jv_array_append", real.arrayAppend) && BindSymbol(handle, "jv_number", real.number) &&
-      BindSymbol(handle, "jv_invalid_with_msg", real.invalidWithMsg) &&
-      BindSymbol(handle, "jv_dump_string", real.dumpString);
+  bool found = true;
+#define VORN_JQ_GUARD_BIND(name) found = found && BindSymbol(handle, #name, original.name);
+  VORN_JQ_GUARDS(VORN_JQ_GUARD_BIND)
+#undef VORN_JQ_GUARD_BIND
+  found = found && BindSymbol(handle, "jv_getpath", real.getpath) && BindSymbol(handle, "jv_get_kind", real.getKind) &&
+          BindSymbol(handle, "jv_copy", real.copy) && BindSymbol(handle, "jv_free", real.free) &&
+          BindSymbol(handle, "jv_number_value", real.numberValue) && BindSymbol(handle, "jv_string", real.string) &&
+          BindSymbol(handle, "jv_string_value", real.stringValue) &&
+          BindSymbol(handle, "jv_string_length_bytes", real.stringLength) &&
+          BindSymbol(handle, "jv_object_get", real.objectGet) && BindSymbol(handle, "jv_array", real.array) &&
+          BindSymbol(handle, "jv_array_length", real.arrayLength) &&
+          BindSymbol(handle, "jv_array_get", real.arrayGet) && BindSymbol(handle, "jv_array_slice", real.arraySlice) &&
+          BindSymbol(handle, "jv_array_append", real.arrayAppend) && BindSymbol(handle, "jv_number", real.number) &&
+          BindSymbol(handle, "jv_invalid_with_msg", real.invalidWithMsg) &&
+          BindSymbol(handle, "jv_dump_string", real.dumpString);
   if (!found) return "libjq.so.1 lacks an expected symbol";
-  // The loader looks in the executable first: a guard it finds there is the one libjq was bound to.
+  if (dlsym(handle, kLaterJqSymbol) != nullptr) {
+    return std::string("libjq.so.1 is later than jq 1.6 (it has ") + kLaterJqSymbol + ")";
+  }
+  // The loader looks in the executable first: a guard it finds there is one libjq can be bound to.
   const struct {
     const char* name;
     void* own;
-  } guards[] = {{"onig_search", reinterpret_cast<void*>(&onig_search)},
-                {"jv_get", reinterpret_cast<void*>(&jv_get)},
-                {"jv_set", reinterpret_cast<void*>(&jv_set)},
-                {"jv_delpaths", reinterpret_cast<void*>(&jv_delpaths)},
-                {"jv_string_indexes", reinterpret_cast<void*>(&jv_string_indexes)},
-                {"jv_dumpf", reinterpret_cast<void*>(&jv_dumpf)}};
+  } guards[] = {
+#define VORN_JQ_GUARD_OWN(name) {#name, reinterpret_cast<void*>(&::name)},
+      VORN_JQ_GUARDS(VORN_JQ_GUARD_OWN)
+#undef VORN_JQ_GUARD_OWN
+  };
   for (const auto& g : guards) {
     if (dlsym(RTLD_DEFAULT, g.name) != g.own) return std::string("the executable does not export ") + g.name;
   }
   return {};
+}
+
+namespace {
+
+const char* JqGuardName(JqGuard guard) {
+  static constexpr const char* kNames[] = {
+#define VORN_JQ_GUARD_NAME(name) #name,
+      VORN_JQ_GUARDS(VORN_JQ_GUARD_NAME)
+#undef VORN_JQ_GUARD_NAME
+  };
+  return kNames[static_cast<size_t>(guard)];
+}
+
+// The library's entry points that run the probes.
+struct ProbeRunner {
+  decltype(&::jq_init) init = nullptr;
+  decltype(&::jq_teardown) teardown = nullptr;
+  decltype(&::jq_set_nomem_handler) setNomemHandler = nullptr;
+  decltype(&::jq_set_error_cb) setErrorCb = nullptr;
+  decltype(&::jq_compile) compile = nullptr;
+  decltype(&::jq_start) start = nullptr;
+  decltype(&::jq_next) next = nullptr;
+  decltype(&::jv_get_kind) getKind = nullptr;
+  decltype(&::jv_invalid_has_msg) invalidHasMsg = nullptr;
+  decltype(&::jv_copy) copy = nullptr;
+  decltype(&::jv_free) free = nullptr;
+  decltype(&::jv_number) number = nullptr;
+};
+
+// Running out of memory is the exception every other allocation throws (as output/jq.cpp's programs have it).
+void ProbeOutOfMemory(void*) { throw std::bad_alloc(); }
+
+// What the probes say and write is their own: none of it is shown.
+void DropMessage(void* data, jv msg) { static_cast<const ProbeRunner*>(data)->free(msg); }
+void DropText(void*, std::string_view) {}
+
+// Runs the probes on state, whose program begins with the probe filter, and tells the first guard they left out.
+std::string RunProbes(const ProbeRunner& r, jq_state* state) {
+  uint64_t before[std::size(kJqGuards)];
+  for (JqGuard guard : kJqGuards) before[static_cast<size_t>(guard)] = JqGuardCalls(guard);
+  SetJqStderrSink(DropText, nullptr);
+  struct Unsink {
+    ~Unsink() { SetJqStderrSink(nullptr, nullptr); }
+  } unsink;
+  r.start(state, r.number(std::nan("")), 0);
+  jv result = r.next(state);
+  const bool ended = r.getKind(result) == JV_KIND_INVALID && !r.invalidHasMsg(r.copy(result));
+  r.free(result);
+  if (!ended) return "libjq.so.1 fails the guards' probes";
+  for (JqGuard guard : kJqGuards) {
+    if (JqGuardCalls(guard) == before[static_cast<size_t>(guard)]) {
+      return std::string("libjq.so.1 does not call the executable's ") + JqGuardName(guard);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+const std::string& JqGuardProbeFilter() {
+  static const std::string filter = [] {
+    std::string probes;
+    for (const Probe& probe : kProbes) {
+      if (!probes.empty()) probes += ", ";
+      probes += '(';
+      probes += probe.program;
+      probes += ')';
+    }
+    return "(if type == \"number\" and isnan then (" + probes + ") | empty else . end) | ";
+  }();
+  return filter;
+}
+
+std::string JqGuardsUnreached(void* handle, jq_state* state) {
+  ProbeRunner r;
+  if (!BindSymbol(handle, "jq_init", r.init) || !BindSymbol(handle, "jq_teardown", r.teardown) ||
+      !BindSymbol(handle, "jq_set_nomem_handler", r.setNomemHandler) ||
+      !BindSymbol(handle, "jq_set_error_cb", r.setErrorCb) || !BindSymbol(handle, "jq_compile", r.compile) ||
+      !BindSymbol(handle, "jq_start", r.start) || !BindSymbol(handle, "jq_next", r.next) ||
+      !BindSymbol(handle, "jv_get_kind", r.getKind) || !BindSymbol(handle, "jv_invalid_has_msg", r.invalidHasMsg) ||
+      !BindSymbol(handle, "jv_copy", r.copy) || !BindSymbol(handle, "jv_free", r.free) ||
+      !BindSymbol(handle, "jv_number", r.number)) {
+    return "libjq.so.1 lacks an expected symbol";
+  }
+  if (state != nullptr) return RunProbes(r, state);
+  struct Own {
+    const ProbeRunner& r;
+    jq_state* state = r.init();
+    ~Own() {
+      if (state != nullptr) r.teardown(&state);
+    }
+  } own{r};
+  if (own.state == nullptr) return "cannot create a jq state";
+  r.setNomemHandler(own.state, ProbeOutOfMemory, nullptr);
+  r.setErrorCb(own.state, DropMessage, &r);
+  try {
+    if (r.compile(own.state, (JqGuardProbeFilter() + ".").c_str()) == 0) {
+      return "libjq.so.1 does not compile the guards' probes";
+    }
+    return RunProbes(r, own.state);
+  } catch (const std::bad_alloc&) {
+    // The state may be half changed: it is dropped without being torn down.
+    own.state = nullptr;
+    throw;
+  }
 }
 
 void SetJqStderrSink(JqStderrSink sink, void* data) {
@@ -154,11 +309,14 @@ void SetJqStderrSink(JqStderrSink sink, void* data) {
 
 }  // namespace vorn::output
 
+using vorn::output::CountCall;
 using vorn::output::HasNanBound;
 using vorn::output::IsContinuationByte;
 using vorn::output::JqCharLength;
+using vorn::output::JqGuard;
 using vorn::output::kOnigMismatch;
 using vorn::output::NanSliceError;
+using vorn::output::original;
 using vorn::output::real;
 
 extern "C" {
@@ -171,6 +329,7 @@ extern "C" {
 // the library's loop ends, as it does when one byte takes it there.
 int onig_search(void* reg, const unsigned char* str, const unsigned char* end, const unsigned char* start,
                 const unsigned char* range, void* region, unsigned int option) {
+  CountCall(JqGuard::onig_search);
   auto& last = vorn::output::lastMatch;
   // A loop's first search starts at the text's start; each later one is for the same pattern, text and region.
   const bool goesOn = start > str && last.at != nullptr && last.reg == reg && last.str == str && last.end == end &&
@@ -198,7 +357,7 @@ int onig_search(void* reg, const unsigned char* str, const unsigned char* end, c
       return kOnigMismatch;
     }
   }
-  const int found = real.onigSearch(reg, str, end, start, range, region, option);
+  const int found = original.onig_search(reg, str, end, start, range, region, option);
   if (found >= 0) {
     last = {reg, str, end, region, str + found};
   } else {
@@ -208,6 +367,7 @@ int onig_search(void* reg, const unsigned char* str, const unsigned char* end, c
 }
 
 jv jv_get(jv t, jv k) {
+  CountCall(JqGuard::jv_get);
   if (real.getKind(k) == JV_KIND_OBJECT) {
     const jv_kind kind = real.getKind(t);
     if ((kind == JV_KIND_ARRAY || kind == JV_KIND_STRING) && HasNanBound(k)) {
@@ -216,11 +376,12 @@ jv jv_get(jv t, jv k) {
       return NanSliceError(kind);
     }
   }
-  return real.get(t, k);
+  return original.jv_get(t, k);
 }
 
 // A slice of null is set in a new array, as the library does.
 jv jv_set(jv t, jv k, jv v) {
+  CountCall(JqGuard::jv_set);
   if (real.getKind(v) != JV_KIND_INVALID && real.getKind(k) == JV_KIND_OBJECT) {
     const jv_kind kind = real.getKind(t);
     if ((kind == JV_KIND_ARRAY || kind == JV_KIND_NULL) && HasNanBound(k)) {
@@ -230,11 +391,12 @@ jv jv_set(jv t, jv k, jv v) {
       return NanSliceError(JV_KIND_ARRAY);
     }
   }
-  return real.set(t, k, v);
+  return original.jv_set(t, k, v);
 }
 
 // The library reads the slice that ends a path in the array it deletes from, without going through jv_get.
 jv jv_delpaths(jv object, jv paths) {
+  CountCall(JqGuard::jv_delpaths);
   if (real.getKind(paths) == JV_KIND_ARRAY) {
     const int n = real.arrayLength(real.copy(paths));
     for (int i = 0; i < n; ++i) {
@@ -258,7 +420,7 @@ jv jv_delpaths(jv object, jv paths) {
       }
     }
   }
-  return real.delpaths(object, paths);
+  return original.jv_delpaths(object, paths);
 }
 
 // Where a text is found in a text, for indices, index and rindex: the library gives byte offsets, which no slice,
@@ -267,7 +429,8 @@ jv jv_delpaths(jv object, jv paths) {
 // (the library's search never moved on from it), so index and rindex give null. Anything but two texts is the
 // library's to refuse.
 jv jv_string_indexes(jv j, jv k) {
-  if (real.getKind(j) != JV_KIND_STRING || real.getKind(k) != JV_KIND_STRING) return real.stringIndexes(j, k);
+  CountCall(JqGuard::jv_string_indexes);
+  if (real.getKind(j) != JV_KIND_STRING || real.getKind(k) != JV_KIND_STRING) return original.jv_string_indexes(j, k);
   const auto* text = reinterpret_cast<const unsigned char*>(real.stringValue(j));
   const auto* pattern = reinterpret_cast<const unsigned char*>(real.stringValue(k));
   const size_t n = static_cast<size_t>(real.stringLength(real.copy(j)));
@@ -302,6 +465,7 @@ jv jv_string_indexes(jv j, jv k) {
 // The builtin stderr writes its value straight to the process's standard error, which while a program runs is the
 // command's error stream, shown as any text of the answer is.
 void jv_dumpf(jv x, FILE* f, int flags) {
+  CountCall(JqGuard::jv_dumpf);
   if (f == stderr && vorn::output::stderrSink != nullptr) {
     jv text = real.dumpString(x, flags);
     const std::string_view shown(real.stringValue(text), static_cast<size_t>(real.stringLength(real.copy(text))));
@@ -309,7 +473,7 @@ void jv_dumpf(jv x, FILE* f, int flags) {
     real.free(text);
     return;
   }
-  real.dumpf(x, f, flags);
+  original.jv_dumpf(x, f, flags);
 }
 
 }  // extern "C"
