@@ -6,8 +6,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "base/stdout.h"
-
 namespace vorn {
 
 std::vector<Error> ErrorNode::Unwrap() const { return {}; }

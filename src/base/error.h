@@ -8,9 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
 #include <tl/expected.hpp>
+#include <vector>
 
 namespace vorn {
 
@@ -60,6 +59,17 @@ Error WrapWithText(std::string text, std::vector<Error> wrapped);
 
 // The system's reason for an errno value in the lower-case form of our messages ("no space left on device").
 std::string SystemReason(int err);
+
+// A write to an output stream that failed (what WriteFailure makes): output lost is a failure of the command even
+// where nothing else counts as one, as in a dry run.
+class WriteFailureError final : public ErrorNode {
+ public:
+  explicit WriteFailureError(std::string text) : text_(std::move(text)) {}
+  std::string Message() const override { return text_; }
+
+ private:
+  std::string text_;
+};
 
 // The descriptor behind standard output (1) or standard error and log (2); -1 for any other stream.
 int StandardStreamDescriptor(const std::ostream& w);

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "base/strings.h"
-#include "base/url.h"
+#include "base/urlescape.h"
 
 namespace vorn {
 

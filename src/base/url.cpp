@@ -1,6 +1,6 @@
 // URL references as the HTTP stack's URL parser reads them: the check of one, with the parser's own reasons, its
-// parts, a reference resolved against a base, whether two URLs share an origin, and the text of a query's names and
-// values.
+// parts, a reference resolved against a base, whether two URLs share an origin, and the credential of a URL's user
+// information.
 #include "base/url.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "base/strings.h"
+#include "base/urlescape.h"
 
 namespace vorn {
 
@@ -161,28 +162,6 @@ std::optional<Origin> OriginOf(std::string_view url) {
   return o;
 }
 
-// "%XX" escapes decoded; plusIsSpace: a "+" reads as a space, as in a form or query.
-std::optional<std::string> Unescape(std::string_view s, bool plusIsSpace) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '+' && plusIsSpace) {
-      out += ' ';
-    } else if (c == '%') {
-      if (i + 2 >= s.size()) return std::nullopt;
-      const int hi = HexValue(s[i + 1]);
-      const int lo = HexValue(s[i + 2]);
-      if (hi < 0 || lo < 0) return std::nullopt;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 Error CheckURLReference(std::string_view raw) {
@@ -329,14 +308,12 @@ std::optional<UserInfoSplit> SplitUserInfo(std::string_view url) {
   if (at == npos) return std::nullopt;
   const std::string_view info = url.substr(start, at);
   const size_t colon = info.find(':');
-  std::optional<std::string> user = Unescape(info.substr(0, colon), false);
-  std::optional<std::string> password = colon == npos ? std::string() : Unescape(info.substr(colon + 1), false);
+  std::optional<std::string> user = PercentUnescape(info.substr(0, colon), false);
+  std::optional<std::string> password = colon == npos ? std::string() : PercentUnescape(info.substr(colon + 1), false);
   if (!user || !password) return std::nullopt;
   std::string rest(url.substr(0, start));
   rest.append(url.substr(start + at + 1));
   return UserInfoSplit{std::move(*user), std::move(*password), std::move(rest)};
 }
-
-std::optional<std::string> QueryUnescape(std::string_view s) { return Unescape(s, true); }
 
 }  // namespace vorn

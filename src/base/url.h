@@ -1,6 +1,6 @@
 // URL references as the HTTP stack's URL parser reads them: the check of one, with the parser's own reasons, its
-// parts, a reference resolved against a base, whether two URLs share an origin, the credential of a URL's user
-// information, and the text of a query's names and values.
+// parts, a reference resolved against a base, whether two URLs share an origin, and the credential of a URL's user
+// information.
 #pragma once
 
 #include <optional>
@@ -47,9 +47,5 @@ struct UserInfoSplit {
 };
 // nullopt when no user information follows the URL's "scheme://", or the text is no URL reference.
 std::optional<UserInfoSplit> SplitUserInfo(std::string_view url);
-
-// A name or value of a query as it reads: "%XX" escapes decoded, "+" as a space; nullopt when an escape is
-// malformed ("%", "%4", "%zz").
-std::optional<std::string> QueryUnescape(std::string_view s);
 
 }  // namespace vorn

@@ -11,7 +11,7 @@
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "base/strings.h"
-#include "base/url.h"
+#include "base/urlescape.h"
 #include "sdk/utils/params.h"
 #include "sdk/utils/secretmarks.h"
 #include "sdk/utils/tags.h"

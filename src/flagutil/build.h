@@ -107,6 +107,22 @@ Error buildFileField(const BuildPass& pass, sdk::utils::Value& root, const FlagM
 Error buildFileArrayField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
 Error buildBytesField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
 
+// Builds the union field named by row.FieldPath inside root (a request record) from the flags that were
+// given: the union flag's JSON wins, else the first given variant (as JSON or from its field flags).
+// Leaves the field alone when nothing was given and the union is optional or discriminated.
+Error buildUnionField(const BuildPass& pass, sdk::utils::Value& root, const FlagMeta& row);
+
+// Stores a union value into its field (plain, optional or optional-nullable: the value tree holds each the
+// same way, a present value in the slot).
+void setUnionFieldValue(sdk::utils::Value& field, sdk::utils::Value value, bool optional);
+// Sets the variant record's discriminator field to value, when the key names a writable text or text
+// enumeration field; otherwise does nothing.
+void injectDiscriminator(sdk::utils::Value& record, std::string_view key, std::string_view value);
+// A new union of unionType with the member slot memberName holding variant; an unknown member leaves the
+// union empty.
+sdk::utils::Value assembleUnionValue(const sdk::utils::TypeDesc& unionType, std::string_view memberName,
+                                     sdk::utils::Value variant);
+
 // The checks of a flag's value; a secret flag's value is left out of their messages.
 Error validateStringLength(const FlagMeta& row, std::string_view value, bool given, bool secret = false);
 Error validateFiniteNumber(const FlagMeta& row, double value, bool given);

@@ -1,12 +1,12 @@
-// Registration of a command's flag table, the prompt and body annotations, the start-up check of a table
-// against its request type, and the construction sequence of an operation command.
+// Registration of a command's flag table (a union row as its union, variant and field flags), the prompt and body
+// annotations, the start-up check of a table against its request type, and the construction sequence of an
+// operation command.
 #include "flagutil/register.h"
 
 #include <string>
 #include <utility>
 
 #include "base/gofmt.h"
-#include "flagutil/unionflags.h"
 #include "sdk/utils/codec.h"
 
 namespace vorn::flagutil {
@@ -169,6 +169,41 @@ Error AnnotatePromptFlag(Command& cmd, std::string_view flagName, const PromptAn
   SetBoolAnnotation(*f, kAnnotationBodyFlag, a.BodyFlag);
   SetBoolAnnotation(*f, kAnnotationDocSurface, a.DocSurface);
   return {};
+}
+
+// ---- union flags ----
+
+void annotateUnionMember(Command& cmd, std::string_view flagName, std::string_view unionFlag) {
+  if (cmdline::Flag* f = OwnFlag(cmd, flagName)) f->SetAnnotation(kAnnotationUnionMember, {unionFlag});
+}
+
+void annotateUnionMembers(Command& cmd, std::span<const FlagMeta> rows, std::string_view unionFlag) {
+  for (const FlagMeta& row : rows) {
+    annotateUnionMember(cmd, row.FlagName, unionFlag);
+    if (row.Union == nullptr) continue;
+    for (const UnionVariantMeta& v : row.Union->Variants) {
+      annotateUnionMember(cmd, v.FlagName, unionFlag);
+      annotateUnionMembers(cmd, v.Fields, unionFlag);
+    }
+  }
+}
+
+void registerUnionFlags(Command& cmd, const FlagMeta& row) {
+  const UnionMeta& u = *row.Union;
+  if (InheritedFlag(cmd, row.FlagName) == nullptr) {
+    cmd.Flags().String(row.FlagName, row.Shorthand, "", u.TypeDescription);
+    if (!u.UsageHelp.empty()) {
+      if (cmdline::Flag* f = OwnFlag(cmd, row.FlagName)) f->SetAnnotation(kAnnotationUsageHelp, {u.UsageHelp});
+    }
+  }
+  for (const UnionVariantMeta& v : u.Variants) {
+    if (InheritedFlag(cmd, v.FlagName) == nullptr) cmd.Flags().String(v.FlagName, "", "", v.Description);
+    annotateUnionMember(cmd, v.FlagName, row.FlagName);
+    if (v.CanExpand && !v.Fields.empty()) {
+      RegisterFlags(cmd, v.Fields);
+      annotateUnionMembers(cmd, v.Fields, row.FlagName);
+    }
+  }
 }
 
 // ---- body annotations ----

@@ -78,6 +78,13 @@ struct PromptAnnotation {
 void RegisterFlags(cmdline::Command& cmd, std::span<const FlagMeta> table);
 // A text flag: name, shorthand when non-empty, default DefaultStr, help Description.
 void registerStringFlag(cmdline::Command& cmd, const FlagMeta& row);
+// Defines the union flag, its variant flags and the expanded field flags of expandable variants; every
+// flag but the union's own is marked mintforge:union-member with the union flag's name.
+void registerUnionFlags(cmdline::Command& cmd, const FlagMeta& row);
+// Marks the rows' flags, and their unions' variant and field flags to any depth, as members of unionFlag.
+void annotateUnionMembers(cmdline::Command& cmd, std::span<const FlagMeta> rows, std::string_view unionFlag);
+// Only the command's own flags; an unknown name is left alone.
+void annotateUnionMember(cmdline::Command& cmd, std::string_view flagName, std::string_view unionFlag);
 
 // Fails with "cannot annotate unknown flag --NAME" when neither the command nor an ancestor defines it. An
 // inherited flag is changed where it is defined.

@@ -33,13 +33,10 @@ FORBIDDEN = {
     "config": ["cmdline", "flagutil"],
 }
 
-# Circles of files that are there already, each as the set of its files (path without extension). A circle not
-# listed here fails; one that grows fails too.
+# Circles of files that are there already, each as the set of its files (path without extension): pairs of the API
+# data whose tables name each other's records; the runtime has none. A circle not listed here fails; one that grows
+# fails too.
 KNOWN_FILE_CIRCLES = [
-    {"base/error", "base/stdout"},
-    {"base/secrets", "base/url"},
-    {"sdk/utils/codec", "sdk/utils/union"},
-    {"flagutil/build", "flagutil/register", "flagutil/unionflags"},
     {"api/auth/apikeys/errors", "api/auth/apikeys/model"},
     {"api/auth/orgs/errors", "api/auth/orgs/model"},
     {"api/session/errors", "api/session/model"},

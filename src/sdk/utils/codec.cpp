@@ -13,7 +13,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "base/timeval.h"
-#include "sdk/utils/union.h"
+#include "sdk/utils/unioncodec.h"
 
 namespace vorn::sdk::utils {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/gofmt.h"
 #include "base/strings.h"
-#include "base/url.h"
+#include "base/urlescape.h"
 #include "http/http.h"
 #include "sdk/optionalnullable/optionalnullable.h"
 #include "sdk/utils/codec.h"

@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/secretmarks.h"
+#include "sdk/utils/unioncodec.h"
 
 namespace vorn::sdk::utils {
 namespace {

@@ -58,8 +58,6 @@ bool isExact(const TypeDesc* t, const Value& v, bool fromConst = false);
 // Decodes input into the union target (type: the union's TypeDesc). On failure target keeps what
 // it held.
 Result<void> UnmarshalUnionJSON(std::string_view input, Value& target, const TypeDesc& type);
-// The same over a parsed node; the node's raw text is the input as received.
-Result<void> UnmarshalUnionNode(const json::Node& input, Value& target, const TypeDesc& type);
 // The discriminator key is found as the plain reader finds record members: exactly, or else
 // without regard to letter case ("TYPE" serves for "type"); its value is compared exactly.
 Result<void> UnmarshalDiscriminatedUnion(const json::Node& input, Value& target, const TypeDesc& type);
@@ -80,8 +78,6 @@ class EmptyUnionsAsNull {
  private:
   bool previous_;
 };
-// Appends the same; raw bytes are validated and compacted (the codec's writer path).
-Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& type);
 
 // Whether the union holds input no member accepted (Type is the unknown label).
 bool IsUnknown(const Value& v);

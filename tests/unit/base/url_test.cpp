@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/urlescape.h"
+
 namespace vorn {
 namespace {
 

@@ -1,7 +1,5 @@
 // Union flags: the union, variant and expanded field flags with their annotations, and the union value built
 // from the union's JSON, a variant's JSON or a variant's field flags.
-#include "flagutil/unionflags.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
