@@ -66,10 +66,6 @@ Result<std::optional<std::chrono::nanoseconds>> ParseTimeLimit(std::string_view 
   return std::optional<std::chrono::nanoseconds>(std::chrono::nanoseconds(d->nanos));
 }
 
-Result<std::optional<std::chrono::nanoseconds>> ResolveTimeout(const settings::RunSettings& run) {
-  return run.timeLimit;
-}
-
 Result<std::optional<int>> ServerIndex(std::string_view text, size_t count) {
   if (text.empty()) return std::optional<int>();
   const int64_t last = static_cast<int64_t>(count) - 1;

@@ -76,7 +76,5 @@ Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettin
 // there is no credential; buildGlobalSecurity's error when the credential is kept locked.
 Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run,
                                          std::span<const std::string_view> securitySchemes);
-// The run's time limit: none when the text is empty; a CLI validation error when it does not parse.
-Result<std::optional<std::chrono::nanoseconds>> ResolveTimeout(const settings::RunSettings& run);
 
 }  // namespace vorn::client
