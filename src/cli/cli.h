@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "cli/rows.h"
 #include "cmdline/command.h"
+#include "settings/settings.h"
 
 namespace vorn::cli {
 
@@ -23,7 +24,7 @@ extern std::string BuildTime;
 // ---- dispatch ----
 Error Execute(const std::vector<std::string>& args);
 Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& args);
-bool shouldAutoExplore(const std::vector<std::string>& args);
+bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run);
 std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::vector<std::string>& words);
 
 // ---- the tree ----

@@ -43,8 +43,8 @@ bool RootBool(cmdline::Command& root, std::string_view name) {
 
 }  // namespace
 
-bool shouldAutoExplore(const std::vector<std::string>& args) {
-  return args.empty() && tui::IsTerminal(0) && tui::IsTerminal(1) && !output::IsAgentMode();
+bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run) {
+  return args.empty() && tui::IsTerminal(0) && tui::IsTerminal(1) && !output::IsAgentMode(run);
 }
 
 Error Execute(const std::vector<std::string>& args) {
@@ -53,17 +53,23 @@ Error Execute(const std::vector<std::string>& args) {
   tui::SetColorProfile(tui::DetectColorProfile());
   auto root = NewRootCommand();
   if (!root) return root.error();
-  flagutil::ResolveRunSettings(root->get());
-  if (shouldAutoExplore(args)) return runExplorer(**root);
+  // Nothing is parsed yet: agent mode is the environment's.
+  flagutil::KeepRunSettings(**root, flagutil::ResolveRunSettings({}, nullptr, flagutil::ReadRunEnvironment(),
+                                                                 flagutil::ReadRunConfiguration()));
+  if (shouldAutoExplore(args, flagutil::RunSettingsOf(**root))) return runExplorer(**root);
   return ExecuteRoot(cmdline::Context(), **root, args);
 }
 
 Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& args) {
-  flagutil::ResolveRunSettings(&root);
   cmdline::Command::Found found = root.Find(args);
   const bool lookupFailed = static_cast<bool>(found.error) || found.command == nullptr;
   cmdline::Command* target = lookupFailed ? &root : found.command;
-  flagutil::PreparseRenderingFlags(target, args);
+  // The settings before the parse, for the errors the parse itself raises: the early pass, the environment and the
+  // configuration. The pre-run hook resolves them again from the parsed command.
+  flagutil::EarlyPass early = flagutil::PreparseRenderingFlags(target, args);
+  flagutil::KeepRunSettings(root, flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunEnvironment(),
+                                                               flagutil::ReadRunConfiguration()));
+  flagutil::KeepEarlyPass(root, std::move(early));
 
   root.SetArgs(args);
   cmdline::Executed done = root.ExecuteContextC(ctx);
@@ -71,7 +77,7 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
   if (err && lookupFailed) err = flagutil::WithCLIValidation(err);
   // The outcome is told in the form the parsed flags ask for: a local answer (help of a command or group) runs no
   // hook, and a failure of the parse or of the argument check comes before the hooks.
-  if (done.command != nullptr) flagutil::ResolveRunSettings(done.command);
+  if (done.command != nullptr) flagutil::ResolveParsedRunSettings(*done.command);
   // Short outputs sit in the buffer until now: a failure to write them is the command's failure, told in the form
   // every error of the command takes. A command that failed already keeps its own error, the one a reader of the
   // structured forms gets.
@@ -104,7 +110,7 @@ void initExploreCmd(cmdline::Command& root) {
   cmd->SetArgsCheck(cmdline::ArbitraryArgs);
   cmd->SetRunE([](cmdline::Command& self, const cmdline::Args&) -> Error {
     cmdline::Command& top = *self.Root();
-    if (output::IsAgentMode()) {
+    if (output::IsAgentMode(flagutil::RunSettingsOf(self))) {
       top.SetOut(&self.OutOrStdout());
       return top.Help();
     }

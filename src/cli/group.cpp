@@ -14,6 +14,7 @@
 #include "flagutil/build.h"
 #include "flagutil/derive.h"
 #include "flagutil/flags.h"
+#include "flagutil/runsettings.h"
 #include "interactive/decision.h"
 #include "interactive/intercept.h"
 #include "output/errors.h"
@@ -140,12 +141,13 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Render == RenderKind::kBinary) {
     if (Error err = output::CheckBinaryOutput(OutputTarget(cmd))) return err;
   }
+  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
   // A filter that cannot run is a usage error, found before anything is read or sent.
-  if (const std::string jq = output::JqExpression(); !jq.empty()) {
+  if (const std::string jq = output::JqExpression(run); !jq.empty()) {
     if (Error err = output::ValidateJqExpression(jq)) return err;
   }
   // A server URL that cannot be used is refused before a body is read from a file or standard input.
-  return flagutil::ValidateServerURL(settings::Current().serverURL);
+  return run.serverURLError;
 }
 
 // The values the call would send as headers, refused as the call would refuse them but before a body is read from
@@ -153,7 +155,7 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
 // command line; none without a request type) and the credential from a flag, the environment, the keychain or the
 // file, which must be readable (a keychain that keeps it locked is refused as the client refuses it).
 Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& op, const sdk::utils::Value* request) {
-  Result<sdk::utils::Value> security = client::SecurityRecord(op.SecuritySchemes);
+  Result<sdk::utils::Value> security = client::SecurityRecord(flagutil::RunSettingsOf(cmd), op.SecuritySchemes);
   if (!security) return security.error();
   const http::Context ctx = http::Context::Background();
   http::Request scratch;
@@ -211,9 +213,10 @@ Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::sp
     if (!built) return flagutil::WithCLIValidation(built.error());
     checked = std::move(*built);
   }
-  if (auto timeout = client::ResolveTimeout(); !timeout) return timeout.error();
-  if (auto headers = client::PrepareCallOpts(); !headers) return headers.error();
-  if (auto server = client::ServerIndex(sdk::ServerList().size()); !server) return server.error();
+  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
+  if (!run.timeLimit) return run.timeLimit.error();
+  if (!run.headers) return run.headers.error();
+  if (!run.serverIndex) return run.serverIndex.error();
   return CheckHeaderValues(cmd, op, checked ? &*checked : nullptr);
 }
 
@@ -241,15 +244,16 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   }
 
   // A test run's client stands in for the transport.
+  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
   auto sdkRoot =
-      client::NewClient(cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes, testclient::NewTestHTTPClient);
+      client::NewClient(run, cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes, testclient::NewTestHTTPClient);
   if (!sdkRoot) return sdkRoot.error();
-  auto options = client::PrepareCallOpts();
+  auto options = client::PrepareCallOpts(run);
   if (!options) return options.error();
-  const bool dryRun = client::IsDryRun();
+  const bool dryRun = client::IsDryRun(run);
   if (dryRun) options->push_back(sdk::WithSkipDeserialization());
   // A command that may answer with a stream always decodes, so that it can tell a stream from a document.
-  if (output::WantsRawJSON() && (desc.Render != RenderKind::kStream || dryRun)) {
+  if (output::WantsRawJSON(run) && (desc.Render != RenderKind::kStream || dryRun)) {
     options->push_back(sdk::WithSkipDeserialization());
   }
 

@@ -8,6 +8,7 @@
 #include "client/client.h"
 #include "config/config.h"
 #include "flagutil/flags.h"
+#include "flagutil/runsettings.h"
 #include "interactive/decision.h"
 #include "interactive/forms.h"
 #include "interactive/theme.h"
@@ -54,8 +55,9 @@ constexpr std::string_view kClearFormat = "__CLEAR__";
 int FormMode(const cmdline::Command& cmd) { return interactive::Resolve(&cmd).FormMode(); }
 
 bool dryRunLocalNoop(cmdline::Command& cmd, std::string_view message) {
-  if (!client::IsDryRun()) return false;
-  if (client::IsJSONDryRun()) {
+  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
+  if (!client::IsDryRun(run)) return false;
+  if (client::IsJSONDryRun(run)) {
     std::string line = "{\"dry_run\":true,\"local\":true,\"command\":";
     json::AppendString(line, cmd.CommandPath(), {.escapeHTML = false});
     line += ",\"message\":";

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "flagutil/flags.h"
+#include "flagutil/runsettings.h"
 #include "output/classify.h"
 #include "output/files.h"
 #include "output/stream.h"
@@ -73,7 +74,7 @@ void installCommandErrorHandling(cmdline::Command& cmd) {
 }  // namespace
 
 output::Target OutputTarget(const cmdline::Command& cmd) {
-  output::Target target{.out = &cmd.OutOrStdout(), .err = &cmd.ErrOrStderr()};
+  output::Target target{.out = &cmd.OutOrStdout(), .err = &cmd.ErrOrStderr(), .run = flagutil::RunSettingsOf(cmd)};
   target.hints = AnnotationText(cmd, output::kCommandHintsAnnotation);
   target.streamSelect = AnnotationText(cmd, output::kStreamSelectAnnotation);
   target.rawResponse = flagutil::GetBoolFlag(cmd, kRawResponseFlag).first;

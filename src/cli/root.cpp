@@ -20,31 +20,12 @@ namespace vorn::cli {
 
 namespace {
 
-void DefineGlobalFlags(cmdline::Command& root) {
-  cmdline::FlagSet& flags = root.PersistentFlags();
-  for (const settings::GlobalFlag& g : settings::GlobalFlags()) {
-    switch (g.kind) {
-      case settings::GlobalKind::kString:
-        flags.String(g.name, g.shorthand, g.defString, g.usage);
-        break;
-      case settings::GlobalKind::kBool:
-        flags.Bool(g.name, g.shorthand, g.defBool, g.usage);
-        break;
-      case settings::GlobalKind::kStringArray:
-        flags.StringArray(g.name, g.shorthand, {}, g.usage);
-        break;
-    }
-    if (!g.helpGroup.empty()) (void)flags.SetAnnotation(g.name, "mintforge:group", {std::string(g.helpGroup)});
-  }
-}
-
 Error PersistentPreRun(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return {};
   if (Error err = flagutil::ValidateEnumFlag(cmd, settings::flag::kOutputFormat, settings::kOutputFormats)) return err;
   if (Error err = flagutil::ValidateEnumFlag(cmd, settings::flag::kColor, settings::kColorModes)) return err;
   if (Error err = config::Init("vorn", "VORN")) return err;
-  flagutil::ResolveRunSettings(&cmd);
-  flagutil::SetStdinReadDeadline(output::IsAgentMode());
+  flagutil::SetStdinReadDeadline(output::IsAgentMode(flagutil::ResolveParsedRunSettings(cmd)));
   return {};
 }
 
@@ -89,7 +70,7 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   if (Error err = initAuthCmd(*root)) return Fail(Errorf("init auth: %w", err));
   initExploreCmd(*root);
 
-  DefineGlobalFlags(*root);
+  flagutil::DefineGlobalFlags(root->PersistentFlags());
   root->SetUsageTemplate(groupedUsageTemplate());
   root->InitDefaultHelpCmd();
   root->InitDefaultCompletionCmd();

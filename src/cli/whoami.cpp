@@ -6,6 +6,7 @@
 #include "cli/cli.h"
 #include "cli/render.h"
 #include "config/config.h"
+#include "flagutil/runsettings.h"
 #include "output/encode.h"
 #include "output/mode.h"
 #include "output/result.h"
@@ -44,13 +45,13 @@ std::string maskSecret(std::string_view value) {
 
 Error runWhoamiCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
-  const config::Credential credential =
-      config::ResolveCredential(config::kBearerAuthKey, settings::Current().bearerAuth, false);
+  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
+  const config::Credential credential = config::ResolveCredential(run, config::kBearerAuthKey, run.bearerAuth, false);
   const std::string& source = credential.source;
   // The keychain holds it but will not show it: saying "unset" would tell the user there is nothing to clear.
   const std::string masked = credential.locked ? std::string("(locked)") : maskSecret(credential.value);
   const std::string path = config::GetConfigPath();
-  if (output::IsMachineMode()) {
+  if (output::IsMachineMode(run)) {
     Value entry = Value::MakeMap({{"source", Value::Text(source)}, {"value", Value::Text(masked)}});
     Value value = Value::MakeMap({
         {"config_file", Value::Text(path)},
@@ -80,7 +81,7 @@ Error initVersionCmd(cmdline::Command& root) {
   cmd->SetArgsCheck(cmdline::NoArgs);
   cmd->SetRunE([](cmdline::Command& self, const cmdline::Args&) -> Error {
     if (usage::UsageRequested(&self)) return usage::EmitSchema(self, self.OutOrStdout());
-    if (output::IsMachineMode()) {
+    if (output::IsMachineMode(flagutil::RunSettingsOf(self))) {
       sdk::utils::MapEntries entries = {{"name", Value::Text("vorn")}, {"version", Value::Text(Version)}};
       if (!BuildTime.empty()) entries.emplace_back("build_time", Value::Text(BuildTime));
       return output::LocalResult(OutputTarget(self), Value::MakeMap(std::move(entries)), sdk::utils::kAny);

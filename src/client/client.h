@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -19,6 +20,7 @@
 #include "sdk/sdk.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
+#include "settings/settings.h"
 
 namespace vorn::client {
 
@@ -28,41 +30,51 @@ extern constinit const sdk::utils::TypeDesc Security;
 // A client that stands in for the transport, or none: the command layer's choice (a test run's client).
 using TransportOverride = std::function<std::shared_ptr<http::Client>()>;
 
-// The SDK root of one operation command, whose dry-run preview and debug log go to the command's out and errOut.
-// Fails with a serverURLValidationError for an unparsable --server-url, with ServerIndex's error for an unusable
-// --server when no --server-url is given, and with a CLI validation error "invalid --timeout value %q: %w" for an
-// unparsable time limit. The override is asked once the transport is chosen; a client it answers replaces it.
-Result<sdk::Vorn> NewClient(std::ostream& out, std::ostream& errOut, std::span<const std::string_view> securitySchemes,
+// The SDK root of one operation command for the run's settings, whose dry-run preview and debug log go to the
+// command's out and errOut. Fails with the refusal of an unusable --server-url, with the server index's error for
+// an unusable --server when no --server-url is given, and with the time limit's error: the record holds each
+// already checked. The override is asked once the transport is chosen; a client it answers replaces it.
+Result<sdk::Vorn> NewClient(const settings::RunSettings& run, std::ostream& out, std::ostream& errOut,
+                            std::span<const std::string_view> securitySchemes,
                             const TransportOverride& transportOverride = {});
 
 // --server as an index into a server list of count entries: none when it is not given; a CLI validation error
 // when it is not a decimal integer (strconv.Atoi) or lies outside the list.
-Result<std::optional<int>> ServerIndex(size_t count);
+Result<std::optional<int>> ServerIndex(std::string_view text, size_t count);
 
-// The per-call options of the --header entries: one WithSetHeaders option, none without entries. A malformed
-// entry (http::ParseHeaderEntries) is a CLI validation error.
-Result<std::vector<sdk::Option>> PrepareCallOpts();
+// The --header entries as the fields each call sets: none without entries; a malformed entry
+// (http::ParseHeaderEntries) is a CLI validation error.
+Result<std::optional<std::map<std::string, std::string>>> ParseCallHeaders(std::span<const std::string> entries);
+
+// The time limit's text: none when it is empty; a CLI validation error "invalid --timeout value %q: %w" when it
+// does not parse.
+Result<std::optional<std::chrono::nanoseconds>> ParseTimeLimit(std::string_view text);
+
+// The per-call options of the run's --header entries: one WithSetHeaders option, none without entries; the
+// entries' error when one is malformed.
+Result<std::vector<sdk::Option>> PrepareCallOpts(const settings::RunSettings& run);
 
 // A DryRunClient under --dry-run, a DebugClient around client under --debug, else client.
-std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(std::ostream& out, std::ostream& errOut,
+std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSettings& run, std::ostream& out,
+                                                          std::ostream& errOut,
                                                           std::shared_ptr<sdk::HTTPClient> client);
 
-bool IsDryRun();
+bool IsDryRun(const settings::RunSettings& run);
 // Under --dry-run: the output format (agent mode off) is "json", or --jq was given.
-bool IsJSONDryRun();
+bool IsJSONDryRun(const settings::RunSettings& run);
 // --debug without --dry-run.
-bool IsDebug();
+bool IsDebug(const settings::RunSettings& run);
 
-// The process-wide transport bounded by the configured time limit; none when the limit is unset, does not
-// parse, or is zero or negative.
-std::shared_ptr<http::Client> newPhaseBoundedTransport();
+// The process-wide transport bounded by the run's time limit; none when the limit is unset, does not parse, or is
+// zero or negative.
+std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run);
 // The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty. An operation that
 // sends a credential fails when the one to send is kept locked in the keyring.
-Result<std::optional<std::string>> buildGlobalSecurity(std::span<const std::string_view> securitySchemes);
+Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run,
+                                                       std::span<const std::string_view> securitySchemes);
 // The record of type Security that NewClient hands to the SDK: BearerAuth from buildGlobalSecurity, absent when
 // there is no credential; buildGlobalSecurity's error when the credential is kept locked.
-Result<sdk::utils::Value> SecurityRecord(std::span<const std::string_view> securitySchemes);
-// The configured time limit: none when the text is empty; a CLI validation error when it does not parse.
-Result<std::optional<std::chrono::nanoseconds>> ResolveTimeout();
+Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run,
+                                         std::span<const std::string_view> securitySchemes);
 
 }  // namespace vorn::client

@@ -719,19 +719,22 @@ std::string GetString(std::string_view key) {
   return GetConfigValue(key);
 }
 
-Credential ResolveCredential(std::string_view flagName, std::string_view flagValue, bool forRequest) {
+Credential ResolveCredential(const settings::RunSettings& run, std::string_view flagName, std::string_view flagValue,
+                             bool forRequest) {
   // A dry run sends nothing, so it has no business with the keyring.
-  return Resolve(flagName, flagValue, !(forRequest && settings::Current().dryRun));
+  return Resolve(flagName, flagValue, !(forRequest && run.dryRun));
 }
 
-std::pair<std::string, std::string> ResolveSecurityCredential(std::string_view flagName, std::string_view flagValue) {
-  Credential c = ResolveCredential(flagName, flagValue, false);
+std::pair<std::string, std::string> ResolveSecurityCredential(const settings::RunSettings& run,
+                                                              std::string_view flagName, std::string_view flagValue) {
+  Credential c = ResolveCredential(run, flagName, flagValue, false);
   return {std::move(c.value), std::move(c.source)};
 }
 
-std::pair<std::string, std::string> ResolveRequestSecurityCredential(std::string_view flagName,
+std::pair<std::string, std::string> ResolveRequestSecurityCredential(const settings::RunSettings& run,
+                                                                     std::string_view flagName,
                                                                      std::string_view flagValue) {
-  Credential c = ResolveCredential(flagName, flagValue, true);
+  Credential c = ResolveCredential(run, flagName, flagValue, true);
   return {std::move(c.value), std::move(c.source)};
 }
 

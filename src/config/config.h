@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "config/keyring.h"
+#include "settings/settings.h"
 
 namespace vorn::config {
 
@@ -71,13 +72,16 @@ struct Credential {
 };
 
 // The credential of flagName: flagValue (the flag's value when given; empty when not given, or given empty), the
-// environment, the keyring (left out for a request under --dry-run), the file.
-Credential ResolveCredential(std::string_view flagName, std::string_view flagValue, bool forRequest);
+// environment, the keyring (left out for a request when the run's settings say --dry-run), the file.
+Credential ResolveCredential(const settings::RunSettings& run, std::string_view flagName, std::string_view flagValue,
+                             bool forRequest);
 
 // ResolveCredential's value and source, with the keyring read also under --dry-run.
-std::pair<std::string, std::string> ResolveSecurityCredential(std::string_view flagName, std::string_view flagValue);
-// As ResolveSecurityCredential, without the keyring when --dry-run is true.
-std::pair<std::string, std::string> ResolveRequestSecurityCredential(std::string_view flagName,
+std::pair<std::string, std::string> ResolveSecurityCredential(const settings::RunSettings& run,
+                                                              std::string_view flagName, std::string_view flagValue);
+// As ResolveSecurityCredential, without the keyring when the run's settings say --dry-run.
+std::pair<std::string, std::string> ResolveRequestSecurityCredential(const settings::RunSettings& run,
+                                                                     std::string_view flagName,
                                                                      std::string_view flagValue);
 
 // Whether the keyring answers; probed once per process.

@@ -11,6 +11,7 @@
 #include "base/strings.h"
 #include "base/utf8.h"
 #include "flagutil/flags.h"
+#include "flagutil/runsettings.h"
 #include "json/json.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/tags.h"
@@ -241,7 +242,7 @@ class KeyWalk {
 bool strictBodyKeys(const cmdline::Command* cmd) {
   if (cmd == nullptr) return false;
   if (const std::string* a = cmd->Annotation(kStrictBodyKeysAnnotation); a != nullptr && *a == "true") return true;
-  return settings::Current().agentModeFlag;
+  return RunSettingsOf(*cmd).agentModeFlag;
 }
 
 Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err, bool writeWarning) {

@@ -1,23 +1,27 @@
-// The resolution of a run's settings: the early pass over the raw arguments, then the parsed command line with the
-// environment and configuration values it falls back to.
+// The resolution of a run's settings: the early pass over the raw arguments, then one function that makes the
+// record from it, the parsed command line (or none), the environment and the configuration.
 #include "flagutil/runsettings.h"
 
+#include <any>
 #include <cstdlib>
+#include <utility>
 
 #include "base/strings.h"
+#include "client/client.h"
 #include "cmdline/flag.h"
 #include "config/config.h"
 #include "flagutil/flags.h"
+#include "sdk/sdk.h"
 #include "settings/globalflags.h"
-#include "settings/settings.h"
 
 namespace vorn::flagutil {
 namespace {
 
 namespace flag = settings::flag;
 
-// Whether the environment has been consulted for agent mode, or an explicit --agent-mode made that moot.
-bool agentModeResolved = false;
+// The keys the record and the early pass are kept under with the root.
+constexpr char kRunSettingsKey = 0;
+constexpr char kEarlyPassKey = 0;
 
 // Declares a string flag in the throw-away set: a name already there is skipped, a shorthand already taken is
 // dropped.
@@ -29,44 +33,7 @@ void DeclareStringFlag(cmdline::FlagSet& fs, std::string_view name, std::string_
   f->noOptDefVal = std::string(noOptDefVal);
 }
 
-void ResolveAgentMode(settings::RunSettings& s, const cmdline::Command* cmd) {
-  if (cmd != nullptr) {
-    auto [value, given] = GetBoolFlag(*cmd, flag::kAgentMode);
-    s.agentModeFlagGiven = given;
-    s.agentModeFlag = given && value;
-    if (given) {
-      s.agentMode = value;
-      agentModeResolved = true;
-      return;
-    }
-  }
-  if (agentModeResolved) return;
-  agentModeResolved = true;
-  for (std::string_view marker : kAgentEnvMarkers) {
-    if (isTruthyEnvVar(std::string(marker).c_str())) {
-      s.agentMode = true;
-      return;
-    }
-  }
-}
-
-// The output form's two readings: the renderer's (the early pass and agent mode count) and the dry run's (the
-// parsed flag and the configured value only). Without a parsed command line the flag counts as not given.
-void ResolveOutputForm(settings::RunSettings& s, const cmdline::Command* cmd) {
-  s.configuredOutputFormat = config::GetString(config::kOutputFormatKey);
-  const std::string& fallback = !s.preparsedOutputFormat.empty() ? s.preparsedOutputFormat : s.configuredOutputFormat;
-  if (cmd != nullptr) {
-    s.outputFormat = ResolveOutputFormat(*cmd, fallback, s.agentMode);
-    s.requestedOutputFormat = ResolveOutputFormat(*cmd, s.configuredOutputFormat, false);
-  } else {
-    s.outputFormat = !fallback.empty()
-                         ? fallback
-                         : std::string(s.agentMode ? settings::kAgentOutputFormat : settings::kDefaultOutputFormat);
-    s.requestedOutputFormat =
-        !s.configuredOutputFormat.empty() ? s.configuredOutputFormat : std::string(settings::kDefaultOutputFormat);
-  }
-  s.form = settings::ParseOutputForm(s.outputFormat);
-}
+cmdline::Command& RootOf(cmdline::Command& cmd) { return *cmd.Root(); }
 
 }  // namespace
 
@@ -83,10 +50,39 @@ bool isTruthyEnvVar(const char* name) {
   return lower == "1" || lower == "true" || lower == "yes";
 }
 
-void PreparseRenderingFlags(cmdline::Command* target, const std::vector<std::string>& args) {
-  settings::RunSettings s = settings::Current();
-  s.preparsedOutputFormat.clear();
-  s.preparsedJq.clear();
+RunEnvironment ReadRunEnvironment() {
+  RunEnvironment env;
+  for (std::string_view marker : kAgentEnvMarkers) {
+    if (isTruthyEnvVar(std::string(marker).c_str())) {
+      env.agentMarker = true;
+      break;
+    }
+  }
+  return env;
+}
+
+RunConfiguration ReadRunConfiguration() {
+  return {.outputFormat = config::GetString(config::kOutputFormatKey), .timeout = config::GetString(flag::kTimeout)};
+}
+
+void DefineGlobalFlags(cmdline::FlagSet& flags) {
+  for (const settings::GlobalFlag& g : settings::GlobalFlags()) {
+    switch (g.kind) {
+      case settings::GlobalKind::kString:
+        flags.String(g.name, g.shorthand, g.defString, g.usage);
+        break;
+      case settings::GlobalKind::kBool:
+        flags.Bool(g.name, g.shorthand, g.defBool, g.usage);
+        break;
+      case settings::GlobalKind::kStringArray:
+        flags.StringArray(g.name, g.shorthand, {}, g.usage);
+        break;
+    }
+    if (!g.helpGroup.empty()) (void)flags.SetAnnotation(g.name, "mintforge:group", {std::string(g.helpGroup)});
+  }
+}
+
+EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std::string>& args) {
   cmdline::FlagSet fs("rendering");
   fs.SetIgnoreUnknownFlags(true);
   fs.SetInterspersed(true);
@@ -102,47 +98,97 @@ void PreparseRenderingFlags(cmdline::Command* target, const std::vector<std::str
   // A parse error (or an undeclared --help) ends the parse; what was read before it counts.
   (void)fs.Parse(args);
   (void)fs.TakeWarnings();
+  EarlyPass early;
   if (fs.Changed(flag::kAgentMode)) {
-    if (Result<bool> b = cmdline::ParseBool(fs.Lookup(flag::kAgentMode)->StringValue())) {
-      s.agentMode = *b;
-      agentModeResolved = true;
-    }
+    if (Result<bool> b = cmdline::ParseBool(fs.Lookup(flag::kAgentMode)->StringValue())) early.agentMode = *b;
   }
-  if (fs.Changed(flag::kOutputFormat)) s.preparsedOutputFormat = fs.Lookup(flag::kOutputFormat)->StringValue();
-  if (fs.Changed(flag::kJq)) s.preparsedJq = fs.Lookup(flag::kJq)->StringValue();
-  ResolveOutputForm(s, nullptr);
-  settings::Install(std::move(s));
+  if (fs.Changed(flag::kOutputFormat)) early.outputFormat = fs.Lookup(flag::kOutputFormat)->StringValue();
+  if (fs.Changed(flag::kJq)) early.jq = fs.Lookup(flag::kJq)->StringValue();
+  return early;
 }
 
-void ResolveRunSettings(const cmdline::Command* cmd) {
-  settings::RunSettings s = settings::Current();
-  ResolveAgentMode(s, cmd);
+settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunEnvironment& env,
+                                         const RunConfiguration& config) {
+  settings::RunSettings s;
+
+  s.agentMode = early.agentMode.value_or(env.agentMarker);
+  std::string formFlag;
+  bool formGiven = false;
+  bool jqGiven = false;
+  std::string color(settings::kColorModes[0]);
+  std::string timeoutText = config.timeout;
+  std::string server;
+  std::vector<std::string> headers;
   if (cmd != nullptr) {
-    std::tie(s.outputFormatFlag, s.outputFormatGiven) = GetStringFlag(*cmd, flag::kOutputFormat);
-    std::tie(s.jq, s.jqGiven) = GetStringFlag(*cmd, flag::kJq);
+    if (auto [value, given] = GetBoolFlag(*cmd, flag::kAgentMode); given) {
+      s.agentMode = value;
+      s.agentModeFlag = value;
+    }
+    std::tie(formFlag, formGiven) = GetStringFlag(*cmd, flag::kOutputFormat);
+    std::tie(s.jq, jqGiven) = GetStringFlag(*cmd, flag::kJq);
     s.rawOutput = GetBoolFlag(*cmd, flag::kRawOutput).first;
-    s.color = GetStringFlag(*cmd, flag::kColor).first;
+    color = GetStringFlag(*cmd, flag::kColor).first;
     s.includeHeaders = GetBoolFlag(*cmd, flag::kIncludeHeaders).first;
     s.dryRun = GetBoolFlag(*cmd, flag::kDryRun).first;
     s.debug = GetBoolFlag(*cmd, flag::kDebug).first;
-    auto [timeout, timeoutGiven] = GetStringFlag(*cmd, flag::kTimeout);
-    s.timeout = timeoutGiven && !timeout.empty() ? timeout : config::GetString(flag::kTimeout);
+    if (auto [timeout, given] = GetStringFlag(*cmd, flag::kTimeout); given && !timeout.empty()) {
+      timeoutText = std::move(timeout);
+    }
     s.serverURL = GetStringFlag(*cmd, flag::kServerURL).first;
-    s.server = GetStringFlag(*cmd, flag::kServer).first;
-    s.headers = GetStringArrayFlag(*cmd, flag::kHeader).first;
-    auto [bearerAuth, bearerAuthGiven] = GetStringFlag(*cmd, flag::kBearerAuth);
-    s.bearerAuth = bearerAuthGiven ? std::move(bearerAuth) : std::string();
+    server = GetStringFlag(*cmd, flag::kServer).first;
+    headers = GetStringArrayFlag(*cmd, flag::kHeader).first;
+    if (auto [bearerAuth, given] = GetStringFlag(*cmd, flag::kBearerAuth); given) s.bearerAuth = std::move(bearerAuth);
     // The interaction switches are the root's, whatever a command of the same flag name defines.
     std::tie(s.interactive, s.interactiveGiven) = GetBoolFlag(*cmd->Root(), flag::kInteractive);
     s.noInteractive = GetBoolFlag(*cmd->Root(), flag::kNoInteractive).first;
   }
-  ResolveOutputForm(s, cmd);
-  settings::Install(std::move(s));
+
+  // The output form has two readings: the renderer's (the early pass and agent mode count) and the dry run's (the
+  // parsed flag and the configured value only).
+  const std::string& fallback = !early.outputFormat.empty() ? early.outputFormat : config.outputFormat;
+  std::string_view form = formGiven ? std::string_view(formFlag)
+                          : !fallback.empty()
+                              ? std::string_view(fallback)
+                              : (s.agentMode ? settings::kAgentOutputFormat : settings::kDefaultOutputFormat);
+  std::string_view requested = formGiven                      ? std::string_view(formFlag)
+                               : !config.outputFormat.empty() ? std::string_view(config.outputFormat)
+                                                              : settings::kDefaultOutputFormat;
+  s.form = settings::ParseOutputForm(form);
+  s.formExplicit = !early.outputFormat.empty() || formGiven || !config.outputFormat.empty();
+  s.errorJq = jqGiven && !s.jq.empty() ? s.jq : early.jq;
+  s.jsonDryRun = s.dryRun && (settings::ParseOutputForm(requested) == settings::OutputForm::kJSON || jqGiven);
+  s.color = settings::ParseColorMode(color);
+
+  s.timeLimit = client::ParseTimeLimit(timeoutText);
+  s.serverURLError = ValidateServerURL(s.serverURL);
+  s.serverIndex = client::ServerIndex(server, sdk::ServerList().size());
+  s.headers = client::ParseCallHeaders(headers);
+  return s;
 }
 
-void ResetRunSettingsForTest() {
-  agentModeResolved = false;
-  settings::Install(settings::RunSettings());
+void KeepRunSettings(cmdline::Command& cmd, settings::RunSettings run) {
+  RootOf(cmd).Keep(&kRunSettingsKey, std::move(run));
+}
+
+const settings::RunSettings& RunSettingsOf(const cmdline::Command& cmd) {
+  static const settings::RunSettings kNone;
+  const std::any* kept = cmd.Root()->Kept(&kRunSettingsKey);
+  const settings::RunSettings* run = kept != nullptr ? std::any_cast<settings::RunSettings>(kept) : nullptr;
+  return run != nullptr ? *run : kNone;
+}
+
+void KeepEarlyPass(cmdline::Command& cmd, EarlyPass early) { RootOf(cmd).Keep(&kEarlyPassKey, std::move(early)); }
+
+const EarlyPass& EarlyPassOf(const cmdline::Command& cmd) {
+  static const EarlyPass kNone;
+  const std::any* kept = cmd.Root()->Kept(&kEarlyPassKey);
+  const EarlyPass* early = kept != nullptr ? std::any_cast<EarlyPass>(kept) : nullptr;
+  return early != nullptr ? *early : kNone;
+}
+
+const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd) {
+  KeepRunSettings(cmd, ResolveRunSettings(EarlyPassOf(cmd), &cmd, ReadRunEnvironment(), ReadRunConfiguration()));
+  return RunSettingsOf(cmd);
 }
 
 }  // namespace vorn::flagutil

@@ -1,31 +1,66 @@
 // Resolving a run's settings (settings/settings.h) from the raw arguments, the parsed command line, the environment
-// and the configuration: the only code that reads the global flags by name.
+// and the configuration: the only code that reads the global flags by name. The record is kept with the root of
+// the command tree it was resolved for, and the command layer hands it to the layers below.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cmdline/command.h"
+#include "settings/settings.h"
 
 namespace vorn::flagutil {
+
+// Declares the global flags on flags (the root's persistent set), from the table, with their help groups.
+void DefineGlobalFlags(cmdline::FlagSet& flags);
+
+// What the early pass found in the raw arguments: the global flags the table marks for it.
+struct EarlyPass {
+  std::optional<bool> agentMode;  // a --agent-mode that parses as a boolean
+  std::string outputFormat;       // empty: not given
+  std::string jq;                 // empty: not given
+};
+
+// The environment a run's settings read: whether an agent environment marker is set.
+struct RunEnvironment {
+  bool agentMarker = false;
+};
+RunEnvironment ReadRunEnvironment();
+
+// The configured values a run's settings fall back to (the environment's VORN_*, else the configuration file).
+struct RunConfiguration {
+  std::string outputFormat;
+  std::string timeout;
+};
+RunConfiguration ReadRunConfiguration();
 
 // The early pass: a throw-away, never-failing parse of the raw arguments (without the program name) that picks out
 // the global flags the table marks for it (--agent-mode, --output-format/-o, --jq/-q), so that errors of the real
 // parse render in the asked-for form. With a target, its inherited persistent flags are merged into its flag set
-// first (a side effect on target), so that their values are skipped as values. Installs the result.
-void PreparseRenderingFlags(cmdline::Command* target, const std::vector<std::string>& args);
+// first (a side effect on target), so that their values are skipped as values.
+EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std::string>& args);
 
-// Resolves the settings from what cmd's parse left (none: the environment and the early pass only) and installs
-// them. Agent mode: an explicit --agent-mode always wins; otherwise the agent environment markers are scanned, once
-// per process. Called when a command line is about to run and again before its outcome is told.
-void ResolveRunSettings(const cmdline::Command* cmd);
+// The one resolution of a run's settings. Without a command (before the parse, for the errors raised then) the
+// flags count as not given; with one, they are what its parse left. Agent mode: an explicit --agent-mode wins (the
+// parsed one, else the early pass's), else the agent environment markers decide.
+settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunEnvironment& env,
+                                         const RunConfiguration& config);
+
+// The record kept with cmd's root: the settings the run resolved last, and the early pass they were resolved from.
+// A tree nothing was kept with answers the settings of no flag, environment or configuration.
+void KeepRunSettings(cmdline::Command& cmd, settings::RunSettings run);
+const settings::RunSettings& RunSettingsOf(const cmdline::Command& cmd);
+void KeepEarlyPass(cmdline::Command& cmd, EarlyPass early);
+const EarlyPass& EarlyPassOf(const cmdline::Command& cmd);
+
+// The resolution after the parse: cmd's parsed flags with the early pass kept with its root, the environment and
+// the configuration as they are now; the result is kept with the root and returned.
+const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd);
 
 // The agent environment markers, in the order they are tested.
 extern const std::vector<std::string_view> kAgentEnvMarkers;
 // The variable's value lower-cased is exactly "1", "true" or "yes".
 bool isTruthyEnvVar(const char* name);
-
-// Forgets the settings and whether the environment was consulted (tests only).
-void ResetRunSettingsForTest();
 
 }  // namespace vorn::flagutil

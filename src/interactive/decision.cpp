@@ -4,8 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "flagutil/runsettings.h"
 #include "output/mode.h"
-#include "settings/settings.h"
 #include "tui/terminal.h"
 
 namespace vorn::interactive {
@@ -35,14 +35,14 @@ Error Decision::ValidateDirectExplore() const {
 Decision Resolve(const cmdline::Command* cmd) {
   Decision d;
   if (cmd == nullptr) return d;
-  const settings::RunSettings& s = settings::Current();
+  const settings::RunSettings& s = flagutil::RunSettingsOf(*cmd);
   const bool interactive = s.interactive;
   const bool given = s.interactiveGiven;
   const bool noInteractive = s.noInteractive;
   d.Terminal = terminalPair();
   d.Injected = hasInjectedPrompter(*cmd);
   d.Enabled = interactive;
-  if (noInteractive || output::IsAgentMode()) d.Enabled = false;
+  if (noInteractive || output::IsAgentMode(s)) d.Enabled = false;
   d.Disabled = noInteractive;
   d.InteractiveFalse = given && !interactive;
   return d;

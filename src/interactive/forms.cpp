@@ -10,6 +10,7 @@
 #include "base/strings.h"
 #include "base/timeval.h"
 #include "flagutil/flags.h"
+#include "flagutil/runsettings.h"
 #include "interactive/theme.h"
 #include "json/json.h"
 #include "output/mode.h"
@@ -296,7 +297,7 @@ void printCommandHeader(cmdline::Command& cmd, int required, int optional) {
   std::ostream& err = cmd.ErrOrStderr();
   // The header goes to standard error, which may be a file while the form itself is on the terminal: only a
   // stream that is to be coloured gets any escape sequence.
-  const bool color = output::ShouldColorize(settings::Current().color, err);
+  const bool color = output::ShouldColorize(flagutil::RunSettingsOf(cmd), err);
   auto render = [color](const tui::Style& style, std::string_view text) {
     return color ? style.Render(text) : std::string(text);
   };

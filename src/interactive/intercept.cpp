@@ -259,7 +259,7 @@ void interceptCommand(cmdline::Command& cmd) {
       Error err = validateArgs(self, args, exec->argsCheck);
       if (!err) return {};
       if (usage::UsageRequested(&self) || documentationRequested(self)) return err;
-      flagutil::ResolveRunSettings(&self);
+      flagutil::ResolveParsedRunSettings(self);
       if (Resolve(&self).PromptRequiredInputs() && hasMissingDeclaredRequiredArg(self, args, exec->declarations)) {
         exec->deferredArgs = true;
         return {};

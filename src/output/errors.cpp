@@ -56,21 +56,19 @@ vorn::Result<std::string> EncodeObject(const ErrorObject& obj) {
 }
 
 // Write errors are of no interest here: the failure being reported matters more.
-void WriteJSON(const Target& target, std::string_view bytes) { (void)printJSON(target.Err(), bytes, ColorEnabled()); }
+void WriteJSON(const Target& target, std::string_view bytes) {
+  (void)printJSON(target.Err(), bytes, ColorEnabled(target.run));
+}
 
-void AddResponseHeaders(const vorn::Error& err, ErrorObject& obj) {
-  if (!wantsHeaders()) return;
+void AddResponseHeaders(const Target& target, const vorn::Error& err, ErrorObject& obj) {
+  if (!wantsHeaders(target.run)) return;
   std::optional<http::Header> headers = extractErrorResponseHeaders(err);
   if (!headers || headers->empty()) return;
   auto flat = sdk::utils::MarshalJSON(flattenHeaders(*headers), sdk::utils::kAny);
   if (flat) obj[std::string(kResponseHeadersKey)] = *flat;
 }
 
-std::string JqForCLIError() {
-  const settings::RunSettings& s = settings::Current();
-  if (s.jqGiven && !s.jq.empty()) return s.jq;
-  return s.preparsedJq;
-}
+std::string JqForCLIError(const settings::RunSettings& run) { return run.errorJq; }
 
 // How long an error body's text may grow when it is indented: indentation grows with the depth times the size, so
 // a body of a few kilobytes nested thousands deep would otherwise come out as hundreds of megabytes. Past this the
@@ -283,7 +281,7 @@ class StreamedObject {
 bool WriteErrorObject(const Target& target, const StreamedObject& obj, size_t bodySize) {
   std::ostream& w = target.Err();
   const bool compact = !obj.fitsIndented(ErrorTextBudget(bodySize));
-  if (ColorEnabled()) {
+  if (ColorEnabled(target.run)) {
     // The colouriser needs the whole text.
     std::ostringstream text;
     {
@@ -311,9 +309,9 @@ void MergeMachineFields(StreamedObject& obj, const vorn::Error& err) {
   for (auto& [key, value] : extra) obj.set(key, std::move(value));
 }
 
-void AddHeaders(const vorn::Error& err, StreamedObject& obj) {
+void AddHeaders(const Target& target, const vorn::Error& err, StreamedObject& obj) {
   ErrorObject headers;
-  AddResponseHeaders(err, headers);
+  AddResponseHeaders(target, err, headers);
   for (auto& [key, value] : headers) obj.set(key, std::move(value));
 }
 
@@ -380,25 +378,23 @@ void WriteErrorBody(OutputBuffer& out, std::string_view text) {
 
 }  // namespace
 
-bool shouldClassifyError() { return IsAgentMode(); }
+bool shouldClassifyError(const settings::RunSettings& run) { return IsAgentMode(run); }
 
 vorn::Error Error(const Target& target, const vorn::Error& err) {
   if (!err) return {};
-  std::string format = resolveOutputFormat();
-  std::string jq = JqExpression();
+  std::string jq = JqExpression(target.run);
   Classification c = Classify(target.hints, withErrorOrigin(err, kOriginAPI));
-  if (shouldClassifyError()) return renderClassifiedError(target, err, c);
-  return renderUnclassifiedAPIError(target, err, c, shouldRenderStructuredError(format, jq));
+  if (shouldClassifyError(target.run)) return renderClassifiedError(target, err, c);
+  return renderUnclassifiedAPIError(target, err, c, shouldRenderStructuredError(target.run, jq));
 }
 
 vorn::Error CLIError(const Target& target, const vorn::Error& err) {
   if (!err) return {};
   if (IsRendered(err)) return err;
-  std::string jq = JqForCLIError();
-  std::string format = resolveOutputFormat();
+  std::string jq = JqForCLIError(target.run);
   Classification c = Classify(target.hints, withErrorOrigin(err, kOriginCLI));
-  if (shouldClassifyError()) return renderClassifiedError(target, err, c);
-  if (shouldRenderStructuredError(format, jq)) {
+  if (shouldClassifyError(target.run)) return renderClassifiedError(target, err, c);
+  if (shouldRenderStructuredError(target.run, jq)) {
     ErrorObject obj{{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ExitCodeFor(c.Type))}};
     mergeMachineErrorFields(obj, err);
     std::vector<std::string> hints = errorCLIHints(err);
@@ -432,7 +428,7 @@ void renderStructuredError(const Target& target, const vorn::Error& err, const C
   EnvelopeSources src;
   StreamedObject obj;
   ClassifiedEnvelope(err, c, src, obj);
-  AddHeaders(err, obj);
+  AddHeaders(target, err, obj);
   if (WriteErrorObject(target, obj, c.RawBody.size())) return;
   ErrorObject small{{"error", JSONText(err.Text())},
                     {"error_type", JSONText(c.Type)},
@@ -485,7 +481,7 @@ void renderUnclassifiedStructuredAPIError(const Target& target, const vorn::Erro
   }
   if (IsCredentialStatus(status)) obj.set("_hint", JSONText(kCredentialHint));
   obj.set("exit_code", JSONInt(ExitCodeFor(c.Type)));
-  AddHeaders(err, obj);
+  AddHeaders(target, err, obj);
   if (WriteErrorObject(target, obj, raw.size())) return;
   if (auto bytes = EncodeObject({{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ExitCodeFor(c.Type))}})) {
     WriteJSON(target, *bytes);
@@ -520,9 +516,9 @@ std::string ResponseMediaType(const vorn::Error& err) {
 
 void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& err, const Classification& c) {
   std::ostream& w = target.Err();
-  if (wantsHeaders()) {
+  if (wantsHeaders(target.run)) {
     if (auto headers = extractErrorResponseHeaders(err); headers && !headers->empty()) {
-      (void)printResponseHeadersPretty(w, *headers, ColorEnabled());
+      (void)printResponseHeadersPretty(w, *headers, ColorEnabled(target.run));
     }
   }
   // The body and the message come from the gateway: on a terminal their control characters are shown, not run.

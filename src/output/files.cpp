@@ -241,7 +241,7 @@ vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationRespons
     return Errorf("failed to verify output file: %w", PathError("stat", abs, errno));
   }
   FileEnvelope env{abs, static_cast<int64_t>(st.st_size)};
-  if (!IsMachineMode()) {
+  if (!IsMachineMode(target.run)) {
     std::ostream& e = target.Err();
     e << Format("Wrote %s (%d bytes)", env.path, env.size_bytes) << '\n';
   }
@@ -250,14 +250,14 @@ vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationRespons
 
 vorn::Error renderPathEnvelope(const Target& target, const std::string& path, const FileEnvelope& envelope) {
   std::ostream& w = target.Out();
-  const settings::OutputForm form = settings::Current().form;
-  const std::string jq = JqExpression();
-  const bool color = ColorEnabled();
+  const settings::OutputForm form = target.run.form;
+  const std::string jq = JqExpression(target.run);
+  const bool color = ColorEnabled(target.run);
   Value env = EnvelopeValue(envelope);
   auto text = sdk::utils::MarshalJSON(env, sdk::utils::kAny);
   if (!text) return text.error();
 
-  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(), target.Err());
+  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(target.run), target.Err());
   if (form == OutputForm::kJSON || form == OutputForm::kTOON || form == OutputForm::kYAML) {
     auto doc = json::Document::ParseView(*text);
     if (!doc) return doc.error();
@@ -306,7 +306,7 @@ vorn::Error CheckBinaryOutput(const Target& target) {
   }
   if (!target.outputFile.empty()) return {};
   if (target.outputB64) return {};
-  if (settings::Current().dryRun) return {};
+  if (target.run.dryRun) return {};
   if (!IsInteractiveTTY(target.Out())) return {};
   return clierrors::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
 }
@@ -314,7 +314,7 @@ vorn::Error CheckBinaryOutput(const Target& target) {
 vorn::Error RenderBinaryResponse(const Target& target, const sdk::utils::OperationResponse& response) {
   if (!target.outputFile.empty()) return WriteToFile(target, response, target.outputFile);
   if (target.outputB64) return WriteBase64(target, response);
-  if (!settings::Current().dryRun && IsBinaryTTYBlocked(target, response)) {
+  if (!target.run.dryRun && IsBinaryTTYBlocked(target, response)) {
     return clierrors::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
   }
   return Result(target, response);

@@ -6,39 +6,32 @@
 #include <cstdlib>
 
 #include "base/streams.h"
-#include "settings/settings.h"
 
 namespace vorn::output {
 
+using settings::ColorMode;
 using settings::OutputForm;
 
-bool IsAgentMode() { return settings::Current().agentMode; }
+bool IsAgentMode(const settings::RunSettings& run) { return run.agentMode; }
 
-std::string resolveOutputFormat() { return settings::Current().outputFormat; }
+OutputForm resolveOutputFormat(const settings::RunSettings& run) { return run.form; }
 
-bool outputFormatExplicit() {
-  const settings::RunSettings& s = settings::Current();
-  return !s.preparsedOutputFormat.empty() || s.outputFormatGiven || !s.configuredOutputFormat.empty();
-}
+bool outputFormatExplicit(const settings::RunSettings& run) { return run.formExplicit; }
 
-bool WantsRawJSON() {
-  const settings::RunSettings& s = settings::Current();
-  return !s.jq.empty() || s.form == OutputForm::kJSON;
-}
+bool WantsRawJSON(const settings::RunSettings& run) { return !run.jq.empty() || run.form == OutputForm::kJSON; }
 
-bool IsMachineMode() {
-  const settings::RunSettings& s = settings::Current();
-  if (s.agentMode) return true;
-  if (!s.jq.empty()) return true;
-  return s.form != OutputForm::kPretty && s.form != OutputForm::kTable;
+bool IsMachineMode(const settings::RunSettings& run) {
+  if (run.agentMode) return true;
+  if (!run.jq.empty()) return true;
+  return run.form != OutputForm::kPretty && run.form != OutputForm::kTable;
 }
 
 namespace {
 
-bool ColorizeDescriptor(std::string_view mode, int fd) {
-  if (IsAgentMode()) return false;
-  if (mode == "never") return false;
-  if (mode == "always") return true;
+bool ColorizeDescriptor(const settings::RunSettings& run, int fd) {
+  if (IsAgentMode(run)) return false;
+  if (run.color == ColorMode::kNever) return false;
+  if (run.color == ColorMode::kAlways) return true;
   if (std::getenv("NO_COLOR")) return false;
   if (std::getenv("FORCE_COLOR")) return true;
   return fd >= 0 && isatty(fd) == 1;
@@ -46,12 +39,14 @@ bool ColorizeDescriptor(std::string_view mode, int fd) {
 
 }  // namespace
 
-bool ShouldColorize(std::string_view mode) { return ColorizeDescriptor(mode, STDOUT_FILENO); }
+bool ShouldColorize(const settings::RunSettings& run) { return ColorizeDescriptor(run, STDOUT_FILENO); }
 
-bool ShouldColorize(std::string_view mode, std::ostream& w) { return ColorizeDescriptor(mode, StreamDescriptor(w)); }
+bool ShouldColorize(const settings::RunSettings& run, std::ostream& w) {
+  return ColorizeDescriptor(run, StreamDescriptor(w));
+}
 
-bool shouldRenderStructuredError(std::string_view format, std::string_view jq) {
-  return IsAgentMode() || format == "json" || !jq.empty();
+bool shouldRenderStructuredError(const settings::RunSettings& run, std::string_view jq) {
+  return IsAgentMode(run) || resolveOutputFormat(run) == OutputForm::kJSON || !jq.empty();
 }
 
 }  // namespace vorn::output

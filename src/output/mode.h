@@ -6,24 +6,28 @@
 #include <string>
 #include <string_view>
 
+#include "settings/settings.h"
+
 namespace vorn::output {
 
+// Each reads the run's settings.
 // Whether the run is in agent mode (the explicit --agent-mode, else the agent environment markers).
-bool IsAgentMode();
+bool IsAgentMode(const settings::RunSettings& run);
 
-// --output-format, else the pre-parsed one, else VORN_OUTPUT_FORMAT / the config file, else "toon" in agent
-// mode, else "pretty". Returned unvalidated.
-std::string resolveOutputFormat();
+// --output-format, else the pre-parsed one, else VORN_OUTPUT_FORMAT / the config file, else toon in agent mode,
+// else pretty; kOther for a text no form answers to.
+settings::OutputForm resolveOutputFormat(const settings::RunSettings& run);
 // Whether the format was asked for (the flag, the early pass or the configured value), not defaulted.
-bool outputFormatExplicit();
-// --jq is set or the format is "json": the body is printed as received.
-bool WantsRawJSON();
-// Agent mode, --jq, or any format other than "pretty" and "table".
-bool IsMachineMode();
-// Colour for the --color mode text ("auto", "always", "never") on standard output.
-bool ShouldColorize(std::string_view mode);
-// The same decision for text written to w: "auto" colours only when w is a terminal.
-bool ShouldColorize(std::string_view mode, std::ostream& w);
-bool shouldRenderStructuredError(std::string_view format, std::string_view jq);
+bool outputFormatExplicit(const settings::RunSettings& run);
+// --jq is set or the format is json: the body is printed as received.
+bool WantsRawJSON(const settings::RunSettings& run);
+// Agent mode, --jq, or any format other than pretty and table.
+bool IsMachineMode(const settings::RunSettings& run);
+// Colour for the run's --color mode on standard output; never in agent mode.
+bool ShouldColorize(const settings::RunSettings& run);
+// The same decision for text written to w: auto colours only when w is a terminal.
+bool ShouldColorize(const settings::RunSettings& run, std::ostream& w);
+// Agent mode, the json form, or a filter (jq: the one the error at hand takes).
+bool shouldRenderStructuredError(const settings::RunSettings& run, std::string_view jq);
 
 }  // namespace vorn::output

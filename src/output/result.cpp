@@ -90,11 +90,11 @@ struct Release {
 vorn::Error result(const Target& target, const Value& value, const TypeDesc& type,
                    const sdk::utils::OperationResponse* response, const Release& release = {}) {
   std::ostream& w = target.Out();
-  const settings::OutputForm form = settings::Current().form;
-  const std::string jq = JqExpression();
-  const bool color = ColorEnabled();
-  const bool rawOutput = jqRawOutput();
-  const bool withHeaders = wantsHeaders();
+  const settings::OutputForm form = target.run.form;
+  const std::string jq = JqExpression(target.run);
+  const bool color = ColorEnabled(target.run);
+  const bool rawOutput = jqRawOutput(target.run);
+  const bool withHeaders = wantsHeaders(target.run);
 
   ResultContent content = extractResultContent(value, type);
   if (content.kind == ResultContent::Kind::Stream) return CopyStream(w, *content.stream);
@@ -361,10 +361,10 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
   return WriteBuffered(w, out);
 }
 
-bool wantsHeaders() { return settings::Current().includeHeaders; }
-bool jqRawOutput() { return settings::Current().rawOutput; }
-std::string JqExpression() { return settings::Current().jq; }
-bool ColorEnabled() { return ShouldColorize(settings::Current().color); }
+bool wantsHeaders(const settings::RunSettings& run) { return run.includeHeaders; }
+bool jqRawOutput(const settings::RunSettings& run) { return run.rawOutput; }
+std::string JqExpression(const settings::RunSettings& run) { return run.jq; }
+bool ColorEnabled(const settings::RunSettings& run) { return ShouldColorize(run); }
 
 vorn::Error CopyStream(std::ostream& w, http::Body& stream) {
   std::vector<char> buf(kCopyBufferSize);

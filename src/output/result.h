@@ -96,10 +96,10 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
 vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color);
 
 // ---- settings read from the run's record ----
-bool wantsHeaders();         // --include-headers
-bool jqRawOutput();          // --raw-output
-std::string JqExpression();  // --jq
-bool ColorEnabled();         // ShouldColorize of --color
+bool wantsHeaders(const settings::RunSettings& run);         // --include-headers
+bool jqRawOutput(const settings::RunSettings& run);          // --raw-output
+std::string JqExpression(const settings::RunSettings& run);  // --jq
+bool ColorEnabled(const settings::RunSettings& run);         // ShouldColorize of --color
 
 // Copies a byte stream to w through a fixed buffer, closing the stream on every path.
 vorn::Error CopyStream(std::ostream& w, http::Body& stream);

@@ -152,10 +152,10 @@ vorn::Error JoinErrors(vorn::Error a, vorn::Error b) {
 vorn::Error StreamResult(const Target& target, const sdk::utils::OperationResponse& response,
                          std::string_view fieldName) {
   std::ostream& w = target.Out();
-  const settings::OutputForm form = settings::Current().form;
-  const bool color = ColorEnabled();
-  const std::string jq = JqExpression();
-  const bool rawOutput = jqRawOutput();
+  const settings::OutputForm form = target.run.form;
+  const bool color = ColorEnabled(target.run);
+  const std::string jq = JqExpression(target.run);
+  const bool rawOutput = jqRawOutput(target.run);
 
   const Value& record = response.Record;
   if (record.absent()) return {};
@@ -277,7 +277,7 @@ bool isErrorDiscriminator(std::string_view name) {
 std::optional<streamProjector> newStreamProjector(const Target& target) {
   const std::string& select = target.streamSelect;
   if (select.empty()) return std::nullopt;
-  if (!JqExpression().empty() || outputFormatExplicit()) return std::nullopt;
+  if (!JqExpression(target.run).empty() || outputFormatExplicit(target.run)) return std::nullopt;
   if (target.rawResponse) return std::nullopt;
   return streamProjector(splitJSONPointer(select), select);
 }

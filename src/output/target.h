@@ -1,16 +1,20 @@
 // The command a renderer writes for, as the renderers see it: its two streams and the facts of its own that shape
 // what is written. The command layer makes one from the parsed command; nothing in output reads a command or its
-// flags, and a run's settings come from its record.
+// flags: a run's settings come with the target, as the record the command layer resolved for the run.
 #pragma once
 
 #include <ostream>
 #include <string>
+
+#include "settings/settings.h"
 
 namespace vorn::output {
 
 struct Target {
   std::ostream* out = nullptr;  // the command's standard output
   std::ostream* err = nullptr;  // its error stream
+  // The settings of the run the command belongs to.
+  settings::RunSettings run;
   // The command's extra hints per reason (kCommandHintsAnnotation); empty when it declares none.
   std::string hints;
   // The JSON pointer an event stream's text is projected through (kStreamSelectAnnotation); empty: none. A given

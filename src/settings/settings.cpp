@@ -1,17 +1,7 @@
-// The settings of the run in progress: one record per process, replaced at each step of the resolution.
+// The texts the settings' enumerations are given as.
 #include "settings/settings.h"
 
-#include <utility>
-
 namespace vorn::settings {
-namespace {
-
-RunSettings& Stored() {
-  static RunSettings settings;
-  return settings;
-}
-
-}  // namespace
 
 OutputForm ParseOutputForm(std::string_view text) {
   if (text == "pretty") return OutputForm::kPretty;
@@ -22,12 +12,10 @@ OutputForm ParseOutputForm(std::string_view text) {
   return OutputForm::kOther;
 }
 
-const RunSettings& Current() { return Stored(); }
-
-void Install(RunSettings settings) { Stored() = std::move(settings); }
-
-ScopedSettings::ScopedSettings(RunSettings settings) : saved_(Current()) { Install(std::move(settings)); }
-
-ScopedSettings::~ScopedSettings() { Install(std::move(saved_)); }
+ColorMode ParseColorMode(std::string_view text) {
+  if (text == "always") return ColorMode::kAlways;
+  if (text == "never") return ColorMode::kNever;
+  return ColorMode::kAuto;
+}
 
 }  // namespace vorn::settings

@@ -1,10 +1,15 @@
 // A run's settings: what the global flags, the environment and the configuration file decide for one command
-// line, resolved in one place (flagutil/runsettings) and read by every layer below the command tree.
+// line, resolved in one place (flagutil/runsettings) and handed to every layer below the command tree that needs
+// them. The record holds decisions, each parsed and checked once; nothing here reads a flag or the environment.
 #pragma once
 
+#include <chrono>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "base/error.h"
 
 namespace vorn::settings {
 
@@ -13,61 +18,53 @@ namespace vorn::settings {
 enum class OutputForm { kPretty, kJSON, kYAML, kTable, kTOON, kOther };
 OutputForm ParseOutputForm(std::string_view text);
 
-struct RunSettings {
-  // --output-format as the parse left it, and what the early pass found in the raw arguments (empty: not given).
-  std::string outputFormatFlag;
-  bool outputFormatGiven = false;
-  std::string preparsedOutputFormat;
-  // VORN_OUTPUT_FORMAT, else the configuration file's value.
-  std::string configuredOutputFormat;
-  // The flag, else the early pass, else the configured value, else toon in agent mode, else pretty.
-  std::string outputFormat = "pretty";
-  OutputForm form = OutputForm::kPretty;
-  // The flag, else the configured value, else pretty: agent mode and the early pass play no part.
-  std::string requestedOutputFormat = "pretty";
+// --color; a text no mode answers to (refused by the root's check) colours as auto does.
+enum class ColorMode { kAuto, kAlways, kNever };
+ColorMode ParseColorMode(std::string_view text);
 
+struct RunSettings {
+  // The flag, else the early pass, else the configured value (VORN_OUTPUT_FORMAT, else the configuration file),
+  // else toon in agent mode, else pretty.
+  OutputForm form = OutputForm::kPretty;
+  // Whether the form was asked for (the flag, the early pass or the configured value), not defaulted.
+  bool formExplicit = false;
+  // --jq as parsed; and the filter an error takes: the parsed one when given non-empty, else the early pass's, so
+  // that a failure of the parse itself is filtered too.
   std::string jq;
-  bool jqGiven = false;
-  std::string preparsedJq;
+  std::string errorJq;
   bool rawOutput = false;
-  std::string color = "auto";
+  ColorMode color = ColorMode::kAuto;
   bool includeHeaders = false;
 
   bool dryRun = false;
+  // Under --dry-run, whether the preview is one JSON object per request: the form the flag, else the configured
+  // value, asks for (agent mode and the early pass play no part) is json, or --jq was given.
+  bool jsonDryRun = false;
   bool debug = false;
+  // The explicit --agent-mode (the parsed one, else the early pass's), else the agent environment markers.
   bool agentMode = false;
-  // --agent-mode as given on the parsed command line (not the early pass, not the environment).
-  bool agentModeFlagGiven = false;
+  // --agent-mode given true on the parsed command line (not the early pass, not the environment).
   bool agentModeFlag = false;
 
-  // --timeout when given and non-empty, else the configured value.
-  std::string timeout;
+  // The time limit (--timeout when given and non-empty, else the configured value): none when unset; the CLI
+  // validation error "invalid --timeout value %q: %w" when it does not parse.
+  Result<std::optional<std::chrono::nanoseconds>> timeLimit;
+  // --server-url, and its refusal when it cannot be used (none: empty or usable).
   std::string serverURL;
-  std::string server;
-  std::vector<std::string> headers;
+  Error serverURLError;
+  // --server as an index into the SDK's server list: none when not given, else the index or its CLI validation
+  // error.
+  Result<std::optional<int>> serverIndex;
+  // The --header entries as fields to set on each call: none without entries, else the fields or the CLI validation
+  // error of a malformed entry.
+  Result<std::optional<std::map<std::string, std::string>>> headers;
   // --bearer-auth when given (empty: not given, or given empty); the environment, keyring and file come after it.
   std::string bearerAuth;
 
+  // The root's interaction switches.
   bool interactive = true;
   bool interactiveGiven = false;
   bool noInteractive = false;
-};
-
-// The settings of the run in progress.
-const RunSettings& Current();
-// Replaces them; the resolver's and tests' business.
-void Install(RunSettings settings);
-
-// Installs the given settings for a scope and puts the earlier ones back at its end (tests).
-class ScopedSettings {
- public:
-  explicit ScopedSettings(RunSettings settings);
-  ~ScopedSettings();
-  ScopedSettings(const ScopedSettings&) = delete;
-  ScopedSettings& operator=(const ScopedSettings&) = delete;
-
- private:
-  RunSettings saved_;
 };
 
 }  // namespace vorn::settings

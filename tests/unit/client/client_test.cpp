@@ -21,6 +21,7 @@
 #include "sdk/utils/security.h"
 #include "settings/settings.h"
 #include "support/fake_body.h"
+#include "support/global_flags.h"
 #include "testclient/testclient.h"
 
 namespace vorn::client {
@@ -61,7 +62,6 @@ struct World {
                  std::string configFile = "") {
     for (const char* name : kEnvNames) unsetenv(name);
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
-    flagutil::ResetRunSettingsForTest();
     std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("vorn-client-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(home);
@@ -74,38 +74,31 @@ struct World {
     EXPECT_FALSE(config::Init("vorn", "VORN"));
 
     root = std::make_unique<Command>("vorn", "Gateway client");
-    cmdline::FlagSet& g = root->PersistentFlags();
-    g.Bool("dry-run", "", false, "Preview");
-    g.Bool("debug", "", false, "Log");
-    g.String("output-format", "o", "pretty", "Format");
-    g.String("jq", "", "", "Filter");
-    g.String("server-url", "", "", "Server URL");
-    g.String("server", "", "", "Server index");
-    g.String("timeout", "", "", "Time limit");
-    g.String("bearer-auth", "", "", "Credential");
-    g.StringArray("header", "H", {}, "Header");
+    testsupport::DeclareGlobalFlags(*root);
     create = root->AddCommand(std::make_unique<Command>("create", "Create"));
   }
   ~World() {
     for (const char* name : kEnvNames) unsetenv(name);
     config::SetKeyringBackendForTesting(nullptr);
     config::ResetForTesting();
-    flagutil::ResetRunSettingsForTest();
   }
 
   Command& Parse(const std::vector<std::string>& args) {
     Error err = create->ParseFlags(args);
     EXPECT_FALSE(err) << err.Text();
-    flagutil::ResolveRunSettings(create);
+    testsupport::ResolveParsed(*create);
     return *create;
   }
+  // The settings the last Parse resolved.
+  const settings::RunSettings& Run() const { return flagutil::RunSettingsOf(*create); }
 };
 
 constexpr std::string_view kBearer[] = {"BearerAuth"};
 
 // The SDK root of a parsed command, with the test run's client offered as the command layer offers it.
 Result<sdk::Vorn> NewClientFor(Command& cmd, std::span<const std::string_view> securitySchemes) {
-  return NewClient(cmd.OutOrStdout(), cmd.ErrOrStderr(), securitySchemes, testclient::NewTestHTTPClient);
+  return NewClient(flagutil::RunSettingsOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), securitySchemes,
+                   testclient::NewTestHTTPClient);
 }
 
 std::optional<std::string> Credential(const sdk::Vorn& root) {
@@ -264,7 +257,10 @@ TEST(ServerIndex, AgainstOneServer) {
     } else {
       w.Parse({"--server=" + c.value});
     }
-    Result<std::optional<int>> index = ServerIndex(1);
+    // The record holds the one parse of the flag; the parser gives the same against a list of one.
+    const Result<std::optional<int>>& index = w.Run().serverIndex;
+    const Result<std::optional<int>> parsed = ServerIndex(c.value, 1);
+    EXPECT_EQ(static_cast<bool>(index), static_cast<bool>(parsed));
     if (!c.wantErr.empty()) {
       ASSERT_FALSE(index);
       EXPECT_EQ(index.error().Text(), c.wantErr);
@@ -329,7 +325,7 @@ TEST(PrepareCallOpts, HeaderEntries) {
       args.push_back(e);
     }
     w.Parse(args);
-    auto opts = PrepareCallOpts();
+    auto opts = PrepareCallOpts(w.Run());
     if (!c.wantErr.empty()) {
       ASSERT_FALSE(opts);
       EXPECT_EQ(opts.error().Text(), c.wantErr);
@@ -346,7 +342,7 @@ TEST(PrepareCallOpts, HeaderEntries) {
   }
   World w;
   w.Parse({});
-  auto none = PrepareCallOpts();
+  auto none = PrepareCallOpts(w.Run());
   ASSERT_TRUE(none);
   EXPECT_TRUE(none->empty());
 }
@@ -408,7 +404,7 @@ TEST(NewClient, PhaseBoundedTransport) {
   };
   for (const auto& c : kCases) {
     World w;
-    std::shared_ptr<http::Client> t = (w.Parse({"--timeout", c.timeout}), newPhaseBoundedTransport());
+    std::shared_ptr<http::Client> t = (w.Parse({"--timeout", c.timeout}), newPhaseBoundedTransport(w.Run()));
     if (!c.want) {
       EXPECT_EQ(t, nullptr) << c.timeout;
       continue;
@@ -419,9 +415,9 @@ TEST(NewClient, PhaseBoundedTransport) {
   }
   World a, b;
   a.Parse({"--timeout", "5s"});
-  std::shared_ptr<http::Client> five = newPhaseBoundedTransport();
+  std::shared_ptr<http::Client> five = newPhaseBoundedTransport(a.Run());
   b.Parse({"--timeout", "5000ms"});
-  EXPECT_EQ(five, newPhaseBoundedTransport());
+  EXPECT_EQ(five, newPhaseBoundedTransport(b.Run()));
 }
 
 TEST(NewClient, ClientStack) {
@@ -466,7 +462,7 @@ TEST(NewClient, ClientStack) {
         EXPECT_EQ(client, http::DefaultTransport()) << c.name;
         break;
       case Want::Bounded:
-        EXPECT_EQ(client, newPhaseBoundedTransport()) << c.name;
+        EXPECT_EQ(client, newPhaseBoundedTransport(w.Run())) << c.name;
         break;
       case Want::DryRun:
       case Want::DryRunJSON:
@@ -474,13 +470,13 @@ TEST(NewClient, ClientStack) {
         EXPECT_EQ(dry->JSON, c.want == Want::DryRunJSON) << c.name;
         EXPECT_EQ(dry->Stdout, &cmd.OutOrStdout());
         EXPECT_EQ(dry->Stderr, &cmd.ErrOrStderr());
-        EXPECT_EQ(IsJSONDryRun(), c.want == Want::DryRunJSON) << c.name;
-        EXPECT_FALSE(IsDebug()) << c.name;
+        EXPECT_EQ(IsJSONDryRun(w.Run()), c.want == Want::DryRunJSON) << c.name;
+        EXPECT_FALSE(IsDebug(w.Run())) << c.name;
         break;
       case Want::Debug:
         ASSERT_NE(debug, nullptr) << c.name;
         EXPECT_EQ(debug->Inner, http::DefaultTransport());
-        EXPECT_TRUE(IsDebug());
+        EXPECT_TRUE(IsDebug(w.Run()));
         break;
       case Want::Test: {
         auto test = std::dynamic_pointer_cast<testclient::TestHTTPClient>(client);
@@ -499,17 +495,17 @@ TEST(NewClient, ClientStack) {
   {
     World w(testRun);
     Command& cmd = w.Parse({});
-    Result<sdk::Vorn> root = NewClient(cmd.OutOrStdout(), cmd.ErrOrStderr(), kBearer);
+    Result<sdk::Vorn> root = NewClient(w.Run(), cmd.OutOrStdout(), cmd.ErrOrStderr(), kBearer);
     ASSERT_TRUE(root);
     auto redirects = std::dynamic_pointer_cast<RedirectClient>(root->sdkConfiguration().Client);
     ASSERT_NE(redirects, nullptr);
     EXPECT_EQ(redirects->Inner, http::DefaultTransport());
   }
   Command bare("bare", "No flags");
-  flagutil::ResolveRunSettings(&bare);
-  EXPECT_FALSE(IsDryRun());
-  EXPECT_FALSE(IsJSONDryRun());
-  EXPECT_FALSE(IsDebug());
+  const settings::RunSettings& run = testsupport::ResolveParsed(bare);
+  EXPECT_FALSE(IsDryRun(run));
+  EXPECT_FALSE(IsJSONDryRun(run));
+  EXPECT_FALSE(IsDebug(run));
 }
 
 TEST(NewClient, DryRunSendsNothingAndLoadsNoTransport) {
@@ -541,13 +537,13 @@ TEST(NewClient, TimeoutFlagBeforeConfiguredValue) {
   const std::map<std::string, std::string> env = {{"VORN_TIMEOUT", "9s"}};
   World w(env);
   w.Parse({"--timeout", "3s"});
-  EXPECT_EQ(settings::Current().timeout, "3s");
+  EXPECT_EQ(*w.Run().timeLimit, std::optional<std::chrono::nanoseconds>(3s));
   World v(env);
   v.Parse({});
-  EXPECT_EQ(settings::Current().timeout, "9s");
+  EXPECT_EQ(*v.Run().timeLimit, std::optional<std::chrono::nanoseconds>(9s));
   World e(env);
   e.Parse({"--timeout", ""});
-  EXPECT_EQ(settings::Current().timeout, "9s");
+  EXPECT_EQ(*e.Run().timeLimit, std::optional<std::chrono::nanoseconds>(9s));
 }
 
 // ---- the test client ----

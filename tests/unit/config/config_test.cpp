@@ -589,9 +589,8 @@ TEST_F(ConfigTest, CredentialPrecedence) {
     if (c.keyring) keyring_->entries[{"vorn", "bearer-auth"}] = *c.keyring;
     settings::RunSettings run;
     run.dryRun = c.dryRun;
-    settings::ScopedSettings scoped(run);
-    EXPECT_EQ(ResolveSecurityCredential("bearer-auth", c.flag), c.want);
-    EXPECT_EQ(ResolveRequestSecurityCredential("bearer-auth", c.flag), c.wantRequest);
+    EXPECT_EQ(ResolveSecurityCredential(run, "bearer-auth", c.flag), c.want);
+    EXPECT_EQ(ResolveRequestSecurityCredential(run, "bearer-auth", c.flag), c.wantRequest);
   }
 }
 
@@ -626,8 +625,7 @@ TEST_F(ConfigTest, LockedKeyringEntryIsNeverTakenForAbsent) {
     keyring_->locked = true;
     settings::RunSettings run;
     run.dryRun = c.dryRun;
-    settings::ScopedSettings scoped(run);
-    Credential got = ResolveCredential("bearer-auth", "", c.forRequest);
+    Credential got = ResolveCredential(run, "bearer-auth", "", c.forRequest);
     EXPECT_EQ(got.value, c.wantValue);
     EXPECT_EQ(got.source, c.wantSource);
     EXPECT_EQ(got.locked.Text(), c.wantLocked);
@@ -676,8 +674,8 @@ TEST_F(ConfigTest, DryRunNeverProbesTheKeyring) {
   ASSERT_FALSE(Init("vorn", "VORN"));
   settings::RunSettings run;
   run.dryRun = true;
-  settings::ScopedSettings scoped(run);
-  EXPECT_EQ(ResolveRequestSecurityCredential("bearer-auth", ""), std::make_pair(std::string(), std::string("unset")));
+  EXPECT_EQ(ResolveRequestSecurityCredential(run, "bearer-auth", ""),
+            std::make_pair(std::string(), std::string("unset")));
   EXPECT_EQ(keyring_->calls, 0);
 }
 

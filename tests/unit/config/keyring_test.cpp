@@ -76,13 +76,12 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
   cfg.Security = sec;
   ASSERT_FALSE(SaveConfig(cfg));
 
-  EXPECT_EQ(ResolveSecurityCredential("bearer-auth", ""),
+  EXPECT_EQ(ResolveSecurityCredential(settings::RunSettings(), "bearer-auth", ""),
             std::make_pair(std::string("from-keyring"), std::string("keyring")));
   {
     settings::RunSettings run;
     run.dryRun = true;
-    settings::ScopedSettings scoped(run);
-    EXPECT_EQ(ResolveRequestSecurityCredential("bearer-auth", ""),
+    EXPECT_EQ(ResolveRequestSecurityCredential(run, "bearer-auth", ""),
               std::make_pair(std::string("from-file"), std::string("config")));
   }
   EXPECT_FALSE(DeleteKeyringValue("bearer-auth"));

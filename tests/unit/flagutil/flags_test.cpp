@@ -9,6 +9,7 @@
 #include "base/gofmt.h"
 #include "base/secrets.h"
 #include "clierrors/clierrors.h"
+#include "support/global_flags.h"
 
 namespace vorn::flagutil {
 namespace {
@@ -24,15 +25,12 @@ struct Tree {
   Command* create = nullptr;
 
   Tree() : root(std::make_unique<Command>("vorn", "Gateway client")) {
+    testsupport::DeclareGlobalFlags(*root);
+    // Inherited flags of kinds the table has none of.
     cmdline::FlagSet& global = root->PersistentFlags();
-    global.String("output-format", "o", "pretty", "Output format");
-    global.String("server-url", "", "", "Server URL");
-    global.String("color", "", "auto", "Color");
-    global.Bool("debug", "d", false, "Log diagnostics");
     global.String("insecure", "", "true", "A text that reads as a boolean");
     global.Int64("retries", "", 3, "Retries");
     global.Float64("backoff", "", 1.5, "Backoff factor");
-    global.StringArray("header", "H", {}, "Custom header");
     auto cmd = std::make_unique<Command>("create", "Create a schedule");
     cmdline::FlagSet& local = cmd->Flags();
     local.String("agent-id", "a", "", "Agent");

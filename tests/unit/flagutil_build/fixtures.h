@@ -22,6 +22,7 @@
 #include "flagutil/runsettings.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
+#include "support/global_flags.h"
 #include "support/typeexpr.h"
 
 namespace vorn::flagutil::buildtest {
@@ -278,11 +279,10 @@ struct Harness {
 
   explicit Harness(std::span<const FlagMeta> table, bool withBody = true) {
     RegisterFixtures();
-    ResetRunSettingsForTest();
     UseStdin(StdinSource::Kind::kCharDevice);
     SetStdinReadDeadline(false);
     root = std::make_unique<cmdline::Command>("vorn");
-    root->PersistentFlags().Bool("agent-mode", "", false, "Agent mode");
+    testsupport::DeclareGlobalFlags(*root);
     auto child = std::make_unique<cmdline::Command>("run");
     RegisterFlags(*child, table);
     if (withBody) child->Flags().String("body", "", "", "Request body");
@@ -293,7 +293,7 @@ struct Harness {
   cmdline::Command& Parse(const std::vector<std::string>& args) {
     Error e = cmd->ParseFlags(args);
     EXPECT_FALSE(e) << e.Text();
-    ResolveRunSettings(cmd);
+    testsupport::ResolveParsed(*cmd);
     return *cmd;
   }
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/global_flags.h"
 #include "unit/interactive_prompt/fixture.h"
 
 namespace vorn::interactive::testing {
@@ -93,12 +94,11 @@ TEST_F(DecisionTest, Table) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    flagutil::ResetRunSettingsForTest();
     if (c.agentMarker != nullptr) ::setenv(c.agentMarker, "1", 1);
     SetTerminalPairForTest(c.terminal ? terminalOn : terminalOff);
     auto t = BuildTree();
     ASSERT_FALSE(t->get->ParseFlags(c.args));
-    flagutil::ResolveRunSettings(t->get);
+    testsupport::ResolveParsed(*t->get);
     if (c.injected) t->get->SetContext(WithPrompter({}, std::make_shared<FakePrompter>()));
 
     Decision d = Resolve(t->get);
@@ -120,7 +120,7 @@ TEST_F(DecisionTest, AbsentCommandAndMissingGlobals) {
 
   auto bare = BuildTree(/*withGlobals=*/false);
   ASSERT_FALSE(bare->get->ParseFlags({}));
-  flagutil::ResolveRunSettings(bare->get);
+  testsupport::ResolveParsed(*bare->get);
   Decision d = Resolve(bare->get);
   EXPECT_FALSE(d.Enabled);
   EXPECT_TRUE(d.Terminal);
@@ -130,7 +130,7 @@ TEST_F(DecisionTest, AbsentCommandAndMissingGlobals) {
 TEST_F(DecisionTest, InjectedPrompterIsSeenOnlyOnceTheCheckIsInstalled) {
   auto t = BuildTree();
   ASSERT_FALSE(t->get->ParseFlags({}));
-  flagutil::ResolveRunSettings(t->get);
+  testsupport::ResolveParsed(*t->get);
   t->get->SetContext(WithPrompter({}, std::make_shared<FakePrompter>()));
   SetInjectedPrompterCheck(nullptr);
   EXPECT_FALSE(Resolve(t->get).Injected);
@@ -164,7 +164,7 @@ TEST_F(DecisionTest, ValidateDirectExplore) {
   SetTerminalPairForTest(terminalOn);
   auto t = BuildTree();
   ASSERT_FALSE(t->get->ParseFlags({"--no-interactive"}));
-  flagutil::ResolveRunSettings(t->get);
+  testsupport::ResolveParsed(*t->get);
   EXPECT_EQ(Resolve(t->get).ValidateDirectExplore().Text(), conflict);
 }
 

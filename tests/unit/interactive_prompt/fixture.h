@@ -25,6 +25,7 @@
 #include "interactive/plan.h"
 #include "output/mode.h"
 #include "sdk/utils/descriptor.h"
+#include "support/global_flags.h"
 #include "support/typeexpr.h"
 
 namespace vorn::interactive::testing {
@@ -151,7 +152,6 @@ class PromptTest : public ::testing::Test {
     static const bool registered = (sdk::utils::RegisterTypesForTest(kTypes), true);
     (void)registered;
     for (std::string_view marker : flagutil::kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
-    flagutil::ResetRunSettingsForTest();
     SetTerminalPairForTest(terminalOff);
     InstallInjectedPrompterCheck();
     stdin_ = UseStdin(flagutil::StdinSource::Kind::kCharDevice, "");
@@ -160,7 +160,6 @@ class PromptTest : public ::testing::Test {
   void TearDown() override {
     SetTerminalPairForTest(nullptr);
     flagutil::SetStdinSource(nullptr);
-    flagutil::ResetRunSettingsForTest();
   }
   std::shared_ptr<FakeStdin> UseStdin(flagutil::StdinSource::Kind kind, std::string data) {
     auto fake = std::make_shared<FakeStdin>(kind, std::move(data));
@@ -218,15 +217,11 @@ inline std::unique_ptr<Tree> BuildTree(bool withGlobals = true) {
   t->root->SetErr(&t->err);
   // As the program's root does: the run's settings are read once the command line is parsed.
   t->root->SetPersistentPreRunE([](cmdline::Command& cmd, const cmdline::Args&) {
-    flagutil::ResolveRunSettings(&cmd);
+    testsupport::ResolveParsed(cmd);
     return Error();
   });
   if (withGlobals) {
-    cmdline::FlagSet& g = t->root->PersistentFlags();
-    g.Bool("interactive", "", true, "Enable interactive features");
-    g.Bool("no-interactive", "", false, "Disable all interactive features");
-    g.Bool("agent-mode", "", false, "Agent mode");
-    g.Bool("usage", "", false, "Print the CLI Usage schema in KDL format");
+    testsupport::DeclareGlobalFlags(*t->root);
   }
   auto group = std::make_unique<cmdline::Command>("agents", "Agents");
   group->SetRunE([](cmdline::Command& cmd, const cmdline::Args&) { return cmd.Help(); });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/global_flags.h"
 #include "unit/interactive_prompt/fixture.h"
 
 namespace vorn::interactive::testing {
@@ -121,7 +122,6 @@ TEST_F(InterceptTest, WithoutAPersonNothingIsAskedAndTheRequiredFlagFailsLater) 
       {"agent mode", {"agents", "get", "--agent-mode"}, true, true},
   };
   for (const Case& c : kCases) {
-    flagutil::ResetRunSettingsForTest();
     SetTerminalPairForTest(c.terminal ? terminalOn : terminalOff);
     Fixture f;
     Error err = f.Run(c.args, c.inject);
@@ -130,6 +130,7 @@ TEST_F(InterceptTest, WithoutAPersonNothingIsAskedAndTheRequiredFlagFailsLater) 
     EXPECT_TRUE(f.prompter->calls.empty()) << c.name;
   }
   // Off a terminal a piped body stays where the request builder reads it.
+  SetTerminalPairForTest(terminalOff);
   Fixture f;
   auto in = UseStdin(flagutil::StdinSource::Kind::kOther, R"({"name":"n","model":"m"})");
   EXPECT_FALSE(f.Run({"agents", "create"}, /*inject=*/false));

@@ -15,6 +15,7 @@
 #include "config/config.h"
 #include "flagutil/runsettings.h"
 #include "settings/settings.h"
+#include "support/global_flags.h"
 
 namespace vorn::output {
 namespace {
@@ -35,11 +36,7 @@ struct Tree {
   cmdline::Command* get = nullptr;
 
   Tree() {
-    auto& pf = root.PersistentFlags();
-    pf.Bool("agent-mode", "", false, "");
-    pf.String("output-format", "o", "pretty", "");
-    pf.String("jq", "q", "", "");
-    pf.String("color", "", "auto", "");
+    testsupport::DeclareGlobalFlags(root);
     auto child = std::make_unique<cmdline::Command>("get");
     child->Flags().String("agent-id", "a", "", "");
     child->Flags().Bool("verbose", "v", false, "");
@@ -58,7 +55,6 @@ class ModeTest : public ::testing::Test {
   void TearDown() override { Clear(); }
   static void Clear() {
     for (const char* v : kTouched) unsetenv(v);
-    flagutil::ResetRunSettingsForTest();
   }
   static void Apply(const Env& env) {
     for (auto [k, v] : env.vars) setenv(k, v, 1);
@@ -75,8 +71,7 @@ TEST_F(ModeTest, MarkersInOrder) {
     Clear();
     setenv(std::string(m).c_str(), "1", 1);
     Tree t;
-    flagutil::ResolveRunSettings(&t.root);
-    EXPECT_TRUE(IsAgentMode()) << m;
+    EXPECT_TRUE(IsAgentMode(testsupport::ResolveParsed(t.root))) << m;
   }
 }
 
@@ -117,33 +112,32 @@ TEST_F(ModeTest, EnvironmentAndFlag) {
     Clear();
     Apply(c.env);
     Tree t;
-    flagutil::ResolveRunSettings(&t.root);
-    EXPECT_EQ(IsAgentMode(), c.afterEnv) << c.name;
+    EXPECT_EQ(IsAgentMode(testsupport::ResolveUnparsed()), c.afterEnv) << c.name;
+    EXPECT_EQ(IsAgentMode(testsupport::ResolveParsed(t.root)), c.afterEnv) << c.name;
     t.Parse(c.args);
-    flagutil::ResolveRunSettings(t.get);
-    EXPECT_EQ(IsAgentMode(), c.afterFlag) << c.name;
+    EXPECT_EQ(IsAgentMode(testsupport::ResolveParsed(*t.get)), c.afterFlag) << c.name;
   }
 }
 
-TEST_F(ModeTest, EnvironmentScannedOnce) {
+TEST_F(ModeTest, EnvironmentIsAnInputReadWhenAsked) {
   Tree t;
-  flagutil::ResolveRunSettings(&t.root);
-  EXPECT_FALSE(IsAgentMode());
+  const flagutil::RunEnvironment before = flagutil::ReadRunEnvironment();
+  EXPECT_FALSE(IsAgentMode(flagutil::ResolveRunSettings({}, &t.root, before, {})));
   setenv("CLAUDECODE", "1", 1);
-  flagutil::ResolveRunSettings(&t.root);
-  EXPECT_FALSE(IsAgentMode());
+  // What was read stays what it was; a new reading sees the marker.
+  EXPECT_FALSE(IsAgentMode(flagutil::ResolveRunSettings({}, &t.root, before, {})));
+  EXPECT_TRUE(IsAgentMode(flagutil::ResolveRunSettings({}, &t.root, flagutil::ReadRunEnvironment(), {})));
 }
 
 TEST_F(ModeTest, AgentModeDefaults) {
   setenv("CLAUDECODE", "1", 1);
   Tree t;
-  flagutil::ResolveRunSettings(&t.root);
-  t.Parse({});
-  flagutil::ResolveRunSettings(t.get);
-  EXPECT_EQ(resolveOutputFormat(), "toon");
-  EXPECT_FALSE(ShouldColorize("always"));
-  EXPECT_TRUE(shouldRenderStructuredError("pretty", ""));
-  EXPECT_TRUE(IsMachineMode());
+  t.Parse({"--color", "always"});
+  const settings::RunSettings& run = testsupport::ResolveParsed(*t.get);
+  EXPECT_EQ(resolveOutputFormat(run), settings::OutputForm::kTOON);
+  EXPECT_FALSE(ShouldColorize(run));
+  EXPECT_TRUE(shouldRenderStructuredError(run, ""));
+  EXPECT_TRUE(IsMachineMode(run));
 }
 
 TEST_F(ModeTest, Preparse) {
@@ -168,23 +162,28 @@ TEST_F(ModeTest, Preparse) {
   for (const Case& c : kCases) {
     Clear();
     Tree t;
-    flagutil::PreparseRenderingFlags(c.withTarget ? t.get : nullptr, c.args);
-    EXPECT_EQ(settings::Current().preparsedOutputFormat, c.format) << c.name;
-    EXPECT_EQ(settings::Current().preparsedJq, c.jq) << c.name;
-    EXPECT_EQ(IsAgentMode(), c.agent) << c.name;
+    const flagutil::EarlyPass early = flagutil::PreparseRenderingFlags(c.withTarget ? t.get : nullptr, c.args);
+    EXPECT_EQ(early.outputFormat, c.format) << c.name;
+    EXPECT_EQ(early.jq, c.jq) << c.name;
+    const settings::RunSettings before = testsupport::ResolveUnparsed(early);
+    EXPECT_EQ(IsAgentMode(before), c.agent) << c.name;
+    EXPECT_EQ(before.errorJq, c.jq) << c.name;
+    EXPECT_EQ(outputFormatExplicit(before), !c.format.empty()) << c.name;
   }
 }
 
 TEST_F(ModeTest, PreparsedValuesDriveErrors) {
   Tree t;
-  flagutil::PreparseRenderingFlags(t.get, {"get", "--nonsense", "-o", "json"});
+  flagutil::EarlyPass early = flagutil::PreparseRenderingFlags(t.get, {"get", "--nonsense", "-o", "json"});
   t.Parse({"--nonsense", "-o", "json"});  // the real parse stops at the unknown flag
-  flagutil::ResolveRunSettings(t.get);
-  EXPECT_EQ(resolveOutputFormat(), "json");
-  EXPECT_TRUE(outputFormatExplicit());
+  const settings::RunSettings& run = testsupport::ResolveParsed(*t.get, early);
+  EXPECT_EQ(resolveOutputFormat(run), settings::OutputForm::kJSON);
+  EXPECT_TRUE(outputFormatExplicit(run));
+  EXPECT_TRUE(shouldRenderStructuredError(run, run.errorJq));
   // Each early pass starts afresh.
-  flagutil::PreparseRenderingFlags(t.get, {"get"});
-  EXPECT_EQ(settings::Current().preparsedOutputFormat, "");
+  early = flagutil::PreparseRenderingFlags(t.get, {"get"});
+  EXPECT_EQ(early.outputFormat, "");
+  EXPECT_FALSE(outputFormatExplicit(testsupport::ResolveParsed(*t.get, early)));
 }
 
 TEST_F(ModeTest, FormatPrecedence) {
@@ -203,23 +202,21 @@ TEST_F(ModeTest, FormatPrecedence) {
     std::vector<std::string> args;
     const char* envFormat;
     bool agent;
-    std::string want;
+    settings::OutputForm want;
   };
   const Case kCases[] = {
-      {"flag beats environment", {"-o", "yaml"}, "json", false, "yaml"},
-      {"environment beats file", {}, "json", false, "json"},
-      {"file when nothing else", {}, nullptr, false, "table"},
-      {"file beats agent default", {}, nullptr, true, "table"},
+      {"flag beats environment", {"-o", "yaml"}, "json", false, settings::OutputForm::kYAML},
+      {"environment beats file", {}, "json", false, settings::OutputForm::kJSON},
+      {"file when nothing else", {}, nullptr, false, settings::OutputForm::kTable},
+      {"file beats agent default", {}, nullptr, true, settings::OutputForm::kTable},
   };
   for (const Case& c : kCases) {
     Clear();
     if (c.envFormat) setenv("VORN_OUTPUT_FORMAT", c.envFormat, 1);
     if (c.agent) setenv("CLAUDECODE", "1", 1);
     Tree t;
-    flagutil::ResolveRunSettings(&t.root);
     t.Parse(c.args);
-    flagutil::ResolveRunSettings(t.get);
-    EXPECT_EQ(resolveOutputFormat(), c.want) << c.name;
+    EXPECT_EQ(resolveOutputFormat(testsupport::ResolveParsed(*t.get)), c.want) << c.name;
   }
   config::ResetForTesting();
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
@@ -245,9 +242,9 @@ TEST_F(ModeTest, MachineModeAndRawJSON) {
     Clear();
     Tree t;
     t.Parse(c.args);
-    flagutil::ResolveRunSettings(t.get);
-    EXPECT_EQ(IsMachineMode(), c.machine) << ::testing::PrintToString(c.args);
-    EXPECT_EQ(WantsRawJSON(), c.raw) << ::testing::PrintToString(c.args);
+    const settings::RunSettings& run = testsupport::ResolveParsed(*t.get);
+    EXPECT_EQ(IsMachineMode(run), c.machine) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(WantsRawJSON(run), c.raw) << ::testing::PrintToString(c.args);
   }
 }
 
@@ -270,16 +267,28 @@ TEST_F(ModeTest, Colour) {
     Clear();
     Apply(c.env);
     Tree t;
-    flagutil::ResolveRunSettings(&t.root);
-    EXPECT_EQ(ShouldColorize(c.mode), c.want) << c.name;
+    t.Parse({std::string("--color=") + c.mode});
+    EXPECT_EQ(ShouldColorize(testsupport::ResolveParsed(*t.get)), c.want) << c.name;
   }
 }
 
 TEST_F(ModeTest, StructuredErrors) {
-  EXPECT_TRUE(shouldRenderStructuredError("json", ""));
-  EXPECT_TRUE(shouldRenderStructuredError("pretty", ".id"));
-  EXPECT_FALSE(shouldRenderStructuredError("yaml", ""));
-  EXPECT_FALSE(shouldRenderStructuredError("JSON", ""));
+  struct Case {
+    std::string format;
+    std::string jq;
+    bool want;
+  };
+  const Case kCases[] = {
+      {"json", "", true},
+      {"pretty", ".id", true},
+      {"yaml", "", false},
+      {"JSON", "", false},
+  };
+  for (const Case& c : kCases) {
+    settings::RunSettings run;
+    run.form = settings::ParseOutputForm(c.format);
+    EXPECT_EQ(shouldRenderStructuredError(run, c.jq), c.want) << c.format << " " << c.jq;
+  }
 }
 
 }  // namespace

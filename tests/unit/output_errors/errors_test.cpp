@@ -21,6 +21,7 @@
 #include "output/encode.h"
 #include "output/mode.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
+#include "support/global_flags.h"
 
 namespace vorn::output {
 namespace {
@@ -46,20 +47,15 @@ using Body = std::function<vorn::Error(cmdline::Command&)>;
 // handling, then runs the arguments as the entry point does: pre-parse, execute, CLIError.
 Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool requireName = false,
                  const std::function<void(cmdline::Command&)>& inspect = {}) {
-  flagutil::ResetRunSettingsForTest();
   auto root = std::make_unique<cmdline::Command>("vorn");
-  auto& pf = root->PersistentFlags();
-  pf.String("output-format", "o", "", "format");
-  pf.String("jq", "q", "", "jq");
-  pf.String("color", "", "never", "colour");
-  pf.Bool("include-headers", "", false, "headers");
-  pf.Bool("agent-mode", "", false, "agent mode");
-  pf.Bool("usage", "", false, "usage");
+  testsupport::DeclareGlobalFlags(*root);
+  // The forms are compared as text: colour is never given, whatever standard error is.
+  (void)root->PersistentFlags().Set("color", "never");
   auto child = std::make_unique<cmdline::Command>("get");
   child->Flags().String("name", "", "", "a name");
   if (requireName) (void)child->Flags().SetAnnotation("name", cmdline::kRequiredFlagAnnotation, {"true"});
   child->SetRunE([body](cmdline::Command& c, const cmdline::Args&) {
-    flagutil::ResolveRunSettings(&c);
+    testsupport::ResolveParsed(c);
     return body(c);
   });
   cmdline::Command* get = root->AddCommand(std::move(child));
@@ -70,9 +66,9 @@ Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool re
   root->SetSilenceUsage(true);
   cli::InstallErrorHandling(*root);
   root->SetArgs(args);
-  flagutil::PreparseRenderingFlags(root->Find(args).command, args);
+  testsupport::PrepareRun(*root, args);
   cmdline::Executed ex = root->ExecuteC();
-  if (ex.command != nullptr) flagutil::ResolveRunSettings(ex.command);
+  if (ex.command != nullptr) testsupport::ResolveParsed(*ex.command);
   Outcome o;
   o.err = CLIError(cli::OutputTarget(ex.command != nullptr ? *ex.command : *root), ex.error);
   o.exitCode = clierrors::ExitCode(o.err);
@@ -87,7 +83,6 @@ class ErrorsTest : public ::testing::Test {
     for (std::string_view marker : flagutil::kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
     ::unsetenv("VORN_OUTPUT_FORMAT");
   }
-  void TearDown() override { flagutil::ResetRunSettingsForTest(); }
 };
 
 Body failWith(vorn::Error err) {

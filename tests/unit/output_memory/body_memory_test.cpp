@@ -61,7 +61,6 @@ struct Measured {
 Measured Measure(const su::OperationDesc& op, const std::string& text) {
   const std::string path = (std::filesystem::temp_directory_path() / "vorn-body-memory.json").string();
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-  ResetRunSettingsForTest();
   cmdline::Command cmd("create", "");
   cmd.Flags().String("body", "", "", "");
   EXPECT_FALSE(cmd.Flags().Set("body", "@" + path));

@@ -14,6 +14,7 @@
 #include "output/errors.h"
 #include "output/mode.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
+#include "support/global_flags.h"
 #include "unit/output_memory/support.h"
 
 namespace vorn::output {
@@ -36,12 +37,11 @@ struct Written {
 };
 
 Written writeFailure(const std::vector<std::string>& args, const vorn::Error& err) {
-  flagutil::ResetRunSettingsForTest();
   auto root = testing::RenderingRoot();
   auto child = std::make_unique<cmdline::Command>("get");
   Written w;
   child->SetRunE([&](cmdline::Command& c, const cmdline::Args&) {
-    flagutil::ResolveRunSettings(&c);
+    testsupport::ResolveParsed(c);
     testing::ResetPeak();
     const size_t before = testing::LiveBytes();
     vorn::Error rendered = Error(cli::OutputTarget(c), err);
@@ -60,7 +60,6 @@ Written writeFailure(const std::vector<std::string>& args, const vorn::Error& er
   root->SetArgs(args);
   (void)root->ExecuteC();
   w.bytes = sink.written;
-  flagutil::ResetRunSettingsForTest();
   return w;
 }
 

@@ -20,6 +20,7 @@
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
+#include "support/global_flags.h"
 #include "unit/output_memory/support.h"
 
 namespace vorn::output {
@@ -54,13 +55,12 @@ struct Shown {
 // Decodes the answer into the operation's response record as the call sequence does, then shows it as the
 // command does with args.
 Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<std::string>& args) {
-  flagutil::ResetRunSettingsForTest();
   auto root = testing::RenderingRoot();
   auto child = std::make_unique<cmdline::Command>("list");
   Shown shown;
   auto body = std::make_shared<std::string>(std::move(answer));
   child->SetRunE([&](cmdline::Command& c, const cmdline::Args&) -> vorn::Error {
-    flagutil::ResolveRunSettings(&c);
+    testsupport::ResolveParsed(c);
     testing::ResetPeak();
     const size_t before = testing::LiveBytes();
     auto res = std::make_shared<http::Response>();
@@ -93,7 +93,6 @@ Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<st
   root->SetArgs(all);
   if (vorn::Error err = root->ExecuteC().error) shown.err = err.Text();
   shown.bytes = sink.written;
-  flagutil::ResetRunSettingsForTest();
   return shown;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "support/global_flags.h"
+
 namespace {
 
 std::atomic<size_t> gLive{0};
@@ -40,13 +42,9 @@ void ResetPeak() { gPeak.store(gLive.load()); }
 
 std::unique_ptr<cmdline::Command> RenderingRoot() {
   auto root = std::make_unique<cmdline::Command>("vorn");
-  auto& pf = root->PersistentFlags();
-  pf.String("output-format", "o", "", "format");
-  pf.String("jq", "q", "", "jq");
-  pf.String("color", "", "never", "colour");
-  pf.Bool("raw-output", "r", false, "raw strings");
-  pf.Bool("include-headers", "", false, "headers");
-  pf.Bool("agent-mode", "", false, "agent mode");
+  testsupport::DeclareGlobalFlags(*root);
+  // Colour is measured nowhere: every run is told never, whatever standard output is.
+  (void)root->PersistentFlags().Set("color", "never");
   return root;
 }
 

@@ -34,7 +34,7 @@ class CountingBuf : public std::streambuf {
   }
 };
 
-// A root "vorn" with the global rendering flags (output format, jq, colour off, raw output, headers, agent mode).
+// A root "vorn" with the global flags of the table, --color given as never.
 std::unique_ptr<cmdline::Command> RenderingRoot();
 
 }  // namespace vorn::testing

@@ -18,6 +18,7 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
+#include "support/global_flags.h"
 #include "support/typeexpr.h"
 
 namespace vorn::output::fixture {
@@ -137,15 +138,9 @@ struct Tree {
 
   Tree() : root(std::make_unique<cmdline::Command>("vorn", "Gateway client")) {
     RegisterOnce();
-    cmdline::FlagSet& g = root->PersistentFlags();
-    g.String("output-format", "o", "pretty", "Output format");
-    g.String("color", "", "never", "Color");
-    g.String("jq", "q", "", "jq");
-    g.Bool("raw-output", "r", false, "Raw strings");
-    g.Bool("include-headers", "", false, "Headers");
-    g.StringArray("header", "H", {}, "Header");
-    g.String("server", "", "", "Server index");
-    g.Bool("dry-run", "", false, "Dry run");
+    testsupport::DeclareGlobalFlags(*root);
+    // The forms are compared as text: colour is never given, whatever standard output is.
+    (void)root->PersistentFlags().Set("color", "never");
     auto c = std::make_unique<cmdline::Command>("get", "Get a thing");
     c->Flags().String("output-file", "", "", "File");
     c->Flags().Bool("output-b64", "", false, "Base64");
@@ -157,7 +152,7 @@ struct Tree {
   cmdline::Command& Parse(const std::vector<std::string>& args) {
     Error e = cmd->ParseFlags(args);
     EXPECT_FALSE(e) << e.Text();
-    flagutil::ResolveRunSettings(cmd);
+    testsupport::ResolveParsed(*cmd);
     return *cmd;
   }
 };

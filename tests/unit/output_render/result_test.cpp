@@ -57,7 +57,7 @@ TEST(Result, RawBodyAndHeaderEnvelopes) {
        "\"1\"\n  "
        "}\n}\n"},
       {"jq runs over the raw body", {"--jq", ".a"}, R"({"a":{"x":1}})", {}, "{\n  \"x\": 1\n}\n"},
-      {"jq raw output prints bare strings", {"--jq", ".a", "-r"}, R"({"a":"hi"})", {}, "hi\n"},
+      {"jq raw output prints bare strings", {"--jq", ".a", "--raw-output"}, R"({"a":"hi"})", {}, "hi\n"},
       {"jq over the header envelope",
        {"--jq", "._response_headers[\"X-Req\"]", "--include-headers"},
        "{}",

@@ -89,7 +89,7 @@ TEST(StreamResult, OneItemPerEvent) {
                    "{\"data\":{\"n\":1,\"t\":\"a\"},\"event\":\"message\"}\n{\"data\":{\"n\":2,\"t\":\"b\"},\"event\":"
                    "\"message\"}\n{\"data\":{\"n\":3},\"event\":\"done\"}\n");
        }},
-      {"jq per event, one result per line", {"--jq", ".data.t // .event", "-r"}, "a\nb\ndone\n", nullptr},
+      {"jq per event, one result per line", {"--jq", ".data.t // .event", "--raw-output"}, "a\nb\ndone\n", nullptr},
       {"jq with several results per event",
        {"--jq", ".data.n, .event"},
        "1\n\"message\"\n2\n\"message\"\n3\n\"done\"\n",

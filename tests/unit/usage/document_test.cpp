@@ -55,11 +55,21 @@ config {
   file "~/.config/vorn/config.yaml"
 }
 flag "--usage" help="Print the CLI Usage schema in KDL format" global=#true
-flag "-o --output-format <format>" help="Output format: pretty, json, yaml, toon or table" global=#true config="output_format" default="pretty"
-flag "--raw-output" help="Strings without quotes" global=#true default=#false
-flag "-H --header <header...>" help="Extra header \"Key: Value\" (repeatable)" global=#true var=#true
-flag "--interactive" help="Prompt for missing inputs" global=#true default=#true
-flag "--bearer-auth <bearer_auth>" help="Bearer credential" global=#true env="VORN_BEARER_AUTH" config="security.bearer_auth"
+flag "-o --output-format <format>" help="Specify the output format. Options: pretty, json, yaml, table, toon." global=#true config="output_format" default="pretty"
+flag "--color <color>" help="Control colored output: auto (color when output is a TTY), always, or never. Respects NO_COLOR and FORCE_COLOR env vars." global=#true default="auto"
+flag "-q --jq <jq>" help="Filter and transform output using a jq expression (e.g., '.name', '.items[] | .id')" global=#true
+flag "--raw-output" help="Write --jq string results as raw text instead of JSON strings (like jq -r); non-string results stay JSON" global=#true default=#false
+flag "--server-url <url>" help="Override the default server URL" global=#true
+flag "--server <server>" help="Select a server by index (for indexed servers) or name (for named servers)" global=#true
+flag "-H --header <header...>" help="Set a custom HTTP request header (format: \"Key: Value\"). Can be specified multiple times." global=#true var=#true
+flag "--include-headers" help="Include HTTP response headers in the output" global=#true default=#false
+flag "--timeout <duration>" help="HTTP request timeout (e.g., 30s, 5m, 100ms)" global=#true config="timeout"
+flag "--interactive" help="Prompt for missing inputs and open guided configure/auth forms (forms fall back to line prompts on stdin off-TTY)" global=#true default=#true
+flag "--no-interactive" help="Disable all interactive features (auto-prompting, explorer auto-launch, TUI forms)" global=#true default=#false
+flag "--dry-run" help="Preview API requests without sending them (no network, no OS keychain). Human preview on stderr; with -o json or --jq, one JSON object per request on stdout. Local mutation commands (auth login, auth logout and configure) make no request: they skip prompts and writes and report a no-op (stderr, or one JSON object on stdout in the machine form)" global=#true default=#false
+flag "-d --debug" help="Log request and response diagnostics to stderr" global=#true default=#false
+flag "--agent-mode" help="Enable structured errors and default TOON output for AI coding agents. Automatically enabled when a known agent environment is detected (CLAUDECODE, CURSOR_AGENT, etc.). Use --agent-mode=false to disable." global=#true default=#false
+flag "--bearer-auth <bearer_auth>" help="Gateway auth: send `Authorization: Bearer <vorn-api-key>`. For multi-user server-side integrations, you can also send `X-On-Behalf-Of: <external-user-id>`." global=#true env="VORN_BEARER_AUTH" config="security.bearer_auth"
 cmd "agent-connectors" help="Manage agent connectors" {
   alias "ac"
   cmd "list" help="List connectors for an agent" {

@@ -10,6 +10,7 @@
 #include "cmdline/command.h"
 #include "flagutil/meta.h"
 #include "flagutil/register.h"
+#include "support/global_flags.h"
 #include "usage/usage.h"
 
 namespace vorn::usage::testing {
@@ -132,13 +133,7 @@ inline std::unique_ptr<Tree> BuildTree() {
   t->root = std::make_unique<cmdline::Command>("vorn", "vorn CLI");
   cmdline::Command& root = *t->root;
   root.SetLong("vorn talks to the gateway.\nSee the docs.");
-  cmdline::FlagSet& global = root.PersistentFlags();
-  global.Bool("usage", "", false, kUsageFlagHelp);
-  global.String("output-format", "o", "pretty", "Output format: pretty, json, yaml, toon or table");
-  global.StringArray("header", "H", {}, "Extra header \"Key: Value\" (repeatable)");
-  global.Bool("interactive", "", true, "Prompt for missing inputs");
-  global.String("bearer-auth", "", "", "Bearer credential");
-  global.Bool("raw-output", "", false, "Strings without quotes");
+  testsupport::DeclareGlobalFlags(root);
   root.SetRun([tp](cmdline::Command&, const cmdline::Args&) { tp->ran.push_back("root"); });
 
   auto connectors = std::make_unique<cmdline::Command>("agent-connectors", "Manage agent connectors");
