@@ -104,7 +104,7 @@ std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSet
                                                           std::ostream& errOut,
                                                           std::shared_ptr<sdk::HTTPClient> client) {
   if (IsDryRun(run)) return std::make_shared<DryRunClient>(&errOut, &out, IsJSONDryRun(run));
-  if (run.debug) return std::make_shared<DebugClient>(std::move(client), &errOut);
+  if (IsDebug(run)) return std::make_shared<DebugClient>(std::move(client), &errOut);
   return client;
 }
 

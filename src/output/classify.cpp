@@ -368,16 +368,6 @@ std::optional<http::Header> extractErrorResponseHeaders(const vorn::Error& err) 
 
 bool isValidJSON(std::string_view text) { return json::Valid(text); }
 
-ParsedClassificationBody parseClassificationBody(std::string_view rawBody) {
-  BodyNodes nodes;
-  ParseBodyNodes(rawBody, nodes);
-  ParsedClassificationBody out;
-  if (const json::Node* root = nodes.body.root()) out.body = std::string(root->raw());
-  if (nodes.bodyObject != nullptr) out.bodyObject = std::string(nodes.bodyObject->raw());
-  out.ErrorObject = std::string(nodes.ErrorObject->raw());
-  return out;
-}
-
 ErrorType classifyHTTPStatus(int status) {
   if (status == 401) return ErrorType(kAuthenticationError);
   if (status == 403) return ErrorType(kAuthorizationError);
@@ -443,19 +433,6 @@ ErrorType classifyStatuslessError(const vorn::Error& err, std::string_view origi
   return ErrorType(kRuntimeError);
 }
 
-std::string classificationMessage(const std::optional<std::string>& bodyObject, std::string_view ErrorObject,
-                                  const vorn::Error& err, std::string_view rawBody) {
-  ParsedJSON body = ParseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
-  ParsedJSON errObj = ParseJSON(ErrorObject);
-  return MessageFrom(ObjectOrNull(body.root()), ObjectOrNull(errObj.root()), err, rawBody);
-}
-
-std::vector<std::string> serverHints(const std::optional<std::string>& bodyObject, std::string_view ErrorObject) {
-  ParsedJSON body = ParseJSON(bodyObject ? std::string_view(*bodyObject) : std::string_view());
-  ParsedJSON errObj = ParseJSON(ErrorObject);
-  return ServerHintsFrom(ObjectOrNull(body.root()), ObjectOrNull(errObj.root()));
-}
-
 std::vector<std::string> errorCLIHints(const vorn::Error& err) {
   std::optional<std::vector<std::string>> hints;
   Walk(err, [&](const vorn::Error& e) {
@@ -507,10 +484,6 @@ const errorRule* errorProbe::rule(std::string_view text) const {
 std::vector<reasonOccurrence> errorProbe::occurrences(std::string_view ErrorObject) const {
   ParsedJSON p = ParseJSON(ErrorObject);
   return OccurrencesIn(*this, p.root());
-}
-
-std::vector<reasonOccurrence> collectProbeOccurrences(const errorProbe& probe, std::string_view ErrorObject) {
-  return probe.occurrences(ErrorObject);
 }
 
 bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurrence>& occurrences, Classification& c,

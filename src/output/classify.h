@@ -194,13 +194,6 @@ std::optional<http::Header> extractErrorResponseHeaders(const vorn::Error& err);
 
 // ---- pieces of Classify ----
 
-// The body's JSON text (Body), and the texts of the body object and the error object ("{}" when absent).
-struct ParsedClassificationBody {
-  std::optional<std::string> body;
-  std::optional<std::string> bodyObject;
-  std::string ErrorObject = "{}";
-};
-ParsedClassificationBody parseClassificationBody(std::string_view rawBody);
 ErrorType classifyHTTPStatus(int status);
 std::string normalizeCLIReason(std::string_view reason);
 ErrorType cliReasonErrorType(std::string_view reason);
@@ -209,9 +202,6 @@ std::string syntheticCLIReason(std::string_view type);
 ErrorType classifyStatuslessError(const vorn::Error& err, std::string_view origin);
 bool isConnectionError(const vorn::Error& err);
 bool isProtocolError(const vorn::Error& err);
-std::string classificationMessage(const std::optional<std::string>& bodyObject, std::string_view ErrorObject,
-                                  const vorn::Error& err, std::string_view rawBody);
-std::vector<std::string> serverHints(const std::optional<std::string>& bodyObject, std::string_view ErrorObject);
 std::vector<std::string> errorCLIHints(const vorn::Error& err);
 std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> declaredCommandHints(
     std::string_view commandHints);
@@ -236,7 +226,6 @@ struct errorProbe {
   const errorRule* rule(std::string_view text) const;
   std::vector<reasonOccurrence> occurrences(std::string_view ErrorObject) const;
 };
-std::vector<reasonOccurrence> collectProbeOccurrences(const errorProbe& probe, std::string_view ErrorObject);
 // Picks the reason among the occurrences; sets Reason, the carrier, the rule's type and its hints.
 bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurrence>& occurrences, Classification& c,
                         std::vector<std::string>& reasonHints);

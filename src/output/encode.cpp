@@ -612,10 +612,4 @@ vorn::Result<std::string> YAMLText(const json::Node& n, bool exact) {
 vorn::Result<std::string> marshalYAML(const json::Node& generic) { return YAMLText(generic, true); }
 vorn::Result<std::string> MarshalYAMLDoubles(const json::Node& generic) { return YAMLText(generic, false); }
 
-vorn::Result<std::string> marshalYAML(const su::Value& v, const su::TypeDesc& type) {
-  auto doc = normalizeForOutput(v, type);
-  if (!doc) return Fail(doc.error());
-  return YAMLText(doc->root(), true);
-}
-
 }  // namespace vorn::output

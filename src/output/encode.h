@@ -59,7 +59,6 @@ vorn::Result<OutputDocument> MakeOutputDocument(const sdk::utils::Value& v, cons
 // YAML of the value (exact numbers: native where they read back the same, else the literal tagged !!int or
 // !!float); failure "failed to marshal response as YAML: %w". Members sorted; strings that would read back as
 // another type are quoted.
-vorn::Result<std::string> marshalYAML(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 vorn::Result<std::string> marshalYAML(const json::Node& generic);
 // The YAML writer with numbers as doubles (no exact-number rule); failure "failed to marshal response as YAML: %w".
 vorn::Result<std::string> MarshalYAMLDoubles(const json::Node& generic);

@@ -314,7 +314,7 @@ vorn::Error CheckBinaryOutput(const Target& target) {
 vorn::Error RenderBinaryResponse(const Target& target, const sdk::utils::OperationResponse& response) {
   if (!target.outputFile.empty()) return WriteToFile(target, response, target.outputFile);
   if (target.outputB64) return WriteBase64(target, response);
-  if (!target.run.dryRun && IsBinaryTTYBlocked(target, response)) {
+  if (IsBinaryTTYBlocked(target, response)) {
     return clierrors::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
   }
   return Result(target, response);

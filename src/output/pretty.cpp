@@ -162,26 +162,10 @@ class prettyPrinter {
 
 }  // namespace
 
-std::string formatNumber(double f) {
-  if (std::isfinite(f) && f >= -9.2233720368547758e18 && f < 9.2233720368547758e18) {
-    const auto i = static_cast<int64_t>(f);
-    if (static_cast<double>(i) == f) return std::to_string(i);
-  }
-  return FormatFloatG(f);
-}
-
-std::string formatJSONNumber(std::string_view literal) { return std::string(literal); }
-
 vorn::Error prettyPrint(std::ostream& w, const json::Node& generic, bool color) {
   prettyPrinter p(w, color);
   p.printValue(generic, 0);
   return p.finish();
-}
-
-vorn::Error prettyPrint(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type, bool color) {
-  auto doc = normalizeForOutput(v, type);
-  if (!doc) return doc.error();
-  return prettyPrint(w, doc->root(), color);
 }
 
 }  // namespace vorn::output

@@ -487,10 +487,4 @@ vorn::Error WriteTOON(std::ostream& w, const json::Node& generic) {
 
 vorn::Result<std::string> encodeTOON(const json::Node& generic) { return EncodeToonDocument(generic, ToonOptions{}); }
 
-vorn::Result<std::string> encodeTOON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type) {
-  auto doc = normalizeForOutput(v, type);
-  if (!doc) return Fail(doc.error());
-  return EncodeToonDocument(doc->root(), ToonOptions{});
-}
-
 }  // namespace vorn::output

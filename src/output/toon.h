@@ -8,8 +8,6 @@
 
 #include "base/error.h"
 #include "json/json.h"
-#include "sdk/utils/descriptor.h"
-#include "sdk/utils/value.h"
 
 namespace vorn::output {
 
@@ -31,7 +29,6 @@ vorn::Error WriteToonDocument(std::ostream& w, const json::Node& root, const Too
 
 // The output form: TOON with the default options (indent 2, delimiter ",", no length marker); numbers that are not
 // native become strings. The text ends without a newline.
-vorn::Result<std::string> encodeTOON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 vorn::Result<std::string> encodeTOON(const json::Node& generic);
 // The same written straight to w; a write error is returned.
 vorn::Error WriteTOON(std::ostream& w, const json::Node& generic);

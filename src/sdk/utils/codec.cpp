@@ -1424,10 +1424,6 @@ Result<std::string> MarshalStandaloneJSON(const Value& v, const TypeDesc& type) 
   return out;
 }
 
-Result<void> AppendStandaloneJSON(std::string& out, const Value& v, const TypeDesc& type) {
-  return EncodeStandalone(out, v, &type);
-}
-
 Result<void> UnmarshalStandaloneJSON(const json::Node& input, Value& target, const TypeDesc& type) {
   return DecodeStandalone(input, target, &type);
 }

@@ -90,7 +90,6 @@ Result<void> unmarshalValue(const json::Node& raw, Value& target, const TypeDesc
 // ---- Standalone form ---------------------------------------------------------------------------
 
 Result<std::string> MarshalStandaloneJSON(const Value& v, const TypeDesc& type);
-Result<void> AppendStandaloneJSON(std::string& out, const Value& v, const TypeDesc& type);
 // On failure target may hold a partly decoded value; callers that must keep the old value
 // decode into a fresh one.
 Result<void> UnmarshalStandaloneJSON(const json::Node& input, Value& target, const TypeDesc& type);

@@ -58,11 +58,13 @@ TEST(Encode, NumberRulesPerFormat) {
       {"yaml", "answer: 42\nbig: !!int 123456789012345678901234567890\nhalf: 2.5\nraw: 1.0\ntext: <b>\n"},
       {"toon", "answer: 42\nbig: \"123456789012345678901234567890\"\nhalf: 2.5\nraw: \"1.0\"\ntext: <b>"},
   };
+  auto doc = normalizeForOutput(v, testtypes::Numbers);
+  ASSERT_TRUE(doc);
   for (const Case& c : kCases) {
     vorn::Result<std::string> got;
     if (std::string_view(c.format) == "json") got = marshalJSON(v, testtypes::Numbers);
-    if (std::string_view(c.format) == "yaml") got = marshalYAML(v, testtypes::Numbers);
-    if (std::string_view(c.format) == "toon") got = encodeTOON(v, testtypes::Numbers);
+    if (std::string_view(c.format) == "yaml") got = marshalYAML(doc->root());
+    if (std::string_view(c.format) == "toon") got = encodeTOON(doc->root());
     ASSERT_TRUE(got) << c.format << ": " << got.error().Text();
     EXPECT_EQ(*got, c.want) << c.format;
   }

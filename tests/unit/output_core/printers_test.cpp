@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "fixtures.h"
+#include "output/encode.h"
 #include "output/pretty.h"
 #include "output/table.h"
 #include "sdk/utils/descriptor.h"
@@ -58,12 +59,10 @@ TEST(Pretty, TypedValueAndNumbers) {
   v.field("ID") = su::Value::Text("it_1");
   v.field("Count") = su::Value::Int(3);
   std::ostringstream out;
-  ASSERT_FALSE(prettyPrint(out, v, testtypes::Item, false));
+  auto doc = normalizeForOutput(v, testtypes::Item);
+  ASSERT_TRUE(doc);
+  ASSERT_FALSE(prettyPrint(out, doc->root(), false));
   EXPECT_EQ(out.str(), "count:  3\nid:     it_1\n");
-  EXPECT_EQ(formatNumber(3), "3");
-  EXPECT_EQ(formatNumber(2.5), "2.5");
-  EXPECT_EQ(formatNumber(1e21), "1e+21");
-  EXPECT_EQ(formatJSONNumber("1.0"), "1.0");
 }
 
 // ---- table ---------------------------------------------------------------------------------------------------
