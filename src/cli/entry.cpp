@@ -53,10 +53,6 @@ Error Execute(const std::vector<std::string>& args) {
   tui::SetColorProfile(tui::DetectColorProfile());
   auto root = NewRootCommand();
   if (!root) return root.error();
-  // Nothing is parsed yet: agent mode is the environment's.
-  flagutil::KeepRunSettings(**root, flagutil::ResolveRunSettings({}, nullptr, flagutil::ReadRunEnvironment(),
-                                                                 flagutil::ReadRunConfiguration()));
-  if (shouldAutoExplore(args, flagutil::RunSettingsOf(**root))) return runExplorer(**root);
   return ExecuteRoot(cmdline::Context(), **root, args);
 }
 
@@ -70,14 +66,16 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
   flagutil::KeepRunSettings(root, flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunEnvironment(),
                                                                flagutil::ReadRunConfiguration()));
   flagutil::KeepEarlyPass(root, std::move(early));
+  // With nothing to parse, agent mode is the environment's.
+  if (shouldAutoExplore(args, flagutil::RunSettingsOf(root))) return runExplorer(root);
 
   root.SetArgs(args);
   cmdline::Executed done = root.ExecuteContextC(ctx);
   Error err = done.error;
   if (err && lookupFailed) err = flagutil::WithCLIValidation(err);
-  // The outcome is told in the form the parsed flags ask for: a local answer (help of a command or group) runs no
-  // hook, and a failure of the parse or of the argument check comes before the hooks.
-  if (done.command != nullptr) flagutil::ResolveParsedRunSettings(*done.command);
+  // The outcome is told in the form the parsed flags ask for; a run that ended before anything resolved them (a
+  // local answer such as help, a failure of the parse or of the argument check) resolves them here.
+  if (done.command != nullptr) flagutil::ParsedRunSettings(*done.command);
   // Short outputs sit in the buffer until now: a failure to write them is the command's failure, told in the form
   // every error of the command takes. A command that failed already keeps its own error, the one a reader of the
   // structured forms gets.

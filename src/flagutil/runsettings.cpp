@@ -35,6 +35,17 @@ void DeclareStringFlag(cmdline::FlagSet& fs, std::string_view name, std::string_
 
 cmdline::Command& RootOf(cmdline::Command& cmd) { return *cmd.Root(); }
 
+// A record with whether it was resolved from the parsed command line.
+struct KeptSettings {
+  settings::RunSettings run;
+  bool parsed = false;
+};
+
+const KeptSettings* KeptOf(const cmdline::Command& cmd) {
+  const std::any* kept = cmd.Root()->Kept(&kRunSettingsKey);
+  return kept != nullptr ? std::any_cast<KeptSettings>(kept) : nullptr;
+}
+
 }  // namespace
 
 const std::vector<std::string_view> kAgentEnvMarkers = {
@@ -167,14 +178,13 @@ settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::
 }
 
 void KeepRunSettings(cmdline::Command& cmd, settings::RunSettings run) {
-  RootOf(cmd).Keep(&kRunSettingsKey, std::move(run));
+  RootOf(cmd).Keep(&kRunSettingsKey, KeptSettings{std::move(run), false});
 }
 
 const settings::RunSettings& RunSettingsOf(const cmdline::Command& cmd) {
   static const settings::RunSettings kNone;
-  const std::any* kept = cmd.Root()->Kept(&kRunSettingsKey);
-  const settings::RunSettings* run = kept != nullptr ? std::any_cast<settings::RunSettings>(kept) : nullptr;
-  return run != nullptr ? *run : kNone;
+  const KeptSettings* kept = KeptOf(cmd);
+  return kept != nullptr ? kept->run : kNone;
 }
 
 void KeepEarlyPass(cmdline::Command& cmd, EarlyPass early) { RootOf(cmd).Keep(&kEarlyPassKey, std::move(early)); }
@@ -187,8 +197,15 @@ const EarlyPass& EarlyPassOf(const cmdline::Command& cmd) {
 }
 
 const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd) {
-  KeepRunSettings(cmd, ResolveRunSettings(EarlyPassOf(cmd), &cmd, ReadRunEnvironment(), ReadRunConfiguration()));
+  RootOf(cmd).Keep(
+      &kRunSettingsKey,
+      KeptSettings{ResolveRunSettings(EarlyPassOf(cmd), &cmd, ReadRunEnvironment(), ReadRunConfiguration()), true});
   return RunSettingsOf(cmd);
+}
+
+const settings::RunSettings& ParsedRunSettings(cmdline::Command& cmd) {
+  const KeptSettings* kept = KeptOf(cmd);
+  return kept != nullptr && kept->parsed ? kept->run : ResolveParsedRunSettings(cmd);
 }
 
 }  // namespace vorn::flagutil

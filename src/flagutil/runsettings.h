@@ -48,15 +48,20 @@ settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::
                                          const RunConfiguration& config);
 
 // The record kept with cmd's root: the settings the run resolved last, and the early pass they were resolved from.
-// A tree nothing was kept with answers the settings of no flag, environment or configuration.
+// A tree nothing was kept with answers the settings of no flag, environment or configuration. KeepRunSettings keeps
+// the settings before the parse.
 void KeepRunSettings(cmdline::Command& cmd, settings::RunSettings run);
 const settings::RunSettings& RunSettingsOf(const cmdline::Command& cmd);
 void KeepEarlyPass(cmdline::Command& cmd, EarlyPass early);
 const EarlyPass& EarlyPassOf(const cmdline::Command& cmd);
 
 // The resolution after the parse: cmd's parsed flags with the early pass kept with its root, the environment and
-// the configuration as they are now; the result is kept with the root and returned.
+// the configuration as they are now; the result is kept with the root and returned. A run resolves after the parse
+// where it first needs the parsed settings, and again only where an input changed since: the pre-run hook, which
+// loads the configuration.
 const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd);
+// The settings after the parse: the ones kept when the run resolved them already, else ResolveParsedRunSettings.
+const settings::RunSettings& ParsedRunSettings(cmdline::Command& cmd);
 
 // The agent environment markers, in the order they are tested.
 extern const std::vector<std::string_view> kAgentEnvMarkers;
