@@ -16,11 +16,6 @@
 #include <optional>
 #include <unordered_map>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#include <jq.h>
-#pragma GCC diagnostic pop
-
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "clierrors/clierrors.h"
@@ -28,61 +23,33 @@
 #include "json/words.h"
 #include "output/encode.h"
 #include "output/jq_guard.h"
+#include "output/jqlib.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 
 namespace vorn::output {
+
+bool BindJqLib(void* handle, JqLib& lib) {
+  bool found = true;
+#define VORN_JQ_ENTRY_BIND(field, name) found = found && BindSymbol(handle, #name, lib.field);
+  VORN_JQ_ENTRY_POINTS(VORN_JQ_ENTRY_BIND)
+#undef VORN_JQ_ENTRY_BIND
+  return found;
+}
+
 namespace {
 
 namespace su = sdk::utils;
 
-// The libjq entry points we use.
-struct JqLib {
-  decltype(&::jq_init) init = nullptr;
-  decltype(&::jq_teardown) teardown = nullptr;
-  decltype(&::jq_set_error_cb) setErrorCb = nullptr;
-  decltype(&::jq_set_nomem_handler) setNomemHandler = nullptr;
-  decltype(&::jq_compile) compile = nullptr;
-  decltype(&::jq_start) start = nullptr;
-  decltype(&::jq_next) next = nullptr;
-  decltype(&::jq_halted) halted = nullptr;
-  decltype(&::jq_get_exit_code) getExitCode = nullptr;
-  decltype(&::jq_get_error_message) getErrorMessage = nullptr;
-  decltype(&::jq_set_input_cb) setInputCb = nullptr;
-  decltype(&::jq_set_debug_cb) setDebugCb = nullptr;
-  decltype(&::jq_set_attr) setAttr = nullptr;
-  decltype(&::jq_format_error) formatError = nullptr;
-  decltype(&::jv_get_kind) getKind = nullptr;
-  decltype(&::jv_copy) copy = nullptr;
-  decltype(&::jv_free) free = nullptr;
-  decltype(&::jv_invalid_has_msg) invalidHasMsg = nullptr;
-  decltype(&::jv_invalid_get_msg) invalidGetMsg = nullptr;
-  decltype(&::jv_number_value) numberValue = nullptr;
-  decltype(&::jv_string_value) stringValue = nullptr;
-  decltype(&::jv_string_length_bytes) stringLength = nullptr;
-  decltype(&::jv_array_length) arrayLength = nullptr;
-  decltype(&::jv_array_get) arrayGet = nullptr;
-  decltype(&::jv_keys) keys = nullptr;
-  decltype(&::jv_object_get) objectGet = nullptr;
-  decltype(&::jv_dump_string) dumpString = nullptr;
-  decltype(&::jv_invalid) invalid = nullptr;
-  decltype(&::jv_null) null = nullptr;
-  decltype(&::jv_true) yes = nullptr;
-  decltype(&::jv_false) no = nullptr;
-  decltype(&::jv_number) number = nullptr;
-  decltype(&::jv_string_sized) stringSized = nullptr;
-  decltype(&::jv_array) array = nullptr;
-  decltype(&::jv_array_sized) arraySized = nullptr;
-  decltype(&::jv_array_append) arrayAppend = nullptr;
-  decltype(&::jv_object) object = nullptr;
-  decltype(&::jv_object_set) objectSet = nullptr;
+// The library as loaded: its entry points, and why it cannot be used (empty when it can).
+struct LoadedJq : JqLib {
   void* handle = nullptr;
   std::string loadError;
 };
 
-const JqLib& JqLibrary() {
-  static const JqLib loaded = [] {
-    JqLib l;
+const LoadedJq& JqLibrary() {
+  static const LoadedJq loaded = [] {
+    LoadedJq l;
     void* h = dlopen("libjq.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!h) {
       const char* e = dlerror();
@@ -90,31 +57,7 @@ const JqLib& JqLibrary() {
       return l;
     }
     l.handle = h;
-    bool ok =
-        BindSymbol(h, "jq_init", l.init) && BindSymbol(h, "jq_teardown", l.teardown) &&
-        BindSymbol(h, "jq_set_error_cb", l.setErrorCb) && BindSymbol(h, "jq_set_nomem_handler", l.setNomemHandler) &&
-        BindSymbol(h, "jq_compile", l.compile) && BindSymbol(h, "jq_start", l.start) &&
-        BindSymbol(h, "jq_next", l.next) && BindSymbol(h, "jq_halted", l.halted) &&
-        BindSymbol(h, "jq_get_exit_code", l.getExitCode) && BindSymbol(h, "jq_get_error_message", l.getErrorMessage) &&
-        BindSymbol(h, "jq_set_input_cb", l.setInputCb) && BindSymbol(h, "jq_set_debug_cb", l.setDebugCb) &&
-        BindSymbol(h, "jq_set_attr", l.setAttr) && BindSymbol(h, "jq_format_error", l.formatError) &&
-        BindSymbol(h, "jv_invalid", l.invalid) && BindSymbol(h, "jv_get_kind", l.getKind) &&
-        BindSymbol(h, "jv_copy", l.copy) && BindSymbol(h, "jv_free", l.free) &&
-        BindSymbol(h, "jv_invalid_has_msg", l.invalidHasMsg) && BindSymbol(h, "jv_invalid_get_msg", l.invalidGetMsg) &&
-        BindSymbol(h, "jv_number_value", l.numberValue) && BindSymbol(h, "jv_string_value", l.stringValue) &&
-        BindSymbol(h, "jv_string_length_bytes", l.stringLength) && BindSymbol(h, "jv_array_length", l.arrayLength) &&
-        BindSymbol(h, "jv_array_get", l.arrayGet) && BindSymbol(h, "jv_keys", l.keys) &&
-        BindSymbol(h, "jv_object_get", l.objectGet) && BindSymbol(h, "jv_dump_string", l.dumpString) &&
-        BindSymbol(h, "jv_null", l.null) && BindSymbol(h, "jv_true", l.yes) && BindSymbol(h, "jv_false", l.no) &&
-        BindSymbol(h, "jv_number", l.number) && BindSymbol(h, "jv_string_sized", l.stringSized) &&
-        BindSymbol(h, "jv_array", l.array) && BindSymbol(h, "jv_array_sized", l.arraySized) &&
-        BindSymbol(h, "jv_array_append", l.arrayAppend) && BindSymbol(h, "jv_object", l.object) &&
-        BindSymbol(h, "jv_object_set", l.objectSet);
-    if (!ok) {
-      l.loadError = "libjq.so.1 lacks an expected symbol";
-    } else {
-      l.loadError = BindJqGuards(h);
-    }
+    l.loadError = BindJqLib(h, l) ? BindJqGuards(h, l) : "libjq.so.1 lacks an expected symbol";
     return l;
   }();
   return loaded;
@@ -298,7 +241,7 @@ void DebugLine(void* data, jv value);
 
 // Looks up or compiles expression; the caller holds programsMu.
 vorn::Result<Program*> CompiledProgram(std::string_view expression) {
-  const JqLib& l = JqLibrary();
+  const LoadedJq& l = JqLibrary();
   if (!l.loadError.empty()) return Fail(Errorf("jq is unavailable: %s", l.loadError));
   if (guardsUnreached && !guardsUnreached->empty()) return Fail(Errorf("jq is unavailable: %s", *guardsUnreached));
   if (auto it = programs.find(expression); it != programs.end()) return it->second.get();
@@ -345,7 +288,7 @@ vorn::Result<Program*> CompiledProgram(std::string_view expression) {
         Errorf("invalid jq expression %q: %w", std::string(expression), NewError(std::move(problems))));
   } else if (!guardsUnreached) {
     try {
-      guardsUnreached = JqGuardsUnreached(l.handle, carriesProbes ? p->state : nullptr);
+      guardsUnreached = JqGuardsUnreached(l, carriesProbes ? p->state : nullptr);
     } catch (const std::bad_alloc&) {
       if (carriesProbes) p->state = nullptr;
       throw;

@@ -12,17 +12,8 @@
 #include <iterator>
 #include <new>
 #include <vector>
-// What the library's headers include, first, so that none of it is read again inside the C-linkage block.
-#include <cstdarg>
-#include <cstdint>
-#include <cstdio>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-extern "C" {
-#include <jq.h>
-}
-#pragma GCC diagnostic pop
+#include "output/jqlib.h"
 
 // The regex library's search, as libjq calls it (its types are pointers and an option word).
 extern "C" int onig_search(void* reg, const unsigned char* str, const unsigned char* end, const unsigned char* start,
@@ -41,30 +32,10 @@ struct Originals {
 #undef VORN_JQ_GUARD_ORIGINAL
 };
 
-// The library's functions the guards work with.
-struct Library {
-  decltype(&::jv_getpath) getpath = nullptr;
-  decltype(&::jv_get_kind) getKind = nullptr;
-  decltype(&::jv_copy) copy = nullptr;
-  decltype(&::jv_free) free = nullptr;
-  decltype(&::jv_number_value) numberValue = nullptr;
-  decltype(&::jv_string) string = nullptr;
-  decltype(&::jv_string_value) stringValue = nullptr;
-  decltype(&::jv_string_length_bytes) stringLength = nullptr;
-  decltype(&::jv_object_get) objectGet = nullptr;
-  decltype(&::jv_array) array = nullptr;
-  decltype(&::jv_array_length) arrayLength = nullptr;
-  decltype(&::jv_array_get) arrayGet = nullptr;
-  decltype(&::jv_array_slice) arraySlice = nullptr;
-  decltype(&::jv_array_append) arrayAppend = nullptr;
-  decltype(&::jv_number) number = nullptr;
-  decltype(&::jv_invalid_with_msg) invalidWithMsg = nullptr;
-  decltype(&::jv_dump_string) dumpString = nullptr;
-};
-
 // Filled once, before libjq runs anything.
 Originals original;
-Library real;
+// The library's own entry points, which the guards work with.
+JqLib real;
 
 // libjq runs under one lock (output/jq.cpp), so a count needs no read-modify-write of its own.
 std::atomic<uint64_t> calls[std::size(kJqGuards)];
@@ -162,23 +133,13 @@ size_t JqCharLength(const unsigned char* p, const unsigned char* end) {
 
 uint64_t JqGuardCalls(JqGuard guard) { return calls[static_cast<size_t>(guard)].load(std::memory_order_relaxed); }
 
-std::string BindJqGuards(void* handle) {
+std::string BindJqGuards(void* handle, const JqLib& lib) {
   bool found = true;
 #define VORN_JQ_GUARD_BIND(name) found = found && BindSymbol(handle, #name, original.name);
   VORN_JQ_GUARDS(VORN_JQ_GUARD_BIND)
 #undef VORN_JQ_GUARD_BIND
-  found = found && BindSymbol(handle, "jv_getpath", real.getpath) && BindSymbol(handle, "jv_get_kind", real.getKind) &&
-          BindSymbol(handle, "jv_copy", real.copy) && BindSymbol(handle, "jv_free", real.free) &&
-          BindSymbol(handle, "jv_number_value", real.numberValue) && BindSymbol(handle, "jv_string", real.string) &&
-          BindSymbol(handle, "jv_string_value", real.stringValue) &&
-          BindSymbol(handle, "jv_string_length_bytes", real.stringLength) &&
-          BindSymbol(handle, "jv_object_get", real.objectGet) && BindSymbol(handle, "jv_array", real.array) &&
-          BindSymbol(handle, "jv_array_length", real.arrayLength) &&
-          BindSymbol(handle, "jv_array_get", real.arrayGet) && BindSymbol(handle, "jv_array_slice", real.arraySlice) &&
-          BindSymbol(handle, "jv_array_append", real.arrayAppend) && BindSymbol(handle, "jv_number", real.number) &&
-          BindSymbol(handle, "jv_invalid_with_msg", real.invalidWithMsg) &&
-          BindSymbol(handle, "jv_dump_string", real.dumpString);
   if (!found) return "libjq.so.1 lacks an expected symbol";
+  real = lib;
   if (dlsym(handle, kLaterJqSymbol) != nullptr) {
     return std::string("libjq.so.1 is later than jq 1.6 (it has ") + kLaterJqSymbol + ")";
   }
@@ -208,31 +169,15 @@ const char* JqGuardName(JqGuard guard) {
   return kNames[static_cast<size_t>(guard)];
 }
 
-// The library's entry points that run the probes.
-struct ProbeRunner {
-  decltype(&::jq_init) init = nullptr;
-  decltype(&::jq_teardown) teardown = nullptr;
-  decltype(&::jq_set_nomem_handler) setNomemHandler = nullptr;
-  decltype(&::jq_set_error_cb) setErrorCb = nullptr;
-  decltype(&::jq_compile) compile = nullptr;
-  decltype(&::jq_start) start = nullptr;
-  decltype(&::jq_next) next = nullptr;
-  decltype(&::jv_get_kind) getKind = nullptr;
-  decltype(&::jv_invalid_has_msg) invalidHasMsg = nullptr;
-  decltype(&::jv_copy) copy = nullptr;
-  decltype(&::jv_free) free = nullptr;
-  decltype(&::jv_number) number = nullptr;
-};
-
 // Running out of memory is the exception every other allocation throws (as output/jq.cpp's programs have it).
 void ProbeOutOfMemory(void*) { throw std::bad_alloc(); }
 
 // What the probes say and write is their own: none of it is shown.
-void DropMessage(void* data, jv msg) { static_cast<const ProbeRunner*>(data)->free(msg); }
+void DropMessage(void* data, jv msg) { static_cast<const JqLib*>(data)->free(msg); }
 void DropText(void*, std::string_view) {}
 
 // Runs the probes on state, whose program begins with the probe filter, and tells the first guard they left out.
-std::string RunProbes(const ProbeRunner& r, jq_state* state) {
+std::string RunProbes(const JqLib& r, jq_state* state) {
   uint64_t before[std::size(kJqGuards)];
   for (JqGuard guard : kJqGuards) before[static_cast<size_t>(guard)] = JqGuardCalls(guard);
   SetJqStderrSink(DropText, nullptr);
@@ -268,20 +213,10 @@ const std::string& JqGuardProbeFilter() {
   return filter;
 }
 
-std::string JqGuardsUnreached(void* handle, jq_state* state) {
-  ProbeRunner r;
-  if (!BindSymbol(handle, "jq_init", r.init) || !BindSymbol(handle, "jq_teardown", r.teardown) ||
-      !BindSymbol(handle, "jq_set_nomem_handler", r.setNomemHandler) ||
-      !BindSymbol(handle, "jq_set_error_cb", r.setErrorCb) || !BindSymbol(handle, "jq_compile", r.compile) ||
-      !BindSymbol(handle, "jq_start", r.start) || !BindSymbol(handle, "jq_next", r.next) ||
-      !BindSymbol(handle, "jv_get_kind", r.getKind) || !BindSymbol(handle, "jv_invalid_has_msg", r.invalidHasMsg) ||
-      !BindSymbol(handle, "jv_copy", r.copy) || !BindSymbol(handle, "jv_free", r.free) ||
-      !BindSymbol(handle, "jv_number", r.number)) {
-    return "libjq.so.1 lacks an expected symbol";
-  }
+std::string JqGuardsUnreached(const JqLib& r, jq_state* state) {
   if (state != nullptr) return RunProbes(r, state);
   struct Own {
-    const ProbeRunner& r;
+    const JqLib& r;
     jq_state* state = r.init();
     ~Own() {
       if (state != nullptr) r.teardown(&state);
@@ -289,7 +224,8 @@ std::string JqGuardsUnreached(void* handle, jq_state* state) {
   } own{r};
   if (own.state == nullptr) return "cannot create a jq state";
   r.setNomemHandler(own.state, ProbeOutOfMemory, nullptr);
-  r.setErrorCb(own.state, DropMessage, &r);
+  // The callback only reads the table it is handed.
+  r.setErrorCb(own.state, DropMessage, const_cast<JqLib*>(&r));
   try {
     if (r.compile(own.state, (JqGuardProbeFilter() + ".").c_str()) == 0) {
       return "libjq.so.1 does not compile the guards' probes";

@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "output/jq.h"
+#include "output/jqlib.h"
 
 namespace vorn::output {
 namespace {
@@ -67,11 +68,14 @@ TEST(JqGuard, ALibraryThatCallsItsOwnFunctionsIsRefused) {
   ASSERT_TRUE(ApplyJqFilter("null", ".", err));
   void* shared = dlopen("libjq.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
   ASSERT_NE(shared, nullptr) << dlerror();
-  EXPECT_EQ(JqGuardsUnreached(shared, nullptr), "");
+  JqLib lib;
+  ASSERT_TRUE(BindJqLib(shared, lib));
+  EXPECT_EQ(JqGuardsUnreached(lib, nullptr), "");
   dlclose(shared);
   void* apart = dlmopen(LM_ID_NEWLM, "libjq.so.1", RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(apart, nullptr) << dlerror();
-  EXPECT_EQ(JqGuardsUnreached(apart, nullptr), "libjq.so.1 does not call the executable's onig_search");
+  ASSERT_TRUE(BindJqLib(apart, lib));
+  EXPECT_EQ(JqGuardsUnreached(lib, nullptr), "libjq.so.1 does not call the executable's onig_search");
   dlclose(apart);
 #endif
 }
