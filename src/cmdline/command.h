@@ -147,7 +147,7 @@ class Command {
   bool HasSubCommands() const { return !children_.empty() || lazyPending_ || pendingLeft_ > 0; }
   // The child named or aliased word, or nullptr; of the pending children only that one is built.
   Command* FindChild(std::string_view word);
-  // Hidden, deprecated and the help command are not available; a command is available when it can run or
+  // Hidden commands and the help command are not available; a command is available when it can run or
   // has available children.
   bool IsAvailableCommand() const;
   bool HasAvailableSubCommands() const;
@@ -194,8 +194,6 @@ class Command {
   // Own flags (local and persistent) and inherited ones, as separate sets. Both merge first.
   FlagSet& LocalFlags();
   FlagSet& InheritedFlags();
-  bool HasAvailableLocalFlags();
-  bool HasAvailableInheritedFlags();
   // Adds the own persistent flags and the ancestors' persistent flags to Flags().
   void MergePersistentFlags();
   // What a flag name means for this command, the one lookup of the tree: its own flags (local, then persistent)

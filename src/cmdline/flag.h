@@ -40,8 +40,6 @@ struct Flag {
   std::string usage;
   std::string defValue;     // the default in its text form, as the listing shows it
   std::string noOptDefVal;  // the value taken when the flag is given without one ("true" for booleans)
-  std::string deprecated;   // non-empty: the flag is deprecated, with this advice
-  bool hidden = false;
   // A text flag that holds a comma-separated list: a value given again is added after a comma rather than
   // replacing the one before (the type, and so the listing, stay those of a text flag).
   bool joinsRepeats = false;
@@ -160,8 +158,6 @@ class FlagSet {
   Error Parse(const std::vector<std::string>& args);
   bool Parsed() const { return parsed_; }
   const std::vector<std::string>& Args() const { return args_; }
-  // Notices written while parsing (deprecated flags); taken out by the call.
-  std::string TakeWarnings() { return std::exchange(warnings_, {}); }
 
   // Flags and positional arguments may mix (default); false stops at the first positional argument.
   void SetInterspersed(bool interspersed) { interspersed_ = interspersed; }
@@ -182,10 +178,8 @@ class FlagSet {
     }
   }
   size_t size() const { return ordered_.size(); }
-  // Whether some flag is not hidden.
-  bool HasAvailableFlags() const;
 
-  // The standard listing: one line per visible flag, the help texts in one column.
+  // The standard listing: one line per flag, the help texts in one column.
   std::string FlagUsages() const;
 
   // Typed reads that fail for an unknown flag or a flag of another type.
@@ -207,7 +201,6 @@ class FlagSet {
   std::vector<Flag*> ordered_;  // definition order
   std::vector<Flag*> sorted_;   // name order
   std::vector<std::string> args_;
-  std::string warnings_;
   bool parsed_ = false;
   bool interspersed_ = true;
   bool ignoreUnknown_ = false;

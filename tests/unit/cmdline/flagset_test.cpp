@@ -252,7 +252,6 @@ TEST(FlagSetTest, StandardListingLayout) {
   fs.String("jq", "", "", "jq expression");
   fs.String("bearer-auth", "", "", "send `Bearer <key>` header. Or `X: y`.");
   fs.String("note", "", "", "first line\nsecond line");
-  fs.String("secret", "", "", "hidden")->hidden = true;
   EXPECT_EQ(fs.FlagUsages(),
             "      --bearer-auth Bearer <key>   send Bearer <key> header. Or `X: y`.\n"
             "  -d, --debug                      Log diagnostics\n"

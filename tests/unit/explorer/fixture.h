@@ -39,7 +39,6 @@ inline std::unique_ptr<Command> fixtureRoot() {
   get->Flags().String("x-on-behalf-of", "x", "", "Optional external end-user identifier");
   get->Flags().String("agent-id", "a", "", "[required]")->SetAnnotation("mintforge:required", {"true"});
   get->Flags().Bool("verbose", "", false, "More detail")->SetAnnotation("mintforge:required", {"false"});
-  get->Flags().Bool("internal", "", false, "Not for people")->hidden = true;
   Command* list = add(*agents, "list", "List agents");
   list->Flags().Int64("page-size", "", 20, "Agents per page");
   add(*agents, "create-agent", "Create an agent");
