@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interactive/theme.h"
+#include "support/plain_text.h"
 #include "tui/lineio.h"
 #include "tui/style.h"
 #include "tui/text.h"
@@ -206,7 +207,7 @@ TEST(PrintCommandHeader, PathDescriptionAndCounts) {
     t.cmd->SetLong(c.longText);
     t.cmd->SetShort(c.shortText);
     printCommandHeader(*t.cmd, c.required, c.optional);
-    EXPECT_EQ(tui::StripAnsi(t.err.str()), c.want) << c.name;
+    EXPECT_EQ(testsupport::StripAnsi(t.err.str()), c.want) << c.name;
   }
 }
 
@@ -516,7 +517,7 @@ TEST(FormPrompter, RequiredThenOptionalArgumentsThenDirectThenTheGroup) {
     }
     EXPECT_EQ(s.forms, c.forms) << c.name;
     EXPECT_EQ(
-        tui::StripAnsi(t.err.str()),
+        testsupport::StripAnsi(t.err.str()),
         "\nvorn agents create\nCreate an agent from a model and instructions.\n1 required, 4 optional field(s)\n\n")
         << c.name;
     std::string transcript = s.out.str();
@@ -610,7 +611,7 @@ TEST(RunPromptField, InteractiveCheckKeepsTheFormOpen) {
                             [&](tui::Form& form) { return form.Run(term); });
   ASSERT_TRUE(got) << got.error().Text();
   EXPECT_EQ(got->Values, std::vector<std::string>{"12"});
-  EXPECT_NE(tui::StripAnsi(term.written).find("must be an integer"), std::string::npos);
+  EXPECT_NE(testsupport::StripAnsi(term.written).find("must be an integer"), std::string::npos);
 }
 
 // A JSON field takes Enter as the end once its text is empty or a whole JSON value; until then Enter breaks the
@@ -646,7 +647,7 @@ TEST(RunPromptField, JSONFieldEndsOnEnterOnceComplete) {
     if (!c.values.empty()) {
       EXPECT_EQ(got->Values, c.values) << c.name;
     }
-    EXPECT_EQ(tui::StripAnsi(term.written).find("required") != std::string::npos, c.refused) << c.name;
+    EXPECT_EQ(testsupport::StripAnsi(term.written).find("required") != std::string::npos, c.refused) << c.name;
   }
 }
 
