@@ -96,16 +96,14 @@ struct Executed {
 class Command {
  public:
   Command();
+  // use is the use line: the name, then free text ("help [command]"). Name() is its first word.
   explicit Command(std::string_view use, std::string_view shortHelp = {});
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
   ~Command();
 
   // ---- description ----
-  // The use line: the name, then free text ("help [command]"). Name() is its first word.
-  const std::string& Use() const { return use_; }
   const std::string& Short() const { return short_; }
-  void SetShort(std::string_view text) { short_ = text; }
   const std::string& Long() const { return long_; }
   void SetLong(std::string_view text) { long_ = text; }
   const std::string& Example() const { return example_; }

@@ -467,7 +467,6 @@ Error FlagSet::ParseShort(std::string_view arg, std::vector<std::string>::const_
 }
 
 Error FlagSet::Parse(const std::vector<std::string>& args) {
-  parsed_ = true;
   args_.clear();
   auto next = args.begin();
   const auto end = args.end();

@@ -121,8 +121,6 @@ class FlagSet {
   FlagSet(const FlagSet&) = delete;
   FlagSet& operator=(const FlagSet&) = delete;
 
-  const std::string& name() const { return name_; }
-
   // Definitions. An empty shorthand means none; a shorthand is one ASCII character. Defining a name or a
   // shorthand that the set already holds is a programming error and aborts.
   Flag* String(std::string_view name, std::string_view shorthand, std::string_view value, std::string_view usage);
@@ -156,7 +154,6 @@ class FlagSet {
 
   // Parses arguments: flags are set, everything else is kept as positional arguments.
   Error Parse(const std::vector<std::string>& args);
-  bool Parsed() const { return parsed_; }
   const std::vector<std::string>& Args() const { return args_; }
 
   // Flags and positional arguments may mix (default); false stops at the first positional argument.
@@ -169,13 +166,6 @@ class FlagSet {
   template <typename F>
   void VisitAll(F&& visit) const {
     for (Flag* f : Flags()) visit(*f);
-  }
-  // Only the flags that were given.
-  template <typename F>
-  void Visit(F&& visit) const {
-    for (Flag* f : Flags()) {
-      if (f->changed) visit(*f);
-    }
   }
   size_t size() const { return ordered_.size(); }
 
@@ -201,7 +191,6 @@ class FlagSet {
   std::vector<Flag*> ordered_;  // definition order
   std::vector<Flag*> sorted_;   // name order
   std::vector<std::string> args_;
-  bool parsed_ = false;
   bool interspersed_ = true;
   bool ignoreUnknown_ = false;
 };

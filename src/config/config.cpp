@@ -727,9 +727,7 @@ Credential ResolveCredential(const settings::RunSettings& run, std::string_view 
 
 // ---- keyring ----
 
-bool KeyringAvailable() { return isKeyringAvailable(); }
-
-bool isKeyringAvailable() {
+bool KeyringAvailable() {
   State& s = S();
   std::lock_guard<std::mutex> lock(s.keyringMu);
   if (s.keyringAvailable) return *s.keyringAvailable;

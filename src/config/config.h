@@ -78,7 +78,6 @@ Credential ResolveCredential(const settings::RunSettings& run, std::string_view 
 
 // Whether the keyring answers; probed once per process.
 bool KeyringAvailable();
-bool isKeyringAvailable();
 // Whether the probe found no keyring at all (no session bus, or no Secret Service on it), as opposed to one
 // that is there but cannot be reached.
 bool KeyringAbsent();

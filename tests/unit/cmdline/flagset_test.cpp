@@ -127,7 +127,9 @@ TEST(FlagSetTest, ParsesFormsAndReportsErrors) {
       EXPECT_EQ(fs->Lookup(flag)->ValueString(), value) << flag;
     }
     std::vector<std::string> changed;
-    fs->Visit([&](const Flag& f) { changed.push_back(f.name); });
+    fs->VisitAll([&](const Flag& f) {
+      if (f.changed) changed.push_back(f.name);
+    });
     EXPECT_EQ(changed, c.changed);
   }
 }

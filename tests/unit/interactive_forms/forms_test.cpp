@@ -62,9 +62,9 @@ struct Script {
 
 // vorn agents create, with one flag of every kind.
 struct Tree {
-  Tree() {
+  explicit Tree(std::string_view shortHelp = "Create an agent") {
     auto* agents = root.AddCommand(std::make_unique<cmdline::Command>("agents", "Manage agents"));
-    cmd = agents->AddCommand(std::make_unique<cmdline::Command>("create", "Create an agent"));
+    cmd = agents->AddCommand(std::make_unique<cmdline::Command>("create", shortHelp));
     cmd->SetLong("Create an agent from a model and instructions.\nThe agent is stored in the tenant.");
     cmdline::FlagSet& f = cmd->Flags();
     f.String("name", "", "", "[required]");
@@ -203,9 +203,8 @@ TEST(PrintCommandHeader, PathDescriptionAndCounts) {
       {"nothing", "", "", 0, 0, "\nvorn agents create\n\n"},
   };
   for (const auto& c : kCases) {
-    Tree t;
+    Tree t(c.shortText);
     t.cmd->SetLong(c.longText);
-    t.cmd->SetShort(c.shortText);
     printCommandHeader(*t.cmd, c.required, c.optional);
     EXPECT_EQ(testsupport::StripAnsi(t.err.str()), c.want) << c.name;
   }
