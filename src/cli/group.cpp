@@ -285,14 +285,6 @@ std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent, std::span<const
   return out;
 }
 
-Error InitGroups(cmdline::Command& parent, std::span<const GroupRegistration> registrations) {
-  for (const GroupRegistration& r : registrations) {
-    if (r.Parent != nullptr) continue;
-    if (Error err = InitGroup(parent, *r.Group, registrations)) return err;
-  }
-  return {};
-}
-
 Error InitGroup(cmdline::Command& parent, const GroupDesc& group, std::span<const GroupRegistration> registrations) {
   auto cmd = std::make_unique<cmdline::Command>(group.Name, group.Short);
   cmd->SetLong(group.Long.empty() ? group.Short : group.Long);

@@ -18,8 +18,6 @@ namespace vorn::cli {
 // the registration list names with it as their parent.
 Error InitGroup(cmdline::Command& parent, const GroupDesc& group,
                 std::span<const GroupRegistration> registrations = GroupRegistrations());
-// Every root group of a registration list, attached to parent in the list's order.
-Error InitGroups(cmdline::Command& parent, std::span<const GroupRegistration> registrations);
 // Adds the group's nested groups and commands to cmd; the first command that fails to build is returned unchanged.
 Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
                          std::span<const GroupRegistration> registrations = GroupRegistrations());
@@ -45,6 +43,6 @@ std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);
 bool HasBodyFlag(const sdk::utils::OperationDesc& op);
 // The construction row of a command, with its completed flag table.
 flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName,
-                                        std::span<const flagutil::FlagMeta> flags);
+                                         std::span<const flagutil::FlagMeta> flags);
 
 }  // namespace vorn::cli

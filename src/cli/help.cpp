@@ -12,8 +12,8 @@ namespace vorn::cli {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kGlobalGroups = {"Output",  "Authentication", "API Parameters",
-                                                           "Server",  "Network",        "Diagnostics"};
+constexpr std::array<std::string_view, 6> kGlobalGroups = {"Output", "Authentication", "API Parameters",
+                                                           "Server", "Network",        "Diagnostics"};
 
 constexpr std::string_view kGroupAnnotation = "mintforge:group";
 constexpr std::string_view kGroupOrderAnnotation = "mintforge:group-order";
@@ -37,14 +37,6 @@ std::string Listing(const std::vector<cmdline::Flag*>& flags) {
   return set.FlagUsages();
 }
 
-std::vector<cmdline::Flag*> Visible(const cmdline::FlagSet& flags) {
-  std::vector<cmdline::Flag*> out;
-  for (cmdline::Flag* f : flags.Flags()) {
-    if (!f->hidden) out.push_back(f);
-  }
-  return out;
-}
-
 bool AnyGrouped(const std::vector<cmdline::Flag*>& flags) {
   for (const cmdline::Flag* f : flags) {
     if (f->Annotation(kGroupAnnotation) != nullptr) return true;
@@ -52,10 +44,10 @@ bool AnyGrouped(const std::vector<cmdline::Flag*>& flags) {
   return false;
 }
 
-std::string RenderFlagsByGlobalGroup(const std::vector<cmdline::Flag*>& visible, std::string_view heading) {
+std::string RenderFlagsByGlobalGroup(const std::vector<cmdline::Flag*>& listed, std::string_view heading) {
   std::array<std::vector<cmdline::Flag*>, kGlobalGroups.size()> sections;
   std::vector<cmdline::Flag*> ungrouped;
-  for (cmdline::Flag* f : visible) {
+  for (cmdline::Flag* f : listed) {
     const std::string group = interactive::firstAnnotation(*f, kGroupAnnotation);
     bool placed = false;
     for (size_t i = 0; i < kGlobalGroups.size(); ++i) {
@@ -102,7 +94,7 @@ bool ParseGroupOrder(std::string_view text, int64_t& value) {
   return true;
 }
 
-std::string renderOperationGroups(const std::vector<cmdline::Flag*>& visible) {
+std::string renderOperationGroups(const std::vector<cmdline::Flag*>& listed) {
   struct Group {
     std::string name;
     std::vector<cmdline::Flag*> flags;
@@ -111,7 +103,7 @@ std::string renderOperationGroups(const std::vector<cmdline::Flag*>& visible) {
   };
   std::vector<Group> groups;
   std::vector<cmdline::Flag*> ungrouped;
-  for (cmdline::Flag* f : visible) {
+  for (cmdline::Flag* f : listed) {
     const std::string name = interactive::firstAnnotation(*f, kGroupAnnotation);
     if (name.empty()) {
       ungrouped.push_back(f);
@@ -155,21 +147,21 @@ std::string renderOperationGroups(const std::vector<cmdline::Flag*>& visible) {
 }
 
 std::string groupedFlagUsages(const cmdline::FlagSet& flags) {
-  const std::vector<cmdline::Flag*> visible = Visible(flags);
+  const std::vector<cmdline::Flag*>& all = flags.Flags();
   std::vector<cmdline::Flag*> required, optional;
-  for (cmdline::Flag* f : visible) {
+  for (cmdline::Flag* f : all) {
     (interactive::annotationTrue(*f, kRequiredAnnotation) ? required : optional).push_back(f);
   }
-  const bool grouped = AnyGrouped(visible);
+  const bool grouped = AnyGrouped(all);
   std::string out;
   if (required.empty()) {
     if (!grouped) {
-      out = "Flags:\n" + Listing(visible);
+      out = "Flags:\n" + Listing(all);
     } else {
       bool global = false;
-      for (const cmdline::Flag* f : visible)
+      for (const cmdline::Flag* f : all)
         global = global || IsGlobalGroup(interactive::firstAnnotation(*f, kGroupAnnotation));
-      out = global ? RenderFlagsByGlobalGroup(visible, "Flags") : renderOperationGroups(visible);
+      out = global ? RenderFlagsByGlobalGroup(all, "Flags") : renderOperationGroups(all);
     }
   } else {
     out = "Required Flags:\n" + Listing(required);
@@ -182,9 +174,9 @@ std::string groupedFlagUsages(const cmdline::FlagSet& flags) {
 }
 
 std::string groupedGlobalFlagUsages(const cmdline::FlagSet& flags) {
-  const std::vector<cmdline::Flag*> visible = Visible(flags);
-  if (AnyGrouped(visible)) return RenderFlagsByGlobalGroup(visible, "Global Flags");
-  std::string out = "Global Flags:\n" + Listing(visible);
+  const std::vector<cmdline::Flag*>& all = flags.Flags();
+  if (AnyGrouped(all)) return RenderFlagsByGlobalGroup(all, "Global Flags");
+  std::string out = "Global Flags:\n" + Listing(all);
   TrimTrailingNewlines(out);
   return out;
 }

@@ -20,9 +20,6 @@ class CodedError final : public ErrorNode {
   std::vector<Error> Unwrap() const override { return {err_}; }
   std::optional<int> ExitCode() const override { return code_; }
 
-  int code() const { return code_; }
-  const Error& err() const { return err_; }
-
  private:
   int code_;
   Error err_;

@@ -179,7 +179,7 @@ std::string Command::CommandPath() const {
 std::string Command::UseLine() const {
   std::string line = parent_ ? parent_->CommandPath() + " " + use_ : use_;
   if (disableFlagsInUseLine_) return line;
-  if (flags_.HasAvailableFlags() && line.find("[flags]") == std::string::npos) line += " [flags]";
+  if (flags_.size() != 0 && line.find("[flags]") == std::string::npos) line += " [flags]";
   return line;
 }
 
@@ -410,9 +410,6 @@ FlagSet& Command::InheritedFlags() {
   return *inheritedFlags_;
 }
 
-bool Command::HasAvailableLocalFlags() { return LocalFlags().HasAvailableFlags(); }
-bool Command::HasAvailableInheritedFlags() { return InheritedFlags().HasAvailableFlags(); }
-
 Command::FlagLookup Command::FindFlag(std::string_view name) const {
   if (Flag* f = flags_.Lookup(name); f != nullptr && !Inherits(f)) return {f, false};
   if (Flag* f = persistentFlags_.Lookup(name)) return {f, false};
@@ -434,10 +431,7 @@ Error Command::ParseFlags(const Args& args) {
   if (disableFlagParsing_) return {};
   MergePersistentFlags();
   flags_.SetIgnoreUnknownFlags(ignoreUnknownFlags_);
-  Error err = flags_.Parse(args);
-  const std::string warnings = flags_.TakeWarnings();
-  if (!warnings.empty() && !err) OutOrStderr() << warnings;
-  return err;
+  return flags_.Parse(args);
 }
 
 void Command::InitDefaultHelpFlag() {

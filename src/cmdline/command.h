@@ -96,16 +96,14 @@ struct Executed {
 class Command {
  public:
   Command();
+  // use is the use line: the name, then free text ("help [command]"). Name() is its first word.
   explicit Command(std::string_view use, std::string_view shortHelp = {});
   Command(const Command&) = delete;
   Command& operator=(const Command&) = delete;
   ~Command();
 
   // ---- description ----
-  // The use line: the name, then free text ("help [command]"). Name() is its first word.
-  const std::string& Use() const { return use_; }
   const std::string& Short() const { return short_; }
-  void SetShort(std::string_view text) { short_ = text; }
   const std::string& Long() const { return long_; }
   void SetLong(std::string_view text) { long_ = text; }
   const std::string& Example() const { return example_; }
@@ -147,7 +145,7 @@ class Command {
   bool HasSubCommands() const { return !children_.empty() || lazyPending_ || pendingLeft_ > 0; }
   // The child named or aliased word, or nullptr; of the pending children only that one is built.
   Command* FindChild(std::string_view word);
-  // Hidden, deprecated and the help command are not available; a command is available when it can run or
+  // Hidden commands and the help command are not available; a command is available when it can run or
   // has available children.
   bool IsAvailableCommand() const;
   bool HasAvailableSubCommands() const;
@@ -194,8 +192,6 @@ class Command {
   // Own flags (local and persistent) and inherited ones, as separate sets. Both merge first.
   FlagSet& LocalFlags();
   FlagSet& InheritedFlags();
-  bool HasAvailableLocalFlags();
-  bool HasAvailableInheritedFlags();
   // Adds the own persistent flags and the ancestors' persistent flags to Flags().
   void MergePersistentFlags();
   // What a flag name means for this command, the one lookup of the tree: its own flags (local, then persistent)

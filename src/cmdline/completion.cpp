@@ -54,7 +54,7 @@ class Answer {
 // The flag names of cmd that begin with word; flags already given are left out unless they repeat.
 void AddFlagNames(Command& cmd, std::string_view word, Answer& answer) {
   for (const Flag* f : cmd.Flags().Flags()) {
-    if (f->hidden || (f->changed && !f->IsList())) continue;
+    if (f->changed && !f->IsList()) continue;
     const std::string longName = "--" + f->name;
     if (StartsWith(longName, word)) answer.Add(longName, f->usage);
     if (f->shorthand && !word.empty() && !StartsWith(word, "--")) {

@@ -375,9 +375,6 @@ Error FlagSet::Set(std::string_view name, std::string_view value) {
   if (!f) return NewError("no such flag -" + std::string(name));
   if (Error err = f->SetValue(value)) return InvalidArgument(*f, value, err);
   f->changed = true;
-  if (!f->deprecated.empty()) {
-    warnings_ += "Flag --" + f->name + " has been deprecated, " + f->deprecated + "\n";
-  }
   return {};
 }
 
@@ -393,18 +390,11 @@ bool FlagSet::Changed(std::string_view name) const {
   return f && f->changed;
 }
 
-bool FlagSet::HasAvailableFlags() const {
-  return std::any_of(ordered_.begin(), ordered_.end(), [](const Flag* f) { return !f->hidden; });
-}
-
 // ---- FlagSet: parsing ----
 
 Error FlagSet::SetFromParse(Flag& flag, std::string_view value) {
   if (Error err = flag.SetValue(value)) return InvalidArgument(flag, value, err);
   flag.changed = true;
-  if (!flag.deprecated.empty()) {
-    warnings_ += "Flag --" + flag.name + " has been deprecated, " + flag.deprecated + "\n";
-  }
   return {};
 }
 
@@ -477,7 +467,6 @@ Error FlagSet::ParseShort(std::string_view arg, std::vector<std::string>::const_
 }
 
 Error FlagSet::Parse(const std::vector<std::string>& args) {
-  parsed_ = true;
   args_.clear();
   auto next = args.begin();
   const auto end = args.end();
@@ -570,7 +559,6 @@ std::string FlagSet::FlagUsages() const {
   std::vector<Line> lines;
   size_t maxLeft = 0;
   for (const Flag* f : Flags()) {
-    if (f->hidden) continue;
     Line line;
     if (f->shorthand) {
       line.left = "  -";
@@ -603,7 +591,6 @@ std::string FlagSet::FlagUsages() const {
         line.right += " (default " + f->defValue + ")";
       }
     }
-    if (!f->deprecated.empty()) line.right += " (DEPRECATED: " + f->deprecated + ")";
     lines.push_back(std::move(line));
   }
   // The help column starts three spaces after the longest left part.

@@ -40,8 +40,6 @@ struct Flag {
   std::string usage;
   std::string defValue;     // the default in its text form, as the listing shows it
   std::string noOptDefVal;  // the value taken when the flag is given without one ("true" for booleans)
-  std::string deprecated;   // non-empty: the flag is deprecated, with this advice
-  bool hidden = false;
   // A text flag that holds a comma-separated list: a value given again is added after a comma rather than
   // replacing the one before (the type, and so the listing, stay those of a text flag).
   bool joinsRepeats = false;
@@ -123,8 +121,6 @@ class FlagSet {
   FlagSet(const FlagSet&) = delete;
   FlagSet& operator=(const FlagSet&) = delete;
 
-  const std::string& name() const { return name_; }
-
   // Definitions. An empty shorthand means none; a shorthand is one ASCII character. Defining a name or a
   // shorthand that the set already holds is a programming error and aborts.
   Flag* String(std::string_view name, std::string_view shorthand, std::string_view value, std::string_view usage);
@@ -158,10 +154,7 @@ class FlagSet {
 
   // Parses arguments: flags are set, everything else is kept as positional arguments.
   Error Parse(const std::vector<std::string>& args);
-  bool Parsed() const { return parsed_; }
   const std::vector<std::string>& Args() const { return args_; }
-  // Notices written while parsing (deprecated flags); taken out by the call.
-  std::string TakeWarnings() { return std::exchange(warnings_, {}); }
 
   // Flags and positional arguments may mix (default); false stops at the first positional argument.
   void SetInterspersed(bool interspersed) { interspersed_ = interspersed; }
@@ -174,18 +167,9 @@ class FlagSet {
   void VisitAll(F&& visit) const {
     for (Flag* f : Flags()) visit(*f);
   }
-  // Only the flags that were given.
-  template <typename F>
-  void Visit(F&& visit) const {
-    for (Flag* f : Flags()) {
-      if (f->changed) visit(*f);
-    }
-  }
   size_t size() const { return ordered_.size(); }
-  // Whether some flag is not hidden.
-  bool HasAvailableFlags() const;
 
-  // The standard listing: one line per visible flag, the help texts in one column.
+  // The standard listing: one line per flag, the help texts in one column.
   std::string FlagUsages() const;
 
   // Typed reads that fail for an unknown flag or a flag of another type.
@@ -207,8 +191,6 @@ class FlagSet {
   std::vector<Flag*> ordered_;  // definition order
   std::vector<Flag*> sorted_;   // name order
   std::vector<std::string> args_;
-  std::string warnings_;
-  bool parsed_ = false;
   bool interspersed_ = true;
   bool ignoreUnknown_ = false;
 };

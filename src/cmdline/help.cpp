@@ -67,13 +67,11 @@ std::string Command::UsageText() {
       out += "\n  " + utf8::PadRunes(name, padding) + " " + std::string(shortHelp);
     }
   }
-  if (HasAvailableLocalFlags()) {
-    FlagSet& local = LocalFlags();
+  if (FlagSet& local = LocalFlags(); local.size() != 0) {
     out += "\n\n";
     out += TrimRightSpace(tmpl && tmpl->localFlags ? tmpl->localFlags(local) : "Flags:\n" + local.FlagUsages());
   }
-  if (HasAvailableInheritedFlags()) {
-    FlagSet& inherited = InheritedFlags();
+  if (FlagSet& inherited = InheritedFlags(); inherited.size() != 0) {
     out += "\n\n";
     out += TrimRightSpace(tmpl && tmpl->inheritedFlags ? tmpl->inheritedFlags(inherited)
                                                        : "Global Flags:\n" + inherited.FlagUsages());

@@ -725,24 +725,9 @@ Credential ResolveCredential(const settings::RunSettings& run, std::string_view 
   return Resolve(flagName, flagValue, !(forRequest && run.dryRun));
 }
 
-std::pair<std::string, std::string> ResolveSecurityCredential(const settings::RunSettings& run,
-                                                              std::string_view flagName, std::string_view flagValue) {
-  Credential c = ResolveCredential(run, flagName, flagValue, false);
-  return {std::move(c.value), std::move(c.source)};
-}
-
-std::pair<std::string, std::string> ResolveRequestSecurityCredential(const settings::RunSettings& run,
-                                                                     std::string_view flagName,
-                                                                     std::string_view flagValue) {
-  Credential c = ResolveCredential(run, flagName, flagValue, true);
-  return {std::move(c.value), std::move(c.source)};
-}
-
 // ---- keyring ----
 
-bool KeyringAvailable() { return isKeyringAvailable(); }
-
-bool isKeyringAvailable() {
+bool KeyringAvailable() {
   State& s = S();
   std::lock_guard<std::mutex> lock(s.keyringMu);
   if (s.keyringAvailable) return *s.keyringAvailable;
@@ -758,8 +743,6 @@ bool KeyringAbsent() {
   return S().keyringAbsent;
 }
 
-std::string GetKeyringValue(std::string_view key) { return LookupKeyringValue(key).value_or(std::string()); }
-
 Result<std::string> LookupKeyringValue(std::string_view key) {
   if (!KeyringAvailable()) return Fail(NewError("OS keychain unavailable"));
   return Backend()->Get(AppName(), key);
@@ -768,11 +751,6 @@ Result<std::string> LookupKeyringValue(std::string_view key) {
 Error SetKeyringValue(std::string_view key, std::string_view secret) { return Backend()->Set(AppName(), key, secret); }
 
 Error DeleteKeyringValue(std::string_view key) { return Backend()->Delete(AppName(), key); }
-
-std::string GetStoredSecret(std::string_view key, std::string_view fileValue) {
-  if (std::string v = GetKeyringValue(key); !v.empty()) return v;
-  return std::string(fileValue);
-}
 
 Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security) {
   if (KeyringAvailable()) {

@@ -76,31 +76,17 @@ struct Credential {
 Credential ResolveCredential(const settings::RunSettings& run, std::string_view flagName, std::string_view flagValue,
                              bool forRequest);
 
-// ResolveCredential's value and source, with the keyring read also under --dry-run.
-std::pair<std::string, std::string> ResolveSecurityCredential(const settings::RunSettings& run,
-                                                              std::string_view flagName, std::string_view flagValue);
-// As ResolveSecurityCredential, without the keyring when the run's settings say --dry-run.
-std::pair<std::string, std::string> ResolveRequestSecurityCredential(const settings::RunSettings& run,
-                                                                     std::string_view flagName,
-                                                                     std::string_view flagValue);
-
 // Whether the keyring answers; probed once per process.
 bool KeyringAvailable();
-bool isKeyringAvailable();
 // Whether the probe found no keyring at all (no session bus, or no Secret Service on it), as opposed to one
 // that is there but cannot be reached.
 bool KeyringAbsent();
 
-// The keyring's secret for key; empty when the keyring is unavailable or holds none.
-std::string GetKeyringValue(std::string_view key);
 // The keyring's secret for key or the keyring's error (ErrKeyringNotFound() when it holds none, an error wrapping
 // ErrKeyringLocked() when it keeps the entry locked, "OS keychain unavailable" when there is none to ask).
 Result<std::string> LookupKeyringValue(std::string_view key);
 Error SetKeyringValue(std::string_view key, std::string_view secret);
 Error DeleteKeyringValue(std::string_view key);
-
-// The keyring's secret for key when non-empty, else fileValue.
-std::string GetStoredSecret(std::string_view key, std::string_view fileValue);
 
 // Into the keyring when it is available and accepts it (security untouched, no error). A locked keyring that holds
 // an entry for key (or cannot say that it holds none) gets nothing and neither does security: the keyring's error

@@ -36,7 +36,7 @@ std::vector<FlagInfo> extractFlags(cmdline::Command& cmd) {
                    [](const cmdline::Flag* a, const cmdline::Flag* b) { return a->name < b->name; });
   std::vector<FlagInfo> out;
   for (const cmdline::Flag* f : flags) {
-    if (f->hidden || inherited.Lookup(f->name) != nullptr) continue;
+    if (inherited.Lookup(f->name) != nullptr) continue;
     FlagInfo info;
     info.Name = f->name;
     info.Description = f->usage;

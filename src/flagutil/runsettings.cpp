@@ -108,7 +108,6 @@ EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std
   }
   // A parse error (or an undeclared --help) ends the parse; what was read before it counts.
   (void)fs.Parse(args);
-  (void)fs.TakeWarnings();
   EarlyPass early;
   if (fs.Changed(flag::kAgentMode)) {
     if (Result<bool> b = cmdline::ParseBool(fs.Lookup(flag::kAgentMode)->StringValue())) early.agentMode = *b;

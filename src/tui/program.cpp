@@ -1,5 +1,4 @@
-// The event loop: waits for input, timers and resizes, feeds the model, and writes each frame
-// in one write.
+// The event loop: waits for input and resizes, feeds the model, and writes each frame in one write.
 #include "tui/program.h"
 
 #include <algorithm>
@@ -20,14 +19,6 @@ Cmd Cmd::Quit() {
 Cmd Cmd::ClearScreen() {
   Cmd c;
   c.kind_ = Kind::kClearScreen;
-  return c;
-}
-
-Cmd Cmd::Tick(std::chrono::milliseconds after, std::function<Msg()> make) {
-  Cmd c;
-  c.kind_ = Kind::kTick;
-  c.after_ = after;
-  c.make_ = std::move(make);
   return c;
 }
 
@@ -71,7 +62,6 @@ class Loop {
         timeout = timeout.count() < 0 ? ms : std::min(timeout, ms);
       };
       if (decoder_.Pending()) until(lastInput + options_.escTimeout);
-      for (const auto& t : timers_) until(t.due);
 
       Result<Terminal::Input> in = terminal_.Wait(timeout);
       if (!in) return in.error();
@@ -90,7 +80,6 @@ class Loop {
       for (auto& e : events) {
         std::visit([&](auto& v) { pending_.emplace_back(std::move(v)); }, e);
       }
-      FireTimers(now);
       if (in->closed) {
         Deliver();
         if (Error err = Paint()) return err;
@@ -103,11 +92,6 @@ class Loop {
   }
 
  private:
-  struct Timer {
-    Clock::time_point due;
-    std::function<Msg()> make;
-  };
-
   void Resize() {
     auto size = terminal_.Size();
     if (!size) return;
@@ -125,9 +109,6 @@ class Loop {
       case Cmd::Kind::kClearScreen:
         frame_ += renderer_.Clear();
         break;
-      case Cmd::Kind::kTick:
-        timers_.push_back({Clock::now() + cmd.after_, cmd.make_});
-        break;
     }
   }
 
@@ -140,16 +121,6 @@ class Loop {
         break;
       }
       Execute(model_.Update(msg));
-    }
-  }
-
-  void FireTimers(Clock::time_point now) {
-    // Timers fire in the order they fall due.
-    std::stable_sort(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) { return a.due < b.due; });
-    while (!timers_.empty() && timers_.front().due <= now) {
-      Timer t = std::move(timers_.front());
-      timers_.erase(timers_.begin());
-      if (t.make) pending_.push_back(t.make());
     }
   }
 
@@ -167,7 +138,6 @@ class Loop {
   Renderer renderer_;
   InputDecoder decoder_;
   std::deque<Msg> pending_;
-  std::vector<Timer> timers_;
   std::string frame_;
   bool quit_ = false;
 };

@@ -1,10 +1,8 @@
-// The event loop: a model receives messages (keys, mouse, paste, window size, its own), returns
-// commands, and is drawn from its view after every batch of messages.
+// The event loop: a model receives messages (keys, mouse, paste, window size), returns commands, and is
+// drawn from its view after every batch of messages.
 #pragma once
 
-#include <any>
 #include <chrono>
-#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -22,12 +20,8 @@ struct WindowSizeMsg {
 };
 // Ends the loop; the model never sees it.
 struct QuitMsg {};
-// A message of the model's own, made by a Tick command.
-struct CustomMsg {
-  std::any value;
-};
 
-using Msg = std::variant<KeyMsg, MouseMsg, PasteMsg, WindowSizeMsg, QuitMsg, CustomMsg>;
+using Msg = std::variant<KeyMsg, MouseMsg, PasteMsg, WindowSizeMsg, QuitMsg>;
 
 // What a model asks of the loop after a message. A default-constructed Cmd asks nothing.
 class Cmd {
@@ -37,17 +31,13 @@ class Cmd {
   static Cmd Quit();
   // Clear the screen and repaint the next view whole.
   static Cmd ClearScreen();
-  // Deliver make()'s message after the delay.
-  static Cmd Tick(std::chrono::milliseconds after, std::function<Msg()> make);
 
   bool IsQuit() const;
 
  private:
   friend class Loop;
-  enum class Kind { kNone, kQuit, kClearScreen, kTick };
+  enum class Kind { kNone, kQuit, kClearScreen };
   Kind kind_ = Kind::kNone;
-  std::chrono::milliseconds after_{0};
-  std::function<Msg()> make_;
 };
 
 // A program's state. The loop calls Init once, then Update for every message and View after

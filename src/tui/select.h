@@ -23,7 +23,6 @@ class Select final : public Field {
   // The highlighted option's value; empty without options.
   std::string Value() const;
   size_t Cursor() const { return cursor_; }
-  const std::vector<Option>& Options() const { return options_; }
 
   FieldAction Update(const Msg& msg) override;
   std::string Help(bool last) const override;

@@ -89,11 +89,9 @@ class ScopedEchoOff {
   ~ScopedEchoOff();
   ScopedEchoOff(const ScopedEchoOff&) = delete;
   ScopedEchoOff& operator=(const ScopedEchoOff&) = delete;
-  // The terminal's echo was switched off (fd is a terminal and no other session holds it).
-  bool Active() const { return active_; }
 
  private:
-  bool active_ = false;
+  bool active_ = false;  // echo was switched off here (fd is a terminal and no other session holds it)
 };
 
 }  // namespace vorn::tui

@@ -1,11 +1,11 @@
 // Display-width arithmetic for terminal text; widths come from libutf8proc.
 #include "tui/text.h"
 
-#include "base/utf8.h"
-
 #include <utf8proc.h>
 
 #include <algorithm>
+
+#include "base/utf8.h"
 
 namespace vorn::tui {
 
@@ -56,19 +56,6 @@ size_t EscapeLength(std::string_view s, size_t pos) {
     return i - pos;
   }
   return 2;
-}
-
-std::string StripAnsi(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size();) {
-    if (s[i] == '\x1b') {
-      i += EscapeLength(s, i);
-    } else {
-      out += s[i++];
-    }
-  }
-  return out;
 }
 
 namespace {

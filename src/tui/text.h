@@ -27,9 +27,6 @@ int RuneWidth(char32_t r);
 // BEL or ESC \) or a two-byte escape. An unterminated sequence runs to the end of s.
 size_t EscapeLength(std::string_view s, size_t pos);
 
-// The text without its escape sequences.
-std::string StripAnsi(std::string_view s);
-
 // Display width in cells of the widest line of s; escape sequences count zero.
 int Width(std::string_view s);
 

@@ -159,7 +159,7 @@ std::string DefaultValue(const Flag& f) {
 std::vector<Flag*> OwnFlagsInOrder(const Command& cmd) {
   std::vector<Flag*> out;
   auto take = [&](Flag* f) {
-    if (f->hidden || f->name == "help" || cmd.Inherits(f)) return;
+    if (f->name == "help" || cmd.Inherits(f)) return;
     if (std::find(out.begin(), out.end(), f) == out.end()) out.push_back(f);
   };
   for (Flag* f : cmd.Flags().InDefinitionOrder()) take(f);
@@ -382,7 +382,7 @@ std::string emitLiveSchema(Command& cmd) {
   std::vector<Flag*> flags(cmd.LocalFlags().Flags().begin(), cmd.LocalFlags().Flags().end());
   std::sort(flags.begin(), flags.end(), [](const Flag* a, const Flag* b) { return a->name < b->name; });
   for (const Flag* f : flags) {
-    if (f->hidden || f->name == "help") continue;
+    if (f->name == "help") continue;
     std::string form;
     if (f->shorthand != 0) {
       form += '-';

@@ -2,11 +2,11 @@
 // them before something asks for them.
 #include <gtest/gtest.h>
 
+#include "api/agents/model.h"
 #include "cli/cli.h"
 #include "cli/group.h"
 #include "cli/rows.h"
 #include "cmdline/command.h"
-#include "api/agents/model.h"
 
 namespace vorn::cli {
 namespace {
@@ -88,7 +88,12 @@ constexpr GroupRegistration kFixtureGroups[] = {
 
 TEST(CommandTreeTest, AGroupIsItsFolderAndItsRegistrationRow) {
   cmdline::Command root("vorn", "");
-  ASSERT_FALSE(InitGroups(root, kFixtureGroups));
+  // As the root attaches its groups: each root group of the list, which finds its nested ones in the same list.
+  for (const GroupRegistration& r : kFixtureGroups) {
+    if (r.Parent == nullptr) {
+      ASSERT_FALSE(InitGroup(root, *r.Group, kFixtureGroups)) << r.Group->Name;
+    }
+  }
   auto get = root.Find({"widgets", "get"});
   ASSERT_FALSE(get.error) << get.error.Text();
   EXPECT_EQ(*get.command->Annotation("mintforge_operation"), "getWidget");

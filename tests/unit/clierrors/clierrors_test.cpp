@@ -29,7 +29,7 @@ TEST(WithExitCode, NormalisesTheAttachedCode) {
     Error err = WithExitCode(NewError("boom"), c.code);
     const auto* coded = dynamic_cast<const CodedError*>(err.node());
     ASSERT_NE(coded, nullptr) << c.code;
-    EXPECT_EQ(coded->code(), c.attached) << c.code;
+    EXPECT_EQ(coded->ExitCode(), c.attached) << c.code;
     EXPECT_EQ(ExitCode(err), c.attached) << c.code;
     EXPECT_EQ(err.Text(), "boom") << c.code;
   }

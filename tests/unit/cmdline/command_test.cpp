@@ -32,7 +32,44 @@ Outcome RunTree(const std::vector<std::string>& args, bool silence = true,
   return {out.str(), err.str(), ex.error.Text(), ex.command ? ex.command->CommandPath() : "", fx->trace};
 }
 
-const char kRootHelp[] =
+// The root's global flags from the one table, in the standard listing: those before the root's own help flag and
+// those after it.
+const std::string kGlobalFlagsBeforeHelp =
+    "      --agent-mode                                         Enable structured errors and default TOON output for "
+    "AI coding agents. Automatically enabled when a known agent environment is detected (CLAUDECODE, CURSOR_AGENT, "
+    "etc.). Use --agent-mode=false to disable.\n"
+    "      --bearer-auth Authorization: Bearer <vorn-api-key>   Gateway auth: send Authorization: Bearer "
+    "<vorn-api-key>. For multi-user server-side integrations, you can also send `X-On-Behalf-Of: <external-user-id>`.\n"
+    "      --color string                                       Control colored output: auto (color when output is a "
+    "TTY), always, or never. Respects NO_COLOR and FORCE_COLOR env vars. (default \"auto\")\n"
+    "  -d, --debug                                              Log request and response diagnostics to stderr\n"
+    "      --dry-run                                            Preview API requests without sending them (no network, "
+    "no OS keychain). Human preview on stderr; with -o json or --jq, one JSON object per request on stdout. Local "
+    "mutation commands (auth login, auth logout and configure) make no request: they skip prompts and writes and "
+    "report a no-op (stderr, or one JSON object on stdout in the machine form)\n"
+    "  -H, --header stringArray                                 Set a custom HTTP request header (format: \"Key: "
+    "Value\"). Can be specified multiple times.\n";
+const std::string kGlobalFlagsAfterHelp =
+    "      --include-headers                                    Include HTTP response headers in the output\n"
+    "      --interactive                                        Prompt for missing inputs and open guided "
+    "configure/auth forms (forms fall back to line prompts on stdin off-TTY) (default true)\n"
+    "  -q, --jq string                                          Filter and transform output using a jq expression "
+    "(e.g., '.name', '.items[] | .id')\n"
+    "      --no-interactive                                     Disable all interactive features (auto-prompting, "
+    "explorer auto-launch, TUI forms)\n"
+    "  -o, --output-format string                               Specify the output format. Options: pretty, json, "
+    "yaml, table, toon. (default \"pretty\")\n"
+    "      --raw-output                                         Write --jq string results as raw text instead of JSON "
+    "strings (like jq -r); non-string results stay JSON\n"
+    "      --server string                                      Select a server by index (for indexed servers) or name "
+    "(for named servers)\n"
+    "      --server-url string                                  Override the default server URL\n"
+    "      --timeout string                                     HTTP request timeout (e.g., 30s, 5m, 100ms)\n"
+    "      --usage                                              Print the CLI Usage schema in KDL format\n";
+// The root's help flag, padded to the column of the global flags.
+const std::string kRootHelpFlag = "  -h, --help                                               help for vorn\n";
+
+const std::string kRootHelp =
     "Gateway client. Every operation is a command.\n"
     "\n"
     "Usage:\n"
@@ -46,25 +83,12 @@ const char kRootHelp[] =
     "  configure   Configure credentials\n"
     "  help        Help about any command\n"
     "\n"
-    "Flags:\n"
-    "      --bearer-auth Bearer <key>   Send Bearer <key>. Or send `X-Id: <id>`.\n"
-    "  -d, --debug                      Log diagnostics\n"
-    "  -H, --header stringArray         Custom header (\"Key: Value\")\n"
-    "  -h, --help                       help for vorn\n"
-    "      --interactive                Prompt for missing inputs (default true)\n"
-    "  -q, --jq string                  jq expression\n"
-    "  -o, --output-format string       Output format. Options: pretty, json. (default \"pretty\")\n"
+    "Flags:\n" +
+    kGlobalFlagsBeforeHelp + kRootHelpFlag + kGlobalFlagsAfterHelp +
     "\n"
     "Use \"vorn [command] --help\" for more information about a command.\n";
 
-const char kGlobalFlags[] =
-    "Global Flags:\n"
-    "      --bearer-auth Bearer <key>   Send Bearer <key>. Or send `X-Id: <id>`.\n"
-    "  -d, --debug                      Log diagnostics\n"
-    "  -H, --header stringArray         Custom header (\"Key: Value\")\n"
-    "      --interactive                Prompt for missing inputs (default true)\n"
-    "  -q, --jq string                  jq expression\n"
-    "  -o, --output-format string       Output format. Options: pretty, json. (default \"pretty\")\n";
+const std::string kGlobalFlags = "Global Flags:\n" + kGlobalFlagsBeforeHelp + kGlobalFlagsAfterHelp;
 
 const std::string kListHelp = std::string(
                                   "List agents\n"
@@ -93,6 +117,7 @@ const std::string kGetHelp = std::string(
                                  "\n"
                                  "Flags:\n"
                                  "  -a, --agent-id string         [required]\n"
+                                 "      --api-key Bearer <key>    Send Bearer <key>. Or send `X-Id: <id>`.\n"
                                  "  -h, --help                    help for get\n"
                                  "  -x, --x-on-behalf-of string   Optional external end-user identifier.\n"
                                  "                                Forwarded as a header.\n"
@@ -355,12 +380,15 @@ TEST(CommandTest, LocalAndInheritedFlags) {
     fs.VisitAll([&](const Flag& f) { out.push_back(f.name); });
     return out;
   };
-  EXPECT_EQ(names(get->LocalFlags()), (std::vector<std::string>{"agent-id", "help", "x-on-behalf-of"}));
-  EXPECT_EQ(names(get->InheritedFlags()),
-            (std::vector<std::string>{"bearer-auth", "debug", "header", "interactive", "jq", "output-format"}));
+  const std::vector<std::string> kGlobal = {"agent-mode", "bearer-auth",    "color",           "debug",
+                                            "dry-run",    "header",         "include-headers", "interactive",
+                                            "jq",         "no-interactive", "output-format",   "raw-output",
+                                            "server",     "server-url",     "timeout",         "usage"};
+  EXPECT_EQ(names(get->LocalFlags()), (std::vector<std::string>{"agent-id", "api-key", "help", "x-on-behalf-of"}));
+  EXPECT_EQ(names(get->InheritedFlags()), kGlobal);
   // The root's persistent flags are its local flags.
   EXPECT_EQ(names(fx->root->InheritedFlags()), std::vector<std::string>{});
-  EXPECT_EQ(names(fx->root->LocalFlags()).size(), 6u);
+  EXPECT_EQ(names(fx->root->LocalFlags()), kGlobal);
 }
 
 TEST(CommandTest, ErrorsAndUsagePrintedWhenNotSilenced) {
@@ -468,9 +496,8 @@ TEST(CommandTest, HelpOfAnUnknownTopic) {
   Outcome o = RunTree({"help", "nosuch"});
   EXPECT_EQ(o.error, "");
   // The root did not run, so it has no help flag of its own yet.
-  std::string rootUsage = std::string(kRootHelp).substr(std::string(kRootHelp).find("Usage:"));
-  const std::string helpLine = "  -h, --help                       help for vorn\n";
-  rootUsage.erase(rootUsage.find(helpLine), helpLine.size());
+  std::string rootUsage = kRootHelp.substr(kRootHelp.find("Usage:"));
+  rootUsage.erase(rootUsage.find(kRootHelpFlag), kRootHelpFlag.size());
   EXPECT_EQ(o.out, "Unknown help topic [`nosuch`]\n" + rootUsage);
 }
 
@@ -513,7 +540,7 @@ TEST(CommandTest, UsageTemplateReplacesSections) {
             "\n"
             "Local: help\n"
             "\n"
-            "Inherited: 6\n"
+            "Inherited: 16\n"
             "\n"
             "Use \"vorn agents [command] --help\" for more information about a command.\n"
             "\n"
@@ -527,7 +554,7 @@ TEST(CommandTest, UsageTemplateReplacesSections) {
   Command* get = fx->Path({"agents", "get"});
   get->InitDefaultHelpFlag();
   const std::string getUsage = get->UsageString();
-  EXPECT_TRUE(getUsage.ends_with("\n\nInherited: 6\n\nExit codes: 0 ok\n")) << getUsage;
+  EXPECT_TRUE(getUsage.ends_with("\n\nInherited: 16\n\nExit codes: 0 ok\n")) << getUsage;
 }
 
 TEST(CommandTest, ArgumentChecks) {

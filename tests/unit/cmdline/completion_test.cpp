@@ -66,13 +66,39 @@ TEST(CompletionTest, Answers) {
       {"after a global flag and its value", {"-o", "json", "agents", "l"}, "list\tList agents\n:4\n"},
       {"flag prefix", {"agents", "list", "--l"}, "--limit\tinteger value\n:4\n"},
       {"flags given already are not offered again", {"agents", "list", "--order", "asc", "-o", "x", "--o"}, ":4\n"},
-      {"repeatable flags stay on offer", {"agents", "list", "-t", "x", "--t"}, "--tag\tlist of values\n:4\n"},
+      {"repeatable flags stay on offer",
+       {"agents", "list", "-t", "x", "--t"},
+       "--tag\tlist of values\n--timeout\tHTTP request timeout (e.g., 30s, 5m, 100ms)\n:4\n"},
       {"shorthands beside long names", {"agents", "list", "-p"}, "-p\tboolean flag\n:4\n"},
       {"a leaf offers its flags for an empty word",
        {"agents", "get", "-a", "x", ""},
-       "--bearer-auth\tSend `Bearer <key>`. Or send `X-Id: <id>`.\n--debug\tLog diagnostics\n"
-       "--header\tCustom header (\"Key: Value\")\n--help\thelp for get\n--interactive\tPrompt for missing inputs\n"
-       "--jq\tjq expression\n--output-format\tOutput format. Options: pretty, json.\n"
+       "--agent-mode\tEnable structured errors and default TOON output for AI coding agents. Automatically enabled "
+       "when a known agent environment is detected (CLAUDECODE, CURSOR_AGENT, etc.). Use --agent-mode=false to "
+       "disable.\n"
+       "--api-key\tSend `Bearer <key>`. Or send `X-Id: <id>`.\n"
+       "--bearer-auth\tGateway auth: send `Authorization: Bearer <vorn-api-key>`. For multi-user server-side "
+       "integrations, you can also send `X-On-Behalf-Of: <external-user-id>`.\n"
+       "--color\tControl colored output: auto (color when output is a TTY), always, or never. Respects NO_COLOR and "
+       "FORCE_COLOR env vars.\n"
+       "--debug\tLog request and response diagnostics to stderr\n"
+       "--dry-run\tPreview API requests without sending them (no network, no OS keychain). Human preview on stderr; "
+       "with -o json or --jq, one JSON object per request on stdout. Local mutation commands (auth login, auth "
+       "logout and configure) make no request: they skip prompts and writes and report a no-op (stderr, or one JSON "
+       "object on stdout in the machine form)\n"
+       "--header\tSet a custom HTTP request header (format: \"Key: Value\"). Can be specified multiple times.\n"
+       "--help\thelp for get\n"
+       "--include-headers\tInclude HTTP response headers in the output\n"
+       "--interactive\tPrompt for missing inputs and open guided configure/auth forms (forms fall back to line "
+       "prompts on stdin off-TTY)\n"
+       "--jq\tFilter and transform output using a jq expression (e.g., '.name', '.items[] | .id')\n"
+       "--no-interactive\tDisable all interactive features (auto-prompting, explorer auto-launch, TUI forms)\n"
+       "--output-format\tSpecify the output format. Options: pretty, json, yaml, table, toon.\n"
+       "--raw-output\tWrite --jq string results as raw text instead of JSON strings (like jq -r); non-string results "
+       "stay JSON\n"
+       "--server\tSelect a server by index (for indexed servers) or name (for named servers)\n"
+       "--server-url\tOverride the default server URL\n"
+       "--timeout\tHTTP request timeout (e.g., 30s, 5m, 100ms)\n"
+       "--usage\tPrint the CLI Usage schema in KDL format\n"
        "--x-on-behalf-of\tOptional external end-user identifier.\n:4\n"},
       {"flag value", {"agents", "list", "--limit", ""}, ":0\n"},
       {"flag value after an equals sign", {"agents", "list", "--limit="}, ":0\n"},

@@ -1,4 +1,4 @@
-// A small command tree shaped like the real one: a root with persistent flags, two groups with
+// A small command tree shaped like the real one: a root with the global flags of the one table, two groups with
 // operation commands, a leaf command and a hidden one. Every hook appends to a trace.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cmdline/command.h"
+#include "support/global_flags.h"
 
 namespace vorn::cmdline::cmdtest {
 
@@ -46,13 +47,7 @@ inline std::unique_ptr<Fixture> MakeFixture() {
   root->SetRunE(Record(trace, "run"));
   root->SetPersistentPreRunE(Record(trace, "root-persistent-pre"));
   root->SetPersistentPostRunE(Record(trace, "root-persistent-post"));
-  FlagSet& global = root->PersistentFlags();
-  global.String("output-format", "o", "pretty", "Output format. Options: pretty, json.");
-  global.String("jq", "q", "", "jq expression");
-  global.StringArray("header", "H", {}, "Custom header (\"Key: Value\")");
-  global.Bool("debug", "d", false, "Log diagnostics");
-  global.Bool("interactive", "", true, "Prompt for missing inputs");
-  global.String("bearer-auth", "", "", "Send `Bearer <key>`. Or send `X-Id: <id>`.");
+  testsupport::DeclareGlobalFlags(*root);
 
   auto agents = std::make_unique<Command>("agents", "Manage agents");
   agents->SetAnnotation("group", "true");
@@ -64,6 +59,8 @@ inline std::unique_ptr<Fixture> MakeFixture() {
   get->SetAnnotation("operation", "getAgent");
   get->Flags().String("agent-id", "a", "", "[required]");
   get->Flags().String("x-on-behalf-of", "x", "", "Optional external end-user identifier.\nForwarded as a header.");
+  // Only the first back-quoted text of a help names the value.
+  get->Flags().String("api-key", "", "", "Send `Bearer <key>`. Or send `X-Id: <id>`.");
   (void)get->Flags().SetAnnotation("agent-id", kRequiredFlagAnnotation, {"true"});
   get->SetPreRunE(Record(trace, "pre"));
   get->SetRunE(Record(trace, "run"));

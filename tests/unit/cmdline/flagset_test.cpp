@@ -127,7 +127,9 @@ TEST(FlagSetTest, ParsesFormsAndReportsErrors) {
       EXPECT_EQ(fs->Lookup(flag)->ValueString(), value) << flag;
     }
     std::vector<std::string> changed;
-    fs->Visit([&](const Flag& f) { changed.push_back(f.name); });
+    fs->VisitAll([&](const Flag& f) {
+      if (f.changed) changed.push_back(f.name);
+    });
     EXPECT_EQ(changed, c.changed);
   }
 }
@@ -252,7 +254,6 @@ TEST(FlagSetTest, StandardListingLayout) {
   fs.String("jq", "", "", "jq expression");
   fs.String("bearer-auth", "", "", "send `Bearer <key>` header. Or `X: y`.");
   fs.String("note", "", "", "first line\nsecond line");
-  fs.String("secret", "", "", "hidden")->hidden = true;
   EXPECT_EQ(fs.FlagUsages(),
             "      --bearer-auth Bearer <key>   send Bearer <key> header. Or `X: y`.\n"
             "  -d, --debug                      Log diagnostics\n"

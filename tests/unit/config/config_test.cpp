@@ -59,6 +59,9 @@ class MemoryKeyring final : public KeyringBackend {
   int calls = 0;
 };
 
+// What a table of cases compares of a resolved credential: its value and its source.
+std::pair<std::string, std::string> ValueAndSource(const Credential& c) { return {c.value, c.source}; }
+
 const char* const kEnvNames[] = {"HOME", "VORN_BEARER_AUTH", "VORN_OUTPUT_FORMAT", "VORN_TIMEOUT", "OTHER_TIMEOUT"};
 
 // A fresh module state, a temporary HOME and no VORN_* variables; all restored afterwards.
@@ -566,8 +569,8 @@ TEST_F(ConfigTest, CredentialPrecedence) {
     std::optional<std::string> keyring;
     std::string file;
     bool dryRun;
-    std::pair<std::string, std::string> want;         // ResolveSecurityCredential
-    std::pair<std::string, std::string> wantRequest;  // ResolveRequestSecurityCredential
+    std::pair<std::string, std::string> want;         // value and source for whoami
+    std::pair<std::string, std::string> wantRequest;  // value and source for a request
   };
   const Case kCases[] = {
       {"flag first", "f", "e", "k", "c", false, {"f", "flag"}, {"f", "flag"}},
@@ -589,8 +592,8 @@ TEST_F(ConfigTest, CredentialPrecedence) {
     if (c.keyring) keyring_->entries[{"vorn", "bearer-auth"}] = *c.keyring;
     settings::RunSettings run;
     run.dryRun = c.dryRun;
-    EXPECT_EQ(ResolveSecurityCredential(run, "bearer-auth", c.flag), c.want);
-    EXPECT_EQ(ResolveRequestSecurityCredential(run, "bearer-auth", c.flag), c.wantRequest);
+    EXPECT_EQ(ValueAndSource(ResolveCredential(run, "bearer-auth", c.flag, false)), c.want);
+    EXPECT_EQ(ValueAndSource(ResolveCredential(run, "bearer-auth", c.flag, true)), c.wantRequest);
   }
 }
 
@@ -666,7 +669,7 @@ TEST_F(ConfigTest, StoreSecretIntoALockedKeyring) {
     EXPECT_EQ(Is(err, ErrKeyringLocked()), c.wantLocked);
     EXPECT_EQ(sec.BearerAuth, c.wantFile);
     keyring_->locked = false;
-    EXPECT_EQ(GetKeyringValue("bearer-auth"), c.holdsEntry ? "kept" : "");
+    EXPECT_EQ(LookupKeyringValue("bearer-auth").value_or(""), c.holdsEntry ? "kept" : "");
   }
 }
 
@@ -674,7 +677,7 @@ TEST_F(ConfigTest, DryRunNeverProbesTheKeyring) {
   ASSERT_FALSE(Init("vorn", "VORN"));
   settings::RunSettings run;
   run.dryRun = true;
-  EXPECT_EQ(ResolveRequestSecurityCredential(run, "bearer-auth", ""),
+  EXPECT_EQ(ValueAndSource(ResolveCredential(run, "bearer-auth", "", true)),
             std::make_pair(std::string(), std::string("unset")));
   EXPECT_EQ(keyring_->calls, 0);
 }
@@ -682,15 +685,19 @@ TEST_F(ConfigTest, DryRunNeverProbesTheKeyring) {
 // ---- keyring ----
 
 TEST_F(ConfigTest, ProbeAnsweredNotFoundCountsAsAvailable) {
+  WriteConfig("security:\n  bearer_auth: c\n");
   ASSERT_FALSE(Init("vorn", "VORN"));
   EXPECT_TRUE(KeyringAvailable());
   EXPECT_TRUE(KeyringAvailable());
   EXPECT_EQ(keyring_->calls, 1);
   ASSERT_FALSE(SetKeyringValue("bearer-auth", "k"));
   EXPECT_EQ((keyring_->entries[{"vorn", "bearer-auth"}]), "k");
-  EXPECT_EQ(GetStoredSecret("bearer-auth", "c"), "k");
+  const settings::RunSettings run;
+  EXPECT_EQ(ValueAndSource(ResolveCredential(run, "bearer-auth", "", false)),
+            std::make_pair(std::string("k"), std::string("keyring")));
   ASSERT_FALSE(DeleteKeyringValue("bearer-auth"));
-  EXPECT_EQ(GetStoredSecret("bearer-auth", "c"), "c");
+  EXPECT_EQ(ValueAndSource(ResolveCredential(run, "bearer-auth", "", false)),
+            std::make_pair(std::string("c"), std::string("config")));
   EXPECT_TRUE(Is(DeleteKeyringValue("bearer-auth"), ErrKeyringNotFound()));
 }
 
@@ -727,15 +734,19 @@ TEST_F(ConfigTest, StoreSecretPrefersTheKeyring) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(err);
   EXPECT_EQ(sec.BearerAuth, "old");
-  EXPECT_EQ(GetKeyringValue("bearer-auth"), "new");
+  EXPECT_EQ(LookupKeyringValue("bearer-auth").value_or(""), "new");
 }
 
 TEST_F(ConfigTest, NoKeyringServiceFallsBackToTheFileWithOneWarning) {
   keyring_->probeErr = NewError("secret service: Could not connect: No such file or directory");
+  WriteConfig("security:\n  bearer_auth: c\n");
   ASSERT_FALSE(Init("vorn", "VORN"));
   EXPECT_FALSE(KeyringAvailable());
-  EXPECT_EQ(GetKeyringValue("bearer-auth"), "");
-  EXPECT_EQ(GetStoredSecret("bearer-auth", "c"), "c");
+  Result<std::string> held = LookupKeyringValue("bearer-auth");
+  ASSERT_FALSE(held);
+  EXPECT_EQ(held.error().Text(), "OS keychain unavailable");
+  EXPECT_EQ(ValueAndSource(ResolveCredential(settings::RunSettings(), "bearer-auth", "", false)),
+            std::make_pair(std::string("c"), std::string("config")));
   EXPECT_EQ(keyring_->calls, 1);  // the probe, once
   SecurityConfig sec;
   ::testing::internal::CaptureStderr();

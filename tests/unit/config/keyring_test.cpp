@@ -76,16 +76,20 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
   cfg.Security = sec;
   ASSERT_FALSE(SaveConfig(cfg));
 
-  EXPECT_EQ(ResolveSecurityCredential(settings::RunSettings(), "bearer-auth", ""),
-            std::make_pair(std::string("from-keyring"), std::string("keyring")));
+  const Credential fromKeyring = ResolveCredential(settings::RunSettings(), "bearer-auth", "", false);
+  EXPECT_EQ(fromKeyring.value, "from-keyring");
+  EXPECT_EQ(fromKeyring.source, "keyring");
   {
     settings::RunSettings run;
     run.dryRun = true;
-    EXPECT_EQ(ResolveRequestSecurityCredential(run, "bearer-auth", ""),
-              std::make_pair(std::string("from-file"), std::string("config")));
+    const Credential underDryRun = ResolveCredential(run, "bearer-auth", "", true);
+    EXPECT_EQ(underDryRun.value, "from-file");
+    EXPECT_EQ(underDryRun.source, "config");
   }
   EXPECT_FALSE(DeleteKeyringValue("bearer-auth"));
-  EXPECT_EQ(GetStoredSecret("bearer-auth", "from-file"), "from-file");
+  const Credential afterDelete = ResolveCredential(settings::RunSettings(), "bearer-auth", "", false);
+  EXPECT_EQ(afterDelete.value, "from-file");
+  EXPECT_EQ(afterDelete.source, "config");
 
   ResetForTesting();
   if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
@@ -159,7 +163,7 @@ TEST(KeyringChild, DISABLED_NoBus) {
   };
   EXPECT_FALSE(KeyringAvailable());
   fast("available");
-  EXPECT_EQ(GetKeyringValue("bearer-auth"), "");
+  EXPECT_EQ(LookupKeyringValue("bearer-auth").value_or(""), "");
   fast("get value");
   SecurityConfig sec;
   ::testing::internal::CaptureStderr();

@@ -7,6 +7,7 @@
 
 #include "cmdline/command.h"
 #include "explorer/model.h"
+#include "support/global_flags.h"
 #include "tui/key.h"
 
 namespace vorn::explorer::testing {
@@ -19,7 +20,7 @@ inline Command* add(Command& parent, std::string use, std::string shortHelp) {
   return parent.AddCommand(std::move(cmd));
 }
 
-// vorn
+// vorn (the root's global flags)
 //   agents/ (persistent --team)  create-agent, get, list, versions/ (list), whoami
 //   auth/   login, logout, whoami
 //   shelf   (its only child hidden)
@@ -28,8 +29,7 @@ inline Command* add(Command& parent, std::string use, std::string shortHelp) {
 inline std::unique_ptr<Command> fixtureRoot() {
   auto root = std::make_unique<Command>("vorn", "Gateway client");
   root->SetLong("Work with the gateway from the command line.");
-  root->PersistentFlags().String("output-format", "o", "pretty", "Output format");
-  root->PersistentFlags().Bool("debug", "", false, "Log requests");
+  testsupport::DeclareGlobalFlags(*root);
 
   Command* agents = add(*root, "agents", "Manage agents");
   agents->PersistentFlags().String("team", "", "", "Team of the agents");
@@ -39,7 +39,6 @@ inline std::unique_ptr<Command> fixtureRoot() {
   get->Flags().String("x-on-behalf-of", "x", "", "Optional external end-user identifier");
   get->Flags().String("agent-id", "a", "", "[required]")->SetAnnotation("mintforge:required", {"true"});
   get->Flags().Bool("verbose", "", false, "More detail")->SetAnnotation("mintforge:required", {"false"});
-  get->Flags().Bool("internal", "", false, "Not for people")->hidden = true;
   Command* list = add(*agents, "list", "List agents");
   list->Flags().Int64("page-size", "", 20, "Agents per page");
   add(*agents, "create-agent", "Create an agent");

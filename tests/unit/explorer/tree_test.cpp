@@ -55,7 +55,7 @@ TEST(BuildNode, GroupWithOnlyHiddenChildrenBecomesLeafWithItsFlags) {
   EXPECT_EQ(shelf.Flags[0].Default, "blue");
 }
 
-TEST(ExtractFlags, OwnVisibleFlagsInNameOrderWithoutInheritedOnes) {
+TEST(ExtractFlags, OwnFlagsInNameOrderWithoutInheritedOnes) {
   auto root = fixtureRoot();
   cmdline::Command* get = root->Find({"agents", "get"}).command;
   ASSERT_NE(get, nullptr);

@@ -3,6 +3,7 @@
 
 #include "explorer/model.h"
 #include "fixture.h"
+#include "support/plain_text.h"
 #include "tui/style.h"
 #include "tui/text.h"
 
@@ -15,7 +16,7 @@ using testing::makeModel;
 using testing::manyChildren;
 using testing::press;
 
-std::vector<std::string> plainLines(std::string_view text) { return tui::SplitLines(tui::StripAnsi(text)); }
+std::vector<std::string> plainLines(std::string_view text) { return tui::SplitLines(testsupport::StripAnsi(text)); }
 
 std::string rule(int width) {
   std::string r;
@@ -125,26 +126,26 @@ TEST_F(ViewTest, PositionLineAtTheRootAndInsideAGroup) {
 TEST_F(ViewTest, ListEntriesAndEmptyTexts) {
   model m = makeModel(agentsTree(), 80, 24);
   std::string list = m.renderList(32);
-  EXPECT_EQ(tui::StripAnsi(list), "> agents/\n  status\n");
+  EXPECT_EQ(testsupport::StripAnsi(list), "> agents/\n  status\n");
   EXPECT_NE(list.find("\x1b[1;38;2;56;189;248m> agents/\x1b[0m"), std::string::npos) << list;
 
   model one = makeModel(agentsTree(), 80, 6);  // a single list row
   press(one, {"enter"});
-  EXPECT_EQ(tui::StripAnsi(one.renderList(32)), "  ← Back\n");
+  EXPECT_EQ(testsupport::StripAnsi(one.renderList(32)), "  ← Back\n");
 
   model empty = makeModel(group("vorn", {group("agents", {}, "")}), 80, 24);
   empty.current.Children.clear();
-  EXPECT_EQ(tui::StripAnsi(empty.renderList(32)), "  No commands\n");
+  EXPECT_EQ(testsupport::StripAnsi(empty.renderList(32)), "  No commands\n");
   empty.searching = true;
-  EXPECT_EQ(tui::StripAnsi(empty.renderList(32)), "  No matches\n");
+  EXPECT_EQ(testsupport::StripAnsi(empty.renderList(32)), "  No matches\n");
 
   model none = makeModel(agentsTree(), 80, 24);
   press(none, {"/", "z", "z", "z"});
-  EXPECT_EQ(tui::StripAnsi(none.renderList(32)), "  No matches\n");
-  EXPECT_EQ(tui::StripAnsi(none.renderDetail(45)), "Type to search across all commands");
+  EXPECT_EQ(testsupport::StripAnsi(none.renderList(32)), "  No matches\n");
+  EXPECT_EQ(testsupport::StripAnsi(none.renderDetail(45)), "Type to search across all commands");
 
   model longName = makeModel(group("vorn", {leaf("a-very-long-command-name")}), 80, 24);
-  EXPECT_EQ(tui::StripAnsi(longName.renderList(20)), "> a-very-long...\n");
+  EXPECT_EQ(testsupport::StripAnsi(longName.renderList(20)), "> a-very-long...\n");
 }
 
 TEST_F(ViewTest, SearchResultsUnderlineTheirMatch) {
@@ -195,7 +196,7 @@ TEST_F(ViewTest, DetailOfAGroupListsItsChildren) {
 TEST_F(ViewTest, DetailOfALeafWithExampleAndFlags) {
   model m = makeModel(agentsTree(), 80, 24);
   std::string text = m.renderNodeDetail(getLeaf(), "", 50);
-  EXPECT_EQ(tui::StripAnsi(text),
+  EXPECT_EQ(testsupport::StripAnsi(text),
             "get\n"
             "Fetch one agent by its identifier.\n\n"
             "Example:\n"
@@ -208,18 +209,18 @@ TEST_F(ViewTest, DetailOfALeafWithExampleAndFlags) {
   EXPECT_NE(text.find("\x1b[38;2;100;116;139m  --limit"), std::string::npos);
 
   CommandNode bare = leaf("status", "Show gateway status");
-  EXPECT_EQ(tui::StripAnsi(m.renderNodeDetail(bare, "", 50)), "status\nShow gateway status\n\n");
-  EXPECT_EQ(tui::StripAnsi(m.renderNodeDetail(bare, "a > very > long > breadcrumb", 12)),
+  EXPECT_EQ(testsupport::StripAnsi(m.renderNodeDetail(bare, "", 50)), "status\nShow gateway status\n\n");
+  EXPECT_EQ(testsupport::StripAnsi(m.renderNodeDetail(bare, "a > very > long > breadcrumb", 12)),
             "status\na > ver...\nShow\ngateway\nstatus\n\n");
 }
 
 TEST_F(ViewTest, BackEntryDetailNamesWhereItReturns) {
   model m = makeModel(agentsTree(), 80, 24);
   press(m, {"enter", "up"});
-  EXPECT_EQ(tui::StripAnsi(m.renderDetail(45)), "Go back to root");
+  EXPECT_EQ(testsupport::StripAnsi(m.renderDetail(45)), "Go back to root");
   press(m, {"down", "enter", "up"});
   EXPECT_EQ(m.current.Name, "versions");
-  EXPECT_EQ(tui::StripAnsi(m.renderDetail(45)), "Go back to agents");
+  EXPECT_EQ(testsupport::StripAnsi(m.renderDetail(45)), "Go back to agents");
   EXPECT_EQ(plainLines(m.renderStatus())[1],
             " root > agents > versions" + std::string(80 - 24 - 16 - 4, ' ') + "↑↓·enter·esc·/·q   ");
 }
@@ -229,9 +230,9 @@ TEST_F(ViewTest, StatusBar) {
   std::string status = m.renderStatus();
   std::vector<std::string> lines = tui::SplitLines(status);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(tui::StripAnsi(lines[0]), rule(40));
+  EXPECT_EQ(testsupport::StripAnsi(lines[0]), rule(40));
   EXPECT_EQ(lines[0].rfind("\x1b[38;2;71;85;105m─", 0), 0u);
-  EXPECT_EQ(tui::StripAnsi(lines[1]), " root" + std::string(40 - 4 - 16 - 4, ' ') + "↑↓·enter·esc·/·q   ");
+  EXPECT_EQ(testsupport::StripAnsi(lines[1]), " root" + std::string(40 - 4 - 16 - 4, ' ') + "↑↓·enter·esc·/·q   ");
 
   press(m, {"enter", "/", "a", "g"});
   EXPECT_EQ(plainLines(m.renderStatus())[1], " root > agents" + std::string(40 - 13 - 4 - 4, ' ') + "/ag█   ");
@@ -240,7 +241,7 @@ TEST_F(ViewTest, StatusBar) {
   press(narrow, {"enter", "enter"});
   std::string text = tui::SplitLines(narrow.renderStatus())[1];
   EXPECT_EQ(text, " root > agents...   ");
-  EXPECT_EQ(text, tui::StripAnsi(text)) << "the cut path is plain";
+  EXPECT_EQ(text, testsupport::StripAnsi(text)) << "the cut path is plain";
 }
 
 TEST_F(ViewTest, TextHelpers) {

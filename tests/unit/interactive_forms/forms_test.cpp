@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "interactive/theme.h"
+#include "support/plain_text.h"
 #include "tui/lineio.h"
 #include "tui/style.h"
 #include "tui/text.h"
@@ -61,9 +62,9 @@ struct Script {
 
 // vorn agents create, with one flag of every kind.
 struct Tree {
-  Tree() {
+  explicit Tree(std::string_view shortHelp = "Create an agent") {
     auto* agents = root.AddCommand(std::make_unique<cmdline::Command>("agents", "Manage agents"));
-    cmd = agents->AddCommand(std::make_unique<cmdline::Command>("create", "Create an agent"));
+    cmd = agents->AddCommand(std::make_unique<cmdline::Command>("create", shortHelp));
     cmd->SetLong("Create an agent from a model and instructions.\nThe agent is stored in the tenant.");
     cmdline::FlagSet& f = cmd->Flags();
     f.String("name", "", "", "[required]");
@@ -202,11 +203,10 @@ TEST(PrintCommandHeader, PathDescriptionAndCounts) {
       {"nothing", "", "", 0, 0, "\nvorn agents create\n\n"},
   };
   for (const auto& c : kCases) {
-    Tree t;
+    Tree t(c.shortText);
     t.cmd->SetLong(c.longText);
-    t.cmd->SetShort(c.shortText);
     printCommandHeader(*t.cmd, c.required, c.optional);
-    EXPECT_EQ(tui::StripAnsi(t.err.str()), c.want) << c.name;
+    EXPECT_EQ(testsupport::StripAnsi(t.err.str()), c.want) << c.name;
   }
 }
 
@@ -516,7 +516,7 @@ TEST(FormPrompter, RequiredThenOptionalArgumentsThenDirectThenTheGroup) {
     }
     EXPECT_EQ(s.forms, c.forms) << c.name;
     EXPECT_EQ(
-        tui::StripAnsi(t.err.str()),
+        testsupport::StripAnsi(t.err.str()),
         "\nvorn agents create\nCreate an agent from a model and instructions.\n1 required, 4 optional field(s)\n\n")
         << c.name;
     std::string transcript = s.out.str();
@@ -610,7 +610,7 @@ TEST(RunPromptField, InteractiveCheckKeepsTheFormOpen) {
                             [&](tui::Form& form) { return form.Run(term); });
   ASSERT_TRUE(got) << got.error().Text();
   EXPECT_EQ(got->Values, std::vector<std::string>{"12"});
-  EXPECT_NE(tui::StripAnsi(term.written).find("must be an integer"), std::string::npos);
+  EXPECT_NE(testsupport::StripAnsi(term.written).find("must be an integer"), std::string::npos);
 }
 
 // A JSON field takes Enter as the end once its text is empty or a whole JSON value; until then Enter breaks the
@@ -646,7 +646,7 @@ TEST(RunPromptField, JSONFieldEndsOnEnterOnceComplete) {
     if (!c.values.empty()) {
       EXPECT_EQ(got->Values, c.values) << c.name;
     }
-    EXPECT_EQ(tui::StripAnsi(term.written).find("required") != std::string::npos, c.refused) << c.name;
+    EXPECT_EQ(testsupport::StripAnsi(term.written).find("required") != std::string::npos, c.refused) << c.name;
   }
 }
 

@@ -195,7 +195,9 @@ inline cmdline::RunEFunc Recorder(Seen& seen, const TypeDesc* type, std::span<co
   return [&seen, type, table, bodyField, bodyFlag](cmdline::Command& cmd, const cmdline::Args& args) -> Error {
     seen.ran = true;
     seen.args = args;
-    cmd.Flags().Visit([&](const cmdline::Flag& f) { seen.given.emplace_back(f.name, f.ValueString()); });
+    cmd.Flags().VisitAll([&](const cmdline::Flag& f) {
+      if (f.changed) seen.given.emplace_back(f.name, f.ValueString());
+    });
     seen.body = flagutil::GetStringFlag(cmd, "body").first;
     // Documentation requests print and send nothing.
     if (type == nullptr || flagutil::GetBoolFlag(cmd, "usage").first || flagutil::GetBoolFlag(cmd, "schema").first) {

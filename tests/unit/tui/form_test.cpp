@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "support/plain_text.h"
 #include "tui/confirm.h"
 #include "tui/input.h"
 #include "tui/select.h"
@@ -62,12 +63,12 @@ TEST(FormTest, FocusMovesAndChecksHold) {
   form.Init();
 
   EXPECT_FALSE(Keys(form, "\r"));  // the required check refuses the empty name
-  EXPECT_NE(StripAnsi(form.View()).find("required"), std::string::npos);
+  EXPECT_NE(testsupport::StripAnsi(form.View()).find("required"), std::string::npos);
   EXPECT_FALSE(Keys(form, "ada\r"));      // on to Model
   EXPECT_FALSE(Keys(form, "gpt\x1b[Z"));  // shift+tab: back to Name
   EXPECT_FALSE(Keys(form, "!\t\t"));      // tab twice: past Model into the second group
-  EXPECT_NE(StripAnsi(form.View()).find("Preferences"), std::string::npos);
-  EXPECT_EQ(StripAnsi(form.View()).find("Name"), std::string::npos);
+  EXPECT_NE(testsupport::StripAnsi(form.View()).find("Preferences"), std::string::npos);
+  EXPECT_EQ(testsupport::StripAnsi(form.View()).find("Name"), std::string::npos);
   EXPECT_TRUE(Keys(form, "j\r"));
   EXPECT_EQ(form.State(), FormState::kCompleted);
   EXPECT_EQ(name->Value(), "ada!");
@@ -92,9 +93,9 @@ TEST(FormTest, HelpLineThemeAndWidth) {
   confirm->SetTitle("Sure?");
   Form form({Group({confirm})});
   form.Init();
-  EXPECT_NE(StripAnsi(form.View()).find("enter submit • ctrl+c cancel"), std::string::npos);
+  EXPECT_NE(testsupport::StripAnsi(form.View()).find("enter submit • ctrl+c cancel"), std::string::npos);
   form.SetShowHelp(false);
-  EXPECT_EQ(StripAnsi(form.View()).find("ctrl+c"), std::string::npos);
+  EXPECT_EQ(testsupport::StripAnsi(form.View()).find("ctrl+c"), std::string::npos);
 
   Theme theme = ThemeBase();
   theme.focused.title = theme.focused.title.Foreground(Color::Hex("#38BDF8")).Bold();

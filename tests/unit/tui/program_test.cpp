@@ -85,8 +85,6 @@ class LogModel final : public Model {
       log.push_back("paste:" + p->text);
     } else if (const auto* s = std::get_if<WindowSizeMsg>(&msg)) {
       log.push_back("size:" + std::to_string(s->width) + "x" + std::to_string(s->height));
-    } else if (const auto* c = std::get_if<CustomMsg>(&msg)) {
-      log.push_back("custom:" + std::any_cast<std::string>(c->value));
     }
     return {};
   }
@@ -146,14 +144,6 @@ TEST(ProgramTest, ClearScreenRepaints) {
   ASSERT_FALSE(RunProgram(model, term, FullScreen()));
   ASSERT_GE(term.writes().size(), 2u);
   EXPECT_EQ(term.writes()[1], "\x1b[H\x1b[2J\x1b[1;1Hcount 2\x1b[K");
-}
-
-TEST(ProgramTest, TickDeliversItsMessage) {
-  FakeTerminal term({{"", std::nullopt, true}, {"q"}});
-  LogModel model;
-  model.init = Cmd::Tick(std::chrono::milliseconds(0), [] { return Msg(CustomMsg{std::string("tick")}); });
-  ASSERT_FALSE(RunProgram(model, term, FullScreen()));
-  EXPECT_EQ(model.log, (std::vector<std::string>{"size:20x5", "custom:tick", "key:q"}));
 }
 
 TEST(ProgramTest, GivesTheTerminalBackOnEveryWayOut) {

@@ -105,7 +105,15 @@ TEST(TextTest, RunesRoundTrip) {
   EXPECT_EQ(FromRunes(U"é日"), "é日");
 }
 
-TEST(TextTest, StripAnsi) { EXPECT_EQ(StripAnsi("\x1b[1;31mred\x1b[0m \x1b]0;title\x07x"), "red x"); }
+TEST(TextTest, EscapeLength) {
+  const std::string_view kText = "\x1b[1;31mred\x1b[0m \x1b]0;title\x07x";
+  struct Case {
+    size_t pos;
+    size_t want;
+  };
+  const Case kCases[] = {{0, 7}, {10, 4}, {15, 10}};  // CSI, CSI, OSC ended by BEL
+  for (const auto& c : kCases) EXPECT_EQ(EscapeLength(kText, c.pos), c.want) << c.pos;
+}
 
 }  // namespace
 }  // namespace vorn::tui

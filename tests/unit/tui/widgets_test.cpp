@@ -2,6 +2,7 @@
 // yes/no, multi-line text, and what their views show.
 #include <gtest/gtest.h>
 
+#include "support/plain_text.h"
 #include "tui/confirm.h"
 #include "tui/input.h"
 #include "tui/select.h"
@@ -27,7 +28,7 @@ FieldAction Press(Field& f, std::string_view bytes) {
 // The field's text without styling; blocks pad their lines, so trailing spaces are dropped.
 std::string Plain(const Field& f, bool focused) {
   std::string out;
-  for (auto& line : SplitLines(StripAnsi(f.Render(ThemeBase(), focused)))) {
+  for (auto& line : SplitLines(testsupport::StripAnsi(f.Render(ThemeBase(), focused)))) {
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out += (out.empty() ? "" : "\n") + line;
   }
