@@ -700,6 +700,10 @@ Error SaveConfig(Config& cfg) {
 // ---- settings ----
 
 std::string GetEnvValue(std::string_view key) {
+  {
+    std::shared_lock<std::shared_mutex> lock(S().configMu);
+    if (S().envPrefix.empty()) return {};
+  }
   const char* value = std::getenv(EnvName(key).c_str());
   return value ? std::string(value) : std::string();
 }

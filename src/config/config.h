@@ -55,7 +55,8 @@ std::shared_ptr<Config> GetConfig();
 // directory created with mode 0700, then publishes cfg as the current configuration.
 Error SaveConfig(Config& cfg);
 
-// The environment variable of key under the recorded prefix; empty when unset.
+// The environment variable of key under the recorded prefix; empty when unset, and before Init, which records the
+// prefix (a variable without it is none of this program's).
 std::string GetEnvValue(std::string_view key);
 // The file's value of key; empty for an unknown key or before Init.
 std::string GetConfigValue(std::string_view key);
