@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "support/values.h"
 #include "unit/sdk/fixtures.h"
 
 namespace vorn::sdk::utils {

@@ -11,6 +11,7 @@
 #include "json/json.h"
 #include "sdk/utils/codec.h"
 #include "support/union_state.h"
+#include "support/values.h"
 #include "unit/sdk/fixtures.h"
 
 namespace vorn::sdk::utils {

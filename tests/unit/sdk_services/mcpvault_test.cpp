@@ -11,6 +11,7 @@
 #include "sdk/utils/operation.h"
 #include "sdk/utils/value.h"
 #include "support/union_state.h"
+#include "support/values.h"
 
 namespace vorn::sdk::components {
 namespace {
