@@ -1246,8 +1246,6 @@ bool IsZeroForOmit(const TypeDesc& type, const Value& v) { return IsZeroValue(&t
 
 // ---- Public ---------------------------------------------------------------------------------
 
-bool isModelType(const TypeDesc& type) { return IsModel(Deref(&type)); }
-
 std::string GoTypeName(const TypeDesc& type) {
   switch (type.kind) {
     case Kind::Optional:

@@ -30,9 +30,6 @@
 
 namespace vorn::sdk::utils {
 
-// A record model type: a record or a union, after following optional references.
-bool isModelType(const TypeDesc& type);
-
 // Whether v is its type's zero value as omitzero sees it (a record with every field zero too).
 bool IsZeroForOmit(const TypeDesc& type, const Value& v);
 

@@ -631,13 +631,5 @@ TEST_F(CodecTest, WrittenMembersAreTheWrittenOnes) {
   }
 }
 
-TEST_F(CodecTest, IsModelType) {
-  EXPECT_TRUE(isModelType(fixtures::Sub));
-  EXPECT_TRUE(isModelType(TypeOf("*Loc")));
-  EXPECT_FALSE(isModelType(TypeOf("[]Sub")));
-  EXPECT_FALSE(isModelType(TypeOf("date")));
-  EXPECT_FALSE(isModelType(fixtures::Status));
-}
-
 }  // namespace
 }  // namespace vorn::sdk::utils
