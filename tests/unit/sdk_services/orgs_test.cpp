@@ -230,7 +230,7 @@ TEST_F(OrgsTest, ExtraStatusesOfGetAndUpdateAreTypedErrors) {
       continue;
     }
     ASSERT_NE(typed, nullptr) << r.error().Text();
-    EXPECT_EQ(&typed->Type(), c.typed);
+    EXPECT_EQ(typed->Type, c.typed);
   }
   // Only the bad request of update keeps its details.
   client->status = 400;
@@ -295,7 +295,7 @@ TEST_F(OrgsTest, TeamAndServiceAccountErrorsAreNamedAfterTheirOperation) {
           continue;
         }
         ASSERT_NE(typed, nullptr) << r.error().Text();
-        EXPECT_EQ(typed->Type().name, Format("%s%sError", stem, name));
+        EXPECT_EQ(typed->Type->name, Format("%s%sError", stem, name));
         EXPECT_EQ(r.error().Text(), R"({"message":"m"})");
       }
     }

@@ -407,7 +407,7 @@ TEST_F(ServicesTest, DeclaredErrorStatusesDecodeIntoTheEnvelopeAndOthersAreDefau
       const auto* typed = FindAs<sdkerrors::TypedError>(r.error());
       if (op.envelopes.contains(status)) {
         ASSERT_NE(typed, nullptr) << op.name << " " << status << ": " << r.error().Text();
-        EXPECT_EQ(&typed->Type(), &sdkerrors::ErrorEnvelope);
+        EXPECT_EQ(typed->Type, &sdkerrors::ErrorEnvelope);
         EXPECT_EQ(r.error().Text(), R"({"error":{"message":"nope"}})") << op.name << " " << status;
         EXPECT_EQ(typed->HTTPMeta.Response->statusCode, status);
         EXPECT_EQ(typed->HTTPMeta.Request, client->last);
