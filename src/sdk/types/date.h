@@ -9,11 +9,9 @@
 
 namespace vorn::sdk::types {
 
-// A calendar day, held as midnight of that day. Dates read from text are midnight UTC; the zero
-// Date is 0001-01-01.
+// A calendar day, held as midnight of that day. Dates read from text are midnight UTC.
 class Date {
  public:
-  Date() = default;
   explicit Date(DateTime t) : t_(t) {}
 
   // A full date "2024-01-15" (month and day ranges checked, leap years included).
@@ -21,8 +19,6 @@ class Date {
 
   // The Value tree's Date state.
   utils::Value ToValue() const;
-
-  friend bool operator==(const Date&, const Date&) = default;
 
  private:
   DateTime t_;

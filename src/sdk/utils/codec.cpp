@@ -614,7 +614,7 @@ Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag 
   return true;
 }
 
-// unmarshalValue: the codec form of one value under its field's tag.
+// The codec form of one value under its field's tag.
 Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag tag) {
   if (n.IsNull()) return ApplyNull(n, target, type, Form::Codec);
   const TypeDesc* t = Deref(type);
@@ -976,7 +976,7 @@ Result<void> EncodeNullable(std::string& out, const Value& v, const TypeDesc* t)
   return EncodeStandalone(out, v, t->elem);
 }
 
-// marshalValue: one value under its field's tag.
+// One value under its field's tag: const and default tags applied, then by kind.
 Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type, Tag tag) {
   const TagInfo& info = *tag.info;
   if (info.isConst) {
@@ -1246,8 +1246,6 @@ bool IsZeroForOmit(const TypeDesc& type, const Value& v) { return IsZeroValue(&t
 
 // ---- Public ---------------------------------------------------------------------------------
 
-bool isModelType(const TypeDesc& type) { return IsModel(Deref(&type)); }
-
 std::string GoTypeName(const TypeDesc& type) {
   switch (type.kind) {
     case Kind::Optional:
@@ -1302,13 +1300,6 @@ Result<void> AppendMarshalJSON(std::string& out, const Value& v, const TypeDesc&
                                bool topLevel) {
   TagInfo info = ParseCallerTag(tag);
   return EncodeTop(out, v, &type, Tag{&info, tag}, topLevel);
-}
-
-Result<std::string> marshalValue(const Value& v, const TypeDesc& type, std::string_view tag) {
-  TagInfo info = ParseCallerTag(tag);
-  std::string out;
-  if (auto r = EncodeValue(out, v, &type, Tag{&info, tag}); !r) return Fail(r.error());
-  return out;
 }
 
 std::optional<WrittenMember> FindWrittenMember(const TypeDesc& record, const Value& v, std::string_view key,
@@ -1413,37 +1404,10 @@ Result<void> UnmarshalJSONNode(const json::Node& input, Value& target, const Typ
   return DecodeRecord(input, target, t, requiredKeys);
 }
 
-Result<void> unmarshalValue(const json::Node& raw, Value& target, const TypeDesc& type, std::string_view tag) {
-  TagInfo info = ParseCallerTag(tag);
-  return DecodeValue(raw, target, &type, Tag{&info, tag});
-}
-
 Result<std::string> MarshalStandaloneJSON(const Value& v, const TypeDesc& type) {
   std::string out;
   if (auto r = EncodeStandalone(out, v, &type); !r) return Fail(r.error());
   return out;
-}
-
-Result<void> UnmarshalStandaloneJSON(const json::Node& input, Value& target, const TypeDesc& type) {
-  return DecodeStandalone(input, target, &type);
-}
-
-Result<std::string> MarshalOptionalNullableJSON(const Value& v, const TypeDesc& type) {
-  std::string out;
-  if (v.absent() || v.isNull()) return std::string("null");
-  const TypeDesc* elem = type.kind == Kind::OptionalNullable ? type.elem : &type;
-  if (auto r = EncodeStandalone(out, v, elem); !r) return Fail(r.error());
-  return out;
-}
-
-Result<void> UnmarshalOptionalNullableJSON(std::string_view input, Value& target, const TypeDesc& type) {
-  if (input == "null") {
-    target = Value::Null();
-    return {};
-  }
-  auto doc = json::Document::ParseView(input);
-  if (!doc) return Fail(doc.error());
-  return UnmarshalOptionalNullableNode(doc->root(), target, type);
 }
 
 Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& target, const TypeDesc& type) {
@@ -1465,11 +1429,6 @@ namespace {
 Error FromStringError(const Error& cause) { return Errorf("error unmarshalling json response body: %w", cause); }
 
 }  // namespace
-
-Result<void> UnmarshalJsonFromString(std::string_view text, Value& target, const TypeDesc& type, std::string_view tag) {
-  if (auto r = UnmarshalJSON(text, target, type, tag, true); !r) return Fail(FromStringError(r.error()));
-  return {};
-}
 
 Result<json::Document> ParseJsonFromString(std::string_view text) {
   auto doc = json::Document::ParseView(text);

@@ -9,11 +9,11 @@
 //
 // Two JSON forms exist:
 //  - the codec form (MarshalJSON/UnmarshalJSON below), used for model records, bodies, answers;
-//  - the standalone form (MarshalStandaloneJSON/UnmarshalStandaloneJSON), the plain reader and
-//    writer a type's own JSON operations are built on. It differs from the codec form only for
-//    records without JSON operations of their own (declaration order, no const/default handling,
-//    keys matched without regard to letter case when there is no exact match, unknown keys
-//    dropped). An OptionalNullable element, and the elements of a decoded map, use it.
+//  - the standalone form (MarshalStandaloneJSON), the plain reader and writer a type's own JSON
+//    operations are built on. It differs from the codec form only for records without JSON
+//    operations of their own (declaration order, no const/default handling, keys matched without
+//    regard to letter case when there is no exact match, unknown keys dropped). An OptionalNullable
+//    element, and the elements of a decoded map, use it.
 #pragma once
 
 #include <functional>
@@ -29,9 +29,6 @@
 #include "sdk/utils/value.h"
 
 namespace vorn::sdk::utils {
-
-// A record model type: a record or a union, after following optional references.
-bool isModelType(const TypeDesc& type);
 
 // Whether v is its type's zero value as omitzero sees it (a record with every field zero too).
 bool IsZeroForOmit(const TypeDesc& type, const Value& v);
@@ -49,9 +46,6 @@ Result<std::string> MarshalJSON(const Value& v, const TypeDesc& type, std::strin
 // The same, appending to out; out is unspecified after an error.
 Result<void> AppendMarshalJSON(std::string& out, const Value& v, const TypeDesc& type, std::string_view tag = {},
                                bool topLevel = true);
-
-// One value under a field's tag: const and default tags applied, then by kind.
-Result<std::string> marshalValue(const Value& v, const TypeDesc& type, std::string_view tag);
 
 // What a record value is written as, asked member by member instead of writing it: the member its object holds under
 // key (of a repeated key the one the writer keeps, the last), as the codec form writes the record or, with
@@ -84,32 +78,21 @@ Result<void> UnmarshalJSON(std::string_view input, Value& target, const TypeDesc
 Result<void> UnmarshalJSONNode(const json::Node& input, Value& target, const TypeDesc& type, std::string_view tag,
                                bool topLevel, std::span<const std::string_view> requiredKeys = {});
 
-// One value under a field's tag: null applied by kind, then by the declared type.
-Result<void> unmarshalValue(const json::Node& raw, Value& target, const TypeDesc& type, std::string_view tag);
-
 // ---- Standalone form ---------------------------------------------------------------------------
 
 Result<std::string> MarshalStandaloneJSON(const Value& v, const TypeDesc& type);
-// On failure target may hold a partly decoded value; callers that must keep the old value
-// decode into a fresh one.
-Result<void> UnmarshalStandaloneJSON(const json::Node& input, Value& target, const TypeDesc& type);
 
 // ---- OptionalNullable's own JSON operations ---------------------------------------------------
 
-// type is the nullable[T] wrapper. Null and absent give "null"; a held element its standalone form.
-Result<std::string> MarshalOptionalNullableJSON(const Value& v, const TypeDesc& type);
-// "null" makes target Null; other input is read as a fresh T. On failure target is unchanged.
-Result<void> UnmarshalOptionalNullableJSON(std::string_view input, Value& target, const TypeDesc& type);
+// type is the nullable[T] wrapper. A null node makes target Null; other input is read as a fresh T.
+// On failure target is unchanged.
 Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& target, const TypeDesc& type);
 
 // ---- Entry points ---------------------------------------------------------------------------
 
-// Decodes a text as a top-level document with the given tag; a failure reads
-// "error unmarshalling json response body: %w". Used for JSON-valued flags.
-Result<void> UnmarshalJsonFromString(std::string_view text, Value& target, const TypeDesc& type,
-                                     std::string_view tag = {});
-// The same in two steps, for a caller that walks the parse beside the value: the text parsed whole (a text that does
-// not parse fails as above), then the parse decoded.
+// A JSON-valued flag's text, decoded in two steps for a caller that walks the parse beside the value: the text
+// parsed whole, then the parse decoded as a top-level document with the given tag. A failure of either reads
+// "error unmarshalling json response body: %w".
 Result<json::Document> ParseJsonFromString(std::string_view text);
 Result<void> UnmarshalJsonFromNode(const json::Node& input, Value& target, const TypeDesc& type,
                                    std::string_view tag = {});

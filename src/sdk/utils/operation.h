@@ -103,15 +103,9 @@ struct OperationDesc {
   std::string_view PathQueryParam;
 };
 
-// The request-body schemas of the API data: one file per operation whose JSON body has a schema, stored as its
-// canonical text (compact, members sorted by key, <, > and & escaped), the one line --schema prints.
-struct BodySchemaFile {
-  std::string_view OperationID;
-  std::string_view Path;  // the schema file, relative to src/
-  std::string_view Text;
-};
-std::span<const BodySchemaFile> BodySchemaFiles();
-// The stored schema of an operation's request body; empty when it has none.
+// The stored schema of an operation's request body; empty when it has none. The API data has one schema file per
+// operation whose JSON body has a schema, stored as its canonical text (compact, members sorted by key, <, > and &
+// escaped), the one line --schema prints.
 std::string_view BodySchema(std::string_view operationID);
 // A property of a request body as its schema describes it: where it is (a JSON pointer from the body, through
 // definitions and nullable alternatives: "/text/format/type") and its description, empty when it has none.

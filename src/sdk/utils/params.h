@@ -29,8 +29,6 @@ class PathParamError : public ErrorNode {
   std::string Message() const override;
   // An input error of the command line like any other bad flag value (exit code 2).
   std::optional<std::string> CLIReason() const override { return "CLI_VALIDATION"; }
-  const std::string& Name() const { return name_; }
-  const std::string& Value() const { return value_; }
 
  private:
   std::string name_;
@@ -51,9 +49,6 @@ class FormValues {
   void Set(std::string_view name, std::string value);
   // Appends every text of other, name by name.
   void Merge(const FormValues& other);
-  bool empty() const { return values_.empty(); }
-  // Names in ascending byte order, each with its texts.
-  const std::map<std::string, std::vector<std::string>, std::less<>>& Entries() const { return values_; }
   // name=value pairs joined by "&", names sorted, both escaped by QueryEscape.
   std::string Encode() const;
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "base/gofmt.h"
 #include "base/strings.h"
@@ -53,14 +54,6 @@ std::optional<OptionMap> parseStructTag(std::string_view tagKey, std::string_vie
   return options;
 }
 
-std::optional<OptionMap> parseStructTag(std::string_view tagKey, const FieldDesc& field) {
-  return parseStructTag(tagKey, field.Tag);
-}
-
-std::optional<OptionMap> parseStructTag(std::string_view tagKey, const ResolvedField& field) {
-  return parseStructTag(tagKey, field.tag);
-}
-
 // ---- Parameter tags -------------------------------------------------------------------------
 
 std::optional<paramTag> parseParamTag(std::string_view tagKey, std::string_view declaredName, std::string_view tag,
@@ -87,11 +80,6 @@ std::optional<paramTag> parseParamTag(std::string_view tagKey, std::string_view 
   return result;
 }
 
-std::optional<paramTag> parseParamTag(std::string_view tagKey, const FieldDesc& field, std::string_view defaultStyle,
-                                      bool defaultExplode) {
-  return parseParamTag(tagKey, field.Name, field.Tag, defaultStyle, defaultExplode);
-}
-
 std::optional<paramTag> parseParamTag(std::string_view tagKey, const ResolvedField& field,
                                       std::string_view defaultStyle, bool defaultExplode) {
   return parseParamTag(tagKey, field.name, field.tag, defaultStyle, defaultExplode);
@@ -106,7 +94,6 @@ std::optional<requestTag> getRequestTag(std::string_view tag) {
   if (auto it = options->find("mediaType"); it != options->end()) result.MediaType = it->second;
   return result;
 }
-std::optional<requestTag> getRequestTag(const FieldDesc& field) { return getRequestTag(field.Tag); }
 std::optional<requestTag> getRequestTag(const ResolvedField& field) { return getRequestTag(field.tag); }
 
 multipartFormTag parseMultipartFormTag(std::string_view tag) {
@@ -126,7 +113,6 @@ multipartFormTag parseMultipartFormTag(std::string_view tag) {
   }
   return result;
 }
-multipartFormTag parseMultipartFormTag(const FieldDesc& field) { return parseMultipartFormTag(field.Tag); }
 multipartFormTag parseMultipartFormTag(const ResolvedField& field) { return parseMultipartFormTag(field.tag); }
 
 formTag parseFormTag(std::string_view tag) {
@@ -146,7 +132,6 @@ formTag parseFormTag(std::string_view tag) {
   }
   return result;
 }
-formTag parseFormTag(const FieldDesc& field) { return parseFormTag(field.Tag); }
 formTag parseFormTag(const ResolvedField& field) { return parseFormTag(field.tag); }
 
 std::optional<securityTag> parseSecurityTag(std::string_view tag) {
@@ -180,16 +165,13 @@ std::optional<securityTag> parseSecurityTag(std::string_view tag) {
   }
   return result;
 }
-std::optional<securityTag> parseSecurityTag(const FieldDesc& field) { return parseSecurityTag(field.Tag); }
 std::optional<securityTag> parseSecurityTag(const ResolvedField& field) { return parseSecurityTag(field.tag); }
 
 // ---- Constant and default tags --------------------------------------------------------------
 
 std::optional<std::string> parseConstTag(std::string_view tag) { return NonEmptyTag(tag, "const"); }
-std::optional<std::string> parseConstTag(const FieldDesc& field) { return parseConstTag(field.Tag); }
 std::optional<std::string> parseConstTag(const ResolvedField& field) { return parseConstTag(field.tag); }
 std::optional<std::string> parseDefaultTag(std::string_view tag) { return NonEmptyTag(tag, "default"); }
-std::optional<std::string> parseDefaultTag(const FieldDesc& field) { return parseDefaultTag(field.Tag); }
 std::optional<std::string> parseDefaultTag(const ResolvedField& field) { return parseDefaultTag(field.tag); }
 
 // ---- Values ---------------------------------------------------------------------------------
@@ -501,17 +483,6 @@ bool MatchStatusCodes(std::initializer_list<std::string_view> patterns, int stat
 
 bool Contains(std::span<const std::string_view> list, std::string_view text) {
   for (std::string_view item : list) {
-    if (item == text) return true;
-  }
-  return false;
-}
-
-bool Contains(std::initializer_list<std::string_view> list, std::string_view text) {
-  return Contains(std::span<const std::string_view>(list.begin(), list.size()), text);
-}
-
-bool Contains(const std::vector<std::string>& list, std::string_view text) {
-  for (const std::string& item : list) {
     if (item == text) return true;
   }
   return false;

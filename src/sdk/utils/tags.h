@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
@@ -25,8 +24,6 @@ using OptionMap = std::unordered_map<std::string, std::string>;
 // The option list under tagKey, or nullopt when the tag is missing or empty. Items with two or
 // more equals signs are ignored; a key given twice keeps its last value.
 std::optional<OptionMap> parseStructTag(std::string_view tagKey, std::string_view tag);
-std::optional<OptionMap> parseStructTag(std::string_view tagKey, const FieldDesc& field);
-std::optional<OptionMap> parseStructTag(std::string_view tagKey, const ResolvedField& field);
 
 // ---- Parameter tags -------------------------------------------------------------------------
 
@@ -36,15 +33,12 @@ struct paramTag {
   std::string ParamName;
   std::string Serialization;
   bool Inline = false;
-  friend bool operator==(const paramTag&, const paramTag&) = default;
 };
 
 // Reads a pathParam, queryParam or header tag; nullopt when the field has none. The declared
 // name, lower-cased, is the wire name unless the tag gives `name`.
 std::optional<paramTag> parseParamTag(std::string_view tagKey, std::string_view declaredName, std::string_view tag,
                                       std::string_view defaultStyle, bool defaultExplode);
-std::optional<paramTag> parseParamTag(std::string_view tagKey, const FieldDesc& field, std::string_view defaultStyle,
-                                      bool defaultExplode);
 std::optional<paramTag> parseParamTag(std::string_view tagKey, const ResolvedField& field,
                                       std::string_view defaultStyle, bool defaultExplode);
 
@@ -52,7 +46,6 @@ std::optional<paramTag> parseParamTag(std::string_view tagKey, const ResolvedFie
 
 struct requestTag {
   std::string MediaType;
-  friend bool operator==(const requestTag&, const requestTag&) = default;
 };
 
 struct multipartFormTag {
@@ -60,7 +53,6 @@ struct multipartFormTag {
   bool Content = false;
   bool JSON = false;
   std::string Name;
-  friend bool operator==(const multipartFormTag&, const multipartFormTag&) = default;
 };
 
 struct formTag {
@@ -68,7 +60,6 @@ struct formTag {
   bool JSON = false;
   std::string Style = "form";
   bool Explode = true;
-  friend bool operator==(const formTag&, const formTag&) = default;
 };
 
 struct securityTag {
@@ -79,36 +70,29 @@ struct securityTag {
   std::string Type;
   std::string SubType;
   std::string Env;
-  friend bool operator==(const securityTag&, const securityTag&) = default;
 };
 
 // nullopt when the field has no request tag.
 std::optional<requestTag> getRequestTag(std::string_view tag);
-std::optional<requestTag> getRequestTag(const FieldDesc& field);
 std::optional<requestTag> getRequestTag(const ResolvedField& field);
 
 // A field without the tag still yields a record with the defaults.
 multipartFormTag parseMultipartFormTag(std::string_view tag);
-multipartFormTag parseMultipartFormTag(const FieldDesc& field);
 multipartFormTag parseMultipartFormTag(const ResolvedField& field);
 
 formTag parseFormTag(std::string_view tag);
-formTag parseFormTag(const FieldDesc& field);
 formTag parseFormTag(const ResolvedField& field);
 
 // nullopt when the field has no security tag.
 std::optional<securityTag> parseSecurityTag(std::string_view tag);
-std::optional<securityTag> parseSecurityTag(const FieldDesc& field);
 std::optional<securityTag> parseSecurityTag(const ResolvedField& field);
 
 // ---- Constant and default tags --------------------------------------------------------------
 
 // The raw text of the const or default tag; nullopt when missing or empty.
 std::optional<std::string> parseConstTag(std::string_view tag);
-std::optional<std::string> parseConstTag(const FieldDesc& field);
 std::optional<std::string> parseConstTag(const ResolvedField& field);
 std::optional<std::string> parseDefaultTag(std::string_view tag);
-std::optional<std::string> parseDefaultTag(const FieldDesc& field);
 std::optional<std::string> parseDefaultTag(const ResolvedField& field);
 
 // ---- Values ---------------------------------------------------------------------------------
@@ -150,8 +134,6 @@ bool MatchStatusCodes(std::span<const std::string_view> patterns, int statusCode
 bool MatchStatusCodes(std::initializer_list<std::string_view> patterns, int statusCode);
 
 bool Contains(std::span<const std::string_view> list, std::string_view text);
-bool Contains(std::initializer_list<std::string_view> list, std::string_view text);
-bool Contains(const std::vector<std::string>& list, std::string_view text);
 
 // Replaces every {name} placeholder (no line break inside the braces) by its value, or by empty
 // text when the map lacks the name. No map, or an empty one, leaves the text as it is.

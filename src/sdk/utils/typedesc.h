@@ -100,10 +100,9 @@ struct UnionMemberDesc {
 
 // Type flags.
 enum : uint8_t {
-  kOpenEnum = 1 << 0,   // enumeration that keeps values outside its list (IsExact tells)
-  kOwnJSON = 1 << 1,    // record model type with its own MarshalJSON/UnmarshalJSON
-  kRawSlot = 1 << 2,    // union keeps input no member accepts (UnknownRaw)
-  kModelType = 1 << 3,  // a record model type (isModelType); set for every Record descriptor
+  kOpenEnum = 1 << 0,  // enumeration that keeps values outside its list (IsExact tells)
+  kOwnJSON = 1 << 1,   // record model type with its own MarshalJSON/UnmarshalJSON
+  kRawSlot = 1 << 2,   // union keeps input no member accepts (UnknownRaw)
 };
 
 // A descriptor holds no mutable state: tables are constant data, and what is derived from them at run
@@ -132,13 +131,13 @@ struct TypeDesc {
 
 constexpr TypeDesc Record(std::string_view pkg, std::string_view name, std::span<const FieldDesc> fields,
                           uint8_t flags = kOwnJSON) {
-  return TypeDesc{Kind::Record, name, pkg, fields, {}, {}, {}, {}, static_cast<uint8_t>(flags | kModelType)};
+  return TypeDesc{Kind::Record, name, pkg, fields, {}, {}, {}, {}, flags};
 }
 constexpr TypeDesc Union(std::string_view pkg, std::string_view name, std::span<const UnionMemberDesc> members,
                          std::string_view discriminator, bool rawSlot) {
   return TypeDesc{Kind::Union, name,          pkg,
                   {},          members,       {},
-                  {},          discriminator, static_cast<uint8_t>(kModelType | kOwnJSON | (rawSlot ? kRawSlot : 0))};
+                  {},          discriminator, static_cast<uint8_t>(kOwnJSON | (rawSlot ? kRawSlot : 0))};
 }
 constexpr TypeDesc TextEnum(std::string_view pkg, std::string_view name, std::span<const std::string_view> values,
                             bool open) {

@@ -120,10 +120,9 @@ class QuotedInputError final : public ErrorNode {
   Error cause_;
 };
 
-Error NoSupportedType(std::string_view input, const TypeDesc& type) {
-  return MakeError<QuotedInputError>(input, type, Format("` into any supported union types for %s", type.name));
+Error NoSupportedType(const Node& n, const TypeDesc& type) {
+  return MakeError<QuotedInputError>(n.raw(), type, Format("` into any supported union types for %s", type.name));
 }
-Error NoSupportedType(const Node& n, const TypeDesc& type) { return NoSupportedType(n.raw(), type); }
 
 // The discriminator member as the plain reader finds it: exact or letter-case-insensitive key,
 // the last such member winning.
@@ -317,12 +316,6 @@ UnionCandidate* PickBestUnionCandidate(std::span<UnionCandidate> candidates, con
   return best;
 }
 
-UnionCandidate* PickBestUnionCandidate(std::span<UnionCandidate> candidates, std::string_view input) {
-  if (candidates.size() <= 1) return candidates.empty() ? nullptr : &candidates[0];
-  auto doc = json::Document::ParseView(input);
-  return PickBestUnionCandidate(candidates, doc ? &doc->root() : nullptr);
-}
-
 // ---- Decoding -------------------------------------------------------------------------------
 
 Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, const TypeDesc& type) {
@@ -402,18 +395,6 @@ Result<void> UnmarshalUnionNode(const json::Node& input, Value& target, const Ty
                                     : UnmarshalDiscriminatedUnion(input, target, type);
 }
 
-Result<void> UnmarshalUnionJSON(std::string_view input, Value& target, const TypeDesc& type) {
-  auto doc = json::Document::ParseView(input);
-  if (doc) return UnmarshalUnionNode(doc->root(), target, type);
-  // Unreadable input: kept as raw content where the union allows, else no member accepts it.
-  if (type.hasRawSlot()) {
-    SetUnknown(target, type, type.discriminator.empty() ? kUnknownBestFit : kUnknownDiscriminated, input);
-    return {};
-  }
-  if (!type.discriminator.empty()) return Fail(Errorf("could not unmarshal discriminator: %w", doc.error()));
-  return Fail(NoSupportedType(input, type));
-}
-
 // ---- Encoding -------------------------------------------------------------------------------
 
 namespace {
@@ -422,19 +403,6 @@ thread_local bool tEmptyUnionsAsNull = false;
 
 EmptyUnionsAsNull::EmptyUnionsAsNull() : previous_(tEmptyUnionsAsNull) { tEmptyUnionsAsNull = true; }
 EmptyUnionsAsNull::~EmptyUnionsAsNull() { tEmptyUnionsAsNull = previous_; }
-
-Result<std::string> MarshalUnionJSON(const Value& v, const TypeDesc& type) {
-  if (v.state() == State::Union) {
-    const UnionValue& u = v.asUnion();
-    if (u.member >= 0) {
-      const TypeDesc* mt = MemberType(Resolve(type), static_cast<size_t>(u.member));
-      return MarshalJSON(u.value ? *u.value : AbsentValue(), *mt, {}, true);
-    }
-    if (u.hasRaw && !u.raw.empty()) return u.raw;
-  }
-  if (tEmptyUnionsAsNull) return std::string("null");
-  return Fail(Errorf("could not marshal union type %s: all fields are null", type.name));
-}
 
 Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& type) {
   if (v.state() == State::Union) {
@@ -450,18 +418,6 @@ Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& t
     return {};
   }
   return Fail(Errorf("could not marshal union type %s: all fields are null", type.name));
-}
-
-bool IsUnknown(const Value& v) {
-  if (v.state() != State::Union) return false;
-  const UnionValue& u = v.asUnion();
-  if (u.type == nullptr) return u.label == kUnknownBestFit || u.label == kUnknownDiscriminated;
-  return u.label == (u.type->discriminator.empty() ? kUnknownBestFit : kUnknownDiscriminated);
-}
-
-std::string_view GetUnknownRaw(const Value& v) {
-  if (v.state() != State::Union || !v.asUnion().hasRaw) return {};
-  return v.asUnion().raw;
 }
 
 }  // namespace vorn::sdk::utils

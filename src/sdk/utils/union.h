@@ -1,5 +1,6 @@
 // Union selection: decoding a union by its discriminator or by the member that fits the input
-// best, encoding the member that is set, and the scores that rank best-fit candidates.
+// best, and the scores that rank best-fit candidates. The codec reaches decoding and encoding
+// through sdk/utils/unioncodec.h.
 //
 // A union is a Value holding a UnionValue beside its TypeDesc (Kind::Union): the member table,
 // the discriminator key (empty for best fit) and whether it keeps unknown input in a raw slot.
@@ -37,8 +38,6 @@ struct UnionCandidate {
 // fewer Unmatched, then more AdditionalProperties; a full tie keeps the earlier. A single
 // candidate is taken without counting. tree is the input (nullptr or a null node: JSON null).
 UnionCandidate* PickBestUnionCandidate(std::span<UnionCandidate> candidates, const json::Node* tree);
-// The same over input bytes, read once; unreadable input counts as null.
-UnionCandidate* PickBestUnionCandidate(std::span<UnionCandidate> candidates, std::string_view input);
 
 // Adds the candidate's counts for the input tree.
 void countFields(UnionCandidate& candidate, const json::Node* tree);
@@ -55,17 +54,12 @@ std::pair<bool, int> findActiveUnionVariant(const TypeDesc* t, const Value& v);
 // False only for an open enumeration's value outside its declared list (or absent).
 bool isExact(const TypeDesc* t, const Value& v, bool fromConst = false);
 
-// Decodes input into the union target (type: the union's TypeDesc). On failure target keeps what
-// it held.
-Result<void> UnmarshalUnionJSON(std::string_view input, Value& target, const TypeDesc& type);
+// The two decoders UnmarshalUnionNode chooses between; on failure target keeps what it held.
 // The discriminator key is found as the plain reader finds record members: exactly, or else
 // without regard to letter case ("TYPE" serves for "type"); its value is compared exactly.
 Result<void> UnmarshalDiscriminatedUnion(const json::Node& input, Value& target, const TypeDesc& type);
 Result<void> UnmarshalBestFitUnion(const json::Node& input, Value& target, const TypeDesc& type);
 
-// Encodes the member that is set, else the raw slot's bytes unchanged, else fails with
-// "could not marshal union type %s: all fields are null".
-Result<std::string> MarshalUnionJSON(const Value& v, const TypeDesc& type);
 // While one lives on this thread, a union with neither a member nor raw input is written as null instead of
 // failing: an answer shown to the user may lack a union it holds by value, a request body may not.
 class EmptyUnionsAsNull {
@@ -78,10 +72,5 @@ class EmptyUnionsAsNull {
  private:
   bool previous_;
 };
-
-// Whether the union holds input no member accepted (Type is the unknown label).
-bool IsUnknown(const Value& v);
-// The raw slot: the input bytes kept exactly; empty when the slot holds nothing.
-std::string_view GetUnknownRaw(const Value& v);
 
 }  // namespace vorn::sdk::utils

@@ -15,8 +15,8 @@ namespace vorn::sdk::utils {
 // received. On failure target keeps what it held.
 Result<void> UnmarshalUnionNode(const json::Node& input, Value& target, const TypeDesc& type);
 
-// Appends the member that is set, else the raw slot's bytes, validated and compacted, else fails as
-// MarshalUnionJSON does (the codec's writer path).
+// Appends the member that is set, else the raw slot's bytes, validated and compacted, else fails with
+// "could not marshal union type %s: all fields are null" (null instead while EmptyUnionsAsNull lives).
 Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& type);
 
 }  // namespace vorn::sdk::utils

@@ -12,36 +12,6 @@ const Value& AbsentValue() {
   return kAbsent;
 }
 
-bool operator==(const RecordValue& a, const RecordValue& b) {
-  if (a.type != b.type) return false;
-  // Merged by index: a slot one side lacks equals an absent one on the other.
-  auto x = a.slots.begin(), y = b.slots.begin();
-  while (x != a.slots.end() || y != b.slots.end()) {
-    if (y == b.slots.end() || (x != a.slots.end() && x->first < y->first)) {
-      if (!x++->second.absent()) return false;
-    } else if (x == a.slots.end() || y->first < x->first) {
-      if (!y++->second.absent()) return false;
-    } else if (!(x++->second == y++->second)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool operator==(const Value& a, const Value& b) {
-  // A list a source makes equals the held list of the same elements.
-  if (a.sourced() || b.sourced()) return a.state() == b.state() && a.asList() == b.asList();
-  return a.v_ == b.v_;
-}
-
-bool operator==(const UnionValue& a, const UnionValue& b) {
-  if (a.type != b.type || a.member != b.member || a.label != b.label || a.hasRaw != b.hasRaw || a.raw != b.raw) {
-    return false;
-  }
-  if (!a.value || !b.value) return a.value == b.value;
-  return *a.value == *b.value;
-}
-
 Value Value::MakeMap(MapEntries entries) {
   // Stable sort keeps input order among equal keys, so the last of them is the one kept.
   std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
@@ -163,14 +133,6 @@ const Value& Value::field(std::string_view name) const {
 Value& Value::field(std::string_view name) {
   RecordValue& r = std::get<RecordValue>(v_);
   return slot(FieldIndexOrDie(r, name));
-}
-
-const Value* Value::find(std::string_view key) const {
-  const auto* m = std::get_if<MapEntries>(&v_);
-  if (!m) return nullptr;
-  auto it = std::lower_bound(m->begin(), m->end(), key, [](const auto& e, std::string_view k) { return e.first < k; });
-  if (it == m->end() || it->first != key) return nullptr;
-  return &it->second;
 }
 
 void Value::set(std::string key, Value v) {

@@ -33,19 +33,14 @@ using vorn::ByteStream;
 // A handle for stream kinds (byte streams, event streams); shared, not deep-copied.
 struct StreamHandle {
   std::shared_ptr<void> ptr;
-  friend bool operator==(const StreamHandle& a, const StreamHandle& b) { return a.ptr == b.ptr; }
 };
 
-struct NullTag {
-  friend bool operator==(NullTag, NullTag) { return true; }
-};
+struct NullTag {};
 struct BigIntLiteral {
   std::string digits;  // decimal, with a leading "-" when negative
-  friend bool operator==(const BigIntLiteral&, const BigIntLiteral&) = default;
 };
 struct DateValue {
   DateTime t;  // midnight UTC of the day
-  friend bool operator==(const DateValue&, const DateValue&) = default;
 };
 
 using List = std::vector<Value>;
@@ -68,8 +63,6 @@ class ListSource {
 struct SourcedList {
   std::shared_ptr<const ListSource> source;
   mutable std::shared_ptr<const List> held;
-  // Values compare their elements (Value's operator==); this only serves the variant.
-  friend bool operator==(const SourcedList& a, const SourcedList& b) { return a.source == b.source; }
 };
 
 struct RecordValue {
@@ -78,17 +71,15 @@ struct RecordValue {
   // not a place for every declared field (a list of empty objects would otherwise cost its declared fields
   // times its length). An entry may hold an absent value.
   std::vector<std::pair<uint32_t, Value>> slots;
-  friend bool operator==(const RecordValue&, const RecordValue&);
 };
 
 struct UnionValue {
   const TypeDesc* type = nullptr;
-  int member = -1;                      // index of the member that is set; -1 for none
-  std::string label;                    // Type: the member's label, or the unknown label
-  std::shared_ptr<const Value> value;   // the member (immutable once set; copy-on-write)
-  std::string raw;                      // UnknownRaw: input bytes kept exactly
-  bool hasRaw = false;                  // raw slot holds content
-  friend bool operator==(const UnionValue&, const UnionValue&);
+  int member = -1;                     // index of the member that is set; -1 for none
+  std::string label;                   // Type: the member's label, or the unknown label
+  std::shared_ptr<const Value> value;  // the member (immutable once set; copy-on-write)
+  std::string raw;                     // UnknownRaw: input bytes kept exactly
+  bool hasRaw = false;                 // raw slot holds content
 };
 
 // A heap box with value semantics, so that a rare large alternative does not widen every Value.
@@ -106,7 +97,6 @@ class Box {
   Box& operator=(Box&&) noexcept = default;
   T& operator*() { return *p_; }
   const T& operator*() const { return *p_; }
-  friend bool operator==(const Box& a, const Box& b) { return *a.p_ == *b.p_; }
 
  private:
   std::unique_ptr<T> p_;
@@ -185,12 +175,9 @@ class Value {
   const Value& field(std::string_view name) const;
   Value& field(std::string_view name);
 
-  // Map lookup; nullptr when missing.
-  const Value* find(std::string_view key) const;
   // Map insert or replace, keeping the order.
   void set(std::string key, Value v);
 
-  friend bool operator==(const Value& a, const Value& b);
   friend size_t ListSize(const Value& list);
   friend const ListSource* SourceOf(const Value& list);
   friend Result<void> ForEachElement(const Value& list, const std::function<Result<void>(const Value&)>& fn);
@@ -201,8 +188,7 @@ class Value {
   static constexpr size_t kSourced = 14;  // the index of SourcedList, which reads as State::List
   static_assert(std::is_same_v<std::variant_alternative_t<kSourced, Storage>, SourcedList>);
   template <typename T>
-    requires(!std::is_same_v<std::decay_t<T>, Value>)
-  explicit Value(T&& v) : v_(std::forward<T>(v)) {}
+  requires(!std::is_same_v<std::decay_t<T>, Value>) explicit Value(T&& v) : v_(std::forward<T>(v)) {}
   Storage v_;
 };
 

@@ -58,6 +58,7 @@
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/tags.h"
+#include "support/schema_files.h"
 
 namespace vorn::cli {
 namespace {
@@ -1055,7 +1056,7 @@ TEST(BodySchemas, AgreeWithTheModelAndTheFlagRows) {
 // pass on nothing.
 TEST(BodySchemas, TheCheckReachesEverySchemaObjectAndFlag) {
   const TreeCheck tree = CheckTree();
-  for (const su::BodySchemaFile& file : su::BodySchemaFiles()) {
+  for (const testing::SchemaFile& file : testing::SchemaFiles()) {
     EXPECT_TRUE(tree.operations.count(file.OperationID)) << file.Path << " was not checked";
   }
   for (const std::string& u : tree.unreached) {

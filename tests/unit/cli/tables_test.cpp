@@ -20,6 +20,7 @@
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/tags.h"
+#include "support/schema_files.h"
 
 namespace vorn::cli {
 namespace {
@@ -125,9 +126,11 @@ TEST(CommandTables, EverySchemaFileIsADraft202012DocumentOfACommand) {
   for (const auto& [group, path] : AllGroups()) {
     for (const CommandDesc& cmd : group->Commands) operations.insert(cmd.Operation->OperationID);
   }
-  ASSERT_FALSE(su::BodySchemaFiles().empty());
-  for (const su::BodySchemaFile& file : su::BodySchemaFiles()) {
+  const std::vector<testing::SchemaFile> files = testing::SchemaFiles();
+  ASSERT_FALSE(files.empty());
+  for (const testing::SchemaFile& file : files) {
     EXPECT_TRUE(operations.count(file.OperationID)) << file.Path << ": no command runs " << file.OperationID;
+    ASSERT_FALSE(file.Text.empty()) << file.Path << ": not stored";
     auto doc = json::Document::Parse(file.Text);
     ASSERT_TRUE(doc) << file.Path << ": " << doc.error().Text();
     const json::Node* draft = doc->root().Find("$schema");

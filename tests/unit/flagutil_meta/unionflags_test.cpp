@@ -12,6 +12,7 @@
 #include "flagutil/register.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"
+#include "support/values.h"
 #include "unit/flagutil_meta/fixtures.h"
 
 namespace vorn::flagutil {

@@ -6,6 +6,7 @@
 
 #include "flagutil/flags.h"
 #include "support/fake_body.h"
+#include "support/values.h"
 #include "unit/output_render/fixture.h"
 
 namespace vorn::output {

@@ -7,6 +7,7 @@
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"
+#include "support/values.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -284,7 +285,7 @@ TEST_F(CallTest, TurnsAnswersIntoRecordsOrErrors) {
         EXPECT_EQ(r->Record.field("Thing").field("Name").asText(), c.wantName) << c.name;
       }
       if (c.status == 200) {
-        EXPECT_EQ(r->Record.field("Headers").find("X-Request-Id")->asList()[0].asText(), "r1");
+        EXPECT_EQ(testing::FindEntry(r->Record.field("Headers"), "X-Request-Id")->asList()[0].asText(), "r1");
       }
       if (c.status == 204) {
         EXPECT_TRUE(r->Record.field("Thing").absent()) << c.name;

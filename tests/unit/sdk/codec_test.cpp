@@ -9,6 +9,7 @@
 #include <optional>
 #include <utility>
 
+#include "support/values.h"
 #include "unit/sdk/fixtures.h"
 
 namespace vorn::sdk::utils {
@@ -158,25 +159,23 @@ TEST_F(CodecTest, StandaloneValuesUnderTags) {
   };
   const Case kCases[] = {
       {"*Sub", "", Value(), "null"},
+      // At the top, an absent optional is null before any tag is looked at (a field's default is written by its
+      // record).
+      {"*int64", R"(default:"5")", Value(), "null"},
       {"[]string", "", Value(), "null"},
       {"[]string", "", Texts({}), "[]"},
       {"map[string]int64", "", Map({{"b", Value::Int(2)}, {"a", Value()}}), R"({"a":0,"b":2})"},
       {"[]*string", "", Value::MakeList({Value(), Value::Text("x")}), R"([null,"x"])"},
       {"string", "", Value(), R"("")"},
-      {"*int64", R"(default:"5")", Value(), "5"},
       {"*int64", R"(integer:"string")", Value::Int(7), R"("7")"},
       {"string", R"(const:"fixed")", Value::Text("other"), R"("fixed")"},
       {"bytes", "", Value::Text(std::string("\xff\x00\x01", 3)), R"("/wAB")"},
   };
   for (const auto& c : kCases) {
-    auto got = marshalValue(c.value, TypeOf(c.expr), c.tag);
+    auto got = MarshalJSON(c.value, TypeOf(c.expr), c.tag, true);
     ASSERT_TRUE(got) << c.expr << ": " << got.error().Text();
     EXPECT_EQ(*got, c.want) << c.expr << " " << c.tag;
   }
-  // At the top, an absent optional is null before any tag is looked at.
-  auto top = MarshalJSON(Value(), TypeOf("*int64"), R"(default:"5")", true);
-  ASSERT_TRUE(top);
-  EXPECT_EQ(*top, "null");
 }
 
 TEST_F(CodecTest, DecodesAndReencodes) {
@@ -243,7 +242,7 @@ TEST_F(CodecTest, LongListsDecodeLikeShortOnes) {
     std::string_view name;
     const TypeDesc& type;
     std::string_view key, element, want;  // want: the element written again
-    std::string_view rest;                 // the record's other members
+    std::string_view rest;                // the record's other members
   };
   const Case kCases[] = {
       {"integers", fixtures::Scalars, "ints", "12345", "12345", R"("id":"z")"},
@@ -262,7 +261,8 @@ TEST_F(CodecTest, LongListsDecodeLikeShortOnes) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const size_t count = kDeferArraysFrom / c.element.size() + 1;
-    const std::string input = "{\"" + std::string(c.key) + "\":" + repeated(c.element, count) + "," + std::string(c.rest) + "}";
+    const std::string input =
+        "{\"" + std::string(c.key) + "\":" + repeated(c.element, count) + "," + std::string(c.rest) + "}";
     Value v;
     auto r = UnmarshalJSON(input, v, c.type, "", true);
     ASSERT_TRUE(r) << r.error().Text();
@@ -448,11 +448,11 @@ TEST_F(CodecTest, RequiredKeys) {
 TEST_F(CodecTest, OptionalNullableOperations) {
   const TypeDesc& nullableInt = TypeOf("nullable[int64]");
   Value v = Value::Int(5);
-  EXPECT_FALSE(UnmarshalOptionalNullableJSON(R"("7")", v, nullableInt));
+  EXPECT_FALSE(UnmarshalJSON(R"("7")", v, nullableInt, "", true));
   EXPECT_EQ(v, Value::Int(5));
-  ASSERT_TRUE(UnmarshalOptionalNullableJSON("null", v, nullableInt));
+  ASSERT_TRUE(UnmarshalJSON("null", v, nullableInt, "", true));
   EXPECT_TRUE(v.isNull());
-  ASSERT_TRUE(UnmarshalOptionalNullableJSON("12", v, nullableInt));
+  ASSERT_TRUE(UnmarshalJSON("12", v, nullableInt, "", true));
   EXPECT_EQ(v, Value::Int(12));
 
   struct Case {
@@ -465,20 +465,26 @@ TEST_F(CodecTest, OptionalNullableOperations) {
       {Value::Int(3), "3"},
   };
   for (const auto& c : kCases) {
-    auto got = MarshalOptionalNullableJSON(c.value, nullableInt);
+    auto got = MarshalJSON(c.value, nullableInt);
     ASSERT_TRUE(got);
     EXPECT_EQ(*got, c.want);
   }
-  auto plain =
-      MarshalOptionalNullableJSON(Rec(fixtures::PlainError, {{"Message", Value::Text("m")}, {"Code", Value::Text("")}}),
-                                  TypeOf("nullable[PlainError]"));
+  auto plain = MarshalJSON(Rec(fixtures::PlainError, {{"Message", Value::Text("m")}, {"Code", Value::Text("")}}),
+                           TypeOf("nullable[PlainError]"));
   ASSERT_TRUE(plain);
   EXPECT_EQ(*plain, R"({"message":"m"})");
 }
 
+// A JSON-valued flag's text as the flag builder decodes it: parsed whole, then the parse decoded.
+Result<void> DecodeFlagText(std::string_view text, Value& target, const TypeDesc& type) {
+  auto doc = ParseJsonFromString(text);
+  if (!doc) return Fail(doc.error());
+  return UnmarshalJsonFromNode(doc->root(), target, type);
+}
+
 TEST_F(CodecTest, EntryPointsAddTheirContext) {
   Value v;
-  auto s = UnmarshalJsonFromString(R"({"version":"x"})", v, fixtures::Scalars);
+  auto s = DecodeFlagText(R"({"version":"x"})", v, fixtures::Scalars);
   ASSERT_FALSE(s);
   EXPECT_EQ(s.error().Text(),
             "error unmarshalling json response body: json: cannot unmarshal string into Go value of type int64");
@@ -489,11 +495,11 @@ TEST_F(CodecTest, EntryPointsAddTheirContext) {
   // The cause stays reachable.
   ASSERT_EQ(b.error().Unwrap().size(), 1u);
   EXPECT_EQ(b.error().Unwrap()[0].Text(), "json: cannot unmarshal string into Go value of type int64");
-  auto malformed = UnmarshalJsonFromString("{", v, fixtures::Scalars);
+  auto malformed = DecodeFlagText("{", v, fixtures::Scalars);
   ASSERT_FALSE(malformed);
   EXPECT_TRUE(malformed.error().Text().starts_with("error unmarshalling json response body: "));
 
-  ASSERT_TRUE(UnmarshalJsonFromString(R"({"id":"a","version":2})", v, fixtures::Scalars));
+  ASSERT_TRUE(DecodeFlagText(R"({"id":"a","version":2})", v, fixtures::Scalars));
   EXPECT_EQ(v.field("Version"), Value::Int(2));
 }
 
@@ -522,11 +528,13 @@ TEST_F(CodecTest, DefaultAndConstTexts) {
 }
 
 TEST_F(CodecTest, StandaloneFormOfPlainRecords) {
-  // Declaration order, plain omitempty, and letter case ignored when no key matches exactly.
-  Value v;
-  auto doc = json::Document::Parse(R"({"code":"c","Message":"m","message":"exact","unknown":1})");
-  ASSERT_TRUE(doc);
-  ASSERT_TRUE(UnmarshalStandaloneJSON(doc->root(), v, fixtures::PlainError));
+  // Declaration order, plain omitempty, and letter case ignored when no key matches exactly. The items of a list
+  // are read in the standalone form.
+  Value list;
+  ASSERT_TRUE(UnmarshalJSON(R"([{"code":"c","Message":"m","message":"exact","unknown":1}])", list,
+                            TypeOf("[]PlainError"), "", true));
+  ASSERT_EQ(ListSize(list), 1u);
+  const Value v = list.asList()[0];
   EXPECT_EQ(v.field("Message"), Value::Text("exact"));
   auto out = MarshalStandaloneJSON(v, fixtures::PlainError);
   ASSERT_TRUE(out);
@@ -621,14 +629,6 @@ TEST_F(CodecTest, WrittenMembersAreTheWrittenOnes) {
       EXPECT_FALSE(FindWrittenMember(c.type, c.value, key, c.plain)) << c.name << ": " << key << " of " << *text;
     }
   }
-}
-
-TEST_F(CodecTest, IsModelType) {
-  EXPECT_TRUE(isModelType(fixtures::Sub));
-  EXPECT_TRUE(isModelType(TypeOf("*Loc")));
-  EXPECT_FALSE(isModelType(TypeOf("[]Sub")));
-  EXPECT_FALSE(isModelType(TypeOf("date")));
-  EXPECT_FALSE(isModelType(fixtures::Status));
 }
 
 }  // namespace

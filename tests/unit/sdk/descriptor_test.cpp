@@ -5,6 +5,7 @@
 
 #include "sdk/utils/value.h"
 #include "support/typeexpr.h"
+#include "support/values.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -176,10 +177,11 @@ TEST_F(DescriptorTest, ValuesRecordsAndMaps) {
   Value m = Value::MakeMap({{"b", Value::Int(1)}, {"a", Value::Int(2)}, {"b", Value::Int(3)}});
   ASSERT_EQ(m.asMap().size(), 2u);
   EXPECT_EQ(m.asMap()[0].first, "a");
-  EXPECT_EQ(m.find("b")->asInt(), 3);  // last wins
+  EXPECT_EQ(m.asMap()[1].first, "b");
+  EXPECT_EQ(m.asMap()[1].second.asInt(), 3);  // last wins
   m.set("B", Value::Null());
   EXPECT_EQ(m.asMap()[0].first, "B");  // upper case sorts first
-  EXPECT_EQ(m.find("c"), nullptr);
+  EXPECT_EQ(m.asMap().size(), 3u);
 }
 
 // Large answers decode into millions of values; keep the node small.

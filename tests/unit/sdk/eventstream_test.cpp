@@ -217,7 +217,7 @@ TEST(EventStream, DoneContextEndsWithItsError) {
 
 TEST(EventStream, BlockLargerThanTheLimitFails) {
   auto s = NewEventStream(nullptr, std::make_shared<testing::FakeBody>("data: " + std::string(100, 'x') + "\n\n", 7),
-                          EchoObject(), "", {}, {WithBlockLimit(32)});
+                          EchoObject(), "", {}, {WithBlockLimitForTest(32)});
   EXPECT_FALSE(s->Next());
   EXPECT_TRUE(s->Err());
 }

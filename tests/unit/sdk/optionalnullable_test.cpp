@@ -5,12 +5,13 @@
 
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"
+#include "support/values.h"
 
 namespace vorn::sdk::optionalnullable {
 
-using ::vorn::sdk::utils::NullableOf;
-using ::vorn::sdk::utils::kText;
 using ::vorn::sdk::utils::kInt64;
+using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::NullableOf;
 namespace {
 
 using namespace std::literals;

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "sdk/utils/codec.h"
-#include "sdk/utils/union.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -108,12 +107,12 @@ TEST(MaskSecretMembers, DecodeErrorsQuoteTheMaskedInput) {
   };
   for (const Case& c : kCases) {
     Value v = Value::MakeUnion(*c.type);
-    auto r = UnmarshalUnionJSON(c.in, v, *c.type);
+    auto r = UnmarshalJSON(c.in, v, *c.type, "", true);
     ASSERT_FALSE(r) << c.in;
     EXPECT_EQ(r.error().Text(), c.want);
     // The input of a flag that holds a secret is not quoted at all.
     InputIsSecret hidden;
-    r = UnmarshalUnionJSON(c.in, v, *c.type);
+    r = UnmarshalJSON(c.in, v, *c.type, "", true);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().Text().find("s3"), std::string::npos) << r.error().Text();
     EXPECT_NE(r.error().Text().find("`[REDACTED]`"), std::string::npos) << r.error().Text();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/timeval.h"
+#include "support/tag_equal.h"
 #include "support/typeexpr.h"
 
 namespace vorn::sdk::utils {
@@ -91,10 +92,10 @@ TEST_F(TagsTest, ParseParamTag) {
     bool query = c.key == "queryParam";
     EXPECT_EQ(parseParamTag(c.key, c.name, c.tag, query ? "form" : "simple", query), c.want) << c.tag;
   }
-  // The descriptor overloads read the declared name and tag of the row.
+  // The descriptor overload reads the declared name and tag of the row.
   const ResolvedField& model = Resolve(TagsListRequest).fields[2];
   EXPECT_EQ(parseParamTag("queryParam", model, "form", true), (paramTag{"form", true, "model", "", false}));
-  EXPECT_EQ(parseParamTag("queryParam", kGlobalsFields[1], "form", true), std::nullopt);
+  EXPECT_EQ(parseParamTag("queryParam", Resolve(TagsGlobals).fields[1], "form", true), std::nullopt);
 }
 
 TEST_F(TagsTest, BodyAndSecurityTags) {
@@ -359,10 +360,10 @@ TEST_F(TagsTest, MatchStatusCodes) {
 }
 
 TEST_F(TagsTest, Contains) {
-  EXPECT_TRUE(Contains({"timeout", "skipDeserialization"}, "timeout"));
-  EXPECT_FALSE(Contains({"timeout", "skipDeserialization"}, "Timeout"));
-  EXPECT_FALSE(Contains({}, ""));
-  EXPECT_TRUE(Contains(std::vector<std::string>{"acceptHeaderOverride"}, "acceptHeaderOverride"));
+  constexpr std::string_view kOptions[] = {"timeout", "skipDeserialization"};
+  EXPECT_TRUE(Contains(kOptions, "timeout"));
+  EXPECT_FALSE(Contains(kOptions, "Timeout"));
+  EXPECT_FALSE(Contains(std::span<const std::string_view>(), ""));
 }
 
 TEST_F(TagsTest, ReplaceParameters) {

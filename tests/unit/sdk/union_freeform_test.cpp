@@ -10,7 +10,6 @@
 #include "json/json.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
-#include "sdk/utils/union.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -114,12 +113,12 @@ TEST(FreeFormUnions, EachInputSelectsTheMemberItsScoresGive) {
     const TypeDesc* u = Named(c.union_);
     ASSERT_NE(u, nullptr) << c.union_;
     Value v;
-    auto r = UnmarshalUnionJSON(c.input, v, *u);
+    auto r = UnmarshalJSON(c.input, v, *u, "", true);
     ASSERT_TRUE(r) << c.union_ << " " << c.input << ": " << r.error().Text();
     EXPECT_EQ(v.asUnion().label, c.label) << c.union_ << " " << c.input;
     // Held as any JSON, the input is written again whole.
     if (c.label == "any") {
-      auto out = MarshalUnionJSON(v, *u);
+      auto out = MarshalJSON(v, *u);
       ASSERT_TRUE(out) << c.input;
       auto want = json::Canonical(c.input);
       auto got = json::Canonical(*out);

@@ -1,5 +1,5 @@
-// Union selection: best-fit scoring, discriminated decoding with and without a raw slot,
-// restoring content on failure, and encoding the member that is set.
+// Union selection, through the codec as every caller reaches it: best-fit scoring, discriminated decoding with and
+// without a raw slot, restoring content on failure, and encoding the member that is set.
 #include "sdk/utils/union.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +8,28 @@
 #include <utility>
 #include <vector>
 
+#include "json/json.h"
 #include "sdk/utils/codec.h"
+#include "support/union_state.h"
+#include "support/values.h"
 #include "unit/sdk/fixtures.h"
 
 namespace vorn::sdk::utils {
 namespace {
 
 using namespace std::literals;
+using testing::IsUnknownUnion;
+using testing::RawSlot;
 
 class UnionTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { fixtures::RegisterFixtures(); }
 };
+
+// A union decoded from a whole document, as the codec hands one to the union's own decoder.
+Result<void> Decode(std::string_view input, Value& target, const TypeDesc& type) {
+  return UnmarshalJSON(input, target, type, "", true);
+}
 
 // The member's JSON, to compare decoded members without spelling out their trees.
 std::string MemberJSON(const Value& u) {
@@ -73,28 +83,28 @@ TEST_F(UnionTest, BestFitSelection) {
   };
   for (const auto& c : kCases) {
     Value u;
-    auto r = UnmarshalUnionJSON(c.input, u, c.type);
+    auto r = Decode(c.input, u, c.type);
     ASSERT_TRUE(r) << c.type.name << " " << c.input << ": " << r.error().Text();
     ASSERT_EQ(u.state(), Value::State::Union);
     EXPECT_EQ(u.asUnion().label, c.label) << c.type.name << " " << c.input;
     EXPECT_EQ(MemberJSON(u), c.member) << c.type.name << " " << c.input;
-    EXPECT_FALSE(IsUnknown(u));
+    EXPECT_FALSE(IsUnknownUnion(u));
   }
 }
 
 TEST_F(UnionTest, NoMemberFits) {
   Value u;
-  auto r = UnmarshalUnionJSON("true", u, fixtures::Loc);
+  auto r = Decode("true", u, fixtures::Loc);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Text(), "could not unmarshal `true` into any supported union types for Loc");
 
   // With a raw slot the input is kept exactly.
   for (std::string_view input : {"true"sv, "1.5"sv, R"({"a": [1, 2]})"sv}) {
     Value raw;
-    ASSERT_TRUE(UnmarshalUnionJSON(input, raw, fixtures::LocRaw)) << input;
+    ASSERT_TRUE(Decode(input, raw, fixtures::LocRaw)) << input;
     EXPECT_EQ(raw.asUnion().label, "Unknown");
-    EXPECT_TRUE(IsUnknown(raw));
-    EXPECT_EQ(GetUnknownRaw(raw), input);
+    EXPECT_TRUE(IsUnknownUnion(raw));
+    EXPECT_EQ(RawSlot(raw), input);
     EXPECT_EQ(raw.asUnion().member, -1);
   }
 }
@@ -126,7 +136,6 @@ TEST_F(UnionTest, Discriminated) {
       {fixtures::EventRaw, R"({"type":5})", "UNKNOWN", R"({"type":5})"},
       {fixtures::EventRaw, "[1, 2]", "UNKNOWN", "[1, 2]"},
       {fixtures::EventRaw, "null", "UNKNOWN", "null"},
-      {fixtures::EventRaw, "{oops", "UNKNOWN", "{oops"},
       // Without a raw slot.
       {fixtures::Event, R"({"id":"e"})", "",
        "could not unmarshal `{\"id\":\"e\"}` into any supported union types for Event"},
@@ -141,7 +150,7 @@ TEST_F(UnionTest, Discriminated) {
   };
   for (const auto& c : kCases) {
     Value u;
-    auto r = UnmarshalUnionJSON(c.input, u, c.type);
+    auto r = Decode(c.input, u, c.type);
     if (c.label.empty()) {
       ASSERT_FALSE(r) << c.input;
       EXPECT_EQ(r.error().Text(), c.want) << c.input;
@@ -151,8 +160,8 @@ TEST_F(UnionTest, Discriminated) {
     ASSERT_TRUE(r) << c.input << ": " << r.error().Text();
     EXPECT_EQ(u.asUnion().label, c.label) << c.input;
     if (c.label == "UNKNOWN") {
-      EXPECT_TRUE(IsUnknown(u));
-      EXPECT_EQ(GetUnknownRaw(u), c.want) << c.input;
+      EXPECT_TRUE(IsUnknownUnion(u));
+      EXPECT_EQ(RawSlot(u), c.want) << c.input;
     } else {
       EXPECT_EQ(MemberJSON(u), c.want) << c.input;
     }
@@ -173,15 +182,15 @@ TEST_F(UnionTest, FailedDecodingKeepsContent) {
   };
   for (const auto& c : kCases) {
     Value u = c.before;
-    EXPECT_FALSE(UnmarshalUnionJSON(c.input, u, c.type)) << c.input;
+    EXPECT_FALSE(Decode(c.input, u, c.type)) << c.input;
     EXPECT_EQ(u, c.before) << c.input;
   }
   // Decoding replaces the whole content: a member replaces raw content and the reverse.
   Value u;
-  ASSERT_TRUE(UnmarshalUnionJSON("true", u, fixtures::LocRaw));
-  ASSERT_TRUE(UnmarshalUnionJSON("3", u, fixtures::LocRaw));
+  ASSERT_TRUE(Decode("true", u, fixtures::LocRaw));
+  ASSERT_TRUE(Decode("3", u, fixtures::LocRaw));
   EXPECT_EQ(u.asUnion().label, "integer");
-  EXPECT_TRUE(GetUnknownRaw(u).empty());
+  EXPECT_TRUE(RawSlot(u).empty());
 }
 
 TEST_F(UnionTest, Encoding) {
@@ -206,20 +215,22 @@ TEST_F(UnionTest, Encoding) {
        R"({"id":"","type":"deleted"})", true},
       {"union member", fixtures::Nested,
        WithMember(fixtures::Nested, 0, "Loc", WithMember(fixtures::Loc, 0, "str", Value::Text("a"))), R"("a")", true},
-      {"raw content unchanged", fixtures::LocRaw, rawOnly, " [1, 2] ", true},
+      // The raw bytes go through the writer, which validates and compacts them.
+      {"raw content compacted", fixtures::LocRaw, rawOnly, "[1,2]", true},
+      // The writer names the type whose own encoding failed.
       {"nothing set", fixtures::Loc, Value::MakeUnion(fixtures::Loc),
-       "could not marshal union type Loc: all fields are null", false},
-      {"never filled", fixtures::LocRaw, Value(), "could not marshal union type LocRaw: all fields are null", false},
+       "json: error calling MarshalJSON for type codectest.Loc: could not marshal union type Loc: all fields are null",
+       false},
+      {"never filled", fixtures::LocRaw, Value(),
+       "json: error calling MarshalJSON for type codectest.LocRaw: could not marshal union type LocRaw: all fields are "
+       "null",
+       false},
   };
   for (const auto& c : kCases) {
-    auto got = MarshalUnionJSON(c.value, c.type);
+    auto got = MarshalJSON(c.value, c.type, "", true);
     ASSERT_EQ(bool(got), c.ok) << c.name;
     EXPECT_EQ(got ? *got : got.error().Text(), c.want) << c.name;
   }
-  // Through the codec the raw bytes are validated and compacted.
-  auto viaCodec = MarshalJSON(rawOnly, fixtures::LocRaw, "", true);
-  ASSERT_TRUE(viaCodec);
-  EXPECT_EQ(*viaCodec, "[1,2]");
 }
 
 // Candidates for the members of a union that decode input, as the best-fit decoder builds them.
@@ -238,6 +249,13 @@ std::vector<UnionCandidate> Candidates(const TypeDesc& type, std::string_view in
     out.push_back(std::move(c));
   }
   return out;
+}
+
+// The candidate the best-fit decoder keeps for its input tree, the counts filled in.
+UnionCandidate* Pick(std::vector<UnionCandidate>& candidates, std::string_view input) {
+  auto doc = json::Document::ParseView(input);
+  EXPECT_TRUE(doc) << input;
+  return doc ? PickBestUnionCandidate(candidates, &doc->root()) : nullptr;
 }
 
 TEST_F(UnionTest, CandidateCounts) {
@@ -273,7 +291,7 @@ TEST_F(UnionTest, CandidateCounts) {
   for (const auto& c : kCases) {
     auto candidates = Candidates(c.type, c.input);
     ASSERT_EQ(candidates.size(), c.want.size()) << c.input;
-    UnionCandidate* best = PickBestUnionCandidate(candidates, c.input);
+    UnionCandidate* best = Pick(candidates, c.input);
     ASSERT_NE(best, nullptr);
     EXPECT_EQ(best->Type, c.chosen) << c.input;
     for (size_t i = 0; i < candidates.size(); ++i) {
@@ -287,14 +305,14 @@ TEST_F(UnionTest, CandidateCounts) {
   // One candidate is taken without counting; none gives none.
   auto single = Candidates(fixtures::Loc, "7");
   ASSERT_EQ(single.size(), 1u);
-  EXPECT_EQ(PickBestUnionCandidate(single, "7"sv), &single[0]);
+  EXPECT_EQ(Pick(single, "7"), &single[0]);
   EXPECT_EQ(single[0].Matched, 0);
   std::vector<UnionCandidate> none;
-  EXPECT_EQ(PickBestUnionCandidate(none, "7"sv), nullptr);
+  EXPECT_EQ(Pick(none, "7"), nullptr);
 
-  // Unreadable input counts as null for every candidate, so the first is kept.
+  // No input tree counts as null for every candidate, so the first is kept.
   auto two = Candidates(fixtures::Tie, R"({"x":"1"})");
-  EXPECT_EQ(PickBestUnionCandidate(two, "{"sv), &two[0]);
+  EXPECT_EQ(PickBestUnionCandidate(two, nullptr), &two[0]);
   EXPECT_EQ(two[0].Matched, 1);
   EXPECT_EQ(two[1].Matched, 1);
 }

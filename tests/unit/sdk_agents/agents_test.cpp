@@ -7,14 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
-#include "sdk/utils/operation.h"
 #include "api/shared/errors.h"
 #include "api/shared/mcptoolfilter.h"
 #include "api/shared/tools.h"
+#include "json/json.h"
 #include "sdk/utils/codec.h"
-#include "sdk/utils/union.h"
+#include "sdk/utils/operation.h"
 #include "sdk/utils/value.h"
+#include "support/union_state.h"
+#include "support/values.h"
 
 namespace vorn::sdk::components {
 namespace {
@@ -81,7 +82,7 @@ TEST(AgentRecord, EveryToolKindRoundTripsWithSortedMembers) {
   const auto& tools = r.v.field("Tools").asList();
   ASSERT_EQ(tools.size(), std::size(kLabels));
   for (size_t i = 0; i < tools.size(); ++i) EXPECT_EQ(tools[i].asUnion().label, kLabels[i]) << i;
-  EXPECT_TRUE(utils::IsUnknown(*tools[7].asUnion().value));
+  EXPECT_TRUE(testing::IsUnknownUnion(*tools[7].asUnion().value));
 }
 
 TEST(AgentRecord, DecodingAndEncodingEdges) {

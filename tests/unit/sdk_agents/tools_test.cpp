@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "sdk/utils/codec.h"
-#include "sdk/utils/union.h"
 #include "sdk/utils/value.h"
+#include "support/union_state.h"
 
 namespace vorn::sdk::components {
 namespace {
@@ -99,12 +99,12 @@ TEST(ToolUnion, ElementsDecodeIntoTheBestFittingMember) {
     if (!c.inner.empty()) {
       const Value& mcp = Member(d.v);
       EXPECT_EQ(Label(mcp), c.inner) << c.input;
-      EXPECT_EQ(utils::IsUnknown(mcp), c.inner == "Unknown") << c.input;
+      EXPECT_EQ(testing::IsUnknownUnion(mcp), c.inner == "Unknown") << c.input;
       if (c.inner == "Unknown") {
-        EXPECT_EQ(utils::GetUnknownRaw(mcp), c.input);
+        EXPECT_EQ(testing::RawSlot(mcp), c.input);
       }
     }
-    EXPECT_FALSE(utils::IsUnknown(d.v)) << c.input;
+    EXPECT_FALSE(testing::IsUnknownUnion(d.v)) << c.input;
     EXPECT_EQ(Encode(d.v, t), c.output) << c.input;
   }
 }
@@ -217,7 +217,7 @@ TEST(FileSearchFilters, NestedUnionsRoundTrip) {
     Decoded d = Decode(c.input, t);
     ASSERT_EQ(d.error, "") << c.input;
     EXPECT_EQ(Label(d.v), c.label) << c.input;
-    EXPECT_EQ(utils::IsUnknown(d.v), c.label == "UNKNOWN") << c.input;
+    EXPECT_EQ(testing::IsUnknownUnion(d.v), c.label == "UNKNOWN") << c.input;
     EXPECT_EQ(Encode(d.v, t), c.output) << c.input;
   }
 

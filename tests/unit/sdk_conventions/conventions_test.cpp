@@ -8,8 +8,8 @@
 
 #include "sdk/utils/codec.h"
 #include "sdk/utils/typedesc.h"
-#include "sdk/utils/union.h"
 #include "sdk/utils/value.h"
+#include "support/union_state.h"
 
 namespace vorn::sdk::utils {
 namespace {
@@ -174,8 +174,8 @@ TEST(RecordConventions, TheDiscriminatorMessageWrapsTheReadersError) {
 TEST(RecordConventions, AnOpenUnionKeepsTheTextAsReceived) {
   Value v;
   ASSERT_TRUE(UnmarshalJSON(R"({"type":"oauth", "z":1})", v, OpenAuthUnion, "", true));
-  EXPECT_TRUE(IsUnknown(v));
-  EXPECT_EQ(GetUnknownRaw(v), R"({"type":"oauth", "z":1})");
+  EXPECT_TRUE(testing::IsUnknownUnion(v));
+  EXPECT_EQ(testing::RawSlot(v), R"({"type":"oauth", "z":1})");
 }
 
 TEST(RecordConventions, AFailedUnionReadKeepsTheEarlierMember) {

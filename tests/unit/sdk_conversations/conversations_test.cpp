@@ -1,20 +1,19 @@
 // Decoding and encoding of the conversation records: which member the stored-item unions choose, the content
 // unions, the list filter, the constants and the three-state members; and the item definitions the request
 // schemas share with the compaction body.
-#include "api/llm/conversations/model.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
+#include "api/llm/conversations/model.h"
 #include "json/json.h"
-#include "sdk/utils/operation.h"
 #include "sdk/utils/codec.h"
-#include "sdk/utils/union.h"
+#include "sdk/utils/operation.h"
 #include "sdk/utils/value.h"
 #include "support/canonical_json.h"
 #include "support/codec_cases.h"
+#include "support/union_state.h"
 
 namespace vorn::sdk::components {
 namespace {
@@ -115,8 +114,8 @@ TEST(ConversationUnions, TheBestFitAndDiscriminatedMembersAreChosen) {
 TEST(ConversationUnions, AnUnknownItemKeepsItsText) {
   Value v;
   ASSERT_TRUE(utils::UnmarshalJSON(R"({"type":"nope"})", v, ops::ConversationsItemsRetrieveResponseBody, "", true));
-  EXPECT_TRUE(utils::IsUnknown(v));
-  EXPECT_EQ(utils::GetUnknownRaw(v), R"({"type":"nope"})");
+  EXPECT_TRUE(testing::IsUnknownUnion(v));
+  EXPECT_EQ(testing::RawSlot(v), R"({"type":"nope"})");
 }
 
 constexpr Case kRecordCases[] = {

@@ -11,8 +11,8 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/params.h"
-#include "sdk/utils/union.h"
 #include "sdk/utils/value.h"
+#include "support/union_state.h"
 
 namespace vorn::sdk {
 namespace {
@@ -77,8 +77,8 @@ TEST(EvalRunCopies, EachCopyBehavesAlikeUnderItsOwnNames) {
     ASSERT_TRUE(
         utils::UnmarshalJSON(R"({"stop":7,"prefill_think":{"x":1},"truncation":"middle"})", g, *generation, "", true));
     const Value& kept = g.slot(static_cast<size_t>(utils::Resolve(*generation).FieldIndex("Stop")));
-    EXPECT_TRUE(utils::IsUnknown(kept));
-    EXPECT_EQ(utils::GetUnknownRaw(kept), "7");
+    EXPECT_TRUE(testing::IsUnknownUnion(kept));
+    EXPECT_EQ(testing::RawSlot(kept), "7");
     EXPECT_EQ(*utils::MarshalJSON(g, *generation), R"({"prefill_think":{"x":1},"stop":7,"truncation":"middle"})");
 
     // A union holding nothing names this copy's type when it cannot be written.

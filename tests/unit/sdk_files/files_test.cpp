@@ -1,13 +1,12 @@
 // The file-store records and the Files service over an in-memory client: the constant and open members of the
 // records, the multipart upload, the query of the list, and which stream field or typed error a download's
 // answer becomes.
-#include "api/llm/files/model.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
+#include "api/llm/files/model.h"
 #include "http/http.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/services/service.h"
@@ -241,7 +240,7 @@ TEST_F(FilesService, ContentErrors) {
       EXPECT_NE(FindAs<sdkerrors::SDKDefaultError>(r.error()), nullptr) << c.status;
     } else {
       ASSERT_NE(typed, nullptr) << c.status;
-      EXPECT_EQ(&typed->Type(), c.typed) << c.status;
+      EXPECT_EQ(typed->Type, c.typed) << c.status;
       EXPECT_EQ(typed->Status(), c.status);
     }
   }

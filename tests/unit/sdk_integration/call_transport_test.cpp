@@ -449,8 +449,8 @@ TEST_F(CallTransportTest, AnswersBecomeRecordsOrErrors) {
       case Want::Typed: {
         const auto* typed = FindAs<sdkerrors::TypedError>(r.error());
         ASSERT_NE(typed, nullptr) << c.name;
-        EXPECT_EQ(&typed->Type(), &NotFoundError) << c.name;
-        EXPECT_EQ(typed->Record().field("Message").asText(), "gone") << c.name;
+        EXPECT_EQ(typed->Type, &NotFoundError) << c.name;
+        EXPECT_EQ(typed->Record.field("Message").asText(), "gone") << c.name;
         break;
       }
       case Want::Default: {

@@ -1,31 +1,28 @@
 // The streaming events of model responses: one event of every kind chosen by its "type" and written back,
 // unknown input kept byte for byte, failures that name the kind and leave the one-of record as it was, the
 // content-part unions, the tool-call arguments and the envelope of one stream message.
+#include "api/llm/responses/events.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <string_view>
 
-#include "api/llm/responses/events.h"
-#include "api/shared/responses.h"
 #include "api/llm/responses/model.h"
+#include "api/shared/responses.h"
 #include "sdk/utils/codec.h"
-#include "sdk/utils/union.h"
 #include "sdk/utils/value.h"
+#include "support/codec_cases.h"
+#include "support/union_state.h"
 
 namespace vorn::sdk::components {
 namespace {
 
 using namespace std::literals;
+using testing::Encode;
 using utils::TypeDesc;
 using utils::Value;
-
-// A union through its own writer, which gives raw content back unchanged; a record through the runtime's.
-std::string Encode(const Value& v, const TypeDesc& t) {
-  auto out = t.kind == utils::Kind::Union ? utils::MarshalUnionJSON(v, t) : utils::MarshalJSON(v, t);
-  return out ? *out : "error: " + out.error().Text();
-}
 
 Value Decode(std::string_view input, const TypeDesc& t) {
   Value v;
@@ -41,6 +38,7 @@ struct KindCase {
 };
 
 // One of each kind, in slot order; every field present, so the written form is the input with sorted keys.
+// clang-format off
 constexpr KindCase kKindCases[] = {
     {"ResponseCreatedEvent"sv, R"({"type":"response.created","sequence_number":1,"response":{"id":"resp_1","object":"response","status":"in_progress","model":"m","tool_choice":"auto","text":{"format":{"type":"text"}}}})"sv, R"()"sv},
     {"ResponseInProgressEvent"sv, R"({"type":"response.in_progress","sequence_number":2,"response":{"id":"resp_1","object":"response","status":"in_progress","model":"m","tool_choice":"auto","text":{"format":{"type":"text"}}}})"sv, R"()"sv},
@@ -108,6 +106,7 @@ constexpr KindCase kKindCases[] = {
     {"ResponseOutputTextAnnotationAddedEvent"sv, R"({"type":"response.output_text.annotation.added","sequence_number":64,"item_id":"it_1","output_index":2,"content_index":3,"annotation_index":5,"annotation":{"type":"url_citation","text":"t","start":1,"end":2}})"sv, R"({"annotation":{"end":2,"start":1,"text":"t","type":"url_citation"},"annotation_index":5,"content_index":3,"item_id":"it_1","output_index":2,"sequence_number":64,"type":"response.output_text.annotation.added"})"sv},
     {"ErrorEvent"sv, R"({"type":"error","sequence_number":65,"code":"c","message":"m","param":"p"})"sv, R"({"code":"c","message":"m","param":"p","sequence_number":65,"type":"error"})"sv},
 };
+// clang-format on
 
 TEST(StreamingEvent, EveryKindIsChosenByItsTypeAndWrittenBack) {
   ASSERT_EQ(std::size(kKindCases), 65u);
@@ -124,8 +123,8 @@ TEST(StreamingEvent, EveryKindIsChosenByItsTypeAndWrittenBack) {
     ASSERT_EQ(v.state(), Value::State::Union);
     EXPECT_EQ(v.asUnion().member, static_cast<int>(i));
     EXPECT_EQ(v.asUnion().label, member.Label);
-    EXPECT_FALSE(utils::IsUnknown(v));
-    EXPECT_EQ(utils::GetUnknownRaw(v), "");
+    EXPECT_FALSE(testing::IsUnknownUnion(v));
+    EXPECT_EQ(testing::RawSlot(v), "");
     const std::string out = Encode(v, ResponseStreamingEvent);
     if (!c.output.empty()) {
       EXPECT_EQ(out, c.output);
@@ -143,10 +142,12 @@ TEST(StreamingEvent, EveryKindIsChosenByItsTypeAndWrittenBack) {
 struct RawCase {
   std::string_view name;
   std::string_view input;
+  std::string_view written;  // what the writer sends of it: the kept bytes, compacted; empty: the input itself
 };
 
 constexpr RawCase kRawCases[] = {
-    {"unknown kind with other keys", R"({"type":"response.future",  "b" : [1, 2],"a":{}})"},
+    {"unknown kind with other keys", R"({"type":"response.future",  "b" : [1, 2],"a":{}})",
+     R"({"type":"response.future","b":[1,2],"a":{}})"},
     {"no type", R"({"sequence_number":1})"},
     {"null type", R"({"type":null})"},
     {"number type", R"({"type":5})"},
@@ -166,9 +167,9 @@ TEST(StreamingEvent, InputOfNoKnownKindIsKeptByteForByte) {
     ASSERT_EQ(v.state(), Value::State::Union);
     EXPECT_EQ(v.asUnion().label, "UNKNOWN");
     EXPECT_EQ(v.asUnion().member, -1);
-    EXPECT_TRUE(utils::IsUnknown(v));
-    EXPECT_EQ(utils::GetUnknownRaw(v), c.input);
-    EXPECT_EQ(Encode(v, ResponseStreamingEvent), c.input);
+    EXPECT_TRUE(testing::IsUnknownUnion(v));
+    EXPECT_EQ(testing::RawSlot(v), c.input);
+    EXPECT_EQ(Encode(v, ResponseStreamingEvent), c.written.empty() ? c.input : c.written);
   }
 }
 
@@ -203,9 +204,11 @@ TEST(StreamingEvent, AFreshDecodingReplacesTheKind) {
 
 TEST(StreamingEvent, ANeverDecodedRecordDoesNotEncode) {
   Value v = Value::MakeUnion(ResponseStreamingEvent);
-  EXPECT_FALSE(utils::IsUnknown(v));
-  EXPECT_EQ(Encode(v, ResponseStreamingEvent),
-            "error: could not marshal union type ResponseStreamingEvent: all fields are null");
+  EXPECT_FALSE(testing::IsUnknownUnion(v));
+  EXPECT_EQ(
+      Encode(v, ResponseStreamingEvent),
+      "error: json: error calling MarshalJSON for type components.ResponseStreamingEvent: could not marshal union "
+      "type ResponseStreamingEvent: all fields are null");
 }
 
 struct RecordCase {
@@ -249,8 +252,8 @@ constexpr RecordCase kRecordCases[] = {
     {"annotation keeps any kind, drops other keys", &ResponseOutputTextAnnotationAddedEventAnnotation,
      R"({"type":"file_citation","file_id":"f","text":"t","start":1,"end":2})",
      R"({"end":2,"start":1,"text":"t","type":"file_citation"})"},
-    {"part of an unknown kind kept", &ResponseContentPartAddedEventPart, R"({"type":"audio", "x":1})",
-     R"({"type":"audio", "x":1})"},
+    {"part of an unknown kind kept, written compact", &ResponseContentPartAddedEventPart, R"({"type":"audio", "x":1})",
+     R"({"type":"audio","x":1})"},
     {"part that is a string kept", &ResponseContentPartDoneEventPart, R"("p")", R"("p")"},
     {"part of the wrong shape names its kind", &ResponseContentPartAddedEventPart, R"({"type":"refusal","refusal":1})",
      "error: could not unmarshal `{\"type\":\"refusal\",\"refusal\":1}` into expected (Type == refusal) type Refusal "

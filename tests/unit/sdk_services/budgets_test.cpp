@@ -16,9 +16,9 @@
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
-#include "sdk/utils/union.h"
 #include "support/canned_client.h"
 #include "support/codec_cases.h"
+#include "support/union_state.h"
 
 namespace vorn::sdk {
 namespace {
@@ -186,9 +186,9 @@ TEST(BudgetRecords, ListRowsAreToldApartByTheirGauge) {
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].asUnion().label, "listBudgets_data_1");
     EXPECT_EQ(rows[1].asUnion().label, c.label);
-    EXPECT_EQ(utils::IsUnknown(rows[1]), c.label == "Unknown");
+    EXPECT_EQ(testing::IsUnknownUnion(rows[1]), c.label == "Unknown");
     if (c.label == "Unknown") {
-      EXPECT_EQ(utils::GetUnknownRaw(rows[1]), c.row);
+      EXPECT_EQ(testing::RawSlot(rows[1]), c.row);
     }
     auto out = utils::MarshalJSON(rows[1], ops::ListBudgetsDataUnion);
     ASSERT_TRUE(out) << out.error().Text();

@@ -132,7 +132,7 @@ TEST_F(ClusterTest, ErrorsAreNamedAfterTheirOperation) {
         continue;
       }
       ASSERT_NE(typed, nullptr) << r.error().Text();
-      EXPECT_EQ(typed->Type().name, unavailable ? "ServiceUnavailableError" : Format("%s%sError", stem, name));
+      EXPECT_EQ(typed->Type->name, unavailable ? "ServiceUnavailableError" : Format("%s%sError", stem, name));
       EXPECT_EQ(r.error().Text(), R"({"message":"m"})");
     }
   }

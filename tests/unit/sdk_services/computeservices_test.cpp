@@ -15,6 +15,7 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "support/canned_client.h"
+#include "support/values.h"
 
 namespace vorn::sdk {
 namespace {
@@ -84,13 +85,13 @@ TEST(ComputeServices, TheScalingReplacementKeepsTheHeadersOfA202Only) {
     const Value& headers = r->Record.field("Headers");
     ASSERT_EQ(!headers.absent(), c.headers) << c.name;
     if (!c.headers) continue;
-    const Value* ids = headers.find("X-Request-Id");
+    const Value* ids = testing::FindEntry(headers, "X-Request-Id");
     ASSERT_NE(ids, nullptr) << c.name;
     ASSERT_EQ(ids->asList().size(), 2u) << c.name;
     EXPECT_EQ(ids->asList()[1].asText(), "b") << c.name;
-    ASSERT_NE(headers.find("Etag"), nullptr) << c.name;
-    EXPECT_EQ(headers.find("Etag")->asList()[0].asText(), "\"g4\"") << c.name;
-    ASSERT_NE(headers.find("Content-Type"), nullptr) << c.name;
+    ASSERT_NE(testing::FindEntry(headers, "Etag"), nullptr) << c.name;
+    EXPECT_EQ(testing::FindEntry(headers, "Etag")->asList()[0].asText(), "\"g4\"") << c.name;
+    ASSERT_NE(testing::FindEntry(headers, "Content-Type"), nullptr) << c.name;
   }
 }
 

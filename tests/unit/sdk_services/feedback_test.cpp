@@ -8,9 +8,9 @@
 
 #include "api/llm/feedback/model.h"
 #include "sdk/utils/codec.h"
-#include "sdk/utils/union.h"
 #include "sdk/utils/value.h"
 #include "support/codec_cases.h"
+#include "support/union_state.h"
 
 namespace vorn::sdk {
 namespace {
@@ -107,11 +107,11 @@ TEST(FeedbackRecords, DecodeAndEncodeAgain) {
 TEST(FeedbackRecords, BatchEntryKeepsWhatNoMemberTakes) {
   Value v = Value::MakeUnion(cs::Result);
   ASSERT_TRUE(utils::UnmarshalJSON(R"({"id":7})", v, cs::Result, {}, true));
-  EXPECT_TRUE(utils::IsUnknown(v));
-  EXPECT_EQ(utils::GetUnknownRaw(v), R"({"id":7})");
+  EXPECT_TRUE(testing::IsUnknownUnion(v));
+  EXPECT_EQ(testing::RawSlot(v), R"({"id":7})");
   ASSERT_TRUE(utils::UnmarshalJSON(R"({"id":"a"})", v, cs::Result, {}, true));
-  EXPECT_FALSE(utils::IsUnknown(v));
-  EXPECT_EQ(utils::GetUnknownRaw(v), "");
+  EXPECT_FALSE(testing::IsUnknownUnion(v));
+  EXPECT_EQ(testing::RawSlot(v), "");
 
   auto empty = utils::MarshalJSON(Value::MakeUnion(cs::Result), cs::Result);
   ASSERT_FALSE(empty);

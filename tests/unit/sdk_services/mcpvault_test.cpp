@@ -9,8 +9,9 @@
 #include "api/llm/mcpvault/model.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/operation.h"
-#include "sdk/utils/union.h"
 #include "sdk/utils/value.h"
+#include "support/union_state.h"
+#include "support/values.h"
 
 namespace vorn::sdk::components {
 namespace {
@@ -61,12 +62,12 @@ TEST(McpVaultRecords, AllowedToolsByShapeAndRawOtherwise) {
     Value v;
     std::string err;
     EXPECT_EQ(RoundTrip(MCPAllowedToolsUnion, c.input, v, err), c.output) << c.input << ": " << err;
-    EXPECT_EQ(utils::IsUnknown(v), c.label.empty()) << c.input;
+    EXPECT_EQ(testing::IsUnknownUnion(v), c.label.empty()) << c.input;
     if (c.label.empty()) {
-      EXPECT_EQ(utils::GetUnknownRaw(v), c.input);
+      EXPECT_EQ(testing::RawSlot(v), c.input);
     } else {
       EXPECT_EQ(v.asUnion().label, c.label) << c.input;
-      EXPECT_EQ(utils::GetUnknownRaw(v), "") << c.input;
+      EXPECT_EQ(testing::RawSlot(v), "") << c.input;
     }
   }
   auto empty = utils::MarshalJSON(Value::MakeUnion(MCPAllowedToolsUnion), MCPAllowedToolsUnion);

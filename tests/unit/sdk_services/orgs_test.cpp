@@ -1,25 +1,24 @@
 // The organization, team and service-account records and services: the JSON-value unions of the metadata, the
 // metadata's own codec, the own security record of organization get and update, and which statuses become which
 // typed errors.
-#include "api/auth/orgs/model.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "base/gofmt.h"
-#include "api/shared/jsonvalue.h"
 #include "api/auth/orgs/errors.h"
+#include "api/auth/orgs/model.h"
 #include "api/auth/serviceaccounts/model.h"
 #include "api/auth/teams/model.h"
+#include "api/shared/jsonvalue.h"
+#include "base/gofmt.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/security.h"
-#include "sdk/utils/union.h"
 #include "support/canned_client.h"
+#include "support/union_state.h"
 
 namespace vorn::sdk {
 namespace {
@@ -113,8 +112,8 @@ TEST(OrgRecords, AnswerSideUnionForgetsItsEarlierMember) {
   Value v;
   ASSERT_TRUE(utils::UnmarshalJSON(R"("x")", v, components::Schema1, "", true));
   ASSERT_TRUE(utils::UnmarshalJSON("1e400", v, components::Schema1, "", true));
-  EXPECT_TRUE(utils::IsUnknown(v));
-  EXPECT_EQ(utils::GetUnknownRaw(v), "1e400");
+  EXPECT_TRUE(testing::IsUnknownUnion(v));
+  EXPECT_EQ(testing::RawSlot(v), "1e400");
   EXPECT_EQ(*utils::MarshalJSON(v, components::Schema1), "1e400");
 }
 
@@ -231,7 +230,7 @@ TEST_F(OrgsTest, ExtraStatusesOfGetAndUpdateAreTypedErrors) {
       continue;
     }
     ASSERT_NE(typed, nullptr) << r.error().Text();
-    EXPECT_EQ(&typed->Type(), c.typed);
+    EXPECT_EQ(typed->Type, c.typed);
   }
   // Only the bad request of update keeps its details.
   client->status = 400;
@@ -296,7 +295,7 @@ TEST_F(OrgsTest, TeamAndServiceAccountErrorsAreNamedAfterTheirOperation) {
           continue;
         }
         ASSERT_NE(typed, nullptr) << r.error().Text();
-        EXPECT_EQ(typed->Type().name, Format("%s%sError", stem, name));
+        EXPECT_EQ(typed->Type->name, Format("%s%sError", stem, name));
         EXPECT_EQ(r.error().Text(), R"({"message":"m"})");
       }
     }

@@ -7,6 +7,7 @@
 #include "api/agentversions/model.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/value.h"
+#include "support/values.h"
 
 namespace vorn::sdk::components {
 namespace {

@@ -4,21 +4,22 @@
 
 #include <set>
 
-#include "base/gofmt.h"
 #include "api/agentconnectors/model.h"
-#include "api/shared/agents.h"
-#include "sdk/models/sdkerrors/sdkerrors.h"
-#include "api/shared/sdkerrors.h"
 #include "api/agents/model.h"
 #include "api/agentversions/model.h"
+#include "api/shared/agents.h"
+#include "api/shared/sdkerrors.h"
+#include "base/gofmt.h"
+#include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/services/service.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"
+#include "support/values.h"
 
 namespace vorn::sdk {
 
-using ::vorn::sdk::utils::Ptr;
 using ::vorn::sdk::utils::kText;
+using ::vorn::sdk::utils::Ptr;
 namespace {
 
 using namespace std::literals;
@@ -91,7 +92,9 @@ struct Operation {
 const Operation kOperations[] = {
     {"ListAgents",
      &operations::kListAgents,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("ListAgents")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentsService).Find("ListAgents")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::ListAgentsRequest, {{"XOnBehalfOf", Value::Text("u1")}});
      },
@@ -105,7 +108,9 @@ const Operation kOperations[] = {
      {401}},
     {"ListAgents with limit 0",
      &operations::kListAgents,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("ListAgents")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentsService).Find("ListAgents")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::ListAgentsRequest, {{"Limit", Value::Int(0)}, {"Order", Value::Text("asc")}});
      },
@@ -119,7 +124,9 @@ const Operation kOperations[] = {
      {401}},
     {"CreateAgent",
      &operations::kCreateAgent,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("CreateAgent")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentsService).Find("CreateAgent")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::CreateAgentRequest,
                      {{"XOnBehalfOf", Value::Text("u1")},
@@ -136,7 +143,9 @@ const Operation kOperations[] = {
      {400, 401}},
     {"GetAgent",
      &operations::kGetAgent,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("GetAgent")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentsService).Find("GetAgent")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::GetAgentRequest,
                      {{"AgentID", Value::Text("a/b?c%d#e")}, {"XOnBehalfOf", Value::Text("")}});
@@ -151,7 +160,9 @@ const Operation kOperations[] = {
      {401, 404}},
     {"UpdateAgent",
      &operations::kUpdateAgent,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("UpdateAgent")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentsService).Find("UpdateAgent")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::UpdateAgentRequest,
                      {{"AgentID", Value::Text("a1")},
@@ -168,7 +179,9 @@ const Operation kOperations[] = {
      {400, 401, 404}},
     {"DeleteAgent",
      &operations::kDeleteAgent,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentsService).Find("DeleteAgent")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentsService).Find("DeleteAgent")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::DeleteAgentRequest, {{"AgentID", Value::Text("a 1")}});
      },
@@ -182,7 +195,9 @@ const Operation kOperations[] = {
      {401, 404, 409}},
     {"ListAgentVersions",
      &operations::kListAgentVersions,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentVersionsService).Find("ListAgentVersions")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentVersionsService).Find("ListAgentVersions")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::ListAgentVersionsRequest,
                      {{"AgentID", Value::Text("a1")}, {"XOnBehalfOf", Value::Text("u1")}});
@@ -197,7 +212,9 @@ const Operation kOperations[] = {
      {401, 404}},
     {"ListAgentVersions with limit and order",
      &operations::kListAgentVersions,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentVersionsService).Find("ListAgentVersions")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentVersionsService).Find("ListAgentVersions")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::ListAgentVersionsRequest,
                      {{"AgentID", Value::Text("a1")}, {"Limit", Value::Int(5)}, {"Order", Value::Text("asc")}});
@@ -212,7 +229,9 @@ const Operation kOperations[] = {
      {401, 404}},
     {"GetAgentVersion",
      &operations::kGetAgentVersion,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentVersionsService).Find("GetAgentVersion")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentVersionsService).Find("GetAgentVersion")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::GetAgentVersionRequest, {{"AgentID", Value::Text("a1")}, {"Version", Value::Int(3)}});
      },
@@ -226,7 +245,9 @@ const Operation kOperations[] = {
      {401, 404}},
     {"RollbackAgentVersion",
      &operations::kRollbackAgentVersion,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentVersionsService).Find("RollbackAgentVersion")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentVersionsService).Find("RollbackAgentVersion")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::RollbackAgentVersionRequest,
                      {{"AgentID", Value::Text("a1")}, {"Version", Value::Int(-2)}, {"XOnBehalfOf", Value::Text("u1")}});
@@ -241,7 +262,9 @@ const Operation kOperations[] = {
      {401, 404}},
     {"ListAgentConnectors",
      &operations::kListAgentConnectors,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("ListAgentConnectors")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentConnectorsService).Find("ListAgentConnectors")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::ListAgentConnectorsRequest, {{"ID", Value::Text("a1")}});
      },
@@ -255,7 +278,9 @@ const Operation kOperations[] = {
      {401, 403, 404}},
     {"CreateAgentConnector",
      &operations::kCreateAgentConnector,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("CreateAgentConnector")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentConnectorsService).Find("CreateAgentConnector")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::CreateAgentConnectorRequest, {{"ID", Value::Text("a1")}, {"Body", TelegramBody()}});
      },
@@ -270,7 +295,9 @@ const Operation kOperations[] = {
      {400, 401, 403, 404, 409, 502, 503}},
     {"SetupWhatsAppAppWebhook",
      &operations::kSetupWhatsAppAppWebhook,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("SetupWhatsAppAppWebhook")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentConnectorsService).Find("SetupWhatsAppAppWebhook")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::SetupWhatsAppAppWebhookRequest,
                      {{"ID", Value::Text("a1")},
@@ -286,7 +313,9 @@ const Operation kOperations[] = {
      {400, 401, 403, 404, 503}},
     {"GetAgentConnector",
      &operations::kGetAgentConnector,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("GetAgentConnector")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentConnectorsService).Find("GetAgentConnector")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::GetAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text("c/9")}});
@@ -301,7 +330,9 @@ const Operation kOperations[] = {
      {401, 403, 404}},
     {"DeleteAgentConnector",
      &operations::kDeleteAgentConnector,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("DeleteAgentConnector")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentConnectorsService).Find("DeleteAgentConnector")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::DeleteAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text("c9")}});
@@ -316,7 +347,9 @@ const Operation kOperations[] = {
      {401, 403, 404, 502}},
     {"ActivateAgentConnector",
      &operations::kActivateAgentConnector,
-     [](const Vorn& s, const Value& r) { return s.Service(operations::kAgentConnectorsService).Find("ActivateAgentConnector")->operator()(Ctx(), r); },
+     [](const Vorn& s, const Value& r) {
+       return s.Service(operations::kAgentConnectorsService).Find("ActivateAgentConnector")->operator()(Ctx(), r);
+     },
      [] {
        return Record(operations::ActivateAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text("c9")}});
@@ -374,7 +407,7 @@ TEST_F(ServicesTest, DeclaredErrorStatusesDecodeIntoTheEnvelopeAndOthersAreDefau
       const auto* typed = FindAs<sdkerrors::TypedError>(r.error());
       if (op.envelopes.contains(status)) {
         ASSERT_NE(typed, nullptr) << op.name << " " << status << ": " << r.error().Text();
-        EXPECT_EQ(&typed->Type(), &sdkerrors::ErrorEnvelope);
+        EXPECT_EQ(typed->Type, &sdkerrors::ErrorEnvelope);
         EXPECT_EQ(r.error().Text(), R"({"error":{"message":"nope"}})") << op.name << " " << status;
         EXPECT_EQ(typed->HTTPMeta.Response->statusCode, status);
         EXPECT_EQ(typed->HTTPMeta.Request, client->last);
@@ -433,10 +466,13 @@ TEST_F(ServicesTest, SetupKeepsTheResponseHeadersAndSkipDecodingLeavesTheBody) {
   client->body = R"({"object":"agent.connector.whatsapp_webhook_setup","verify_token":"v"})";
   for (bool skip : {false, true}) {
     const Option skipOpt[] = {WithSkipDeserialization()};
-    Result<OperationResponse> r = sdk->Service(operations::kAgentConnectorsService).Find("SetupWhatsAppAppWebhook")->operator()(
-        Ctx(), setup.request(), skip ? std::span<const Option>(skipOpt) : std::span<const Option>());
+    Result<OperationResponse> r =
+        sdk->Service(operations::kAgentConnectorsService)
+            .Find("SetupWhatsAppAppWebhook")
+            ->
+            operator()(Ctx(), setup.request(), skip ? std::span<const Option>(skipOpt) : std::span<const Option>());
     ASSERT_TRUE(r) << r.error().Text();
-    const Value* trace = r->Record.field("Headers").find("X-Trace");
+    const Value* trace = testing::FindEntry(r->Record.field("Headers"), "X-Trace");
     ASSERT_NE(trace, nullptr);
     ASSERT_EQ(trace->asList().size(), 2u);
     EXPECT_EQ(trace->asList()[1].asText(), "t2");
@@ -454,7 +490,8 @@ TEST_F(ServicesTest, CreateConnectorWithoutAProviderFormSendsNothing) {
   client->last = nullptr;
   Value req = Record(operations::CreateAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"Body", Value::MakeUnion(components::CreateAgentConnectorRequest)}});
-  Result<OperationResponse> r = sdk->Service(operations::kAgentConnectorsService).Find("CreateAgentConnector")->operator()(Ctx(), req);
+  Result<OperationResponse> r =
+      sdk->Service(operations::kAgentConnectorsService).Find("CreateAgentConnector")->operator()(Ctx(), req);
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().Text().starts_with("error serializing request body: ")) << r.error().Text();
   EXPECT_EQ(client->last, nullptr);
@@ -465,7 +502,8 @@ TEST_F(ServicesTest, PathParametersThatWouldLeaveTheirSegmentAreRefused) {
     client->last = nullptr;
     Value req =
         Record(operations::GetAgentConnectorRequest, {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text(id)}});
-    Result<OperationResponse> r = sdk->Service(operations::kAgentConnectorsService).Find("GetAgentConnector")->operator()(Ctx(), req);
+    Result<OperationResponse> r =
+        sdk->Service(operations::kAgentConnectorsService).Find("GetAgentConnector")->operator()(Ctx(), req);
     ASSERT_FALSE(r) << "connector id " << id;
     EXPECT_TRUE(r.error().Text().starts_with("error generating URL: ")) << r.error().Text();
     EXPECT_EQ(client->last, nullptr);
@@ -476,8 +514,10 @@ TEST_F(ServicesTest, AnExtraAcceptHeaderWins) {
   client->status = 200;
   client->body = "{}";
   const Operation& get = kOperations[3];
-  Result<OperationResponse> r =
-      sdk->Service(operations::kAgentsService).Find("GetAgent")->operator()(Ctx(), get.request(), {WithSetHeaders({{"accept", "text/csv"}})});
+  Result<OperationResponse> r = sdk->Service(operations::kAgentsService)
+                                    .Find("GetAgent")
+                                    ->
+                                    operator()(Ctx(), get.request(), {WithSetHeaders({{"accept", "text/csv"}})});
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(client->last->header.Get("Accept"), "text/csv");
 }

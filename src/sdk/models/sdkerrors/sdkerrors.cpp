@@ -27,12 +27,12 @@ std::string SDKDefaultError::Message() const {
 }
 
 TypedError::TypedError(const utils::TypeDesc& type, utils::Value record, utils::HTTPMetadata meta)
-    : HTTPMeta(std::move(meta)), type_(&type), record_(std::move(record)) {}
+    : Type(&type), Record(std::move(record)), HTTPMeta(std::move(meta)) {}
 
 std::string TypedError::Message() const {
   // The standalone form writes a record without JSON operations of its own in declaration order,
   // which is the order the error text promises.
-  Result<std::string> text = utils::MarshalStandaloneJSON(record_, *type_);
+  Result<std::string> text = utils::MarshalStandaloneJSON(Record, *Type);
   return text ? *text : std::string();
 }
 

@@ -57,13 +57,9 @@ class TypedError final : public HTTPErrorInfo {
   std::optional<std::string> BodyText() const override { return std::nullopt; }
   std::shared_ptr<http::Response> HTTPResponse() const override { return HTTPMeta.Response; }
 
-  const utils::TypeDesc& Type() const { return *type_; }
-  const utils::Value& Record() const { return record_; }
+  const utils::TypeDesc* Type;  // the error body's record type, never null
+  utils::Value Record;          // the decoded error body
   utils::HTTPMetadata HTTPMeta;
-
- private:
-  const utils::TypeDesc* type_;
-  utils::Value record_;
 };
 
 // A declared error answer whose body does not decode into its error type. Its text is the

@@ -362,7 +362,7 @@ EventStream::Option WithCancel(std::function<void()> cancel) {
   };
 }
 
-EventStream::Option WithBlockLimit(size_t limit) {
+EventStream::Option WithBlockLimitForTest(size_t limit) {
   return [limit](EventStream& s) { s.setBlockLimit(limit); };
 }
 

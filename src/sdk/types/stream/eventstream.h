@@ -134,8 +134,9 @@ class EventStream {
 
 // Stores the cancel function of the call's time limit in the stream (none leaves it unset).
 EventStream::Option WithCancel(std::function<void()> cancel);
-// Lowers the block size cap (the default is kMaxBlockSize).
-EventStream::Option WithBlockLimit(size_t limit);
+// Lowers the block size cap (the default is kMaxBlockSize): a test instrument, so that the cap can be met without
+// buffering a block of that size.
+EventStream::Option WithBlockLimitForTest(size_t limit);
 
 std::shared_ptr<EventStream> NewEventStream(const http::Context* ctx, std::shared_ptr<http::Body> body,
                                             Unmarshaller unmarshaller, std::string sentinel, EventType eventType,
