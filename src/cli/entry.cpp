@@ -60,8 +60,9 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
   cmdline::Command::Found found = root.Find(args);
   const bool lookupFailed = static_cast<bool>(found.error) || found.command == nullptr;
   cmdline::Command* target = lookupFailed ? &root : found.command;
-  // The settings before the parse, for the errors the parse itself raises: the early pass, the environment and the
-  // configuration. The pre-run hook resolves them again from the parsed command.
+  // The settings before the parse, for the errors the parse itself raises: the early pass and the environment (the
+  // configuration counts only once the pre-run hook has loaded it). The hook resolves them again from the parsed
+  // command.
   flagutil::EarlyPass early = flagutil::PreparseRenderingFlags(target, args);
   flagutil::KeepRunSettings(root, flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunEnvironment(),
                                                                flagutil::ReadRunConfiguration()));
