@@ -140,7 +140,6 @@ void Command::SetUsageTemplate(std::shared_ptr<const UsageTemplate> tmpl) {
   MutableRare().usageTemplate = std::move(tmpl);
 }
 
-Command::Command() = default;
 Command::Command(std::string_view use, std::string_view shortHelp) : use_(use), short_(shortHelp) {}
 Command::~Command() = default;
 

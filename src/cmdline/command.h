@@ -95,7 +95,6 @@ struct Executed {
 
 class Command {
  public:
-  Command();
   // use is the use line: the name, then free text ("help [command]"). Name() is its first word.
   explicit Command(std::string_view use, std::string_view shortHelp = {});
   Command(const Command&) = delete;

@@ -74,12 +74,6 @@ bool HasAnyFlagWithPrefix(const Command& cmd, std::string_view prefix) {
   return false;
 }
 
-std::string ResolveOutputFormat(const Command& cmd, std::string_view configured, bool agentMode) {
-  if (auto [value, given] = GetStringFlag(cmd, settings::flag::kOutputFormat); given) return value;
-  if (!configured.empty()) return std::string(configured);
-  return std::string(agentMode ? settings::kAgentOutputFormat : settings::kDefaultOutputFormat);
-}
-
 // ---- checks ----
 
 std::string closestMatch(std::string_view value, std::span<const std::string_view> allowed) {

@@ -28,10 +28,6 @@ std::pair<std::vector<std::string>, bool> GetStringArrayFlag(const cmdline::Comm
 // Whether a given flag's name begins with prefix (byte-wise).
 bool HasAnyFlagWithPrefix(const cmdline::Command& cmd, std::string_view prefix);
 
-// --output-format when given (even empty), else the configured format when non-empty, else "toon" in agent
-// mode, else "pretty". The caller reads the configured value (environment and config file).
-std::string ResolveOutputFormat(const cmdline::Command& cmd, std::string_view configured, bool agentMode);
-
 // Fails with a CLI validation error when the flag's text (given or default) is not one of allowed.
 Error ValidateEnumFlag(const cmdline::Command& cmd, std::string_view name, std::span<const std::string_view> allowed);
 // The allowed value the input most likely meant: a unique case-insensitive prefix match, else the unique value

@@ -481,11 +481,6 @@ const errorRule* errorProbe::rule(std::string_view text) const {
   return nullptr;
 }
 
-std::vector<reasonOccurrence> errorProbe::occurrences(std::string_view ErrorObject) const {
-  ParsedJSON p = ParseJSON(ErrorObject);
-  return OccurrencesIn(*this, p.root());
-}
-
 bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurrence>& occurrences, Classification& c,
                         std::vector<std::string>& reasonHints) {
   const reasonOccurrence* chosen = nullptr;

@@ -224,7 +224,6 @@ struct errorProbe {
   std::vector<std::pair<std::string, errorRule>> rules;
 
   const errorRule* rule(std::string_view text) const;
-  std::vector<reasonOccurrence> occurrences(std::string_view ErrorObject) const;
 };
 // Picks the reason among the occurrences; sets Reason, the carrier, the rule's type and its hints.
 bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurrence>& occurrences, Classification& c,

@@ -435,13 +435,6 @@ bool NumbersFitDoubles(const json::Node& generic) {
   return true;
 }
 
-vorn::Result<std::string> CompactSorted(const json::Node& generic, bool doubleNumbers) {
-  std::string out;
-  out.reserve(generic.raw().size());
-  if (auto ok = AppendSorted(out, generic, doubleNumbers, -1); !ok) return Fail(ok.error());
-  return out;
-}
-
 vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
   // A body copied as received may hold raw control bytes, and valid JSON holds C1 controls unescaped. They are
   // escaped before the colours are added, so that the colours stay real.

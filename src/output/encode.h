@@ -117,9 +117,7 @@ std::string ColorizeJSON(std::string_view bytes);
 // With doubleNumbers, numbers are read as doubles and written in their JSON form (1.0 becomes 1), as a generic
 // value decoded with double numbers would be.
 vorn::Result<std::string> IndentSorted(const json::Node& generic, bool doubleNumbers = false);
-// The same, compact.
-vorn::Result<std::string> CompactSorted(const json::Node& generic, bool doubleNumbers = false);
-// IndentSorted (depth >= 0, the indentation the value starts at) or CompactSorted (depth < 0) written to out as it
+// IndentSorted (depth >= 0, the indentation the value starts at) or the same compact (depth < 0) written to out as it
 // is produced; the caller flushes out. A failure (a number no double holds) leaves part of the text written.
 vorn::Result<void> WriteSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth);
 // Whether every number of the value reads as a double, so that WriteSorted with doubleNumbers cannot fail.

@@ -235,23 +235,6 @@ class StreamedObject {
     return WrittenLength([this](OutputBuffer& out) { (void)write(out, true); }) + spaces <= budget;
   }
 
-  // Every member as its JSON text.
-  vorn::Result<ErrorObject> flatten() const {
-    ErrorObject all = small_;
-    for (const auto& [key, m] : large_) {
-      std::string text;
-      if (m.node != nullptr) {
-        auto compact = CompactSorted(*m.node, m.doubles);
-        if (!compact) return Fail(compact.error());
-        text = std::move(*compact);
-      } else {
-        text = JSONText(m.text);
-      }
-      all[key] = std::move(text);
-    }
-    return all;
-  }
-
  private:
   struct LargeMember {
     std::string_view text;
@@ -436,14 +419,6 @@ void renderStructuredError(const Target& target, const vorn::Error& err, const C
                     {"message", JSONText(c.Message)},
                     {"hints", JSONTexts(c.Hints)}};
   if (auto bytes = EncodeObject(small)) WriteJSON(target, *bytes);
-}
-
-ErrorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification& c) {
-  EnvelopeSources src;
-  StreamedObject obj;
-  ClassifiedEnvelope(err, c, src, obj);
-  auto flat = obj.flatten();
-  return flat ? std::move(*flat) : ErrorObject{};
 }
 
 void mergeMachineErrorFields(ErrorObject& obj, const vorn::Error& err) {

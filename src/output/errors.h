@@ -51,9 +51,6 @@ void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& e
 void renderUnclassifiedStructuredAPIError(const Target& target, const vorn::Error& err, const Classification& c);
 void renderStructuredError(const Target& target, const vorn::Error& err, const Classification& c);
 
-// The agent envelope: the body object's members (or "error" and "body"), then "error_type", "exit_code",
-// "message", "hints" and, when known, "error_reason" and "status_code".
-ErrorObject classifiedErrorEnvelope(const vorn::Error& err, const Classification& c);
 // Adds the fields of the chain's MachineErrorFields, reserved keys excepted.
 void mergeMachineErrorFields(ErrorObject& obj, const vorn::Error& err);
 // A JSON text re-indented by two spaces with sorted keys; any other text unchanged.

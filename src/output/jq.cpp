@@ -808,13 +808,6 @@ vorn::Error outputJqResults(std::ostream& w, const JqOutput& output, bool color,
 
 constexpr std::string_view kRawContext = "failed to parse response JSON for jq";
 
-vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::string_view expression, bool color,
-                             bool rawOutput, std::ostream& errOut) {
-  auto results = RunJq(bytes, expression, kRawContext, errOut);
-  if (!results) return results.error();
-  return outputJqResults(w, *results, color, rawOutput, errOut);
-}
-
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
                              bool rawOutput, std::ostream& errOut) {
   const std::string_view text = bytes;

@@ -48,10 +48,8 @@ vorn::Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view
 // Only compiles the expression (cached), so a bad one fails before anything is printed.
 vorn::Error ValidateJqExpression(std::string_view expression);
 
-// Decodes bytes ("failed to parse response JSON for jq: %w"), filters and prints the results (outputJqResults).
-vorn::Error applyJqToRawJSON(std::ostream& w, std::string_view bytes, std::string_view expression, bool color,
-                             bool rawOutput, std::ostream& errOut);
-// The same for bytes the caller gives up: they are freed once jq has read them.
+// Decodes bytes ("failed to parse response JSON for jq: %w"), filters and prints the results (outputJqResults). The
+// bytes are the caller's no more: they are freed once jq has read them.
 vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
                              bool rawOutput, std::ostream& errOut);
 vorn::Error applyJqToTyped(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,

@@ -258,32 +258,6 @@ vorn::Result<std::string> tryReadRawBody(const sdk::utils::OperationResponse& re
   return tryReadRawBody(extractHTTPResponse(response));
 }
 
-std::string peekRawBody(const std::shared_ptr<http::Response>& res) {
-  if (!res || !res->body) return {};
-  std::string bytes;
-  bool failed = false;
-  char buf[kCopyBufferSize];
-  for (;;) {
-    auto n = res->body->Read(buf, sizeof buf);
-    if (!n) {
-      failed = true;
-      break;
-    }
-    if (*n == 0) break;
-    bytes.append(buf, *n);
-  }
-  (void)res->body->Close();
-  res->body = http::MemoryBody(bytes);
-  if (failed) return {};
-  return bytes;
-}
-
-std::string peekRawBody(const sdk::utils::OperationResponse& response) {
-  return peekRawBody(extractHTTPResponse(response));
-}
-
-std::string peekRawBody(const ErrorNode& err) { return peekRawBody(extractHTTPResponse(err)); }
-
 Value flattenHeaders(const http::Header& headers) {
   sdk::utils::MapEntries entries;
   for (const auto& [name, values] : headers.Fields()) {

@@ -72,11 +72,6 @@ http::Header extractResponseHeaders(const sdk::utils::OperationResponse& respons
 // "reading response body: %w".
 vorn::Result<std::string> tryReadRawBody(const std::shared_ptr<http::Response>& res);
 vorn::Result<std::string> tryReadRawBody(const sdk::utils::OperationResponse& response);
-// Reads the body, closes it and puts back an in-memory body with the same bytes; "" when empty, when there is
-// no response, or when reading failed.
-std::string peekRawBody(const std::shared_ptr<http::Response>& res);
-std::string peekRawBody(const sdk::utils::OperationResponse& response);
-std::string peekRawBody(const ErrorNode& err);
 
 // ---- header forms ----
 // Generic JSON values here are sdk Values read as `any` (sdk::utils::kAny): maps, lists, texts, numbers,

@@ -169,27 +169,6 @@ TEST(Accessors, HasAnyFlagWithPrefix) {
   }
 }
 
-TEST(ResolveOutputFormat, FirstMatchWins) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string configured;
-    bool agent;
-    std::string want;
-  };
-  const Case kCases[] = {
-      {{"--output-format", "yaml"}, "table", true, "yaml"},
-      {{"--output-format="}, "table", true, ""},
-      {{}, "table", false, "table"},
-      {{}, "table", true, "table"},
-      {{}, "", true, "toon"},
-      {{}, "", false, "pretty"},
-  };
-  for (const auto& c : kCases) {
-    Tree t;
-    EXPECT_EQ(ResolveOutputFormat(t.Parse(c.args), c.configured, c.agent), c.want) << c.configured << c.agent;
-  }
-}
-
 TEST(ValidateEnumFlag, SuggestsTheClosestValue) {
   struct Case {
     std::vector<std::string> args;

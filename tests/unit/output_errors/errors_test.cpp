@@ -357,19 +357,18 @@ TEST_F(ErrorsTest, FormatErrorBody) {
   EXPECT_EQ(formatErrorBody("[1e400]"), "[1e400]");
 }
 
-TEST_F(ErrorsTest, EnvelopeReservedKeysAndBodies) {
-  Classification c;
-  c.Type = "api_error";
-  c.Message = "m";
-  c.RawBody = "oops";
-  ErrorObject env = classifiedErrorEnvelope(NewError("e"), c);
-  EXPECT_EQ(env.at("body"), "\"oops\"");
-  EXPECT_EQ(env.at("hints"), "[]");
-  EXPECT_FALSE(env.contains("status_code"));
-  EXPECT_FALSE(env.contains("error_reason"));
-  c.Body = "null";
-  c.RawBody = "null";
-  EXPECT_EQ(classifiedErrorEnvelope(NewError("e"), c).at("body"), "null");
+// The agent envelope's body for an answer that is not an object: text as a JSON string, JSON as itself.
+TEST_F(ErrorsTest, AgentEnvelopeBodies) {
+  struct Case {
+    const char* body;
+    const char* want;
+  };
+  const Case kCases[] = {{"oops", "\"oops\""}, {"null", "null"}, {"\"x\"", "\"x\""}};
+  for (const Case& c : kCases) {
+    Outcome o = dispatch({"get", "--agent-mode"}, failWith(apiError(418, c.body)));
+    EXPECT_NE(o.stderrText.find(std::string("{\n  \"body\": ") + c.want + ",\n"), std::string::npos)
+        << c.body << ": " << o.stderrText;
+  }
 }
 
 }  // namespace

@@ -263,13 +263,5 @@ TEST(PrintResponseHeadersPretty, ColouredBlock) {
             "  \x1b[1;34mX-Long-Name\x1b[0m:  \x1b[32ma\x1b[0m\n");
 }
 
-TEST(PeekRawBody, LeavesTheBodyReadable) {
-  auto resp = MakeResponse(Value(), "payload");
-  EXPECT_EQ(peekRawBody(resp), "payload");
-  auto again = tryReadRawBody(resp);
-  ASSERT_TRUE(again);
-  EXPECT_EQ(*again, "payload");
-}
-
 }  // namespace
 }  // namespace vorn::output
