@@ -181,8 +181,6 @@ constinit const TypeDesc DeleteAgentConnectorResponse =
                                                                                     "DeleteAgentConnectorResponse"sv);
 VORN_BODY_RESPONSE(ActivateAgentConnectorResponse, "AgentConnector", components::AgentConnector);
 
-constexpr std::string_view kService = "AgentConnectors"sv;
-
 constexpr ResponseContent kSetupContent[] = {{"application/json"sv, ContentKind::JSON, "WhatsAppWebhookSetup"sv}};
 constexpr SuccessStatus kSetupSuccess[] = {{200, kSetupContent, true}};
 
@@ -241,11 +239,4 @@ constinit const OperationDesc kActivateAgentConnector{
     .ResponseType = &ActivateAgentConnectorResponse,
     .Success = utils::JSONAnswer<"AgentConnector">,
     .Errors = utils::Errors<kEnvelope, 401, 403, 404, 409, 502, 503>};
-
-constexpr const OperationDesc* kAgentConnectorsOperations[] = {
-    &kListAgentConnectors, &kCreateAgentConnector, &kSetupWhatsAppAppWebhook,
-    &kGetAgentConnector,   &kDeleteAgentConnector, &kActivateAgentConnector,
-};
-
-constinit const utils::ServiceDesc kAgentConnectorsService{kService, kAgentConnectorsOperations};
 }  // namespace vorn::sdk::operations

@@ -65,8 +65,6 @@ constinit const TypeDesc DecideAgentRunMcpApprovalResponse =
     utils::BodyResponse<"AgentRunMcpApproval", components::AgentRunMcpApproval>(kPkg,
                                                                                 "DecideAgentRunMcpApprovalResponse"sv);
 
-constexpr std::string_view kService = "AgentRuns"sv;
-
 constexpr ResponseContent kEventsContent[] = {{"text/event-stream"sv, ContentKind::Text, "Res"sv}};
 constexpr SuccessStatus kEventsSuccess[] = {{200, kEventsContent}};
 
@@ -126,11 +124,4 @@ constinit const OperationDesc kDecideAgentRunMcpApproval{
     .ResponseType = &DecideAgentRunMcpApprovalResponse,
     .Success = utils::JSONAnswer<"AgentRunMcpApproval", 201>,
     .Errors = utils::Errors<kEnvelope, 400, 401, 404, 409, 502>};
-
-constexpr const OperationDesc* kAgentRunsOperations[] = {
-    &kListAgentRuns,        &kCreateAgentRun, &kGetAgentRun,
-    &kStreamAgentRunEvents, &kWakeAgentRun,   &kDecideAgentRunMcpApproval,
-};
-
-constinit const utils::ServiceDesc kAgentRunsService{kService, kAgentRunsOperations};
 }  // namespace vorn::sdk::operations

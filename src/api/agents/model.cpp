@@ -52,8 +52,6 @@ VORN_BODY_RESPONSE(GetAgentResponse, "Agent", components::Agent);
 VORN_BODY_RESPONSE(UpdateAgentResponse, "Agent", components::Agent);
 VORN_BODY_RESPONSE(DeleteAgentResponse, "Object", DeleteAgentResponseBody);
 
-constexpr std::string_view kService = "Agents"sv;
-
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
 
 constinit const OperationDesc kListAgents{.Method = "ListAgents"sv,
@@ -98,10 +96,4 @@ constinit const OperationDesc kDeleteAgent{.Method = "DeleteAgent"sv,
                                            .ResponseType = &DeleteAgentResponse,
                                            .Success = utils::JSONAnswer<"Object">,
                                            .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
-
-constexpr const OperationDesc* kAgentsOperations[] = {
-    &kListAgents, &kCreateAgent, &kGetAgent, &kUpdateAgent, &kDeleteAgent,
-};
-
-constinit const utils::ServiceDesc kAgentsService{kService, kAgentsOperations};
 }  // namespace vorn::sdk::operations

@@ -188,8 +188,6 @@ VORN_BODY_RESPONSE(DeleteAgentScheduleResponse, "Object", DeleteAgentScheduleRes
 VORN_BODY_RESPONSE(PauseAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
 VORN_BODY_RESPONSE(ResumeAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
 
-constexpr std::string_view kService = "AgentSchedules"sv;
-
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
 
 constexpr std::string_view kCollectionPath = "/api/v1/agents/{agent_id}/schedules"sv;
@@ -257,11 +255,4 @@ constinit const OperationDesc kResumeAgentSchedule{
     .ResponseType = &ResumeAgentScheduleResponse,
     .Success = utils::JSONAnswer<"AgentSchedule">,
     .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
-
-constexpr const OperationDesc* kAgentSchedulesOperations[] = {
-    &kListAgentSchedules,  &kCreateAgentSchedule, &kGetAgentSchedule,    &kUpdateAgentSchedule,
-    &kDeleteAgentSchedule, &kPauseAgentSchedule,  &kResumeAgentSchedule,
-};
-
-constinit const utils::ServiceDesc kAgentSchedulesService{kService, kAgentSchedulesOperations};
 }  // namespace vorn::sdk::operations

@@ -79,8 +79,6 @@ VORN_BODY_RESPONSE(ListAgentVersionsResponse, "AgentVersionList", components::Ag
 VORN_BODY_RESPONSE(GetAgentVersionResponse, "AgentVersion", components::AgentVersion);
 VORN_BODY_RESPONSE(RollbackAgentVersionResponse, "Agent", components::Agent);
 
-constexpr std::string_view kService = "AgentVersions"sv;
-
 constinit const OperationDesc kListAgentVersions{.Method = "ListAgentVersions"sv,
                                                  .OperationID = "listAgentVersions"sv,
                                                  .HTTPMethod = "GET"sv,
@@ -106,12 +104,4 @@ constinit const OperationDesc kRollbackAgentVersion{
     .ResponseType = &RollbackAgentVersionResponse,
     .Success = utils::JSONAnswer<"Agent">,
     .Errors = utils::Errors<&sdkerrors::ErrorEnvelope, 401, 404>};
-
-constexpr const OperationDesc* kAgentVersionsOperations[] = {
-    &kListAgentVersions,
-    &kGetAgentVersion,
-    &kRollbackAgentVersion,
-};
-
-constinit const utils::ServiceDesc kAgentVersionsService{kService, kAgentVersionsOperations};
 }  // namespace vorn::sdk::operations

@@ -149,11 +149,4 @@ constinit const OperationDesc kAnalyticsQuery{.Method = "Query"sv,
                                               .ResponseType = &AnalyticsQueryResponse,
                                               .Success = utils::JSONAnswer<"AnalyticsQueryResponse">,
                                               .Errors = sdkerrors::kAnalyticsErrors};
-
-namespace {
-constexpr const OperationDesc* kAnalyticsOperations[] = {&kAnalyticsCapture, &kAnalyticsQuery};
-}  // namespace
-
-constinit const utils::ServiceDesc kAnalyticsService{"Analytics"sv, kAnalyticsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -329,49 +329,4 @@ constinit const OperationDesc kListExternalUserDefaultBudgetEvents = Budget("Ext
 constinit const OperationDesc kGetCurrency = Budget("GetCurrency"sv, "getCurrency"sv, "GET"sv, "/api/v1/budgeting/settings/currency"sv, nullptr, GetCurrencyResponse);
 constinit const OperationDesc kSetCurrency = Budget("SetCurrency"sv, "setCurrency"sv, "PUT"sv, "/api/v1/budgeting/settings/currency"sv, &SetCurrencyRequest, SetCurrencyResponse, &utils::kJSONWholeRequest);
 // clang-format on
-
-namespace {
-
-constexpr const OperationDesc* kBudgetsOperations[] = {
-    &kListBudgets,
-    &kGetOrgBudgets,
-    &kSetOrgBudget,
-    &kDeleteOrgBudget,
-    &kListOrgBudgetEvents,
-    &kGetAPIKeyBudgets,
-    &kSetAPIKeyBudget,
-    &kDeleteAPIKeyBudget,
-    &kListAPIKeyBudgetEvents,
-    &kGetUserBudgets,
-    &kSetUserBudget,
-    &kDeleteUserBudget,
-    &kListUserBudgetEvents,
-    &kGetTeamBudgets,
-    &kSetTeamBudget,
-    &kDeleteTeamBudget,
-    &kListTeamBudgetEvents,
-    &kGetExternalUserBudgets,
-    &kSetExternalUserBudget,
-    &kDeleteExternalUserBudget,
-    &kListExternalUserBudgetEvents,
-    &kGetUserDefaultBudgets,
-    &kSetUserDefaultBudget,
-    &kDeleteUserDefaultBudget,
-    &kListUserDefaultBudgetEvents,
-    &kGetTeamDefaultBudgets,
-    &kSetTeamDefaultBudget,
-    &kDeleteTeamDefaultBudget,
-    &kListTeamDefaultBudgetEvents,
-    &kGetExternalUserDefaultBudgets,
-    &kSetExternalUserDefaultBudget,
-    &kDeleteExternalUserDefaultBudget,
-    &kListExternalUserDefaultBudgetEvents,
-    &kGetCurrency,
-    &kSetCurrency,
-};
-
-}  // namespace
-
-constinit const utils::ServiceDesc kBudgetsService{"Budgets"sv, kBudgetsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -227,8 +227,6 @@ VORN_RECORD(ListComputeOffersResponse);
 VORN_RECORD(ListComputeProvidersResponse);
 VORN_RECORD(CreateComputeQuoteResponse);
 
-constexpr std::string_view kService = "ComputeCatalog"sv;
-
 constexpr ResponseContent kAcceleratorListContent[] = {
     {"application/json"sv, ContentKind::JSON, "ComputeAcceleratorList"sv}};
 constexpr ResponseContent kProviderHealthListContent[] = {
@@ -280,10 +278,4 @@ constinit const OperationDesc kCreateComputeQuote{.Method = "CreateComputeQuote"
                                                   .ResponseType = &CreateComputeQuoteResponse,
                                                   .Success = utils::JSONAnswer<"ComputeQuote">,
                                                   .Default = &kEnvelope};
-
-constexpr const OperationDesc* kComputeCatalogOperations[] = {
-    &kListAccelerators, &kGetAccelerator, &kListComputeOffers, &kListComputeProviders, &kCreateComputeQuote,
-};
-
-constinit const utils::ServiceDesc kComputeCatalogService{kService, kComputeCatalogOperations};
 }  // namespace vorn::sdk::operations

@@ -67,8 +67,6 @@ constinit const TypeDesc ListJobLogsResponse =
     utils::Record(kPkg, "ListJobLogsResponse"sv, compute::kLogListResponseFields);
 VORN_COMPUTE_RESPONSE(TerminateJobResponse, "ComputeJob", components::ComputeJob);
 
-constexpr std::string_view kService = "ComputeJobs"sv;
-
 constexpr ResponseContent kJobContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJob"sv}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kJobContent}, {201, kJobContent}};
 
@@ -129,10 +127,4 @@ constinit const OperationDesc kTerminateJob{.Method = "TerminateJob"sv,
                                             .ResponseType = &TerminateJobResponse,
                                             .Success = utils::JSONAnswer<"ComputeJob">,
                                             .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeJobsOperations[] = {
-    &kListJobs, &kCreateJob, &kGetJob, &kListJobEvents, &kListJobInstances, &kListJobLogs, &kTerminateJob,
-};
-
-constinit const utils::ServiceDesc kComputeJobsService{kService, kComputeJobsOperations};
 }  // namespace vorn::sdk::operations

@@ -67,9 +67,4 @@ constinit const OperationDesc kPutPricing{.Method = "PutPricing"sv,
                                           .ResponseType = &PutPricingResponse,
                                           .Success = kPricingSuccess,
                                           .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputePricingOperations[] = {&kGetPricing, &kPutPricing};
-
-constinit const utils::ServiceDesc kComputePricingService{"ComputePricing"sv, kComputePricingOperations};
-
 }  // namespace vorn::sdk::operations

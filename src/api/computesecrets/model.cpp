@@ -88,10 +88,4 @@ constinit const OperationDesc kGetComputeSecret{.Method = "GetComputeSecret"sv,
                                                 .ResponseType = &GetComputeSecretResponse,
                                                 .Success = utils::JSONAnswer<"ComputeSecret">,
                                                 .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeSecretsOperations[] = {&kListComputeSecrets, &kCreateComputeSecret,
-                                                              &kDeleteComputeSecret, &kGetComputeSecret};
-
-constinit const utils::ServiceDesc kComputeSecretsService{"ComputeSecrets"sv, kComputeSecretsOperations};
-
 }  // namespace vorn::sdk::operations

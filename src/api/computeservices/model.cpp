@@ -177,8 +177,6 @@ constinit const TypeDesc ListServiceLogsResponse =
 VORN_RECORD(UpdateServiceScalingResponse);
 VORN_COMPUTE_RESPONSE(TerminateServiceResponse, "ComputeService", components::ComputeService);
 
-constexpr std::string_view kService = "ComputeServices"sv;
-
 constexpr ResponseContent kServiceContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeService"sv}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kServiceContent}, {201, kServiceContent}};
 // A 200 or 201 is no success of the replacement: it takes the default answer like any other status.
@@ -250,11 +248,4 @@ constinit const OperationDesc kTerminateService{.Method = "TerminateService"sv,
                                                 .ResponseType = &TerminateServiceResponse,
                                                 .Success = utils::JSONAnswer<"ComputeService">,
                                                 .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeServicesOperations[] = {
-    &kListServices,         &kCreateService,   &kGetService,           &kListServiceEvents,
-    &kListServiceInstances, &kListServiceLogs, &kUpdateServiceScaling, &kTerminateService,
-};
-
-constinit const utils::ServiceDesc kComputeServicesService{kService, kComputeServicesOperations};
 }  // namespace vorn::sdk::operations

@@ -88,10 +88,4 @@ constinit const OperationDesc kPutComputeTenant{.Method = "PutComputeTenant"sv,
                                                 .ResponseType = &PutComputeTenantResponse,
                                                 .Success = utils::JSONAnswer<"ComputeTenant">,
                                                 .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeTenantsOperations[] = {&kListComputeTenants, &kGetComputeTenant,
-                                                              &kPutComputeTenant};
-
-constinit const utils::ServiceDesc kComputeTenantsService{"ComputeTenants"sv, kComputeTenantsOperations};
-
 }  // namespace vorn::sdk::operations

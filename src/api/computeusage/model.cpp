@@ -92,9 +92,4 @@ constinit const OperationDesc kGetComputeUsage{.Method = "GetComputeUsage"sv,
                                                .ResponseType = &GetComputeUsageResponse,
                                                .Success = utils::JSONAnswer<"ComputeUsage">,
                                                .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeUsageOperations[] = {&kGetComputeUsage};
-
-constinit const utils::ServiceDesc kComputeUsageService{"ComputeUsage"sv, kComputeUsageOperations};
-
 }  // namespace vorn::sdk::operations

@@ -124,12 +124,4 @@ constinit const OperationDesc kListStandaloneVolumeAttachments{
     .ResponseType = &ListStandaloneVolumeAttachmentsResponse,
     .Success = utils::JSONAnswer<"ComputeStandaloneVolumeAttachmentList">,
     .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeVolumesOperations[] = {
-    &kListStandaloneVolumes, &kCreateStandaloneVolume,          &kDeleteStandaloneVolume,
-    &kGetStandaloneVolume,   &kListStandaloneVolumeAttachments,
-};
-
-constinit const utils::ServiceDesc kComputeVolumesService{"ComputeVolumes"sv, kComputeVolumesOperations};
-
 }  // namespace vorn::sdk::operations

@@ -163,7 +163,6 @@ constinit const TypeDesc ListGuardrailsPoliciesResponse =
         kPkg, "ListGuardrailsPoliciesResponse"sv);
 VORN_BODY_RESPONSE(TestGuardrailsResponse, "TestGuardrailsResponse", components::TestGuardrailsResponse);
 
-constexpr std::string_view kService = "Guardrails"sv;
 // The request record is itself the body.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
 
@@ -206,10 +205,4 @@ constinit const OperationDesc kTestGuardrails{.Method = "TestGuardrails"sv,
                                               .Body = &kWholeJSONBody,
                                               .ResponseType = &TestGuardrailsResponse,
                                               .Success = utils::JSONAnswer<"TestGuardrailsResponse">};
-
-constexpr const OperationDesc* kGuardrailsOperations[] = {
-    &kGetGuardrails, &kUpdateGuardrails, &kDeleteGuardrails, &kListGuardrailsPolicies, &kTestGuardrails,
-};
-
-constinit const utils::ServiceDesc kGuardrailsService{kService, kGuardrailsOperations};
 }  // namespace vorn::sdk::operations

@@ -121,9 +121,4 @@ constinit const OperationDesc kDeleteRepo{.Method = "Delete"sv,
                                           .ResponseType = &DeleteRepoResponse,
                                           .Success = kNoContentSuccess,
                                           .Errors = utils::Errors<&sdkerrors::RepoError, 401, 403, 404, 500>};
-
-constexpr const OperationDesc* kReposOperations[] = {&kListRepos, &kCreateRepo, &kGetRepo, &kPatchRepo, &kDeleteRepo};
-
-constinit const utils::ServiceDesc kReposService{"Repos"sv, kReposOperations};
-
 }  // namespace vorn::sdk::operations

@@ -339,7 +339,6 @@ constinit const TypeDesc DownloadWorkspaceArchiveResponse =
 VORN_RECORD(UploadWorkspaceFileResponse);
 VORN_RECORD(UploadWorkspaceArchiveResponse);
 
-constexpr std::string_view kService = "Sandbox"sv;
 constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, kBodyTag, false};
 // Create and set-pricing send the request record itself.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, kBodyTag, false};
@@ -521,25 +520,4 @@ constinit const OperationDesc kUploadWorkspaceArchive{
     .ResponseType = &UploadWorkspaceArchiveResponse,
     .Success = utils::JSONAnswer<"ResponsePutWorkspaceArchiveAPIV1SandboxSessionsSessionIDWorkspaceArchivePut">,
     .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
-
-constexpr const OperationDesc* kSandboxOperations[] = {
-    &kCreateSession,
-    &kListSessions,
-    &kGetSession,
-    &kTerminateSession,
-    &kRunCode,
-    &kRunCommand,
-    &kGetSandboxPricing,
-    &kSetSandboxPricing,
-    &kGetBrowserSessionURL,
-    &kGetSessionURL,
-    &kProxyBrowserPortRequest,
-    &kGetWorkspace,
-    &kDownloadWorkspaceFile,
-    &kUploadWorkspaceFile,
-    &kDownloadWorkspaceArchive,
-    &kUploadWorkspaceArchive,
-};
-
-constinit const utils::ServiceDesc kSandboxService{kService, kSandboxOperations};
 }  // namespace vorn::sdk::operations

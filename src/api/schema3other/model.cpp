@@ -524,29 +524,4 @@ constinit const OperationDesc kCreateOrUpdateAPIV1SandboxSessionsSessionIDGithub
     .ResponseType = &CreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPostResponse,
     .Success = utils::JSONAnswer<"GitHubPullRequestResult">,
     .Errors = kValidationErrors};
-
-constexpr const OperationDesc* kSchema3OtherOperations[] = {
-    &kCreateIntentAPIV1SandboxGithubOauthIntentsPost,
-    &kConnectAPIV1SandboxGithubOauthConnectionsPost,
-    &kGetConnectionAPIV1SandboxGithubOauthConnectionsGet,
-    &kDisconnectAPIV1SandboxGithubOauthConnectionsDelete,
-    &kListRepositoriesAPIV1SandboxGithubRepositoriesGet,
-    &kRefreshRepositoriesAPIV1SandboxGithubRepositoriesRefreshPost,
-    &kResolveReferenceAPIV1SandboxGithubRepositoriesResolvePost,
-    &kReadCloneAPIV1SandboxSessionsSessionIDGithubReadClonePost,
-    &kManifestAPIV1SandboxSessionsSessionIDGithubRepositoriesGet,
-    &kPutRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDPut,
-    &kDismissRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDDelete,
-    &kListEnvironmentsAPIV1SandboxEnvironmentsGet,
-    &kCreateEnvironmentAPIV1SandboxEnvironmentsPost,
-    &kGetEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDGet,
-    &kUpdateEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDPut,
-    &kDeleteEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDDelete,
-    &kRunEnvironmentSetupAPIV1SandboxSessionsSessionIDEnvironmentSetupPost,
-    &kPushAPIV1SandboxSessionsSessionIDGithubPushPost,
-    &kCreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPost,
-};
-
-constinit const utils::ServiceDesc kSchema3OtherService{"Schema3Other"sv, kSchema3OtherOperations};
-
 }  // namespace vorn::sdk::operations

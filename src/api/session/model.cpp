@@ -73,8 +73,6 @@ constinit const TypeDesc InternalServerErrorDetail =
 VORN_BODY_RESPONSE(GetPendingInvitationResponse, "Object", GetPendingInvitationResponseBody);
 VORN_RECORD(ExchangeSessionTokenResponse);
 
-constexpr std::string_view kService = "Session"sv;
-
 constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
 // The exchange keeps the answer's headers, also when the body is left undecoded.
 constexpr SuccessStatus kExchangeSuccess[] = {{200, kObjectContent, true}};
@@ -112,8 +110,4 @@ constinit const OperationDesc kExchangeSessionToken{.Method = "ExchangeSessionTo
                                                     .ResponseType = &ExchangeSessionTokenResponse,
                                                     .Success = kExchangeSuccess,
                                                     .Errors = kExchangeErrors};
-
-constexpr const OperationDesc* kSessionOperations[] = {&kGetPendingInvitation, &kExchangeSessionToken};
-
-constinit const utils::ServiceDesc kSessionService{kService, kSessionOperations};
 }  // namespace vorn::sdk::operations

@@ -106,8 +106,6 @@ constexpr FieldDesc kGetCostsResponseBodyFields[] = {
 VORN_RECORD_WITHOUT_JSON(GetCostsResponseBody);
 VORN_BODY_RESPONSE(GetCostsResponse, "Object", GetCostsResponseBody);
 
-constexpr std::string_view kService = "UsageStats"sv;
-
 // Only the sandbox report declares an error body: a 422 with a JSON validation document. A 422 to the cost
 // report is an ordinary client error.
 constinit const OperationDesc kGetSandboxUsage{.Method = "Sandbox"sv,
@@ -125,9 +123,4 @@ constinit const OperationDesc kGetCosts{.Method = "Costs"sv,
                                         .RequestType = &GetCostsRequest,
                                         .ResponseType = &GetCostsResponse,
                                         .Success = utils::JSONAnswer<"Object">};
-
-constexpr const OperationDesc* kUsageStatsOperations[] = {&kGetSandboxUsage, &kGetCosts};
-
-constinit const utils::ServiceDesc kUsageStatsService{kService, kUsageStatsOperations};
-
 }  // namespace vorn::sdk::operations

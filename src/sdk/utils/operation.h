@@ -12,7 +12,7 @@
 
 namespace vorn::sdk {
 
-// Names of the per-call options a method supports.
+// Names of the per-call options an operation supports.
 inline constexpr std::string_view SupportedOptionTimeout = "timeout";
 inline constexpr std::string_view SupportedOptionSkipDeserialization = "skipDeserialization";
 inline constexpr std::string_view SupportedOptionAcceptHeaderOverride = "acceptHeaderOverride";
@@ -115,13 +115,6 @@ struct BodyProperty {
   std::string_view Description;
 };
 const BodyProperty* FindBodyProperty(std::string_view operationID, std::string_view pointer);
-
-// An API tag: the operations its service object offers, in the order the service lists them; an operation
-// belongs to the one service that lists it.
-struct ServiceDesc {
-  std::string_view Name;
-  std::span<const OperationDesc* const> Operations;
-};
 
 // ---- Row helpers for the common answers ---------------------------------------------------
 

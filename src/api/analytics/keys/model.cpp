@@ -104,11 +104,4 @@ constinit const OperationDesc kAnalyticsKeysRevoke{.Method = "Revoke"sv,
                                                    .ResponseType = &AnalyticsKeysRevokeResponse,
                                                    .Success = utils::JSONAnswer<"AnalyticsCaptureKey">,
                                                    .Errors = sdkerrors::kAnalyticsErrors};
-
-namespace {
-constexpr const OperationDesc* kKeysOperations[] = {&kAnalyticsKeysCreate, &kAnalyticsKeysList, &kAnalyticsKeysRevoke};
-}  // namespace
-
-constinit const utils::ServiceDesc kAnalyticsKeysService{"Keys"sv, kKeysOperations};
-
 }  // namespace vorn::sdk::operations

@@ -134,13 +134,4 @@ constinit const OperationDesc kAnalyticsProjectsArchive{.Method = "Archive"sv,
                                                         .ResponseType = &AnalyticsProjectsArchiveResponse,
                                                         .Success = utils::JSONAnswer<"AnalyticsProject">,
                                                         .Errors = sdkerrors::kAnalyticsErrors};
-
-namespace {
-constexpr const OperationDesc* kProjectsOperations[] = {&kAnalyticsProjectsCreate, &kAnalyticsProjectsList,
-                                                        &kAnalyticsProjectsGet, &kAnalyticsProjectsUpdate,
-                                                        &kAnalyticsProjectsArchive};
-}  // namespace
-
-constinit const utils::ServiceDesc kAnalyticsProjectsService{"Projects"sv, kProjectsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -181,12 +181,4 @@ constinit const OperationDesc kGetJwtFromKey{.Method = "GetJwtFromKey"sv,
                                              .ResponseType = &GetJwtFromKeyResponse,
                                              .Success = utils::JSONAnswer<"Object">,
                                              .Errors = kGetJwtErrors};
-
-constexpr const OperationDesc* kAPIKeysOperations[] = {
-    &kCreateScopedAPIKey, &kListScopedAPIKeys, &kUpdateScopedAPIKey, &kRegenerateScopedAPIKey, &kExchangeAPIKeyToken,
-};
-constexpr const OperationDesc* kAPIKeyOperations[] = {&kGetJwtFromKey};
-
-constinit const utils::ServiceDesc kAPIKeysService{"APIKeys"sv, kAPIKeysOperations};
-constinit const utils::ServiceDesc kAPIKeyService{"APIKey"sv, kAPIKeyOperations};
 }  // namespace vorn::sdk::operations

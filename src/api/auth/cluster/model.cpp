@@ -476,15 +476,4 @@ constinit const OperationDesc kAcceptClusterInvite{.Method = "AcceptInvite"sv,
                                                    .ResponseType = &AcceptClusterInviteResponse,
                                                    .Success = utils::JSONAnswer<"Object">,
                                                    .Errors = sdkerrors::kAcceptClusterInviteErrors};
-
-namespace {
-constexpr const OperationDesc* kClusterOperations[] = {
-    &kCreateClusterInvite, &kListClusterInvites,  &kUpdateClusterInvite, &kRevokeClusterInvite,
-    &kListClusterOrgs,     &kGetClusterOrg,       &kDeleteClusterOrg,    &kInviteClusterOrgMembers,
-    &kSuspendClusterOrg,   &kUnsuspendClusterOrg, &kReissueOwnerKey,     &kGetClusterInviteInfo,
-    &kAcceptClusterInvite};
-}  // namespace
-
-constinit const utils::ServiceDesc kClusterService{"Cluster"sv, kClusterOperations};
-
 }  // namespace vorn::sdk::operations

@@ -143,7 +143,6 @@ VORN_BODY_RESPONSE(UpdateOrgQuotaResponse, "Object", UpdateOrgQuotaResponseBody)
 VORN_BODY_RESPONSE(GetOrgRateLimitResponse, "Object", GetOrgRateLimitResponseBody);
 VORN_BODY_RESPONSE(UpdateOrgRateLimitResponse, "Object", UpdateOrgRateLimitResponseBody);
 
-constexpr std::string_view kService = "Orgs"sv;
 constexpr BodyDesc kRequiredBody{"Body"sv, "json"sv, kBodyTag, false};
 constexpr BodyDesc kOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
 
@@ -227,9 +226,4 @@ constinit const OperationDesc kUpdateOrgRateLimit{.Method = "UpdateRateLimit"sv,
                                                   .ResponseType = &UpdateOrgRateLimitResponse,
                                                   .Success = utils::JSONAnswer<"Object">,
                                                   .Errors = kUpdateOrgRateLimitErrors};
-
-constexpr const OperationDesc* kOrgsOperations[] = {&kGetOrgByID,     &kUpdateOrganization, &kGetOrgQuota,
-                                                    &kUpdateOrgQuota, &kGetOrgRateLimit,    &kUpdateOrgRateLimit};
-
-constinit const utils::ServiceDesc kOrgsService{kService, kOrgsOperations};
 }  // namespace vorn::sdk::operations

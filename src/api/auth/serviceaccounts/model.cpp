@@ -237,14 +237,4 @@ constinit const OperationDesc kRegenerateServiceAccountAPIKey{
     .ResponseType = &RegenerateServiceAccountAPIKeyResponse,
     .Success = utils::JSONAnswer<"Object">,
     .Errors = sdkerrors::kRegenerateServiceAccountAPIKeyErrors};
-
-namespace {
-constexpr const OperationDesc* kServiceAccountsOperations[] = {
-    &kCreateServiceAccount,       &kListServiceAccounts,           &kGetServiceAccount,
-    &kDeleteServiceAccount,       &kListServiceAccountAPIKeys,     &kUpdateServiceAccountAPIKey,
-    &kDeleteServiceAccountAPIKey, &kRegenerateServiceAccountAPIKey};
-}  // namespace
-
-constinit const utils::ServiceDesc kServiceAccountsService{"ServiceAccounts"sv, kServiceAccountsOperations};
-
 }  // namespace vorn::sdk::operations

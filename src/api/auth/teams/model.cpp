@@ -220,13 +220,4 @@ constinit const OperationDesc kRemoveTeamMember{
     .ResponseType = &RemoveTeamMemberResponse,
     .Success = utils::JSONAnswer<"Object">,
     .Errors = sdkerrors::kRemoveTeamMemberErrors};
-
-namespace {
-constexpr const OperationDesc* kTeamsOperations[] = {&kCreateTeam,      &kListTeams,       &kGetTeam,
-                                                     &kUpdateTeam,      &kDeleteTeam,      &kAddTeamMember,
-                                                     &kListTeamMembers, &kRemoveTeamMember};
-}  // namespace
-
-constinit const utils::ServiceDesc kTeamsService{"Teams"sv, kTeamsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -108,8 +108,6 @@ VORN_BODY_RESPONSE(ListBatchesResponse, "ListBatchesResponse", components::ListB
 VORN_BODY_RESPONSE(GetBatchResponse, "BatchObject", components::BatchObject);
 VORN_BODY_RESPONSE(CancelBatchResponse, "BatchObject", components::BatchObject);
 
-constexpr std::string_view kService = "Batches"sv;
-
 constinit const OperationDesc kCreateBatch{.Method = "Create"sv,
                                            .OperationID = "createBatch"sv,
                                            .HTTPMethod = "POST"sv,
@@ -140,8 +138,4 @@ constinit const OperationDesc kCancelBatch{.Method = "Cancel"sv,
                                            .RequestType = &CancelBatchRequest,
                                            .ResponseType = &CancelBatchResponse,
                                            .Success = utils::JSONAnswer<"BatchObject">};
-
-constexpr const OperationDesc* kBatchesOperations[] = {&kCreateBatch, &kListBatches, &kGetBatch, &kCancelBatch};
-
-constinit const utils::ServiceDesc kBatchesService{kService, kBatchesOperations};
 }  // namespace vorn::sdk::operations

@@ -494,7 +494,6 @@ std::string_view GetChatEventEncoding(std::string_view eventName) {
   return eventName == "message"sv ? "application/json" : "string";
 }
 
-constexpr std::string_view kService = "Chat"sv;
 constexpr std::string_view kCreateOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                SupportedOptionSkipDeserialization};
 
@@ -524,8 +523,4 @@ constinit const OperationDesc kStreamChat{.Method = "Stream"sv,
                                           .Accept = "text/event-stream"sv,
                                           .ResponseType = &CreateChatCompletionStreamResponse,
                                           .Success = kStreamSuccess};
-
-constexpr const OperationDesc* kChatOperations[] = {&kCreateChat, &kStreamChat};
-
-constinit const utils::ServiceDesc kChatService{kService, kChatOperations};
 }  // namespace vorn::sdk::operations

@@ -48,8 +48,6 @@ constexpr std::string_view kPkg = "operations"sv;
 
 VORN_BODY_RESPONSE(ClassifyTextResponse, "ClassificationResponse", components::ClassificationResponse);
 
-constexpr std::string_view kService = "Classify"sv;
-
 constinit const OperationDesc kClassifyText{.Method = "Classify"sv,
                                             .OperationID = "classifyText"sv,
                                             .HTTPMethod = "POST"sv,
@@ -58,8 +56,4 @@ constinit const OperationDesc kClassifyText{.Method = "Classify"sv,
                                             .Body = &utils::kJSONWholeRequest,
                                             .ResponseType = &ClassifyTextResponse,
                                             .Success = utils::JSONAnswer<"ClassificationResponse">};
-
-constexpr const OperationDesc* kClassifyOperations[] = {&kClassifyText};
-
-constinit const utils::ServiceDesc kClassifyService{kService, kClassifyOperations};
 }  // namespace vorn::sdk::operations

@@ -553,8 +553,6 @@ constinit const TypeDesc ConversationsItemsDeleteResponse =
     utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg,
                                                                               "ConversationsItemsDeleteResponse"sv);
 
-constexpr std::string_view kService = "Conversations"sv;
-
 constexpr ResponseContent kDeletedContent[] = {
     {"application/json"sv, ContentKind::JSON, "ConversationDeletedObject"sv}};
 constexpr SuccessStatus kDeletedSuccess[] = {{200, kDeletedContent}};
@@ -638,14 +636,4 @@ constinit const OperationDesc kConversationsItemsDelete{.Method = "DeleteItem"sv
                                                         .RequestType = &ConversationsItemsDeleteRequest,
                                                         .ResponseType = &ConversationsItemsDeleteResponse,
                                                         .Success = utils::JSONAnswer<"ConversationObject">};
-
-constexpr const OperationDesc* kConversationsOperations[] = {
-    &kConversationsCreate,        &kConversationsList,
-    &kConversationsRetrieve,      &kConversationsUpdate,
-    &kConversationsDelete,        &kConversationsItemsList,
-    &kConversationsItemsCreate,   &kConversationsItemsDeleteMany,
-    &kConversationsItemsRetrieve, &kConversationsItemsDelete,
-};
-
-constinit const utils::ServiceDesc kConversationsService{kService, kConversationsOperations};
 }  // namespace vorn::sdk::operations

@@ -86,8 +86,6 @@ constinit const TypeDesc ListEmbeddingModelsResponse =
     utils::BodyResponse<"EmbeddingModelListResponse", components::EmbeddingModelListResponse>(
         kPkg, "ListEmbeddingModelsResponse"sv);
 
-constexpr std::string_view kService = "Embeddings"sv;
-
 constexpr ResponseContent kModelListContent[] = {
     {"application/json"sv, ContentKind::JSON, "EmbeddingModelListResponse"sv}};
 constexpr SuccessStatus kModelListSuccess[] = {{200, kModelListContent}};
@@ -106,8 +104,4 @@ constinit const OperationDesc kEmbed{.Method = "Embed"sv,
                                      .Body = &utils::kJSONWholeRequest,
                                      .ResponseType = &EmbedResponse,
                                      .Success = utils::JSONAnswer<"EmbeddingsResponse">};
-
-constexpr const OperationDesc* kEmbeddingsOperations[] = {&kListEmbeddingModels, &kEmbed};
-
-constinit const utils::ServiceDesc kEmbeddingsService{kService, kEmbeddingsOperations};
 }  // namespace vorn::sdk::operations

@@ -1,6 +1,6 @@
 // Descriptor tables and operation rows of the evals operations for suites, suite versions, leaderboards, sample
-// trajectories and imports, and the service that lists every evals operation. Every one of them asks for JSON and
-// accepts only a 200 JSON answer: any other status fails as the default API error.
+// trajectories and imports. Every one of them asks for JSON and accepts only a 200 JSON answer: any other status fails
+// as the default API error.
 
 #include "api/llm/evals/model.h"
 
@@ -355,8 +355,6 @@ VORN_BODY_RESPONSE(ImportHistoricalEvalResultsResponse, "EvalHistoricalImportObj
 
 // ---- Operation rows ---------------------------------------------------------------------------
 
-constexpr std::string_view kService = "Evals"sv;
-
 constexpr std::string_view kSuitesPath = "/api/v1/llm/evals/suites"sv;
 constexpr std::string_view kSuitePath = "/api/v1/llm/evals/suites/{suite_id}"sv;
 constexpr std::string_view kVersionsPath = "/api/v1/llm/evals/suites/{suite_id}/versions"sv;
@@ -472,43 +470,4 @@ constinit const OperationDesc kImportHistoricalEvalResults{
     .Body = &utils::kJSONBodyField,
     .ResponseType = &ImportHistoricalEvalResultsResponse,
     .Success = utils::JSONAnswer<"EvalHistoricalImportObject">};
-
-// In the order the service lists them.
-constexpr const OperationDesc* kEvalsOperations[] = {
-    &kCreateEvalSuite,
-    &kListEvalSuites,
-    &kGetEvalSuite,
-    &kDeleteEvalSuite,
-    &kCreateEvalSuiteVersion,
-    &kListEvalSuiteVersions,
-    &kGetEvalSuiteVersion,
-    &kListEvalSuiteLeaderboardRuns,
-    &kGetEvalSuiteLeaderboard,
-    &kCreateEvalRun,
-    &kListEvalRuns,
-    &kGetEvalRun,
-    &kDeleteEvalRun,
-    &kCancelEvalRun,
-    &kRerunFailedEvalSamples,
-    &kRetryFailedEvalRun,
-    &kGetEvalRunOverview,
-    &kListEvalSamples,
-    &kGetEvalSampleAudio,
-    &kGetEvalSampleTrajectory,
-    &kUploadEvalSampleTrajectory,
-    &kGetEvalArtifacts,
-    &kImportAgentEvalRun,
-    &kAppendAgentEvalTrials,
-    &kImportHistoricalEvalResults,
-    &kCreateEvalSchedule,
-    &kListEvalSchedules,
-    &kGetEvalSchedule,
-    &kUpdateEvalSchedule,
-    &kDeleteEvalSchedule,
-    &kTriggerEvalSchedule,
-    &kListEvalScheduleRuns,
-};
-
-constinit const utils::ServiceDesc kEvalsService{kService, kEvalsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -141,7 +141,6 @@ constinit const TypeDesc DeleteExtractSchemaResponse =
     utils::BodyResponse<"SchemaDeleteResponse", components::SchemaDeleteResponse>(kPkg,
                                                                                   "DeleteExtractSchemaResponse"sv);
 
-constexpr std::string_view kService = "Extract"sv;
 constexpr std::string_view kSchemaPath = "/api/v1/llm/extract/schema/{schema_id}"sv;
 
 constinit const OperationDesc kExtract{.Method = "Extract"sv,
@@ -190,11 +189,4 @@ constinit const OperationDesc kExtractWithSchema{.Method = "ExtractWithSchema"sv
                                                  .Body = &utils::kMultipartBodyField,
                                                  .ResponseType = &ExtractWithSchemaResponse,
                                                  .Success = utils::JSONAnswer<"ExtractionResponse">};
-
-constexpr const OperationDesc* kExtractOperations[] = {
-    &kExtract,           &kCreateExtractSchema, &kGetExtractSchema, &kUpdateExtractSchema, &kDeleteExtractSchema,
-    &kExtractWithSchema,
-};
-
-constinit const utils::ServiceDesc kExtractService{kService, kExtractOperations};
 }  // namespace vorn::sdk::operations

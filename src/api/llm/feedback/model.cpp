@@ -240,8 +240,6 @@ VORN_RECORD_WITHOUT_JSON(ExportResponseFeedbackResponse);
 VORN_BODY_RESPONSE(StartExportFeedbackResponse, "StartExportFeedbackResponse", components::StartExportFeedbackResponse);
 VORN_BODY_RESPONSE(GetExportStatusResponse, "GetExportStatusResponse", components::GetExportStatusResponse);
 
-constexpr std::string_view kService = "Feedback"sv;
-
 constexpr std::string_view kCompletionsPath = "/api/v1/llm/feedback/completions"sv;
 constexpr std::string_view kCompletionPath = "/api/v1/llm/feedback/completions/{id}"sv;
 constexpr std::string_view kResponsesPath = "/api/v1/llm/feedback/responses"sv;
@@ -359,14 +357,4 @@ constinit const OperationDesc kGetExportStatus{.Method = "GetExportStatus"sv,
                                                .PathTemplate = "/api/v1/llm/feedback/export/status"sv,
                                                .ResponseType = &GetExportStatusResponse,
                                                .Success = utils::JSONAnswer<"GetExportStatusResponse">};
-
-constexpr const OperationDesc* kFeedbackOperations[] = {
-    &kCreateCompletionFeedback,   &kListCompletionFeedback,   &kGetCompletionFeedback,    &kUpdateCompletionFeedback,
-    &kBatchGetCompletionFeedback, &kCreateResponseFeedback,   &kListResponseFeedback,     &kGetResponseFeedback,
-    &kUpdateResponseFeedback,     &kBatchGetResponseFeedback, &kExportCompletionFeedback, &kExportResponseFeedback,
-    &kStartExportFeedback,        &kGetExportStatus,
-};
-
-constinit const utils::ServiceDesc kFeedbackService{kService, kFeedbackOperations};
-
 }  // namespace vorn::sdk::operations

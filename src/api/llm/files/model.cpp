@@ -173,8 +173,6 @@ constinit const utils::TypeDesc GetFileContentInternalServerError =
 
 namespace vorn::sdk::operations {
 
-constexpr std::string_view kService = "Files"sv;
-
 constexpr std::string_view kContentOptions[] = {sdk::SupportedOptionTimeout, sdk::SupportedOptionAcceptHeaderOverride,
                                                 sdk::SupportedOptionSkipDeserialization};
 constexpr std::string_view kContentAccept =
@@ -270,10 +268,4 @@ constinit const OperationDesc kGetFileContent{.Method = "Content"sv,
                                               .ResponseType = &GetFileContentResponse,
                                               .Success = kDownloadSuccess,
                                               .Errors = kDownloadErrors};
-
-constexpr const OperationDesc* kFilesOperations[] = {
-    &kUploadFile, &kListFiles, &kGetFile, &kDeleteFile, &kGetFileContent,
-};
-
-constinit const utils::ServiceDesc kFilesService{kService, kFilesOperations};
 }  // namespace vorn::sdk::operations

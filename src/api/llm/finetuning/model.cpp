@@ -422,8 +422,6 @@ VORN_BODY_RESPONSE(ResumeFineTuningJobResponse, "FineTuningJob", components::Fin
 VORN_BODY_RESPONSE(ListFineTuningEventsResponse, "ListEventsResponse", components::ListEventsResponse);
 VORN_BODY_RESPONSE(ListFineTuningCheckpointsResponse, "ListCheckpointsResponse", components::ListCheckpointsResponse);
 
-constexpr std::string_view kService = "FineTuning"sv;
-
 constexpr std::string_view kJobsPath = "/api/v1/llm/fine_tuning/jobs"sv;
 
 constinit const OperationDesc kCreateFineTuningJob{.Method = "Create"sv,
@@ -490,11 +488,4 @@ constinit const OperationDesc kListFineTuningCheckpoints{
     .RequestType = &ListFineTuningCheckpointsRequest,
     .ResponseType = &ListFineTuningCheckpointsResponse,
     .Success = utils::JSONAnswer<"ListCheckpointsResponse">};
-
-constexpr const OperationDesc* kFineTuningOperations[] = {
-    &kCreateFineTuningJob, &kListFineTuningJobs,  &kRetrieveFineTuningJob, &kCancelFineTuningJob,
-    &kPauseFineTuningJob,  &kResumeFineTuningJob, &kListFineTuningEvents,  &kListFineTuningCheckpoints,
-};
-
-constinit const utils::ServiceDesc kFineTuningService{kService, kFineTuningOperations};
 }  // namespace vorn::sdk::operations

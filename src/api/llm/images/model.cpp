@@ -54,8 +54,6 @@ constexpr std::string_view kPkg = "operations"sv;
 
 VORN_BODY_RESPONSE(CreateImageResponse, "ImageGenerationResponse", components::ImageGenerationResponse);
 
-constexpr std::string_view kService = "Images"sv;
-
 constinit const OperationDesc kCreateImage{.Method = "Create"sv,
                                            .OperationID = "createImage"sv,
                                            .HTTPMethod = "POST"sv,
@@ -64,8 +62,4 @@ constinit const OperationDesc kCreateImage{.Method = "Create"sv,
                                            .Body = &utils::kJSONWholeRequest,
                                            .ResponseType = &CreateImageResponse,
                                            .Success = utils::JSONAnswer<"ImageGenerationResponse">};
-
-constexpr const OperationDesc* kImagesOperations[] = {&kCreateImage};
-
-constinit const utils::ServiceDesc kImagesService{kService, kImagesOperations};
 }  // namespace vorn::sdk::operations

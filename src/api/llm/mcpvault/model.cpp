@@ -182,8 +182,6 @@ VORN_BODY_RESPONSE(CreateMcpCredentialResponse, "McpCredential", components::Mcp
 VORN_BODY_RESPONSE(ListMcpCredentialsResponse, "McpCredentialList", components::McpCredentialList);
 VORN_BODY_RESPONSE(DeleteMcpCredentialResponse, "McpDeleted", components::McpDeleted);
 
-constexpr std::string_view kService = "McpVault"sv;
-
 constexpr std::string_view kServersPath = "/api/v1/llm/mcp/servers"sv;
 constexpr std::string_view kServerPath = "/api/v1/llm/mcp/servers/{server_id}"sv;
 constexpr std::string_view kCredentialsPath = "/api/v1/llm/mcp/servers/{server_id}/credentials"sv;
@@ -256,12 +254,4 @@ constinit const OperationDesc kDeleteMcpCredential{.Method = "DeleteCredential"s
                                                    .RequestType = &DeleteMcpCredentialRequest,
                                                    .ResponseType = &DeleteMcpCredentialResponse,
                                                    .Success = utils::JSONAnswer<"McpDeleted">};
-
-constexpr const OperationDesc* kMcpVaultOperations[] = {
-    &kCreateMcpServer, &kListMcpServers,      &kGetMcpServer,       &kUpdateMcpServer,     &kDeleteMcpServer,
-    &kTestMcpServer,   &kCreateMcpCredential, &kListMcpCredentials, &kDeleteMcpCredential,
-};
-
-constinit const utils::ServiceDesc kMcpVaultService{kService, kMcpVaultOperations};
-
 }  // namespace vorn::sdk::operations

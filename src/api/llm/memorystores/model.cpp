@@ -263,12 +263,4 @@ constinit const OperationDesc kDeleteMemoryEntry{.Method = "DeleteEntry"sv,
                                                  .Body = &kOptionalJSONBody,
                                                  .ResponseType = &DeleteMemoryEntryResponse,
                                                  .Success = utils::JSONAnswer<"MemoryEntryDeleted">};
-
-constexpr const OperationDesc* kMemoryStoresOperations[] = {
-    &kCreateMemoryStore, &kListMemoryStores,  &kGetMemoryStore, &kUpdateMemoryStore, &kDeleteMemoryStore,
-    &kCreateMemoryEntry, &kListMemoryEntries, &kGetMemoryEntry, &kUpdateMemoryEntry, &kDeleteMemoryEntry,
-};
-
-constinit const utils::ServiceDesc kMemoryStoresService{"MemoryStores"sv, kMemoryStoresOperations};
-
 }  // namespace vorn::sdk::operations

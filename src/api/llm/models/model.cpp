@@ -1,5 +1,5 @@
 // Descriptor tables of the model catalog's entries, registry, organization access, automatic model choice and
-// prices; the request and response records of the Models operations and the operation rows of the service.
+// prices; the request and response records of the Models operations and their operation rows.
 #include "api/llm/models/model.h"
 
 #include "api/shared/tables.h"
@@ -452,8 +452,6 @@ VORN_BODY_RESPONSE(ListEffectivePricesResponse, "EffectivePricesResponse", compo
 
 // ---- Operation rows --------------------------------------------------------------------------
 
-constexpr std::string_view kService = "Models"sv;
-
 constexpr std::string_view kCatalogPath = "/api/v1/llm/models/catalog"sv;
 
 constinit const OperationDesc kListModels{.Method = "List"sv,
@@ -659,36 +657,4 @@ constinit const OperationDesc kListEffectivePrices{.Method = "ListEffectivePrice
                                                    .PathTemplate = "/api/v1/llm/models/pricing/effective"sv,
                                                    .ResponseType = &ListEffectivePricesResponse,
                                                    .Success = utils::JSONAnswer<"EffectivePricesResponse">};
-
-constexpr const OperationDesc* kModelsOperations[] = {
-    &kListModels,
-    &kGetModel,
-    &kListModelCatalog,
-    &kAddModelCatalogEntry,
-    &kUpdateModelCatalogEntry,
-    &kDeleteModelCatalogEntry,
-    &kCheckModelCatalogHealth,
-    &kListCatalogOrgAccess,
-    &kAddCatalogOrgAccess,
-    &kReplaceCatalogOrgAccess,
-    &kListCatalogModelAccess,
-    &kListRegistry,
-    &kActivateRegistryEntry,
-    &kDeactivateRegistryEntry,
-    &kListOrgAutoModels,
-    &kPutOrgAutoModel,
-    &kDeleteOrgAutoModel,
-    &kGetClusterCurrency,
-    &kSetClusterCurrency,
-    &kListClusterPrices,
-    &kSetClusterPrice,
-    &kClearClusterPrice,
-    &kListOrgPrices,
-    &kSetOrgPrice,
-    &kClearOrgPrice,
-    &kListEffectivePrices,
-};
-
-constinit const utils::ServiceDesc kModelsService{kService, kModelsOperations};
-
 }  // namespace vorn::sdk::operations

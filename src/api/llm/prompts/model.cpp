@@ -239,12 +239,4 @@ constinit const OperationDesc kRollbackPrompt{.Method = "Rollback"sv,
                                               .Body = &utils::kJSONBodyField,
                                               .ResponseType = &RollbackPromptResponse,
                                               .Success = utils::JSONAnswer<"UpdatePromptResponse">};
-
-constexpr const OperationDesc* kPromptsOperations[] = {
-    &kCreatePrompt,        &kListPrompts,        &kGetPrompt,        &kUpdatePrompt,   &kDeletePrompt,
-    &kCreatePromptVersion, &kListPromptVersions, &kGetPromptVersion, &kRollbackPrompt,
-};
-
-constinit const utils::ServiceDesc kPromptsService{"Prompts"sv, kPromptsOperations};
-
 }  // namespace vorn::sdk::operations

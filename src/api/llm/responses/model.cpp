@@ -107,7 +107,6 @@ VORN_BODY_RESPONSE(WakeResponseResponse, "Object", WakeResponseResponseBody);
 VORN_BODY_RESPONSE(ListInputItemsResponse, "InputItemListObject", components::InputItemListObject);
 VORN_BODY_RESPONSE(CompactResponseResponse, "CompactedResponse", components::CompactedResponse);
 
-constexpr std::string_view kService = "Responses"sv;
 constexpr std::string_view kStreamingAccept = "application/json;q=1, text/event-stream;q=0"sv;
 constexpr std::string_view kStreamingOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                   SupportedOptionSkipDeserialization};
@@ -194,11 +193,4 @@ constinit const OperationDesc kCompactResponse{.Method = "Compact"sv,
                                                .Body = &utils::kJSONWholeRequest,
                                                .ResponseType = &CompactResponseResponse,
                                                .Success = utils::JSONAnswer<"CompactedResponse">};
-
-constexpr const OperationDesc* kResponsesOperations[] = {
-    &kCreateResponse, &kListResponses, &kGetResponse,    &kUpdateResponse,  &kDeleteResponse,
-    &kCancelResponse, &kWakeResponse,  &kListInputItems, &kCompactResponse,
-};
-
-constinit const utils::ServiceDesc kResponsesService{kService, kResponsesOperations};
 }  // namespace vorn::sdk::operations

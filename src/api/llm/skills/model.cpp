@@ -275,22 +275,4 @@ constinit const OperationDesc kListPreconfiguredSkills{.Method = "ListPreconfigu
                                                        .PathTemplate = "/api/v1/llm/skills/preconfigured"sv,
                                                        .ResponseType = &ListPreconfiguredSkillsResponse,
                                                        .Success = utils::JSONAnswer<"PreconfiguredSkillList">};
-
-constexpr const OperationDesc* kSkillsOperations[] = {
-    &kCreateSkill,
-    &kListSkills,
-    &kGetSkill,
-    &kUpdateSkill,
-    &kDeleteSkill,
-    &kGetSkillContent,
-    &kListPreconfiguredSkills,
-    &kCreateSkillVersion,
-    &kListSkillVersions,
-    &kGetSkillVersion,
-    &kDeleteSkillVersion,
-    &kGetSkillVersionContent,
-};
-
-constinit const utils::ServiceDesc kSkillsService{"Skills"sv, kSkillsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -319,8 +319,6 @@ constinit const TypeDesc DeleteSpeechToTextHistoryResponse =
         kPkg, "DeleteSpeechToTextHistoryResponse"sv);
 VORN_RECORD_WITHOUT_JSON(GetSpeechToTextHistoryContentResponse);
 
-constexpr std::string_view kService = "Speech"sv;
-
 constexpr std::string_view kOverridableOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                     SupportedOptionSkipDeserialization};
 constexpr std::string_view kAudioAccept = "audio/mpeg;q=1, audio/wav;q=0"sv;
@@ -454,21 +452,4 @@ constinit const OperationDesc kGetTranscriptionHistoryContent{
     .Accept = "application/octet-stream"sv,
     .ResponseType = &GetSpeechToTextHistoryContentResponse,
     .Success = kStoredInputSuccess};
-
-constexpr const OperationDesc* kSpeechOperations[] = {
-    &kTranscribe,
-    &kSpeak,
-    &kSpeakStreaming,
-    &kLivekitToken,
-    &kListTtsHistory,
-    &kGetTtsHistory,
-    &kDeleteTtsHistory,
-    &kGetTtsHistoryContent,
-    &kListTranscriptionHistory,
-    &kGetTranscriptionHistory,
-    &kDeleteTranscriptionHistory,
-    &kGetTranscriptionHistoryContent,
-};
-
-constinit const utils::ServiceDesc kSpeechService{kService, kSpeechOperations};
 }  // namespace vorn::sdk::operations

@@ -132,8 +132,6 @@ constexpr FieldDesc kGetCostsUsageRequestFields[] = {
 VORN_RECORD_WITHOUT_JSON(GetCostsUsageRequest);
 VORN_BODY_RESPONSE(GetCostsUsageResponse, "UsageCostsResponse", components::UsageCostsResponse);
 
-constexpr std::string_view kService = "LlmUsageStats"sv;
-
 // No report declares an error status: every failure is the default API error.
 #define VORN_USAGE_OPERATION(P, ID, PATH)                                                           \
   constinit const OperationDesc kGet##P##Usage {                                                    \
@@ -160,12 +158,4 @@ constinit const OperationDesc kGetCostsUsage{.Method = "Costs"sv,
                                              .RequestType = &GetCostsUsageRequest,
                                              .ResponseType = &GetCostsUsageResponse,
                                              .Success = utils::JSONAnswer<"UsageCostsResponse">};
-
-constexpr const OperationDesc* kLlmUsageStatsOperations[] = {
-    &kGetCompletionsUsage, &kGetResponsesUsage,    &kGetConversationsUsage, &kGetEmbeddingsUsage, &kGetExtractUsage,
-    &kGetClassifyUsage,    &kGetVectorStoresUsage, &kGetFilesUsage,         &kGetCostsUsage,
-};
-
-constinit const utils::ServiceDesc kLlmUsageStatsService{kService, kLlmUsageStatsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -656,26 +656,4 @@ constinit const OperationDesc kListVectorStoreFilesInBatch{
     .RequestType = &ListVectorStoreFilesInBatchRequest,
     .ResponseType = &ListVectorStoreFilesInBatchResponse,
     .Success = utils::JSONAnswer<"VectorStoreFileList">};
-
-constexpr const OperationDesc* kVectorStoresOperations[] = {
-    &kCreateVectorStore,
-    &kListVectorStores,
-    &kGetVectorStore,
-    &kModifyVectorStore,
-    &kDeleteVectorStore,
-    &kSearchVectorStore,
-    &kCreateVectorStoreFile,
-    &kListVectorStoreFiles,
-    &kGetVectorStoreFile,
-    &kUpdateVectorStoreFileAttributes,
-    &kDeleteVectorStoreFile,
-    &kGetVectorStoreFileContent,
-    &kCreateVectorStoreFileBatch,
-    &kGetVectorStoreFileBatch,
-    &kCancelVectorStoreFileBatch,
-    &kListVectorStoreFilesInBatch,
-};
-
-constinit const utils::ServiceDesc kVectorStoresService{"VectorStores"sv, kVectorStoresOperations};
-
 }  // namespace vorn::sdk::operations

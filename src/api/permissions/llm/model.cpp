@@ -57,7 +57,6 @@ constinit const TypeDesc LlmGrantResponse = utils::Record(kPkg, "LlmGrantRespons
 constinit const TypeDesc LlmRevokeResponse = utils::Record(kPkg, "LlmRevokeResponse"sv, kMetaOnlyResponseFields);
 VORN_BODY_RESPONSE(LlmCheckResponse, "CheckPermissionResponse", components::CheckPermissionResponse);
 
-constexpr std::string_view kService = "PermissionsLlm"sv;
 // The request record is itself the body.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
 
@@ -89,8 +88,4 @@ constinit const OperationDesc kLlmCheck{.Method = "Check"sv,
                                         .RequestType = &LlmCheckRequest,
                                         .ResponseType = &LlmCheckResponse,
                                         .Success = utils::JSONAnswer<"CheckPermissionResponse">};
-
-constexpr const OperationDesc* kPermissionsLlmOperations[] = {&kLlmGrant, &kLlmRevoke, &kLlmCheck};
-
-constinit const utils::ServiceDesc kPermissionsLlmService{kService, kPermissionsLlmOperations};
 }  // namespace vorn::sdk::operations

@@ -126,12 +126,4 @@ constinit const OperationDesc kTrackingExperimentsDelete{.Method = "Delete"sv,
                                                          .Body = &utils::kJSONWholeRequest,
                                                          .ResponseType = &TrackingExperimentsDeleteResponse,
                                                          .Success = utils::JSONAnswer<"Object">};
-
-constexpr const OperationDesc* kExperimentsOperations[] = {
-    &kTrackingExperimentsCreate,    &kTrackingExperimentsSearch, &kTrackingExperimentsGet,
-    &kTrackingExperimentsGetByName, &kTrackingExperimentsDelete,
-};
-
-constinit const utils::ServiceDesc kExperimentsService{"Experiments"sv, kExperimentsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -320,14 +320,4 @@ constinit const OperationDesc kTrackingRunsGetMetricHistory{.Method = "GetMetric
                                                             .RequestType = &TrackingRunsGetMetricHistoryRequest,
                                                             .ResponseType = &TrackingRunsGetMetricHistoryResponse,
                                                             .Success = utils::JSONAnswer<"Object">};
-
-constexpr const OperationDesc* kRunsOperations[] = {
-    &kTrackingRunsCreate,           &kTrackingRunsGet,       &kTrackingRunsSearch,    &kTrackingRunsUpdate,
-    &kTrackingRunsDelete,           &kTrackingRunsRestore,   &kTrackingRunsLogMetric, &kTrackingRunsLogParameter,
-    &kTrackingRunsSetTag,           &kTrackingRunsDeleteTag, &kTrackingRunsLogBatch,  &kTrackingRunsLogInputs,
-    &kTrackingRunsGetMetricHistory,
-};
-
-constinit const utils::ServiceDesc kRunsService{"Runs"sv, kRunsOperations};
-
 }  // namespace vorn::sdk::operations
