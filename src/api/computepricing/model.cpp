@@ -51,15 +51,13 @@ constinit const TypeDesc PutPricingResponse = utils::Record(kPkg, "PutPricingRes
 constexpr ResponseContent kPricingContent[] = {{"application/json"sv, ContentKind::JSON, "ComputePricing"sv}};
 constexpr SuccessStatus kPricingSuccess[] = {{200, kPricingContent, true}};
 
-constinit const OperationDesc kGetPricing{.Method = "GetPricing"sv,
-                                          .OperationID = "getPricing"sv,
+constinit const OperationDesc kGetPricing{.OperationID = "getPricing"sv,
                                           .HTTPMethod = "GET"sv,
                                           .PathTemplate = "/api/v1/compute/pricing"sv,
                                           .ResponseType = &GetPricingResponse,
                                           .Success = kPricingSuccess,
                                           .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kPutPricing{.Method = "PutPricing"sv,
-                                          .OperationID = "putPricing"sv,
+constinit const OperationDesc kPutPricing{.OperationID = "putPricing"sv,
                                           .HTTPMethod = "PUT"sv,
                                           .PathTemplate = "/api/v1/compute/pricing"sv,
                                           .RequestType = &PutPricingRequest,

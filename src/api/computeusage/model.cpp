@@ -84,8 +84,7 @@ VORN_RECORD(GetComputeUsageRequest);
 
 VORN_COMPUTE_RESPONSE(GetComputeUsageResponse, "ComputeUsage", components::ComputeUsage);
 
-constinit const OperationDesc kGetComputeUsage{.Method = "GetComputeUsage"sv,
-                                               .OperationID = "getComputeUsage"sv,
+constinit const OperationDesc kGetComputeUsage{.OperationID = "getComputeUsage"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/compute/usage"sv,
                                                .RequestType = &GetComputeUsageRequest,

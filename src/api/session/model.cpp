@@ -88,8 +88,7 @@ constexpr ErrorStatus kExchangeErrors[] = {
     {500, &sdkerrors::ExchangeSessionTokenInternalServerError},
 };
 
-constinit const OperationDesc kGetPendingInvitation{.Method = "GetPendingInvitation"sv,
-                                                    .OperationID = "getPendingInvitation"sv,
+constinit const OperationDesc kGetPendingInvitation{.OperationID = "getPendingInvitation"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/authentication/pending-invitation"sv,
                                                     .Security = utils::SecurityKind::Own,
@@ -98,8 +97,7 @@ constinit const OperationDesc kGetPendingInvitation{.Method = "GetPendingInvitat
                                                     .ResponseType = &GetPendingInvitationResponse,
                                                     .Success = utils::JSONAnswer<"Object">,
                                                     .Errors = kPendingErrors};
-constinit const OperationDesc kExchangeSessionToken{.Method = "ExchangeSessionToken"sv,
-                                                    .OperationID = "exchangeSessionToken"sv,
+constinit const OperationDesc kExchangeSessionToken{.OperationID = "exchangeSessionToken"sv,
                                                     .HTTPMethod = "POST"sv,
                                                     .PathTemplate = "/api/v1/authentication/session/exchange-token"sv,
                                                     .RequestType = &ExchangeSessionTokenRequest,

@@ -108,16 +108,14 @@ VORN_BODY_RESPONSE(GetCostsResponse, "Object", GetCostsResponseBody);
 
 // Only the sandbox report declares an error body: a 422 with a JSON validation document. A 422 to the cost
 // report is an ordinary client error.
-constinit const OperationDesc kGetSandboxUsage{.Method = "Sandbox"sv,
-                                               .OperationID = "getSandboxUsage"sv,
+constinit const OperationDesc kGetSandboxUsage{.OperationID = "getSandboxUsage"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/sandbox/usage"sv,
                                                .RequestType = &GetSandboxUsageRequest,
                                                .ResponseType = &GetSandboxUsageResponse,
                                                .Success = utils::JSONAnswer<"SandboxUsagePage">,
                                                .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
-constinit const OperationDesc kGetCosts{.Method = "Costs"sv,
-                                        .OperationID = "getCosts"sv,
+constinit const OperationDesc kGetCosts{.OperationID = "getCosts"sv,
                                         .HTTPMethod = "GET"sv,
                                         .PathTemplate = "/api/v1/budgeting/usage/costs"sv,
                                         .RequestType = &GetCostsRequest,

@@ -1,4 +1,4 @@
-// The operation rows: one constant OperationDesc per REST operation, naming its method, path, request and
+// The operation rows: one constant OperationDesc per REST operation, naming its id, HTTP method, path, request and
 // response types, body, security, declared answers and request-body schema. Table files include only this.
 #pragma once
 
@@ -79,7 +79,6 @@ inline constexpr BodyDesc kMultipartWholeRequest{"Request", "multipart", R"(requ
 // have (JSON, timeout and skip-decoding, the bearer credential); a row states them only where it differs, and
 // an operation without security states empty schemes.
 struct OperationDesc {
-  std::string_view Method;
   std::string_view OperationID;
   std::string_view HTTPMethod;
   std::string_view PathTemplate;

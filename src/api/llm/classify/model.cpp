@@ -48,8 +48,7 @@ constexpr std::string_view kPkg = "operations"sv;
 
 VORN_BODY_RESPONSE(ClassifyTextResponse, "ClassificationResponse", components::ClassificationResponse);
 
-constinit const OperationDesc kClassifyText{.Method = "Classify"sv,
-                                            .OperationID = "classifyText"sv,
+constinit const OperationDesc kClassifyText{.OperationID = "classifyText"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/llm/classify"sv,
                                             .RequestType = &components::ClassificationRequest,

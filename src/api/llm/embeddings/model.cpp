@@ -90,14 +90,12 @@ constexpr ResponseContent kModelListContent[] = {
     {"application/json"sv, ContentKind::JSON, "EmbeddingModelListResponse"sv}};
 constexpr SuccessStatus kModelListSuccess[] = {{200, kModelListContent}};
 
-constinit const OperationDesc kListEmbeddingModels{.Method = "ListModels"sv,
-                                                   .OperationID = "listEmbeddingModels"sv,
+constinit const OperationDesc kListEmbeddingModels{.OperationID = "listEmbeddingModels"sv,
                                                    .HTTPMethod = "GET"sv,
                                                    .PathTemplate = "/api/v1/llm/embeddings/models"sv,
                                                    .ResponseType = &ListEmbeddingModelsResponse,
                                                    .Success = kModelListSuccess};
-constinit const OperationDesc kEmbed{.Method = "Embed"sv,
-                                     .OperationID = "embed"sv,
+constinit const OperationDesc kEmbed{.OperationID = "embed"sv,
                                      .HTTPMethod = "POST"sv,
                                      .PathTemplate = "/api/v1/llm/embeddings"sv,
                                      .RequestType = &components::EmbeddingsRequest,

@@ -54,8 +54,7 @@ constexpr std::string_view kPkg = "operations"sv;
 
 VORN_BODY_RESPONSE(CreateImageResponse, "ImageGenerationResponse", components::ImageGenerationResponse);
 
-constinit const OperationDesc kCreateImage{.Method = "Create"sv,
-                                           .OperationID = "createImage"sv,
+constinit const OperationDesc kCreateImage{.OperationID = "createImage"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/llm/images/generations"sv,
                                            .RequestType = &components::ImageGenerationRequest,

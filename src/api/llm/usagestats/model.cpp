@@ -133,11 +133,10 @@ VORN_RECORD_WITHOUT_JSON(GetCostsUsageRequest);
 VORN_BODY_RESPONSE(GetCostsUsageResponse, "UsageCostsResponse", components::UsageCostsResponse);
 
 // No report declares an error status: every failure is the default API error.
-#define VORN_USAGE_OPERATION(P, ID, PATH)                                                           \
-  constinit const OperationDesc kGet##P##Usage {                                                    \
-    .Method = std::string_view(#P), .OperationID = ID, .HTTPMethod = "GET"sv, .PathTemplate = PATH, \
-    .RequestType = &Get##P##UsageRequest, .ResponseType = &Get##P##UsageResponse,                   \
-    .Success = utils::JSONAnswer<"Object">                                                          \
+#define VORN_USAGE_OPERATION(P, ID, PATH)                                                                 \
+  constinit const OperationDesc kGet##P##Usage {                                                          \
+    .OperationID = ID, .HTTPMethod = "GET"sv, .PathTemplate = PATH, .RequestType = &Get##P##UsageRequest, \
+    .ResponseType = &Get##P##UsageResponse, .Success = utils::JSONAnswer<"Object">                        \
   }
 
 VORN_USAGE_OPERATION(Completions, "getCompletionsUsage"sv, "/api/v1/llm/usage/completions"sv);
@@ -151,8 +150,7 @@ VORN_USAGE_OPERATION(Files, "getFilesUsage"sv, "/api/v1/llm/usage/files"sv);
 
 #undef VORN_USAGE_OPERATION
 
-constinit const OperationDesc kGetCostsUsage{.Method = "Costs"sv,
-                                             .OperationID = "getCostsUsage"sv,
+constinit const OperationDesc kGetCostsUsage{.OperationID = "getCostsUsage"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/llm/usage/costs"sv,
                                              .RequestType = &GetCostsUsageRequest,
