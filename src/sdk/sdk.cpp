@@ -7,6 +7,7 @@
 
 #include "base/gofmt.h"
 #include "http/transport.h"
+#include "sdk/utils/operation.h"
 #include "sdk/utils/response.h"
 #include "sdk/utils/tags.h"
 

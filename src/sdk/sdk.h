@@ -1,5 +1,4 @@
-// The SDK root: configuration, SDK options, the hook registry and the per-call options every
-// service method takes. The service objects hang off the root, one per API tag.
+// The SDK root: configuration, SDK options, the hook registry and the per-call options every call takes.
 #pragma once
 
 #include <chrono>
@@ -15,7 +14,6 @@
 #include "base/error.h"
 #include "base/version.h"
 #include "http/http.h"
-#include "sdk/utils/operation.h"
 #include "sdk/utils/security.h"
 
 namespace vorn::sdk {
@@ -102,7 +100,6 @@ class Hooks {
 
 // ---- Per-call options -----------------------------------------------------------------------
 
-
 // A media-type list sent verbatim as Accept.
 using AcceptHeaderEnum = std::string;
 
@@ -116,10 +113,10 @@ struct Options {
   std::optional<bool> SkipDeserialization;
 };
 
-// Edits the call's options; gets the names of the options the method supports.
+// Edits the call's options; gets the names of the options the operation supports.
 using Option = std::function<Result<void>(Options&, std::span<const std::string_view> supported)>;
 
-// The error an option gives on a method that does not support it: "unsupported option".
+// The error an option gives on an operation that does not support it: "unsupported option".
 const Error& ErrUnsupportedOption();
 
 // Leave a JSON success body unread; "unsupported option" unless "skipDeserialization" is supported.
@@ -130,18 +127,11 @@ Option WithSetHeaders(std::map<std::string, std::string> headers);
 // ---- The root -------------------------------------------------------------------------------
 
 class Vorn;
-// Service objects of the API tags (src/sdk/services/service.h).
-namespace services {
-class Service;
-}  // namespace services
 using SDKOption = std::function<void(Vorn&)>;
 
 class Vorn {
  public:
   std::string SDKVersion;
-  // The service object of an API tag (operations::kAgentsService, ...): a view of this root that must not
-  // outlive it.
-  services::Service Service(const utils::ServiceDesc& desc) const;
 
   const SDKConfiguration& sdkConfiguration() const { return sdkConfiguration_; }
   const Hooks& hooks() const { return *hooks_; }

@@ -181,15 +181,12 @@ constinit const TypeDesc DeleteAgentConnectorResponse =
                                                                                     "DeleteAgentConnectorResponse"sv);
 VORN_BODY_RESPONSE(ActivateAgentConnectorResponse, "AgentConnector", components::AgentConnector);
 
-constexpr std::string_view kService = "AgentConnectors"sv;
-
 constexpr ResponseContent kSetupContent[] = {{"application/json"sv, ContentKind::JSON, "WhatsAppWebhookSetup"sv}};
 constexpr SuccessStatus kSetupSuccess[] = {{200, kSetupContent, true}};
 
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
 
-constinit const OperationDesc kListAgentConnectors{.Method = "ListAgentConnectors"sv,
-                                                   .OperationID = "listAgentConnectors"sv,
+constinit const OperationDesc kListAgentConnectors{.OperationID = "listAgentConnectors"sv,
                                                    .HTTPMethod = "GET"sv,
                                                    .PathTemplate = "/api/v1/agents/{id}/connectors"sv,
                                                    .RequestType = &ListAgentConnectorsRequest,
@@ -197,7 +194,6 @@ constinit const OperationDesc kListAgentConnectors{.Method = "ListAgentConnector
                                                    .Success = utils::JSONAnswer<"AgentConnectorList">,
                                                    .Errors = utils::Errors<kEnvelope, 401, 403, 404>};
 constinit const OperationDesc kCreateAgentConnector{
-    .Method = "CreateAgentConnector"sv,
     .OperationID = "createAgentConnector"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{id}/connectors"sv,
@@ -207,7 +203,6 @@ constinit const OperationDesc kCreateAgentConnector{
     .Success = utils::JSONAnswer<"AgentConnector", 201>,
     .Errors = utils::Errors<kEnvelope, 400, 401, 403, 404, 409, 502, 503>};
 constinit const OperationDesc kSetupWhatsAppAppWebhook{
-    .Method = "SetupWhatsAppAppWebhook"sv,
     .OperationID = "setupWhatsAppAppWebhook"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{id}/connectors/whatsapp/setup"sv,
@@ -216,16 +211,14 @@ constinit const OperationDesc kSetupWhatsAppAppWebhook{
     .ResponseType = &SetupWhatsAppAppWebhookResponse,
     .Success = kSetupSuccess,
     .Errors = utils::Errors<kEnvelope, 400, 401, 403, 404, 503>};
-constinit const OperationDesc kGetAgentConnector{.Method = "GetAgentConnector"sv,
-                                                 .OperationID = "getAgentConnector"sv,
+constinit const OperationDesc kGetAgentConnector{.OperationID = "getAgentConnector"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/agents/{id}/connectors/{connectorId}"sv,
                                                  .RequestType = &GetAgentConnectorRequest,
                                                  .ResponseType = &GetAgentConnectorResponse,
                                                  .Success = utils::JSONAnswer<"AgentConnector">,
                                                  .Errors = utils::Errors<kEnvelope, 401, 403, 404>};
-constinit const OperationDesc kDeleteAgentConnector{.Method = "DeleteAgentConnector"sv,
-                                                    .OperationID = "deleteAgentConnector"sv,
+constinit const OperationDesc kDeleteAgentConnector{.OperationID = "deleteAgentConnector"sv,
                                                     .HTTPMethod = "DELETE"sv,
                                                     .PathTemplate = "/api/v1/agents/{id}/connectors/{connectorId}"sv,
                                                     .RequestType = &DeleteAgentConnectorRequest,
@@ -233,7 +226,6 @@ constinit const OperationDesc kDeleteAgentConnector{.Method = "DeleteAgentConnec
                                                     .Success = utils::JSONAnswer<"AgentConnectorDeleted">,
                                                     .Errors = utils::Errors<kEnvelope, 401, 403, 404, 502>};
 constinit const OperationDesc kActivateAgentConnector{
-    .Method = "ActivateAgentConnector"sv,
     .OperationID = "activateAgentConnector"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{id}/connectors/{connectorId}/activate"sv,
@@ -241,11 +233,4 @@ constinit const OperationDesc kActivateAgentConnector{
     .ResponseType = &ActivateAgentConnectorResponse,
     .Success = utils::JSONAnswer<"AgentConnector">,
     .Errors = utils::Errors<kEnvelope, 401, 403, 404, 409, 502, 503>};
-
-constexpr const OperationDesc* kAgentConnectorsOperations[] = {
-    &kListAgentConnectors, &kCreateAgentConnector, &kSetupWhatsAppAppWebhook,
-    &kGetAgentConnector,   &kDeleteAgentConnector, &kActivateAgentConnector,
-};
-
-constinit const utils::ServiceDesc kAgentConnectorsService{kService, kAgentConnectorsOperations};
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,6 @@
 // (a Telegram or a WhatsApp form, chosen by "provider") and the WhatsApp app webhook setup.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -51,15 +49,12 @@ extern const utils::TypeDesc ActivateAgentConnectorRequest;
 // "WhatsAppWebhookSetup" with Headers, "AgentConnectorDeleted").
 extern const utils::TypeDesc SetupWhatsAppAppWebhookResponse;
 
-// Operation rows of the AgentConnectors service.
+// Operation rows.
 extern const utils::OperationDesc kListAgentConnectors;
 extern const utils::OperationDesc kCreateAgentConnector;
 extern const utils::OperationDesc kSetupWhatsAppAppWebhook;
 extern const utils::OperationDesc kGetAgentConnector;
 extern const utils::OperationDesc kDeleteAgentConnector;
 extern const utils::OperationDesc kActivateAgentConnector;
-
-// The AgentConnectors service: its operations in the order it lists them.
-extern const utils::ServiceDesc kAgentConnectorsService;
 
 }  // namespace vorn::sdk::operations

@@ -65,23 +65,19 @@ constinit const TypeDesc DecideAgentRunMcpApprovalResponse =
     utils::BodyResponse<"AgentRunMcpApproval", components::AgentRunMcpApproval>(kPkg,
                                                                                 "DecideAgentRunMcpApprovalResponse"sv);
 
-constexpr std::string_view kService = "AgentRuns"sv;
-
 constexpr ResponseContent kEventsContent[] = {{"text/event-stream"sv, ContentKind::Text, "Res"sv}};
 constexpr SuccessStatus kEventsSuccess[] = {{200, kEventsContent}};
 
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
 
-constinit const OperationDesc kListAgentRuns{.Method = "ListAgentRuns"sv,
-                                             .OperationID = "listAgentRuns"sv,
+constinit const OperationDesc kListAgentRuns{.OperationID = "listAgentRuns"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/agents/{agent_id}/runs"sv,
                                              .RequestType = &ListAgentRunsRequest,
                                              .ResponseType = &ListAgentRunsResponse,
                                              .Success = utils::JSONAnswer<"AgentRunList">,
                                              .Errors = utils::Errors<kEnvelope, 401, 404>};
-constinit const OperationDesc kCreateAgentRun{.Method = "CreateAgentRun"sv,
-                                              .OperationID = "createAgentRun"sv,
+constinit const OperationDesc kCreateAgentRun{.OperationID = "createAgentRun"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/agents/{agent_id}/runs"sv,
                                               .RequestType = &CreateAgentRunRequest,
@@ -89,8 +85,7 @@ constinit const OperationDesc kCreateAgentRun{.Method = "CreateAgentRun"sv,
                                               .ResponseType = &CreateAgentRunResponse,
                                               .Success = utils::JSONAnswer<"AgentRun", 201>,
                                               .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
-constinit const OperationDesc kGetAgentRun{.Method = "GetAgentRun"sv,
-                                           .OperationID = "getAgentRun"sv,
+constinit const OperationDesc kGetAgentRun{.OperationID = "getAgentRun"sv,
                                            .HTTPMethod = "GET"sv,
                                            .PathTemplate = "/api/v1/agents/{agent_id}/runs/{run_id}"sv,
                                            .RequestType = &GetAgentRunRequest,
@@ -98,8 +93,7 @@ constinit const OperationDesc kGetAgentRun{.Method = "GetAgentRun"sv,
                                            .Success = utils::JSONAnswer<"AgentRun">,
                                            .Errors = utils::Errors<kEnvelope, 401, 404>};
 // The whole stream is read before the call returns, within the call's time limit.
-constinit const OperationDesc kStreamAgentRunEvents{.Method = "StreamAgentRunEvents"sv,
-                                                    .OperationID = "streamAgentRunEvents"sv,
+constinit const OperationDesc kStreamAgentRunEvents{.OperationID = "streamAgentRunEvents"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/agents/{agent_id}/runs/{run_id}/events"sv,
                                                     .RequestType = &StreamAgentRunEventsRequest,
@@ -107,8 +101,7 @@ constinit const OperationDesc kStreamAgentRunEvents{.Method = "StreamAgentRunEve
                                                     .ResponseType = &StreamAgentRunEventsResponse,
                                                     .Success = kEventsSuccess,
                                                     .Errors = utils::Errors<kEnvelope, 401, 404, 409, 502>};
-constinit const OperationDesc kWakeAgentRun{.Method = "WakeAgentRun"sv,
-                                            .OperationID = "wakeAgentRun"sv,
+constinit const OperationDesc kWakeAgentRun{.OperationID = "wakeAgentRun"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/agents/{agent_id}/runs/{run_id}/wake"sv,
                                             .RequestType = &WakeAgentRunRequest,
@@ -117,7 +110,6 @@ constinit const OperationDesc kWakeAgentRun{.Method = "WakeAgentRun"sv,
                                             .Success = utils::JSONAnswer<"AgentRunWake">,
                                             .Errors = utils::Errors<kEnvelope, 400, 401, 404, 409, 502>};
 constinit const OperationDesc kDecideAgentRunMcpApproval{
-    .Method = "DecideAgentRunMcpApproval"sv,
     .OperationID = "decideAgentRunMcpApproval"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{agent_id}/runs/{run_id}/mcp-approvals"sv,
@@ -126,11 +118,4 @@ constinit const OperationDesc kDecideAgentRunMcpApproval{
     .ResponseType = &DecideAgentRunMcpApprovalResponse,
     .Success = utils::JSONAnswer<"AgentRunMcpApproval", 201>,
     .Errors = utils::Errors<kEnvelope, 400, 401, 404, 409, 502>};
-
-constexpr const OperationDesc* kAgentRunsOperations[] = {
-    &kListAgentRuns,        &kCreateAgentRun, &kGetAgentRun,
-    &kStreamAgentRunEvents, &kWakeAgentRun,   &kDecideAgentRunMcpApproval,
-};
-
-constinit const utils::ServiceDesc kAgentRunsService{kService, kAgentRunsOperations};
 }  // namespace vorn::sdk::operations

@@ -1,8 +1,6 @@
 // Request and response records of the agent-run operations, and their operation rows.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -15,15 +13,12 @@ extern const utils::TypeDesc CreateAgentRunRequest;
 extern const utils::TypeDesc WakeAgentRunRequest;
 extern const utils::TypeDesc DecideAgentRunMcpApprovalRequest;
 
-// Operation rows of the AgentRuns service.
+// Operation rows.
 extern const utils::OperationDesc kListAgentRuns;
 extern const utils::OperationDesc kCreateAgentRun;
 extern const utils::OperationDesc kGetAgentRun;
 extern const utils::OperationDesc kStreamAgentRunEvents;
 extern const utils::OperationDesc kWakeAgentRun;
 extern const utils::OperationDesc kDecideAgentRunMcpApproval;
-
-// The AgentRuns service: its operations in the order it lists them.
-extern const utils::ServiceDesc kAgentRunsService;
 
 }  // namespace vorn::sdk::operations

@@ -1,5 +1,5 @@
-// The `agents` command group as data: one flag table and one command row per operation of the Agents
-// service; the generic group initialiser and run function do the rest.
+// The `agents` command group as data: one flag table and one command row per operation; the generic group initialiser
+// and run function do the rest.
 #include <string_view>
 
 #include "api/agents/model.h"

@@ -52,20 +52,16 @@ VORN_BODY_RESPONSE(GetAgentResponse, "Agent", components::Agent);
 VORN_BODY_RESPONSE(UpdateAgentResponse, "Agent", components::Agent);
 VORN_BODY_RESPONSE(DeleteAgentResponse, "Object", DeleteAgentResponseBody);
 
-constexpr std::string_view kService = "Agents"sv;
-
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
 
-constinit const OperationDesc kListAgents{.Method = "ListAgents"sv,
-                                          .OperationID = "listAgents"sv,
+constinit const OperationDesc kListAgents{.OperationID = "listAgents"sv,
                                           .HTTPMethod = "GET"sv,
                                           .PathTemplate = "/api/v1/agents"sv,
                                           .RequestType = &ListAgentsRequest,
                                           .ResponseType = &ListAgentsResponse,
                                           .Success = utils::JSONAnswer<"AgentList">,
                                           .Errors = utils::Errors<kEnvelope, 401>};
-constinit const OperationDesc kCreateAgent{.Method = "CreateAgent"sv,
-                                           .OperationID = "createAgent"sv,
+constinit const OperationDesc kCreateAgent{.OperationID = "createAgent"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/agents"sv,
                                            .RequestType = &CreateAgentRequest,
@@ -73,16 +69,14 @@ constinit const OperationDesc kCreateAgent{.Method = "CreateAgent"sv,
                                            .ResponseType = &CreateAgentResponse,
                                            .Success = utils::JSONAnswer<"Agent", 201>,
                                            .Errors = utils::Errors<kEnvelope, 400, 401>};
-constinit const OperationDesc kGetAgent{.Method = "GetAgent"sv,
-                                        .OperationID = "getAgent"sv,
+constinit const OperationDesc kGetAgent{.OperationID = "getAgent"sv,
                                         .HTTPMethod = "GET"sv,
                                         .PathTemplate = "/api/v1/agents/{agent_id}"sv,
                                         .RequestType = &GetAgentRequest,
                                         .ResponseType = &GetAgentResponse,
                                         .Success = utils::JSONAnswer<"Agent">,
                                         .Errors = utils::Errors<kEnvelope, 401, 404>};
-constinit const OperationDesc kUpdateAgent{.Method = "UpdateAgent"sv,
-                                           .OperationID = "updateAgent"sv,
+constinit const OperationDesc kUpdateAgent{.OperationID = "updateAgent"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/agents/{agent_id}"sv,
                                            .RequestType = &UpdateAgentRequest,
@@ -90,18 +84,11 @@ constinit const OperationDesc kUpdateAgent{.Method = "UpdateAgent"sv,
                                            .ResponseType = &UpdateAgentResponse,
                                            .Success = utils::JSONAnswer<"Agent">,
                                            .Errors = utils::Errors<kEnvelope, 400, 401, 404>};
-constinit const OperationDesc kDeleteAgent{.Method = "DeleteAgent"sv,
-                                           .OperationID = "deleteAgent"sv,
+constinit const OperationDesc kDeleteAgent{.OperationID = "deleteAgent"sv,
                                            .HTTPMethod = "DELETE"sv,
                                            .PathTemplate = "/api/v1/agents/{agent_id}"sv,
                                            .RequestType = &DeleteAgentRequest,
                                            .ResponseType = &DeleteAgentResponse,
                                            .Success = utils::JSONAnswer<"Object">,
                                            .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
-
-constexpr const OperationDesc* kAgentsOperations[] = {
-    &kListAgents, &kCreateAgent, &kGetAgent, &kUpdateAgent, &kDeleteAgent,
-};
-
-constinit const utils::ServiceDesc kAgentsService{kService, kAgentsOperations};
 }  // namespace vorn::sdk::operations

@@ -1,8 +1,6 @@
 // Request and response records of the saved-agent operations, and their operation rows.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -22,14 +20,11 @@ extern const utils::TypeDesc DeleteAgentRequest;
 extern const utils::TypeDesc ListAgentsResponse;
 extern const utils::TypeDesc DeleteAgentResponse;
 
-// Operation rows of the Agents service.
+// Operation rows.
 extern const utils::OperationDesc kListAgents;
 extern const utils::OperationDesc kCreateAgent;
 extern const utils::OperationDesc kGetAgent;
 extern const utils::OperationDesc kUpdateAgent;
 extern const utils::OperationDesc kDeleteAgent;
-
-// The Agents service: its operations in the order it lists them.
-extern const utils::ServiceDesc kAgentsService;
 
 }  // namespace vorn::sdk::operations

@@ -188,23 +188,19 @@ VORN_BODY_RESPONSE(DeleteAgentScheduleResponse, "Object", DeleteAgentScheduleRes
 VORN_BODY_RESPONSE(PauseAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
 VORN_BODY_RESPONSE(ResumeAgentScheduleResponse, "AgentSchedule", components::AgentSchedule);
 
-constexpr std::string_view kService = "AgentSchedules"sv;
-
 constexpr const TypeDesc* kEnvelope = &sdkerrors::ErrorEnvelope;
 
 constexpr std::string_view kCollectionPath = "/api/v1/agents/{agent_id}/schedules"sv;
 constexpr std::string_view kItemPath = "/api/v1/agents/{agent_id}/schedules/{schedule_id}"sv;
 
-constinit const OperationDesc kListAgentSchedules{.Method = "ListAgentSchedules"sv,
-                                                  .OperationID = "listAgentSchedules"sv,
+constinit const OperationDesc kListAgentSchedules{.OperationID = "listAgentSchedules"sv,
                                                   .HTTPMethod = "GET"sv,
                                                   .PathTemplate = kCollectionPath,
                                                   .RequestType = &ListAgentSchedulesRequest,
                                                   .ResponseType = &ListAgentSchedulesResponse,
                                                   .Success = utils::JSONAnswer<"AgentScheduleList">,
                                                   .Errors = utils::Errors<kEnvelope, 401, 404>};
-constinit const OperationDesc kCreateAgentSchedule{.Method = "CreateAgentSchedule"sv,
-                                                   .OperationID = "createAgentSchedule"sv,
+constinit const OperationDesc kCreateAgentSchedule{.OperationID = "createAgentSchedule"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kCollectionPath,
                                                    .RequestType = &CreateAgentScheduleRequest,
@@ -212,8 +208,7 @@ constinit const OperationDesc kCreateAgentSchedule{.Method = "CreateAgentSchedul
                                                    .ResponseType = &CreateAgentScheduleResponse,
                                                    .Success = utils::JSONAnswer<"AgentSchedule", 201>,
                                                    .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
-constinit const OperationDesc kGetAgentSchedule{.Method = "GetAgentSchedule"sv,
-                                                .OperationID = "getAgentSchedule"sv,
+constinit const OperationDesc kGetAgentSchedule{.OperationID = "getAgentSchedule"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = kItemPath,
                                                 .RequestType = &GetAgentScheduleRequest,
@@ -221,8 +216,7 @@ constinit const OperationDesc kGetAgentSchedule{.Method = "GetAgentSchedule"sv,
                                                 .Success = utils::JSONAnswer<"AgentSchedule">,
                                                 .Errors = utils::Errors<kEnvelope, 401, 404>};
 // An update is a POST to the schedule itself.
-constinit const OperationDesc kUpdateAgentSchedule{.Method = "UpdateAgentSchedule"sv,
-                                                   .OperationID = "updateAgentSchedule"sv,
+constinit const OperationDesc kUpdateAgentSchedule{.OperationID = "updateAgentSchedule"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kItemPath,
                                                    .RequestType = &UpdateAgentScheduleRequest,
@@ -230,8 +224,7 @@ constinit const OperationDesc kUpdateAgentSchedule{.Method = "UpdateAgentSchedul
                                                    .ResponseType = &UpdateAgentScheduleResponse,
                                                    .Success = utils::JSONAnswer<"AgentSchedule">,
                                                    .Errors = utils::Errors<kEnvelope, 400, 401, 404, 502>};
-constinit const OperationDesc kDeleteAgentSchedule{.Method = "DeleteAgentSchedule"sv,
-                                                   .OperationID = "deleteAgentSchedule"sv,
+constinit const OperationDesc kDeleteAgentSchedule{.OperationID = "deleteAgentSchedule"sv,
                                                    .HTTPMethod = "DELETE"sv,
                                                    .PathTemplate = kItemPath,
                                                    .RequestType = &DeleteAgentScheduleRequest,
@@ -240,7 +233,6 @@ constinit const OperationDesc kDeleteAgentSchedule{.Method = "DeleteAgentSchedul
                                                    .Errors = utils::Errors<kEnvelope, 401, 404>};
 // Pause and resume are POSTs without a body; the last path segment names the action.
 constinit const OperationDesc kPauseAgentSchedule{
-    .Method = "PauseAgentSchedule"sv,
     .OperationID = "pauseAgentSchedule"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{agent_id}/schedules/{schedule_id}/pause"sv,
@@ -249,7 +241,6 @@ constinit const OperationDesc kPauseAgentSchedule{
     .Success = utils::JSONAnswer<"AgentSchedule">,
     .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
 constinit const OperationDesc kResumeAgentSchedule{
-    .Method = "ResumeAgentSchedule"sv,
     .OperationID = "resumeAgentSchedule"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{agent_id}/schedules/{schedule_id}/resume"sv,
@@ -257,11 +248,4 @@ constinit const OperationDesc kResumeAgentSchedule{
     .ResponseType = &ResumeAgentScheduleResponse,
     .Success = utils::JSONAnswer<"AgentSchedule">,
     .Errors = utils::Errors<kEnvelope, 401, 404, 409>};
-
-constexpr const OperationDesc* kAgentSchedulesOperations[] = {
-    &kListAgentSchedules,  &kCreateAgentSchedule, &kGetAgentSchedule,    &kUpdateAgentSchedule,
-    &kDeleteAgentSchedule, &kPauseAgentSchedule,  &kResumeAgentSchedule,
-};
-
-constinit const utils::ServiceDesc kAgentSchedulesService{kService, kAgentSchedulesOperations};
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,6 @@
 // or cron) and the create and update bodies with their input unions.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -39,7 +37,7 @@ extern const utils::TypeDesc DeleteAgentScheduleResponseBody;
 // XOnBehalfOf}; UpdateAgentScheduleRequest {AgentID, ScheduleID, XOnBehalfOf, Body}.
 extern const utils::TypeDesc UpdateAgentScheduleRequest;
 
-// Operation rows of the AgentSchedules service.
+// Operation rows.
 extern const utils::OperationDesc kListAgentSchedules;
 extern const utils::OperationDesc kCreateAgentSchedule;
 extern const utils::OperationDesc kGetAgentSchedule;
@@ -47,8 +45,5 @@ extern const utils::OperationDesc kUpdateAgentSchedule;
 extern const utils::OperationDesc kDeleteAgentSchedule;
 extern const utils::OperationDesc kPauseAgentSchedule;
 extern const utils::OperationDesc kResumeAgentSchedule;
-
-// The AgentSchedules service: its operations in the order it lists them.
-extern const utils::ServiceDesc kAgentSchedulesService;
 
 }  // namespace vorn::sdk::operations

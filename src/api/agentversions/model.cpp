@@ -79,18 +79,14 @@ VORN_BODY_RESPONSE(ListAgentVersionsResponse, "AgentVersionList", components::Ag
 VORN_BODY_RESPONSE(GetAgentVersionResponse, "AgentVersion", components::AgentVersion);
 VORN_BODY_RESPONSE(RollbackAgentVersionResponse, "Agent", components::Agent);
 
-constexpr std::string_view kService = "AgentVersions"sv;
-
-constinit const OperationDesc kListAgentVersions{.Method = "ListAgentVersions"sv,
-                                                 .OperationID = "listAgentVersions"sv,
+constinit const OperationDesc kListAgentVersions{.OperationID = "listAgentVersions"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/agents/{agent_id}/versions"sv,
                                                  .RequestType = &ListAgentVersionsRequest,
                                                  .ResponseType = &ListAgentVersionsResponse,
                                                  .Success = utils::JSONAnswer<"AgentVersionList">,
                                                  .Errors = utils::Errors<&sdkerrors::ErrorEnvelope, 401, 404>};
-constinit const OperationDesc kGetAgentVersion{.Method = "GetAgentVersion"sv,
-                                               .OperationID = "getAgentVersion"sv,
+constinit const OperationDesc kGetAgentVersion{.OperationID = "getAgentVersion"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/agents/{agent_id}/versions/{version}"sv,
                                                .RequestType = &GetAgentVersionRequest,
@@ -98,7 +94,6 @@ constinit const OperationDesc kGetAgentVersion{.Method = "GetAgentVersion"sv,
                                                .Success = utils::JSONAnswer<"AgentVersion">,
                                                .Errors = utils::Errors<&sdkerrors::ErrorEnvelope, 401, 404>};
 constinit const OperationDesc kRollbackAgentVersion{
-    .Method = "RollbackAgentVersion"sv,
     .OperationID = "rollbackAgentVersion"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/agents/{agent_id}/versions/{version}/rollback"sv,
@@ -106,12 +101,4 @@ constinit const OperationDesc kRollbackAgentVersion{
     .ResponseType = &RollbackAgentVersionResponse,
     .Success = utils::JSONAnswer<"Agent">,
     .Errors = utils::Errors<&sdkerrors::ErrorEnvelope, 401, 404>};
-
-constexpr const OperationDesc* kAgentVersionsOperations[] = {
-    &kListAgentVersions,
-    &kGetAgentVersion,
-    &kRollbackAgentVersion,
-};
-
-constinit const utils::ServiceDesc kAgentVersionsService{kService, kAgentVersionsOperations};
 }  // namespace vorn::sdk::operations

@@ -2,8 +2,6 @@
 // Schema types of an agent's configuration history: one version and a page of versions.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -26,12 +24,9 @@ extern const utils::TypeDesc RollbackAgentVersionRequest;
 // Response records: HTTPMeta and one result field ("AgentVersionList", "AgentVersion", "Agent").
 extern const utils::TypeDesc RollbackAgentVersionResponse;
 
-// Operation rows of the AgentVersions service.
+// Operation rows.
 extern const utils::OperationDesc kListAgentVersions;
 extern const utils::OperationDesc kGetAgentVersion;
 extern const utils::OperationDesc kRollbackAgentVersion;
-
-// The AgentVersions service: its operations in the order it lists them.
-extern const utils::ServiceDesc kAgentVersionsService;
 
 }  // namespace vorn::sdk::operations

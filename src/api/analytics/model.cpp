@@ -128,8 +128,7 @@ VORN_BODY_RESPONSE(AnalyticsQueryResponse, "AnalyticsQueryResponse", components:
 
 }  // namespace
 
-constinit const OperationDesc kAnalyticsCapture{.Method = "Capture"sv,
-                                                .OperationID = "analytics_capture"sv,
+constinit const OperationDesc kAnalyticsCapture{.OperationID = "analytics_capture"sv,
                                                 .HTTPMethod = "POST"sv,
                                                 .PathTemplate = "/api/v1/analytics/capture"sv,
                                                 .RequestType = &components::AnalyticsCaptureRequest,
@@ -140,8 +139,7 @@ constinit const OperationDesc kAnalyticsCapture{.Method = "Capture"sv,
                                                 .ResponseType = &AnalyticsCaptureResponse,
                                                 .Success = utils::JSONAnswer<"AnalyticsCaptureResponse", 202>,
                                                 .Errors = sdkerrors::kAnalyticsErrors};
-constinit const OperationDesc kAnalyticsQuery{.Method = "Query"sv,
-                                              .OperationID = "analytics_query"sv,
+constinit const OperationDesc kAnalyticsQuery{.OperationID = "analytics_query"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/analytics/projects/{id}/query"sv,
                                               .RequestType = &AnalyticsQueryRequest,
@@ -149,11 +147,4 @@ constinit const OperationDesc kAnalyticsQuery{.Method = "Query"sv,
                                               .ResponseType = &AnalyticsQueryResponse,
                                               .Success = utils::JSONAnswer<"AnalyticsQueryResponse">,
                                               .Errors = sdkerrors::kAnalyticsErrors};
-
-namespace {
-constexpr const OperationDesc* kAnalyticsOperations[] = {&kAnalyticsCapture, &kAnalyticsQuery};
-}  // namespace
-
-constinit const utils::ServiceDesc kAnalyticsService{"Analytics"sv, kAnalyticsOperations};
-
 }  // namespace vorn::sdk::operations

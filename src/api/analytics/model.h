@@ -1,8 +1,6 @@
-// Records of event capture and analytics queries and their operation rows (service Analytics; its projects and
-// capture keys are services of their own).
+// Records of event capture and analytics queries and their operation rows (its projects and capture keys have folders
+// of their own).
 #pragma once
-
-#include <span>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -15,7 +13,5 @@ namespace vorn::sdk::operations {
 extern const utils::OperationDesc kAnalyticsCapture;
 // A query {ID, Body}: the body's limit is always written (100 when unset); filter values are three-state.
 extern const utils::OperationDesc kAnalyticsQuery;
-
-extern const utils::ServiceDesc kAnalyticsService;
 
 }  // namespace vorn::sdk::operations

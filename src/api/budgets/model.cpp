@@ -266,11 +266,9 @@ VORN_BODY_RESPONSE(SetCurrencyResponse, "Object", SetCurrencyResponseBody);
 namespace {
 
 // Every budget operation answers 200 with a JSON body into Object and declares no error body.
-consteval OperationDesc Budget(std::string_view method, std::string_view id, std::string_view verb,
-                               std::string_view path, const TypeDesc* request, const TypeDesc& response,
-                               const BodyDesc* body = nullptr) {
-  return OperationDesc{.Method = method,
-                       .OperationID = id,
+consteval OperationDesc Budget(std::string_view id, std::string_view verb, std::string_view path,
+                               const TypeDesc* request, const TypeDesc& response, const BodyDesc* body = nullptr) {
+  return OperationDesc{.OperationID = id,
                        .HTTPMethod = verb,
                        .PathTemplate = path,
                        .RequestType = request,
@@ -284,94 +282,49 @@ constexpr const BodyDesc* kBody = &utils::kJSONBodyField;
 }  // namespace
 
 // clang-format off
-constinit const OperationDesc kListBudgets = Budget("List"sv, "listBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets"sv, nullptr, ListBudgetsResponse);
+constinit const OperationDesc kListBudgets = Budget("listBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets"sv, nullptr, ListBudgetsResponse);
 
-constinit const OperationDesc kGetOrgBudgets = Budget("GetOrg"sv, "getOrgBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/org"sv, &GetOrgBudgetsRequest, GetOrgBudgetsResponse);
-constinit const OperationDesc kSetOrgBudget = Budget("SetOrg"sv, "setOrgBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/org"sv, &SetOrgBudgetRequest, SetOrgBudgetResponse, kBody);
-constinit const OperationDesc kDeleteOrgBudget = Budget("DeleteOrg"sv, "deleteOrgBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/org"sv, &DeleteOrgBudgetRequest, DeleteOrgBudgetResponse);
-constinit const OperationDesc kListOrgBudgetEvents = Budget("OrgEvents"sv, "listOrgBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/org/events"sv, &ListOrgBudgetEventsRequest, ListOrgBudgetEventsResponse);
+constinit const OperationDesc kGetOrgBudgets = Budget("getOrgBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/org"sv, &GetOrgBudgetsRequest, GetOrgBudgetsResponse);
+constinit const OperationDesc kSetOrgBudget = Budget("setOrgBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/org"sv, &SetOrgBudgetRequest, SetOrgBudgetResponse, kBody);
+constinit const OperationDesc kDeleteOrgBudget = Budget("deleteOrgBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/org"sv, &DeleteOrgBudgetRequest, DeleteOrgBudgetResponse);
+constinit const OperationDesc kListOrgBudgetEvents = Budget("listOrgBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/org/events"sv, &ListOrgBudgetEventsRequest, ListOrgBudgetEventsResponse);
 
-constinit const OperationDesc kGetAPIKeyBudgets = Budget("GetAPIKey"sv, "getApiKeyBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/apikey/{apiKeyId}"sv, &GetAPIKeyBudgetsRequest, GetAPIKeyBudgetsResponse);
-constinit const OperationDesc kSetAPIKeyBudget = Budget("SetAPIKey"sv, "setApiKeyBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/apikey/{apiKeyId}"sv, &SetAPIKeyBudgetRequest, SetAPIKeyBudgetResponse, kBody);
-constinit const OperationDesc kDeleteAPIKeyBudget = Budget("DeleteAPIKey"sv, "deleteApiKeyBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/apikey/{apiKeyId}"sv, &DeleteAPIKeyBudgetRequest, DeleteAPIKeyBudgetResponse);
-constinit const OperationDesc kListAPIKeyBudgetEvents = Budget("APIKeyEvents"sv, "listApiKeyBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/apikey/{apiKeyId}/events"sv, &ListAPIKeyBudgetEventsRequest, ListAPIKeyBudgetEventsResponse);
+constinit const OperationDesc kGetAPIKeyBudgets = Budget("getApiKeyBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/apikey/{apiKeyId}"sv, &GetAPIKeyBudgetsRequest, GetAPIKeyBudgetsResponse);
+constinit const OperationDesc kSetAPIKeyBudget = Budget("setApiKeyBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/apikey/{apiKeyId}"sv, &SetAPIKeyBudgetRequest, SetAPIKeyBudgetResponse, kBody);
+constinit const OperationDesc kDeleteAPIKeyBudget = Budget("deleteApiKeyBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/apikey/{apiKeyId}"sv, &DeleteAPIKeyBudgetRequest, DeleteAPIKeyBudgetResponse);
+constinit const OperationDesc kListAPIKeyBudgetEvents = Budget("listApiKeyBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/apikey/{apiKeyId}/events"sv, &ListAPIKeyBudgetEventsRequest, ListAPIKeyBudgetEventsResponse);
 
-constinit const OperationDesc kGetUserBudgets = Budget("GetUser"sv, "getUserBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/user/{id}"sv, &GetUserBudgetsRequest, GetUserBudgetsResponse);
-constinit const OperationDesc kSetUserBudget = Budget("SetUser"sv, "setUserBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/user/{id}"sv, &SetUserBudgetRequest, SetUserBudgetResponse, kBody);
-constinit const OperationDesc kDeleteUserBudget = Budget("DeleteUser"sv, "deleteUserBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/user/{id}"sv, &DeleteUserBudgetRequest, DeleteUserBudgetResponse);
-constinit const OperationDesc kListUserBudgetEvents = Budget("UserEvents"sv, "listUserBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/user/{id}/events"sv, &ListUserBudgetEventsRequest, ListUserBudgetEventsResponse);
+constinit const OperationDesc kGetUserBudgets = Budget("getUserBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/user/{id}"sv, &GetUserBudgetsRequest, GetUserBudgetsResponse);
+constinit const OperationDesc kSetUserBudget = Budget("setUserBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/user/{id}"sv, &SetUserBudgetRequest, SetUserBudgetResponse, kBody);
+constinit const OperationDesc kDeleteUserBudget = Budget("deleteUserBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/user/{id}"sv, &DeleteUserBudgetRequest, DeleteUserBudgetResponse);
+constinit const OperationDesc kListUserBudgetEvents = Budget("listUserBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/user/{id}/events"sv, &ListUserBudgetEventsRequest, ListUserBudgetEventsResponse);
 
-constinit const OperationDesc kGetTeamBudgets = Budget("GetTeam"sv, "getTeamBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/team/{id}"sv, &GetTeamBudgetsRequest, GetTeamBudgetsResponse);
-constinit const OperationDesc kSetTeamBudget = Budget("SetTeam"sv, "setTeamBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/team/{id}"sv, &SetTeamBudgetRequest, SetTeamBudgetResponse, kBody);
-constinit const OperationDesc kDeleteTeamBudget = Budget("DeleteTeam"sv, "deleteTeamBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/team/{id}"sv, &DeleteTeamBudgetRequest, DeleteTeamBudgetResponse);
-constinit const OperationDesc kListTeamBudgetEvents = Budget("TeamEvents"sv, "listTeamBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/team/{id}/events"sv, &ListTeamBudgetEventsRequest, ListTeamBudgetEventsResponse);
+constinit const OperationDesc kGetTeamBudgets = Budget("getTeamBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/team/{id}"sv, &GetTeamBudgetsRequest, GetTeamBudgetsResponse);
+constinit const OperationDesc kSetTeamBudget = Budget("setTeamBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/team/{id}"sv, &SetTeamBudgetRequest, SetTeamBudgetResponse, kBody);
+constinit const OperationDesc kDeleteTeamBudget = Budget("deleteTeamBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/team/{id}"sv, &DeleteTeamBudgetRequest, DeleteTeamBudgetResponse);
+constinit const OperationDesc kListTeamBudgetEvents = Budget("listTeamBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/team/{id}/events"sv, &ListTeamBudgetEventsRequest, ListTeamBudgetEventsResponse);
 
-constinit const OperationDesc kGetExternalUserBudgets = Budget("GetExternalUser"sv, "getExternalUserBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/external-user/{id}"sv, &GetExternalUserBudgetsRequest, GetExternalUserBudgetsResponse);
-constinit const OperationDesc kSetExternalUserBudget = Budget("SetExternalUser"sv, "setExternalUserBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/external-user/{id}"sv, &SetExternalUserBudgetRequest, SetExternalUserBudgetResponse, kBody);
-constinit const OperationDesc kDeleteExternalUserBudget = Budget("DeleteExternalUser"sv, "deleteExternalUserBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/external-user/{id}"sv, &DeleteExternalUserBudgetRequest, DeleteExternalUserBudgetResponse);
-constinit const OperationDesc kListExternalUserBudgetEvents = Budget("ExternalUserEvents"sv, "listExternalUserBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/external-user/{id}/events"sv, &ListExternalUserBudgetEventsRequest, ListExternalUserBudgetEventsResponse);
+constinit const OperationDesc kGetExternalUserBudgets = Budget("getExternalUserBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/external-user/{id}"sv, &GetExternalUserBudgetsRequest, GetExternalUserBudgetsResponse);
+constinit const OperationDesc kSetExternalUserBudget = Budget("setExternalUserBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/external-user/{id}"sv, &SetExternalUserBudgetRequest, SetExternalUserBudgetResponse, kBody);
+constinit const OperationDesc kDeleteExternalUserBudget = Budget("deleteExternalUserBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/external-user/{id}"sv, &DeleteExternalUserBudgetRequest, DeleteExternalUserBudgetResponse);
+constinit const OperationDesc kListExternalUserBudgetEvents = Budget("listExternalUserBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/external-user/{id}/events"sv, &ListExternalUserBudgetEventsRequest, ListExternalUserBudgetEventsResponse);
 
-constinit const OperationDesc kGetUserDefaultBudgets = Budget("GetUserDefault"sv, "getUserDefaultBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/user-default"sv, &GetUserDefaultBudgetsRequest, GetUserDefaultBudgetsResponse);
-constinit const OperationDesc kSetUserDefaultBudget = Budget("SetUserDefault"sv, "setUserDefaultBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/user-default"sv, &SetUserDefaultBudgetRequest, SetUserDefaultBudgetResponse, kBody);
-constinit const OperationDesc kDeleteUserDefaultBudget = Budget("DeleteUserDefault"sv, "deleteUserDefaultBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/user-default"sv, &DeleteUserDefaultBudgetRequest, DeleteUserDefaultBudgetResponse);
-constinit const OperationDesc kListUserDefaultBudgetEvents = Budget("UserDefaultEvents"sv, "listUserDefaultBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/user-default/events"sv, &ListUserDefaultBudgetEventsRequest, ListUserDefaultBudgetEventsResponse);
+constinit const OperationDesc kGetUserDefaultBudgets = Budget("getUserDefaultBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/user-default"sv, &GetUserDefaultBudgetsRequest, GetUserDefaultBudgetsResponse);
+constinit const OperationDesc kSetUserDefaultBudget = Budget("setUserDefaultBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/user-default"sv, &SetUserDefaultBudgetRequest, SetUserDefaultBudgetResponse, kBody);
+constinit const OperationDesc kDeleteUserDefaultBudget = Budget("deleteUserDefaultBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/user-default"sv, &DeleteUserDefaultBudgetRequest, DeleteUserDefaultBudgetResponse);
+constinit const OperationDesc kListUserDefaultBudgetEvents = Budget("listUserDefaultBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/user-default/events"sv, &ListUserDefaultBudgetEventsRequest, ListUserDefaultBudgetEventsResponse);
 
-constinit const OperationDesc kGetTeamDefaultBudgets = Budget("GetTeamDefault"sv, "getTeamDefaultBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/team-default"sv, &GetTeamDefaultBudgetsRequest, GetTeamDefaultBudgetsResponse);
-constinit const OperationDesc kSetTeamDefaultBudget = Budget("SetTeamDefault"sv, "setTeamDefaultBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/team-default"sv, &SetTeamDefaultBudgetRequest, SetTeamDefaultBudgetResponse, kBody);
-constinit const OperationDesc kDeleteTeamDefaultBudget = Budget("DeleteTeamDefault"sv, "deleteTeamDefaultBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/team-default"sv, &DeleteTeamDefaultBudgetRequest, DeleteTeamDefaultBudgetResponse);
-constinit const OperationDesc kListTeamDefaultBudgetEvents = Budget("TeamDefaultEvents"sv, "listTeamDefaultBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/team-default/events"sv, &ListTeamDefaultBudgetEventsRequest, ListTeamDefaultBudgetEventsResponse);
+constinit const OperationDesc kGetTeamDefaultBudgets = Budget("getTeamDefaultBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/team-default"sv, &GetTeamDefaultBudgetsRequest, GetTeamDefaultBudgetsResponse);
+constinit const OperationDesc kSetTeamDefaultBudget = Budget("setTeamDefaultBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/team-default"sv, &SetTeamDefaultBudgetRequest, SetTeamDefaultBudgetResponse, kBody);
+constinit const OperationDesc kDeleteTeamDefaultBudget = Budget("deleteTeamDefaultBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/team-default"sv, &DeleteTeamDefaultBudgetRequest, DeleteTeamDefaultBudgetResponse);
+constinit const OperationDesc kListTeamDefaultBudgetEvents = Budget("listTeamDefaultBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/team-default/events"sv, &ListTeamDefaultBudgetEventsRequest, ListTeamDefaultBudgetEventsResponse);
 
-constinit const OperationDesc kGetExternalUserDefaultBudgets = Budget("GetExternalUserDefault"sv, "getExternalUserDefaultBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/external-user-default"sv, &GetExternalUserDefaultBudgetsRequest, GetExternalUserDefaultBudgetsResponse);
-constinit const OperationDesc kSetExternalUserDefaultBudget = Budget("SetExternalUserDefault"sv, "setExternalUserDefaultBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/external-user-default"sv, &SetExternalUserDefaultBudgetRequest, SetExternalUserDefaultBudgetResponse, kBody);
-constinit const OperationDesc kDeleteExternalUserDefaultBudget = Budget("DeleteExternalUserDefault"sv, "deleteExternalUserDefaultBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/external-user-default"sv, &DeleteExternalUserDefaultBudgetRequest, DeleteExternalUserDefaultBudgetResponse);
-constinit const OperationDesc kListExternalUserDefaultBudgetEvents = Budget("ExternalUserDefaultEvents"sv, "listExternalUserDefaultBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/external-user-default/events"sv, &ListExternalUserDefaultBudgetEventsRequest, ListExternalUserDefaultBudgetEventsResponse);
+constinit const OperationDesc kGetExternalUserDefaultBudgets = Budget("getExternalUserDefaultBudgets"sv, "GET"sv, "/api/v1/budgeting/budgets/external-user-default"sv, &GetExternalUserDefaultBudgetsRequest, GetExternalUserDefaultBudgetsResponse);
+constinit const OperationDesc kSetExternalUserDefaultBudget = Budget("setExternalUserDefaultBudget"sv, "PUT"sv, "/api/v1/budgeting/budgets/external-user-default"sv, &SetExternalUserDefaultBudgetRequest, SetExternalUserDefaultBudgetResponse, kBody);
+constinit const OperationDesc kDeleteExternalUserDefaultBudget = Budget("deleteExternalUserDefaultBudget"sv, "DELETE"sv, "/api/v1/budgeting/budgets/external-user-default"sv, &DeleteExternalUserDefaultBudgetRequest, DeleteExternalUserDefaultBudgetResponse);
+constinit const OperationDesc kListExternalUserDefaultBudgetEvents = Budget("listExternalUserDefaultBudgetEvents"sv, "GET"sv, "/api/v1/budgeting/budgets/external-user-default/events"sv, &ListExternalUserDefaultBudgetEventsRequest, ListExternalUserDefaultBudgetEventsResponse);
 
-constinit const OperationDesc kGetCurrency = Budget("GetCurrency"sv, "getCurrency"sv, "GET"sv, "/api/v1/budgeting/settings/currency"sv, nullptr, GetCurrencyResponse);
-constinit const OperationDesc kSetCurrency = Budget("SetCurrency"sv, "setCurrency"sv, "PUT"sv, "/api/v1/budgeting/settings/currency"sv, &SetCurrencyRequest, SetCurrencyResponse, &utils::kJSONWholeRequest);
+constinit const OperationDesc kGetCurrency = Budget("getCurrency"sv, "GET"sv, "/api/v1/budgeting/settings/currency"sv, nullptr, GetCurrencyResponse);
+constinit const OperationDesc kSetCurrency = Budget("setCurrency"sv, "PUT"sv, "/api/v1/budgeting/settings/currency"sv, &SetCurrencyRequest, SetCurrencyResponse, &utils::kJSONWholeRequest);
 // clang-format on
-
-namespace {
-
-constexpr const OperationDesc* kBudgetsOperations[] = {
-    &kListBudgets,
-    &kGetOrgBudgets,
-    &kSetOrgBudget,
-    &kDeleteOrgBudget,
-    &kListOrgBudgetEvents,
-    &kGetAPIKeyBudgets,
-    &kSetAPIKeyBudget,
-    &kDeleteAPIKeyBudget,
-    &kListAPIKeyBudgetEvents,
-    &kGetUserBudgets,
-    &kSetUserBudget,
-    &kDeleteUserBudget,
-    &kListUserBudgetEvents,
-    &kGetTeamBudgets,
-    &kSetTeamBudget,
-    &kDeleteTeamBudget,
-    &kListTeamBudgetEvents,
-    &kGetExternalUserBudgets,
-    &kSetExternalUserBudget,
-    &kDeleteExternalUserBudget,
-    &kListExternalUserBudgetEvents,
-    &kGetUserDefaultBudgets,
-    &kSetUserDefaultBudget,
-    &kDeleteUserDefaultBudget,
-    &kListUserDefaultBudgetEvents,
-    &kGetTeamDefaultBudgets,
-    &kSetTeamDefaultBudget,
-    &kDeleteTeamDefaultBudget,
-    &kListTeamDefaultBudgetEvents,
-    &kGetExternalUserDefaultBudgets,
-    &kSetExternalUserDefaultBudget,
-    &kDeleteExternalUserDefaultBudget,
-    &kListExternalUserDefaultBudgetEvents,
-    &kGetCurrency,
-    &kSetCurrency,
-};
-
-}  // namespace
-
-constinit const utils::ServiceDesc kBudgetsService{"Budgets"sv, kBudgetsOperations};
-
 }  // namespace vorn::sdk::operations

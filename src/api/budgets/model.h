@@ -4,8 +4,6 @@
 // display currency.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -31,7 +29,7 @@ extern const utils::TypeDesc DeleteOrgBudgetResponseBody;
 extern const utils::TypeDesc ListOrgBudgetEventsResponseBody;
 extern const utils::TypeDesc GetCurrencyResponseBody;
 
-// Operation rows of the Budgets service, in the order the service lists them.
+// Operation rows.
 extern const utils::OperationDesc kListBudgets;
 extern const utils::OperationDesc kGetOrgBudgets;
 extern const utils::OperationDesc kSetOrgBudget;
@@ -67,8 +65,5 @@ extern const utils::OperationDesc kDeleteExternalUserDefaultBudget;
 extern const utils::OperationDesc kListExternalUserDefaultBudgetEvents;
 extern const utils::OperationDesc kGetCurrency;
 extern const utils::OperationDesc kSetCurrency;
-
-// The Budgets service (the root's Budgets).
-extern const utils::ServiceDesc kBudgetsService;
 
 }  // namespace vorn::sdk::operations

@@ -227,8 +227,6 @@ VORN_RECORD(ListComputeOffersResponse);
 VORN_RECORD(ListComputeProvidersResponse);
 VORN_RECORD(CreateComputeQuoteResponse);
 
-constexpr std::string_view kService = "ComputeCatalog"sv;
-
 constexpr ResponseContent kAcceleratorListContent[] = {
     {"application/json"sv, ContentKind::JSON, "ComputeAcceleratorList"sv}};
 constexpr ResponseContent kProviderHealthListContent[] = {
@@ -239,40 +237,35 @@ constexpr SuccessStatus kProviderHealthListSuccess[] = {{200, kProviderHealthLis
 // Any status that is neither a success nor 4XX/5XX carries the compute error envelope.
 constexpr ResponseContent kEnvelope{"application/json"sv, ContentKind::JSON, "ComputeErrorEnvelope"sv};
 
-constinit const OperationDesc kListAccelerators{.Method = "ListAccelerators"sv,
-                                                .OperationID = "listAccelerators"sv,
+constinit const OperationDesc kListAccelerators{.OperationID = "listAccelerators"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = "/api/v1/compute/catalog/accelerators"sv,
                                                 .RequestType = &ListAcceleratorsRequest,
                                                 .ResponseType = &ListAcceleratorsResponse,
                                                 .Success = kAcceleratorListSuccess,
                                                 .Default = &kEnvelope};
-constinit const OperationDesc kGetAccelerator{.Method = "GetAccelerator"sv,
-                                              .OperationID = "getAccelerator"sv,
+constinit const OperationDesc kGetAccelerator{.OperationID = "getAccelerator"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = "/api/v1/compute/catalog/accelerators/{name}"sv,
                                               .RequestType = &GetAcceleratorRequest,
                                               .ResponseType = &GetAcceleratorResponse,
                                               .Success = utils::JSONAnswer<"ComputeAccelerator">,
                                               .Default = &kEnvelope};
-constinit const OperationDesc kListComputeOffers{.Method = "ListComputeOffers"sv,
-                                                 .OperationID = "listComputeOffers"sv,
+constinit const OperationDesc kListComputeOffers{.OperationID = "listComputeOffers"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/compute/catalog/offers"sv,
                                                  .RequestType = &ListComputeOffersRequest,
                                                  .ResponseType = &ListComputeOffersResponse,
                                                  .Success = utils::JSONAnswer<"ComputeOfferList">,
                                                  .Default = &kEnvelope};
-constinit const OperationDesc kListComputeProviders{.Method = "ListComputeProviders"sv,
-                                                    .OperationID = "listComputeProviders"sv,
+constinit const OperationDesc kListComputeProviders{.OperationID = "listComputeProviders"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/compute/catalog/providers"sv,
                                                     .RequestType = &ListComputeProvidersRequest,
                                                     .ResponseType = &ListComputeProvidersResponse,
                                                     .Success = kProviderHealthListSuccess,
                                                     .Default = &kEnvelope};
-constinit const OperationDesc kCreateComputeQuote{.Method = "CreateComputeQuote"sv,
-                                                  .OperationID = "createComputeQuote"sv,
+constinit const OperationDesc kCreateComputeQuote{.OperationID = "createComputeQuote"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/compute/catalog/quotes"sv,
                                                   .RequestType = &components::ComputeQuoteRequest,
@@ -280,10 +273,4 @@ constinit const OperationDesc kCreateComputeQuote{.Method = "CreateComputeQuote"
                                                   .ResponseType = &CreateComputeQuoteResponse,
                                                   .Success = utils::JSONAnswer<"ComputeQuote">,
                                                   .Default = &kEnvelope};
-
-constexpr const OperationDesc* kComputeCatalogOperations[] = {
-    &kListAccelerators, &kGetAccelerator, &kListComputeOffers, &kListComputeProviders, &kCreateComputeQuote,
-};
-
-constinit const utils::ServiceDesc kComputeCatalogService{kService, kComputeCatalogOperations};
 }  // namespace vorn::sdk::operations

@@ -4,8 +4,6 @@
 // quotes and the quote request, with their pages.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -27,14 +25,11 @@ namespace vorn::sdk::operations {
 extern const utils::TypeDesc Vendor;        // "nvidia", "amd"
 extern const utils::TypeDesc Interconnect;  // "pcie", "nvlink", "infinity_fabric"
 
-// Operation rows of the ComputeCatalog service.
+// Operation rows.
 extern const utils::OperationDesc kListAccelerators;
 extern const utils::OperationDesc kGetAccelerator;
 extern const utils::OperationDesc kListComputeOffers;
 extern const utils::OperationDesc kListComputeProviders;
 extern const utils::OperationDesc kCreateComputeQuote;
-
-// The ComputeCatalog service: its operations in the order it lists them.
-extern const utils::ServiceDesc kComputeCatalogService;
 
 }  // namespace vorn::sdk::operations

@@ -67,21 +67,17 @@ constinit const TypeDesc ListJobLogsResponse =
     utils::Record(kPkg, "ListJobLogsResponse"sv, compute::kLogListResponseFields);
 VORN_COMPUTE_RESPONSE(TerminateJobResponse, "ComputeJob", components::ComputeJob);
 
-constexpr std::string_view kService = "ComputeJobs"sv;
-
 constexpr ResponseContent kJobContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeJob"sv}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kJobContent}, {201, kJobContent}};
 
-constinit const OperationDesc kListJobs{.Method = "ListJobs"sv,
-                                        .OperationID = "listJobs"sv,
+constinit const OperationDesc kListJobs{.OperationID = "listJobs"sv,
                                         .HTTPMethod = "GET"sv,
                                         .PathTemplate = "/api/v1/compute/jobs"sv,
                                         .RequestType = &ListJobsRequest,
                                         .ResponseType = &ListJobsResponse,
                                         .Success = utils::JSONAnswer<"ComputeJobList">,
                                         .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kCreateJob{.Method = "CreateJob"sv,
-                                         .OperationID = "createJob"sv,
+constinit const OperationDesc kCreateJob{.OperationID = "createJob"sv,
                                          .HTTPMethod = "POST"sv,
                                          .PathTemplate = "/api/v1/compute/jobs"sv,
                                          .RequestType = &CreateJobRequest,
@@ -89,50 +85,39 @@ constinit const OperationDesc kCreateJob{.Method = "CreateJob"sv,
                                          .ResponseType = &CreateJobResponse,
                                          .Success = kCreateSuccess,
                                          .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kGetJob{.Method = "GetJob"sv,
-                                      .OperationID = "getJob"sv,
+constinit const OperationDesc kGetJob{.OperationID = "getJob"sv,
                                       .HTTPMethod = "GET"sv,
                                       .PathTemplate = "/api/v1/compute/jobs/{id}"sv,
                                       .RequestType = &GetJobRequest,
                                       .ResponseType = &GetJobResponse,
                                       .Success = utils::JSONAnswer<"ComputeJob">,
                                       .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kListJobEvents{.Method = "ListJobEvents"sv,
-                                             .OperationID = "listJobEvents"sv,
+constinit const OperationDesc kListJobEvents{.OperationID = "listJobEvents"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/compute/jobs/{id}/events"sv,
                                              .RequestType = &ListJobEventsRequest,
                                              .ResponseType = &ListJobEventsResponse,
                                              .Success = utils::JSONAnswer<"ComputeEventList">,
                                              .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kListJobInstances{.Method = "ListJobInstances"sv,
-                                                .OperationID = "listJobInstances"sv,
+constinit const OperationDesc kListJobInstances{.OperationID = "listJobInstances"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = "/api/v1/compute/jobs/{id}/instances"sv,
                                                 .RequestType = &ListJobInstancesRequest,
                                                 .ResponseType = &ListJobInstancesResponse,
                                                 .Success = utils::JSONAnswer<"ComputeInstanceList">,
                                                 .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kListJobLogs{.Method = "ListJobLogs"sv,
-                                           .OperationID = "listJobLogs"sv,
+constinit const OperationDesc kListJobLogs{.OperationID = "listJobLogs"sv,
                                            .HTTPMethod = "GET"sv,
                                            .PathTemplate = "/api/v1/compute/jobs/{id}/logs"sv,
                                            .RequestType = &ListJobLogsRequest,
                                            .ResponseType = &ListJobLogsResponse,
                                            .Success = utils::JSONAnswer<"ComputeLogList">,
                                            .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kTerminateJob{.Method = "TerminateJob"sv,
-                                            .OperationID = "terminateJob"sv,
+constinit const OperationDesc kTerminateJob{.OperationID = "terminateJob"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/compute/jobs/{id}/terminate"sv,
                                             .RequestType = &TerminateJobRequest,
                                             .ResponseType = &TerminateJobResponse,
                                             .Success = utils::JSONAnswer<"ComputeJob">,
                                             .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeJobsOperations[] = {
-    &kListJobs, &kCreateJob, &kGetJob, &kListJobEvents, &kListJobInstances, &kListJobLogs, &kTerminateJob,
-};
-
-constinit const utils::ServiceDesc kComputeJobsService{kService, kComputeJobsOperations};
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,6 @@
 // that creates one.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -12,7 +10,7 @@ namespace vorn::sdk::components {}  // namespace vorn::sdk::components
 
 namespace vorn::sdk::operations {
 
-// Operation rows of the ComputeJobs service.
+// Operation rows.
 extern const utils::OperationDesc kListJobs;
 extern const utils::OperationDesc kCreateJob;
 extern const utils::OperationDesc kGetJob;
@@ -20,8 +18,5 @@ extern const utils::OperationDesc kListJobEvents;
 extern const utils::OperationDesc kListJobInstances;
 extern const utils::OperationDesc kListJobLogs;
 extern const utils::OperationDesc kTerminateJob;
-
-// The ComputeJobs service: its operations in the order it lists them.
-extern const utils::ServiceDesc kComputeJobsService;
 
 }  // namespace vorn::sdk::operations

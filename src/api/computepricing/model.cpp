@@ -51,15 +51,13 @@ constinit const TypeDesc PutPricingResponse = utils::Record(kPkg, "PutPricingRes
 constexpr ResponseContent kPricingContent[] = {{"application/json"sv, ContentKind::JSON, "ComputePricing"sv}};
 constexpr SuccessStatus kPricingSuccess[] = {{200, kPricingContent, true}};
 
-constinit const OperationDesc kGetPricing{.Method = "GetPricing"sv,
-                                          .OperationID = "getPricing"sv,
+constinit const OperationDesc kGetPricing{.OperationID = "getPricing"sv,
                                           .HTTPMethod = "GET"sv,
                                           .PathTemplate = "/api/v1/compute/pricing"sv,
                                           .ResponseType = &GetPricingResponse,
                                           .Success = kPricingSuccess,
                                           .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kPutPricing{.Method = "PutPricing"sv,
-                                          .OperationID = "putPricing"sv,
+constinit const OperationDesc kPutPricing{.OperationID = "putPricing"sv,
                                           .HTTPMethod = "PUT"sv,
                                           .PathTemplate = "/api/v1/compute/pricing"sv,
                                           .RequestType = &PutPricingRequest,
@@ -67,9 +65,4 @@ constinit const OperationDesc kPutPricing{.Method = "PutPricing"sv,
                                           .ResponseType = &PutPricingResponse,
                                           .Success = kPricingSuccess,
                                           .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputePricingOperations[] = {&kGetPricing, &kPutPricing};
-
-constinit const utils::ServiceDesc kComputePricingService{"ComputePricing"sv, kComputePricingOperations};
-
 }  // namespace vorn::sdk::operations

@@ -55,16 +55,14 @@ VORN_COMPUTE_RESPONSE(GetComputeSecretResponse, "ComputeSecret", components::Com
 
 constexpr SuccessStatus kDeleteSuccess[] = {{204, {}}};
 
-constinit const OperationDesc kListComputeSecrets{.Method = "ListComputeSecrets"sv,
-                                                  .OperationID = "listComputeSecrets"sv,
+constinit const OperationDesc kListComputeSecrets{.OperationID = "listComputeSecrets"sv,
                                                   .HTTPMethod = "GET"sv,
                                                   .PathTemplate = "/api/v1/compute/secrets"sv,
                                                   .RequestType = &ListComputeSecretsRequest,
                                                   .ResponseType = &ListComputeSecretsResponse,
                                                   .Success = utils::JSONAnswer<"ComputeSecretList">,
                                                   .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kCreateComputeSecret{.Method = "CreateComputeSecret"sv,
-                                                   .OperationID = "createComputeSecret"sv,
+constinit const OperationDesc kCreateComputeSecret{.OperationID = "createComputeSecret"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = "/api/v1/compute/secrets"sv,
                                                    .RequestType = &components::ComputeSecretCreate,
@@ -72,26 +70,18 @@ constinit const OperationDesc kCreateComputeSecret{.Method = "CreateComputeSecre
                                                    .ResponseType = &CreateComputeSecretResponse,
                                                    .Success = utils::JSONAnswer<"ComputeSecret", 201>,
                                                    .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kDeleteComputeSecret{.Method = "DeleteComputeSecret"sv,
-                                                   .OperationID = "deleteComputeSecret"sv,
+constinit const OperationDesc kDeleteComputeSecret{.OperationID = "deleteComputeSecret"sv,
                                                    .HTTPMethod = "DELETE"sv,
                                                    .PathTemplate = "/api/v1/compute/secrets/{id}"sv,
                                                    .RequestType = &DeleteComputeSecretRequest,
                                                    .ResponseType = &DeleteComputeSecretResponse,
                                                    .Success = kDeleteSuccess,
                                                    .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kGetComputeSecret{.Method = "GetComputeSecret"sv,
-                                                .OperationID = "getComputeSecret"sv,
+constinit const OperationDesc kGetComputeSecret{.OperationID = "getComputeSecret"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = "/api/v1/compute/secrets/{id}"sv,
                                                 .RequestType = &GetComputeSecretRequest,
                                                 .ResponseType = &GetComputeSecretResponse,
                                                 .Success = utils::JSONAnswer<"ComputeSecret">,
                                                 .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeSecretsOperations[] = {&kListComputeSecrets, &kCreateComputeSecret,
-                                                              &kDeleteComputeSecret, &kGetComputeSecret};
-
-constinit const utils::ServiceDesc kComputeSecretsService{"ComputeSecrets"sv, kComputeSecretsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -2,20 +2,15 @@
 // fetch and delete them.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::operations {
 
-// Operation rows of the ComputeSecrets service.
+// Operation rows.
 extern const utils::OperationDesc kListComputeSecrets;
 extern const utils::OperationDesc kCreateComputeSecret;
 extern const utils::OperationDesc kDeleteComputeSecret;
 extern const utils::OperationDesc kGetComputeSecret;
-
-// The ComputeSecrets service: its operations in the order it lists them.
-extern const utils::ServiceDesc kComputeSecretsService;
 
 }  // namespace vorn::sdk::operations

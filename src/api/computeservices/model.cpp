@@ -177,23 +177,19 @@ constinit const TypeDesc ListServiceLogsResponse =
 VORN_RECORD(UpdateServiceScalingResponse);
 VORN_COMPUTE_RESPONSE(TerminateServiceResponse, "ComputeService", components::ComputeService);
 
-constexpr std::string_view kService = "ComputeServices"sv;
-
 constexpr ResponseContent kServiceContent[] = {{"application/json"sv, ContentKind::JSON, "ComputeService"sv}};
 constexpr SuccessStatus kCreateSuccess[] = {{200, kServiceContent}, {201, kServiceContent}};
 // A 200 or 201 is no success of the replacement: it takes the default answer like any other status.
 constexpr SuccessStatus kScalingSuccess[] = {{202, kServiceContent, true}};
 
-constinit const OperationDesc kListServices{.Method = "ListServices"sv,
-                                            .OperationID = "listServices"sv,
+constinit const OperationDesc kListServices{.OperationID = "listServices"sv,
                                             .HTTPMethod = "GET"sv,
                                             .PathTemplate = "/api/v1/compute/services"sv,
                                             .RequestType = &ListServicesRequest,
                                             .ResponseType = &ListServicesResponse,
                                             .Success = utils::JSONAnswer<"ComputeServiceList">,
                                             .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kCreateService{.Method = "CreateService"sv,
-                                             .OperationID = "createService"sv,
+constinit const OperationDesc kCreateService{.OperationID = "createService"sv,
                                              .HTTPMethod = "POST"sv,
                                              .PathTemplate = "/api/v1/compute/services"sv,
                                              .RequestType = &CreateServiceRequest,
@@ -201,40 +197,35 @@ constinit const OperationDesc kCreateService{.Method = "CreateService"sv,
                                              .ResponseType = &CreateServiceResponse,
                                              .Success = kCreateSuccess,
                                              .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kGetService{.Method = "GetService"sv,
-                                          .OperationID = "getService"sv,
+constinit const OperationDesc kGetService{.OperationID = "getService"sv,
                                           .HTTPMethod = "GET"sv,
                                           .PathTemplate = "/api/v1/compute/services/{id}"sv,
                                           .RequestType = &GetServiceRequest,
                                           .ResponseType = &GetServiceResponse,
                                           .Success = utils::JSONAnswer<"ComputeService">,
                                           .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kListServiceEvents{.Method = "ListServiceEvents"sv,
-                                                 .OperationID = "listServiceEvents"sv,
+constinit const OperationDesc kListServiceEvents{.OperationID = "listServiceEvents"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/compute/services/{id}/events"sv,
                                                  .RequestType = &ListServiceEventsRequest,
                                                  .ResponseType = &ListServiceEventsResponse,
                                                  .Success = utils::JSONAnswer<"ComputeEventList">,
                                                  .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kListServiceInstances{.Method = "ListServiceInstances"sv,
-                                                    .OperationID = "listServiceInstances"sv,
+constinit const OperationDesc kListServiceInstances{.OperationID = "listServiceInstances"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/compute/services/{id}/instances"sv,
                                                     .RequestType = &ListServiceInstancesRequest,
                                                     .ResponseType = &ListServiceInstancesResponse,
                                                     .Success = utils::JSONAnswer<"ComputeInstanceList">,
                                                     .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kListServiceLogs{.Method = "ListServiceLogs"sv,
-                                               .OperationID = "listServiceLogs"sv,
+constinit const OperationDesc kListServiceLogs{.OperationID = "listServiceLogs"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/compute/services/{id}/logs"sv,
                                                .RequestType = &ListServiceLogsRequest,
                                                .ResponseType = &ListServiceLogsResponse,
                                                .Success = utils::JSONAnswer<"ComputeLogList">,
                                                .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kUpdateServiceScaling{.Method = "UpdateServiceScaling"sv,
-                                                    .OperationID = "updateServiceScaling"sv,
+constinit const OperationDesc kUpdateServiceScaling{.OperationID = "updateServiceScaling"sv,
                                                     .HTTPMethod = "PATCH"sv,
                                                     .PathTemplate = "/api/v1/compute/services/{id}/scaling"sv,
                                                     .RequestType = &UpdateServiceScalingRequest,
@@ -242,19 +233,11 @@ constinit const OperationDesc kUpdateServiceScaling{.Method = "UpdateServiceScal
                                                     .ResponseType = &UpdateServiceScalingResponse,
                                                     .Success = kScalingSuccess,
                                                     .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kTerminateService{.Method = "TerminateService"sv,
-                                                .OperationID = "terminateService"sv,
+constinit const OperationDesc kTerminateService{.OperationID = "terminateService"sv,
                                                 .HTTPMethod = "POST"sv,
                                                 .PathTemplate = "/api/v1/compute/services/{id}/terminate"sv,
                                                 .RequestType = &TerminateServiceRequest,
                                                 .ResponseType = &TerminateServiceResponse,
                                                 .Success = utils::JSONAnswer<"ComputeService">,
                                                 .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeServicesOperations[] = {
-    &kListServices,         &kCreateService,   &kGetService,           &kListServiceEvents,
-    &kListServiceInstances, &kListServiceLogs, &kUpdateServiceScaling, &kTerminateService,
-};
-
-constinit const utils::ServiceDesc kComputeServicesService{kService, kComputeServicesOperations};
 }  // namespace vorn::sdk::operations

@@ -2,14 +2,12 @@
 // that creates one with its readiness probe, scaling policy and own volume, and the scaling-policy replacement.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::operations {
 
-// Operation rows of the ComputeServices service.
+// Operation rows.
 extern const utils::OperationDesc kListServices;
 extern const utils::OperationDesc kCreateService;
 extern const utils::OperationDesc kGetService;
@@ -18,8 +16,5 @@ extern const utils::OperationDesc kListServiceInstances;
 extern const utils::OperationDesc kListServiceLogs;
 extern const utils::OperationDesc kUpdateServiceScaling;
 extern const utils::OperationDesc kTerminateService;
-
-// The ComputeServices service: its operations in the order it lists them.
-extern const utils::ServiceDesc kComputeServicesService;
 
 }  // namespace vorn::sdk::operations

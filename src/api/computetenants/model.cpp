@@ -63,24 +63,21 @@ VORN_COMPUTE_RESPONSE(ListComputeTenantsResponse, "ComputeTenantList", component
 VORN_COMPUTE_RESPONSE(GetComputeTenantResponse, "ComputeTenant", components::ComputeTenant);
 VORN_COMPUTE_RESPONSE(PutComputeTenantResponse, "ComputeTenant", components::ComputeTenant);
 
-constinit const OperationDesc kListComputeTenants{.Method = "ListComputeTenants"sv,
-                                                  .OperationID = "listComputeTenants"sv,
+constinit const OperationDesc kListComputeTenants{.OperationID = "listComputeTenants"sv,
                                                   .HTTPMethod = "GET"sv,
                                                   .PathTemplate = "/api/v1/compute/tenants"sv,
                                                   .RequestType = &ListComputeTenantsRequest,
                                                   .ResponseType = &ListComputeTenantsResponse,
                                                   .Success = utils::JSONAnswer<"ComputeTenantList">,
                                                   .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kGetComputeTenant{.Method = "GetComputeTenant"sv,
-                                                .OperationID = "getComputeTenant"sv,
+constinit const OperationDesc kGetComputeTenant{.OperationID = "getComputeTenant"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = "/api/v1/compute/tenants/{org_id}"sv,
                                                 .RequestType = &GetComputeTenantRequest,
                                                 .ResponseType = &GetComputeTenantResponse,
                                                 .Success = utils::JSONAnswer<"ComputeTenant">,
                                                 .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kPutComputeTenant{.Method = "PutComputeTenant"sv,
-                                                .OperationID = "putComputeTenant"sv,
+constinit const OperationDesc kPutComputeTenant{.OperationID = "putComputeTenant"sv,
                                                 .HTTPMethod = "PUT"sv,
                                                 .PathTemplate = "/api/v1/compute/tenants/{org_id}"sv,
                                                 .RequestType = &PutComputeTenantRequest,
@@ -88,10 +85,4 @@ constinit const OperationDesc kPutComputeTenant{.Method = "PutComputeTenant"sv,
                                                 .ResponseType = &PutComputeTenantResponse,
                                                 .Success = utils::JSONAnswer<"ComputeTenant">,
                                                 .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeTenantsOperations[] = {&kListComputeTenants, &kGetComputeTenant,
-                                                              &kPutComputeTenant};
-
-constinit const utils::ServiceDesc kComputeTenantsService{"ComputeTenants"sv, kComputeTenantsOperations};
-
 }  // namespace vorn::sdk::operations

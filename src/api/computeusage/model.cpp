@@ -84,17 +84,11 @@ VORN_RECORD(GetComputeUsageRequest);
 
 VORN_COMPUTE_RESPONSE(GetComputeUsageResponse, "ComputeUsage", components::ComputeUsage);
 
-constinit const OperationDesc kGetComputeUsage{.Method = "GetComputeUsage"sv,
-                                               .OperationID = "getComputeUsage"sv,
+constinit const OperationDesc kGetComputeUsage{.OperationID = "getComputeUsage"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/compute/usage"sv,
                                                .RequestType = &GetComputeUsageRequest,
                                                .ResponseType = &GetComputeUsageResponse,
                                                .Success = utils::JSONAnswer<"ComputeUsage">,
                                                .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeUsageOperations[] = {&kGetComputeUsage};
-
-constinit const utils::ServiceDesc kComputeUsageService{"ComputeUsage"sv, kComputeUsageOperations};
-
 }  // namespace vorn::sdk::operations

@@ -82,16 +82,14 @@ constexpr ResponseContent kVolumeContent[] = {{"application/json"sv, ContentKind
 constexpr SuccessStatus kCreateSuccess[] = {{200, kVolumeContent}, {201, kVolumeContent}};
 constexpr SuccessStatus kDeleteSuccess[] = {{200, kVolumeContent}, {202, kVolumeContent}};
 
-constinit const OperationDesc kListStandaloneVolumes{.Method = "ListStandaloneVolumes"sv,
-                                                     .OperationID = "listStandaloneVolumes"sv,
+constinit const OperationDesc kListStandaloneVolumes{.OperationID = "listStandaloneVolumes"sv,
                                                      .HTTPMethod = "GET"sv,
                                                      .PathTemplate = "/api/v1/compute/volumes"sv,
                                                      .RequestType = &ListStandaloneVolumesRequest,
                                                      .ResponseType = &ListStandaloneVolumesResponse,
                                                      .Success = utils::JSONAnswer<"ComputeStandaloneVolumeList">,
                                                      .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kCreateStandaloneVolume{.Method = "CreateStandaloneVolume"sv,
-                                                      .OperationID = "createStandaloneVolume"sv,
+constinit const OperationDesc kCreateStandaloneVolume{.OperationID = "createStandaloneVolume"sv,
                                                       .HTTPMethod = "POST"sv,
                                                       .PathTemplate = "/api/v1/compute/volumes"sv,
                                                       .RequestType = &CreateStandaloneVolumeRequest,
@@ -99,16 +97,14 @@ constinit const OperationDesc kCreateStandaloneVolume{.Method = "CreateStandalon
                                                       .ResponseType = &CreateStandaloneVolumeResponse,
                                                       .Success = kCreateSuccess,
                                                       .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kDeleteStandaloneVolume{.Method = "DeleteStandaloneVolume"sv,
-                                                      .OperationID = "deleteStandaloneVolume"sv,
+constinit const OperationDesc kDeleteStandaloneVolume{.OperationID = "deleteStandaloneVolume"sv,
                                                       .HTTPMethod = "DELETE"sv,
                                                       .PathTemplate = "/api/v1/compute/volumes/{id}"sv,
                                                       .RequestType = &DeleteStandaloneVolumeRequest,
                                                       .ResponseType = &DeleteStandaloneVolumeResponse,
                                                       .Success = kDeleteSuccess,
                                                       .Default = &components::kComputeEnvelope};
-constinit const OperationDesc kGetStandaloneVolume{.Method = "GetStandaloneVolume"sv,
-                                                   .OperationID = "getStandaloneVolume"sv,
+constinit const OperationDesc kGetStandaloneVolume{.OperationID = "getStandaloneVolume"sv,
                                                    .HTTPMethod = "GET"sv,
                                                    .PathTemplate = "/api/v1/compute/volumes/{id}"sv,
                                                    .RequestType = &GetStandaloneVolumeRequest,
@@ -116,7 +112,6 @@ constinit const OperationDesc kGetStandaloneVolume{.Method = "GetStandaloneVolum
                                                    .Success = utils::JSONAnswer<"ComputeStandaloneVolume">,
                                                    .Default = &components::kComputeEnvelope};
 constinit const OperationDesc kListStandaloneVolumeAttachments{
-    .Method = "ListStandaloneVolumeAttachments"sv,
     .OperationID = "listStandaloneVolumeAttachments"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/compute/volumes/{id}/attachments"sv,
@@ -124,12 +119,4 @@ constinit const OperationDesc kListStandaloneVolumeAttachments{
     .ResponseType = &ListStandaloneVolumeAttachmentsResponse,
     .Success = utils::JSONAnswer<"ComputeStandaloneVolumeAttachmentList">,
     .Default = &components::kComputeEnvelope};
-
-constexpr const OperationDesc* kComputeVolumesOperations[] = {
-    &kListStandaloneVolumes, &kCreateStandaloneVolume,          &kDeleteStandaloneVolume,
-    &kGetStandaloneVolume,   &kListStandaloneVolumeAttachments,
-};
-
-constinit const utils::ServiceDesc kComputeVolumesService{"ComputeVolumes"sv, kComputeVolumesOperations};
-
 }  // namespace vorn::sdk::operations

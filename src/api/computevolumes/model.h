@@ -2,21 +2,16 @@
 // list, create, fetch and delete volumes and list a volume's attachments.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::operations {
 
-// Operation rows of the ComputeVolumes service.
+// Operation rows.
 extern const utils::OperationDesc kListStandaloneVolumes;
 extern const utils::OperationDesc kCreateStandaloneVolume;
 extern const utils::OperationDesc kDeleteStandaloneVolume;
 extern const utils::OperationDesc kGetStandaloneVolume;
 extern const utils::OperationDesc kListStandaloneVolumeAttachments;
-
-// The ComputeVolumes service: its operations in the order it lists them.
-extern const utils::ServiceDesc kComputeVolumesService;
 
 }  // namespace vorn::sdk::operations

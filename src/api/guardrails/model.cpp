@@ -163,7 +163,6 @@ constinit const TypeDesc ListGuardrailsPoliciesResponse =
         kPkg, "ListGuardrailsPoliciesResponse"sv);
 VORN_BODY_RESPONSE(TestGuardrailsResponse, "TestGuardrailsResponse", components::TestGuardrailsResponse);
 
-constexpr std::string_view kService = "Guardrails"sv;
 // The request record is itself the body.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
 
@@ -171,45 +170,34 @@ constexpr ResponseContent kListContent[] = {
     {"application/json"sv, ContentKind::JSON, "ListGuardrailsPoliciesResponse"sv}};
 constexpr SuccessStatus kListSuccess[] = {{200, kListContent}};
 
-constinit const OperationDesc kGetGuardrails{.Method = "GetGuardrails"sv,
-                                             .OperationID = "getGuardrails"sv,
+constinit const OperationDesc kGetGuardrails{.OperationID = "getGuardrails"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/llm/guardrails"sv,
                                              .ResponseType = &GetGuardrailsResponse,
                                              .Success = utils::JSONAnswer<"GetGuardrailsResponse">};
-constinit const OperationDesc kUpdateGuardrails{.Method = "UpdateGuardrails"sv,
-                                                .OperationID = "updateGuardrails"sv,
+constinit const OperationDesc kUpdateGuardrails{.OperationID = "updateGuardrails"sv,
                                                 .HTTPMethod = "PUT"sv,
                                                 .PathTemplate = "/api/v1/llm/guardrails"sv,
                                                 .RequestType = &components::UpdateGuardrailsRequest,
                                                 .Body = &kWholeJSONBody,
                                                 .ResponseType = &UpdateGuardrailsResponse,
                                                 .Success = utils::JSONAnswer<"UpdateGuardrailsResponse">};
-constinit const OperationDesc kDeleteGuardrails{.Method = "DeleteGuardrails"sv,
-                                                .OperationID = "deleteGuardrails"sv,
+constinit const OperationDesc kDeleteGuardrails{.OperationID = "deleteGuardrails"sv,
                                                 .HTTPMethod = "DELETE"sv,
                                                 .PathTemplate = "/api/v1/llm/guardrails"sv,
                                                 .RequestType = &DeleteGuardrailsRequest,
                                                 .ResponseType = &DeleteGuardrailsResponse,
                                                 .Success = utils::JSONAnswer<"DeleteGuardrailsResponse">};
-constinit const OperationDesc kListGuardrailsPolicies{.Method = "ListGuardrailsPolicies"sv,
-                                                      .OperationID = "listGuardrailsPolicies"sv,
+constinit const OperationDesc kListGuardrailsPolicies{.OperationID = "listGuardrailsPolicies"sv,
                                                       .HTTPMethod = "GET"sv,
                                                       .PathTemplate = "/api/v1/llm/guardrails/policies"sv,
                                                       .ResponseType = &ListGuardrailsPoliciesResponse,
                                                       .Success = kListSuccess};
-constinit const OperationDesc kTestGuardrails{.Method = "TestGuardrails"sv,
-                                              .OperationID = "testGuardrails"sv,
+constinit const OperationDesc kTestGuardrails{.OperationID = "testGuardrails"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/guardrails/test"sv,
                                               .RequestType = &components::TestGuardrailsRequest,
                                               .Body = &kWholeJSONBody,
                                               .ResponseType = &TestGuardrailsResponse,
                                               .Success = utils::JSONAnswer<"TestGuardrailsResponse">};
-
-constexpr const OperationDesc* kGuardrailsOperations[] = {
-    &kGetGuardrails, &kUpdateGuardrails, &kDeleteGuardrails, &kListGuardrailsPolicies, &kTestGuardrails,
-};
-
-constinit const utils::ServiceDesc kGuardrailsService{kService, kGuardrailsOperations};
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,6 @@
 // by "mode", the stored policy and the bodies of the guardrails operations.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -14,14 +12,11 @@ namespace vorn::sdk::operations {
 
 // Response records: HTTPMeta and one field holding the body record of the same name.
 
-// Operation rows of the Guardrails service.
+// Operation rows.
 extern const utils::OperationDesc kGetGuardrails;
 extern const utils::OperationDesc kUpdateGuardrails;
 extern const utils::OperationDesc kDeleteGuardrails;
 extern const utils::OperationDesc kListGuardrailsPolicies;
 extern const utils::OperationDesc kTestGuardrails;
-
-// The Guardrails service: its operations in the order it lists them.
-extern const utils::ServiceDesc kGuardrailsService;
 
 }  // namespace vorn::sdk::operations

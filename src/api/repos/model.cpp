@@ -79,15 +79,13 @@ constinit const TypeDesc DeleteRepoResponse = utils::Record(kPkg, "DeleteRepoRes
 constexpr SuccessStatus kNoContentSuccess[] = {{204, {}}};
 
 // No operation declares 422: it is answered like every other status of 400 to 599 outside its RepoError set.
-constinit const OperationDesc kListRepos{.Method = "List"sv,
-                                         .OperationID = "listRepos"sv,
+constinit const OperationDesc kListRepos{.OperationID = "listRepos"sv,
                                          .HTTPMethod = "GET"sv,
                                          .PathTemplate = "/api/v1/repos"sv,
                                          .ResponseType = &ListReposResponse,
                                          .Success = utils::JSONAnswer<"Object">,
                                          .Errors = utils::Errors<&sdkerrors::RepoError, 401, 403, 500, 503>};
 constinit const OperationDesc kCreateRepo{
-    .Method = "Create"sv,
     .OperationID = "createRepo"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/repos"sv,
@@ -96,16 +94,14 @@ constinit const OperationDesc kCreateRepo{
     .ResponseType = &CreateRepoResponse,
     .Success = utils::JSONAnswer<"Repo", 201>,
     .Errors = utils::Errors<&sdkerrors::RepoError, 400, 401, 403, 409, 500, 502, 503>};
-constinit const OperationDesc kGetRepo{.Method = "Get"sv,
-                                       .OperationID = "getRepo"sv,
+constinit const OperationDesc kGetRepo{.OperationID = "getRepo"sv,
                                        .HTTPMethod = "GET"sv,
                                        .PathTemplate = "/api/v1/repos/{org}/{name}"sv,
                                        .RequestType = &GetRepoRequest,
                                        .ResponseType = &GetRepoResponse,
                                        .Success = utils::JSONAnswer<"Repo">,
                                        .Errors = utils::Errors<&sdkerrors::RepoError, 401, 403, 404>};
-constinit const OperationDesc kPatchRepo{.Method = "Update"sv,
-                                         .OperationID = "patchRepo"sv,
+constinit const OperationDesc kPatchRepo{.OperationID = "patchRepo"sv,
                                          .HTTPMethod = "PATCH"sv,
                                          .PathTemplate = "/api/v1/repos/{org}/{name}"sv,
                                          .RequestType = &PatchRepoRequest,
@@ -113,17 +109,11 @@ constinit const OperationDesc kPatchRepo{.Method = "Update"sv,
                                          .ResponseType = &PatchRepoResponse,
                                          .Success = utils::JSONAnswer<"Repo">,
                                          .Errors = utils::Errors<&sdkerrors::RepoError, 400, 401, 403, 404, 409, 500>};
-constinit const OperationDesc kDeleteRepo{.Method = "Delete"sv,
-                                          .OperationID = "deleteRepo"sv,
+constinit const OperationDesc kDeleteRepo{.OperationID = "deleteRepo"sv,
                                           .HTTPMethod = "DELETE"sv,
                                           .PathTemplate = "/api/v1/repos/{org}/{name}"sv,
                                           .RequestType = &DeleteRepoRequest,
                                           .ResponseType = &DeleteRepoResponse,
                                           .Success = kNoContentSuccess,
                                           .Errors = utils::Errors<&sdkerrors::RepoError, 401, 403, 404, 500>};
-
-constexpr const OperationDesc* kReposOperations[] = {&kListRepos, &kCreateRepo, &kGetRepo, &kPatchRepo, &kDeleteRepo};
-
-constinit const utils::ServiceDesc kReposService{"Repos"sv, kReposOperations};
-
 }  // namespace vorn::sdk::operations

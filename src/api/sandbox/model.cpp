@@ -339,7 +339,6 @@ constinit const TypeDesc DownloadWorkspaceArchiveResponse =
 VORN_RECORD(UploadWorkspaceFileResponse);
 VORN_RECORD(UploadWorkspaceArchiveResponse);
 
-constexpr std::string_view kService = "Sandbox"sv;
 constexpr BodyDesc kJSONBody{"Body"sv, "json"sv, kBodyTag, false};
 // Create and set-pricing send the request record itself.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, kBodyTag, false};
@@ -374,8 +373,7 @@ constexpr SuccessStatus kTerminateSuccess[] = {{200, kTerminateContent}};
 
 // A declared 501 has no body type: it is answered like every other 5XX.
 
-constinit const OperationDesc kCreateSession{.Method = "Create"sv,
-                                             .OperationID = "createSession"sv,
+constinit const OperationDesc kCreateSession{.OperationID = "createSession"sv,
                                              .HTTPMethod = "POST"sv,
                                              .PathTemplate = "/api/v1/sandbox/sessions"sv,
                                              .RequestType = &components::CreateSessionRequest,
@@ -383,23 +381,20 @@ constinit const OperationDesc kCreateSession{.Method = "Create"sv,
                                              .ResponseType = &CreateSessionResponse,
                                              .Success = kCreateSuccess,
                                              .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
-constinit const OperationDesc kListSessions{.Method = "List"sv,
-                                            .OperationID = "listSessions"sv,
+constinit const OperationDesc kListSessions{.OperationID = "listSessions"sv,
                                             .HTTPMethod = "GET"sv,
                                             .PathTemplate = "/api/v1/sandbox/sessions"sv,
                                             .ResponseType = &ListSessionsResponse,
                                             .Success = kListSuccess,
                                             .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
-constinit const OperationDesc kGetSession{.Method = "Get"sv,
-                                          .OperationID = "getSession"sv,
+constinit const OperationDesc kGetSession{.OperationID = "getSession"sv,
                                           .HTTPMethod = "GET"sv,
                                           .PathTemplate = "/api/v1/sandbox/sessions/{session_id}"sv,
                                           .RequestType = &GetSessionRequest,
                                           .ResponseType = &GetSessionResponse,
                                           .Success = utils::JSONAnswer<"SessionRecord">,
                                           .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
-constinit const OperationDesc kTerminateSession{.Method = "Terminate"sv,
-                                                .OperationID = "terminateSession"sv,
+constinit const OperationDesc kTerminateSession{.OperationID = "terminateSession"sv,
                                                 .HTTPMethod = "POST"sv,
                                                 .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/terminate"sv,
                                                 .RequestType = &TerminateSessionRequest,
@@ -407,8 +402,7 @@ constinit const OperationDesc kTerminateSession{.Method = "Terminate"sv,
                                                 .ResponseType = &TerminateSessionResponse,
                                                 .Success = kTerminateSuccess,
                                                 .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
-constinit const OperationDesc kRunCode{.Method = "RunCode"sv,
-                                       .OperationID = "runCode"sv,
+constinit const OperationDesc kRunCode{.OperationID = "runCode"sv,
                                        .HTTPMethod = "POST"sv,
                                        .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/code"sv,
                                        .RequestType = &RunCodeRequest,
@@ -416,8 +410,7 @@ constinit const OperationDesc kRunCode{.Method = "RunCode"sv,
                                        .ResponseType = &RunCodeResponse,
                                        .Success = utils::JSONAnswer<"CodeResult">,
                                        .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
-constinit const OperationDesc kRunCommand{.Method = "RunCommand"sv,
-                                          .OperationID = "runCommand"sv,
+constinit const OperationDesc kRunCommand{.OperationID = "runCommand"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/commands"sv,
                                           .RequestType = &RunCommandRequest,
@@ -426,14 +419,12 @@ constinit const OperationDesc kRunCommand{.Method = "RunCommand"sv,
                                           .Success = utils::JSONAnswer<"CommandResult">,
                                           .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
 // Reading the card declares no 422: one is answered like any other 4XX.
-constinit const OperationDesc kGetSandboxPricing{.Method = "GetPricing"sv,
-                                                 .OperationID = "getSandboxPricing"sv,
+constinit const OperationDesc kGetSandboxPricing{.OperationID = "getSandboxPricing"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/sandbox/pricing"sv,
                                                  .ResponseType = &GetSandboxPricingResponse,
                                                  .Success = utils::JSONAnswer<"SandboxPricingCard">};
-constinit const OperationDesc kSetSandboxPricing{.Method = "SetPricing"sv,
-                                                 .OperationID = "setSandboxPricing"sv,
+constinit const OperationDesc kSetSandboxPricing{.OperationID = "setSandboxPricing"sv,
                                                  .HTTPMethod = "PUT"sv,
                                                  .PathTemplate = "/api/v1/sandbox/pricing"sv,
                                                  .RequestType = &components::SandboxPricingUpdate,
@@ -442,7 +433,6 @@ constinit const OperationDesc kSetSandboxPricing{.Method = "SetPricing"sv,
                                                  .Success = utils::JSONAnswer<"SandboxPricingCard">,
                                                  .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
 constinit const OperationDesc kGetBrowserSessionURL{
-    .Method = "GetBrowserURL"sv,
     .OperationID = "getBrowserSessionUrl"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/browser-url"sv,
@@ -450,8 +440,7 @@ constinit const OperationDesc kGetBrowserSessionURL{
     .ResponseType = &GetBrowserSessionURLResponse,
     .Success = utils::JSONAnswer<"SessionURLResponse">,
     .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
-constinit const OperationDesc kGetSessionURL{.Method = "GetURL"sv,
-                                             .OperationID = "getSessionUrl"sv,
+constinit const OperationDesc kGetSessionURL{.OperationID = "getSessionUrl"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/url"sv,
                                              .RequestType = &GetSessionURLRequest,
@@ -459,7 +448,6 @@ constinit const OperationDesc kGetSessionURL{.Method = "GetURL"sv,
                                              .Success = utils::JSONAnswer<"SessionURLResponse">,
                                              .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
 constinit const OperationDesc kProxyBrowserPortRequest{
-    .Method = "ProxyBrowserPortRequest"sv,
     .OperationID = "proxyBrowserPortRequest"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/ports/{port}/{subpath}"sv,
@@ -469,8 +457,7 @@ constinit const OperationDesc kProxyBrowserPortRequest{
     .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>,
     .MultiSegmentPathParams = kSubpathParam,
     .PathQueryParam = "subpath"sv};
-constinit const OperationDesc kGetWorkspace{.Method = "GetWorkspace"sv,
-                                            .OperationID = "getWorkspace"sv,
+constinit const OperationDesc kGetWorkspace{.OperationID = "getWorkspace"sv,
                                             .HTTPMethod = "GET"sv,
                                             .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/workspace"sv,
                                             .RequestType = &GetWorkspaceRequest,
@@ -480,8 +467,7 @@ constinit const OperationDesc kGetWorkspace{.Method = "GetWorkspace"sv,
 
 constexpr std::string_view kFilePath = "/api/v1/sandbox/sessions/{session_id}/workspace/files/{file_path}"sv;
 constexpr std::string_view kArchivePath = "/api/v1/sandbox/sessions/{session_id}/workspace/archive"sv;
-constinit const OperationDesc kDownloadWorkspaceFile{.Method = "DownloadFile"sv,
-                                                     .OperationID = "downloadWorkspaceFile"sv,
+constinit const OperationDesc kDownloadWorkspaceFile{.OperationID = "downloadWorkspaceFile"sv,
                                                      .HTTPMethod = "GET"sv,
                                                      .PathTemplate = kFilePath,
                                                      .RequestType = &DownloadWorkspaceFileRequest,
@@ -491,7 +477,6 @@ constinit const OperationDesc kDownloadWorkspaceFile{.Method = "DownloadFile"sv,
                                                      .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>,
                                                      .MultiSegmentPathParams = kFilePathParam};
 constinit const OperationDesc kUploadWorkspaceFile{
-    .Method = "UploadFile"sv,
     .OperationID = "uploadWorkspaceFile"sv,
     .HTTPMethod = "PUT"sv,
     .PathTemplate = kFilePath,
@@ -501,8 +486,7 @@ constinit const OperationDesc kUploadWorkspaceFile{
     .Success = utils::JSONAnswer<"ResponsePutWorkspaceFileAPIV1SandboxSessionsSessionIDWorkspaceFilesFilePathPut">,
     .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>,
     .MultiSegmentPathParams = kFilePathParam};
-constinit const OperationDesc kDownloadWorkspaceArchive{.Method = "DownloadArchive"sv,
-                                                        .OperationID = "downloadWorkspaceArchive"sv,
+constinit const OperationDesc kDownloadWorkspaceArchive{.OperationID = "downloadWorkspaceArchive"sv,
                                                         .HTTPMethod = "POST"sv,
                                                         .PathTemplate = kArchivePath,
                                                         .RequestType = &DownloadWorkspaceArchiveRequest,
@@ -512,7 +496,6 @@ constinit const OperationDesc kDownloadWorkspaceArchive{.Method = "DownloadArchi
                                                         .Success = kZipSuccess,
                                                         .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
 constinit const OperationDesc kUploadWorkspaceArchive{
-    .Method = "UploadArchive"sv,
     .OperationID = "uploadWorkspaceArchive"sv,
     .HTTPMethod = "PUT"sv,
     .PathTemplate = kArchivePath,
@@ -521,25 +504,4 @@ constinit const OperationDesc kUploadWorkspaceArchive{
     .ResponseType = &UploadWorkspaceArchiveResponse,
     .Success = utils::JSONAnswer<"ResponsePutWorkspaceArchiveAPIV1SandboxSessionsSessionIDWorkspaceArchivePut">,
     .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
-
-constexpr const OperationDesc* kSandboxOperations[] = {
-    &kCreateSession,
-    &kListSessions,
-    &kGetSession,
-    &kTerminateSession,
-    &kRunCode,
-    &kRunCommand,
-    &kGetSandboxPricing,
-    &kSetSandboxPricing,
-    &kGetBrowserSessionURL,
-    &kGetSessionURL,
-    &kProxyBrowserPortRequest,
-    &kGetWorkspace,
-    &kDownloadWorkspaceFile,
-    &kUploadWorkspaceFile,
-    &kDownloadWorkspaceArchive,
-    &kUploadWorkspaceArchive,
-};
-
-constinit const utils::ServiceDesc kSandboxService{kService, kSandboxOperations};
 }  // namespace vorn::sdk::operations

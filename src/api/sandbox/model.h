@@ -3,8 +3,6 @@
 // pricing rate card, session URLs and the workspace manifest.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -38,7 +36,7 @@ namespace vorn::sdk::operations {
 
 // Response records: HTTPMeta and one result field.
 
-// Operation rows of the Sandbox service.
+// Operation rows.
 extern const utils::OperationDesc kCreateSession;
 extern const utils::OperationDesc kListSessions;
 extern const utils::OperationDesc kGetSession;
@@ -55,8 +53,5 @@ extern const utils::OperationDesc kDownloadWorkspaceFile;
 extern const utils::OperationDesc kUploadWorkspaceFile;
 extern const utils::OperationDesc kDownloadWorkspaceArchive;
 extern const utils::OperationDesc kUploadWorkspaceArchive;
-
-// The Sandbox service: its operations in the order it lists them.
-extern const utils::ServiceDesc kSandboxService;
 
 }  // namespace vorn::sdk::operations

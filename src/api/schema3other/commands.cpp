@@ -94,7 +94,7 @@ constexpr FlagMeta kUpdateEnvironmentFlags[] = {
     {.FlagName = "repositories"sv, .Shorthand = "r"sv, .FieldPath = "Body.Repositories"sv},
 };
 
-// In the order the service registers them.
+// In the order the group registers them.
 constexpr CommandDesc kCommands[] = {
     {.Name = "create-intent-api-v1-sandbox-github-oauth-intents-post"sv,
      .Aliases = Words<"ciavsgoip">,

@@ -350,14 +350,12 @@ constexpr auto& kValidationErrors = utils::Errors<&sdkerrors::HTTPValidationErro
 
 // Create-intent, disconnect, list and refresh declare no error status: a 422 is answered like any other 4XX.
 constinit const OperationDesc kCreateIntentAPIV1SandboxGithubOauthIntentsPost{
-    .Method = "CreateIntentAPIV1SandboxGithubOauthIntentsPost"sv,
     .OperationID = "create_intent_api_v1_sandbox_github_oauth_intents_post"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/sandbox/github/oauth/intents"sv,
     .ResponseType = &CreateIntentAPIV1SandboxGithubOauthIntentsPostResponse,
     .Success = utils::JSONAnswer<"AuthorizeIntent", 201>};
 constinit const OperationDesc kConnectAPIV1SandboxGithubOauthConnectionsPost{
-    .Method = "ConnectAPIV1SandboxGithubOauthConnectionsPost"sv,
     .OperationID = "connect_api_v1_sandbox_github_oauth_connections_post"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/sandbox/github/oauth/connections"sv,
@@ -367,7 +365,6 @@ constinit const OperationDesc kConnectAPIV1SandboxGithubOauthConnectionsPost{
     .Success = utils::JSONAnswer<"Connection", 201>,
     .Errors = kValidationErrors};
 constinit const OperationDesc kGetConnectionAPIV1SandboxGithubOauthConnectionsGet{
-    .Method = "GetConnectionAPIV1SandboxGithubOauthConnectionsGet"sv,
     .OperationID = "get_connection_api_v1_sandbox_github_oauth_connections_get"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/sandbox/github/oauth/connections"sv,
@@ -376,7 +373,6 @@ constinit const OperationDesc kGetConnectionAPIV1SandboxGithubOauthConnectionsGe
     .Success = utils::JSONAnswer<"ConnectionEnvelope">,
     .Errors = kValidationErrors};
 constinit const OperationDesc kDisconnectAPIV1SandboxGithubOauthConnectionsDelete{
-    .Method = "DisconnectAPIV1SandboxGithubOauthConnectionsDelete"sv,
     .OperationID = "disconnect_api_v1_sandbox_github_oauth_connections_delete"sv,
     .HTTPMethod = "DELETE"sv,
     .PathTemplate = "/api/v1/sandbox/github/oauth/connections"sv,
@@ -384,21 +380,18 @@ constinit const OperationDesc kDisconnectAPIV1SandboxGithubOauthConnectionsDelet
     .ResponseType = &DisconnectAPIV1SandboxGithubOauthConnectionsDeleteResponse,
     .Success = kNoContentSuccess};
 constinit const OperationDesc kListRepositoriesAPIV1SandboxGithubRepositoriesGet{
-    .Method = "ListRepositoriesAPIV1SandboxGithubRepositoriesGet"sv,
     .OperationID = "list_repositories_api_v1_sandbox_github_repositories_get"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/sandbox/github/repositories"sv,
     .ResponseType = &ListRepositoriesAPIV1SandboxGithubRepositoriesGetResponse,
     .Success = utils::JSONAnswer<"RepositoryList">};
 constinit const OperationDesc kRefreshRepositoriesAPIV1SandboxGithubRepositoriesRefreshPost{
-    .Method = "RefreshRepositoriesAPIV1SandboxGithubRepositoriesRefreshPost"sv,
     .OperationID = "refresh_repositories_api_v1_sandbox_github_repositories_refresh_post"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/sandbox/github/repositories/refresh"sv,
     .ResponseType = &RefreshRepositoriesAPIV1SandboxGithubRepositoriesRefreshPostResponse,
     .Success = utils::JSONAnswer<"RepositoryList">};
 constinit const OperationDesc kResolveReferenceAPIV1SandboxGithubRepositoriesResolvePost{
-    .Method = "ResolveReferenceAPIV1SandboxGithubRepositoriesResolvePost"sv,
     .OperationID = "resolve_reference_api_v1_sandbox_github_repositories_resolve_post"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/sandbox/github/repositories/resolve"sv,
@@ -409,7 +402,6 @@ constinit const OperationDesc kResolveReferenceAPIV1SandboxGithubRepositoriesRes
     .Errors = kValidationErrors};
 
 constinit const OperationDesc kReadCloneAPIV1SandboxSessionsSessionIDGithubReadClonePost{
-    .Method = "ReadCloneAPIV1SandboxSessionsSessionIDGithubReadClonePost"sv,
     .OperationID = "read_clone_api_v1_sandbox_sessions__session_id__github_read_clone_post"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/github/read-clone"sv,
@@ -419,7 +411,6 @@ constinit const OperationDesc kReadCloneAPIV1SandboxSessionsSessionIDGithubReadC
     .Success = utils::JSONAnswer<"GitHubReadCloneResult">,
     .Errors = kValidationErrors};
 constinit const OperationDesc kManifestAPIV1SandboxSessionsSessionIDGithubRepositoriesGet{
-    .Method = "ManifestAPIV1SandboxSessionsSessionIDGithubRepositoriesGet"sv,
     .OperationID = "manifest_api_v1_sandbox_sessions__session_id__github_repositories_get"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/github/repositories"sv,
@@ -428,7 +419,6 @@ constinit const OperationDesc kManifestAPIV1SandboxSessionsSessionIDGithubReposi
     .Success = utils::JSONAnswer<"SessionRepositoryManifest">,
     .Errors = kValidationErrors};
 constinit const OperationDesc kPutRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDPut{
-    .Method = "PutRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDPut"sv,
     .OperationID = "put_repository_api_v1_sandbox_sessions__session_id__github_repositories__repository_id__put"sv,
     .HTTPMethod = "PUT"sv,
     .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/github/repositories/{repository_id}"sv,
@@ -439,7 +429,6 @@ constinit const OperationDesc kPutRepositoryAPIV1SandboxSessionsSessionIDGithubR
     .Errors = kValidationErrors};
 // A DELETE with a JSON body; its 204 is taken whatever its content type.
 constinit const OperationDesc kDismissRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDDelete{
-    .Method = "DismissRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDDelete"sv,
     .OperationID =
         "dismiss_repository_api_v1_sandbox_sessions__session_id__github_repositories__repository_id__delete"sv,
     .HTTPMethod = "DELETE"sv,
@@ -450,14 +439,12 @@ constinit const OperationDesc kDismissRepositoryAPIV1SandboxSessionsSessionIDGit
     .Success = kNoContentSuccess,
     .Errors = kValidationErrors};
 constinit const OperationDesc kListEnvironmentsAPIV1SandboxEnvironmentsGet{
-    .Method = "ListEnvironmentsAPIV1SandboxEnvironmentsGet"sv,
     .OperationID = "list_environments_api_v1_sandbox_environments_get"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/sandbox/environments"sv,
     .ResponseType = &ListEnvironmentsAPIV1SandboxEnvironmentsGetResponse,
     .Success = utils::JSONAnswer<"EnvironmentList">};
 constinit const OperationDesc kCreateEnvironmentAPIV1SandboxEnvironmentsPost{
-    .Method = "CreateEnvironmentAPIV1SandboxEnvironmentsPost"sv,
     .OperationID = "create_environment_api_v1_sandbox_environments_post"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/sandbox/environments"sv,
@@ -467,7 +454,6 @@ constinit const OperationDesc kCreateEnvironmentAPIV1SandboxEnvironmentsPost{
     .Success = utils::JSONAnswer<"EnvironmentModel", 201>,
     .Errors = kValidationErrors};
 constinit const OperationDesc kGetEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDGet{
-    .Method = "GetEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDGet"sv,
     .OperationID = "get_environment_api_v1_sandbox_environments__environment_id__get"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/sandbox/environments/{environment_id}"sv,
@@ -476,7 +462,6 @@ constinit const OperationDesc kGetEnvironmentAPIV1SandboxEnvironmentsEnvironment
     .Success = utils::JSONAnswer<"EnvironmentModel">,
     .Errors = kValidationErrors};
 constinit const OperationDesc kUpdateEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDPut{
-    .Method = "UpdateEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDPut"sv,
     .OperationID = "update_environment_api_v1_sandbox_environments__environment_id__put"sv,
     .HTTPMethod = "PUT"sv,
     .PathTemplate = "/api/v1/sandbox/environments/{environment_id}"sv,
@@ -486,7 +471,6 @@ constinit const OperationDesc kUpdateEnvironmentAPIV1SandboxEnvironmentsEnvironm
     .Success = utils::JSONAnswer<"EnvironmentModel">,
     .Errors = kValidationErrors};
 constinit const OperationDesc kDeleteEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDDelete{
-    .Method = "DeleteEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDDelete"sv,
     .OperationID = "delete_environment_api_v1_sandbox_environments__environment_id__delete"sv,
     .HTTPMethod = "DELETE"sv,
     .PathTemplate = "/api/v1/sandbox/environments/{environment_id}"sv,
@@ -496,7 +480,6 @@ constinit const OperationDesc kDeleteEnvironmentAPIV1SandboxEnvironmentsEnvironm
     .Errors = kValidationErrors};
 // A POST without a body: no Content-Type goes out.
 constinit const OperationDesc kRunEnvironmentSetupAPIV1SandboxSessionsSessionIDEnvironmentSetupPost{
-    .Method = "RunEnvironmentSetupAPIV1SandboxSessionsSessionIDEnvironmentSetupPost"sv,
     .OperationID = "run_environment_setup_api_v1_sandbox_sessions__session_id__environment_setup_post"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/environment-setup"sv,
@@ -505,7 +488,6 @@ constinit const OperationDesc kRunEnvironmentSetupAPIV1SandboxSessionsSessionIDE
     .Success = utils::JSONAnswer<"EnvironmentSetupRunModel">,
     .Errors = kValidationErrors};
 constinit const OperationDesc kPushAPIV1SandboxSessionsSessionIDGithubPushPost{
-    .Method = "PushAPIV1SandboxSessionsSessionIDGithubPushPost"sv,
     .OperationID = "push_api_v1_sandbox_sessions__session_id__github_push_post"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/github/push"sv,
@@ -515,7 +497,6 @@ constinit const OperationDesc kPushAPIV1SandboxSessionsSessionIDGithubPushPost{
     .Success = utils::JSONAnswer<"GitHubPushResult">,
     .Errors = kValidationErrors};
 constinit const OperationDesc kCreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPost{
-    .Method = "CreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPost"sv,
     .OperationID = "create_or_update_api_v1_sandbox_sessions__session_id__github_pull_request_post"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/sandbox/sessions/{session_id}/github/pull-request"sv,
@@ -524,29 +505,4 @@ constinit const OperationDesc kCreateOrUpdateAPIV1SandboxSessionsSessionIDGithub
     .ResponseType = &CreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPostResponse,
     .Success = utils::JSONAnswer<"GitHubPullRequestResult">,
     .Errors = kValidationErrors};
-
-constexpr const OperationDesc* kSchema3OtherOperations[] = {
-    &kCreateIntentAPIV1SandboxGithubOauthIntentsPost,
-    &kConnectAPIV1SandboxGithubOauthConnectionsPost,
-    &kGetConnectionAPIV1SandboxGithubOauthConnectionsGet,
-    &kDisconnectAPIV1SandboxGithubOauthConnectionsDelete,
-    &kListRepositoriesAPIV1SandboxGithubRepositoriesGet,
-    &kRefreshRepositoriesAPIV1SandboxGithubRepositoriesRefreshPost,
-    &kResolveReferenceAPIV1SandboxGithubRepositoriesResolvePost,
-    &kReadCloneAPIV1SandboxSessionsSessionIDGithubReadClonePost,
-    &kManifestAPIV1SandboxSessionsSessionIDGithubRepositoriesGet,
-    &kPutRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDPut,
-    &kDismissRepositoryAPIV1SandboxSessionsSessionIDGithubRepositoriesRepositoryIDDelete,
-    &kListEnvironmentsAPIV1SandboxEnvironmentsGet,
-    &kCreateEnvironmentAPIV1SandboxEnvironmentsPost,
-    &kGetEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDGet,
-    &kUpdateEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDPut,
-    &kDeleteEnvironmentAPIV1SandboxEnvironmentsEnvironmentIDDelete,
-    &kRunEnvironmentSetupAPIV1SandboxSessionsSessionIDEnvironmentSetupPost,
-    &kPushAPIV1SandboxSessionsSessionIDGithubPushPost,
-    &kCreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPost,
-};
-
-constinit const utils::ServiceDesc kSchema3OtherService{"Schema3Other"sv, kSchema3OtherOperations};
-
 }  // namespace vorn::sdk::operations

@@ -3,14 +3,12 @@
 // request, and the saved sandbox environments with a session's environment setup.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::operations {
 
-// Operation rows of the Schema3Other service.
+// Operation rows.
 extern const utils::OperationDesc kCreateIntentAPIV1SandboxGithubOauthIntentsPost;
 extern const utils::OperationDesc kConnectAPIV1SandboxGithubOauthConnectionsPost;
 extern const utils::OperationDesc kGetConnectionAPIV1SandboxGithubOauthConnectionsGet;
@@ -30,8 +28,5 @@ extern const utils::OperationDesc kDeleteEnvironmentAPIV1SandboxEnvironmentsEnvi
 extern const utils::OperationDesc kRunEnvironmentSetupAPIV1SandboxSessionsSessionIDEnvironmentSetupPost;
 extern const utils::OperationDesc kPushAPIV1SandboxSessionsSessionIDGithubPushPost;
 extern const utils::OperationDesc kCreateOrUpdateAPIV1SandboxSessionsSessionIDGithubPullRequestPost;
-
-// The Schema3Other service: its operations in the order it lists them.
-extern const utils::ServiceDesc kSchema3OtherService;
 
 }  // namespace vorn::sdk::operations

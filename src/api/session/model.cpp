@@ -73,8 +73,6 @@ constinit const TypeDesc InternalServerErrorDetail =
 VORN_BODY_RESPONSE(GetPendingInvitationResponse, "Object", GetPendingInvitationResponseBody);
 VORN_RECORD(ExchangeSessionTokenResponse);
 
-constexpr std::string_view kService = "Session"sv;
-
 constexpr ResponseContent kObjectContent[] = {{"application/json"sv, ContentKind::JSON, "Object"sv}};
 // The exchange keeps the answer's headers, also when the body is left undecoded.
 constexpr SuccessStatus kExchangeSuccess[] = {{200, kObjectContent, true}};
@@ -90,8 +88,7 @@ constexpr ErrorStatus kExchangeErrors[] = {
     {500, &sdkerrors::ExchangeSessionTokenInternalServerError},
 };
 
-constinit const OperationDesc kGetPendingInvitation{.Method = "GetPendingInvitation"sv,
-                                                    .OperationID = "getPendingInvitation"sv,
+constinit const OperationDesc kGetPendingInvitation{.OperationID = "getPendingInvitation"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/authentication/pending-invitation"sv,
                                                     .Security = utils::SecurityKind::Own,
@@ -100,8 +97,7 @@ constinit const OperationDesc kGetPendingInvitation{.Method = "GetPendingInvitat
                                                     .ResponseType = &GetPendingInvitationResponse,
                                                     .Success = utils::JSONAnswer<"Object">,
                                                     .Errors = kPendingErrors};
-constinit const OperationDesc kExchangeSessionToken{.Method = "ExchangeSessionToken"sv,
-                                                    .OperationID = "exchangeSessionToken"sv,
+constinit const OperationDesc kExchangeSessionToken{.OperationID = "exchangeSessionToken"sv,
                                                     .HTTPMethod = "POST"sv,
                                                     .PathTemplate = "/api/v1/authentication/session/exchange-token"sv,
                                                     .RequestType = &ExchangeSessionTokenRequest,
@@ -112,8 +108,4 @@ constinit const OperationDesc kExchangeSessionToken{.Method = "ExchangeSessionTo
                                                     .ResponseType = &ExchangeSessionTokenResponse,
                                                     .Success = kExchangeSuccess,
                                                     .Errors = kExchangeErrors};
-
-constexpr const OperationDesc* kSessionOperations[] = {&kGetPendingInvitation, &kExchangeSessionToken};
-
-constinit const utils::ServiceDesc kSessionService{kService, kSessionOperations};
 }  // namespace vorn::sdk::operations

@@ -1,8 +1,6 @@
 // Records of the two session-cookie operations (the security records, the token exchange, the pending
-// invitation union) and their operation rows (service Session).
+// invitation union) and their operation rows.
 #pragma once
-
-#include <span>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -17,10 +15,8 @@ extern const utils::TypeDesc RequestEntityTooLargeDetail;
 extern const utils::TypeDesc TooManyRequestsDetail;
 extern const utils::TypeDesc InternalServerErrorDetail;
 
-// Operation rows of the Session service: both authenticate with their own security record only.
+// Operation rows: both authenticate with their own security record only.
 extern const utils::OperationDesc kGetPendingInvitation;
 extern const utils::OperationDesc kExchangeSessionToken;
-
-extern const utils::ServiceDesc kSessionService;
 
 }  // namespace vorn::sdk::operations

@@ -106,28 +106,19 @@ constexpr FieldDesc kGetCostsResponseBodyFields[] = {
 VORN_RECORD_WITHOUT_JSON(GetCostsResponseBody);
 VORN_BODY_RESPONSE(GetCostsResponse, "Object", GetCostsResponseBody);
 
-constexpr std::string_view kService = "UsageStats"sv;
-
 // Only the sandbox report declares an error body: a 422 with a JSON validation document. A 422 to the cost
 // report is an ordinary client error.
-constinit const OperationDesc kGetSandboxUsage{.Method = "Sandbox"sv,
-                                               .OperationID = "getSandboxUsage"sv,
+constinit const OperationDesc kGetSandboxUsage{.OperationID = "getSandboxUsage"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/sandbox/usage"sv,
                                                .RequestType = &GetSandboxUsageRequest,
                                                .ResponseType = &GetSandboxUsageResponse,
                                                .Success = utils::JSONAnswer<"SandboxUsagePage">,
                                                .Errors = utils::Errors<&sdkerrors::HTTPValidationError, 422>};
-constinit const OperationDesc kGetCosts{.Method = "Costs"sv,
-                                        .OperationID = "getCosts"sv,
+constinit const OperationDesc kGetCosts{.OperationID = "getCosts"sv,
                                         .HTTPMethod = "GET"sv,
                                         .PathTemplate = "/api/v1/budgeting/usage/costs"sv,
                                         .RequestType = &GetCostsRequest,
                                         .ResponseType = &GetCostsResponse,
                                         .Success = utils::JSONAnswer<"Object">};
-
-constexpr const OperationDesc* kUsageStatsOperations[] = {&kGetSandboxUsage, &kGetCosts};
-
-constinit const utils::ServiceDesc kUsageStatsService{kService, kUsageStatsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -4,8 +4,6 @@
 // the bucket width and the operation kinds.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -23,11 +21,8 @@ namespace vorn::sdk::operations {
 // BucketWidth, GroupBy (nullable list), AllOrgs (default false), OrgIds (nullable list)}; GetCostsRequest
 // {StartTime, EndTime, GroupBy (default empty), OrgID}.
 
-// Operation rows of the UsageStats service.
+// Operation rows.
 extern const utils::OperationDesc kGetSandboxUsage;
 extern const utils::OperationDesc kGetCosts;
-
-// The UsageStats service of the SDK root: its operations in the order it lists them.
-extern const utils::ServiceDesc kUsageStatsService;
 
 }  // namespace vorn::sdk::operations

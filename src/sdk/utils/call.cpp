@@ -19,7 +19,7 @@ namespace {
 
 using sdkerrors::SDKDefaultError;
 
-// Cancels the call's time limit when the method returns, unless the cancel function was handed
+// Cancels the call's time limit when the call returns, unless the cancel function was handed
 // to a body or stream that outlives the call.
 class DeferredCancel {
  public:

@@ -1,4 +1,4 @@
-// The one call sequence every service method runs, driven by the operation's row: options,
+// The one call sequence every operation runs, driven by the operation's row: options,
 // server and URL, body, time limit, headers, parameters, security, hooks, one send, and the
 // answer turned into the response record, a stream, a body reader or an error value.
 #pragma once

@@ -1,4 +1,4 @@
-// The operation rows: one constant OperationDesc per REST operation, naming its method, path, request and
+// The operation rows: one constant OperationDesc per REST operation, naming its id, HTTP method, path, request and
 // response types, body, security, declared answers and request-body schema. Table files include only this.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 namespace vorn::sdk {
 
-// Names of the per-call options a method supports.
+// Names of the per-call options an operation supports.
 inline constexpr std::string_view SupportedOptionTimeout = "timeout";
 inline constexpr std::string_view SupportedOptionSkipDeserialization = "skipDeserialization";
 inline constexpr std::string_view SupportedOptionAcceptHeaderOverride = "acceptHeaderOverride";
@@ -79,7 +79,6 @@ inline constexpr BodyDesc kMultipartWholeRequest{"Request", "multipart", R"(requ
 // have (JSON, timeout and skip-decoding, the bearer credential); a row states them only where it differs, and
 // an operation without security states empty schemes.
 struct OperationDesc {
-  std::string_view Method;
   std::string_view OperationID;
   std::string_view HTTPMethod;
   std::string_view PathTemplate;
@@ -115,13 +114,6 @@ struct BodyProperty {
   std::string_view Description;
 };
 const BodyProperty* FindBodyProperty(std::string_view operationID, std::string_view pointer);
-
-// An API tag: the operations its service object offers, in the order the service lists them; an operation
-// belongs to the one service that lists it.
-struct ServiceDesc {
-  std::string_view Name;
-  std::span<const OperationDesc* const> Operations;
-};
 
 // ---- Row helpers for the common answers ---------------------------------------------------
 

@@ -1,4 +1,4 @@
-// Helpers every service method uses around the HTTP answer: reading a body whole and putting it
+// Helpers the call sequence uses around the HTTP answer: reading a body whole and putting it
 // back re-readable, draining a body, the body that ends a call's time limit, JSON decoding of
 // answers.
 #pragma once

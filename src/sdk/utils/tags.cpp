@@ -1,5 +1,5 @@
 // Field-tag parsing and the value and matching helpers shared by the serialisers and the
-// service methods.
+// call sequence.
 #include "sdk/utils/tags.h"
 
 #include <array>

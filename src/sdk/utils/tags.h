@@ -1,5 +1,5 @@
 // Field-tag parsing and the small value and matching helpers shared by the serialisers and the
-// service methods: option lists, parameter tags, scalar texts, media-type and status matching.
+// call sequence: option lists, parameter tags, scalar texts, media-type and status matching.
 #pragma once
 
 #include <cstdint>

@@ -68,8 +68,7 @@ constexpr ResponseContent kJSONThing[] = {{"application/json"sv, ContentKind::JS
 constexpr SuccessStatus kGetSuccess[] = {{200, kJSONThing, true}, {204, {}, false}};
 constexpr ErrorStatus kGetErrors[] = {{401, &NotFoundError}, {404, &NotFoundError}};
 
-constexpr OperationDesc kGetThing{.Method = "Get"sv,
-                                  .OperationID = "getThing"sv,
+constexpr OperationDesc kGetThing{.OperationID = "getThing"sv,
                                   .HTTPMethod = "GET"sv,
                                   .PathTemplate = "/things/{thing_id}"sv,
                                   .RequestType = &GetThingRequest,

@@ -1,5 +1,5 @@
 // Field-tag parsing, scalar texts, presence tests and the media-type, status and placeholder
-// helpers of the service methods.
+// helpers of the call sequence.
 #include "sdk/utils/tags.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,8 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "api/agentschedules/model.h"
-#include "api/agentruns/model.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
 #include "sdk/utils/value.h"
@@ -135,27 +133,6 @@ TEST(AgentRunsAndSchedules, EmptyUnionsFailToEncode) {
     auto out = utils::MarshalJSON(Value::MakeUnion(*c.type), *c.type);
     ASSERT_FALSE(out) << *out;
     EXPECT_NE(out.error().Text().find(c.error), std::string::npos) << out.error().Text();
-  }
-}
-
-// Each service lists its operations once, in the order the API gives them, and every row names its service.
-TEST(AgentRunsAndSchedules, ServicesListTheirRows) {
-  const struct {
-    const utils::ServiceDesc* service;
-    std::vector<std::string_view> ids;
-  } kServices[] = {
-      {&operations::kAgentRunsService,
-       {"listAgentRuns", "createAgentRun", "getAgentRun", "streamAgentRunEvents", "wakeAgentRun",
-        "decideAgentRunMcpApproval"}},
-      {&operations::kAgentSchedulesService,
-       {"listAgentSchedules", "createAgentSchedule", "getAgentSchedule", "updateAgentSchedule", "deleteAgentSchedule",
-        "pauseAgentSchedule", "resumeAgentSchedule"}},
-  };
-  for (const auto& s : kServices) {
-    ASSERT_EQ(s.service->Operations.size(), s.ids.size());
-    for (size_t i = 0; i < s.ids.size(); ++i) {
-      EXPECT_EQ(s.service->Operations[i]->OperationID, s.ids[i]);
-    }
   }
 }
 

@@ -1,4 +1,4 @@
-// The file-store records and the Files service over an in-memory client: the constant and open members of the
+// The file-store records and operations over an in-memory client: the constant and open members of the
 // records, the multipart upload, the query of the list, and which stream field or typed error a download's
 // answer becomes.
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include "api/llm/files/model.h"
 #include "http/http.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
-#include "sdk/services/service.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
@@ -74,7 +73,7 @@ TEST(FilesRecords, DecodeAndEncode) {
   }
 }
 
-// ---- The service ----------------------------------------------------------------------------------------
+// ---- The calls ------------------------------------------------------------------------------------------
 
 class FakeClient final : public http::Client {
  public:
@@ -104,7 +103,7 @@ Value Record(const TypeDesc& t, std::initializer_list<std::pair<std::string_view
 
 Value FileIDRequest(const TypeDesc& t, std::string id) { return Record(t, {{"FileID", Value::Text(std::move(id))}}); }
 
-class FilesService : public ::testing::Test {
+class FilesCalls : public ::testing::Test {
  protected:
   void SetUp() override {
     client = std::make_shared<FakeClient>();
@@ -112,7 +111,8 @@ class FilesService : public ::testing::Test {
   }
   Result<OperationResponse> Call(const utils::OperationDesc& op, const Value& request,
                                  std::initializer_list<Option> options = {}) {
-    return sdk->Service(operations::kFilesService)[op](http::Context::Background(), request, options);
+    return utils::Call(*sdk, op, http::Context::Background(), request,
+                       std::span<const Option>(options.begin(), options.size()));
   }
   std::shared_ptr<FakeClient> client;
   std::unique_ptr<Vorn> sdk;
@@ -161,7 +161,7 @@ constexpr StreamCase kStreamCases[] = {
     {"", "TwoHundredApplicationOctetStreamResponseStream"},
 };
 
-TEST_F(FilesService, ContentFillsTheStreamOfTheAnswersMediaType) {
+TEST_F(FilesCalls, ContentFillsTheStreamOfTheAnswersMediaType) {
   const utils::ResolvedType& rt = utils::Resolve(operations::GetFileContentResponse);
   for (const StreamCase& c : kStreamCases) {
     client->contentType = std::string(c.contentType);
@@ -188,7 +188,7 @@ TEST_F(FilesService, ContentFillsTheStreamOfTheAnswersMediaType) {
   EXPECT_EQ(rt.fields.size(), 1 + std::size(kStreamCases) - 3);  // HTTPMeta and one field per media type
 }
 
-TEST_F(FilesService, ContentSendsItsAcceptListUnlessReplaced) {
+TEST_F(FilesCalls, ContentSendsItsAcceptListUnlessReplaced) {
   client->contentType = "text/plain";
   ASSERT_TRUE(Call(operations::kGetFileContent, FileIDRequest(operations::GetFileContentRequest, "a/b?c#d")));
   EXPECT_EQ(client->last->url, "https://api.test/base/api/v1/llm/files/a%2Fb%3Fc%23d/content");
@@ -226,7 +226,7 @@ constexpr ErrorCase kErrorCases[] = {
     {304, "", "", nullptr, "unknown status code returned: Status 304"},
 };
 
-TEST_F(FilesService, ContentErrors) {
+TEST_F(FilesCalls, ContentErrors) {
   for (const ErrorCase& c : kErrorCases) {
     client->status = c.status;
     client->contentType = std::string(c.contentType);
@@ -246,7 +246,7 @@ TEST_F(FilesService, ContentErrors) {
   }
 }
 
-TEST_F(FilesService, UploadSendsTheFilePartThenThePurpose) {
+TEST_F(FilesCalls, UploadSendsTheFilePartThenThePurpose) {
   struct Case {
     std::string fileName, content, partType;
   };
@@ -278,7 +278,7 @@ TEST_F(FilesService, UploadSendsTheFilePartThenThePurpose) {
   }
 }
 
-TEST_F(FilesService, UploadRefusesAFileNameItCannotFrame) {
+TEST_F(FilesCalls, UploadRefusesAFileNameItCannotFrame) {
   struct Case {
     std::string fileName;
     std::string error;
@@ -301,7 +301,7 @@ TEST_F(FilesService, UploadRefusesAFileNameItCannotFrame) {
   }
 }
 
-TEST_F(FilesService, ListQuery) {
+TEST_F(FilesCalls, ListQuery) {
   struct Case {
     std::string_view name;
     Value request;
@@ -329,7 +329,7 @@ TEST_F(FilesService, ListQuery) {
   }
 }
 
-TEST_F(FilesService, GetAndDeleteReachOneFile) {
+TEST_F(FilesCalls, GetAndDeleteReachOneFile) {
   client->contentType = "application/json";
   client->body = R"({"id":"f 1","deleted":true})";
   auto got = Call(operations::kGetFile, FileIDRequest(operations::GetFileRequest, "file-abc123"));

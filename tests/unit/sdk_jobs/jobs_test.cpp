@@ -9,7 +9,6 @@
 #include "api/llm/batches/model.h"
 #include "api/llm/finetuning/model.h"
 #include "http/http.h"
-#include "sdk/services/service.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
@@ -127,7 +126,7 @@ TEST(JobRecords, RoundTrips) {
   }
 }
 
-// ---- The services -------------------------------------------------------------------------------------------
+// ---- The calls ----------------------------------------------------------------------------------------------
 
 class FakeClient final : public http::Client {
  public:
@@ -143,22 +142,20 @@ class FakeClient final : public http::Client {
   std::shared_ptr<http::Request> last;
 };
 
-// A list method without a request record sends no query at all, the default limit included.
-TEST(JobServices, AListWithoutARequestRecordSendsNoQuery) {
+// A list call without a request record sends no query at all, the default limit included.
+TEST(JobCalls, AListWithoutARequestRecordSendsNoQuery) {
   struct Case {
-    const utils::ServiceDesc* service;
     const utils::OperationDesc* op;
     std::string url;
   };
   const Case kCases[] = {
-      {&operations::kBatchesService, &operations::kListBatches, "https://api.test/api/v1/llm/batches"},
-      {&operations::kFineTuningService, &operations::kListFineTuningJobs,
-       "https://api.test/api/v1/llm/fine_tuning/jobs"},
+      {&operations::kListBatches, "https://api.test/api/v1/llm/batches"},
+      {&operations::kListFineTuningJobs, "https://api.test/api/v1/llm/fine_tuning/jobs"},
   };
   auto client = std::make_shared<FakeClient>();
   Vorn sdk(New({WithServerURL("https://api.test"), WithClient(client)}));
   for (const Case& c : kCases) {
-    Result<OperationResponse> r = sdk.Service(*c.service)[*c.op](http::Context::Background(), Value(), {});
+    Result<OperationResponse> r = utils::Call(sdk, *c.op, http::Context::Background(), Value());
     ASSERT_TRUE(r) << c.url << ": " << r.error().Text();
     EXPECT_EQ(client->last->url, c.url);
   }

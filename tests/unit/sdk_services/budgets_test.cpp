@@ -1,4 +1,4 @@
-// The budget records and the Budgets service: the per-operation copies decode and encode alike (open answers,
+// The budget records and operations: the per-operation copies decode and encode alike (open answers,
 // closed requests, the owner default, nullable webhooks, the deletion constant), list rows are told apart by
 // their gauge, and every one of the 35 operations sends its verb, path, query and body.
 #include <gtest/gtest.h>
@@ -12,12 +12,12 @@
 #include "base/gofmt.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/sdk.h"
-#include "sdk/services/service.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "support/canned_client.h"
 #include "support/codec_cases.h"
+#include "support/group_operations.h"
 #include "support/union_state.h"
 
 namespace vorn::sdk {
@@ -202,7 +202,7 @@ TEST(BudgetRecords, ListRowsAreToldApartByTheirGauge) {
             std::string::npos);
 }
 
-class BudgetsService : public ::testing::Test {
+class BudgetsCalls : public ::testing::Test {
  protected:
   void SetUp() override { Connect("https://api.test"); }
   void Connect(std::string serverURL) {
@@ -234,7 +234,7 @@ class BudgetsService : public ::testing::Test {
   std::unique_ptr<Vorn> sdk;
 };
 
-TEST_F(BudgetsService, EveryOperationSendsItsVerbPathQueryAndBody) {
+TEST_F(BudgetsCalls, EveryOperationSendsItsVerbPathQueryAndBody) {
   constexpr std::string_view kBase = "https://api.test/api/v1/budgeting";
   constexpr std::string_view kSetBody =
       R"({"limit":5,"owner":"org","period":"weekly","thresholds":[{"action":"block","pct":80}]})";
@@ -277,15 +277,14 @@ TEST_F(BudgetsService, EveryOperationSendsItsVerbPathQueryAndBody) {
       {"getCurrency", "GET", "/settings/currency", ""},
       {"setCurrency", "PUT", "/settings/currency", R"({"currency":"eur"})"},
   };
-  const auto operations = ops::kBudgetsService.Operations;
+  // Every operation the budgets commands reach, in their table's order.
+  const auto operations = testing::GroupOperations("budgets");
   ASSERT_EQ(operations.size(), std::size(kRows));
   for (size_t i = 0; i < operations.size(); ++i) {
     const utils::OperationDesc& op = *operations[i];
     const auto& want = kRows[i];
     SCOPED_TRACE(op.OperationID);
     ASSERT_EQ(op.OperationID, want.id);
-    // Every row is its service's method of the same name.
-    EXPECT_EQ(&sdk->Service(ops::kBudgetsService).Find(op.Method)->Operation(), &op);
     auto r = Send(op, FullRequest(op));
     ASSERT_TRUE(r) << r.error().Text();
     EXPECT_EQ(client->last->method, want.verb);
@@ -297,7 +296,7 @@ TEST_F(BudgetsService, EveryOperationSendsItsVerbPathQueryAndBody) {
   }
 }
 
-TEST_F(BudgetsService, OwnerIsAlwaysSentAndTheOrganisationOnlyWhenGiven) {
+TEST_F(BudgetsCalls, OwnerIsAlwaysSentAndTheOrganisationOnlyWhenGiven) {
   const struct {
     const utils::OperationDesc* op;
     std::optional<std::string> owner, orgID;
@@ -327,12 +326,12 @@ TEST_F(BudgetsService, OwnerIsAlwaysSentAndTheOrganisationOnlyWhenGiven) {
     const size_t q = url.find('?');
     EXPECT_EQ(q == std::string::npos ? "" : url.substr(q + 1), c.query);
   }
-  // The read and event methods also take no request at all.
+  // The read and event operations also take no request at all.
   ASSERT_TRUE(Send(ops::kGetOrgBudgets, Value()));
   EXPECT_EQ(client->last->url, "https://api.test/api/v1/budgeting/budgets/org");
 }
 
-TEST_F(BudgetsService, SetBodiesAlwaysGoOutAndKeepTheirWebhooksWhenSet) {
+TEST_F(BudgetsCalls, SetBodiesAlwaysGoOutAndKeepTheirWebhooksWhenSet) {
   Value req = Value::MakeRecord(*ops::kSetExternalUserDefaultBudget.RequestType);
   ASSERT_TRUE(Send(ops::kSetExternalUserDefaultBudget, req));
   EXPECT_EQ(client->sentBody, R"({"limit":0,"owner":"org","period":"","thresholds":null})");
@@ -355,7 +354,7 @@ TEST_F(BudgetsService, SetBodiesAlwaysGoOutAndKeepTheirWebhooksWhenSet) {
   EXPECT_EQ(client->sent, sent);
 }
 
-TEST_F(BudgetsService, BaseURLPathAndTrailingSlash) {
+TEST_F(BudgetsCalls, BaseURLPathAndTrailingSlash) {
   Connect("https://api.test/base/");
   ASSERT_TRUE(Send(ops::kGetOrgBudgets, Value()));
   EXPECT_EQ(client->last->url, "https://api.test/base/api/v1/budgeting/budgets/org");
@@ -365,7 +364,7 @@ TEST_F(BudgetsService, BaseURLPathAndTrailingSlash) {
   EXPECT_EQ(client->last->url, "https://api.test/base/api/v1/budgeting/budgets/user/a%3Fb%23c");
 }
 
-TEST_F(BudgetsService, AnswersOutsideTheOneSuccessFail) {
+TEST_F(BudgetsCalls, AnswersOutsideTheOneSuccessFail) {
   const struct {
     int status;
     std::string_view contentType, text;  // text: the default error's, empty when the call succeeds
@@ -395,7 +394,7 @@ TEST_F(BudgetsService, AnswersOutsideTheOneSuccessFail) {
   }
 }
 
-TEST_F(BudgetsService, SkippedDecodingLeavesTheObjectAbsent) {
+TEST_F(BudgetsCalls, SkippedDecodingLeavesTheObjectAbsent) {
   const Option skip[] = {WithSkipDeserialization()};
   auto r = Send(ops::kListBudgets, Value(), skip);
   ASSERT_TRUE(r) << r.error().Text();

@@ -1,10 +1,9 @@
-// The Chat service over an in-memory client: which answer fills which result field, the Accept each method
-// sends, and the answers each method refuses.
-#include "api/llm/chat/model.h"
-
+// The chat operations over an in-memory client: which answer fills which result field, the Accept each operation
+// sends, and the answers each operation refuses.
 #include <gtest/gtest.h>
 
-#include "sdk/services/service.h"
+#include "api/llm/chat/model.h"
+#include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"
 
@@ -43,7 +42,7 @@ const http::Context& Ctx() {
   return ctx;
 }
 
-class ChatServiceTest : public ::testing::Test {
+class ChatCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool registered = (utils::RegisterTypesForTest(kChatTestTypes), true);
@@ -54,12 +53,12 @@ class ChatServiceTest : public ::testing::Test {
     sdk = std::make_unique<Vorn>(
         New({WithSecurity(ChatSecurity, security), WithServerURL("https://api.test"), WithClient(client)}));
   }
-  Result<OperationResponse> Call(std::string_view method, std::span<const Option> options = {}) {
+  Result<OperationResponse> Call(const utils::OperationDesc& op, std::span<const Option> options = {}) {
     Value request;
     auto r = utils::UnmarshalJSON(R"({"model":"m","messages":[{"role":"user","content":"hi"}]})", request,
                                   components::OpenAIChatCompletionRequestParams, "", true);
     EXPECT_TRUE(r);
-    return sdk->Service(operations::kChatService).Find(method)->operator()(Ctx(), request, options);
+    return utils::Call(*sdk, op, Ctx(), request, options);
   }
   std::shared_ptr<ChatClient> client;
   std::unique_ptr<Vorn> sdk;
@@ -68,10 +67,10 @@ class ChatServiceTest : public ::testing::Test {
 constexpr std::string_view kCompletion = R"({"id":"c","object":"chat.completion","choices":[]})";
 constexpr std::string_view kEvents = "event: message\ndata: {\"id\":\"c\"}\n\nevent: done\ndata: [DONE]\n\n";
 
-TEST_F(ChatServiceTest, CreateChatDecodesJSONAndKeepsAStreamAsText) {
+TEST_F(ChatCallsTest, CreateChatDecodesJSONAndKeepsAStreamAsText) {
   client->body = std::string(kCompletion);
   client->contentType = "application/json; charset=utf-8";
-  Result<OperationResponse> r = Call("CreateChat");
+  Result<OperationResponse> r = Call(operations::kCreateChat);
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(client->last->header.Get("Accept"), "application/json;q=1, text/event-stream;q=0");
   EXPECT_EQ(client->last->url, "https://api.test/api/v1/llm/chat/completions");
@@ -82,7 +81,7 @@ TEST_F(ChatServiceTest, CreateChatDecodesJSONAndKeepsAStreamAsText) {
   client->contentType = "text/event-stream; charset=utf-8";
   for (bool skip : {false, true}) {
     const Option skipOpt[] = {WithSkipDeserialization()};
-    r = Call("CreateChat", skip ? std::span<const Option>(skipOpt) : std::span<const Option>());
+    r = Call(operations::kCreateChat, skip ? std::span<const Option>(skipOpt) : std::span<const Option>());
     ASSERT_TRUE(r) << r.error().Text();
     EXPECT_TRUE(r->Record.field("OpenAIChatCompletion").absent());
     ASSERT_FALSE(r->Record.field("Res").absent());
@@ -90,42 +89,42 @@ TEST_F(ChatServiceTest, CreateChatDecodesJSONAndKeepsAStreamAsText) {
   }
 }
 
-TEST_F(ChatServiceTest, AnExtraAcceptHeaderReplacesTheWeightedOne) {
+TEST_F(ChatCallsTest, AnExtraAcceptHeaderReplacesTheWeightedOne) {
   client->body = std::string(kEvents);
   client->contentType = "text/event-stream";
   const Option headers[] = {WithSetHeaders({{"Accept", "text/event-stream"}})};
-  ASSERT_TRUE(Call("CreateChat", headers));
+  ASSERT_TRUE(Call(operations::kCreateChat, headers));
   EXPECT_EQ(client->last->header.Get("Accept"), "text/event-stream");
 }
 
-TEST_F(ChatServiceTest, AnswersOutsideTheDeclaredOnesFail) {
+TEST_F(ChatCallsTest, AnswersOutsideTheDeclaredOnesFail) {
   struct {
-    const char* method;
+    const utils::OperationDesc* op;
     int status;
     const char* contentType;
     const char* error;
   } cases[] = {
-      {"CreateChat", 200, "text/plain", "unknown content-type received: text/plain"},
-      {"CreateChat", 201, "application/json", "unknown status code returned"},
-      {"CreateChat", 404, "application/json", "API error occurred"},
-      {"CreateChat", 503, "application/json", "API error occurred"},
-      {"Stream", 200, "application/json", "unknown content-type received: application/json"},
+      {&operations::kCreateChat, 200, "text/plain", "unknown content-type received: text/plain"},
+      {&operations::kCreateChat, 201, "application/json", "unknown status code returned"},
+      {&operations::kCreateChat, 404, "application/json", "API error occurred"},
+      {&operations::kCreateChat, 503, "application/json", "API error occurred"},
+      {&operations::kStreamChat, 200, "application/json", "unknown content-type received: application/json"},
   };
   for (const auto& c : cases) {
     client->status = c.status;
     client->contentType = c.contentType;
     client->body = std::string(kCompletion);
-    Result<OperationResponse> r = Call(c.method);
-    ASSERT_FALSE(r) << c.method << " " << c.status;
+    Result<OperationResponse> r = Call(*c.op);
+    ASSERT_FALSE(r) << c.op->OperationID << " " << c.status;
     EXPECT_NE(r.error().Text().find(c.error), std::string::npos) << r.error().Text();
   }
 }
 
-TEST_F(ChatServiceTest, StreamSendsEventStreamAcceptAndIgnoresSkipDecoding) {
+TEST_F(ChatCallsTest, StreamSendsEventStreamAcceptAndIgnoresSkipDecoding) {
   client->body = std::string(kEvents);
   client->contentType = "text/event-stream";
   const Option skipOpt[] = {WithSkipDeserialization()};
-  Result<OperationResponse> r = Call("Stream", skipOpt);
+  Result<OperationResponse> r = Call(operations::kStreamChat, skipOpt);
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(client->last->header.Get("Accept"), "text/event-stream");
   EXPECT_EQ(client->last->url, "https://api.test/api/v1/llm/chat/completions/stream");

@@ -1,4 +1,4 @@
-// The cluster administration records and service: the defaulted closed role, the three-state invitation fields,
+// The cluster administration records and operations: the defaulted closed role, the three-state invitation fields,
 // number counts, the kept unknown keys of an acceptance, and which statuses become which typed errors (with the
 // texts of the errors that carry more than a message).
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "sdk/utils/security.h"
 #include "support/canned_client.h"
 #include "support/codec_cases.h"
+#include "support/group_operations.h"
 
 namespace vorn::sdk {
 namespace {
@@ -115,8 +116,9 @@ TEST_F(ClusterTest, ErrorsAreNamedAfterTheirOperation) {
       {410, "Gone"},       {429, "TooManyRequests"}, {500, ""},          {503, ""},
   };
   client->body = R"({"message":"m"})";
-  ASSERT_EQ(operations::kClusterService.Operations.size(), 13u);
-  for (const utils::OperationDesc* op : operations::kClusterService.Operations) {
+  const auto operations = testing::GroupOperations("auth cluster");
+  ASSERT_EQ(operations.size(), 13u);
+  for (const utils::OperationDesc* op : operations) {
     std::string stem(op->OperationID);
     stem[0] = static_cast<char>(stem[0] - 'a' + 'A');
     for (const auto& [status, name] : kStatuses) {

@@ -1,6 +1,5 @@
-// The compute services of pricing, secrets, tenants, usage and volumes where only the SDK sees them: each
-// operation's verb, path and query, the method its service finds under its name, and the response headers the
-// pricing answers keep.
+// The compute operations of pricing, secrets, tenants, usage and volumes where only the SDK sees them: each
+// operation's verb, path and query, and the response headers the pricing answers keep.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,11 +11,11 @@
 #include "api/computeusage/model.h"
 #include "api/computevolumes/model.h"
 #include "sdk/sdk.h"
-#include "sdk/services/service.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "support/canned_client.h"
+#include "support/group_operations.h"
 
 namespace vorn::sdk {
 namespace {
@@ -25,7 +24,7 @@ using namespace std::literals;
 using utils::Value;
 namespace ops = operations;
 
-class ComputePlatformServices : public ::testing::Test {
+class ComputePlatformCalls : public ::testing::Test {
  protected:
   void SetUp() override {
     client = std::make_shared<testing::CannedClient>();
@@ -55,42 +54,37 @@ class ComputePlatformServices : public ::testing::Test {
   std::unique_ptr<Vorn> sdk;
 };
 
-TEST_F(ComputePlatformServices, EveryOperationSendsItsVerbPathAndBody) {
+TEST_F(ComputePlatformCalls, EveryOperationSendsItsVerbPathAndBody) {
   const struct {
-    const utils::ServiceDesc* service;
-    std::string_view id, verb, path, body;
+    std::string_view group, id, verb, path, body;
     int status;
   } kRows[] = {
-      {&ops::kComputePricingService, "getPricing", "GET", "/pricing", "", 200},
-      {&ops::kComputePricingService, "putPricing", "PUT", "/pricing", R"({"volume_storage_usd_per_gib_hour":0.5})",
-       200},
-      {&ops::kComputeSecretsService, "listComputeSecrets", "GET", "/secrets?limit=50", "", 200},
-      {&ops::kComputeSecretsService, "createComputeSecret", "POST", "/secrets", R"({"data":{"k":"v"},"name":"n"})",
-       201},
-      {&ops::kComputeSecretsService, "deleteComputeSecret", "DELETE", "/secrets/a%2Fb", "", 204},
-      {&ops::kComputeSecretsService, "getComputeSecret", "GET", "/secrets/a%2Fb", "", 200},
-      {&ops::kComputeTenantsService, "listComputeTenants", "GET", "/tenants?limit=50", "", 200},
-      {&ops::kComputeTenantsService, "getComputeTenant", "GET", "/tenants/a%2Fb", "", 200},
-      {&ops::kComputeTenantsService, "putComputeTenant", "PUT", "/tenants/a%2Fb", R"({"max_live_jobs":null})", 200},
-      {&ops::kComputeUsageService, "getComputeUsage", "GET", "/usage?limit=50", "", 200},
-      {&ops::kComputeVolumesService, "listStandaloneVolumes", "GET", "/volumes?limit=50", "", 200},
-      {&ops::kComputeVolumesService, "createStandaloneVolume", "POST", "/volumes", R"({"name":"n"})", 201},
-      {&ops::kComputeVolumesService, "deleteStandaloneVolume", "DELETE", "/volumes/a%2Fb", "", 202},
-      {&ops::kComputeVolumesService, "getStandaloneVolume", "GET", "/volumes/a%2Fb", "", 200},
-      {&ops::kComputeVolumesService, "listStandaloneVolumeAttachments", "GET", "/volumes/a%2Fb/attachments?limit=50",
-       "", 200},
+      {"compute-pricing", "getPricing", "GET", "/pricing", "", 200},
+      {"compute-pricing", "putPricing", "PUT", "/pricing", R"({"volume_storage_usd_per_gib_hour":0.5})", 200},
+      {"compute-secrets", "listComputeSecrets", "GET", "/secrets?limit=50", "", 200},
+      {"compute-secrets", "createComputeSecret", "POST", "/secrets", R"({"data":{"k":"v"},"name":"n"})", 201},
+      {"compute-secrets", "deleteComputeSecret", "DELETE", "/secrets/a%2Fb", "", 204},
+      {"compute-secrets", "getComputeSecret", "GET", "/secrets/a%2Fb", "", 200},
+      {"compute-tenants", "listComputeTenants", "GET", "/tenants?limit=50", "", 200},
+      {"compute-tenants", "getComputeTenant", "GET", "/tenants/a%2Fb", "", 200},
+      {"compute-tenants", "putComputeTenant", "PUT", "/tenants/a%2Fb", R"({"max_live_jobs":null})", 200},
+      {"compute-usage", "getComputeUsage", "GET", "/usage?limit=50", "", 200},
+      {"compute-volumes", "listStandaloneVolumes", "GET", "/volumes?limit=50", "", 200},
+      {"compute-volumes", "createStandaloneVolume", "POST", "/volumes", R"({"name":"n"})", 201},
+      {"compute-volumes", "deleteStandaloneVolume", "DELETE", "/volumes/a%2Fb", "", 202},
+      {"compute-volumes", "getStandaloneVolume", "GET", "/volumes/a%2Fb", "", 200},
+      {"compute-volumes", "listStandaloneVolumeAttachments", "GET", "/volumes/a%2Fb/attachments?limit=50", "", 200},
   };
   size_t row = 0;
-  for (const utils::ServiceDesc* service :
-       {&ops::kComputePricingService, &ops::kComputeSecretsService, &ops::kComputeTenantsService,
-        &ops::kComputeUsageService, &ops::kComputeVolumesService}) {
-    for (const utils::OperationDesc* op : service->Operations) {
+  // Every operation the five groups' commands reach, in their tables' order.
+  for (std::string_view group :
+       {"compute-pricing"sv, "compute-secrets"sv, "compute-tenants"sv, "compute-usage"sv, "compute-volumes"sv}) {
+    for (const utils::OperationDesc* op : testing::GroupOperations(group)) {
       ASSERT_LT(row, std::size(kRows));
       const auto& want = kRows[row++];
       SCOPED_TRACE(op->OperationID);
-      ASSERT_EQ(want.service, service);
+      ASSERT_EQ(want.group, group);
       ASSERT_EQ(op->OperationID, want.id);
-      EXPECT_EQ(&sdk->Service(*service).Find(op->Method)->Operation(), op);
       client->status = want.status;
       client->body = want.status == 204 ? "" : "{}";
       auto r = Send(*op, want.body.empty() ? "{}" : want.body);
@@ -107,7 +101,7 @@ TEST_F(ComputePlatformServices, EveryOperationSendsItsVerbPathAndBody) {
 
 // The pricing answers keep the response's header map on their success, every value of a repeated header in
 // order; an envelope answer keeps none.
-TEST_F(ComputePlatformServices, PricingAnswersKeepTheirHeaders) {
+TEST_F(ComputePlatformCalls, PricingAnswersKeepTheirHeaders) {
   client->headers = {{"ETag", "\"5\""}, {"X-Trace", "t1"}, {"X-Trace", "t2"}};
   client->body = R"({"effective_at":"2026-01-02T03:00:00Z","version":5,"volume_storage_usd_per_gib_hour":0.5})";
   for (const utils::OperationDesc* op : {&ops::kGetPricing, &ops::kPutPricing}) {

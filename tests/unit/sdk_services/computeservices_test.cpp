@@ -10,7 +10,6 @@
 #include "api/computeservices/model.h"
 #include "api/shared/compute.h"
 #include "sdk/sdk.h"
-#include "sdk/services/service.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
@@ -74,8 +73,8 @@ TEST(ComputeServices, TheScalingReplacementKeepsTheHeadersOfA202Only) {
     Vorn sdk(New({WithServerURL("https://api.test"), WithClient(client)}));
     std::vector<Option> options;
     if (c.skip) options.push_back(WithSkipDeserialization());
-    Result<OperationResponse> r = sdk.Service(operations::kComputeServicesService)[operations::kUpdateServiceScaling](
-        http::Context::Background(), ScalingRequest(), options);
+    Result<OperationResponse> r =
+        utils::Call(sdk, operations::kUpdateServiceScaling, http::Context::Background(), ScalingRequest(), options);
     ASSERT_TRUE(r) << c.name << ": " << r.error().Text();
     EXPECT_EQ(client->last->method, "PATCH") << c.name;
     EXPECT_EQ(client->last->url, "https://api.test/api/v1/compute/services/S/scaling") << c.name;
@@ -100,10 +99,10 @@ TEST(ComputeServices, AListingWithoutARequestRecordSendsNoQuery) {
   auto client = std::make_shared<testing::CannedClient>();
   client->body = R"({"next_cursor":null,"total":0,"data":[]})";
   Vorn sdk(New({WithServerURL("https://api.test"), WithClient(client)}));
-  auto list = sdk.Service(operations::kComputeServicesService)[operations::kListServices];
-  ASSERT_TRUE(list(http::Context::Background(), Value(), {}));
+  const utils::OperationDesc& list = operations::kListServices;
+  ASSERT_TRUE(utils::Call(sdk, list, http::Context::Background(), Value()));
   EXPECT_EQ(client->last->url, "https://api.test/api/v1/compute/services");
-  ASSERT_TRUE(list(http::Context::Background(), Value::MakeRecord(*operations::kListServices.RequestType), {}));
+  ASSERT_TRUE(utils::Call(sdk, list, http::Context::Background(), Value::MakeRecord(*list.RequestType)));
   EXPECT_EQ(client->last->url, "https://api.test/api/v1/compute/services?limit=50");
 }
 

@@ -1,4 +1,4 @@
-// The embeddings, classification, image and extraction services over an in-memory client: what each method
+// The embeddings, classification, image and extraction operations over an in-memory client: what each one
 // sends, the uploads the form encoder refuses before sending, and the request records' own decoding.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include "api/llm/embeddings/model.h"
 #include "api/llm/extract/model.h"
 #include "api/llm/images/model.h"
-#include "sdk/services/service.h"
+#include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"
 
@@ -63,7 +63,7 @@ Value File(const utils::TypeDesc& type, std::string name, std::string content) {
   return f;
 }
 
-class InferenceServicesTest : public ::testing::Test {
+class InferenceCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool registered = (utils::RegisterTypesForTest(kTestTypes), true);
@@ -74,11 +74,8 @@ class InferenceServicesTest : public ::testing::Test {
     sdk = std::make_unique<Vorn>(
         New({WithSecurity(InferenceSecurity, security), WithServerURL("https://api.test/"), WithClient(client)}));
   }
-  Result<OperationResponse> Call(const utils::ServiceDesc& service, std::string_view method, const Value& request) {
-    auto m = sdk->Service(service).Find(method);
-    EXPECT_TRUE(m.has_value()) << service.Name << "." << method;
-    if (!m) return Fail(NewError("no such method"));
-    return (*m)(Ctx(), request);
+  Result<OperationResponse> Call(const utils::OperationDesc& op, const Value& request) {
+    return utils::Call(*sdk, op, Ctx(), request);
   }
   std::shared_ptr<RecordingClient> client;
   std::unique_ptr<Vorn> sdk;
@@ -108,89 +105,84 @@ Value SchemaIDRequest(const utils::TypeDesc& type) {
   return r;
 }
 
-TEST_F(InferenceServicesTest, EveryMethodSendsItsVerbPathAndBody) {
+TEST_F(InferenceCallsTest, EveryOperationSendsItsVerbPathAndBody) {
   Value update = SchemaIDRequest(operations::UpdateExtractSchemaRequest);
   update.field("Body") = Value::MakeRecord(operations::UpdateExtractSchemaRequestBody);
   struct Case {
-    const utils::ServiceDesc& service;
-    std::string_view method;
+    const utils::OperationDesc& op;
     Value request;
     std::string_view verb;
     std::string_view url;
     std::string_view contentType;  // its start; empty: none sent
   };
   const Case kCases[] = {
-      {operations::kEmbeddingsService, "ListModels", Value(), "GET", "https://api.test/api/v1/llm/embeddings/models",
-       ""},
-      {operations::kEmbeddingsService, "Embed", Decode(R"({"input":"x","model":"m"})", components::EmbeddingsRequest),
-       "POST", "https://api.test/api/v1/llm/embeddings", "application/json"},
-      {operations::kClassifyService, "Classify",
+      {operations::kListEmbeddingModels, Value(), "GET", "https://api.test/api/v1/llm/embeddings/models", ""},
+      {operations::kEmbed, Decode(R"({"input":"x","model":"m"})", components::EmbeddingsRequest), "POST",
+       "https://api.test/api/v1/llm/embeddings", "application/json"},
+      {operations::kClassifyText,
        Decode(R"({"model":"m","text":"t","labels":["a","b"]})", components::ClassificationRequest), "POST",
        "https://api.test/api/v1/llm/classify", "application/json"},
-      {operations::kImagesService, "Create", Decode(R"({"prompt":"p"})", components::ImageGenerationRequest), "POST",
+      {operations::kCreateImage, Decode(R"({"prompt":"p"})", components::ImageGenerationRequest), "POST",
        "https://api.test/api/v1/llm/images/generations", "application/json"},
-      {operations::kExtractService, "Extract", ExtractRequest(), "POST", "https://api.test/api/v1/llm/extract",
+      {operations::kExtract, ExtractRequest(), "POST", "https://api.test/api/v1/llm/extract",
        "multipart/form-data; boundary="},
-      {operations::kExtractService, "CreateSchema", Decode(R"({"name":"n","schema":{}})", components::ExtractionSchema),
-       "POST", "https://api.test/api/v1/llm/extract/schema", "application/json"},
-      {operations::kExtractService, "GetSchema", SchemaIDRequest(operations::GetExtractSchemaRequest), "GET",
+      {operations::kCreateExtractSchema, Decode(R"({"name":"n","schema":{}})", components::ExtractionSchema), "POST",
+       "https://api.test/api/v1/llm/extract/schema", "application/json"},
+      {operations::kGetExtractSchema, SchemaIDRequest(operations::GetExtractSchemaRequest), "GET",
        "https://api.test/api/v1/llm/extract/schema/s1", ""},
-      {operations::kExtractService, "UpdateSchema", update, "PUT", "https://api.test/api/v1/llm/extract/schema/s1",
+      {operations::kUpdateExtractSchema, update, "PUT", "https://api.test/api/v1/llm/extract/schema/s1",
        "application/json"},
-      {operations::kExtractService, "DeleteSchema", SchemaIDRequest(operations::DeleteExtractSchemaRequest), "DELETE",
+      {operations::kDeleteExtractSchema, SchemaIDRequest(operations::DeleteExtractSchemaRequest), "DELETE",
        "https://api.test/api/v1/llm/extract/schema/s1", ""},
-      {operations::kExtractService, "ExtractWithSchema", ExtractWithSchemaRequest("a.pdf"), "POST",
+      {operations::kExtractWithSchema, ExtractWithSchemaRequest("a.pdf"), "POST",
        "https://api.test/api/v1/llm/extract/schema/s%2F1", "multipart/form-data; boundary="},
   };
   for (const Case& c : kCases) {
-    Result<OperationResponse> r = Call(c.service, c.method, c.request);
-    ASSERT_TRUE(r) << c.method << ": " << r.error().Text();
-    EXPECT_EQ(client->last->method, c.verb) << c.method;
-    EXPECT_EQ(client->last->url, c.url) << c.method;
-    EXPECT_EQ(client->last->header.Get("Accept"), "application/json") << c.method;
+    Result<OperationResponse> r = Call(c.op, c.request);
+    ASSERT_TRUE(r) << c.op.OperationID << ": " << r.error().Text();
+    EXPECT_EQ(client->last->method, c.verb) << c.op.OperationID;
+    EXPECT_EQ(client->last->url, c.url) << c.op.OperationID;
+    EXPECT_EQ(client->last->header.Get("Accept"), "application/json") << c.op.OperationID;
     const std::string contentType = client->last->header.Get("Content-Type");
     if (c.contentType.empty()) {
-      EXPECT_EQ(contentType, "") << c.method;
-      EXPECT_EQ(client->sentBody, "") << c.method;
+      EXPECT_EQ(contentType, "") << c.op.OperationID;
+      EXPECT_EQ(client->sentBody, "") << c.op.OperationID;
     } else {
-      EXPECT_TRUE(contentType.starts_with(c.contentType)) << c.method << ": " << contentType;
+      EXPECT_TRUE(contentType.starts_with(c.contentType)) << c.op.OperationID << ": " << contentType;
     }
   }
   // An update that names nothing still sends an object.
-  ASSERT_TRUE(Call(operations::kExtractService, "UpdateSchema", update));
+  ASSERT_TRUE(Call(operations::kUpdateExtractSchema, update));
   EXPECT_EQ(client->sentBody, "{}");
 }
 
-TEST_F(InferenceServicesTest, EachUploadDrawsItsOwnBoundary) {
-  ASSERT_TRUE(Call(operations::kExtractService, "Extract", ExtractRequest()));
+TEST_F(InferenceCallsTest, EachUploadDrawsItsOwnBoundary) {
+  ASSERT_TRUE(Call(operations::kExtract, ExtractRequest()));
   const std::string first = client->last->header.Get("Content-Type");
-  ASSERT_TRUE(Call(operations::kExtractService, "Extract", ExtractRequest()));
+  ASSERT_TRUE(Call(operations::kExtract, ExtractRequest()));
   EXPECT_NE(client->last->header.Get("Content-Type"), first);
 }
 
-TEST_F(InferenceServicesTest, RequestsThatCannotBeEncodedAreNotSent) {
+TEST_F(InferenceCallsTest, RequestsThatCannotBeEncodedAreNotSent) {
   Value noName = ExtractRequest();
   noName.field("File") = File(operations::ExtractFile, "", "%PDF");
   Value emptyInput = Decode(R"({"model":"m"})", components::EmbeddingsRequest);
   struct Case {
-    const utils::ServiceDesc& service;
-    std::string_view method;
+    const utils::OperationDesc& op;
     Value request;
     std::string_view error;
   } kCases[] = {
-      {operations::kExtractService, "Extract", noName,
+      {operations::kExtract, noName, "error serializing request body: invalid multipart/form-data file"},
+      {operations::kExtractWithSchema, ExtractWithSchemaRequest(""),
        "error serializing request body: invalid multipart/form-data file"},
-      {operations::kExtractService, "ExtractWithSchema", ExtractWithSchemaRequest(""),
-       "error serializing request body: invalid multipart/form-data file"},
-      {operations::kEmbeddingsService, "Embed", emptyInput,
-       "could not marshal union type EmbeddingsRequestInput: all fields are null"},
+      {operations::kEmbed, emptyInput, "could not marshal union type EmbeddingsRequestInput: all fields are null"},
   };
   for (const Case& c : kCases) {
     const int before = client->calls;
-    Result<OperationResponse> r = Call(c.service, c.method, c.request);
-    ASSERT_FALSE(r) << c.method;
+    Result<OperationResponse> r = Call(c.op, c.request);
+    ASSERT_FALSE(r) << c.op.OperationID;
     EXPECT_NE(r.error().Text().find(c.error), std::string::npos) << r.error().Text();
-    EXPECT_EQ(client->calls, before) << c.method << " sent a request";
+    EXPECT_EQ(client->calls, before) << c.op.OperationID << " sent a request";
   }
 }
 

@@ -1,4 +1,4 @@
-// The organization, team and service-account records and services: the JSON-value unions of the metadata, the
+// The organization, team and service-account records and operations: the JSON-value unions of the metadata, the
 // metadata's own codec, the own security record of organization get and update, and which statuses become which
 // typed errors.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "sdk/utils/codec.h"
 #include "sdk/utils/security.h"
 #include "support/canned_client.h"
+#include "support/group_operations.h"
 #include "support/union_state.h"
 
 namespace vorn::sdk {
@@ -269,8 +270,8 @@ TEST_F(OrgsTest, TeamAndServiceAccountErrorsAreNamedAfterTheirOperation) {
   };
   client->body = R"({"message":"m"})";
   size_t seen = 0;
-  for (const utils::ServiceDesc* service : {&operations::kTeamsService, &operations::kServiceAccountsService}) {
-    for (const utils::OperationDesc* op : service->Operations) {
+  for (std::string_view group : {"auth teams"sv, "auth service-accounts"sv}) {
+    for (const utils::OperationDesc* op : testing::GroupOperations(group)) {
       std::string_view stem;
       for (const auto& [id, s] : kStems) {
         if (id == op->OperationID) stem = s;

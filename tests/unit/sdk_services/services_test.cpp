@@ -1,5 +1,5 @@
-// The saved-agent services over an in-memory client: each method's exact request, its decoded
-// result, and which answers become error envelopes, default errors or unknown statuses.
+// The saved-agent, version and connector operations over an in-memory client: each call's exact request, its
+// decoded result, and which answers become error envelopes, default errors or unknown statuses.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,7 +11,7 @@
 #include "api/shared/sdkerrors.h"
 #include "base/gofmt.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
-#include "sdk/services/service.h"
+#include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "support/typeexpr.h"
 #include "support/values.h"
@@ -56,7 +56,6 @@ class FakeClient final : public http::Client {
 };
 
 using Request = Value (*)();
-using Method = Result<OperationResponse> (*)(const Vorn&, const Value&);
 
 Value Record(const utils::TypeDesc& t, std::initializer_list<std::pair<std::string_view, Value>> fields) {
   Value v = Value::MakeRecord(t);
@@ -81,7 +80,6 @@ const http::Context& Ctx() {
 struct Operation {
   const char* name;
   const OperationDesc* row;
-  Method call;
   Request request;
   std::string method, url, xOnBehalfOf, body;
   int success;
@@ -92,9 +90,6 @@ struct Operation {
 const Operation kOperations[] = {
     {"ListAgents",
      &operations::kListAgents,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentsService).Find("ListAgents")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::ListAgentsRequest, {{"XOnBehalfOf", Value::Text("u1")}});
      },
@@ -108,9 +103,6 @@ const Operation kOperations[] = {
      {401}},
     {"ListAgents with limit 0",
      &operations::kListAgents,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentsService).Find("ListAgents")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::ListAgentsRequest, {{"Limit", Value::Int(0)}, {"Order", Value::Text("asc")}});
      },
@@ -124,9 +116,6 @@ const Operation kOperations[] = {
      {401}},
     {"CreateAgent",
      &operations::kCreateAgent,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentsService).Find("CreateAgent")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::CreateAgentRequest,
                      {{"XOnBehalfOf", Value::Text("u1")},
@@ -143,9 +132,6 @@ const Operation kOperations[] = {
      {400, 401}},
     {"GetAgent",
      &operations::kGetAgent,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentsService).Find("GetAgent")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::GetAgentRequest,
                      {{"AgentID", Value::Text("a/b?c%d#e")}, {"XOnBehalfOf", Value::Text("")}});
@@ -160,9 +146,6 @@ const Operation kOperations[] = {
      {401, 404}},
     {"UpdateAgent",
      &operations::kUpdateAgent,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentsService).Find("UpdateAgent")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::UpdateAgentRequest,
                      {{"AgentID", Value::Text("a1")},
@@ -179,9 +162,6 @@ const Operation kOperations[] = {
      {400, 401, 404}},
     {"DeleteAgent",
      &operations::kDeleteAgent,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentsService).Find("DeleteAgent")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::DeleteAgentRequest, {{"AgentID", Value::Text("a 1")}});
      },
@@ -195,9 +175,6 @@ const Operation kOperations[] = {
      {401, 404, 409}},
     {"ListAgentVersions",
      &operations::kListAgentVersions,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentVersionsService).Find("ListAgentVersions")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::ListAgentVersionsRequest,
                      {{"AgentID", Value::Text("a1")}, {"XOnBehalfOf", Value::Text("u1")}});
@@ -212,9 +189,6 @@ const Operation kOperations[] = {
      {401, 404}},
     {"ListAgentVersions with limit and order",
      &operations::kListAgentVersions,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentVersionsService).Find("ListAgentVersions")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::ListAgentVersionsRequest,
                      {{"AgentID", Value::Text("a1")}, {"Limit", Value::Int(5)}, {"Order", Value::Text("asc")}});
@@ -229,9 +203,6 @@ const Operation kOperations[] = {
      {401, 404}},
     {"GetAgentVersion",
      &operations::kGetAgentVersion,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentVersionsService).Find("GetAgentVersion")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::GetAgentVersionRequest, {{"AgentID", Value::Text("a1")}, {"Version", Value::Int(3)}});
      },
@@ -245,9 +216,6 @@ const Operation kOperations[] = {
      {401, 404}},
     {"RollbackAgentVersion",
      &operations::kRollbackAgentVersion,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentVersionsService).Find("RollbackAgentVersion")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::RollbackAgentVersionRequest,
                      {{"AgentID", Value::Text("a1")}, {"Version", Value::Int(-2)}, {"XOnBehalfOf", Value::Text("u1")}});
@@ -262,9 +230,6 @@ const Operation kOperations[] = {
      {401, 404}},
     {"ListAgentConnectors",
      &operations::kListAgentConnectors,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentConnectorsService).Find("ListAgentConnectors")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::ListAgentConnectorsRequest, {{"ID", Value::Text("a1")}});
      },
@@ -278,9 +243,6 @@ const Operation kOperations[] = {
      {401, 403, 404}},
     {"CreateAgentConnector",
      &operations::kCreateAgentConnector,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentConnectorsService).Find("CreateAgentConnector")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::CreateAgentConnectorRequest, {{"ID", Value::Text("a1")}, {"Body", TelegramBody()}});
      },
@@ -295,9 +257,6 @@ const Operation kOperations[] = {
      {400, 401, 403, 404, 409, 502, 503}},
     {"SetupWhatsAppAppWebhook",
      &operations::kSetupWhatsAppAppWebhook,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentConnectorsService).Find("SetupWhatsAppAppWebhook")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::SetupWhatsAppAppWebhookRequest,
                      {{"ID", Value::Text("a1")},
@@ -313,9 +272,6 @@ const Operation kOperations[] = {
      {400, 401, 403, 404, 503}},
     {"GetAgentConnector",
      &operations::kGetAgentConnector,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentConnectorsService).Find("GetAgentConnector")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::GetAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text("c/9")}});
@@ -330,9 +286,6 @@ const Operation kOperations[] = {
      {401, 403, 404}},
     {"DeleteAgentConnector",
      &operations::kDeleteAgentConnector,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentConnectorsService).Find("DeleteAgentConnector")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::DeleteAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text("c9")}});
@@ -347,9 +300,6 @@ const Operation kOperations[] = {
      {401, 403, 404, 502}},
     {"ActivateAgentConnector",
      &operations::kActivateAgentConnector,
-     [](const Vorn& s, const Value& r) {
-       return s.Service(operations::kAgentConnectorsService).Find("ActivateAgentConnector")->operator()(Ctx(), r);
-     },
      [] {
        return Record(operations::ActivateAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text("c9")}});
@@ -364,7 +314,7 @@ const Operation kOperations[] = {
      {401, 403, 404, 409, 502, 503}},
 };
 
-class ServicesTest : public ::testing::Test {
+class AgentCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool registered = (utils::RegisterTypesForTest(kTestTypes), true);
@@ -377,11 +327,11 @@ class ServicesTest : public ::testing::Test {
   std::unique_ptr<Vorn> sdk;
 };
 
-TEST_F(ServicesTest, EachMethodSendsItsRequestAndDecodesItsResult) {
+TEST_F(AgentCallsTest, EachOperationSendsItsRequestAndDecodesItsResult) {
   for (const Operation& op : kOperations) {
     client->status = op.success;
     client->body = R"({"object":")" + op.object + R"(","id":"r1"})";
-    Result<OperationResponse> r = op.call(*sdk, op.request());
+    Result<OperationResponse> r = utils::Call(*sdk, *op.row, Ctx(), op.request());
     ASSERT_TRUE(r) << op.name << ": " << r.error().Text();
     const http::Request& sent = *client->last;
     EXPECT_EQ(sent.method, op.method) << op.name;
@@ -396,13 +346,13 @@ TEST_F(ServicesTest, EachMethodSendsItsRequestAndDecodesItsResult) {
   }
 }
 
-TEST_F(ServicesTest, DeclaredErrorStatusesDecodeIntoTheEnvelopeAndOthersAreDefaultErrors) {
+TEST_F(AgentCallsTest, DeclaredErrorStatusesDecodeIntoTheEnvelopeAndOthersAreDefaultErrors) {
   const int kProbes[] = {400, 401, 402, 403, 404, 409, 422, 500, 501, 502, 503, 504};
   client->body = R"({"error":{"message":"nope"}})";
   for (const Operation& op : kOperations) {
     for (int status : kProbes) {
       client->status = status;
-      Result<OperationResponse> r = op.call(*sdk, op.request());
+      Result<OperationResponse> r = utils::Call(*sdk, *op.row, Ctx(), op.request());
       ASSERT_FALSE(r) << op.name << " " << status;
       const auto* typed = FindAs<sdkerrors::TypedError>(r.error());
       if (op.envelopes.contains(status)) {
@@ -422,7 +372,7 @@ TEST_F(ServicesTest, DeclaredErrorStatusesDecodeIntoTheEnvelopeAndOthersAreDefau
   }
 }
 
-TEST_F(ServicesTest, AnswersOutsideTheDeclaredOnes) {
+TEST_F(AgentCallsTest, AnswersOutsideTheDeclaredOnes) {
   struct Case {
     const char* name;
     size_t op;  // index into kOperations
@@ -445,7 +395,7 @@ TEST_F(ServicesTest, AnswersOutsideTheDeclaredOnes) {
     client->status = c.status;
     client->contentType = c.contentType;
     client->body = c.body;
-    Result<OperationResponse> r = op.call(*sdk, op.request());
+    Result<OperationResponse> r = utils::Call(*sdk, *op.row, Ctx(), op.request());
     ASSERT_FALSE(r) << c.name;
     EXPECT_EQ(r.error().Text().substr(0, c.wantError.size()), c.wantError) << c.name;
     // A success body that does not decode is a decoding error, not an error answer.
@@ -459,18 +409,15 @@ TEST_F(ServicesTest, AnswersOutsideTheDeclaredOnes) {
   }
 }
 
-TEST_F(ServicesTest, SetupKeepsTheResponseHeadersAndSkipDecodingLeavesTheBody) {
+TEST_F(AgentCallsTest, SetupKeepsTheResponseHeadersAndSkipDecodingLeavesTheBody) {
   const Operation& setup = kOperations[12];
   ASSERT_EQ(setup.row, &operations::kSetupWhatsAppAppWebhook);
   client->status = 200;
   client->body = R"({"object":"agent.connector.whatsapp_webhook_setup","verify_token":"v"})";
   for (bool skip : {false, true}) {
     const Option skipOpt[] = {WithSkipDeserialization()};
-    Result<OperationResponse> r =
-        sdk->Service(operations::kAgentConnectorsService)
-            .Find("SetupWhatsAppAppWebhook")
-            ->
-            operator()(Ctx(), setup.request(), skip ? std::span<const Option>(skipOpt) : std::span<const Option>());
+    Result<OperationResponse> r = utils::Call(*sdk, *setup.row, Ctx(), setup.request(),
+                                              skip ? std::span<const Option>(skipOpt) : std::span<const Option>());
     ASSERT_TRUE(r) << r.error().Text();
     const Value* trace = testing::FindEntry(r->Record.field("Headers"), "X-Trace");
     ASSERT_NE(trace, nullptr);
@@ -486,52 +433,36 @@ TEST_F(ServicesTest, SetupKeepsTheResponseHeadersAndSkipDecodingLeavesTheBody) {
   }
 }
 
-TEST_F(ServicesTest, CreateConnectorWithoutAProviderFormSendsNothing) {
+TEST_F(AgentCallsTest, CreateConnectorWithoutAProviderFormSendsNothing) {
   client->last = nullptr;
   Value req = Record(operations::CreateAgentConnectorRequest,
                      {{"ID", Value::Text("a1")}, {"Body", Value::MakeUnion(components::CreateAgentConnectorRequest)}});
-  Result<OperationResponse> r =
-      sdk->Service(operations::kAgentConnectorsService).Find("CreateAgentConnector")->operator()(Ctx(), req);
+  Result<OperationResponse> r = utils::Call(*sdk, operations::kCreateAgentConnector, Ctx(), req);
   ASSERT_FALSE(r);
   EXPECT_TRUE(r.error().Text().starts_with("error serializing request body: ")) << r.error().Text();
   EXPECT_EQ(client->last, nullptr);
 }
 
-TEST_F(ServicesTest, PathParametersThatWouldLeaveTheirSegmentAreRefused) {
+TEST_F(AgentCallsTest, PathParametersThatWouldLeaveTheirSegmentAreRefused) {
   for (std::string id : {"", ".", ".."}) {
     client->last = nullptr;
     Value req =
         Record(operations::GetAgentConnectorRequest, {{"ID", Value::Text("a1")}, {"ConnectorID", Value::Text(id)}});
-    Result<OperationResponse> r =
-        sdk->Service(operations::kAgentConnectorsService).Find("GetAgentConnector")->operator()(Ctx(), req);
+    Result<OperationResponse> r = utils::Call(*sdk, operations::kGetAgentConnector, Ctx(), req);
     ASSERT_FALSE(r) << "connector id " << id;
     EXPECT_TRUE(r.error().Text().starts_with("error generating URL: ")) << r.error().Text();
     EXPECT_EQ(client->last, nullptr);
   }
 }
 
-TEST_F(ServicesTest, AnExtraAcceptHeaderWins) {
+TEST_F(AgentCallsTest, AnExtraAcceptHeaderWins) {
   client->status = 200;
   client->body = "{}";
   const Operation& get = kOperations[3];
-  Result<OperationResponse> r = sdk->Service(operations::kAgentsService)
-                                    .Find("GetAgent")
-                                    ->
-                                    operator()(Ctx(), get.request(), {WithSetHeaders({{"accept", "text/csv"}})});
+  const Option accept[] = {WithSetHeaders({{"accept", "text/csv"}})};
+  Result<OperationResponse> r = utils::Call(*sdk, *get.row, Ctx(), get.request(), accept);
   ASSERT_TRUE(r) << r.error().Text();
   EXPECT_EQ(client->last->header.Get("Accept"), "text/csv");
-}
-
-TEST_F(ServicesTest, ServiceMethodsAreTheirOperationRows) {
-  EXPECT_EQ(&sdk->Service(operations::kAgentsService).Find("GetAgent")->Operation(), &operations::kGetAgent);
-  EXPECT_EQ(&sdk->Service(operations::kAgentVersionsService).Find("RollbackAgentVersion")->Operation(),
-            &operations::kRollbackAgentVersion);
-  EXPECT_EQ(&sdk->Service(operations::kAgentConnectorsService).Find("ActivateAgentConnector")->Operation(),
-            &operations::kActivateAgentConnector);
-  EXPECT_FALSE(sdk->Service(operations::kAgentsService).Find("ActivateAgentConnector"));
-  for (const Operation& op : kOperations) {
-    EXPECT_EQ(op.row->Method, std::string_view(op.name).substr(0, op.row->Method.size())) << op.name;
-  }
 }
 
 }  // namespace

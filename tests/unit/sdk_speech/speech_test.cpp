@@ -1,16 +1,14 @@
-// The speech records and the Speech service over an in-memory client: defaults of the synthesis and token
+// The speech records and operations over an in-memory client: defaults of the synthesis and token
 // bodies, the best fit of the tool union, the nullable keys of stored history records, and which audio field
 // an answer fills.
-#include "api/llm/speech/model.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
+#include "api/llm/speech/model.h"
 #include "http/http.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
-#include "sdk/services/service.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
@@ -157,7 +155,7 @@ TEST(SpeechRecords, ClosedValuesAndConstantsRefuseOthers) {
   }
 }
 
-// ---- The service ----------------------------------------------------------------------------------------
+// ---- The calls ------------------------------------------------------------------------------------------
 
 class FakeClient final : public http::Client {
  public:
@@ -194,7 +192,7 @@ Option WithAccept(std::string accept) {
   };
 }
 
-class SpeechService : public ::testing::Test {
+class SpeechCalls : public ::testing::Test {
  protected:
   void SetUp() override {
     client = std::make_shared<FakeClient>();
@@ -202,7 +200,8 @@ class SpeechService : public ::testing::Test {
   }
   Result<OperationResponse> Call(const utils::OperationDesc& op, const Value& request,
                                  std::initializer_list<Option> options = {}) {
-    return sdk->Service(ops::kSpeechService)[op](http::Context::Background(), request, options);
+    return utils::Call(*sdk, op, http::Context::Background(), request,
+                       std::span<const Option>(options.begin(), options.size()));
   }
   // The text of the one stream field an answer filled; fails when another field is set too.
   std::string OnlyStream(const OperationResponse& r, std::string_view field) {
@@ -250,7 +249,7 @@ constexpr AudioCase kAudioCases[] = {
     {&ops::kGetTranscriptionHistoryContent, "audio/wav", ""},
 };
 
-TEST_F(SpeechService, AudioAnswersFillTheFieldOfTheirMediaType) {
+TEST_F(SpeechCalls, AudioAnswersFillTheFieldOfTheirMediaType) {
   for (const AudioCase& k : kAudioCases) {
     client->contentType = std::string(k.contentType);
     client->body = "RIFF audio";
@@ -290,7 +289,7 @@ TEST_F(SpeechService, AudioAnswersFillTheFieldOfTheirMediaType) {
   }
 }
 
-TEST_F(SpeechService, AcceptHeadersAndTheirOverride) {
+TEST_F(SpeechCalls, AcceptHeadersAndTheirOverride) {
   client->contentType = "audio/wav";
   Value tts = Record(ops::GetTextToSpeechHistoryContentRequest, {{"TtsID", Value::Text("tts_1")}});
   Value stt = Record(ops::GetSpeechToTextHistoryContentRequest, {{"SttID", Value::Text("stt_1")}});
@@ -312,7 +311,7 @@ TEST_F(SpeechService, AcceptHeadersAndTheirOverride) {
   EXPECT_EQ(client->last->url, "https://api.test/base/api/v1/llm/speech/transcriptions/history/stt_1/content");
 }
 
-TEST_F(SpeechService, TranscribeSendsTheQueryAndOneFilePart) {
+TEST_F(SpeechCalls, TranscribeSendsTheQueryAndOneFilePart) {
   struct Case {
     std::string_view name;
     Value request;
@@ -364,7 +363,7 @@ TEST_F(SpeechService, TranscribeSendsTheQueryAndOneFilePart) {
   EXPECT_EQ(client->last, nullptr);
 }
 
-TEST_F(SpeechService, TokenBodyWritesTheDefaultsOfTheLlmSettings) {
+TEST_F(SpeechCalls, TokenBodyWritesTheDefaultsOfTheLlmSettings) {
   client->contentType = "application/json";
   client->body = R"({"token":"jwt","url":"wss://rtc.example","room_name":"r1"})";
   Value request = Record(c::LivekitTokenRequest, {{"Llm", Record(c::Llm, {{"Model", Value::Text("auto")}})}});
@@ -377,7 +376,7 @@ TEST_F(SpeechService, TokenBodyWritesTheDefaultsOfTheLlmSettings) {
   EXPECT_EQ(r->Record.field("LivekitTokenResponse").field("RoomName").asText(), "r1");
 }
 
-TEST_F(SpeechService, HistoryListQuery) {
+TEST_F(SpeechCalls, HistoryListQuery) {
   struct Case {
     std::string_view name;
     const utils::OperationDesc* op;
@@ -405,7 +404,7 @@ TEST_F(SpeechService, HistoryListQuery) {
   }
 }
 
-TEST_F(SpeechService, ErrorAnswersAreDefaultErrors) {
+TEST_F(SpeechCalls, ErrorAnswersAreDefaultErrors) {
   struct Case {
     int status;
     std::string_view contentType, body, text;

@@ -78,8 +78,7 @@ constexpr std::string_view kKeysPath = "/api/v1/analytics/projects/{id}/keys"sv;
 
 }  // namespace
 
-constinit const OperationDesc kAnalyticsKeysCreate{.Method = "Create"sv,
-                                                   .OperationID = "analytics_keys_create"sv,
+constinit const OperationDesc kAnalyticsKeysCreate{.OperationID = "analytics_keys_create"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kKeysPath,
                                                    .RequestType = &AnalyticsKeysCreateRequest,
@@ -87,8 +86,7 @@ constinit const OperationDesc kAnalyticsKeysCreate{.Method = "Create"sv,
                                                    .ResponseType = &AnalyticsKeysCreateResponse,
                                                    .Success = utils::JSONAnswer<"AnalyticsCreatedCaptureKey", 201>,
                                                    .Errors = sdkerrors::kAnalyticsErrors};
-constinit const OperationDesc kAnalyticsKeysList{.Method = "List"sv,
-                                                 .OperationID = "analytics_keys_list"sv,
+constinit const OperationDesc kAnalyticsKeysList{.OperationID = "analytics_keys_list"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = kKeysPath,
                                                  .RequestType = &AnalyticsKeysListRequest,
@@ -96,19 +94,11 @@ constinit const OperationDesc kAnalyticsKeysList{.Method = "List"sv,
                                                  .Success = utils::JSONAnswer<"AnalyticsKeyList">,
                                                  .Errors = sdkerrors::kAnalyticsErrors};
 // Revoking answers the key's metadata.
-constinit const OperationDesc kAnalyticsKeysRevoke{.Method = "Revoke"sv,
-                                                   .OperationID = "analytics_keys_revoke"sv,
+constinit const OperationDesc kAnalyticsKeysRevoke{.OperationID = "analytics_keys_revoke"sv,
                                                    .HTTPMethod = "DELETE"sv,
                                                    .PathTemplate = "/api/v1/analytics/projects/{id}/keys/{keyId}"sv,
                                                    .RequestType = &AnalyticsKeysRevokeRequest,
                                                    .ResponseType = &AnalyticsKeysRevokeResponse,
                                                    .Success = utils::JSONAnswer<"AnalyticsCaptureKey">,
                                                    .Errors = sdkerrors::kAnalyticsErrors};
-
-namespace {
-constexpr const OperationDesc* kKeysOperations[] = {&kAnalyticsKeysCreate, &kAnalyticsKeysList, &kAnalyticsKeysRevoke};
-}  // namespace
-
-constinit const utils::ServiceDesc kAnalyticsKeysService{"Keys"sv, kKeysOperations};
-
 }  // namespace vorn::sdk::operations

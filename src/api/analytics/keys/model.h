@@ -1,7 +1,5 @@
-// Records of a project's capture keys and their operation rows (service Analytics.Keys).
+// Records of a project's capture keys and their operation rows.
 #pragma once
-
-#include <span>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -13,7 +11,5 @@ namespace vorn::sdk::operations {
 extern const utils::OperationDesc kAnalyticsKeysCreate;
 extern const utils::OperationDesc kAnalyticsKeysList;
 extern const utils::OperationDesc kAnalyticsKeysRevoke;
-
-extern const utils::ServiceDesc kAnalyticsKeysService;
 
 }  // namespace vorn::sdk::operations

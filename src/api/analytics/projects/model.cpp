@@ -91,8 +91,7 @@ constexpr std::string_view kProjectPath = "/api/v1/analytics/projects/{id}"sv;
 
 }  // namespace
 
-constinit const OperationDesc kAnalyticsProjectsCreate{.Method = "Create"sv,
-                                                       .OperationID = "analytics_projects_create"sv,
+constinit const OperationDesc kAnalyticsProjectsCreate{.OperationID = "analytics_projects_create"sv,
                                                        .HTTPMethod = "POST"sv,
                                                        .PathTemplate = kProjectsPath,
                                                        .RequestType = &components::AnalyticsProjectCreate,
@@ -100,24 +99,21 @@ constinit const OperationDesc kAnalyticsProjectsCreate{.Method = "Create"sv,
                                                        .ResponseType = &AnalyticsProjectsCreateResponse,
                                                        .Success = utils::JSONAnswer<"AnalyticsProject", 201>,
                                                        .Errors = sdkerrors::kAnalyticsErrors};
-constinit const OperationDesc kAnalyticsProjectsList{.Method = "List"sv,
-                                                     .OperationID = "analytics_projects_list"sv,
+constinit const OperationDesc kAnalyticsProjectsList{.OperationID = "analytics_projects_list"sv,
                                                      .HTTPMethod = "GET"sv,
                                                      .PathTemplate = kProjectsPath,
                                                      .RequestType = &AnalyticsProjectsListRequest,
                                                      .ResponseType = &AnalyticsProjectsListResponse,
                                                      .Success = utils::JSONAnswer<"AnalyticsProjectList">,
                                                      .Errors = sdkerrors::kAnalyticsErrors};
-constinit const OperationDesc kAnalyticsProjectsGet{.Method = "Get"sv,
-                                                    .OperationID = "analytics_projects_get"sv,
+constinit const OperationDesc kAnalyticsProjectsGet{.OperationID = "analytics_projects_get"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = kProjectPath,
                                                     .RequestType = &AnalyticsProjectsGetRequest,
                                                     .ResponseType = &AnalyticsProjectsGetResponse,
                                                     .Success = utils::JSONAnswer<"AnalyticsProject">,
                                                     .Errors = sdkerrors::kAnalyticsErrors};
-constinit const OperationDesc kAnalyticsProjectsUpdate{.Method = "Update"sv,
-                                                       .OperationID = "analytics_projects_update"sv,
+constinit const OperationDesc kAnalyticsProjectsUpdate{.OperationID = "analytics_projects_update"sv,
                                                        .HTTPMethod = "PATCH"sv,
                                                        .PathTemplate = kProjectPath,
                                                        .RequestType = &AnalyticsProjectsUpdateRequest,
@@ -126,21 +122,11 @@ constinit const OperationDesc kAnalyticsProjectsUpdate{.Method = "Update"sv,
                                                        .Success = utils::JSONAnswer<"AnalyticsProject">,
                                                        .Errors = sdkerrors::kAnalyticsErrors};
 // Archiving answers the archived project.
-constinit const OperationDesc kAnalyticsProjectsArchive{.Method = "Archive"sv,
-                                                        .OperationID = "analytics_projects_archive"sv,
+constinit const OperationDesc kAnalyticsProjectsArchive{.OperationID = "analytics_projects_archive"sv,
                                                         .HTTPMethod = "DELETE"sv,
                                                         .PathTemplate = kProjectPath,
                                                         .RequestType = &AnalyticsProjectsArchiveRequest,
                                                         .ResponseType = &AnalyticsProjectsArchiveResponse,
                                                         .Success = utils::JSONAnswer<"AnalyticsProject">,
                                                         .Errors = sdkerrors::kAnalyticsErrors};
-
-namespace {
-constexpr const OperationDesc* kProjectsOperations[] = {&kAnalyticsProjectsCreate, &kAnalyticsProjectsList,
-                                                        &kAnalyticsProjectsGet, &kAnalyticsProjectsUpdate,
-                                                        &kAnalyticsProjectsArchive};
-}  // namespace
-
-constinit const utils::ServiceDesc kAnalyticsProjectsService{"Projects"sv, kProjectsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -1,7 +1,5 @@
-// Records of analytics projects and their operation rows (service Analytics.Projects).
+// Records of analytics projects and their operation rows.
 #pragma once
-
-#include <span>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -16,7 +14,5 @@ extern const utils::OperationDesc kAnalyticsProjectsList;
 extern const utils::OperationDesc kAnalyticsProjectsGet;
 extern const utils::OperationDesc kAnalyticsProjectsUpdate;
 extern const utils::OperationDesc kAnalyticsProjectsArchive;
-
-extern const utils::ServiceDesc kAnalyticsProjectsService;
 
 }  // namespace vorn::sdk::operations

@@ -127,8 +127,7 @@ constexpr ErrorStatus kGetJwtErrors[] = {{400, &sdkerrors::GetJwtFromKeyBadReque
                                          {401, &sdkerrors::GetJwtFromKeyUnauthorizedError},
                                          {500, &sdkerrors::GetJwtFromKeyInternalServerError}};
 
-constinit const OperationDesc kCreateScopedAPIKey{.Method = "Create"sv,
-                                                  .OperationID = "createScopedApiKey"sv,
+constinit const OperationDesc kCreateScopedAPIKey{.OperationID = "createScopedApiKey"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/authentication/api-key/scoped"sv,
                                                   .RequestType = &CreateScopedAPIKeyRequest,
@@ -136,16 +135,14 @@ constinit const OperationDesc kCreateScopedAPIKey{.Method = "Create"sv,
                                                   .ResponseType = &CreateScopedAPIKeyResponse,
                                                   .Success = utils::JSONAnswer<"Object", 201>,
                                                   .Errors = kCreateErrors};
-constinit const OperationDesc kListScopedAPIKeys{.Method = "List"sv,
-                                                 .OperationID = "listScopedApiKeys"sv,
+constinit const OperationDesc kListScopedAPIKeys{.OperationID = "listScopedApiKeys"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/authentication/api-key/scoped"sv,
                                                  .RequestType = &ListScopedAPIKeysRequest,
                                                  .ResponseType = &ListScopedAPIKeysResponse,
                                                  .Success = utils::JSONAnswer<"ResponseBodies">,
                                                  .Errors = kListErrors};
-constinit const OperationDesc kUpdateScopedAPIKey{.Method = "Update"sv,
-                                                  .OperationID = "updateScopedApiKey"sv,
+constinit const OperationDesc kUpdateScopedAPIKey{.OperationID = "updateScopedApiKey"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/authentication/api-key/scoped/update"sv,
                                                   .RequestType = &UpdateScopedAPIKeyRequest,
@@ -154,7 +151,6 @@ constinit const OperationDesc kUpdateScopedAPIKey{.Method = "Update"sv,
                                                   .Success = utils::JSONAnswer<"Object">,
                                                   .Errors = kUpdateErrors};
 constinit const OperationDesc kRegenerateScopedAPIKey{
-    .Method = "Regenerate"sv,
     .OperationID = "regenerateScopedApiKey"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/authentication/api-key/scoped/regenerate"sv,
@@ -163,8 +159,7 @@ constinit const OperationDesc kRegenerateScopedAPIKey{
     .ResponseType = &RegenerateScopedAPIKeyResponse,
     .Success = utils::JSONAnswer<"Object">,
     .Errors = kRegenerateErrors};
-constinit const OperationDesc kExchangeAPIKeyToken{.Method = "ExchangeToken"sv,
-                                                   .OperationID = "exchangeApiKeyToken"sv,
+constinit const OperationDesc kExchangeAPIKeyToken{.OperationID = "exchangeApiKeyToken"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = "/api/v1/authentication/api-keys/exchange-token"sv,
                                                    .RequestType = &ExchangeAPIKeyTokenRequest,
@@ -172,8 +167,7 @@ constinit const OperationDesc kExchangeAPIKeyToken{.Method = "ExchangeToken"sv,
                                                    .ResponseType = &ExchangeAPIKeyTokenResponse,
                                                    .Success = utils::JSONAnswer<"Object">,
                                                    .Errors = kExchangeErrors};
-constinit const OperationDesc kGetJwtFromKey{.Method = "GetJwtFromKey"sv,
-                                             .OperationID = "getJwtFromKey"sv,
+constinit const OperationDesc kGetJwtFromKey{.OperationID = "getJwtFromKey"sv,
                                              .HTTPMethod = "POST"sv,
                                              .PathTemplate = "/api/v1/authentication/api-key/exchange-token"sv,
                                              .RequestType = &GetJwtFromKeyRequest,
@@ -181,12 +175,4 @@ constinit const OperationDesc kGetJwtFromKey{.Method = "GetJwtFromKey"sv,
                                              .ResponseType = &GetJwtFromKeyResponse,
                                              .Success = utils::JSONAnswer<"Object">,
                                              .Errors = kGetJwtErrors};
-
-constexpr const OperationDesc* kAPIKeysOperations[] = {
-    &kCreateScopedAPIKey, &kListScopedAPIKeys, &kUpdateScopedAPIKey, &kRegenerateScopedAPIKey, &kExchangeAPIKeyToken,
-};
-constexpr const OperationDesc* kAPIKeyOperations[] = {&kGetJwtFromKey};
-
-constinit const utils::ServiceDesc kAPIKeysService{"APIKeys"sv, kAPIKeysOperations};
-constinit const utils::ServiceDesc kAPIKeyService{"APIKey"sv, kAPIKeyOperations};
 }  // namespace vorn::sdk::operations

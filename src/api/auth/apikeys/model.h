@@ -1,8 +1,6 @@
 // Request, response and detail records of the scoped API key operations and the key-to-token exchanges, and
-// their operation rows (services APIKeys and APIKey).
+// their operation rows.
 #pragma once
-
-#include <span>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -48,17 +46,12 @@ extern const utils::TypeDesc RegenerateScopedAPIKeyResponse;
 extern const utils::TypeDesc ExchangeAPIKeyTokenResponse;
 extern const utils::TypeDesc GetJwtFromKeyResponse;
 
-// Operation rows of the APIKeys service.
+// Operation rows.
 extern const utils::OperationDesc kCreateScopedAPIKey;
 extern const utils::OperationDesc kListScopedAPIKeys;
 extern const utils::OperationDesc kUpdateScopedAPIKey;
 extern const utils::OperationDesc kRegenerateScopedAPIKey;
 extern const utils::OperationDesc kExchangeAPIKeyToken;
-// Operation row of the APIKey service.
+// Operation row.
 extern const utils::OperationDesc kGetJwtFromKey;
-
-// The services: their operations in the order they list them.
-extern const utils::ServiceDesc kAPIKeysService;
-extern const utils::ServiceDesc kAPIKeyService;
-
 }  // namespace vorn::sdk::operations

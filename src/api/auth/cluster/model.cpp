@@ -357,8 +357,7 @@ constexpr std::string_view kOrgPath = "/api/v1/authentication/admin/cluster/orgs
 
 }  // namespace
 
-constinit const OperationDesc kCreateClusterInvite{.Method = "CreateInvite"sv,
-                                                   .OperationID = "createClusterInvite"sv,
+constinit const OperationDesc kCreateClusterInvite{.OperationID = "createClusterInvite"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kInvitationsPath,
                                                    .RequestType = &CreateClusterInviteRequest,
@@ -366,15 +365,13 @@ constinit const OperationDesc kCreateClusterInvite{.Method = "CreateInvite"sv,
                                                    .ResponseType = &CreateClusterInviteResponse,
                                                    .Success = utils::JSONAnswer<"Object">,
                                                    .Errors = sdkerrors::kCreateClusterInviteErrors};
-constinit const OperationDesc kListClusterInvites{.Method = "ListInvites"sv,
-                                                  .OperationID = "listClusterInvites"sv,
+constinit const OperationDesc kListClusterInvites{.OperationID = "listClusterInvites"sv,
                                                   .HTTPMethod = "GET"sv,
                                                   .PathTemplate = kInvitationsPath,
                                                   .ResponseType = &ListClusterInvitesResponse,
                                                   .Success = utils::JSONAnswer<"Object">,
                                                   .Errors = sdkerrors::kListClusterInvitesErrors};
-constinit const OperationDesc kUpdateClusterInvite{.Method = "UpdateInvite"sv,
-                                                   .OperationID = "updateClusterInvite"sv,
+constinit const OperationDesc kUpdateClusterInvite{.OperationID = "updateClusterInvite"sv,
                                                    .HTTPMethod = "PATCH"sv,
                                                    .PathTemplate = kInvitationPath,
                                                    .RequestType = &UpdateClusterInviteRequest,
@@ -382,31 +379,27 @@ constinit const OperationDesc kUpdateClusterInvite{.Method = "UpdateInvite"sv,
                                                    .ResponseType = &UpdateClusterInviteResponse,
                                                    .Success = utils::JSONAnswer<"Object">,
                                                    .Errors = sdkerrors::kUpdateClusterInviteErrors};
-constinit const OperationDesc kRevokeClusterInvite{.Method = "RevokeInvite"sv,
-                                                   .OperationID = "revokeClusterInvite"sv,
+constinit const OperationDesc kRevokeClusterInvite{.OperationID = "revokeClusterInvite"sv,
                                                    .HTTPMethod = "DELETE"sv,
                                                    .PathTemplate = kInvitationPath,
                                                    .RequestType = &RevokeClusterInviteRequest,
                                                    .ResponseType = &RevokeClusterInviteResponse,
                                                    .Success = utils::JSONAnswer<"Object">,
                                                    .Errors = sdkerrors::kRevokeClusterInviteErrors};
-constinit const OperationDesc kListClusterOrgs{.Method = "ListOrgs"sv,
-                                               .OperationID = "listClusterOrgs"sv,
+constinit const OperationDesc kListClusterOrgs{.OperationID = "listClusterOrgs"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/authentication/admin/cluster/orgs"sv,
                                                .ResponseType = &ListClusterOrgsResponse,
                                                .Success = utils::JSONAnswer<"Object">,
                                                .Errors = sdkerrors::kListClusterOrgsErrors};
-constinit const OperationDesc kGetClusterOrg{.Method = "GetOrg"sv,
-                                             .OperationID = "getClusterOrg"sv,
+constinit const OperationDesc kGetClusterOrg{.OperationID = "getClusterOrg"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = kOrgPath,
                                              .RequestType = &GetClusterOrgRequest,
                                              .ResponseType = &GetClusterOrgResponse,
                                              .Success = utils::JSONAnswer<"Object">,
                                              .Errors = sdkerrors::kGetClusterOrgErrors};
-constinit const OperationDesc kDeleteClusterOrg{.Method = "DeleteOrg"sv,
-                                                .OperationID = "deleteClusterOrg"sv,
+constinit const OperationDesc kDeleteClusterOrg{.OperationID = "deleteClusterOrg"sv,
                                                 .HTTPMethod = "DELETE"sv,
                                                 .PathTemplate = kOrgPath,
                                                 .RequestType = &DeleteClusterOrgRequest,
@@ -415,7 +408,6 @@ constinit const OperationDesc kDeleteClusterOrg{.Method = "DeleteOrg"sv,
                                                 .Errors = sdkerrors::kDeleteClusterOrgErrors};
 // Served only to a cluster-admin session: the call's own cookie, never the bearer credential.
 constinit const OperationDesc kInviteClusterOrgMembers{
-    .Method = "InviteOrgMembers"sv,
     .OperationID = "inviteClusterOrgMembers"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/authentication/admin/cluster/orgs/{id}/invitations"sv,
@@ -429,7 +421,6 @@ constinit const OperationDesc kInviteClusterOrgMembers{
     .Errors = sdkerrors::kInviteClusterOrgMembersErrors};
 // Suspension and its lifting are POSTs without a body: nothing after the head, and no Content-Type.
 constinit const OperationDesc kSuspendClusterOrg{
-    .Method = "SuspendOrg"sv,
     .OperationID = "suspendClusterOrg"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/authentication/admin/cluster/orgs/{id}/suspend"sv,
@@ -438,7 +429,6 @@ constinit const OperationDesc kSuspendClusterOrg{
     .Success = utils::JSONAnswer<"Object">,
     .Errors = sdkerrors::kSuspendClusterOrgErrors};
 constinit const OperationDesc kUnsuspendClusterOrg{
-    .Method = "UnsuspendOrg"sv,
     .OperationID = "unsuspendClusterOrg"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/authentication/admin/cluster/orgs/{id}/unsuspend"sv,
@@ -447,7 +437,6 @@ constinit const OperationDesc kUnsuspendClusterOrg{
     .Success = utils::JSONAnswer<"Object">,
     .Errors = sdkerrors::kUnsuspendClusterOrgErrors};
 constinit const OperationDesc kReissueOwnerKey{
-    .Method = "ReissueOwnerKey"sv,
     .OperationID = "reissueOwnerKey"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/authentication/admin/cluster/orgs/{id}/owner-key"sv,
@@ -457,8 +446,7 @@ constinit const OperationDesc kReissueOwnerKey{
     .Success = utils::JSONAnswer<"Object", 201>,
     .Errors = sdkerrors::kReissueOwnerKeyErrors};
 // The invitee's two public operations name no scheme; a configured bearer credential still goes along.
-constinit const OperationDesc kGetClusterInviteInfo{.Method = "InviteInfo"sv,
-                                                    .OperationID = "getClusterInviteInfo"sv,
+constinit const OperationDesc kGetClusterInviteInfo{.OperationID = "getClusterInviteInfo"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/authentication/cluster-invite/info"sv,
                                                     .RequestType = &GetClusterInviteInfoRequest,
@@ -466,8 +454,7 @@ constinit const OperationDesc kGetClusterInviteInfo{.Method = "InviteInfo"sv,
                                                     .ResponseType = &GetClusterInviteInfoResponse,
                                                     .Success = utils::JSONAnswer<"Object">,
                                                     .Errors = sdkerrors::kGetClusterInviteInfoErrors};
-constinit const OperationDesc kAcceptClusterInvite{.Method = "AcceptInvite"sv,
-                                                   .OperationID = "acceptClusterInvite"sv,
+constinit const OperationDesc kAcceptClusterInvite{.OperationID = "acceptClusterInvite"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = "/api/v1/authentication/cluster-invite/accept"sv,
                                                    .RequestType = &AcceptClusterInviteRequest,
@@ -476,15 +463,4 @@ constinit const OperationDesc kAcceptClusterInvite{.Method = "AcceptInvite"sv,
                                                    .ResponseType = &AcceptClusterInviteResponse,
                                                    .Success = utils::JSONAnswer<"Object">,
                                                    .Errors = sdkerrors::kAcceptClusterInviteErrors};
-
-namespace {
-constexpr const OperationDesc* kClusterOperations[] = {
-    &kCreateClusterInvite, &kListClusterInvites,  &kUpdateClusterInvite, &kRevokeClusterInvite,
-    &kListClusterOrgs,     &kGetClusterOrg,       &kDeleteClusterOrg,    &kInviteClusterOrgMembers,
-    &kSuspendClusterOrg,   &kUnsuspendClusterOrg, &kReissueOwnerKey,     &kGetClusterInviteInfo,
-    &kAcceptClusterInvite};
-}  // namespace
-
-constinit const utils::ServiceDesc kClusterService{"Cluster"sv, kClusterOperations};
-
 }  // namespace vorn::sdk::operations

@@ -1,9 +1,7 @@
 // Records of cluster administration (invitations that provision a new organization, the cluster's
 // organizations, owner keys and member invitations, and the invitee's public reading and acceptance of an
-// invitation) and their operation rows (service Auth.Cluster).
+// invitation) and their operation rows.
 #pragma once
-
-#include <span>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -38,10 +36,10 @@ extern const utils::TypeDesc ReissueOwnerKeyResponseBody;
 // {SessionCookie}: the cluster-admin session cookie invite-org-members sends in place of the bearer credential.
 extern const utils::TypeDesc InviteClusterOrgMembersSecurity;
 
-// Operation rows of the Cluster service. Every operation declares 400, 401, 403, 404, 409, 410 and 429 as typed
-// errors; acceptClusterInvite also 503. reissueOwnerKey succeeds with 201 only; inviteClusterOrgMembers sends
-// only its own session cookie; getClusterInviteInfo and acceptClusterInvite name no security scheme and send the
-// configured bearer credential when there is one.
+// Operation rows. Every operation declares 400, 401, 403, 404, 409, 410 and 429 as typed errors; acceptClusterInvite
+// also 503. reissueOwnerKey succeeds with 201 only; inviteClusterOrgMembers sends only its own session cookie;
+// getClusterInviteInfo and acceptClusterInvite name no security scheme and send the configured bearer credential when
+// there is one.
 extern const utils::OperationDesc kCreateClusterInvite;
 extern const utils::OperationDesc kListClusterInvites;
 extern const utils::OperationDesc kUpdateClusterInvite;
@@ -55,7 +53,5 @@ extern const utils::OperationDesc kUnsuspendClusterOrg;
 extern const utils::OperationDesc kReissueOwnerKey;
 extern const utils::OperationDesc kGetClusterInviteInfo;
 extern const utils::OperationDesc kAcceptClusterInvite;
-
-extern const utils::ServiceDesc kClusterService;
 
 }  // namespace vorn::sdk::operations

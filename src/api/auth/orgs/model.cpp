@@ -143,7 +143,6 @@ VORN_BODY_RESPONSE(UpdateOrgQuotaResponse, "Object", UpdateOrgQuotaResponseBody)
 VORN_BODY_RESPONSE(GetOrgRateLimitResponse, "Object", GetOrgRateLimitResponseBody);
 VORN_BODY_RESPONSE(UpdateOrgRateLimitResponse, "Object", UpdateOrgRateLimitResponseBody);
 
-constexpr std::string_view kService = "Orgs"sv;
 constexpr BodyDesc kRequiredBody{"Body"sv, "json"sv, kBodyTag, false};
 constexpr BodyDesc kOptionalBody{"Body"sv, "json"sv, kBodyTag, true};
 
@@ -170,8 +169,7 @@ constexpr ErrorStatus kUpdateOrgRateLimitErrors[] = {VORN_ORG_ERRORS(UpdateOrgRa
                                                      {429, &sdkerrors::UpdateOrgRateLimitTooManyRequestsError}};
 #undef VORN_ORG_ERRORS
 
-constinit const OperationDesc kGetOrgByID{.Method = "GetByID"sv,
-                                          .OperationID = "getOrgById"sv,
+constinit const OperationDesc kGetOrgByID{.OperationID = "getOrgById"sv,
                                           .HTTPMethod = "GET"sv,
                                           .PathTemplate = "/api/v1/authentication/orgs/{orgId}"sv,
                                           .RequestType = &GetOrgByIDRequest,
@@ -181,8 +179,7 @@ constinit const OperationDesc kGetOrgByID{.Method = "GetByID"sv,
                                           .ResponseType = &GetOrgByIDResponse,
                                           .Success = utils::JSONAnswer<"BasicOrganization">,
                                           .Errors = kGetOrgByIDErrors};
-constinit const OperationDesc kUpdateOrganization{.Method = "Update"sv,
-                                                  .OperationID = "updateOrganization"sv,
+constinit const OperationDesc kUpdateOrganization{.OperationID = "updateOrganization"sv,
                                                   .HTTPMethod = "PATCH"sv,
                                                   .PathTemplate = "/api/v1/authentication/orgs/{orgId}"sv,
                                                   .RequestType = &UpdateOrganizationRequest,
@@ -193,16 +190,14 @@ constinit const OperationDesc kUpdateOrganization{.Method = "Update"sv,
                                                   .ResponseType = &UpdateOrganizationResponse,
                                                   .Success = utils::JSONAnswer<"BasicOrganization">,
                                                   .Errors = kUpdateOrganizationErrors};
-constinit const OperationDesc kGetOrgQuota{.Method = "GetQuota"sv,
-                                           .OperationID = "getOrgQuota"sv,
+constinit const OperationDesc kGetOrgQuota{.OperationID = "getOrgQuota"sv,
                                            .HTTPMethod = "GET"sv,
                                            .PathTemplate = "/api/v1/authentication/orgs/{orgId}/quota"sv,
                                            .RequestType = &GetOrgQuotaRequest,
                                            .ResponseType = &GetOrgQuotaResponse,
                                            .Success = utils::JSONAnswer<"Object">,
                                            .Errors = kGetOrgQuotaErrors};
-constinit const OperationDesc kUpdateOrgQuota{.Method = "UpdateQuota"sv,
-                                              .OperationID = "updateOrgQuota"sv,
+constinit const OperationDesc kUpdateOrgQuota{.OperationID = "updateOrgQuota"sv,
                                               .HTTPMethod = "PATCH"sv,
                                               .PathTemplate = "/api/v1/authentication/orgs/{orgId}/quota"sv,
                                               .RequestType = &UpdateOrgQuotaRequest,
@@ -210,16 +205,14 @@ constinit const OperationDesc kUpdateOrgQuota{.Method = "UpdateQuota"sv,
                                               .ResponseType = &UpdateOrgQuotaResponse,
                                               .Success = utils::JSONAnswer<"Object">,
                                               .Errors = kUpdateOrgQuotaErrors};
-constinit const OperationDesc kGetOrgRateLimit{.Method = "GetRateLimit"sv,
-                                               .OperationID = "getOrgRateLimit"sv,
+constinit const OperationDesc kGetOrgRateLimit{.OperationID = "getOrgRateLimit"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/authentication/orgs/{orgId}/rate-limit"sv,
                                                .RequestType = &GetOrgRateLimitRequest,
                                                .ResponseType = &GetOrgRateLimitResponse,
                                                .Success = utils::JSONAnswer<"Object">,
                                                .Errors = kGetOrgRateLimitErrors};
-constinit const OperationDesc kUpdateOrgRateLimit{.Method = "UpdateRateLimit"sv,
-                                                  .OperationID = "updateOrgRateLimit"sv,
+constinit const OperationDesc kUpdateOrgRateLimit{.OperationID = "updateOrgRateLimit"sv,
                                                   .HTTPMethod = "PATCH"sv,
                                                   .PathTemplate = "/api/v1/authentication/orgs/{orgId}/rate-limit"sv,
                                                   .RequestType = &UpdateOrgRateLimitRequest,
@@ -227,9 +220,4 @@ constinit const OperationDesc kUpdateOrgRateLimit{.Method = "UpdateRateLimit"sv,
                                                   .ResponseType = &UpdateOrgRateLimitResponse,
                                                   .Success = utils::JSONAnswer<"Object">,
                                                   .Errors = kUpdateOrgRateLimitErrors};
-
-constexpr const OperationDesc* kOrgsOperations[] = {&kGetOrgByID,     &kUpdateOrganization, &kGetOrgQuota,
-                                                    &kUpdateOrgQuota, &kGetOrgRateLimit,    &kUpdateOrgRateLimit};
-
-constinit const utils::ServiceDesc kOrgsService{kService, kOrgsOperations};
 }  // namespace vorn::sdk::operations

@@ -1,10 +1,8 @@
 // Records of the organization operations (an organization's details and metadata, its usage quota and its rate
-// limit) and their operation rows (service Auth.Orgs).
+// limit) and their operation rows.
 // Organization records: the organization as read and updated, its metadata (one known key, "codeConfig", and
 // free-form extra keys) and the metadata update body.
 #pragma once
-
-#include <span>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -38,14 +36,12 @@ extern const utils::TypeDesc UpdateOrgRateLimitRequestBody;
 // {Path, Message}: an entry of the details of updateOrganization's 400 answer.
 extern const utils::TypeDesc UpdateOrganizationDetail;
 
-// Operation rows of the Auth.Orgs service; get and update authenticate with their own security record only.
+// Operation rows; get and update authenticate with their own security record only.
 extern const utils::OperationDesc kGetOrgByID;
 extern const utils::OperationDesc kUpdateOrganization;
 extern const utils::OperationDesc kGetOrgQuota;
 extern const utils::OperationDesc kUpdateOrgQuota;
 extern const utils::OperationDesc kGetOrgRateLimit;
 extern const utils::OperationDesc kUpdateOrgRateLimit;
-
-extern const utils::ServiceDesc kOrgsService;
 
 }  // namespace vorn::sdk::operations

@@ -168,8 +168,7 @@ constexpr std::string_view kKeyPath = "/api/v1/authentication/orgs/{orgId}/servi
 
 }  // namespace
 
-constinit const OperationDesc kCreateServiceAccount{.Method = "Create"sv,
-                                                    .OperationID = "createServiceAccount"sv,
+constinit const OperationDesc kCreateServiceAccount{.OperationID = "createServiceAccount"sv,
                                                     .HTTPMethod = "POST"sv,
                                                     .PathTemplate = kAccountsPath,
                                                     .RequestType = &CreateServiceAccountRequest,
@@ -177,24 +176,21 @@ constinit const OperationDesc kCreateServiceAccount{.Method = "Create"sv,
                                                     .ResponseType = &CreateServiceAccountResponse,
                                                     .Success = utils::JSONAnswer<"Object", 201>,
                                                     .Errors = sdkerrors::kCreateServiceAccountErrors};
-constinit const OperationDesc kListServiceAccounts{.Method = "List"sv,
-                                                   .OperationID = "listServiceAccounts"sv,
+constinit const OperationDesc kListServiceAccounts{.OperationID = "listServiceAccounts"sv,
                                                    .HTTPMethod = "GET"sv,
                                                    .PathTemplate = kAccountsPath,
                                                    .RequestType = &ListServiceAccountsRequest,
                                                    .ResponseType = &ListServiceAccountsResponse,
                                                    .Success = utils::JSONAnswer<"Object">,
                                                    .Errors = sdkerrors::kListServiceAccountsErrors};
-constinit const OperationDesc kGetServiceAccount{.Method = "Get"sv,
-                                                 .OperationID = "getServiceAccount"sv,
+constinit const OperationDesc kGetServiceAccount{.OperationID = "getServiceAccount"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = kAccountPath,
                                                  .RequestType = &GetServiceAccountRequest,
                                                  .ResponseType = &GetServiceAccountResponse,
                                                  .Success = utils::JSONAnswer<"Object">,
                                                  .Errors = sdkerrors::kGetServiceAccountErrors};
-constinit const OperationDesc kDeleteServiceAccount{.Method = "Delete"sv,
-                                                    .OperationID = "deleteServiceAccount"sv,
+constinit const OperationDesc kDeleteServiceAccount{.OperationID = "deleteServiceAccount"sv,
                                                     .HTTPMethod = "DELETE"sv,
                                                     .PathTemplate = kAccountPath,
                                                     .RequestType = &DeleteServiceAccountRequest,
@@ -202,7 +198,6 @@ constinit const OperationDesc kDeleteServiceAccount{.Method = "Delete"sv,
                                                     .Success = utils::JSONAnswer<"Object">,
                                                     .Errors = sdkerrors::kDeleteServiceAccountErrors};
 constinit const OperationDesc kListServiceAccountAPIKeys{
-    .Method = "ListAPIKeys"sv,
     .OperationID = "listServiceAccountApiKeys"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/authentication/orgs/{orgId}/service-accounts/{saId}/api-keys"sv,
@@ -210,8 +205,7 @@ constinit const OperationDesc kListServiceAccountAPIKeys{
     .ResponseType = &ListServiceAccountAPIKeysResponse,
     .Success = utils::JSONAnswer<"ResponseBodies">,
     .Errors = sdkerrors::kListServiceAccountAPIKeysErrors};
-constinit const OperationDesc kUpdateServiceAccountAPIKey{.Method = "UpdateAPIKey"sv,
-                                                          .OperationID = "updateServiceAccountApiKey"sv,
+constinit const OperationDesc kUpdateServiceAccountAPIKey{.OperationID = "updateServiceAccountApiKey"sv,
                                                           .HTTPMethod = "PATCH"sv,
                                                           .PathTemplate = kKeyPath,
                                                           .RequestType = &UpdateServiceAccountAPIKeyRequest,
@@ -219,8 +213,7 @@ constinit const OperationDesc kUpdateServiceAccountAPIKey{.Method = "UpdateAPIKe
                                                           .ResponseType = &UpdateServiceAccountAPIKeyResponse,
                                                           .Success = utils::JSONAnswer<"Object">,
                                                           .Errors = sdkerrors::kUpdateServiceAccountAPIKeyErrors};
-constinit const OperationDesc kDeleteServiceAccountAPIKey{.Method = "DeleteAPIKey"sv,
-                                                          .OperationID = "deleteServiceAccountApiKey"sv,
+constinit const OperationDesc kDeleteServiceAccountAPIKey{.OperationID = "deleteServiceAccountApiKey"sv,
                                                           .HTTPMethod = "DELETE"sv,
                                                           .PathTemplate = kKeyPath,
                                                           .RequestType = &DeleteServiceAccountAPIKeyRequest,
@@ -229,7 +222,6 @@ constinit const OperationDesc kDeleteServiceAccountAPIKey{.Method = "DeleteAPIKe
                                                           .Errors = sdkerrors::kDeleteServiceAccountAPIKeyErrors};
 // A POST without a body: nothing is sent after the head, and no Content-Type.
 constinit const OperationDesc kRegenerateServiceAccountAPIKey{
-    .Method = "RegenerateAPIKey"sv,
     .OperationID = "regenerateServiceAccountApiKey"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/authentication/orgs/{orgId}/service-accounts/{saId}/api-keys/{keyId}/regenerate"sv,
@@ -237,14 +229,4 @@ constinit const OperationDesc kRegenerateServiceAccountAPIKey{
     .ResponseType = &RegenerateServiceAccountAPIKeyResponse,
     .Success = utils::JSONAnswer<"Object">,
     .Errors = sdkerrors::kRegenerateServiceAccountAPIKeyErrors};
-
-namespace {
-constexpr const OperationDesc* kServiceAccountsOperations[] = {
-    &kCreateServiceAccount,       &kListServiceAccounts,           &kGetServiceAccount,
-    &kDeleteServiceAccount,       &kListServiceAccountAPIKeys,     &kUpdateServiceAccountAPIKey,
-    &kDeleteServiceAccountAPIKey, &kRegenerateServiceAccountAPIKey};
-}  // namespace
-
-constinit const utils::ServiceDesc kServiceAccountsService{"ServiceAccounts"sv, kServiceAccountsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -2,8 +2,6 @@
 // operation rows (service Auth.ServiceAccounts).
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -16,8 +14,7 @@ namespace vorn::sdk::operations {
 // for the key operations; create ({Name}) and update-api-key ({Scopes, Name, RateLimitEnabled,
 // RateLimitTimeWindow, RateLimitMax}) add an optional Body.
 
-// Operation rows of the ServiceAccounts service: create succeeds with 201 only; the key list answers a JSON
-// array.
+// Operation rows: create succeeds with 201 only; the key list answers a JSON array.
 extern const utils::OperationDesc kCreateServiceAccount;
 extern const utils::OperationDesc kListServiceAccounts;
 extern const utils::OperationDesc kGetServiceAccount;
@@ -26,7 +23,5 @@ extern const utils::OperationDesc kListServiceAccountAPIKeys;
 extern const utils::OperationDesc kUpdateServiceAccountAPIKey;
 extern const utils::OperationDesc kDeleteServiceAccountAPIKey;
 extern const utils::OperationDesc kRegenerateServiceAccountAPIKey;
-
-extern const utils::ServiceDesc kServiceAccountsService;
 
 }  // namespace vorn::sdk::operations

@@ -152,8 +152,7 @@ constexpr std::string_view kMembersPath = "/api/v1/authentication/orgs/{orgId}/t
 
 }  // namespace
 
-constinit const OperationDesc kCreateTeam{.Method = "Create"sv,
-                                          .OperationID = "createTeam"sv,
+constinit const OperationDesc kCreateTeam{.OperationID = "createTeam"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = kTeamsPath,
                                           .RequestType = &CreateTeamRequest,
@@ -161,24 +160,21 @@ constinit const OperationDesc kCreateTeam{.Method = "Create"sv,
                                           .ResponseType = &CreateTeamResponse,
                                           .Success = utils::JSONAnswer<"Object", 201>,
                                           .Errors = sdkerrors::kCreateTeamErrors};
-constinit const OperationDesc kListTeams{.Method = "List"sv,
-                                         .OperationID = "listTeams"sv,
+constinit const OperationDesc kListTeams{.OperationID = "listTeams"sv,
                                          .HTTPMethod = "GET"sv,
                                          .PathTemplate = kTeamsPath,
                                          .RequestType = &ListTeamsRequest,
                                          .ResponseType = &ListTeamsResponse,
                                          .Success = utils::JSONAnswer<"Object">,
                                          .Errors = sdkerrors::kListTeamsErrors};
-constinit const OperationDesc kGetTeam{.Method = "Get"sv,
-                                       .OperationID = "getTeam"sv,
+constinit const OperationDesc kGetTeam{.OperationID = "getTeam"sv,
                                        .HTTPMethod = "GET"sv,
                                        .PathTemplate = kTeamPath,
                                        .RequestType = &GetTeamRequest,
                                        .ResponseType = &GetTeamResponse,
                                        .Success = utils::JSONAnswer<"Object">,
                                        .Errors = sdkerrors::kGetTeamErrors};
-constinit const OperationDesc kUpdateTeam{.Method = "Update"sv,
-                                          .OperationID = "updateTeam"sv,
+constinit const OperationDesc kUpdateTeam{.OperationID = "updateTeam"sv,
                                           .HTTPMethod = "PATCH"sv,
                                           .PathTemplate = kTeamPath,
                                           .RequestType = &UpdateTeamRequest,
@@ -186,16 +182,14 @@ constinit const OperationDesc kUpdateTeam{.Method = "Update"sv,
                                           .ResponseType = &UpdateTeamResponse,
                                           .Success = utils::JSONAnswer<"Object">,
                                           .Errors = sdkerrors::kUpdateTeamErrors};
-constinit const OperationDesc kDeleteTeam{.Method = "Delete"sv,
-                                          .OperationID = "deleteTeam"sv,
+constinit const OperationDesc kDeleteTeam{.OperationID = "deleteTeam"sv,
                                           .HTTPMethod = "DELETE"sv,
                                           .PathTemplate = kTeamPath,
                                           .RequestType = &DeleteTeamRequest,
                                           .ResponseType = &DeleteTeamResponse,
                                           .Success = utils::JSONAnswer<"Object">,
                                           .Errors = sdkerrors::kDeleteTeamErrors};
-constinit const OperationDesc kAddTeamMember{.Method = "AddMember"sv,
-                                             .OperationID = "addTeamMember"sv,
+constinit const OperationDesc kAddTeamMember{.OperationID = "addTeamMember"sv,
                                              .HTTPMethod = "POST"sv,
                                              .PathTemplate = kMembersPath,
                                              .RequestType = &AddTeamMemberRequest,
@@ -203,8 +197,7 @@ constinit const OperationDesc kAddTeamMember{.Method = "AddMember"sv,
                                              .ResponseType = &AddTeamMemberResponse,
                                              .Success = utils::JSONAnswer<"Object", 201>,
                                              .Errors = sdkerrors::kAddTeamMemberErrors};
-constinit const OperationDesc kListTeamMembers{.Method = "ListMembers"sv,
-                                               .OperationID = "listTeamMembers"sv,
+constinit const OperationDesc kListTeamMembers{.OperationID = "listTeamMembers"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = kMembersPath,
                                                .RequestType = &ListTeamMembersRequest,
@@ -212,7 +205,6 @@ constinit const OperationDesc kListTeamMembers{.Method = "ListMembers"sv,
                                                .Success = utils::JSONAnswer<"Object">,
                                                .Errors = sdkerrors::kListTeamMembersErrors};
 constinit const OperationDesc kRemoveTeamMember{
-    .Method = "RemoveMember"sv,
     .OperationID = "removeTeamMember"sv,
     .HTTPMethod = "DELETE"sv,
     .PathTemplate = "/api/v1/authentication/orgs/{orgId}/teams/{teamId}/members/{memberId}"sv,
@@ -220,13 +212,4 @@ constinit const OperationDesc kRemoveTeamMember{
     .ResponseType = &RemoveTeamMemberResponse,
     .Success = utils::JSONAnswer<"Object">,
     .Errors = sdkerrors::kRemoveTeamMemberErrors};
-
-namespace {
-constexpr const OperationDesc* kTeamsOperations[] = {&kCreateTeam,      &kListTeams,       &kGetTeam,
-                                                     &kUpdateTeam,      &kDeleteTeam,      &kAddTeamMember,
-                                                     &kListTeamMembers, &kRemoveTeamMember};
-}  // namespace
-
-constinit const utils::ServiceDesc kTeamsService{"Teams"sv, kTeamsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -1,8 +1,5 @@
-// Records of the team operations (an organization's teams and their members) and their operation rows (service
-// Auth.Teams).
+// Records of the team operations (an organization's teams and their members) and their operation rows.
 #pragma once
-
-#include <span>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -14,7 +11,7 @@ namespace vorn::sdk::operations {
 // Request records: {OrgID} for the list, {OrgID, TeamID} for get, delete and the member list, {OrgID, TeamID,
 // MemberID} for the removal; create, update and add-member add an optional Body ({Name} or {UserID}).
 
-// Operation rows of the Teams service: create and add-member succeed with 201 only.
+// Operation rows: create and add-member succeed with 201 only.
 extern const utils::OperationDesc kCreateTeam;
 extern const utils::OperationDesc kListTeams;
 extern const utils::OperationDesc kGetTeam;
@@ -23,7 +20,5 @@ extern const utils::OperationDesc kDeleteTeam;
 extern const utils::OperationDesc kAddTeamMember;
 extern const utils::OperationDesc kListTeamMembers;
 extern const utils::OperationDesc kRemoveTeamMember;
-
-extern const utils::ServiceDesc kTeamsService;
 
 }  // namespace vorn::sdk::operations

@@ -108,40 +108,30 @@ VORN_BODY_RESPONSE(ListBatchesResponse, "ListBatchesResponse", components::ListB
 VORN_BODY_RESPONSE(GetBatchResponse, "BatchObject", components::BatchObject);
 VORN_BODY_RESPONSE(CancelBatchResponse, "BatchObject", components::BatchObject);
 
-constexpr std::string_view kService = "Batches"sv;
-
-constinit const OperationDesc kCreateBatch{.Method = "Create"sv,
-                                           .OperationID = "createBatch"sv,
+constinit const OperationDesc kCreateBatch{.OperationID = "createBatch"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/llm/batches"sv,
                                            .RequestType = &components::CreateBatchRequest,
                                            .Body = &utils::kJSONWholeRequest,
                                            .ResponseType = &CreateBatchResponse,
                                            .Success = utils::JSONAnswer<"BatchObject">};
-constinit const OperationDesc kListBatches{.Method = "List"sv,
-                                           .OperationID = "listBatches"sv,
+constinit const OperationDesc kListBatches{.OperationID = "listBatches"sv,
                                            .HTTPMethod = "GET"sv,
                                            .PathTemplate = "/api/v1/llm/batches"sv,
                                            .RequestType = &ListBatchesRequest,
                                            .ResponseType = &ListBatchesResponse,
                                            .Success = utils::JSONAnswer<"ListBatchesResponse">};
-constinit const OperationDesc kGetBatch{.Method = "Get"sv,
-                                        .OperationID = "getBatch"sv,
+constinit const OperationDesc kGetBatch{.OperationID = "getBatch"sv,
                                         .HTTPMethod = "GET"sv,
                                         .PathTemplate = "/api/v1/llm/batches/{batch_id}"sv,
                                         .RequestType = &GetBatchRequest,
                                         .ResponseType = &GetBatchResponse,
                                         .Success = utils::JSONAnswer<"BatchObject">};
 // A cancel is a POST without a body.
-constinit const OperationDesc kCancelBatch{.Method = "Cancel"sv,
-                                           .OperationID = "cancelBatch"sv,
+constinit const OperationDesc kCancelBatch{.OperationID = "cancelBatch"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/llm/batches/{batch_id}/cancel"sv,
                                            .RequestType = &CancelBatchRequest,
                                            .ResponseType = &CancelBatchResponse,
                                            .Success = utils::JSONAnswer<"BatchObject">};
-
-constexpr const OperationDesc* kBatchesOperations[] = {&kCreateBatch, &kListBatches, &kGetBatch, &kCancelBatch};
-
-constinit const utils::ServiceDesc kBatchesService{kService, kBatchesOperations};
 }  // namespace vorn::sdk::operations

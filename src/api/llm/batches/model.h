@@ -2,8 +2,6 @@
 // Model types of batch jobs: the create body, one batch as the gateway reports it and a page of batches.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -26,13 +24,10 @@ extern const utils::TypeDesc ListBatchesRequest;
 extern const utils::TypeDesc GetBatchRequest;
 extern const utils::TypeDesc CancelBatchRequest;
 
-// Operation rows of the Batches service.
+// Operation rows.
 extern const utils::OperationDesc kCreateBatch;
 extern const utils::OperationDesc kListBatches;
 extern const utils::OperationDesc kGetBatch;
 extern const utils::OperationDesc kCancelBatch;
-
-// The Batches service: its operations in the order it lists them.
-extern const utils::ServiceDesc kBatchesService;
 
 }  // namespace vorn::sdk::operations

@@ -494,7 +494,6 @@ std::string_view GetChatEventEncoding(std::string_view eventName) {
   return eventName == "message"sv ? "application/json" : "string";
 }
 
-constexpr std::string_view kService = "Chat"sv;
 constexpr std::string_view kCreateOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                SupportedOptionSkipDeserialization};
 
@@ -505,8 +504,7 @@ constexpr ResponseContent kStreamContent[] = {{"text/event-stream"sv, ContentKin
 constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
 constexpr SuccessStatus kStreamSuccess[] = {{200, kStreamContent}};
 
-constinit const OperationDesc kCreateChat{.Method = "CreateChat"sv,
-                                          .OperationID = "createChatCompletion"sv,
+constinit const OperationDesc kCreateChat{.OperationID = "createChatCompletion"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/chat/completions"sv,
                                           .RequestType = &components::OpenAIChatCompletionRequestParams,
@@ -515,8 +513,7 @@ constinit const OperationDesc kCreateChat{.Method = "CreateChat"sv,
                                           .SupportedOptions = kCreateOptions,
                                           .ResponseType = &CreateChatCompletionResponse,
                                           .Success = kCreateSuccess};
-constinit const OperationDesc kStreamChat{.Method = "Stream"sv,
-                                          .OperationID = "createChatCompletionStream"sv,
+constinit const OperationDesc kStreamChat{.OperationID = "createChatCompletionStream"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/chat/completions/stream"sv,
                                           .RequestType = &components::OpenAIChatCompletionRequestParams,
@@ -524,8 +521,4 @@ constinit const OperationDesc kStreamChat{.Method = "Stream"sv,
                                           .Accept = "text/event-stream"sv,
                                           .ResponseType = &CreateChatCompletionStreamResponse,
                                           .Success = kStreamSuccess};
-
-constexpr const OperationDesc* kChatOperations[] = {&kCreateChat, &kStreamChat};
-
-constinit const utils::ServiceDesc kChatService{kService, kChatOperations};
 }  // namespace vorn::sdk::operations

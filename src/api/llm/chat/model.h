@@ -4,8 +4,6 @@
 // completion with its choices, and the streamed chunks whose choices carry deltas.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -60,8 +58,5 @@ std::string_view GetChatEventEncoding(std::string_view eventName);
 
 extern const utils::OperationDesc kCreateChat;
 extern const utils::OperationDesc kStreamChat;
-
-// The Chat service: its operations in the order it lists them.
-extern const utils::ServiceDesc kChatService;
 
 }  // namespace vorn::sdk::operations

@@ -48,18 +48,11 @@ constexpr std::string_view kPkg = "operations"sv;
 
 VORN_BODY_RESPONSE(ClassifyTextResponse, "ClassificationResponse", components::ClassificationResponse);
 
-constexpr std::string_view kService = "Classify"sv;
-
-constinit const OperationDesc kClassifyText{.Method = "Classify"sv,
-                                            .OperationID = "classifyText"sv,
+constinit const OperationDesc kClassifyText{.OperationID = "classifyText"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/llm/classify"sv,
                                             .RequestType = &components::ClassificationRequest,
                                             .Body = &utils::kJSONWholeRequest,
                                             .ResponseType = &ClassifyTextResponse,
                                             .Success = utils::JSONAnswer<"ClassificationResponse">};
-
-constexpr const OperationDesc* kClassifyOperations[] = {&kClassifyText};
-
-constinit const utils::ServiceDesc kClassifyService{kService, kClassifyOperations};
 }  // namespace vorn::sdk::operations

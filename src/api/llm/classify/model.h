@@ -3,8 +3,6 @@
 // the facts of the run.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -17,8 +15,5 @@ extern const utils::TypeDesc ClassificationRequest;
 namespace vorn::sdk::operations {
 
 extern const utils::OperationDesc kClassifyText;
-
-// The Classify service: its one operation.
-extern const utils::ServiceDesc kClassifyService;
 
 }  // namespace vorn::sdk::operations

@@ -1,5 +1,5 @@
-// The `llm conversations` command group as data: one flag table and one command row per operation of the
-// Conversations service; the generic group initialiser and run function do the rest.
+// The `llm conversations` command group as data: one flag table and one command row per operation; the generic group
+// initialiser and run function do the rest.
 #include <string_view>
 
 #include "api/llm/conversations/model.h"

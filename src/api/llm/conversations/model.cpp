@@ -553,8 +553,6 @@ constinit const TypeDesc ConversationsItemsDeleteResponse =
     utils::BodyResponse<"ConversationObject", components::ConversationObject>(kPkg,
                                                                               "ConversationsItemsDeleteResponse"sv);
 
-constexpr std::string_view kService = "Conversations"sv;
-
 constexpr ResponseContent kDeletedContent[] = {
     {"application/json"sv, ContentKind::JSON, "ConversationDeletedObject"sv}};
 constexpr SuccessStatus kDeletedSuccess[] = {{200, kDeletedContent}};
@@ -564,88 +562,68 @@ constexpr std::string_view kConversationPath = "/api/v1/llm/conversations/{conve
 constexpr std::string_view kItemsPath = "/api/v1/llm/conversations/{conversation_id}/items"sv;
 constexpr std::string_view kItemPath = "/api/v1/llm/conversations/{conversation_id}/items/{item_id}"sv;
 
-constinit const OperationDesc kConversationsCreate{.Method = "Create"sv,
-                                                   .OperationID = "conversations.create"sv,
+constinit const OperationDesc kConversationsCreate{.OperationID = "conversations.create"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kCollectionPath,
                                                    .RequestType = &components::CreateConversationRequest,
                                                    .Body = &utils::kJSONWholeRequest,
                                                    .ResponseType = &ConversationsCreateResponse,
                                                    .Success = utils::JSONAnswer<"ConversationObject">};
-constinit const OperationDesc kConversationsList{.Method = "List"sv,
-                                                 .OperationID = "conversations.list"sv,
+constinit const OperationDesc kConversationsList{.OperationID = "conversations.list"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = kCollectionPath,
                                                  .RequestType = &ConversationsListRequest,
                                                  .ResponseType = &ConversationsListResponse,
                                                  .Success = utils::JSONAnswer<"ConversationListObject">};
-constinit const OperationDesc kConversationsRetrieve{.Method = "Get"sv,
-                                                     .OperationID = "conversations.retrieve"sv,
+constinit const OperationDesc kConversationsRetrieve{.OperationID = "conversations.retrieve"sv,
                                                      .HTTPMethod = "GET"sv,
                                                      .PathTemplate = kConversationPath,
                                                      .RequestType = &ConversationsRetrieveRequest,
                                                      .ResponseType = &ConversationsRetrieveResponse,
                                                      .Success = utils::JSONAnswer<"ConversationObject">};
-constinit const OperationDesc kConversationsUpdate{.Method = "Update"sv,
-                                                   .OperationID = "conversations.update"sv,
+constinit const OperationDesc kConversationsUpdate{.OperationID = "conversations.update"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kConversationPath,
                                                    .RequestType = &ConversationsUpdateRequest,
                                                    .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &ConversationsUpdateResponse,
                                                    .Success = utils::JSONAnswer<"ConversationObject">};
-constinit const OperationDesc kConversationsDelete{.Method = "Delete"sv,
-                                                   .OperationID = "conversations.delete"sv,
+constinit const OperationDesc kConversationsDelete{.OperationID = "conversations.delete"sv,
                                                    .HTTPMethod = "DELETE"sv,
                                                    .PathTemplate = kConversationPath,
                                                    .RequestType = &ConversationsDeleteRequest,
                                                    .ResponseType = &ConversationsDeleteResponse,
                                                    .Success = kDeletedSuccess};
-constinit const OperationDesc kConversationsItemsList{.Method = "ListItems"sv,
-                                                      .OperationID = "conversations.items.list"sv,
+constinit const OperationDesc kConversationsItemsList{.OperationID = "conversations.items.list"sv,
                                                       .HTTPMethod = "GET"sv,
                                                       .PathTemplate = kItemsPath,
                                                       .RequestType = &ConversationsItemsListRequest,
                                                       .ResponseType = &ConversationsItemsListResponse,
                                                       .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kConversationsItemsCreate{.Method = "CreateItems"sv,
-                                                        .OperationID = "conversations.items.create"sv,
+constinit const OperationDesc kConversationsItemsCreate{.OperationID = "conversations.items.create"sv,
                                                         .HTTPMethod = "POST"sv,
                                                         .PathTemplate = kItemsPath,
                                                         .RequestType = &ConversationsItemsCreateRequest,
                                                         .Body = &utils::kJSONBodyField,
                                                         .ResponseType = &ConversationsItemsCreateResponse,
                                                         .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kConversationsItemsDeleteMany{.Method = "DeleteItems"sv,
-                                                            .OperationID = "conversations.items.deleteMany"sv,
+constinit const OperationDesc kConversationsItemsDeleteMany{.OperationID = "conversations.items.deleteMany"sv,
                                                             .HTTPMethod = "DELETE"sv,
                                                             .PathTemplate = kItemsPath,
                                                             .RequestType = &ConversationsItemsDeleteManyRequest,
                                                             .Body = &utils::kJSONBodyField,
                                                             .ResponseType = &ConversationsItemsDeleteManyResponse,
                                                             .Success = utils::JSONAnswer<"ConversationObject">};
-constinit const OperationDesc kConversationsItemsRetrieve{.Method = "GetItem"sv,
-                                                          .OperationID = "conversations.items.retrieve"sv,
+constinit const OperationDesc kConversationsItemsRetrieve{.OperationID = "conversations.items.retrieve"sv,
                                                           .HTTPMethod = "GET"sv,
                                                           .PathTemplate = kItemPath,
                                                           .RequestType = &ConversationsItemsRetrieveRequest,
                                                           .ResponseType = &ConversationsItemsRetrieveResponse,
                                                           .Success = utils::JSONAnswer<"OneOf">};
-constinit const OperationDesc kConversationsItemsDelete{.Method = "DeleteItem"sv,
-                                                        .OperationID = "conversations.items.delete"sv,
+constinit const OperationDesc kConversationsItemsDelete{.OperationID = "conversations.items.delete"sv,
                                                         .HTTPMethod = "DELETE"sv,
                                                         .PathTemplate = kItemPath,
                                                         .RequestType = &ConversationsItemsDeleteRequest,
                                                         .ResponseType = &ConversationsItemsDeleteResponse,
                                                         .Success = utils::JSONAnswer<"ConversationObject">};
-
-constexpr const OperationDesc* kConversationsOperations[] = {
-    &kConversationsCreate,        &kConversationsList,
-    &kConversationsRetrieve,      &kConversationsUpdate,
-    &kConversationsDelete,        &kConversationsItemsList,
-    &kConversationsItemsCreate,   &kConversationsItemsDeleteMany,
-    &kConversationsItemsRetrieve, &kConversationsItemsDelete,
-};
-
-constinit const utils::ServiceDesc kConversationsService{kService, kConversationsOperations};
 }  // namespace vorn::sdk::operations

@@ -4,8 +4,6 @@
 // update bodies, and the items a conversation hands back with their stored identity (`...WithID`).
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -42,7 +40,7 @@ extern const utils::TypeDesc ConversationsItemsListContent;  // a text or a list
 extern const utils::TypeDesc ConversationsItemsListResponseBody;
 extern const utils::TypeDesc ConversationsItemsCreateResponseBody;
 
-// Operation rows of the Conversations service.
+// Operation rows.
 extern const utils::OperationDesc kConversationsCreate;
 extern const utils::OperationDesc kConversationsList;
 extern const utils::OperationDesc kConversationsRetrieve;
@@ -53,8 +51,5 @@ extern const utils::OperationDesc kConversationsItemsCreate;
 extern const utils::OperationDesc kConversationsItemsDeleteMany;
 extern const utils::OperationDesc kConversationsItemsRetrieve;
 extern const utils::OperationDesc kConversationsItemsDelete;
-
-// The Conversations service: its operations in the order it lists them.
-extern const utils::ServiceDesc kConversationsService;
 
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,6 @@
 // the list of embedding models with their limits.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -22,8 +20,5 @@ namespace vorn::sdk::operations {
 
 extern const utils::OperationDesc kListEmbeddingModels;
 extern const utils::OperationDesc kEmbed;
-
-// The Embeddings service: its operations in the order it lists them.
-extern const utils::ServiceDesc kEmbeddingsService;
 
 }  // namespace vorn::sdk::operations

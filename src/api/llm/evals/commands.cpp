@@ -1,6 +1,6 @@
-// The `llm evals` command group as data: suites and their versions, leaderboards, runs with their samples, audio
-// and artifacts, sample trajectories, the two imports and schedules, one command row per operation of the Evals
-// service, in the order the group registers them.
+// The `llm evals` command group as data: suites and their versions, leaderboards, runs with their samples, audio and
+// artifacts, sample trajectories, the two imports and schedules, one command row per operation, in the order the group
+// registers them.
 #include <string_view>
 
 #include "api/llm/evals/model.h"

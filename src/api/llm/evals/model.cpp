@@ -1,6 +1,6 @@
 // Descriptor tables and operation rows of the evals operations for suites, suite versions, leaderboards, sample
-// trajectories and imports, and the service that lists every evals operation. Every one of them asks for JSON and
-// accepts only a 200 JSON answer: any other status fails as the default API error.
+// trajectories and imports. Every one of them asks for JSON and accepts only a 200 JSON answer: any other status fails
+// as the default API error.
 
 #include "api/llm/evals/model.h"
 
@@ -355,59 +355,50 @@ VORN_BODY_RESPONSE(ImportHistoricalEvalResultsResponse, "EvalHistoricalImportObj
 
 // ---- Operation rows ---------------------------------------------------------------------------
 
-constexpr std::string_view kService = "Evals"sv;
-
 constexpr std::string_view kSuitesPath = "/api/v1/llm/evals/suites"sv;
 constexpr std::string_view kSuitePath = "/api/v1/llm/evals/suites/{suite_id}"sv;
 constexpr std::string_view kVersionsPath = "/api/v1/llm/evals/suites/{suite_id}/versions"sv;
 constexpr std::string_view kTrajectoryPath = "/api/v1/llm/evals/runs/{run_id}/samples/{sample_index}/trajectory"sv;
 
-constinit const OperationDesc kCreateEvalSuite{.Method = "CreateSuite"sv,
-                                               .OperationID = "createEvalSuite"sv,
+constinit const OperationDesc kCreateEvalSuite{.OperationID = "createEvalSuite"sv,
                                                .HTTPMethod = "POST"sv,
                                                .PathTemplate = kSuitesPath,
                                                .RequestType = &components::CreateEvalSuiteRequest,
                                                .Body = &utils::kJSONWholeRequest,
                                                .ResponseType = &CreateEvalSuiteResponse,
                                                .Success = utils::JSONAnswer<"EvalSuiteObject">};
-constinit const OperationDesc kListEvalSuites{.Method = "ListSuites"sv,
-                                              .OperationID = "listEvalSuites"sv,
+constinit const OperationDesc kListEvalSuites{.OperationID = "listEvalSuites"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = kSuitesPath,
                                               .RequestType = &ListEvalSuitesRequest,
                                               .ResponseType = &ListEvalSuitesResponse,
                                               .Success = utils::JSONAnswer<"EvalSuiteList">};
-constinit const OperationDesc kGetEvalSuite{.Method = "GetSuite"sv,
-                                            .OperationID = "getEvalSuite"sv,
+constinit const OperationDesc kGetEvalSuite{.OperationID = "getEvalSuite"sv,
                                             .HTTPMethod = "GET"sv,
                                             .PathTemplate = kSuitePath,
                                             .RequestType = &GetEvalSuiteRequest,
                                             .ResponseType = &GetEvalSuiteResponse,
                                             .Success = utils::JSONAnswer<"EvalSuiteObject">};
-constinit const OperationDesc kDeleteEvalSuite{.Method = "DeleteSuite"sv,
-                                               .OperationID = "deleteEvalSuite"sv,
+constinit const OperationDesc kDeleteEvalSuite{.OperationID = "deleteEvalSuite"sv,
                                                .HTTPMethod = "DELETE"sv,
                                                .PathTemplate = kSuitePath,
                                                .RequestType = &DeleteEvalSuiteRequest,
                                                .ResponseType = &DeleteEvalSuiteResponse,
                                                .Success = utils::JSONAnswer<"EvalSuiteDeletedObject">};
-constinit const OperationDesc kCreateEvalSuiteVersion{.Method = "CreateSuiteVersion"sv,
-                                                      .OperationID = "createEvalSuiteVersion"sv,
+constinit const OperationDesc kCreateEvalSuiteVersion{.OperationID = "createEvalSuiteVersion"sv,
                                                       .HTTPMethod = "POST"sv,
                                                       .PathTemplate = kVersionsPath,
                                                       .RequestType = &CreateEvalSuiteVersionRequest,
                                                       .Body = &utils::kJSONBodyField,
                                                       .ResponseType = &CreateEvalSuiteVersionResponse,
                                                       .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kListEvalSuiteVersions{.Method = "ListSuiteVersions"sv,
-                                                     .OperationID = "listEvalSuiteVersions"sv,
+constinit const OperationDesc kListEvalSuiteVersions{.OperationID = "listEvalSuiteVersions"sv,
                                                      .HTTPMethod = "GET"sv,
                                                      .PathTemplate = kVersionsPath,
                                                      .RequestType = &ListEvalSuiteVersionsRequest,
                                                      .ResponseType = &ListEvalSuiteVersionsResponse,
                                                      .Success = utils::JSONAnswer<"Object">};
 constinit const OperationDesc kGetEvalSuiteVersion{
-    .Method = "GetSuiteVersion"sv,
     .OperationID = "getEvalSuiteVersion"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/evals/suites/{suite_id}/versions/{version}"sv,
@@ -415,7 +406,6 @@ constinit const OperationDesc kGetEvalSuiteVersion{
     .ResponseType = &GetEvalSuiteVersionResponse,
     .Success = utils::JSONAnswer<"Object">};
 constinit const OperationDesc kListEvalSuiteLeaderboardRuns{
-    .Method = "ListSuiteLeaderboardRuns"sv,
     .OperationID = "listEvalSuiteLeaderboardRuns"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/evals/suites/{suite_id}/leaderboard-runs"sv,
@@ -423,15 +413,13 @@ constinit const OperationDesc kListEvalSuiteLeaderboardRuns{
     .ResponseType = &ListEvalSuiteLeaderboardRunsResponse,
     .Success = utils::JSONAnswer<"Object">};
 constinit const OperationDesc kGetEvalSuiteLeaderboard{
-    .Method = "GetSuiteLeaderboard"sv,
     .OperationID = "getEvalSuiteLeaderboard"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/evals/suites/{suite_id}/leaderboard"sv,
     .RequestType = &GetEvalSuiteLeaderboardRequest,
     .ResponseType = &GetEvalSuiteLeaderboardResponse,
     .Success = utils::JSONAnswer<"EvalSuiteLeaderboard">};
-constinit const OperationDesc kGetEvalSampleTrajectory{.Method = "GetSampleTrajectory"sv,
-                                                       .OperationID = "getEvalSampleTrajectory"sv,
+constinit const OperationDesc kGetEvalSampleTrajectory{.OperationID = "getEvalSampleTrajectory"sv,
                                                        .HTTPMethod = "GET"sv,
                                                        .PathTemplate = kTrajectoryPath,
                                                        .RequestType = &GetEvalSampleTrajectoryRequest,
@@ -439,7 +427,6 @@ constinit const OperationDesc kGetEvalSampleTrajectory{.Method = "GetSampleTraje
                                                        .Success = utils::JSONAnswer<"Object">};
 // An upload replaces what the gateway holds for the sample, so sending it again after a time-out is safe.
 constinit const OperationDesc kUploadEvalSampleTrajectory{
-    .Method = "UploadSampleTrajectory"sv,
     .OperationID = "uploadEvalSampleTrajectory"sv,
     .HTTPMethod = "PUT"sv,
     .PathTemplate = kTrajectoryPath,
@@ -447,16 +434,14 @@ constinit const OperationDesc kUploadEvalSampleTrajectory{
     .Body = &utils::kJSONBodyField,
     .ResponseType = &UploadEvalSampleTrajectoryResponse,
     .Success = utils::JSONAnswer<"EvalSampleTrajectoryUploadedObject">};
-constinit const OperationDesc kImportAgentEvalRun{.Method = "ImportAgentRun"sv,
-                                                  .OperationID = "importAgentEvalRun"sv,
+constinit const OperationDesc kImportAgentEvalRun{.OperationID = "importAgentEvalRun"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/v1/llm/evals/imports/agent-run"sv,
                                                   .RequestType = &components::ImportAgentRunRequest,
                                                   .Body = &utils::kJSONWholeRequest,
                                                   .ResponseType = &ImportAgentEvalRunResponse,
                                                   .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kAppendAgentEvalTrials{.Method = "AppendAgentTrials"sv,
-                                                     .OperationID = "appendAgentEvalTrials"sv,
+constinit const OperationDesc kAppendAgentEvalTrials{.OperationID = "appendAgentEvalTrials"sv,
                                                      .HTTPMethod = "POST"sv,
                                                      .PathTemplate = "/api/v1/llm/evals/runs/{run_id}/trials"sv,
                                                      .RequestType = &AppendAgentEvalTrialsRequest,
@@ -464,7 +449,6 @@ constinit const OperationDesc kAppendAgentEvalTrials{.Method = "AppendAgentTrial
                                                      .ResponseType = &AppendAgentEvalTrialsResponse,
                                                      .Success = utils::JSONAnswer<"Object">};
 constinit const OperationDesc kImportHistoricalEvalResults{
-    .Method = "ImportHistoricalResults"sv,
     .OperationID = "importHistoricalEvalResults"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/llm/evals/imports/huggingface-results"sv,
@@ -472,43 +456,4 @@ constinit const OperationDesc kImportHistoricalEvalResults{
     .Body = &utils::kJSONBodyField,
     .ResponseType = &ImportHistoricalEvalResultsResponse,
     .Success = utils::JSONAnswer<"EvalHistoricalImportObject">};
-
-// In the order the service lists them.
-constexpr const OperationDesc* kEvalsOperations[] = {
-    &kCreateEvalSuite,
-    &kListEvalSuites,
-    &kGetEvalSuite,
-    &kDeleteEvalSuite,
-    &kCreateEvalSuiteVersion,
-    &kListEvalSuiteVersions,
-    &kGetEvalSuiteVersion,
-    &kListEvalSuiteLeaderboardRuns,
-    &kGetEvalSuiteLeaderboard,
-    &kCreateEvalRun,
-    &kListEvalRuns,
-    &kGetEvalRun,
-    &kDeleteEvalRun,
-    &kCancelEvalRun,
-    &kRerunFailedEvalSamples,
-    &kRetryFailedEvalRun,
-    &kGetEvalRunOverview,
-    &kListEvalSamples,
-    &kGetEvalSampleAudio,
-    &kGetEvalSampleTrajectory,
-    &kUploadEvalSampleTrajectory,
-    &kGetEvalArtifacts,
-    &kImportAgentEvalRun,
-    &kAppendAgentEvalTrials,
-    &kImportHistoricalEvalResults,
-    &kCreateEvalSchedule,
-    &kListEvalSchedules,
-    &kGetEvalSchedule,
-    &kUpdateEvalSchedule,
-    &kDeleteEvalSchedule,
-    &kTriggerEvalSchedule,
-    &kListEvalScheduleRuns,
-};
-
-constinit const utils::ServiceDesc kEvalsService{kService, kEvalsOperations};
-
 }  // namespace vorn::sdk::operations

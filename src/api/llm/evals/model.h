@@ -4,8 +4,6 @@
 // artifacts, and schedules with the schedule record that five operations return under their own names.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -97,7 +95,7 @@ extern const utils::TypeDesc ListEvalSuiteVersionsResponseBody;
 extern const utils::TypeDesc ListEvalSuiteLeaderboardRunsResponseBody;
 extern const utils::TypeDesc GetEvalSampleTrajectoryResponseBody;
 
-// Operation rows of the Evals service (suites, leaderboards, trajectories and imports).
+// Operation rows of suites, leaderboards, trajectories and imports.
 extern const utils::OperationDesc kCreateEvalSuite;
 extern const utils::OperationDesc kListEvalSuites;
 extern const utils::OperationDesc kGetEvalSuite;
@@ -113,7 +111,7 @@ extern const utils::OperationDesc kImportAgentEvalRun;
 extern const utils::OperationDesc kAppendAgentEvalTrials;
 extern const utils::OperationDesc kImportHistoricalEvalResults;
 
-// Operation rows of the Evals service for runs, samples, audio and artifacts (runs.cpp).
+// Operation rows of runs, samples, audio and artifacts (runs.cpp).
 extern const utils::OperationDesc kCreateEvalRun;
 extern const utils::OperationDesc kListEvalRuns;
 extern const utils::OperationDesc kGetEvalRun;
@@ -126,7 +124,7 @@ extern const utils::OperationDesc kListEvalSamples;
 extern const utils::OperationDesc kGetEvalSampleAudio;
 extern const utils::OperationDesc kGetEvalArtifacts;
 
-// Operation rows of the Evals service for schedules and the runs they started (runs.cpp).
+// Operation rows of schedules and the runs they started (runs.cpp).
 extern const utils::OperationDesc kCreateEvalSchedule;
 extern const utils::OperationDesc kListEvalSchedules;
 extern const utils::OperationDesc kGetEvalSchedule;
@@ -134,8 +132,5 @@ extern const utils::OperationDesc kUpdateEvalSchedule;
 extern const utils::OperationDesc kDeleteEvalSchedule;
 extern const utils::OperationDesc kTriggerEvalSchedule;
 extern const utils::OperationDesc kListEvalScheduleRuns;
-
-// The Evals service (the root's Llm.Evals): its operations in the order it lists them.
-extern const utils::ServiceDesc kEvalsService;
 
 }  // namespace vorn::sdk::operations

@@ -141,60 +141,46 @@ constinit const TypeDesc DeleteExtractSchemaResponse =
     utils::BodyResponse<"SchemaDeleteResponse", components::SchemaDeleteResponse>(kPkg,
                                                                                   "DeleteExtractSchemaResponse"sv);
 
-constexpr std::string_view kService = "Extract"sv;
 constexpr std::string_view kSchemaPath = "/api/v1/llm/extract/schema/{schema_id}"sv;
 
-constinit const OperationDesc kExtract{.Method = "Extract"sv,
-                                       .OperationID = "extract"sv,
+constinit const OperationDesc kExtract{.OperationID = "extract"sv,
                                        .HTTPMethod = "POST"sv,
                                        .PathTemplate = "/api/v1/llm/extract"sv,
                                        .RequestType = &ExtractRequest,
                                        .Body = &utils::kMultipartWholeRequest,
                                        .ResponseType = &ExtractResponse,
                                        .Success = utils::JSONAnswer<"ExtractionResponse">};
-constinit const OperationDesc kCreateExtractSchema{.Method = "CreateSchema"sv,
-                                                   .OperationID = "createExtractSchema"sv,
+constinit const OperationDesc kCreateExtractSchema{.OperationID = "createExtractSchema"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = "/api/v1/llm/extract/schema"sv,
                                                    .RequestType = &components::ExtractionSchema,
                                                    .Body = &utils::kJSONWholeRequest,
                                                    .ResponseType = &CreateExtractSchemaResponse,
                                                    .Success = utils::JSONAnswer<"SchemaCreateResponse">};
-constinit const OperationDesc kGetExtractSchema{.Method = "GetSchema"sv,
-                                                .OperationID = "getExtractSchema"sv,
+constinit const OperationDesc kGetExtractSchema{.OperationID = "getExtractSchema"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = kSchemaPath,
                                                 .RequestType = &GetExtractSchemaRequest,
                                                 .ResponseType = &GetExtractSchemaResponse,
                                                 .Success = utils::JSONAnswer<"SchemaGetResponse">};
-constinit const OperationDesc kUpdateExtractSchema{.Method = "UpdateSchema"sv,
-                                                   .OperationID = "updateExtractSchema"sv,
+constinit const OperationDesc kUpdateExtractSchema{.OperationID = "updateExtractSchema"sv,
                                                    .HTTPMethod = "PUT"sv,
                                                    .PathTemplate = kSchemaPath,
                                                    .RequestType = &UpdateExtractSchemaRequest,
                                                    .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &UpdateExtractSchemaResponse,
                                                    .Success = utils::JSONAnswer<"SchemaUpdateResponse">};
-constinit const OperationDesc kDeleteExtractSchema{.Method = "DeleteSchema"sv,
-                                                   .OperationID = "deleteExtractSchema"sv,
+constinit const OperationDesc kDeleteExtractSchema{.OperationID = "deleteExtractSchema"sv,
                                                    .HTTPMethod = "DELETE"sv,
                                                    .PathTemplate = kSchemaPath,
                                                    .RequestType = &DeleteExtractSchemaRequest,
                                                    .ResponseType = &DeleteExtractSchemaResponse,
                                                    .Success = utils::JSONAnswer<"SchemaDeleteResponse">};
-constinit const OperationDesc kExtractWithSchema{.Method = "ExtractWithSchema"sv,
-                                                 .OperationID = "extractWithSchema"sv,
+constinit const OperationDesc kExtractWithSchema{.OperationID = "extractWithSchema"sv,
                                                  .HTTPMethod = "POST"sv,
                                                  .PathTemplate = kSchemaPath,
                                                  .RequestType = &ExtractWithSchemaRequest,
                                                  .Body = &utils::kMultipartBodyField,
                                                  .ResponseType = &ExtractWithSchemaResponse,
                                                  .Success = utils::JSONAnswer<"ExtractionResponse">};
-
-constexpr const OperationDesc* kExtractOperations[] = {
-    &kExtract,           &kCreateExtractSchema, &kGetExtractSchema, &kUpdateExtractSchema, &kDeleteExtractSchema,
-    &kExtractWithSchema,
-};
-
-constinit const utils::ServiceDesc kExtractService{kService, kExtractOperations};
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,6 @@
 // it stores, as the client defines one and as the gateway returns it.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -40,8 +38,5 @@ extern const utils::OperationDesc kGetExtractSchema;
 extern const utils::OperationDesc kUpdateExtractSchema;
 extern const utils::OperationDesc kDeleteExtractSchema;
 extern const utils::OperationDesc kExtractWithSchema;
-
-// The Extract service: its operations in the order it lists them.
-extern const utils::ServiceDesc kExtractService;
 
 }  // namespace vorn::sdk::operations

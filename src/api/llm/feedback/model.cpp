@@ -240,8 +240,6 @@ VORN_RECORD_WITHOUT_JSON(ExportResponseFeedbackResponse);
 VORN_BODY_RESPONSE(StartExportFeedbackResponse, "StartExportFeedbackResponse", components::StartExportFeedbackResponse);
 VORN_BODY_RESPONSE(GetExportStatusResponse, "GetExportStatusResponse", components::GetExportStatusResponse);
 
-constexpr std::string_view kService = "Feedback"sv;
-
 constexpr std::string_view kCompletionsPath = "/api/v1/llm/feedback/completions"sv;
 constexpr std::string_view kCompletionPath = "/api/v1/llm/feedback/completions/{id}"sv;
 constexpr std::string_view kResponsesPath = "/api/v1/llm/feedback/responses"sv;
@@ -252,38 +250,33 @@ constexpr std::string_view kCSV = "text/csv"sv;
 constexpr ResponseContent kCSVContent[] = {{kCSV, ContentKind::Binary, "ResponseStream"sv}};
 constexpr SuccessStatus kCSVSuccess[] = {{200, kCSVContent, true}};
 
-constinit const OperationDesc kCreateCompletionFeedback{.Method = "CreateCompletionFeedback"sv,
-                                                        .OperationID = "createCompletionFeedback"sv,
+constinit const OperationDesc kCreateCompletionFeedback{.OperationID = "createCompletionFeedback"sv,
                                                         .HTTPMethod = "POST"sv,
                                                         .PathTemplate = kCompletionsPath,
                                                         .RequestType = &components::CreateFeedbackRequest,
                                                         .Body = &utils::kJSONWholeRequest,
                                                         .ResponseType = &CreateCompletionFeedbackResponse,
                                                         .Success = utils::JSONAnswer<"CreateFeedbackResponse", 201>};
-constinit const OperationDesc kListCompletionFeedback{.Method = "ListCompletionFeedback"sv,
-                                                      .OperationID = "listCompletionFeedback"sv,
+constinit const OperationDesc kListCompletionFeedback{.OperationID = "listCompletionFeedback"sv,
                                                       .HTTPMethod = "GET"sv,
                                                       .PathTemplate = kCompletionsPath,
                                                       .RequestType = &ListCompletionFeedbackRequest,
                                                       .ResponseType = &ListCompletionFeedbackResponse,
                                                       .Success = utils::JSONAnswer<"ListFeedbackResponse">};
-constinit const OperationDesc kGetCompletionFeedback{.Method = "GetCompletionFeedback"sv,
-                                                     .OperationID = "getCompletionFeedback"sv,
+constinit const OperationDesc kGetCompletionFeedback{.OperationID = "getCompletionFeedback"sv,
                                                      .HTTPMethod = "GET"sv,
                                                      .PathTemplate = kCompletionPath,
                                                      .RequestType = &GetCompletionFeedbackRequest,
                                                      .ResponseType = &GetCompletionFeedbackResponse,
                                                      .Success = utils::JSONAnswer<"GetFeedbackResponse">};
-constinit const OperationDesc kUpdateCompletionFeedback{.Method = "UpdateCompletionFeedback"sv,
-                                                        .OperationID = "updateCompletionFeedback"sv,
+constinit const OperationDesc kUpdateCompletionFeedback{.OperationID = "updateCompletionFeedback"sv,
                                                         .HTTPMethod = "PUT"sv,
                                                         .PathTemplate = kCompletionPath,
                                                         .RequestType = &UpdateCompletionFeedbackRequest,
                                                         .Body = &utils::kJSONBodyField,
                                                         .ResponseType = &UpdateCompletionFeedbackResponse,
                                                         .Success = utils::JSONAnswer<"UpdateFeedbackResponse">};
-constinit const OperationDesc kBatchGetCompletionFeedback{.Method = "BatchGetCompletionFeedback"sv,
-                                                          .OperationID = "batchGetCompletionFeedback"sv,
+constinit const OperationDesc kBatchGetCompletionFeedback{.OperationID = "batchGetCompletionFeedback"sv,
                                                           .HTTPMethod = "POST"sv,
                                                           .PathTemplate = "/api/v1/llm/feedback/completions/batch"sv,
                                                           .RequestType = &components::BatchGetFeedbackRequest,
@@ -291,38 +284,33 @@ constinit const OperationDesc kBatchGetCompletionFeedback{.Method = "BatchGetCom
                                                           .ResponseType = &BatchGetCompletionFeedbackResponse,
                                                           .Success = utils::JSONAnswer<"BatchGetFeedbackResponse">};
 
-constinit const OperationDesc kCreateResponseFeedback{.Method = "CreateResponseFeedback"sv,
-                                                      .OperationID = "createResponseFeedback"sv,
+constinit const OperationDesc kCreateResponseFeedback{.OperationID = "createResponseFeedback"sv,
                                                       .HTTPMethod = "POST"sv,
                                                       .PathTemplate = kResponsesPath,
                                                       .RequestType = &components::CreateFeedbackRequest,
                                                       .Body = &utils::kJSONWholeRequest,
                                                       .ResponseType = &CreateResponseFeedbackResponse,
                                                       .Success = utils::JSONAnswer<"CreateFeedbackResponse", 201>};
-constinit const OperationDesc kListResponseFeedback{.Method = "ListResponseFeedback"sv,
-                                                    .OperationID = "listResponseFeedback"sv,
+constinit const OperationDesc kListResponseFeedback{.OperationID = "listResponseFeedback"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = kResponsesPath,
                                                     .RequestType = &ListResponseFeedbackRequest,
                                                     .ResponseType = &ListResponseFeedbackResponse,
                                                     .Success = utils::JSONAnswer<"ListFeedbackResponse">};
-constinit const OperationDesc kGetResponseFeedback{.Method = "GetResponseFeedback"sv,
-                                                   .OperationID = "getResponseFeedback"sv,
+constinit const OperationDesc kGetResponseFeedback{.OperationID = "getResponseFeedback"sv,
                                                    .HTTPMethod = "GET"sv,
                                                    .PathTemplate = kResponsePath,
                                                    .RequestType = &GetResponseFeedbackRequest,
                                                    .ResponseType = &GetResponseFeedbackResponse,
                                                    .Success = utils::JSONAnswer<"GetFeedbackResponse">};
-constinit const OperationDesc kUpdateResponseFeedback{.Method = "UpdateResponseFeedback"sv,
-                                                      .OperationID = "updateResponseFeedback"sv,
+constinit const OperationDesc kUpdateResponseFeedback{.OperationID = "updateResponseFeedback"sv,
                                                       .HTTPMethod = "PUT"sv,
                                                       .PathTemplate = kResponsePath,
                                                       .RequestType = &UpdateResponseFeedbackRequest,
                                                       .Body = &utils::kJSONBodyField,
                                                       .ResponseType = &UpdateResponseFeedbackResponse,
                                                       .Success = utils::JSONAnswer<"UpdateFeedbackResponse">};
-constinit const OperationDesc kBatchGetResponseFeedback{.Method = "BatchGetResponseFeedback"sv,
-                                                        .OperationID = "batchGetResponseFeedback"sv,
+constinit const OperationDesc kBatchGetResponseFeedback{.OperationID = "batchGetResponseFeedback"sv,
                                                         .HTTPMethod = "POST"sv,
                                                         .PathTemplate = "/api/v1/llm/feedback/responses/batch"sv,
                                                         .RequestType = &components::BatchGetFeedbackRequest,
@@ -330,16 +318,14 @@ constinit const OperationDesc kBatchGetResponseFeedback{.Method = "BatchGetRespo
                                                         .ResponseType = &BatchGetResponseFeedbackResponse,
                                                         .Success = utils::JSONAnswer<"BatchGetFeedbackResponse">};
 
-constinit const OperationDesc kExportCompletionFeedback{.Method = "ExportCompletionFeedback"sv,
-                                                        .OperationID = "exportCompletionFeedback"sv,
+constinit const OperationDesc kExportCompletionFeedback{.OperationID = "exportCompletionFeedback"sv,
                                                         .HTTPMethod = "GET"sv,
                                                         .PathTemplate = "/api/v1/llm/feedback/export/completions"sv,
                                                         .RequestType = &ExportCompletionFeedbackRequest,
                                                         .Accept = kCSV,
                                                         .ResponseType = &ExportCompletionFeedbackResponse,
                                                         .Success = kCSVSuccess};
-constinit const OperationDesc kExportResponseFeedback{.Method = "ExportResponseFeedback"sv,
-                                                      .OperationID = "exportResponseFeedback"sv,
+constinit const OperationDesc kExportResponseFeedback{.OperationID = "exportResponseFeedback"sv,
                                                       .HTTPMethod = "GET"sv,
                                                       .PathTemplate = "/api/v1/llm/feedback/export/responses"sv,
                                                       .RequestType = &ExportResponseFeedbackRequest,
@@ -347,26 +333,14 @@ constinit const OperationDesc kExportResponseFeedback{.Method = "ExportResponseF
                                                       .ResponseType = &ExportResponseFeedbackResponse,
                                                       .Success = kCSVSuccess};
 // Starting the job is a POST without a body.
-constinit const OperationDesc kStartExportFeedback{.Method = "StartExport"sv,
-                                                   .OperationID = "startExportFeedback"sv,
+constinit const OperationDesc kStartExportFeedback{.OperationID = "startExportFeedback"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = "/api/v1/llm/feedback/export"sv,
                                                    .ResponseType = &StartExportFeedbackResponse,
                                                    .Success = utils::JSONAnswer<"StartExportFeedbackResponse", 202>};
-constinit const OperationDesc kGetExportStatus{.Method = "GetExportStatus"sv,
-                                               .OperationID = "getExportStatus"sv,
+constinit const OperationDesc kGetExportStatus{.OperationID = "getExportStatus"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/llm/feedback/export/status"sv,
                                                .ResponseType = &GetExportStatusResponse,
                                                .Success = utils::JSONAnswer<"GetExportStatusResponse">};
-
-constexpr const OperationDesc* kFeedbackOperations[] = {
-    &kCreateCompletionFeedback,   &kListCompletionFeedback,   &kGetCompletionFeedback,    &kUpdateCompletionFeedback,
-    &kBatchGetCompletionFeedback, &kCreateResponseFeedback,   &kListResponseFeedback,     &kGetResponseFeedback,
-    &kUpdateResponseFeedback,     &kBatchGetResponseFeedback, &kExportCompletionFeedback, &kExportResponseFeedback,
-    &kStartExportFeedback,        &kGetExportStatus,
-};
-
-constinit const utils::ServiceDesc kFeedbackService{kService, kFeedbackOperations};
-
 }  // namespace vorn::sdk::operations

@@ -2,8 +2,6 @@
 // on a response, read back singly, in pages or in batches, exported as CSV, and the gateway's bulk export job.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -38,7 +36,7 @@ namespace vorn::sdk::operations {
 // body handed over unread.
 extern const utils::TypeDesc UpdateCompletionFeedbackRequestBody;
 
-// Operation rows of the Feedback service (the root's Llm.Feedback).
+// Operation rows.
 extern const utils::OperationDesc kCreateCompletionFeedback;
 extern const utils::OperationDesc kListCompletionFeedback;
 extern const utils::OperationDesc kGetCompletionFeedback;
@@ -53,8 +51,5 @@ extern const utils::OperationDesc kExportCompletionFeedback;
 extern const utils::OperationDesc kExportResponseFeedback;
 extern const utils::OperationDesc kStartExportFeedback;
 extern const utils::OperationDesc kGetExportStatus;
-
-// The Feedback service: its operations in the order it lists them.
-extern const utils::ServiceDesc kFeedbackService;
 
 }  // namespace vorn::sdk::operations

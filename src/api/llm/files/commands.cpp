@@ -1,6 +1,6 @@
-// The `llm files` command group as data: one flag table and one command row per operation of the Files
-// service; the generic group initialiser and run function do the rest (the upload's form is built from its
-// flags, the content download takes the binary output path).
+// The `llm files` command group as data: one flag table and one command row per operation; the generic group
+// initialiser and run function do the rest (the upload's form is built from its flags, the content download takes the
+// binary output path).
 #include <string_view>
 
 #include "api/llm/files/model.h"

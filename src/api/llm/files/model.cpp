@@ -173,8 +173,6 @@ constinit const utils::TypeDesc GetFileContentInternalServerError =
 
 namespace vorn::sdk::operations {
 
-constexpr std::string_view kService = "Files"sv;
-
 constexpr std::string_view kContentOptions[] = {sdk::SupportedOptionTimeout, sdk::SupportedOptionAcceptHeaderOverride,
                                                 sdk::SupportedOptionSkipDeserialization};
 constexpr std::string_view kContentAccept =
@@ -231,37 +229,32 @@ constexpr ErrorStatus kDownloadErrors[] = {
     {500, &sdkerrors::GetFileContentInternalServerError},
 };
 
-constinit const OperationDesc kUploadFile{.Method = "Upload"sv,
-                                          .OperationID = "uploadFile"sv,
+constinit const OperationDesc kUploadFile{.OperationID = "uploadFile"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/files"sv,
                                           .RequestType = &UploadFileRequest,
                                           .Body = &utils::kMultipartWholeRequest,
                                           .ResponseType = &UploadFileResponse,
                                           .Success = utils::JSONAnswer<"File">};
-constinit const OperationDesc kListFiles{.Method = "List"sv,
-                                         .OperationID = "listFiles"sv,
+constinit const OperationDesc kListFiles{.OperationID = "listFiles"sv,
                                          .HTTPMethod = "GET"sv,
                                          .PathTemplate = "/api/v1/llm/files"sv,
                                          .RequestType = &ListFilesRequest,
                                          .ResponseType = &ListFilesResponse,
                                          .Success = utils::JSONAnswer<"FileList">};
-constinit const OperationDesc kGetFile{.Method = "Get"sv,
-                                       .OperationID = "getFile"sv,
+constinit const OperationDesc kGetFile{.OperationID = "getFile"sv,
                                        .HTTPMethod = "GET"sv,
                                        .PathTemplate = "/api/v1/llm/files/{file_id}"sv,
                                        .RequestType = &GetFileRequest,
                                        .ResponseType = &GetFileResponse,
                                        .Success = utils::JSONAnswer<"File">};
-constinit const OperationDesc kDeleteFile{.Method = "Delete"sv,
-                                          .OperationID = "deleteFile"sv,
+constinit const OperationDesc kDeleteFile{.OperationID = "deleteFile"sv,
                                           .HTTPMethod = "DELETE"sv,
                                           .PathTemplate = "/api/v1/llm/files/{file_id}"sv,
                                           .RequestType = &DeleteFileRequest,
                                           .ResponseType = &DeleteFileResponse,
                                           .Success = utils::JSONAnswer<"FileDeletionStatus">};
-constinit const OperationDesc kGetFileContent{.Method = "Content"sv,
-                                              .OperationID = "getFileContent"sv,
+constinit const OperationDesc kGetFileContent{.OperationID = "getFileContent"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = "/api/v1/llm/files/{file_id}/content"sv,
                                               .RequestType = &GetFileContentRequest,
@@ -270,10 +263,4 @@ constinit const OperationDesc kGetFileContent{.Method = "Content"sv,
                                               .ResponseType = &GetFileContentResponse,
                                               .Success = kDownloadSuccess,
                                               .Errors = kDownloadErrors};
-
-constexpr const OperationDesc* kFilesOperations[] = {
-    &kUploadFile, &kListFiles, &kGetFile, &kDeleteFile, &kGetFileContent,
-};
-
-constinit const utils::ServiceDesc kFilesService{kService, kFilesOperations};
 }  // namespace vorn::sdk::operations

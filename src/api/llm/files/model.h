@@ -3,8 +3,6 @@
 // Model types of the file store: one stored file, a page of files and the result of a deletion.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -43,15 +41,12 @@ extern const utils::TypeDesc BadRequestError;
 extern const utils::TypeDesc UnauthorizedError;
 extern const utils::TypeDesc NotFoundError;
 
-// Operation rows of the Files service.
+// Operation rows.
 extern const utils::OperationDesc kUploadFile;
 extern const utils::OperationDesc kListFiles;
 extern const utils::OperationDesc kGetFile;
 extern const utils::OperationDesc kDeleteFile;
 extern const utils::OperationDesc kGetFileContent;
-
-// The Files service: its operations in the order it lists them.
-extern const utils::ServiceDesc kFilesService;
 
 }  // namespace vorn::sdk::operations
 

@@ -422,27 +422,22 @@ VORN_BODY_RESPONSE(ResumeFineTuningJobResponse, "FineTuningJob", components::Fin
 VORN_BODY_RESPONSE(ListFineTuningEventsResponse, "ListEventsResponse", components::ListEventsResponse);
 VORN_BODY_RESPONSE(ListFineTuningCheckpointsResponse, "ListCheckpointsResponse", components::ListCheckpointsResponse);
 
-constexpr std::string_view kService = "FineTuning"sv;
-
 constexpr std::string_view kJobsPath = "/api/v1/llm/fine_tuning/jobs"sv;
 
-constinit const OperationDesc kCreateFineTuningJob{.Method = "Create"sv,
-                                                   .OperationID = "createFineTuningJob"sv,
+constinit const OperationDesc kCreateFineTuningJob{.OperationID = "createFineTuningJob"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kJobsPath,
                                                    .RequestType = &components::CreateFineTuningJobRequest,
                                                    .Body = &utils::kJSONWholeRequest,
                                                    .ResponseType = &CreateFineTuningJobResponse,
                                                    .Success = utils::JSONAnswer<"FineTuningJob">};
-constinit const OperationDesc kListFineTuningJobs{.Method = "List"sv,
-                                                  .OperationID = "listFineTuningJobs"sv,
+constinit const OperationDesc kListFineTuningJobs{.OperationID = "listFineTuningJobs"sv,
                                                   .HTTPMethod = "GET"sv,
                                                   .PathTemplate = kJobsPath,
                                                   .RequestType = &ListFineTuningJobsRequest,
                                                   .ResponseType = &ListFineTuningJobsResponse,
                                                   .Success = utils::JSONAnswer<"ListFineTuningJobsResponse">};
 constinit const OperationDesc kRetrieveFineTuningJob{
-    .Method = "Retrieve"sv,
     .OperationID = "retrieveFineTuningJob"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/fine_tuning/jobs/{fine_tuning_job_id}"sv,
@@ -451,7 +446,6 @@ constinit const OperationDesc kRetrieveFineTuningJob{
     .Success = utils::JSONAnswer<"FineTuningJob">};
 // Cancel, pause and resume are POSTs without a body; the last path segment names the action.
 constinit const OperationDesc kCancelFineTuningJob{
-    .Method = "Cancel"sv,
     .OperationID = "cancelFineTuningJob"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/llm/fine_tuning/jobs/{fine_tuning_job_id}/cancel"sv,
@@ -459,7 +453,6 @@ constinit const OperationDesc kCancelFineTuningJob{
     .ResponseType = &CancelFineTuningJobResponse,
     .Success = utils::JSONAnswer<"FineTuningJob">};
 constinit const OperationDesc kPauseFineTuningJob{
-    .Method = "Pause"sv,
     .OperationID = "pauseFineTuningJob"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/llm/fine_tuning/jobs/{fine_tuning_job_id}/pause"sv,
@@ -467,7 +460,6 @@ constinit const OperationDesc kPauseFineTuningJob{
     .ResponseType = &PauseFineTuningJobResponse,
     .Success = utils::JSONAnswer<"FineTuningJob">};
 constinit const OperationDesc kResumeFineTuningJob{
-    .Method = "Resume"sv,
     .OperationID = "resumeFineTuningJob"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/llm/fine_tuning/jobs/{fine_tuning_job_id}/resume"sv,
@@ -475,7 +467,6 @@ constinit const OperationDesc kResumeFineTuningJob{
     .ResponseType = &ResumeFineTuningJobResponse,
     .Success = utils::JSONAnswer<"FineTuningJob">};
 constinit const OperationDesc kListFineTuningEvents{
-    .Method = "ListEvents"sv,
     .OperationID = "listFineTuningEvents"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/fine_tuning/jobs/{fine_tuning_job_id}/events"sv,
@@ -483,18 +474,10 @@ constinit const OperationDesc kListFineTuningEvents{
     .ResponseType = &ListFineTuningEventsResponse,
     .Success = utils::JSONAnswer<"ListEventsResponse">};
 constinit const OperationDesc kListFineTuningCheckpoints{
-    .Method = "ListCheckpoints"sv,
     .OperationID = "listFineTuningCheckpoints"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/fine_tuning/jobs/{fine_tuning_job_id}/checkpoints"sv,
     .RequestType = &ListFineTuningCheckpointsRequest,
     .ResponseType = &ListFineTuningCheckpointsResponse,
     .Success = utils::JSONAnswer<"ListCheckpointsResponse">};
-
-constexpr const OperationDesc* kFineTuningOperations[] = {
-    &kCreateFineTuningJob, &kListFineTuningJobs,  &kRetrieveFineTuningJob, &kCancelFineTuningJob,
-    &kPauseFineTuningJob,  &kResumeFineTuningJob, &kListFineTuningEvents,  &kListFineTuningCheckpoints,
-};
-
-constinit const utils::ServiceDesc kFineTuningService{kService, kFineTuningOperations};
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,6 @@
 // gateway reports it, a job's events and checkpoints, and their pages.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -28,7 +26,7 @@ extern const utils::TypeDesc ListFineTuningJobsRequest;
 extern const utils::TypeDesc ListFineTuningEventsRequest;
 extern const utils::TypeDesc ListFineTuningCheckpointsRequest;
 
-// Operation rows of the FineTuning service.
+// Operation rows.
 extern const utils::OperationDesc kCreateFineTuningJob;
 extern const utils::OperationDesc kListFineTuningJobs;
 extern const utils::OperationDesc kRetrieveFineTuningJob;
@@ -37,8 +35,5 @@ extern const utils::OperationDesc kPauseFineTuningJob;
 extern const utils::OperationDesc kResumeFineTuningJob;
 extern const utils::OperationDesc kListFineTuningEvents;
 extern const utils::OperationDesc kListFineTuningCheckpoints;
-
-// The FineTuning service: its operations in the order it lists them.
-extern const utils::ServiceDesc kFineTuningService;
 
 }  // namespace vorn::sdk::operations

@@ -54,18 +54,11 @@ constexpr std::string_view kPkg = "operations"sv;
 
 VORN_BODY_RESPONSE(CreateImageResponse, "ImageGenerationResponse", components::ImageGenerationResponse);
 
-constexpr std::string_view kService = "Images"sv;
-
-constinit const OperationDesc kCreateImage{.Method = "Create"sv,
-                                           .OperationID = "createImage"sv,
+constinit const OperationDesc kCreateImage{.OperationID = "createImage"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = "/api/v1/llm/images/generations"sv,
                                            .RequestType = &components::ImageGenerationRequest,
                                            .Body = &utils::kJSONWholeRequest,
                                            .ResponseType = &CreateImageResponse,
                                            .Success = utils::JSONAnswer<"ImageGenerationResponse">};
-
-constexpr const OperationDesc* kImagesOperations[] = {&kCreateImage};
-
-constinit const utils::ServiceDesc kImagesService{kService, kImagesOperations};
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,6 @@
 // the generated images.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -18,8 +16,5 @@ extern const utils::TypeDesc Style;  // vivid, natural
 namespace vorn::sdk::operations {
 
 extern const utils::OperationDesc kCreateImage;
-
-// The Images service: its one operation.
-extern const utils::ServiceDesc kImagesService;
 
 }  // namespace vorn::sdk::operations

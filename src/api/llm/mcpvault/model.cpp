@@ -182,86 +182,67 @@ VORN_BODY_RESPONSE(CreateMcpCredentialResponse, "McpCredential", components::Mcp
 VORN_BODY_RESPONSE(ListMcpCredentialsResponse, "McpCredentialList", components::McpCredentialList);
 VORN_BODY_RESPONSE(DeleteMcpCredentialResponse, "McpDeleted", components::McpDeleted);
 
-constexpr std::string_view kService = "McpVault"sv;
-
 constexpr std::string_view kServersPath = "/api/v1/llm/mcp/servers"sv;
 constexpr std::string_view kServerPath = "/api/v1/llm/mcp/servers/{server_id}"sv;
 constexpr std::string_view kCredentialsPath = "/api/v1/llm/mcp/servers/{server_id}/credentials"sv;
 
-constinit const OperationDesc kCreateMcpServer{.Method = "CreateServer"sv,
-                                               .OperationID = "createMcpServer"sv,
+constinit const OperationDesc kCreateMcpServer{.OperationID = "createMcpServer"sv,
                                                .HTTPMethod = "POST"sv,
                                                .PathTemplate = kServersPath,
                                                .RequestType = &components::CreateMcpServerRequest,
                                                .Body = &utils::kJSONWholeRequest,
                                                .ResponseType = &CreateMcpServerResponse,
                                                .Success = utils::JSONAnswer<"McpServer", 201>};
-constinit const OperationDesc kListMcpServers{.Method = "ListServers"sv,
-                                              .OperationID = "listMcpServers"sv,
+constinit const OperationDesc kListMcpServers{.OperationID = "listMcpServers"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = kServersPath,
                                               .RequestType = &ListMcpServersRequest,
                                               .ResponseType = &ListMcpServersResponse,
                                               .Success = utils::JSONAnswer<"McpServerList">};
-constinit const OperationDesc kGetMcpServer{.Method = "GetServer"sv,
-                                            .OperationID = "getMcpServer"sv,
+constinit const OperationDesc kGetMcpServer{.OperationID = "getMcpServer"sv,
                                             .HTTPMethod = "GET"sv,
                                             .PathTemplate = kServerPath,
                                             .RequestType = &GetMcpServerRequest,
                                             .ResponseType = &GetMcpServerResponse,
                                             .Success = utils::JSONAnswer<"McpServer">};
 // An update is a POST to the server itself.
-constinit const OperationDesc kUpdateMcpServer{.Method = "UpdateServer"sv,
-                                               .OperationID = "updateMcpServer"sv,
+constinit const OperationDesc kUpdateMcpServer{.OperationID = "updateMcpServer"sv,
                                                .HTTPMethod = "POST"sv,
                                                .PathTemplate = kServerPath,
                                                .RequestType = &UpdateMcpServerRequest,
                                                .Body = &utils::kJSONBodyField,
                                                .ResponseType = &UpdateMcpServerResponse,
                                                .Success = utils::JSONAnswer<"McpServer">};
-constinit const OperationDesc kDeleteMcpServer{.Method = "DeleteServer"sv,
-                                               .OperationID = "deleteMcpServer"sv,
+constinit const OperationDesc kDeleteMcpServer{.OperationID = "deleteMcpServer"sv,
                                                .HTTPMethod = "DELETE"sv,
                                                .PathTemplate = kServerPath,
                                                .RequestType = &DeleteMcpServerRequest,
                                                .ResponseType = &DeleteMcpServerResponse,
                                                .Success = utils::JSONAnswer<"McpDeleted">};
 // A test is a POST without a body.
-constinit const OperationDesc kTestMcpServer{.Method = "TestServer"sv,
-                                             .OperationID = "testMcpServer"sv,
+constinit const OperationDesc kTestMcpServer{.OperationID = "testMcpServer"sv,
                                              .HTTPMethod = "POST"sv,
                                              .PathTemplate = "/api/v1/llm/mcp/servers/{server_id}/test"sv,
                                              .RequestType = &TestMcpServerRequest,
                                              .ResponseType = &TestMcpServerResponse,
                                              .Success = utils::JSONAnswer<"McpServerTest">};
-constinit const OperationDesc kCreateMcpCredential{.Method = "CreateCredential"sv,
-                                                   .OperationID = "createMcpCredential"sv,
+constinit const OperationDesc kCreateMcpCredential{.OperationID = "createMcpCredential"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kCredentialsPath,
                                                    .RequestType = &CreateMcpCredentialRequest,
                                                    .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &CreateMcpCredentialResponse,
                                                    .Success = utils::JSONAnswer<"McpCredential", 201>};
-constinit const OperationDesc kListMcpCredentials{.Method = "ListCredentials"sv,
-                                                  .OperationID = "listMcpCredentials"sv,
+constinit const OperationDesc kListMcpCredentials{.OperationID = "listMcpCredentials"sv,
                                                   .HTTPMethod = "GET"sv,
                                                   .PathTemplate = kCredentialsPath,
                                                   .RequestType = &ListMcpCredentialsRequest,
                                                   .ResponseType = &ListMcpCredentialsResponse,
                                                   .Success = utils::JSONAnswer<"McpCredentialList">};
-constinit const OperationDesc kDeleteMcpCredential{.Method = "DeleteCredential"sv,
-                                                   .OperationID = "deleteMcpCredential"sv,
+constinit const OperationDesc kDeleteMcpCredential{.OperationID = "deleteMcpCredential"sv,
                                                    .HTTPMethod = "DELETE"sv,
                                                    .PathTemplate = "/api/v1/llm/mcp/credentials/{credential_id}"sv,
                                                    .RequestType = &DeleteMcpCredentialRequest,
                                                    .ResponseType = &DeleteMcpCredentialResponse,
                                                    .Success = utils::JSONAnswer<"McpDeleted">};
-
-constexpr const OperationDesc* kMcpVaultOperations[] = {
-    &kCreateMcpServer, &kListMcpServers,      &kGetMcpServer,       &kUpdateMcpServer,     &kDeleteMcpServer,
-    &kTestMcpServer,   &kCreateMcpCredential, &kListMcpCredentials, &kDeleteMcpCredential,
-};
-
-constinit const utils::ServiceDesc kMcpVaultService{kService, kMcpVaultOperations};
-
 }  // namespace vorn::sdk::operations

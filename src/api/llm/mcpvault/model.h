@@ -4,8 +4,6 @@
 // record the gateway returns carries metadata.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -48,7 +46,7 @@ extern const utils::TypeDesc IncludeRevoked;
 // {CredentialID}. A server is created from the components record CreateMcpServerRequest itself.
 extern const utils::TypeDesc ListMcpCredentialsRequest;
 
-// Operation rows of the McpVault service (the root's Llm.McpVault).
+// Operation rows.
 extern const utils::OperationDesc kCreateMcpServer;
 extern const utils::OperationDesc kListMcpServers;
 extern const utils::OperationDesc kGetMcpServer;
@@ -58,8 +56,5 @@ extern const utils::OperationDesc kTestMcpServer;
 extern const utils::OperationDesc kCreateMcpCredential;
 extern const utils::OperationDesc kListMcpCredentials;
 extern const utils::OperationDesc kDeleteMcpCredential;
-
-// The McpVault service: its operations in the order it lists them.
-extern const utils::ServiceDesc kMcpVaultService;
 
 }  // namespace vorn::sdk::operations

@@ -1,5 +1,5 @@
-// The `llm memory-stores` command group as data: the five store commands, then the five entry commands of the
-// MemoryStores service; the generic group initialiser and run function do the rest.
+// The `llm memory-stores` command group as data: the five store commands, then the five entry commands; the generic
+// group initialiser and run function do the rest.
 #include <string_view>
 
 #include "api/llm/memorystores/model.h"

@@ -188,87 +188,69 @@ constexpr std::string_view kStorePath = "/api/v1/llm/memory_stores/{memory_store
 constexpr std::string_view kEntriesPath = "/api/v1/llm/memory_stores/{memory_store_id}/entries"sv;
 constexpr std::string_view kEntryPath = "/api/v1/llm/memory_stores/{memory_store_id}/entries/{entry_id}"sv;
 
-constinit const OperationDesc kCreateMemoryStore{.Method = "Create"sv,
-                                                 .OperationID = "createMemoryStore"sv,
+constinit const OperationDesc kCreateMemoryStore{.OperationID = "createMemoryStore"sv,
                                                  .HTTPMethod = "POST"sv,
                                                  .PathTemplate = kStoresPath,
                                                  .RequestType = &components::CreateMemoryStoreRequest,
                                                  .Body = &utils::kJSONWholeRequest,
                                                  .ResponseType = &CreateMemoryStoreResponse,
                                                  .Success = utils::JSONAnswer<"MemoryStore", 201>};
-constinit const OperationDesc kListMemoryStores{.Method = "List"sv,
-                                                .OperationID = "listMemoryStores"sv,
+constinit const OperationDesc kListMemoryStores{.OperationID = "listMemoryStores"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = kStoresPath,
                                                 .RequestType = &ListMemoryStoresRequest,
                                                 .ResponseType = &ListMemoryStoresResponse,
                                                 .Success = utils::JSONAnswer<"MemoryStoreList">};
-constinit const OperationDesc kGetMemoryStore{.Method = "Get"sv,
-                                              .OperationID = "getMemoryStore"sv,
+constinit const OperationDesc kGetMemoryStore{.OperationID = "getMemoryStore"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = kStorePath,
                                               .RequestType = &GetMemoryStoreRequest,
                                               .ResponseType = &GetMemoryStoreResponse,
                                               .Success = utils::JSONAnswer<"MemoryStore">};
-constinit const OperationDesc kUpdateMemoryStore{.Method = "Update"sv,
-                                                 .OperationID = "updateMemoryStore"sv,
+constinit const OperationDesc kUpdateMemoryStore{.OperationID = "updateMemoryStore"sv,
                                                  .HTTPMethod = "POST"sv,
                                                  .PathTemplate = kStorePath,
                                                  .RequestType = &UpdateMemoryStoreRequest,
                                                  .Body = &utils::kJSONBodyField,
                                                  .ResponseType = &UpdateMemoryStoreResponse,
                                                  .Success = utils::JSONAnswer<"MemoryStore">};
-constinit const OperationDesc kDeleteMemoryStore{.Method = "Delete"sv,
-                                                 .OperationID = "deleteMemoryStore"sv,
+constinit const OperationDesc kDeleteMemoryStore{.OperationID = "deleteMemoryStore"sv,
                                                  .HTTPMethod = "DELETE"sv,
                                                  .PathTemplate = kStorePath,
                                                  .RequestType = &DeleteMemoryStoreRequest,
                                                  .ResponseType = &DeleteMemoryStoreResponse,
                                                  .Success = utils::JSONAnswer<"MemoryStoreDeleted">};
-constinit const OperationDesc kCreateMemoryEntry{.Method = "CreateEntry"sv,
-                                                 .OperationID = "createMemoryEntry"sv,
+constinit const OperationDesc kCreateMemoryEntry{.OperationID = "createMemoryEntry"sv,
                                                  .HTTPMethod = "POST"sv,
                                                  .PathTemplate = kEntriesPath,
                                                  .RequestType = &CreateMemoryEntryRequest,
                                                  .Body = &utils::kJSONBodyField,
                                                  .ResponseType = &CreateMemoryEntryResponse,
                                                  .Success = utils::JSONAnswer<"MemoryEntry", 201>};
-constinit const OperationDesc kListMemoryEntries{.Method = "ListEntries"sv,
-                                                 .OperationID = "listMemoryEntries"sv,
+constinit const OperationDesc kListMemoryEntries{.OperationID = "listMemoryEntries"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = kEntriesPath,
                                                  .RequestType = &ListMemoryEntriesRequest,
                                                  .ResponseType = &ListMemoryEntriesResponse,
                                                  .Success = utils::JSONAnswer<"MemoryEntryList">};
-constinit const OperationDesc kGetMemoryEntry{.Method = "GetEntry"sv,
-                                              .OperationID = "getMemoryEntry"sv,
+constinit const OperationDesc kGetMemoryEntry{.OperationID = "getMemoryEntry"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = kEntryPath,
                                               .RequestType = &GetMemoryEntryRequest,
                                               .ResponseType = &GetMemoryEntryResponse,
                                               .Success = utils::JSONAnswer<"MemoryEntry">};
-constinit const OperationDesc kUpdateMemoryEntry{.Method = "UpdateEntry"sv,
-                                                 .OperationID = "updateMemoryEntry"sv,
+constinit const OperationDesc kUpdateMemoryEntry{.OperationID = "updateMemoryEntry"sv,
                                                  .HTTPMethod = "POST"sv,
                                                  .PathTemplate = kEntryPath,
                                                  .RequestType = &UpdateMemoryEntryRequest,
                                                  .Body = &utils::kJSONBodyField,
                                                  .ResponseType = &UpdateMemoryEntryResponse,
                                                  .Success = utils::JSONAnswer<"MemoryEntry">};
-constinit const OperationDesc kDeleteMemoryEntry{.Method = "DeleteEntry"sv,
-                                                 .OperationID = "deleteMemoryEntry"sv,
+constinit const OperationDesc kDeleteMemoryEntry{.OperationID = "deleteMemoryEntry"sv,
                                                  .HTTPMethod = "DELETE"sv,
                                                  .PathTemplate = kEntryPath,
                                                  .RequestType = &DeleteMemoryEntryRequest,
                                                  .Body = &kOptionalJSONBody,
                                                  .ResponseType = &DeleteMemoryEntryResponse,
                                                  .Success = utils::JSONAnswer<"MemoryEntryDeleted">};
-
-constexpr const OperationDesc* kMemoryStoresOperations[] = {
-    &kCreateMemoryStore, &kListMemoryStores,  &kGetMemoryStore, &kUpdateMemoryStore, &kDeleteMemoryStore,
-    &kCreateMemoryEntry, &kListMemoryEntries, &kGetMemoryEntry, &kUpdateMemoryEntry, &kDeleteMemoryEntry,
-};
-
-constinit const utils::ServiceDesc kMemoryStoresService{"MemoryStores"sv, kMemoryStoresOperations};
-
 }  // namespace vorn::sdk::operations

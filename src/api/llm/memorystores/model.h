@@ -1,14 +1,12 @@
 // Records and operation rows of the memory stores and of the entries inside them.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
 namespace vorn::sdk::operations {
 
-// Operation rows of the MemoryStores service: the stores, then their entries.
+// Operation rows: the stores, then their entries.
 extern const utils::OperationDesc kCreateMemoryStore;
 extern const utils::OperationDesc kListMemoryStores;
 extern const utils::OperationDesc kGetMemoryStore;
@@ -19,8 +17,5 @@ extern const utils::OperationDesc kListMemoryEntries;
 extern const utils::OperationDesc kGetMemoryEntry;
 extern const utils::OperationDesc kUpdateMemoryEntry;
 extern const utils::OperationDesc kDeleteMemoryEntry;
-
-// The MemoryStores service: its operations in the order it lists them.
-extern const utils::ServiceDesc kMemoryStoresService;
 
 }  // namespace vorn::sdk::operations

@@ -1,5 +1,5 @@
 // Descriptor tables of the model catalog's entries, registry, organization access, automatic model choice and
-// prices; the request and response records of the Models operations and the operation rows of the service.
+// prices; the request and response records of the Models operations and their operation rows.
 #include "api/llm/models/model.h"
 
 #include "api/shared/tables.h"
@@ -452,56 +452,47 @@ VORN_BODY_RESPONSE(ListEffectivePricesResponse, "EffectivePricesResponse", compo
 
 // ---- Operation rows --------------------------------------------------------------------------
 
-constexpr std::string_view kService = "Models"sv;
-
 constexpr std::string_view kCatalogPath = "/api/v1/llm/models/catalog"sv;
 
-constinit const OperationDesc kListModels{.Method = "List"sv,
-                                          .OperationID = "listModels"sv,
+constinit const OperationDesc kListModels{.OperationID = "listModels"sv,
                                           .HTTPMethod = "GET"sv,
                                           .PathTemplate = "/api/v1/llm/models"sv,
                                           .ResponseType = &ListModelsResponse,
                                           .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kGetModel{.Method = "Get"sv,
-                                        .OperationID = "getModel"sv,
+constinit const OperationDesc kGetModel{.OperationID = "getModel"sv,
                                         .HTTPMethod = "GET"sv,
                                         .PathTemplate = "/api/v1/llm/models/{model_id}"sv,
                                         .RequestType = &GetModelRequest,
                                         .ResponseType = &GetModelResponse,
                                         .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kListModelCatalog{.Method = "ListCatalog"sv,
-                                                .OperationID = "listModelCatalog"sv,
+constinit const OperationDesc kListModelCatalog{.OperationID = "listModelCatalog"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = kCatalogPath,
                                                 .ResponseType = &ListModelCatalogResponse,
                                                 .Success = utils::JSONAnswer<"CatalogListResponse">};
 // Adding and updating send the whole record as the body; the path names no model.
-constinit const OperationDesc kAddModelCatalogEntry{.Method = "AddCatalogEntry"sv,
-                                                    .OperationID = "addModelCatalogEntry"sv,
+constinit const OperationDesc kAddModelCatalogEntry{.OperationID = "addModelCatalogEntry"sv,
                                                     .HTTPMethod = "POST"sv,
                                                     .PathTemplate = kCatalogPath,
                                                     .RequestType = &components::AddCatalogModelRequest,
                                                     .Body = &utils::kJSONWholeRequest,
                                                     .ResponseType = &AddModelCatalogEntryResponse,
                                                     .Success = utils::JSONAnswer<"CatalogEntry">};
-constinit const OperationDesc kUpdateModelCatalogEntry{.Method = "UpdateCatalogEntry"sv,
-                                                       .OperationID = "updateModelCatalogEntry"sv,
+constinit const OperationDesc kUpdateModelCatalogEntry{.OperationID = "updateModelCatalogEntry"sv,
                                                        .HTTPMethod = "PATCH"sv,
                                                        .PathTemplate = kCatalogPath,
                                                        .RequestType = &components::UpdateCatalogModelRequest,
                                                        .Body = &utils::kJSONWholeRequest,
                                                        .ResponseType = &UpdateModelCatalogEntryResponse,
                                                        .Success = utils::JSONAnswer<"CatalogEntry">};
-constinit const OperationDesc kDeleteModelCatalogEntry{.Method = "DeleteCatalogEntry"sv,
-                                                       .OperationID = "deleteModelCatalogEntry"sv,
+constinit const OperationDesc kDeleteModelCatalogEntry{.OperationID = "deleteModelCatalogEntry"sv,
                                                        .HTTPMethod = "DELETE"sv,
                                                        .PathTemplate = kCatalogPath,
                                                        .RequestType = &DeleteModelCatalogEntryRequest,
                                                        .ResponseType = &DeleteModelCatalogEntryResponse,
                                                        .Success = utils::JSONAnswer<"DeleteCatalogModelResponse">};
 // A probe is a POST without a body.
-constinit const OperationDesc kCheckModelCatalogHealth{.Method = "CheckCatalogHealth"sv,
-                                                       .OperationID = "checkModelCatalogHealth"sv,
+constinit const OperationDesc kCheckModelCatalogHealth{.OperationID = "checkModelCatalogHealth"sv,
                                                        .HTTPMethod = "POST"sv,
                                                        .PathTemplate = "/api/v1/llm/models/catalog/health"sv,
                                                        .RequestType = &CheckModelCatalogHealthRequest,
@@ -514,44 +505,38 @@ constexpr std::string_view kOrgAccessPath = "/api/v1/llm/models/catalog/orgs/{or
 constexpr std::string_view kRegistryPath = "/api/v1/llm/models/registry"sv;
 constexpr std::string_view kAutoEndpointPath = "/api/v1/llm/models/auto/{endpoint}"sv;
 
-constinit const OperationDesc kListCatalogOrgAccess{.Method = "ListCatalogOrgAccess"sv,
-                                                    .OperationID = "listModelCatalogOrgAccess"sv,
+constinit const OperationDesc kListCatalogOrgAccess{.OperationID = "listModelCatalogOrgAccess"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = kOrgAccessPath,
                                                     .RequestType = &ListModelCatalogOrgAccessRequest,
                                                     .ResponseType = &ListModelCatalogOrgAccessResponse,
                                                     .Success = utils::JSONAnswer<"AccessListResponse">};
-constinit const OperationDesc kAddCatalogOrgAccess{.Method = "AddCatalogOrgAccess"sv,
-                                                   .OperationID = "addModelCatalogOrgAccess"sv,
+constinit const OperationDesc kAddCatalogOrgAccess{.OperationID = "addModelCatalogOrgAccess"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kOrgAccessPath,
                                                    .RequestType = &AddModelCatalogOrgAccessRequest,
                                                    .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &AddModelCatalogOrgAccessResponse,
                                                    .Success = utils::JSONAnswer<"AccessMutationResponse">};
-constinit const OperationDesc kReplaceCatalogOrgAccess{.Method = "ReplaceCatalogOrgAccess"sv,
-                                                       .OperationID = "replaceModelCatalogOrgAccess"sv,
+constinit const OperationDesc kReplaceCatalogOrgAccess{.OperationID = "replaceModelCatalogOrgAccess"sv,
                                                        .HTTPMethod = "PUT"sv,
                                                        .PathTemplate = kOrgAccessPath,
                                                        .RequestType = &ReplaceModelCatalogOrgAccessRequest,
                                                        .Body = &utils::kJSONBodyField,
                                                        .ResponseType = &ReplaceModelCatalogOrgAccessResponse,
                                                        .Success = utils::JSONAnswer<"AccessMutationResponse">};
-constinit const OperationDesc kListCatalogModelAccess{.Method = "ListCatalogModelAccess"sv,
-                                                      .OperationID = "listModelCatalogAccess"sv,
+constinit const OperationDesc kListCatalogModelAccess{.OperationID = "listModelCatalogAccess"sv,
                                                       .HTTPMethod = "GET"sv,
                                                       .PathTemplate = "/api/v1/llm/models/catalog/access"sv,
                                                       .RequestType = &ListModelCatalogAccessRequest,
                                                       .ResponseType = &ListModelCatalogAccessResponse,
                                                       .Success = utils::JSONAnswer<"ReverseAccessListResponse">};
-constinit const OperationDesc kListRegistry{.Method = "ListRegistry"sv,
-                                            .OperationID = "listModelRegistry"sv,
+constinit const OperationDesc kListRegistry{.OperationID = "listModelRegistry"sv,
                                             .HTTPMethod = "GET"sv,
                                             .PathTemplate = kRegistryPath,
                                             .ResponseType = &ListModelRegistryResponse,
                                             .Success = utils::JSONAnswer<"RegistryManagementListResponse">};
-constinit const OperationDesc kActivateRegistryEntry{.Method = "ActivateRegistryEntry"sv,
-                                                     .OperationID = "activateModelRegistryEntry"sv,
+constinit const OperationDesc kActivateRegistryEntry{.OperationID = "activateModelRegistryEntry"sv,
                                                      .HTTPMethod = "POST"sv,
                                                      .PathTemplate = kRegistryPath,
                                                      .RequestType = &components::ActivateRegistryEntryRequest,
@@ -559,29 +544,25 @@ constinit const OperationDesc kActivateRegistryEntry{.Method = "ActivateRegistry
                                                      .ResponseType = &ActivateModelRegistryEntryResponse,
                                                      .Success = utils::JSONAnswer<"RegistryEntryResponse">};
 // The name to release travels in the query.
-constinit const OperationDesc kDeactivateRegistryEntry{.Method = "DeactivateRegistryEntry"sv,
-                                                       .OperationID = "deactivateModelRegistryEntry"sv,
+constinit const OperationDesc kDeactivateRegistryEntry{.OperationID = "deactivateModelRegistryEntry"sv,
                                                        .HTTPMethod = "DELETE"sv,
                                                        .PathTemplate = kRegistryPath,
                                                        .RequestType = &DeactivateModelRegistryEntryRequest,
                                                        .ResponseType = &DeactivateModelRegistryEntryResponse,
                                                        .Success = utils::JSONAnswer<"DeactivateRegistryEntryResponse">};
-constinit const OperationDesc kListOrgAutoModels{.Method = "ListOrgAutoModels"sv,
-                                                 .OperationID = "listOrgAutoModels"sv,
+constinit const OperationDesc kListOrgAutoModels{.OperationID = "listOrgAutoModels"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = "/api/v1/llm/models/auto"sv,
                                                  .ResponseType = &ListOrgAutoModelsResponse,
                                                  .Success = utils::JSONAnswer<"ListOrgAutoModelsResponse">};
-constinit const OperationDesc kPutOrgAutoModel{.Method = "PutOrgAutoModel"sv,
-                                               .OperationID = "putOrgAutoModel"sv,
+constinit const OperationDesc kPutOrgAutoModel{.OperationID = "putOrgAutoModel"sv,
                                                .HTTPMethod = "PUT"sv,
                                                .PathTemplate = kAutoEndpointPath,
                                                .RequestType = &PutOrgAutoModelRequest,
                                                .Body = &utils::kJSONBodyField,
                                                .ResponseType = &PutOrgAutoModelResponse,
                                                .Success = utils::JSONAnswer<"OneOf">};
-constinit const OperationDesc kDeleteOrgAutoModel{.Method = "DeleteOrgAutoModel"sv,
-                                                  .OperationID = "deleteOrgAutoModel"sv,
+constinit const OperationDesc kDeleteOrgAutoModel{.OperationID = "deleteOrgAutoModel"sv,
                                                   .HTTPMethod = "DELETE"sv,
                                                   .PathTemplate = kAutoEndpointPath,
                                                   .RequestType = &DeleteOrgAutoModelRequest,
@@ -594,14 +575,12 @@ constexpr std::string_view kCurrencyPath = "/api/v1/llm/models/pricing/currency"
 constexpr std::string_view kPricingPath = "/api/v1/llm/models/pricing"sv;
 constexpr std::string_view kOrgPricingPath = "/api/v1/llm/models/pricing/org/{org_id}"sv;
 
-constinit const OperationDesc kGetClusterCurrency{.Method = "GetClusterCurrency"sv,
-                                                  .OperationID = "getClusterCurrency"sv,
+constinit const OperationDesc kGetClusterCurrency{.OperationID = "getClusterCurrency"sv,
                                                   .HTTPMethod = "GET"sv,
                                                   .PathTemplate = kCurrencyPath,
                                                   .ResponseType = &GetClusterCurrencyResponse,
                                                   .Success = utils::JSONAnswer<"ClusterCurrencyResponse">};
-constinit const OperationDesc kSetClusterCurrency{.Method = "SetClusterCurrency"sv,
-                                                  .OperationID = "setClusterCurrency"sv,
+constinit const OperationDesc kSetClusterCurrency{.OperationID = "setClusterCurrency"sv,
                                                   .HTTPMethod = "PUT"sv,
                                                   .PathTemplate = kCurrencyPath,
                                                   .RequestType = &components::PutClusterCurrencyBody,
@@ -609,86 +588,47 @@ constinit const OperationDesc kSetClusterCurrency{.Method = "SetClusterCurrency"
                                                   .ResponseType = &SetClusterCurrencyResponse,
                                                   .Success = utils::JSONAnswer<"ClusterCurrencyResponse">};
 // Without a model the listing shows every model's current price, so nothing is sent for an unset one.
-constinit const OperationDesc kListClusterPrices{.Method = "ListClusterPrices"sv,
-                                                 .OperationID = "listClusterPrices"sv,
+constinit const OperationDesc kListClusterPrices{.OperationID = "listClusterPrices"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = kPricingPath,
                                                  .RequestType = &ListClusterPricesRequest,
                                                  .ResponseType = &ListClusterPricesResponse,
                                                  .Success = utils::JSONAnswer<"ListModelPricesResponse">};
-constinit const OperationDesc kSetClusterPrice{.Method = "SetClusterPrice"sv,
-                                               .OperationID = "setClusterPrice"sv,
+constinit const OperationDesc kSetClusterPrice{.OperationID = "setClusterPrice"sv,
                                                .HTTPMethod = "PUT"sv,
                                                .PathTemplate = kPricingPath,
                                                .RequestType = &components::PutModelPriceBody,
                                                .Body = &utils::kJSONWholeRequest,
                                                .ResponseType = &SetClusterPriceResponse,
                                                .Success = utils::JSONAnswer<"ModelPriceRow">};
-constinit const OperationDesc kClearClusterPrice{.Method = "ClearClusterPrice"sv,
-                                                 .OperationID = "clearClusterPrice"sv,
+constinit const OperationDesc kClearClusterPrice{.OperationID = "clearClusterPrice"sv,
                                                  .HTTPMethod = "DELETE"sv,
                                                  .PathTemplate = kPricingPath,
                                                  .RequestType = &ClearClusterPriceRequest,
                                                  .ResponseType = &ClearClusterPriceResponse,
                                                  .Success = utils::JSONAnswer<"DeleteModelPriceResponse">};
-constinit const OperationDesc kListOrgPrices{.Method = "ListOrgPrices"sv,
-                                             .OperationID = "listOrgPrices"sv,
+constinit const OperationDesc kListOrgPrices{.OperationID = "listOrgPrices"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = kOrgPricingPath,
                                              .RequestType = &ListOrgPricesRequest,
                                              .ResponseType = &ListOrgPricesResponse,
                                              .Success = utils::JSONAnswer<"ListModelPricesResponse">};
-constinit const OperationDesc kSetOrgPrice{.Method = "SetOrgPrice"sv,
-                                           .OperationID = "setOrgPrice"sv,
+constinit const OperationDesc kSetOrgPrice{.OperationID = "setOrgPrice"sv,
                                            .HTTPMethod = "PUT"sv,
                                            .PathTemplate = kOrgPricingPath,
                                            .RequestType = &SetOrgPriceRequest,
                                            .Body = &utils::kJSONBodyField,
                                            .ResponseType = &SetOrgPriceResponse,
                                            .Success = utils::JSONAnswer<"ModelPriceRow">};
-constinit const OperationDesc kClearOrgPrice{.Method = "ClearOrgPrice"sv,
-                                             .OperationID = "clearOrgPrice"sv,
+constinit const OperationDesc kClearOrgPrice{.OperationID = "clearOrgPrice"sv,
                                              .HTTPMethod = "DELETE"sv,
                                              .PathTemplate = kOrgPricingPath,
                                              .RequestType = &ClearOrgPriceRequest,
                                              .ResponseType = &ClearOrgPriceResponse,
                                              .Success = utils::JSONAnswer<"DeleteModelPriceResponse">};
-constinit const OperationDesc kListEffectivePrices{.Method = "ListEffectivePrices"sv,
-                                                   .OperationID = "listEffectivePrices"sv,
+constinit const OperationDesc kListEffectivePrices{.OperationID = "listEffectivePrices"sv,
                                                    .HTTPMethod = "GET"sv,
                                                    .PathTemplate = "/api/v1/llm/models/pricing/effective"sv,
                                                    .ResponseType = &ListEffectivePricesResponse,
                                                    .Success = utils::JSONAnswer<"EffectivePricesResponse">};
-
-constexpr const OperationDesc* kModelsOperations[] = {
-    &kListModels,
-    &kGetModel,
-    &kListModelCatalog,
-    &kAddModelCatalogEntry,
-    &kUpdateModelCatalogEntry,
-    &kDeleteModelCatalogEntry,
-    &kCheckModelCatalogHealth,
-    &kListCatalogOrgAccess,
-    &kAddCatalogOrgAccess,
-    &kReplaceCatalogOrgAccess,
-    &kListCatalogModelAccess,
-    &kListRegistry,
-    &kActivateRegistryEntry,
-    &kDeactivateRegistryEntry,
-    &kListOrgAutoModels,
-    &kPutOrgAutoModel,
-    &kDeleteOrgAutoModel,
-    &kGetClusterCurrency,
-    &kSetClusterCurrency,
-    &kListClusterPrices,
-    &kSetClusterPrice,
-    &kClearClusterPrice,
-    &kListOrgPrices,
-    &kSetOrgPrice,
-    &kClearOrgPrice,
-    &kListEffectivePrices,
-};
-
-constinit const utils::ServiceDesc kModelsService{kService, kModelsOperations};
-
 }  // namespace vorn::sdk::operations

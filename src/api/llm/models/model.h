@@ -1,9 +1,7 @@
 // Records of the model catalog (the bring-your-own definition and its partial update, catalog entries and their
 // health, the registry, organization access, automatic model choice and prices), the request and response
-// records of the Models operations, and the operation rows of the Models service.
+// records of the Models operations, and their operation rows.
 #pragma once
-
-#include <span>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -76,7 +74,7 @@ extern const utils::TypeDesc GetModelRequest;
 extern const utils::TypeDesc DeleteModelCatalogEntryRequest;
 extern const utils::TypeDesc CheckModelCatalogHealthRequest;
 
-// Operation rows of the Models service.
+// Operation rows.
 extern const utils::OperationDesc kListModels;
 extern const utils::OperationDesc kGetModel;
 extern const utils::OperationDesc kListModelCatalog;
@@ -103,8 +101,5 @@ extern const utils::OperationDesc kListOrgPrices;
 extern const utils::OperationDesc kSetOrgPrice;
 extern const utils::OperationDesc kClearOrgPrice;
 extern const utils::OperationDesc kListEffectivePrices;
-
-// The Models service: its operations in the order it lists them.
-extern const utils::ServiceDesc kModelsService;
 
 }  // namespace vorn::sdk::operations

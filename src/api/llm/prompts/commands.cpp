@@ -1,5 +1,5 @@
-// The `llm prompts` command group as data: the five prompt commands, then the four version commands of the
-// Prompts service; the generic group initialiser and run function do the rest.
+// The `llm prompts` command group as data: the five prompt commands, then the four version commands; the generic group
+// initialiser and run function do the rest.
 #include <string_view>
 
 #include "api/llm/prompts/model.h"

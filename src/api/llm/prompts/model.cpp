@@ -172,79 +172,62 @@ constexpr std::string_view kPromptsPath = "/api/v1/llm/prompts"sv;
 constexpr std::string_view kPromptPath = "/api/v1/llm/prompts/{id}"sv;
 constexpr std::string_view kVersionsPath = "/api/v1/llm/prompts/{id}/versions"sv;
 
-constinit const OperationDesc kCreatePrompt{.Method = "Create"sv,
-                                            .OperationID = "createPrompt"sv,
+constinit const OperationDesc kCreatePrompt{.OperationID = "createPrompt"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = kPromptsPath,
                                             .RequestType = &components::CreatePromptRequest,
                                             .Body = &utils::kJSONWholeRequest,
                                             .ResponseType = &CreatePromptResponse,
                                             .Success = utils::JSONAnswer<"CreatePromptResponse", 201>};
-constinit const OperationDesc kListPrompts{.Method = "List"sv,
-                                           .OperationID = "listPrompts"sv,
+constinit const OperationDesc kListPrompts{.OperationID = "listPrompts"sv,
                                            .HTTPMethod = "GET"sv,
                                            .PathTemplate = kPromptsPath,
                                            .RequestType = &ListPromptsRequest,
                                            .ResponseType = &ListPromptsResponse,
                                            .Success = utils::JSONAnswer<"ListPromptsResponse">};
-constinit const OperationDesc kGetPrompt{.Method = "Get"sv,
-                                         .OperationID = "getPrompt"sv,
+constinit const OperationDesc kGetPrompt{.OperationID = "getPrompt"sv,
                                          .HTTPMethod = "GET"sv,
                                          .PathTemplate = kPromptPath,
                                          .RequestType = &GetPromptRequest,
                                          .ResponseType = &GetPromptResponse,
                                          .Success = utils::JSONAnswer<"GetPromptResponse">};
-constinit const OperationDesc kUpdatePrompt{.Method = "Update"sv,
-                                            .OperationID = "updatePrompt"sv,
+constinit const OperationDesc kUpdatePrompt{.OperationID = "updatePrompt"sv,
                                             .HTTPMethod = "PUT"sv,
                                             .PathTemplate = kPromptPath,
                                             .RequestType = &UpdatePromptRequest,
                                             .Body = &utils::kJSONBodyField,
                                             .ResponseType = &UpdatePromptResponse,
                                             .Success = utils::JSONAnswer<"UpdatePromptResponse">};
-constinit const OperationDesc kDeletePrompt{.Method = "Delete"sv,
-                                            .OperationID = "deletePrompt"sv,
+constinit const OperationDesc kDeletePrompt{.OperationID = "deletePrompt"sv,
                                             .HTTPMethod = "DELETE"sv,
                                             .PathTemplate = kPromptPath,
                                             .RequestType = &DeletePromptRequest,
                                             .ResponseType = &DeletePromptResponse,
                                             .Success = utils::JSONAnswer<"DeletePromptResponse">};
-constinit const OperationDesc kCreatePromptVersion{.Method = "CreateVersion"sv,
-                                                   .OperationID = "createPromptVersion"sv,
+constinit const OperationDesc kCreatePromptVersion{.OperationID = "createPromptVersion"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = kVersionsPath,
                                                    .RequestType = &CreatePromptVersionRequest,
                                                    .Body = &utils::kJSONBodyField,
                                                    .ResponseType = &CreatePromptVersionResponse,
                                                    .Success = utils::JSONAnswer<"CreateVersionResponse", 201>};
-constinit const OperationDesc kListPromptVersions{.Method = "ListVersions"sv,
-                                                  .OperationID = "listPromptVersions"sv,
+constinit const OperationDesc kListPromptVersions{.OperationID = "listPromptVersions"sv,
                                                   .HTTPMethod = "GET"sv,
                                                   .PathTemplate = kVersionsPath,
                                                   .RequestType = &ListPromptVersionsRequest,
                                                   .ResponseType = &ListPromptVersionsResponse,
                                                   .Success = utils::JSONAnswer<"ListVersionsResponse">};
-constinit const OperationDesc kGetPromptVersion{.Method = "GetVersion"sv,
-                                                .OperationID = "getPromptVersion"sv,
+constinit const OperationDesc kGetPromptVersion{.OperationID = "getPromptVersion"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = "/api/v1/llm/prompts/{id}/versions/{version}"sv,
                                                 .RequestType = &GetPromptVersionRequest,
                                                 .ResponseType = &GetPromptVersionResponse,
                                                 .Success = utils::JSONAnswer<"CreateVersionResponse">};
-constinit const OperationDesc kRollbackPrompt{.Method = "Rollback"sv,
-                                              .OperationID = "rollbackPrompt"sv,
+constinit const OperationDesc kRollbackPrompt{.OperationID = "rollbackPrompt"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/prompts/{id}/rollback"sv,
                                               .RequestType = &RollbackPromptRequest,
                                               .Body = &utils::kJSONBodyField,
                                               .ResponseType = &RollbackPromptResponse,
                                               .Success = utils::JSONAnswer<"UpdatePromptResponse">};
-
-constexpr const OperationDesc* kPromptsOperations[] = {
-    &kCreatePrompt,        &kListPrompts,        &kGetPrompt,        &kUpdatePrompt,   &kDeletePrompt,
-    &kCreatePromptVersion, &kListPromptVersions, &kGetPromptVersion, &kRollbackPrompt,
-};
-
-constinit const utils::ServiceDesc kPromptsService{"Prompts"sv, kPromptsOperations};
-
 }  // namespace vorn::sdk::operations

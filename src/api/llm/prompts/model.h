@@ -6,7 +6,7 @@
 
 namespace vorn::sdk::operations {
 
-// Operation rows of the Prompts service: the prompts, then their versions.
+// Operation rows: the prompts, then their versions.
 extern const utils::OperationDesc kCreatePrompt;
 extern const utils::OperationDesc kListPrompts;
 extern const utils::OperationDesc kGetPrompt;
@@ -16,8 +16,5 @@ extern const utils::OperationDesc kCreatePromptVersion;
 extern const utils::OperationDesc kListPromptVersions;
 extern const utils::OperationDesc kGetPromptVersion;
 extern const utils::OperationDesc kRollbackPrompt;
-
-// The Prompts service: its operations in the order it lists them.
-extern const utils::ServiceDesc kPromptsService;
 
 }  // namespace vorn::sdk::operations

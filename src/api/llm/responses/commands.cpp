@@ -1,5 +1,5 @@
-// The `llm responses` command group as data: one flag table and one command row per operation of the
-// Responses service; the generic group initialiser and run function do the rest.
+// The `llm responses` command group as data: one flag table and one command row per operation; the generic group
+// initialiser and run function do the rest.
 #include <string_view>
 
 #include "api/llm/responses/model.h"

@@ -107,7 +107,6 @@ VORN_BODY_RESPONSE(WakeResponseResponse, "Object", WakeResponseResponseBody);
 VORN_BODY_RESPONSE(ListInputItemsResponse, "InputItemListObject", components::InputItemListObject);
 VORN_BODY_RESPONSE(CompactResponseResponse, "CompactedResponse", components::CompactedResponse);
 
-constexpr std::string_view kService = "Responses"sv;
 constexpr std::string_view kStreamingAccept = "application/json;q=1, text/event-stream;q=0"sv;
 constexpr std::string_view kStreamingOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                   SupportedOptionSkipDeserialization};
@@ -123,8 +122,7 @@ constexpr ResponseContent kGetContent[] = {
 constexpr SuccessStatus kCreateSuccess[] = {{200, kCreateContent}};
 constexpr SuccessStatus kGetSuccess[] = {{200, kGetContent}};
 
-constinit const OperationDesc kCreateResponse{.Method = "Create"sv,
-                                              .OperationID = "createResponse"sv,
+constinit const OperationDesc kCreateResponse{.OperationID = "createResponse"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/responses"sv,
                                               .RequestType = &components::ResponsesCreateRequest,
@@ -133,15 +131,13 @@ constinit const OperationDesc kCreateResponse{.Method = "Create"sv,
                                               .SupportedOptions = kStreamingOptions,
                                               .ResponseType = &CreateResponseResponse,
                                               .Success = kCreateSuccess};
-constinit const OperationDesc kListResponses{.Method = "List"sv,
-                                             .OperationID = "listResponses"sv,
+constinit const OperationDesc kListResponses{.OperationID = "listResponses"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/llm/responses"sv,
                                              .RequestType = &ListResponsesRequest,
                                              .ResponseType = &ListResponsesResponse,
                                              .Success = utils::JSONAnswer<"ResponseListObject">};
-constinit const OperationDesc kGetResponse{.Method = "Get"sv,
-                                           .OperationID = "getResponse"sv,
+constinit const OperationDesc kGetResponse{.OperationID = "getResponse"sv,
                                            .HTTPMethod = "GET"sv,
                                            .PathTemplate = "/api/v1/llm/responses/{response_id}"sv,
                                            .RequestType = &GetResponseRequest,
@@ -149,56 +145,43 @@ constinit const OperationDesc kGetResponse{.Method = "Get"sv,
                                            .SupportedOptions = kStreamingOptions,
                                            .ResponseType = &GetResponseResponse,
                                            .Success = kGetSuccess};
-constinit const OperationDesc kUpdateResponse{.Method = "Update"sv,
-                                              .OperationID = "updateResponse"sv,
+constinit const OperationDesc kUpdateResponse{.OperationID = "updateResponse"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/responses/{response_id}"sv,
                                               .RequestType = &UpdateResponseRequest,
                                               .Body = &utils::kJSONBodyField,
                                               .ResponseType = &UpdateResponseResponse,
                                               .Success = utils::JSONAnswer<"ResponseObject">};
-constinit const OperationDesc kDeleteResponse{.Method = "Delete"sv,
-                                              .OperationID = "deleteResponse"sv,
+constinit const OperationDesc kDeleteResponse{.OperationID = "deleteResponse"sv,
                                               .HTTPMethod = "DELETE"sv,
                                               .PathTemplate = "/api/v1/llm/responses/{response_id}"sv,
                                               .RequestType = &DeleteResponseRequest,
                                               .ResponseType = &DeleteResponseResponse,
                                               .Success = utils::JSONAnswer<"DeleteResponseObject">};
-constinit const OperationDesc kCancelResponse{.Method = "Cancel"sv,
-                                              .OperationID = "cancelResponse"sv,
+constinit const OperationDesc kCancelResponse{.OperationID = "cancelResponse"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/responses/{response_id}/cancel"sv,
                                               .RequestType = &CancelResponseRequest,
                                               .ResponseType = &CancelResponseResponse,
                                               .Success = utils::JSONAnswer<"ResponseObject">};
-constinit const OperationDesc kWakeResponse{.Method = "Wake"sv,
-                                            .OperationID = "wakeResponse"sv,
+constinit const OperationDesc kWakeResponse{.OperationID = "wakeResponse"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/llm/responses/{response_id}/wake"sv,
                                             .RequestType = &WakeResponseRequest,
                                             .Body = &utils::kJSONBodyField,
                                             .ResponseType = &WakeResponseResponse,
                                             .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kListInputItems{.Method = "ListInputItems"sv,
-                                              .OperationID = "listInputItems"sv,
+constinit const OperationDesc kListInputItems{.OperationID = "listInputItems"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = "/api/v1/llm/responses/{response_id}/input_items"sv,
                                               .RequestType = &ListInputItemsRequest,
                                               .ResponseType = &ListInputItemsResponse,
                                               .Success = utils::JSONAnswer<"InputItemListObject">};
-constinit const OperationDesc kCompactResponse{.Method = "Compact"sv,
-                                               .OperationID = "compactResponse"sv,
+constinit const OperationDesc kCompactResponse{.OperationID = "compactResponse"sv,
                                                .HTTPMethod = "POST"sv,
                                                .PathTemplate = "/api/v1/llm/responses/compact"sv,
                                                .RequestType = &components::CompactResponseRequest,
                                                .Body = &utils::kJSONWholeRequest,
                                                .ResponseType = &CompactResponseResponse,
                                                .Success = utils::JSONAnswer<"CompactedResponse">};
-
-constexpr const OperationDesc* kResponsesOperations[] = {
-    &kCreateResponse, &kListResponses, &kGetResponse,    &kUpdateResponse,  &kDeleteResponse,
-    &kCancelResponse, &kWakeResponse,  &kListInputItems, &kCompactResponse,
-};
-
-constinit const utils::ServiceDesc kResponsesService{kService, kResponsesOperations};
 }  // namespace vorn::sdk::operations

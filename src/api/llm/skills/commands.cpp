@@ -1,6 +1,6 @@
-// The `llm skills` command group as data: the skill commands, the version commands and the list of
-// preconfigured skills of the Skills service; the generic group initialiser and run function do the rest (the
-// uploads' forms are built from their flags alone, the two content downloads take the binary output path).
+// The `llm skills` command group as data: the skill commands, the version commands and the list of preconfigured
+// skills; the generic group initialiser and run function do the rest (the uploads' forms are built from their flags
+// alone, the two content downloads take the binary output path).
 #include <string_view>
 
 #include "api/llm/skills/model.h"

@@ -186,82 +186,71 @@ constexpr std::string_view kSkillPath = "/api/v1/llm/skills/{skill_id}"sv;
 constexpr std::string_view kVersionsPath = "/api/v1/llm/skills/{skill_id}/versions"sv;
 constexpr std::string_view kVersionPath = "/api/v1/llm/skills/{skill_id}/versions/{version}"sv;
 
-constinit const OperationDesc kCreateSkill{.Method = "Create"sv,
-                                           .OperationID = "createSkill"sv,
+constinit const OperationDesc kCreateSkill{.OperationID = "createSkill"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = kSkillsPath,
                                            .RequestType = &CreateSkillRequest,
                                            .Body = &utils::kMultipartWholeRequest,
                                            .ResponseType = &CreateSkillResponse,
                                            .Success = utils::JSONAnswer<"Skill">};
-constinit const OperationDesc kListSkills{.Method = "List"sv,
-                                          .OperationID = "listSkills"sv,
+constinit const OperationDesc kListSkills{.OperationID = "listSkills"sv,
                                           .HTTPMethod = "GET"sv,
                                           .PathTemplate = kSkillsPath,
                                           .RequestType = &ListSkillsRequest,
                                           .ResponseType = &ListSkillsResponse,
                                           .Success = utils::JSONAnswer<"SkillList">};
-constinit const OperationDesc kGetSkill{.Method = "Get"sv,
-                                        .OperationID = "getSkill"sv,
+constinit const OperationDesc kGetSkill{.OperationID = "getSkill"sv,
                                         .HTTPMethod = "GET"sv,
                                         .PathTemplate = kSkillPath,
                                         .RequestType = &GetSkillRequest,
                                         .ResponseType = &GetSkillResponse,
                                         .Success = utils::JSONAnswer<"Skill">};
-constinit const OperationDesc kUpdateSkill{.Method = "Update"sv,
-                                           .OperationID = "updateSkill"sv,
+constinit const OperationDesc kUpdateSkill{.OperationID = "updateSkill"sv,
                                            .HTTPMethod = "POST"sv,
                                            .PathTemplate = kSkillPath,
                                            .RequestType = &UpdateSkillRequest,
                                            .Body = &utils::kJSONBodyField,
                                            .ResponseType = &UpdateSkillResponse,
                                            .Success = utils::JSONAnswer<"Skill">};
-constinit const OperationDesc kDeleteSkill{.Method = "Delete"sv,
-                                           .OperationID = "deleteSkill"sv,
+constinit const OperationDesc kDeleteSkill{.OperationID = "deleteSkill"sv,
                                            .HTTPMethod = "DELETE"sv,
                                            .PathTemplate = kSkillPath,
                                            .RequestType = &DeleteSkillRequest,
                                            .ResponseType = &DeleteSkillResponse,
                                            .Success = utils::JSONAnswer<"DeletedSkill">};
-constinit const OperationDesc kGetSkillContent{.Method = "Content"sv,
-                                               .OperationID = "getSkillContent"sv,
+constinit const OperationDesc kGetSkillContent{.OperationID = "getSkillContent"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/v1/llm/skills/{skill_id}/content"sv,
                                                .RequestType = &GetSkillContentRequest,
                                                .Accept = kZip,
                                                .ResponseType = &GetSkillContentResponse,
                                                .Success = kZipSuccess};
-constinit const OperationDesc kCreateSkillVersion{.Method = "CreateVersion"sv,
-                                                  .OperationID = "createSkillVersion"sv,
+constinit const OperationDesc kCreateSkillVersion{.OperationID = "createSkillVersion"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = kVersionsPath,
                                                   .RequestType = &CreateSkillVersionRequest,
                                                   .Body = &utils::kMultipartBodyField,
                                                   .ResponseType = &CreateSkillVersionResponse,
                                                   .Success = utils::JSONAnswer<"SkillVersion">};
-constinit const OperationDesc kListSkillVersions{.Method = "ListVersions"sv,
-                                                 .OperationID = "listSkillVersions"sv,
+constinit const OperationDesc kListSkillVersions{.OperationID = "listSkillVersions"sv,
                                                  .HTTPMethod = "GET"sv,
                                                  .PathTemplate = kVersionsPath,
                                                  .RequestType = &ListSkillVersionsRequest,
                                                  .ResponseType = &ListSkillVersionsResponse,
                                                  .Success = utils::JSONAnswer<"SkillVersionList">};
-constinit const OperationDesc kGetSkillVersion{.Method = "GetVersion"sv,
-                                               .OperationID = "getSkillVersion"sv,
+constinit const OperationDesc kGetSkillVersion{.OperationID = "getSkillVersion"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = kVersionPath,
                                                .RequestType = &GetSkillVersionRequest,
                                                .ResponseType = &GetSkillVersionResponse,
                                                .Success = utils::JSONAnswer<"SkillVersion">};
-constinit const OperationDesc kDeleteSkillVersion{.Method = "DeleteVersion"sv,
-                                                  .OperationID = "deleteSkillVersion"sv,
+constinit const OperationDesc kDeleteSkillVersion{.OperationID = "deleteSkillVersion"sv,
                                                   .HTTPMethod = "DELETE"sv,
                                                   .PathTemplate = kVersionPath,
                                                   .RequestType = &DeleteSkillVersionRequest,
                                                   .ResponseType = &DeleteSkillVersionResponse,
                                                   .Success = utils::JSONAnswer<"DeletedSkillVersion">};
 constinit const OperationDesc kGetSkillVersionContent{
-    .Method = "VersionContent"sv,
     .OperationID = "getSkillVersionContent"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/skills/{skill_id}/versions/{version}/content"sv,
@@ -269,28 +258,9 @@ constinit const OperationDesc kGetSkillVersionContent{
     .Accept = kZip,
     .ResponseType = &GetSkillVersionContentResponse,
     .Success = kZipSuccess};
-constinit const OperationDesc kListPreconfiguredSkills{.Method = "ListPreconfigured"sv,
-                                                       .OperationID = "listPreconfiguredSkills"sv,
+constinit const OperationDesc kListPreconfiguredSkills{.OperationID = "listPreconfiguredSkills"sv,
                                                        .HTTPMethod = "GET"sv,
                                                        .PathTemplate = "/api/v1/llm/skills/preconfigured"sv,
                                                        .ResponseType = &ListPreconfiguredSkillsResponse,
                                                        .Success = utils::JSONAnswer<"PreconfiguredSkillList">};
-
-constexpr const OperationDesc* kSkillsOperations[] = {
-    &kCreateSkill,
-    &kListSkills,
-    &kGetSkill,
-    &kUpdateSkill,
-    &kDeleteSkill,
-    &kGetSkillContent,
-    &kListPreconfiguredSkills,
-    &kCreateSkillVersion,
-    &kListSkillVersions,
-    &kGetSkillVersion,
-    &kDeleteSkillVersion,
-    &kGetSkillVersionContent,
-};
-
-constinit const utils::ServiceDesc kSkillsService{"Skills"sv, kSkillsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -1,6 +1,6 @@
-// The `llm speech` command group as data: one flag table and one command row per operation of the Speech
-// service; the generic group initialiser and run function do the rest (the upload's form is built from the
-// file flag, the synthesis answers and the stored audio take the binary output path).
+// The `llm speech` command group as data: one flag table and one command row per operation; the generic group
+// initialiser and run function do the rest (the upload's form is built from the file flag, the synthesis answers and
+// the stored audio take the binary output path).
 #include <string_view>
 
 #include "api/llm/speech/model.h"

@@ -319,8 +319,6 @@ constinit const TypeDesc DeleteSpeechToTextHistoryResponse =
         kPkg, "DeleteSpeechToTextHistoryResponse"sv);
 VORN_RECORD_WITHOUT_JSON(GetSpeechToTextHistoryContentResponse);
 
-constexpr std::string_view kService = "Speech"sv;
-
 constexpr std::string_view kOverridableOptions[] = {SupportedOptionTimeout, SupportedOptionAcceptHeaderOverride,
                                                     SupportedOptionSkipDeserialization};
 constexpr std::string_view kAudioAccept = "audio/mpeg;q=1, audio/wav;q=0"sv;
@@ -356,16 +354,14 @@ constexpr SuccessStatus kDeletionSuccess[] = {{200, kDeletionContent}};
 constexpr SuccessStatus kStoredSpeechSuccess[] = {{200, kStoredSpeechContent}};
 constexpr SuccessStatus kStoredInputSuccess[] = {{200, kStoredInputContent}};
 
-constinit const OperationDesc kTranscribe{.Method = "Transcribe"sv,
-                                          .OperationID = "transcribe"sv,
+constinit const OperationDesc kTranscribe{.OperationID = "transcribe"sv,
                                           .HTTPMethod = "POST"sv,
                                           .PathTemplate = "/api/v1/llm/speech/transcriptions"sv,
                                           .RequestType = &TranscribeRequest,
                                           .Body = &utils::kMultipartBodyField,
                                           .ResponseType = &TranscribeResponse,
                                           .Success = kTranscriptionSuccess};
-constinit const OperationDesc kSpeak{.Method = "Speak"sv,
-                                     .OperationID = "textToSpeech"sv,
+constinit const OperationDesc kSpeak{.OperationID = "textToSpeech"sv,
                                      .HTTPMethod = "POST"sv,
                                      .PathTemplate = "/api/v1/llm/speech/tts"sv,
                                      .RequestType = &components::TextToSpeechRequest,
@@ -373,8 +369,7 @@ constinit const OperationDesc kSpeak{.Method = "Speak"sv,
                                      .Accept = "audio/wav"sv,
                                      .ResponseType = &TextToSpeechResponse,
                                      .Success = kSpeechSuccess};
-constinit const OperationDesc kSpeakStreaming{.Method = "SpeakStreaming"sv,
-                                              .OperationID = "textToSpeechStreaming"sv,
+constinit const OperationDesc kSpeakStreaming{.OperationID = "textToSpeechStreaming"sv,
                                               .HTTPMethod = "POST"sv,
                                               .PathTemplate = "/api/v1/llm/speech/tts/stream"sv,
                                               .RequestType = &components::TextToSpeechStreamingRequest,
@@ -383,8 +378,7 @@ constinit const OperationDesc kSpeakStreaming{.Method = "SpeakStreaming"sv,
                                               .SupportedOptions = kOverridableOptions,
                                               .ResponseType = &TextToSpeechStreamingResponse,
                                               .Success = kStreamedSpeechSuccess};
-constinit const OperationDesc kLivekitToken{.Method = "LivekitToken"sv,
-                                            .OperationID = "livekitToken"sv,
+constinit const OperationDesc kLivekitToken{.OperationID = "livekitToken"sv,
                                             .HTTPMethod = "POST"sv,
                                             .PathTemplate = "/api/v1/llm/speech/livekit/token"sv,
                                             .RequestType = &components::LivekitTokenRequest,
@@ -392,29 +386,25 @@ constinit const OperationDesc kLivekitToken{.Method = "LivekitToken"sv,
                                             .ResponseType = &LivekitTokenResponse,
                                             .Success = utils::JSONAnswer<"LivekitTokenResponse">};
 
-constinit const OperationDesc kListTtsHistory{.Method = "ListTtsHistory"sv,
-                                              .OperationID = "listTextToSpeechHistory"sv,
+constinit const OperationDesc kListTtsHistory{.OperationID = "listTextToSpeechHistory"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = "/api/v1/llm/speech/tts/history"sv,
                                               .RequestType = &ListTextToSpeechHistoryRequest,
                                               .ResponseType = &ListTextToSpeechHistoryResponse,
                                               .Success = utils::JSONAnswer<"TextToSpeechHistoryList">};
-constinit const OperationDesc kGetTtsHistory{.Method = "GetTtsHistory"sv,
-                                             .OperationID = "getTextToSpeechHistory"sv,
+constinit const OperationDesc kGetTtsHistory{.OperationID = "getTextToSpeechHistory"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/llm/speech/tts/history/{tts_id}"sv,
                                              .RequestType = &GetTextToSpeechHistoryRequest,
                                              .ResponseType = &GetTextToSpeechHistoryResponse,
                                              .Success = kTtsObjectSuccess};
-constinit const OperationDesc kDeleteTtsHistory{.Method = "DeleteTtsHistory"sv,
-                                                .OperationID = "deleteTextToSpeechHistory"sv,
+constinit const OperationDesc kDeleteTtsHistory{.OperationID = "deleteTextToSpeechHistory"sv,
                                                 .HTTPMethod = "DELETE"sv,
                                                 .PathTemplate = "/api/v1/llm/speech/tts/history/{tts_id}"sv,
                                                 .RequestType = &DeleteTextToSpeechHistoryRequest,
                                                 .ResponseType = &DeleteTextToSpeechHistoryResponse,
                                                 .Success = kDeletionSuccess};
-constinit const OperationDesc kGetTtsHistoryContent{.Method = "GetTtsHistoryContent"sv,
-                                                    .OperationID = "getTextToSpeechHistoryContent"sv,
+constinit const OperationDesc kGetTtsHistoryContent{.OperationID = "getTextToSpeechHistoryContent"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = "/api/v1/llm/speech/tts/history/{tts_id}/content"sv,
                                                     .RequestType = &GetTextToSpeechHistoryContentRequest,
@@ -422,15 +412,13 @@ constinit const OperationDesc kGetTtsHistoryContent{.Method = "GetTtsHistoryCont
                                                     .SupportedOptions = kOverridableOptions,
                                                     .ResponseType = &GetTextToSpeechHistoryContentResponse,
                                                     .Success = kStoredSpeechSuccess};
-constinit const OperationDesc kListTranscriptionHistory{.Method = "ListTranscriptionHistory"sv,
-                                                        .OperationID = "listSpeechToTextHistory"sv,
+constinit const OperationDesc kListTranscriptionHistory{.OperationID = "listSpeechToTextHistory"sv,
                                                         .HTTPMethod = "GET"sv,
                                                         .PathTemplate = "/api/v1/llm/speech/transcriptions/history"sv,
                                                         .RequestType = &ListSpeechToTextHistoryRequest,
                                                         .ResponseType = &ListSpeechToTextHistoryResponse,
                                                         .Success = utils::JSONAnswer<"SpeechToTextHistoryList">};
 constinit const OperationDesc kGetTranscriptionHistory{
-    .Method = "GetTranscriptionHistory"sv,
     .OperationID = "getSpeechToTextHistory"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/speech/transcriptions/history/{stt_id}"sv,
@@ -438,7 +426,6 @@ constinit const OperationDesc kGetTranscriptionHistory{
     .ResponseType = &GetSpeechToTextHistoryResponse,
     .Success = kSttObjectSuccess};
 constinit const OperationDesc kDeleteTranscriptionHistory{
-    .Method = "DeleteTranscriptionHistory"sv,
     .OperationID = "deleteSpeechToTextHistory"sv,
     .HTTPMethod = "DELETE"sv,
     .PathTemplate = "/api/v1/llm/speech/transcriptions/history/{stt_id}"sv,
@@ -446,7 +433,6 @@ constinit const OperationDesc kDeleteTranscriptionHistory{
     .ResponseType = &DeleteSpeechToTextHistoryResponse,
     .Success = kDeletionSuccess};
 constinit const OperationDesc kGetTranscriptionHistoryContent{
-    .Method = "GetTranscriptionHistoryContent"sv,
     .OperationID = "getSpeechToTextHistoryContent"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/speech/transcriptions/history/{stt_id}/content"sv,
@@ -454,21 +440,4 @@ constinit const OperationDesc kGetTranscriptionHistoryContent{
     .Accept = "application/octet-stream"sv,
     .ResponseType = &GetSpeechToTextHistoryContentResponse,
     .Success = kStoredInputSuccess};
-
-constexpr const OperationDesc* kSpeechOperations[] = {
-    &kTranscribe,
-    &kSpeak,
-    &kSpeakStreaming,
-    &kLivekitToken,
-    &kListTtsHistory,
-    &kGetTtsHistory,
-    &kDeleteTtsHistory,
-    &kGetTtsHistoryContent,
-    &kListTranscriptionHistory,
-    &kGetTranscriptionHistory,
-    &kDeleteTranscriptionHistory,
-    &kGetTranscriptionHistoryContent,
-};
-
-constinit const utils::ServiceDesc kSpeechService{kService, kSpeechOperations};
 }  // namespace vorn::sdk::operations

@@ -4,8 +4,6 @@
 // its LLM settings, and the stored transcriptions and generations of the speech history.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -60,7 +58,7 @@ extern const utils::TypeDesc DeleteTextToSpeechHistoryRequest;
 extern const utils::TypeDesc GetTextToSpeechHistoryContentRequest;
 extern const utils::TypeDesc GetSpeechToTextHistoryContentRequest;
 
-// Operation rows of the Speech service.
+// Operation rows.
 extern const utils::OperationDesc kTranscribe;
 extern const utils::OperationDesc kSpeak;
 extern const utils::OperationDesc kSpeakStreaming;
@@ -73,8 +71,5 @@ extern const utils::OperationDesc kListTranscriptionHistory;
 extern const utils::OperationDesc kGetTranscriptionHistory;
 extern const utils::OperationDesc kDeleteTranscriptionHistory;
 extern const utils::OperationDesc kGetTranscriptionHistoryContent;
-
-// The Speech service: its operations in the order it lists them.
-extern const utils::ServiceDesc kSpeechService;
 
 }  // namespace vorn::sdk::operations

@@ -132,14 +132,11 @@ constexpr FieldDesc kGetCostsUsageRequestFields[] = {
 VORN_RECORD_WITHOUT_JSON(GetCostsUsageRequest);
 VORN_BODY_RESPONSE(GetCostsUsageResponse, "UsageCostsResponse", components::UsageCostsResponse);
 
-constexpr std::string_view kService = "LlmUsageStats"sv;
-
 // No report declares an error status: every failure is the default API error.
-#define VORN_USAGE_OPERATION(P, ID, PATH)                                                           \
-  constinit const OperationDesc kGet##P##Usage {                                                    \
-    .Method = std::string_view(#P), .OperationID = ID, .HTTPMethod = "GET"sv, .PathTemplate = PATH, \
-    .RequestType = &Get##P##UsageRequest, .ResponseType = &Get##P##UsageResponse,                   \
-    .Success = utils::JSONAnswer<"Object">                                                          \
+#define VORN_USAGE_OPERATION(P, ID, PATH)                                                                 \
+  constinit const OperationDesc kGet##P##Usage {                                                          \
+    .OperationID = ID, .HTTPMethod = "GET"sv, .PathTemplate = PATH, .RequestType = &Get##P##UsageRequest, \
+    .ResponseType = &Get##P##UsageResponse, .Success = utils::JSONAnswer<"Object">                        \
   }
 
 VORN_USAGE_OPERATION(Completions, "getCompletionsUsage"sv, "/api/v1/llm/usage/completions"sv);
@@ -153,19 +150,10 @@ VORN_USAGE_OPERATION(Files, "getFilesUsage"sv, "/api/v1/llm/usage/files"sv);
 
 #undef VORN_USAGE_OPERATION
 
-constinit const OperationDesc kGetCostsUsage{.Method = "Costs"sv,
-                                             .OperationID = "getCostsUsage"sv,
+constinit const OperationDesc kGetCostsUsage{.OperationID = "getCostsUsage"sv,
                                              .HTTPMethod = "GET"sv,
                                              .PathTemplate = "/api/v1/llm/usage/costs"sv,
                                              .RequestType = &GetCostsUsageRequest,
                                              .ResponseType = &GetCostsUsageResponse,
                                              .Success = utils::JSONAnswer<"UsageCostsResponse">};
-
-constexpr const OperationDesc* kLlmUsageStatsOperations[] = {
-    &kGetCompletionsUsage, &kGetResponsesUsage,    &kGetConversationsUsage, &kGetEmbeddingsUsage, &kGetExtractUsage,
-    &kGetClassifyUsage,    &kGetVectorStoresUsage, &kGetFilesUsage,         &kGetCostsUsage,
-};
-
-constinit const utils::ServiceDesc kLlmUsageStatsService{kService, kLlmUsageStatsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,6 @@
 // the cost result with its rows.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -24,7 +22,7 @@ namespace vorn::sdk::operations {
 // OrgID, GroupBy}, whose GroupBy is one dimension or a list of them (both written as group_by).
 extern const utils::TypeDesc GroupBy;
 
-// Operation rows of the LlmUsageStats service.
+// Operation rows.
 extern const utils::OperationDesc kGetCompletionsUsage;
 extern const utils::OperationDesc kGetResponsesUsage;
 extern const utils::OperationDesc kGetConversationsUsage;
@@ -34,8 +32,5 @@ extern const utils::OperationDesc kGetClassifyUsage;
 extern const utils::OperationDesc kGetVectorStoresUsage;
 extern const utils::OperationDesc kGetFilesUsage;
 extern const utils::OperationDesc kGetCostsUsage;
-
-// The LlmUsageStats service (Llm.UsageStats of the SDK root): its operations in the order it lists them.
-extern const utils::ServiceDesc kLlmUsageStatsService;
 
 }  // namespace vorn::sdk::operations

@@ -525,46 +525,40 @@ constexpr std::string_view kCollectionPath = "/api/v1/llm/vector_stores"sv;
 constexpr std::string_view kStorePath = "/api/v1/llm/vector_stores/{vector_store_id}"sv;
 
 // No operation declares a typed error: every 4XX and 5XX answer is the default API error.
-constinit const OperationDesc kCreateVectorStore{.Method = "Create"sv,
-                                                 .OperationID = "createVectorStore"sv,
+constinit const OperationDesc kCreateVectorStore{.OperationID = "createVectorStore"sv,
                                                  .HTTPMethod = "POST"sv,
                                                  .PathTemplate = kCollectionPath,
                                                  .RequestType = &components::CreateVectorStoreRequest,
                                                  .Body = &utils::kJSONWholeRequest,
                                                  .ResponseType = &CreateVectorStoreResponse,
                                                  .Success = utils::JSONAnswer<"VectorStore">};
-constinit const OperationDesc kListVectorStores{.Method = "List"sv,
-                                                .OperationID = "listVectorStores"sv,
+constinit const OperationDesc kListVectorStores{.OperationID = "listVectorStores"sv,
                                                 .HTTPMethod = "GET"sv,
                                                 .PathTemplate = kCollectionPath,
                                                 .RequestType = &ListVectorStoresRequest,
                                                 .ResponseType = &ListVectorStoresResponse,
                                                 .Success = utils::JSONAnswer<"VectorStoreList">};
-constinit const OperationDesc kGetVectorStore{.Method = "Get"sv,
-                                              .OperationID = "getVectorStore"sv,
+constinit const OperationDesc kGetVectorStore{.OperationID = "getVectorStore"sv,
                                               .HTTPMethod = "GET"sv,
                                               .PathTemplate = kStorePath,
                                               .RequestType = &GetVectorStoreRequest,
                                               .ResponseType = &GetVectorStoreResponse,
                                               .Success = utils::JSONAnswer<"VectorStore">};
 // A modification is a POST to the store itself.
-constinit const OperationDesc kModifyVectorStore{.Method = "Update"sv,
-                                                 .OperationID = "modifyVectorStore"sv,
+constinit const OperationDesc kModifyVectorStore{.OperationID = "modifyVectorStore"sv,
                                                  .HTTPMethod = "POST"sv,
                                                  .PathTemplate = kStorePath,
                                                  .RequestType = &ModifyVectorStoreRequest,
                                                  .Body = &utils::kJSONBodyField,
                                                  .ResponseType = &ModifyVectorStoreResponse,
                                                  .Success = utils::JSONAnswer<"VectorStore">};
-constinit const OperationDesc kDeleteVectorStore{.Method = "Delete"sv,
-                                                 .OperationID = "deleteVectorStore"sv,
+constinit const OperationDesc kDeleteVectorStore{.OperationID = "deleteVectorStore"sv,
                                                  .HTTPMethod = "DELETE"sv,
                                                  .PathTemplate = kStorePath,
                                                  .RequestType = &DeleteVectorStoreRequest,
                                                  .ResponseType = &DeleteVectorStoreResponse,
                                                  .Success = utils::JSONAnswer<"VectorStoreDeletionStatus">};
-constinit const OperationDesc kSearchVectorStore{.Method = "Search"sv,
-                                                 .OperationID = "searchVectorStore"sv,
+constinit const OperationDesc kSearchVectorStore{.OperationID = "searchVectorStore"sv,
                                                  .HTTPMethod = "POST"sv,
                                                  .PathTemplate = "/api/v1/llm/vector_stores/{vector_store_id}/search"sv,
                                                  .RequestType = &SearchVectorStoreRequest,
@@ -576,39 +570,34 @@ constexpr std::string_view kFilesPath = "/api/v1/llm/vector_stores/{vector_store
 constexpr std::string_view kFilePath = "/api/v1/llm/vector_stores/{vector_store_id}/files/{file_id}"sv;
 constexpr std::string_view kBatchPath = "/api/v1/llm/vector_stores/{vector_store_id}/file_batches/{batch_id}"sv;
 
-constinit const OperationDesc kCreateVectorStoreFile{.Method = "CreateFile"sv,
-                                                     .OperationID = "createVectorStoreFile"sv,
+constinit const OperationDesc kCreateVectorStoreFile{.OperationID = "createVectorStoreFile"sv,
                                                      .HTTPMethod = "POST"sv,
                                                      .PathTemplate = kFilesPath,
                                                      .RequestType = &CreateVectorStoreFileRequest,
                                                      .Body = &utils::kJSONBodyField,
                                                      .ResponseType = &CreateVectorStoreFileResponse,
                                                      .Success = utils::JSONAnswer<"VectorStoreFile">};
-constinit const OperationDesc kListVectorStoreFiles{.Method = "ListFiles"sv,
-                                                    .OperationID = "listVectorStoreFiles"sv,
+constinit const OperationDesc kListVectorStoreFiles{.OperationID = "listVectorStoreFiles"sv,
                                                     .HTTPMethod = "GET"sv,
                                                     .PathTemplate = kFilesPath,
                                                     .RequestType = &ListVectorStoreFilesRequest,
                                                     .ResponseType = &ListVectorStoreFilesResponse,
                                                     .Success = utils::JSONAnswer<"VectorStoreFileList">};
-constinit const OperationDesc kGetVectorStoreFile{.Method = "GetFile"sv,
-                                                  .OperationID = "getVectorStoreFile"sv,
+constinit const OperationDesc kGetVectorStoreFile{.OperationID = "getVectorStoreFile"sv,
                                                   .HTTPMethod = "GET"sv,
                                                   .PathTemplate = kFilePath,
                                                   .RequestType = &GetVectorStoreFileRequest,
                                                   .ResponseType = &GetVectorStoreFileResponse,
                                                   .Success = utils::JSONAnswer<"VectorStoreFile">};
 // Attributes are changed by a POST to the file itself.
-constinit const OperationDesc kUpdateVectorStoreFileAttributes{.Method = "UpdateFile"sv,
-                                                               .OperationID = "updateVectorStoreFileAttributes"sv,
+constinit const OperationDesc kUpdateVectorStoreFileAttributes{.OperationID = "updateVectorStoreFileAttributes"sv,
                                                                .HTTPMethod = "POST"sv,
                                                                .PathTemplate = kFilePath,
                                                                .RequestType = &UpdateVectorStoreFileAttributesRequest,
                                                                .Body = &utils::kJSONBodyField,
                                                                .ResponseType = &UpdateVectorStoreFileAttributesResponse,
                                                                .Success = utils::JSONAnswer<"VectorStoreFile">};
-constinit const OperationDesc kDeleteVectorStoreFile{.Method = "DeleteFile"sv,
-                                                     .OperationID = "deleteVectorStoreFile"sv,
+constinit const OperationDesc kDeleteVectorStoreFile{.OperationID = "deleteVectorStoreFile"sv,
                                                      .HTTPMethod = "DELETE"sv,
                                                      .PathTemplate = kFilePath,
                                                      .RequestType = &DeleteVectorStoreFileRequest,
@@ -616,7 +605,6 @@ constinit const OperationDesc kDeleteVectorStoreFile{.Method = "DeleteFile"sv,
                                                      .Success = utils::JSONAnswer<"VectorStoreFileDeletionStatus">};
 // The parsed content is a JSON record like any other answer, never a download.
 constinit const OperationDesc kGetVectorStoreFileContent{
-    .Method = "GetFileContent"sv,
     .OperationID = "getVectorStoreFileContent"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/vector_stores/{vector_store_id}/files/{file_id}/content"sv,
@@ -624,7 +612,6 @@ constinit const OperationDesc kGetVectorStoreFileContent{
     .ResponseType = &GetVectorStoreFileContentResponse,
     .Success = utils::JSONAnswer<"VectorStoreFileContent">};
 constinit const OperationDesc kCreateVectorStoreFileBatch{
-    .Method = "CreateFileBatch"sv,
     .OperationID = "createVectorStoreFileBatch"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/llm/vector_stores/{vector_store_id}/file_batches"sv,
@@ -632,8 +619,7 @@ constinit const OperationDesc kCreateVectorStoreFileBatch{
     .Body = &utils::kJSONBodyField,
     .ResponseType = &CreateVectorStoreFileBatchResponse,
     .Success = utils::JSONAnswer<"VectorStoreFileBatch">};
-constinit const OperationDesc kGetVectorStoreFileBatch{.Method = "GetFileBatch"sv,
-                                                       .OperationID = "getVectorStoreFileBatch"sv,
+constinit const OperationDesc kGetVectorStoreFileBatch{.OperationID = "getVectorStoreFileBatch"sv,
                                                        .HTTPMethod = "GET"sv,
                                                        .PathTemplate = kBatchPath,
                                                        .RequestType = &GetVectorStoreFileBatchRequest,
@@ -641,7 +627,6 @@ constinit const OperationDesc kGetVectorStoreFileBatch{.Method = "GetFileBatch"s
                                                        .Success = utils::JSONAnswer<"VectorStoreFileBatch">};
 // A cancellation is a POST without a body.
 constinit const OperationDesc kCancelVectorStoreFileBatch{
-    .Method = "CancelFileBatch"sv,
     .OperationID = "cancelVectorStoreFileBatch"sv,
     .HTTPMethod = "POST"sv,
     .PathTemplate = "/api/v1/llm/vector_stores/{vector_store_id}/file_batches/{batch_id}/cancel"sv,
@@ -649,33 +634,10 @@ constinit const OperationDesc kCancelVectorStoreFileBatch{
     .ResponseType = &CancelVectorStoreFileBatchResponse,
     .Success = utils::JSONAnswer<"VectorStoreFileBatch">};
 constinit const OperationDesc kListVectorStoreFilesInBatch{
-    .Method = "ListFilesInBatch"sv,
     .OperationID = "listVectorStoreFilesInBatch"sv,
     .HTTPMethod = "GET"sv,
     .PathTemplate = "/api/v1/llm/vector_stores/{vector_store_id}/file_batches/{batch_id}/files"sv,
     .RequestType = &ListVectorStoreFilesInBatchRequest,
     .ResponseType = &ListVectorStoreFilesInBatchResponse,
     .Success = utils::JSONAnswer<"VectorStoreFileList">};
-
-constexpr const OperationDesc* kVectorStoresOperations[] = {
-    &kCreateVectorStore,
-    &kListVectorStores,
-    &kGetVectorStore,
-    &kModifyVectorStore,
-    &kDeleteVectorStore,
-    &kSearchVectorStore,
-    &kCreateVectorStoreFile,
-    &kListVectorStoreFiles,
-    &kGetVectorStoreFile,
-    &kUpdateVectorStoreFileAttributes,
-    &kDeleteVectorStoreFile,
-    &kGetVectorStoreFileContent,
-    &kCreateVectorStoreFileBatch,
-    &kGetVectorStoreFileBatch,
-    &kCancelVectorStoreFileBatch,
-    &kListVectorStoreFilesInBatch,
-};
-
-constinit const utils::ServiceDesc kVectorStoresService{"VectorStores"sv, kVectorStoresOperations};
-
 }  // namespace vorn::sdk::operations

@@ -4,8 +4,6 @@
 // files and file batches with their bodies.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -77,7 +75,7 @@ extern const utils::TypeDesc SearchVectorStoreRequest;
 extern const utils::TypeDesc ListVectorStoreFilesRequest;
 extern const utils::TypeDesc ListVectorStoreFilesInBatchRequest;
 
-// Operation rows of the VectorStores service.
+// Operation rows.
 extern const utils::OperationDesc kCreateVectorStore;
 extern const utils::OperationDesc kListVectorStores;
 extern const utils::OperationDesc kGetVectorStore;
@@ -94,8 +92,5 @@ extern const utils::OperationDesc kCreateVectorStoreFileBatch;
 extern const utils::OperationDesc kGetVectorStoreFileBatch;
 extern const utils::OperationDesc kCancelVectorStoreFileBatch;
 extern const utils::OperationDesc kListVectorStoreFilesInBatch;
-
-// The VectorStores service: its operations in the order it lists them.
-extern const utils::ServiceDesc kVectorStoresService;
 
 }  // namespace vorn::sdk::operations

@@ -57,15 +57,13 @@ constinit const TypeDesc LlmGrantResponse = utils::Record(kPkg, "LlmGrantRespons
 constinit const TypeDesc LlmRevokeResponse = utils::Record(kPkg, "LlmRevokeResponse"sv, kMetaOnlyResponseFields);
 VORN_BODY_RESPONSE(LlmCheckResponse, "CheckPermissionResponse", components::CheckPermissionResponse);
 
-constexpr std::string_view kService = "PermissionsLlm"sv;
 // The request record is itself the body.
 constexpr BodyDesc kWholeJSONBody{"Request"sv, "json"sv, ""sv, false};
 
 // 204 and no content: the body is drained.
 constexpr SuccessStatus kNoContentSuccess[] = {{204, {}}};
 
-constinit const OperationDesc kLlmGrant{.Method = "Grant"sv,
-                                        .OperationID = "llm.grant"sv,
+constinit const OperationDesc kLlmGrant{.OperationID = "llm.grant"sv,
                                         .HTTPMethod = "POST"sv,
                                         .PathTemplate = "/api/v1/authorization/llm/grant"sv,
                                         .RequestType = &components::GrantPermissionRequest,
@@ -73,8 +71,7 @@ constinit const OperationDesc kLlmGrant{.Method = "Grant"sv,
                                         .Accept = "*/*"sv,
                                         .ResponseType = &LlmGrantResponse,
                                         .Success = kNoContentSuccess};
-constinit const OperationDesc kLlmRevoke{.Method = "Revoke"sv,
-                                         .OperationID = "llm.revoke"sv,
+constinit const OperationDesc kLlmRevoke{.OperationID = "llm.revoke"sv,
                                          .HTTPMethod = "POST"sv,
                                          .PathTemplate = "/api/v1/authorization/llm/revoke"sv,
                                          .RequestType = &components::RevokePermissionRequest,
@@ -82,15 +79,10 @@ constinit const OperationDesc kLlmRevoke{.Method = "Revoke"sv,
                                          .Accept = "*/*"sv,
                                          .ResponseType = &LlmRevokeResponse,
                                          .Success = kNoContentSuccess};
-constinit const OperationDesc kLlmCheck{.Method = "Check"sv,
-                                        .OperationID = "llm.check"sv,
+constinit const OperationDesc kLlmCheck{.OperationID = "llm.check"sv,
                                         .HTTPMethod = "GET"sv,
                                         .PathTemplate = "/api/v1/authorization/llm/check"sv,
                                         .RequestType = &LlmCheckRequest,
                                         .ResponseType = &LlmCheckResponse,
                                         .Success = utils::JSONAnswer<"CheckPermissionResponse">};
-
-constexpr const OperationDesc* kPermissionsLlmOperations[] = {&kLlmGrant, &kLlmRevoke, &kLlmCheck};
-
-constinit const utils::ServiceDesc kPermissionsLlmService{kService, kPermissionsLlmOperations};
 }  // namespace vorn::sdk::operations

@@ -3,8 +3,6 @@
 // revoke bodies and the answer of a permission check.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -16,11 +14,9 @@ namespace vorn::sdk::components {
 
 namespace vorn::sdk::operations {
 
-// Operation rows of the PermissionsLlm service (the root's Permissions.Llm).
+// Operation rows.
 extern const utils::OperationDesc kLlmGrant;
 extern const utils::OperationDesc kLlmRevoke;
 extern const utils::OperationDesc kLlmCheck;
-
-extern const utils::ServiceDesc kPermissionsLlmService;
 
 }  // namespace vorn::sdk::operations

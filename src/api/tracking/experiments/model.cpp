@@ -87,51 +87,38 @@ VORN_BODY_RESPONSE(TrackingExperimentsDeleteResponse, "Object", TrackingExperime
 
 // Only 200 succeeds; the declared 400, 401, 403, 404 and 503 carry no error record of their own, so every error
 // status is the default API error.
-constinit const OperationDesc kTrackingExperimentsCreate{.Method = "Create"sv,
-                                                         .OperationID = "trackingExperimentsCreate"sv,
+constinit const OperationDesc kTrackingExperimentsCreate{.OperationID = "trackingExperimentsCreate"sv,
                                                          .HTTPMethod = "POST"sv,
                                                          .PathTemplate = "/api/2.0/mlflow/experiments/create"sv,
                                                          .RequestType = &TrackingExperimentsCreateRequest,
                                                          .Body = &utils::kJSONWholeRequest,
                                                          .ResponseType = &TrackingExperimentsCreateResponse,
                                                          .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingExperimentsSearch{.Method = "Search"sv,
-                                                         .OperationID = "trackingExperimentsSearch"sv,
+constinit const OperationDesc kTrackingExperimentsSearch{.OperationID = "trackingExperimentsSearch"sv,
                                                          .HTTPMethod = "POST"sv,
                                                          .PathTemplate = "/api/2.0/mlflow/experiments/search"sv,
                                                          .RequestType = &TrackingExperimentsSearchRequest,
                                                          .Body = &utils::kJSONWholeRequest,
                                                          .ResponseType = &TrackingExperimentsSearchResponse,
                                                          .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingExperimentsGet{.Method = "Get"sv,
-                                                      .OperationID = "trackingExperimentsGet"sv,
+constinit const OperationDesc kTrackingExperimentsGet{.OperationID = "trackingExperimentsGet"sv,
                                                       .HTTPMethod = "GET"sv,
                                                       .PathTemplate = "/api/2.0/mlflow/experiments/get"sv,
                                                       .RequestType = &TrackingExperimentsGetRequest,
                                                       .ResponseType = &TrackingExperimentsGetResponse,
                                                       .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingExperimentsGetByName{.Method = "GetByName"sv,
-                                                            .OperationID = "trackingExperimentsGetByName"sv,
+constinit const OperationDesc kTrackingExperimentsGetByName{.OperationID = "trackingExperimentsGetByName"sv,
                                                             .HTTPMethod = "GET"sv,
                                                             .PathTemplate = "/api/2.0/mlflow/experiments/get-by-name"sv,
                                                             .RequestType = &TrackingExperimentsGetByNameRequest,
                                                             .ResponseType = &TrackingExperimentsGetByNameResponse,
                                                             .Success = utils::JSONAnswer<"Object">};
 // Deletion is a POST with the id in its body.
-constinit const OperationDesc kTrackingExperimentsDelete{.Method = "Delete"sv,
-                                                         .OperationID = "trackingExperimentsDelete"sv,
+constinit const OperationDesc kTrackingExperimentsDelete{.OperationID = "trackingExperimentsDelete"sv,
                                                          .HTTPMethod = "POST"sv,
                                                          .PathTemplate = "/api/2.0/mlflow/experiments/delete"sv,
                                                          .RequestType = &TrackingExperimentsDeleteRequest,
                                                          .Body = &utils::kJSONWholeRequest,
                                                          .ResponseType = &TrackingExperimentsDeleteResponse,
                                                          .Success = utils::JSONAnswer<"Object">};
-
-constexpr const OperationDesc* kExperimentsOperations[] = {
-    &kTrackingExperimentsCreate,    &kTrackingExperimentsSearch, &kTrackingExperimentsGet,
-    &kTrackingExperimentsGetByName, &kTrackingExperimentsDelete,
-};
-
-constinit const utils::ServiceDesc kExperimentsService{"Experiments"sv, kExperimentsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -1,8 +1,6 @@
 // Records of the experiment operations of experiment tracking (paths under /api/2.0/) and their operation rows.
 #pragma once
 
-#include <span>
-
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 
@@ -27,14 +25,11 @@ extern const utils::TypeDesc TrackingExperimentsGetRequest;
 extern const utils::TypeDesc TrackingExperimentsGetByNameRequest;
 extern const utils::TypeDesc TrackingExperimentsDeleteRequest;
 
-// Operation rows of the Experiments service.
+// Operation rows.
 extern const utils::OperationDesc kTrackingExperimentsCreate;
 extern const utils::OperationDesc kTrackingExperimentsSearch;
 extern const utils::OperationDesc kTrackingExperimentsGet;
 extern const utils::OperationDesc kTrackingExperimentsGetByName;
 extern const utils::OperationDesc kTrackingExperimentsDelete;
-
-// The Experiments service of the tracking group: its operations in the order it lists them.
-extern const utils::ServiceDesc kExperimentsService;
 
 }  // namespace vorn::sdk::operations

@@ -216,47 +216,41 @@ VORN_BODY_RESPONSE(TrackingRunsGetMetricHistoryResponse, "Object", TrackingRunsG
 
 // Only 200 succeeds; the declared 400, 401, 403, 404 and 503 carry no error record of their own, so every error
 // status is the default API error.
-constinit const OperationDesc kTrackingRunsCreate{.Method = "Create"sv,
-                                                  .OperationID = "trackingRunsCreate"sv,
+constinit const OperationDesc kTrackingRunsCreate{.OperationID = "trackingRunsCreate"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/2.0/mlflow/runs/create"sv,
                                                   .RequestType = &TrackingRunsCreateRequest,
                                                   .Body = &utils::kJSONWholeRequest,
                                                   .ResponseType = &TrackingRunsCreateResponse,
                                                   .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingRunsGet{.Method = "Get"sv,
-                                               .OperationID = "trackingRunsGet"sv,
+constinit const OperationDesc kTrackingRunsGet{.OperationID = "trackingRunsGet"sv,
                                                .HTTPMethod = "GET"sv,
                                                .PathTemplate = "/api/2.0/mlflow/runs/get"sv,
                                                .RequestType = &TrackingRunsGetRequest,
                                                .ResponseType = &TrackingRunsGetResponse,
                                                .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingRunsSearch{.Method = "Search"sv,
-                                                  .OperationID = "trackingRunsSearch"sv,
+constinit const OperationDesc kTrackingRunsSearch{.OperationID = "trackingRunsSearch"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/2.0/mlflow/runs/search"sv,
                                                   .RequestType = &TrackingRunsSearchRequest,
                                                   .Body = &utils::kJSONWholeRequest,
                                                   .ResponseType = &TrackingRunsSearchResponse,
                                                   .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingRunsUpdate{.Method = "Update"sv,
-                                                  .OperationID = "trackingRunsUpdate"sv,
+constinit const OperationDesc kTrackingRunsUpdate{.OperationID = "trackingRunsUpdate"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/2.0/mlflow/runs/update"sv,
                                                   .RequestType = &TrackingRunsUpdateRequest,
                                                   .Body = &utils::kJSONWholeRequest,
                                                   .ResponseType = &TrackingRunsUpdateResponse,
                                                   .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingRunsDelete{.Method = "Delete"sv,
-                                                  .OperationID = "trackingRunsDelete"sv,
+constinit const OperationDesc kTrackingRunsDelete{.OperationID = "trackingRunsDelete"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/2.0/mlflow/runs/delete"sv,
                                                   .RequestType = &TrackingRunsDeleteRequest,
                                                   .Body = &utils::kJSONWholeRequest,
                                                   .ResponseType = &TrackingRunsDeleteResponse,
                                                   .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingRunsRestore{.Method = "Restore"sv,
-                                                   .OperationID = "trackingRunsRestore"sv,
+constinit const OperationDesc kTrackingRunsRestore{.OperationID = "trackingRunsRestore"sv,
                                                    .HTTPMethod = "POST"sv,
                                                    .PathTemplate = "/api/2.0/mlflow/runs/restore"sv,
                                                    .RequestType = &TrackingRunsRestoreRequest,
@@ -264,48 +258,42 @@ constinit const OperationDesc kTrackingRunsRestore{.Method = "Restore"sv,
                                                    .ResponseType = &TrackingRunsRestoreResponse,
                                                    .Success = utils::JSONAnswer<"Object">};
 
-constinit const OperationDesc kTrackingRunsLogMetric{.Method = "LogMetric"sv,
-                                                     .OperationID = "trackingRunsLogMetric"sv,
+constinit const OperationDesc kTrackingRunsLogMetric{.OperationID = "trackingRunsLogMetric"sv,
                                                      .HTTPMethod = "POST"sv,
                                                      .PathTemplate = "/api/2.0/mlflow/runs/log-metric"sv,
                                                      .RequestType = &TrackingRunsLogMetricRequest,
                                                      .Body = &utils::kJSONWholeRequest,
                                                      .ResponseType = &TrackingRunsLogMetricResponse,
                                                      .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingRunsLogParameter{.Method = "LogParameter"sv,
-                                                        .OperationID = "trackingRunsLogParameter"sv,
+constinit const OperationDesc kTrackingRunsLogParameter{.OperationID = "trackingRunsLogParameter"sv,
                                                         .HTTPMethod = "POST"sv,
                                                         .PathTemplate = "/api/2.0/mlflow/runs/log-parameter"sv,
                                                         .RequestType = &TrackingRunsLogParameterRequest,
                                                         .Body = &utils::kJSONWholeRequest,
                                                         .ResponseType = &TrackingRunsLogParameterResponse,
                                                         .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingRunsSetTag{.Method = "SetTag"sv,
-                                                  .OperationID = "trackingRunsSetTag"sv,
+constinit const OperationDesc kTrackingRunsSetTag{.OperationID = "trackingRunsSetTag"sv,
                                                   .HTTPMethod = "POST"sv,
                                                   .PathTemplate = "/api/2.0/mlflow/runs/set-tag"sv,
                                                   .RequestType = &TrackingRunsSetTagRequest,
                                                   .Body = &utils::kJSONWholeRequest,
                                                   .ResponseType = &TrackingRunsSetTagResponse,
                                                   .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingRunsDeleteTag{.Method = "DeleteTag"sv,
-                                                     .OperationID = "trackingRunsDeleteTag"sv,
+constinit const OperationDesc kTrackingRunsDeleteTag{.OperationID = "trackingRunsDeleteTag"sv,
                                                      .HTTPMethod = "POST"sv,
                                                      .PathTemplate = "/api/2.0/mlflow/runs/delete-tag"sv,
                                                      .RequestType = &TrackingRunsDeleteTagRequest,
                                                      .Body = &utils::kJSONWholeRequest,
                                                      .ResponseType = &TrackingRunsDeleteTagResponse,
                                                      .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingRunsLogBatch{.Method = "LogBatch"sv,
-                                                    .OperationID = "trackingRunsLogBatch"sv,
+constinit const OperationDesc kTrackingRunsLogBatch{.OperationID = "trackingRunsLogBatch"sv,
                                                     .HTTPMethod = "POST"sv,
                                                     .PathTemplate = "/api/2.0/mlflow/runs/log-batch"sv,
                                                     .RequestType = &TrackingRunsLogBatchRequest,
                                                     .Body = &utils::kJSONWholeRequest,
                                                     .ResponseType = &TrackingRunsLogBatchResponse,
                                                     .Success = utils::JSONAnswer<"Object">};
-constinit const OperationDesc kTrackingRunsLogInputs{.Method = "LogInputs"sv,
-                                                     .OperationID = "trackingRunsLogInputs"sv,
+constinit const OperationDesc kTrackingRunsLogInputs{.OperationID = "trackingRunsLogInputs"sv,
                                                      .HTTPMethod = "POST"sv,
                                                      .PathTemplate = "/api/2.0/mlflow/runs/log-inputs"sv,
                                                      .RequestType = &TrackingRunsLogInputsRequest,
@@ -313,21 +301,10 @@ constinit const OperationDesc kTrackingRunsLogInputs{.Method = "LogInputs"sv,
                                                      .ResponseType = &TrackingRunsLogInputsResponse,
                                                      .Success = utils::JSONAnswer<"Object">};
 // The history lives under metrics/, not runs/; one page per call, the next page token is the caller's to follow.
-constinit const OperationDesc kTrackingRunsGetMetricHistory{.Method = "GetMetricHistory"sv,
-                                                            .OperationID = "trackingRunsGetMetricHistory"sv,
+constinit const OperationDesc kTrackingRunsGetMetricHistory{.OperationID = "trackingRunsGetMetricHistory"sv,
                                                             .HTTPMethod = "GET"sv,
                                                             .PathTemplate = "/api/2.0/mlflow/metrics/get-history"sv,
                                                             .RequestType = &TrackingRunsGetMetricHistoryRequest,
                                                             .ResponseType = &TrackingRunsGetMetricHistoryResponse,
                                                             .Success = utils::JSONAnswer<"Object">};
-
-constexpr const OperationDesc* kRunsOperations[] = {
-    &kTrackingRunsCreate,           &kTrackingRunsGet,       &kTrackingRunsSearch,    &kTrackingRunsUpdate,
-    &kTrackingRunsDelete,           &kTrackingRunsRestore,   &kTrackingRunsLogMetric, &kTrackingRunsLogParameter,
-    &kTrackingRunsSetTag,           &kTrackingRunsDeleteTag, &kTrackingRunsLogBatch,  &kTrackingRunsLogInputs,
-    &kTrackingRunsGetMetricHistory,
-};
-
-constinit const utils::ServiceDesc kRunsService{"Runs"sv, kRunsOperations};
-
 }  // namespace vorn::sdk::operations

@@ -1,8 +1,6 @@
 // Records of the run operations of experiment tracking (paths under /api/2.0/): runs with their logged data, the
-// request and response records of every run operation, and the operation rows of the Runs service.
+// request and response records of every run operation, and their operation rows.
 #pragma once
-
-#include <span>
 
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
@@ -70,7 +68,7 @@ extern const utils::TypeDesc TrackingRunsLogBatchResponse;
 extern const utils::TypeDesc TrackingRunsLogInputsResponse;
 extern const utils::TypeDesc TrackingRunsGetMetricHistoryResponse;
 
-// Operation rows of the Runs service.
+// Operation rows.
 extern const utils::OperationDesc kTrackingRunsCreate;
 extern const utils::OperationDesc kTrackingRunsGet;
 extern const utils::OperationDesc kTrackingRunsSearch;
@@ -84,8 +82,5 @@ extern const utils::OperationDesc kTrackingRunsDeleteTag;
 extern const utils::OperationDesc kTrackingRunsLogBatch;
 extern const utils::OperationDesc kTrackingRunsLogInputs;
 extern const utils::OperationDesc kTrackingRunsGetMetricHistory;
-
-// The Runs service of the tracking group: its operations in the order it lists them.
-extern const utils::ServiceDesc kRunsService;
 
 }  // namespace vorn::sdk::operations

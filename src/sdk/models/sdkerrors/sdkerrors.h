@@ -1,4 +1,4 @@
-// The error values a service method returns for an error answer: the default API error and the
+// The error values a call returns for an error answer: the default API error and the
 // typed errors decoded from a declared error body, all answering one accessor interface so the
 // error classifier can read status, body and response without knowing the concrete type.
 #pragma once
