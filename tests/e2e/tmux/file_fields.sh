@@ -69,6 +69,13 @@ TABLE
 if [ "$(id -u)" = 0 ]; then
   if command -v setpriv >/dev/null 2>&1; then as="setpriv --reuid=65534 --regid=65534 --clear-groups"; else as=skip; fi
 fi
+# That user may not reach the build's binary (a checkout in a private home directory): it then runs a copy in the
+# home folder, which it can reach.
+own=$vorn
+if [ -n "$as" ] && [ "$as" != skip ] && ! $as test -x "$vorn"; then
+  mkdir "$home/bin" && cp "$vorn" "$home/bin/vorn" && chmod 755 "$home/bin" "$home/bin/vorn" && vorn="$home/bin/vorn"
+  $as test -x "$vorn" || { echo "skipped: the unreadable file (another user cannot run $vorn)"; as=skip; }
+fi
 if [ "$as" != skip ]; then
   start llm files upload
   wait_for "File (required)"
@@ -77,6 +84,8 @@ if [ "$as" != skip ]; then
   wait_for "EXIT="
 fi
 as=""
+vorn=$own
+rm -rf "$home/bin"
 
 # A FIFO whose writer waits for a reader: the field takes it without opening it, so the writer has not started when
 # the form is given up at the next question.
