@@ -663,11 +663,19 @@ bool VariantGiven(const Command& cmd, const UnionVariantMeta& v) {
   return HasAnyFlagWithPrefix(cmd, prefix);
 }
 
-// The union's JSON gives the whole value and a variant's JSON the whole variant: beside either, a variant's field
-// flag would be dropped without a word, so it is refused, naming both flags.
-Error RefuseUnreadFieldFlags(const Command& cmd, const FlagMeta& row, bool unionGiven) {
+// The union's JSON gives the whole value and a variant's JSON the whole variant: beside the union's JSON, a
+// variant's JSON or field flag, and beside a variant's JSON, one of its field flags, would be dropped without a
+// word, so it is refused, naming both flags.
+Error RefuseUnreadFlags(const Command& cmd, const FlagMeta& row, bool unionGiven) {
   for (const UnionVariantMeta& v : row.Union->Variants) {
-    if (!unionGiven && !FlagChanged(cmd, v.FlagName)) continue;
+    const bool variantJSONGiven = FlagChanged(cmd, v.FlagName);
+    if (unionGiven && variantJSONGiven) {
+      return Errorf(
+          "--%s cannot be used with --%s, whose JSON gives the whole value; set the variant in that JSON or "
+          "leave out --%s",
+          v.FlagName, row.FlagName, row.FlagName);
+    }
+    if (!unionGiven && !variantJSONGiven) continue;
     const std::string_view whole = unionGiven ? row.FlagName : v.FlagName;
     for (const FlagMeta& field : v.Fields) {
       if (!FlagChanged(cmd, field.FlagName)) continue;
@@ -761,7 +769,7 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
                     JoinDiscriminatorValues(u));
     }
   }
-  if (Error e = RefuseUnreadFieldFlags(pass.cmd, row, unionGiven)) return e;
+  if (Error e = RefuseUnreadFlags(pass.cmd, row, unionGiven)) return e;
 
   // A decode error of a flag that holds a secret quotes none of its value.
   std::optional<sdk::utils::InputIsSecret> hidden;

@@ -184,6 +184,11 @@ std::optional<NativeNumber> AsNativeNumber(std::string_view literal);
 // per opts (Go's json.Compact with HTML escaping).
 Result<void> AppendCompact(std::string& out, std::string_view raw, WriteOptions opts = {});
 
+// AppendCompact with each string as the reader reads it: an invalid UTF-8 byte and an unpaired surrogate escape
+// become U+FFFD (its UTF-8 bytes); every other byte and escape stays, so a sound raw text comes out as
+// AppendCompact writes it. For raw input kept to be written out again, so that what goes out reads as it read.
+Result<void> AppendCompactAsRead(std::string& out, std::string_view raw, WriteOptions opts = {});
+
 // AppendCompact without the check: appends raw compacted the same way and returns true when the result stands
 // or falls with raw, so that parsing it (where it is to be parsed anyway) takes the place of the check. False
 // (out unspecified) when raw is not plainly one value: white space between two letters or digits, a comma,

@@ -280,6 +280,94 @@ Result<void> AppendCompact(std::string& out, std::string_view raw, WriteOptions 
 
 namespace {
 
+int HexDigit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c |= 0x20;
+  return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The code unit of the \u escape whose four digits start at p (a valid document holds all four).
+char32_t EscapedUnit(const unsigned char* p) {
+  char32_t r = 0;
+  for (int i = 0; i < 4; ++i) r = (r << 4) | char32_t(HexDigit(p[i]));
+  return r;
+}
+
+// Whether a valid document may hold a string byte or escape that the reader does not take as written: a byte
+// from 0x80 up, or an escape that may be a surrogate (\uD800 to \uDFFF). A false alarm costs only a slower pass.
+bool MayNeedMending(std::string_view raw) {
+  const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+  const size_t n = raw.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (p[i] >= 0x80) return true;
+    if (p[i] == '\\' && i + 3 < n && p[i + 1] == 'u' && (p[i + 2] | 0x20) == 'd' && HexDigit(p[i + 3]) >= 8) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Copies a valid document with each invalid UTF-8 byte and each unpaired surrogate escape of its strings
+// replaced by U+FFFD, as the reader decodes them; a surrogate pair, every other escape and every other byte stay
+// as they are, so the copy is valid and reads as the original does.
+std::string MendStrings(std::string_view raw) {
+  const auto* p = reinterpret_cast<const unsigned char*>(raw.data());
+  const size_t n = raw.size();
+  std::string out;
+  out.reserve(n + 8);
+  bool inString = false;
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char c = p[i];
+    if (!inString || c == '"') {
+      inString = !inString && c == '"';
+      out += char(c);
+      ++i;
+    } else if (c == '\\' && p[i + 1] == 'u') {
+      const char32_t r = EscapedUnit(p + i + 2);
+      size_t len = 6;
+      bool keep = r < 0xD800 || r >= 0xE000;
+      if (!keep && r < 0xDC00 && i + 12 <= n && p[i + 6] == '\\' && p[i + 7] == 'u') {
+        const char32_t lo = EscapedUnit(p + i + 8);
+        keep = lo >= 0xDC00 && lo < 0xE000;
+        if (keep) len = 12;
+      }
+      if (keep) {
+        out.append(raw.data() + i, len);
+      } else {
+        utf8::Append(out, utf8::kReplacement);
+      }
+      i += len;
+    } else if (c == '\\') {
+      out.append(raw.data() + i, 2);
+      i += 2;
+    } else if (c >= 0x80) {
+      const utf8::Rune r = utf8::Decode(p + i, n - i);
+      if (utf8::IsInvalid(r)) {
+        utf8::Append(out, utf8::kReplacement);
+      } else {
+        out.append(raw.data() + i, size_t(r.size));
+      }
+      i += size_t(r.size);
+    } else {
+      out += char(c);
+      ++i;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Result<void> AppendCompactAsRead(std::string& out, std::string_view raw, WriteOptions opts) {
+  if (!MayNeedMending(raw)) return AppendCompact(out, raw, opts);
+  if (auto ok = Validate(raw); !ok) return Fail(InvalidRaw(ok.error()));
+  CompactValid(out, MendStrings(raw), opts.escapeHTML);
+  return {};
+}
+
+namespace {
+
 // Bytes of numbers and literals: white space between two of them separates tokens that compacting would join.
 bool IsWordByte(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '+' || c == '-';

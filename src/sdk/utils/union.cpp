@@ -411,7 +411,9 @@ Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& t
       const TypeDesc* mt = MemberType(Resolve(type), static_cast<size_t>(u.member));
       return AppendMarshalJSON(out, u.value ? *u.value : AbsentValue(), *mt, {}, true);
     }
-    if (u.hasRaw && !u.raw.empty()) return json::AppendCompact(out, u.raw);
+    // Input no member took is kept as it came; it goes out as the reader read it, so that a lone surrogate or a
+    // stray byte is sent as the U+FFFD that previews and every decoded string show.
+    if (u.hasRaw && !u.raw.empty()) return json::AppendCompactAsRead(out, u.raw);
   }
   if (tEmptyUnionsAsNull) {
     out += "null";

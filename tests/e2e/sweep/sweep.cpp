@@ -65,7 +65,8 @@ struct Target {
   std::vector<std::string> required;
   bool writesInputFile = false;  // a file flag among them reads kInputFile from the home directory
   bool jsonBody = false;         // the request has a JSON body (not a multipart form, not a raw upload)
-  // A union's field flag given beside the union's JSON or its variant's JSON, and the refusal it must get.
+  // A union's variant JSON flag given beside the union's JSON, or its field flag beside the union's JSON or its
+  // variant's JSON, and the refusal it must get.
   struct BesideJSON {
     std::vector<std::string> args;
     std::string refusal;
@@ -198,11 +199,12 @@ void IndexRows(const cli::GroupDesc& group, const std::string& prefix,
   for (const cli::CommandDesc& c : group.Commands) rows[path + " " + std::string(c.Name)] = &c;
 }
 
-// Every field flag of every union the command has, given beside the union's JSON and beside its variant's JSON,
-// with the other required flags filled (the union's own value left out).
-std::vector<Target::BesideJSON> FieldFlagsBesideJSON(const cmdline::Command& cmd, const sdk::utils::OperationDesc& op,
-                                                     std::span<const flagutil::FlagMeta> rows,
-                                                     const std::vector<std::string>& required) {
+// Every variant JSON flag of every union the command has, given beside the union's JSON, and every field flag,
+// given beside the union's JSON and beside its variant's JSON, with the other required flags filled (the union's
+// own value left out).
+std::vector<Target::BesideJSON> MemberFlagsBesideJSON(const cmdline::Command& cmd, const sdk::utils::OperationDesc& op,
+                                                      std::span<const flagutil::FlagMeta> rows,
+                                                      const std::vector<std::string>& required) {
   std::vector<Target::BesideJSON> out;
   for (const flagutil::FlagMeta& row : rows) {
     if (row.Union == nullptr) continue;
@@ -217,6 +219,14 @@ std::vector<Target::BesideJSON> FieldFlagsBesideJSON(const cmdline::Command& cmd
     }
     const std::string unionJSON = MinimalJSON(FieldType(op.RequestType, row.FieldPath));
     for (const flagutil::UnionVariantMeta& v : row.Union->Variants) {
+      if (cmd.Flags().Lookup(v.FlagName) != nullptr) {
+        Target::BesideJSON probe{others, {}};
+        probe.args.insert(probe.args.end(), {"--" + std::string(row.FlagName), unionJSON,
+                                             "--" + std::string(v.FlagName), "{}", "--dry-run"});
+        probe.refusal =
+            fmt::format("--{} cannot be used with --{}, whose JSON gives the whole value", v.FlagName, row.FlagName);
+        out.push_back(std::move(probe));
+      }
       for (const flagutil::FlagMeta& field : v.Fields) {
         const cmdline::Flag* f = cmd.Flags().Lookup(field.FlagName);
         if (f == nullptr) continue;
@@ -314,7 +324,7 @@ void Walk(cmdline::Command& cmd, const std::map<std::string, const cli::CommandD
       }
       t.required.insert(t.required.end(), value.begin(), value.end());
     }
-    t.besideJSON = FieldFlagsBesideJSON(*child, op, t.desc->Flags, t.required);
+    t.besideJSON = MemberFlagsBesideJSON(*child, op, t.desc->Flags, t.required);
     if (!broken) targets.push_back(std::move(t));
   }
 }
@@ -353,7 +363,7 @@ Tree LoadTree() {
 
 // ---- the checks -----------------------------------------------------------------------------------------
 
-enum class Check { kHelp, kUsage, kSchema, kDryRun, kPositional, kUnauthorized, kNotFound, kFieldFlagBesideJSON };
+enum class Check { kHelp, kUsage, kSchema, kDryRun, kPositional, kUnauthorized, kNotFound, kMemberFlagBesideJSON };
 
 std::string_view CheckName(Check c) {
   switch (c) {
@@ -371,8 +381,8 @@ std::string_view CheckName(Check c) {
       return "401 answer";
     case Check::kNotFound:
       return "404 answer";
-    case Check::kFieldFlagBesideJSON:
-      return "union field flag beside the JSON";
+    case Check::kMemberFlagBesideJSON:
+      return "union member flag beside the JSON";
   }
   return "?";
 }
@@ -418,7 +428,7 @@ CannedResponse JsonAnswer(int status, std::string body) {
 
 // The runs of one command: its help, usage document and schema as they are, then with its required flags filled
 // a dry run, a stray positional argument, the two answers every operation can get, and a dry run of each union
-// field flag beside the JSON that leaves it unread.
+// member flag beside the JSON that leaves it unread.
 std::vector<Probe> ProbesOf(const Target& t) {
   auto filled = [&](std::initializer_list<std::string_view> extra) {
     std::vector<std::string> args = t.required;
@@ -436,7 +446,7 @@ std::vector<Probe> ProbesOf(const Target& t) {
       {Check::kNotFound, filled({}), JsonAnswer(404, R"({"error": {"message": "not found", "type": "not_found"}})")},
   };
   for (const Target::BesideJSON& b : t.besideJSON) {
-    probes.push_back({Check::kFieldFlagBesideJSON, b.args, std::nullopt, b.refusal});
+    probes.push_back({Check::kMemberFlagBesideJSON, b.args, std::nullopt, b.refusal});
   }
   return probes;
 }
@@ -555,7 +565,7 @@ std::vector<std::string> Judge(const Target& t, const Probe& p, const Seen& s) {
       sent();
       reported();
       break;
-    case Check::kFieldFlagBesideJSON:
+    case Check::kMemberFlagBesideJSON:
       exit(2);
       nothingSent();
       stdoutEmpty();

@@ -240,6 +240,51 @@ TEST(WriterTest, CompactDropsWhiteSpaceAndKeepsStringBytes) {
   }
 }
 
+// Raw input written out again reads as it read: what the reader turns into U+FFFD is written as U+FFFD, and
+// everything else as AppendCompact writes it.
+TEST(WriterTest, CompactAsReadWritesStringsAsTheReaderReadsThem) {
+  struct Case {
+    std::string_view raw;
+    std::string_view want;
+  };
+  const Case kCases[] = {
+      {R"({ "mode" : "\ud800x" })", "{\"mode\":\"\xef\xbf\xbdx\"}"},               // a lone high surrogate
+      {R"(["\udc00", "\uDBFF\uDFFF"])", "[\"\xef\xbf\xbd\",\"\\uDBFF\\uDFFF\"]"},  // a lone low one; a pair stays
+      {R"("\ud800\ud800\udc00")", "\"\xef\xbf\xbd\\ud800\\udc00\""},               // the second high one pairs
+      {R"("\ud800\u0041")", "\"\xef\xbf\xbd\\u0041\""},
+      {R"("\\ud800")", R"("\\ud800")"},  // an escaped backslash, then letters
+      {"\"\xff\"", "\"\xef\xbf\xbd\""},
+      {"{\"\xff\" : \"\xe2\x80\"}", "{\"\xef\xbf\xbd\":\"\xef\xbf\xbd\xef\xbf\xbd\"}"},  // keys too; each byte
+      {"\"\xed\xa0\x80 \xc0\xaf\"", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd \xef\xbf\xbd\xef\xbf\xbd\""},
+      {"[\"<\xff>\", \"\xe2\x80\xa8\"]", "[\"\\u003c\xef\xbf\xbd\\u003e\",\"\\u2028\"]"},
+  };
+  for (const Case& c : kCases) {
+    std::string out = ">";
+    ASSERT_TRUE(AppendCompactAsRead(out, c.raw)) << c.raw;
+    EXPECT_EQ(out, ">" + std::string(c.want)) << c.raw;
+    auto read = Canonical(c.raw);
+    auto written = Canonical(out.substr(1));
+    ASSERT_TRUE(read && written) << c.raw;
+    EXPECT_EQ(*written, *read) << c.raw;
+  }
+  // What the reader takes as written comes out as AppendCompact writes it, byte for byte.
+  const std::string_view kSound[] = {R"( { "a" : [ 1 , "\u00e9 \uD83D\uDE00 \\ \" " ] } )",
+                                     "\"\xc3\xa9 \xf0\x9f\x98\x80\"", R"("\u0041\/<&>")", "\"\xef\xbf\xbd\"", " null "};
+  for (std::string_view raw : kSound) {
+    for (bool html : {true, false}) {
+      std::string want, got;
+      ASSERT_TRUE(AppendCompact(want, raw, WriteOptions{html})) << raw;
+      ASSERT_TRUE(AppendCompactAsRead(got, raw, WriteOptions{html})) << raw;
+      EXPECT_EQ(got, want) << raw;
+    }
+  }
+  std::string out = "keep";
+  auto res = AppendCompactAsRead(out, "[\"\xff\"");
+  ASSERT_FALSE(res);
+  EXPECT_EQ(res.error().Text(), "invalid JSON: unexpected end of JSON input");
+  EXPECT_EQ(out, "keep");
+}
+
 // The unchecked form writes what AppendCompact writes for a valid text, and refuses what compacting could
 // turn from invalid into valid or into more than one value.
 TEST(WriterTest, CompactUncheckedMatchesCompactOrRefuses) {
