@@ -212,10 +212,12 @@ TEST(CheckCredential, RefusesWhatARequestRefuses) {
     Error err = CheckCredential(c.credential);
     EXPECT_EQ(err ? err.Text() : "", c.wantErr);
     // The refusal is the header check's own, which reports it as a usage error.
-    if (err) EXPECT_NE(FindAs<http::HeaderValueError>(err), nullptr);
+    if (err) {
+      EXPECT_NE(FindAs<http::HeaderValueError>(err), nullptr);
+    }
     // What the request itself says of the same credential.
-    World w({{"VORN_BEARER_AUTH", c.credential}});
-    Result<sdk::Vorn> root = NewClientFor(w.Parse({}), kBearer);
+    World w;
+    Result<sdk::Vorn> root = NewClientFor(w.Parse({"--bearer-auth", c.credential}), kBearer);
     ASSERT_TRUE(root);
     http::Request req;
     Result<void> placed =
