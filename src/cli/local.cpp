@@ -88,6 +88,13 @@ struct CredentialRun {
 };
 
 Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
+  // A credential given on the command line is stored as given in every mode, so a form asks only what is left.
+  const cmdline::Flag* flag = cmd.LookupFlag(settings::flag::kBearerAuth);
+  const bool given = flag != nullptr && flag->changed;
+  // One that no request could send is refused here, before any prompt, as a dry run of a request refuses it.
+  if (given) {
+    if (Error err = client::CheckCredential(flag->StringValue())) return err;
+  }
   if (dryRunLocalNoop(cmd, run.dryRunMessage)) return {};
   std::shared_ptr<config::Config> loaded = config::GetConfig();
   config::Config cfg = loaded ? *loaded : config::Config{};
@@ -107,9 +114,6 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     }
   };
 
-  // A credential given on the command line is stored as given in every mode, so a form asks only what is left.
-  const cmdline::Flag* flag = cmd.LookupFlag(settings::flag::kBearerAuth);
-  const bool given = flag != nullptr && flag->changed;
   if (mode == 0 && !given) {
     return flagutil::WithCLIValidation(Errorf(run.noFlagsMessage, config::GetConfigPath()));
   }
@@ -121,6 +125,8 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     credential->SetDescription("--bearer-auth");
     credential->SetEchoMode(tui::EchoMode::kPassword);
     credential->SetPlaceholder(StoredPlaceholder(cfg.Security.BearerAuth));
+    // The answer is refused in the field as the flag refuses it, so the form asks again.
+    credential->AddValidator([](const std::string& value) { return client::CheckCredential(value); });
     groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{credential});
     if (run.titled) groups.back().SetTitle("Authentication");
   }

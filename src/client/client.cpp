@@ -15,6 +15,7 @@
 #include "clierrors/clierrors.h"
 #include "config/config.h"
 #include "http/transport.h"
+#include "sdk/utils/security.h"
 #include "settings/settings.h"
 
 namespace vorn::client {
@@ -57,6 +58,18 @@ Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run,
   if (!credential) return Fail(credential.error());
   if (*credential) security.field("BearerAuth") = sdk::utils::Value::Text(std::move(**credential));
   return security;
+}
+
+Error CheckCredential(std::string_view credential) {
+  if (credential.empty()) return {};
+  sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
+  security.field("BearerAuth") = sdk::utils::Value::Text(std::string(credential));
+  // Placed as a request places it, so the header and the refusal are the request's.
+  http::Request scratch;
+  Result<void> placed = sdk::utils::PopulateSecurity(http::Context::Background(), scratch,
+                                                     sdk::utils::AsSecuritySource(Security, std::move(security)));
+  if (!placed) return placed.error();
+  return {};
 }
 
 Result<std::optional<std::chrono::nanoseconds>> ParseTimeLimit(std::string_view text) {

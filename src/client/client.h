@@ -76,5 +76,9 @@ Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettin
 // there is no credential; buildGlobalSecurity's error when the credential is kept locked.
 Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run,
                                          std::span<const std::string_view> securitySchemes);
+// The refusal a request would give credential as the one it sends (the header that carries it would hold CR, LF
+// or NUL), in the request's own words; none for a credential a request can send, or an empty one. Lets the commands
+// that store a credential refuse it where it is given instead of on every later request.
+Error CheckCredential(std::string_view credential);
 
 }  // namespace vorn::client

@@ -769,11 +769,12 @@ Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig&
       err = NewError(err.Text());
     }
     security.BearerAuth = std::string(secret);
-    WarnFileFallback(Sprintf("the OS keychain did not take the credential (%v)", {err}));
+    // An empty secret clears the file's copy: nothing is stored there to warn about.
+    if (!secret.empty()) WarnFileFallback(Sprintf("the OS keychain did not take the credential (%v)", {err}));
     return err;
   }
   security.BearerAuth = std::string(secret);
-  WarnFileFallback("OS keychain unavailable");
+  if (!secret.empty()) WarnFileFallback("OS keychain unavailable");
   return NewError("OS keychain unavailable");
 }
 

@@ -93,9 +93,9 @@ Error DeleteKeyringValue(std::string_view key);
 // an entry for key (or cannot say that it holds none) gets nothing and neither does security: the keyring's error
 // (wrapping ErrKeyringLocked()) is returned, since that entry would still take precedence over the file, and the
 // keychain is only a password away. Otherwise the secret is put into security.BearerAuth for the caller's
-// SaveConfig, one warning goes to standard error, and the error is "OS keychain unavailable" or the keyring's own
-// (in its words only, wrapping nothing, when it is locked). So an error wrapping ErrKeyringLocked() means that the
-// secret was stored nowhere.
+// SaveConfig, one warning goes to standard error (none for an empty secret, which only clears the file's copy),
+// and the error is "OS keychain unavailable" or the keyring's own (in its words only, wrapping nothing, when it is
+// locked). So an error wrapping ErrKeyringLocked() means that the secret was stored nowhere.
 Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security);
 
 // Marks an error of reading or parsing the configuration file as a usage error (reason "CLI_VALIDATION",

@@ -3,9 +3,10 @@
 # in the keyring, whoami finds it there; logout where there is no keychain at all (no session bus, or a bus
 # without the service) clears the file and succeeds, logout with a keychain that refuses it says so and fails,
 # and logout removes it. configure and auth login with a line prompt to ask store the flag's credential there as
-# well. A secret with CR, LF or NUL is refused as a header value; a locked keychain is never taken for one without
-# the credential (and says so before a body is read), and one without it has the file take the credential in its
-# place. $2 is the helper that stores standard input as a keyring secret.
+# well. A secret with CR, LF or NUL is refused as a header value, where it is given (nothing stored) as when it
+# is read; a locked keychain is never taken for one without the credential (and says so before a body is read),
+# and one without it has the file take the credential in its place. $2 is the helper that stores standard input
+# as a keyring secret.
 set -eu
 vorn="$1"
 store="$2"
@@ -23,6 +24,31 @@ printf '%s\n' "$out" | grep -qx "Secret credentials stored in OS keychain" || fa
 who=$(run whoami -o json)
 printf '%s' "$who" | grep -q '"source":"keyring"' || fail "whoami: $who"
 printf '%s' "$who" | grep -q '"value":"sk\*\*\*\*\*\*42"' || fail "whoami mask: $who"
+
+# A credential no request could send is refused where it is given, by flag or in the line prompt, and neither the
+# keychain nor the file takes it.
+kept=$(cat "$home/.config/vorn/config.yaml")
+refused="invalid value for header Authorization: CR, LF and NUL are not allowed"
+for words in configure "auth login"; do
+  for bad in 'sk-bad\rx' 'sk-bad\nx'; do
+    set +e
+    # shellcheck disable=SC2059,SC2086 # the escapes are the point; the command's words are words of their own
+    out=$(run $words --bearer-auth "$(printf "$bad")" --no-interactive 2>&1)
+    code=$?
+    set -e
+    [ "$code" -eq 2 ] || fail "$words with $bad exited $code: $out"
+    [ "$out" = "$refused" ] || fail "$words with $bad: $out"
+    [ "$(cat "$home/.config/vorn/config.yaml")" = "$kept" ] || fail "$words with $bad changed the file"
+    who=$(run whoami -o json)
+    printf '%s' "$who" | grep -q '"source":"keyring","value":"sk\*\*\*\*\*\*42"' ||
+      fail "$words with $bad changed the keychain: $who"
+  done
+done
+out=$(printf 'sk-bad\000x\nsk-keyring-line-45\n' | run auth login 2>"$home/err") || fail "line login exited $?"
+grep -qx "Error: $refused" "$home/err" || fail "the line prompt took the NUL: $(cat "$home/err")"
+printf '%s\n' "$out" | grep -qx "Secret credentials stored in OS keychain" || fail "line login: $out"
+who=$(run whoami -o json)
+printf '%s' "$who" | grep -q '"value":"sk\*\*\*\*\*\*45"' || fail "line login: whoami: $who"
 
 # With interaction on and no terminal (a line prompt would be asked), the flag's credential goes to the keychain
 # just as well, with the same lines, and nothing is asked; the earlier entry is replaced.

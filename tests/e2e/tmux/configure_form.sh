@@ -3,7 +3,8 @@
 # the output format is chosen from the list, and both land in the configuration file (no keyring here, so the
 # credential goes to the file with its one warning). A credential given with --bearer-auth is stored as given and
 # its field is not asked: configure asks only the output format (a form given up then stores nothing), auth login
-# asks nothing. Usage: configure_form.sh VORN_BINARY; 77 without tmux.
+# asks nothing; one that no request could send is refused before the form opens. Usage: configure_form.sh
+# VORN_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: configure_form.sh VORN_BINARY}
 name=configure
@@ -56,4 +57,16 @@ wait_for "EXIT=0"
 pane | grep -F -q -- "--bearer-auth" && fail "auth login asked for the credential its flag gives"
 pane | grep -F -q "Configuration saved to $config" || fail "flagged auth login: no saved line"
 grep -q "bearer_auth: $flagged" "$config" || fail "flagged auth login: credential not stored: $(cat "$config")"
+
+# A flag's credential that no request could send is refused before the form opens, and nothing is stored.
+for words in "configure" "auth login"; do
+  rm -rf "$home/.config"
+  session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color $vorn $words \
+--bearer-auth \"\$(printf 'sk-a\\rb')\"; echo \"EXIT=\$?\"; sleep 60"
+  wait_for "EXIT=2"
+  pane | grep -F -q "Default output format" && fail "$words opened the form for a credential it refuses"
+  pane | grep -F -q "invalid value for header Authorization: CR, LF and NUL are not allowed" ||
+    fail "$words: no refusal"
+  [ ! -e "$config" ] || fail "$words stored a refused credential: $(cat "$config")"
+done
 echo "ok"

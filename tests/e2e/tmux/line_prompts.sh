@@ -2,7 +2,8 @@
 # The line prompts of `configure` and `auth login` on a real terminal (tmux) whose standard output goes to a file:
 # the prompt is on the screen (standard error), the file gets only the result, and the hidden answer ends its line
 # so the keychain warning starts a line of its own, and so does what follows a Ctrl-C there; the same with the
-# credential piped in and the result on the terminal. Usage: line_prompts.sh VORN_BINARY; 77 without tmux.
+# credential piped in and the result on the terminal. A typed credential that no request could send is refused
+# and asked again. Usage: line_prompts.sh VORN_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: line_prompts.sh VORN_BINARY}
 name=line-prompts
@@ -39,6 +40,24 @@ for words in "configure" "auth login"; do
   wait_for "EXIT=130"
   pane | grep -q '^> *$' || fail "$words: the interrupted prompt's line is not ended"
   pane | grep -q '^EXIT=130' || fail "$words: the next output follows the prompt"
+done
+
+# A typed credential with a NUL in it (Ctrl-@) is refused in the prompt as its flag would refuse it, and the prompt
+# asks again.
+for words in "configure" "auth login"; do
+  secret="sk-again-$$"
+  start "$vorn $words > $home/out.txt"
+  wait_for "--bearer-auth"
+  keys -l "sk-a"
+  keys C-@
+  keys -l "b"
+  keys Enter
+  wait_for "Error: invalid value for header Authorization: CR, LF and NUL are not allowed"
+  keys -l "$secret"
+  keys Enter
+  wait_for "EXIT=0"
+  [ "$(cat "$home/out.txt")" = "$saved" ] || fail "$words, asked again: standard output holds: $(cat "$home/out.txt")"
+  grep -q "bearer_auth: $secret\$" "$config" || fail "$words, asked again: credential: $(cat "$config")"
 done
 
 start "printf \"sk-piped\\\\n\" | $vorn configure"

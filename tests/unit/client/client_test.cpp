@@ -190,6 +190,42 @@ TEST(NewClient, CredentialTravelsAsBearerHeader) {
   }
 }
 
+// A credential is refused where it is given exactly as a request that sends it would refuse it, and only then.
+TEST(CheckCredential, RefusesWhatARequestRefuses) {
+  struct Case {
+    std::string name;
+    std::string credential;
+    std::string wantErr;  // empty: accepted
+  };
+  const std::string refused = "invalid value for header Authorization: CR, LF and NUL are not allowed";
+  const Case kCases[] = {
+      {"a plain key", "sk-live-1", ""},
+      {"empty: nothing is sent", "", ""},
+      {"already in the bearer form", "Bearer sk-live-1", ""},
+      {"a line feed", "sk-a\nb", refused},
+      {"a carriage return", "sk-a\rb", refused},
+      {"a NUL", std::string("sk-a\0b", 6), refused},
+      {"a line break after the bearer form", "Bearer sk-a\r\nX-Evil: 1", refused},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Error err = CheckCredential(c.credential);
+    EXPECT_EQ(err ? err.Text() : "", c.wantErr);
+    // The refusal is the header check's own, which reports it as a usage error.
+    if (err) {
+      EXPECT_NE(FindAs<http::HeaderValueError>(err), nullptr);
+    }
+    // What the request itself says of the same credential.
+    World w;
+    Result<sdk::Vorn> root = NewClientFor(w.Parse({"--bearer-auth", c.credential}), kBearer);
+    ASSERT_TRUE(root);
+    http::Request req;
+    Result<void> placed =
+        sdk::utils::PopulateSecurity(http::Context::Background(), req, root->sdkConfiguration().Security);
+    EXPECT_EQ(placed ? "" : placed.error().Text(), c.wantErr);
+  }
+}
+
 TEST(NewClient, ServerChoice) {
   struct Case {
     std::vector<std::string> args;

@@ -773,5 +773,35 @@ TEST_F(ConfigTest, KeyringRefusingTheSecretFallsBackWithItsError) {
   EXPECT_EQ(sec.BearerAuth, "tok");
 }
 
+TEST_F(ConfigTest, AnEmptySecretClearsTheFileWithoutAWarning) {
+  struct Case {
+    const char* name;
+    Error probeErr;
+    Error setErr;
+    std::string wantErr;
+  };
+  const Case kCases[] = {
+      {"no keyring", NewError("secret service: no bus"), {}, "OS keychain unavailable"},
+      {"a keyring refusing the store",
+       {},
+       NewError("secret service: Cannot create an item in a locked collection"),
+       "secret service: Cannot create an item in a locked collection"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ResetForTesting();
+    keyring_->probeErr = c.probeErr;
+    keyring_->setErr = c.setErr;
+    SetKeyringBackendForTesting(keyring_);
+    ASSERT_FALSE(Init("vorn", "VORN"));
+    SecurityConfig sec{"old"};
+    ::testing::internal::CaptureStderr();
+    Error err = StoreSecret("bearer-auth", "", sec);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(err.Text(), c.wantErr);
+    EXPECT_EQ(sec.BearerAuth, "");
+  }
+}
+
 }  // namespace
 }  // namespace vorn::config
