@@ -492,10 +492,9 @@ class Loader {
         c.sigpipeIgnored = ignored;
       } else {
         Unknown(v, m.key, "a case",
-                {"name",       "args",        "env",        "stdin",     "stdin_file",      "files",
-                 "stdout_to",  "stderr_to",   "response",   "responses", "request",         "requests",
-                 "no_request", "expect",      "timeout_ms", "skip",      "memory_limit_mb", "send_signal",
-                 "setup",      "unprivileged", "sigpipe_ignored"});
+                {"name",      "args",       "env",      "stdin",           "stdin_file",  "files",    "sigpipe_ignored",
+                 "stdout_to", "stderr_to",  "response", "responses",       "request",     "requests", "no_request",
+                 "expect",    "timeout_ms", "skip",     "memory_limit_mb", "send_signal", "setup",    "unprivileged"});
       }
     }
     // Raw answers come from a listener of their own, so a case's answers are all raw or none.

@@ -225,8 +225,7 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
       {R"({"cases": [{"name": "a", "expect": {"files": {"*.tmp": "x"}}}]})", "takes null"},
       {R"({"cases": [{"name": "a", "memory_limit_mb": 1}]})", "\"memory_limit_mb\" must be"},
       {R"({"cases": [{"name": "a", "sigpipe_ignored": false}]})", "\"sigpipe_ignored\" is either true or left out"},
-      {R"({"cases": [{"name": "a", "sigpipe_ignored": true, "expect": {"signal": "SIGPIPE"}}]})",
-       "never ends by it"},
+      {R"({"cases": [{"name": "a", "sigpipe_ignored": true, "expect": {"signal": "SIGPIPE"}}]})", "never ends by it"},
   };
   for (const auto& c : kCases) {
     auto file = ParseCaseFile(c.text, "cases/x.json");
@@ -548,8 +547,8 @@ TEST(RunnerSelfTest, RunChildStreamSinks) {
       {"(echo x >&2) || exit 7", StreamSink::kPipe, StreamSink::kFull, 7, 0, "", ""},
       {"echo x; echo not reached >&2", StreamSink::kBrokenPipe, StreamSink::kPipe, -1, SIGPIPE, "", ""},
       // With SIGPIPE ignored the write fails with EPIPE and the child goes on.
-      {"(echo x) 2>/dev/null || echo failed >&2", StreamSink::kBrokenPipe, StreamSink::kPipe, 0, 0, "",
-       "failed\n", true},
+      {"(echo x) 2>/dev/null || echo failed >&2", StreamSink::kBrokenPipe, StreamSink::kPipe, 0, 0, "", "failed\n",
+       true},
       {"(echo x >&2) || exit 7", StreamSink::kPipe, StreamSink::kBrokenPipe, 7, 0, "", "", true},
   };
   for (const auto& c : kCases) {
