@@ -97,17 +97,17 @@ CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args) {
 
 // The command flushed its output and reported a failure to write it; what is left is a run that ended before that
 // (out of memory) and standard error itself. A failed write of standard error cannot be told there: it only turns
-// a success into exit code 1. A reader that went away (a broken pipe) ends the run quietly, as the signal would.
+// a success into exit code 1, whatever the reason, a reader gone away included (SIGPIPE ignored; at its default
+// the signal has ended the run already).
 int FinishOutput(int code) {
   if (vorn::Error lost = vorn::FlushStandardOutput()) {
     const std::string text = lost.Text() + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
     if (code == 0) code = 1;
   }
-  errno = 0;
   std::cerr.flush();
   const bool errFailed = !std::cerr.good() || std::fflush(stderr) != 0 || std::ferror(stderr) != 0;
-  if (errFailed && errno != EPIPE && code == 0) code = 1;
+  if (errFailed && code == 0) code = 1;
   return code;
 }
 

@@ -63,7 +63,6 @@ Error FlushStandardOutput() {
   if (!failed || reported) return {};
   if (reason == 0 && keeper != nullptr) reason = keeper->reason();
   reported = true;
-  if (reason == EPIPE) return {};
   if (reason == 0) return MakeError<WriteFailureError>("write /dev/stdout: output error");
   return WriteFailure(STDOUT_FILENO, reason);
 }

@@ -12,8 +12,10 @@ namespace vorn {
 void KeepStandardOutputReason();
 
 // Flushes standard output. A write to it that failed, now or before, gives its failure once, with the system's
-// reason ("write /dev/stdout: no space left on device"); a later call gives nothing. A reader that went away (a
-// broken pipe) gives nothing either: the run ends quietly, as the signal would have ended it.
+// reason ("write /dev/stdout: no space left on device"); a later call gives nothing. A reader that went away is
+// such a failure too ("write /dev/stdout: broken pipe"): with SIGPIPE at its default the signal has ended the run
+// before the write returns, so only a run that was started with SIGPIPE ignored or blocked gets here, and its
+// output is as lost as on a full disk.
 Error FlushStandardOutput();
 
 }  // namespace vorn

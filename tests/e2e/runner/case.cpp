@@ -486,12 +486,15 @@ class Loader {
         if (Text(v, m.key, c.setup) && c.setup.empty()) Problem(v, "\"setup\" is a shell command");
       } else if (m.key == "unprivileged") {
         Bool(v, m.key, c.unprivileged);
+      } else if (m.key == "sigpipe_ignored") {
+        bool ignored = false;
+        if (Bool(v, m.key, ignored) && !ignored) Problem(v, "\"sigpipe_ignored\" is either true or left out");
+        c.sigpipeIgnored = ignored;
       } else {
         Unknown(v, m.key, "a case",
-                {"name",       "args",        "env",        "stdin",     "stdin_file",      "files",
-                 "stdout_to",  "stderr_to",   "response",   "responses", "request",         "requests",
-                 "no_request", "expect",      "timeout_ms", "skip",      "memory_limit_mb", "send_signal",
-                 "setup",      "unprivileged"});
+                {"name",      "args",       "env",      "stdin",           "stdin_file",  "files",    "sigpipe_ignored",
+                 "stdout_to", "stderr_to",  "response", "responses",       "request",     "requests", "no_request",
+                 "expect",    "timeout_ms", "skip",     "memory_limit_mb", "send_signal", "setup",    "unprivileged"});
       }
     }
     // Raw answers come from a listener of their own, so a case's answers are all raw or none.
@@ -503,6 +506,7 @@ class Loader {
     auto unread = [](StreamSink s) { return s != StreamSink::kPipe && s != StreamSink::kTerminal; };
     if (unread(c.stdoutTo) && StreamGiven(c.expect.out)) Problem(n, "stdout is not read back with this \"stdout_to\"");
     if (unread(c.stderrTo) && StreamGiven(c.expect.err)) Problem(n, "stderr is not read back with this \"stderr_to\"");
+    if (c.sigpipeIgnored && c.expect.signal == SIGPIPE) Problem(n, "a child that ignores SIGPIPE never ends by it");
     if (!named) {
       Problem(n, "a case needs a \"name\"");
     } else {

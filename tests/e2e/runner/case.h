@@ -78,6 +78,7 @@ struct Case {
   // 77 skips the case (what it needs is not there), any other failure fails it.
   std::string setup;
   bool unprivileged = false;  // a runner that is root runs the child as "nobody", the home directory handed over
+  bool sigpipeIgnored = false;  // the child starts with SIGPIPE ignored
   // A signal sent to the child once a path inside the home directory matches signalWhenFile (a glob).
   int sendSignal = 0;
   std::string signalWhenFile;

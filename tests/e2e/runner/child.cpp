@@ -165,11 +165,13 @@ ChildResult RunChild(const ChildCommand& child) {
   posix_spawn_file_actions_addchdir_np(actions, child.cwd.c_str());
 
   // A process group of its own, so a time-out kills whatever the child started too; signals as a
-  // freshly started program has them (the runner ignores SIGPIPE, which exec would pass on).
+  // freshly started program has them (the runner ignores SIGPIPE, which exec would pass on, and which is what a
+  // child asked to start with SIGPIPE ignored gets).
   sigset_t none, defaults;
   sigemptyset(&none);
   sigemptyset(&defaults);
   for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGQUIT, SIGHUP, SIGCHLD, SIGALRM, SIGUSR1, SIGUSR2}) {
+    if (sig == SIGPIPE && child.sigpipeIgnored) continue;
     sigaddset(&defaults, sig);
   }
   posix_spawnattr_setflags(&setup.attr_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

@@ -33,6 +33,9 @@ struct ChildCommand {
   // signal is sent to the child, once, as soon as signalWhen answers true (asked every few milliseconds).
   int signal = 0;
   std::function<bool()> signalWhen;
+  // The child starts with SIGPIPE ignored, as a parent or a service manager may leave it: a write to a pipe whose
+  // reader is gone then fails with EPIPE instead of ending the child.
+  bool sigpipeIgnored = false;
 };
 
 struct ChildResult {

@@ -152,6 +152,7 @@ void RunCase(const std::string& file, const Case& original) {
   child.out = c.stdoutTo;
   child.err = c.stderrTo;
   child.memoryLimitMb = c.memoryLimitMb;
+  child.sigpipeIgnored = c.sigpipeIgnored;
   if (c.unprivileged && ::geteuid() == 0) {
     const passwd* nobody = ::getpwnam("nobody");
     if (nobody == nullptr) return fail("no user \"nobody\" to run the case as");

@@ -152,7 +152,7 @@ TEST(RunnerSelfTest, LoadsEveryField) {
 TEST(RunnerSelfTest, LoadsGeneratedAndRawAnswers) {
   const char* text = R"({"cases": [
     {"name": "pieces", "response": {"body_text": ["{\"a\":", {"text": "[", "repeat": 3}, {"text": "]", "repeat": 3}, "}"]}},
-    {"name": "raw", "memory_limit_mb": 64, "setup": "chmod 0444 a", "unprivileged": true, "send_signal": {"signal": "SIGINT", "when_file": ".*.tmp-*"},
+    {"name": "raw", "memory_limit_mb": 64, "setup": "chmod 0444 a", "unprivileged": true, "sigpipe_ignored": true, "send_signal": {"signal": "SIGINT", "when_file": ".*.tmp-*"},
      "responses": [{"raw": ["HTTP/1.1 200 OK\r\n\r\n", {"text": "ab", "repeat": 2, "delay_ms": 5}]}],
      "expect": {"signal": "SIGINT", "files": {".*.tmp-*": null}}}
   ]})";
@@ -165,6 +165,8 @@ TEST(RunnerSelfTest, LoadsGeneratedAndRawAnswers) {
   EXPECT_EQ(r.memoryLimitMb, 64);
   EXPECT_EQ(r.setup, "chmod 0444 a");
   EXPECT_TRUE(r.unprivileged);
+  EXPECT_TRUE(r.sigpipeIgnored);
+  EXPECT_FALSE(file->cases[0].sigpipeIgnored);
   EXPECT_EQ(r.sendSignal, SIGINT);
   EXPECT_EQ(r.signalWhenFile, ".*.tmp-*");
   EXPECT_EQ(r.expect.signal, SIGINT);
@@ -222,6 +224,8 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
       {R"({"cases": [{"name": "a", "send_signal": {"signal": "SIGWINCH", "when_file": "x"}}]})", "is one of SIGPIPE"},
       {R"({"cases": [{"name": "a", "expect": {"files": {"*.tmp": "x"}}}]})", "takes null"},
       {R"({"cases": [{"name": "a", "memory_limit_mb": 1}]})", "\"memory_limit_mb\" must be"},
+      {R"({"cases": [{"name": "a", "sigpipe_ignored": false}]})", "\"sigpipe_ignored\" is either true or left out"},
+      {R"({"cases": [{"name": "a", "sigpipe_ignored": true, "expect": {"signal": "SIGPIPE"}}]})", "never ends by it"},
   };
   for (const auto& c : kCases) {
     auto file = ParseCaseFile(c.text, "cases/x.json");
@@ -532,6 +536,7 @@ TEST(RunnerSelfTest, RunChildStreamSinks) {
     int signal;
     std::string wantOut;
     std::string wantErr;
+    bool sigpipeIgnored = false;
   };
   const Case kCases[] = {
       {"test -t 1 && echo tty; test -t 2 || echo 'not a tty' >&2", StreamSink::kTerminal, StreamSink::kPipe, 0, 0,
@@ -541,9 +546,14 @@ TEST(RunnerSelfTest, RunChildStreamSinks) {
       {"echo x 2>/dev/null || echo closed >&2", StreamSink::kClosed, StreamSink::kPipe, 0, 0, "", "closed\n"},
       {"(echo x >&2) || exit 7", StreamSink::kPipe, StreamSink::kFull, 7, 0, "", ""},
       {"echo x; echo not reached >&2", StreamSink::kBrokenPipe, StreamSink::kPipe, -1, SIGPIPE, "", ""},
+      // With SIGPIPE ignored the write fails with EPIPE and the child goes on.
+      {"(echo x) 2>/dev/null || echo failed >&2", StreamSink::kBrokenPipe, StreamSink::kPipe, 0, 0, "", "failed\n",
+       true},
+      {"(echo x >&2) || exit 7", StreamSink::kPipe, StreamSink::kBrokenPipe, 7, 0, "", "", true},
   };
   for (const auto& c : kCases) {
     ChildCommand child{"/bin/sh", {"-c", c.script}, {"PATH=/usr/bin:/bin"}, "/", std::nullopt, 10000, c.out, c.err};
+    child.sigpipeIgnored = c.sigpipeIgnored;
     ChildResult r = RunChild(child);
     EXPECT_EQ(r.startError, "") << c.script;
     EXPECT_EQ(r.exitCode, c.exitCode) << c.script;
