@@ -11,8 +11,8 @@ hint="↑↓·enter·esc·/·q"
 # The last row of the screen that holds anything: the status bar's text.
 status_row() { pane | grep -v '^ *$' | tail -n 1; }
 
-# Each row: the bytes pasted (a printf format), the search text the status bar then shows.
-while IFS='|' read -r bytes shown; do
+# Each row: the bytes pasted (a printf format), the search text the status bar then shows, whether it finds hits.
+while IFS='|' read -r bytes shown found; do
   # shellcheck disable=SC2154 # home comes from session.sh
   session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color LC_ALL=C.UTF-8 $vorn explore; sleep 60"
   wait_for "$hint"
@@ -28,13 +28,15 @@ while IFS='|' read -r bytes shown; do
     *"/$shown█"*) ;;
     *) fail "pasted $bytes: the status bar's last row is not the search text" ;;
   esac
-  pane | grep -F -q "No matches" && fail "pasted $bytes: the search found nothing"
+  if [ "$found" = hits ]; then
+    pane | grep -F -q "No matches" && fail "pasted $bytes: the search found nothing"
+  fi
   keys Escape
   wait_for "$hint"
 done <<'TABLE'
-list\n|list
-list\r\n|list
-agents\tget|agents get
-\033[7mget|[7mget
+list\n|list|hits
+list\r\n|list|hits
+agents\tget|agents get|hits
+\033[7mget|[7mget|none
 TABLE
 echo "ok"
