@@ -161,10 +161,8 @@ TEST(Search, PasteIsCleanedAsTextFieldsCleanIt) {
     std::string filter;
   };
   const Case kCases[] = {
-      {"a line with its line break", "list\n", "list"},
-      {"CR LF", "li\r\nst", "list"},
-      {"a tab", "agents\tget", "agents get"},
-      {"an escape sequence", "\x1b[7mget\x1b[0m", "[7mget[0m"},
+      {"a line with its line break", "list\n", "list"}, {"CR LF", "li\r\nst", "list"},
+      {"a tab", "agents\tget", "agents get"},           {"an escape sequence", "\x1b[7mget\x1b[0m", "[7mget[0m"},
       {"C1 controls", "g\u009b2Je\u0085t", "g2Jet"},
   };
   for (const auto& c : kCases) {

@@ -64,13 +64,22 @@ TEST(RendererTest, InlineNarrowerTerminalErasesTheRewrappedFrame) {
   };
   const Case kCases[] = {
       // Rows above the cursor: "aaaaaaaaaa" 3, "bbbbbb" 2, and the cursor on the third row of "cccccccccc".
-      {"every line wider", {"aaaaaaaaaa\nbbbbbb\ncccccccccc"}, 4, "aaaa\nbb\ncccc",
+      {"every line wider",
+       {"aaaaaaaaaa\nbbbbbb\ncccccccccc"},
+       4,
+       "aaaa\nbb\ncccc",
        "\x1b[7A\r\x1b[J\raaaa\x1b[K\r\n\rbb\x1b[K\r\n\rcccc\x1b[K"},
       // The cursor stays at the start of the last line when the frame got shorter.
-      {"cursor at the start of the last line", {"aaaaaaaaaa\nbb\ncccccccc", "aaaaaaaaaa\nbb"}, 5, "x",
+      {"cursor at the start of the last line",
+       {"aaaaaaaaaa\nbb\ncccccccc", "aaaaaaaaaa\nbb"},
+       5,
+       "x",
        "\x1b[2A\r\x1b[J\rx\x1b[K"},
       // The cursor stays where the last line rewritten ended: the end of "b", on the first row of "cccccccc".
-      {"cursor after an earlier line", {"aaaaaaaaaa\nbb\ncccccccc", "aaaaaaaaaa\nb\ncccccccc"}, 5, "x",
+      {"cursor after an earlier line",
+       {"aaaaaaaaaa\nbb\ncccccccc", "aaaaaaaaaa\nb\ncccccccc"},
+       5,
+       "x",
        "\x1b[3A\r\x1b[J\rx\x1b[K"},
       // Nothing wider than the new width: the frame is where it was, and is repainted as before.
       {"no line wider", {"aaaa\nbb"}, 4, "aaaa\ncc", "\x1b[1A\raaaa\x1b[K\x1b[B\rcc\x1b[K"},

@@ -118,7 +118,7 @@ TEST(TextTest, CleanPaste) {
       {"CR LF and a lone CR", "a\r\nb\rc", U"abc", U"a\nb\nc"},
       {"a tab is a space", "a\tb", U"a b", U"a b"},
       {"an escape sequence loses its ESC", "\x1b[31mred\x1b]0;t\x07", U"[31mred]0;t", U"[31mred]0;t"},
-      {"NUL, DEL and backspace", std::string("a\0b\x7f\x08" "c", 6), U"abc", U"abc"},
+      {"NUL, DEL and backspace", std::string("a\0b\x7f\bc", 6), U"abc", U"abc"},
       {"C1 controls", "a\u009b2Jb\u0085c", U"a2Jbc", U"a2Jbc"},
       {"printable text past C1", "\u00a0é日", U"\u00a0é日", U"\u00a0é日"},
   };
