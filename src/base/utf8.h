@@ -47,4 +47,8 @@ bool IsSpace(char32_t r);
 // "\xff"), so that text from elsewhere cannot move the cursor, retitle the window or send keys back.
 std::string EscapeControls(std::string_view s);
 
+// The length of s without a character cut short at its end, which a later piece of text completes: where text
+// that arrives in pieces can be escaped up to.
+size_t WholeCharacters(std::string_view s);
+
 }  // namespace vorn::utf8

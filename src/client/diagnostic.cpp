@@ -392,14 +392,19 @@ Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::R
   // A long preview goes out as it is written, never held whole.
   if (JSON) {
     if (Stdout != nullptr) {
-      const json::Drain drain = [this](std::string& out) {
-        Stdout->write(out.data(), static_cast<std::streamsize>(out.size()));
-        out.clear();
+      // The preview quotes the user's own text: on a terminal its control characters are shown escaped, as the
+      // lines of the other preview show them. Pieces end at a whole character, so that escaping never sees half of
+      // one.
+      const bool escape = IsInteractiveTTY(*Stdout);
+      const json::Drain drain = [this, escape](std::string& out) {
+        const size_t cut = escape ? utf8::WholeCharacters(out) : out.size();
+        Write(Stdout, std::string_view(out).substr(0, cut));
+        out.erase(0, cut);
       };
       std::string line = DryRunPreviewJSON(*req, url, headers, preview, drain);
       // A failed write is the output's failure, told once standard output is flushed, as for every other output;
       // the preview was made all the same.
-      Stdout->write(line.data(), static_cast<std::streamsize>(line.size()));
+      Write(Stdout, line);
       Stdout->flush();
       Stdout->clear();
     }

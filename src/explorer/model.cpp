@@ -7,6 +7,8 @@
 #include <utility>
 #include <variant>
 
+#include "tui/text.h"
+
 namespace vorn::explorer {
 
 const KeyBindings& BrowsingKeys() {
@@ -254,8 +256,12 @@ tui::Cmd model::Update(const tui::Msg& msg) {
             return handleClick(m.x, m.y);
           }
         } else if constexpr (std::is_same_v<T, tui::PasteMsg>) {
-          // A paste is character input as one event; while browsing it names no binding.
-          if (searching) appendFilter(m.text);
+          // A paste is character input as one event, cleaned as a text field cleans it (the filter is drawn in
+          // the status bar); while browsing it names no binding.
+          if (searching) {
+            std::string text = tui::FromRunes(tui::CleanPaste(m.text, false));
+            if (!text.empty()) appendFilter(text);
+          }
         }
         return {};
       },

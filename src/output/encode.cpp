@@ -435,11 +435,94 @@ bool NumbersFitDoubles(const json::Node& generic) {
   return true;
 }
 
+namespace {
+
+// The colouring pass over any bytes: sink.text(token) for the bytes, sink.color(sequence) for the colours around
+// each whole token.
+template <class Sink>
+void Colorize(std::string_view in, Sink& sink) {
+  auto wrap = [&](std::string_view color, std::string_view token) {
+    sink.color(color);
+    sink.text(token);
+    sink.color(kColorReset);
+  };
+  const size_t n = in.size();
+  size_t i = 0;
+  size_t plain = 0;  // where the run of bytes copied unchanged began
+  auto endPlain = [&] {
+    if (plain < i) sink.text(in.substr(plain, i - plain));
+  };
+  while (i < n) {
+    const char c = in[i];
+    if (c == '"') {
+      endPlain();
+      size_t j = i + 1;
+      while (j < n && in[j] != '"') j += in[j] == '\\' ? 2 : 1;
+      j = std::min(j + 1, n);
+      size_t k = j;
+      while (k < n && (in[k] == ' ' || in[k] == '\t' || in[k] == '\r' || in[k] == '\n')) ++k;
+      wrap(k < n && in[k] == ':' ? kColorKey : kColorString, in.substr(i, j - i));
+      i = plain = j;
+    } else if (in.substr(i, 4) == "true") {
+      endPlain();
+      wrap(kColorBool, "true");
+      i = plain = i + 4;
+    } else if (in.substr(i, 5) == "false") {
+      endPlain();
+      wrap(kColorBool, "false");
+      i = plain = i + 5;
+    } else if (in.substr(i, 4) == "null") {
+      endPlain();
+      wrap(kColorNull, "null");
+      i = plain = i + 4;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      endPlain();
+      size_t j = i + 1;
+      while (j < n && ((in[j] >= '0' && in[j] <= '9') || in[j] == '+' || in[j] == '-' || in[j] == '.' || in[j] == 'e' ||
+                       in[j] == 'E')) {
+        ++j;
+      }
+      wrap(kColorNumber, in.substr(i, j - i));
+      i = plain = j;
+    } else {
+      ++i;
+    }
+  }
+  endPlain();
+}
+
+struct StringSink {
+  std::string& out;
+  void text(std::string_view t) { out.append(t); }
+  void color(std::string_view c) { out.append(c); }
+};
+
+// On a terminal: the tokens are the gateway's text, shown escaped; the colours are the form's own.
+struct TerminalSink {
+  OutputBuffer& out;
+  void text(std::string_view t) {
+    out.text().append(t);
+    out.flushIfFull();
+  }
+  void color(std::string_view c) { out.own(c); }
+};
+
+}  // namespace
+
 vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
-  // A body copied as received may hold raw control bytes, and valid JSON holds C1 controls unescaped. They are
-  // escaped before the colours are added, so that the colours stay real.
+  // A body copied as received may hold raw control bytes, and valid JSON holds C1 controls unescaped: on a
+  // terminal they are shown escaped. The tokens are those of the bytes as received, each coloured whole with its
+  // escapes inside it, so that no part of an escape is taken for a token of its own.
+  const bool terminal = IsInteractiveTTY(w);
+  if (terminal && color) {
+    OutputBuffer out(w);
+    TerminalSink sink{out};
+    Colorize(bytes, sink);
+    out.text() += '\n';
+    return out.flush();
+  }
   std::string shown;
-  if (IsInteractiveTTY(w)) {
+  if (terminal) {
     shown = utf8::EscapeControls(bytes);
     bytes = shown;
   }
@@ -458,43 +541,8 @@ vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
 std::string ColorizeJSON(std::string_view in) {
   std::string out;
   out.reserve(in.size() + in.size() / 4);
-  auto wrap = [&](std::string_view color, std::string_view token) {
-    out.append(color).append(token).append(kColorReset);
-  };
-  const size_t n = in.size();
-  size_t i = 0;
-  while (i < n) {
-    const char c = in[i];
-    if (c == '"') {
-      size_t j = i + 1;
-      while (j < n && in[j] != '"') j += in[j] == '\\' ? 2 : 1;
-      j = std::min(j + 1, n);
-      size_t k = j;
-      while (k < n && (in[k] == ' ' || in[k] == '\t' || in[k] == '\r' || in[k] == '\n')) ++k;
-      wrap(k < n && in[k] == ':' ? kColorKey : kColorString, in.substr(i, j - i));
-      i = j;
-    } else if (in.substr(i, 4) == "true") {
-      wrap(kColorBool, "true");
-      i += 4;
-    } else if (in.substr(i, 5) == "false") {
-      wrap(kColorBool, "false");
-      i += 5;
-    } else if (in.substr(i, 4) == "null") {
-      wrap(kColorNull, "null");
-      i += 4;
-    } else if (c == '-' || (c >= '0' && c <= '9')) {
-      size_t j = i + 1;
-      while (j < n && ((in[j] >= '0' && in[j] <= '9') || in[j] == '+' || in[j] == '-' || in[j] == '.' || in[j] == 'e' ||
-                       in[j] == 'E')) {
-        ++j;
-      }
-      wrap(kColorNumber, in.substr(i, j - i));
-      i = j;
-    } else {
-      out += c;
-      ++i;
-    }
-  }
+  StringSink sink{out};
+  Colorize(in, sink);
   return out;
 }
 
@@ -505,17 +553,6 @@ OutputBuffer::OutputBuffer(std::ostream& w) : w_(w), escape_(IsInteractiveTTY(w)
 OutputBuffer::~OutputBuffer() { (void)flush(); }
 
 namespace {
-
-// The length of s without a character cut short at its end, which the next piece of text completes.
-size_t WholeCharacters(std::string_view s) {
-  for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {
-    const auto c = static_cast<unsigned char>(s[s.size() - back]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back for the lead
-    const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    return need > back ? s.size() - back : s.size();
-  }
-  return s.size();
-}
 
 // Whether utf8::EscapeControls could change s: it holds a control byte, DEL, or a byte past ASCII (a C1 control
 // is two bytes, an invalid byte one).
@@ -574,7 +611,7 @@ void OutputBuffer::write(size_t n) {
 void OutputBuffer::flushIfFull() {
   if (buf_.size() < kCapacity) return;
   // Escaping looks at whole characters: one cut by the buffer's end waits for the rest of it.
-  write(escape_ ? std::max(settled_, WholeCharacters(buf_)) : buf_.size());
+  write(escape_ ? std::max(settled_, utf8::WholeCharacters(buf_)) : buf_.size());
 }
 
 vorn::Error OutputBuffer::flush() {

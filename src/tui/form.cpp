@@ -2,6 +2,8 @@
 // running (interactive inline, or line prompts).
 #include "tui/form.h"
 
+#include <algorithm>
+
 #include "tui/text.h"
 
 namespace vorn::tui {
@@ -23,12 +25,17 @@ void Form::SetTheme(const Theme& theme) {
 
 void Form::SetWidth(int width) {
   width_ = width;
-  for (auto& g : groups_) g.SetWidth(width);
+  for (auto& g : groups_) g.SetWidth(width > 0 ? LayoutWidth() : width);
 }
 
 void Form::SetShowHelp(bool show) {
   showHelp_ = show;
   for (auto& g : groups_) g.SetShowHelp(show);
+}
+
+int Form::LayoutWidth() const {
+  if (width_ > 0 && terminalWidth_ > 0) return std::min(width_, terminalWidth_);
+  return width_ > 0 ? width_ : terminalWidth_;
 }
 
 const Theme& Form::GroupTheme(size_t g) const {
@@ -96,9 +103,12 @@ void Form::MovePrev() {
 
 Cmd Form::Update(const Msg& msg) {
   if (const auto* size = std::get_if<WindowSizeMsg>(&msg)) {
+    const int before = LayoutWidth();
     terminalWidth_ = size->width;
-    if (width_ == 0) {
-      for (auto& g : groups_) g.SetWidth(terminalWidth_);
+    // A form set wider than the terminal would have each line cut; it is laid out again for the terminal's width,
+    // and back at its own width once the terminal is wide enough again.
+    if (width_ == 0 || LayoutWidth() != before) {
+      for (auto& g : groups_) g.SetWidth(LayoutWidth());
     }
     return {};
   }
@@ -147,10 +157,10 @@ std::string Form::View() const {
     std::string help = Current().Help(IsLastField());
     if (group_ > 0 || field_ > 0) help += " • shift+tab back";
     help += " • ctrl+c cancel";
-    int width = width_ > 0 ? width_ : terminalWidth_;
+    int width = LayoutWidth();
     out += "\n\n" + theme.help.Render(width > 0 ? Wrap(help, width) : help);
   }
-  Style formStyle = width_ > 0 ? theme_.form.Width(width_) : theme_.form;
+  Style formStyle = width_ > 0 ? theme_.form.Width(LayoutWidth()) : theme_.form;
   return formStyle.Render(out);
 }
 

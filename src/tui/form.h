@@ -59,7 +59,8 @@ class Form final : public Model {
 
   // Applies the theme to every group.
   void SetTheme(const Theme& theme);
-  // The width of the form, of its groups and of their fields; 0 takes the terminal's.
+  // The width of the form, of its groups and of their fields; 0 takes the terminal's. A terminal narrower than
+  // the width set lays the form out at the terminal's width while it stays so.
   void SetWidth(int width);
   // Whether the key-help line is shown under the form (and in every group).
   void SetShowHelp(bool show);
@@ -82,6 +83,8 @@ class Form final : public Model {
   std::string View() const override;
 
  private:
+  // The width the form is drawn at: the one set, within the terminal's.
+  int LayoutWidth() const;
   const Theme& GroupTheme(size_t g) const;
   Field& Current() const { return *groups_[group_].Fields()[field_]; }
   bool IsLastField() const;

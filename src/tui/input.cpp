@@ -17,12 +17,7 @@ std::string Input::Value() const { return FromRunes(editor_.Runes()); }
 
 FieldAction Input::Update(const Msg& msg) {
   if (const auto* paste = std::get_if<PasteMsg>(&msg)) {
-    std::u32string runes;
-    for (char32_t r : ToRunes(paste->text)) {
-      if (r == U'\t') r = U' ';
-      if (r >= 0x20 && r != 0x7F) runes += r;
-    }
-    editor_.Insert(runes);
+    editor_.Insert(CleanPaste(paste->text, false));
     Recheck();
     return FieldAction::kStay;
   }

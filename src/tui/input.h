@@ -14,8 +14,8 @@ enum class EchoMode {
   kNone,      // nothing at all, not even the length
 };
 
-// Keys: the editing keys of LineEditor; enter moves on. A paste is inserted with its line
-// breaks removed.
+// Keys: the editing keys of LineEditor; enter moves on. A paste is inserted as CleanPaste takes
+// it, its line breaks removed.
 class Input final : public Field {
  public:
   // The text, with the cursor at its end.

@@ -30,6 +30,11 @@ class Renderer {
 
  private:
   std::vector<std::string> Layout(std::string_view view) const;
+  // Inline: how many rows up the first row of the frame on the screen is from the cursor, at the terminal's
+  // present width.
+  size_t RowsAboveCursor() const;
+  // The cursor's column once line is written from the start of a row.
+  int CursorAfter(std::string_view line) const;
 
   bool altScreen_;
   int width_ = 0;
@@ -37,6 +42,7 @@ class Renderer {
   std::vector<std::string> lines_;  // what is on the screen
   bool invalid_ = true;
   bool drawnOnce_ = false;  // a frame is on the screen (inline: the cursor is on its last line)
+  int cursorCol_ = 0;       // inline: the cursor's column on that line
 };
 
 }  // namespace vorn::tui

@@ -30,6 +30,24 @@ std::string FromRunes(std::u32string_view runes) {
   return out;
 }
 
+std::u32string CleanPaste(std::string_view text, bool keepLineBreaks) {
+  std::u32string out;
+  std::u32string raw = ToRunes(text);
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const char32_t r = raw[i];
+    if (r == U'\r' || r == U'\n') {
+      if (!keepLineBreaks) continue;
+      if (r == U'\r' && i + 1 < raw.size() && raw[i + 1] == U'\n') ++i;
+      out += U'\n';
+    } else if (r == U'\t') {
+      out += U' ';
+    } else if (r >= 0x20 && (r < 0x7F || r >= 0xA0)) {
+      out += r;
+    }
+  }
+  return out;
+}
+
 int RuneWidth(char32_t r) {
   if (r < 0x20 || (r >= 0x7F && r < 0xA0)) return 0;
   if (r < 0x7F) return 1;

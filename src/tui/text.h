@@ -19,6 +19,11 @@ void AppendRune(std::string& out, char32_t r);
 std::u32string ToRunes(std::string_view s);
 std::string FromRunes(std::u32string_view runes);
 
+// Pasted text as an input takes it in: a tab becomes a space, and control characters (C0, DEL and C1) are dropped,
+// so that a paste can neither move the focus nor carry an escape sequence to the terminal. Line breaks (CR, LF, CR
+// LF) become one LF each when keepLineBreaks, and are dropped otherwise.
+std::u32string CleanPaste(std::string_view text, bool keepLineBreaks);
+
 // Cells a rune occupies: 2 for East Asian wide and fullwidth characters, 0 for combining marks,
 // format and control characters, 1 otherwise.
 int RuneWidth(char32_t r);

@@ -47,19 +47,7 @@ void TextArea::Scroll() {
 
 FieldAction TextArea::Update(const Msg& msg) {
   if (const auto* paste = std::get_if<PasteMsg>(&msg)) {
-    std::u32string text;
-    std::u32string raw = ToRunes(paste->text);
-    for (size_t i = 0; i < raw.size(); ++i) {
-      if (raw[i] == U'\r') {
-        text += U'\n';
-        if (i + 1 < raw.size() && raw[i + 1] == U'\n') ++i;
-      } else if (raw[i] == U'\t') {
-        text += U' ';
-      } else if (raw[i] == U'\n' || (raw[i] >= 0x20 && raw[i] != 0x7F)) {
-        text += raw[i];
-      }
-    }
-    InsertText(text);
+    InsertText(CleanPaste(paste->text, true));
     Recheck();
     return FieldAction::kStay;
   }

@@ -12,9 +12,9 @@ namespace vorn::tui {
 
 // Keys: enter (and ctrl+j, alt+enter) breaks the line; ctrl+d moves on (tab does too, as in
 // every field); up and down change lines; the other editing keys of LineEditor work within the
-// line, and left, right, backspace and delete also cross line ends. A paste is inserted whole.
-// With an end test, enter moves on instead whenever the text passes it (ctrl+j and alt+enter
-// still break the line).
+// line, and left, right, backspace and delete also cross line ends. A paste is inserted whole,
+// as CleanPaste takes it. With an end test, enter moves on instead whenever the text passes it
+// (ctrl+j and alt+enter still break the line).
 class TextArea final : public Field {
  public:
   using EndTest = std::function<bool(const std::string& text)>;

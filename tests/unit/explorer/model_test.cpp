@@ -152,6 +152,41 @@ TEST(Search, TypedBindingLettersGoIntoTheFilter) {
   EXPECT_EQ(m.filter, "qjkhl/ a b");
 }
 
+// A paste goes into the filter as a text field takes it: no line break, tab or control character reaches the
+// filter, which the status bar draws.
+TEST(Search, PasteIsCleanedAsTextFieldsCleanIt) {
+  struct Case {
+    const char* name;
+    std::string paste;
+    std::string filter;
+  };
+  const Case kCases[] = {
+      {"a line with its line break", "list\n", "list"}, {"CR LF", "li\r\nst", "list"},
+      {"a tab", "agents\tget", "agents get"},           {"an escape sequence", "\x1b[7mget\x1b[0m", "[7mget[0m"},
+      {"C1 controls", "g\u009b2Je\u0085t", "g2Jet"},
+  };
+  for (const auto& c : kCases) {
+    model m = makeModel(smallTree());
+    press(m, {"/"});
+    m.Update(tui::PasteMsg{c.paste});
+    EXPECT_EQ(m.filter, c.filter) << c.name;
+    EXPECT_TRUE(m.searchResults.has_value()) << c.name;
+  }
+  model m = makeModel(smallTree());
+  press(m, {"/", "l", "i", "down"});
+  ASSERT_EQ(m.cursor, 1);
+  // A paste of nothing but controls adds no character: the search and its cursor stay.
+  m.Update(tui::PasteMsg{"\r\n\x1b"});
+  EXPECT_EQ(m.filter, "li");
+  EXPECT_EQ(m.cursor, 1);
+  const std::vector<SearchResult> found = SearchTree(m.root, "list");
+  press(m, {"backspace", "backspace"});
+  m.Update(tui::PasteMsg{"list\n"});
+  ASSERT_TRUE(m.searchResults.has_value());
+  EXPECT_EQ(m.searchResults->size(), found.size());
+  EXPECT_FALSE(found.empty());
+}
+
 TEST(Search, BackspaceRemovesWholeCharactersAndEmptyFilterShowsChildren) {
   model m = makeModel(smallTree());
   press(m, {"/", "a", "é"});

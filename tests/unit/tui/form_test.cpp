@@ -117,6 +117,27 @@ TEST(FormTest, WindowSizeGivesTheWidthWhenNoneIsSet) {
   for (const auto& line : SplitLines(form.View())) EXPECT_LE(Width(line), 20) << line;
 }
 
+// A form set to a width follows a terminal made narrower than that, and goes back to its width when the terminal
+// is wide enough again.
+TEST(FormTest, NarrowerTerminalLaysTheFormOutAgain) {
+  auto in = NewInput("File (required)", true);
+  in->SetDescription("Path to the file to upload, read when the command runs and sent as it is");
+  Form form({Group({in})});
+  form.SetWidth(60);
+  form.Init();
+  struct Step {
+    int terminal;
+    int want;  // the width of every line
+  };
+  const Step kSteps[] = {{60, 60}, {30, 30}, {100, 60}, {45, 45}, {60, 60}};
+  for (const auto& s : kSteps) {
+    form.Update(WindowSizeMsg{s.terminal, 20});
+    std::string view = form.View();
+    for (const auto& line : SplitLines(view)) EXPECT_EQ(Width(line), s.want) << s.terminal << ": " << line;
+    EXPECT_NE(testsupport::StripAnsi(view).find("File (required)"), std::string::npos) << s.terminal;
+  }
+}
+
 // The accessible mode over streams: what is written, and the answers taken.
 TEST(AccessibleTest, LinePrompts) {
   struct Case {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vorn::tui {
 namespace {
 
@@ -47,6 +50,56 @@ TEST(RendererTest, SizeCutsAndRepaints) {
   EXPECT_EQ(r.Render("1\nabcdef\n\x1b[1mxyzw\x1b[0m"), "");
   r.SetSize(4, 2);
   EXPECT_EQ(r.Render("1\nabcdef\n\x1b[1mxyzw\x1b[0m"), "\x1b[H\x1b[2J\x1b[1;1Habcd\x1b[2;1H\x1b[1mxyzw\x1b[0m");
+}
+
+// A terminal made narrower rewraps what is on it: a line drawn wider than the new width takes more rows, so the
+// frame starts higher up than its count of lines says. All of it is erased before the frame is drawn again.
+TEST(RendererTest, InlineNarrowerTerminalErasesTheRewrappedFrame) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> frames;  // drawn at width 10
+    int width;                        // then the terminal's width
+    std::string view;
+    std::string want;
+  };
+  const Case kCases[] = {
+      // Rows above the cursor: "aaaaaaaaaa" 3, "bbbbbb" 2, and the cursor on the third row of "cccccccccc".
+      {"every line wider",
+       {"aaaaaaaaaa\nbbbbbb\ncccccccccc"},
+       4,
+       "aaaa\nbb\ncccc",
+       "\x1b[7A\r\x1b[J\raaaa\x1b[K\r\n\rbb\x1b[K\r\n\rcccc\x1b[K"},
+      // The cursor stays at the start of the last line when the frame got shorter.
+      {"cursor at the start of the last line",
+       {"aaaaaaaaaa\nbb\ncccccccc", "aaaaaaaaaa\nbb"},
+       5,
+       "x",
+       "\x1b[2A\r\x1b[J\rx\x1b[K"},
+      // The cursor stays where the last line rewritten ended: the end of "b", on the first row of "cccccccc".
+      {"cursor after an earlier line",
+       {"aaaaaaaaaa\nbb\ncccccccc", "aaaaaaaaaa\nb\ncccccccc"},
+       5,
+       "x",
+       "\x1b[3A\r\x1b[J\rx\x1b[K"},
+      // Nothing wider than the new width: the frame is where it was, and is repainted as before.
+      {"no line wider", {"aaaa\nbb"}, 4, "aaaa\ncc", "\x1b[1A\raaaa\x1b[K\x1b[B\rcc\x1b[K"},
+  };
+  for (const auto& c : kCases) {
+    Renderer r(false);
+    r.SetSize(10, 24);
+    for (const auto& f : c.frames) r.Render(f);
+    r.SetSize(c.width, 24);
+    EXPECT_EQ(r.Render(c.view), c.want) << c.name;
+    // Drawn for the width it now has, the frame is diffed as ever.
+    EXPECT_EQ(r.Render(c.view), "") << c.name;
+  }
+
+  // Clearing after the terminal narrowed erases the rewrapped frame too.
+  Renderer r(false);
+  r.SetSize(10, 24);
+  r.Render("aaaaaaaaaa\nb");
+  r.SetSize(5, 24);
+  EXPECT_EQ(r.Clear(), "\x1b[2A\r\x1b[J");
 }
 
 TEST(RendererTest, ClearForgetsTheScreen) {

@@ -105,6 +105,29 @@ TEST(TextTest, RunesRoundTrip) {
   EXPECT_EQ(FromRunes(U"é日"), "é日");
 }
 
+TEST(TextTest, CleanPaste) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::u32string oneLine;
+    std::u32string lines;
+  };
+  const Case kCases[] = {
+      {"plain text stays", "agents get", U"agents get", U"agents get"},
+      {"a trailing line break", "list\n", U"list", U"list\n"},
+      {"CR LF and a lone CR", "a\r\nb\rc", U"abc", U"a\nb\nc"},
+      {"a tab is a space", "a\tb", U"a b", U"a b"},
+      {"an escape sequence loses its ESC", "\x1b[31mred\x1b]0;t\x07", U"[31mred]0;t", U"[31mred]0;t"},
+      {"NUL, DEL and backspace", std::string("a\0b\x7f\bc", 6), U"abc", U"abc"},
+      {"C1 controls", "a\u009b2Jb\u0085c", U"a2Jbc", U"a2Jbc"},
+      {"printable text past C1", "\u00a0é日", U"\u00a0é日", U"\u00a0é日"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(CleanPaste(c.text, false), c.oneLine) << c.name;
+    EXPECT_EQ(CleanPaste(c.text, true), c.lines) << c.name;
+  }
+}
+
 TEST(TextTest, EscapeLength) {
   const std::string_view kText = "\x1b[1;31mred\x1b[0m \x1b]0;title\x07x";
   struct Case {

@@ -57,6 +57,7 @@ TEST(InputTest, Editing) {
        "d",
        "abcd"},
       {"paste without line breaks", "\x1b[200~a\r\nb\tc\x1b[201~", "ab c"},
+      {"paste without C1 controls", "\x1b[200~a\u009b2J\u0085b\x1b[201~", "a2Jb"},
   };
   for (const auto& c : kCases) {
     Input in;
@@ -196,6 +197,7 @@ TEST(TextAreaTest, Editing) {
       {"up keeps the column", "abc\rd\x1b[AX", "aXbc\nd"},
       {"left crosses the line start", "ab\r\x1b[DX", "abX\n"},
       {"paste with line breaks", "\x1b[200~{\r\n  \"a\": 1\r}\x1b[201~", "{\n  \"a\": 1\n}"},
+      {"paste without C1 controls", "\x1b[200~a\u009b\nb\x1b[201~", "a\nb"},
   };
   for (const auto& c : kCases) {
     TextArea t;
