@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/gofmt.h"
 #include "base/strings.h"
 
@@ -107,6 +111,32 @@ Result<size_t> DecodeTo(std::string_view in, Encoding enc, std::string* out) {
   return count;
 }
 
+// How many symbols of the alphabet in begins with: letters, digits and the alphabet's own two. Sixteen bytes at a
+// time where SSE2 is there (every x86-64), so a long payload is checked at memory speed.
+size_t SymbolRun(std::string_view in, bool urlSafe) {
+  const char* p = in.data();
+  const char* const end = p + in.size();
+#if defined(__SSE2__)
+  const __m128i s62 = _mm_set1_epi8(urlSafe ? '-' : '+');
+  const __m128i s63 = _mm_set1_epi8(urlSafe ? '_' : '/');
+  // Signed compares: bytes from 0x80 on are negative and fall in none of the ranges.
+  auto within = [](__m128i b, char lo, char hi) {
+    return _mm_and_si128(_mm_cmpgt_epi8(b, _mm_set1_epi8(static_cast<char>(lo - 1))),
+                         _mm_cmplt_epi8(b, _mm_set1_epi8(static_cast<char>(hi + 1))));
+  };
+  for (; end - p >= 16; p += 16) {
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i ok =
+        _mm_or_si128(_mm_or_si128(within(b, 'A', 'Z'), within(b, 'a', 'z')),
+                     _mm_or_si128(within(b, '0', '9'), _mm_or_si128(_mm_cmpeq_epi8(b, s62), _mm_cmpeq_epi8(b, s63))));
+    const unsigned stop = ~static_cast<unsigned>(_mm_movemask_epi8(ok)) & 0xffffu;
+    if (stop != 0) return static_cast<size_t>(p - in.data()) + static_cast<size_t>(__builtin_ctz(stop));
+  }
+#endif
+  while (p < end && Index(*p, urlSafe) >= 0) ++p;
+  return static_cast<size_t>(p - in.data());
+}
+
 }  // namespace
 
 Result<std::string> Decode(std::string_view in, Encoding enc) {
@@ -116,6 +146,18 @@ Result<std::string> Decode(std::string_view in, Encoding enc) {
   return out;
 }
 
-Result<size_t> DecodedSize(std::string_view in, Encoding enc) { return DecodeTo(in, enc, nullptr); }
+Result<size_t> DecodedSize(std::string_view in, Encoding enc) {
+  // Symbols and then the fill their count asks for (none without padding) are sized by their count alone. Anything
+  // else (line breaks, another character, fill out of place, a count that does not end a group) takes Decode's
+  // walk, which gives the same size or words the error.
+  const size_t symbols = SymbolRun(in, enc.urlSafe);
+  const std::string_view fill = in.substr(symbols);
+  const size_t rest = symbols % 4;
+  const bool whole = enc.padded
+                         ? (fill.empty() && rest == 0) || (fill == "=" && rest == 3) || (fill == "==" && rest == 2)
+                         : fill.empty() && rest != 1;
+  if (!whole) return DecodeTo(in, enc, nullptr);
+  return symbols / 4 * 3 + (rest == 0 ? 0 : rest - 1);
+}
 
 }  // namespace vorn::base64

@@ -13,6 +13,7 @@
 #include "base/strings.h"
 #include "base/utf8.h"
 #include "client/redact.h"
+#include "json/keys.h"
 #include "sdk/utils/body.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/tags.h"
@@ -94,46 +95,6 @@ class FailingAfter final : public http::Body {
   Error err_;
   size_t pos_ = 0;
 };
-
-// The end of the first JSON value in s (after leading white space), or npos when none can be delimited.
-size_t FirstJSONValueEnd(std::string_view s) {
-  size_t i = s.find_first_not_of(" \t\r\n");
-  if (i == std::string_view::npos) return i;
-  char c = s[i];
-  if (c == '{' || c == '[') {
-    int depth = 0;
-    bool inString = false;
-    for (; i < s.size(); ++i) {
-      char d = s[i];
-      if (inString) {
-        if (d == '\\') {
-          ++i;
-        } else if (d == '"') {
-          inString = false;
-        }
-        continue;
-      }
-      if (d == '"') inString = true;
-      if (d == '{' || d == '[') ++depth;
-      if (d == '}' || d == ']') {
-        if (--depth == 0) return i + 1;
-      }
-    }
-    return std::string_view::npos;
-  }
-  if (c == '"') {
-    for (++i; i < s.size(); ++i) {
-      if (s[i] == '\\') {
-        ++i;
-      } else if (s[i] == '"') {
-        return i + 1;
-      }
-    }
-    return std::string_view::npos;
-  }
-  size_t end = s.find_first_of(" \t\r\n{}[],\":", i);
-  return end == std::string_view::npos ? s.size() : end;
-}
 
 void AppendPreviewJSON(std::string& out, const BodyPreview& p, const json::Drain& drain) {
   switch (p.kind) {
@@ -273,24 +234,10 @@ std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept)
   return {"application/json", "{}"};
 }
 
-bool containsJSONKey(const json::Node& value, std::string_view key) {
-  if (value.type == json::Type::Object) {
-    for (const json::Member& m : value.members()) {
-      if (NormalizeSecretName(m.key) == key || containsJSONKey(*m.value, key)) return true;
-    }
-    return false;
-  }
-  if (value.type == json::Type::Array) {
-    bool found = false;
-    // The elements of a long array that was checked but not built are read one at a time.
-    (void)json::ForEachItem(value, [&](const json::Node& item) -> Result<void> {
-      if (!containsJSONKey(item, key)) return {};
-      found = true;
-      return Fail(NewError("found"));  // only ends the walk
-    });
-    return found;
-  }
-  return false;
+bool containsJSONKey(std::string_view value, std::string_view key) {
+  // Leaving out "_" and "-" only shortens a name: a shorter one is never the key.
+  return json::FirstValueHoldsKey(
+      value, [key](std::string_view name) { return name.size() >= key.size() && NormalizeSecretName(name) == key; });
 }
 
 bool isTokenExchange(const http::Request* req, std::string_view body) {
@@ -314,14 +261,8 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
     if (!form) return false;
     return std::any_of(form->begin(), form->end(), [](const auto& kv) { return kv.first == "grant_type"; });
   }
-  if (sdk::utils::IsJSONMediaType(mediaType)) {
-    size_t end = FirstJSONValueEnd(body);
-    if (end == std::string_view::npos) return false;
-    // A long list in the body is looked through one element at a time, never built whole.
-    Result<json::Document> doc =
-        json::Document::ParseView(body.substr(0, end), json::ParseOptions{.deferArraysFrom = size_t{1} << 20});
-    return doc && containsJSONKey(doc->root(), "granttype");
-  }
+  // One pass over the body's first value, which builds nothing.
+  if (sdk::utils::IsJSONMediaType(mediaType)) return containsJSONKey(body, "granttype");
   return false;
 }
 

@@ -11,7 +11,6 @@
 
 #include "base/error.h"
 #include "http/http.h"
-#include "json/json.h"
 
 namespace vorn::client {
 
@@ -65,7 +64,9 @@ bool isStreamingResponse(const http::Response& res);
 // The media type and body of the made-up answer to a request with this Accept header.
 std::pair<std::string, std::string> dryRunResponseShape(std::string_view accept);
 bool isTokenExchange(const http::Request* req, std::string_view body);
-// Whether an object member, normalised, equals key at any depth.
-bool containsJSONKey(const json::Node& value, std::string_view key);
+// Whether the JSON value that value begins with (anything after it is ignored) is well formed and has, at any depth,
+// an object member whose name, normalised, equals key. Of a name given twice in one object only the last value is
+// looked into, as a parsed document keeps it.
+bool containsJSONKey(std::string_view value, std::string_view key);
 
 }  // namespace vorn::client

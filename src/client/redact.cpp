@@ -30,6 +30,82 @@ int Base64Value(char c) {
   return 63;
 }
 
+// What a byte of a base64 payload is, as the size marker's checks ask: not a hexadecimal digit, one of the standard
+// alphabet's own two, one of the URL-safe alphabet's own two, or in neither alphabet.
+constexpr uint8_t kNotHex = 1, kStdSymbol = 2, kURLSymbol = 4, kForeign = 8;
+
+struct Base64Classes {
+  uint8_t of[256];
+  constexpr Base64Classes() : of() {
+    for (int c = 0; c < 256; ++c) {
+      const char ch = static_cast<char>(c);
+      uint8_t k = HexValue(ch) >= 0 ? 0 : kNotHex;
+      if (ch == '+' || ch == '/') {
+        k |= kStdSymbol;
+      } else if (ch == '-' || ch == '_') {
+        k |= kURLSymbol;
+      } else if (!IsAlnum(ch)) {
+        k |= kForeign;
+      }
+      of[c] = k;
+    }
+  }
+};
+constexpr Base64Classes kBase64Classes;
+
+// The classes of every byte of s together. One pass, eight bytes a step with no branch per byte; it stops early at a
+// foreign byte, which settles that s is no payload.
+uint8_t ClassesOf(std::string_view s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  const uint8_t* of = kBase64Classes.of;
+  uint8_t all = 0;
+  size_t i = 0;
+  while (n - i >= 64) {
+    uint8_t a = 0, b = 0;
+    for (const size_t stop = i + 64; i < stop; i += 8) {
+      a |= of[p[i]] | of[p[i + 1]] | of[p[i + 2]] | of[p[i + 3]];
+      b |= of[p[i + 4]] | of[p[i + 5]] | of[p[i + 6]] | of[p[i + 7]];
+    }
+    all |= a | b;
+    if (all & kForeign) return all;
+  }
+  for (; i < n; ++i) all |= of[p[i]];
+  return all;
+}
+
+// "<bytes:N>" for a long, strictly valid base64 payload, sized from its length and fill (never decoded); nullopt when
+// s is shown as it stands.
+std::optional<std::string> Base64SizeMarker(std::string_view s) {
+  if (s.starts_with("<bytes:") && s.ends_with(">")) return std::nullopt;
+  std::string_view payload = s;
+  if (s.size() >= 5 && EqualFoldASCII(s.substr(0, 5), "data:")) {
+    size_t comma = s.find(',');
+    if (comma == std::string_view::npos || !ContainsFold(s.substr(0, comma), ";base64")) return std::nullopt;
+    payload = s.substr(comma + 1);
+  }
+  if (payload.size() < kBase64MinLength) return std::nullopt;
+  // "=" may stand only in the last two places: there it counts as a byte of neither alphabet's own.
+  const size_t body = payload.size() - 2;
+  uint8_t classes = ClassesOf(payload.substr(0, body));
+  for (char c : payload.substr(body)) classes |= c == '=' ? kNotHex : kBase64Classes.of[static_cast<unsigned char>(c)];
+  if ((classes & kNotHex) == 0) return std::nullopt;  // hexadecimal digits only
+  if ((classes & kForeign) != 0) return std::nullopt;
+  const bool urlSafe = (classes & kURLSymbol) != 0;
+  if (urlSafe && (classes & kStdSymbol) != 0) return std::nullopt;  // the two alphabets mixed
+  const bool padded = payload.ends_with('=');
+  if (padded ? payload.size() % 4 != 0 : payload.size() % 4 == 1) return std::nullopt;
+  Result<size_t> decoded = base64::DecodedSize(payload, base64::Encoding{urlSafe, padded});
+  if (!decoded) return std::nullopt;
+  // Strict decoding: the bits after the last whole byte must be zero. The payload sized, "=" stands only in its fill.
+  const size_t symbols = payload.size() - (padded ? (payload[body] == '=' ? 2 : 1) : 0);
+  if (size_t r = symbols % 4; r != 0) {
+    int last = Base64Value(payload[symbols - 1]);
+    if ((r == 2 && (last & 0x0f) != 0) || (r == 3 && (last & 0x03) != 0)) return std::nullopt;
+  }
+  return Format("<bytes:%d>", static_cast<int64_t>(*decoded));
+}
+
 // ---- multipart ----
 
 struct PartData {
@@ -167,7 +243,7 @@ class PreviewMask final : public json::WriteFilter {
     if (secret) return std::string(kRedactedValue);
     if (depth > static_cast<size_t>(kRedactMaxDepth)) return std::string(kMaxDepthMarker);
     if (value.type == json::Type::String) {
-      if (std::string shown = redactBase64String(value.str()); shown != value.str()) return shown;
+      if (std::optional<std::string> marker = Base64SizeMarker(value.str())) return marker;
     }
     return std::nullopt;
   }
@@ -265,36 +341,8 @@ std::string redactURL(std::string_view url) {
 // ---- JSON and base64 ----
 
 std::string redactBase64String(std::string_view s) {
-  if (s.starts_with("<bytes:") && s.ends_with(">")) return std::string(s);
-  std::string_view payload = s;
-  if (s.size() >= 5 && EqualFoldASCII(s.substr(0, 5), "data:")) {
-    size_t comma = s.find(',');
-    if (comma == std::string_view::npos || !ContainsFold(s.substr(0, comma), ";base64")) return std::string(s);
-    payload = s.substr(comma + 1);
-  }
-  if (payload.size() < kBase64MinLength) return std::string(s);
-  bool allHex = true;
-  for (char c : payload) allHex = allHex && HexValue(c) >= 0;
-  if (allHex) return std::string(s);
-  bool urlSafe = payload.find_first_of("-_") != std::string_view::npos;
-  for (size_t i = 0; i < payload.size(); ++i) {
-    char c = payload[i];
-    bool ok = IsAlnum(c) || (urlSafe ? (c == '-' || c == '_') : (c == '+' || c == '/')) ||
-              (c == '=' && i + 2 >= payload.size());
-    if (!ok) return std::string(s);
-  }
-  bool padded = payload.ends_with('=');
-  if (padded ? payload.size() % 4 != 0 : payload.size() % 4 == 1) return std::string(s);
-  // Only the size is shown: the bytes are never made.
-  Result<size_t> decoded = base64::DecodedSize(payload, base64::Encoding{urlSafe, padded});
-  if (!decoded) return std::string(s);
-  // Strict decoding: the bits after the last whole byte must be zero.
-  std::string_view symbols = payload.substr(0, payload.find('='));
-  if (size_t r = symbols.size() % 4; r != 0) {
-    int last = Base64Value(symbols.back());
-    if ((r == 2 && (last & 0x0f) != 0) || (r == 3 && (last & 0x03) != 0)) return std::string(s);
-  }
-  return Format("<bytes:%d>", static_cast<int64_t>(*decoded));
+  std::optional<std::string> marker = Base64SizeMarker(s);
+  return marker ? std::move(*marker) : std::string(s);
 }
 
 bool isTextMediaType(std::string_view t) {
@@ -360,10 +408,10 @@ std::string previewForm(std::string_view bytes) {
       out.append(rawName);
       out += "=";
       out += kRedactedValue;
-    } else if (std::string r = redactBase64String(*value); r != *value) {
+    } else if (std::optional<std::string> marker = Base64SizeMarker(*value)) {
       out.append(rawName);
       out += "=";
-      out += r;
+      out += *marker;
     } else {
       out.append(piece);
     }

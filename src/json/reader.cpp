@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "base/strings.h"
 #include "json/json.h"
+#include "json/keys.h"
 #include "json/utf8.h"
 #include "json/words.h"
 
@@ -251,6 +253,67 @@ struct SyntaxFault {
   }
 };
 
+// Follows a validating pass over a value and says whether it holds, at any depth, an object member whose key (decoded
+// as a document decodes it) a test accepts. It answers as a document of the value would: of a key given twice in one
+// object only the last value is looked into, while a key that the test accepts counts wherever it stands.
+class KeyWatch {
+ public:
+  explicit KeyWatch(const std::function<bool(std::string_view)>& match) : match_(match) {}
+
+  void Open(bool object) { open_.push_back(Level{object}); }
+  // The key of the member whose value the innermost object reads next, as written between its quotes.
+  void Key(std::string_view raw) {
+    Level& level = open_.back();
+    level.key = raw;
+    if (!level.holds && match_(Decoded(raw))) level.holds = true;
+  }
+  void Scalar() { last_ = false; }
+  void Close() {
+    last_ = open_.back().holds || !open_.back().holding.empty();
+    open_.pop_back();
+  }
+  // The value read last is the next element or member value of the innermost container.
+  void Attach() {
+    Level& level = open_.back();
+    if (!level.object) {
+      level.holds = level.holds || last_;
+      return;
+    }
+    // A member replaces the value of an earlier one with its key: the keys whose last value holds one are kept.
+    if (!last_ && level.holding.empty()) return;
+    std::string key(Decoded(level.key));
+    if (last_) {
+      level.holding.insert(std::move(key));
+    } else {
+      level.holding.erase(key);
+    }
+  }
+  // Whether the value read last holds such a member.
+  bool last() const { return last_; }
+
+ private:
+  struct Level {
+    bool object = false;
+    bool holds = false;  // an element holds one (array), or a key is one (object)
+    std::string_view key;
+    std::unordered_set<std::string> holding;  // keys whose value, the last given, holds one
+  };
+
+  std::string_view Decoded(std::string_view raw) {
+    const bool plain =
+        std::none_of(raw.begin(), raw.end(), [](char c) { return c == '\\' || static_cast<unsigned char>(c) >= 0x80; });
+    if (plain) return raw;
+    scratch_.clear();
+    DecodeString(raw, scratch_);
+    return scratch_;
+  }
+
+  const std::function<bool(std::string_view)>& match_;
+  std::vector<Level> open_;
+  bool last_ = false;
+  std::string scratch_;
+};
+
 // The scanner and (when kBuild) tree builder. Nesting is handled with an explicit stack, so the
 // depth limit is the only bound on nesting and the call stack never grows with the input.
 template <bool kBuild>
@@ -298,6 +361,8 @@ class Parser {
     return Run();
   }
   size_t consumed(std::string_view input) const { return size_t(p_ - input.data()); }
+  // Has a validating pass tell watch what it reads.
+  void Watch(KeyWatch* watch) { watch_ = watch; }
   const Node* root() const { return root_; }
   const SyntaxFault& fault() const { return fault_; }
 
@@ -364,6 +429,7 @@ class Parser {
   Arena* arena_;
   size_t deferFrom_;
   bool prefix_ = false;
+  KeyWatch* watch_ = nullptr;  // validating only
   const Node* root_ = nullptr;
   SyntaxFault fault_;
   std::vector<Frame> stack_;
@@ -495,7 +561,11 @@ bool Parser<kBuild>::ScanLiteral(std::string_view word, const char* const* conte
 template <bool kBuild>
 bool Parser<kBuild>::ReadKey() {
   if (*p_ != '"') return Fail(static_cast<unsigned char>(*p_), "looking for beginning of object key string");
+  const char* quote = p_;
   if (!ScanString(&stack_.back().key)) return false;
+  if constexpr (!kBuild) {
+    if (watch_ != nullptr) watch_->Key(std::string_view(quote + 1, size_t(p_ - quote - 2)));
+  }
   SkipSpace();
   if (p_ == end_) return FailEnd();
   if (*p_ != ':') return Fail(static_cast<unsigned char>(*p_), "after object key");
@@ -509,6 +579,7 @@ Node* Parser<kBuild>::Close() {
   const Frame f = stack_.back();
   stack_.pop_back();
   if constexpr (!kBuild) {
+    if (watch_ != nullptr) watch_->Close();
     return nullptr;
   } else {
     Node* node = f.node;
@@ -585,6 +656,8 @@ typename Parser<kBuild>::Next Parser<kBuild>::EndValue(Node* value) {
       } else {
         items_.push_back(value);
       }
+    } else if (watch_ != nullptr) {
+      watch_->Attach();
     }
     SkipSpace();
     if (p_ == end_) {
@@ -652,7 +725,11 @@ bool Parser<kBuild>::Run() {
           }
         }
         Node* node = nullptr;
-        if constexpr (kBuild) node = NewNode(object ? Type::Object : Type::Array, start);
+        if constexpr (kBuild) {
+          node = NewNode(object ? Type::Object : Type::Array, start);
+        } else if (watch_ != nullptr) {
+          watch_->Open(object);
+        }
         stack_.push_back(Frame{node, object ? members_.size() : items_.size(), {}, object});
         ++p_;
         SkipSpace();
@@ -671,6 +748,8 @@ bool Parser<kBuild>::Run() {
         if constexpr (kBuild) {
           value = NewNode(Type::String, start);
           value->SetStr(decoded);
+        } else if (watch_ != nullptr) {
+          watch_->Scalar();
         }
         break;
       }
@@ -684,13 +763,19 @@ bool Parser<kBuild>::Run() {
         if constexpr (kBuild) {
           value = NewNode(c == 'n' ? Type::Null : Type::Bool, start);
           value->boolean = c == 't';
+        } else if (watch_ != nullptr) {
+          watch_->Scalar();
         }
         break;
       }
       default:
         if (c != '-' && !IsDigit(c)) return Fail(c, "looking for beginning of value");
         if (!ScanNumber()) return false;
-        if constexpr (kBuild) value = NewNode(Type::Number, start);
+        if constexpr (kBuild) {
+          value = NewNode(Type::Number, start);
+        } else if (watch_ != nullptr) {
+          watch_->Scalar();
+        }
         break;
     }
     if constexpr (kBuild) {
@@ -848,6 +933,14 @@ Result<void> Validate(std::string_view input, ParseOptions opts) {
   Parser<false> parser(input, opts.maxDepth, nullptr);
   if (!parser.Run()) return Fail(NewError(parser.fault().Message()));
   return {};
+}
+
+bool FirstValueHoldsKey(std::string_view input, const std::function<bool(std::string_view)>& match, ParseOptions opts) {
+  KeyWatch watch(match);
+  Parser<false> parser(input, opts.maxDepth, nullptr);
+  parser.Watch(&watch);
+  // What a document of the value would refuse, a value over 4 GiB included, holds nothing.
+  return parser.RunPrefix() && CheckSize(input.substr(0, parser.consumed(input))) && watch.last();
 }
 
 }  // namespace vorn::json

@@ -63,5 +63,50 @@ TEST(Base64, DecodeErrors) {
   EXPECT_EQ(*DecodedSize("Zm9v\r\nYmFy"), 6u);
 }
 
+// The size alone is Decode's size or Decode's error, for every input: plain symbols, fills in and out of place, line
+// breaks, bytes of neither alphabet, and long inputs whose odd byte stands anywhere in or after a block of sixteen.
+TEST(Base64, SizeIsDecodesSizeForEveryInput) {
+  const Encoding kEncodings[] = {kStd, kURL, kRawStd, kRawURL};
+  auto same = [](std::string_view in, Encoding enc) {
+    Result<std::string> bytes = Decode(in, enc);
+    Result<size_t> size = DecodedSize(in, enc);
+    ASSERT_EQ(bool(size), bool(bytes)) << in << " urlSafe=" << enc.urlSafe << " padded=" << enc.padded;
+    if (bytes) {
+      EXPECT_EQ(*size, bytes->size()) << in;
+    } else {
+      EXPECT_EQ(size.error().Text(), bytes.error().Text()) << in;
+    }
+  };
+  // Every short input over a few telling characters.
+  constexpr std::string_view kLetters = "AQ-+=\n!";
+  std::string in;
+  for (size_t length = 0; length <= 5; ++length) {
+    size_t count = 1;
+    for (size_t i = 0; i < length; ++i) count *= kLetters.size();
+    for (size_t n = 0; n < count; ++n) {
+      in.clear();
+      for (size_t i = 0, k = n; i < length; ++i, k /= kLetters.size()) in += kLetters[k % kLetters.size()];
+      for (Encoding enc : kEncodings) same(in, enc);
+    }
+  }
+  // Long inputs of letters and digits (both alphabets have them) with every byte in every place, before each ending
+  // a group may have.
+  constexpr std::string_view kShared = "QUJDZGVmaGlqa2xt0189AZaz";
+  for (size_t length = 32; length <= 35; ++length) {
+    std::string base;
+    for (size_t i = 0; i < length; ++i) base += kShared[i % kShared.size()];
+    for (std::string_view ending : {"", "=", "==", "\r\n"}) {
+      for (size_t at = 0; at < length; ++at) {
+        for (int b = 0; b < 256; ++b) {
+          in = base;
+          in[at] = static_cast<char>(b);
+          in += ending;
+          for (Encoding enc : kEncodings) same(in, enc);
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn::base64

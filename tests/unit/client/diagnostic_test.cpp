@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "flagutil/flags.h"
+#include "json/json.h"
 #include "support/fake_body.h"
 
 namespace vorn::client {
@@ -418,6 +419,15 @@ TEST(Helpers, IsTokenExchange) {
        true},
       {"json without key", "POST", "https://h/v1/x", "application/json", R"({"grant":"x"})", false},
       {"bad json", "POST", "https://h/v1/x", "application/json", R"({"grant_type":)", false},
+      {"escaped json key", "PUT", "https://h/v1/x", "application/json", R"({"grant\u005fTYPE":"x"})", true},
+      {"json key only as a value", "POST", "https://h/v1/x", "application/json",
+       R"({"a":"grant_type","b":["{\"grant_type\":1}"]})", false},
+      {"json key replaced by a later member", "POST", "https://h/v1/x", "application/json",
+       R"({"a":{"grant_type":1},"a":2})", false},
+      {"json key given twice", "POST", "https://h/v1/x", "application/json", R"([{"grant_type":1,"grant_type":2}])",
+       true},
+      {"json malformed after the key", "POST", "https://h/v1/x", "application/json", R"({"grant_type":1,"b":tru})",
+       false},
       {"form", "POST", "https://h/v1/x", "application/x-www-form-urlencoded", "grant_type=", true},
       {"form without", "POST", "https://h/v1/x", "application/x-www-form-urlencoded", "scope=a", false},
       {"form unparsable", "POST", "https://h/v1/x", "application/x-www-form-urlencoded", "grant_type=1;a", false},

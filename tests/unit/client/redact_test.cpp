@@ -6,6 +6,9 @@
 
 #include <string>
 
+#include "base/base64.h"
+#include "base/gofmt.h"
+#include "base/strings.h"
 #include "sdk/utils/secretmarks.h"
 
 namespace vorn::client {
@@ -244,6 +247,96 @@ TEST(RedactBase64, SizeMarkerOnlyForStrictLongPayloads) {
       {"<bytes:12>", ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(redactBase64String(c.in), c.want.empty() ? c.in : c.want) << c.in;
+}
+
+// The size marker worked out the long way: the payload decoded whole and its bytes counted, after the same checks.
+std::string DecodedMarker(std::string_view s) {
+  if (s.starts_with("<bytes:") && s.ends_with(">")) return std::string(s);
+  std::string_view payload = s;
+  if (s.size() >= 5 && EqualFoldASCII(s.substr(0, 5), "data:")) {
+    size_t comma = s.find(',');
+    if (comma == std::string_view::npos || ToLowerASCII(s.substr(0, comma)).find(";base64") == std::string::npos) {
+      return std::string(s);
+    }
+    payload = s.substr(comma + 1);
+  }
+  if (payload.size() < kBase64MinLength) return std::string(s);
+  bool allHex = true;
+  for (char c : payload) allHex = allHex && HexValue(c) >= 0;
+  if (allHex) return std::string(s);
+  const bool urlSafe = payload.find_first_of("-_") != std::string_view::npos;
+  for (size_t i = 0; i < payload.size(); ++i) {
+    const char c = payload[i];
+    const bool ok = IsAlnum(c) || (urlSafe ? (c == '-' || c == '_') : (c == '+' || c == '/')) ||
+                    (c == '=' && i + 2 >= payload.size());
+    if (!ok) return std::string(s);
+  }
+  const bool padded = payload.ends_with('=');
+  if (padded ? payload.size() % 4 != 0 : payload.size() % 4 == 1) return std::string(s);
+  Result<std::string> bytes = base64::Decode(payload, base64::Encoding{urlSafe, padded});
+  if (!bytes) return std::string(s);
+  // The bits after the last whole byte must be zero: encoding the bytes again gives the payload back.
+  if (base64::Encode(*bytes, base64::Encoding{urlSafe, padded}) != payload) return std::string(s);
+  return Format("<bytes:%d>", static_cast<int64_t>(bytes->size()));
+}
+
+TEST(RedactBase64, SizeIsTheDecodedSizeAtEveryEdge) {
+  struct Case {
+    std::string in;
+    std::string want;  // empty: unchanged
+  };
+  const Case kCases[] = {
+      {Repeat("QUJD", 49) + "QUI=", "<bytes:149>"},                // one "="
+      {Repeat("QUJD", 49) + "QUI", "<bytes:149>"},                 // unpadded 4k+3
+      {Repeat("QU-_", 49) + "QQ==", "<bytes:148>"},                // URL-safe, padded
+      {Repeat("QU-_", 49) + "QU8", "<bytes:149>"},                 // URL-safe, unpadded
+      {Repeat("QUJD", 32), "<bytes:96>"},                          // exactly 128
+      {Repeat("QUJD", 31) + "QUJ", ""},                            // 127
+      {"data:image/png;base64," + Repeat("QUJD", 31), ""},         // the prefix does not count
+      {"data:x;base64," + Repeat("QUJD", 32), "<bytes:96>"},       // the payload does
+      {"data:x,;base64" + Repeat("QUJD", 32), ""},                 // the marker after the comma
+      {Repeat("ab12", 49) + "aQ==", "<bytes:148>"},                // hexadecimal but for the fill
+      {Repeat("ab12", 49) + "ab==", ""},                           // ... with bits left over
+      {Repeat("QUJD", 49) + "QUJ==", ""},                          // 4k+1 with fill
+      {Repeat("QUJD", 49) + "QU=D", ""},                           // "=" before the last symbol
+      {Repeat("QUJD", 49) + "Q===", ""},                           // three of them
+      {Repeat("QUJD", 49) + "QQ=", ""},                            // half a fill
+      {Repeat("QUJD", 40) + "\n" + Repeat("QUJD", 10), ""},        // a line break, which the decoder skips
+      {Repeat("QUJD", 50) + "\r\n", ""},                           // ... at the end
+      {Repeat("QUJD", 40) + "\xc3\xa9" + Repeat("QUJD", 10), ""},  // a byte of neither alphabet
+      {Repeat("QUJD", 40) + "-" + Repeat("QUJD", 10) + "+", ""},   // both alphabets
+      {Repeat("QUJD", 40) + "=" + Repeat("QUJD", 10), ""},         // fill in the middle
+      {Repeat("The quick brown fox ", 20), ""},                    // text
+  };
+  for (const auto& c : kCases) {
+    const std::string want = c.want.empty() ? c.in : c.want;
+    EXPECT_EQ(redactBase64String(c.in), want) << c.in;
+    EXPECT_EQ(DecodedMarker(c.in), want) << c.in << " (decoded)";
+  }
+}
+
+// Every byte in every telling place of payloads of every length around the threshold and past a few blocks, bare
+// and in a data URL, in both alphabets and with every ending: the marker is the one decoding the payload gives.
+TEST(RedactBase64, SizeAgreesWithDecodingForEveryByteAndPlace) {
+  for (std::string_view alphabet : {"QUJDZGVm+/0189az", "QUJDZGVm-_0189az"}) {
+    for (size_t length : {126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 200, 201, 202, 203}) {
+      std::string base;
+      for (size_t i = 0; i < length; ++i) base += alphabet[(i * 5 + i / 16) % alphabet.size()];
+      for (std::string_view ending : {"", "A", "Q", "=", "==", "A=", "Q==", "=A", "==="}) {
+        std::string payload = base.substr(0, length - std::min(length, ending.size())) + std::string(ending);
+        for (size_t at :
+             {size_t{0}, size_t{17}, size_t{63}, size_t{64}, size_t{100}, length - 3, length - 2, length - 1}) {
+          for (int b = 0; b < 256; ++b) {
+            std::string in = payload;
+            in[at] = static_cast<char>(b);
+            EXPECT_EQ(redactBase64String(in), DecodedMarker(in)) << in;
+            in.insert(0, "data:image/png;base64,");
+            EXPECT_EQ(redactBase64String(in), DecodedMarker(in)) << in;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(MediaTypes, Text) {
