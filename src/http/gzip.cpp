@@ -53,6 +53,9 @@ const Loaded& LoadedZlib() {
 constexpr size_t kInputWindow = 64 * 1024;
 // The pieces a whole compressed body is held in, each let go once inflated.
 constexpr size_t kWholePiece = 1024 * 1024;
+// The most bytes deflate makes of one compressed byte: a trailer's size beyond that many times the body is no size
+// the body can have, and reserving it would let a few bytes of an answer take a gigabyte.
+constexpr int64_t kMaxInflateRatio = 1032;
 
 class Gunzip final : public Body, public SizedWhenReadWhole {
  public:
@@ -160,7 +163,7 @@ int64_t Gunzip::PrepareReadAll() {
       decoded = decoded << 8 | static_cast<unsigned char>(*c);
     }
   }
-  return static_cast<int64_t>(decoded);
+  return std::min(static_cast<int64_t>(decoded), static_cast<int64_t>(total) * kMaxInflateRatio);
 }
 
 Result<size_t> Gunzip::Read(char* buf, size_t n) {
