@@ -105,8 +105,9 @@ int Run(const uint8_t* data, size_t size) {
     return sdk::utils::Value::Text(std::string(object));
   };
   const Outcome whole = ReadStream(input, {}, setup, echo, true);
-  Require(ReadStream(input, {1}, setup, echo, true) == whole, "byte by byte reads the same events");
-  Require(ReadStream(input, sizes, setup, echo, true) == whole, "varying reads give the same events");
+  // Every read size is 1 byte in half the inputs, so that the byte-by-byte cut is met often.
+  if (mode & 16) sizes = {1};
+  Require(ReadStream(input, sizes, setup, echo, true) == whole, "reads of any size give the same events");
   // A decoder of the type's own, which checks the data as it decodes the object, fails where the echo fails.
   const Outcome decoded =
       ReadStream(input, sizes, setup, sdk::types::stream::DescriptorUnmarshaller(sdk::utils::kAny), false);

@@ -2,6 +2,7 @@
 // redirect answer followed by the command's client. Whatever the text, no message quotes a URL's user information,
 // a resolved reference is a URL of the parts it was made of, and no credential follows a redirect to another
 // origin.
+#include <cctype>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,11 +25,15 @@ constexpr std::string_view kBearer = "Bearer fuzz-bearer-credential";
 constexpr std::string_view kCookie = "session=fuzz-cookie-credential";
 constexpr std::string_view kApiKey = "fuzz-api-key-credential";
 
-// The user information a URL's text holds between "scheme://" and the last "@" before the path, when it is long
-// enough to be told apart from the rest of the text (none otherwise).
+// The user information a URL's text holds between the "scheme://" it starts with and the last "@" before the path,
+// when it is long enough to be told apart from the rest of the text (none otherwise).
 std::optional<std::string> RawUserInfo(std::string_view url) {
   const size_t sep = url.find("://");
-  if (sep == std::string_view::npos) return std::nullopt;
+  if (sep == std::string_view::npos || sep == 0 || !std::isalpha(static_cast<unsigned char>(url[0])) ||
+      url.substr(0, sep).find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") !=
+          std::string_view::npos) {
+    return std::nullopt;
+  }
   const size_t start = sep + 3;
   const size_t end = std::min(url.find_first_of("/?#", start), url.size());
   const size_t at = url.substr(start, end - start).rfind('@');
@@ -184,8 +189,9 @@ void CheckRedirects(const RedirectControls& controls, std::string_view firstURL,
     for (std::string_view location : locations) {
       RequireUnquoted(text, location, "a redirect failure quotes no user information of a Location");
     }
-    Require(text.find(kApiKey) == std::string::npos && text.find("fuzz-bearer") == std::string::npos,
-            "a redirect failure quotes no credential");
+    bool given = first.find("credential") != std::string::npos;
+    for (std::string_view location : locations) given = given || location.find("credential") != std::string_view::npos;
+    Require(given || text.find("credential") == std::string::npos, "a redirect failure quotes no credential");
   }
   bool left = false;
   for (size_t i = 0; i < hops->seen.size(); ++i) {

@@ -1,11 +1,12 @@
 // The gzip reader of answers on its own: the size a whole read reserves, taken from the last member's trailer, is
-// one the body can have.
+// one the body can have, and reads of any size meet the same end and the same fault.
 #include "http/gzip.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace vorn::http {
 namespace {
@@ -56,6 +57,30 @@ TEST(Gunzip, AWholeReadReservesNoMoreThanTheBodyCanHold) {
   auto all = ReadAll(*body);
   ASSERT_TRUE(all) << all.error().Text();
   EXPECT_EQ(*all, "abc");
+}
+
+// Reads body to its end or its first failure in reads of size bytes: what it decoded and the failure's text.
+std::pair<std::string, std::string> ReadIn(std::string compressed, size_t size) {
+  auto body = GunzipBody(MemoryBody(std::move(compressed)), -1);
+  std::string decoded, buf(size, '\0');
+  for (;;) {
+    Result<size_t> got = body->Read(buf.data(), size);
+    if (!got) return {decoded, got.error().Text()};
+    if (*got == 0) return {decoded, ""};
+    decoded.append(buf.data(), *got);
+  }
+}
+
+TEST(Gunzip, SmallReadsMeetTheFaultALargeReadMeets) {
+  // The last code of this member is a match that reaches before the start of the output; zlib takes all 21 bytes
+  // before it can tell, so a small read finds the input at its end with the match not yet written.
+  const std::string corrupt("\x1f\x8b\x08\x00\x00\x6c\x00\x00\x7a\x5c\xcb\xcf\x4b\x18\xf4\x00\x01\x1f\x00\x03\x00", 21);
+  const auto whole = ReadIn(corrupt, 64 * 1024);
+  EXPECT_EQ(whole.second, "flate: corrupt input before offset 21");
+  for (size_t size : {1, 2, 3, 7, 100}) EXPECT_EQ(ReadIn(corrupt, size), whole) << size;
+  // A good member read a byte at a time decodes whole.
+  const std::string abc = std::string(300, 'a');
+  EXPECT_EQ(ReadIn(Gzip(abc), 1), std::make_pair(abc, std::string()));
 }
 
 }  // namespace
