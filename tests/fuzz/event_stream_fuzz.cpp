@@ -51,7 +51,9 @@ std::string_view EncodingByName(std::string_view name) {
 struct Setup {
   std::string sentinel;
   EventType type;
-  size_t blockLimit = 0;  // 0: the reader's own
+  // The reader's own cap is far beyond any input here, and its buffer grows to a read's room of 256 KiB below it; a
+  // cap of 64 KiB, still beyond any input, keeps the buffers small enough for thousands of runs a second.
+  size_t blockLimit = size_t{64} << 10;
   bool failAtEnd = false;
 };
 
@@ -66,8 +68,7 @@ Outcome ReadStream(std::string_view input, std::vector<size_t> sizes, const Setu
   auto body = std::make_shared<PiecewiseBody>(input, std::move(sizes), setup.failAtEnd);
   int releases = 0;
   auto cancel = sdk::types::stream::WithCancel([&releases] { ++releases; });
-  auto limit = sdk::types::stream::WithBlockLimitForTest(setup.blockLimit ? setup.blockLimit
-                                                                          : sdk::types::stream::kMaxBlockSize);
+  auto limit = sdk::types::stream::WithBlockLimitForTest(setup.blockLimit);
   auto stream = sdk::types::stream::NewEventStream(nullptr, body, decode, setup.sentinel, setup.type, {cancel, limit});
   Outcome out;
   while (stream->Next()) {

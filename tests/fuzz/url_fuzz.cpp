@@ -45,8 +45,18 @@ std::optional<std::string> RawUserInfo(std::string_view url) {
   return info;
 }
 
+// The words of the messages themselves, which user information may happen to spell.
+constexpr std::string_view kMessageWords =
+    "net/url: invalid userinfo\nnet/url: invalid control character in URL\ninvalid URL escape \"***\"\n"
+    "invalid port \":***\" after host\ninvalid character in host name\nmissing protocol scheme\n"
+    "first path segment in URL cannot contain colon\nmissing ']' in host\nparse \nfailed to parse Location header \n"
+    "redirect to \n: unsupported protocol scheme \nhttp: no Host in request URL\nstopped after 10 redirects\n"
+    "invalid --server-url \nno host in URL\ninvalid proxy address in \nunsupported proxy scheme \n";
+
 void RequireUnquoted(std::string_view text, std::string_view url, const char* what) {
-  if (std::optional<std::string> info = RawUserInfo(url)) Require(text.find(*info) == std::string_view::npos, what);
+  std::optional<std::string> info = RawUserInfo(url);
+  if (info && kMessageWords.find(*info) == std::string_view::npos)
+    Require(text.find(*info) == std::string_view::npos, what);
 }
 
 std::vector<std::string_view> Lines(std::string_view rest) {
