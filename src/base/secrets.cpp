@@ -116,9 +116,8 @@ bool PortIsNoNumber(std::string_view authority) {
   return authority.find_first_not_of("0123456789", colon + 1) != std::string_view::npos;
 }
 
-}  // namespace
-
-std::string MaskURLSecrets(std::string_view url) {
+// One reading of MaskURLSecrets; removed tells whether it took user information out.
+std::string MaskURLOnce(std::string_view url, bool& removed) {
   constexpr size_t npos = std::string_view::npos;
   // The authority follows "scheme://" or a leading "//"; a text with neither (a slip like "user:pw@host") is
   // read as all authority up to its first "/", "?" or "#".
@@ -145,6 +144,7 @@ std::string MaskURLSecrets(std::string_view url) {
   out.reserve(url.size());
   out.append(url.substr(0, start));
   // The user information goes whole, its "@" included: a user name alone can be the token.
+  removed = at != npos;
   const size_t host = at == npos ? start : at + 1;
   out.append(url.substr(host, end - host));
   std::string_view rest = url.substr(end);
@@ -158,6 +158,18 @@ std::string MaskURLSecrets(std::string_view url) {
   out.append(rest.substr(0, q + 1));
   out += MaskSecretQuery(rest.substr(q + 1, queryEnd - q - 1));
   out.append(rest.substr(queryEnd));
+  return out;
+}
+
+}  // namespace
+
+std::string MaskURLSecrets(std::string_view url) {
+  bool removed = false;
+  std::string out = MaskURLOnce(url, removed);
+  // What is left once user information is out can read as a URL with user information of its own (a slip without
+  // a scheme before a whole URL, "u:pw@s://v:pw@h"; a password with a raw "#" behind the host): it is read again
+  // until nothing more comes out, each reading shorter than the last.
+  while (removed) out = MaskURLOnce(out, removed);
   return out;
 }
 

@@ -129,6 +129,8 @@ std::string EscapeUnsafe(std::string_view s, bool query) {
 std::string Compose(const URLParts& u) {
   std::string out = u.scheme + ":";
   if (u.hasAuthority) out += "//" + u.authority;
+  // Without an authority, a path that starts with "//" would read as one: "/." keeps it a path (RFC 3986, 5.2.4).
+  if (!u.hasAuthority && u.path.starts_with("//")) out += "/.";
   out += EscapeUnsafe(u.path, false);
   if (u.hasQuery) out += "?" + EscapeUnsafe(u.query, true);
   return out;

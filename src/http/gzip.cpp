@@ -53,6 +53,9 @@ const Loaded& LoadedZlib() {
 constexpr size_t kInputWindow = 64 * 1024;
 // The pieces a whole compressed body is held in, each let go once inflated.
 constexpr size_t kWholePiece = 1024 * 1024;
+// The most bytes deflate makes of one compressed byte: a trailer's size beyond that many times the body is no size
+// the body can have, and reserving it would let a few bytes of an answer take a gigabyte.
+constexpr int64_t kMaxInflateRatio = 1032;
 
 class Gunzip final : public Body, public SizedWhenReadWhole {
  public:
@@ -87,6 +90,7 @@ class Gunzip final : public Body, public SizedWhenReadWhole {
   bool started_ = false;
   bool inMember_ = false;   // bytes of a member have been read and its end is not reached
   bool innerDone_ = false;  // the compressed body is at its end
+  bool pending_ = false;    // the last inflate filled the reader's room: zlib may hold output it has read input for
   int64_t consumed_ = 0;    // compressed bytes taken before the current window
   Error err_;
 };
@@ -160,7 +164,7 @@ int64_t Gunzip::PrepareReadAll() {
       decoded = decoded << 8 | static_cast<unsigned char>(*c);
     }
   }
-  return static_cast<int64_t>(decoded);
+  return std::min(static_cast<int64_t>(decoded), static_cast<int64_t>(total) * kMaxInflateRatio);
 }
 
 Result<size_t> Gunzip::Read(char* buf, size_t n) {
@@ -175,15 +179,20 @@ Result<size_t> Gunzip::Read(char* buf, size_t n) {
     if (rc != Z_OK) return Fail(err_ = Fault(rc));
     started_ = true;
   }
+  // zlib counts its room in 32 bits: a larger read is given what fits, and what it made is counted against that.
+  const size_t room = std::min<size_t>(n, UINT32_MAX);
   z_.next_out = reinterpret_cast<Bytef*>(buf);
-  z_.avail_out = static_cast<uInt>(std::min<size_t>(n, UINT32_MAX));
+  z_.avail_out = static_cast<uInt>(room);
   for (;;) {
     if (z_.avail_in == 0 && !innerDone_) {
       auto more = Refill();
       if (!more) return Fail(err_ = more.error());
       innerDone_ = !*more;
     }
-    if (z_.avail_in == 0) {
+    // With no input left, zlib may still have output for the bytes it has taken (a match it had no room to write):
+    // it is asked for that before the end is judged, so that small reads meet the end and every fault where a large
+    // read does.
+    if (z_.avail_in == 0 && !pending_) {
       // The end between two members is the end of the body; inside one, the body was cut short.
       if (inMember_) return Fail(err_ = NewError("unexpected EOF"));
       return size_t{0};
@@ -194,7 +203,8 @@ Result<size_t> Gunzip::Read(char* buf, size_t n) {
       inMember_ = true;
     }
     int rc = zlib.inflate(&z_, Z_NO_FLUSH);
-    const size_t produced = n - z_.avail_out;
+    const size_t produced = room - z_.avail_out;
+    pending_ = rc == Z_OK && z_.avail_out == 0;
     if (rc == Z_STREAM_END) {
       inMember_ = false;
     } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && z_.avail_in == 0)) {

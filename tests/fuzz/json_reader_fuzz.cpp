@@ -9,6 +9,7 @@
 
 #include "json/json.h"
 #include "json/utf8.h"
+#include "target.h"
 
 namespace {
 
@@ -131,7 +132,9 @@ bool Same(const Node& a, const Node& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace vorn::fuzz {
+
+int JsonReaderOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   auto full = Document::ParseView(input);
   auto checked = vorn::json::Validate(input);
@@ -182,3 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   return 0;
 }
+
+}  // namespace vorn::fuzz
+
+VORN_FUZZ_ENTRY(vorn::fuzz::JsonReaderOneInput)

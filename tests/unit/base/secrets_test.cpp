@@ -114,6 +114,10 @@ TEST(MaskURLSecretsTest, UserInformationAndSecretQueryValues) {
       {"https://bob:p#ss@gw.example.com", "https://gw.example.com"},
       {"https://bob:p?ss@gw.example.com/v1?token=t", "https://gw.example.com/v1?token=[REDACTED]"},
       {"https://bob:p/s@s@gw.example.com/x@y", "https://gw.example.com/x@y"},
+      // User information behind user information: what is left is read again.
+      {"user:secret@ps5://u:p@p:1080", "ps5://p:1080"},
+      {"http://a@h:x#y@z/w", "http://z/w"},
+      {"u:pw@//v:pw@h/x", "//h/x"},
       // Nothing to hide.
       {"https://gw.example.com:port", "https://gw.example.com:port"},
       {"gw.example.com", "gw.example.com"},

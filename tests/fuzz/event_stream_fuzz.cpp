@@ -1,0 +1,126 @@
+// libFuzzer target for the event-stream reader: whatever the bytes and however they are cut into reads, the events
+// and the error that ends the stream are the same, every event object is JSON, and the time limit is let go once.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/bytestream.h"
+#include "json/json.h"
+#include "sdk/types/stream/eventstream.h"
+#include "sdk/utils/typedesc.h"
+#include "target.h"
+
+namespace vorn::fuzz {
+namespace {
+
+using sdk::types::stream::EventType;
+using sdk::types::stream::Unmarshaller;
+
+// Hands its bytes out in pieces whose sizes cycle through a list, and may fail once they are all read.
+class PiecewiseBody final : public ByteStream {
+ public:
+  PiecewiseBody(std::string_view data, std::vector<size_t> sizes, bool failAtEnd)
+      : data_(data), sizes_(std::move(sizes)), failAtEnd_(failAtEnd) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (pos_ == data_.size() && failAtEnd_) return Fail(NewError("connection reset"));
+    const size_t piece = sizes_.empty() ? data_.size() : sizes_[next_++ % sizes_.size()];
+    const size_t k = std::min({n, piece, data_.size() - pos_});
+    std::copy_n(data_.data() + pos_, k, buf);
+    pos_ += k;
+    return k;
+  }
+  Result<void> Close() override { return {}; }
+
+ private:
+  std::string_view data_;
+  std::vector<size_t> sizes_;
+  bool failAtEnd_;
+  size_t pos_ = 0;
+  size_t next_ = 0;
+};
+
+// An event type that says how to read the data by the event's name.
+std::string_view EncodingByName(std::string_view name) {
+  if (name.starts_with("j")) return "application/json";
+  if (name.starts_with("s")) return "string";
+  return "auto";
+}
+
+struct Setup {
+  std::string sentinel;
+  EventType type;
+  // The reader's own cap is far beyond any input here, and its buffer grows to a read's room of 256 KiB below it; a
+  // cap of 64 KiB, still beyond any input, keeps the buffers small enough for thousands of runs a second.
+  size_t blockLimit = size_t{64} << 10;
+  bool failAtEnd = false;
+};
+
+struct Outcome {
+  std::vector<std::string> events;
+  std::string error;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome ReadStream(std::string_view input, std::vector<size_t> sizes, const Setup& setup, const Unmarshaller& decode,
+                   bool echo) {
+  auto body = std::make_shared<PiecewiseBody>(input, std::move(sizes), setup.failAtEnd);
+  int releases = 0;
+  auto cancel = sdk::types::stream::WithCancel([&releases] { ++releases; });
+  auto limit = sdk::types::stream::WithBlockLimitForTest(setup.blockLimit);
+  auto stream = sdk::types::stream::NewEventStream(nullptr, body, decode, setup.sentinel, setup.type, {cancel, limit});
+  Outcome out;
+  while (stream->Next()) {
+    Require(releases == 0, "the time limit is held while events come");
+    if (echo) {
+      const std::string& object = stream->Value().asText();
+      Require(object.starts_with('{') && json::Valid(object), "an event object is JSON");
+      out.events.push_back(object);
+    } else {
+      out.events.emplace_back();
+    }
+  }
+  Require(releases == 1, "the time limit is let go once at the end");
+  Require(!stream->Next(), "an ended stream stays ended");
+  out.error = stream->Err() ? stream->Err().Text() : "";
+  (void)stream->Close();
+  Require(releases == 1, "closing lets nothing go twice");
+  return out;
+}
+
+int Run(const uint8_t* data, size_t size) {
+  Controls controls(data, size);
+  const uint8_t mode = controls.Byte();
+  Setup setup;
+  if (mode & 1) setup.sentinel = "[DONE]";
+  if (mode & 2) setup.type.GetEventEncoding = EncodingByName;
+  if (mode & 4) setup.blockLimit = 1 + controls.Byte() % 64;
+  setup.failAtEnd = (mode & 8) != 0;
+  // Read sizes of 1 to 16 bytes, cycled, from the next control bytes.
+  std::vector<size_t> sizes;
+  for (int i = 0, n = 1 + controls.Byte() % 8; i < n; ++i) sizes.push_back(1 + controls.Byte() % 16);
+  const std::string_view input = controls.Rest();
+
+  const Unmarshaller echo = [](std::string_view object) -> Result<sdk::utils::Value> {
+    return sdk::utils::Value::Text(std::string(object));
+  };
+  const Outcome whole = ReadStream(input, {}, setup, echo, true);
+  // Every read size is 1 byte in half the inputs, so that the byte-by-byte cut is met often.
+  if (mode & 16) sizes = {1};
+  Require(ReadStream(input, sizes, setup, echo, true) == whole, "reads of any size give the same events");
+  // A decoder of the type's own, which checks the data as it decodes the object, fails where the echo fails.
+  const Outcome decoded =
+      ReadStream(input, sizes, setup, sdk::types::stream::DescriptorUnmarshaller(sdk::utils::kAny), false);
+  Require(decoded.events.size() == whole.events.size() && decoded.error == whole.error,
+          "a decoding reader meets the same events and error");
+  return 0;
+}
+
+}  // namespace
+
+int EventStreamOneInput(const uint8_t* data, size_t size) { return Run(data, size); }
+
+}  // namespace vorn::fuzz
+
+VORN_FUZZ_ENTRY(vorn::fuzz::EventStreamOneInput)
