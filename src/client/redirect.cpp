@@ -172,9 +172,9 @@ Result<std::shared_ptr<http::Response>> RedirectClient::Do(std::shared_ptr<http:
     const std::string nextMethod = toGet ? "GET" : method;
     const bool withBody = hasBody && !toGet && res->statusCode != 303;
     if (withBody && !replay.fill) {
-      return fail(url, http::CannotSendBodyAgain(
-                           Format("the %d redirect to %s", res->statusCode, Quote(MaskURLSecrets(*target))),
-                           replay.readOnce));
+      return fail(
+          url, http::CannotSendBodyAgain(
+                   Format("the %d redirect to %s", res->statusCode, Quote(MaskURLSecrets(*target))), replay.readOnce));
     }
     if (sent >= kMaxRedirectRequests) return fail(location, NewError("stopped after 10 redirects"));
     // Only the web's own schemes are followed, and only to a named host.

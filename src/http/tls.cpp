@@ -14,8 +14,8 @@
 
 #include <cerrno>
 #include <optional>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 
 #include "base/base64.h"
 #include "base/library.h"

@@ -629,7 +629,7 @@ for t in "straight|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$t_legacy" \
   vorn_env "${rest%%|*}" agents get --agent-id a1 --server-url "${rest#*|}"
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   prefix="Error: error sending request: Get \"${rest#*|}/api/v1/agents/a1\": tls: "
-  line=$(head -n 1 "$dir/err")
+  line=$(grep "^Error: " "$dir/err")
   cause=${line#"$prefix"}
   [ "$cause" != "$line" ] || { fail "not a TLS failure: $line"; continue; }
   case $cause in *"legacy sigalg disallowed or unsupported") ;; *) fail "the cause is not named: $cause" ;; esac
@@ -700,16 +700,17 @@ for mode in refuse goaway; do
   grep -a -q "^end of regular.bin" "$log/2-1.body" || fail "the file is not in the body sent again"
   [ "$(wc -c <"$log/2-1.body")" -gt "$(wc -c <regular.bin)" ] || fail "the body sent again is short"
 
-  refused_once "a body read from a pipe, $mode" "$mode" 1 "" '{"a":1}' sandbox upload-file --session-id S \
+  # curl connects anew before it finds that the body cannot go again: the server takes that connection too.
+  refused_once "a body read from a pipe, $mode" "$mode" 2 "" '{"a":1}' sandbox upload-file --session-id S \
     --file-path inputs/config.json --body-param file:/dev/stdin
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   want="Error: error sending request: Put \"$url/api/v1/sandbox/sessions/S/workspace/files/inputs/config.json\": cannot send the request body again for the stream the server refused unprocessed: it was read from /dev/stdin as it was sent"
-  [ "$(head -n 1 "$dir/err")" = "$want" ] || fail "not the refusal: $(head -n 1 "$dir/err")"
+  [ "$(grep "^Error: " "$dir/err")" = "$want" ] || fail "not the refusal"
 
-  refused_once "an upload from a pipe, $mode" "$mode" 1 "" '{"a":1}' llm files upload --purpose batch -f /dev/stdin
+  refused_once "an upload from a pipe, $mode" "$mode" 2 "" '{"a":1}' llm files upload --purpose batch -f /dev/stdin
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   grep -q ": cannot send the request body again for the stream the server refused unprocessed: a part of it was read from a pipe as it was sent$" "$dir/err" ||
-    fail "not the refusal: $(head -n 1 "$dir/err")"
+    fail "not the refusal"
 done
 
 if [ "$fails" -ne 0 ]; then

@@ -259,8 +259,8 @@ TEST(BodyTest, RewindGoesBackToTheStartWhereTheBytesCanGoAgain) {
   struct Case {
     const char* name;
     std::function<std::shared_ptr<Body>()> make;
-    std::string bytes;   // what a read from the start gives
-    std::string refusal; // empty: the body goes back
+    std::string bytes;    // what a read from the start gives
+    std::string refusal;  // empty: the body goes back
   };
   const Case kCases[] = {
       {"bytes in memory", [] { return MemoryBody("in memory"); }, "in memory", ""},
