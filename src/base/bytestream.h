@@ -17,6 +17,9 @@ class ByteStream {
   // never waits so (bytes in memory, a file on disk). A reader with a time limit waits on it for the time that is
   // left, where a Read would wait without end.
   virtual int WaitFd() const { return -1; }
+  // Goes back to the first byte, so that the same bytes go out again (a request sent once more). A stream read as it
+  // is sent cannot, and the error says why in words that follow "cannot send the request body again …: ".
+  virtual Result<void> Rewind() { return Fail(NewError("it was read as it was sent")); }
 };
 
 }  // namespace vorn

@@ -75,4 +75,6 @@ Result<void> PipeContent::Close() {
   return {};
 }
 
+Result<void> PipeContent::Rewind() { return Fail(NewError("it was read from " + path_ + " as it was sent")); }
+
 }  // namespace vorn

@@ -28,6 +28,10 @@ class FileContent final : public ByteStream {
   // From the start, on a position of its own; closing leaves the file open for ReadAt.
   Result<size_t> Read(char* buf, size_t n) override;
   Result<void> Close() override { return {}; }
+  Result<void> Rewind() override {
+    pos_ = 0;
+    return {};
+  }
 
  private:
   int fd_;
@@ -54,6 +58,8 @@ class PipeContent final : public ByteStream {
   Result<size_t> Read(char* buf, size_t n) override;
   Result<void> Close() override;
   int WaitFd() const override { return ended_ ? -1 : fd_; }
+  // Fails: what was read is gone ("it was read from PATH as it was sent").
+  Result<void> Rewind() override;
 
  private:
   int fd_;

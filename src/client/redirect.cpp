@@ -41,6 +41,10 @@ class FileReread final : public http::Body {
     return got;
   }
   Result<void> Close() override { return {}; }
+  Result<void> Rewind() override {
+    pos_ = 0;
+    return {};
+  }
 
  private:
   std::shared_ptr<const FileContent> file_;
@@ -80,12 +84,10 @@ BodyReplay ReplayOf(const std::shared_ptr<const http::Request>& req) {
       next.body = std::make_shared<sdk::utils::MultipartBody>(*pristine);
       next.contentLength = length;
     };
-  } else if (auto pipe = std::dynamic_pointer_cast<const PipeContent>(req->body)) {
-    r.readOnce = "it was read from " + pipe->Path() + " as it was sent";
-  } else if (parts) {
-    r.readOnce = "a part of it was read from a pipe as it was sent";
   } else {
-    r.readOnce = "it was read as it was sent";
+    // The body says why it cannot go again: asked to go back to a start it has not left, it only refuses.
+    Result<void> back = req->body->Rewind();
+    r.readOnce = back ? "it was read as it was sent" : back.error().Text();
   }
   return r;
 }
@@ -170,8 +172,9 @@ Result<std::shared_ptr<http::Response>> RedirectClient::Do(std::shared_ptr<http:
     const std::string nextMethod = toGet ? "GET" : method;
     const bool withBody = hasBody && !toGet && res->statusCode != 303;
     if (withBody && !replay.fill) {
-      return fail(url, NewError(Format("cannot send the request body again for the %d redirect to %s: %s",
-                                       res->statusCode, Quote(MaskURLSecrets(*target)), replay.readOnce)));
+      return fail(
+          url, http::CannotSendBodyAgain(
+                   Format("the %d redirect to %s", res->statusCode, Quote(MaskURLSecrets(*target))), replay.readOnce));
     }
     if (sent >= kMaxRedirectRequests) return fail(location, NewError("stopped after 10 redirects"));
     // Only the web's own schemes are followed, and only to a named host.

@@ -100,6 +100,10 @@ Error URLError(std::string_view method, std::string_view url, const Error& cause
   return WrapWithText(op + " " + Quote(MaskURLSecrets(url)) + ": " + cause.Text(), {cause});
 }
 
+Error CannotSendBodyAgain(std::string_view occasion, std::string_view why) {
+  return NewError("cannot send the request body again for " + std::string(occasion) + ": " + std::string(why));
+}
+
 // ---- Headers ------------------------------------------------------------------------------
 
 void Header::Set(std::string_view name, std::string value) {
@@ -213,6 +217,12 @@ class MemoryBodyImpl : public Body {
     return k;
   }
   Result<void> Close() override { return {}; }
+  // Bytes handed over by TakeRest are no longer here to go again.
+  Result<void> Rewind() override {
+    if (taken_) return Body::Rewind();
+    pos_ = 0;
+    return {};
+  }
 
   // The unread bytes, leaving the body at its end; the string itself when nobody else can see it.
   std::string TakeRest() {
@@ -229,6 +239,7 @@ class MemoryBodyImpl : public Body {
     fixed_.reset();
     view_ = {};
     pos_ = 0;
+    taken_ = true;
     return rest;
   }
 
@@ -238,6 +249,7 @@ class MemoryBodyImpl : public Body {
   std::shared_ptr<const std::string> fixed_;  // bytes others read too, never taken over
   std::string_view view_;                     // into owned_, *shared_ or *fixed_
   size_t pos_ = 0;
+  bool taken_ = false;
 };
 
 }  // namespace

@@ -88,6 +88,10 @@ class BodyReadError final : public ErrorNode {
 // cause stays findable in the chain.
 Error URLError(std::string_view method, std::string_view url, const Error& cause);
 
+// "cannot send the request body again for OCCASION: WHY", a request that has to go once more (a redirect, a stream the
+// server refused unprocessed) with a body read as it was sent; why is the body's own refusal to rewind.
+Error CannotSendBodyAgain(std::string_view occasion, std::string_view why);
+
 // ---- Headers ------------------------------------------------------------------------------
 
 // An ordered multimap of header fields; names are stored canonicalised (X-On-Behalf-Of).

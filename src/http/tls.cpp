@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <optional>
 #include <unordered_set>
+#include <utility>
 
 #include "base/base64.h"
 #include "base/library.h"
@@ -32,6 +34,13 @@ struct SslApi {
   decltype(&::X509_verify_cert_error_string) verifyErrorString;
   decltype(&::d2i_X509) d2iX509;
   decltype(&::X509_free) x509Free;
+  decltype(&::SSL_CTX_set_msg_callback) ctxSetMsgCallback;
+  decltype(&::SSL_CTX_get_info_callback) ctxGetInfoCallback;
+  decltype(&::SSL_CTX_set_info_callback) ctxSetInfoCallback;
+  decltype(&::ERR_peek_error) errPeekError;
+  decltype(&::ERR_new) errNew;
+  decltype(&::ERR_set_debug) errSetDebug;
+  decltype(&::ERR_set_error) errSetError;
 };
 
 struct Loaded {
@@ -60,6 +69,13 @@ const Loaded& LoadedSsl() {
     bindCrypto(l.api.verifyErrorString, "X509_verify_cert_error_string");
     bindCrypto(l.api.d2iX509, "d2i_X509");
     bindCrypto(l.api.x509Free, "X509_free");
+    bindSsl(l.api.ctxSetMsgCallback, "SSL_CTX_set_msg_callback");
+    bindSsl(l.api.ctxGetInfoCallback, "SSL_CTX_get_info_callback");
+    bindSsl(l.api.ctxSetInfoCallback, "SSL_CTX_set_info_callback");
+    bindCrypto(l.api.errPeekError, "ERR_peek_error");
+    bindCrypto(l.api.errNew, "ERR_new");
+    bindCrypto(l.api.errSetDebug, "ERR_set_debug");
+    bindCrypto(l.api.errSetError, "ERR_set_error");
     return l;
   }();
   return loaded;
@@ -75,6 +91,35 @@ int OnVerify(int ok, X509_STORE_CTX* ctx) {
     if (tRefusal->error == 0) tRefusal->error = X509_V_ERR_UNSPECIFIED;
   }
   return ok;
+}
+
+// Why a handshake failed, held while its alert goes out. Inside an HTTPS proxy's tunnel the alert is written through
+// the proxy's own TLS connection, whose every write begins by clearing the thread's error queue: libcurl would then
+// find no error and report the socket's state instead. The error is noted as the alert's record is made, before it
+// is written, and put back once the write has cleared it, so that the failure reads as it does without the proxy.
+struct HeldError {
+  const SSL* ssl = nullptr;
+  unsigned long code = 0;
+};
+thread_local HeldError tHeld;
+
+void OnMessage(int writing, int, int contentType, const void* buf, size_t len, SSL* ssl, void*) {
+  if (writing == 0 || len < 1) return;
+  // The type of a record in the clear, or the inner type of an encrypted one.
+  if (contentType != SSL3_RT_HEADER && contentType != SSL3_RT_INNER_CONTENT_TYPE) return;
+  if (static_cast<const unsigned char*>(buf)[0] != SSL3_RT_ALERT) return;
+  tHeld = HeldError{ssl, LoadedSsl().api.errPeekError()};
+}
+
+void OnInfo(const SSL* ssl, int where, int alert) {
+  if (where != SSL_CB_WRITE_ALERT) return;
+  const HeldError held = std::exchange(tHeld, HeldError{});
+  if (held.ssl != ssl || held.code == 0 || (alert >> 8) != SSL3_AL_FATAL) return;
+  const SslApi& api = LoadedSsl().api;
+  if (api.errPeekError() != 0) return;
+  api.errNew();
+  api.errSetDebug(nullptr, 0, nullptr);
+  api.errSetError(ERR_GET_LIB(held.code), ERR_GET_REASON(held.code), nullptr);
 }
 
 // The bytes of a regular file (a symbolic link followed), or nothing: a file that cannot be read is passed over,
@@ -185,6 +230,11 @@ void PrepareContext(void* sslCtx, const Roots& roots) {
   auto* ctx = static_cast<SSL_CTX*>(sslCtx);
   // libcurl sets the verification mode and no callback of its own; the mode is kept whatever it is.
   if (api.ctxGetVerifyCallback(ctx) == nullptr) api.ctxSetVerify(ctx, api.ctxGetVerifyMode(ctx), &OnVerify);
+  // libcurl watches the messages only in its verbose mode, which is never on, and sets no state callback.
+  if (api.ctxGetInfoCallback(ctx) == nullptr) {
+    api.ctxSetMsgCallback(ctx, &OnMessage);
+    api.ctxSetInfoCallback(ctx, &OnInfo);
+  }
   if (roots.der.empty()) return;
   X509_STORE* store = api.ctxGetCertStore(ctx);
   for (const std::string& der : roots.der) {

@@ -1,5 +1,6 @@
 // What the transport adds to libcurl's TLS: the trusted roots read from the environment as the platform reads them
-// (every certificate file of a folder, hashed names or not), and a record of the certificate a verification refused.
+// (every certificate file of a folder, hashed names or not), a record of the certificate a verification refused, and
+// the cause of any other failed handshake kept inside an HTTPS proxy's tunnel as it is without one.
 #pragma once
 
 #include <string>
@@ -35,7 +36,8 @@ struct Refusal {
 Result<void> Load();
 
 // Makes a libssl context (SSL_CTX) of the current exchange trust the roots' certificates besides what libcurl loaded
-// for it, and report a refusal to the Refusal in scope, without changing what is verified.
+// for it, report a refusal to the Refusal in scope, and keep the cause of a handshake it fails for libcurl to read,
+// without changing what is verified.
 void PrepareContext(void* sslCtx, const Roots& roots);
 
 // Where refusals of the handshakes run while it lives are recorded; one per thread.

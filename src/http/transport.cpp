@@ -244,6 +244,9 @@ std::string_view StatusText(int code) {
 // receive buffer beyond this.
 constexpr size_t kWindow = 64 * 1024;
 
+// How many times a request the server went away from unprocessed is sent again, as libcurl sends one it refused.
+constexpr int kMaxSentAgain = 5;
+
 class Transfer {
  public:
   Transfer(const CurlApi& api, std::shared_ptr<Request> req, TransportOptions opts)
@@ -282,6 +285,9 @@ class Transfer {
   static size_t OnRead(char* data, size_t size, size_t n, void* self) {
     return Guarded(self, CURL_READFUNC_ABORT, [&](Transfer& t) { return t.Upload(data, size * n); });
   }
+  static int OnSeek(void* self, curl_off_t offset, int origin) {
+    return static_cast<int>(Guarded(self, CURL_SEEKFUNC_FAIL, [&](Transfer& t) { return t.Rewind(offset, origin); }));
+  }
   // The sockets are opened here so that the end of the TCP handshake can be seen on them.
   static curl_socket_t OnOpenSocket(void* self, curlsocktype, curl_sockaddr* addr) {
     int fd = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
@@ -309,6 +315,13 @@ class Transfer {
   size_t Header(std::string_view line);
   size_t Write(const char* data, size_t n);
   size_t Upload(char* data, size_t n);
+  // Takes the request body back to its start, or says why it cannot go again.
+  Error RewindBody();
+  size_t Rewind(curl_off_t offset, int origin);
+  // Whether the server went away (GOAWAY) with a last stream below this request's, which it has then not processed:
+  // the stream is closed as refused, which libcurl reports as a failure of the framing layer with no words of its
+  // own, before any answer, and does not send again itself.
+  bool WentAwayUnprocessed() const;
   void ResumeUpload();
 
   Error Setup();
@@ -351,6 +364,7 @@ class Transfer {
   bool uploadDone_ = false;
   bool requestBodyClosed_ = false;
   size_t uploadPos_ = 0;
+  bool uploadStarted_ = false;  // whether the body has been read from
   Error uploadErr_;
   int uploadWaitFd_ = -1;  // the pipe a paused upload waits on
 
@@ -449,6 +463,7 @@ size_t Transfer::Write(const char* data, size_t n) {
 
 size_t Transfer::Upload(char* data, size_t n) {
   if (req_->bodyBytes) {
+    uploadStarted_ = true;
     const std::string& bytes = *req_->bodyBytes;
     size_t k = std::min(n, bytes.size() - uploadPos_);
     std::memcpy(data, bytes.data() + uploadPos_, k);
@@ -465,6 +480,7 @@ size_t Transfer::Upload(char* data, size_t n) {
     uploadWaitFd_ = fd;
     return CURL_READFUNC_PAUSE;
   }
+  uploadStarted_ = true;
   auto got = req_->body->Read(data, n);
   if (!got) {
     uploadErr_ = MakeError<BodyReadError>(got.error());
@@ -475,6 +491,33 @@ size_t Transfer::Upload(char* data, size_t n) {
     CloseRequestBody();
   }
   return *got;
+}
+
+Error Transfer::RewindBody() {
+  if (!uploadStarted_) return Error();
+  if (req_->bodyBytes) {
+    uploadPos_ = 0;
+  } else if (Result<void> back = req_->body->Rewind(); !back) {
+    return CannotSendBodyAgain("the stream the server refused unprocessed", back.error().Text());
+  }
+  uploadDone_ = false;
+  writtenAt_.reset();
+  return Error();
+}
+
+// curl goes back to the body's start to send the request once more on a new connection, when the server refused the
+// stream it went on (RST_STREAM with REFUSED_STREAM) without processing it.
+size_t Transfer::Rewind(curl_off_t offset, int origin) {
+  if (offset != 0 || origin != SEEK_SET) return CURL_SEEKFUNC_CANTSEEK;
+  if (Error e = RewindBody()) {
+    uploadErr_ = e;
+    return CURL_SEEKFUNC_CANTSEEK;
+  }
+  return CURL_SEEKFUNC_OK;
+}
+
+bool Transfer::WentAwayUnprocessed() const {
+  return result_ == CURLE_HTTP2 && errbuf_[0] == '\0' && !statusSeen_ && !malformed_ && !uploadErr_;
 }
 
 void Transfer::ResumeUpload() {
@@ -582,6 +625,8 @@ Error Transfer::Setup() {
     set(easy_, CURLOPT_POSTFIELDSIZE_LARGE, size);
     set(easy_, CURLOPT_READFUNCTION, &Transfer::OnRead);
     set(easy_, CURLOPT_READDATA, this);
+    set(easy_, CURLOPT_SEEKFUNCTION, &Transfer::OnSeek);
+    set(easy_, CURLOPT_SEEKDATA, this);
     if (method != "POST") set(easy_, CURLOPT_CUSTOMREQUEST, method.c_str());
     setsContentType = true;
   } else if (method == "GET") {
@@ -811,9 +856,24 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
     Cleanup();
     return Fail(URLError(req_->method, req_->url, e));
   }
-  start_ = Clock::now();
-  api_.multi_add_handle(multi_, easy_);
-  Error cut = Pump([this] { return headersDone_; });
+  Error cut;
+  for (int sent = 1;; ++sent) {
+    start_ = Clock::now();
+    api_.multi_add_handle(multi_, easy_);
+    cut = Pump([this] { return headersDone_; });
+    if (cut || headersDone_ || sent > kMaxSentAgain || !WentAwayUnprocessed()) break;
+    // The same handle added again sends the request again as it was set up, on a new connection: the one that went
+    // away takes no more requests.
+    api_.multi_remove_handle(multi_, easy_);
+    if (Error e = RewindBody()) {
+      Cleanup();
+      return Fail(URLError(req_->method, req_->url, e));
+    }
+    done_ = false;
+    result_ = CURLE_OK;
+    errbuf_[0] = '\0';
+    connectedAt_.reset();
+  }
   if (cut) {
     Cleanup();
     return Fail(URLError(req_->method, req_->url, cut));

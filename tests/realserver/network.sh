@@ -4,12 +4,14 @@
 # a gateway (nginx, over http and https). The roots the user sets verify the gateway and the HTTPS proxy alike; a
 # proxy whose certificate is not trusted fails, naming the proxy, with nothing sent on; no proxy password is shown.
 # The gateway's own redirects (http to https, a 308 of a POST, a loop) are followed as a plain client follows them.
-# Every server listens on 127.0.0.1 on a free high port and ends with the script. Usage: network.sh VORN_BINARY;
+# A failed handshake names its cause alike straight and through either proxy; a request an HTTP/2 server refused
+# unprocessed (h2refuse.py, Python's standard library) goes again when its body can. Every server listens on 127.0.0.1 on a free high port and ends with the script. Usage: network.sh VORN_BINARY;
 # exits 77 when a server program is missing.
 set -u
 vorn=${1:?usage: network.sh VORN_BINARY}
 case $vorn in /*) ;; *) vorn="$PWD/$vorn" ;; esac
 PATH="$PATH:/usr/sbin:/sbin"
+here=$(cd "$(dirname "$0")" && pwd)
 
 skip() {
   echo "skipped: $1 (scripts/setup installs it)"
@@ -18,6 +20,7 @@ skip() {
 command -v openssl >/dev/null 2>&1 || skip "openssl is not installed"
 command -v nginx >/dev/null 2>&1 || skip "nginx is not installed"
 command -v squid >/dev/null 2>&1 || skip "squid is not installed"
+command -v python3 >/dev/null 2>&1 || skip "python3 is not installed"
 stream_module=/usr/lib/nginx/modules/ngx_stream_module.so
 [ -f "$stream_module" ] || skip "nginx's stream module (libnginx-mod-stream) is not installed"
 
@@ -455,6 +458,8 @@ taken="$taken $t_http"
 t_https=$(free_port)
 taken="$taken $t_https"
 t_expired=$(free_port)
+taken="$taken $t_expired"
+t_legacy=$(free_port)
 cat >tnginx.conf <<EOF
 daemon off;
 worker_processes 1;
@@ -489,12 +494,20 @@ http {
     ssl_certificate_key $dir/expired.key;
     location / { return 200 '{"id":"a1","name":"expired"}'; }
   }
+  server {
+    listen 127.0.0.1:$t_legacy ssl;
+    ssl_certificate $dir/gateway.pem;
+    ssl_certificate_key $dir/gateway.key;
+    ssl_protocols TLSv1;
+    ssl_ciphers DEFAULT:@SECLEVEL=0;
+    location / { return 200 '{"id":"a1","name":"legacy"}'; }
+  }
 }
 EOF
 nginx -p "$dir/tnginx" -e "$dir/tnginx-error.log" -c "$dir/tnginx.conf" </dev/null >"$dir/tnginx.out" 2>&1 &
 more_pids=$!
 tries=0
-until listening "$t_http" && listening "$t_https" && listening "$t_expired"; do
+until listening "$t_http" && listening "$t_https" && listening "$t_expired" && listening "$t_legacy"; do
   tries=$((tries + 1))
   if [ "$tries" -gt 600 ] || ! kill -0 "$more_pids" 2>/dev/null; then
     echo "FAIL: the transport's nginx did not start"
@@ -603,6 +616,101 @@ for t in "straight|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$t_expired" \
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   grep -q "^Error: error sending request: Get \"${rest#*|}/api/v1/agents/a1\": tls: failed to verify certificate: SSL certificate problem: certificate has expired$" "$dir/err" ||
     fail "the error does not name the cause"
+done
+
+# Any other failed handshake names its cause in the same words whichever way it went: a gateway that speaks only
+# TLS 1.0, whose signatures libssl no longer takes.
+legacy_cause=""
+for t in "straight|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$t_legacy" \
+  "through a plain proxy|HTTPS_PROXY=http://127.0.0.1:$squid_port SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$t_legacy" \
+  "inside an HTTPS proxy's tunnel|HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$t_legacy"; do
+  case="a TLS 1.0 gateway ${t%%|*}"
+  rest=${t#*|}
+  vorn_env "${rest%%|*}" agents get --agent-id a1 --server-url "${rest#*|}"
+  [ "$code" -eq 1 ] || fail "exit $code, not 1"
+  prefix="Error: error sending request: Get \"${rest#*|}/api/v1/agents/a1\": tls: "
+  line=$(grep "^Error: " "$dir/err")
+  cause=${line#"$prefix"}
+  [ "$cause" != "$line" ] || { fail "not a TLS failure: $line"; continue; }
+  case $cause in *"legacy sigalg disallowed or unsupported") ;; *) fail "the cause is not named: $cause" ;; esac
+  grep -q "failed to verify" "$dir/err" && fail "said to be a failed verification"
+  [ -z "$legacy_cause" ] && legacy_cause=$cause
+  [ "$cause" = "$legacy_cause" ] || fail "\"$cause\" differs from \"$legacy_cause\" straight"
+done
+
+# ---- Streams refused unprocessed -------------------------------------------------------------------------------
+# An HTTP/2 gateway of its own (h2refuse.py) turns away the first request of a run without processing it, with
+# RST_STREAM(REFUSED_STREAM) or with a GOAWAY below its stream, and answers the next: the request goes again on a new
+# connection, its head and body as they were, whether the body lies in memory or in a file on disk. A body read from
+# a pipe as it was sent cannot go again, and the command says so in the words of a redirect that would repeat it.
+h2refuse="$here/h2refuse.py"
+mkdir h2
+awk 'BEGIN { for (i = 0; i < 3000; i++) printf "line %d of a regular file sent twice\n", i; print "end of regular.bin" }' \
+  >regular.bin
+h2run=0
+# Runs vorn ARGS against a fresh h2refuse.py that refuses with MODE and serves CONNECTIONS connections, answering
+# ANSWER; standard input is INPUT through a pipe. Sets $code, $out, $log (the server's folder) and $url.
+refused_once() { # case mode connections answer input args...
+  case=$1
+  h2run=$((h2run + 1))
+  log="$dir/h2/$h2run"
+  mkdir "$log"
+  python3 "$h2refuse" "$dir/gateway.pem" "$dir/gateway.key" "$log/port" "$log" "$2" "$3" "$4" &
+  h2pid=$!
+  more_pids="$more_pids $h2pid"
+  input=$5
+  shift 5
+  tries=0
+  until [ -s "$log/port" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 300 ] && { fail "the HTTP/2 server did not start"; return; }
+    sleep 0.1
+  done
+  url="https://127.0.0.1:$(cat "$log/port")"
+  out=$(printf '%s' "$input" | env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken SSL_CERT_FILE="$dir/ca.pem" \
+    timeout 60 "$vorn" "$@" --server-url "$url" 2>"$dir/err")
+  code=$?
+  wait "$h2pid"
+}
+# The request went twice, the second time on a new connection with the same header block and body.
+sent_again() {
+  [ -f "$log/1-1.body" ] && [ -f "$log/2-1.body" ] || { fail "not sent twice: $(ls "$log")"; return; }
+  cmp -s "$log/1-1.headers" "$log/2-1.headers" || fail "the second request's head differs from the first's"
+  cmp -s "$log/1-1.body" "$log/2-1.body" || fail "the second request's body differs from the first's"
+}
+agent='{"id":"a1","name":"renamed"}'
+file='{"id":"file-1","object":"file","bytes":1,"created_at":1,"filename":"regular.bin","purpose":"batch"}'
+for mode in refuse goaway; do
+  refused_once "a read, $mode" "$mode" 2 "$agent" "" agents get --agent-id a1 -o json
+  [ "$code" -eq 0 ] || fail "exit $code"
+  case $out in *'"renamed"'*) ;; *) fail "not the answer: $out" ;; esac
+  sent_again
+
+  refused_once "an update from memory, $mode" "$mode" 2 "$agent" "" agents update -a x --name renamed -o json
+  [ "$code" -eq 0 ] || fail "exit $code"
+  case $out in *'"renamed"'*) ;; *) fail "not the answer: $out" ;; esac
+  sent_again
+  grep -q '"name":"renamed"' "$log/2-1.body" || fail "the body sent again: $(cat "$log/2-1.body")"
+
+  refused_once "an upload of a regular file, $mode" "$mode" 2 "$file" "" llm files upload --purpose batch \
+    -f "$dir/regular.bin" --jq .id
+  [ "$code" -eq 0 ] || fail "exit $code"
+  [ "$out" = '"file-1"' ] || fail "not the answer: $out"
+  sent_again
+  grep -a -q "^end of regular.bin" "$log/2-1.body" || fail "the file is not in the body sent again"
+  [ "$(wc -c <"$log/2-1.body")" -gt "$(wc -c <regular.bin)" ] || fail "the body sent again is short"
+
+  # curl connects anew before it finds that the body cannot go again: the server takes that connection too.
+  refused_once "a body read from a pipe, $mode" "$mode" 2 "" '{"a":1}' sandbox upload-file --session-id S \
+    --file-path inputs/config.json --body-param file:/dev/stdin
+  [ "$code" -eq 1 ] || fail "exit $code, not 1"
+  want="Error: error sending request: Put \"$url/api/v1/sandbox/sessions/S/workspace/files/inputs/config.json\": cannot send the request body again for the stream the server refused unprocessed: it was read from /dev/stdin as it was sent"
+  [ "$(grep "^Error: " "$dir/err")" = "$want" ] || fail "not the refusal"
+
+  refused_once "an upload from a pipe, $mode" "$mode" 2 "" '{"a":1}' llm files upload --purpose batch -f /dev/stdin
+  [ "$code" -eq 1 ] || fail "exit $code, not 1"
+  grep -q ": cannot send the request body again for the stream the server refused unprocessed: a part of it was read from a pipe as it was sent$" "$dir/err" ||
+    fail "not the refusal"
 done
 
 if [ "$fails" -ne 0 ]; then

@@ -366,6 +366,15 @@ int MultipartBody::WaitFd() const {
   return -1;
 }
 
+Result<void> MultipartBody::Rewind() {
+  for (const Segment& s : segments_) {
+    if (s.stream) return Fail(NewError("a part of it was read from a pipe as it was sent"));
+  }
+  segment_ = 0;
+  offset_ = 0;
+  return {};
+}
+
 Result<void> MultipartBody::Close() {
   Result<void> result;
   for (const Segment& s : segments_) {

@@ -55,6 +55,8 @@ class MultipartBody final : public http::Body {
   Result<void> Close() override;
   // The descriptor of the pipe the next Read would wait on, when it starts in a part read from one.
   int WaitFd() const override;
+  // Texts and whole files go again from the start; a part read from a pipe cannot.
+  Result<void> Rewind() override;
 
  private:
   std::vector<Segment> segments_;

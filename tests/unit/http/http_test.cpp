@@ -1,10 +1,14 @@
 // Contexts, headers and in-memory bodies.
 #include "http/http.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <thread>
 
+#include "base/filecontent.h"
 #include "support/fake_body.h"
 
 namespace vorn::http {
@@ -236,6 +240,66 @@ TEST(BodyTest, BodyBytesAreSharedNeverCopied) {
   EXPECT_FALSE(req.bodyBytes);
   EXPECT_EQ(next.bodyBytes->data(), at);
   EXPECT_EQ(*ReadAll(*MemoryBody(std::shared_ptr<const std::string>())), "");
+}
+
+// A request sent once more goes back to its body's start: bytes in memory and a file on disk can, a body read as it
+// was sent cannot, and says why in the words that follow "cannot send the request body again …: ".
+TEST(BodyTest, RewindGoesBackToTheStartWhereTheBytesCanGoAgain) {
+  // Read as a request's sender reads, never handed the bytes over as ReadAll may.
+  auto readThrough = [](Body& body) {
+    std::string out;
+    char buf[4];
+    for (Result<size_t> got; (got = body.Read(buf, sizeof buf)) && *got > 0;) out.append(buf, *got);
+    return out;
+  };
+  char path[] = "/tmp/rewind-test-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "on disk", 7), 7);
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<Body>()> make;
+    std::string bytes;    // what a read from the start gives
+    std::string refusal;  // empty: the body goes back
+  };
+  const Case kCases[] = {
+      {"bytes in memory", [] { return MemoryBody("in memory"); }, "in memory", ""},
+      {"bytes shared with the request", [] { return MemoryBody(std::make_shared<const std::string>("shared")); },
+       "shared", ""},
+      {"a file on disk", [&] { return std::make_shared<FileContent>(::dup(fd), 7, path); }, "on disk", ""},
+      {"a pipe",
+       [] {
+         int p[2];
+         EXPECT_EQ(::pipe2(p, O_CLOEXEC), 0);
+         EXPECT_EQ(::write(p[1], "piped", 5), 5);
+         ::close(p[1]);
+         return std::make_shared<PipeContent>(p[0], "/dev/stdin");
+       },
+       "piped", "it was read from /dev/stdin as it was sent"},
+      {"any other stream", [] { return std::make_shared<testing::FakeBody>("streamed"); }, "streamed",
+       "it was read as it was sent"},
+  };
+  for (const Case& c : kCases) {
+    std::shared_ptr<Body> body = c.make();
+    EXPECT_EQ(readThrough(*body), c.bytes) << c.name;
+    Result<void> back = body->Rewind();
+    if (!c.refusal.empty()) {
+      ASSERT_FALSE(back) << c.name;
+      EXPECT_EQ(back.error().Text(), c.refusal) << c.name;
+      EXPECT_EQ(CannotSendBodyAgain("the stream the server refused unprocessed", back.error().Text()).Text(),
+                "cannot send the request body again for the stream the server refused unprocessed: " + c.refusal)
+          << c.name;
+      continue;
+    }
+    ASSERT_TRUE(back) << c.name << ": " << back.error().Text();
+    // Back at the start after a part of a read too.
+    char one;
+    ASSERT_EQ(*body->Read(&one, 1), 1u) << c.name;
+    ASSERT_TRUE(body->Rewind()) << c.name;
+    EXPECT_EQ(readThrough(*body), c.bytes) << c.name;
+  }
+  ::close(fd);
+  ::unlink(path);
 }
 
 }  // namespace

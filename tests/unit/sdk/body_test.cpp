@@ -321,6 +321,9 @@ TEST_F(BodyTest, MultipartFileFromDisk) {
   EXPECT_EQ(body->Parts()[0].size, 100000);
   EXPECT_EQ(body->Parts()[2].content, "n");
   EXPECT_EQ(http::ReadAll(*got->reader).value(), *want->bytes);
+  // Sent once more, it goes again from its start, the files read by offset as before.
+  ASSERT_TRUE(got->reader->Rewind());
+  EXPECT_EQ(http::ReadAll(*got->reader).value(), *want->bytes);
 
   // A file that shrinks between the look at its size and the sending fails the read, never sends short.
   auto shrunk =
@@ -372,6 +375,10 @@ TEST_F(BodyTest, MultipartFileFromPipe) {
   EXPECT_EQ(body->Parts()[0].size, -1);
   EXPECT_EQ(body->Parts()[1].content, "batch");
   EXPECT_EQ(http::ReadAll(*got->reader).value(), *want->bytes);
+  // What was read from the pipe is gone: the body cannot go again, and says why.
+  Result<void> back = got->reader->Rewind();
+  ASSERT_FALSE(back);
+  EXPECT_EQ(back.error().Text(), "a part of it was read from a pipe as it was sent");
 
   // A reader with a time limit learns which pipe the next read waits on: none while a frame is read from memory,
   // the pipe once its part is reached, none again after the pipe's end.

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""A small HTTP/2 server over TLS that turns away the first request of a run unprocessed, then answers.
+
+The first connection's first request is read whole (headers and body), then refused: with RST_STREAM(REFUSED_STREAM),
+or with a GOAWAY whose last stream is below it. Every later connection answers its requests with 200 and the JSON
+given. Each request's header block and body are written to the log folder as CONN-STREAM.headers and CONN-STREAM.body
+(connections counted from 1), so that a request sent again can be compared with the first. The server listens on
+127.0.0.1 on a free port, writes the port to a file, and ends after the given number of connections or after a minute.
+
+Usage: h2refuse.py CERT KEY PORT_FILE LOG_DIR refuse|goaway CONNECTIONS ANSWER_JSON
+"""
+
+import os
+import socket
+import ssl
+import struct
+import sys
+
+DATA, HEADERS, RST_STREAM, SETTINGS, PING, GOAWAY, WINDOW_UPDATE, CONTINUATION = 0, 1, 3, 4, 6, 7, 8, 9
+END_STREAM, END_HEADERS, PADDED, PRIORITY, ACK = 0x1, 0x4, 0x8, 0x20, 0x1
+REFUSED_STREAM = 0x7
+PREFACE = b"PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n"
+
+
+def frame(kind, flags, stream, payload=b""):
+    return struct.pack(">I", len(payload))[1:] + bytes([kind, flags]) + struct.pack(">I", stream) + payload
+
+
+def read_exact(conn, n):
+    data = b""
+    while len(data) < n:
+        chunk = conn.recv(n - len(data))
+        if not chunk:
+            raise EOFError
+        data += chunk
+    return data
+
+
+def literal(index, value):
+    """A header field without indexing, its name from the static table (index below 15 + 16), its value plain."""
+    value = value.encode()
+    head = bytes([index]) if index < 15 else bytes([0x0F, index - 15])
+    assert len(value) < 127
+    return head + bytes([len(value)]) + value
+
+
+def serve(conn, number, mode, answer, log_dir):
+    if read_exact(conn, len(PREFACE)) != PREFACE:
+        return
+    conn.sendall(frame(SETTINGS, 0, 0))
+    blocks, bodies = {}, {}
+    while True:
+        head = read_exact(conn, 9)
+        length = int.from_bytes(head[:3], "big")
+        kind, flags = head[3], head[4]
+        stream = int.from_bytes(head[5:9], "big") & 0x7FFFFFFF
+        payload = read_exact(conn, length)
+        if kind == SETTINGS and not flags & ACK:
+            conn.sendall(frame(SETTINGS, ACK, 0))
+        elif kind == PING and not flags & ACK:
+            conn.sendall(frame(PING, ACK, 0, payload))
+        elif kind in (HEADERS, CONTINUATION, DATA):
+            if kind != CONTINUATION and flags & PADDED:
+                payload = payload[1 : len(payload) - payload[0]]
+            if kind == HEADERS and flags & PRIORITY:
+                payload = payload[5:]
+            if kind == DATA:
+                bodies[stream] = bodies.get(stream, b"") + payload
+                if payload:
+                    grant = struct.pack(">I", len(payload))
+                    conn.sendall(frame(WINDOW_UPDATE, 0, 0, grant) + frame(WINDOW_UPDATE, 0, stream, grant))
+            else:
+                blocks[stream] = blocks.get(stream, b"") + payload
+            if flags & END_STREAM:
+                name = os.path.join(log_dir, "%d-%d" % (number, stream))
+                with open(name + ".headers", "wb") as f:
+                    f.write(blocks.get(stream, b""))
+                with open(name + ".body", "wb") as f:
+                    f.write(bodies.get(stream, b""))
+                if number == 1 and mode == "refuse":
+                    conn.sendall(frame(RST_STREAM, 0, stream, struct.pack(">I", REFUSED_STREAM)))
+                elif number == 1:
+                    conn.sendall(frame(GOAWAY, 0, 0, struct.pack(">II", stream - 2 if stream > 2 else 0, 0)))
+                else:
+                    fields = b"\x88" + literal(31, "application/json") + literal(28, str(len(answer)))
+                    conn.sendall(frame(HEADERS, END_HEADERS, stream, fields) + frame(DATA, END_STREAM, stream, answer))
+        elif kind == GOAWAY:
+            return
+
+
+def main():
+    cert, key, port_file, log_dir, mode, connections, answer = sys.argv[1:8]
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    context.set_alpn_protocols(["h2"])
+    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    listener.bind(("127.0.0.1", 0))
+    listener.listen(8)
+    listener.settimeout(60)
+    with open(port_file + ".tmp", "w") as f:
+        f.write(str(listener.getsockname()[1]))
+    os.rename(port_file + ".tmp", port_file)
+    for number in range(1, int(connections) + 1):
+        try:
+            raw, _ = listener.accept()
+        except socket.timeout:
+            return
+        raw.settimeout(30)
+        try:
+            with context.wrap_socket(raw, server_side=True) as conn:
+                serve(conn, number, mode, answer.encode(), log_dir)
+        except (EOFError, OSError, ssl.SSLError):
+            pass
+
+
+if __name__ == "__main__":
+    main()
