@@ -1187,7 +1187,8 @@ std::vector<std::string> ListedInHelp(std::string_view help) {
 }
 
 // The candidates of a completion answer and its directive.
-std::pair<std::vector<std::string>, std::string> Offered(cmdline::Command& root, const std::vector<std::string>& words) {
+std::pair<std::vector<std::string>, std::string> Offered(cmdline::Command& root,
+                                                         const std::vector<std::string>& words) {
   const std::string answer = cmdline::CompletionResponse(root, words, false);
   std::vector<std::string> lines;
   size_t start = 0;
@@ -1246,12 +1247,15 @@ void CheckCommand(cmdline::Command& root, cmdline::Command& cmd, Count& count) {
       ADD_FAILURE() << where << ": offers " << Listed(offered) << " " << directive << ", its set is " << Listed(*set);
     }
     if (!listed.empty()) {
-      if (offered != listed) ADD_FAILURE() << where << ": offers " << Listed(offered) << ", the help lists " << Listed(listed);
+      if (offered != listed)
+        ADD_FAILURE() << where << ": offers " << Listed(offered) << ", the help lists " << Listed(listed);
     } else {
       // Help in prose names each value as a word of its own.
       for (const std::string& v : offered) {
         const size_t pos = f->usage.find(v);
-        const auto boundary = [&](size_t i) { return i >= f->usage.size() || !std::isalnum(static_cast<unsigned char>(f->usage[i])); };
+        const auto boundary = [&](size_t i) {
+          return i >= f->usage.size() || !std::isalnum(static_cast<unsigned char>(f->usage[i]));
+        };
         if (pos == std::string::npos || (pos > 0 && !boundary(pos - 1)) || !boundary(pos + v.size())) {
           ADD_FAILURE() << where << ": offers " << v << ", which its help does not name: " << f->usage;
         }
@@ -1271,7 +1275,8 @@ void CheckCommand(cmdline::Command& root, cmdline::Command& cmd, Count& count) {
       }
       at.back() = "--" + f->name;
       at.push_back(prefix);
-      if (Offered(root, at).first != want) ADD_FAILURE() << where << " " << prefix << ": offers " << Listed(Offered(root, at).first);
+      if (Offered(root, at).first != want)
+        ADD_FAILURE() << where << " " << prefix << ": offers " << Listed(Offered(root, at).first);
     }
   }
   for (cmdline::Command* child : cmd.Commands()) CheckCommand(root, *child, count);

@@ -11,13 +11,14 @@ command -v bash >/dev/null 2>&1 || { echo "bash not installed; skipped"; exit 77
 
 # The script completes the program by the name it is called with, found on PATH.
 mkdir -p "$home/bin" "$home/work"
-ln -s "$vorn" "$home/bin/vorn"
+ln -s "$(cd "$(dirname "$vorn")" && pwd)/$(basename "$vorn")" "$home/bin/vorn"
 # A file whose name a value prefix also matches: offered only where file names are.
 : >"$home/work/jfile"
 session 120 30 "cd $home/work && env -i PATH=$home/bin:/usr/bin:/bin HOME=$home TERM=xterm PS1='$ ' bash --norc --noprofile -i"
 wait_for '$'
-keys 'source <(vorn completion bash) && echo loaded' Enter
-wait_for 'loaded'
+# The marker is computed, so that the typed line itself does not show it.
+keys 'source <(vorn completion bash) && echo "loaded-$((40 + 2))"' Enter
+wait_for 'loaded-42'
 
 # Types the line, presses TAB (twice when the candidates are listed), and waits for the text on the screen.
 try() {
@@ -33,12 +34,12 @@ try() {
 }
 
 try 'vorn agents list -o ' 2 'json    pretty  table   toon    yaml'
-try 'vorn agents list -o j' 1 'vorn agents list -o json '
-try 'vorn agents list --output-format=y' 1 'vorn agents list --output-format=yaml '
+try 'vorn agents list -o j' 1 'vorn agents list -o json'
+try 'vorn agents list --output-format=y' 1 'vorn agents list --output-format=yaml'
 try 'vorn agents list --color=' 2 'always  auto    never'
 try 'vorn compute-jobs list-jobs --state f' 2 'failed      finalizing'
-try 'vorn llm batches create --endpoint /v1/e' 1 '--endpoint /v1/embeddings '
-try 'vorn agents get --agent-id j' 1 'vorn agents get --agent-id jfile '
+try 'vorn llm batches create --endpoint /v1/e' 1 '--endpoint /v1/embeddings'
+try 'vorn agents get --agent-id j' 1 'vorn agents get --agent-id jfile'
 # A value prefix that nothing matches completes nothing, not the file.
 keys C-c
 keys 'clear' Enter

@@ -174,8 +174,7 @@ TEST(DeriveFlagTable, TheValuesTheHelpListsStayWithTheRow) {
   };
   for (const Case& c : kCases) {
     const FlagMeta row = Derived(c.row);
-    EXPECT_EQ(std::vector<std::string_view>(row.HelpValues.begin(), row.HelpValues.end()), c.values)
-        << c.row.FlagName;
+    EXPECT_EQ(std::vector<std::string_view>(row.HelpValues.begin(), row.HelpValues.end()), c.values) << c.row.FlagName;
   }
 }
 
