@@ -65,6 +65,9 @@ Error ArbitraryArgs(Command& cmd, const Args& args);
 
 // The annotation of a required flag: ["true"] while the flag is required.
 inline constexpr std::string_view kRequiredFlagAnnotation = "cmdline_required_flag";
+// The annotation of a flag whose value is one of a fixed set: the values, in the order the help lists them.
+// Completion offers them (and no file names) for the flag's value.
+inline constexpr std::string_view kFlagValuesAnnotation = "cmdline_flag_values";
 
 // The replaceable parts of the standard usage text. Every function may be left empty for the standard part.
 struct UsageTemplate {

@@ -100,8 +100,16 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
   cmd.Flags().SetIgnoreUnknownFlags(true);
   (void)cmd.Flags().Parse(found.args);
 
-  // No flag offers values of its own: the shell may fall back to file names except after a bool flag.
-  auto completeValue = [&](const Flag& flag) {
+  // A flag with a fixed set of values offers those that begin with what is typed, each after lead (the
+  // "--flag=" of a word that carries its flag), and never file names. Any other flag offers nothing: the
+  // shell may fall back to file names except after a bool flag.
+  auto completeValue = [&](const Flag& flag, std::string_view lead, std::string_view typed) {
+    if (const std::vector<std::string>* values = flag.Annotation(kFlagValuesAnnotation)) {
+      for (const std::string& v : *values) {
+        if (StartsWith(v, typed)) answer.Add(std::string(lead) + v, {});
+      }
+      return answer.Finish(kCompNoFileComp);
+    }
     return answer.Finish(flag.type == FlagType::kBool ? kCompNoFileComp : kCompDefault);
   };
 
@@ -109,9 +117,16 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
     const size_t eq = word.find('=');
     const Flag* f = cmd.Flags().Lookup(std::string_view(word).substr(2, eq - 2));
     if (f == nullptr) return answer.Finish(kCompNoFileComp);
-    return completeValue(*f);
+    return completeValue(*f, std::string_view(word).substr(0, eq + 1), std::string_view(word).substr(eq + 1));
   }
-  if (const Flag* f = FlagAwaitingValue(cmd, prior)) return completeValue(*f);
+  // "-o=value": a shorthand with its value after "=".
+  if (word.size() >= 3 && word[0] == '-' && word[1] != '-' && word[2] == '=') {
+    const Flag* f = cmd.Flags().ShorthandLookup(word[1]);
+    if (f != nullptr && f->noOptDefVal.empty() && f->Annotation(kFlagValuesAnnotation) != nullptr) {
+      return completeValue(*f, std::string_view(word).substr(0, 3), std::string_view(word).substr(3));
+    }
+  }
+  if (const Flag* f = FlagAwaitingValue(cmd, prior)) return completeValue(*f, {}, word);
   if (StartsWith(word, "-")) {
     AddFlagNames(cmd, word, answer);
     return answer.Finish(kCompNoFileComp);

@@ -123,10 +123,10 @@ FromField Derive(const FlagMeta& row, const ResolvedField& field) {
 bool ParseBoolText(std::string_view text) { return text == "true"; }
 
 // The help of a row: its own text, the allowed values and the required mark, or the fallback of its type.
-std::string ComposeHelp(const FlagMeta& row, const FromField& d) {
+std::string ComposeHelp(const FlagMeta& row, std::span<const std::string_view> helpValues, const FromField& d) {
   std::string help(row.Description);
-  if (!d.helpValues.empty() && help.find(kOptionsLead) == std::string::npos) {
-    const std::string values = Join(d.helpValues, ", ");
+  if (!helpValues.empty() && help.find(kOptionsLead) == std::string::npos) {
+    const std::string values = Join(helpValues, ", ");
     help = help.empty() ? std::string(kOptionsLead) + values : help + " (" + std::string(kOptionsLead) + values + ")";
   }
   if (row.Required) {
@@ -227,6 +227,7 @@ struct Deriver {
     }
     if (r.EnumValues.empty()) r.EnumValues = d.enumValues;
     if (r.Annotations.empty()) r.Annotations = d.annotations;
+    if (r.HelpValues.empty()) r.HelpValues = d.helpValues;
     FlagMeta own = row;
     if (own.Description.empty() && op != nullptr && record == op->RequestType) {
       if (const sdk::utils::BodyProperty* p =
@@ -234,7 +235,7 @@ struct Deriver {
         own.Description = p->Description;
       }
     }
-    r.Description = Keep(ComposeHelp(own, d));
+    r.Description = Keep(ComposeHelp(own, r.HelpValues, d));
     if (r.Union != nullptr) r.Union = Union(*r.Union, *field);
     r.Secret = r.Secret || IsSecretFlag(record, row);
     return r;

@@ -55,6 +55,9 @@ struct FlagMeta {
   // The flag holds a secret: it is asked without echo and its value is left out of messages. Completed from the
   // field the row fills (a field the model marks secret) and from the flag's name; a row need not state it.
   bool Secret = false;
+  // The values the help lists as the flag's options, completed from the field's enumeration; completion offers
+  // them. A row need not state it.
+  std::span<const std::string_view> HelpValues;
 };
 
 struct UnionVariantMeta {

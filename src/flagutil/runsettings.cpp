@@ -90,6 +90,7 @@ void DefineGlobalFlags(cmdline::FlagSet& flags) {
         break;
     }
     if (!g.helpGroup.empty()) (void)flags.SetAnnotation(g.name, "mintforge:group", {std::string(g.helpGroup)});
+    if (!g.values.empty()) (void)flags.SetAnnotation(g.name, cmdline::kFlagValuesAnnotation, g.values);
   }
 }
 

@@ -6,10 +6,11 @@ namespace {
 
 constexpr GlobalFlag kGlobalFlags[] = {
     {flag::kOutputFormat, "o", GlobalKind::kString, kDefaultOutputFormat, false, "Output", true, "format",
-     "output_format", "", true, "Specify the output format. Options: pretty, json, yaml, table, toon."},
+     "output_format", "", true, "Specify the output format. Options: pretty, json, yaml, table, toon.", kOutputFormats},
     {flag::kColor, "", GlobalKind::kString, "auto", false, "Output", false, "color", "", "", true,
      "Control colored output: auto (color when output is a TTY), always, or never. Respects NO_COLOR and "
-     "FORCE_COLOR env vars."},
+     "FORCE_COLOR env vars.",
+     kColorModes},
     {flag::kJq, "q", GlobalKind::kString, "", false, "Output", true, "jq", "", "", false,
      "Filter and transform output using a jq expression (e.g., '.name', '.items[] | .id')"},
     {flag::kRawOutput, "", GlobalKind::kBool, "", false, "Output", false, "", "", "", true,

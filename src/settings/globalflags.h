@@ -22,6 +22,8 @@ struct GlobalFlag {
   std::string_view envVar;     // the usage document's env="…"; empty: none
   bool documentsDefault;       // whether the usage document states the default
   std::string_view usage;      // the help text
+  // The values a kString flag takes when it takes one of a fixed set, as its help lists them; empty: any text.
+  std::span<const std::string_view> values;
 };
 
 // In registration order.

@@ -1175,6 +1175,138 @@ void SecretFieldsAreMasked(const Tree& tree) {
 
 }  // namespace secrets
 
+// ---- flag values ----------------------------------------------------------------------------------------------
+
+namespace values {
+
+// The values a flag's help lists after "options: " ("Options: " in prose), up to the end of the list.
+std::vector<std::string> ListedInHelp(std::string_view help) {
+  std::vector<std::string> out;
+  size_t at = help.find("options: ");
+  if (at == std::string_view::npos) at = help.find("Options: ");
+  if (at == std::string_view::npos) return out;
+  std::string_view rest = help.substr(at + 9);
+  for (std::string_view end : {")", " [", "\n"}) rest = rest.substr(0, rest.find(end));
+  if (rest.ends_with('.')) rest.remove_suffix(1);
+  while (!rest.empty()) {
+    const size_t comma = rest.find(", ");
+    out.emplace_back(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 2);
+  }
+  return out;
+}
+
+// The candidates of a completion answer and its directive.
+std::pair<std::vector<std::string>, std::string> Offered(cmdline::Command& root,
+                                                         const std::vector<std::string>& words) {
+  const std::string answer = cmdline::CompletionResponse(root, words, false);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t nl = answer.find('\n'); nl != std::string::npos; start = nl + 1, nl = answer.find('\n', start)) {
+    lines.push_back(answer.substr(start, nl - start));
+  }
+  std::string directive = lines.empty() ? std::string() : lines.back();
+  if (!lines.empty()) lines.pop_back();
+  return {lines, directive};
+}
+
+std::string Listed(const std::vector<std::string>& v) {
+  std::string out = "[";
+  for (const std::string& s : v) out += (out.size() > 1 ? ", " : "") + s;
+  return out + "]";
+}
+
+struct Count {
+  size_t commands = 0, flags = 0, jsonFlags = 0;
+};
+
+// Every flag of cmd and below: a flag with a fixed set completes exactly the values its help lists, and never file
+// names; any other flag offers nothing, as before.
+void CheckCommand(cmdline::Command& root, cmdline::Command& cmd, Count& count) {
+  std::vector<std::string> words;
+  for (const cmdline::Command* c = &cmd; c->Parent() != nullptr; c = c->Parent()) {
+    words.insert(words.begin(), std::string(c->Name()));
+  }
+  ++count.commands;
+  std::vector<cmdline::Flag*> flags = cmd.LocalFlags().InDefinitionOrder();
+  if (&cmd == &root) {
+    for (cmdline::Flag* g : root.PersistentFlags().InDefinitionOrder()) {
+      if (std::find(flags.begin(), flags.end(), g) == flags.end()) flags.push_back(g);
+    }
+  }
+  for (cmdline::Flag* f : flags) {
+    if (f->type == cmdline::FlagType::kBool) continue;
+    const std::string where = fmt::format("{} --{}", cmd.CommandPath(), f->name);
+    const std::vector<std::string> listed = ListedInHelp(f->usage);
+    const std::vector<std::string>* set = f->Annotation(cmdline::kFlagValuesAnnotation);
+    std::vector<std::string> at = words;
+    at.push_back("--" + f->name);
+    at.push_back("");
+    const auto [offered, directive] = Offered(root, at);
+    if (set == nullptr) {
+      if (!offered.empty()) ADD_FAILURE() << where << ": offers " << Listed(offered) << " with no fixed set";
+      // A JSON flag takes the values its help lists as JSON texts ("\"low\"", null), which no word completes.
+      if (!listed.empty() && FirstAnnotation(*f, flagutil::kAnnotationPromptKind) != "json") {
+        ADD_FAILURE() << where << ": the help lists " << Listed(listed) << ", completion offers nothing";
+      }
+      if (!listed.empty()) ++count.jsonFlags;
+      continue;
+    }
+    ++count.flags;
+    if (offered != *set || directive != ":4") {
+      ADD_FAILURE() << where << ": offers " << Listed(offered) << " " << directive << ", its set is " << Listed(*set);
+    }
+    if (!listed.empty()) {
+      if (offered != listed)
+        ADD_FAILURE() << where << ": offers " << Listed(offered) << ", the help lists " << Listed(listed);
+    } else {
+      // Help in prose names each value as a word of its own.
+      for (const std::string& v : offered) {
+        const size_t pos = f->usage.find(v);
+        const auto boundary = [&](size_t i) {
+          return i >= f->usage.size() || !std::isalnum(static_cast<unsigned char>(f->usage[i]));
+        };
+        if (pos == std::string::npos || (pos > 0 && !boundary(pos - 1)) || !boundary(pos + v.size())) {
+          ADD_FAILURE() << where << ": offers " << v << ", which its help does not name: " << f->usage;
+        }
+      }
+    }
+    // After "=" the whole word is offered; a prefix keeps the values it begins.
+    at.pop_back();
+    at.back() += "=";
+    std::vector<std::string> joined;
+    for (const std::string& v : offered) joined.push_back(at.back() + v);
+    if (Offered(root, at).first != joined) ADD_FAILURE() << where << "=: offers " << Listed(Offered(root, at).first);
+    if (!offered.empty()) {
+      const std::string prefix = offered.front().substr(0, 1);
+      std::vector<std::string> want;
+      for (const std::string& v : offered) {
+        if (v.starts_with(prefix)) want.push_back(v);
+      }
+      at.back() = "--" + f->name;
+      at.push_back(prefix);
+      if (Offered(root, at).first != want)
+        ADD_FAILURE() << where << " " << prefix << ": offers " << Listed(Offered(root, at).first);
+    }
+  }
+  for (cmdline::Command* child : cmd.Commands()) CheckCommand(root, *child, count);
+}
+
+void FlagValuesCompleteAsTheHelpLists() {
+  // A tree of its own: a completion request parses flags, and the other checks read the sweep's tree.
+  auto root = cli::NewRootCommand();
+  ASSERT_TRUE(root) << root.error().Text();
+  (*root)->BuildAll();
+  Count count;
+  CheckCommand(**root, **root, count);
+  // The global output form and colour, and the enumerations of the tables.
+  EXPECT_GT(count.flags, 2u);
+  std::cout << fmt::format("[ values   ] {} flags with a fixed set over {} commands; {} JSON flags list values\n",
+                           count.flags, count.commands, count.jsonFlags);
+}
+
+}  // namespace values
+
 // ---- registration -------------------------------------------------------------------------------------------
 
 std::string TestNameOf(const Target& t) {
@@ -1234,6 +1366,13 @@ void Register(const Tree& tree) {
                             const Tree& tree;
                           };
                           return new SecretsTest(tree);
+                        });
+  testing::RegisterTest("sweep", "flag_values_complete_as_the_help_lists", nullptr, nullptr, __FILE__, __LINE__,
+                        []() -> testing::Test* {
+                          struct ValuesTest : testing::Test {
+                            void TestBody() override { values::FlagValuesCompleteAsTheHelpLists(); }
+                          };
+                          return new ValuesTest();
                         });
   std::set<std::string> names;
   for (const Target& t : tree.targets) {

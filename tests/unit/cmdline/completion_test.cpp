@@ -103,6 +103,12 @@ TEST(CompletionTest, Answers) {
       {"flag value", {"agents", "list", "--limit", ""}, ":0\n"},
       {"flag value after an equals sign", {"agents", "list", "--limit="}, ":0\n"},
       {"bool flag value", {"agents", "list", "--parallel-tool-calls="}, ":4\n"},
+      {"the values of a flag with a fixed set", {"agents", "list", "-o", ""}, "pretty\njson\nyaml\ntable\ntoon\n:4\n"},
+      {"values that begin with the word", {"agents", "list", "--output-format", "t"}, "table\ntoon\n:4\n"},
+      {"no value begins with the word", {"agents", "list", "-o", "x"}, ":4\n"},
+      {"values after an equals sign", {"agents", "--color="}, "--color=auto\n--color=always\n--color=never\n:4\n"},
+      {"values after a shorthand's equals sign", {"-o=j"}, "-o=json\n:4\n"},
+      {"a shorthand without a fixed set after an equals sign", {"agents", "list", "-l="}, ":4\n"},
       {"help takes a command path", {"help", "agents", "l"}, "list\tList agents\n:4\n"},
       {"completion shells",
        {"completion", ""},
@@ -219,6 +225,10 @@ TEST(CompletionTest, BashScriptCompletesInARealBash) {
       {"vorn completion \"\"", 2, "bash\nfish\npowershell\nzsh\n"},
       {"vorn help agents \"\"", 3, "get\nlist\n"},
       {"vorn nosuch \"\"", 2, ""},
+      {"vorn agents list -o \"\"", 4, "pretty\njson\nyaml\ntable\ntoon\n"},
+      {"vorn agents list --output-format = j", 5, "json\n"},
+      {"vorn agents list --color =", 4, "auto\nalways\nnever\n"},
+      {"vorn -o = t", 3, "table\ntoon\n"},
   };
   for (const auto& c : kCases) {
     const std::string driver = "COMP_WORDS=(" + std::string(c.words) + "); COMP_CWORD=" + std::to_string(c.cword) +

@@ -158,6 +158,26 @@ TEST(DeriveFlagTable, HelpGetsTheStandardParts) {
   for (const Case& c : kCases) EXPECT_EQ(Derived(c.row).Description, c.help) << c.row.FieldPath;
 }
 
+TEST(DeriveFlagTable, TheValuesTheHelpListsStayWithTheRow) {
+  struct Case {
+    FlagMeta row;
+    std::vector<std::string_view> values;
+  };
+  const Case kCases[] = {
+      {{.FlagName = "level"sv, .FieldPath = "Body.Level"sv}, {"low", "high"}},
+      {{.FlagName = "mode"sv, .FieldPath = "Body.Mode"sv}, {"low", "high"}},  // JSON, but the help lists them
+      {{.FlagName = "level"sv, .FieldPath = "Body.Level"sv, .Description = "options: low"sv}, {"low", "high"}},
+      {{.FlagName = "nested-mode"sv, .FieldPath = "Body.Nested.Mode"sv}, {"low", "high"}},
+      {{.FlagName = "levels"sv, .FieldPath = "Body.Levels"sv}, {}},
+      {{.FlagName = "name"sv, .FieldPath = "Body.Name"sv}, {}},
+      {{.FlagName = "count"sv, .FieldPath = "Body.Count"sv}, {}},
+  };
+  for (const Case& c : kCases) {
+    const FlagMeta row = Derived(c.row);
+    EXPECT_EQ(std::vector<std::string_view>(row.HelpValues.begin(), row.HelpValues.end()), c.values) << c.row.FlagName;
+  }
+}
+
 // A flag holds a secret when its field is marked so (a map of secrets too) or its name marks one.
 TEST(DeriveFlagTable, SecretComesFromTheFieldOrTheName) {
   struct Case {

@@ -213,6 +213,22 @@ TEST(RegisterFlags, InheritedNameIsSkipped) {
   EXPECT_EQ(AnnotationOf(*child, "order", kAnnotationPromptOrder), (std::vector<std::string>{"1"}));
 }
 
+TEST(RegisterFlags, ValuesTheHelpListsAreOfferedForTextValues) {
+  constexpr std::string_view kLevels[] = {"low", "high"};
+  const FlagMeta kRows[] = {
+      {.FlagName = "level", .Kind = FlagKindEnum, .HelpValues = kLevels},
+      {.FlagName = "mode", .Kind = FlagKindJSON, .HelpValues = kLevels},  // takes "\"low\"" or null
+      {.FlagName = "name", .Kind = FlagKindString},
+      {.FlagName = "order", .Kind = FlagKindEnum, .EnumValues = kLevels},  // values given to the row, none to its help
+  };
+  Command cmd("list");
+  RegisterFlags(cmd, kRows);
+  EXPECT_EQ(AnnotationOf(cmd, "level", cmdline::kFlagValuesAnnotation), (std::vector<std::string>{"low", "high"}));
+  EXPECT_EQ(AnnotationOf(cmd, "mode", cmdline::kFlagValuesAnnotation), kAbsent);
+  EXPECT_EQ(AnnotationOf(cmd, "name", cmdline::kFlagValuesAnnotation), kAbsent);
+  EXPECT_EQ(AnnotationOf(cmd, "order", cmdline::kFlagValuesAnnotation), kAbsent);
+}
+
 TEST(AnnotatePromptFlag, UnknownAndInheritedFlags) {
   Command root("vorn");
   root.PersistentFlags().String("region", "", "", "Region");
