@@ -116,6 +116,14 @@ TEST(UnionFlags, BuildFromEachInput) {
        nullptr,
        "--schedule.interval.every-seconds cannot be used with --schedule, whose JSON gives the whole value; set the "
        "field in that JSON or leave out --schedule"},
+      {"a variant JSON beside the union JSON",
+       &kCreateSchedule,
+       {"--schedule", R"({"type":"cron","cron_expression":"0 * * * *"})", "--schedule.once", "{}"},
+       {"Body", "Schedule"},
+       "AgentScheduleSpec",
+       nullptr,
+       "--schedule.once cannot be used with --schedule, whose JSON gives the whole value; set the variant in that "
+       "JSON or leave out --schedule"},
       {"a variant field flag beside the variant JSON",
        &kCreateSchedule,
        {"--schedule.once", R"({"timezone":"Asia/Tokyo"})", "--schedule.once.run-at", "2026-01-15T10:30:00Z"},
