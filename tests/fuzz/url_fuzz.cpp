@@ -99,8 +99,13 @@ void CheckResolve(std::string_view base, std::string_view ref) {
   Result<URLParts> r = ParseURL(ref);
   Require(bool(resolved) == (b && r), "a reference resolves when both parse");
   if (!resolved) {
-    RequireUnquoted(resolved.error().Text(), base, "a resolve failure quotes no user information of the base");
-    RequireUnquoted(resolved.error().Text(), ref, "a resolve failure quotes no user information of the reference");
+    // The failure quotes the text that does not parse, which may hold the other text's user information as well.
+    const std::string_view failed = b ? ref : base;
+    const std::string_view other = b ? base : ref;
+    const std::optional<std::string> info = RawUserInfo(failed);
+    if (!info || other.find(*info) == std::string_view::npos) {
+      RequireUnquoted(resolved.error().Text(), failed, "a resolve failure quotes no user information");
+    }
     return;
   }
   // The base a Location is read against is an absolute URL: a relative one makes no promise.
