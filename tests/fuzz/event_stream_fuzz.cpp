@@ -121,11 +121,13 @@ int Run(const uint8_t* data, size_t size) {
   } else {
     Require(cut == whole, "reads of any size give the same events");
   }
-  // A decoder of the type's own, which checks the data as it decodes the object, fails where the echo fails.
+  // A decoder of the type's own, which checks the data as it decodes the object, fails where the echo fails, or
+  // before: a free-form value holds no number beyond a double's range (2e999).
   const Outcome decoded =
       ReadStream(input, sizes, setup, sdk::types::stream::DescriptorUnmarshaller(sdk::utils::kAny), false);
-  Require(decoded.events.size() == cut.events.size() && decoded.error == cut.error,
-          "a decoding reader meets the same events and error");
+  Require(decoded.events.size() <= cut.events.size(), "a decoding reader meets no more events");
+  if (decoded.events.size() == cut.events.size())
+    Require(decoded.error == cut.error, "a decoding reader meets the same error");
   return 0;
 }
 

@@ -200,9 +200,16 @@ void CheckRedirects(const RedirectControls& controls, std::string_view firstURL,
   Require(!hops->seen.empty() && hops->seen.size() <= size_t(client::kMaxRedirectRequests), "at most 10 requests");
   if (!got) {
     const std::string text = got.error().Text();
-    RequireUnquoted(text, first, "a redirect failure quotes no user information of the request");
-    for (std::string_view location : locations) {
-      RequireUnquoted(text, location, "a redirect failure quotes no user information of a Location");
+    // Each URL's user information, unless another of the URLs holds the same text elsewhere.
+    std::vector<std::string_view> urls{first};
+    urls.insert(urls.end(), locations.begin(), locations.end());
+    for (size_t i = 0; i < urls.size(); ++i) {
+      const std::optional<std::string> info = RawUserInfo(urls[i]);
+      if (!info) continue;
+      bool elsewhere = false;
+      for (size_t k = 0; k < urls.size(); ++k)
+        elsewhere = elsewhere || (k != i && urls[k].find(*info) != std::string_view::npos);
+      if (!elsewhere) RequireUnquoted(text, urls[i], "a redirect failure quotes no user information");
     }
     bool given = first.find("credential") != std::string::npos;
     for (std::string_view location : locations) given = given || location.find("credential") != std::string_view::npos;
