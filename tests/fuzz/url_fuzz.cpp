@@ -51,7 +51,8 @@ constexpr std::string_view kMessageWords =
     "invalid port \":***\" after host\ninvalid character in host name\nmissing protocol scheme\n"
     "first path segment in URL cannot contain colon\nmissing ']' in host\nparse \nfailed to parse Location header \n"
     "redirect to \n: unsupported protocol scheme \nhttp: no Host in request URL\nstopped after 10 redirects\n"
-    "invalid --server-url \nno host in URL\ninvalid proxy address in \nunsupported proxy scheme \n";
+    "invalid --server-url \nno host in URL\ninvalid proxy address in \nunsupported proxy scheme \n"
+    "HTTPS_PROXY\nHTTP_PROXY\nit holds a space or a control character (percent-encode it)\nit has no valid scheme\n";
 
 void RequireUnquoted(std::string_view text, std::string_view url, const char* what) {
   std::optional<std::string> info = RawUserInfo(url);
