@@ -69,7 +69,7 @@ class InputStdin final : public flagutil::StdinSource {
 };
 
 // Whether a word could reach outside the working directory (a path with a slash, other than a URL's "://"), start
-// the explorer, or run a jq program, which has loops of its own.
+// the explorer, run a jq program (which has loops of its own) or undo the dry run.
 bool Refused(std::string_view word) {
   std::string rest(word);
   for (size_t at; (at = rest.find("://")) != std::string::npos;) rest.erase(at, 3);
@@ -77,7 +77,7 @@ bool Refused(std::string_view word) {
       rest.find('~') != std::string::npos) {
     return true;
   }
-  if (word == "explore" || word.starts_with("--jq") || word.starts_with("--j")) return true;
+  if (word == "explore" || word.starts_with("--j") || word.starts_with("--dry-run")) return true;
   return word.size() > 1 && word[0] == '-' && word[1] != '-' && word.find('q') != std::string_view::npos;
 }
 
@@ -109,9 +109,8 @@ int Run(const uint8_t* data, size_t size) {
   }
   const bool quotesCredential =
       std::string_view(reinterpret_cast<const char*>(data), size).find("4d1c") != std::string_view::npos;
-  words.push_back("--bearer-auth=" + std::string(kCredential));
-  words.push_back("--dry-run");
-  words.push_back("--no-interactive");
+  // The run's own flags come first, each whole in one word, so that no flag of the input takes one as its value.
+  words.insert(words.begin(), {"--bearer-auth=" + std::string(kCredential), "--dry-run", "--no-interactive"});
 
   static std::ostringstream sink;
   static std::streambuf* const keptOut = std::cout.rdbuf(sink.rdbuf());

@@ -89,6 +89,8 @@ Outcome ReadStream(std::string_view input, std::vector<size_t> sizes, const Setu
   return out;
 }
 
+bool LimitMet(const Outcome& o) { return o.error.starts_with("event stream block larger than"); }
+
 int Run(const uint8_t* data, size_t size) {
   Controls controls(data, size);
   const uint8_t mode = controls.Byte();
@@ -108,12 +110,24 @@ int Run(const uint8_t* data, size_t size) {
   const Outcome whole = ReadStream(input, {}, setup, echo, true);
   // Every read size is 1 byte in half the inputs, so that the byte-by-byte cut is met often.
   if (mode & 16) sizes = {1};
-  Require(ReadStream(input, sizes, setup, echo, true) == whole, "reads of any size give the same events");
-  // A decoder of the type's own, which checks the data as it decodes the object, fails where the echo fails.
+  const Outcome cut = ReadStream(input, sizes, setup, echo, true);
+  if (LimitMet(whole) || LimitMet(cut)) {
+    // A CR at the end of the bytes so far ends its line at once, so a LF that arrives after it opens the next block:
+    // that block is a byte longer than with both bytes in one read, and a cap can be met one byte earlier.
+    const Outcome& fewer = whole.events.size() <= cut.events.size() ? whole : cut;
+    const Outcome& more = &fewer == &whole ? cut : whole;
+    Require(std::equal(fewer.events.begin(), fewer.events.end(), more.events.begin()),
+            "reads of any size give the same events up to the cap");
+  } else {
+    Require(cut == whole, "reads of any size give the same events");
+  }
+  // A decoder of the type's own, which checks the data as it decodes the object, fails where the echo fails, or
+  // before: a free-form value holds no number beyond a double's range (2e999).
   const Outcome decoded =
       ReadStream(input, sizes, setup, sdk::types::stream::DescriptorUnmarshaller(sdk::utils::kAny), false);
-  Require(decoded.events.size() == whole.events.size() && decoded.error == whole.error,
-          "a decoding reader meets the same events and error");
+  Require(decoded.events.size() <= cut.events.size(), "a decoding reader meets no more events");
+  if (decoded.events.size() == cut.events.size())
+    Require(decoded.error == cut.error, "a decoding reader meets the same error");
   return 0;
 }
 

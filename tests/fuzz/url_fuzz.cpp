@@ -51,7 +51,8 @@ constexpr std::string_view kMessageWords =
     "invalid port \":***\" after host\ninvalid character in host name\nmissing protocol scheme\n"
     "first path segment in URL cannot contain colon\nmissing ']' in host\nparse \nfailed to parse Location header \n"
     "redirect to \n: unsupported protocol scheme \nhttp: no Host in request URL\nstopped after 10 redirects\n"
-    "invalid --server-url \nno host in URL\ninvalid proxy address in \nunsupported proxy scheme \n";
+    "invalid --server-url \nno host in URL\ninvalid proxy address in \nunsupported proxy scheme \n"
+    "HTTPS_PROXY\nHTTP_PROXY\nit holds a space or a control character (percent-encode it)\nit has no valid scheme\n";
 
 void RequireUnquoted(std::string_view text, std::string_view url, const char* what) {
   std::optional<std::string> info = RawUserInfo(url);
@@ -99,8 +100,13 @@ void CheckResolve(std::string_view base, std::string_view ref) {
   Result<URLParts> r = ParseURL(ref);
   Require(bool(resolved) == (b && r), "a reference resolves when both parse");
   if (!resolved) {
-    RequireUnquoted(resolved.error().Text(), base, "a resolve failure quotes no user information of the base");
-    RequireUnquoted(resolved.error().Text(), ref, "a resolve failure quotes no user information of the reference");
+    // The failure quotes the text that does not parse, which may hold the other text's user information as well.
+    const std::string_view failed = b ? ref : base;
+    const std::string_view other = b ? base : ref;
+    const std::optional<std::string> info = RawUserInfo(failed);
+    if (!info || other.find(*info) == std::string_view::npos) {
+      RequireUnquoted(resolved.error().Text(), failed, "a resolve failure quotes no user information");
+    }
     return;
   }
   // The base a Location is read against is an absolute URL: a relative one makes no promise.
@@ -195,9 +201,16 @@ void CheckRedirects(const RedirectControls& controls, std::string_view firstURL,
   Require(!hops->seen.empty() && hops->seen.size() <= size_t(client::kMaxRedirectRequests), "at most 10 requests");
   if (!got) {
     const std::string text = got.error().Text();
-    RequireUnquoted(text, first, "a redirect failure quotes no user information of the request");
-    for (std::string_view location : locations) {
-      RequireUnquoted(text, location, "a redirect failure quotes no user information of a Location");
+    // Each URL's user information, unless another of the URLs holds the same text elsewhere.
+    std::vector<std::string_view> urls{first};
+    urls.insert(urls.end(), locations.begin(), locations.end());
+    for (size_t i = 0; i < urls.size(); ++i) {
+      const std::optional<std::string> info = RawUserInfo(urls[i]);
+      if (!info) continue;
+      bool elsewhere = false;
+      for (size_t k = 0; k < urls.size(); ++k)
+        elsewhere = elsewhere || (k != i && urls[k].find(*info) != std::string_view::npos);
+      if (!elsewhere) RequireUnquoted(text, urls[i], "a redirect failure quotes no user information");
     }
     bool given = first.find("credential") != std::string::npos;
     for (std::string_view location : locations) given = given || location.find("credential") != std::string_view::npos;
