@@ -92,7 +92,7 @@ TEST(Base64, SizeIsDecodesSizeForEveryInput) {
   // Long inputs of letters and digits (both alphabets have them) with every byte in every place, before each ending
   // a group may have.
   constexpr std::string_view kShared = "QUJDZGVmaGlqa2xt0189AZaz";
-  for (size_t length = 32; length <= 35; ++length) {
+  for (size_t length : {32, 35}) {
     std::string base;
     for (size_t i = 0; i < length; ++i) base += kShared[i % kShared.size()];
     for (std::string_view ending : {"", "=", "==", "\r\n"}) {

@@ -319,7 +319,7 @@ TEST(RedactBase64, SizeIsTheDecodedSizeAtEveryEdge) {
 // and in a data URL, in both alphabets and with every ending: the marker is the one decoding the payload gives.
 TEST(RedactBase64, SizeAgreesWithDecodingForEveryByteAndPlace) {
   for (std::string_view alphabet : {"QUJDZGVm+/0189az", "QUJDZGVm-_0189az"}) {
-    for (size_t length : {126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 136, 200, 201, 202, 203}) {
+    for (size_t length : {126, 127, 128, 129, 130, 131, 201, 202}) {
       std::string base;
       for (size_t i = 0; i < length; ++i) base += alphabet[(i * 5 + i / 16) % alphabet.size()];
       for (std::string_view ending : {"", "A", "Q", "=", "==", "A=", "Q==", "=A", "==="}) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "json/json.h"
 
@@ -59,21 +60,31 @@ size_t FirstValueEnd(std::string_view s) {
   return end == std::string_view::npos ? s.size() : end;
 }
 
+// Without recursion over the document's own nodes, so that a value nested to the limit needs no deep stack; a
+// deferred array's elements (shallow here) are read one at a time.
 bool Holds(const Node& value) {
-  if (value.type == Type::Object) {
-    for (const Member& m : value.members()) {
-      if (IsGrantType(m.key) || Holds(*m.value)) return true;
+  std::vector<const Node*> todo{&value};
+  while (!todo.empty()) {
+    const Node* v = todo.back();
+    todo.pop_back();
+    if (v->type == Type::Object) {
+      for (const Member& m : v->members()) {
+        if (IsGrantType(m.key)) return true;
+        todo.push_back(m.value);
+      }
+    } else if (v->IsDeferred()) {
+      bool found = false;
+      (void)ForEachItem(*v, [&](const Node& item) -> Result<void> {
+        if (!Holds(item)) return {};
+        found = true;
+        return Fail(NewError("found"));
+      });
+      if (found) return true;
+    } else {
+      for (const Node* item : v->items()) todo.push_back(item);
     }
-    return false;
   }
-  if (value.type != Type::Array) return false;
-  bool found = false;
-  (void)ForEachItem(value, [&](const Node& item) -> Result<void> {
-    if (!Holds(item)) return {};
-    found = true;
-    return Fail(NewError("found"));
-  });
-  return found;
+  return false;
 }
 
 bool DocumentHolds(std::string_view text) {
