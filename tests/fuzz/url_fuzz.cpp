@@ -39,6 +39,9 @@ std::optional<std::string> RawUserInfo(std::string_view url) {
   const size_t at = url.substr(start, end - start).rfind('@');
   if (at == std::string_view::npos || at < 4) return std::nullopt;
   const std::string info(url.substr(start, at));
+  // Quotes and "@" are the messages' own punctuation as well: text with them may be spelled by a message and another
+  // URL together.
+  if (info.find_first_of("\"@") != std::string::npos) return std::nullopt;
   std::string rest(url.substr(0, start));
   rest.append(url.substr(start + at));
   if (rest.find(info) != std::string::npos) return std::nullopt;

@@ -39,7 +39,7 @@ TEST(ResolveReference, AgainstTheRequestURL) {
   EXPECT_EQ(ResolveURLReference("http://gw.test", "x").value_or("?"), "http://gw.test/x");
   for (std::string bad : {"1a:b", ":x", "/%4", "http://h:x/"}) EXPECT_FALSE(ResolveURLReference(base, bad)) << bad;
   // Against a base without an authority, a path that comes to start with "//" stays a path, never a host.
-  EXPECT_EQ(ResolveURLReference("http:foo", "..////evil.test/x").value_or("?"), "http:/.//evil.test/x");
+  EXPECT_EQ(ResolveURLReference("http:foo", "..////evil.test/x").value_or("?"), "http:/.///evil.test/x");
   EXPECT_EQ(ResolveURLReference("http:a/b", "/..//evil.test/x").value_or("?"), "http:/.//evil.test/x");
 }
 
