@@ -36,7 +36,7 @@ std::vector<std::string> Renderer::Layout(std::string_view view) const {
 
 size_t Renderer::RowsAboveCursor() const {
   if (lines_.empty()) return 0;
-  // A line drawn wider than the terminal is now takes as many rows as the terminal's rewrapping gives it.
+  // A line drawn wider than the terminal now is takes as many rows as the terminal's rewrapping gives it.
   auto rows = [this](int w) -> size_t {
     return width_ > 0 && w > width_ ? static_cast<size_t>((w + width_ - 1) / width_) : 1;
   };
