@@ -18,29 +18,6 @@ namespace {
 using sdk::types::stream::EventType;
 using sdk::types::stream::Unmarshaller;
 
-// Hands its bytes out in pieces whose sizes cycle through a list, and may fail once they are all read.
-class PiecewiseBody final : public ByteStream {
- public:
-  PiecewiseBody(std::string_view data, std::vector<size_t> sizes, bool failAtEnd)
-      : data_(data), sizes_(std::move(sizes)), failAtEnd_(failAtEnd) {}
-  Result<size_t> Read(char* buf, size_t n) override {
-    if (pos_ == data_.size() && failAtEnd_) return Fail(NewError("connection reset"));
-    const size_t piece = sizes_.empty() ? data_.size() : sizes_[next_++ % sizes_.size()];
-    const size_t k = std::min({n, piece, data_.size() - pos_});
-    std::copy_n(data_.data() + pos_, k, buf);
-    pos_ += k;
-    return k;
-  }
-  Result<void> Close() override { return {}; }
-
- private:
-  std::string_view data_;
-  std::vector<size_t> sizes_;
-  bool failAtEnd_;
-  size_t pos_ = 0;
-  size_t next_ = 0;
-};
-
 // An event type that says how to read the data by the event's name.
 std::string_view EncodingByName(std::string_view name) {
   if (name.starts_with("j")) return "application/json";
@@ -65,7 +42,7 @@ struct Outcome {
 
 Outcome ReadStream(std::string_view input, std::vector<size_t> sizes, const Setup& setup, const Unmarshaller& decode,
                    bool echo) {
-  auto body = std::make_shared<PiecewiseBody>(input, std::move(sizes), setup.failAtEnd);
+  auto body = std::make_shared<PiecewiseBody>(std::string(input), std::move(sizes), setup.failAtEnd);
   int releases = 0;
   auto cancel = sdk::types::stream::WithCancel([&releases] { ++releases; });
   auto limit = sdk::types::stream::WithBlockLimitForTest(setup.blockLimit);

@@ -17,26 +17,6 @@ namespace {
 // What the decoder is asked for at most, so that a small input cannot make it write without end.
 constexpr size_t kMaxDecoded = size_t{16} << 20;
 
-// Hands its bytes out in pieces whose sizes cycle through a list.
-class PiecewiseBody final : public ByteStream {
- public:
-  PiecewiseBody(std::string data, std::vector<size_t> sizes) : data_(std::move(data)), sizes_(std::move(sizes)) {}
-  Result<size_t> Read(char* buf, size_t n) override {
-    const size_t piece = sizes_.empty() ? data_.size() : sizes_[next_++ % sizes_.size()];
-    const size_t k = std::min({n, piece, data_.size() - pos_});
-    std::copy_n(data_.data() + pos_, k, buf);
-    pos_ += k;
-    return k;
-  }
-  Result<void> Close() override { return {}; }
-
- private:
-  std::string data_;
-  std::vector<size_t> sizes_;
-  size_t pos_ = 0;
-  size_t next_ = 0;
-};
-
 struct Outcome {
   std::string decoded;
   std::string error;

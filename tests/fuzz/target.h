@@ -2,11 +2,17 @@
 // binary and the unit test that replays the kept corpora call), and a reader of control bytes from an input.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/bytestream.h"
 
 namespace vorn::fuzz {
 
@@ -34,6 +40,30 @@ class Controls {
   const uint8_t* data_;
   size_t size_;
   size_t at_ = 0;
+};
+
+// Hands its bytes out in pieces whose sizes cycle through a list (none: all at once), and may fail once they are all
+// read.
+class PiecewiseBody final : public ByteStream {
+ public:
+  PiecewiseBody(std::string data, std::vector<size_t> sizes, bool failAtEnd = false)
+      : data_(std::move(data)), sizes_(std::move(sizes)), failAtEnd_(failAtEnd) {}
+  Result<size_t> Read(char* buf, size_t n) override {
+    if (pos_ == data_.size() && failAtEnd_) return Fail(NewError("connection reset"));
+    const size_t piece = sizes_.empty() ? data_.size() : sizes_[next_++ % sizes_.size()];
+    const size_t k = std::min({n, piece, data_.size() - pos_});
+    std::copy_n(data_.data() + pos_, k, buf);
+    pos_ += k;
+    return k;
+  }
+  Result<void> Close() override { return {}; }
+
+ private:
+  std::string data_;
+  std::vector<size_t> sizes_;
+  bool failAtEnd_;
+  size_t pos_ = 0;
+  size_t next_ = 0;
 };
 
 int JsonReaderOneInput(const uint8_t* data, size_t size);

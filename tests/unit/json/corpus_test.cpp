@@ -1,41 +1,20 @@
 // Replays every input the fuzzer kept through the reader and the writer, so its findings stay fixed.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "json/json.h"
+#include "support/corpus.h"
 
 namespace vorn::json {
 namespace {
 
-std::vector<std::filesystem::path> CorpusFiles() {
-  const std::filesystem::path dir = std::filesystem::path(VORN_TEST_DATA_DIR) / "fuzz" / "corpus" / "json_reader";
-  std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.is_regular_file()) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(CorpusTest, EveryKeptInputBehaves) {
-  const auto files = CorpusFiles();
+  const auto files = testing::CorpusFiles("json_reader");
   ASSERT_GE(files.size(), 20u);
   size_t parsed = 0;
   for (const auto& file : files) {
-    const std::string input = ReadFile(file);
+    const std::string input = testing::ReadCorpusFile(file);
     const std::string name = file.filename().string();
     auto doc = Document::Parse(input);
     EXPECT_EQ(Valid(input), bool(doc)) << name;
