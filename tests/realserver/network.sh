@@ -700,14 +700,16 @@ for mode in refuse goaway; do
   grep -a -q "^end of regular.bin" "$log/2-1.body" || fail "the file is not in the body sent again"
   [ "$(wc -c <"$log/2-1.body")" -gt "$(wc -c <regular.bin)" ] || fail "the body sent again is short"
 
-  # curl connects anew before it finds that the body cannot go again: the server takes that connection too.
-  refused_once "a body read from a pipe, $mode" "$mode" 2 "" '{"a":1}' sandbox upload-file --session-id S \
+  # After a refused stream curl connects anew before it finds that the body cannot go again, so the server takes
+  # that connection too; after a GOAWAY the body is found unable to go again before any new connection.
+  if [ "$mode" = refuse ]; then piped=2; else piped=1; fi
+  refused_once "a body read from a pipe, $mode" "$mode" "$piped" "" '{"a":1}' sandbox upload-file --session-id S \
     --file-path inputs/config.json --body-param file:/dev/stdin
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   want="Error: error sending request: Put \"$url/api/v1/sandbox/sessions/S/workspace/files/inputs/config.json\": cannot send the request body again for the stream the server refused unprocessed: it was read from /dev/stdin as it was sent"
   [ "$(grep "^Error: " "$dir/err")" = "$want" ] || fail "not the refusal"
 
-  refused_once "an upload from a pipe, $mode" "$mode" 2 "" '{"a":1}' llm files upload --purpose batch -f /dev/stdin
+  refused_once "an upload from a pipe, $mode" "$mode" "$piped" "" '{"a":1}' llm files upload --purpose batch -f /dev/stdin
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   grep -q ": cannot send the request body again for the stream the server refused unprocessed: a part of it was read from a pipe as it was sent$" "$dir/err" ||
     fail "not the refusal"
