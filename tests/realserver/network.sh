@@ -607,23 +607,29 @@ vorn_env "" agents list --server-url "https://127.0.0.1:$t_http"
 grep -q "^Error: error sending request: Get \"https://127.0.0.1:$t_http/api/v1/agents?limit=20&order=desc\": tls: .*wrong version number$" "$dir/err" ||
   fail "not a TLS failure that names the wrong version"
 grep -q "failed to verify" "$dir/err" && fail "said to be a failed verification"
-for t in "straight|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$t_expired" \
-  "through a plain proxy|HTTPS_PROXY=http://127.0.0.1:$squid_port SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$t_expired" \
-  "inside an HTTPS proxy's tunnel|HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$t_expired"; do
+
+# The three ways to the gateway on a port, one a line: how, its environment, its URL; straight, through the plain
+# proxy and inside the HTTPS proxy's tunnel.
+ways() { # port
+  printf '%s\n' "straight|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$1" \
+    "through a plain proxy|HTTPS_PROXY=http://127.0.0.1:$squid_port SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$1" \
+    "inside an HTTPS proxy's tunnel|HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$1"
+}
+while IFS= read -r t; do
   case="an expired gateway certificate ${t%%|*}"
   rest=${t#*|}
   vorn_env "${rest%%|*}" agents get --agent-id a1 --server-url "${rest#*|}"
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   grep -q "^Error: error sending request: Get \"${rest#*|}/api/v1/agents/a1\": tls: failed to verify certificate: SSL certificate problem: certificate has expired$" "$dir/err" ||
     fail "the error does not name the cause"
-done
+done <<EOF
+$(ways "$t_expired")
+EOF
 
 # Any other failed handshake names its cause in the same words whichever way it went: a gateway that speaks only
 # TLS 1.0, whose signatures libssl no longer takes.
 legacy_cause=""
-for t in "straight|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$t_legacy" \
-  "through a plain proxy|HTTPS_PROXY=http://127.0.0.1:$squid_port SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$t_legacy" \
-  "inside an HTTPS proxy's tunnel|HTTPS_PROXY=$tls_front SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$t_legacy"; do
+while IFS= read -r t; do
   case="a TLS 1.0 gateway ${t%%|*}"
   rest=${t#*|}
   vorn_env "${rest%%|*}" agents get --agent-id a1 --server-url "${rest#*|}"
@@ -636,7 +642,9 @@ for t in "straight|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$t_legacy" \
   grep -q "failed to verify" "$dir/err" && fail "said to be a failed verification"
   [ -z "$legacy_cause" ] && legacy_cause=$cause
   [ "$cause" = "$legacy_cause" ] || fail "\"$cause\" differs from \"$legacy_cause\" straight"
-done
+done <<EOF
+$(ways "$t_legacy")
+EOF
 
 # ---- Streams refused unprocessed -------------------------------------------------------------------------------
 # An HTTP/2 gateway of its own (h2refuse.py) turns away the first request of a run without processing it, with
