@@ -18,6 +18,7 @@
 #include "client/client.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
+#include "http/transport.h"
 #include "json/json.h"
 #include "output/encode.h"
 #include "output/errors.h"
@@ -436,6 +437,8 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
   if (cursorSlot->state() == Value::State::Int) seen.insert(std::to_string(cursorSlot->asInt()));
 
   const bool dryRun = client::IsDryRun(run);
+  // One connection carries every page.
+  http::KeepConnections();
   Progress progress(target.Err(), !dryRun && !output::IsAgentMode(run) && isatty(STDERR_FILENO) == 1);
 
   // -o json without a filter is written as the pages arrive; every other form renders the whole document by its
