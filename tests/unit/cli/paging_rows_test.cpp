@@ -18,6 +18,28 @@ namespace {
 
 namespace su = sdk::utils;
 
+// The list commands whose pages can be walked: every list that takes a cursor back and says where the next page
+// starts. A new walkable list adds its row and one to this count.
+constexpr size_t kWalkableLists = 57;
+
+// Lists that take no cursor, cap rows rather than page them, or whose further answers do not join as pages: none
+// may carry a row.
+const std::set<std::string> kNotWalkable = {
+    "agents list",
+    "agent-versions list",
+    "agent-connectors list",
+    "agent-runs list",
+    "agent-schedules list",
+    "llm skills list-preconfigured",
+    "llm vector-stores search",
+    "usage-stats sandbox",
+    "analytics query",
+    "llm evals get-suite-leaderboard",
+    "llm prompts list-versions",
+    "llm evals list-suite-leaderboard-runs",
+    "compute-usage get",
+};
+
 // The type under the optional and nullable wrappers.
 const su::TypeDesc* Bare(const su::TypeDesc* t) {
   while (t != nullptr && (t->kind == su::Kind::Optional || t->kind == su::Kind::OptionalNullable)) t = t->elem;
@@ -145,6 +167,22 @@ TEST(PagingRows, EveryRowNamesFieldsOfItsOperation) {
       EXPECT_FALSE(row.More.empty() || row.NextCursor.empty()) << "MoreNeedsCursor needs both More and NextCursor";
     }
   }
+}
+
+TEST(PagingRows, EveryWalkableListHasARowAndNoOtherCommandHasOne) {
+  std::vector<std::string> walkable;
+  for (const auto& [where, cmd] : AllCommands()) {
+    if (cmd->Paging == nullptr) continue;
+    walkable.push_back(where);
+    EXPECT_FALSE(kNotWalkable.count(where)) << where << " is not walkable";
+  }
+  std::string names;
+  for (const std::string& w : walkable) names += "\n  " + w;
+  EXPECT_EQ(walkable.size(), kWalkableLists) << "the commands with a row:" << names;
+  // Every list named as not walkable is still in the tree, so the list above checks something.
+  std::set<std::string> present;
+  for (const auto& [where, cmd] : AllCommands()) present.insert(where);
+  for (const std::string& n : kNotWalkable) EXPECT_TRUE(present.count(n)) << n << " is not a command";
 }
 
 }  // namespace
