@@ -88,6 +88,7 @@ struct Walkable {
   std::string itemsKey;
   std::string nextKey;  // empty: the cursor is the last item's "id"
   std::string moreKey;  // empty: a next cursor says there is more
+  bool moreNeedsCursor = false;
 };
 
 Result<Walkable> Resolve(const CommandDesc& desc) {
@@ -105,6 +106,7 @@ Result<Walkable> Resolve(const CommandDesc& desc) {
   w.itemsKey = KeyOf(w.answer, p.Items);
   w.nextKey = KeyOf(w.answer, p.NextCursor);
   w.moreKey = KeyOf(w.answer, p.More);
+  w.moreNeedsCursor = p.MoreNeedsCursor;
   if (w.itemsKey.empty() || (!p.NextCursor.empty() && w.nextKey.empty()) || (!p.More.empty() && w.moreKey.empty())) {
     return Fail(NewError("the list's paging row names a field its answer does not have"));
   }
@@ -150,6 +152,10 @@ struct Page {
   const json::Node* items = nullptr;
   bool more = false;
   std::optional<std::string> next;  // the next cursor, as text; none when the page gives none
+
+  std::span<const json::Node* const> Items() const {
+    return items != nullptr ? items->items() : std::span<const json::Node* const>();
+  }
 };
 
 // The cursor a member holds: a string's text, a number's literal; none for null, absent or an empty text.
@@ -172,19 +178,21 @@ Result<Page> ReadPage(const Walkable& w, std::string body) {
   p.doc.emplace(std::move(*doc));
   const json::Node& root = p.doc->root();
   if (root.type != json::Type::Object) return Fail(NewError("the answer is not a JSON object"));
+  // A list member left out (a page that omits an empty list) holds no items.
   p.items = root.Find(w.itemsKey);
-  if (p.items == nullptr || p.items->type != json::Type::Array) {
-    return Fail(NewError(Format("the answer has no list %s", Quote(w.itemsKey))));
+  if (p.items != nullptr && p.items->type != json::Type::Array) {
+    return Fail(NewError(Format("the answer's %s is not a list", Quote(w.itemsKey))));
   }
   if (!w.nextKey.empty()) {
     p.next = CursorText(root.Find(w.nextKey));
-  } else if (!p.items->items().empty()) {
+  } else if (p.items != nullptr && !p.items->items().empty()) {
     const json::Node* last = p.items->items().back();
     p.next = CursorText(last->type == json::Type::Object ? last->Find("id") : nullptr);
   }
   if (!w.moreKey.empty()) {
     const json::Node* more = root.Find(w.moreKey);
     p.more = more != nullptr && more->type == json::Type::Bool && more->boolean;
+    if (w.moreNeedsCursor && !p.next) p.more = false;
   } else {
     p.more = p.next.has_value();
   }
@@ -220,11 +228,15 @@ class Joiner {
           head += member;
         }
       }
+      if (!afterItems) {
+        if (head.back() != '{') head += ',';
+        head += QuoteKey(w_.itemsKey) + ":[";
+      }
       started_ = true;
       if (vorn::Error err = sink_(head)) return err;
     }
     std::string piece;
-    for (const json::Node* item : p.items->items()) {
+    for (const json::Node* item : p.Items()) {
       if (items_++ > 0) piece += ',';
       piece += item->raw();
     }
@@ -520,7 +532,7 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
       failure = NewError(Format("the walk stopped on page %d: the page says there is more but gives no cursor", page));
       break;
     }
-    if (read->items->items().empty()) {
+    if (read->Items().empty()) {
       failure = NewError(Format("the walk stopped on page %d: the page is empty but says there is more", page));
       break;
     }
