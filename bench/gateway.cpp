@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -227,14 +227,14 @@ struct Digest {
   }
 };
 
-// Answers the JSON bodies of `llm responses create` (200) and `agents create` (201), each read to its end and dropped; every
-// body's path, size and digest is appended to the log, one line each.
+// Answers the JSON bodies of `llm responses create` (200) and `agents create` (201), each read to its end and dropped;
+// every body's path, size and digest is appended to the log, one line each.
 int ServeBodies(const char* portFile, const std::string& log) {
   httplib::Server srv;
   auto logged = std::make_shared<std::mutex>();
   const auto reader = [logged, log](int status, std::string answer) {
     return [logged, log, status, answer](const httplib::Request& req, httplib::Response& res,
-                                 const httplib::ContentReader& read) {
+                                         const httplib::ContentReader& read) {
       Digest d;
       read([&](const char* data, size_t n) {
         d.Add(data, n);
@@ -249,10 +249,68 @@ int ServeBodies(const char* portFile, const std::string& log) {
       res.set_content(answer, "application/json");
     };
   };
-  srv.Post("/api/v1/llm/responses",
-           reader(200, R"({"id":"resp_bench","object":"response","created_at":1767225600,"status":"completed",)"
+  srv.Post(
+      "/api/v1/llm/responses",
+      reader(200, R"({"id":"resp_bench","object":"response","created_at":1767225600,"status":"completed",)"
                   R"("model":"vision-large-v1","output":[],"tool_choice":"auto","text":{"format":{"type":"text"}}})"));
   srv.Post("/api/v1/agents", reader(201, Agent(7)));
+  const int port = srv.bind_to_any_port("127.0.0.1");
+  if (port <= 0) {
+    std::fputs("bench_gateway: cannot listen on 127.0.0.1\n", stderr);
+    return 1;
+  }
+  if (!WriteFile(portFile, std::to_string(port) + "\n")) {
+    std::perror(portFile);
+    return 1;
+  }
+  return srv.listen_after_bind() ? 0 : 1;
+}
+
+// One batch as the gateway writes it, numbered.
+std::string Batch(long i) {
+  char id[32];
+  std::snprintf(id, sizeof id, "batch_%08ld", i);
+  return std::string(R"({"id":")") + id +
+         R"(","object":"batch","endpoint":"/v1/responses","errors":null,"input_file_id":"file_)" +
+         std::to_string(i % 9973) +
+         R"(","completion_window":"24h","status":"completed","output_file_id":"file_out","error_file_id":null,)"
+         R"("created_at":1767225600,"in_progress_at":1767225601,"expires_at":1767312000,"finalizing_at":null,)"
+         R"("completed_at":1767229200,"failed_at":null,"expired_at":null,"cancelling_at":null,"cancelled_at":null,)"
+         R"("request_counts":{"total":)" +
+         std::to_string(i % 500) + R"(,"completed":)" + std::to_string(i % 500) +
+         R"(,"failed":0},"metadata":{"team":"platform","run":"nightly-)" + std::to_string(i % 31) + R"("}})";
+}
+
+// Page `page` of a batches list of `pages` pages of `items` batches each, as `llm batches list` reads it.
+std::string BatchPage(long page, long pages, long items) {
+  std::string s = R"({"object":"list","data":[)";
+  for (long i = 0; i < items; ++i) {
+    if (i > 0) s += ',';
+    s += Batch(page * items + i);
+  }
+  char first[32], last[32];
+  std::snprintf(first, sizeof first, "batch_%08ld", page * items);
+  std::snprintf(last, sizeof last, "batch_%08ld", page * items + items - 1);
+  s += std::string(R"(],"first_id":")") + first + R"(","last_id":")" + last + R"(","has_more":)" +
+       (page + 1 < pages ? "true" : "false") + "}";
+  return s;
+}
+
+// Serves GET /api/v1/llm/batches as a list of `pages` pages, each found by the `after` cursor of the page before
+// (the last batch's id); one page every pace milliseconds at most.
+int ServePages(long pages, long items, const char* portFile, long pace) {
+  httplib::Server srv;
+  srv.Get("/api/v1/llm/batches", [pages, items, pace](const httplib::Request& req, httplib::Response& res) {
+    long page = 0;
+    if (req.has_param("after")) {
+      const std::string after = req.get_param_value("after");
+      const long last = std::strtol(after.c_str() + after.find('_') + 1, nullptr, 10);
+      page = (last + 1) / items;
+    }
+    if (page >= pages) page = pages - 1;
+    if (pace > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pace));
+    res.set_content(BatchPage(page, pages, items), "application/json");
+  });
   const int port = srv.bind_to_any_port("127.0.0.1");
   if (port <= 0) {
     std::fputs("bench_gateway: cannot listen on 127.0.0.1\n", stderr);
@@ -293,6 +351,10 @@ int Usage() {
       "                                          serve POST /api/v1/llm/responses and POST /api/v1/agents on\n"
       "                                          127.0.0.1, reading each body whole and appending its path,\n"
       "                                          size and digest to LOG; the port goes to PORTFILE\n"
+      "       bench_gateway pages PAGES ITEMS PORTFILE [PACE_MS]\n"
+      "                                          serve GET /api/v1/llm/batches as PAGES pages of ITEMS batches,\n"
+      "                                          each after the `after` cursor of the one before, one every\n"
+      "                                          PACE_MS milliseconds at most; the port goes to PORTFILE\n"
       "       bench_gateway first-byte RUNS CMD [ARGS...]\n"
       "                                          run CMD RUNS times; print the median, lowest and highest\n"
       "                                          milliseconds to the first byte of its standard output\n",
@@ -351,6 +413,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
+  }
+  if (mode == "pages") {
+    if (argc != 5 && argc != 6) return Usage();
+    const long pages = std::strtol(argv[2], nullptr, 10);
+    const long items = std::strtol(argv[3], nullptr, 10);
+    const long pace = argc == 6 ? std::strtol(argv[5], nullptr, 10) : 0;
+    if (pages < 1 || items < 1 || pace < 0) return Usage();
+    return ServePages(pages, items, argv[4], pace);
   }
   if (mode == "bodies") {
     if (argc != 4) return Usage();

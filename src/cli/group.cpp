@@ -8,6 +8,7 @@
 
 #include "base/gofmt.h"
 #include "cli/cli.h"
+#include "cli/paging.h"
 #include "cli/render.h"
 #include "client/client.h"
 #include "flagutil/body.h"
@@ -141,6 +142,7 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Render == RenderKind::kBinary) {
     if (Error err = output::CheckBinaryOutput(OutputTarget(cmd))) return err;
   }
+  if (Error err = CheckWalk(cmd, desc)) return err;
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
   // A filter that cannot run is a usage error, found before anything is read or sent.
   if (const std::string jq = output::JqExpression(run); !jq.empty()) {
@@ -252,13 +254,16 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   if (!options) return options.error();
   const bool dryRun = client::IsDryRun(run);
   if (dryRun) options->push_back(sdk::WithSkipDeserialization());
+  const bool walk = desc.Paging != nullptr && WalkRequested(cmd);
   // A command that may answer with a stream always decodes, so that it can tell a stream from a document.
-  if (output::WantsRawJSON(run) && (desc.Render != RenderKind::kStream || dryRun)) {
+  if (output::WantsRawJSON(run) && (desc.Render != RenderKind::kStream || dryRun) && !walk) {
     options->push_back(sdk::WithSkipDeserialization());
   }
 
   std::optional<sdk::utils::SecuritySource> ownSecurity;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
+  if (walk)
+    return RunWalk(cmd, desc, flags, *sdkRoot, *options, std::move(request), ownSecurity ? &*ownSecurity : nullptr);
   auto response = sdk::utils::Call(*sdkRoot, op, http::Context::Background(), request, *options,
                                    ownSecurity ? &*ownSecurity : nullptr);
   // The dry-run client answered the call itself: its preview is the whole output.
@@ -328,6 +333,7 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
       const std::string name = GeneratedName(f->name);
       if (flagutil::OwnFlag(**added, name) == nullptr) (*added)->Flags().String(name, "", "", kCredentialFlagHelp);
     }
+    if (desc.Paging != nullptr) AddPagingFlags(**added);
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();
       if (flags.Lookup(output::kOutputFileFlag) == nullptr) {

@@ -26,15 +26,22 @@ template <sdk::utils::Literal... W>
 inline constexpr std::string_view Words[] = {W.view()...};
 
 // How a list command's pages are walked one after another (--all-pages, --max-items). Every name is a declared
-// field name of the operation's request record (Cursor, PageSize) or of its answer record (the others); a test
-// holds every row against its operation.
+// field name of the operation's request record (Cursor, PageSize) or of its answer record (the others); a member of
+// a JSON body field is named by its path from the request, as a flag row's FieldPath names it ("Body.PageToken"). A
+// test holds every row against its operation.
 struct PagingDesc {
   std::string_view Cursor;      // the request field that takes the cursor ("After", "Cursor", "Page", "PageToken")
   std::string_view NextCursor;  // the answer field holding the next page's cursor; empty: the last item's "id"
-  std::string_view More;        // the answer's flag that says there is more ("HasMore"); empty: a next cursor says it
-  std::string_view Items;       // the answer field holding the page's items ("Data")
-  std::string_view PageSize;    // the request field that takes the page size ("Limit"); empty: the page has no size
-  int64_t MaxPageSize = 0;      // the largest page size the operation allows; 0: none is sent unless the user gives one
+  // The answer's flag that says there is more ("HasMore"); empty: a next cursor that is there, not null and not
+  // empty says it.
+  std::string_view More;
+  std::string_view Items;     // the answer field holding the page's items ("Data")
+  std::string_view PageSize;  // the request field that takes the page size ("Limit"); empty: the page has no size
+  int64_t MaxPageSize = 0;    // the largest page size the operation allows; 0: none is sent unless the user gives one
+  // With both More and NextCursor: true when there is more only while More says so and the next cursor is not
+  // null, so that a page saying more without one is the last page; false when such a page is a fault that stops
+  // the walk.
+  bool MoreNeedsCursor = false;
 };
 
 struct CommandDesc {
@@ -47,7 +54,7 @@ struct CommandDesc {
   const sdk::utils::OperationDesc* Operation = nullptr;
   std::span<const flagutil::FlagMeta> Flags;
   RenderKind Render = RenderKind::kResult;
-  std::string_view StreamField;  // kStream: the response field holding the events
+  std::string_view StreamField;        // kStream: the response field holding the events
   const PagingDesc* Paging = nullptr;  // a list whose pages can be walked; null for every other command
 };
 

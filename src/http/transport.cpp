@@ -51,6 +51,8 @@ struct CurlApi {
   CURLMcode (*multi_cleanup)(CURLM*);
   curl_slist* (*slist_append)(curl_slist*, const char*);
   void (*slist_free_all)(curl_slist*);
+  CURLSH* (*share_init)();
+  CURLSHcode (*share_setopt)(CURLSH*, CURLSHoption, ...);
 };
 
 struct Loaded {
@@ -84,10 +86,30 @@ const Loaded& LoadedCurl() {
     bind(l.api.multi_cleanup, "curl_multi_cleanup");
     bind(l.api.slist_append, "curl_slist_append");
     bind(l.api.slist_free_all, "curl_slist_free_all");
+    bind(l.api.share_init, "curl_share_init");
+    bind(l.api.share_setopt, "curl_share_setopt");
     if (!l.err && l.api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) l.err = NewError("libcurl failed to initialise");
     return l;
   }();
   return loaded;
+}
+
+// The connections that requests of this process hand on to each other, once a run asks for it (KeepConnections):
+// otherwise every exchange has its own, closed with it.
+std::atomic<bool> keepConnections{false};
+
+CURLSH* SharedConnections(const CurlApi& api) {
+  if (!keepConnections.load()) return nullptr;
+  static CURLSH* const share = [&api]() -> CURLSH* {
+    CURLSH* sh = api.share_init();
+    if (sh == nullptr) return nullptr;
+    // The process runs one exchange at a time on one thread: no locks are needed.
+    api.share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    api.share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    api.share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    return sh;
+  }();
+  return share;
 }
 
 // ---- URLs ---------------------------------------------------------------------------------
@@ -555,6 +577,7 @@ Error Transfer::Setup() {
   auto set = api_.easy_setopt;
   set(easy_, CURLOPT_URL, req_->url.c_str());
   set(easy_, CURLOPT_NOSIGNAL, 1L);
+  if (CURLSH* share = SharedConnections(api_)) set(easy_, CURLOPT_SHARE, share);
   set(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
   // HTTP/2 where the server offers it in the TLS handshake, HTTP/1.1 otherwise and for plain http.
   set(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
@@ -988,6 +1011,8 @@ TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d) {
 }
 
 CurlTransport::CurlTransport(TransportOptions options) : options_(options) {}
+
+void KeepConnections() { keepConnections.store(true); }
 
 Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req) {
   if (!req) return Fail(NewError("net/http: nil Request"));

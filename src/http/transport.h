@@ -44,6 +44,10 @@ std::shared_ptr<Client> TransportFor(const TransportOptions& options);
 // The transport with the default limits.
 std::shared_ptr<Client> DefaultTransport();
 
+// From now on, a connection an exchange opened stays open for the next exchange with the same server, which uses it
+// instead of opening one of its own: for a run that sends many requests one after another (a list's pages).
+void KeepConnections();
+
 // Looks up an environment variable; absent and empty mean the same.
 using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
 EnvLookup ProcessEnv();

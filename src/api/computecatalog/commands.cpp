@@ -67,13 +67,17 @@ constexpr std::string_view kAdminReadLong =
     "Cluster administrators may always read this route. Organization administrators may read it only when "
     "provider anonymity is disabled."sv;
 
+constexpr PagingDesc kListPaging = {
+    .Cursor = "Cursor"sv, .NextCursor = "NextCursor"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 200};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "list-accelerators"sv,
      .Aliases = Words<"la">,
      .Short = "List accelerators"sv,
      .Example = "  vorn compute-catalog list-accelerators"sv,
      .Operation = &ops::kListAccelerators,
-     .Flags = kListAcceleratorsFlags},
+     .Flags = kListAcceleratorsFlags,
+     .Paging = &kListPaging},
     {.Name = "get-accelerator"sv,
      .Aliases = Words<"ga">,
      .Short = "Get an accelerator"sv,
@@ -86,14 +90,16 @@ constexpr CommandDesc kCommands[] = {
      .Long = kAdminReadLong,
      .Example = "  vorn compute-catalog list-compute-offers"sv,
      .Operation = &ops::kListComputeOffers,
-     .Flags = kListComputeOffersFlags},
+     .Flags = kListComputeOffersFlags,
+     .Paging = &kListPaging},
     {.Name = "list-compute-providers"sv,
      .Aliases = Words<"lcp">,
      .Short = "List provider health"sv,
      .Long = kAdminReadLong,
      .Example = "  vorn compute-catalog list-compute-providers"sv,
      .Operation = &ops::kListComputeProviders,
-     .Flags = kListComputeProvidersFlags},
+     .Flags = kListComputeProvidersFlags,
+     .Paging = &kListPaging},
     {.Name = "create-compute-quote"sv,
      .Aliases = Words<"ccq">,
      .Short = "Create a quote"sv,

@@ -24,12 +24,16 @@ constexpr FlagMeta kCreateComputeSecretFlags[] = {
 // delete and get share one request shape.
 constexpr FlagMeta kSecretIDFlags[] = {compute::kIDRow};
 
+constexpr PagingDesc kListPaging = {
+    .Cursor = "Cursor"sv, .NextCursor = "NextCursor"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 200};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "list"sv,
      .Short = "List secrets"sv,
      .Example = "  vorn compute-secrets list"sv,
      .Operation = &ops::kListComputeSecrets,
-     .Flags = kListComputeSecretsFlags},
+     .Flags = kListComputeSecretsFlags,
+     .Paging = &kListPaging},
     {.Name = "create"sv,
      .Short = "Create a secret"sv,
      .Example = R"(  vorn compute-secrets create --data '{"key":"<value>","key1":"<value>"}' --name <value>)"sv,

@@ -33,13 +33,17 @@ constexpr FlagMeta kPutComputeTenantFlags[] = {
     {.FlagName = "max-live-volumes"sv, .FieldPath = "Body.MaxLiveVolumes"sv},
 };
 
+constexpr PagingDesc kListPaging = {
+    .Cursor = "Cursor"sv, .NextCursor = "NextCursor"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 200};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "list"sv,
      .Short = "List tenants"sv,
      .Long = "Cluster-administrator-only."sv,
      .Example = "  vorn compute-tenants list"sv,
      .Operation = &ops::kListComputeTenants,
-     .Flags = kListComputeTenantsFlags},
+     .Flags = kListComputeTenantsFlags,
+     .Paging = &kListPaging},
     {.Name = "get"sv,
      .Short = "Get a tenant"sv,
      .Long = "Cluster-administrator-only."sv,

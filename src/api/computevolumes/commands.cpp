@@ -33,13 +33,17 @@ constexpr FlagMeta kListStandaloneVolumeAttachmentsFlags[] = {
     compute::kLimitRow,
 };
 
+constexpr PagingDesc kListPaging = {
+    .Cursor = "Cursor"sv, .NextCursor = "NextCursor"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 200};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "list-standalone-volumes"sv,
      .Aliases = Words<"lsv">,
      .Short = "List organization volumes"sv,
      .Example = "  vorn compute-volumes list-standalone-volumes"sv,
      .Operation = &ops::kListStandaloneVolumes,
-     .Flags = kListStandaloneVolumesFlags},
+     .Flags = kListStandaloneVolumesFlags,
+     .Paging = &kListPaging},
     {.Name = "create-standalone-volume"sv,
      .Aliases = Words<"csv">,
      .Short = "Create a standalone shared volume"sv,
@@ -65,7 +69,8 @@ constexpr CommandDesc kCommands[] = {
      .Short = "List volume attachments"sv,
      .Example = "  vorn compute-volumes list-standalone-volume-attachments --id <id>"sv,
      .Operation = &ops::kListStandaloneVolumeAttachments,
-     .Flags = kListStandaloneVolumeAttachmentsFlags},
+     .Flags = kListStandaloneVolumeAttachmentsFlags,
+     .Paging = &kListPaging},
 };
 
 }  // namespace

@@ -12,9 +12,9 @@ namespace vorn::cli::analytics::keys {
 namespace {
 
 using namespace std::literals;
-using analyticsrows::kProjectIDRow;
-using analyticsrows::kLimitRow;
 using analyticsrows::kAfterRow;
+using analyticsrows::kLimitRow;
+using analyticsrows::kProjectIDRow;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
@@ -28,6 +28,9 @@ constexpr FlagMeta kRevokeFlags[] = {
     {.FlagName = "key-id"sv, .Shorthand = "k"sv, .FieldPath = "KeyID"sv, .Required = true, .MinLength = 1},
 };
 
+constexpr PagingDesc kListPaging = {
+    .Cursor = "After"sv, .NextCursor = "NextCursor"sv, .Items = "Keys"sv, .PageSize = "Limit"sv, .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create a capture key and return its secret once"sv,
@@ -40,7 +43,8 @@ constexpr CommandDesc kCommands[] = {
      .Short = "List capture key metadata"sv,
      .Example = "  vorn keys list --id <id>"sv,
      .Operation = &ops::kAnalyticsKeysList,
-     .Flags = kListFlags},
+     .Flags = kListFlags,
+     .Paging = &kListPaging},
     {.Name = "revoke"sv,
      .Short = "Revoke a capture key"sv,
      .Example = "  vorn keys revoke --id <id> --key-id <id>"sv,

@@ -11,9 +11,9 @@ namespace vorn::cli::analytics::projects {
 namespace {
 
 using namespace std::literals;
-using analyticsrows::kProjectIDRow;
-using analyticsrows::kLimitRow;
 using analyticsrows::kAfterRow;
+using analyticsrows::kLimitRow;
+using analyticsrows::kProjectIDRow;
 using flagutil::FlagMeta;
 namespace ops = sdk::operations;
 
@@ -42,6 +42,12 @@ constexpr FlagMeta kUpdateFlags[] = {
     {.FlagName = "name"sv, .Shorthand = "n"sv, .FieldPath = "Body.Name"sv, .Required = true, .MinLength = 1},
 };
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "NextCursor"sv,
+                                    .Items = "Projects"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create an analytics project"sv,
@@ -64,7 +70,8 @@ constexpr CommandDesc kCommands[] = {
              "query parameters also return 400."sv,
      .Example = "  vorn projects list"sv,
      .Operation = &ops::kAnalyticsProjectsList,
-     .Flags = kListFlags},
+     .Flags = kListFlags,
+     .Paging = &kListPaging},
     {.Name = "get"sv,
      .Short = "Get an analytics project"sv,
      .Example = "  vorn projects get --id <id>"sv,

@@ -21,6 +21,12 @@ constexpr FlagMeta kCreateBatchFlags[] = {
 };
 
 constexpr FlagMeta kListBatchesFlags[] = {paging::kAfterRow, paging::kLimitRow};
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
 
 // get and cancel share one request shape.
 constexpr FlagMeta kBatchIDFlags[] = {
@@ -40,7 +46,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Returns a paginated list of batches owned by the authenticated user."sv,
      .Example = "  vorn batches list"sv,
      .Operation = &ops::kListBatches,
-     .Flags = kListBatchesFlags},
+     .Flags = kListBatchesFlags,
+     .Paging = &kListPaging},
     {.Name = "get"sv,
      .Short = "Get a batch"sv,
      .Long = "Retrieves a batch by its ID."sv,

@@ -83,6 +83,19 @@ constexpr FlagMeta kItemIDFlags[] = {
     {.FlagName = "item-id"sv, .Shorthand = "i"sv, .FieldPath = "ItemID"sv, .Required = true},
 };
 
+constexpr PagingDesc kConversationsListPaging = {.Cursor = "After"sv,
+                                                 .NextCursor = "LastID"sv,
+                                                 .More = "HasMore"sv,
+                                                 .Items = "Data"sv,
+                                                 .PageSize = "Limit"sv,
+                                                 .MaxPageSize = 50};
+constexpr PagingDesc kConversationsItemsListPaging = {.Cursor = "After"sv,
+                                                      .NextCursor = "LastID"sv,
+                                                      .More = "HasMore"sv,
+                                                      .Items = "Data"sv,
+                                                      .PageSize = "Limit"sv,
+                                                      .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create a conversation"sv,
@@ -95,7 +108,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "List all conversations for the authenticated user with pagination support."sv,
      .Example = "  vorn conversations list"sv,
      .Operation = &ops::kConversationsList,
-     .Flags = kListFlags},
+     .Flags = kListFlags,
+     .Paging = &kConversationsListPaging},
     {.Name = "get"sv,
      .Short = "Retrieve a conversation"sv,
      .Long = "Get a conversation by ID."sv,
@@ -121,7 +135,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "List all items for a conversation with the given ID."sv,
      .Example = "  vorn conversations list-items --conversation-id conv_abc123"sv,
      .Operation = &ops::kConversationsItemsList,
-     .Flags = kListItemsFlags},
+     .Flags = kListItemsFlags,
+     .Paging = &kConversationsItemsListPaging},
     {.Name = "create-items"sv,
      .Aliases = Words<"ci">,
      .Short = "Create conversation items"sv,

@@ -305,6 +305,19 @@ constexpr FlagMeta kListScheduleRunsFlags[] = {kScheduleIDRow,  kAfterRow,      
   R"({"type":"python","contract":"model_backed","model_access":"vorn","file_id":"file_grader123",)"           \
   R"("timeout_seconds":120}}]}')"
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
+constexpr PagingDesc kListEvalSamplesPaging = {.Cursor = "After"sv,
+                                               .NextCursor = "LastID"sv,
+                                               .More = "HasMore"sv,
+                                               .Items = "Data"sv,
+                                               .PageSize = "Limit"sv,
+                                               .MaxPageSize = 500};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create-suite"sv,
      .Aliases = Words<"csu">,
@@ -321,7 +334,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Returns eval suites visible to the authenticated team context."sv,
      .Example = "  vorn evals list-suites"sv,
      .Operation = &ops::kListEvalSuites,
-     .Flags = kListSuitesFlags},
+     .Flags = kListSuitesFlags,
+     .Paging = &kListPaging},
     {.Name = "get-suite"sv,
      .Aliases = Words<"gsu">,
      .Short = "Get an eval suite"sv,
@@ -350,7 +364,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Returns immutable versions for an eval suite, including each version manifest."sv,
      .Example = "  vorn evals list-suite-versions --suite-id eval_suite_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kListEvalSuiteVersions,
-     .Flags = kListSuiteVersionsFlags},
+     .Flags = kListSuiteVersionsFlags,
+     .Paging = &kListPaging},
     {.Name = "get-suite-version"sv,
      .Aliases = Words<"gsv">,
      .Short = "Get an eval suite version"sv,
@@ -402,7 +417,8 @@ constexpr CommandDesc kCommands[] = {
              "must be paired with suite_id; supplying it alone returns 400."sv,
      .Example = "  vorn evals list-runs"sv,
      .Operation = &ops::kListEvalRuns,
-     .Flags = kListRunsFlags},
+     .Flags = kListRunsFlags,
+     .Paging = &kListPaging},
     {.Name = "get-run"sv,
      .Aliases = Words<"gr">,
      .Short = "Get an eval run"sv,
@@ -460,7 +476,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Returns prompt, target, model output, extraction, score, and judge details for an eval run."sv,
      .Example = "  vorn evals list-samples --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kListEvalSamples,
-     .Flags = kListSamplesFlags},
+     .Flags = kListSamplesFlags,
+     .Paging = &kListEvalSamplesPaging},
     {.Name = "get-sample-audio"sv,
      .Aliases = Words<"gsa">,
      .Short = "Get eval sample audio"sv,
@@ -570,7 +587,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Returns eval schedules visible to the authenticated team context."sv,
      .Example = "  vorn evals list-schedules"sv,
      .Operation = &ops::kListEvalSchedules,
-     .Flags = kListSchedulesFlags},
+     .Flags = kListSchedulesFlags,
+     .Paging = &kListPaging},
     {.Name = "get-schedule"sv,
      .Aliases = Words<"gs">,
      .Short = "Get an eval schedule"sv,
@@ -608,7 +626,8 @@ constexpr CommandDesc kCommands[] = {
              "returns 400."sv,
      .Example = "  vorn evals list-schedule-runs --schedule-id eval_sched_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kListEvalScheduleRuns,
-     .Flags = kListScheduleRunsFlags},
+     .Flags = kListScheduleRunsFlags,
+     .Paging = &kListPaging},
 };
 
 #undef VORN_EVALS_MANIFEST_EXAMPLE

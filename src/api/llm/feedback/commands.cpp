@@ -72,6 +72,13 @@ constexpr FlagMeta kExportFlags[] = {
   "operation returns binary data. Use --output-file <path> to save to a file, or pipe the output to another "       \
   "command."sv
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create-completion-feedback"sv,
      .Aliases = Words<"ccf">,
@@ -89,7 +96,8 @@ constexpr CommandDesc kCommands[] = {
              "a completion visible to the caller returns 400; restart pagination from the first page."sv,
      .Example = "  vorn feedback list-completion-feedback"sv,
      .Operation = &ops::kListCompletionFeedback,
-     .Flags = kListFlags},
+     .Flags = kListFlags,
+     .Paging = &kListPaging},
     {.Name = "get-completion-feedback"sv,
      .Aliases = Words<"gcf">,
      .Short = "Retrieve feedback by completion ID"sv,
@@ -130,7 +138,8 @@ constexpr CommandDesc kCommands[] = {
              "400; restart pagination from the first page."sv,
      .Example = "  vorn feedback list-response-feedback"sv,
      .Operation = &ops::kListResponseFeedback,
-     .Flags = kListFlags},
+     .Flags = kListFlags,
+     .Paging = &kListPaging},
     {.Name = "get-response-feedback"sv,
      .Aliases = Words<"grf">,
      .Short = "Retrieve feedback by response ID"sv,

@@ -45,6 +45,13 @@ constexpr FlagMeta kFileIDFlags[] = {
     {.FlagName = "file-id"sv, .Shorthand = "f"sv, .FieldPath = "FileID"sv, .Required = true},
 };
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 10000};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "upload"sv,
      .Short = "Upload file"sv,
@@ -58,7 +65,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Returns a list of files that have been uploaded."sv,
      .Example = "  vorn files list"sv,
      .Operation = &ops::kListFiles,
-     .Flags = kListFilesFlags},
+     .Flags = kListFilesFlags,
+     .Paging = &kListPaging},
     {.Name = "get"sv,
      .Short = "Retrieve file"sv,
      .Long = "Returns information about a specific file."sv,

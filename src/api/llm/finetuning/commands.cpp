@@ -39,6 +39,17 @@ constexpr FlagMeta kJobIDFlags[] = {kJobIDRow};
 // The two pages of one job share their rows; the default limit comes from each request.
 constexpr FlagMeta kJobPageFlags[] = {kJobIDRow, kAfterRow, kLimitRow};
 
+// The pages of jobs and of events name no last id: the next starts after the last item's id. The checkpoint
+// page names its own.
+constexpr PagingDesc kListByLastItemPaging = {
+    .Cursor = "After"sv, .More = "HasMore"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 100};
+constexpr PagingDesc kListFineTuningCheckpointsPaging = {.Cursor = "After"sv,
+                                                         .NextCursor = "LastID"sv,
+                                                         .More = "HasMore"sv,
+                                                         .Items = "Data"sv,
+                                                         .PageSize = "Limit"sv,
+                                                         .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create a fine-tuning job"sv,
@@ -51,7 +62,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "List your organization's fine-tuning jobs."sv,
      .Example = "  vorn fine-tuning list"sv,
      .Operation = &ops::kListFineTuningJobs,
-     .Flags = kListFineTuningJobsFlags},
+     .Flags = kListFineTuningJobsFlags,
+     .Paging = &kListByLastItemPaging},
     {.Name = "retrieve"sv,
      .Short = "Retrieve a fine-tuning job"sv,
      .Long = "Get info about a fine-tuning job."sv,
@@ -82,14 +94,16 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Get status updates for a fine-tuning job."sv,
      .Example = "  vorn fine-tuning list-events --fine-tuning-job-id ftjob_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kListFineTuningEvents,
-     .Flags = kJobPageFlags},
+     .Flags = kJobPageFlags,
+     .Paging = &kListByLastItemPaging},
     {.Name = "list-checkpoints"sv,
      .Aliases = Words<"lc">,
      .Short = "List fine-tuning checkpoints"sv,
      .Long = "List checkpoints for a fine-tuning job."sv,
      .Example = "  vorn fine-tuning list-checkpoints --fine-tuning-job-id ftjob_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kListFineTuningCheckpoints,
-     .Flags = kJobPageFlags},
+     .Flags = kJobPageFlags,
+     .Paging = &kListFineTuningCheckpointsPaging},
 };
 
 }  // namespace

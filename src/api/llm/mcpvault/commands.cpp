@@ -82,6 +82,13 @@ constexpr FlagMeta kDeleteCredentialFlags[] = {
     {.FlagName = "credential-id"sv, .Shorthand = "c"sv, .FieldPath = "CredentialID"sv, .Required = true},
 };
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create-server"sv,
      .Aliases = Words<"cs">,
@@ -97,7 +104,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Lists MCP server configurations owned by the authenticated user context."sv,
      .Example = "  vorn mcp-vault list-servers"sv,
      .Operation = &ops::kListMcpServers,
-     .Flags = kListServersFlags},
+     .Flags = kListServersFlags,
+     .Paging = &kListPaging},
     {.Name = "get-server"sv,
      .Aliases = Words<"gs">,
      .Short = "Retrieve MCP server"sv,
@@ -132,7 +140,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Lists encrypted credential metadata for a user-owned MCP server."sv,
      .Example = "  vorn mcp-vault list-credentials --server-id mcp_srv_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kListMcpCredentials,
-     .Flags = kListCredentialsFlags},
+     .Flags = kListCredentialsFlags,
+     .Paging = &kListPaging},
     {.Name = "delete-credential"sv,
      .Aliases = Words<"dc">,
      .Short = "Delete MCP credential"sv,

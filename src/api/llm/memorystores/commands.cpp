@@ -71,6 +71,13 @@ constexpr FlagMeta kDeleteEntryFlags[] = {
     {.FlagName = "body-param.if-match"sv, .FieldPath = "Body.IfMatch"sv},
 };
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create memory store"sv,
@@ -83,7 +90,8 @@ constexpr CommandDesc kCommands[] = {
      .Short = "List memory stores"sv,
      .Example = "  vorn memory-stores list"sv,
      .Operation = &ops::kListMemoryStores,
-     .Flags = kListFlags},
+     .Flags = kListFlags,
+     .Paging = &kListPaging},
     {.Name = "get"sv,
      .Short = "Retrieve memory store"sv,
      .Example = "  vorn memory-stores get --memory-store-id mem_aa87e2b1112a455b8deabed784372198"sv,
@@ -111,7 +119,8 @@ constexpr CommandDesc kCommands[] = {
      .Short = "List memory entries"sv,
      .Example = "  vorn memory-stores list-entries --memory-store-id mem_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kListMemoryEntries,
-     .Flags = kListEntriesFlags},
+     .Flags = kListEntriesFlags,
+     .Paging = &kListPaging},
     {.Name = "get-entry"sv,
      .Aliases = Words<"ge">,
      .Short = "Retrieve memory entry"sv,

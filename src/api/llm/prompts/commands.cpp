@@ -88,6 +88,13 @@ constexpr FlagMeta kRollbackFlags[] = {
      .Maximum = kMaxVersion},
 };
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create a prompt"sv,
@@ -101,7 +108,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Returns a paginated list of prompts owned by the authenticated user."sv,
      .Example = "  vorn prompts list"sv,
      .Operation = &ops::kListPrompts,
-     .Flags = kListFlags},
+     .Flags = kListFlags,
+     .Paging = &kListPaging},
     {.Name = "get"sv,
      .Short = "Get a prompt"sv,
      .Long = "Retrieves a prompt by its ID, including the active template. Pass `version` to get a specific "

@@ -210,6 +210,13 @@ constexpr FlagMeta kCompactResponseFlags[] = {
     {.FlagName = "previous-response-id"sv, .Shorthand = "p"sv, .FieldPath = "PreviousResponseID"sv},
 };
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create an agent-powered response with tool support"sv,
@@ -224,7 +231,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Retrieve a paginated list of all agent responses of the authenticated user."sv,
      .Example = "  vorn responses list"sv,
      .Operation = &ops::kListResponses,
-     .Flags = kListResponsesFlags},
+     .Flags = kListResponsesFlags,
+     .Paging = &kListPaging},
     {.Name = "get"sv,
      .Short = "Retrieve response by ID with status and results"sv,
      .Long = "Retrieve a previously created agent response by its ID. When stream is true, it returns server-sent "
@@ -268,7 +276,8 @@ constexpr CommandDesc kCommands[] = {
              "created."sv,
      .Example = "  vorn responses list-input-items --response-id resp_abc123"sv,
      .Operation = &ops::kListInputItems,
-     .Flags = kListInputItemsFlags},
+     .Flags = kListInputItemsFlags,
+     .Paging = &kListPaging},
     {.Name = "compact"sv,
      .Short = "Compact a conversation"sv,
      .Long = "Create a compacted summary of the conversation history of a response, which reduces the context size "

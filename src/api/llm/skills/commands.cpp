@@ -53,6 +53,13 @@ constexpr FlagMeta kVersionFlags[] = {
     {.FlagName = "version-param"sv, .Shorthand = "v"sv, .FieldPath = "Version"sv, .Required = true},
 };
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create skill"sv,
@@ -66,7 +73,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Returns a paginated list of skills."sv,
      .Example = "  vorn skills list"sv,
      .Operation = &ops::kListSkills,
-     .Flags = kListFlags},
+     .Flags = kListFlags,
+     .Paging = &kListPaging},
     {.Name = "get"sv,
      .Short = "Retrieve skill"sv,
      .Long = "Returns information about a specific skill."sv,
@@ -108,7 +116,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Returns a paginated list of versions for a skill."sv,
      .Example = "  vorn skills list-versions --skill-id skill_1710000000000_abc123"sv,
      .Operation = &ops::kListSkillVersions,
-     .Flags = kListVersionsFlags},
+     .Flags = kListVersionsFlags,
+     .Paging = &kListPaging},
     {.Name = "get-version"sv,
      .Aliases = Words<"gv">,
      .Short = "Retrieve skill version"sv,

@@ -91,6 +91,13 @@ constexpr FlagMeta kTtsIDFlags[] = {
 constexpr FlagMeta kSttIDFlags[] = {
     {.FlagName = "stt-id"sv, .Shorthand = "s"sv, .FieldPath = "SttID"sv, .Required = true}};
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "transcribe"sv,
      .Short = "Speech to text transcription"sv,
@@ -182,7 +189,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "List stored text-to-speech generations for the authenticated user, newest first by default."sv,
      .Example = "  vorn speech list-tts-history"sv,
      .Operation = &ops::kListTtsHistory,
-     .Flags = kListHistoryFlags},
+     .Flags = kListHistoryFlags,
+     .Paging = &kListPaging},
     {.Name = "get-tts-history"sv,
      .Aliases = Words<"gthi">,
      .Short = "Retrieve text-to-speech history item"sv,
@@ -214,7 +222,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "List stored transcriptions for the authenticated user, newest first by default."sv,
      .Example = "  vorn speech list-transcription-history"sv,
      .Operation = &ops::kListTranscriptionHistory,
-     .Flags = kListHistoryFlags},
+     .Flags = kListHistoryFlags,
+     .Paging = &kListPaging},
     {.Name = "get-transcription-history"sv,
      .Aliases = Words<"gth">,
      .Short = "Retrieve speech-to-text history item"sv,

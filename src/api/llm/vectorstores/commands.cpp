@@ -215,6 +215,13 @@ constexpr FlagMeta kListFilesInBatchFlags[] = {
     kFilterRow,
 };
 
+constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
+                                    .NextCursor = "LastID"sv,
+                                    .More = "HasMore"sv,
+                                    .Items = "Data"sv,
+                                    .PageSize = "Limit"sv,
+                                    .MaxPageSize = 100};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create a vector store"sv,
@@ -227,7 +234,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Retrieves a paginated list of all vector stores for the authenticated user."sv,
      .Example = "  vorn vector-stores list"sv,
      .Operation = &ops::kListVectorStores,
-     .Flags = kListFlags},
+     .Flags = kListFlags,
+     .Paging = &kListPaging},
     {.Name = "get"sv,
      .Short = "Retrieve a vector store"sv,
      .Long = "Retrieves a vector store by its ID."sv,
@@ -265,7 +273,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Retrieves a paginated list of all files in a specific vector store."sv,
      .Example = "  vorn vector-stores list-files --vector-store-id vs_abc123"sv,
      .Operation = &ops::kListVectorStoreFiles,
-     .Flags = kListFilesFlags},
+     .Flags = kListFilesFlags,
+     .Paging = &kListPaging},
     {.Name = "get-file"sv,
      .Aliases = Words<"gf">,
      .Short = "Retrieve a vector store file"sv,
@@ -322,7 +331,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Retrieves a paginated list of all files within a specific batch operation."sv,
      .Example = "  vorn vector-stores list-files-in-batch --vector-store-id vs_abc123 --batch-id vsfb_abc123"sv,
      .Operation = &ops::kListVectorStoreFilesInBatch,
-     .Flags = kListFilesInBatchFlags},
+     .Flags = kListFilesInBatchFlags,
+     .Paging = &kListPaging},
 };
 
 }  // namespace

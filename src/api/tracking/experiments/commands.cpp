@@ -37,6 +37,12 @@ constexpr FlagMeta kGetByNameFlags[] = {
     {.FlagName = "experiment-name"sv, .Shorthand = "e"sv, .FieldPath = "ExperimentName"sv, .Required = true},
 };
 
+constexpr PagingDesc kSearchPaging = {.Cursor = "PageToken"sv,
+                                      .NextCursor = "NextPageToken"sv,
+                                      .Items = "Experiments"sv,
+                                      .PageSize = "MaxResults"sv,
+                                      .MaxPageSize = 0};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create"sv,
@@ -50,7 +56,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = kReadLong,
      .Example = "  vorn experiments search"sv,
      .Operation = &ops::kTrackingExperimentsSearch,
-     .Flags = kSearchFlags},
+     .Flags = kSearchFlags,
+     .Paging = &kSearchPaging},
     {.Name = "get"sv,
      .Short = "Get"sv,
      .Long = kReadLong,

@@ -82,6 +82,17 @@ constexpr FlagMeta kGetMetricHistoryFlags[] = {
     kPageTokenRow,
 };
 
+constexpr PagingDesc kSearchPaging = {.Cursor = "PageToken"sv,
+                                      .NextCursor = "NextPageToken"sv,
+                                      .Items = "Runs"sv,
+                                      .PageSize = "MaxResults"sv,
+                                      .MaxPageSize = 0};
+constexpr PagingDesc kGetMetricHistoryPaging = {.Cursor = "PageToken"sv,
+                                                .NextCursor = "NextPageToken"sv,
+                                                .Items = "Metrics"sv,
+                                                .PageSize = "MaxResults"sv,
+                                                .MaxPageSize = 0};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create"sv,
@@ -101,7 +112,8 @@ constexpr CommandDesc kCommands[] = {
              "`read:tracking`. Results are restricted to the API key organization and team."sv,
      .Example = R"(  vorn runs search --experiment-ids '["<value 1>"]')"sv,
      .Operation = &ops::kTrackingRunsSearch,
-     .Flags = kSearchFlags},
+     .Flags = kSearchFlags,
+     .Paging = &kSearchPaging},
     {.Name = "update"sv,
      .Short = "Update"sv,
      .Long = kWriteLong,
@@ -169,7 +181,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = kReadLong,
      .Example = "  vorn runs get-metric-history --run-id <id> --metric-key <value>"sv,
      .Operation = &ops::kTrackingRunsGetMetricHistory,
-     .Flags = kGetMetricHistoryFlags},
+     .Flags = kGetMetricHistoryFlags,
+     .Paging = &kGetMetricHistoryPaging},
 };
 
 }  // namespace

@@ -1,0 +1,47 @@
+#!/bin/sh
+# A page walk on a real terminal (tmux): standard error shows one line that is rewritten after each page ("page 2 ·
+# 200 items") and is gone when the walk ends, while the document goes to standard output whole; standard error on a
+# file and agent mode get no such line. Usage: page_progress.sh VORN_BINARY GATEWAY_BINARY; 77 without tmux.
+set -u
+vorn=${1:?usage: page_progress.sh VORN_BINARY GATEWAY_BINARY}
+gateway=${2:?usage: page_progress.sh VORN_BINARY GATEWAY_BINARY}
+name=page-progress
+. "$(dirname "$0")/session.sh"
+
+# Five pages of 100 batches, one every 600 ms, so that each page's line stays on the screen long enough to be seen.
+"$gateway" pages 5 100 "$home/port" 600 >/dev/null 2>&1 &
+gw=$!
+trap 'kill $gw 2>/dev/null; cleanup' EXIT INT TERM
+i=0
+while [ ! -s "$home/port" ]; do
+  i=$((i + 1))
+  [ $i -lt 200 ] || fail "bench_gateway did not start"
+  sleep 0.05
+done
+url="http://127.0.0.1:$(cat "$home/port")"
+run="env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn llm batches list --all-pages"
+run="$run -o json --server-url $url"
+
+session 100 10 "$run >$home/out.json; echo EXIT=\$?; sleep 60"
+wait_for "page 2 · 200 items"
+wait_for "EXIT=0"
+pane | grep -q "items" && fail "the progress line was left on the screen"
+grep -q '"last_id":"batch_00000499","has_more":false' "$home/out.json" || fail "the document is not whole"
+[ "$(grep -o '"object":"batch"' "$home/out.json" | wc -l)" = 500 ] || fail "the document does not hold 500 batches"
+
+# Standard error on a file: the document only, no line.
+session 100 10 "$run >$home/out2.json 2>$home/err; echo EXIT=\$?; sleep 60"
+wait_for "EXIT=0"
+[ -s "$home/err" ] && fail "standard error on a file got: $(cat -v "$home/err")"
+
+# Agent mode on a terminal: no line either.
+session 100 10 "$run --agent-mode >$home/out3.json; echo EXIT=\$?; sleep 60"
+i=0
+while [ $i -lt 40 ]; do
+  pane | grep -q "items" && fail "agent mode showed progress"
+  pane | grep -q "EXIT=" && break
+  sleep 0.1
+  i=$((i + 1))
+done
+wait_for "EXIT=0"
+echo "ok"
