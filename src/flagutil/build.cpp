@@ -248,11 +248,11 @@ Error setFieldByPath(Value& root, std::string_view path, const TypeDesc& valueTy
   return {};
 }
 
-Error unmarshalIntoField(const FieldRef& field, const json::Node& input) {
+Error unmarshalIntoField(const FieldRef& field, const json::Node& input, const utils::DecodeOptions& options) {
   // An optional field gets a new value of its held type to decode into, present whatever the input says: null
   // then leaves it empty rather than absent, so a body given as null is still sent (as an empty object).
   Value fresh = field.Optional() ? sdk::optionalnullable::ZeroOf(*field.HeldType()) : Value();
-  if (auto r = utils::UnmarshalJSONNode(input, fresh, *field.HeldType(), {}, true); !r) return r.error();
+  if (auto r = utils::UnmarshalJSONNode(input, fresh, *field.HeldType(), {}, true, {}, options); !r) return r.error();
   *field.value = std::move(fresh);
   return {};
 }
@@ -471,7 +471,7 @@ Error buildJSONField(const BuildPass& pass, Value& root, const FlagMeta& row, st
       case Kind::RawJSON: {
         // Types with JSON decoding of their own decide what null means for them.
         Value fresh;
-        if (auto r = utils::UnmarshalJSON("null", fresh, *type, {}, true); !r) {
+        if (auto r = utils::UnmarshalJSON("null", fresh, *type, {}, true, {}, pass.Decoding()); !r) {
           return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
         }
         *ref->value = std::move(fresh);
@@ -494,12 +494,11 @@ Error buildJSONField(const BuildPass& pass, Value& root, const FlagMeta& row, st
     }
     Value fresh;
     const bool secret = IsSecretFlag(RootType(root), row);
-    // A decode error of a flag that holds a secret quotes none of its value.
-    std::optional<utils::InputIsSecret> hidden;
-    if (secret) hidden.emplace();
     auto parsed = utils::ParseJsonFromString(input);
     if (!parsed) return JSONTextFlagError(row, held, text, secret, parsed.error());
-    if (auto r = utils::UnmarshalJsonFromNode(parsed->root(), fresh, *held, row.Annotations); !r) {
+    // A decode error of a flag that holds a secret quotes none of its value.
+    if (auto r = utils::UnmarshalJsonFromNode(parsed->root(), fresh, *held, row.Annotations, pass.Decoding(secret));
+        !r) {
       return JSONTextFlagError(row, held, text, secret, r.error());
     }
     // A key the value's records do not take would vanish from the request without a word.
@@ -509,7 +508,7 @@ Error buildJSONField(const BuildPass& pass, Value& root, const FlagMeta& row, st
     return pass.StrictOrWarn(std::move(dropped));
   }
   Value any;
-  if (auto r = utils::UnmarshalJSON(text, any, utils::kAny, {}, true); !r) {
+  if (auto r = utils::UnmarshalJSON(text, any, utils::kAny, {}, true, {}, pass.Decoding()); !r) {
     *ref->value = Value::Text(text);
   } else if (any.isNull() || any.absent()) {
     *ref->value = Value();
@@ -771,9 +770,10 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
   }
   if (Error e = RefuseUnreadFlags(pass.cmd, row, unionGiven)) return e;
 
-  // A decode error of a flag that holds a secret quotes none of its value.
-  std::optional<sdk::utils::InputIsSecret> hidden;
-  if (IsSecretFlag(RootType(root), row)) hidden.emplace();
+  // A decode error of a flag that holds a secret quotes none of its value, nor of its variants' flags.
+  BuildPass inner = pass;
+  inner.inputIsSecret = pass.inputIsSecret || IsSecretFlag(RootType(root), row);
+  const sdk::utils::DecodeOptions decoding = inner.Decoding();
 
   if (unionGiven) {
     const std::string text = GetStringFlag(pass.cmd, row.FlagName).first;
@@ -785,7 +785,7 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
     // An optional-nullable field decodes as the holder, so that the bare word null gives an explicit null.
     const TypeDesc& decodeType = nullable ? *fieldType : *unionType;
     Value decoded = nullable ? Value() : EmptyValueOf(*unionType);
-    if (auto r = sdk::utils::UnmarshalJsonFromNode(value.merged(), decoded, decodeType); !r) {
+    if (auto r = sdk::utils::UnmarshalJsonFromNode(value.merged(), decoded, decodeType, {}, decoding); !r) {
       return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
     }
     if (!decoded.isNull()) {
@@ -816,7 +816,7 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
       record = EmptyValueOf(*variantType);
       auto parsed = sdk::utils::ParseJsonFromString(text);
       if (!parsed) return Errorf("invalid value for --%s: %w", v.FlagName, parsed.error());
-      if (auto r = sdk::utils::UnmarshalJsonFromNode(parsed->root(), record, *variantType); !r) {
+      if (auto r = sdk::utils::UnmarshalJsonFromNode(parsed->root(), record, *variantType, {}, decoding); !r) {
         return Errorf("invalid value for --%s: %w", v.FlagName, r.error());
       }
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
@@ -828,7 +828,7 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
       record = EmptyValueOf(*variantType);
       injectDiscriminator(record, u.DiscriminatorKey, v.DiscriminatorValue);
       for (const FlagMeta& field : v.Fields) {
-        if (Error err = buildFieldOnValue(pass, record, field, unionJSONPath())) return err;
+        if (Error err = buildFieldOnValue(inner, record, field, unionJSONPath())) return err;
       }
     } else {
       continue;
@@ -843,6 +843,10 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
 
 Error BuildPass::StrictOrWarn(Error err) const {
   return enforceStrictOrWarn(cmd, std::move(err), mode == BuildMode::kSend);
+}
+
+utils::DecodeOptions BuildPass::Decoding(bool secret) const {
+  return utils::DecodeOptions{.inputIsSecret = inputIsSecret || secret};
 }
 
 FlagTable relaxRequiredForBodyFields(std::span<const FlagMeta> table, std::string_view bodyField, bool clearDefaults) {
@@ -878,13 +882,15 @@ struct BodyParse {
   Error Parse(Value& root, std::string given, const std::string& label) const {
     const auto text = std::make_shared<const std::string>(std::move(given));
     const json::ParseOptions options{.deferArraysFrom = utils::kDeferArraysFrom};
-    const utils::KeepListsAsText keep(text, utils::kKeepBodyListsFrom);
+    utils::DecodeOptions keep = pass.Decoding();
+    keep.keepListsIn = text;
+    keep.keepListsFrom = utils::kKeepBodyListsFrom;
     if (bodyField.empty()) {
       auto parsed = json::Document::ParseView(*text, options);
       if (!parsed) return Errorf("failed to parse %s as JSON: %w", label, parsed.error());
       BodyJSON body(std::move(*parsed));
       applyNestedUnionDefaults(body, table, "", &requestType);
-      if (auto r = utils::UnmarshalJSONNode(body.merged(), root, requestType, {}, true); !r) {
+      if (auto r = utils::UnmarshalJSONNode(body.merged(), root, requestType, {}, true, {}, keep); !r) {
         return Errorf("failed to parse %s as JSON: %w", label, r.error());
       }
       return pass.StrictOrWarn(verifyBodyKeys(label, body.given(), root, requestType, nullptr));
@@ -903,7 +909,9 @@ struct BodyParse {
     BodyJSON body(std::move(*parsed));
     applyUnionDefaults(body, bodyUnion);
     applyNestedUnionDefaults(body, table, bodyField, ref->type);
-    if (Error e = unmarshalIntoField(*ref, body.merged())) return Errorf("failed to parse %s as JSON: %w", label, e);
+    if (Error e = unmarshalIntoField(*ref, body.merged(), keep)) {
+      return Errorf("failed to parse %s as JSON: %w", label, e);
+    }
     return pass.StrictOrWarn(verifyBodyKeys(label, body.given(), *ref->value, *ref->type, bodyUnion));
   }
 };

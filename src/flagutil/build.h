@@ -12,6 +12,7 @@
 #include "cmdline/command.h"
 #include "flagutil/meta.h"
 #include "json/json.h"
+#include "sdk/utils/codecoptions.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
 
@@ -66,9 +67,14 @@ struct BuildOptions {
 struct BuildPass {
   const cmdline::Command& cmd;
   BuildMode mode = BuildMode::kSend;
+  // What is being built belongs to a flag that holds a secret (a union flag, whose variants' field flags are built
+  // under it): a decode error quotes none of its input.
+  bool inputIsSecret = false;
 
   // A problem strict mode refuses: the refusal, or else a warning that only the pass that sends writes.
   Error StrictOrWarn(Error err) const;
+  // How a value of the pass is decoded; secret: the flag being read holds a secret itself.
+  sdk::utils::DecodeOptions Decoding(bool secret = false) const;
 };
 
 // Builds the request value of requestType (a record, or a union for a request that is itself a one-of
@@ -148,6 +154,6 @@ Result<FieldRef> navigateToField(sdk::utils::Value& root, std::string_view path)
 
 // Decodes parsed JSON into a fresh value of the field's type (the held type of an optional field) and stores it;
 // on failure the decoder's error comes back and the field is unchanged.
-Error unmarshalIntoField(const FieldRef& field, const json::Node& input);
+Error unmarshalIntoField(const FieldRef& field, const json::Node& input, const sdk::utils::DecodeOptions& options = {});
 
 }  // namespace vorn::flagutil

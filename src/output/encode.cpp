@@ -27,9 +27,9 @@ vorn::Result<std::string> marshalJSON(const su::Value& v, const su::TypeDesc& ty
   std::string text;
   // Room up front: growing a long text by doubling holds two copies of it for a moment.
   if (sizeHint != 0) text.reserve(sizeHint + sizeHint / 16);
-  const su::EmptyUnionsAsNull shown;
-  if (su::AppendMarshalJSON(text, v, type, {}, true)) return text;
-  auto standalone = su::MarshalStandaloneJSON(v, type);
+  const su::EncodeOptions shown{.emptyUnionsAsNull = true};
+  if (su::AppendMarshalJSON(text, v, type, {}, true, shown)) return text;
+  auto standalone = su::MarshalStandaloneJSON(v, type, shown);
   if (standalone) {
     auto indented = json::Indent(*standalone, "  ");
     if (indented) return indented;

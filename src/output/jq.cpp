@@ -769,8 +769,8 @@ vorn::Error ValidateJqExpression(std::string_view expression) {
 vorn::Result<JqOutput> ApplyJqFilter(const su::Value& v, const su::TypeDesc& type, std::string_view expression,
                                      std::ostream& errOut) {
   // What jq reads is shown to the user, as the other output forms are: a union an answer lacks reads as null.
-  const su::EmptyUnionsAsNull shown;
-  auto bytes = su::MarshalJSON(v, type, {}, true);
+  const su::EncodeOptions shown{.emptyUnionsAsNull = true};
+  auto bytes = su::MarshalJSON(v, type, {}, true, shown);
   if (!bytes) return Fail(Errorf("failed to marshal for jq: %w", bytes.error()));
   return RunJq(*bytes, expression, "failed to prepare data for jq", errOut, &*bytes);
 }

@@ -95,8 +95,8 @@ const json::Node* walkJSONPointer(const json::Node& root, const std::vector<std:
 vorn::Error AppendJSONLine(std::string& out, const Value& event, const TypeDesc& type) {
   const size_t mark = out.size();
   {
-    const sdk::utils::EmptyUnionsAsNull shown;
-    if (sdk::utils::AppendMarshalJSON(out, event, type, {}, true)) {
+    const sdk::utils::EncodeOptions shown{.emptyUnionsAsNull = true};
+    if (sdk::utils::AppendMarshalJSON(out, event, type, {}, true, shown)) {
       out += '\n';
       return {};
     }

@@ -186,12 +186,13 @@ enum class Form { Codec, Standalone };
 // How the elements of a list kept as text are read again: as the codec form's list reads them, as the plain reader
 // does, or as the elements of a free-form value (an array inside an any-value: objects as maps, null as null).
 enum class ElementForm { Codec, Standalone, FreeForm };
-Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag tag, ElementForm form);
+Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag tag, ElementForm form,
+                        const DecodeOptions& o);
 
-Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag tag);
-Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type);
+Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag tag, const DecodeOptions& o);
+Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type, const DecodeOptions& o);
 Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
-                          std::span<const std::string_view> requiredKeys);
+                          std::span<const std::string_view> requiredKeys, const DecodeOptions& o);
 
 Error KindError(const Node& n, std::string_view goType) { return UnmarshalTypeError(json::TypeName(n.type), goType); }
 
@@ -232,7 +233,7 @@ Result<void> CheckClosedInt(const TypeDesc* t, int64_t i) {
 }
 
 // A generic tree: objects as maps, arrays as lists, numbers as doubles, null as Null.
-Result<Value> AnyFromNode(const Node& n) {
+Result<Value> AnyFromNode(const Node& n, const DecodeOptions& o) {
   switch (n.type) {
     case json::Type::Null:
       return Value::Null();
@@ -247,15 +248,15 @@ Result<Value> AnyFromNode(const Node& n) {
       return Value::Text(std::string(n.str()));
     case json::Type::Array: {
       Value kept;
-      if (auto k = KeepAsText(n, kept, WrapperType(Kind::List, &kAny), {}, ElementForm::FreeForm); !k) {
+      if (auto k = KeepAsText(n, kept, WrapperType(Kind::List, &kAny), {}, ElementForm::FreeForm, o); !k) {
         return Fail(k.error());
       } else if (*k) {
         return kept;
       }
       List items;
       items.reserve(n.items().size());
-      auto read = json::ForEachItem(n, [&items](const Node& item) -> Result<void> {
-        auto v = AnyFromNode(item);
+      auto read = json::ForEachItem(n, [&items, &o](const Node& item) -> Result<void> {
+        auto v = AnyFromNode(item, o);
         if (!v) return Fail(v.error());
         items.push_back(std::move(*v));
         return {};
@@ -267,7 +268,7 @@ Result<Value> AnyFromNode(const Node& n) {
       MapEntries entries;
       entries.reserve(n.members().size());
       for (const json::Member& m : n.members()) {
-        auto v = AnyFromNode(*m.value);
+        auto v = AnyFromNode(*m.value, o);
         if (!v) return v;
         entries.emplace_back(std::string(m.key), std::move(*v));
       }
@@ -279,7 +280,7 @@ Result<Value> AnyFromNode(const Node& n) {
 
 // The reader's null: references, lists, maps and any-values become absent; types with their own
 // decode operation receive the null; everything else keeps its value.
-Result<void> ApplyNull(const Node& n, Value& target, const TypeDesc* type, Form form) {
+Result<void> ApplyNull(const Node& n, Value& target, const TypeDesc* type, Form form, const DecodeOptions& o) {
   switch (type->kind) {
     case Kind::Optional:
     case Kind::List:
@@ -298,7 +299,7 @@ Result<void> ApplyNull(const Node& n, Value& target, const TypeDesc* type, Form 
       target = Value::Text("null");
       return {};
     case Kind::Union:
-      return UnmarshalUnionNode(n, target, *type);
+      return UnmarshalUnionNode(n, target, *type, o);
     case Kind::TextEnum:
       // A closed enumeration reads null as its zero text and checks it like any other value.
       if (type->open()) return {};
@@ -324,7 +325,7 @@ Result<void> ApplyNull(const Node& n, Value& target, const TypeDesc* type, Form 
 }
 
 // Scalars and the kinds both forms read alike.
-Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
+Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t, const DecodeOptions& o) {
   switch (t->kind) {
     case Kind::Text:
       if (n.type != json::Type::String) return Fail(KindError(n, "string"));
@@ -365,7 +366,7 @@ Result<void> DecodeScalar(const Node& n, Value& target, const TypeDesc* t) {
       target = Value::BigInt(std::string(n.raw()));
       return {};
     case Kind::Any: {
-      auto v = AnyFromNode(n);
+      auto v = AnyFromNode(n, o);
       if (!v) return Fail(v.error());
       target = std::move(*v);
       return {};
@@ -409,7 +410,7 @@ Result<void> CheckConst(std::string_view key, const Node& m, const TagInfo& info
 // Walks a record's fields over an object node (the codec form; also what a record's own
 // decode operation does).
 Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
-                          std::span<const std::string_view> requiredKeys) {
+                          std::span<const std::string_view> requiredKeys, const DecodeOptions& o) {
   if (n.type != json::Type::Object) return Fail(KindError(n, "map[string]json.RawMessage"));
   if (!requiredKeys.empty()) {
     std::string missing;
@@ -451,12 +452,12 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
     }
     Tag tag{&f.info, f.tag};
     if (m != nullptr) {
-      if (auto r = DecodeValue(*m, target.slot(i), f.type, tag); !r) return r;
+      if (auto r = DecodeValue(*m, target.slot(i), f.type, tag, o); !r) return r;
     } else if (f.info.hasDefault) {
       std::string text = handleDefaultConstValue(f.info.defaultText, *f.type, f.tag);
       auto doc = json::Document::Parse(text);
       if (!doc) return Fail(doc.error());
-      if (auto r = DecodeValue(doc->root(), target.slot(i), f.type, tag); !r) return r;
+      if (auto r = DecodeValue(doc->root(), target.slot(i), f.type, tag, o); !r) return r;
     }
   }
   if (apIndex < 0) return {};
@@ -480,7 +481,7 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
   entries.reserve(leftovers.size());
   if (at->kind == Kind::Any) {
     for (const json::Member* m : leftovers) {
-      auto v = AnyFromNode(*m->value);
+      auto v = AnyFromNode(*m->value, o);
       if (!v) return Fail(v.error());
       entries.emplace_back(std::string(m->key), std::move(*v));
     }
@@ -488,7 +489,7 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
     Tag tag{&ap.info, ap.tag};
     for (const json::Member* m : leftovers) {
       Value v;
-      if (auto r = DecodeValue(*m->value, v, at->elem, tag); !r) return r;
+      if (auto r = DecodeValue(*m->value, v, at->elem, tag, o); !r) return r;
       entries.emplace_back(std::string(m->key), std::move(v));
     }
   } else {
@@ -500,7 +501,7 @@ Result<void> DecodeRecord(const Node& n, Value& target, const TypeDesc* t,
 
 // A record without JSON operations of its own, read by the plain reader: keys matched exactly or
 // else without regard to letter case, unknown keys dropped, const and "-" fields not read.
-Result<void> DecodePlainRecord(const Node& n, Value& target, const TypeDesc* t) {
+Result<void> DecodePlainRecord(const Node& n, Value& target, const TypeDesc* t, const DecodeOptions& o) {
   if (n.type != json::Type::Object) return Fail(KindError(n, GoTypeName(*t)));
   if (target.state() != State::Record || target.asRecord().type != t) target = Value::MakeRecord(*t);
   const ResolvedType& rt = Resolve(*t);
@@ -514,7 +515,8 @@ Result<void> DecodePlainRecord(const Node& n, Value& target, const TypeDesc* t) 
       if (readable(rt.fields[i]) && EqualFoldASCII(rt.fields[i].info.json.key, m.key)) idx = static_cast<int>(i);
     }
     if (idx < 0) continue;
-    if (auto r = DecodeStandalone(*m.value, target.slot(static_cast<size_t>(idx)), rt.fields[idx].type); !r) return r;
+    if (auto r = DecodeStandalone(*m.value, target.slot(static_cast<size_t>(idx)), rt.fields[idx].type, o); !r)
+      return r;
   }
   return {};
 }
@@ -537,14 +539,6 @@ Result<void> DecodeDate(const Node& n, Value& target) {
 
 // ---- Long lists kept as text ----
 
-// The text being decoded on this thread whose long arrays are kept as text, if any, and from how many elements an
-// array is kept so (0: every deferred array).
-struct KeptText {
-  const std::shared_ptr<const std::string>* text = nullptr;
-  size_t fromElements = 0;
-};
-thread_local KeptText tKept;
-
 // The elements of a long array of a text, read from it each time the list is walked; the text is shared, so the list
 // outlives the body it came from.
 class TextList final : public ListSource {
@@ -561,14 +555,15 @@ class TextList final : public ListSource {
 
   size_t size() const override { return count_; }
 
+  // A walk reads each element as a plain decoding does: it holds whatever the element holds.
   Result<void> ForEach(const std::function<Result<void>(const Value&)>& fn) const override {
-    return EachElement(raw_, list_, Tag{&info_, tagText_}, form_,
+    return EachElement(raw_, list_, Tag{&info_, tagText_}, form_, DecodeOptions{},
                        [&fn](const Node&, Value& e) -> Result<void> { return fn(e); });
   }
 
   // Each element with the node it was read from, which lives as long as fn runs.
   Result<void> ForEachRead(const std::function<Result<void>(const Node&, const Value&)>& fn) const {
-    return EachElement(raw_, list_, Tag{&info_, tagText_}, form_,
+    return EachElement(raw_, list_, Tag{&info_, tagText_}, form_, DecodeOptions{},
                        [&fn](const Node& item, Value& e) -> Result<void> { return fn(item, e); });
   }
 
@@ -576,7 +571,7 @@ class TextList final : public ListSource {
 
   // Decodes each element of a deferred array as the list case of form does; fn may take the element over.
   static Result<void> EachElement(std::string_view raw, const TypeDesc* list, Tag tag, ElementForm form,
-                                  const std::function<Result<void>(const Node&, Value&)>& fn);
+                                  const DecodeOptions& o, const std::function<Result<void>(const Node&, Value&)>& fn);
 
  private:
   std::shared_ptr<const std::string> text_;
@@ -588,15 +583,16 @@ class TextList final : public ListSource {
   size_t count_;
 };
 
-// A deferred array of the text being kept: every element is read (so a fault fails the decoding as it would) and
-// counted, and the list is made from the text; one of fewer elements than the text's bound is held instead, as it
-// was read. False when no text is being kept.
-Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag tag, ElementForm form) {
-  if (tKept.text == nullptr || !n.IsDeferred()) return false;
-  const size_t bound = tKept.fromElements;
+// A deferred array of the text the options keep: every element is read (so a fault fails the decoding as it would)
+// and counted, and the list is made from the text; one of fewer elements than the options' bound is held instead, as
+// it was read. False when no text is being kept.
+Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag tag, ElementForm form,
+                        const DecodeOptions& o) {
+  if (o.keepListsIn == nullptr || !n.IsDeferred()) return false;
+  const size_t bound = o.keepListsFrom;
   size_t count = 0;
   List held;
-  auto read = TextList::EachElement(n.raw(), list, tag, form, [&](const Node&, Value& e) -> Result<void> {
+  auto read = TextList::EachElement(n.raw(), list, tag, form, o, [&](const Node&, Value& e) -> Result<void> {
     if (count < bound) {
       held.push_back(std::move(e));
     } else if (!held.empty()) {
@@ -609,19 +605,19 @@ Result<bool> KeepAsText(const Node& n, Value& target, const TypeDesc* list, Tag 
   if (count < bound) {
     target = Value::MakeList(std::move(held));
   } else {
-    target = Value::FromSource(std::make_shared<TextList>(*tKept.text, n.raw(), list, tag, form, count));
+    target = Value::FromSource(std::make_shared<TextList>(o.keepListsIn, n.raw(), list, tag, form, count));
   }
   return true;
 }
 
 // The codec form of one value under its field's tag.
-Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag tag) {
-  if (n.IsNull()) return ApplyNull(n, target, type, Form::Codec);
+Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag tag, const DecodeOptions& o) {
+  if (n.IsNull()) return ApplyNull(n, target, type, Form::Codec, o);
   const TypeDesc* t = Deref(type);
   switch (t->kind) {
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, "[]json.RawMessage"));
-      if (auto kept = KeepAsText(n, target, t, tag, ElementForm::Codec); !kept) {
+      if (auto kept = KeepAsText(n, target, t, tag, ElementForm::Codec, o); !kept) {
         return Fail(kept.error());
       } else if (*kept) {
         return {};
@@ -634,8 +630,8 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
       items.reserve(n.items().size());
       auto read = json::ForEachItem(n, [&](const Node& item) {
         items.emplace_back();
-        if (plainItems) return DecodeStandalone(item, items.back(), t->elem);
-        return DecodeValue(item, items.back(), t->elem, tag);
+        if (plainItems) return DecodeStandalone(item, items.back(), t->elem, o);
+        return DecodeValue(item, items.back(), t->elem, tag, o);
       });
       if (!read) return read;
       target = Value::MakeList(std::move(items));
@@ -643,13 +639,13 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
     }
     case Kind::Map: {
       Kind ek = Deref(t->elem)->kind;
-      if (ek != Kind::DateTime && ek != Kind::Date) return DecodeStandalone(n, target, t);
+      if (ek != Kind::DateTime && ek != Kind::Date) return DecodeStandalone(n, target, t, o);
       if (n.type != json::Type::Object) return Fail(KindError(n, "map[string]json.RawMessage"));
       MapEntries entries;
       entries.reserve(n.members().size());
       for (const json::Member& m : n.members()) {
         Value v;
-        if (auto r = DecodeValue(*m.value, v, t->elem, tag); !r) return r;
+        if (auto r = DecodeValue(*m.value, v, t->elem, tag, o); !r) return r;
         entries.emplace_back(std::string(m.key), std::move(v));
       }
       target = Value::MakeMap(std::move(entries));
@@ -660,11 +656,11 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
     case Kind::Date:
       return DecodeDate(n, target);
     case Kind::Union:
-      return UnmarshalUnionNode(n, target, *t);
+      return UnmarshalUnionNode(n, target, *t, o);
     case Kind::Record:
-      return DecodeRecord(n, target, t, {});
+      return DecodeRecord(n, target, t, {}, o);
     case Kind::OptionalNullable:
-      return UnmarshalOptionalNullableNode(n, target, *t);
+      return UnmarshalOptionalNullableNode(n, target, *t, o);
     case Kind::Int64:
       if (tag.info->integerString) {
         if (n.type != json::Type::String) return Fail(KindError(n, "string"));
@@ -677,7 +673,7 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
         target = Value::Int(v);
         return {};
       }
-      return DecodeScalar(n, target, t);
+      return DecodeScalar(n, target, t, o);
     case Kind::Double:
       if (tag.info->numberString) {
         if (n.type != json::Type::String) return Fail(KindError(n, "string"));
@@ -686,24 +682,24 @@ Result<void> DecodeValue(const Node& n, Value& target, const TypeDesc* type, Tag
         target = Value::Double(*d);
         return {};
       }
-      return DecodeScalar(n, target, t);
+      return DecodeScalar(n, target, t, o);
     default:
-      return DecodeScalar(n, target, t);
+      return DecodeScalar(n, target, t, o);
   }
 }
 
 // The plain reader: how a type's own JSON operations read their elements.
-Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type) {
-  if (n.IsNull()) return ApplyNull(n, target, type, Form::Standalone);
+Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type, const DecodeOptions& o) {
+  if (n.IsNull()) return ApplyNull(n, target, type, Form::Standalone, o);
   const TypeDesc* t = Deref(type);
   switch (t->kind) {
     case Kind::Record:
-      return t->hasOwnJSON() ? DecodeRecord(n, target, t, {}) : DecodePlainRecord(n, target, t);
+      return t->hasOwnJSON() ? DecodeRecord(n, target, t, {}, o) : DecodePlainRecord(n, target, t, o);
     case Kind::Union:
-      return UnmarshalUnionNode(n, target, *t);
+      return UnmarshalUnionNode(n, target, *t, o);
     case Kind::List: {
       if (n.type != json::Type::Array) return Fail(KindError(n, GoTypeName(*t)));
-      if (auto kept = KeepAsText(n, target, t, {}, ElementForm::Standalone); !kept) {
+      if (auto kept = KeepAsText(n, target, t, {}, ElementForm::Standalone, o); !kept) {
         return Fail(kept.error());
       } else if (*kept) {
         return {};
@@ -712,7 +708,7 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
       items.reserve(n.items().size());
       auto read = json::ForEachItem(n, [&](const Node& item) {
         items.emplace_back();
-        return DecodeStandalone(item, items.back(), t->elem);
+        return DecodeStandalone(item, items.back(), t->elem, o);
       });
       if (!read) return read;
       target = Value::MakeList(std::move(items));
@@ -726,7 +722,7 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
       entries.reserve(entries.size() + n.members().size());
       for (const json::Member& m : n.members()) {
         Value v;
-        if (auto r = DecodeStandalone(*m.value, v, t->elem); !r) return r;
+        if (auto r = DecodeStandalone(*m.value, v, t->elem, o); !r) return r;
         entries.emplace_back(std::string(m.key), std::move(v));
       }
       target = Value::MakeMap(std::move(entries));
@@ -753,14 +749,14 @@ Result<void> DecodeStandalone(const Node& n, Value& target, const TypeDesc* type
       return {};
     }
     case Kind::OptionalNullable:
-      return UnmarshalOptionalNullableNode(n, target, *t);
+      return UnmarshalOptionalNullableNode(n, target, *t, o);
     default:
-      return DecodeScalar(n, target, t);
+      return DecodeScalar(n, target, t, o);
   }
 }
 
 Result<void> TextList::EachElement(std::string_view raw, const TypeDesc* list, Tag tag, ElementForm form,
-                                   const std::function<Result<void>(const Node&, Value&)>& fn) {
+                                   const DecodeOptions& o, const std::function<Result<void>(const Node&, Value&)>& fn) {
   Node array;
   array.type = json::Type::Array;
   array.SetRaw(raw);
@@ -770,10 +766,11 @@ Result<void> TextList::EachElement(std::string_view raw, const TypeDesc* list, T
   return json::ForEachItem(array, [&](const Node& item) -> Result<void> {
     Value e;
     if (form == ElementForm::FreeForm) {
-      auto v = AnyFromNode(item);
+      auto v = AnyFromNode(item, o);
       if (!v) return Fail(v.error());
       e = std::move(*v);
-    } else if (auto r = plainItems ? DecodeStandalone(item, e, list->elem) : DecodeValue(item, e, list->elem, tag);
+    } else if (auto r =
+                   plainItems ? DecodeStandalone(item, e, list->elem, o) : DecodeValue(item, e, list->elem, tag, o);
                !r) {
       return r;
     }
@@ -783,14 +780,14 @@ Result<void> TextList::EachElement(std::string_view raw, const TypeDesc* list, T
 
 // ---- Encoding ------------------------------------------------------------------------------------
 
-Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type, Tag tag);
-Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* type);
-Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t);
+Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type, Tag tag, const EncodeOptions& o);
+Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* type, const EncodeOptions& o);
+Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t, const EncodeOptions& o);
 
 // A type's own encode operation, reached through the writer, which names the type on failure.
-Result<void> EncodeOwn(std::string& out, const Value& v, const TypeDesc* t) {
+Result<void> EncodeOwn(std::string& out, const Value& v, const TypeDesc* t, const EncodeOptions& o) {
   size_t mark = out.size();
-  Result<void> r = t->kind == Kind::Union ? AppendUnionJSON(out, v, *t) : EncodeRecord(out, v, t);
+  Result<void> r = t->kind == Kind::Union ? AppendUnionJSON(out, v, *t, o) : EncodeRecord(out, v, t, o);
   if (!r) {
     out.resize(mark);
     return Fail(WrapMarshalerError(t, r.error()));
@@ -815,7 +812,7 @@ void AppendQuotedDate(std::string& out, const Value& v) {
   out += '"';
 }
 
-Result<void> EncodeAny(std::string& out, const Value& v) {
+Result<void> EncodeAny(std::string& out, const Value& v, const EncodeOptions& o) {
   switch (v.state()) {
     case State::Absent:
     case State::Null:
@@ -847,7 +844,7 @@ Result<void> EncodeAny(std::string& out, const Value& v) {
       auto written = ForEachElement(v, [&](const Value& e) {
         if (!first) out += ',';
         first = false;
-        return EncodeAny(out, e);
+        return EncodeAny(out, e, o);
       });
       if (!written) return written;
       out += ']';
@@ -861,17 +858,17 @@ Result<void> EncodeAny(std::string& out, const Value& v) {
         first = false;
         json::AppendString(out, k);
         out += ':';
-        if (auto r = EncodeAny(out, e); !r) return r;
+        if (auto r = EncodeAny(out, e, o); !r) return r;
       }
       out += '}';
       return {};
     }
     case State::Record:
       if (v.asRecord().type == nullptr) return Fail(NewError("json: unsupported value: record without type"));
-      return AppendMarshalJSON(out, v, *v.asRecord().type, {}, true);
+      return AppendMarshalJSON(out, v, *v.asRecord().type, {}, true, o);
     case State::Union:
       if (v.asUnion().type == nullptr) return Fail(NewError("json: unsupported value: union without type"));
-      return EncodeOwn(out, v, v.asUnion().type);
+      return EncodeOwn(out, v, v.asUnion().type, o);
     case State::Stream:
       return Fail(NewError("json: unsupported type: io.ReadCloser"));
   }
@@ -879,7 +876,7 @@ Result<void> EncodeAny(std::string& out, const Value& v) {
 }
 
 // Scalars and the kinds both forms write alike; an absent value is its type's zero value.
-Result<void> EncodeScalar(std::string& out, const Value& v, const TypeDesc* t) {
+Result<void> EncodeScalar(std::string& out, const Value& v, const TypeDesc* t, const EncodeOptions& o) {
   switch (t->kind) {
     case Kind::Text:
     case Kind::TextEnum:
@@ -930,7 +927,7 @@ Result<void> EncodeScalar(std::string& out, const Value& v, const TypeDesc* t) {
       }
       return {};
     case Kind::Any:
-      return EncodeAny(out, v);
+      return EncodeAny(out, v, o);
     case Kind::RawJSON:
       if (v.absent()) {
         out += "null";
@@ -968,16 +965,16 @@ Result<void> EncodeScalar(std::string& out, const Value& v, const TypeDesc* t) {
   }
 }
 
-Result<void> EncodeNullable(std::string& out, const Value& v, const TypeDesc* t) {
+Result<void> EncodeNullable(std::string& out, const Value& v, const TypeDesc* t, const EncodeOptions& o) {
   if (v.absent() || v.isNull()) {
     out += "null";
     return {};
   }
-  return EncodeStandalone(out, v, t->elem);
+  return EncodeStandalone(out, v, t->elem, o);
 }
 
 // One value under its field's tag: const and default tags applied, then by kind.
-Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type, Tag tag) {
+Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type, Tag tag, const EncodeOptions& o) {
   const TagInfo& info = *tag.info;
   if (info.isConst) {
     // A plain word as a text const is its own literal: quoting and compacting it would give the same bytes.
@@ -1008,7 +1005,7 @@ Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type,
         out += ':';
         if (IsNilValue(t->elem, e)) {
           out += "null";
-        } else if (auto r = EncodeValue(out, e, t->elem, tag); !r) {
+        } else if (auto r = EncodeValue(out, e, t->elem, tag, o); !r) {
           return r;
         }
       }
@@ -1026,19 +1023,19 @@ Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type,
           out += "null";
           return {};
         }
-        return EncodeValue(out, e, t->elem, tag);
+        return EncodeValue(out, e, t->elem, tag, o);
       });
       if (!written) return written;
       out += ']';
       return {};
     }
     case Kind::Union:
-      return EncodeOwn(out, v, t);
+      return EncodeOwn(out, v, t, o);
     case Kind::Record:
-      return t->hasOwnJSON() ? EncodeOwn(out, v, t) : EncodeRecord(out, v, t);
+      return t->hasOwnJSON() ? EncodeOwn(out, v, t, o) : EncodeRecord(out, v, t, o);
     case Kind::OptionalNullable: {
       size_t mark = out.size();
-      if (auto r = EncodeNullable(out, v, t); !r) {
+      if (auto r = EncodeNullable(out, v, t, o); !r) {
         out.resize(mark);
         return Fail(WrapMarshalerError(t, r.error()));
       }
@@ -1051,15 +1048,15 @@ Result<void> EncodeValue(std::string& out, const Value& v, const TypeDesc* type,
         out += '"';
         return {};
       }
-      return EncodeScalar(out, v, t);
+      return EncodeScalar(out, v, t, o);
     case Kind::Double:
       if (tag.info->numberString && v.state() == State::Double) {
         json::AppendString(out, FormatFloatF(v.asDouble()));
         return {};
       }
-      return EncodeScalar(out, v, t);
+      return EncodeScalar(out, v, t, o);
     default:
-      return EncodeScalar(out, v, t);
+      return EncodeScalar(out, v, t, o);
   }
 }
 
@@ -1074,7 +1071,7 @@ bool OmittedByCodec(const ResolvedField& f, const Value& s) {
   return info.json.omitEmpty && IsNilValueOrEmpty(f.type, s);
 }
 
-Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t) {
+Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t, const EncodeOptions& o) {
   const ResolvedType& rt = Resolve(*t);
   bool isRecord = v.state() == State::Record;
   if (!isRecord && !v.absent()) return Fail(Mismatch(v, t));
@@ -1090,7 +1087,7 @@ Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t) {
       if (!first) out += ',';
       first = false;
       out += f.keyLiteral;
-      if (auto r = EncodeValue(out, s, f.type, Tag{&f.info, f.tag}); !r) {
+      if (auto r = EncodeValue(out, s, f.type, Tag{&f.info, f.tag}, o); !r) {
         out.resize(mark);
         return r;
       }
@@ -1124,14 +1121,14 @@ Result<void> EncodeRecord(std::string& out, const Value& v, const TypeDesc* t) {
       }
       for (const auto& [k, e] : s.asMap()) {
         size_t begin = scratch.size();
-        if (auto r = EncodeValue(scratch, e, elem, tag); !r) return r;
+        if (auto r = EncodeValue(scratch, e, elem, tag, o); !r) return r;
         items.push_back(Item{k, begin, scratch.size()});
       }
       continue;
     }
     if (info.json.skip) continue;
     size_t begin = scratch.size();
-    if (auto r = EncodeValue(scratch, s, f.type, tag); !r) return r;
+    if (auto r = EncodeValue(scratch, s, f.type, tag, o); !r) return r;
     items.push_back(Item{info.json.key, begin, scratch.size()});
   }
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
@@ -1157,7 +1154,7 @@ bool OmittedByPlainWriter(const ResolvedField& f, const Value& s) {
 
 // A record without JSON operations of its own, as the plain writer gives it: declaration order,
 // omission options with the plain writer's rules, const and "-" fields left out.
-Result<void> EncodePlainRecord(std::string& out, const Value& v, const TypeDesc* t) {
+Result<void> EncodePlainRecord(std::string& out, const Value& v, const TypeDesc* t, const EncodeOptions& o) {
   const ResolvedType& rt = Resolve(*t);
   bool isRecord = v.state() == State::Record;
   if (!isRecord && !v.absent()) return Fail(Mismatch(v, t));
@@ -1170,14 +1167,14 @@ Result<void> EncodePlainRecord(std::string& out, const Value& v, const TypeDesc*
     if (!first) out += ',';
     first = false;
     out += f.keyLiteral;
-    if (auto r = EncodeStandalone(out, s, f.type); !r) return r;
+    if (auto r = EncodeStandalone(out, s, f.type, o); !r) return r;
   }
   out += '}';
   return {};
 }
 
 // The plain writer.
-Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* type) {
+Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* type, const EncodeOptions& o) {
   if (IsNilValue(type, v)) {
     out += "null";
     return {};
@@ -1185,9 +1182,9 @@ Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* 
   const TypeDesc* t = Deref(type);
   switch (t->kind) {
     case Kind::Record:
-      return t->hasOwnJSON() ? EncodeOwn(out, v, t) : EncodePlainRecord(out, v, t);
+      return t->hasOwnJSON() ? EncodeOwn(out, v, t, o) : EncodePlainRecord(out, v, t, o);
     case Kind::Union:
-      return EncodeOwn(out, v, t);
+      return EncodeOwn(out, v, t, o);
     case Kind::List: {
       if (v.state() != State::List) return Fail(Mismatch(v, t));
       out += '[';
@@ -1195,7 +1192,7 @@ Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* 
       auto written = ForEachElement(v, [&](const Value& e) {
         if (!first) out += ',';
         first = false;
-        return EncodeStandalone(out, e, t->elem);
+        return EncodeStandalone(out, e, t->elem, o);
       });
       if (!written) return written;
       out += ']';
@@ -1210,34 +1207,35 @@ Result<void> EncodeStandalone(std::string& out, const Value& v, const TypeDesc* 
         first = false;
         json::AppendString(out, k);
         out += ':';
-        if (auto r = EncodeStandalone(out, e, t->elem); !r) return r;
+        if (auto r = EncodeStandalone(out, e, t->elem, o); !r) return r;
       }
       out += '}';
       return {};
     }
     case Kind::OptionalNullable: {
       size_t mark = out.size();
-      if (auto r = EncodeNullable(out, v, t); !r) {
+      if (auto r = EncodeNullable(out, v, t, o); !r) {
         out.resize(mark);
         return Fail(WrapMarshalerError(t, r.error()));
       }
       return {};
     }
     default:
-      return EncodeScalar(out, v, t);
+      return EncodeScalar(out, v, t, o);
   }
 }
 
 // MarshalJSON's steps.
-Result<void> EncodeTop(std::string& out, const Value& v, const TypeDesc* type, Tag tag, bool topLevel) {
+Result<void> EncodeTop(std::string& out, const Value& v, const TypeDesc* type, Tag tag, bool topLevel,
+                       const EncodeOptions& o) {
   if (type->kind == Kind::Optional && v.absent()) {
     out += "null";
     return {};
   }
   const TypeDesc* t = Deref(type);
-  if (!IsModel(t)) return EncodeValue(out, v, type, tag);
-  if ((topLevel && t->hasOwnJSON()) || t->kind == Kind::Union) return EncodeOwn(out, v, t);
-  return EncodeRecord(out, v, t);
+  if (!IsModel(t)) return EncodeValue(out, v, type, tag, o);
+  if ((topLevel && t->hasOwnJSON()) || t->kind == Kind::Union) return EncodeOwn(out, v, t, o);
+  return EncodeRecord(out, v, t, o);
 }
 
 }  // namespace
@@ -1290,16 +1288,17 @@ Error UnmarshalTypeError(std::string_view jsonValue, std::string_view goType) {
   return Errorf("json: cannot unmarshal %s into Go value of type %s", jsonValue, goType);
 }
 
-Result<std::string> MarshalJSON(const Value& v, const TypeDesc& type, std::string_view tag, bool topLevel) {
+Result<std::string> MarshalJSON(const Value& v, const TypeDesc& type, std::string_view tag, bool topLevel,
+                                const EncodeOptions& options) {
   std::string out;
-  if (auto r = AppendMarshalJSON(out, v, type, tag, topLevel); !r) return Fail(r.error());
+  if (auto r = AppendMarshalJSON(out, v, type, tag, topLevel, options); !r) return Fail(r.error());
   return out;
 }
 
 Result<void> AppendMarshalJSON(std::string& out, const Value& v, const TypeDesc& type, std::string_view tag,
-                               bool topLevel) {
+                               bool topLevel, const EncodeOptions& options) {
   TagInfo info = ParseCallerTag(tag);
-  return EncodeTop(out, v, &type, Tag{&info, tag}, topLevel);
+  return EncodeTop(out, v, &type, Tag{&info, tag}, topLevel, options);
 }
 
 std::optional<WrittenMember> FindWrittenMember(const TypeDesc& record, const Value& v, std::string_view key,
@@ -1374,22 +1373,24 @@ std::string handleDefaultConstValue(std::string_view text, const TypeDesc& type,
 }
 
 Result<void> UnmarshalJSON(std::string_view input, Value& target, const TypeDesc& type, std::string_view tag,
-                           bool topLevel, std::span<const std::string_view> requiredKeys) {
+                           bool topLevel, std::span<const std::string_view> requiredKeys,
+                           const DecodeOptions& options) {
   // A long list is decoded element by element, so its whole tree is never held beside the values.
-  json::ParseOptions options;
-  options.deferArraysFrom = kDeferArraysFrom;
-  auto doc = json::Document::ParseView(input, options);
+  json::ParseOptions parsing;
+  parsing.deferArraysFrom = kDeferArraysFrom;
+  auto doc = json::Document::ParseView(input, parsing);
   if (!doc) return Fail(doc.error());
-  return UnmarshalJSONNode(doc->root(), target, type, tag, topLevel, requiredKeys);
+  return UnmarshalJSONNode(doc->root(), target, type, tag, topLevel, requiredKeys, options);
 }
 
 Result<void> UnmarshalJSONNode(const json::Node& input, Value& target, const TypeDesc& type, std::string_view tag,
-                               bool topLevel, std::span<const std::string_view> requiredKeys) {
+                               bool topLevel, std::span<const std::string_view> requiredKeys,
+                               const DecodeOptions& options) {
   (void)topLevel;  // a record's own decode operation is the same walk; unions always decode as unions
   const TypeDesc* t = Deref(&type);
   if (!IsModel(t)) {
     TagInfo info = ParseCallerTag(tag);
-    return DecodeValue(input, target, &type, Tag{&info, tag});
+    return DecodeValue(input, target, &type, Tag{&info, tag}, options);
   }
   if (input.IsNull()) {
     if (type.kind == Kind::Optional) {
@@ -1397,20 +1398,21 @@ Result<void> UnmarshalJSONNode(const json::Node& input, Value& target, const Typ
       return {};
     }
     // A union's own decoder receives the null; a record keeps its fields.
-    if (t->kind == Kind::Union) return UnmarshalUnionNode(input, target, *t);
+    if (t->kind == Kind::Union) return UnmarshalUnionNode(input, target, *t, options);
     return {};
   }
-  if (t->kind == Kind::Union) return UnmarshalUnionNode(input, target, *t);
-  return DecodeRecord(input, target, t, requiredKeys);
+  if (t->kind == Kind::Union) return UnmarshalUnionNode(input, target, *t, options);
+  return DecodeRecord(input, target, t, requiredKeys, options);
 }
 
-Result<std::string> MarshalStandaloneJSON(const Value& v, const TypeDesc& type) {
+Result<std::string> MarshalStandaloneJSON(const Value& v, const TypeDesc& type, const EncodeOptions& options) {
   std::string out;
-  if (auto r = EncodeStandalone(out, v, &type); !r) return Fail(r.error());
+  if (auto r = EncodeStandalone(out, v, &type, options); !r) return Fail(r.error());
   return out;
 }
 
-Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& target, const TypeDesc& type) {
+Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& target, const TypeDesc& type,
+                                           const DecodeOptions& options) {
   if (input.raw() == "null") {
     target = Value::Null();
     return {};
@@ -1419,7 +1421,7 @@ Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& targe
   const TypeDesc* held = Deref(elem);
   Value fresh;
   if (held->kind == Kind::Record) fresh = Value::MakeRecord(*held);
-  if (auto r = DecodeStandalone(input, fresh, elem); !r) return r;
+  if (auto r = DecodeStandalone(input, fresh, elem, options); !r) return r;
   target = std::move(fresh);
   return {};
 }
@@ -1436,28 +1438,24 @@ Result<json::Document> ParseJsonFromString(std::string_view text) {
   return doc;
 }
 
-Result<void> UnmarshalJsonFromNode(const json::Node& input, Value& target, const TypeDesc& type, std::string_view tag) {
-  if (auto r = UnmarshalJSONNode(input, target, type, tag, true); !r) return Fail(FromStringError(r.error()));
+Result<void> UnmarshalJsonFromNode(const json::Node& input, Value& target, const TypeDesc& type, std::string_view tag,
+                                   const DecodeOptions& options) {
+  if (auto r = UnmarshalJSONNode(input, target, type, tag, true, {}, options); !r) {
+    return Fail(FromStringError(r.error()));
+  }
   return {};
 }
 
-Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const TypeDesc& type, std::string_view tag) {
-  if (auto r = UnmarshalJSON(bytes, target, type, tag, true); !r) {
+Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const TypeDesc& type, std::string_view tag,
+                                    const DecodeOptions& options) {
+  if (auto r = UnmarshalJSON(bytes, target, type, tag, true, {}, options); !r) {
     return Fail(Errorf("error unmarshaling json response body: %w", r.error()));
   }
   return {};
 }
 
-KeepListsAsText::KeepListsAsText(const std::shared_ptr<const std::string>& text, size_t fromElements)
-    : outerText_(tKept.text), outerFrom_(tKept.fromElements) {
-  tKept = KeptText{&text, fromElements};
-}
-
-KeepListsAsText::~KeepListsAsText() { tKept = KeptText{outerText_, outerFrom_}; }
-
 Result<void> UnmarshalAnswer(const std::shared_ptr<const std::string>& answer, Value& target, const TypeDesc& type) {
-  const KeepListsAsText kept(answer, 0);
-  return UnmarshalJsonFromBytes(*answer, target, type);
+  return UnmarshalJsonFromBytes(*answer, target, type, {}, DecodeOptions{.keepListsIn = answer, .keepListsFrom = 0});
 }
 
 Result<void> ForEachElementWithInput(const Value& list, const json::Node& input,

@@ -25,6 +25,7 @@
 
 #include "base/error.h"
 #include "json/json.h"
+#include "sdk/utils/codecoptions.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
 
@@ -42,10 +43,11 @@ inline constexpr size_t kDeferArraysFrom = size_t{1} << 20;
 // tag text of the field that holds it (empty for a standalone value). topLevel true hands a value
 // whose type has its own encode operation (a union, a record with own JSON) to that operation;
 // topLevel false walks a record field by field, as a record's own MarshalJSON does.
-Result<std::string> MarshalJSON(const Value& v, const TypeDesc& type, std::string_view tag = {}, bool topLevel = true);
+Result<std::string> MarshalJSON(const Value& v, const TypeDesc& type, std::string_view tag = {}, bool topLevel = true,
+                                const EncodeOptions& options = {});
 // The same, appending to out; out is unspecified after an error.
 Result<void> AppendMarshalJSON(std::string& out, const Value& v, const TypeDesc& type, std::string_view tag = {},
-                               bool topLevel = true);
+                               bool topLevel = true, const EncodeOptions& options = {});
 
 // What a record value is written as, asked member by member instead of writing it: the member its object holds under
 // key (of a repeated key the one the writer keeps, the last), as the codec form writes the record or, with
@@ -73,20 +75,23 @@ std::string handleDefaultConstValue(std::string_view text, const TypeDesc& type,
 // with "missing required fields: %s" (every model type passes none). Errors are the reader's,
 // a type's own operation's or the codec's, with no context added.
 Result<void> UnmarshalJSON(std::string_view input, Value& target, const TypeDesc& type, std::string_view tag,
-                           bool topLevel, std::span<const std::string_view> requiredKeys = {});
+                           bool topLevel, std::span<const std::string_view> requiredKeys = {},
+                           const DecodeOptions& options = {});
 // The same over an already parsed node (the node's raw text stands for the input).
 Result<void> UnmarshalJSONNode(const json::Node& input, Value& target, const TypeDesc& type, std::string_view tag,
-                               bool topLevel, std::span<const std::string_view> requiredKeys = {});
+                               bool topLevel, std::span<const std::string_view> requiredKeys = {},
+                               const DecodeOptions& options = {});
 
 // ---- Standalone form ---------------------------------------------------------------------------
 
-Result<std::string> MarshalStandaloneJSON(const Value& v, const TypeDesc& type);
+Result<std::string> MarshalStandaloneJSON(const Value& v, const TypeDesc& type, const EncodeOptions& options = {});
 
 // ---- OptionalNullable's own JSON operations ---------------------------------------------------
 
 // type is the nullable[T] wrapper. A null node makes target Null; other input is read as a fresh T.
 // On failure target is unchanged.
-Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& target, const TypeDesc& type);
+Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& target, const TypeDesc& type,
+                                           const DecodeOptions& options = {});
 
 // ---- Entry points ---------------------------------------------------------------------------
 
@@ -95,34 +100,17 @@ Result<void> UnmarshalOptionalNullableNode(const json::Node& input, Value& targe
 // "error unmarshalling json response body: %w".
 Result<json::Document> ParseJsonFromString(std::string_view text);
 Result<void> UnmarshalJsonFromNode(const json::Node& input, Value& target, const TypeDesc& type,
-                                   std::string_view tag = {});
+                                   std::string_view tag = {}, const DecodeOptions& options = {});
 // Decodes the bytes of a response body the same way; a failure reads
 // "error unmarshaling json response body: %w".
 Result<void> UnmarshalJsonFromBytes(std::string_view bytes, Value& target, const TypeDesc& type,
-                                    std::string_view tag = {});
-
-// While one lives on this thread, a long array of text that a decoding meets (one the reader deferred, of at least
-// fromElements elements; 0: every one) is kept in that text: its list holds the text and reads an element at a time
-// when walked (ListSource), after every element has been read once here, so a fault still fails the decoding. A list
-// of many small records then costs its text rather than a value for every record; a deferred array of fewer
-// elements is held as it was read. The free-form arrays of an any-value are kept too.
-class KeepListsAsText {
- public:
-  KeepListsAsText(const std::shared_ptr<const std::string>& text, size_t fromElements);
-  ~KeepListsAsText();
-  KeepListsAsText(const KeepListsAsText&) = delete;
-  KeepListsAsText& operator=(const KeepListsAsText&) = delete;
-
- private:
-  const std::shared_ptr<const std::string>* outerText_;
-  size_t outerFrom_;
-};
+                                    std::string_view tag = {}, const DecodeOptions& options = {});
 
 // A request body's long arrays are kept as its text from this many elements: a body of a few large members (an image
 // or a document in one string) is held, so that its walks do not read them again.
 inline constexpr size_t kKeepBodyListsFrom = 1024;
 
-// UnmarshalJsonFromBytes over the whole answer, every long array of which is kept in it (KeepListsAsText).
+// UnmarshalJsonFromBytes over the whole answer, every long array of which is kept in it (DecodeOptions::keepListsIn).
 Result<void> UnmarshalAnswer(const std::shared_ptr<const std::string>& answer, Value& target, const TypeDesc& type);
 
 // Calls fn with each element of list beside the element of input it was decoded from (input: the JSON array), in

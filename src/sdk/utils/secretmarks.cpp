@@ -148,8 +148,6 @@ std::string DecodedKey(std::string_view token) {
   return std::string(token.substr(1));
 }
 
-thread_local bool tInputIsSecret = false;
-
 }  // namespace
 
 SecretModel SecretModel::Of(const TypeDesc* t) {
@@ -272,9 +270,5 @@ std::string MaskSecretMembers(std::string_view text, const TypeDesc* t) {
   }
   return out;
 }
-
-InputIsSecret::InputIsSecret() : previous_(tInputIsSecret) { tInputIsSecret = true; }
-InputIsSecret::~InputIsSecret() { tInputIsSecret = previous_; }
-bool InputIsSecret::Active() { return tInputIsSecret; }
 
 }  // namespace vorn::sdk::utils

@@ -37,19 +37,4 @@ struct SecretModel {
 // twice included, as it came. Text that is not well-formed JSON is read as far as its brackets and quotes go.
 std::string MaskSecretMembers(std::string_view text, const TypeDesc* t);
 
-// While one lives on this thread, a decode error that would quote its input shows "[REDACTED]" instead: the
-// input as a whole is a secret (the value of a flag that holds one).
-class InputIsSecret {
- public:
-  InputIsSecret();
-  ~InputIsSecret();
-  InputIsSecret(const InputIsSecret&) = delete;
-  InputIsSecret& operator=(const InputIsSecret&) = delete;
-
-  static bool Active();
-
- private:
-  bool previous_;
-};
-
 }  // namespace vorn::sdk::utils

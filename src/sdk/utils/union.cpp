@@ -89,12 +89,13 @@ std::string MemberTypeName(const TypeDesc& member, const TypeDesc& owner) {
   return std::string(member.pkg) + "." + std::string(member.name);
 }
 
-// A decoding failure that quotes the input: secret members are shown masked (all of it under InputIsSecret). The
-// masked text is made with the message, so that a failure only tried and dropped costs no more than before.
+// A decoding failure that quotes the input: secret members are shown masked (all of it when hidden: the input is a
+// secret as a whole). The masked text is made with the message, so that a failure only tried and dropped costs no
+// more than before.
 class QuotedInputError final : public ErrorNode {
  public:
-  QuotedInputError(std::string_view input, const TypeDesc& type, std::string after, Error cause = {})
-      : hidden_(InputIsSecret::Active()),
+  QuotedInputError(std::string_view input, const TypeDesc& type, bool hidden, std::string after, Error cause = {})
+      : hidden_(hidden),
         input_(hidden_ ? std::string_view() : input),
         type_(&type),
         after_(std::move(after)),
@@ -120,8 +121,9 @@ class QuotedInputError final : public ErrorNode {
   Error cause_;
 };
 
-Error NoSupportedType(const Node& n, const TypeDesc& type) {
-  return MakeError<QuotedInputError>(n.raw(), type, Format("` into any supported union types for %s", type.name));
+Error NoSupportedType(const Node& n, const TypeDesc& type, const DecodeOptions& options) {
+  return MakeError<QuotedInputError>(n.raw(), type, options.inputIsSecret,
+                                     Format("` into any supported union types for %s", type.name));
 }
 
 // The discriminator member as the plain reader finds it: exact or letter-case-insensitive key,
@@ -318,10 +320,11 @@ UnionCandidate* PickBestUnionCandidate(std::span<UnionCandidate> candidates, con
 
 // ---- Decoding -------------------------------------------------------------------------------
 
-Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, const TypeDesc& type) {
+Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, const TypeDesc& type,
+                                         const DecodeOptions& options) {
   const bool rawSlot = type.hasRawSlot();
   if (n.IsNull()) {
-    if (!rawSlot) return Fail(NoSupportedType(n, type));
+    if (!rawSlot) return Fail(NoSupportedType(n, type, options));
     SetUnknown(target, type, kUnknownDiscriminated, n.raw());
     return {};
   }
@@ -351,9 +354,9 @@ Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, con
     if (disc.empty() || type.members[i].Label != disc) continue;
     const TypeDesc* mt = MemberType(rt, i);
     Value fresh = FreshMember(mt);
-    if (auto r = UnmarshalJSONNode(n, fresh, *mt, {}, true); !r) {
+    if (auto r = UnmarshalJSONNode(n, fresh, *mt, {}, true, {}, options); !r) {
       return Fail(MakeError<QuotedInputError>(
-          n.raw(), type,
+          n.raw(), type, options.inputIsSecret,
           Format("` into expected (%s == %s) type %s within %s: ", DiscriminatorFieldName(type.discriminator), disc,
                  MemberTypeName(*mt, type), type.name),
           r.error()));
@@ -361,18 +364,19 @@ Result<void> UnmarshalDiscriminatedUnion(const json::Node& n, Value& target, con
     SetMember(target, type, static_cast<int>(i), type.members[i].Label, std::move(fresh));
     return {};
   }
-  if (!rawSlot) return Fail(NoSupportedType(n, type));
+  if (!rawSlot) return Fail(NoSupportedType(n, type, options));
   SetUnknown(target, type, kUnknownDiscriminated, n.raw());
   return {};
 }
 
-Result<void> UnmarshalBestFitUnion(const json::Node& n, Value& target, const TypeDesc& type) {
+Result<void> UnmarshalBestFitUnion(const json::Node& n, Value& target, const TypeDesc& type,
+                                   const DecodeOptions& options) {
   const ResolvedType& rt = Resolve(type);
   std::vector<UnionCandidate> candidates;
   for (size_t i = 0; i < type.members.size(); ++i) {
     const TypeDesc* mt = MemberType(rt, i);
     Value fresh = FreshMember(mt);
-    if (!UnmarshalJSONNode(n, fresh, *mt, {}, true)) continue;
+    if (!UnmarshalJSONNode(n, fresh, *mt, {}, true, {}, options)) continue;
     UnionCandidate c;
     c.Type = std::string(type.members[i].Label);
     c.Value = std::move(fresh);
@@ -382,7 +386,7 @@ Result<void> UnmarshalBestFitUnion(const json::Node& n, Value& target, const Typ
   }
   UnionCandidate* best = PickBestUnionCandidate(candidates, &n);
   if (best == nullptr) {
-    if (!type.hasRawSlot()) return Fail(NoSupportedType(n, type));
+    if (!type.hasRawSlot()) return Fail(NoSupportedType(n, type, options));
     SetUnknown(target, type, kUnknownBestFit, n.raw());
     return {};
   }
@@ -390,32 +394,26 @@ Result<void> UnmarshalBestFitUnion(const json::Node& n, Value& target, const Typ
   return {};
 }
 
-Result<void> UnmarshalUnionNode(const json::Node& input, Value& target, const TypeDesc& type) {
-  return type.discriminator.empty() ? UnmarshalBestFitUnion(input, target, type)
-                                    : UnmarshalDiscriminatedUnion(input, target, type);
+Result<void> UnmarshalUnionNode(const json::Node& input, Value& target, const TypeDesc& type,
+                                const DecodeOptions& options) {
+  return type.discriminator.empty() ? UnmarshalBestFitUnion(input, target, type, options)
+                                    : UnmarshalDiscriminatedUnion(input, target, type, options);
 }
 
 // ---- Encoding -------------------------------------------------------------------------------
 
-namespace {
-thread_local bool tEmptyUnionsAsNull = false;
-}  // namespace
-
-EmptyUnionsAsNull::EmptyUnionsAsNull() : previous_(tEmptyUnionsAsNull) { tEmptyUnionsAsNull = true; }
-EmptyUnionsAsNull::~EmptyUnionsAsNull() { tEmptyUnionsAsNull = previous_; }
-
-Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& type) {
+Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& type, const EncodeOptions& options) {
   if (v.state() == State::Union) {
     const UnionValue& u = v.asUnion();
     if (u.member >= 0) {
       const TypeDesc* mt = MemberType(Resolve(type), static_cast<size_t>(u.member));
-      return AppendMarshalJSON(out, u.value ? *u.value : AbsentValue(), *mt, {}, true);
+      return AppendMarshalJSON(out, u.value ? *u.value : AbsentValue(), *mt, {}, true, options);
     }
     // Input no member took is kept as it came; it goes out as the reader read it, so that a lone surrogate or a
     // stray byte is sent as the U+FFFD that previews and every decoded string show.
     if (u.hasRaw && !u.raw.empty()) return json::AppendCompactAsRead(out, u.raw);
   }
-  if (tEmptyUnionsAsNull) {
+  if (options.emptyUnionsAsNull) {
     out += "null";
     return {};
   }

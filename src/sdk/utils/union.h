@@ -13,6 +13,7 @@
 
 #include "base/error.h"
 #include "json/json.h"
+#include "sdk/utils/codecoptions.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
 
@@ -57,20 +58,9 @@ bool isExact(const TypeDesc* t, const Value& v, bool fromConst = false);
 // The two decoders UnmarshalUnionNode chooses between; on failure target keeps what it held.
 // The discriminator key is found as the plain reader finds record members: exactly, or else
 // without regard to letter case ("TYPE" serves for "type"); its value is compared exactly.
-Result<void> UnmarshalDiscriminatedUnion(const json::Node& input, Value& target, const TypeDesc& type);
-Result<void> UnmarshalBestFitUnion(const json::Node& input, Value& target, const TypeDesc& type);
-
-// While one lives on this thread, a union with neither a member nor raw input is written as null instead of
-// failing: an answer shown to the user may lack a union it holds by value, a request body may not.
-class EmptyUnionsAsNull {
- public:
-  EmptyUnionsAsNull();
-  ~EmptyUnionsAsNull();
-  EmptyUnionsAsNull(const EmptyUnionsAsNull&) = delete;
-  EmptyUnionsAsNull& operator=(const EmptyUnionsAsNull&) = delete;
-
- private:
-  bool previous_;
-};
+Result<void> UnmarshalDiscriminatedUnion(const json::Node& input, Value& target, const TypeDesc& type,
+                                         const DecodeOptions& options = {});
+Result<void> UnmarshalBestFitUnion(const json::Node& input, Value& target, const TypeDesc& type,
+                                   const DecodeOptions& options = {});
 
 }  // namespace vorn::sdk::utils

@@ -6,6 +6,7 @@
 
 #include "base/error.h"
 #include "json/json.h"
+#include "sdk/utils/codecoptions.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
 
@@ -13,10 +14,11 @@ namespace vorn::sdk::utils {
 
 // Decodes a parsed node into the union target (type: the union's TypeDesc); the node's raw text is the input as
 // received. On failure target keeps what it held.
-Result<void> UnmarshalUnionNode(const json::Node& input, Value& target, const TypeDesc& type);
+Result<void> UnmarshalUnionNode(const json::Node& input, Value& target, const TypeDesc& type,
+                                const DecodeOptions& options);
 
 // Appends the member that is set, else the raw slot's bytes, validated and compacted, else fails with
-// "could not marshal union type %s: all fields are null" (null instead while EmptyUnionsAsNull lives).
-Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& type);
+// "could not marshal union type %s: all fields are null" (null instead under EncodeOptions::emptyUnionsAsNull).
+Result<void> AppendUnionJSON(std::string& out, const Value& v, const TypeDesc& type, const EncodeOptions& options);
 
 }  // namespace vorn::sdk::utils

@@ -150,6 +150,41 @@ TEST_F(CodecTest, EncodingErrors) {
   }
 }
 
+// An empty union is written as null only by the encoding that asks for it, wherever the union sits (a field, a list's
+// element, a union's member, a free-form value, the plain writer); the next encoding without the option fails again.
+TEST_F(CodecTest, EmptyUnionsAreNullOnlyWhenAsked) {
+  const Value emptyLoc = Value::MakeUnion(fixtures::Loc);
+  Value nested = Value::MakeUnion(fixtures::Nested);
+  nested.asUnion().member = 0;
+  nested.asUnion().label = "Loc";
+  nested.asUnion().value = std::make_shared<const Value>(emptyLoc);
+  struct Case {
+    std::string_view name;
+    const TypeDesc& type;
+    Value value;
+    bool plain;
+    std::string_view want;
+  };
+  const Case kCases[] = {
+      {"a field and a list's element", fixtures::Place,
+       Rec(fixtures::Place, {{"Loc", emptyLoc}, {"Locs", Value::MakeList({emptyLoc})}}), false,
+       R"({"loc":null,"locs":[null]})"},
+      {"a union's member", fixtures::Nested, nested, false, "null"},
+      {"a free-form value", kAny, Map({{"u", emptyLoc}}), false, R"({"u":null})"},
+      {"the plain writer", fixtures::Place, Rec(fixtures::Place, {{"Loc", emptyLoc}}), true, R"({"loc":null})"},
+  };
+  const EncodeOptions shown{.emptyUnionsAsNull = true};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto got = c.plain ? MarshalStandaloneJSON(c.value, c.type, shown) : MarshalJSON(c.value, c.type, "", true, shown);
+    ASSERT_TRUE(got) << got.error().Text();
+    EXPECT_EQ(*got, c.want);
+    auto again = c.plain ? MarshalStandaloneJSON(c.value, c.type) : MarshalJSON(c.value, c.type, "", true);
+    ASSERT_FALSE(again) << *again;
+    EXPECT_NE(again.error().Text().find("all fields are null"), std::string::npos) << again.error().Text();
+  }
+}
+
 TEST_F(CodecTest, StandaloneValuesUnderTags) {
   struct Case {
     std::string_view expr;
@@ -311,8 +346,8 @@ TEST_F(CodecTest, LongListsStayInTheirText) {
     ASSERT_TRUE(doc);
     Value kept;
     {
-      const KeepListsAsText keep(text, c.bound);
-      auto r = UnmarshalJSONNode(doc->root(), kept, fixtures::Scalars, "", true);
+      const DecodeOptions keep{.keepListsIn = text, .keepListsFrom = c.bound};
+      auto r = UnmarshalJSONNode(doc->root(), kept, fixtures::Scalars, "", true, {}, keep);
       ASSERT_TRUE(r) << r.error().Text();
     }
     Value held;

@@ -111,13 +111,15 @@ TEST(MaskSecretMembers, DecodeErrorsQuoteTheMaskedInput) {
     ASSERT_FALSE(r) << c.in;
     EXPECT_EQ(r.error().Text(), c.want);
     // The input of a flag that holds a secret is not quoted at all.
-    InputIsSecret hidden;
-    r = UnmarshalJSON(c.in, v, *c.type, "", true);
+    r = UnmarshalJSON(c.in, v, *c.type, "", true, {}, DecodeOptions{.inputIsSecret = true});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().Text().find("s3"), std::string::npos) << r.error().Text();
     EXPECT_NE(r.error().Text().find("`[REDACTED]`"), std::string::npos) << r.error().Text();
+    // The choice ends with the decoding it was given to.
+    r = UnmarshalJSON(c.in, v, *c.type, "", true);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().Text(), c.want);
   }
-  EXPECT_FALSE(InputIsSecret::Active());
 }
 
 TEST(MaskSecretMembers, AShapedValueIsReadAndWrittenAsAnyJSON) {
