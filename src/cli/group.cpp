@@ -145,7 +145,7 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
   if (Error err = CheckWalk(cmd, desc)) return err;
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
   // A filter that cannot run is a usage error, found before anything is read or sent.
-  if (const std::string jq = output::JqExpression(run); !jq.empty()) {
+  if (const std::string jq = run.jq; !jq.empty()) {
     if (Error err = output::ValidateJqExpression(jq)) return err;
   }
   // A server URL that cannot be used is refused before a body is read from a file or standard input.

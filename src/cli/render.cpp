@@ -7,6 +7,7 @@
 #include "flagutil/runsettings.h"
 #include "output/classify.h"
 #include "output/files.h"
+#include "output/mode.h"
 #include "output/stream.h"
 #include "usage/usage.h"
 
@@ -75,6 +76,7 @@ void installCommandErrorHandling(cmdline::Command& cmd) {
 
 output::Target OutputTarget(const cmdline::Command& cmd) {
   output::Target target{.out = &cmd.OutOrStdout(), .err = &cmd.ErrOrStderr(), .run = flagutil::RunSettingsOf(cmd)};
+  target.show = output::ResolvePresentation(target.run);
   target.hints = AnnotationText(cmd, output::kCommandHintsAnnotation);
   target.streamSelect = AnnotationText(cmd, output::kStreamSelectAnnotation);
   target.rawResponse = flagutil::GetBoolFlag(cmd, kRawResponseFlag).first;

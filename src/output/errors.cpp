@@ -16,6 +16,7 @@
 #include "json/json.h"
 #include "output/classify.h"
 #include "output/encode.h"
+#include "output/form.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
@@ -57,18 +58,17 @@ vorn::Result<std::string> EncodeObject(const ErrorObject& obj) {
 
 // Write errors are of no interest here: the failure being reported matters more.
 void WriteJSON(const Target& target, std::string_view bytes) {
-  (void)printJSON(target.Err(), bytes, ColorEnabled(target.run));
+  (void)WriteForm(target.Err(), settings::OutputForm::kJSON, RawJSON{bytes},
+                  {.color = target.show.color, .json = JSONLayout::kAsReceived});
 }
 
 void AddResponseHeaders(const Target& target, const vorn::Error& err, ErrorObject& obj) {
-  if (!wantsHeaders(target.run)) return;
+  if (!target.show.headers) return;
   std::optional<http::Header> headers = extractErrorResponseHeaders(err);
   if (!headers || headers->empty()) return;
   auto flat = sdk::utils::MarshalJSON(flattenHeaders(*headers), sdk::utils::kAny);
   if (flat) obj[std::string(kResponseHeadersKey)] = *flat;
 }
-
-std::string JqForCLIError(const settings::RunSettings& run) { return run.errorJq; }
 
 // How long an error body's text may grow when it is indented: indentation grows with the depth times the size, so
 // a body of a few kilobytes nested thousands deep would otherwise come out as hundreds of megabytes. Past this the
@@ -264,7 +264,7 @@ class StreamedObject {
 bool WriteErrorObject(const Target& target, const StreamedObject& obj, size_t bodySize) {
   std::ostream& w = target.Err();
   const bool compact = !obj.fitsIndented(ErrorTextBudget(bodySize));
-  if (ColorEnabled(target.run)) {
+  if (target.show.color) {
     // The colouriser needs the whole text.
     std::ostringstream text;
     {
@@ -365,19 +365,17 @@ bool shouldClassifyError(const settings::RunSettings& run) { return IsAgentMode(
 
 vorn::Error Error(const Target& target, const vorn::Error& err) {
   if (!err) return {};
-  std::string jq = JqExpression(target.run);
   Classification c = Classify(target.hints, withErrorOrigin(err, kOriginAPI));
-  if (shouldClassifyError(target.run)) return renderClassifiedError(target, err, c);
-  return renderUnclassifiedAPIError(target, err, c, shouldRenderStructuredError(target.run, jq));
+  if (target.show.classifiedErrors) return renderClassifiedError(target, err, c);
+  return renderUnclassifiedAPIError(target, err, c, target.show.structuredErrors);
 }
 
 vorn::Error CLIError(const Target& target, const vorn::Error& err) {
   if (!err) return {};
   if (IsRendered(err)) return err;
-  std::string jq = JqForCLIError(target.run);
   Classification c = Classify(target.hints, withErrorOrigin(err, kOriginCLI));
-  if (shouldClassifyError(target.run)) return renderClassifiedError(target, err, c);
-  if (shouldRenderStructuredError(target.run, jq)) {
+  if (target.show.classifiedErrors) return renderClassifiedError(target, err, c);
+  if (target.show.structuredCLIErrors) {
     ErrorObject obj{{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ExitCodeFor(c.Type))}};
     mergeMachineErrorFields(obj, err);
     std::vector<std::string> hints = errorCLIHints(err);
@@ -491,9 +489,9 @@ std::string ResponseMediaType(const vorn::Error& err) {
 
 void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& err, const Classification& c) {
   std::ostream& w = target.Err();
-  if (wantsHeaders(target.run)) {
+  if (target.show.headers) {
     if (auto headers = extractErrorResponseHeaders(err); headers && !headers->empty()) {
-      (void)printResponseHeadersPretty(w, *headers, ColorEnabled(target.run));
+      (void)printResponseHeadersPretty(w, *headers, target.show.color);
     }
   }
   // The body and the message come from the gateway: on a terminal their control characters are shown, not run.

@@ -19,9 +19,7 @@
 #include "output/encode.h"
 #include "output/form.h"
 #include "output/jq.h"
-#include "output/mode.h"
 #include "output/result.h"
-#include "output/table.h"
 #include "sdk/utils/codec.h"
 #include "settings/settings.h"
 
@@ -241,7 +239,7 @@ vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationRespons
     return Errorf("failed to verify output file: %w", PathError("stat", abs, errno));
   }
   FileEnvelope env{abs, static_cast<int64_t>(st.st_size)};
-  if (!IsMachineMode(target.run)) {
+  if (!target.show.machine) {
     std::ostream& e = target.Err();
     e << Format("Wrote %s (%d bytes)", env.path, env.size_bytes) << '\n';
   }
@@ -250,22 +248,22 @@ vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationRespons
 
 vorn::Error renderPathEnvelope(const Target& target, const std::string& path, const FileEnvelope& envelope) {
   std::ostream& w = target.Out();
-  const settings::OutputForm form = target.run.form;
-  const std::string jq = JqExpression(target.run);
-  const bool color = ColorEnabled(target.run);
+  const settings::OutputForm form = target.show.form;
+  const std::string& jq = target.show.jq;
+  const bool color = target.show.color;
   Value env = EnvelopeValue(envelope);
   auto text = sdk::utils::MarshalJSON(env, sdk::utils::kAny);
   if (!text) return text.error();
 
-  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, jqRawOutput(target.run), target.Err());
+  if (!jq.empty()) return applyJqToTyped(w, *text, jq, color, target.show.rawOutput, target.Err());
   if (form == OutputForm::kJSON || form == OutputForm::kTOON || form == OutputForm::kYAML) {
     auto doc = json::Document::ParseView(*text);
     if (!doc) return doc.error();
     // The path is the user's own, written as it stands, and JSON keeps the envelope's text as it is indented.
-    return WriteForm(w, form, doc->root(), {.color = color, .json = JSONLayout::kIndentAsIs, .wholeText = true});
+    return WriteForm(w, form, &doc->root(), {.color = color, .json = JSONLayout::kIndentAsIs, .wholeText = true});
   }
   if (form == OutputForm::kTable) {
-    return printTable(w, env, *sdk::utils::WrapperType(sdk::utils::Kind::Map, &sdk::utils::kAny));
+    return WriteForm(w, form, TypedValue{&env, sdk::utils::WrapperType(sdk::utils::Kind::Map, &sdk::utils::kAny)}, {});
   }
   return WriteBuffered(w, path + "\n");
 }

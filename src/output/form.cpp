@@ -1,18 +1,41 @@
-// The form's writer: every text form a document is written in, chosen here once for answers, events and file
-// envelopes.
+// The form's writer: every text form a result is written in, chosen here once for answers, events, file
+// envelopes, error bodies and jq results.
 #include "output/form.h"
 
 #include <string>
 
+#include "base/gofmt.h"
 #include "output/encode.h"
 #include "output/pretty.h"
+#include "output/table.h"
 #include "output/toon.h"
 
 namespace vorn::output {
 
 using settings::OutputForm;
 
-vorn::Error WriteForm(std::ostream& w, OutputForm form, const json::Node& doc, const FormWriting& how) {
+namespace {
+
+vorn::Error WriteJSONText(std::ostream& w, std::string_view text, const FormWriting& how) {
+  switch (how.json) {
+    case JSONLayout::kAsReceived:
+      return printJSON(w, text, how.color);
+    case JSONLayout::kIndentAsIs: {
+      auto indented = json::Indent(text);
+      if (!indented) return indented.error();
+      return printJSON(w, *indented, how.color);
+    }
+    case JSONLayout::kIndentSorted:
+      break;
+  }
+  auto doc = json::Document::ParseView(text);
+  if (!doc) return doc.error();
+  auto sorted = IndentSorted(doc->root());
+  if (!sorted) return sorted.error();
+  return printJSON(w, *sorted, how.color);
+}
+
+vorn::Error WriteDocument(std::ostream& w, OutputForm form, const json::Node& doc, const FormWriting& how) {
   if (how.separated) {
     if (vorn::Error err = WriteBuffered(w, form == OutputForm::kYAML ? "---\n" : "\n")) return err;
   }
@@ -40,6 +63,38 @@ vorn::Error WriteForm(std::ostream& w, OutputForm form, const json::Node& doc, c
       break;
   }
   return prettyPrint(w, doc, how.color);
+}
+
+vorn::Error WriteJqResults(std::ostream& w, const std::vector<JqResult>& results, const FormWriting& how) {
+  for (const JqResult& r : results) {
+    if (how.rawStrings && r.str) {
+      // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
+      if (vorn::Error err = WriteShown(w, *r.str)) return err;
+      if (vorn::Error err = WriteBuffered(w, "\n")) return err;
+      continue;
+    }
+    if (how.json == JSONLayout::kAsReceived) {
+      if (vorn::Error err = printJSON(w, r.json, how.color)) return err;
+      continue;
+    }
+    auto indented = json::Indent(r.json, "  ");
+    if (!indented) return Errorf("failed to marshal jq result: %w", indented.error());
+    if (vorn::Error err = printJSON(w, *indented, how.color)) return err;
+  }
+  return {};
+}
+
+}  // namespace
+
+vorn::Error WriteForm(std::ostream& w, OutputForm form, const Shown& shown, const FormWriting& how) {
+  if (const auto* doc = std::get_if<const json::Node*>(&shown)) return WriteDocument(w, form, **doc, how);
+  if (const auto* text = std::get_if<RawJSON>(&shown)) return WriteJSONText(w, text->text, how);
+  if (const auto* jq = std::get_if<JqResults>(&shown)) return WriteJqResults(w, *jq->results, how);
+  const TypedValue& typed = std::get<TypedValue>(shown);
+  if (form == OutputForm::kTable) return printTable(w, *typed.value, *typed.type);
+  auto doc = normalizeForOutput(*typed.value, *typed.type);
+  if (!doc) return doc.error();
+  return WriteDocument(w, form, doc->root(), how);
 }
 
 }  // namespace vorn::output

@@ -22,6 +22,7 @@
 #include "json/json.h"
 #include "json/words.h"
 #include "output/encode.h"
+#include "output/form.h"
 #include "output/jq_guard.h"
 #include "output/jqlib.h"
 #include "sdk/utils/codec.h"
@@ -791,17 +792,8 @@ vorn::Error WriteJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& hal
 }
 
 vorn::Error outputJqResults(std::ostream& w, const JqOutput& output, bool color, bool rawOutput, std::ostream& errOut) {
-  for (const JqResult& r : output.results) {
-    if (rawOutput && r.str) {
-      // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
-      if (vorn::Error err = WriteShown(w, *r.str)) return err;
-      if (vorn::Error err = WriteBuffered(w, "\n")) return err;
-      continue;
-    }
-    auto indented = json::Indent(r.json, "  ");
-    if (!indented) return Errorf("failed to marshal jq result: %w", indented.error());
-    if (auto err = printJSON(w, *indented, color)) return err;
-  }
+  const FormWriting how{.color = color, .json = JSONLayout::kIndentAsIs, .rawStrings = rawOutput};
+  if (vorn::Error err = WriteForm(w, settings::OutputForm::kJSON, JqResults{&output.results}, how)) return err;
   if (output.halt) return WriteJqHalt(w, errOut, *output.halt);
   return {};
 }

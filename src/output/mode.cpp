@@ -3,8 +3,7 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-
+#include "base/colorenv.h"
 #include "base/streams.h"
 
 namespace vorn::output {
@@ -20,6 +19,10 @@ bool outputFormatExplicit(const settings::RunSettings& run) { return run.formExp
 
 bool WantsRawJSON(const settings::RunSettings& run) { return !run.jq.empty() || run.form == OutputForm::kJSON; }
 
+bool wantsHeaders(const settings::RunSettings& run) { return run.includeHeaders; }
+
+bool jqRawOutput(const settings::RunSettings& run) { return run.rawOutput; }
+
 bool IsMachineMode(const settings::RunSettings& run) {
   if (run.agentMode) return true;
   if (!run.jq.empty()) return true;
@@ -32,8 +35,14 @@ bool ColorizeDescriptor(const settings::RunSettings& run, int fd) {
   if (IsAgentMode(run)) return false;
   if (run.color == ColorMode::kNever) return false;
   if (run.color == ColorMode::kAlways) return true;
-  if (std::getenv("NO_COLOR")) return false;
-  if (std::getenv("FORCE_COLOR")) return true;
+  switch (ReadColorEnvironment()) {
+    case ColorEnvironment::kNoColor:
+      return false;
+    case ColorEnvironment::kForceColor:
+      return true;
+    case ColorEnvironment::kUnset:
+      break;
+  }
   return fd >= 0 && isatty(fd) == 1;
 }
 
@@ -47,6 +56,21 @@ bool ShouldColorize(const settings::RunSettings& run, std::ostream& w) {
 
 bool shouldRenderStructuredError(const settings::RunSettings& run, std::string_view jq) {
   return IsAgentMode(run) || resolveOutputFormat(run) == OutputForm::kJSON || !jq.empty();
+}
+
+Presentation ResolvePresentation(const settings::RunSettings& run) {
+  return Presentation{
+      .form = resolveOutputFormat(run),
+      .formExplicit = outputFormatExplicit(run),
+      .jq = run.jq,
+      .rawOutput = jqRawOutput(run),
+      .headers = wantsHeaders(run),
+      .machine = IsMachineMode(run),
+      .color = ShouldColorize(run),
+      .classifiedErrors = IsAgentMode(run),
+      .structuredErrors = shouldRenderStructuredError(run, run.jq),
+      .structuredCLIErrors = shouldRenderStructuredError(run, run.errorJq),
+  };
 }
 
 }  // namespace vorn::output

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "output/target.h"
 #include "settings/settings.h"
 
 namespace vorn::output {
@@ -21,6 +22,10 @@ settings::OutputForm resolveOutputFormat(const settings::RunSettings& run);
 bool outputFormatExplicit(const settings::RunSettings& run);
 // --jq is set or the format is json: the body is printed as received.
 bool WantsRawJSON(const settings::RunSettings& run);
+// --include-headers.
+bool wantsHeaders(const settings::RunSettings& run);
+// --raw-output.
+bool jqRawOutput(const settings::RunSettings& run);
 // Agent mode, --jq, or any format other than pretty and table.
 bool IsMachineMode(const settings::RunSettings& run);
 // Colour for the run's --color mode on standard output; never in agent mode.
@@ -29,5 +34,8 @@ bool ShouldColorize(const settings::RunSettings& run);
 bool ShouldColorize(const settings::RunSettings& run, std::ostream& w);
 // Agent mode, the json form, or a filter (jq: the one the error at hand takes).
 bool shouldRenderStructuredError(const settings::RunSettings& run, std::string_view jq);
+
+// Every decision above that shapes what a renderer writes, made once for a target.
+Presentation ResolvePresentation(const settings::RunSettings& run);
 
 }  // namespace vorn::output

@@ -14,8 +14,6 @@
 #include "output/encode.h"
 #include "output/form.h"
 #include "output/jq.h"
-#include "output/mode.h"
-#include "output/table.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/codec.h"
 #include "settings/settings.h"
@@ -43,13 +41,16 @@ vorn::Result<Value> DecodeGeneric(std::string_view text) {
   return v;
 }
 
-// A generic value (as JSON text) in the form: the response-header envelope. It is JSON, indented with its members
-// sorted, in every form but TOON and YAML, and its YAML numbers are doubles, as the envelope's were decoded.
-vorn::Error WriteEnvelope(std::ostream& w, std::string_view compact, settings::OutputForm form, bool color) {
+// The response-header envelope (a generic value as compact JSON text, given up by the caller): through jq, or in
+// the form. It is JSON, indented with its members sorted, in every form but TOON and YAML, and its YAML numbers are
+// doubles, as the envelope's were decoded.
+vorn::Error WriteEnvelope(std::ostream& w, std::string&& compact, settings::OutputForm form, std::string_view jq,
+                          bool color, bool rawOutput, std::ostream& errOut) {
+  if (!jq.empty()) return applyJqToTyped(w, std::move(compact), jq, color, rawOutput, errOut);
   auto doc = json::Document::ParseView(compact);
   if (!doc) return doc.error();
   const OutputForm shown = form == OutputForm::kTOON || form == OutputForm::kYAML ? form : OutputForm::kJSON;
-  return WriteForm(w, shown, doc->root(), {.color = color, .exactYAMLNumbers = false});
+  return WriteForm(w, shown, &doc->root(), {.color = color, .exactYAMLNumbers = false});
 }
 
 // A field name the generated records keep to themselves (lower-case first letter).
@@ -87,84 +88,94 @@ struct Release {
   size_t bodySize = 0;          // how long the answer was
 };
 
+http::Header HeadersOf(const sdk::utils::OperationResponse* response) {
+  return response != nullptr ? extractResponseHeaders(*response) : http::Header{};
+}
+
+// The header envelope of a body as received (given up by the caller): the body's JSON with the headers injected,
+// or the body kept as text beside them when it is no JSON; as compact JSON text.
+vorn::Result<std::string> ReceivedEnvelope(std::string body, const http::Header& headers) {
+  Value envelope;
+  if (auto decoded = DecodeGeneric(body); decoded) {
+    envelope = injectHeaders(std::move(*decoded), headers);
+  } else {
+    Value flat = flattenHeaders(headers);
+    envelope = Value::MakeMap({{std::string(kResultRawKey), Value::Text(body)},
+                               {std::string(kResponseHeadersKey), flat.asMap().empty() ? Value::Null() : flat}});
+  }
+  return GenericJSON(envelope);
+}
+
+// A body as received, which the JSON form and jq read: as it stands, through jq, or in the header envelope.
+vorn::Error ReceivedResult(const Target& target, std::string&& body, const sdk::utils::OperationResponse* response) {
+  const Presentation& show = target.show;
+  std::ostream& w = target.Out();
+  if (show.headers) {
+    auto text = ReceivedEnvelope(std::move(body), HeadersOf(response));
+    if (!text) return text.error();
+    // jq reads the text alone: the answer's other forms do not stand beside its tree.
+    return WriteEnvelope(w, std::move(*text), OutputForm::kJSON, show.jq, show.color, show.rawOutput, target.Err());
+  }
+  if (!show.jq.empty()) return applyJqToRawJSON(w, std::move(body), show.jq, show.color, show.rawOutput, target.Err());
+  return WriteForm(w, OutputForm::kJSON, RawJSON{body}, {.color = show.color, .json = JSONLayout::kAsReceived});
+}
+
+// The value shown with the response's headers: the envelope in the machine forms and through jq, else the pretty
+// tree (WriteForm's rule for a document in the table form) with the headers in a block after it.
+vorn::Error HeadersResult(const Target& target, const ResultContent& content,
+                          const sdk::utils::OperationResponse* response) {
+  const Presentation& show = target.show;
+  std::ostream& w = target.Out();
+  const http::Header headers = HeadersOf(response);
+  const OutputForm form = show.form;
+  if (form == OutputForm::kJSON || form == OutputForm::kYAML || form == OutputForm::kTOON || !show.jq.empty()) {
+    return outputWithHeaders(w, content, headers, form, show.jq, show.color, show.rawOutput, target.Err());
+  }
+  if (content.present()) {
+    auto doc = normalizeForOutput(*content.value, *content.type);
+    if (!doc) return doc.error();
+    if (vorn::Error err = WriteForm(w, form, &doc->root(), {.color = show.color})) return err;
+  }
+  return printResponseHeadersPretty(w, headers, show.color);
+}
+
+// The value shown alone: through jq, or in the form.
+vorn::Error ValueResult(const Target& target, const ResultContent& content, const Release& release) {
+  const Presentation& show = target.show;
+  std::ostream& w = target.Out();
+  const Value& v = *content.value;
+  const TypeDesc& t = *content.type;
+  if (!show.jq.empty()) return applyJqToTyped(w, v, t, show.jq, show.color, show.rawOutput, target.Err());
+  if (show.form == OutputForm::kJSON) {
+    auto text = marshalJSON(v, t);
+    if (!text) return text.error();
+    return WriteForm(w, show.form, RawJSON{*text}, {.color = show.color, .json = JSONLayout::kAsReceived});
+  }
+  if (release.body) release.body();
+  if (show.form == OutputForm::kTable) return WriteForm(w, show.form, TypedValue{&v, &t}, {});
+  // v may be gone once the document is made (release.value), unless the document reads its lists from it.
+  auto doc = MakeOutputDocument(v, t, release.value, release.bodySize);
+  if (!doc) return doc.error();
+  vorn::Error err = WriteForm(w, show.form, &doc->root(), {.color = show.color});
+  if (vorn::Error encoding = doc->error()) return encoding;
+  return err;
+}
+
 vorn::Error result(const Target& target, const Value& value, const TypeDesc& type,
                    const sdk::utils::OperationResponse* response, const Release& release = {}) {
   std::ostream& w = target.Out();
-  const settings::OutputForm form = target.run.form;
-  const std::string jq = JqExpression(target.run);
-  const bool color = ColorEnabled(target.run);
-  const bool rawOutput = jqRawOutput(target.run);
-  const bool withHeaders = wantsHeaders(target.run);
-
   ResultContent content = extractResultContent(value, type);
   if (content.kind == ResultContent::Kind::Stream) return CopyStream(w, *content.stream);
   if (content.kind == ResultContent::Kind::Bytes) return WriteBuffered(w, content.value->asText());
 
-  if (form == OutputForm::kJSON || !jq.empty()) {
-    std::string body;
-    if (response != nullptr) {
-      auto read = tryReadRawBody(*response);
-      if (!read) return read.error();
-      body = std::move(*read);
-    }
-    if (!body.empty()) {
-      if (!withHeaders) {
-        if (!jq.empty()) return applyJqToRawJSON(w, std::move(body), jq, color, rawOutput, target.Err());
-        return printJSON(w, body, color);
-      }
-      http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
-      Value envelope;
-      if (auto decoded = DecodeGeneric(body); decoded) {
-        envelope = injectHeaders(std::move(*decoded), headers);
-      } else {
-        Value flat = flattenHeaders(headers);
-        envelope = Value::MakeMap({{std::string(kResultRawKey), Value::Text(body)},
-                                   {std::string(kResponseHeadersKey), flat.asMap().empty() ? Value::Null() : flat}});
-      }
-      auto text = GenericJSON(envelope);
-      if (!text) return text.error();
-      if (!jq.empty()) {
-        // jq reads the text alone: the answer's other forms do not stand beside its tree.
-        envelope = Value();
-        std::string().swap(body);
-        return applyJqToTyped(w, std::move(*text), jq, color, rawOutput, target.Err());
-      }
-      return WriteEnvelope(w, *text, OutputForm::kJSON, color);
-    }
+  if (response != nullptr && (target.show.form == OutputForm::kJSON || !target.show.jq.empty())) {
+    auto body = tryReadRawBody(*response);
+    if (!body) return body.error();
+    if (!body->empty()) return ReceivedResult(target, std::move(*body), response);
   }
-
-  if (!content.present() && !withHeaders) return {};
-
-  if (!withHeaders) {
-    const Value& v = *content.value;
-    const TypeDesc& t = *content.type;
-    if (!jq.empty()) return applyJqToTyped(w, v, t, jq, color, rawOutput, target.Err());
-    if (form == OutputForm::kJSON) {
-      auto text = marshalJSON(v, t);
-      if (!text) return text.error();
-      return printJSON(w, *text, color);
-    }
-    if (release.body) release.body();
-    if (form == OutputForm::kTable) return printTable(w, v, t);
-    // v may be gone once the document is made (release.value), unless the document reads its lists from it.
-    auto doc = MakeOutputDocument(v, t, release.value, release.bodySize);
-    if (!doc) return doc.error();
-    vorn::Error err = WriteForm(w, form, doc->root(), {.color = color});
-    if (vorn::Error encoding = doc->error()) return encoding;
-    return err;
-  }
-
-  http::Header headers = response != nullptr ? extractResponseHeaders(*response) : http::Header{};
-  if (form == OutputForm::kJSON || form == OutputForm::kYAML || form == OutputForm::kTOON || !jq.empty()) {
-    return outputWithHeaders(w, content, headers, form, jq, color, rawOutput, target.Err());
-  }
-  // The other forms show the value as the pretty tree (WriteForm's rule for table), the headers in a block after it.
-  if (content.present()) {
-    auto doc = normalizeForOutput(*content.value, *content.type);
-    if (!doc) return doc.error();
-    if (vorn::Error err = WriteForm(w, form, doc->root(), {.color = color})) return err;
-  }
-  return printResponseHeadersPretty(w, headers, color);
+  if (target.show.headers) return HeadersResult(target, content, response);
+  if (!content.present()) return {};
+  return ValueResult(target, content, release);
 }
 
 // The type a response record was decoded as; kAny for what is not a record.
@@ -297,8 +308,7 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
   }
   auto text = GenericJSON(injectHeaders(std::move(generic), headers));
   if (!text) return text.error();
-  if (!jqExpr.empty()) return applyJqToTyped(w, std::move(*text), jqExpr, color, rawOutput, errOut);
-  return WriteEnvelope(w, *text, form, color);
+  return WriteEnvelope(w, std::move(*text), form, jqExpr, color, rawOutput, errOut);
 }
 
 vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color) {
@@ -334,11 +344,6 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
   }
   return WriteBuffered(w, out);
 }
-
-bool wantsHeaders(const settings::RunSettings& run) { return run.includeHeaders; }
-bool jqRawOutput(const settings::RunSettings& run) { return run.rawOutput; }
-std::string JqExpression(const settings::RunSettings& run) { return run.jq; }
-bool ColorEnabled(const settings::RunSettings& run) { return ShouldColorize(run); }
 
 vorn::Error CopyStream(std::ostream& w, http::Body& stream) {
   std::vector<char> buf(kCopyBufferSize);

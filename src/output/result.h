@@ -90,12 +90,6 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
 // The "Response Headers" block of the text forms; nothing when there are no headers.
 vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color);
 
-// ---- settings read from the run's record ----
-bool wantsHeaders(const settings::RunSettings& run);         // --include-headers
-bool jqRawOutput(const settings::RunSettings& run);          // --raw-output
-std::string JqExpression(const settings::RunSettings& run);  // --jq
-bool ColorEnabled(const settings::RunSettings& run);         // ShouldColorize of --color
-
 // Copies a byte stream to w through a fixed buffer, closing the stream on every path.
 vorn::Error CopyStream(std::ostream& w, http::Body& stream);
 

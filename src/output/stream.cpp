@@ -13,7 +13,6 @@
 #include "output/encode.h"
 #include "output/form.h"
 #include "output/jq.h"
-#include "output/mode.h"
 #include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
@@ -152,10 +151,10 @@ vorn::Error JoinErrors(vorn::Error a, vorn::Error b) {
 vorn::Error StreamResult(const Target& target, const sdk::utils::OperationResponse& response,
                          std::string_view fieldName) {
   std::ostream& w = target.Out();
-  const settings::OutputForm form = target.run.form;
-  const bool color = ColorEnabled(target.run);
-  const std::string jq = JqExpression(target.run);
-  const bool rawOutput = jqRawOutput(target.run);
+  const settings::OutputForm form = target.show.form;
+  const bool color = target.show.color;
+  const std::string& jq = target.show.jq;
+  const bool rawOutput = target.show.rawOutput;
 
   const Value& record = response.Record;
   if (record.absent()) return {};
@@ -234,15 +233,9 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
   if (!jqExpr.empty()) {
     auto results = ApplyJqFilter(event, type, jqExpr, errOut);
     if (!results) return results.error();
-    for (const JqResult& r : results->results) {
-      if (rawOutput && r.str) {
-        // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
-        if (vorn::Error err = WriteShown(w, *r.str)) return err;
-        if (vorn::Error err = WriteBuffered(w, "\n")) return err;
-        continue;
-      }
-      if (vorn::Error err = printJSON(w, r.json, color)) return err;
-    }
+    // One line per result, as the events are.
+    const FormWriting how{.color = color, .json = JSONLayout::kAsReceived, .rawStrings = rawOutput};
+    if (vorn::Error err = WriteForm(w, form, JqResults{&results->results}, how)) return err;
     if (!results->halt) return {};
     halted = true;
     return WriteJqHalt(w, errOut, *results->halt);
@@ -252,12 +245,12 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
     std::string line;
     if (vorn::Error err = AppendJSONLine(line, event, type)) return err;
     line.pop_back();
-    return printJSON(w, line, color);
+    return WriteForm(w, form, RawJSON{line}, {.color = color, .json = JSONLayout::kAsReceived});
   }
   // The event is encoded before its separator is written, so a failure leaves no dangling separator.
   auto doc = normalizeForOutput(event, type);
   if (!doc) return doc.error();
-  return WriteForm(w, form, doc->root(), {.color = color, .separated = !first});
+  return WriteForm(w, form, &doc->root(), {.color = color, .separated = !first});
 }
 
 std::optional<std::string> streamErrorEvent(const Value& event, const TypeDesc& /*type*/) {
@@ -277,7 +270,7 @@ bool isErrorDiscriminator(std::string_view name) {
 std::optional<streamProjector> newStreamProjector(const Target& target) {
   const std::string& select = target.streamSelect;
   if (select.empty()) return std::nullopt;
-  if (!JqExpression(target.run).empty() || outputFormatExplicit(target.run)) return std::nullopt;
+  if (!target.show.jq.empty() || target.show.formExplicit) return std::nullopt;
   if (target.rawResponse) return std::nullopt;
   return streamProjector(splitJSONPointer(select), select);
 }

@@ -4,9 +4,35 @@
 namespace vorn::settings {
 namespace {
 
+// The --output-format help, listing the names of kOutputFormNames.
+constexpr std::string_view kFormatHelpLead = "Specify the output format. Options: ";
+constexpr std::string_view kFormatHelpSeparator = ", ";
+constexpr size_t FormatHelpSize() {
+  size_t n = kFormatHelpLead.size() + 1;
+  for (size_t i = 0; i < std::size(kOutputFormats); ++i) {
+    n += kOutputFormats[i].size() + (i > 0 ? kFormatHelpSeparator.size() : 0);
+  }
+  return n;
+}
+constexpr auto kFormatHelpText = [] {
+  std::array<char, FormatHelpSize()> text{};
+  size_t at = 0;
+  auto put = [&](std::string_view s) {
+    for (char c : s) text[at++] = c;
+  };
+  put(kFormatHelpLead);
+  for (size_t i = 0; i < std::size(kOutputFormats); ++i) {
+    if (i > 0) put(kFormatHelpSeparator);
+    put(kOutputFormats[i]);
+  }
+  put(".");
+  return text;
+}();
+constexpr std::string_view kFormatHelp{kFormatHelpText.data(), kFormatHelpText.size()};
+
 constexpr GlobalFlag kGlobalFlags[] = {
     {flag::kOutputFormat, "o", GlobalKind::kString, kDefaultOutputFormat, false, "Output", true, "format",
-     "output_format", "", true, "Specify the output format. Options: pretty, json, yaml, table, toon.", kOutputFormats},
+     "output_format", "", true, kFormatHelp, kOutputFormats},
     {flag::kColor, "", GlobalKind::kString, "auto", false, "Output", false, "color", "", "", true,
      "Control colored output: auto (color when output is a TTY), always, or never. Respects NO_COLOR and "
      "FORCE_COLOR env vars.",

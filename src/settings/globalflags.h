@@ -2,8 +2,12 @@
 // document read their columns, and the early pass of a run reads the ones marked for it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
+
+#include "settings/settings.h"
 
 namespace vorn::settings {
 
@@ -30,7 +34,11 @@ struct GlobalFlag {
 std::span<const GlobalFlag> GlobalFlags();
 
 // The values --output-format and --color accept, and the defaults of both.
-inline constexpr std::string_view kOutputFormats[] = {"pretty", "json", "yaml", "table", "toon"};
+inline constexpr auto kOutputFormats = [] {
+  std::array<std::string_view, std::size(kOutputFormNames)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kOutputFormNames[i].name;
+  return names;
+}();
 inline constexpr std::string_view kColorModes[] = {"auto", "always", "never"};
 inline constexpr std::string_view kDefaultOutputFormat = "pretty";
 inline constexpr std::string_view kAgentOutputFormat = "toon";

@@ -4,11 +4,9 @@
 namespace vorn::settings {
 
 OutputForm ParseOutputForm(std::string_view text) {
-  if (text == "pretty") return OutputForm::kPretty;
-  if (text == "json") return OutputForm::kJSON;
-  if (text == "yaml") return OutputForm::kYAML;
-  if (text == "table") return OutputForm::kTable;
-  if (text == "toon") return OutputForm::kTOON;
+  for (const OutputFormName& f : kOutputFormNames) {
+    if (f.name == text) return f.form;
+  }
   return OutputForm::kOther;
 }
 

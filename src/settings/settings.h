@@ -16,6 +16,19 @@ namespace vorn::settings {
 // The output forms; kOther is a text no form answers to (refused by the root's check, but an error raised before
 // that check still renders with it).
 enum class OutputForm { kPretty, kJSON, kYAML, kTable, kTOON, kOther };
+
+// The forms a user can name, each with its name, in the order the help lists them: --output-format accepts
+// exactly these names, and each names its own form.
+struct OutputFormName {
+  std::string_view name;
+  OutputForm form;
+};
+inline constexpr OutputFormName kOutputFormNames[] = {{"pretty", OutputForm::kPretty},
+                                                      {"json", OutputForm::kJSON},
+                                                      {"yaml", OutputForm::kYAML},
+                                                      {"table", OutputForm::kTable},
+                                                      {"toon", OutputForm::kTOON}};
+// The form of a name of kOutputFormNames; kOther for any other text.
 OutputForm ParseOutputForm(std::string_view text);
 
 // --color; a text no mode answers to (refused by the root's check) colours as auto does.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "base/colorenv.h"
 #include "base/strings.h"
 #include "tui/text.h"
 
@@ -155,7 +156,7 @@ void SetColorProfile(ColorProfile profile) { gProfile.store(profile); }
 ColorProfile GetColorProfile() { return gProfile.load(); }
 
 ColorProfile DetectColorProfile() {
-  if (std::getenv("NO_COLOR") != nullptr) return ColorProfile::kNoColor;
+  if (ReadColorEnvironment() == ColorEnvironment::kNoColor) return ColorProfile::kNoColor;
   const char* term = std::getenv("TERM");
   const char* colorterm = std::getenv("COLORTERM");
   return ProfileFromEnv(term != nullptr ? term : "", colorterm != nullptr ? colorterm : "");

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,7 +41,13 @@ class RepeatedKeys {
 
 std::string Written(OutputForm form, const json::Node& doc, FormWriting how = {}) {
   std::ostringstream out;
-  EXPECT_FALSE(WriteForm(out, form, doc, how));
+  EXPECT_FALSE(WriteForm(out, form, &doc, how));
+  return out.str();
+}
+
+std::string Written(OutputForm form, const Shown& shown, FormWriting how = {}) {
+  std::ostringstream out;
+  EXPECT_FALSE(WriteForm(out, form, shown, how));
   return out.str();
 }
 
@@ -145,6 +152,56 @@ TEST(WriteForm, EachForm) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Written(c.form, doc->root(), c.how), c.want);
+  }
+}
+
+// A JSON text and jq's results are JSON in whatever form the command asked for, laid out as the caller says.
+TEST(WriteForm, TextsAndJqResults) {
+  const std::string text = "{\"b\": 1.50, \"a\":[2]}";
+  const std::vector<JqResult> results = {{"{\"a\":[1]}", std::nullopt}, {"\"hi\"", "hi"}, {"3", std::nullopt}};
+  struct Case {
+    const char* name;
+    OutputForm form;
+    Shown shown;
+    FormWriting how;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {"a text as received", OutputForm::kJSON, RawJSON{text}, {.json = JSONLayout::kAsReceived}, text + "\n"},
+      {"a text as received in another form",
+       OutputForm::kYAML,
+       RawJSON{text},
+       {.json = JSONLayout::kAsReceived},
+       text + "\n"},
+      {"a text indented as it stands",
+       OutputForm::kJSON,
+       RawJSON{text},
+       {.json = JSONLayout::kIndentAsIs},
+       "{\n  \"b\": 1.50,\n  \"a\": [\n    2\n  ]\n}\n"},
+      {"a text indented with sorted members",
+       OutputForm::kJSON,
+       RawJSON{text},
+       {},
+       "{\n  \"a\": [\n    2\n  ],\n  \"b\": 1.50\n}\n"},
+      {"jq results indented",
+       OutputForm::kJSON,
+       JqResults{&results},
+       {.json = JSONLayout::kIndentAsIs},
+       "{\n  \"a\": [\n    1\n  ]\n}\n\"hi\"\n3\n"},
+      {"jq results one line each, whatever the form",
+       OutputForm::kYAML,
+       JqResults{&results},
+       {.json = JSONLayout::kAsReceived},
+       "{\"a\":[1]}\n\"hi\"\n3\n"},
+      {"jq's strings bare",
+       OutputForm::kJSON,
+       JqResults{&results},
+       {.json = JSONLayout::kIndentAsIs, .rawStrings = true},
+       "{\n  \"a\": [\n    1\n  ]\n}\nhi\n3\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Written(c.form, c.shown, c.how), c.want);
   }
 }
 

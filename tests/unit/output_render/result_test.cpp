@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+
 #include "flagutil/flags.h"
+#include "settings/globalflags.h"
+#include "settings/settings.h"
 #include "support/fake_body.h"
 #include "support/values.h"
 #include "unit/output_render/fixture.h"
@@ -193,6 +198,40 @@ TEST(Result, LocalResultRendersAValueItBuilt) {
   Error err = LocalResult(cli::OutputTarget(cmd), v, sdk::utils::kAny);
   ASSERT_FALSE(err) << err.Text();
   EXPECT_EQ(t.out.str(), "{\"api\":2,\"version\":\"1.0\"}\n");
+}
+
+// Every name --output-format lists renders its own form: each gives the text of that form, and no two give the same.
+TEST(Result, EveryListedFormNameRendersItsOwnForm) {
+  const std::map<settings::OutputForm, std::string> kWant = {
+      {settings::OutputForm::kPretty, "- count:  1\n  name:   a\n\n- count:  2\n  name:   b\n"},
+      {settings::OutputForm::kJSON, "[{\"count\":1,\"name\":\"a\"},{\"count\":2,\"name\":\"b\"}]\n"},
+      {settings::OutputForm::kYAML, "- count: 1\n  name: a\n- count: 2\n  name: b\n"},
+      {settings::OutputForm::kTable, "NAME  COUNT\na     1\nb     2\n"},
+      {settings::OutputForm::kTOON, "[2]{count,name}:\n  1,a\n  2,b"},
+  };
+  std::set<std::string> seen;
+  std::set<settings::OutputForm> forms;
+  for (std::string_view name : settings::kOutputFormats) {
+    SCOPED_TRACE(std::string(name));
+    const settings::OutputForm form = settings::ParseOutputForm(name);
+    ASSERT_TRUE(kWant.contains(form));
+    EXPECT_TRUE(forms.insert(form).second);
+    Tree t;
+    auto& cmd = t.Parse({"-o", std::string(name)});
+    sdk::utils::List things;
+    for (auto [name, count] : {std::pair{"a", 1}, std::pair{"b", 2}}) {
+      Value thing = Value::MakeRecord(Thing);
+      thing.field("Name") = Value::Text(name);
+      thing.field("Count") = Value::Int(count);
+      things.push_back(std::move(thing));
+    }
+    Error err = LocalResult(cli::OutputTarget(cmd), Value::MakeList(std::move(things)),
+                            *sdk::utils::WrapperType(sdk::utils::Kind::List, &Thing));
+    ASSERT_FALSE(err) << err.Text();
+    EXPECT_EQ(t.out.str(), kWant.at(form));
+    EXPECT_TRUE(seen.insert(t.out.str()).second);
+  }
+  EXPECT_EQ(forms.size(), kWant.size());
 }
 
 TEST(ExtractResultContent, FirstShownField) {
