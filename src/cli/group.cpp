@@ -161,8 +161,9 @@ Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& 
   std::optional<sdk::utils::SecuritySource> ownSecurity;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
   http::Request scratch;
+  const sdk::utils::Value none;
   const Result<void> placed = sdk::utils::PlaceHeaderValues(
-      http::Context::Background(), scratch, op, request != nullptr ? *request : sdk::utils::Value(),
+      http::Context::Background(), scratch, op, request != nullptr ? *request : none,
       sdk::utils::AsSecuritySource(client::Security, std::move(*security)), ownSecurity ? &*ownSecurity : nullptr);
   // Only a header value is this check's to refuse; the call reports anything else in its own place. The refusal
   // reads as the call's would.
