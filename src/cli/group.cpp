@@ -26,6 +26,7 @@
 #include "output/stream.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/sdk.h"
+#include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/params.h"
 #include "sdk/utils/security.h"
@@ -159,18 +160,13 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
 Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& op, const sdk::utils::Value* request) {
   Result<sdk::utils::Value> security = client::SecurityRecord(flagutil::RunSettingsOf(cmd), op.SecuritySchemes);
   if (!security) return security.error();
-  const http::Context ctx = http::Context::Background();
+  std::optional<sdk::utils::SecuritySource> ownSecurity;
+  if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
   http::Request scratch;
-  Result<void> placed;
-  if (request != nullptr) placed = sdk::utils::PopulateHeaders(ctx, scratch, *request, *op.RequestType);
-  if (placed) {
-    if (op.Security != sdk::utils::SecurityKind::Own) {
-      placed = sdk::utils::PopulateSecurity(
-          ctx, scratch, sdk::utils::AsSecuritySource(client::Security, std::move(*security)), op.SecuritySchemes);
-    } else if (op.SecurityType != nullptr) {
-      placed = sdk::utils::PopulateSecurity(ctx, scratch, OwnSecurity(cmd, op));
-    }
-  }
+  const sdk::utils::Value none;
+  const Result<void> placed = sdk::utils::PlaceHeaderValues(
+      http::Context::Background(), scratch, op, request != nullptr ? *request : none,
+      sdk::utils::AsSecuritySource(client::Security, std::move(*security)), ownSecurity ? &*ownSecurity : nullptr);
   // Only a header value is this check's to refuse; the call reports anything else in its own place. The refusal
   // reads as the call's would.
   if (!placed && FindAs<http::HeaderValueError>(placed.error()) != nullptr) {

@@ -158,16 +158,61 @@ std::shared_ptr<types::stream::EventStream> EventStreamOf(const Value& field) {
   return std::static_pointer_cast<types::stream::EventStream>(field.asStream().ptr);
 }
 
-Result<OperationResponse> Call(const Vorn& sdk, const OperationDesc& op, const http::Context& ctx, const Value& request,
-                               std::span<const Option> options, const SecuritySource* ownSecurity) {
-  return Call(sdk.sdkConfiguration(), sdk.hooks(), &sdk, op, ctx, request, options, ownSecurity);
+namespace {
+
+// The answer's headers as the response record's Headers map: every value of each name, in order.
+Value HeadersValue(const http::Response& res) {
+  MapEntries headers;
+  for (const auto& [name, values] : res.header.Fields()) {
+    List list;
+    for (const std::string& v : values) list.push_back(Value::Text(v));
+    headers.emplace_back(name, Value::MakeList(std::move(list)));
+  }
+  return Value::MakeMap(std::move(headers));
 }
 
-Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hooks, const Vorn* sdk,
-                               const OperationDesc& op, const http::Context& ctx, const Value& request,
-                               std::span<const Option> options, const SecuritySource* ownSecurity) {
+// The answer of a declared error status as its typed error.
+Error DeclaredError(const ErrorStatus& e, const std::string& contentType, const std::shared_ptr<http::Response>& res,
+                    const std::shared_ptr<http::Request>& req) {
+  if (!MatchContentType(contentType, "application/json")) {
+    return DefaultError("unknown content-type received: " + contentType, res);
+  }
+  Result<std::string> raw = ConsumeRawBody(*res);
+  if (!raw) return raw.error();
+  Value errValue;
+  if (Result<void> r = UnmarshalJsonFromBytes(*raw, errValue, *e.Type); !r) {
+    // The answer's status stays with the error, so an undecodable 401 is still a 401.
+    return MakeError<sdkerrors::UndecodedErrorBody>(r.error(), res->statusCode, std::move(*raw), res);
+  }
+  return MakeError<sdkerrors::TypedError>(*e.Type, std::move(errValue), HTTPMetadata{res, req});
+}
+
+// Step 9: the request's header parameters.
+Result<void> PlaceHeaderParameters(const http::Context& ctx, http::Request& req, const OperationDesc& op,
+                                   const Value& request) {
+  if (op.RequestType == nullptr) return {};
+  return PopulateHeaders(ctx, req, request, *op.RequestType);
+}
+
+// Step 11: the credential, from the operation's own security source or else from the configuration's.
+Result<void> PlaceCredential(const http::Context& ctx, http::Request& req, const OperationDesc& op,
+                             const SecuritySource& configured, const SecuritySource* ownSecurity) {
+  if (op.Security == SecurityKind::Own) {
+    if (ownSecurity && *ownSecurity) return PopulateSecurity(ctx, req, *ownSecurity);
+    return {};
+  }
+  if (configured) return PopulateSecurity(ctx, req, configured, op.SecuritySchemes);
+  return {};
+}
+
+}  // namespace
+
+Result<MadeRequest> MakeRequest(const SDKConfiguration& config, const Hooks& hooks, const Vorn* sdk,
+                                const OperationDesc& op, const http::Context& ctx, const Value& request,
+                                std::span<const Option> options, const SecuritySource* ownSecurity) {
+  MadeRequest made;
   // 1. Options.
-  Options o;
+  Options& o = made.options;
   for (const Option& opt : options) {
     if (Result<void> r = opt(o, op.SupportedOptions); !r) return Fail(Errorf("error applying option: %w", r.error()));
   }
@@ -181,13 +226,13 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
   if (!url) return Fail(Errorf("error generating URL: %w", url.error()));
 
   // 4. Hook context.
-  HookContext hookCtx{sdk,
-                      config,
-                      baseURL,
-                      ctx,
-                      std::string(op.OperationID),
-                      std::nullopt,
-                      op.Security == SecurityKind::Own && ownSecurity ? *ownSecurity : config.Security};
+  made.hookCtx = HookContext{sdk,
+                             config,
+                             baseURL,
+                             ctx,
+                             std::string(op.OperationID),
+                             std::nullopt,
+                             op.Security == SecurityKind::Own && ownSecurity ? *ownSecurity : config.Security};
 
   // 5. Body.
   RequestBody body;
@@ -198,11 +243,11 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
     body = std::move(*b);
   }
 
-  // 6. Time limit.
+  // 6. Time limit, ended here when the request is not made.
   std::optional<std::chrono::nanoseconds> timeout = o.Timeout ? o.Timeout : config.Timeout;
-  http::Context callCtx = ctx;
+  made.callCtx = ctx;
   std::function<void()> cancelFn;
-  if (timeout) std::tie(callCtx, cancelFn) = ctx.WithTimeout(*timeout);
+  if (timeout) std::tie(made.callCtx, cancelFn) = ctx.WithTimeout(*timeout);
   DeferredCancel deferred(cancelFn);
 
   // 7. Request.
@@ -216,7 +261,7 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
   } else if (body.length >= 0) {
     req->contentLength = body.length;
   }
-  req->context = callCtx;
+  req->context = made.callCtx;
   req->operation = &op;
 
   // 8. Fixed headers.
@@ -229,21 +274,15 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
   if (!body.contentType.empty()) req->header.Set("Content-Type", body.contentType);
 
   // 9–10. Parameters.
+  if (Result<void> r = PlaceHeaderParameters(ctx, *req, op, request); !r) return Fail(r.error());
   if (op.RequestType) {
-    if (Result<void> r = PopulateHeaders(ctx, *req, request, *op.RequestType); !r) return Fail(r.error());
     if (Result<void> r = PopulateQueryParams(ctx, *req, request, *op.RequestType); !r) {
       return Fail(Errorf("error populating query params: %w", r.error()));
     }
   }
 
   // 11. Security.
-  if (op.Security == SecurityKind::Own) {
-    if (ownSecurity && *ownSecurity) {
-      if (Result<void> r = PopulateSecurity(ctx, *req, *ownSecurity); !r) return Fail(r.error());
-    }
-  } else if (config.Security) {
-    if (Result<void> r = PopulateSecurity(ctx, *req, config.Security, op.SecuritySchemes); !r) return Fail(r.error());
-  }
+  if (Result<void> r = PlaceCredential(ctx, *req, op, config.Security, ownSecurity); !r) return Fail(r.error());
 
   // 12. Extra headers, last so that they win over everything set above.
   for (const auto& [name, value] : o.SetHeaders) {
@@ -252,16 +291,30 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
   }
 
   // 13. Before-request hooks.
-  Result<std::shared_ptr<http::Request>> hooked = hooks.BeforeRequest(BeforeRequestContext{hookCtx}, req);
+  Result<std::shared_ptr<http::Request>> hooked = hooks.BeforeRequest(BeforeRequestContext{made.hookCtx}, req);
   if (!hooked) return Fail(hooked.error());
-  req = std::move(*hooked);
+  made.request = std::move(*hooked);
+  made.cancel = deferred.take();
+  return made;
+}
 
-  // 14. One send; nothing is retried.
-  Result<std::shared_ptr<http::Response>> sent = config.Client->Do(req);
+Result<void> PlaceHeaderValues(const http::Context& ctx, http::Request& req, const OperationDesc& op,
+                               const Value& request, const SecuritySource& configured,
+                               const SecuritySource* ownSecurity) {
+  if (Result<void> r = PlaceHeaderParameters(ctx, req, op, request); !r) return r;
+  return PlaceCredential(ctx, req, op, configured, ownSecurity);
+}
+
+Result<OperationResponse> ReadAnswer(const Hooks& hooks, const OperationDesc& op, MadeRequest made,
+                                     Result<std::shared_ptr<http::Response>> sent) {
+  DeferredCancel deferred(std::move(made.cancel));
+  const std::shared_ptr<http::Request>& req = made.request;
+
+  // 14. What the one send brought; a failure is the after-error hooks' to clear.
   if (!sent || !*sent) {
     Error err =
         !sent ? Errorf("error sending request: %w", sent.error()) : NewError("error sending request: no response");
-    auto [ignored, hookErr] = hooks.AfterError(AfterErrorContext{hookCtx}, nullptr, err);
+    auto [ignored, hookErr] = hooks.AfterError(AfterErrorContext{made.hookCtx}, nullptr, err);
     if (hookErr) return Fail(hookErr);
     return OperationResponse{};
   }
@@ -270,11 +323,11 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
 
   // 15. Status classes.
   if (MatchStatusCodes({"4XX", "5XX"}, res->statusCode)) {
-    auto [hookRes, hookErr] = hooks.AfterError(AfterErrorContext{hookCtx}, res, Error());
+    auto [hookRes, hookErr] = hooks.AfterError(AfterErrorContext{made.hookCtx}, res, Error());
     if (hookErr) return Fail(hookErr);
     if (hookRes) res = std::move(hookRes);
   } else {
-    Result<std::shared_ptr<http::Response>> r = hooks.AfterSuccess(AfterSuccessContext{hookCtx}, res);
+    Result<std::shared_ptr<http::Response>> r = hooks.AfterSuccess(AfterSuccessContext{made.hookCtx}, res);
     if (!r) return Fail(r.error());
     res = std::move(*r);
   }
@@ -285,8 +338,7 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
   out.HTTPMeta = HTTPMetadata{res, req};
   const int status = res->statusCode;
   const std::string contentType = res->header.Get("Content-Type");
-  const bool skip = o.SkipDeserialization.value_or(false);
-
+  const bool skip = made.options.SkipDeserialization.value_or(false);
   auto handOver = [&](std::shared_ptr<http::Body> b) -> std::shared_ptr<http::Body> {
     if (!deferred.armed()) return b;
     return std::make_shared<bodyWithCancel>(std::move(b), deferred.take());
@@ -304,8 +356,8 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
         types::stream::EventType events;
         if (c.EventEncoding) events.GetEventEncoding = c.EventEncoding;
         auto stream =
-            types::stream::NewEventStream(&callCtx, res->body, types::stream::DescriptorUnmarshaller(*c.EventType), "",
-                                          std::move(events), {types::stream::WithCancel(deferred.take())});
+            types::stream::NewEventStream(&made.callCtx, res->body, types::stream::DescriptorUnmarshaller(*c.EventType),
+                                          "", std::move(events), {types::stream::WithCancel(deferred.take())});
         out.Record.field(c.Field) = Value::Stream(StreamHandle{stream});
         return {};
       }
@@ -328,15 +380,7 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
   // 17a. A declared success status.
   for (const SuccessStatus& s : op.Success) {
     if (s.Status != status) continue;
-    if (s.StoreHeaders) {
-      MapEntries headers;
-      for (const auto& [name, values] : res->header.Fields()) {
-        List list;
-        for (const std::string& v : values) list.push_back(Value::Text(v));
-        headers.emplace_back(name, Value::MakeList(std::move(list)));
-      }
-      out.Record.field("Headers") = Value::MakeMap(std::move(headers));
-    }
+    if (s.StoreHeaders) out.Record.field("Headers") = HeadersValue(*res);
     if (s.Contents.empty()) {
       if (!skip) DrainBody(*res);
       return out;
@@ -351,18 +395,7 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
 
   // 17b. A declared error status.
   for (const ErrorStatus& e : op.Errors) {
-    if (e.Status != status) continue;
-    if (!MatchContentType(contentType, "application/json")) {
-      return Fail(DefaultError("unknown content-type received: " + contentType, res));
-    }
-    Result<std::string> raw = ConsumeRawBody(*res);
-    if (!raw) return Fail(raw.error());
-    Value errValue;
-    if (Result<void> r = UnmarshalJsonFromBytes(*raw, errValue, *e.Type); !r) {
-      // The answer's status stays with the error, so an undecodable 401 is still a 401.
-      return Fail(MakeError<sdkerrors::UndecodedErrorBody>(r.error(), status, std::move(*raw), res));
-    }
-    return Fail(MakeError<sdkerrors::TypedError>(*e.Type, std::move(errValue), HTTPMetadata{res, req}));
+    if (e.Status == status) return Fail(DeclaredError(e, contentType, res, req));
   }
 
   // 17c. Any other error status.
@@ -381,6 +414,21 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
 
   // 17e. An answer outside every declared status is an error, never a silent success.
   return Fail(DefaultError("unknown status code returned", res));
+}
+
+Result<OperationResponse> Call(const Vorn& sdk, const OperationDesc& op, const http::Context& ctx, const Value& request,
+                               std::span<const Option> options, const SecuritySource* ownSecurity) {
+  return Call(sdk.sdkConfiguration(), sdk.hooks(), &sdk, op, ctx, request, options, ownSecurity);
+}
+
+Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hooks, const Vorn* sdk,
+                               const OperationDesc& op, const http::Context& ctx, const Value& request,
+                               std::span<const Option> options, const SecuritySource* ownSecurity) {
+  Result<MadeRequest> made = MakeRequest(config, hooks, sdk, op, ctx, request, options, ownSecurity);
+  if (!made) return Fail(made.error());
+  // 14. One send; nothing is retried.
+  Result<std::shared_ptr<http::Response>> sent = config.Client->Do(made->request);
+  return ReadAnswer(hooks, op, std::move(*made), std::move(sent));
 }
 
 }  // namespace vorn::sdk::utils

@@ -1,8 +1,12 @@
-// The one call sequence every operation runs, driven by the operation's row: options,
-// server and URL, body, time limit, headers, parameters, security, hooks, one send, and the
-// answer turned into the response record, a stream, a body reader or an error value.
+// The one call sequence every operation runs, driven by the operation's row, in two halves with one send between
+// them. MakeRequest makes the request: options, server and URL, hook context, body, time limit, fixed headers,
+// parameters, security, extra headers and the before-request hooks. ReadAnswer reads what the send brought back:
+// the after-error or after-success hooks, then the answer turned into the response record, a stream, a body reader
+// or an error value. Call is the two halves and the send; a caller that sends several requests of one operation
+// makes and reads each the same way.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -27,6 +31,35 @@ struct OperationResponse {
   Value Record;
   HTTPMetadata HTTPMeta;
 };
+
+// A request made and not yet sent, with what reading its answer needs.
+struct MadeRequest {
+  Options options;                                      // the call's options, applied
+  HookContext hookCtx;                                  // what the hooks are given
+  std::shared_ptr<http::Request> request;               // what is sent, as the before-request hooks left it
+  http::Context callCtx = http::Context::Background();  // the request's context, under the call's time limit
+  std::function<void()> cancel;                         // ends that time limit (none without one)
+};
+
+// Makes the request of op from the request record; ownSecurity as for Call. The first refusal of a step comes back,
+// in the call's words, and the time limit it set (if any) is ended.
+Result<MadeRequest> MakeRequest(const SDKConfiguration& config, const Hooks& hooks, const Vorn* sdk,
+                                const OperationDesc& op, const http::Context& ctx, const Value& request,
+                                std::span<const Option> options = {}, const SecuritySource* ownSecurity = nullptr);
+
+// The values MakeRequest puts into the request's headers from the request record and the credential, put into req
+// by the same steps in the same order (the header parameters, then the credential: ownSecurity for an operation
+// of its own security, else configured), and nothing else: a check made before any input is read refuses what the
+// call would refuse there, in the same words, without making or sending the request.
+Result<void> PlaceHeaderValues(const http::Context& ctx, http::Request& req, const OperationDesc& op,
+                               const Value& request, const SecuritySource& configured,
+                               const SecuritySource* ownSecurity = nullptr);
+
+// Reads the answer to made, which sent brought back (a send that failed is the after-error hooks' to clear: an
+// absent record when they do). The time limit goes on with a body or stream of the answer that outlives the call,
+// and ends here otherwise.
+Result<OperationResponse> ReadAnswer(const Hooks& hooks, const OperationDesc& op, MadeRequest made,
+                                     Result<std::shared_ptr<http::Response>> sent);
 
 // Runs the call sequence of op. ownSecurity is the operation's own security source (for
 // SecurityKind::Own); the configuration's is used otherwise.

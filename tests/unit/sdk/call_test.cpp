@@ -448,6 +448,97 @@ TEST_F(CallTest, OwnSecurityReplacesTheConfigured) {
   EXPECT_EQ(client->last->header.Get("Accept"), "*/*");
 }
 
+// The header values the early check places are refused in the call's words and in the call's order (the header
+// parameters before the credential), and placing them sends nothing.
+TEST_F(CallTest, HeaderValuesAreRefusedAsTheCallRefusesThem) {
+  auto bearer = [](std::string token) {
+    Value sec = Value::MakeRecord(Security);
+    sec.field("BearerAuth") = Value::Text(std::move(token));
+    return AsSecuritySource(Security, std::move(sec));
+  };
+  struct Case {
+    std::string_view name;
+    const OperationDesc* op;
+    std::string onBehalfOf;  // the header parameter, of kGetThing
+    std::string configured;  // the configuration's credential
+    std::string own;         // the operation's own credential, of kOwnSecurityThing
+    std::string want;        // empty: nothing refused
+  };
+  const Case kCases[] = {
+      {"all values sendable", &kGetThing, "u1", "tok", "", ""},
+      {"a header parameter", &kGetThing, "u\r\n1", "tok", "", "X-On-Behalf-Of"},
+      {"the configured credential", &kGetThing, "u1", "t\nok", "", "Authorization"},
+      {"the parameter before the credential", &kGetThing, "u\n1", "t\nok", "", "X-On-Behalf-Of"},
+      {"an operation's own credential", &kOwnSecurityThing, "", "t\nok", std::string("o\0wn", 4), "Authorization"},
+      {"an operation's own credential replaces the configured", &kOwnSecurityThing, "", "t\nok", "own", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Vorn sdk = New({WithSecurity(Security,
+                                 [&] {
+                                   Value sec = Value::MakeRecord(Security);
+                                   sec.field("BearerAuth") = Value::Text(c.configured);
+                                   return sec;
+                                 }()),
+                    WithServerURL("https://api.test/v1/"), WithClient(client)});
+    client->status = c.op == &kGetThing ? 200 : 201;
+    Value request = c.op == &kGetThing ? GetRequest() : Value();
+    if (c.op == &kGetThing) request.field("XOnBehalfOf") = Value::Text(c.onBehalfOf);
+    const SecuritySource own = bearer(c.own);
+    const SecuritySource* ownSecurity = c.op == &kOwnSecurityThing ? &own : nullptr;
+
+    const int before = client->calls;
+    http::Request scratch;
+    Result<void> placed =
+        PlaceHeaderValues(http::Context::Background(), scratch, *c.op, request, bearer(c.configured), ownSecurity);
+    EXPECT_EQ(client->calls, before) << "placing the values sends nothing";
+    Result<OperationResponse> called = Call(sdk, *c.op, http::Context::Background(), request, {}, ownSecurity);
+    if (c.want.empty()) {
+      EXPECT_TRUE(placed) << placed.error().Text();
+      EXPECT_TRUE(called) << called.error().Text();
+      continue;
+    }
+    ASSERT_FALSE(placed);
+    ASSERT_FALSE(called);
+    EXPECT_EQ(client->calls, before) << "a refused request is not sent";
+    EXPECT_EQ(placed.error().Text(), called.error().Text());
+    EXPECT_NE(placed.error().Text().find(c.want), std::string::npos) << placed.error().Text();
+    EXPECT_NE(FindAs<http::HeaderValueError>(placed.error()), nullptr);
+  }
+}
+
+// A call is its two halves with one send between them: the request made is the one sent, and its answer reads as
+// the call's does.
+TEST_F(CallTest, TheTwoHalvesAreTheCall) {
+  Vorn sdk = NewSDK({WithTimeout(std::chrono::seconds(30))});
+  for (int status : {200, 404}) {
+    SCOPED_TRACE(status);
+    client->status = status;
+    client->body = status == 200 ? R"({"name":"x"})" : R"({"message":"gone"})";
+    Result<OperationResponse> whole = Call(sdk, kGetThing, http::Context::Background(), GetRequest());
+    const std::shared_ptr<http::Request> sentByCall = client->last;
+
+    Result<MadeRequest> made =
+        MakeRequest(sdk.sdkConfiguration(), sdk.hooks(), &sdk, kGetThing, http::Context::Background(), GetRequest());
+    ASSERT_TRUE(made) << made.error().Text();
+    EXPECT_EQ(made->request->method, sentByCall->method);
+    EXPECT_EQ(made->request->url, sentByCall->url);
+    EXPECT_EQ(made->request->header.Fields(), sentByCall->header.Fields());
+    EXPECT_FALSE(made->callCtx.Done()) << "the time limit runs until the answer is read";
+    const http::Context callCtx = made->callCtx;
+    Result<std::shared_ptr<http::Response>> sent = client->Do(made->request);
+    Result<OperationResponse> halves = ReadAnswer(sdk.hooks(), kGetThing, std::move(*made), std::move(sent));
+    EXPECT_TRUE(callCtx.Done()) << "reading the answer whole ends the time limit";
+    ASSERT_EQ(static_cast<bool>(halves), static_cast<bool>(whole));
+    if (halves) {
+      EXPECT_EQ(halves->Record.field("Thing").field("Name").asText(),
+                whole->Record.field("Thing").field("Name").asText());
+    } else {
+      EXPECT_EQ(halves.error().Text(), whole.error().Text());
+    }
+  }
+}
+
 TEST(SDKRootDeathTest, ServerIndexOutOfRangeStops) {
   EXPECT_DEATH(New({WithServerIndex(1)}), "server index 1 out of range");
 }
