@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cmdline/command.h"
@@ -288,6 +289,64 @@ TEST_F(ModeTest, StructuredErrors) {
     settings::RunSettings run;
     run.form = settings::ParseOutputForm(c.format);
     EXPECT_EQ(shouldRenderStructuredError(run, c.jq), c.want) << c.format << " " << c.jq;
+  }
+}
+
+// What a target shows is decided once from the run: each field as the decision it stands for makes it.
+TEST_F(ModeTest, PresentationOfARun) {
+  struct Case {
+    const char* name;
+    Env env;
+    std::vector<std::string> args;
+    Presentation want;
+  };
+  using settings::OutputForm;
+  const Case kCases[] = {
+      // Standard output of the test binary may be a terminal: colour is never asked for where the environment
+      // does not decide it.
+      {"the defaults, colour off", {}, {"--color=never"}, {}},
+      {"json with headers and forced colour",
+       {{{"FORCE_COLOR", "1"}}},
+       {"-o", "json", "--include-headers"},
+       {.form = OutputForm::kJSON,
+        .formExplicit = true,
+        .headers = true,
+        .machine = true,
+        .color = true,
+        .structuredErrors = true,
+        .structuredCLIErrors = true}},
+      {"jq with raw strings, NO_COLOR over --color=auto",
+       {{{"NO_COLOR", ""}, {"FORCE_COLOR", "1"}}},
+       {"--jq", ".id", "--raw-output", "-o", "yaml"},
+       {.form = OutputForm::kYAML,
+        .formExplicit = true,
+        .jq = ".id",
+        .rawOutput = true,
+        .machine = true,
+        .structuredErrors = true,
+        .structuredCLIErrors = true}},
+      {"agent mode: toon, classified errors, no colour",
+       {{{"CLAUDECODE", "1"}, {"FORCE_COLOR", "1"}}},
+       {"--color=always"},
+       {.form = OutputForm::kTOON,
+        .machine = true,
+        .classifiedErrors = true,
+        .structuredErrors = true,
+        .structuredCLIErrors = true}},
+      {"table", {}, {"-o", "table", "--color=never"}, {.form = OutputForm::kTable, .formExplicit = true}},
+  };
+  auto fields = [](const Presentation& p) {
+    return std::make_tuple(p.form, p.formExplicit, p.jq, p.rawOutput, p.headers, p.machine, p.color, p.classifiedErrors,
+                           p.structuredErrors, p.structuredCLIErrors);
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    Apply(c.env);
+    Tree t;
+    t.Parse(c.args);
+    const settings::RunSettings& run = testsupport::ResolveParsed(*t.get);
+    EXPECT_EQ(fields(ResolvePresentation(run)), fields(c.want));
   }
 }
 
