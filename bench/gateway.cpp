@@ -300,6 +300,9 @@ std::string BatchPage(long page, long pages, long items) {
 // (the last batch's id); one page every pace milliseconds at most.
 int ServePages(long pages, long items, const char* portFile, long pace) {
   httplib::Server srv;
+  // One connection carries a whole walk, as a gateway's keeps a client's connection open between its requests.
+  srv.set_keep_alive_max_count(1 << 30);
+  srv.set_keep_alive_timeout(60);
   srv.Get("/api/v1/llm/batches", [pages, items, pace](const httplib::Request& req, httplib::Response& res) {
     long page = 0;
     if (req.has_param("after")) {

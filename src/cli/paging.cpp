@@ -3,8 +3,10 @@
 // form renders it by the rule it has for one page and a script can resume from the document itself.
 #include "cli/paging.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
@@ -375,6 +377,65 @@ vorn::Error DefaultAnswer(const sdk::utils::OperationDesc& op, const sdk::utils:
   return NewError("the answer is not a page of the list");
 }
 
+// SIGINT and SIGTERM during a walk: the page under way ends as cancelled, the pages that arrived are written as a
+// document, and the signal then ends the process as it would have.
+std::atomic<bool> interrupted{false};
+volatile sig_atomic_t caughtSignal = 0;
+
+extern "C" void OnEndingSignal(int sig) {
+  caughtSignal = sig;
+  interrupted.store(true, std::memory_order_relaxed);
+}
+
+class SignalCatch {
+ public:
+  explicit SignalCatch(bool on) : on_(on) {
+    if (!on_) return;
+    struct sigaction act {};
+    act.sa_handler = OnEndingSignal;
+    sigemptyset(&act.sa_mask);
+    // A signal the process was started to ignore stays ignored.
+    for (size_t i = 0; i < 2; ++i) {
+      if (::sigaction(kSignals[i], nullptr, &old_[i]) != 0 || old_[i].sa_handler == SIG_IGN) continue;
+      installed_[i] = ::sigaction(kSignals[i], &act, nullptr) == 0;
+    }
+  }
+  ~SignalCatch() { Restore(); }
+  int caught() const { return caughtSignal; }
+  void Restore() {
+    if (!on_) return;
+    for (size_t i = 0; i < 2; ++i) {
+      if (installed_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
+    }
+    on_ = false;
+  }
+  // Ends the process by the caught signal, now that its own handling is gone; returns if the signal does not end it.
+  void Reraise() {
+    Restore();
+    if (caughtSignal != 0) ::raise(caughtSignal);
+  }
+
+ private:
+  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
+  bool on_;
+  bool installed_[2] = {false, false};
+  struct sigaction old_[2]{};
+};
+
+// How a walk that did not reach its end says so, after its document: a stop of its own as an error of its own; a
+// failure of a page as that failure is shown, with the flag and value that go on from the last page written.
+vorn::Error Report(const output::Target& target, const vorn::Error& failure, bool resumable,
+                   const std::string& resume) {
+  if (failure.ok()) return {};
+  if (!resumable) return failure;
+  if (resume.empty()) return output::Error(target, failure);
+  vorn::Error shown = output::Error(target, MakeError<ResumableError>(failure, "resume the walk with " + resume));
+  if (!output::IsAgentMode(target.run)) {
+    if (vorn::Error err = output::WriteNow(target.Err(), "Hint: resume the walk with " + resume + "\n")) return err;
+  }
+  return shown;
+}
+
 }  // namespace
 
 void AddPagingFlags(cmdline::Command& cmd) {
@@ -450,7 +511,9 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
 
   const bool dryRun = client::IsDryRun(run);
   // One connection carries every page.
-  http::KeepConnections();
+  if (!dryRun) http::KeepConnections();
+  SignalCatch signals(!dryRun);
+  const http::Context ctx = http::Context::Background().WithInterrupt(&interrupted);
   Progress progress(target.Err(), !dryRun && !output::IsAgentMode(run) && isatty(STDERR_FILENO) == 1);
 
   // -o json without a filter is written as the pages arrive; every other form renders the whole document by its
@@ -476,7 +539,13 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
       const int64_t wanted = maxItems - static_cast<int64_t>(joiner.items());
       setField(paging.PageSize, Value::Int(pageSize && *pageSize < wanted ? *pageSize : wanted));
     }
-    auto response = sdk::utils::Call(sdk, op, http::Context::Background(), request, pageOptions, ownSecurity);
+    if (signals.caught() != 0) {
+      failure = NewError(Format("the walk was interrupted before page %d by %s", page,
+                                signals.caught() == SIGINT ? "SIGINT" : "SIGTERM"));
+      resumable = true;
+      break;
+    }
+    auto response = sdk::utils::Call(sdk, op, ctx, request, pageOptions, ownSecurity);
     if (Previewed(response)) {
       if (vorn::Error err =
               output::WriteNow(target.Err(),
@@ -505,6 +574,13 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
           read = std::move(*p);
         }
       }
+    }
+    if (err && signals.caught() != 0) {
+      progress.Clear();
+      // A walk stopped on its first page ends as one page's call does.
+      if (page == 1) signals.Reraise();
+      err = NewError(
+          Format("the walk was interrupted on page %d by %s", page, signals.caught() == SIGINT ? "SIGINT" : "SIGTERM"));
     }
     if (err) {
       if (page == 1) {
@@ -568,13 +644,11 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
     }
     if (vorn::Error err = output::Result(target, std::move(doc))) return err;
   }
-  if (failure.ok()) return {};
-  if (!resumable) return failure;
-  if (!resumeAt) return output::Error(target, failure);
-  const std::string resume = ResumeArgument(desc, flags, *resumeAt);
-  vorn::Error shown = output::Error(target, MakeError<ResumableError>(failure, "resume the walk with " + resume));
-  if (!output::IsAgentMode(run)) {
-    if (vorn::Error err = output::WriteNow(target.Err(), "Hint: resume the walk with " + resume + "\n")) return err;
+  vorn::Error shown = Report(target, failure, resumable, resumeAt ? ResumeArgument(desc, flags, *resumeAt) : "");
+  if (signals.caught() != 0) {
+    target.Out().flush();
+    target.Err().flush();
+    signals.Reraise();
   }
   return shown;
 }

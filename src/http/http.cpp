@@ -28,8 +28,9 @@ struct Context::State {
   std::shared_ptr<State> parent;
   std::optional<Clock::time_point> deadline;
   mutable std::mutex mu;
-  Error ended;                        // set once by the cancel function
-  std::atomic<bool> hasEnded{false};  // ended is set: a live context is checked without the lock
+  Error ended;                                     // set once by the cancel function
+  std::atomic<bool> hasEnded{false};               // ended is set: a live context is checked without the lock
+  const std::atomic<bool>* interrupted = nullptr;  // WithInterrupt's flag: set, the context has ended
 };
 
 namespace {
@@ -41,6 +42,7 @@ Error StateErr(const Context::State* s) {
       return s->ended;
     }
     if (s->deadline && Clock::now() >= *s->deadline) return ErrDeadlineExceeded();
+    if (s->interrupted != nullptr && s->interrupted->load(std::memory_order_relaxed)) return ErrCanceled();
   }
   return Error();
 }
@@ -80,6 +82,13 @@ std::pair<Context, std::function<void()>> Context::WithCancel() const {
     }
   };
   return {Context(child), cancel};
+}
+
+Context Context::WithInterrupt(const std::atomic<bool>* flag) const {
+  auto child = std::make_shared<State>();
+  child->parent = s_;
+  child->interrupted = flag;
+  return Context(child);
 }
 
 std::pair<Context, std::function<void()>> Context::WithTimeout(std::chrono::nanoseconds timeout) const {

@@ -3,6 +3,7 @@
 // input, pull-style bodies, requests, responses and the one-method client interface.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,9 @@ class Context {
   std::pair<Context, std::function<void()>> WithTimeout(std::chrono::nanoseconds timeout) const;
   // A child that ends when the returned function is called (or when its parent ends).
   std::pair<Context, std::function<void()>> WithCancel() const;
+  // A child that ends, as cancelled, once *flag is true: a flag that a signal handler may set, where a cancel
+  // function may not be called. The flag must outlive the context.
+  Context WithInterrupt(const std::atomic<bool>* flag) const;
 
   struct State;
   explicit Context(std::shared_ptr<State> s) : s_(std::move(s)) {}

@@ -1,7 +1,7 @@
 #!/bin/sh
 # A page walk on a real terminal (tmux): standard error shows one line that is rewritten after each page ("page 2 ·
-# 200 items") and is gone when the walk ends, while the document goes to standard output whole; standard error on a
-# file and agent mode get no such line. Usage: page_progress.sh VORN_BINARY GATEWAY_BINARY; 77 without tmux.
+# 200 items") and is gone when the walk ends, while the document goes to standard output whole; Ctrl-C keeps the
+# pages that arrived as a document; standard error on a file and agent mode get no such line. Usage: page_progress.sh VORN_BINARY GATEWAY_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: page_progress.sh VORN_BINARY GATEWAY_BINARY}
 gateway=${2:?usage: page_progress.sh VORN_BINARY GATEWAY_BINARY}
@@ -28,6 +28,19 @@ wait_for "EXIT=0"
 pane | grep -q "items" && fail "the progress line was left on the screen"
 grep -q '"last_id":"batch_00000499","has_more":false' "$home/out.json" || fail "the document is not whole"
 [ "$(grep -o '"object":"batch"' "$home/out.json" | wc -l)" = 500 ] || fail "the document does not hold 500 batches"
+
+# Ctrl-C during the third page: the two pages that arrived are a whole document, the line is cleared, the message
+# names the flag that goes on, and the signal then ends the run as it would have.
+# The shell traps SIGINT so that it outlives the run (a command it starts gets the default action back).
+session 100 10 "trap 'echo' INT; $run >$home/cut.json; echo EXIT=\$?; sleep 60"
+wait_for "page 2 · 200 items"
+keys C-c
+wait_for "EXIT=130"
+pane | grep -q "items" && fail "the progress line was left on the screen after Ctrl-C"
+pane | grep -F -q "interrupted on page 3 by SIGINT" || fail "no word of the interruption"
+pane | grep -F -q -- "--after batch_00000199" || fail "no resume point after Ctrl-C"
+grep -q '"last_id":"batch_00000199","has_more":true' "$home/cut.json" || fail "the cut document does not end at page 2"
+[ "$(grep -o '"object":"batch"' "$home/cut.json" | wc -l)" = 200 ] || fail "the cut document does not hold 200 batches"
 
 # Standard error on a file: the document only, no line.
 session 100 10 "$run >$home/out2.json 2>$home/err; echo EXIT=\$?; sleep 60"
