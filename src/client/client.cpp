@@ -40,7 +40,7 @@ bool IsDryRun(const settings::RunSettings& run) { return run.dryRun; }
 
 bool IsJSONDryRun(const settings::RunSettings& run) { return run.dryRun && run.jsonDryRun; }
 
-bool IsDebug(const settings::RunSettings& run) { return run.debug && !IsDryRun(run); }
+bool IsDebug(const settings::RunSettings& run) { return run.debug; }
 
 Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Env& env,
                                                        std::span<const std::string_view> securitySchemes) {

@@ -142,7 +142,8 @@ settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::
     color = GetStringFlag(*cmd, flag::kColor).first;
     s.includeHeaders = GetBoolFlag(*cmd, flag::kIncludeHeaders).first;
     s.dryRun = GetBoolFlag(*cmd, flag::kDryRun).first;
-    s.debug = GetBoolFlag(*cmd, flag::kDebug).first;
+    // A dry run sends nothing, so there is no exchange to log.
+    s.debug = GetBoolFlag(*cmd, flag::kDebug).first && !s.dryRun;
     if (auto [timeout, given] = GetStringFlag(*cmd, flag::kTimeout); given && !timeout.empty()) {
       timeoutText = std::move(timeout);
     }

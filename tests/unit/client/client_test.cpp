@@ -543,6 +543,26 @@ TEST(NewClient, ClientStack) {
   EXPECT_FALSE(IsDebug(run));
 }
 
+// The run's settings say whether the exchange is logged: a dry run sends nothing, so --debug beside it logs nothing.
+TEST(NewClient, TheSettingsDecideDebugLogging) {
+  struct Case {
+    std::vector<std::string> args;
+    bool debug;
+  };
+  const Case kCases[] = {
+      {{}, false},
+      {{"--debug"}, true},
+      {{"--debug", "--dry-run"}, false},
+      {{"--dry-run"}, false},
+  };
+  for (const Case& c : kCases) {
+    World w;
+    w.Parse(c.args);
+    EXPECT_EQ(w.Run().debug, c.debug) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(IsDebug(w.Run()), c.debug) << ::testing::PrintToString(c.args);
+  }
+}
+
 TEST(NewClient, DryRunSendsNothingAndLoadsNoTransport) {
   World w;
   Command& cmd = w.Parse({"--dry-run", "-o", "json", "--bearer-auth", "sk-live"});
