@@ -11,6 +11,7 @@
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -468,6 +469,27 @@ class RepeatedKeys final : public YAML::EventHandler {
   int capturing_ = 0;    // how many of them
 };
 
+// The settings the file holds, in the order they are written: the setting's key, the mapping it sits in (empty:
+// the top level) and its name there, and its member of Config (of Config::Security for the "security" mapping).
+struct FileKey {
+  std::string_view key;
+  std::string_view section;
+  std::string_view name;
+  std::string Config::*member = nullptr;
+  std::string SecurityConfig::*securityMember = nullptr;
+};
+constexpr FileKey kFileKeys[] = {
+    {kBearerAuthKey, "security", "bearer_auth", nullptr, &SecurityConfig::BearerAuth},
+    {kOutputFormatKey, "", "output_format", &Config::OutputFormat},
+    {kTimeoutKey, "", "timeout", &Config::Timeout},
+};
+constexpr std::string_view kVersionName = "version";
+
+template <typename C>
+auto& FieldOf(const FileKey& k, C& cfg) {
+  return k.member != nullptr ? cfg.*k.member : cfg.Security.*k.securityMember;
+}
+
 }  // namespace
 
 // ---- the file's text ----
@@ -487,16 +509,20 @@ Result<Config> ParseConfig(const std::string& text) {
       return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: the document is not a mapping",
                                    {root.Mark().line + 1, root.Mark().column + 1})));
     }
-    if (YAML::Node v = root["version"]; v && !v.IsNull()) cfg.Version = v.as<int64_t>();
-    if (YAML::Node sec = root["security"]; sec && !sec.IsNull()) {
-      if (!sec.IsMap()) {
-        return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: security is not a mapping",
-                                     {sec.Mark().line + 1, sec.Mark().column + 1})));
+    if (YAML::Node v = root[std::string(kVersionName)]; v && !v.IsNull()) cfg.Version = v.as<int64_t>();
+    for (const FileKey& k : kFileKeys) {
+      if (k.section.empty()) {
+        FieldOf(k, cfg) = ScalarText(root[std::string(k.name)]);
+        continue;
       }
-      cfg.Security.BearerAuth = ScalarText(sec["bearer_auth"]);
+      YAML::Node sec = root[std::string(k.section)];
+      if (!sec || sec.IsNull()) continue;
+      if (!sec.IsMap()) {
+        return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: %s is not a mapping",
+                                     {sec.Mark().line + 1, sec.Mark().column + 1, std::string(k.section)})));
+      }
+      FieldOf(k, cfg) = ScalarText(sec[std::string(k.name)]);
     }
-    cfg.OutputFormat = ScalarText(root["output_format"]);
-    cfg.Timeout = ScalarText(root["timeout"]);
   } catch (const YAML::Exception& e) {
     return Fail(YamlError(e));
   }
@@ -504,24 +530,36 @@ Result<Config> ParseConfig(const std::string& text) {
 }
 
 std::string EncodeConfig(const Config& cfg) {
-  // The file as a JSON value for the YAML writer; its nodes point into cfg and version.
+  // The file as a JSON value for the YAML writer; its nodes point into cfg, version and the tables of members.
+  constexpr size_t kKeys = std::size(kFileKeys);
   const std::string version = std::to_string(cfg.Version);
-  json::Node versionNode, bearerNode, formatNode, timeoutNode, securityNode, root;
+  json::Node versionNode, root;
   versionNode.type = json::Type::Number;
   versionNode.SetRaw(version);
-  for (auto [node, value] : {std::pair{&bearerNode, &cfg.Security.BearerAuth},
-                             std::pair{&formatNode, &cfg.OutputFormat}, std::pair{&timeoutNode, &cfg.Timeout}}) {
-    node->type = json::Type::String;
-    node->SetStr(*value);
-  }
-  const json::Member security[] = {{"bearer_auth", &bearerNode}};
-  securityNode.type = json::Type::Object;
-  securityNode.SetMembers(security);
+  std::array<json::Node, kKeys> valueNodes, sectionNodes;
+  std::array<std::vector<json::Member>, kKeys> sectionMembers;  // by the index of the section's first key
   std::vector<json::Member> members;
-  if (cfg.Version != 0) members.push_back({"version", &versionNode});
-  if (!cfg.Security.BearerAuth.empty()) members.push_back({"security", &securityNode});
-  if (!cfg.OutputFormat.empty()) members.push_back({"output_format", &formatNode});
-  if (!cfg.Timeout.empty()) members.push_back({"timeout", &timeoutNode});
+  if (cfg.Version != 0) members.push_back({kVersionName, &versionNode});
+  for (size_t i = 0; i < kKeys; ++i) {
+    const FileKey& k = kFileKeys[i];
+    const std::string& value = FieldOf(k, cfg);
+    if (value.empty()) continue;
+    valueNodes[i].type = json::Type::String;
+    valueNodes[i].SetStr(value);
+    if (k.section.empty()) {
+      members.push_back({k.name, &valueNodes[i]});
+      continue;
+    }
+    size_t first = 0;
+    while (kFileKeys[first].section != k.section) ++first;
+    if (sectionMembers[first].empty()) members.push_back({k.section, &sectionNodes[first]});
+    sectionMembers[first].push_back({k.name, &valueNodes[i]});
+  }
+  for (size_t i = 0; i < kKeys; ++i) {
+    if (sectionMembers[i].empty()) continue;
+    sectionNodes[i].type = json::Type::Object;
+    sectionNodes[i].SetMembers(sectionMembers[i]);
+  }
   root.type = json::Type::Object;
   root.SetMembers(members);
   std::string text;
@@ -611,11 +649,10 @@ std::string Env::GetEnvValue(std::string_view key) const {
 }
 
 std::string Env::GetConfigValue(std::string_view key) const {
-  const Config* cfg = current_.get();
-  if (cfg == nullptr) return {};
-  if (key == kBearerAuthKey) return cfg->Security.BearerAuth;
-  if (key == kOutputFormatKey) return cfg->OutputFormat;
-  if (key == kTimeoutKey) return cfg->Timeout;
+  if (current_ == nullptr) return {};
+  for (const FileKey& k : kFileKeys) {
+    if (k.key == key) return FieldOf(k, *current_);
+  }
   return {};
 }
 
