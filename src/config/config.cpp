@@ -737,7 +737,8 @@ Error Env::StoreSecret(std::string_view key, std::string_view secret, SecurityCo
       // never be used.
       Result<std::string> held = LookupKeyringValue(key);
       if (held || !Is(held.error(), ErrKeyringNotFound())) return err;
-      // The file's copy is the one reads will find; the error no longer says that nothing was stored.
+      // The keyring holds no entry for key, so the file's copy is the one reads will find: the error keeps the
+      // keyring's words without the lock, which would say that nothing was stored.
       err = NewError(err.Text());
     }
     security.BearerAuth = std::string(secret);
