@@ -18,6 +18,7 @@
 #include "base/utf8.h"
 #include "cli/cli.h"
 #include "clierrors/clierrors.h"
+#include "config/config.h"
 #include "flagutil/flags.h"
 #include "usage/usage.h"
 
@@ -48,6 +49,7 @@ constexpr size_t kCommandStack = size_t{64} << 20;
 
 struct CommandRun {
   const std::vector<std::string>* args;
+  vorn::config::Env* env;
   vorn::Error err;
   bool outOfMemory = false;
 };
@@ -56,7 +58,7 @@ struct CommandRun {
 // way out: the caller reports it with a text of its own.
 void Run(CommandRun& run) {
   try {
-    run.err = vorn::cli::Execute(*run.args);
+    run.err = vorn::cli::Execute(*run.args, *run.env);
   } catch (const std::bad_alloc&) {
     run.outOfMemory = true;
   } catch (const std::length_error&) {
@@ -69,8 +71,8 @@ void* RunCommand(void* p) {
   return nullptr;
 }
 
-CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args) {
-  CommandRun run{&args, {}};
+CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args, vorn::config::Env& env) {
+  CommandRun run{&args, &env, {}};
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) {
     Run(run);
@@ -129,7 +131,9 @@ int main(int argc, char** argv) {
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
   vorn::usage::SetBuiltRootDocument(vorn::usage::kBuiltRootDocument);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  CommandRun run = ExecuteWithDeepStack(args);
+  // The configuration and the keychain of this run, read only when the run first needs them.
+  vorn::config::Env env{std::string(vorn::config::kAppName), std::string(vorn::config::kEnvPrefix)};
+  CommandRun run = ExecuteWithDeepStack(args, env);
   if (run.outOfMemory) {
     static constexpr char kOutOfMemory[] = "out of memory\n";
     std::fwrite(kOutOfMemory, 1, sizeof kOutOfMemory - 1, stderr);

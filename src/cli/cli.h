@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "cli/rows.h"
 #include "cmdline/command.h"
+#include "config/config.h"
 #include "settings/settings.h"
 
 namespace vorn::cli {
@@ -22,7 +23,8 @@ extern std::string BuildTime;
 // The output formats and colour modes, in the order help texts and validation list them.
 
 // ---- dispatch ----
-Error Execute(const std::vector<std::string>& args);
+// Runs args on a new tree that keeps env, the entry point's, for the run.
+Error Execute(const std::vector<std::string>& args, config::Env& env);
 Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& args);
 bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run);
 std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::vector<std::string>& words);

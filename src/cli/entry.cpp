@@ -33,6 +33,7 @@ Error runExplorer(cmdline::Command& root) {
   if (words->empty()) return {};
   auto fresh = NewRootCommand();
   if (!fresh) return fresh.error();
+  flagutil::KeepEnv(**fresh, flagutil::EnvOf(root));
   return ExecuteRoot(cmdline::Context(), **fresh, ExplorerHandoffArgs(root, *words));
 }
 
@@ -47,12 +48,13 @@ bool shouldAutoExplore(const std::vector<std::string>& args, const settings::Run
   return args.empty() && tui::IsTerminal(0) && tui::IsTerminal(1) && !output::IsAgentMode(run);
 }
 
-Error Execute(const std::vector<std::string>& args) {
+Error Execute(const std::vector<std::string>& args, config::Env& env) {
   usage::SetProgramVersion(Version);
   // The prompts, forms and explorer use only the colours the terminal shows, and none under NO_COLOR.
   tui::SetColorProfile(tui::DetectColorProfile());
   auto root = NewRootCommand();
   if (!root) return root.error();
+  flagutil::KeepEnv(**root, env);
   return ExecuteRoot(cmdline::Context(), **root, args);
 }
 
@@ -65,7 +67,7 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
   // command.
   flagutil::EarlyPass early = flagutil::PreparseRenderingFlags(target, args);
   flagutil::KeepRunSettings(root, flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunEnvironment(),
-                                                               flagutil::ReadRunConfiguration()));
+                                                               flagutil::ReadRunConfiguration(flagutil::EnvOf(root))));
   flagutil::KeepEarlyPass(root, std::move(early));
   // With nothing to parse, agent mode is the environment's.
   if (shouldAutoExplore(args, flagutil::RunSettingsOf(root))) return runExplorer(root);

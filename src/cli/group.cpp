@@ -158,7 +158,8 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
 // command line; none without a request type) and the credential from a flag, the environment, the keychain or the
 // file, which must be readable (a keychain that keeps it locked is refused as the client refuses it).
 Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& op, const sdk::utils::Value* request) {
-  Result<sdk::utils::Value> security = client::SecurityRecord(flagutil::RunSettingsOf(cmd), op.SecuritySchemes);
+  Result<sdk::utils::Value> security =
+      client::SecurityRecord(flagutil::RunSettingsOf(cmd), flagutil::EnvOf(cmd), op.SecuritySchemes);
   if (!security) return security.error();
   std::optional<sdk::utils::SecuritySource> ownSecurity;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
@@ -243,8 +244,8 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
 
   // A test run's client stands in for the transport.
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
-  auto sdkRoot =
-      client::NewClient(run, cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes, testclient::NewTestHTTPClient);
+  auto sdkRoot = client::NewClient(run, flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
+                                   testclient::NewTestHTTPClient);
   if (!sdkRoot) return sdkRoot.error();
   auto options = client::PrepareCallOpts(run);
   if (!options) return options.error();

@@ -72,8 +72,8 @@ bool dryRunLocalNoop(cmdline::Command& cmd, std::string_view message) {
 }
 
 // The stored credential, masked: the keyring's when it holds one (a locked one shows as such), else the file's.
-std::string StoredPlaceholder(std::string_view fileValue) {
-  Result<std::string> kept = config::LookupKeyringValue(config::kBearerAuthKey);
+std::string StoredPlaceholder(config::Env& env, std::string_view fileValue) {
+  Result<std::string> kept = env.LookupKeyringValue(config::kBearerAuthKey);
   if (kept && !kept->empty()) return maskSecret(*kept);
   if (!kept && Is(kept.error(), config::ErrKeyringLocked())) return "(locked)";
   return maskSecret(fileValue);
@@ -96,14 +96,15 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     if (Error err = client::CheckCredential(flag->StringValue())) return err;
   }
   if (dryRunLocalNoop(cmd, run.dryRunMessage)) return {};
-  std::shared_ptr<config::Config> loaded = config::GetConfig();
+  config::Env& env = flagutil::EnvOf(cmd);
+  std::shared_ptr<config::Config> loaded = env.GetConfig();
   config::Config cfg = loaded ? *loaded : config::Config{};
   const int mode = FormMode(cmd);
   bool inKeychain = false;
   Error locked;
 
   auto store = [&](const std::string& secret) {
-    Error err = config::StoreSecret(config::kBearerAuthKey, secret, cfg.Security);
+    Error err = env.StoreSecret(config::kBearerAuthKey, secret, cfg.Security);
     if (!err) {
       inKeychain = true;
     } else if (Is(err, config::ErrKeyringLocked())) {
@@ -115,7 +116,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   };
 
   if (mode == 0 && !given) {
-    return flagutil::WithCLIValidation(Errorf(run.noFlagsMessage, config::GetConfigPath()));
+    return flagutil::WithCLIValidation(Errorf(run.noFlagsMessage, env.GetConfigPath()));
   }
   std::vector<tui::Group> groups;
   std::shared_ptr<tui::Input> credential;
@@ -124,7 +125,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     credential->SetTitle(std::string(kBearerAuthHelp));
     credential->SetDescription("--bearer-auth");
     credential->SetEchoMode(tui::EchoMode::kPassword);
-    credential->SetPlaceholder(StoredPlaceholder(cfg.Security.BearerAuth));
+    credential->SetPlaceholder(StoredPlaceholder(env, cfg.Security.BearerAuth));
     // The answer is refused in the field as the flag refuses it, so the form asks again.
     credential->AddValidator([](const std::string& value) { return client::CheckCredential(value); });
     groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{credential});
@@ -163,10 +164,10 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
       cfg.OutputFormat = choice;
     }
   }
-  if (Error err = config::SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
+  if (Error err = env.SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
   std::ostream& out = cmd.OutOrStdout();
   if (inKeychain) out << "Secret credentials stored in OS keychain\n";
-  out << Format("Configuration saved to %s\n", config::GetConfigPath());
+  out << Format("Configuration saved to %s\n", env.GetConfigPath());
   if (locked) {
     out.flush();
     return locked;
@@ -192,14 +193,15 @@ Error runAuthLogoutCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (dryRunLocalNoop(cmd, "auth logout removes local credentials only (no API request); nothing was changed.")) {
     return {};
   }
-  std::shared_ptr<config::Config> loaded = config::GetConfig();
+  config::Env& env = flagutil::EnvOf(cmd);
+  std::shared_ptr<config::Config> loaded = env.GetConfig();
   config::Config cfg = loaded ? *loaded : config::Config{};
   // Whatever the keychain answers, the file is cleared; a keychain that could not be asked may still hold a
   // credential, so the run then says so and fails instead of claiming that everything is gone. On a machine
   // without any keychain, the file is all there is to clear.
   Error keyringErr;
-  if (config::KeyringAvailable()) {
-    if (Error err = config::DeleteKeyringValue(config::kBearerAuthKey)) {
+  if (env.KeyringAvailable()) {
+    if (Error err = env.DeleteKeyringValue(config::kBearerAuthKey)) {
       // An entry that is already gone is what logout wants.
       if (Is(err, config::ErrKeyringLocked())) {
         keyringErr = Errorf(
@@ -212,20 +214,20 @@ Error runAuthLogoutCmd(cmdline::Command& cmd, const cmdline::Args&) {
             err);
       }
     }
-  } else if (!config::KeyringAbsent()) {
+  } else if (!env.KeyringAbsent()) {
     keyringErr = NewError("the OS keychain could not be reached; a credential stored there may remain");
   }
   cfg.Security.BearerAuth.clear();
-  if (Error err = config::SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
+  if (Error err = env.SaveConfig(cfg)) return Errorf("failed to save configuration: %w", err);
   std::ostream& out = cmd.OutOrStdout();
   if (keyringErr) {
     out << "The credential in the config file has been cleared.\n";
-    out << Format("Configuration saved to %s\n", config::GetConfigPath());
+    out << Format("Configuration saved to %s\n", env.GetConfigPath());
     out.flush();
     return keyringErr;
   }
   out << "All authentication credentials have been cleared.\n";
-  out << Format("Configuration saved to %s\n", config::GetConfigPath());
+  out << Format("Configuration saved to %s\n", env.GetConfigPath());
   return {};
 }
 

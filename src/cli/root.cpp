@@ -7,12 +7,9 @@
 #include "cli/cli.h"
 #include "cli/group.h"
 #include "cli/render.h"
-#include "config/config.h"
-#include "flagutil/body.h"
 #include "flagutil/flags.h"
 #include "flagutil/runsettings.h"
 #include "interactive/intercept.h"
-#include "output/mode.h"
 #include "settings/globalflags.h"
 #include "usage/usage.h"
 
@@ -24,8 +21,8 @@ Error PersistentPreRun(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return {};
   if (Error err = flagutil::ValidateEnumFlag(cmd, settings::flag::kOutputFormat, settings::kOutputFormats)) return err;
   if (Error err = flagutil::ValidateEnumFlag(cmd, settings::flag::kColor, settings::kColorModes)) return err;
-  if (Error err = config::Init("vorn", "VORN")) return err;
-  flagutil::SetStdinReadDeadline(output::IsAgentMode(flagutil::ResolveParsedRunSettings(cmd)));
+  if (Error err = flagutil::EnvOf(cmd).Load()) return err;
+  flagutil::ResolveParsedRunSettings(cmd);
   return {};
 }
 

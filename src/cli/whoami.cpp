@@ -46,11 +46,12 @@ std::string maskSecret(std::string_view value) {
 Error runWhoamiCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
-  const config::Credential credential = config::ResolveCredential(run, config::kBearerAuthKey, run.bearerAuth, false);
+  config::Env& env = flagutil::EnvOf(cmd);
+  const config::Credential credential = env.ResolveCredential(run, config::kBearerAuthKey, run.bearerAuth, false);
   const std::string& source = credential.source;
   // The keychain holds it but will not show it: saying "unset" would tell the user there is nothing to clear.
   const std::string masked = credential.locked ? std::string("(locked)") : maskSecret(credential.value);
-  const std::string path = config::GetConfigPath();
+  const std::string path = env.GetConfigPath();
   if (output::IsMachineMode(run)) {
     Value entry = Value::MakeMap({{"source", Value::Text(source)}, {"value", Value::Text(masked)}});
     Value value = Value::MakeMap({

@@ -40,21 +40,21 @@ bool IsDryRun(const settings::RunSettings& run) { return run.dryRun; }
 
 bool IsJSONDryRun(const settings::RunSettings& run) { return run.dryRun && run.jsonDryRun; }
 
-bool IsDebug(const settings::RunSettings& run) { return run.debug && !IsDryRun(run); }
+bool IsDebug(const settings::RunSettings& run) { return run.debug; }
 
-Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run,
+Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Env& env,
                                                        std::span<const std::string_view> securitySchemes) {
-  config::Credential credential = config::ResolveCredential(run, config::kBearerAuthKey, run.bearerAuth, true);
+  config::Credential credential = env.ResolveCredential(run, config::kBearerAuthKey, run.bearerAuth, true);
   // Sent without it, the request would fail at the gateway as if no credential had ever been stored.
   if (credential.locked && !securitySchemes.empty()) return Fail(credential.locked);
   if (credential.value.empty()) return std::optional<std::string>();
   return std::optional<std::string>(std::move(credential.value));
 }
 
-Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run,
+Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Env& env,
                                          std::span<const std::string_view> securitySchemes) {
   sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
-  Result<std::optional<std::string>> credential = buildGlobalSecurity(run, securitySchemes);
+  Result<std::optional<std::string>> credential = buildGlobalSecurity(run, env, securitySchemes);
   if (!credential) return Fail(credential.error());
   if (*credential) security.field("BearerAuth") = sdk::utils::Value::Text(std::move(**credential));
   return security;
@@ -121,12 +121,12 @@ std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSet
   return client;
 }
 
-Result<sdk::Vorn> NewClient(const settings::RunSettings& run, std::ostream& out, std::ostream& errOut,
+Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, std::ostream& out, std::ostream& errOut,
                             std::span<const std::string_view> securitySchemes,
                             const TransportOverride& transportOverride) {
   std::vector<sdk::SDKOption> options;
 
-  Result<sdk::utils::Value> security = SecurityRecord(run, securitySchemes);
+  Result<sdk::utils::Value> security = SecurityRecord(run, env, securitySchemes);
   if (!security) return Fail(security.error());
   options.push_back(sdk::WithSecurity(Security, std::move(*security)));
 

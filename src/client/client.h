@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "config/config.h"
 #include "http/http.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/descriptor.h"
@@ -30,11 +31,12 @@ extern constinit const sdk::utils::TypeDesc Security;
 // A client that stands in for the transport, or none: the command layer's choice (a test run's client).
 using TransportOverride = std::function<std::shared_ptr<http::Client>()>;
 
-// The SDK root of one operation command for the run's settings, whose dry-run preview and debug log go to the
+// The SDK root of one operation command for the run's settings and environment (the credential's sources), whose
+// dry-run preview and debug log go to the
 // command's out and errOut. Fails with the refusal of an unusable --server-url, with the server index's error for
 // an unusable --server when no --server-url is given, and with the time limit's error: the record holds each
 // already checked. The override is asked once the transport is chosen; a client it answers replaces it.
-Result<sdk::Vorn> NewClient(const settings::RunSettings& run, std::ostream& out, std::ostream& errOut,
+Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, std::ostream& out, std::ostream& errOut,
                             std::span<const std::string_view> securitySchemes,
                             const TransportOverride& transportOverride = {});
 
@@ -70,11 +72,11 @@ bool IsDebug(const settings::RunSettings& run);
 std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run);
 // The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty. An operation that
 // sends a credential fails when the one to send is kept locked in the keyring.
-Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run,
+Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Env& env,
                                                        std::span<const std::string_view> securitySchemes);
 // The record of type Security that NewClient hands to the SDK: BearerAuth from buildGlobalSecurity, absent when
 // there is no credential; buildGlobalSecurity's error when the credential is kept locked.
-Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run,
+Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Env& env,
                                          std::span<const std::string_view> securitySchemes);
 // The refusal a request would give credential as the one it sends (the header that carries it would hold CR, LF
 // or NUL), in the request's own words; none for a credential a request can send, or an empty one. Lets the commands

@@ -11,12 +11,10 @@
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
-#include <set>
-#include <shared_mutex>
 #include <sstream>
 #include <unordered_map>
 #include <vector>
@@ -31,42 +29,6 @@
 namespace vorn::config {
 
 namespace {
-
-// ---- module state ----
-
-struct State {
-  std::shared_mutex configMu;  // the configuration and the names
-  std::string appName;
-  std::string envPrefix;
-  std::shared_ptr<Config> current;
-
-  std::mutex initMu;
-  bool initDone = false;
-  Error initErr;
-
-  std::mutex warnedMu;
-  std::set<std::string> warned;  // places already named in a warning of this process
-
-  std::mutex keyringMu;  // the backend and the probe's answer
-  std::shared_ptr<KeyringBackend> backend = std::make_shared<defaultKeyring>();
-  std::optional<bool> keyringAvailable;
-  bool keyringAbsent = false;  // the probe found no keychain at all
-};
-
-State& S() {
-  static State state;
-  return state;
-}
-
-std::string AppName() {
-  std::shared_lock<std::shared_mutex> lock(S().configMu);
-  return S().appName;
-}
-
-std::shared_ptr<KeyringBackend> Backend() {
-  std::lock_guard<std::mutex> lock(S().keyringMu);
-  return S().backend;
-}
 
 // ---- files ----
 
@@ -161,21 +123,6 @@ std::vector<std::pair<std::string, std::string>> ForeignPlaces(const std::string
     if (std::string why = Foreignness(st); !why.empty()) out.emplace_back(place, std::move(why));
   }
   return out;
-}
-
-// Says on standard error, once per place and process, that another local user could have written the settings
-// or the credential the command is about to use or has just stored.
-void WarnIfForeign(const std::string& path) {
-  for (const auto& [place, why] : ForeignPlaces(path)) {
-    {
-      std::lock_guard<std::mutex> lock(S().warnedMu);
-      if (!S().warned.insert(place).second) continue;
-    }
-    const std::string line =
-        Sprintf("Warning: %s %s; the settings and credential in it may not be yours\n", {place, why});
-    std::fputs(line.c_str(), stderr);
-  }
-  std::fflush(stderr);
 }
 
 // Creates dir and any missing parents with mode 0700.
@@ -522,53 +469,25 @@ class RepeatedKeys final : public YAML::EventHandler {
   int capturing_ = 0;    // how many of them
 };
 
-// The environment variable of key under the recorded prefix.
-std::string EnvName(std::string_view key) {
-  std::string name;
-  {
-    std::shared_lock<std::shared_mutex> lock(S().configMu);
-    name = S().envPrefix;
-  }
-  name += '_';
-  for (char c : key) {
-    if (c == '-') c = '_';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    name += c;
-  }
-  return name;
-}
+// The settings the file holds, in the order they are written: the setting's key, the mapping it sits in (empty:
+// the top level) and its name there, and its member of Config (of Config::Security for the "security" mapping).
+struct FileKey {
+  std::string_view key;
+  std::string_view section;
+  std::string_view name;
+  std::string Config::*member = nullptr;
+  std::string SecurityConfig::*securityMember = nullptr;
+};
+constexpr FileKey kFileKeys[] = {
+    {kBearerAuthKey, "security", "bearer_auth", nullptr, &SecurityConfig::BearerAuth},
+    {kOutputFormatKey, "", "output_format", &Config::OutputFormat},
+    {kTimeoutKey, "", "timeout", &Config::Timeout},
+};
+constexpr std::string_view kVersionName = "version";
 
-// ---- credentials ----
-
-Credential Resolve(std::string_view flagName, std::string_view flagValue, bool keyring) {
-  if (!flagValue.empty()) return {std::string(flagValue), "flag", {}};
-  if (std::string v = GetEnvValue(flagName); !v.empty()) return {std::move(v), "env", {}};
-  if (keyring) {
-    Result<std::string> v = LookupKeyringValue(flagName);
-    if (v && !v->empty()) return {std::move(*v), "keyring", {}};
-    // The entry is there and comes before the file: falling through to the file, or to no credential, would
-    // act on a credential the user did not choose.
-    if (!v && Is(v.error(), ErrKeyringLocked())) {
-      return {std::string(), "keyring",
-              WrapWithText(Format("the OS keychain is locked, so the credential stored there cannot be read: unlock "
-                                  "the keychain, or give the credential with --%s or %s",
-                                  flagName, EnvName(flagName)),
-                           {ErrKeyringLocked()})};
-    }
-  }
-  if (std::string v = GetConfigValue(flagName); !v.empty()) return {std::move(v), "config", {}};
-  return {std::string(), "unset", {}};
-}
-
-void WarnFileFallback(std::string_view why) {
-  const std::string path = GetConfigPath();
-  // Owner-only modes keep the file private only where no one else can replace it.
-  const bool privateHere = !path.empty() && ForeignPlaces(path).empty();
-  const std::string line = Sprintf("Warning: %s; the credential will be stored in %s%s\n",
-                                   {why, path.empty() ? std::string("the config file") : path,
-                                    std::string(privateHere ? " (readable only by you)" : "")});
-  std::fputs(line.c_str(), stderr);
-  std::fflush(stderr);
+template <typename C>
+auto& FieldOf(const FileKey& k, C& cfg) {
+  return k.member != nullptr ? cfg.*k.member : cfg.Security.*k.securityMember;
 }
 
 }  // namespace
@@ -590,16 +509,20 @@ Result<Config> ParseConfig(const std::string& text) {
       return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: the document is not a mapping",
                                    {root.Mark().line + 1, root.Mark().column + 1})));
     }
-    if (YAML::Node v = root["version"]; v && !v.IsNull()) cfg.Version = v.as<int64_t>();
-    if (YAML::Node sec = root["security"]; sec && !sec.IsNull()) {
-      if (!sec.IsMap()) {
-        return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: security is not a mapping",
-                                     {sec.Mark().line + 1, sec.Mark().column + 1})));
+    if (YAML::Node v = root[std::string(kVersionName)]; v && !v.IsNull()) cfg.Version = v.as<int64_t>();
+    for (const FileKey& k : kFileKeys) {
+      if (k.section.empty()) {
+        FieldOf(k, cfg) = ScalarText(root[std::string(k.name)]);
+        continue;
       }
-      cfg.Security.BearerAuth = ScalarText(sec["bearer_auth"]);
+      YAML::Node sec = root[std::string(k.section)];
+      if (!sec || sec.IsNull()) continue;
+      if (!sec.IsMap()) {
+        return Fail(NewError(Sprintf("yaml-cpp: error at line %d, column %d: %s is not a mapping",
+                                     {sec.Mark().line + 1, sec.Mark().column + 1, std::string(k.section)})));
+      }
+      FieldOf(k, cfg) = ScalarText(sec[std::string(k.name)]);
     }
-    cfg.OutputFormat = ScalarText(root["output_format"]);
-    cfg.Timeout = ScalarText(root["timeout"]);
   } catch (const YAML::Exception& e) {
     return Fail(YamlError(e));
   }
@@ -607,24 +530,36 @@ Result<Config> ParseConfig(const std::string& text) {
 }
 
 std::string EncodeConfig(const Config& cfg) {
-  // The file as a JSON value for the YAML writer; its nodes point into cfg and version.
+  // The file as a JSON value for the YAML writer; its nodes point into cfg, version and the tables of members.
+  constexpr size_t kKeys = std::size(kFileKeys);
   const std::string version = std::to_string(cfg.Version);
-  json::Node versionNode, bearerNode, formatNode, timeoutNode, securityNode, root;
+  json::Node versionNode, root;
   versionNode.type = json::Type::Number;
   versionNode.SetRaw(version);
-  for (auto [node, value] : {std::pair{&bearerNode, &cfg.Security.BearerAuth},
-                             std::pair{&formatNode, &cfg.OutputFormat}, std::pair{&timeoutNode, &cfg.Timeout}}) {
-    node->type = json::Type::String;
-    node->SetStr(*value);
-  }
-  const json::Member security[] = {{"bearer_auth", &bearerNode}};
-  securityNode.type = json::Type::Object;
-  securityNode.SetMembers(security);
+  std::array<json::Node, kKeys> valueNodes, sectionNodes;
+  std::array<std::vector<json::Member>, kKeys> sectionMembers;  // by the index of the section's first key
   std::vector<json::Member> members;
-  if (cfg.Version != 0) members.push_back({"version", &versionNode});
-  if (!cfg.Security.BearerAuth.empty()) members.push_back({"security", &securityNode});
-  if (!cfg.OutputFormat.empty()) members.push_back({"output_format", &formatNode});
-  if (!cfg.Timeout.empty()) members.push_back({"timeout", &timeoutNode});
+  if (cfg.Version != 0) members.push_back({kVersionName, &versionNode});
+  for (size_t i = 0; i < kKeys; ++i) {
+    const FileKey& k = kFileKeys[i];
+    const std::string& value = FieldOf(k, cfg);
+    if (value.empty()) continue;
+    valueNodes[i].type = json::Type::String;
+    valueNodes[i].SetStr(value);
+    if (k.section.empty()) {
+      members.push_back({k.name, &valueNodes[i]});
+      continue;
+    }
+    size_t first = 0;
+    while (kFileKeys[first].section != k.section) ++first;
+    if (sectionMembers[first].empty()) members.push_back({k.section, &sectionNodes[first]});
+    sectionMembers[first].push_back({k.name, &valueNodes[i]});
+  }
+  for (size_t i = 0; i < kKeys; ++i) {
+    if (sectionMembers[i].empty()) continue;
+    sectionNodes[i].type = json::Type::Object;
+    sectionNodes[i].SetMembers(sectionMembers[i]);
+  }
   root.type = json::Type::Object;
   root.SetMembers(members);
   std::string text;
@@ -634,20 +569,15 @@ std::string EncodeConfig(const Config& cfg) {
 
 // ---- loading and saving ----
 
-Error Init(std::string_view appName, std::string_view envPrefix) {
-  State& s = S();
-  std::lock_guard<std::mutex> initLock(s.initMu);
-  if (s.initDone) return s.initErr;
-  {
-    std::unique_lock<std::shared_mutex> lock(s.configMu);
-    s.appName = std::string(appName);
-    s.envPrefix = std::string(envPrefix);
-  }
+Env::Env(std::string appName, std::string envPrefix, std::shared_ptr<KeyringBackend> keyring)
+    : appName_(std::move(appName)), envPrefix_(std::move(envPrefix)), keyring_(std::move(keyring)) {}
 
+Error Env::Load() {
+  if (loaded_) return loadErr_;
   auto cfg = std::make_shared<Config>();
   Error err;
   if (Result<std::string> home = HomeDir()) {
-    const std::string path = ConfigDir(*home, appName) + "/config.yaml";
+    const std::string path = ConfigDir(*home, appName_) + "/config.yaml";
     int readErrno = 0;
     Result<std::string> data = ReadConfigFile(path, &readErrno);
     if (!data) {
@@ -661,102 +591,144 @@ Error Init(std::string_view appName, std::string_view envPrefix) {
       err = MakeError<ConfigValidationError>(Errorf("failed to parse config file %s: %w", path, parsed.error()));
     }
   }
-
-  {
-    std::unique_lock<std::shared_mutex> lock(s.configMu);
-    s.current = std::move(cfg);
-  }
-  s.initDone = true;
-  s.initErr = err;
+  current_ = std::move(cfg);
+  loaded_ = true;
+  loadErr_ = err;
   return err;
 }
 
-std::string GetConfigPath() {
+std::string Env::GetConfigPath() const {
   Result<std::string> home = HomeDir();
   if (!home) return {};
-  return ConfigDir(*home, AppName()) + "/config.yaml";
+  return ConfigDir(*home, appName_) + "/config.yaml";
 }
 
-std::shared_ptr<Config> GetConfig() {
-  std::shared_lock<std::shared_mutex> lock(S().configMu);
-  return S().current;
-}
-
-Error SaveConfig(Config& cfg) {
+Error Env::SaveConfig(Config& cfg) {
   Result<std::string> home = HomeDir();
   if (!home) return Errorf("failed to get home directory: %w", home.error());
-  const std::string dir = ConfigDir(*home, AppName());
+  const std::string dir = ConfigDir(*home, appName_);
   if (Error err = MkdirAll(dir)) return Errorf("failed to create config directory: %w", err);
   cfg.Version = 1;
   if (Error err = WriteFileAtomic(dir + "/config.yaml", EncodeConfig(cfg))) {
     return Errorf("failed to write config file: %w", err);
   }
   WarnIfForeign(dir + "/config.yaml");
-  std::unique_lock<std::shared_mutex> lock(S().configMu);
-  S().current = std::make_shared<Config>(cfg);
+  current_ = std::make_shared<Config>(cfg);
   return {};
+}
+
+// Says on standard error, once per place, that another local user could have written the settings or the
+// credential the command is about to use or has just stored.
+void Env::WarnIfForeign(const std::string& path) {
+  for (const auto& [place, why] : ForeignPlaces(path)) {
+    if (!warned_.insert(place).second) continue;
+    const std::string line =
+        Sprintf("Warning: %s %s; the settings and credential in it may not be yours\n", {place, why});
+    std::fputs(line.c_str(), stderr);
+  }
+  std::fflush(stderr);
 }
 
 // ---- settings ----
 
-std::string GetEnvValue(std::string_view key) {
-  {
-    std::shared_lock<std::shared_mutex> lock(S().configMu);
-    if (S().envPrefix.empty()) return {};
+std::string Env::EnvName(std::string_view key) const {
+  std::string name = envPrefix_;
+  name += '_';
+  for (char c : key) {
+    if (c == '-') c = '_';
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    name += c;
   }
+  return name;
+}
+
+std::string Env::GetEnvValue(std::string_view key) const {
+  if (!loaded_ || envPrefix_.empty()) return {};
   const char* value = std::getenv(EnvName(key).c_str());
   return value ? std::string(value) : std::string();
 }
 
-std::string GetConfigValue(std::string_view key) {
-  std::shared_lock<std::shared_mutex> lock(S().configMu);
-  const Config* cfg = S().current.get();
-  if (cfg == nullptr) return {};
-  if (key == kBearerAuthKey) return cfg->Security.BearerAuth;
-  if (key == kOutputFormatKey) return cfg->OutputFormat;
-  if (key == kTimeoutKey) return cfg->Timeout;
+std::string Env::GetConfigValue(std::string_view key) const {
+  if (current_ == nullptr) return {};
+  for (const FileKey& k : kFileKeys) {
+    if (k.key == key) return FieldOf(k, *current_);
+  }
   return {};
 }
 
-std::string GetString(std::string_view key) {
+std::string Env::GetString(std::string_view key) const {
   if (std::string v = GetEnvValue(key); !v.empty()) return v;
   return GetConfigValue(key);
 }
 
-Credential ResolveCredential(const settings::RunSettings& run, std::string_view flagName, std::string_view flagValue,
-                             bool forRequest) {
+// ---- credentials ----
+
+Credential Env::Resolve(std::string_view flagName, std::string_view flagValue, bool keyring) {
+  if (!flagValue.empty()) return {std::string(flagValue), "flag", {}};
+  if (std::string v = GetEnvValue(flagName); !v.empty()) return {std::move(v), "env", {}};
+  if (keyring) {
+    Result<std::string> v = LookupKeyringValue(flagName);
+    if (v && !v->empty()) return {std::move(*v), "keyring", {}};
+    // The entry is there and comes before the file: falling through to the file, or to no credential, would
+    // act on a credential the user did not choose.
+    if (!v && Is(v.error(), ErrKeyringLocked())) {
+      return {std::string(), "keyring",
+              WrapWithText(Format("the OS keychain is locked, so the credential stored there cannot be read: unlock "
+                                  "the keychain, or give the credential with --%s or %s",
+                                  flagName, EnvName(flagName)),
+                           {ErrKeyringLocked()})};
+    }
+  }
+  if (std::string v = GetConfigValue(flagName); !v.empty()) return {std::move(v), "config", {}};
+  return {std::string(), "unset", {}};
+}
+
+Credential Env::ResolveCredential(const settings::RunSettings& run, std::string_view flagName,
+                                  std::string_view flagValue, bool forRequest) {
   // A dry run sends nothing, so it has no business with the keyring.
   return Resolve(flagName, flagValue, !(forRequest && run.dryRun));
 }
 
+void Env::WarnFileFallback(std::string_view why) const {
+  const std::string path = GetConfigPath();
+  // Owner-only modes keep the file private only where no one else can replace it.
+  const bool privateHere = !path.empty() && ForeignPlaces(path).empty();
+  const std::string line = Sprintf("Warning: %s; the credential will be stored in %s%s\n",
+                                   {why, path.empty() ? std::string("the config file") : path,
+                                    std::string(privateHere ? " (readable only by you)" : "")});
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
 // ---- keyring ----
 
-bool KeyringAvailable() {
-  State& s = S();
-  std::lock_guard<std::mutex> lock(s.keyringMu);
-  if (s.keyringAvailable) return *s.keyringAvailable;
-  Result<std::string> probe = s.backend->Get(AppName() + "-probe", "availability-check");
-  s.keyringAvailable = probe.has_value() || Is(probe.error(), ErrKeyringNotFound());
-  s.keyringAbsent = !*s.keyringAvailable && Is(probe.error(), ErrKeyringAbsent());
-  return *s.keyringAvailable;
+KeyringBackend& Env::Keyring() {
+  if (!keyring_) keyring_ = std::make_shared<defaultKeyring>();
+  return *keyring_;
 }
 
-bool KeyringAbsent() {
-  if (KeyringAvailable()) return false;
-  std::lock_guard<std::mutex> lock(S().keyringMu);
-  return S().keyringAbsent;
+bool Env::KeyringAvailable() {
+  if (keyringAvailable_) return *keyringAvailable_;
+  Result<std::string> probe = Keyring().Get(appName_ + "-probe", "availability-check");
+  keyringAvailable_ = probe.has_value() || Is(probe.error(), ErrKeyringNotFound());
+  keyringAbsent_ = !*keyringAvailable_ && Is(probe.error(), ErrKeyringAbsent());
+  return *keyringAvailable_;
 }
 
-Result<std::string> LookupKeyringValue(std::string_view key) {
+bool Env::KeyringAbsent() { return !KeyringAvailable() && keyringAbsent_; }
+
+Result<std::string> Env::LookupKeyringValue(std::string_view key) {
   if (!KeyringAvailable()) return Fail(NewError("OS keychain unavailable"));
-  return Backend()->Get(AppName(), key);
+  return Keyring().Get(appName_, key);
 }
 
-Error SetKeyringValue(std::string_view key, std::string_view secret) { return Backend()->Set(AppName(), key, secret); }
+Error Env::SetKeyringValue(std::string_view key, std::string_view secret) {
+  return Keyring().Set(appName_, key, secret);
+}
 
-Error DeleteKeyringValue(std::string_view key) { return Backend()->Delete(AppName(), key); }
+Error Env::DeleteKeyringValue(std::string_view key) { return Keyring().Delete(appName_, key); }
 
-Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security) {
+Error Env::StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security) {
   if (KeyringAvailable()) {
     Error err = SetKeyringValue(key, secret);
     if (!err) return {};
@@ -765,7 +737,8 @@ Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig&
       // never be used.
       Result<std::string> held = LookupKeyringValue(key);
       if (held || !Is(held.error(), ErrKeyringNotFound())) return err;
-      // The file's copy is the one reads will find; the error no longer says that nothing was stored.
+      // The keyring holds no entry for key, so the file's copy is the one reads will find: the error keeps the
+      // keyring's words without the lock, which would say that nothing was stored.
       err = NewError(err.Text());
     }
     security.BearerAuth = std::string(secret);
@@ -776,35 +749,6 @@ Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig&
   security.BearerAuth = std::string(secret);
   if (!secret.empty()) WarnFileFallback("OS keychain unavailable");
   return NewError("OS keychain unavailable");
-}
-
-// ---- for tests ----
-
-void SetKeyringBackendForTesting(std::shared_ptr<KeyringBackend> backend) {
-  std::lock_guard<std::mutex> lock(S().keyringMu);
-  S().backend = backend ? std::move(backend) : std::make_shared<defaultKeyring>();
-  S().keyringAvailable.reset();
-  S().keyringAbsent = false;
-}
-
-void ResetForTesting() {
-  State& s = S();
-  std::lock_guard<std::mutex> initLock(s.initMu);
-  {
-    std::unique_lock<std::shared_mutex> lock(s.configMu);
-    s.appName.clear();
-    s.envPrefix.clear();
-    s.current.reset();
-  }
-  s.initDone = false;
-  s.initErr = Error();
-  {
-    std::lock_guard<std::mutex> lock(s.warnedMu);
-    s.warned.clear();
-  }
-  std::lock_guard<std::mutex> lock(s.keyringMu);
-  s.keyringAvailable.reset();
-  s.keyringAbsent = false;
 }
 
 }  // namespace vorn::config

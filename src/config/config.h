@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,11 @@ struct Config {
   std::string Timeout;       // "timeout", a duration text
 };
 
+// The names the configuration goes by: the folder of the file and the keyring's service, and the prefix of the
+// environment variables.
+inline constexpr std::string_view kAppName = "vorn";
+inline constexpr std::string_view kEnvPrefix = "VORN";
+
 // Setting keys; each is also its keyring user and, upper-cased with "_", its environment variable's suffix.
 inline constexpr std::string_view kBearerAuthKey = "bearer-auth";
 inline constexpr std::string_view kOutputFormatKey = "output-format";
@@ -40,29 +46,6 @@ Result<Config> ParseConfig(const std::string& text);
 // file's rule (yaml::Quoting::kConfig), so that ParseConfig reads every one of them back unchanged.
 std::string EncodeConfig(const Config& cfg);
 
-// Records the application name and environment prefix and loads <home>/.config/<name>/config.yaml. Runs once
-// per process; later calls return the first call's error and change nothing. Read and parse failures are CLI
-// validation errors; the empty configuration is published all the same.
-Error Init(std::string_view appName, std::string_view envPrefix);
-
-// <home>/.config/<application name>/config.yaml; empty when the home directory is unknown.
-std::string GetConfigPath();
-
-// The current configuration; null before Init. The caller may change it and pass it to SaveConfig.
-std::shared_ptr<Config> GetConfig();
-
-// Sets cfg.Version to 1, writes the file atomically with mode 0600 (whatever mode an earlier file had) in a
-// directory created with mode 0700, then publishes cfg as the current configuration.
-Error SaveConfig(Config& cfg);
-
-// The environment variable of key under the recorded prefix; empty when unset, and before Init, which records the
-// prefix (a variable without it is none of this program's).
-std::string GetEnvValue(std::string_view key);
-// The file's value of key; empty for an unknown key or before Init.
-std::string GetConfigValue(std::string_view key);
-// The environment's value when non-empty, else the file's.
-std::string GetString(std::string_view key);
-
 // A credential and its source ("flag", "env", "keyring", "config", "unset"). When the keyring holds the entry that
 // would be used but keeps it locked, the source is "keyring", the value is empty and locked says so, in words for
 // the user.
@@ -72,31 +55,85 @@ struct Credential {
   Error locked;
 };
 
-// The credential of flagName: flagValue (the flag's value when given; empty when not given, or given empty), the
-// environment, the keyring (left out for a request when the run's settings say --dry-run), the file.
-Credential ResolveCredential(const settings::RunSettings& run, std::string_view flagName, std::string_view flagValue,
-                             bool forRequest);
+// What a run knows from outside its command line: the configuration file, the environment variables under the
+// program's prefix and the keychain. The entry point makes one and hands it down beside the run's settings, and a
+// test makes its own. Nothing is read when it is made: the file on Load, the keychain on its first question, so a
+// run that needs neither pays for neither. One run's thread uses it.
+class Env {
+ public:
+  // keyring: the keychain to ask; none: the Secret Service (defaultKeyring).
+  Env(std::string appName, std::string envPrefix, std::shared_ptr<KeyringBackend> keyring = nullptr);
+  Env(const Env&) = delete;
+  Env& operator=(const Env&) = delete;
 
-// Whether the keyring answers; probed once per process.
-bool KeyringAvailable();
-// Whether the probe found no keyring at all (no session bus, or no Secret Service on it), as opposed to one
-// that is there but cannot be reached.
-bool KeyringAbsent();
+  // Loads <home>/.config/<name>/config.yaml and from then on answers the environment under the prefix. Loads once;
+  // later calls return the first call's error and change nothing. Read and parse failures are CLI validation
+  // errors; the empty configuration is published all the same.
+  Error Load();
 
-// The keyring's secret for key or the keyring's error (ErrKeyringNotFound() when it holds none, an error wrapping
-// ErrKeyringLocked() when it keeps the entry locked, "OS keychain unavailable" when there is none to ask).
-Result<std::string> LookupKeyringValue(std::string_view key);
-Error SetKeyringValue(std::string_view key, std::string_view secret);
-Error DeleteKeyringValue(std::string_view key);
+  // <home>/.config/<application name>/config.yaml; empty when the home directory is unknown.
+  std::string GetConfigPath() const;
 
-// Into the keyring when it is available and accepts it (security untouched, no error). A locked keyring that holds
-// an entry for key (or cannot say that it holds none) gets nothing and neither does security: the keyring's error
-// (wrapping ErrKeyringLocked()) is returned, since that entry would still take precedence over the file, and the
-// keychain is only a password away. Otherwise the secret is put into security.BearerAuth for the caller's
-// SaveConfig, one warning goes to standard error (none for an empty secret, which only clears the file's copy),
-// and the error is "OS keychain unavailable" or the keyring's own (in its words only, wrapping nothing, when it is
-// locked). So an error wrapping ErrKeyringLocked() means that the secret was stored nowhere.
-Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security);
+  // The current configuration; null before Load. The caller may change it and pass it to SaveConfig.
+  std::shared_ptr<Config> GetConfig() const { return current_; }
+
+  // Sets cfg.Version to 1, writes the file atomically with mode 0600 (whatever mode an earlier file had) in a
+  // directory created with mode 0700, then publishes cfg as the current configuration.
+  Error SaveConfig(Config& cfg);
+
+  // The environment variable of key under the prefix; empty when unset, and before Load (a run's settings take
+  // the environment's values only once the configuration counts).
+  std::string GetEnvValue(std::string_view key) const;
+  // The file's value of key; empty for an unknown key or before Load.
+  std::string GetConfigValue(std::string_view key) const;
+  // The environment's value when non-empty, else the file's.
+  std::string GetString(std::string_view key) const;
+
+  // The credential of flagName: flagValue (the flag's value when given; empty when not given, or given empty), the
+  // environment, the keyring (left out for a request when the run's settings say --dry-run), the file.
+  Credential ResolveCredential(const settings::RunSettings& run, std::string_view flagName, std::string_view flagValue,
+                               bool forRequest);
+
+  // Whether the keyring answers; probed once.
+  bool KeyringAvailable();
+  // Whether the probe found no keyring at all (no session bus, or no Secret Service on it), as opposed to one
+  // that is there but cannot be reached.
+  bool KeyringAbsent();
+
+  // The keyring's secret for key or the keyring's error (ErrKeyringNotFound() when it holds none, an error wrapping
+  // ErrKeyringLocked() when it keeps the entry locked, "OS keychain unavailable" when there is none to ask).
+  Result<std::string> LookupKeyringValue(std::string_view key);
+  Error SetKeyringValue(std::string_view key, std::string_view secret);
+  Error DeleteKeyringValue(std::string_view key);
+
+  // Into the keyring when it is available and accepts it (security untouched, no error). A locked keyring that
+  // holds an entry for key (or cannot say that it holds none) gets nothing and neither does security: the keyring's
+  // error (wrapping ErrKeyringLocked()) is returned, since that entry would still take precedence over the file,
+  // and the keychain is only a password away. Otherwise the secret is put into security.BearerAuth for the caller's
+  // SaveConfig, one warning goes to standard error (none for an empty secret, which only clears the file's copy),
+  // and the error is "OS keychain unavailable" or the keyring's own (in its words only, wrapping nothing, when it
+  // is locked). So an error wrapping ErrKeyringLocked() means that the secret was stored nowhere.
+  Error StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security);
+
+ private:
+  KeyringBackend& Keyring();
+  std::string EnvName(std::string_view key) const;
+  Credential Resolve(std::string_view flagName, std::string_view flagValue, bool keyring);
+  void WarnIfForeign(const std::string& path);
+  void WarnFileFallback(std::string_view why) const;
+
+  std::string appName_;
+  std::string envPrefix_;
+  std::shared_ptr<KeyringBackend> keyring_;
+
+  bool loaded_ = false;
+  Error loadErr_;
+  std::shared_ptr<Config> current_;
+  std::set<std::string> warned_;  // places already named in a warning
+
+  std::optional<bool> keyringAvailable_;
+  bool keyringAbsent_ = false;  // the probe found no keychain at all
+};
 
 // Marks an error of reading or parsing the configuration file as a usage error (reason "CLI_VALIDATION",
 // exit code 2); the text is the wrapped error's. The flag layer's own type sits above this one.
@@ -110,12 +147,5 @@ class ConfigValidationError final : public ErrorNode {
  private:
   Error err_;
 };
-
-// ---- for tests ----
-
-// Replaces the keyring backend (nullptr restores defaultKeyring) and forgets the probe's answer.
-void SetKeyringBackendForTesting(std::shared_ptr<KeyringBackend> backend);
-// Forgets Init, the configuration, the names and the probe's answer, as in a new process.
-void ResetForTesting();
 
 }  // namespace vorn::config

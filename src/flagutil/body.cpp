@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -23,6 +22,7 @@
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "flagutil/flags.h"
+#include "flagutil/runsettings.h"
 #include "json/json.h"
 
 namespace vorn::flagutil {
@@ -93,11 +93,6 @@ std::shared_ptr<StdinSource> CurrentSource() {
   return SourceSlot();
 }
 
-std::atomic<bool>& Deadline() {
-  static std::atomic<bool> enabled{false};
-  return enabled;
-}
-
 Result<std::string> ReadStream(std::istream& in) {
   std::string out;
   char buf[65536];
@@ -135,8 +130,6 @@ std::shared_ptr<StdinSource> SetStdinSource(std::shared_ptr<StdinSource> source)
   std::lock_guard<std::mutex> lock(SourceMutex());
   return std::exchange(SourceSlot(), std::move(source));
 }
-
-void SetStdinReadDeadline(bool enabled) { Deadline().store(enabled); }
 
 namespace {
 
@@ -382,7 +375,7 @@ Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view 
     case StdinSource::Kind::kOther:
       break;
   }
-  if (!Deadline().load()) {
+  if (!RunSettingsOf(cmd).agentMode) {
     auto data = source->ReadAll();
     if (!data) return Fail(Errorf("failed to read stdin: %w", data.error()));
     return data;

@@ -44,8 +44,8 @@ std::shared_ptr<StdinSource> SetStdinSource(std::shared_ptr<StdinSource> source)
 Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::string_view flagName, std::string_view text);
 
 // A body piped or redirected into standard input; empty for a terminal or device, or when the status cannot
-// be read. With the time limit on (agent mode), a pipe that does not end within kStdinBodyTimeout fails with
-// StdinTimeoutError.
+// be read. In agent mode (the run's settings kept with cmd's root), a pipe that does not end within
+// kStdinBodyTimeout fails with StdinTimeoutError.
 Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view flagName);
 
 // The whole file at path, with the system's error texts ("open PATH: no such file or directory").
@@ -81,9 +81,6 @@ Error CheckFileFlagText(const FlagMeta& row, std::string_view text);
 // "@path", or standard input without it). Nothing is opened or read.
 Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMeta> table, std::string_view bodyFlag,
                             bool bodyRowGiven);
-
-// Switches the standard-input time limit; the root's pre-run sets it to whether agent mode is on.
-void SetStdinReadDeadline(bool enabled);
 
 // A JSON body read once: the parse of its text as given, which the key check walks beside the decoded value, and the
 // document the decode reads, the same but for the one-of defaults merged into its objects (made from the parsed

@@ -22,6 +22,7 @@ namespace flag = settings::flag;
 // The keys the record and the early pass are kept under with the root.
 constexpr char kRunSettingsKey = 0;
 constexpr char kEarlyPassKey = 0;
+constexpr char kEnvKey = 0;
 
 // Declares a string flag in the throw-away set: a name already there is skipped, a shorthand already taken is
 // dropped.
@@ -72,8 +73,8 @@ RunEnvironment ReadRunEnvironment() {
   return env;
 }
 
-RunConfiguration ReadRunConfiguration() {
-  return {.outputFormat = config::GetString(config::kOutputFormatKey), .timeout = config::GetString(flag::kTimeout)};
+RunConfiguration ReadRunConfiguration(const config::Env& env) {
+  return {.outputFormat = env.GetString(config::kOutputFormatKey), .timeout = env.GetString(flag::kTimeout)};
 }
 
 void DefineGlobalFlags(cmdline::FlagSet& flags) {
@@ -141,7 +142,8 @@ settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::
     color = GetStringFlag(*cmd, flag::kColor).first;
     s.includeHeaders = GetBoolFlag(*cmd, flag::kIncludeHeaders).first;
     s.dryRun = GetBoolFlag(*cmd, flag::kDryRun).first;
-    s.debug = GetBoolFlag(*cmd, flag::kDebug).first;
+    // A dry run sends nothing, so there is no exchange to log.
+    s.debug = GetBoolFlag(*cmd, flag::kDebug).first && !s.dryRun;
     if (auto [timeout, given] = GetStringFlag(*cmd, flag::kTimeout); given && !timeout.empty()) {
       timeoutText = std::move(timeout);
     }
@@ -196,10 +198,26 @@ const EarlyPass& EarlyPassOf(const cmdline::Command& cmd) {
   return early != nullptr ? *early : kNone;
 }
 
+void KeepEnv(cmdline::Command& cmd, config::Env& env) {
+  // The caller owns env and keeps it for as long as the tree.
+  KeepEnv(cmd, std::shared_ptr<config::Env>(std::shared_ptr<config::Env>(), &env));
+}
+
+void KeepEnv(cmdline::Command& cmd, std::shared_ptr<config::Env> env) { RootOf(cmd).Keep(&kEnvKey, std::move(env)); }
+
+config::Env& EnvOf(cmdline::Command& cmd) {
+  if (const std::any* kept = cmd.Root()->Kept(&kEnvKey)) {
+    if (const auto* env = std::any_cast<std::shared_ptr<config::Env>>(kept); env != nullptr && *env) return **env;
+  }
+  auto own = std::make_shared<config::Env>(std::string(config::kAppName), std::string(config::kEnvPrefix));
+  KeepEnv(cmd, own);
+  return *own;
+}
+
 const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd) {
-  RootOf(cmd).Keep(
-      &kRunSettingsKey,
-      KeptSettings{ResolveRunSettings(EarlyPassOf(cmd), &cmd, ReadRunEnvironment(), ReadRunConfiguration()), true});
+  RootOf(cmd).Keep(&kRunSettingsKey, KeptSettings{ResolveRunSettings(EarlyPassOf(cmd), &cmd, ReadRunEnvironment(),
+                                                                     ReadRunConfiguration(EnvOf(cmd))),
+                                                  true});
   return RunSettingsOf(cmd);
 }
 

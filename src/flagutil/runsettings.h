@@ -3,11 +3,13 @@
 // the command tree it was resolved for, and the command layer hands it to the layers below.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cmdline/command.h"
+#include "config/config.h"
 #include "settings/settings.h"
 
 namespace vorn::flagutil {
@@ -33,7 +35,7 @@ struct RunConfiguration {
   std::string outputFormat;
   std::string timeout;
 };
-RunConfiguration ReadRunConfiguration();
+RunConfiguration ReadRunConfiguration(const config::Env& env);
 
 // The early pass: a throw-away, never-failing parse of the raw arguments (without the program name) that picks out
 // the global flags the table marks for it (--agent-mode, --output-format/-o, --jq/-q), so that errors of the real
@@ -55,10 +57,17 @@ const settings::RunSettings& RunSettingsOf(const cmdline::Command& cmd);
 void KeepEarlyPass(cmdline::Command& cmd, EarlyPass early);
 const EarlyPass& EarlyPassOf(const cmdline::Command& cmd);
 
+// The environment the run's tree was given: the entry point keeps its own with the root, and the explorer's fresh
+// tree the one of the tree it came from. A tree given none gets one of its own when first asked, as a new process
+// would: the program's names, the Secret Service, nothing loaded.
+void KeepEnv(cmdline::Command& cmd, config::Env& env);
+void KeepEnv(cmdline::Command& cmd, std::shared_ptr<config::Env> env);
+config::Env& EnvOf(cmdline::Command& cmd);
+
 // The resolution after the parse: cmd's parsed flags with the early pass kept with its root, the environment and
-// the configuration as they are now; the result is kept with the root and returned. A run resolves after the parse
-// where it first needs the parsed settings, and again only where an input changed since: the pre-run hook, which
-// loads the configuration.
+// the configuration of EnvOf(cmd) as they are now; the result is kept with the root and returned. A run resolves after
+// the parse where it first needs the parsed settings, and again only where an input changed since: the pre-run hook,
+// which loads the configuration.
 const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd);
 // The settings after the parse: the ones kept when the run resolved them already, else ResolveParsedRunSettings.
 const settings::RunSettings& ParsedRunSettings(cmdline::Command& cmd);

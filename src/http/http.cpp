@@ -206,7 +206,7 @@ namespace {
 // Reads go straight into the result in pieces this large: big enough to keep the calls few, small enough that
 // zeroing a piece before it is filled stays in cache.
 constexpr size_t kReadAllChunk = size_t{1} << 20;
-// Without a size hint the first block is this large (the copy buffer the reads used to go through).
+// Without a size hint the first block is this large; each further one doubles, up to kReadAllChunk.
 constexpr size_t kReadAllInitial = 32 * 1024;
 
 class MemoryBodyImpl : public Body {

@@ -284,7 +284,6 @@ class Transfer {
   int64_t CompressedLength() const { return compressedLength_; }
   Result<size_t> Read(char* buf, size_t n);
   void Close();
-  void MarkClosing() { closing_ = true; }
 
  private:
   // No exception may cross libcurl's C frames: running out of memory in a callback ends the transfer there, and

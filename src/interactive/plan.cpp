@@ -12,6 +12,7 @@
 #include "cmdline/flag.h"
 #include "config/config.h"
 #include "flagutil/register.h"
+#include "flagutil/runsettings.h"
 
 namespace vorn::interactive {
 
@@ -107,7 +108,7 @@ bool flagResolved(cmdline::Command& cmd, const cmdline::Flag* flag) {
     if (std::getenv(env.c_str()) != nullptr) return true;
   }
   if (std::string key = firstAnnotation(*flag, flagutil::kAnnotationConfig); !key.empty()) {
-    if (!config::GetConfigValue(key).empty()) return true;
+    if (!flagutil::EnvOf(cmd).GetConfigValue(key).empty()) return true;
   }
   return false;
 }

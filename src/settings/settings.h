@@ -53,6 +53,7 @@ struct RunSettings {
   // Under --dry-run, whether the preview is one JSON object per request: the form the flag, else the configured
   // value, asks for (agent mode and the early pass play no part) is json, or --jq was given.
   bool jsonDryRun = false;
+  // Whether the exchange is logged: --debug without --dry-run.
   bool debug = false;
   // The explicit --agent-mode (the parsed one, else the early pass's), else the agent environment markers.
   bool agentMode = false;

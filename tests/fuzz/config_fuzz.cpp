@@ -64,24 +64,23 @@ int Run(const uint8_t* data, size_t size) {
 
   // The same text as the configuration file of a fresh process.
   WriteFile(file, text);
-  config::ResetForTesting();
-  Error err = config::Init("vorn", "VORN_FUZZ");
+  config::Env env("vorn", "VORN_FUZZ");
+  Error err = env.Load();
   Require(bool(err) != bool(parsed), "the file reads as the text does");
   if (err) {
     Require(err.Text().find("failed to parse config file ") == 0, "a failure names the file");
     Require(err.Text().find(parsed.error().Text()) != std::string::npos, "a failure gives the reader's reason");
   } else {
-    Require(config::GetConfig() != nullptr && Same(*config::GetConfig(), *parsed), "the file's settings");
+    Require(env.GetConfig() != nullptr && Same(*env.GetConfig(), *parsed), "the file's settings");
     // Saved, and read again as a new process would.
     config::Config saved = *parsed;
-    Require(!config::SaveConfig(saved), "the settings are saved");
-    config::ResetForTesting();
-    Require(!config::Init("vorn", "VORN_FUZZ"), "the saved file reads");
+    Require(!env.SaveConfig(saved), "the settings are saved");
+    config::Env again("vorn", "VORN_FUZZ");
+    Require(!again.Load(), "the saved file reads");
     saved.Version = 1;
-    Require(Same(*config::GetConfig(), saved), "the saved file holds the settings");
+    Require(Same(*again.GetConfig(), saved), "the saved file holds the settings");
   }
   std::filesystem::remove(file);
-  config::ResetForTesting();
   return 0;
 }
 

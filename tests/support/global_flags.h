@@ -33,13 +33,14 @@ inline void PrepareRun(cmdline::Command& root, const std::vector<std::string>& a
   cmdline::Command* target = found.error || found.command == nullptr ? &root : found.command;
   flagutil::EarlyPass early = flagutil::PreparseRenderingFlags(target, args);
   flagutil::KeepRunSettings(root, flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunEnvironment(),
-                                                               flagutil::ReadRunConfiguration()));
+                                                               flagutil::ReadRunConfiguration(flagutil::EnvOf(root))));
   flagutil::KeepEarlyPass(root, std::move(early));
 }
 
-// The settings before the parse: the early pass given, the environment and the configuration as they are now.
+// The settings before the parse: the early pass given and the environment as they are now; no configuration
+// counts before the pre-run hook has loaded it.
 inline settings::RunSettings ResolveUnparsed(const flagutil::EarlyPass& early = {}) {
-  return flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunEnvironment(), flagutil::ReadRunConfiguration());
+  return flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunEnvironment(), flagutil::RunConfiguration{});
 }
 
 }  // namespace vorn::testsupport

@@ -52,11 +52,12 @@ constexpr const char* kEnvNames[] = {"VORN_TIMEOUT", "VORN_BEARER_AUTH", "VORN_O
                                      "MINTFORGE_TEST_INSTANCE_ID"};
 
 // A fresh process-like setting: its own home (with an optional config file), environment and keyring, and a
-// root whose global flags an operation command inherits.
+// root whose global flags an operation command inherits, kept with the environment it runs in.
 struct World {
   std::unique_ptr<Command> root;
   Command* create = nullptr;
   std::shared_ptr<FakeKeyring> keyring;
+  std::unique_ptr<config::Env> runEnv;
 
   explicit World(std::map<std::string, std::string> env = {}, std::string keyringValue = "",
                  std::string configFile = "") {
@@ -68,19 +69,17 @@ struct World {
     std::filesystem::create_directories(home / ".config" / "vorn");
     if (!configFile.empty()) std::ofstream(home / ".config" / "vorn" / "config.yaml") << configFile;
     setenv("HOME", home.c_str(), 1);
-    config::ResetForTesting();
     keyring = std::make_shared<FakeKeyring>(keyringValue);
-    config::SetKeyringBackendForTesting(keyring);
-    EXPECT_FALSE(config::Init("vorn", "VORN"));
+    runEnv = std::make_unique<config::Env>("vorn", "VORN", keyring);
+    EXPECT_FALSE(runEnv->Load());
 
     root = std::make_unique<Command>("vorn", "Gateway client");
     testsupport::DeclareGlobalFlags(*root);
+    flagutil::KeepEnv(*root, *runEnv);
     create = root->AddCommand(std::make_unique<Command>("create", "Create"));
   }
   ~World() {
     for (const char* name : kEnvNames) unsetenv(name);
-    config::SetKeyringBackendForTesting(nullptr);
-    config::ResetForTesting();
   }
 
   Command& Parse(const std::vector<std::string>& args) {
@@ -97,8 +96,8 @@ constexpr std::string_view kBearer[] = {"BearerAuth"};
 
 // The SDK root of a parsed command, with the test run's client offered as the command layer offers it.
 Result<sdk::Vorn> NewClientFor(Command& cmd, std::span<const std::string_view> securitySchemes) {
-  return NewClient(flagutil::RunSettingsOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), securitySchemes,
-                   testclient::NewTestHTTPClient);
+  return NewClient(flagutil::RunSettingsOf(cmd), flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(),
+                   securitySchemes, testclient::NewTestHTTPClient);
 }
 
 std::optional<std::string> Credential(const sdk::Vorn& root) {
@@ -531,7 +530,7 @@ TEST(NewClient, ClientStack) {
   {
     World w(testRun);
     Command& cmd = w.Parse({});
-    Result<sdk::Vorn> root = NewClient(w.Run(), cmd.OutOrStdout(), cmd.ErrOrStderr(), kBearer);
+    Result<sdk::Vorn> root = NewClient(w.Run(), *w.runEnv, cmd.OutOrStdout(), cmd.ErrOrStderr(), kBearer);
     ASSERT_TRUE(root);
     auto redirects = std::dynamic_pointer_cast<RedirectClient>(root->sdkConfiguration().Client);
     ASSERT_NE(redirects, nullptr);
@@ -542,6 +541,26 @@ TEST(NewClient, ClientStack) {
   EXPECT_FALSE(IsDryRun(run));
   EXPECT_FALSE(IsJSONDryRun(run));
   EXPECT_FALSE(IsDebug(run));
+}
+
+// The run's settings say whether the exchange is logged: a dry run sends nothing, so --debug beside it logs nothing.
+TEST(NewClient, TheSettingsDecideDebugLogging) {
+  struct Case {
+    std::vector<std::string> args;
+    bool debug;
+  };
+  const Case kCases[] = {
+      {{}, false},
+      {{"--debug"}, true},
+      {{"--debug", "--dry-run"}, false},
+      {{"--dry-run"}, false},
+  };
+  for (const Case& c : kCases) {
+    World w;
+    w.Parse(c.args);
+    EXPECT_EQ(w.Run().debug, c.debug) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(IsDebug(w.Run()), c.debug) << ::testing::PrintToString(c.args);
+  }
 }
 
 TEST(NewClient, DryRunSendsNothingAndLoadsNoTransport) {

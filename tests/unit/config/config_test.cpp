@@ -64,7 +64,7 @@ std::pair<std::string, std::string> ValueAndSource(const Credential& c) { return
 
 const char* const kEnvNames[] = {"HOME", "VORN_BEARER_AUTH", "VORN_OUTPUT_FORMAT", "VORN_TIMEOUT", "OTHER_TIMEOUT"};
 
-// A fresh module state, a temporary HOME and no VORN_* variables; all restored afterwards.
+// An environment of its own over keyring_, a temporary HOME and no VORN_* variables; all restored afterwards.
 class ConfigTest : public ::testing::Test {
  protected:
   // The credential's environment variable set to value, or unset without one.
@@ -84,13 +84,11 @@ class ConfigTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     home_ = tmpl;
     ::setenv("HOME", home_.c_str(), 1);
-    ResetForTesting();
     keyring_ = std::make_shared<MemoryKeyring>();
-    SetKeyringBackendForTesting(keyring_);
+    Fresh();
   }
   void TearDown() override {
-    ResetForTesting();
-    SetKeyringBackendForTesting(nullptr);
+    env_.reset();
     for (const char* name : kEnvNames) ::unsetenv(name);
     for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
     fs::remove_all(home_);
@@ -109,30 +107,39 @@ class ConfigTest : public ::testing::Test {
     return ss.str();
   }
 
+  // A new environment over the temporary home and keyring_, as a new process makes one: nothing loaded, the
+  // keyring not yet probed.
+  Env& Fresh() {
+    env_ = std::make_unique<Env>("vorn", "VORN", keyring_);
+    return *env_;
+  }
+  Env& env() { return *env_; }
+
   std::string home_;
   std::shared_ptr<MemoryKeyring> keyring_;
+  std::unique_ptr<Env> env_;
   std::map<std::string, std::string> saved_;
 };
 
 // ---- loading ----
 
 TEST_F(ConfigTest, NoFileGivesAnEmptyConfiguration) {
-  EXPECT_FALSE(GetConfig());
-  ASSERT_FALSE(Init("vorn", "VORN"));
-  ASSERT_TRUE(GetConfig());
-  EXPECT_EQ(GetConfig()->Version, 0);
-  EXPECT_EQ(GetConfigValue("output-format"), "");
-  EXPECT_EQ(GetConfigPath(), Path());
+  EXPECT_FALSE(env().GetConfig());
+  ASSERT_FALSE(env().Load());
+  ASSERT_TRUE(env().GetConfig());
+  EXPECT_EQ(env().GetConfig()->Version, 0);
+  EXPECT_EQ(env().GetConfigValue("output-format"), "");
+  EXPECT_EQ(env().GetConfigPath(), Path());
 }
 
 TEST_F(ConfigTest, LoadsTheFile) {
   WriteConfig("version: 1\nsecurity:\n  bearer_auth: tok\noutput_format: json\ntimeout: 30s\nunknown: [1, 2]\n");
-  ASSERT_FALSE(Init("vorn", "VORN"));
-  EXPECT_EQ(GetConfig()->Version, 1);
-  EXPECT_EQ(GetConfigValue("bearer-auth"), "tok");
-  EXPECT_EQ(GetConfigValue("output-format"), "json");
-  EXPECT_EQ(GetConfigValue("timeout"), "30s");
-  EXPECT_EQ(GetConfigValue("server-url"), "");
+  ASSERT_FALSE(env().Load());
+  EXPECT_EQ(env().GetConfig()->Version, 1);
+  EXPECT_EQ(env().GetConfigValue("bearer-auth"), "tok");
+  EXPECT_EQ(env().GetConfigValue("output-format"), "json");
+  EXPECT_EQ(env().GetConfigValue("timeout"), "30s");
+  EXPECT_EQ(env().GetConfigValue("server-url"), "");
 }
 
 TEST_F(ConfigTest, BrokenFileIsAValidationErrorAndLeavesTheConfigurationEmpty) {
@@ -156,19 +163,19 @@ TEST_F(ConfigTest, BrokenFileIsAValidationErrorAndLeavesTheConfigurationEmpty) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ResetForTesting();
+    Fresh();
     fs::remove_all(Dir());
     if (c.content.empty()) {
       fs::create_directories(Path());
     } else {
       WriteConfig(c.content);
     }
-    Error err = Init("vorn", "VORN");
+    Error err = env().Load();
     ASSERT_TRUE(err);
     EXPECT_EQ(err.Text(), c.wantText);
     EXPECT_EQ(err.node()->CLIReason(), "CLI_VALIDATION");
-    ASSERT_TRUE(GetConfig());
-    EXPECT_EQ(GetConfig()->Version, 0);
+    ASSERT_TRUE(env().GetConfig());
+    EXPECT_EQ(env().GetConfig()->Version, 0);
   }
 }
 
@@ -204,18 +211,18 @@ TEST_F(ConfigTest, QuotedScalarsMustEnd) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
-    ResetForTesting();
+    Fresh();
     WriteConfig(c.text);
-    Error err = Init("vorn", "VORN");
+    Error err = env().Load();
     if (!c.error.empty()) {
       EXPECT_EQ(err.Text(), "failed to parse config file " + Path() + ": yaml-cpp: error at " + c.error +
                                 ": unterminated quoted scalar");
-      EXPECT_EQ(GetConfigValue("output-format"), "");
+      EXPECT_EQ(env().GetConfigValue("output-format"), "");
       continue;
     }
     ASSERT_FALSE(err) << err.Text();
-    EXPECT_EQ(GetConfigValue("bearer-auth"), c.bearer);
-    EXPECT_EQ(GetConfigValue("output-format"), c.format);
+    EXPECT_EQ(env().GetConfigValue("bearer-auth"), c.bearer);
+    EXPECT_EQ(env().GetConfigValue("output-format"), c.format);
   }
 }
 
@@ -252,19 +259,19 @@ TEST_F(ConfigTest, RepeatedKeysFail) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
-    ResetForTesting();
+    Fresh();
     WriteConfig(c.text);
-    Error err = Init("vorn", "VORN");
+    Error err = env().Load();
     if (!c.error.empty()) {
       ASSERT_TRUE(err);
       EXPECT_EQ(err.Text(), "failed to parse config file " + Path() + ": yaml-cpp: error at " + c.error);
       EXPECT_EQ(err.node()->CLIReason(), "CLI_VALIDATION");
-      EXPECT_EQ(GetConfigValue("bearer-auth"), "");
-      EXPECT_EQ(GetConfigValue("output-format"), "");
+      EXPECT_EQ(env().GetConfigValue("bearer-auth"), "");
+      EXPECT_EQ(env().GetConfigValue("output-format"), "");
       continue;
     }
     ASSERT_FALSE(err) << err.Text();
-    EXPECT_EQ(GetConfigValue("bearer-auth"), c.bearer);
+    EXPECT_EQ(env().GetConfigValue("bearer-auth"), c.bearer);
   }
 }
 
@@ -286,10 +293,10 @@ TEST_F(ConfigTest, OnlyASmallRegularFileIsRead) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ResetForTesting();
+    Fresh();
     fs::remove(Path());
     c.make();
-    Error err = Init("vorn", "VORN");
+    Error err = env().Load();
     if (c.want.empty()) {
       EXPECT_FALSE(err) << err.Text();
       continue;
@@ -307,11 +314,11 @@ TEST_F(ConfigTest, SaveWritesThroughALink) {
   std::ofstream(target) << "version: 1\nsecurity:\n  bearer_auth: old-secret\n";
   fs::permissions(target, fs::perms(0644));
   fs::create_symlink("../../dotfiles/vorn.yaml", Path());
-  ASSERT_FALSE(Init("vorn", "VORN"));
-  EXPECT_EQ(GetConfigValue("bearer-auth"), "old-secret");
-  Config cfg = *GetConfig();
+  ASSERT_FALSE(env().Load());
+  EXPECT_EQ(env().GetConfigValue("bearer-auth"), "old-secret");
+  Config cfg = *env().GetConfig();
   cfg.Security.BearerAuth.clear();
-  ASSERT_FALSE(SaveConfig(cfg));
+  ASSERT_FALSE(env().SaveConfig(cfg));
   EXPECT_TRUE(fs::is_symlink(Path()));
   EXPECT_EQ(fs::read_symlink(Path()), "../../dotfiles/vorn.yaml");
   EXPECT_EQ(ReadFile(target), "version: 1\n");
@@ -323,7 +330,7 @@ TEST_F(ConfigTest, SaveWritesThroughALink) {
   // A loop is an error, and nothing is written.
   fs::remove(Path());
   fs::create_symlink("config.yaml", Path());
-  Error err = SaveConfig(cfg);
+  Error err = env().SaveConfig(cfg);
   EXPECT_EQ(err.Text(), "failed to write config file: open " + Path() + ": too many levels of symbolic links");
 }
 
@@ -332,8 +339,8 @@ TEST_F(ConfigTest, SaveWritesThroughALink) {
 TEST_F(ConfigTest, SaveRefusesALinkAnotherUserPlanted) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant a link of another user";
   WriteConfig("version: 1\n");
-  ASSERT_FALSE(Init("vorn", "VORN"));
-  Config cfg = *GetConfig();
+  ASSERT_FALSE(env().Load());
+  Config cfg = *env().GetConfig();
   fs::create_directories(home_ + "/elsewhere");
   const std::string target = home_ + "/elsewhere/vorn.yaml";
   std::ofstream(target) << "theirs\n";
@@ -341,7 +348,7 @@ TEST_F(ConfigTest, SaveRefusesALinkAnotherUserPlanted) {
   fs::create_symlink("../../elsewhere/vorn.yaml", Path());
   ASSERT_EQ(::lchown(Path().c_str(), 65534, 65534), 0);
   fs::permissions(Dir(), fs::perms(01777));
-  Error err = SaveConfig(cfg);
+  Error err = env().SaveConfig(cfg);
   EXPECT_EQ(err.Text(), "failed to write config file: open " + Path() + ": permission denied");
   EXPECT_EQ(ReadFile(target), "theirs\n");
   EXPECT_TRUE(fs::is_symlink(Path()));
@@ -353,63 +360,62 @@ TEST_F(ConfigTest, ForeignConfigurationIsWarnedAbout) {
   WriteConfig("security:\n  bearer_auth: planted\n", fs::perms(0666));
   fs::permissions(Dir(), fs::perms(0777));
   ::testing::internal::CaptureStderr();
-  ASSERT_FALSE(Init("vorn", "VORN"));
+  ASSERT_FALSE(env().Load());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Warning: " + Path() +
                 " is writable by other users; the settings and credential in it may not be yours\n"
                 "Warning: " +
                 Dir() + " is writable by other users; the settings and credential in it may not be yours\n");
   keyring_->probeErr = WrapWithText("secret service: no bus", {ErrKeyringAbsent()});
-  SetKeyringBackendForTesting(keyring_);
-  Config cfg = *GetConfig();
+  Config cfg = *env().GetConfig();
   ::testing::internal::CaptureStderr();
-  (void)StoreSecret("bearer-auth", "tok", cfg.Security);
-  ASSERT_FALSE(SaveConfig(cfg));
+  (void)env().StoreSecret("bearer-auth", "tok", cfg.Security);
+  ASSERT_FALSE(env().SaveConfig(cfg));
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Warning: OS keychain unavailable; the credential will be stored in " + Path() + "\n");
 
   // Private again: no warning, and the claim is made.
   fs::permissions(Dir(), fs::perms(0700));
-  ResetForTesting();
+  Fresh();
   ::testing::internal::CaptureStderr();
-  ASSERT_FALSE(Init("vorn", "VORN"));
-  (void)StoreSecret("bearer-auth", "tok", cfg.Security);
+  ASSERT_FALSE(env().Load());
+  (void)env().StoreSecret("bearer-auth", "tok", cfg.Security);
   EXPECT_EQ(
       ::testing::internal::GetCapturedStderr(),
       "Warning: OS keychain unavailable; the credential will be stored in " + Path() + " (readable only by you)\n");
 }
 
-TEST_F(ConfigTest, InitRunsOnce) {
+TEST_F(ConfigTest, LoadRunsOnce) {
   WriteConfig("version: [\n");
-  Error first = Init("vorn", "VORN");
+  Error first = env().Load();
   ASSERT_TRUE(first);
   fs::remove(Path());
-  EXPECT_EQ(Init("other", "OTHER"), first);
-  EXPECT_EQ(GetConfigPath(), Path());
+  EXPECT_EQ(env().Load(), first);
+  EXPECT_EQ(env().GetConfigPath(), Path());
   ::setenv("VORN_TIMEOUT", "5s", 1);
   ::setenv("OTHER_TIMEOUT", "9s", 1);
-  EXPECT_EQ(GetEnvValue("timeout"), "5s");
+  EXPECT_EQ(env().GetEnvValue("timeout"), "5s");
 }
 
 TEST_F(ConfigTest, UnknownHomeDirectory) {
   ::unsetenv("HOME");
-  EXPECT_FALSE(Init("vorn", "VORN"));
-  ASSERT_TRUE(GetConfig());
-  EXPECT_EQ(GetConfigPath(), "");
+  EXPECT_FALSE(env().Load());
+  ASSERT_TRUE(env().GetConfig());
+  EXPECT_EQ(env().GetConfigPath(), "");
   Config cfg;
-  EXPECT_EQ(SaveConfig(cfg).Text(), "failed to get home directory: $HOME is not defined");
+  EXPECT_EQ(env().SaveConfig(cfg).Text(), "failed to get home directory: $HOME is not defined");
 }
 
 // ---- saving ----
 
 TEST_F(ConfigTest, SaveWritesOwnerOnlyFileAtomically) {
   WriteConfig("output_format: yaml\n", fs::perms(0644));
-  ASSERT_FALSE(Init("vorn", "VORN"));
+  ASSERT_FALSE(env().Load());
   Config cfg;
   cfg.Security.BearerAuth = "tok";
   cfg.OutputFormat = "json";
   cfg.Timeout = "30s";
-  ASSERT_FALSE(SaveConfig(cfg));
+  ASSERT_FALSE(env().SaveConfig(cfg));
   EXPECT_EQ(cfg.Version, 1);
   EXPECT_EQ(ReadFile(Path()), "version: 1\nsecurity:\n  bearer_auth: tok\noutput_format: json\ntimeout: 30s\n");
   struct stat st;
@@ -417,7 +423,7 @@ TEST_F(ConfigTest, SaveWritesOwnerOnlyFileAtomically) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // Nothing of the write is left beside the file.
   EXPECT_EQ(std::distance(fs::directory_iterator(Dir()), fs::directory_iterator()), 1);
-  EXPECT_EQ(GetConfigValue("bearer-auth"), "tok");
+  EXPECT_EQ(env().GetConfigValue("bearer-auth"), "tok");
 }
 
 // A save killed between writing its temporary file and renaming it leaves that file (with the credential) behind;
@@ -429,10 +435,10 @@ TEST_F(ConfigTest, SaveRemovesTemporaryFilesAKilledSaveLeft) {
   for (const std::string& name : stale) std::ofstream(Dir() + "/" + name) << "security:\n  bearer_auth: old-secret\n";
   for (const std::string& name : kept) std::ofstream(Dir() + "/" + name) << "mine\n";
   fs::create_directory(Dir() + "/.config.yaml.dir123");
-  ASSERT_FALSE(Init("vorn", "VORN"));
+  ASSERT_FALSE(env().Load());
   Config cfg;
   cfg.Security.BearerAuth = "tok";
-  ASSERT_FALSE(SaveConfig(cfg));
+  ASSERT_FALSE(env().SaveConfig(cfg));
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(Dir())) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
@@ -441,10 +447,10 @@ TEST_F(ConfigTest, SaveRemovesTemporaryFilesAKilledSaveLeft) {
 }
 
 TEST_F(ConfigTest, SaveCreatesOwnerOnlyDirectoryAndLeavesEmptyKeysOut) {
-  ASSERT_FALSE(Init("vorn", "VORN"));
+  ASSERT_FALSE(env().Load());
   Config cfg;
   cfg.Timeout = "1m";
-  ASSERT_FALSE(SaveConfig(cfg));
+  ASSERT_FALSE(env().SaveConfig(cfg));
   EXPECT_EQ(ReadFile(Path()), "version: 1\ntimeout: 1m\n");
   struct stat st;
   ASSERT_EQ(::stat(Dir().c_str(), &st), 0);
@@ -458,16 +464,16 @@ TEST_F(ConfigTest, SavedTextsReadBackUnchanged) {
                                 " padded ", "0x1F", "yes",  "line\nbreak", "tab\there", "é"};
   for (const std::string& text : kTexts) {
     SCOPED_TRACE(text);
-    ResetForTesting();
-    ASSERT_FALSE(Init("vorn", "VORN"));
+    Fresh();
+    ASSERT_FALSE(env().Load());
     Config cfg;
     cfg.Security.BearerAuth = text;
     cfg.OutputFormat = text;
-    ASSERT_FALSE(SaveConfig(cfg));
-    ResetForTesting();
-    ASSERT_FALSE(Init("vorn", "VORN"));
-    EXPECT_EQ(GetConfigValue("bearer-auth"), text);
-    EXPECT_EQ(GetConfigValue("output-format"), text);
+    ASSERT_FALSE(env().SaveConfig(cfg));
+    Fresh();
+    ASSERT_FALSE(env().Load());
+    EXPECT_EQ(env().GetConfigValue("bearer-auth"), text);
+    EXPECT_EQ(env().GetConfigValue("output-format"), text);
   }
 }
 
@@ -489,17 +495,17 @@ TEST_F(ConfigTest, SavedTextsThatDidNotReadBack) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
-    ResetForTesting();
+    Fresh();
     fs::remove_all(Dir());
-    ASSERT_FALSE(Init("vorn", "VORN"));
+    ASSERT_FALSE(env().Load());
     Config cfg;
     cfg.Security.BearerAuth = c.text;
-    ASSERT_FALSE(SaveConfig(cfg));
+    ASSERT_FALSE(env().SaveConfig(cfg));
     EXPECT_EQ(ReadFile(Path()), "version: 1\nsecurity:\n  bearer_auth: " + c.written + "\n");
-    ResetForTesting();
-    Error err = Init("vorn", "VORN");
+    Fresh();
+    Error err = env().Load();
     EXPECT_FALSE(err) << err.Text();
-    EXPECT_EQ(GetConfigValue("bearer-auth"), c.text);
+    EXPECT_EQ(env().GetConfigValue("bearer-auth"), c.text);
   }
 }
 
@@ -518,28 +524,29 @@ TEST_F(ConfigTest, TypedLookingTextsAreQuoted) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.text);
-    ResetForTesting();
-    ASSERT_FALSE(Init("vorn", "VORN"));
+    Fresh();
+    ASSERT_FALSE(env().Load());
     Config cfg;
     cfg.OutputFormat = c.text;
-    ASSERT_FALSE(SaveConfig(cfg));
+    ASSERT_FALSE(env().SaveConfig(cfg));
     const std::string want = c.quoted ? "output_format: \"" + c.text + "\"\n" : "output_format: " + c.text + "\n";
     EXPECT_EQ(ReadFile(Path()), "version: 1\n" + want);
   }
 }
 
 TEST_F(ConfigTest, SaveFailsWhenTheDirectoryCannotBeMade) {
-  ASSERT_FALSE(Init("vorn", "VORN"));
+  ASSERT_FALSE(env().Load());
   std::ofstream(home_ + "/.config") << "a file";
   Config cfg;
-  EXPECT_EQ(SaveConfig(cfg).Text(), "failed to create config directory: mkdir " + home_ + "/.config: not a directory");
+  EXPECT_EQ(env().SaveConfig(cfg).Text(),
+            "failed to create config directory: mkdir " + home_ + "/.config: not a directory");
 }
 
 // ---- settings and credential precedence ----
 
 TEST_F(ConfigTest, EnvironmentOverFile) {
   WriteConfig("output_format: yaml\ntimeout: 10s\n");
-  ASSERT_FALSE(Init("vorn", "VORN"));
+  ASSERT_FALSE(env().Load());
   struct Case {
     const char* key;
     std::optional<std::string> env;
@@ -557,7 +564,7 @@ TEST_F(ConfigTest, EnvironmentOverFile) {
     } else {
       ::unsetenv(var.c_str());
     }
-    EXPECT_EQ(GetString(c.key), c.want);
+    EXPECT_EQ(env().GetString(c.key), c.want);
   }
 }
 
@@ -584,16 +591,16 @@ TEST_F(ConfigTest, CredentialPrecedence) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ResetForTesting();
+    Fresh();
     WriteConfig(c.file.empty() ? "" : "security:\n  bearer_auth: " + c.file + "\n");
-    ASSERT_FALSE(Init("vorn", "VORN"));
+    ASSERT_FALSE(env().Load());
     SetCredentialEnv(c.env);
     keyring_->entries.clear();
     if (c.keyring) keyring_->entries[{"vorn", "bearer-auth"}] = *c.keyring;
     settings::RunSettings run;
     run.dryRun = c.dryRun;
-    EXPECT_EQ(ValueAndSource(ResolveCredential(run, "bearer-auth", c.flag, false)), c.want);
-    EXPECT_EQ(ValueAndSource(ResolveCredential(run, "bearer-auth", c.flag, true)), c.wantRequest);
+    EXPECT_EQ(ValueAndSource(env().ResolveCredential(run, "bearer-auth", c.flag, false)), c.want);
+    EXPECT_EQ(ValueAndSource(env().ResolveCredential(run, "bearer-auth", c.flag, true)), c.wantRequest);
   }
 }
 
@@ -619,16 +626,16 @@ TEST_F(ConfigTest, LockedKeyringEntryIsNeverTakenForAbsent) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ResetForTesting();
+    Fresh();
     WriteConfig("security:\n  bearer_auth: c\n");
-    ASSERT_FALSE(Init("vorn", "VORN"));
+    ASSERT_FALSE(env().Load());
     SetCredentialEnv(c.env);
     keyring_->entries.clear();
     if (c.stored) keyring_->entries[{"vorn", "bearer-auth"}] = "k";
     keyring_->locked = true;
     settings::RunSettings run;
     run.dryRun = c.dryRun;
-    Credential got = ResolveCredential(run, "bearer-auth", "", c.forRequest);
+    Credential got = env().ResolveCredential(run, "bearer-auth", "", c.forRequest);
     EXPECT_EQ(got.value, c.wantValue);
     EXPECT_EQ(got.source, c.wantSource);
     EXPECT_EQ(got.locked.Text(), c.wantLocked);
@@ -651,15 +658,14 @@ TEST_F(ConfigTest, StoreSecretIntoALockedKeyring) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ResetForTesting();
+    Fresh();
     keyring_->entries.clear();
     if (c.holdsEntry) keyring_->entries[{"vorn", "bearer-auth"}] = "kept";
     keyring_->locked = true;
-    SetKeyringBackendForTesting(keyring_);
-    ASSERT_FALSE(Init("vorn", "VORN"));
+    ASSERT_FALSE(env().Load());
     SecurityConfig sec{"old"};
     ::testing::internal::CaptureStderr();
-    Error err = StoreSecret("bearer-auth", "new", sec);
+    Error err = env().StoreSecret("bearer-auth", "new", sec);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               c.wantWarning ? "Warning: the OS keychain did not take the credential (secret service: locked); the "
                               "credential will be stored in " +
@@ -669,15 +675,15 @@ TEST_F(ConfigTest, StoreSecretIntoALockedKeyring) {
     EXPECT_EQ(Is(err, ErrKeyringLocked()), c.wantLocked);
     EXPECT_EQ(sec.BearerAuth, c.wantFile);
     keyring_->locked = false;
-    EXPECT_EQ(LookupKeyringValue("bearer-auth").value_or(""), c.holdsEntry ? "kept" : "");
+    EXPECT_EQ(env().LookupKeyringValue("bearer-auth").value_or(""), c.holdsEntry ? "kept" : "");
   }
 }
 
 TEST_F(ConfigTest, DryRunNeverProbesTheKeyring) {
-  ASSERT_FALSE(Init("vorn", "VORN"));
+  ASSERT_FALSE(env().Load());
   settings::RunSettings run;
   run.dryRun = true;
-  EXPECT_EQ(ValueAndSource(ResolveCredential(run, "bearer-auth", "", true)),
+  EXPECT_EQ(ValueAndSource(env().ResolveCredential(run, "bearer-auth", "", true)),
             std::make_pair(std::string(), std::string("unset")));
   EXPECT_EQ(keyring_->calls, 0);
 }
@@ -686,19 +692,19 @@ TEST_F(ConfigTest, DryRunNeverProbesTheKeyring) {
 
 TEST_F(ConfigTest, ProbeAnsweredNotFoundCountsAsAvailable) {
   WriteConfig("security:\n  bearer_auth: c\n");
-  ASSERT_FALSE(Init("vorn", "VORN"));
-  EXPECT_TRUE(KeyringAvailable());
-  EXPECT_TRUE(KeyringAvailable());
+  ASSERT_FALSE(env().Load());
+  EXPECT_TRUE(env().KeyringAvailable());
+  EXPECT_TRUE(env().KeyringAvailable());
   EXPECT_EQ(keyring_->calls, 1);
-  ASSERT_FALSE(SetKeyringValue("bearer-auth", "k"));
+  ASSERT_FALSE(env().SetKeyringValue("bearer-auth", "k"));
   EXPECT_EQ((keyring_->entries[{"vorn", "bearer-auth"}]), "k");
   const settings::RunSettings run;
-  EXPECT_EQ(ValueAndSource(ResolveCredential(run, "bearer-auth", "", false)),
+  EXPECT_EQ(ValueAndSource(env().ResolveCredential(run, "bearer-auth", "", false)),
             std::make_pair(std::string("k"), std::string("keyring")));
-  ASSERT_FALSE(DeleteKeyringValue("bearer-auth"));
-  EXPECT_EQ(ValueAndSource(ResolveCredential(run, "bearer-auth", "", false)),
+  ASSERT_FALSE(env().DeleteKeyringValue("bearer-auth"));
+  EXPECT_EQ(ValueAndSource(env().ResolveCredential(run, "bearer-auth", "", false)),
             std::make_pair(std::string("c"), std::string("config")));
-  EXPECT_TRUE(Is(DeleteKeyringValue("bearer-auth"), ErrKeyringNotFound()));
+  EXPECT_TRUE(Is(env().DeleteKeyringValue("bearer-auth"), ErrKeyringNotFound()));
 }
 
 // No keychain at all is told apart from one that is there but fails.
@@ -717,40 +723,39 @@ TEST_F(ConfigTest, AbsentKeyringIsToldApartFromAnUnreachableOne) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ResetForTesting();
+    Fresh();
     keyring_->probeErr = c.probeErr;
-    SetKeyringBackendForTesting(keyring_);
-    ASSERT_FALSE(Init("vorn", "VORN"));
-    EXPECT_EQ(KeyringAbsent(), c.absent);
-    EXPECT_EQ(KeyringAvailable(), c.available);
+    ASSERT_FALSE(env().Load());
+    EXPECT_EQ(env().KeyringAbsent(), c.absent);
+    EXPECT_EQ(env().KeyringAvailable(), c.available);
   }
 }
 
 TEST_F(ConfigTest, StoreSecretPrefersTheKeyring) {
-  ASSERT_FALSE(Init("vorn", "VORN"));
+  ASSERT_FALSE(env().Load());
   SecurityConfig sec{"old"};
   ::testing::internal::CaptureStderr();
-  Error err = StoreSecret("bearer-auth", "new", sec);
+  Error err = env().StoreSecret("bearer-auth", "new", sec);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_FALSE(err);
   EXPECT_EQ(sec.BearerAuth, "old");
-  EXPECT_EQ(LookupKeyringValue("bearer-auth").value_or(""), "new");
+  EXPECT_EQ(env().LookupKeyringValue("bearer-auth").value_or(""), "new");
 }
 
 TEST_F(ConfigTest, NoKeyringServiceFallsBackToTheFileWithOneWarning) {
   keyring_->probeErr = NewError("secret service: Could not connect: No such file or directory");
   WriteConfig("security:\n  bearer_auth: c\n");
-  ASSERT_FALSE(Init("vorn", "VORN"));
-  EXPECT_FALSE(KeyringAvailable());
-  Result<std::string> held = LookupKeyringValue("bearer-auth");
+  ASSERT_FALSE(env().Load());
+  EXPECT_FALSE(env().KeyringAvailable());
+  Result<std::string> held = env().LookupKeyringValue("bearer-auth");
   ASSERT_FALSE(held);
   EXPECT_EQ(held.error().Text(), "OS keychain unavailable");
-  EXPECT_EQ(ValueAndSource(ResolveCredential(settings::RunSettings(), "bearer-auth", "", false)),
+  EXPECT_EQ(ValueAndSource(env().ResolveCredential(settings::RunSettings(), "bearer-auth", "", false)),
             std::make_pair(std::string("c"), std::string("config")));
   EXPECT_EQ(keyring_->calls, 1);  // the probe, once
   SecurityConfig sec;
   ::testing::internal::CaptureStderr();
-  Error err = StoreSecret("bearer-auth", "tok", sec);
+  Error err = env().StoreSecret("bearer-auth", "tok", sec);
   EXPECT_EQ(
       ::testing::internal::GetCapturedStderr(),
       "Warning: OS keychain unavailable; the credential will be stored in " + Path() + " (readable only by you)\n");
@@ -761,10 +766,10 @@ TEST_F(ConfigTest, NoKeyringServiceFallsBackToTheFileWithOneWarning) {
 
 TEST_F(ConfigTest, KeyringRefusingTheSecretFallsBackWithItsError) {
   keyring_->setErr = NewError("secret service: Cannot create an item in a locked collection");
-  ASSERT_FALSE(Init("vorn", "VORN"));
+  ASSERT_FALSE(env().Load());
   SecurityConfig sec;
   ::testing::internal::CaptureStderr();
-  Error err = StoreSecret("bearer-auth", "tok", sec);
+  Error err = env().StoreSecret("bearer-auth", "tok", sec);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "Warning: the OS keychain did not take the credential (secret service: Cannot create an item in a locked "
             "collection); the credential will be stored in " +
@@ -789,14 +794,13 @@ TEST_F(ConfigTest, AnEmptySecretClearsTheFileWithoutAWarning) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ResetForTesting();
+    Fresh();
     keyring_->probeErr = c.probeErr;
     keyring_->setErr = c.setErr;
-    SetKeyringBackendForTesting(keyring_);
-    ASSERT_FALSE(Init("vorn", "VORN"));
+    ASSERT_FALSE(env().Load());
     SecurityConfig sec{"old"};
     ::testing::internal::CaptureStderr();
-    Error err = StoreSecret("bearer-auth", "", sec);
+    Error err = env().StoreSecret("bearer-auth", "", sec);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(err.Text(), c.wantErr);
     EXPECT_EQ(sec.BearerAuth, "");

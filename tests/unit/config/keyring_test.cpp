@@ -64,34 +64,32 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
   const std::string savedHome = oldHome ? oldHome : "";
   ::setenv("HOME", home.c_str(), 1);
   ::unsetenv("VORN_BEARER_AUTH");
-  ResetForTesting();
-  SetKeyringBackendForTesting(nullptr);
-  ASSERT_FALSE(Init("vorn", "VORN"));
+  Env env("vorn", "VORN");
+  ASSERT_FALSE(env.Load());
 
-  EXPECT_TRUE(KeyringAvailable());
+  EXPECT_TRUE(env.KeyringAvailable());
   SecurityConfig sec{"from-file"};
-  EXPECT_FALSE(StoreSecret("bearer-auth", "from-keyring", sec));
+  EXPECT_FALSE(env.StoreSecret("bearer-auth", "from-keyring", sec));
   EXPECT_EQ(sec.BearerAuth, "from-file");
   Config cfg;
   cfg.Security = sec;
-  ASSERT_FALSE(SaveConfig(cfg));
+  ASSERT_FALSE(env.SaveConfig(cfg));
 
-  const Credential fromKeyring = ResolveCredential(settings::RunSettings(), "bearer-auth", "", false);
+  const Credential fromKeyring = env.ResolveCredential(settings::RunSettings(), "bearer-auth", "", false);
   EXPECT_EQ(fromKeyring.value, "from-keyring");
   EXPECT_EQ(fromKeyring.source, "keyring");
   {
     settings::RunSettings run;
     run.dryRun = true;
-    const Credential underDryRun = ResolveCredential(run, "bearer-auth", "", true);
+    const Credential underDryRun = env.ResolveCredential(run, "bearer-auth", "", true);
     EXPECT_EQ(underDryRun.value, "from-file");
     EXPECT_EQ(underDryRun.source, "config");
   }
-  EXPECT_FALSE(DeleteKeyringValue("bearer-auth"));
-  const Credential afterDelete = ResolveCredential(settings::RunSettings(), "bearer-auth", "", false);
+  EXPECT_FALSE(env.DeleteKeyringValue("bearer-auth"));
+  const Credential afterDelete = env.ResolveCredential(settings::RunSettings(), "bearer-auth", "", false);
   EXPECT_EQ(afterDelete.value, "from-file");
   EXPECT_EQ(afterDelete.source, "config");
 
-  ResetForTesting();
   if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
   std::filesystem::remove_all(home);
 }
@@ -152,22 +150,20 @@ TEST(Keyring, SilentBusIsBoundedInTime) {
 }
 
 TEST(KeyringChild, DISABLED_NoBus) {
-  ResetForTesting();
-  SetKeyringBackendForTesting(nullptr);
-  (void)Init("vorn", "VORN");  // only the names matter here
+  Env env("vorn", "VORN");  // only the names matter here
   // Each call fails without waiting for the time limit a silent keychain gets.
   auto start = Clock::now();
   auto fast = [&start](const char* call) {
     EXPECT_LT(Clock::now() - start, kKeyringCallTimeout) << call;
     start = Clock::now();
   };
-  EXPECT_FALSE(KeyringAvailable());
+  EXPECT_FALSE(env.KeyringAvailable());
   fast("available");
-  EXPECT_EQ(LookupKeyringValue("bearer-auth").value_or(""), "");
+  EXPECT_EQ(env.LookupKeyringValue("bearer-auth").value_or(""), "");
   fast("get value");
   SecurityConfig sec;
   ::testing::internal::CaptureStderr();
-  EXPECT_EQ(StoreSecret("bearer-auth", "tok", sec).Text(), "OS keychain unavailable");
+  EXPECT_EQ(env.StoreSecret("bearer-auth", "tok", sec).Text(), "OS keychain unavailable");
   ::testing::internal::GetCapturedStderr();
   fast("store");
   EXPECT_EQ(sec.BearerAuth, "tok");
@@ -177,7 +173,7 @@ TEST(KeyringChild, DISABLED_NoBus) {
   EXPECT_FALSE(Is(got.error(), ErrKeyringNotFound()));
   // Nothing listens at the address: there is no keychain, as opposed to one that cannot be reached.
   EXPECT_TRUE(Is(got.error(), ErrKeyringAbsent()));
-  EXPECT_TRUE(KeyringAbsent());
+  EXPECT_TRUE(env.KeyringAbsent());
   EXPECT_TRUE(got.error().Text().starts_with("secret service: ")) << got.error().Text();
 }
 

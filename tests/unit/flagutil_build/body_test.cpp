@@ -57,9 +57,8 @@ TEST(Body, ResolveBodyFlagValue) {
 TEST(Body, AtDashReadsToTheEndWithoutALimit) {
   Harness h(kNoRows);
   auto slow = UseStdin(StdinSource::Kind::kOther, R"({"late":true})", Pace::kSlow);
-  SetStdinReadDeadline(true);
+  h.Parse({"--agent-mode"});
   auto got = ResolveBodyFlagValue(*h.cmd, "body", "@-");
-  SetStdinReadDeadline(false);
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, R"({"late":true})");
 
@@ -89,9 +88,8 @@ TEST(Body, ReadStdinBodyByKind) {
   for (const Case& c : kCases) {
     Harness h(kNoRows);
     auto fake = UseStdin(c.kind, "{}", c.pace);
-    SetStdinReadDeadline(c.deadline);
+    h.Parse({c.deadline ? "--agent-mode=true" : "--agent-mode=false"});
     auto got = ReadStdinBody(*h.cmd, "body");
-    SetStdinReadDeadline(false);
     fake->Release();
     EXPECT_EQ(fake->reads.load(), c.reads);
     if (c.timeout) {

@@ -607,11 +607,10 @@ TEST(BuildRequest, BodyKeysAreCheckedWhenFlagsGiveTheOneOf) {
 TEST(BuildRequest, AgentModeStdinTimeout) {
   Harness h(kBodyRows);
   auto stalled = UseStdin(StdinSource::Kind::kOther, R"({"name":"late"})", Pace::kStalled);
-  SetStdinReadDeadline(true);
+  cmdline::Command& cmd = h.Parse({"--id", "x", "--agent-mode"});
   auto start = std::chrono::steady_clock::now();
-  auto req = BuildRequest(h.Parse({"--id", "x"}), ItemRequest, kBodyRows, "Body", "body");
+  auto req = BuildRequest(cmd, ItemRequest, kBodyRows, "Body", "body");
   auto waited = std::chrono::steady_clock::now() - start;
-  SetStdinReadDeadline(false);
   stalled->Release();
   ASSERT_FALSE(req);
   EXPECT_NE(FindAs<StdinTimeoutError>(req.error()), nullptr);

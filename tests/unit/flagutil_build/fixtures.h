@@ -280,7 +280,6 @@ struct Harness {
   explicit Harness(std::span<const FlagMeta> table, bool withBody = true) {
     RegisterFixtures();
     UseStdin(StdinSource::Kind::kCharDevice);
-    SetStdinReadDeadline(false);
     root = std::make_unique<cmdline::Command>("vorn");
     testsupport::DeclareGlobalFlags(*root);
     auto child = std::make_unique<cmdline::Command>("run");

@@ -155,7 +155,6 @@ class PromptTest : public ::testing::Test {
     SetTerminalPairForTest(terminalOff);
     InstallInjectedPrompterCheck();
     stdin_ = UseStdin(flagutil::StdinSource::Kind::kCharDevice, "");
-    flagutil::SetStdinReadDeadline(false);
   }
   void TearDown() override {
     SetTerminalPairForTest(nullptr);

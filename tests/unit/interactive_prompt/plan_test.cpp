@@ -217,12 +217,13 @@ TEST_F(PlanTest, EnvironmentAndConfigurationAnnotations) {
   const char* oldHome = std::getenv("HOME");
   std::string savedHome = oldHome != nullptr ? oldHome : "";
   ::setenv("HOME", home.c_str(), 1);
-  config::ResetForTesting();
-  ASSERT_FALSE(config::Init("vorn", "VORN"));
+  config::Env env("vorn", "VORN");
+  ASSERT_FALSE(env.Load());
 
   ::setenv("VORN_PROMPT_TEST_EMPTY", "", 1);
   ::unsetenv("VORN_PROMPT_TEST_UNSET");
   Bare b;
+  flagutil::KeepEnv(*b.cmd, env);
   b.Required("by-empty-env")->SetAnnotation(flagutil::kAnnotationEnv, {"VORN_PROMPT_TEST_EMPTY"});
   b.Required("by-unset-env")->SetAnnotation(flagutil::kAnnotationEnv, {"VORN_PROMPT_TEST_UNSET"});
   b.Required("by-config")->SetAnnotation(flagutil::kAnnotationConfig, {"timeout"});
@@ -230,7 +231,6 @@ TEST_F(PlanTest, EnvironmentAndConfigurationAnnotations) {
   b.Required("by-default")->SetAnnotation(flagutil::kAnnotationDefaultResolves, {"true"});
   Plan plan = PlanFor(*b.cmd, {});
 
-  config::ResetForTesting();
   ::unsetenv("VORN_PROMPT_TEST_EMPTY");
   if (oldHome != nullptr) ::setenv("HOME", savedHome.c_str(), 1);
   fs::remove_all(home);

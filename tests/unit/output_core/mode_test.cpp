@@ -195,8 +195,8 @@ TEST_F(ModeTest, FormatPrecedence) {
   const char* oldHome = getenv("HOME");
   std::string savedHome = oldHome ? oldHome : "";
   setenv("HOME", home.c_str(), 1);
-  config::ResetForTesting();
-  ASSERT_FALSE(config::Init("vorn", "VORN"));
+  config::Env env("vorn", "VORN");
+  ASSERT_FALSE(env.Load());
 
   struct Case {
     const char* name;
@@ -216,10 +216,10 @@ TEST_F(ModeTest, FormatPrecedence) {
     if (c.envFormat) setenv("VORN_OUTPUT_FORMAT", c.envFormat, 1);
     if (c.agent) setenv("CLAUDECODE", "1", 1);
     Tree t;
+    flagutil::KeepEnv(t.root, env);
     t.Parse(c.args);
     EXPECT_EQ(resolveOutputFormat(testsupport::ResolveParsed(*t.get)), c.want) << c.name;
   }
-  config::ResetForTesting();
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
   fs::remove_all(home);
 }
