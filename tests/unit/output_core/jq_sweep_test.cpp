@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -369,26 +371,64 @@ void narrow(const Program& program, size_t input, const std::string& how) {
   }
 }
 
-TEST(JqSweep, EveryBuiltinOverEveryKindOfInput) {
+// The builtins libjq lists, read as a jq program reads them; empty when the listing fails, which
+// JqSweep.ListsItsBuiltins reports.
+std::vector<std::string> listedBuiltins() {
+  std::ostringstream diagnostics;
+  auto listed = ApplyJqFilter("null", "builtins[]", diagnostics);
+  std::vector<std::string> builtins;
+  if (!listed) return builtins;
+  for (const JqResult& r : listed->results) {
+    if (r.str) builtins.push_back(*r.str);
+  }
+  return builtins;
+}
+
+TEST(JqSweep, ListsItsBuiltins) {
+  std::ostringstream diagnostics;
+  auto listed = ApplyJqFilter("null", "builtins[]", diagnostics);
+  ASSERT_TRUE(listed) << listed.error().Text();
+  ASSERT_GT(listed->results.size(), 200u);
+  for (const JqResult& r : listed->results) {
+    ASSERT_TRUE(r.str) << r.json;
+    ASSERT_NE(r.str->rfind('/'), std::string::npos) << *r.str;
+  }
+}
+
+// One case per builtin ("name/arity"), per internal builtin and per format, so that the cases can run side by
+// side.
+std::vector<std::string> sweptBuiltins() {
+  std::vector<std::string> all = kInternal;
+  for (std::string& b : listedBuiltins()) all.push_back(std::move(b));
+  for (const std::string& format : kFormats) all.push_back(format);
+  return all;
+}
+
+// A case's name: the builtin's, every character that is neither a letter nor a digit as "_" ("ltrimstr/1" as
+// ltrimstr_1, "@base64d" as _base64d).
+std::string caseName(const ::testing::TestParamInfo<std::string>& info) {
+  std::string name = info.param;
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+}
+
+class EveryBuiltin : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(EveryBuiltin, OverEveryKindOfInput) {
 #if defined(__SANITIZE_ADDRESS__)
   // libjq 1.6 leaks on some of its error paths ("a" | ltrimstr(1) keeps its argument), which would end the
   // sanitizer's run: what the sweep allocates is left out of leak detection (the children end without a check).
   // The other jq tests and the cases keep it, for the layer's own handling of jq values.
   __lsan::ScopedDisabler noLeakDetection;
 #endif
-  std::ostringstream diagnostics;
-  auto listed = ApplyJqFilter("null", "builtins[]", diagnostics);
-  ASSERT_TRUE(listed) << listed.error().Text();
-  ASSERT_GT(listed->results.size(), 200u);
-  std::vector<std::string> builtins = kInternal;
-  for (const JqResult& r : listed->results) {
-    ASSERT_TRUE(r.str) << r.json;
-    builtins.push_back(*r.str);
-  }
-
+  const std::string& entry = GetParam();
   std::vector<Call> caught;  // calls whose errors are caught, run many to a program
   std::vector<Program> programs;
-  for (const std::string& entry : builtins) {
+  if (entry.starts_with('@')) {
+    caught.push_back({entry, false, "", std::nullopt});
+  } else {
     const size_t slash = entry.rfind('/');
     ASSERT_NE(slash, std::string::npos) << entry;
     const std::string name = entry.substr(0, slash);
@@ -409,8 +449,8 @@ TEST(JqSweep, EveryBuiltinOverEveryKindOfInput) {
       }
     }
   }
-  for (const std::string& format : kFormats) caught.push_back({format, false, "", std::nullopt});
   for (const Departure& d : kDepartures) {
+    if (d.builtin != entry) continue;
     std::cout << "[ departure ] " << d.builtin << " is called only where its parameter " << d.param << " keeps "
               << d.keeps << ": " << d.why << "\n";
   }
@@ -429,6 +469,8 @@ TEST(JqSweep, EveryBuiltinOverEveryKindOfInput) {
   }
   for (const Failure& f : runJobs(programs, jobs)) narrow(programs[f.job.program], f.job.input, f.how);
 }
+
+INSTANTIATE_TEST_SUITE_P(JqSweep, EveryBuiltin, ::testing::ValuesIn(sweptBuiltins()), caseName);
 
 }  // namespace
 }  // namespace vorn::output

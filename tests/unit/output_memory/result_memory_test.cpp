@@ -3,10 +3,13 @@
 // holds the list's JSON, or the document of it, whole.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "api/agents/model.h"
@@ -102,35 +105,52 @@ Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<st
 // and 12 MiB beside it (the held records; a record's own value and document while it is written; the bytes that
 // -o json reads again), where a value per record with a place for every declared field, a value per record of a
 // long list, or the document of the list's whole JSON takes many times the answer.
-TEST(ResultMemory, LongListsOfSmallRecordsInEveryForm) {
-  struct Shape {
-    const char* name;
-    const su::OperationDesc* op;
-    std::string answer;
-    size_t minBytes;  // the least a text form writes
-  };
-  const Shape kShapes[] = {
-      {"100,000 empty responses", &sdk::operations::kListResponses, ListAnswer("{}", 100000), 100000 * 600},
-      {"200,000 agents", &sdk::operations::kListAgents, ListAnswer(R"({"id":"agt_{i}","object":"agent"})", 200000),
-       200000 * 100},
-  };
-  const std::vector<std::vector<std::string>> kForms = {
-      {"-o", "pretty"}, {"-o", "yaml"}, {"-o", "toon"}, {"-o", "table"}, {"-o", "json"}, {"--agent-mode"},
-  };
-  for (const Shape& s : kShapes) {
-    for (const auto& form : kForms) {
-      SCOPED_TRACE(std::string(s.name) + " " + form.back());
-      const Shown shown = Show(*s.op, s.answer, form);
-      ASSERT_EQ(shown.err, "");
-      const bool text = form.back() != "table" && form.back() != "json";
-      if (text) {
-        EXPECT_GE(shown.bytes, s.minBytes);
-      }
-      EXPECT_LE(shown.peak, s.answer.size() + (size_t{12} << 20))
-          << shown.peak << " bytes held for an answer of " << s.answer.size();
-    }
+struct Shape {
+  const char* name;
+  const su::OperationDesc* op;
+  std::string (*answer)();
+  size_t minBytes;  // the least a text form writes
+};
+const Shape kShapes[] = {
+    {"100,000 empty responses", &sdk::operations::kListResponses, [] { return ListAnswer("{}", 100000); },
+     100000 * 600},
+    {"200,000 agents", &sdk::operations::kListAgents,
+     [] { return ListAnswer(R"({"id":"agt_{i}","object":"agent"})", 200000); }, 200000 * 100},
+};
+const std::vector<std::vector<std::string>> kForms = {
+    {"-o", "pretty"}, {"-o", "yaml"}, {"-o", "toon"}, {"-o", "table"}, {"-o", "json"}, {"--agent-mode"},
+};
+
+// One case per shape and form (shape index, form index), so that the cases can run side by side.
+class LongListsOfSmallRecords : public ::testing::TestWithParam<std::tuple<size_t, size_t>> {};
+
+TEST_P(LongListsOfSmallRecords, InEveryForm) {
+  const Shape& s = kShapes[std::get<0>(GetParam())];
+  const std::vector<std::string>& form = kForms[std::get<1>(GetParam())];
+  SCOPED_TRACE(std::string(s.name) + " " + form.back());
+  const std::string answer = s.answer();
+  const Shown shown = Show(*s.op, answer, form);
+  ASSERT_EQ(shown.err, "");
+  const bool text = form.back() != "table" && form.back() != "json";
+  if (text) {
+    EXPECT_GE(shown.bytes, s.minBytes);
   }
+  EXPECT_LE(shown.peak, answer.size() + (size_t{12} << 20))
+      << shown.peak << " bytes held for an answer of " << answer.size();
 }
+
+// "EmptyResponses_pretty", "Agents_agent_mode", ...
+std::string shapeAndForm(const ::testing::TestParamInfo<std::tuple<size_t, size_t>>& info) {
+  std::string name = std::get<0>(info.param) == 0 ? "EmptyResponses_" : "Agents_";
+  const std::string& form = kForms[std::get<1>(info.param)].back();
+  for (char c : form.substr(form.find_first_not_of('-'))) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultMemory, LongListsOfSmallRecords,
+                         ::testing::Combine(::testing::Range(size_t{0}, std::size(kShapes)),
+                                            ::testing::Range(size_t{0}, kForms.size())),
+                         shapeAndForm);
 
 }  // namespace
 }  // namespace vorn::output
