@@ -518,8 +518,8 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
 
   // -o json without a filter is written as the pages arrive; every other form renders the whole document by its
   // rule for one page.
-  const std::string jq = output::JqExpression(run);
-  const bool streamed = run.form == settings::OutputForm::kJSON && jq.empty() && !IsInteractiveTTY(target.Out());
+  const std::string& jq = target.show.jq;
+  const bool streamed = target.show.form == settings::OutputForm::kJSON && jq.empty() && !IsInteractiveTTY(target.Out());
   std::string whole;
   Joiner joiner(w, [&](std::string_view piece) -> vorn::Error {
     if (streamed) return output::WriteNow(target.Out(), piece);
