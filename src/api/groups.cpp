@@ -1,5 +1,5 @@
 // The command groups of the tree, from the one list in groups.def.
-#include "cli/rows.h"
+#include "tables/rows.h"
 
 namespace vorn::cli {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "cmdline/command.h"
 #include "config/config.h"
 #include "settings/settings.h"

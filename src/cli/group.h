@@ -1,5 +1,5 @@
 // The generic group initialiser and the run function every operation command shares, driven by the group
-// and command rows (cli/rows.h).
+// and command rows (tables/rows.h).
 #pragma once
 
 #include <string>
@@ -7,7 +7,7 @@
 
 #include "base/error.h"
 #include "cli/cli.h"
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "cmdline/command.h"
-#include "flagutil/meta.h"
+#include "tables/meta.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/value.h"

@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 #include "cmdline/command.h"
-#include "flagutil/meta.h"
+#include "tables/meta.h"
 #include "json/json.h"
 #include "sdk/utils/codecoptions.h"
 #include "sdk/utils/descriptor.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "flagutil/meta.h"
+#include "tables/meta.h"
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 

@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 #include "cmdline/command.h"
-#include "flagutil/meta.h"
+#include "tables/meta.h"
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"

@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 #include "cmdline/command.h"
-#include "flagutil/meta.h"
+#include "tables/meta.h"
 #include "sdk/utils/descriptor.h"
 
 namespace vorn::flagutil {

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-#include "flagutil/meta.h"
+#include "tables/meta.h"
 #include "sdk/utils/operation.h"
 
 namespace vorn::cli {

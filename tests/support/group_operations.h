@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "sdk/utils/operation.h"
 
 namespace vorn::testing {

@@ -4,8 +4,8 @@
 
 #include "api/agentconnectors/model.h"
 #include "api/shared/agentrows.h"
-#include "cli/rows.h"
-#include "flagutil/meta.h"
+#include "tables/rows.h"
+#include "tables/meta.h"
 
 namespace vorn::cli::agentconnectors {
 namespace {

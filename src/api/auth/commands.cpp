@@ -1,7 +1,7 @@
 // The `auth` container: its nested groups; the root adds its local login, whoami and logout commands to it.
 #include <string_view>
 
-#include "cli/rows.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::auth {
 

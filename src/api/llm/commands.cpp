@@ -4,7 +4,7 @@
 // their rows in api/groups.def follow it.
 #include <string_view>
 
-#include "cli/rows.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm {
 

@@ -1,7 +1,7 @@
 // The `permissions` container: no commands of its own, only its nested group `llm`.
 #include <string_view>
 
-#include "cli/rows.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::permissions {
 

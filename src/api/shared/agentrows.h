@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "cli/rows.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::agentrows {
 

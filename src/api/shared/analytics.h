@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "api/shared/sdkerrors.h"
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
 

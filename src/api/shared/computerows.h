@@ -4,7 +4,7 @@
 // script form.
 #pragma once
 
-#include "cli/rows.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::compute {
 

@@ -2,7 +2,7 @@
 // default comes from each request's own field), or to another largest size.
 #pragma once
 
-#include "cli/rows.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::paging {
 

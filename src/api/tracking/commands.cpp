@@ -2,7 +2,7 @@
 // experiments, runs; their rows in api/groups.def follow it.
 #include <string_view>
 
-#include "cli/rows.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::tracking {
 

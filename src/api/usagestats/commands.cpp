@@ -4,8 +4,8 @@
 
 #include "api/shared/timerows.h"
 #include "api/usagestats/model.h"
-#include "cli/rows.h"
-#include "flagutil/meta.h"
+#include "tables/rows.h"
+#include "tables/meta.h"
 
 namespace vorn::cli::usagestats {
 namespace {

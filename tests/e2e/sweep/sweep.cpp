@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
 #include "json/json.h"

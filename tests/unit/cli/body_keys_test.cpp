@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "flagutil/build.h"
 #include "flagutil/keys.h"
 #include "json/json.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
 #include "support/group_operations.h"

@@ -53,7 +53,7 @@
 
 #include "base/gofmt.h"
 #include "cli/cli.h"
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "flagutil/derive.h"
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"

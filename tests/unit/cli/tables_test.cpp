@@ -14,7 +14,7 @@
 
 #include "cli/cli.h"
 #include "cli/group.h"
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "cmdline/command.h"
 #include "flagutil/derive.h"
 #include "json/json.h"
@@ -218,8 +218,8 @@ TEST(CommandTables, TableFilesIncludeOnlyTableHeaders) {
                                           "<string_view>",
                                           "\"sdk/utils/typedesc.h\"",
                                           "\"sdk/utils/operation.h\"",
-                                          "\"cli/rows.h\"",
-                                          "\"flagutil/meta.h\""};
+                                          "\"tables/rows.h\"",
+                                          "\"tables/meta.h\""};
   size_t tables = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
     if (!e.is_regular_file()) continue;

@@ -5,7 +5,7 @@
 #include "api/agents/model.h"
 #include "cli/cli.h"
 #include "cli/group.h"
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "cmdline/command.h"
 
 namespace vorn::cli {

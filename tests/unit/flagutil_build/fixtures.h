@@ -17,7 +17,7 @@
 
 #include "cmdline/command.h"
 #include "flagutil/body.h"
-#include "flagutil/meta.h"
+#include "tables/meta.h"
 #include "flagutil/register.h"
 #include "flagutil/runsettings.h"
 #include "sdk/utils/codec.h"

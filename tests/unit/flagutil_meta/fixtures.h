@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "flagutil/meta.h"
+#include "tables/meta.h"
 #include "sdk/utils/descriptor.h"
 #include "support/typeexpr.h"
 

@@ -17,7 +17,7 @@
 #include "flagutil/body.h"
 #include "flagutil/build.h"
 #include "flagutil/flags.h"
-#include "flagutil/meta.h"
+#include "tables/meta.h"
 #include "flagutil/register.h"
 #include "flagutil/runsettings.h"
 #include "interactive/decision.h"

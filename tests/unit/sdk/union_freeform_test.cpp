@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/rows.h"
+#include "tables/rows.h"
 #include "json/json.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cmdline/command.h"
-#include "flagutil/meta.h"
+#include "tables/meta.h"
 #include "flagutil/register.h"
 #include "support/global_flags.h"
 #include "usage/usage.h"

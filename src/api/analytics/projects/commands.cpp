@@ -4,8 +4,8 @@
 
 #include "api/analytics/projects/model.h"
 #include "api/shared/analytics.h"
-#include "cli/rows.h"
-#include "flagutil/meta.h"
+#include "tables/rows.h"
+#include "tables/meta.h"
 
 namespace vorn::cli::analytics::projects {
 namespace {

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "api/auth/orgs/model.h"
-#include "cli/rows.h"
-#include "flagutil/meta.h"
+#include "tables/rows.h"
+#include "tables/meta.h"
 
 namespace vorn::cli::auth::orgs {
 namespace {

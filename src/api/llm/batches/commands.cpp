@@ -4,8 +4,8 @@
 
 #include "api/llm/batches/model.h"
 #include "api/shared/pagingrows.h"
-#include "cli/rows.h"
-#include "flagutil/meta.h"
+#include "tables/rows.h"
+#include "tables/meta.h"
 
 namespace vorn::cli::llm::batches {
 namespace {

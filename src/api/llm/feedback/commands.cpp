@@ -5,8 +5,8 @@
 
 #include "api/llm/feedback/model.h"
 #include "api/shared/pagingrows.h"
-#include "cli/rows.h"
-#include "flagutil/meta.h"
+#include "tables/rows.h"
+#include "tables/meta.h"
 
 namespace vorn::cli::llm::feedback {
 namespace {

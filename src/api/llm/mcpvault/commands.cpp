@@ -5,8 +5,8 @@
 
 #include "api/llm/mcpvault/model.h"
 #include "api/shared/agentrows.h"
-#include "cli/rows.h"
-#include "flagutil/meta.h"
+#include "tables/rows.h"
+#include "tables/meta.h"
 
 namespace vorn::cli::llm::mcpvault {
 namespace {

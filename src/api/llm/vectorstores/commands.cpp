@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "api/llm/vectorstores/model.h"
-#include "cli/rows.h"
-#include "flagutil/meta.h"
+#include "tables/rows.h"
+#include "tables/meta.h"
 
 namespace vorn::cli::llm::vectorstores {
 namespace {

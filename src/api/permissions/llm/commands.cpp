@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "api/permissions/llm/model.h"
-#include "cli/rows.h"
-#include "flagutil/meta.h"
+#include "tables/rows.h"
+#include "tables/meta.h"
 
 namespace vorn::cli::permissions::llm {
 namespace {
