@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "base/error.h"
-#include "tables/rows.h"
 #include "cmdline/command.h"
 #include "config/config.h"
 #include "settings/settings.h"
+#include "tables/rows.h"
 
 namespace vorn::cli {
 

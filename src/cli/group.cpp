@@ -126,18 +126,6 @@ sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::
   return sdk::utils::AsSecuritySource(*op.SecurityType, std::move(record));
 }
 
-// Whether the dry-run client answered the call: its made-up answer, or what the SDK made of that answer (a status
-// the operation does not declare), stands in for the preview it printed.
-bool Previewed(const vorn::Result<sdk::utils::OperationResponse>& response) {
-  std::shared_ptr<http::Response> answer;
-  if (response) {
-    answer = response->HTTPMeta.Response;
-  } else if (const auto* info = FindAs<sdk::sdkerrors::HTTPErrorInfo>(response.error())) {
-    answer = info->HTTPResponse();
-  }
-  return answer != nullptr && answer->previewed;
-}
-
 // The checks RunOperation makes before it reads a body or builds a client.
 Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Render == RenderKind::kBinary) {
@@ -200,6 +188,16 @@ Error CheckPromptedText(const CommandDesc& desc, std::span<const flagutil::FlagM
 }
 
 }  // namespace
+
+bool Previewed(const vorn::Result<sdk::utils::OperationResponse>& response) {
+  std::shared_ptr<http::Response> answer;
+  if (response) {
+    answer = response->HTTPMeta.Response;
+  } else if (const auto* info = FindAs<sdk::sdkerrors::HTTPErrorInfo>(response.error())) {
+    answer = info->HTTPResponse();
+  }
+  return answer != nullptr && answer->previewed;
+}
 
 Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {
   if (Error err = CheckCommandLine(cmd, desc)) return err;

@@ -16,6 +16,7 @@
 
 #include "base/gofmt.h"
 #include "base/streams.h"
+#include "cli/group.h"
 #include "cli/render.h"
 #include "client/client.h"
 #include "clierrors/clierrors.h"
@@ -355,17 +356,6 @@ class ResumableError final : public ErrorNode {
   std::string hint_;
 };
 
-// Whether the dry-run client answered in place of the gateway.
-bool Previewed(const vorn::Result<sdk::utils::OperationResponse>& response) {
-  std::shared_ptr<http::Response> answer;
-  if (response) {
-    answer = response->HTTPMeta.Response;
-  } else if (const auto* info = FindAs<sdk::sdkerrors::HTTPErrorInfo>(response.error())) {
-    answer = info->HTTPResponse();
-  }
-  return answer != nullptr && answer->previewed;
-}
-
 // The error of an answer that filled the operation's default envelope, as RunOperation reports it.
 vorn::Error DefaultAnswer(const sdk::utils::OperationDesc& op, const sdk::utils::OperationResponse& response) {
   if (op.Default == nullptr || op.Default->Kind != sdk::utils::ContentKind::JSON) return {};
@@ -519,7 +509,8 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
   // -o json without a filter is written as the pages arrive; every other form renders the whole document by its
   // rule for one page.
   const std::string& jq = target.show.jq;
-  const bool streamed = target.show.form == settings::OutputForm::kJSON && jq.empty() && !IsInteractiveTTY(target.Out());
+  const bool streamed =
+      target.show.form == settings::OutputForm::kJSON && jq.empty() && !IsInteractiveTTY(target.Out());
   std::string whole;
   Joiner joiner(w, [&](std::string_view piece) -> vorn::Error {
     if (streamed) return output::WriteNow(target.Out(), piece);

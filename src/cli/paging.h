@@ -8,12 +8,12 @@
 #include <string_view>
 
 #include "base/error.h"
-#include "tables/rows.h"
 #include "cmdline/command.h"
-#include "tables/meta.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/value.h"
+#include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli {
 

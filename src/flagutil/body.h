@@ -12,10 +12,10 @@
 
 #include "base/error.h"
 #include "cmdline/command.h"
-#include "tables/meta.h"
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
+#include "tables/meta.h"
 
 namespace vorn::flagutil {
 

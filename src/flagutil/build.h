@@ -10,11 +10,11 @@
 
 #include "base/error.h"
 #include "cmdline/command.h"
-#include "tables/meta.h"
 #include "json/json.h"
 #include "sdk/utils/codecoptions.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
+#include "tables/meta.h"
 
 namespace vorn::flagutil {
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tables/meta.h"
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
+#include "tables/meta.h"
 
 namespace vorn::flagutil {
 

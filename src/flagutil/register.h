@@ -11,8 +11,8 @@
 
 #include "base/error.h"
 #include "cmdline/command.h"
-#include "tables/meta.h"
 #include "sdk/utils/descriptor.h"
+#include "tables/meta.h"
 
 namespace vorn::flagutil {
 

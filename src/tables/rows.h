@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "tables/meta.h"
 #include "sdk/utils/operation.h"
+#include "tables/meta.h"
 
 namespace vorn::cli {
 

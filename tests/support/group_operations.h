@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/rows.h"
 #include "sdk/utils/operation.h"
+#include "tables/rows.h"
 
 namespace vorn::testing {
 

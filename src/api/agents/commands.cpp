@@ -4,8 +4,8 @@
 
 #include "api/agents/model.h"
 #include "api/shared/agentrows.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::agents {
 namespace {

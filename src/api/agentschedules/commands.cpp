@@ -5,8 +5,8 @@
 
 #include "api/agentschedules/model.h"
 #include "api/shared/agentrows.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::agentschedules {
 namespace {

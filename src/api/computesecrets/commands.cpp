@@ -4,8 +4,8 @@
 
 #include "api/computesecrets/model.h"
 #include "api/shared/computerows.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::computesecrets {
 namespace {

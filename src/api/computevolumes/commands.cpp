@@ -4,8 +4,8 @@
 
 #include "api/computevolumes/model.h"
 #include "api/shared/computerows.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::computevolumes {
 namespace {

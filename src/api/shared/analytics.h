@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "api/shared/sdkerrors.h"
-#include "tables/rows.h"
 #include "sdk/utils/operation.h"
 #include "sdk/utils/typedesc.h"
+#include "tables/rows.h"
 
 namespace vorn::sdk::sdkerrors {
 

@@ -1,6 +1,8 @@
-// Flag rows of the list commands that page by a cursor: the id to start after and a page size of 1 to 100 (the
-// default comes from each request's own field), or to another largest size.
+// Rows of the list commands that page by a cursor: the flags of the id to start after and of a page size of 1 to 100
+// (the default comes from each request's own field), or to another largest size, and how such a list is walked.
 #pragma once
+
+#include <cstdint>
 
 #include "tables/rows.h"
 
@@ -18,5 +20,16 @@ constexpr flagutil::FlagMeta LimitRow(double maximum) {
           .Maximum = maximum};
 }
 inline constexpr flagutil::FlagMeta kLimitRow = LimitRow(100);
+
+// How most of these lists are walked: the next page starts after the page's last_id while has_more says there is
+// more, up to the listing's largest page.
+constexpr PagingDesc AfterLastIDPaging(int64_t maxPageSize) {
+  return {.Cursor = "After",
+          .NextCursor = "LastID",
+          .More = "HasMore",
+          .Items = "Data",
+          .PageSize = "Limit",
+          .MaxPageSize = maxPageSize};
+}
 
 }  // namespace vorn::cli::paging

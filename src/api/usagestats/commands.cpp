@@ -4,8 +4,8 @@
 
 #include "api/shared/timerows.h"
 #include "api/usagestats/model.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::usagestats {
 namespace {

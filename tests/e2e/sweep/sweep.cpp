@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "tables/rows.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
 #include "json/json.h"
@@ -36,6 +35,7 @@
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
+#include "tables/rows.h"
 #include "unit/usage/kdl_parser.h"
 
 #ifndef VORN_BINARY

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "tables/rows.h"
 #include "flagutil/build.h"
 #include "flagutil/keys.h"
 #include "json/json.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
+#include "tables/rows.h"
 
 namespace vorn::cli {
 namespace {

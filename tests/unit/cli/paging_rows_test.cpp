@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tables/rows.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
 #include "support/group_operations.h"
+#include "tables/rows.h"
 
 namespace vorn::cli {
 namespace {

@@ -53,12 +53,12 @@
 
 #include "base/gofmt.h"
 #include "cli/cli.h"
-#include "tables/rows.h"
 #include "flagutil/derive.h"
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/tags.h"
 #include "support/schema_files.h"
+#include "tables/rows.h"
 
 namespace vorn::cli {
 namespace {

@@ -14,13 +14,13 @@
 
 #include "cli/cli.h"
 #include "cli/group.h"
-#include "tables/rows.h"
 #include "cmdline/command.h"
 #include "flagutil/derive.h"
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/tags.h"
 #include "support/schema_files.h"
+#include "tables/rows.h"
 
 namespace vorn::cli {
 namespace {
@@ -213,13 +213,9 @@ TEST(CommandTables, EveryCommandHasAnEndToEndCase) {
 // and the runtime includes no file of the API data.
 TEST(CommandTables, TableFilesIncludeOnlyTableHeaders) {
   const std::filesystem::path src = std::filesystem::path(VORN_TEST_DATA_DIR).parent_path() / "src";
-  const std::set<std::string> kAllowed = {"<cstdint>",
-                                          "<span>",
-                                          "<string_view>",
-                                          "\"sdk/utils/typedesc.h\"",
-                                          "\"sdk/utils/operation.h\"",
-                                          "\"tables/rows.h\"",
-                                          "\"tables/meta.h\""};
+  const std::set<std::string> kAllowed = {
+      "<cstdint>",         "<span>",           "<string_view>", "\"sdk/utils/typedesc.h\"", "\"sdk/utils/operation.h\"",
+      "\"tables/rows.h\"", "\"tables/meta.h\""};
   size_t tables = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(src)) {
     if (!e.is_regular_file()) continue;

@@ -5,8 +5,8 @@
 #include "api/agents/model.h"
 #include "cli/cli.h"
 #include "cli/group.h"
-#include "tables/rows.h"
 #include "cmdline/command.h"
+#include "tables/rows.h"
 
 namespace vorn::cli {
 namespace {

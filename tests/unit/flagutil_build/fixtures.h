@@ -17,13 +17,13 @@
 
 #include "cmdline/command.h"
 #include "flagutil/body.h"
-#include "tables/meta.h"
 #include "flagutil/register.h"
 #include "flagutil/runsettings.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
 #include "support/global_flags.h"
 #include "support/typeexpr.h"
+#include "tables/meta.h"
 
 namespace vorn::flagutil::buildtest {
 

@@ -4,21 +4,21 @@
 
 #include <string_view>
 
-#include "tables/meta.h"
 #include "sdk/utils/descriptor.h"
 #include "support/typeexpr.h"
+#include "tables/meta.h"
 
 namespace vorn::flagutil::fixtures {
 
-using ::vorn::sdk::utils::Ptr;
+using ::vorn::sdk::utils::kAny;
+using ::vorn::sdk::utils::kBool;
+using ::vorn::sdk::utils::kDateTimeType;
+using ::vorn::sdk::utils::kInt64;
+using ::vorn::sdk::utils::kText;
 using ::vorn::sdk::utils::ListOf;
 using ::vorn::sdk::utils::MapOf;
 using ::vorn::sdk::utils::NullableOf;
-using ::vorn::sdk::utils::kText;
-using ::vorn::sdk::utils::kBool;
-using ::vorn::sdk::utils::kInt64;
-using ::vorn::sdk::utils::kDateTimeType;
-using ::vorn::sdk::utils::kAny;
+using ::vorn::sdk::utils::Ptr;
 
 using namespace std::literals;
 using sdk::utils::FieldDesc;

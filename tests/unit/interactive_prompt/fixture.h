@@ -17,7 +17,6 @@
 #include "flagutil/body.h"
 #include "flagutil/build.h"
 #include "flagutil/flags.h"
-#include "tables/meta.h"
 #include "flagutil/register.h"
 #include "flagutil/runsettings.h"
 #include "interactive/decision.h"
@@ -27,6 +26,7 @@
 #include "sdk/utils/descriptor.h"
 #include "support/global_flags.h"
 #include "support/typeexpr.h"
+#include "tables/meta.h"
 
 namespace vorn::interactive::testing {
 

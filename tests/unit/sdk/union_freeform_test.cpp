@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "tables/rows.h"
 #include "json/json.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
+#include "tables/rows.h"
 
 namespace vorn::sdk::utils {
 namespace {

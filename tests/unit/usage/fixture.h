@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cmdline/command.h"
-#include "tables/meta.h"
 #include "flagutil/register.h"
 #include "support/global_flags.h"
+#include "tables/meta.h"
 #include "usage/usage.h"
 
 namespace vorn::usage::testing {

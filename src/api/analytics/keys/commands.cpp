@@ -5,8 +5,8 @@
 
 #include "api/analytics/keys/model.h"
 #include "api/shared/analytics.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::analytics::keys {
 namespace {

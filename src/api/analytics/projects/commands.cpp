@@ -4,8 +4,8 @@
 
 #include "api/analytics/projects/model.h"
 #include "api/shared/analytics.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::analytics::projects {
 namespace {

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "api/auth/cluster/model.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::auth::cluster {
 namespace {

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "api/auth/orgs/model.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::auth::orgs {
 namespace {

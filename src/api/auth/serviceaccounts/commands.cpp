@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "api/auth/serviceaccounts/model.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::auth::serviceaccounts {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "api/llm/batches/model.h"
 #include "api/shared/pagingrows.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::batches {
 namespace {
@@ -21,12 +21,7 @@ constexpr FlagMeta kCreateBatchFlags[] = {
 };
 
 constexpr FlagMeta kListBatchesFlags[] = {paging::kAfterRow, paging::kLimitRow};
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 100};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
 // get and cancel share one request shape.
 constexpr FlagMeta kBatchIDFlags[] = {

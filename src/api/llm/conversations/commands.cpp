@@ -3,8 +3,9 @@
 #include <string_view>
 
 #include "api/llm/conversations/model.h"
-#include "tables/rows.h"
+#include "api/shared/pagingrows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::conversations {
 namespace {
@@ -83,18 +84,8 @@ constexpr FlagMeta kItemIDFlags[] = {
     {.FlagName = "item-id"sv, .Shorthand = "i"sv, .FieldPath = "ItemID"sv, .Required = true},
 };
 
-constexpr PagingDesc kConversationsListPaging = {.Cursor = "After"sv,
-                                                 .NextCursor = "LastID"sv,
-                                                 .More = "HasMore"sv,
-                                                 .Items = "Data"sv,
-                                                 .PageSize = "Limit"sv,
-                                                 .MaxPageSize = 50};
-constexpr PagingDesc kConversationsItemsListPaging = {.Cursor = "After"sv,
-                                                      .NextCursor = "LastID"sv,
-                                                      .More = "HasMore"sv,
-                                                      .Items = "Data"sv,
-                                                      .PageSize = "Limit"sv,
-                                                      .MaxPageSize = 100};
+constexpr PagingDesc kConversationsListPaging = paging::AfterLastIDPaging(50);
+constexpr PagingDesc kConversationsItemsListPaging = paging::AfterLastIDPaging(100);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,

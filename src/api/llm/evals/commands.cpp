@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "api/llm/evals/model.h"
-#include "tables/rows.h"
+#include "api/shared/pagingrows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::evals {
 namespace {
@@ -305,18 +306,8 @@ constexpr FlagMeta kListScheduleRunsFlags[] = {kScheduleIDRow,  kAfterRow,      
   R"({"type":"python","contract":"model_backed","model_access":"vorn","file_id":"file_grader123",)"           \
   R"("timeout_seconds":120}}]}')"
 
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 100};
-constexpr PagingDesc kListEvalSamplesPaging = {.Cursor = "After"sv,
-                                               .NextCursor = "LastID"sv,
-                                               .More = "HasMore"sv,
-                                               .Items = "Data"sv,
-                                               .PageSize = "Limit"sv,
-                                               .MaxPageSize = 500};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
+constexpr PagingDesc kListEvalSamplesPaging = paging::AfterLastIDPaging(500);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "create-suite"sv,

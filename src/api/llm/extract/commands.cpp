@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "api/llm/extract/model.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::extract {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "api/llm/feedback/model.h"
 #include "api/shared/pagingrows.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::feedback {
 namespace {
@@ -72,12 +72,7 @@ constexpr FlagMeta kExportFlags[] = {
   "operation returns binary data. Use --output-file <path> to save to a file, or pipe the output to another "       \
   "command."sv
 
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 100};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "create-completion-feedback"sv,

@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "api/llm/files/model.h"
-#include "tables/rows.h"
+#include "api/shared/pagingrows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::files {
 namespace {
@@ -45,12 +46,7 @@ constexpr FlagMeta kFileIDFlags[] = {
     {.FlagName = "file-id"sv, .Shorthand = "f"sv, .FieldPath = "FileID"sv, .Required = true},
 };
 
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 10000};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(10000);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "upload"sv,

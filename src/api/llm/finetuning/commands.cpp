@@ -5,8 +5,8 @@
 
 #include "api/llm/finetuning/model.h"
 #include "api/shared/pagingrows.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::finetuning {
 namespace {
@@ -43,12 +43,7 @@ constexpr FlagMeta kJobPageFlags[] = {kJobIDRow, kAfterRow, kLimitRow};
 // page names its own.
 constexpr PagingDesc kListByLastItemPaging = {
     .Cursor = "After"sv, .More = "HasMore"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 100};
-constexpr PagingDesc kListFineTuningCheckpointsPaging = {.Cursor = "After"sv,
-                                                         .NextCursor = "LastID"sv,
-                                                         .More = "HasMore"sv,
-                                                         .Items = "Data"sv,
-                                                         .PageSize = "Limit"sv,
-                                                         .MaxPageSize = 100};
+constexpr PagingDesc kListFineTuningCheckpointsPaging = paging::AfterLastIDPaging(100);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,

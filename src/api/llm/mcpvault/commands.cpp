@@ -5,8 +5,9 @@
 
 #include "api/llm/mcpvault/model.h"
 #include "api/shared/agentrows.h"
-#include "tables/rows.h"
+#include "api/shared/pagingrows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::mcpvault {
 namespace {
@@ -82,12 +83,7 @@ constexpr FlagMeta kDeleteCredentialFlags[] = {
     {.FlagName = "credential-id"sv, .Shorthand = "c"sv, .FieldPath = "CredentialID"sv, .Required = true},
 };
 
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 100};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "create-server"sv,

@@ -4,8 +4,9 @@
 
 #include "api/llm/memorystores/model.h"
 #include "api/shared/agentrows.h"
-#include "tables/rows.h"
+#include "api/shared/pagingrows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::memorystores {
 namespace {
@@ -71,12 +72,7 @@ constexpr FlagMeta kDeleteEntryFlags[] = {
     {.FlagName = "body-param.if-match"sv, .FieldPath = "Body.IfMatch"sv},
 };
 
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 100};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "api/llm/models/model.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::models {
 namespace {

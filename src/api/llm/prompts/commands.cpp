@@ -4,8 +4,9 @@
 
 #include "api/llm/prompts/model.h"
 #include "api/shared/agentrows.h"
-#include "tables/rows.h"
+#include "api/shared/pagingrows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::prompts {
 namespace {
@@ -88,12 +89,7 @@ constexpr FlagMeta kRollbackFlags[] = {
      .Maximum = kMaxVersion},
 };
 
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 100};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,

@@ -3,8 +3,9 @@
 #include <string_view>
 
 #include "api/llm/responses/model.h"
-#include "tables/rows.h"
+#include "api/shared/pagingrows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::responses {
 namespace {
@@ -210,12 +211,7 @@ constexpr FlagMeta kCompactResponseFlags[] = {
     {.FlagName = "previous-response-id"sv, .Shorthand = "p"sv, .FieldPath = "PreviousResponseID"sv},
 };
 
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 100};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,

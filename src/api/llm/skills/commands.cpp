@@ -5,8 +5,8 @@
 
 #include "api/llm/skills/model.h"
 #include "api/shared/pagingrows.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::skills {
 namespace {
@@ -53,12 +53,7 @@ constexpr FlagMeta kVersionFlags[] = {
     {.FlagName = "version-param"sv, .Shorthand = "v"sv, .FieldPath = "Version"sv, .Required = true},
 };
 
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 100};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,

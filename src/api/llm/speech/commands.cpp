@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "api/llm/speech/model.h"
-#include "tables/rows.h"
+#include "api/shared/pagingrows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::speech {
 namespace {
@@ -91,12 +92,7 @@ constexpr FlagMeta kTtsIDFlags[] = {
 constexpr FlagMeta kSttIDFlags[] = {
     {.FlagName = "stt-id"sv, .Shorthand = "s"sv, .FieldPath = "SttID"sv, .Required = true}};
 
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 100};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "transcribe"sv,

@@ -7,8 +7,8 @@
 #include "api/llm/usagestats/model.h"
 #include "api/shared/pagingrows.h"
 #include "api/shared/timerows.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::usagestats {
 namespace {

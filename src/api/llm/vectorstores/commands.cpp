@@ -5,8 +5,9 @@
 #include <string_view>
 
 #include "api/llm/vectorstores/model.h"
-#include "tables/rows.h"
+#include "api/shared/pagingrows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::llm::vectorstores {
 namespace {
@@ -215,12 +216,7 @@ constexpr FlagMeta kListFilesInBatchFlags[] = {
     kFilterRow,
 };
 
-constexpr PagingDesc kListPaging = {.Cursor = "After"sv,
-                                    .NextCursor = "LastID"sv,
-                                    .More = "HasMore"sv,
-                                    .Items = "Data"sv,
-                                    .PageSize = "Limit"sv,
-                                    .MaxPageSize = 100};
+constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,

@@ -2,8 +2,8 @@
 #include <string_view>
 
 #include "api/permissions/llm/model.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::permissions::llm {
 namespace {

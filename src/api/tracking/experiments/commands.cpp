@@ -5,8 +5,8 @@
 
 #include "api/shared/trackingrows.h"
 #include "api/tracking/experiments/model.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::tracking::experiments {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "api/shared/trackingrows.h"
 #include "api/tracking/runs/model.h"
-#include "tables/rows.h"
 #include "tables/meta.h"
+#include "tables/rows.h"
 
 namespace vorn::cli::tracking::runs {
 namespace {
