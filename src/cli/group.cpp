@@ -189,16 +189,6 @@ Error CheckPromptedText(const CommandDesc& desc, std::span<const flagutil::FlagM
 
 }  // namespace
 
-bool Previewed(const vorn::Result<sdk::utils::OperationResponse>& response) {
-  std::shared_ptr<http::Response> answer;
-  if (response) {
-    answer = response->HTTPMeta.Response;
-  } else if (const auto* info = FindAs<sdk::sdkerrors::HTTPErrorInfo>(response.error())) {
-    answer = info->HTTPResponse();
-  }
-  return answer != nullptr && answer->previewed;
-}
-
 Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags) {
   if (Error err = CheckCommandLine(cmd, desc)) return err;
   const sdk::utils::OperationDesc& op = *desc.Operation;
@@ -262,7 +252,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   auto response = sdk::utils::Call(*sdkRoot, op, http::Context::Background(), request, *options,
                                    ownSecurity ? &*ownSecurity : nullptr);
   // The dry-run client answered the call itself: its preview is the whole output.
-  if (Previewed(response)) return {};
+  if (client::Previewed(response)) return {};
   const output::Target target = OutputTarget(cmd);
   if (!response) return output::Error(target, response.error());
   if (Error err = DefaultAnswerError(op, *response)) return output::Error(target, err);

@@ -9,7 +9,6 @@
 #include "cli/cli.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
-#include "sdk/utils/call.h"
 #include "tables/rows.h"
 
 namespace vorn::cli {
@@ -42,10 +41,6 @@ std::string GeneratedName(std::string_view operationID);
 std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);
 // Whether the command takes the whole body as --body: a JSON or raw body (a multipart body is filled by flags).
 bool HasBodyFlag(const sdk::utils::OperationDesc& op);
-
-// Whether the dry-run client answered the call: its made-up answer, or what the SDK made of that answer (a status
-// the operation does not declare), stands in for the preview it printed.
-bool Previewed(const vorn::Result<sdk::utils::OperationResponse>& response);
 // The construction row of a command, with its completed flag table.
 flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName,
                                          std::span<const flagutil::FlagMeta> flags);

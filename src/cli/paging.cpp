@@ -16,7 +16,6 @@
 
 #include "base/gofmt.h"
 #include "base/streams.h"
-#include "cli/group.h"
 #include "cli/render.h"
 #include "client/client.h"
 #include "clierrors/clierrors.h"
@@ -537,7 +536,7 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
       break;
     }
     auto response = sdk::utils::Call(sdk, op, ctx, request, pageOptions, ownSecurity);
-    if (Previewed(response)) {
+    if (client::Previewed(response)) {
       if (vorn::Error err =
               output::WriteNow(target.Err(),
                                "dry run: only the first page's request is shown; each later page repeats it with the "

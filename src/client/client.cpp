@@ -15,6 +15,7 @@
 #include "clierrors/clierrors.h"
 #include "config/config.h"
 #include "http/transport.h"
+#include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/security.h"
 #include "settings/settings.h"
 
@@ -49,6 +50,16 @@ Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettin
   if (credential.locked && !securitySchemes.empty()) return Fail(credential.locked);
   if (credential.value.empty()) return std::optional<std::string>();
   return std::optional<std::string>(std::move(credential.value));
+}
+
+bool Previewed(const Result<sdk::utils::OperationResponse>& response) {
+  std::shared_ptr<http::Response> answer;
+  if (response) {
+    answer = response->HTTPMeta.Response;
+  } else if (const auto* info = FindAs<sdk::sdkerrors::HTTPErrorInfo>(response.error())) {
+    answer = info->HTTPResponse();
+  }
+  return answer != nullptr && answer->previewed;
 }
 
 Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Env& env,

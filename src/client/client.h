@@ -19,6 +19,7 @@
 #include "config/config.h"
 #include "http/http.h"
 #include "sdk/sdk.h"
+#include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
 #include "settings/settings.h"
@@ -62,6 +63,9 @@ std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSet
                                                           std::shared_ptr<sdk::HTTPClient> client);
 
 bool IsDryRun(const settings::RunSettings& run);
+// Whether the dry-run client answered the call: its made-up answer, or what the SDK made of that answer (a status
+// the operation does not declare), stands in for the preview it printed.
+bool Previewed(const Result<sdk::utils::OperationResponse>& response);
 // Under --dry-run: the output format (agent mode off) is "json", or --jq was given.
 bool IsJSONDryRun(const settings::RunSettings& run);
 // --debug without --dry-run.
