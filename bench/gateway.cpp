@@ -227,6 +227,20 @@ struct Digest {
   }
 };
 
+// Listens on a free loopback port, written to portFile, until the process ends.
+int Listen(httplib::Server& srv, const char* portFile) {
+  const int port = srv.bind_to_any_port("127.0.0.1");
+  if (port <= 0) {
+    std::fputs("bench_gateway: cannot listen on 127.0.0.1\n", stderr);
+    return 1;
+  }
+  if (!WriteFile(portFile, std::to_string(port) + "\n")) {
+    std::perror(portFile);
+    return 1;
+  }
+  return srv.listen_after_bind() ? 0 : 1;
+}
+
 // Answers the JSON bodies of `llm responses create` (200) and `agents create` (201), each read to its end and dropped;
 // every body's path, size and digest is appended to the log, one line each.
 int ServeBodies(const char* portFile, const std::string& log) {
@@ -254,16 +268,7 @@ int ServeBodies(const char* portFile, const std::string& log) {
       reader(200, R"({"id":"resp_bench","object":"response","created_at":1767225600,"status":"completed",)"
                   R"("model":"vision-large-v1","output":[],"tool_choice":"auto","text":{"format":{"type":"text"}}})"));
   srv.Post("/api/v1/agents", reader(201, Agent(7)));
-  const int port = srv.bind_to_any_port("127.0.0.1");
-  if (port <= 0) {
-    std::fputs("bench_gateway: cannot listen on 127.0.0.1\n", stderr);
-    return 1;
-  }
-  if (!WriteFile(portFile, std::to_string(port) + "\n")) {
-    std::perror(portFile);
-    return 1;
-  }
-  return srv.listen_after_bind() ? 0 : 1;
+  return Listen(srv, portFile);
 }
 
 // One batch as the gateway writes it, numbered.
@@ -314,16 +319,7 @@ int ServePages(long pages, long items, const char* portFile, long pace) {
     if (pace > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pace));
     res.set_content(BatchPage(page, pages, items), "application/json");
   });
-  const int port = srv.bind_to_any_port("127.0.0.1");
-  if (port <= 0) {
-    std::fputs("bench_gateway: cannot listen on 127.0.0.1\n", stderr);
-    return 1;
-  }
-  if (!WriteFile(portFile, std::to_string(port) + "\n")) {
-    std::perror(portFile);
-    return 1;
-  }
-  return srv.listen_after_bind() ? 0 : 1;
+  return Listen(srv, portFile);
 }
 
 int Usage() {
