@@ -308,6 +308,9 @@ int ServePages(long pages, long items, const char* portFile, long pace) {
   // One connection carries a whole walk, as a gateway's keeps a client's connection open between its requests.
   srv.set_keep_alive_max_count(1 << 30);
   srv.set_keep_alive_timeout(60);
+  // A reused connection: the answer's head and body go out as two writes, and without this the body would wait for
+  // the client's delayed acknowledgement of the head (40 ms a page), which a gateway's server does not make it do.
+  srv.set_tcp_nodelay(true);
   srv.Get("/api/v1/llm/batches", [pages, items, pace](const httplib::Request& req, httplib::Response& res) {
     long page = 0;
     if (req.has_param("after")) {

@@ -1,5 +1,6 @@
 // vorn: the command-line client of the gateway.
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -124,8 +125,14 @@ void HoldClosedStandardDescriptors() {
 
 }  // namespace
 
+// The command's thread has a heap of its own, which by default gives back every free run of over 128 KB at its top
+// at once: a command that reads answer after answer (a walk of a list's pages) then frees its working set and faults
+// it in again for every answer. A few megabytes kept cost no more than the answer they are kept for.
+constexpr int kHeapKept = 4 << 20;
+
 int main(int argc, char** argv) {
   HoldClosedStandardDescriptors();
+  mallopt(M_TRIM_THRESHOLD, kHeapKept);
   vorn::KeepStandardOutputReason();
   if (*version != '\0') vorn::cli::Version = version;
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;

@@ -238,6 +238,9 @@ class Joiner {
       if (vorn::Error err = sink_(head)) return err;
     }
     std::string piece;
+    size_t size = 0;
+    for (const json::Node* item : p.Items()) size += item->raw().size() + 1;
+    piece.reserve(size);
     for (const json::Node* item : p.Items()) {
       if (items_++ > 0) piece += ',';
       piece += item->raw();
