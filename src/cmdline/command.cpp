@@ -26,16 +26,14 @@ bool ShortHasNoOptDefVal(std::string_view name, const FlagSet& flags) {
   return f && !f->noOptDefVal.empty();
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 bool Contains(std::string_view s, char c) { return s.find(c) != std::string_view::npos; }
 
 // An argument of the form "--name value" or "-x value" whose flag takes a value: the next argument is
 // the flag's value, not a command word.
 bool TakesSeparateValue(std::string_view s, const FlagSet& flags) {
   if (Contains(s, '=')) return false;
-  if (StartsWith(s, "--")) return !HasNoOptDefVal(s.substr(2), flags);
-  return StartsWith(s, "-") && s.size() == 2 && !ShortHasNoOptDefVal(s.substr(1), flags);
+  if (s.starts_with("--")) return !HasNoOptDefVal(s.substr(2), flags);
+  return s.starts_with("-") && s.size() == 2 && !ShortHasNoOptDefVal(s.substr(1), flags);
 }
 
 // The unknown-command error of a root with children and no argument check of its own.
@@ -373,7 +371,7 @@ std::vector<std::string> Command::SuggestionsFor(std::string_view typed) const {
     if (!c->IsAvailableCommand()) continue;
     const std::string_view name = c->Name();
     const bool near = Levenshtein(lowered, ToLowerASCII(name), TextUnit::kByte) <= kSuggestionDistance;
-    const bool prefix = StartsWith(ToLowerASCII(name), lowered);
+    const bool prefix = ToLowerASCII(name).starts_with(lowered);
     if (near || prefix) out.emplace_back(name);
   }
   return out;
@@ -489,7 +487,7 @@ Args Command::ArgsMinusFirst(const Args& args, std::string_view word) {
       ++pos;
       continue;
     }
-    if (!StartsWith(s, "-") && s == word) {
+    if (!s.starts_with("-") && s == word) {
       Args out;
       out.reserve(args.size() - 1);
       out.insert(out.end(), args.begin(), args.begin() + static_cast<std::ptrdiff_t>(pos));

@@ -8,8 +8,6 @@ namespace vorn::cmdline {
 
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
 // A description fit for one completion line: its first line, tabs as spaces.
 std::string OneLine(std::string_view text) {
   std::string out(text.substr(0, text.find('\n')));
@@ -56,10 +54,10 @@ void AddFlagNames(Command& cmd, std::string_view word, Answer& answer) {
   for (const Flag* f : cmd.Flags().Flags()) {
     if (f->changed && !f->IsList()) continue;
     const std::string longName = "--" + f->name;
-    if (StartsWith(longName, word)) answer.Add(longName, f->usage);
-    if (f->shorthand && !word.empty() && !StartsWith(word, "--")) {
+    if (longName.starts_with(word)) answer.Add(longName, f->usage);
+    if (f->shorthand && !word.empty() && !word.starts_with("--")) {
       const std::string shortName = "-" + std::string(1, f->shorthand);
-      if (StartsWith(shortName, word)) answer.Add(shortName, f->usage);
+      if (shortName.starts_with(word)) answer.Add(shortName, f->usage);
     }
   }
 }
@@ -70,7 +68,7 @@ const Flag* FlagAwaitingValue(Command& cmd, const Args& prior) {
   std::string_view last = prior.back();
   if (last.find('=') != std::string_view::npos) return nullptr;
   const Flag* f = nullptr;
-  if (StartsWith(last, "--")) {
+  if (last.starts_with("--")) {
     f = cmd.Flags().Lookup(last.substr(2));
   } else if (last.size() == 2 && last[0] == '-') {
     f = cmd.Flags().ShorthandLookup(last[1]);
@@ -81,7 +79,7 @@ const Flag* FlagAwaitingValue(Command& cmd, const Args& prior) {
 void AddSubcommands(const Command& cmd, std::string_view word, Answer& answer) {
   for (const Command* c : cmd.Commands()) {
     if (!c->IsAvailableCommand() && c != cmd.HelpCommand()) continue;
-    if (StartsWith(c->Name(), word)) answer.Add(c->Name(), c->Short());
+    if (c->Name().starts_with(word)) answer.Add(c->Name(), c->Short());
   }
 }
 
@@ -106,14 +104,14 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
   auto completeValue = [&](const Flag& flag, std::string_view lead, std::string_view typed) {
     if (const std::vector<std::string>* values = flag.Annotation(kFlagValuesAnnotation)) {
       for (const std::string& v : *values) {
-        if (StartsWith(v, typed)) answer.Add(std::string(lead) + v, {});
+        if (v.starts_with(typed)) answer.Add(std::string(lead) + v, {});
       }
       return answer.Finish(kCompNoFileComp);
     }
     return answer.Finish(flag.type == FlagType::kBool ? kCompNoFileComp : kCompDefault);
   };
 
-  if (StartsWith(word, "--") && word.find('=') != std::string::npos) {
+  if (word.starts_with("--") && word.find('=') != std::string::npos) {
     const size_t eq = word.find('=');
     const Flag* f = cmd.Flags().Lookup(std::string_view(word).substr(2, eq - 2));
     if (f == nullptr) return answer.Finish(kCompNoFileComp);
@@ -127,7 +125,7 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
     }
   }
   if (const Flag* f = FlagAwaitingValue(cmd, prior)) return completeValue(*f, {}, word);
-  if (StartsWith(word, "-")) {
+  if (word.starts_with("-")) {
     AddFlagNames(cmd, word, answer);
     return answer.Finish(kCompNoFileComp);
   }

@@ -25,14 +25,14 @@ struct ZlibApi {
   decltype(&::inflateEnd) end;
 };
 
-struct Loaded {
+struct ZlibLoaded {
   ZlibApi api{};
   Error err;
 };
 
-const Loaded& LoadedZlib() {
-  static const Loaded loaded = [] {
-    Loaded l;
+const ZlibLoaded& LoadedZlib() {
+  static const ZlibLoaded loaded = [] {
+    ZlibLoaded l;
     void* lib = dlopen("libz.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (lib == nullptr) {
       const char* why = dlerror();

@@ -55,14 +55,14 @@ struct CurlApi {
   CURLSHcode (*share_setopt)(CURLSH*, CURLSHoption, ...);
 };
 
-struct Loaded {
+struct CurlLoaded {
   CurlApi api{};
   Error err;
 };
 
-const Loaded& LoadedCurl() {
-  static const Loaded loaded = [] {
-    Loaded l;
+const CurlLoaded& LoadedCurl() {
+  static const CurlLoaded loaded = [] {
+    CurlLoaded l;
     void* lib = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
     if (lib == nullptr) {
       const char* why = dlerror();
@@ -1015,7 +1015,7 @@ void KeepConnections() { keepConnections.store(true); }
 
 Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req) {
   if (!req) return Fail(NewError("net/http: nil Request"));
-  const Loaded& l = LoadedCurl();
+  const CurlLoaded& l = LoadedCurl();
   if (l.err) {
     if (req->body) (void)req->body->Close();
     return Fail(URLError(req->method, req->url, l.err));

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "base/strings.h"
 #include "json/json.h"
 
 namespace vorn::e2e {
@@ -21,12 +22,6 @@ namespace {
 
 using json::Node;
 using json::Type;
-
-bool IEquals(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // ---- generated texts ----
 
@@ -103,7 +98,6 @@ struct IndexedText {
     }
   }
 };
-
 
 constexpr std::pair<std::string_view, int> kSignals[] = {
     {"SIGPIPE", SIGPIPE}, {"SIGABRT", SIGABRT}, {"SIGSEGV", SIGSEGV}, {"SIGKILL", SIGKILL},
@@ -592,7 +586,7 @@ class Loader {
     if (r.raw && n.members().size() != 1) Problem(n, "a \"raw\" response has no other field");
     r.contentType = defaultType;
     for (const auto& [name, value] : r.headers) {
-      if (IEquals(name, "Content-Type")) r.contentType = value;
+      if (EqualFoldASCII(name, "Content-Type")) r.contentType = value;
     }
   }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/strings.h"
 #include "json/json.h"
 
 namespace vorn::e2e {
@@ -19,12 +20,6 @@ namespace {
 constexpr size_t kMaxDifferences = 20;
 constexpr size_t kMaxShownLines = 400;
 constexpr size_t kShortText = 100;
-
-bool IEquals(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // Control bytes as escapes; quotes and backslashes too when the text is shown between quotes.
 void AppendEscaped(std::string& out, std::string_view text, bool quoted) {
@@ -275,7 +270,7 @@ void CheckMultipart(const std::string& prefix, const std::vector<ExpectedPart>& 
                     std::vector<std::string>& failures) {
   std::string contentType;
   for (const auto& [n, v] : a.headers) {
-    if (IEquals(n, "Content-Type")) contentType = v;
+    if (EqualFoldASCII(n, "Content-Type")) contentType = v;
   }
   if (!contentType.starts_with("multipart/form-data;")) {
     failures.push_back(
@@ -370,7 +365,7 @@ void CheckRequest(size_t index, const ExpectedRequest& e, const RecordedRequest&
   for (const auto& [name, want] : e.headers) {
     std::vector<std::string> values;
     for (const auto& [n, v] : a.headers) {
-      if (IEquals(n, name)) values.push_back(v);
+      if (EqualFoldASCII(n, name)) values.push_back(v);
     }
     std::string joined;
     for (const auto& v : values) joined += (joined.empty() ? "" : ", ") + v;

@@ -22,14 +22,10 @@
 #include <mutex>
 #include <thread>
 
+#include "base/strings.h"
+
 namespace vorn::e2e {
 namespace {
-
-bool IEquals(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
 
 // Reads from a connection until more holds n bytes beyond at; false when the peer ends or stalls first.
 bool ReadAtLeast(int fd, std::string& more, size_t n) {
@@ -158,7 +154,7 @@ struct MockGateway::Impl {
     res.status = r.status;
     bool typed = false;
     for (const auto& [name, value] : r.headers) {
-      if (IEquals(name, "Content-Type")) {
+      if (EqualFoldASCII(name, "Content-Type")) {
         typed = true;
       } else {
         res.headers.emplace(name, value);
@@ -232,8 +228,8 @@ struct MockGateway::Impl {
       std::string name = line.substr(0, colon);
       std::string value = line.substr(colon + 1);
       value.erase(0, value.find_first_not_of(" \t"));
-      if (IEquals(name, "Content-Length")) std::from_chars(value.data(), value.data() + value.size(), length);
-      if (IEquals(name, "Transfer-Encoding") && IEquals(value, "chunked")) chunked = true;
+      if (EqualFoldASCII(name, "Content-Length")) std::from_chars(value.data(), value.data() + value.size(), length);
+      if (EqualFoldASCII(name, "Transfer-Encoding") && EqualFoldASCII(value, "chunked")) chunked = true;
       rec.headers.emplace_back(std::move(name), std::move(value));
     }
     if (chunked) {

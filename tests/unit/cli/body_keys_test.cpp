@@ -17,16 +17,12 @@
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
 #include "tables/rows.h"
+#include "unit/cli/commands.h"
 
 namespace vorn::cli {
 namespace {
 
 namespace su = sdk::utils;
-
-void CollectCommands(const GroupDesc& g, std::vector<const CommandDesc*>& out) {
-  for (const CommandDesc& c : g.Commands) out.push_back(&c);
-  for (const GroupDesc* sub : Subgroups(g)) CollectCommands(*sub, out);
-}
 
 // Writes one instance of a schema: every property of an object, one element of an array, one entry of a map
 // and one extra member where the schema allows additional properties, and no value its type's encoding would

@@ -59,6 +59,7 @@
 #include "sdk/utils/tags.h"
 #include "support/schema_files.h"
 #include "tables/rows.h"
+#include "unit/cli/commands.h"
 
 namespace vorn::cli {
 namespace {
@@ -957,11 +958,6 @@ class FlagCheck : SchemaCheck {
 };
 
 // ---- The whole tree -----------------------------------------------------------------------------
-
-void CollectCommands(const GroupDesc& g, std::vector<const CommandDesc*>& out) {
-  for (const CommandDesc& c : g.Commands) out.push_back(&c);
-  for (const GroupDesc* sub : Subgroups(g)) CollectCommands(*sub, out);
-}
 
 // The object schemas of a document (nodes with "properties"), found through the keywords that hold schemas.
 void ObjectSchemas(const At& s, std::vector<At>& out) {

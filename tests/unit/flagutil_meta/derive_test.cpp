@@ -28,16 +28,16 @@ using sdk::utils::Ptr;
 using sdk::utils::TypeDesc;
 using sdk::utils::UnionMemberDesc;
 
-constexpr std::string_view kPkg = "derivetest"sv;
+constexpr std::string_view kDerivePkg = "derivetest"sv;
 constexpr std::string_view kLevels[] = {"low"sv, "high"sv};
-constinit const TypeDesc Level = sdk::utils::TextEnum(kPkg, "Level"sv, kLevels, false);
+constinit const TypeDesc Level = sdk::utils::TextEnum(kDerivePkg, "Level"sv, kLevels, false);
 constexpr FieldDesc kFileFields[] = {{"FileName"sv, kText, R"(multipartForm:"name=file")"sv}};
-constinit const TypeDesc File = sdk::utils::Record(kPkg, "File"sv, kFileFields, 0);
+constinit const TypeDesc File = sdk::utils::Record(kDerivePkg, "File"sv, kFileFields, 0);
 constexpr FieldDesc kNestedFields[] = {{"Mode"sv, Ptr(Level), R"(json:"mode,omitzero")"sv}};
-constinit const TypeDesc Nested = sdk::utils::Record(kPkg, "Nested"sv, kNestedFields);
+constinit const TypeDesc Nested = sdk::utils::Record(kDerivePkg, "Nested"sv, kNestedFields);
 constexpr UnionMemberDesc kInputMembers[] = {{"Str"sv, "str"sv, kText},
                                              {"ArrayOfStr"sv, "arrayOfStr"sv, ListOf(kText)}};
-constinit const TypeDesc Input = sdk::utils::Union(kPkg, "Input"sv, kInputMembers, ""sv, false);
+constinit const TypeDesc Input = sdk::utils::Union(kDerivePkg, "Input"sv, kInputMembers, ""sv, false);
 
 constexpr FieldDesc kBodyFields[] = {
     {"Name"sv, kText, R"(json:"name")"sv},
@@ -58,12 +58,12 @@ constexpr FieldDesc kBodyFields[] = {
     {"Key"sv, Ptr(kText), R"(json:"key,omitzero")"sv, sdk::utils::kSecretField},
     {"Vault"sv, MapOf(kText), R"(json:"vault,omitzero")"sv, sdk::utils::kSecretField},
 };
-constinit const TypeDesc Body = sdk::utils::Record(kPkg, "Body"sv, kBodyFields);
+constinit const TypeDesc Body = sdk::utils::Record(kDerivePkg, "Body"sv, kBodyFields);
 constexpr FieldDesc kRequestFields[] = {
     {"ID"sv, kText, R"(pathParam:"style=simple,explode=false,name=id")"sv},
     {"Body"sv, Body, R"(request:"mediaType=application/json")"sv},
 };
-constinit const TypeDesc Request = sdk::utils::Record(kPkg, "Request"sv, kRequestFields, 0);
+constinit const TypeDesc Request = sdk::utils::Record(kDerivePkg, "Request"sv, kRequestFields, 0);
 
 constexpr UnionMeta kInputUnion = {.TypeDescription = "JSON value (one of: string | array of string)"sv};
 

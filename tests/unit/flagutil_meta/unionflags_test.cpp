@@ -37,7 +37,7 @@ const OperationCommandRow kUpdateEntry = {.Name = "update-catalog-entry",
                                           .RequestType = &UpdateEntryRequest,
                                           .Flags = kUpdateEntryFlags};
 
-std::unique_ptr<Command> Build(const OperationCommandRow& def) {
+std::unique_ptr<Command> BuildUnionCommand(const OperationCommandRow& def) {
   RegisterFixtures();
   auto cmd = NewOperationCommand(def, [](Command&, const cmdline::Args&) { return Error(); });
   EXPECT_TRUE(cmd.has_value()) << (cmd ? "" : cmd.error().Text());
@@ -67,7 +67,7 @@ TEST(UnionFlags, RegistrationAndAnnotations) {
       {"schedule.cron.cron-expression", kAnnotationUnionMember, kSchedule},
       {"agent-id", kAnnotationBodyField, std::nullopt},
   };
-  auto cmd = Build(kCreateSchedule);
+  auto cmd = BuildUnionCommand(kCreateSchedule);
   for (const Case& c : kCases) {
     cmdline::Flag* f = cmd->Flags().Lookup(c.flag);
     ASSERT_NE(f, nullptr) << c.flag;
@@ -186,7 +186,7 @@ TEST(UnionFlags, BuildFromEachInput) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto cmd = Build(*c.def);
+    auto cmd = BuildUnionCommand(*c.def);
     std::ostringstream errOut;
     cmd->SetErr(&errOut);
     ASSERT_FALSE(cmd->ParseFlags(c.args));

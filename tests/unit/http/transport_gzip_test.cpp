@@ -18,7 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The gzip checksum of data following bytes whose checksum was crc.
-uint32_t Crc32(std::string_view data, uint32_t crc = 0) {
+uint32_t Crc32Of(std::string_view data, uint32_t crc = 0) {
   uint32_t c = ~crc;
   for (unsigned char b : data) {
     c ^= b;
@@ -50,8 +50,8 @@ std::string StoredBlocks(std::string_view data, bool last) {
 }
 
 // One gzip member holding data uncompressed, which the tests can cut and spoil byte by byte.
-std::string Gzip(std::string_view data) {
-  return kGzipHeader + StoredBlocks(data, true) + Little(Crc32(data), 4) +
+std::string GzipStored(std::string_view data) {
+  return kGzipHeader + StoredBlocks(data, true) + Little(Crc32Of(data), 4) +
          Little(static_cast<uint32_t>(data.size()), 4);
 }
 
@@ -81,13 +81,13 @@ TEST(TransportGzipTest, Answers) {
     std::string encoding = "gzip";
     std::string body;
   };
-  const std::string whole = Gzip("hello, gzip");
+  const std::string whole = GzipStored("hello, gzip");
   std::string badChecksum = whole;
   badChecksum[badChecksum.size() - 8] ^= 0x01;
   const std::map<std::string, Answer> answers = {
       {"/plain", {200, "gzip", whole}},
       {"/upper", {200, "GZIP", whole}},
-      {"/members", {200, "gzip", Gzip("one,") + Gzip("") + Gzip("two")}},
+      {"/members", {200, "gzip", GzipStored("one,") + GzipStored("") + GzipStored("two")}},
       {"/empty", {200, "gzip", ""}},
       {"/no-content", {204, "gzip", ""}},
       {"/not-gzip", {200, "gzip", "not gzip at all"}},
@@ -211,8 +211,10 @@ TEST(TransportGzipTest, WholeAnswerIsReservedFromTheTrailer) {
   const std::string big(3u << 20, 'x');
   // 2 MiB and 2 bytes compressed: the trailer lies across two of the 1 MiB pieces.
   const std::string across(2096976, 'y');
-  const std::map<std::string, std::string> answers = {
-      {"/one", Gzip(big)}, {"/across", Gzip(across)}, {"/two", Gzip(big) + Gzip("tail")}, {"/chunked", Gzip(big)}};
+  const std::map<std::string, std::string> answers = {{"/one", GzipStored(big)},
+                                                      {"/across", GzipStored(across)},
+                                                      {"/two", GzipStored(big) + GzipStored("tail")},
+                                                      {"/chunked", GzipStored(big)}};
   ASSERT_EQ(answers.at("/across").size(), (2u << 20) + 2);
   GzipServer gs;
   gs.server().Get(".*", [&](const httplib::Request& r, httplib::Response& w) {
@@ -262,7 +264,7 @@ TEST(TransportGzipTest, LargeAnswerIsDecodedAsItIsPulled) {
     return piece;
   };
   uint32_t crc = 0;
-  for (size_t at = 0; at < kTotal; at += kPiece) crc = Crc32(pattern(at, kPiece), crc);
+  for (size_t at = 0; at < kTotal; at += kPiece) crc = Crc32Of(pattern(at, kPiece), crc);
   GzipServer gs;
   std::atomic<size_t> written{0};
   gs.server().Get("/big", [&](const httplib::Request&, httplib::Response& w) {

@@ -34,7 +34,7 @@ std::string ReadText(const std::string& path) {
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::shared_ptr<Request> Get(std::string url) {
+std::shared_ptr<Request> TrustGet(std::string url) {
   auto req = std::make_shared<Request>();
   req->url = std::move(url);
   return req;
@@ -113,7 +113,7 @@ TEST(TransportTrustTest, RootsFromTheEnvironment) {
   };
   for (const auto& c : kCases) {
     ScopedEnv env(c.env);
-    auto resp = DefaultTransport()->Do(Get(url));
+    auto resp = DefaultTransport()->Do(TrustGet(url));
     if (c.wantErr.empty()) {
       ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
       EXPECT_EQ(*ReadAll(*(*resp)->body), "secure") << c.name;
@@ -190,7 +190,7 @@ TEST(TransportTrustTest, WhatAFailedHandshakeSays) {
   for (const auto& c : kCases) {
     ScopedEnv env({});
     const std::string url = "https://127.0.0.1:" + std::to_string(c.port) + "/v1/a";
-    auto resp = DefaultTransport()->Do(Get(url));
+    auto resp = DefaultTransport()->Do(TrustGet(url));
     ASSERT_FALSE(resp) << c.name;
     const std::string text = resp.error().Text();
     EXPECT_EQ(text.rfind("Get \"" + url + "\": tls: ", 0), 0u) << c.name << ": " << text;

@@ -28,7 +28,7 @@ namespace {
 
 using sdk::sdkerrors::SDKDefaultError;
 
-vorn::Error apiError(int status, std::string body) {
+vorn::Error statusError(int status, std::string body) {
   auto res = std::make_shared<http::Response>();
   res->statusCode = status;
   res->header.Set("X-Request-Id", "req-1");
@@ -97,13 +97,13 @@ TEST_F(ErrorsTest, TextForms) {
     int exit;
   };
   const Case kCases[] = {
-      {"404 json body", apiError(404, R"({"error":{"message":"agent not found","code":7}})"),
+      {"404 json body", statusError(404, R"({"error":{"message":"agent not found","code":7}})"),
        "\nAPI Error (HTTP 404):\n{\n  \"error\": {\n    \"code\": 7,\n    \"message\": \"agent not found\"\n  }\n}\n",
        1},
-      {"401 no body", apiError(401, ""),
+      {"401 no body", statusError(401, ""),
        "\nError: API error occurred: Status 401\n\nHint: run 'vorn configure' to set up or update your credentials.\n",
        3},
-      {"403 text body", apiError(403, "denied"),
+      {"403 text body", statusError(403, "denied"),
        "\nAPI Error (HTTP 403):\ndenied\n\nHint: run 'vorn configure' to set up or update your credentials.\n", 3},
       {"no status, no body", Errorf("error sending request: %w", NewError("EOF")),
        "\nError: error sending request: EOF\n", 1},
@@ -128,24 +128,24 @@ TEST_F(ErrorsTest, JSONFormsOutsideAgentMode) {
   const Case kCases[] = {
       {"422 object body",
        {"get", "-o", "json"},
-       apiError(422, R"({"detail":"bad","exit_code":9,"n":1.50})"),
+       statusError(422, R"({"detail":"bad","exit_code":9,"n":1.50})"),
        "{\n  \"detail\": \"bad\",\n  \"exit_code\": 2,\n  \"n\": 1.5,\n  \"status_code\": 422\n}\n",
        2},
       {"jq with text body",
        {"get", "--jq", ".error"},
-       apiError(500, "<html>oops</html>"),
+       statusError(500, "<html>oops</html>"),
        "{\n  \"body\": \"\\u003chtml\\u003eoops\\u003c/html\\u003e\",\n  \"error\": \"API error occurred: Status "
        "500\\n\\u003chtml\\u003eoops\\u003c/html\\u003e\",\n  \"exit_code\": 1,\n  \"status_code\": 500\n}\n",
        1},
       {"401 gets the credential hint",
        {"get", "-o", "json"},
-       apiError(401, R"({"_hint":"x","status_code":401})"),
+       statusError(401, R"({"_hint":"x","status_code":401})"),
        "{\n  \"_hint\": \"run 'vorn configure' to set up or update your credentials\",\n  \"exit_code\": 3,\n  "
        "\"status_code\": 401\n}\n",
        3},
       {"list body",
        {"get", "-o", "json"},
-       apiError(400, "[1]"),
+       statusError(400, "[1]"),
        "{\n  \"body\": [\n    1\n  ],\n  \"error\": \"API error occurred: Status 400\\n[1]\",\n  \"exit_code\": 2,\n  "
        "\"status_code\": 400\n}\n",
        2},
@@ -173,13 +173,13 @@ TEST_F(ErrorsTest, LongBodiesAreWrittenAsWhole) {
     return json::QuoteString(json::Document::Parse(json::QuoteString(s))->root().str());
   };
   const std::string text = "API error occurred: Status 500\n" + body;
-  Outcome pretty = dispatch({"get"}, failWith(apiError(500, body)));
+  Outcome pretty = dispatch({"get"}, failWith(statusError(500, body)));
   EXPECT_EQ(pretty.stderrText, "\nAPI Error (HTTP 500):\n" + body + "\n");
-  Outcome machine = dispatch({"get", "-o", "json"}, failWith(apiError(500, body)));
+  Outcome machine = dispatch({"get", "-o", "json"}, failWith(statusError(500, body)));
   EXPECT_EQ(machine.stderrText, "{\n  \"body\": " + readBack(body) + ",\n  \"error\": " + readBack(text) +
                                     ",\n  \"exit_code\": 1,\n  \"status_code\": 500\n}\n");
   const std::string object = R"({"error":{"detail":)" + json::QuoteString(body) + R"(,"message":"boom"}})";
-  Outcome agent = dispatch({"get", "--agent-mode"}, failWith(apiError(500, object)));
+  Outcome agent = dispatch({"get", "--agent-mode"}, failWith(statusError(500, object)));
   const std::string want = "    \"detail\": " + readBack(body) + ",\n    \"message\": \"boom\"\n  },";
   const size_t at = agent.stderrText.find("    \"detail\": ");
   ASSERT_NE(at, std::string::npos);
@@ -191,37 +191,37 @@ TEST_F(ErrorsTest, LongBodiesAreWrittenAsWhole) {
 TEST_F(ErrorsTest, DeepBodiesAreWrittenCompactPastTheirBudget) {
   auto nested = [](size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   // 2*183*183 = 66978 <= 4*366 + 65536; 2*184*184 = 67712 > 4*368 + 65536.
-  Outcome within = dispatch({"get"}, failWith(apiError(500, nested(183))));
+  Outcome within = dispatch({"get"}, failWith(statusError(500, nested(183))));
   EXPECT_EQ(within.stderrText.size(), std::string("\nAPI Error (HTTP 500):\n").size() + 66978 + 1);
   EXPECT_TRUE(within.stderrText.starts_with("\nAPI Error (HTTP 500):\n[\n  [\n    ["))
       << within.stderrText.substr(0, 40);
-  Outcome past = dispatch({"get"}, failWith(apiError(500, nested(184))));
+  Outcome past = dispatch({"get"}, failWith(statusError(500, nested(184))));
   EXPECT_EQ(past.stderrText, "\nAPI Error (HTTP 500):\n" + nested(184) + "\n");
 
   // The object's own lines add 51 bytes: 51 + 2*181 + 2*180*183 = 66293 <= 4*368 + 65536, and at 182 deep
   // 67023 > 4*370 + 65536.
-  Outcome machineWithin = dispatch({"get", "-o", "json"}, failWith(apiError(500, R"({"a":)" + nested(181) + "}")));
+  Outcome machineWithin = dispatch({"get", "-o", "json"}, failWith(statusError(500, R"({"a":)" + nested(181) + "}")));
   EXPECT_EQ(machineWithin.stderrText.size(), 66293u + 1);
   EXPECT_TRUE(machineWithin.stderrText.starts_with("{\n  \"a\": [\n    [")) << machineWithin.stderrText.substr(0, 40);
   for (const std::vector<std::string>& args : {std::vector<std::string>{"get", "-o", "json"}, {"get", "--jq", "."}}) {
-    Outcome machinePast = dispatch(args, failWith(apiError(500, R"({"a":)" + nested(182) + "}")));
+    Outcome machinePast = dispatch(args, failWith(statusError(500, R"({"a":)" + nested(182) + "}")));
     EXPECT_EQ(machinePast.stderrText, R"({"a":)" + nested(182) + R"(,"exit_code":1,"status_code":500})" + "\n");
   }
-  Outcome agentPast = dispatch({"get", "--agent-mode"}, failWith(apiError(500, R"({"a":)" + nested(182) + "}")));
+  Outcome agentPast = dispatch({"get", "--agent-mode"}, failWith(statusError(500, R"({"a":)" + nested(182) + "}")));
   EXPECT_TRUE(agentPast.stderrText.starts_with(R"({"a":)" + nested(182) + R"(,"error_type":"server_error",)"))
       << agentPast.stderrText.substr(0, 40);
   // A text body is the same either way; a flat body of any size stays indented.
   std::string flat = "[";
   for (int i = 0; i < 50000; ++i) flat += (i > 0 ? "," : "") + std::to_string(i);
   flat += "]";
-  Outcome wide = dispatch({"get"}, failWith(apiError(500, flat)));
+  Outcome wide = dispatch({"get"}, failWith(statusError(500, flat)));
   EXPECT_TRUE(wide.stderrText.starts_with("\nAPI Error (HTTP 500):\n[\n  0,\n  1,\n")) << wide.stderrText.substr(0, 40);
 }
 
 TEST_F(ErrorsTest, AgentEnvelope) {
   Outcome o = dispatch({"get", "--agent-mode"},
-                       failWith(apiError(404, R"({"error":{"message":"agent not found","hints":["check the id"]},)"
-                                              R"("_hint":"dropped","limit":12345678901234567890})")));
+                       failWith(statusError(404, R"({"error":{"message":"agent not found","hints":["check the id"]},)"
+                                                 R"("_hint":"dropped","limit":12345678901234567890})")));
   EXPECT_EQ(
       o.stderrText,
       "{\n"
@@ -237,7 +237,7 @@ TEST_F(ErrorsTest, AgentEnvelope) {
 }
 
 TEST_F(ErrorsTest, AgentEnvelopeOfTextBodyAndTransportError) {
-  Outcome text = dispatch({"get", "--agent-mode"}, failWith(apiError(502, "bad gateway")));
+  Outcome text = dispatch({"get", "--agent-mode"}, failWith(statusError(502, "bad gateway")));
   EXPECT_EQ(text.stderrText,
             "{\n  \"body\": \"bad gateway\",\n  \"error\": \"API error occurred: Status 502\\nbad gateway\",\n"
             "  \"error_type\": \"server_error\",\n  \"exit_code\": 1,\n"
@@ -253,13 +253,13 @@ TEST_F(ErrorsTest, AgentEnvelopeOfTextBodyAndTransportError) {
 }
 
 TEST_F(ErrorsTest, ResponseHeaders) {
-  Outcome text = dispatch({"get", "--include-headers"}, failWith(apiError(404, "")));
+  Outcome text = dispatch({"get", "--include-headers"}, failWith(statusError(404, "")));
   EXPECT_EQ(text.stderrText, "\nResponse Headers:\n  X-Request-Id:  req-1\n\nError: API error occurred: Status 404\n");
-  Outcome agent = dispatch({"get", "--include-headers", "--agent-mode"}, failWith(apiError(404, R"({"a":1})")));
+  Outcome agent = dispatch({"get", "--include-headers", "--agent-mode"}, failWith(statusError(404, R"({"a":1})")));
   EXPECT_NE(agent.stderrText.find("\n  \"_response_headers\": {\n    \"X-Request-Id\": \"req-1\"\n  },\n  \"a\": 1,"),
             std::string::npos)
       << agent.stderrText;
-  Outcome json = dispatch({"get", "--include-headers", "-o", "json"}, failWith(apiError(404, "[]")));
+  Outcome json = dispatch({"get", "--include-headers", "-o", "json"}, failWith(statusError(404, "[]")));
   EXPECT_NE(json.stderrText.find("\"_response_headers\": {\n    \"X-Request-Id\": \"req-1\"\n  }"), std::string::npos)
       << json.stderrText;
 }
@@ -326,7 +326,7 @@ TEST_F(ErrorsTest, CommandLineFailures) {
 TEST_F(ErrorsTest, WrittenOnce) {
   vorn::Error returned;
   Outcome o = dispatch({"get", "-o", "json"}, [&](cmdline::Command& c) {
-    returned = Error(cli::OutputTarget(c), apiError(404, R"({"message":"gone"})"));
+    returned = Error(cli::OutputTarget(c), statusError(404, R"({"message":"gone"})"));
     return returned;
   });
   EXPECT_EQ(o.err, returned);
@@ -365,7 +365,7 @@ TEST_F(ErrorsTest, AgentEnvelopeBodies) {
   };
   const Case kCases[] = {{"oops", "\"oops\""}, {"null", "null"}, {"\"x\"", "\"x\""}};
   for (const Case& c : kCases) {
-    Outcome o = dispatch({"get", "--agent-mode"}, failWith(apiError(418, c.body)));
+    Outcome o = dispatch({"get", "--agent-mode"}, failWith(statusError(418, c.body)));
     EXPECT_NE(o.stderrText.find(std::string("{\n  \"body\": ") + c.want + ",\n"), std::string::npos)
         << c.body << ": " << o.stderrText;
   }

@@ -19,32 +19,32 @@ namespace {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "bodytest"sv;
+constexpr std::string_view kBodyPkg = "bodytest"sv;
 
 constexpr FieldDesc kAgentBodyFields[] = {
     {"Name"sv, kText, R"(json:"name")"sv},
     {"Count"sv, kInt64, R"(json:"count")"sv},
     {"Alias"sv, Ptr(kText), R"(json:"alias,omitempty")"sv},
 };
-constinit const TypeDesc AgentBody = Record(kPkg, "AgentBody"sv, kAgentBodyFields);
+constinit const TypeDesc AgentBody = Record(kBodyPkg, "AgentBody"sv, kAgentBodyFields);
 
 constexpr FieldDesc kCreateAgentFields[] = {
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
     {"Body"sv, Ptr(AgentBody), R"(request:"mediaType=application/json")"sv},
 };
-constinit const TypeDesc CreateAgentRequest = Record(kPkg, "CreateAgentRequest"sv, kCreateAgentFields);
+constinit const TypeDesc CreateAgentRequest = Record(kBodyPkg, "CreateAgentRequest"sv, kCreateAgentFields);
 
 constexpr FieldDesc kFileFields[] = {
     {"FileName"sv, kText, R"(multipartForm:"name=fileName")"sv},
     {"Content"sv, kBytes, R"(multipartForm:"content")"sv},
 };
-constinit const TypeDesc UploadFileFile = Record(kPkg, "UploadFileFile"sv, kFileFields);
+constinit const TypeDesc UploadFileFile = Record(kBodyPkg, "UploadFileFile"sv, kFileFields);
 
 constexpr FieldDesc kUploadFields[] = {
     {"File"sv, UploadFileFile, R"(multipartForm:"file,name=file")"sv},
     {"Purpose"sv, kText, R"(multipartForm:"name=purpose")"sv},
 };
-constinit const TypeDesc UploadFileRequest = Record(kPkg, "UploadFileRequest"sv, kUploadFields);
+constinit const TypeDesc UploadFileRequest = Record(kBodyPkg, "UploadFileRequest"sv, kUploadFields);
 
 constexpr FieldDesc kSkillFields[] = {
     {"Files"sv, ListOf(UploadFileFile), R"(multipartForm:"file,name=files")"sv},
@@ -53,13 +53,13 @@ constexpr FieldDesc kSkillFields[] = {
     {"Tags"sv, ListOf(kText), R"(multipartForm:"name=tags")"sv},
     {"Meta"sv, NullableOf(kText), R"(multipartForm:"name=meta")"sv},
 };
-constinit const TypeDesc CreateSkillRequest = Record(kPkg, "CreateSkillRequest"sv, kSkillFields);
+constinit const TypeDesc CreateSkillRequest = Record(kBodyPkg, "CreateSkillRequest"sv, kSkillFields);
 
 constexpr FieldDesc kRawFields[] = {
     {"Path"sv, kText, R"(queryParam:"name=path")"sv},
     {"Body"sv, kBytes, R"(request:"mediaType=application/octet-stream")"sv},
 };
-constinit const TypeDesc UploadRawRequest = Record(kPkg, "UploadRawRequest"sv, kRawFields);
+constinit const TypeDesc UploadRawRequest = Record(kBodyPkg, "UploadRawRequest"sv, kRawFields);
 
 constexpr FieldDesc kFormFields[] = {
     {"Zeta"sv, kText, R"(form:"name=zeta")"sv},
@@ -68,12 +68,12 @@ constexpr FieldDesc kFormFields[] = {
     {"Joined"sv, ListOf(kText), R"(form:"name=joined,explode=false")"sv},
     {"Doc"sv, Ptr(AgentBody), R"(form:"name=doc,json")"sv},
 };
-constinit const TypeDesc FormRecord = Record(kPkg, "FormRecord"sv, kFormFields);
+constinit const TypeDesc FormRecord = Record(kBodyPkg, "FormRecord"sv, kFormFields);
 
-constexpr const TypeDesc* kTypes[] = {&AgentBody,          &CreateAgentRequest, &UploadFileFile, &UploadFileRequest,
-                                      &CreateSkillRequest, &UploadRawRequest,   &FormRecord};
+constexpr const TypeDesc* kBodyTypes[] = {&AgentBody,          &CreateAgentRequest, &UploadFileFile, &UploadFileRequest,
+                                          &CreateSkillRequest, &UploadRawRequest,   &FormRecord};
 
-const TypeDesc& TypeOf(std::string_view expr) { return **ResolveTypeExpr(expr, kPkg); }
+const TypeDesc& BodyTypeOf(std::string_view expr) { return **ResolveTypeExpr(expr, kBodyPkg); }
 
 Value File(std::string name, std::optional<std::string> content) {
   Value f = Value::MakeRecord(UploadFileFile);
@@ -88,7 +88,7 @@ BoundaryFunc Fixed() {
 
 class BodyTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { RegisterTypesForTest(kTypes); }
+  static void SetUpTestSuite() { RegisterTypesForTest(kBodyTypes); }
   const http::Context ctx_ = http::Context::Background();
 };
 
@@ -119,7 +119,7 @@ TEST_F(BodyTest, SerializeRequestBody) {
        false, "Body", "json", true, "null", "application/json"},
       {"optional body field absent: no body", &CreateAgentRequest, [] { return Value::MakeRecord(CreateAgentRequest); },
        true, "Body", "json", false, "", ""},
-      {"optional request object absent: no body", &TypeOf("*AgentBody"), [] { return Value(); }, true, "Request",
+      {"optional request object absent: no body", &BodyTypeOf("*AgentBody"), [] { return Value(); }, true, "Request",
        "json", false, "", ""},
       {"whole request object", &AgentBody,
        [] {
@@ -146,7 +146,7 @@ TEST_F(BodyTest, SerializeRequestBody) {
        true, "Body", "raw", true, std::string("\x00\x01zip", 5), "application/octet-stream"},
       {"text body", &kText, [] { return Value::Text("hello"); }, false, "Request", "string", true, "hello",
        "text/plain"},
-      {"form list under the field name", &TypeOf("[]string"),
+      {"form list under the field name", &BodyTypeOf("[]string"),
        [] {
          return Value::MakeList({Value::Text("x"), Value::Text("y z"), Value::Text("w")});
        },

@@ -14,29 +14,29 @@ namespace {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "calltest"sv;
+constexpr std::string_view kCallPkg = "calltest"sv;
 
 constexpr FieldDesc kThingFields[] = {{"Name"sv, kText, R"(json:"name")"sv}};
-constinit const TypeDesc Thing = Record(kPkg, "Thing"sv, kThingFields);
+constinit const TypeDesc Thing = Record(kCallPkg, "Thing"sv, kThingFields);
 
 // The event object of a stream: {"id":…,"data":{…}}.
 constexpr FieldDesc kThingEventFields[] = {
     {"ID"sv, Ptr(kText), R"(json:"id,omitzero")"sv},
     {"Data"sv, Ptr(Thing), R"(json:"data,omitzero")"sv},
 };
-constinit const TypeDesc ThingEvent = Record(kPkg, "ThingEvent"sv, kThingEventFields);
+constinit const TypeDesc ThingEvent = Record(kCallPkg, "ThingEvent"sv, kThingEventFields);
 
 constexpr FieldDesc kGetThingRequestFields[] = {
     {"ThingID"sv, kText, R"(pathParam:"style=simple,explode=false,name=thing_id")"sv},
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
     {"Limit"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=limit")"sv},
 };
-constinit const TypeDesc GetThingRequest = Record(kPkg, "GetThingRequest"sv, kGetThingRequestFields);
+constinit const TypeDesc GetThingRequest = Record(kCallPkg, "GetThingRequest"sv, kGetThingRequestFields);
 
 constexpr FieldDesc kCreateThingRequestFields[] = {
     {"Body"sv, Thing, R"(request:"mediaType=application/json")"sv},
 };
-constinit const TypeDesc CreateThingRequest = Record(kPkg, "CreateThingRequest"sv, kCreateThingRequestFields);
+constinit const TypeDesc CreateThingRequest = Record(kCallPkg, "CreateThingRequest"sv, kCreateThingRequestFields);
 
 constexpr FieldDesc kThingResponseFields[] = {
     {"HTTPMeta"sv, kAny, R"(json:"-")"sv},
@@ -47,18 +47,18 @@ constexpr FieldDesc kThingResponseFields[] = {
     {"Headers"sv, MapOf(ListOf(kText)), R"(json:"-")"sv},
     {"ComputeErrorEnvelope"sv, Ptr(Thing), ""sv},
 };
-constinit const TypeDesc ThingResponse = Record(kPkg, "ThingResponse"sv, kThingResponseFields);
+constinit const TypeDesc ThingResponse = Record(kCallPkg, "ThingResponse"sv, kThingResponseFields);
 
 constexpr FieldDesc kNotFoundFields[] = {{"Message"sv, kText, R"(json:"message")"sv}};
-constinit const TypeDesc NotFoundError = Record(kPkg, "NotFoundError"sv, kNotFoundFields, 0);
+constinit const TypeDesc NotFoundError = Record(kCallPkg, "NotFoundError"sv, kNotFoundFields, 0);
 
 constexpr FieldDesc kSecurityFields[] = {
     {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
 };
-constinit const TypeDesc Security = Record(kPkg, "Security"sv, kSecurityFields);
+constinit const TypeDesc Security = Record(kCallPkg, "Security"sv, kSecurityFields);
 
-constexpr const TypeDesc* kTypes[] = {&Thing,         &ThingEvent,    &GetThingRequest, &CreateThingRequest,
-                                      &ThingResponse, &NotFoundError, &Security};
+constexpr const TypeDesc* kCallTypes[] = {&Thing,         &ThingEvent,    &GetThingRequest, &CreateThingRequest,
+                                          &ThingResponse, &NotFoundError, &Security};
 
 constexpr std::string_view kAllOptions[] = {"timeout"sv, "skipDeserialization"sv};
 constexpr std::string_view kTimeoutOnly[] = {"timeout"sv};
@@ -160,7 +160,7 @@ class FakeClient final : public http::Client {
 class CallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered = (RegisterTypesForTest(kTypes), true);
+    static const bool registered = (RegisterTypesForTest(kCallTypes), true);
     (void)registered;
     client = std::make_shared<FakeClient>();
   }

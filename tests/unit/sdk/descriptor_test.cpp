@@ -32,11 +32,11 @@ constexpr UnionMemberDesc kPetOrNameMembers[] = {
 constinit const TypeDesc Pet = Record("components"sv, "Pet"sv, kPetFields);
 constinit const TypeDesc Person = Record("components"sv, "Person"sv, kPersonFields);
 constinit const TypeDesc PetOrName = Union("components"sv, "PetOrName"sv, kPetOrNameMembers, ""sv, true);
-constexpr const TypeDesc* kTypes[] = {&Pet, &Person, &PetOrName};
+constexpr const TypeDesc* kDescriptorTypes[] = {&Pet, &Person, &PetOrName};
 
 class DescriptorTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { RegisterTypesForTest(kTypes); }
+  static void SetUpTestSuite() { RegisterTypesForTest(kDescriptorTypes); }
 };
 
 TEST_F(DescriptorTest, TypeExpressions) {

@@ -37,7 +37,7 @@ constinit const TypeDesc FineTuningError = utils::Record("ontest"sv, "FineTuning
 constinit const TypeDesc FineTuningJob = utils::Record("ontest"sv, "FineTuningJob"sv, kJobFields);
 constexpr const TypeDesc* kTypes[] = {&FineTuningError, &FineTuningJob};
 
-const TypeDesc& TypeOf(std::string_view expr) {
+const TypeDesc& NullableTypeOf(std::string_view expr) {
   auto t = utils::ResolveTypeExpr(expr, "ontest");
   if (!t) {
     ADD_FAILURE() << t.error().Text();
@@ -118,7 +118,7 @@ TEST_F(OptionalNullableTest, ZeroValues) {
       {"FineTuningError", Value::MakeRecord(FineTuningError)},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(ZeroOf(TypeOf(c.type)), c.zero) << c.type;
+    EXPECT_EQ(ZeroOf(NullableTypeOf(c.type)), c.zero) << c.type;
   }
 }
 

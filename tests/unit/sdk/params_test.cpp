@@ -1,19 +1,20 @@
 // Path, query and header writers: placeholder filling with segment escaping and refusal, query
 // styles and order, header texts, and the refusal of header values that would split a header.
 #include "sdk/utils/params.h"
-#include "support/typeexpr.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 
+#include "support/typeexpr.h"
+
 namespace vorn::sdk::utils {
 namespace {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "paramstest"sv;
+constexpr std::string_view kParamsPkg = "paramstest"sv;
 
 constexpr FieldDesc kAgentPathFields[] = {
     {"AgentID"sv, kText, R"(pathParam:"style=simple,explode=false,name=agent_id")"sv},
@@ -24,18 +25,18 @@ constexpr FieldDesc kAgentPathFields[] = {
     {"Pairs"sv, MapOf(kText), R"(pathParam:"style=simple,explode=false,name=pairs")"sv},
     {"Body"sv, kText, R"(request:"mediaType=application/json")"sv},
 };
-constinit const TypeDesc AgentPath = Record(kPkg, "AgentPath"sv, kAgentPathFields);
+constinit const TypeDesc AgentPath = Record(kParamsPkg, "AgentPath"sv, kAgentPathFields);
 
 constexpr UnionMemberDesc kMetadataMembers[] = {
     {"Str"sv, "str"sv, kText},
     {"MapOfStr"sv, "mapOfStr"sv, MapOf(kText)},
 };
-constinit const TypeDesc Metadata = Union(kPkg, "Metadata"sv, kMetadataMembers, ""sv, false);
+constinit const TypeDesc Metadata = Union(kParamsPkg, "Metadata"sv, kMetadataMembers, ""sv, false);
 constexpr UnionMemberDesc kGroupByMembers[] = {
     {"Single"sv, "single"sv, kText},
     {"List"sv, "list"sv, ListOf(kText)},
 };
-constinit const TypeDesc GroupBy = Union(kPkg, "GroupBy"sv, kGroupByMembers, ""sv, false);
+constinit const TypeDesc GroupBy = Union(kParamsPkg, "GroupBy"sv, kGroupByMembers, ""sv, false);
 
 constexpr FieldDesc kFilterFields[] = {
     {"M"sv, kText, R"(queryParam:"name=m")"sv},
@@ -43,7 +44,7 @@ constexpr FieldDesc kFilterFields[] = {
     {"Skip"sv, Ptr(kText), R"(queryParam:"name=skip")"sv},
     {"Hidden"sv, kText, ""sv},
 };
-constinit const TypeDesc Filter = Record(kPkg, "Filter"sv, kFilterFields);
+constinit const TypeDesc Filter = Record(kParamsPkg, "Filter"sv, kFilterFields);
 
 constexpr FieldDesc kListFields[] = {
     {"Limit"sv, Ptr(kInt64), R"(default:"20" queryParam:"style=form,explode=true,name=limit")"sv},
@@ -65,19 +66,19 @@ constexpr FieldDesc kListFields[] = {
     {"JSONQ"sv, Ptr(Filter), R"(queryParam:"serialization=json,name=jq")"sv},
     {"Body"sv, Ptr(kText), R"(request:"mediaType=application/json" queryParam:"name=body")"sv},
 };
-constinit const TypeDesc ListRequest = Record(kPkg, "ListRequest"sv, kListFields);
+constinit const TypeDesc ListRequest = Record(kParamsPkg, "ListRequest"sv, kListFields);
 
 constexpr FieldDesc kSpaceFields[] = {
     {"Words"sv, ListOf(kText), R"(queryParam:"style=spaceDelimited,explode=false,name=words")"sv},
 };
-constinit const TypeDesc SpaceRequest = Record(kPkg, "SpaceRequest"sv, kSpaceFields);
+constinit const TypeDesc SpaceRequest = Record(kParamsPkg, "SpaceRequest"sv, kSpaceFields);
 
 constexpr FieldDesc kHeaderRecordFields[] = {
     {"A"sv, kText, R"(header:"name=a")"sv},
     {"B"sv, Ptr(kInt64), R"(header:"name=b")"sv},
     {"C"sv, kText, R"(const:"k" header:"name=c")"sv},
 };
-constinit const TypeDesc HeaderRecord = Record(kPkg, "HeaderRecord"sv, kHeaderRecordFields);
+constinit const TypeDesc HeaderRecord = Record(kParamsPkg, "HeaderRecord"sv, kHeaderRecordFields);
 
 constexpr FieldDesc kHeadersFields[] = {
     {"XOnBehalfOf"sv, Ptr(kText), R"(header:"style=simple,explode=false,name=X-On-Behalf-Of")"sv},
@@ -89,26 +90,26 @@ constexpr FieldDesc kHeadersFields[] = {
     {"Fixed"sv, Ptr(kText), R"(default:"d1" header:"name=X-Default")"sv},
     {"Nul"sv, NullableOf(kText), R"(default:"d2" header:"name=X-Nul")"sv},
 };
-constinit const TypeDesc HeadersRequest = Record(kPkg, "HeadersRequest"sv, kHeadersFields);
+constinit const TypeDesc HeadersRequest = Record(kParamsPkg, "HeadersRequest"sv, kHeadersFields);
 
 constexpr FieldDesc kDupHeaderFields[] = {
     {"A"sv, kText, R"(header:"name=x-dup")"sv},
     {"B"sv, kInt64, R"(header:"name=X-DUP")"sv},
 };
-constinit const TypeDesc DupHeaders = Record(kPkg, "DupHeaders"sv, kDupHeaderFields);
+constinit const TypeDesc DupHeaders = Record(kParamsPkg, "DupHeaders"sv, kDupHeaderFields);
 
 constexpr FieldDesc kGlobalsFields[] = {
     {"Limit"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=limit")"sv},
     {"Extra"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=extra")"sv},
 };
-constinit const TypeDesc Globals = Record(kPkg, "Globals"sv, kGlobalsFields);
+constinit const TypeDesc Globals = Record(kParamsPkg, "Globals"sv, kGlobalsFields);
 
 constexpr const TypeDesc* kExtraTypes[] = {&DupHeaders, &Globals};
 
-constexpr const TypeDesc* kTypes[] = {&AgentPath,   &Metadata,     &GroupBy,      &Filter,
-                                      &ListRequest, &SpaceRequest, &HeaderRecord, &HeadersRequest};
+constexpr const TypeDesc* kParamsTypes[] = {&AgentPath,   &Metadata,     &GroupBy,      &Filter,
+                                            &ListRequest, &SpaceRequest, &HeaderRecord, &HeadersRequest};
 
-Value Texts(std::initializer_list<std::string_view> items) {
+Value ParamTexts(std::initializer_list<std::string_view> items) {
   List l;
   for (auto s : items) l.push_back(Value::Text(std::string(s)));
   return Value::MakeList(std::move(l));
@@ -133,7 +134,7 @@ Value FilterValue() {
 class ParamsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    RegisterTypesForTest(kTypes);
+    RegisterTypesForTest(kParamsTypes);
     RegisterTypesForTest(kExtraTypes);
   }
   const http::Context ctx_ = http::Context::Background();
@@ -184,7 +185,7 @@ TEST_F(ParamsTest, GenerateURL) {
        R"(invalid path parameter path: segment "" of "/etc/passwd" is not allowed)"},
       {"list", "https://h", "/t/{tags}",
        [](Value& v) {
-         v.field("Tags") = Texts({"a", "b"});
+         v.field("Tags") = ParamTexts({"a", "b"});
        },
        "https://h/t/a%2Cb", ""},
       {"map exploded", "https://h", "/l/{labels}",
@@ -233,10 +234,10 @@ TEST_F(ParamsTest, PopulateQueryParams) {
       {"defaults, sorted", "https://h/agents", [](Value&) {}, "https://h/agents?kind=fixed&limit=20&order=desc"},
       {"list exploded", "https://h/a",
        [](Value& v) {
-         v.field("Include") = Texts({"a", "b"});
+         v.field("Include") = ParamTexts({"a", "b"});
        },
        "https://h/a?include=a&include=b&kind=fixed&limit=20&order=desc"},
-      {"empty list writes nothing", "https://h/a", [](Value& v) { v.field("Include") = Texts({}); },
+      {"empty list writes nothing", "https://h/a", [](Value& v) { v.field("Include") = ParamTexts({}); },
        "https://h/a?kind=fixed&limit=20&order=desc"},
       {"empty text and zero are written", "https://h/a",
        [](Value& v) {
@@ -257,7 +258,7 @@ TEST_F(ParamsTest, PopulateQueryParams) {
        "https://h/a?kind=fixed&limit=5&order=asc"},
       {"union list member", "https://h/a",
        [](Value& v) {
-         v.field("GroupBy") = UnionOf(GroupBy, 1, Texts({"a", "b"}));
+         v.field("GroupBy") = UnionOf(GroupBy, 1, ParamTexts({"a", "b"}));
        },
        "https://h/a?group_by=a&group_by=b&kind=fixed&limit=20&order=desc"},
       {"union single member", "https://h/a",
@@ -275,8 +276,8 @@ TEST_F(ParamsTest, PopulateQueryParams) {
        "https://h/a?kind=fixed&limit=20&order=desc&q=a+b%26c%2Fd"},
       {"list not exploded and pipes", "https://h/a",
        [](Value& v) {
-         v.field("Ids") = Texts({"1", "2"});
-         v.field("Pipes") = Texts({"x", "y"});
+         v.field("Ids") = ParamTexts({"1", "2"});
+         v.field("Pipes") = ParamTexts({"x", "y"});
        },
        "https://h/a?ids=1%2C2&kind=fixed&limit=20&order=desc&pipes=x%7Cy"},
       {"deepObject", "https://h/a", [](Value& v) { v.field("Deep") = FilterValue(); },
@@ -312,13 +313,13 @@ TEST_F(ParamsTest, PopulateQueryParamsErrorsAndAbsentRecord) {
   http::Request req;
   req.url = "https://h/a?x=1";
   Value v = Value::MakeRecord(SpaceRequest);
-  v.field("Words") = Texts({"a"});
+  v.field("Words") = ParamTexts({"a"});
   auto result = PopulateQueryParams(ctx_, req, v, SpaceRequest);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().Text(), "unsupported style: spaceDelimited");
   EXPECT_EQ(req.url, "https://h/a?x=1");
 
-  const TypeDesc* optional = *ResolveTypeExpr("*ListRequest", kPkg);
+  const TypeDesc* optional = *ResolveTypeExpr("*ListRequest", kParamsPkg);
   ASSERT_TRUE(PopulateQueryParams(ctx_, req, Value(), *optional).has_value());
   EXPECT_EQ(req.url, "https://h/a?x=1");
 }
@@ -339,7 +340,7 @@ TEST_F(ParamsTest, PopulateForm) {
       {"absent allowed empty", "*string", Value(), true, nullptr, true, "n="},
       {"absent", "*string", Value(), true, nullptr, false, ""},
       {"null takes no default", "nullable[string]", Value::Null(), true, &kDefault, true, ""},
-      {"empty list allowed empty", "[]string", Texts({}), true, nullptr, true, "n="},
+      {"empty list allowed empty", "[]string", ParamTexts({}), true, nullptr, true, "n="},
       {"map not exploded", "map[string]int64", Value::MakeMap({{"b", Value::Int(2)}, {"a", Value::Int(1)}}), false,
        nullptr, false, "n=a%2C1%2Cb%2C2"},
       {"date-time", "*time", Value::Time(DateTime{0, 5, 0}), true, nullptr, false,
@@ -348,7 +349,7 @@ TEST_F(ParamsTest, PopulateForm) {
   };
   AllowEmptySet allow{"n"};
   for (const auto& c : kCases) {
-    const TypeDesc* t = *ResolveTypeExpr(c.type, kPkg);
+    const TypeDesc* t = *ResolveTypeExpr(c.type, kParamsPkg);
     FormValues got = populateForm("n", c.explode, *t, c.value, ",", c.def, c.allowEmpty ? &allow : nullptr,
                                   [](const ResolvedField&) { return std::string(); });
     EXPECT_EQ(got.Encode(), c.want) << c.name;
@@ -375,7 +376,7 @@ TEST_F(ParamsTest, PopulateHeaders) {
        {{"X-On-Behalf-Of", {"u1"}}, {"X-Default", {"d1"}}}},
       {"list, records and map",
        [&rec](Value& v) {
-         v.field("List") = Texts({"a", "b"});
+         v.field("List") = ParamTexts({"a", "b"});
          v.field("Rec") = rec;
          v.field("RecExploded") = rec;
          v.field("Map") = Value::MakeMap({{"k", Value::Text("v")}, {"j", Value::Text("w")}});

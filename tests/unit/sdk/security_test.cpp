@@ -15,48 +15,48 @@ namespace {
 
 using namespace std::literals;
 
-constexpr std::string_view kPkg = "securitytest"sv;
+constexpr std::string_view kSecurityPkg = "securitytest"sv;
 
 constexpr FieldDesc kSecurityFields[] = {
     {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
 };
-constinit const TypeDesc Security = Record(kPkg, "Security"sv, kSecurityFields);
+constinit const TypeDesc Security = Record(kSecurityPkg, "Security"sv, kSecurityFields);
 
 constexpr FieldDesc kAnalyticsFields[] = {
     {"AnalyticsCaptureKey"sv, kText, R"(security:"scheme,type=apiKey,subtype=header,name=X-Analytics-Key")"sv},
 };
-constinit const TypeDesc AnalyticsSecurity = Record(kPkg, "AnalyticsSecurity"sv, kAnalyticsFields);
+constinit const TypeDesc AnalyticsSecurity = Record(kSecurityPkg, "AnalyticsSecurity"sv, kAnalyticsFields);
 
 constexpr FieldDesc kOrgFields[] = {
     {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
     {"SessionCookie"sv, Ptr(kText),
      R"(security:"scheme,type=apiKey,subtype=cookie,name=__Secure-vorn-auth-v2.session_token")"sv},
 };
-constinit const TypeDesc OrgSecurity = Record(kPkg, "OrgSecurity"sv, kOrgFields);
+constinit const TypeDesc OrgSecurity = Record(kSecurityPkg, "OrgSecurity"sv, kOrgFields);
 
 constexpr FieldDesc kQueryKeyFields[] = {
     {"Key"sv, kText, R"(security:"scheme,type=apiKey,subtype=query,name=api_key")"sv},
 };
-constinit const TypeDesc QueryKeySecurity = Record(kPkg, "QueryKeySecurity"sv, kQueryKeyFields);
+constinit const TypeDesc QueryKeySecurity = Record(kSecurityPkg, "QueryKeySecurity"sv, kQueryKeyFields);
 
 constexpr FieldDesc kBasicFields[] = {
     {"Username"sv, kText, R"(security:"name=username")"sv},
     {"Password"sv, Ptr(kText), R"(security:"name=password")"sv},
 };
-constinit const TypeDesc BasicParts = Record(kPkg, "BasicParts"sv, kBasicFields);
+constinit const TypeDesc BasicParts = Record(kSecurityPkg, "BasicParts"sv, kBasicFields);
 constexpr FieldDesc kBasicSecurityFields[] = {
     {"Basic"sv, Ptr(BasicParts), R"(security:"scheme,type=http,subtype=basic,name=Authorization")"sv},
 };
-constinit const TypeDesc BasicSecurity = Record(kPkg, "BasicSecurity"sv, kBasicSecurityFields);
+constinit const TypeDesc BasicSecurity = Record(kSecurityPkg, "BasicSecurity"sv, kBasicSecurityFields);
 
-constexpr const TypeDesc* kTypes[] = {&Security,         &AnalyticsSecurity, &OrgSecurity,
-                                      &QueryKeySecurity, &BasicParts,        &BasicSecurity};
+constexpr const TypeDesc* kSecurityTypes[] = {&Security,         &AnalyticsSecurity, &OrgSecurity,
+                                              &QueryKeySecurity, &BasicParts,        &BasicSecurity};
 
 using Fields = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
 class SecurityTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { RegisterTypesForTest(kTypes); }
+  static void SetUpTestSuite() { RegisterTypesForTest(kSecurityTypes); }
   const http::Context ctx_ = http::Context::Background();
 };
 
@@ -192,7 +192,7 @@ TEST_F(SecurityTest, SourceErrorsAndNoSource) {
   EXPECT_EQ(req.url, "https://h/a?b=1&a=2");
 
   // An optional record that is not set writes nothing and leaves the query as it was.
-  const TypeDesc* optional = *ResolveTypeExpr("*Security", kPkg);
+  const TypeDesc* optional = *ResolveTypeExpr("*Security", kSecurityPkg);
   ASSERT_TRUE(PopulateSecurity(ctx_, req, AsSecuritySource(*optional, Value())).has_value());
   EXPECT_EQ(req.url, "https://h/a?b=1&a=2");
   EXPECT_TRUE(req.header.empty());
@@ -209,7 +209,6 @@ TEST_F(SecurityTest, RefusesLineBreaksInCredentials) {
     EXPECT_TRUE(req.header.empty());
   }
 }
-
 
 }  // namespace
 }  // namespace vorn::sdk::utils

@@ -26,9 +26,9 @@ constexpr FieldDesc kRequestFields[] = {
 };
 constinit const TypeDesc TagsGlobals = Record("tagstest"sv, "Globals"sv, kGlobalsFields);
 constinit const TypeDesc TagsListRequest = Record("tagstest"sv, "ListRequest"sv, kRequestFields);
-constexpr const TypeDesc* kTypes[] = {&TagsGlobals, &TagsListRequest};
+constexpr const TypeDesc* kTagTypes[] = {&TagsGlobals, &TagsListRequest};
 
-const TypeDesc& TypeOf(std::string_view expr) {
+const TypeDesc& TagTypeOf(std::string_view expr) {
   auto t = ResolveTypeExpr(expr, "tagstest");
   if (!t) {
     ADD_FAILURE() << t.error().Text();
@@ -39,7 +39,7 @@ const TypeDesc& TypeOf(std::string_view expr) {
 
 class TagsTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { RegisterTypesForTest(kTypes); }
+  static void SetUpTestSuite() { RegisterTypesForTest(kTagTypes); }
 };
 
 TEST_F(TagsTest, ParseStructTag) {
@@ -207,9 +207,9 @@ TEST_F(TagsTest, UnsetValueTextByType) {
       {"string", ""}, {"int64", "0"}, {"float64", "0"}, {"bool", "false"}, {"*string", "<nil>"}, {"any", "<nil>"},
   };
   for (const auto& c : kCases) {
-    EXPECT_EQ(valToString(TypeOf(c.type), Value()), c.want) << c.type;
+    EXPECT_EQ(valToString(TagTypeOf(c.type), Value()), c.want) << c.type;
   }
-  EXPECT_EQ(valToString(TypeOf("string"), Value::Text("x")), "x");
+  EXPECT_EQ(valToString(TagTypeOf("string"), Value::Text("x")), "x");
 }
 
 TEST_F(TagsTest, Nil) {
@@ -238,7 +238,7 @@ TEST_F(TagsTest, Nil) {
       {"nullable[[]string]", Value::MakeList(), false},
   };
   for (const auto& c : kCases) {
-    const TypeDesc& t = TypeOf(c.type);
+    const TypeDesc& t = TagTypeOf(c.type);
     EXPECT_EQ(isNil(t, c.value), c.nil) << c.type << " " << valToString(c.value);
   }
 }

@@ -16,7 +16,7 @@ namespace {
 
 using utils::Value;
 
-std::string Encode(const Value& v, const utils::TypeDesc& t) {
+std::string EncodeTool(const Value& v, const utils::TypeDesc& t) {
   auto out = utils::MarshalJSON(v, t);
   return out ? *out : "error: " + out.error().Text();
 }
@@ -105,7 +105,7 @@ TEST(ToolUnion, ElementsDecodeIntoTheBestFittingMember) {
       }
     }
     EXPECT_FALSE(testing::IsUnknownUnion(d.v)) << c.input;
-    EXPECT_EQ(Encode(d.v, t), c.output) << c.input;
+    EXPECT_EQ(EncodeTool(d.v, t), c.output) << c.input;
   }
 }
 
@@ -132,9 +132,9 @@ bool EndsWith(std::string_view s, std::string_view tail) {
 }
 
 TEST(ToolUnion, NothingSetFailsToEncode) {
-  EXPECT_PRED2(EndsWith, Encode(Value::MakeUnion(ToolDefinitionUnion), ToolDefinitionUnion),
+  EXPECT_PRED2(EndsWith, EncodeTool(Value::MakeUnion(ToolDefinitionUnion), ToolDefinitionUnion),
                "could not marshal union type ToolDefinitionUnion: all fields are null");
-  EXPECT_PRED2(EndsWith, Encode(Value::MakeUnion(ToolDefinitionUnion1), ToolDefinitionUnion1),
+  EXPECT_PRED2(EndsWith, EncodeTool(Value::MakeUnion(ToolDefinitionUnion1), ToolDefinitionUnion1),
                "could not marshal union type ToolDefinitionUnion1: all fields are null");
 }
 
@@ -182,7 +182,7 @@ TEST(McpTool, ApprovalAndAllowedToolsUnions) {
     Decoded d = Decode(c.input, t);
     ASSERT_EQ(d.error, "") << c.type->name << " " << c.input;
     EXPECT_EQ(Label(d.v), c.label) << c.type->name << " " << c.input;
-    EXPECT_EQ(Encode(d.v, t), c.output) << c.type->name << " " << c.input;
+    EXPECT_EQ(EncodeTool(d.v, t), c.output) << c.type->name << " " << c.input;
   }
   Decoded always = Decode(R"("always")", RequireApprovalUnion1);
   EXPECT_TRUE(utils::isExact(&RequireApprovalEnum1, Member(always.v)));
@@ -218,7 +218,7 @@ TEST(FileSearchFilters, NestedUnionsRoundTrip) {
     ASSERT_EQ(d.error, "") << c.input;
     EXPECT_EQ(Label(d.v), c.label) << c.input;
     EXPECT_EQ(testing::IsUnknownUnion(d.v), c.label == "UNKNOWN") << c.input;
-    EXPECT_EQ(Encode(d.v, t), c.output) << c.input;
+    EXPECT_EQ(EncodeTool(d.v, t), c.output) << c.input;
   }
 
   // Each element of a compound filter carries its own operator as its label.
@@ -253,7 +253,7 @@ TEST(FileSearchFilters, FailuresNameTheOperatorMemberAndUnion) {
   // A comparison without its value has nothing to send.
   Decoded noValue = Decode(R"({"type":"eq","key":"k"})", ToolDefinitionFiltersUnion);
   ASSERT_EQ(noValue.error, "");
-  EXPECT_PRED2(EndsWith, Encode(noValue.v, ToolDefinitionFiltersUnion),
+  EXPECT_PRED2(EndsWith, EncodeTool(noValue.v, ToolDefinitionFiltersUnion),
                "could not marshal union type FileSearchComparisonFilterValue: all fields are null");
 }
 
@@ -283,7 +283,7 @@ TEST(ShellEnvironment, FormsRawInputAndFailures) {
     Decoded d = Decode(c.input, t);
     ASSERT_EQ(d.error, "") << c.input;
     EXPECT_EQ(Label(d.v), c.label) << c.input;
-    EXPECT_EQ(Encode(d.v, t), c.output) << c.input;
+    EXPECT_EQ(EncodeTool(d.v, t), c.output) << c.input;
   }
   Decoded bad = Decode(R"({"type":"container_auto","memory_stores":1})", t);
   constexpr std::string_view kPrefix =

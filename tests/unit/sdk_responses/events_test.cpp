@@ -218,7 +218,7 @@ struct RecordCase {
   std::string_view output;  // "error: ..." when decoding or encoding fails, with the text the failure holds
 };
 
-constexpr RecordCase kRecordCases[] = {
+constexpr RecordCase kEventRecordCases[] = {
     {"progress event from nothing", &ResponseWebSearchCallSearchingEvent, "{}",
      R"({"item_id":"","output_index":0,"sequence_number":0,"type":"response.web_search_call.searching"})"},
     {"partial image from nothing", &ResponseImageGenerationCallPartialImageEvent, "{}",
@@ -266,7 +266,7 @@ constexpr RecordCase kRecordCases[] = {
 };
 
 TEST(StreamingEventRecords, DecodeAndEncodeByTheirFields) {
-  for (const RecordCase& c : kRecordCases) {
+  for (const RecordCase& c : kEventRecordCases) {
     SCOPED_TRACE(c.name);
     Value v;
     auto r = utils::UnmarshalJSON(c.input, v, *c.type, {}, true);

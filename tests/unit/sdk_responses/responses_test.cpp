@@ -86,7 +86,7 @@ TEST(ResponseUnions, TheBestFitAndDiscriminatedMembersAreChosen) {
   }
 }
 
-constexpr Case kRecordCases[] = {
+constexpr Case kResponseRecordCases[] = {
     {"create body gets its seven defaults", &ResponsesCreateRequest, R"({"model":"m"})", "",
      R"({"background":false,"max_tool_calls":64,"model":"m","parallel_tool_calls":true,"service_tier":"auto","store":true,"stream":false,"truncation":"auto"})"},
     {"a null store is written with its default", &ResponsesCreateRequest, R"({"model":"m","store":null})", "",
@@ -100,7 +100,7 @@ constexpr Case kRecordCases[] = {
 };
 
 TEST(ResponseRecords, DefaultsAreFilledOnReadingAndWriting) {
-  for (const Case& c : kRecordCases) {
+  for (const Case& c : kResponseRecordCases) {
     Value v;
     auto d = utils::UnmarshalJSON(c.input, v, *c.type, "", true);
     ASSERT_TRUE(d) << c.name << ": " << d.error().Text();

@@ -28,7 +28,7 @@ using utils::TypeDesc;
 using utils::Value;
 namespace ops = operations;
 
-struct CodecCase {
+struct BudgetCase {
   std::string_view name;
   const TypeDesc* type;
   std::string_view input;
@@ -38,7 +38,7 @@ struct CodecCase {
 
 constexpr std::string_view kZeroSpend = R"("spend":{"cost_spent":0,"limit":0,"pct":0,"status":"","window":""})";
 
-const CodecCase kCodecCases[] = {
+const BudgetCase kBudgetCodecCases[] = {
     {"empty list", &ops::GetOrgBudgetsResponseBody, R"({"object":"list","data":[]})", R"({"data":[],"object":"list"})",
      ""},
     {"list without its constant", &ops::GetOrgBudgetsResponseBody, R"({"data":[]})", R"({"data":[],"object":"list"})",
@@ -132,7 +132,7 @@ const CodecCase kCodecCases[] = {
 };
 
 TEST(BudgetRecords, DecodeAndEncodeAgain) {
-  for (const CodecCase& c : kCodecCases) {
+  for (const BudgetCase& c : kBudgetCodecCases) {
     const std::string got = testing::DecodeAndEncode(c.input, *c.type);
     if (c.output.empty()) {
       EXPECT_TRUE(got.starts_with("error: ") && got.find(c.error) != std::string::npos) << c.name << ": " << got;

@@ -25,7 +25,7 @@ using namespace std::literals;
 using utils::TypeDesc;
 using utils::Value;
 
-constexpr testing::CodecCase kCodecCases[] = {
+constexpr testing::CodecCase kClusterCodecCases[] = {
     {"row without a role gets member", &operations::InviteClusterOrgMembersInvitation, R"({"email":"x"})", "",
      R"({"email":"x","role":"member"})"},
     {"row with a null role gets member", &operations::InviteClusterOrgMembersInvitation, R"({"email":"x","role":null})",
@@ -66,7 +66,7 @@ constexpr testing::CodecCase kCodecCases[] = {
 };
 
 TEST(ClusterRecords, DecodeAndEncodeAgain) {
-  for (const testing::CodecCase& c : kCodecCases) {
+  for (const testing::CodecCase& c : kClusterCodecCases) {
     SCOPED_TRACE(c.name);
     Value v;
     auto decoded = utils::UnmarshalJSON(c.input, v, *c.type, "", true);

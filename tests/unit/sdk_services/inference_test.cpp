@@ -43,7 +43,7 @@ class RecordingClient final : public http::Client {
   std::string sentBody;
 };
 
-const http::Context& Ctx() {
+const http::Context& InferenceCtx() {
   static const http::Context ctx = http::Context::Background();
   return ctx;
 }
@@ -75,7 +75,7 @@ class InferenceCallsTest : public ::testing::Test {
         New({WithSecurity(InferenceSecurity, security), WithServerURL("https://api.test/"), WithClient(client)}));
   }
   Result<OperationResponse> Call(const utils::OperationDesc& op, const Value& request) {
-    return utils::Call(*sdk, op, Ctx(), request);
+    return utils::Call(*sdk, op, InferenceCtx(), request);
   }
   std::shared_ptr<RecordingClient> client;
   std::unique_ptr<Vorn> sdk;

@@ -28,7 +28,7 @@ using namespace std::literals;
 using utils::TypeDesc;
 using utils::Value;
 
-struct CodecCase {
+struct OrgCase {
   std::string_view name;
   const TypeDesc* type;
   std::string_view input;
@@ -37,7 +37,7 @@ struct CodecCase {
   std::string_view label;   // the member label of a union value, when checked
 };
 
-const CodecCase kCodecCases[] = {
+const OrgCase kOrgCodecCases[] = {
     {"text", &components::Schema0, R"("abc")", R"("abc")", "", "str"},
     {"fraction", &components::Schema0, "1.5", "1.5", "", "number"},
     {"integer comes back as written", &components::Schema0, "1", "1", "", "number"},
@@ -80,7 +80,7 @@ const CodecCase kCodecCases[] = {
 };
 
 TEST(OrgRecords, DecodeAndEncodeAgain) {
-  for (const CodecCase& c : kCodecCases) {
+  for (const OrgCase& c : kOrgCodecCases) {
     SCOPED_TRACE(c.name);
     Value v;
     auto decoded = utils::UnmarshalJSON(c.input, v, *c.type, "", true);
@@ -128,7 +128,7 @@ TEST(OrgRecords, EmptyUnionsFailToEncode) {
   }
 }
 
-using FakeClient = testing::CannedClient;
+using OrgsClient = testing::CannedClient;
 
 constexpr utils::FieldDesc kGlobalSecurityFields[] = {
     {"BearerAuth"sv, utils::Ptr(utils::kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
@@ -138,7 +138,7 @@ constinit const TypeDesc GlobalSecurity = utils::Record("orgstest"sv, "Security"
 class OrgsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    client = std::make_shared<FakeClient>();
+    client = std::make_shared<OrgsClient>();
     Value sec = Value::MakeRecord(GlobalSecurity);
     sec.field("BearerAuth") = Value::Text("configured");
     sdk = std::make_unique<Vorn>(
@@ -162,7 +162,7 @@ class OrgsTest : public ::testing::Test {
     if (!cookie.empty()) v.field("SessionCookie") = Value::Text(std::string(cookie));
     return v;
   }
-  std::shared_ptr<FakeClient> client;
+  std::shared_ptr<OrgsClient> client;
   std::unique_ptr<Vorn> sdk;
 };
 
