@@ -625,8 +625,8 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
     return {};
   });
   std::vector<std::string_view> varying;
-  for (const std::string& k : {w.nextKey, w.moreKey}) {
-    if (!k.empty()) varying.push_back(k);
+  for (const std::string* k : {&w.nextKey, &w.moreKey}) {
+    if (!k->empty()) varying.push_back(*k);
   }
   output::FormParts parts(target.Out(), form, {.color = target.show.color});
   std::unique_ptr<Decoded> last;  // the last written page's document, in the forms that write it
