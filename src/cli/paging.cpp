@@ -737,6 +737,8 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
         progress.Clear();
         if (vorn::Error werr = parts.Elements(*items)) return werr;
         if (vorn::Error eerr = last->doc->error()) return eerr;
+        // Out before the progress line comes back, and as the page arrives.
+        target.Out().flush();
       }
     }
     resumeAt = read->more ? read->next : std::nullopt;
