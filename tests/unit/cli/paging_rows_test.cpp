@@ -13,6 +13,7 @@
 #include "json/json.h"
 #include "output/encode.h"
 #include "output/form.h"
+#include "output/table.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
 #include "support/group_operations.h"
@@ -235,7 +236,20 @@ TEST(PagingRows, TheTextFormsWriteAPageAtATimeWhereThePagingMembersSortAfterTheI
     const bool yaml = WrittenByPage(*cmd, settings::OutputForm::kYAML);
     (pretty && yaml ? streamed : held) += "\n  " + where + (pretty == yaml ? "" : pretty ? " (pretty)" : " (yaml)");
   }
-  std::cout << "written a page at a time:" << streamed << "\nheld whole:" << held << "\n";
+  // The table of a walk shows the document's members, not its items, where the items are not a column of the
+  // answer's table: it is then the last page's document's table.
+  std::string tableWithItems;
+  for (const auto& [where, cmd] : AllCommands()) {
+    if (cmd->Paging == nullptr) continue;
+    const su::TypeDesc* answer = AnswerRecord(*cmd->Operation);
+    const std::string_view itemsKey = FieldAt(answer, cmd->Paging->Items)->info.json.key;
+    const su::ResolvedType& rt = su::Resolve(*answer);
+    for (const output::tableColumn& c : output::collectTableColumns(*answer)) {
+      if (rt.fields[static_cast<size_t>(c.index)].info.json.key == itemsKey) tableWithItems += "\n  " + where;
+    }
+  }
+  std::cout << "written a page at a time:" << streamed << "\nheld whole:" << held
+            << "\ntables that show the items (held whole):" << tableWithItems << "\n";
   const struct {
     std::string_view command;
     bool byPage;
