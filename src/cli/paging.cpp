@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,10 @@
 #include "json/json.h"
 #include "output/encode.h"
 #include "output/errors.h"
+#include "output/form.h"
 #include "output/mode.h"
 #include "output/result.h"
+#include "output/table.h"
 #include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
@@ -203,39 +206,53 @@ Result<Page> ReadPage(const Walkable& w, std::string body) {
 
 // The one document: the first page's members in their order, the items of every written page in the items
 // member, the paging members of the last written page right after it, so that the document says where the walk
-// ended. Written in pieces to a sink as the pages arrive.
+// ended. Written in pieces to a sink as the pages arrive (none: only counted).
 class Joiner {
  public:
   using Sink = std::function<vorn::Error(std::string_view)>;
   Joiner(const Walkable& w, Sink sink) : w_(w), sink_(std::move(sink)) {}
 
+  // Takes the first page's members that every page's document shares.
+  void Prepare(const Page& p) {
+    if (prepared_) return;
+    prepared_ = true;
+    head_ = "{";
+    bool afterItems = false;
+    for (const json::Member& m : p.doc->root().members()) {
+      if (IsPaging(m.key)) continue;
+      if (m.key == w_.itemsKey) {
+        if (head_.back() != '{') head_ += ',';
+        head_ += QuoteKey(m.key);
+        head_ += ":[";
+        afterItems = true;
+        continue;
+      }
+      std::string member = QuoteKey(m.key) + ":" + std::string(m.value->raw());
+      if (afterItems) {
+        tail_.push_back(std::move(member));
+      } else {
+        if (head_.back() != '{') head_ += ',';
+        head_ += member;
+      }
+    }
+    if (!afterItems) {
+      if (head_.back() != '{') head_ += ',';
+      head_ += QuoteKey(w_.itemsKey) + ":[";
+    }
+  }
+
   vorn::Error Add(const Page& p) {
+    Prepare(p);
     if (!started_) {
-      std::string head = "{";
-      bool afterItems = false;
-      for (const json::Member& m : p.doc->root().members()) {
-        if (IsPaging(m.key)) continue;
-        if (m.key == w_.itemsKey) {
-          if (!head.empty() && head.back() != '{') head += ',';
-          head += QuoteKey(m.key);
-          head += ":[";
-          afterItems = true;
-          continue;
-        }
-        std::string member = QuoteKey(m.key) + ":" + std::string(m.value->raw());
-        if (afterItems) {
-          tail_.push_back(std::move(member));
-        } else {
-          if (head.back() != '{') head += ',';
-          head += member;
-        }
-      }
-      if (!afterItems) {
-        if (head.back() != '{') head += ',';
-        head += QuoteKey(w_.itemsKey) + ":[";
-      }
       started_ = true;
-      if (vorn::Error err = sink_(head)) return err;
+      if (sink_) {
+        if (vorn::Error err = sink_(head_)) return err;
+      }
+    }
+    paging_ = PagingOf(p);
+    if (!sink_) {
+      items_ += p.Items().size();
+      return {};
     }
     std::string piece;
     size_t size = 0;
@@ -245,21 +262,26 @@ class Joiner {
       if (items_++ > 0) piece += ',';
       piece += item->raw();
     }
-    paging_.clear();
-    for (const json::Member& m : p.doc->root().members()) {
-      if (IsPaging(m.key)) paging_.push_back(QuoteKey(m.key) + ":" + std::string(m.value->raw()));
-    }
     if (piece.empty()) return {};
     return sink_(piece);
   }
 
-  vorn::Error Finish() {
-    std::string end = "]";
-    for (const std::string& m : paging_) end += "," + m;
-    for (const std::string& m : tail_) end += "," + m;
-    end += "}";
-    return sink_(end);
+  vorn::Error Finish() { return sink_ ? sink_(End(paging_)) : vorn::Error(); }
+
+  // The document the walk would write if it had this page's items alone, this page being its last.
+  std::string Alone(const Page& p) const {
+    std::string doc = head_;
+    bool first = true;
+    for (const json::Node* item : p.Items()) {
+      if (!first) doc += ',';
+      first = false;
+      doc += item->raw();
+    }
+    return doc + End(PagingOf(p));
   }
+
+  // From here on the pages' text is not written, only their items counted: the document is written otherwise.
+  void CountOnly() { sink_ = nullptr; }
 
   size_t items() const { return items_; }
   bool started() const { return started_; }
@@ -268,11 +290,27 @@ class Joiner {
   bool IsPaging(std::string_view key) const {
     return (!w_.nextKey.empty() && key == w_.nextKey) || (!w_.moreKey.empty() && key == w_.moreKey);
   }
+  std::vector<std::string> PagingOf(const Page& p) const {
+    std::vector<std::string> paging;
+    for (const json::Member& m : p.doc->root().members()) {
+      if (IsPaging(m.key)) paging.push_back(QuoteKey(m.key) + ":" + std::string(m.value->raw()));
+    }
+    return paging;
+  }
+  std::string End(const std::vector<std::string>& paging) const {
+    std::string end = "]";
+    for (const std::string& m : paging) end += "," + m;
+    for (const std::string& m : tail_) end += "," + m;
+    end += "}";
+    return end;
+  }
 
   const Walkable& w_;
   Sink sink_;
+  bool prepared_ = false;
   bool started_ = false;
   size_t items_ = 0;
+  std::string head_;                 // the document up to its first item
   std::vector<std::string> tail_;    // the first page's members after the items
   std::vector<std::string> paging_;  // the last written page's paging members
 };
@@ -428,6 +466,60 @@ vorn::Error Report(const output::Target& target, const vorn::Error& failure, boo
   return shown;
 }
 
+// A document of the walk decoded as one page's answer is, with the response record the renderers take.
+struct Decoded {
+  sdk::utils::OperationResponse response;
+  std::optional<output::OutputDocument> doc;  // its text forms' document, where one is made
+
+  // The document's list of items; null when the document leaves it out.
+  const json::Node* Items(const std::string& key) const {
+    return doc && doc->root().type == json::Type::Object ? doc->root().Find(key) : nullptr;
+  }
+};
+
+// The response record of the walk's document (its text as the gateway would have sent it in one answer), decoded as
+// RunOperation decodes one page's answer when the form re-encodes it (raw: the text alone, as -o json and jq read
+// it); the decoding's failure is returned as it is.
+Result<std::unique_ptr<Decoded>> DecodeDocument(const sdk::utils::OperationDesc& op, const Walkable& w,
+                                                const std::shared_ptr<http::Response>& firstAnswer,
+                                                const std::shared_ptr<const http::Request>& firstRequest,
+                                                std::string text, bool raw) {
+  auto d = std::make_unique<Decoded>();
+  auto answer = std::make_shared<http::Response>(*firstAnswer);
+  answer->contentLength = static_cast<int64_t>(text.size());
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  answer->body = http::MemoryBody(shared);
+  d->response.HTTPMeta = sdk::utils::HTTPMetadata{answer, firstRequest};
+  d->response.Record = op.ResponseType != nullptr ? Value::MakeRecord(*op.ResponseType) : Value();
+  if (raw) return d;
+  const sdk::utils::ResolvedField* f = FieldOf(op.ResponseType, w.answerField);
+  const TypeDesc* held = f->type->kind == Kind::Optional ? f->type->elem : f->type;
+  Value v = Value::MakeRecord(*w.answer);
+  if (auto r = sdk::utils::UnmarshalAnswer(shared, v, *held); !r) return Fail(r.error());
+  d->response.Record.field(w.answerField) = std::move(v);
+  return d;
+}
+
+// The text forms' document of a decoded page, as output::Result makes it for one page's answer.
+vorn::Error MakeDocument(Decoded& d) {
+  const output::ResultContent content = output::extractResultContent(d.response);
+  if (content.kind != output::ResultContent::Kind::Value) return NewError("the list's answer is not a document");
+  auto doc = output::MakeOutputDocument(*content.value, *content.type);
+  if (!doc) return doc.error();
+  d.doc.emplace(std::move(*doc));
+  return {};
+}
+
+// Whether -o table of the list's answer shows its items: where it does not, the table of the walk's document is that
+// of its last page's document alone.
+bool TableShowsItems(const Walkable& w) {
+  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*w.answer);
+  for (const output::tableColumn& c : output::collectTableColumns(*w.answer)) {
+    if (rt.fields[static_cast<size_t>(c.index)].info.json.key == w.itemsKey) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void AddPagingFlags(cmdline::Command& cmd) {
@@ -508,17 +600,38 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
   const http::Context ctx = http::Context::Background().WithInterrupt(&interrupted);
   Progress progress(target.Err(), !dryRun && !output::IsAgentMode(run) && isatty(STDERR_FILENO) == 1);
 
-  // -o json without a filter is written as the pages arrive; every other form renders the whole document by its
-  // rule for one page.
+  // How the document is written. -o json without a filter goes out as the pages arrive, as their text. The pretty
+  // tree and YAML write each page's items as the page arrives where the first page settles everything written
+  // before the items (the paging members, which the last page gives, sort after them); the table shows the
+  // document's members but not its items, so it needs only the last page's document. Every other form, and these
+  // where they cannot, renders the whole document by its rule for one page.
+  enum class Shape : uint8_t { kJSON, kParts, kTable, kWhole };
   const std::string& jq = target.show.jq;
-  const bool streamed =
-      target.show.form == settings::OutputForm::kJSON && jq.empty() && !IsInteractiveTTY(target.Out());
+  const settings::OutputForm form = target.show.form;
+  Shape shape = Shape::kWhole;
+  if (jq.empty()) {
+    if (form == settings::OutputForm::kJSON) {
+      if (!IsInteractiveTTY(target.Out())) shape = Shape::kJSON;
+    } else if (form == settings::OutputForm::kTable) {
+      if (!TableShowsItems(w)) shape = Shape::kTable;
+    } else if (form != settings::OutputForm::kTOON) {
+      shape = Shape::kParts;
+    }
+  }
   std::string whole;
   Joiner joiner(w, [&](std::string_view piece) -> vorn::Error {
-    if (streamed) return output::WriteNow(target.Out(), piece);
+    if (shape == Shape::kJSON) return output::WriteNow(target.Out(), piece);
     whole += piece;
     return {};
   });
+  std::vector<std::string_view> varying;
+  for (const std::string* k : {&w.nextKey, &w.moreKey}) {
+    if (!k->empty()) varying.push_back(*k);
+  }
+  output::FormParts parts(target.Out(), form, {.color = target.show.color});
+  std::unique_ptr<Decoded> last;  // the last written page's document, in the forms that write it
+  vorn::Error undecoded;          // the table's: a page that did not decode, which the whole document would not
+  bool hasUndecoded = false;
 
   std::shared_ptr<http::Response> firstAnswer;
   std::shared_ptr<const http::Request> firstRequest;
@@ -593,7 +706,41 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
                                 Quote(*read->next)));
       break;
     }
+    if (shape == Shape::kParts || shape == Shape::kTable) {
+      joiner.Prepare(*read);
+      if (!hasUndecoded) {
+        auto decoded = DecodeDocument(op, w, firstAnswer, firstRequest, joiner.Alone(*read), false);
+        vorn::Error derr = decoded ? vorn::Error() : decoded.error();
+        if (!derr && shape == Shape::kParts) derr = MakeDocument(**decoded);
+        if (shape == Shape::kParts && page == 1 &&
+            (derr || !parts.Begin((*decoded)->doc->root(), w.itemsKey, varying))) {
+          // The whole document then fails as this page does, or is written as it always was.
+          shape = Shape::kWhole;
+        } else if (derr && shape == Shape::kTable) {
+          // As the whole document would, once the walk is over.
+          undecoded = derr;
+          hasUndecoded = true;
+        } else if (derr) {
+          // The items written are kept as a document; this page is not one of them.
+          failure = Errorf("the walk stopped on page %d: %w", page, derr);
+          resumable = true;
+          break;
+        } else {
+          last = std::move(*decoded);
+        }
+      }
+      if (shape != Shape::kWhole) joiner.CountOnly();
+    }
     if (vorn::Error werr = joiner.Add(*read)) return werr;
+    if (shape == Shape::kParts) {
+      if (const json::Node* items = last->Items(w.itemsKey); items != nullptr && items->type == json::Type::Array) {
+        progress.Clear();
+        if (vorn::Error werr = parts.Elements(*items)) return werr;
+        if (vorn::Error eerr = last->doc->error()) return eerr;
+        // Out before the progress line comes back, and as the page arrives.
+        target.Out().flush();
+      }
+    }
     resumeAt = read->more ? read->next : std::nullopt;
     progress.Show(page, joiner.items());
     if (!read->more) break;
@@ -614,28 +761,21 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
   // Nothing was written when the first page itself repeats the cursor it was asked with.
   if (!joiner.started()) return failure;
   if (vorn::Error err = joiner.Finish()) return err;
-  if (streamed) {
+  if (shape == Shape::kJSON) {
     if (vorn::Error err = output::WriteNow(target.Out(), "\n")) return err;
+  } else if (shape == Shape::kParts) {
+    if (vorn::Error err = parts.End(last->doc->root())) return err;
+  } else if (shape == Shape::kTable && hasUndecoded) {
+    return output::Error(target, undecoded);
   } else {
     // The document goes through the writers as one page's answer does.
-    auto answer = std::make_shared<http::Response>(*firstAnswer);
-    answer->contentLength = static_cast<int64_t>(whole.size());
-    answer->body = http::MemoryBody(std::move(whole));
-    sdk::utils::OperationResponse doc;
-    doc.HTTPMeta = sdk::utils::HTTPMetadata{answer, firstRequest};
-    doc.Record = op.ResponseType != nullptr ? Value::MakeRecord(*op.ResponseType) : Value();
-    if (!output::WantsRawJSON(run)) {
-      auto text = output::tryReadRawBody(answer);
-      if (!text) return text.error();
-      auto shared = std::make_shared<const std::string>(std::move(*text));
-      answer->body = http::MemoryBody(shared);
-      const sdk::utils::ResolvedField* f = FieldOf(op.ResponseType, w.answerField);
-      const TypeDesc* held = f->type->kind == Kind::Optional ? f->type->elem : f->type;
-      Value v = Value::MakeRecord(*w.answer);
-      if (auto r = sdk::utils::UnmarshalAnswer(shared, v, *held); !r) return output::Error(target, r.error());
-      doc.Record.field(w.answerField) = std::move(v);
+    std::unique_ptr<Decoded> doc = std::move(last);
+    if (shape == Shape::kWhole) {
+      auto decoded = DecodeDocument(op, w, firstAnswer, firstRequest, std::move(whole), output::WantsRawJSON(run));
+      if (!decoded) return output::Error(target, decoded.error());
+      doc = std::move(*decoded);
     }
-    if (vorn::Error err = output::Result(target, std::move(doc))) return err;
+    if (vorn::Error err = output::Result(target, std::move(doc->response))) return err;
   }
   vorn::Error shown = Report(target, failure, resumable, resumeAt ? ResumeArgument(desc, flags, *resumeAt) : "");
   if (signals.caught() != 0) {

@@ -9,6 +9,7 @@
 #include "output/pretty.h"
 #include "output/table.h"
 #include "output/toon.h"
+#include "yaml/writer.h"
 
 namespace vorn::output {
 
@@ -95,6 +96,66 @@ vorn::Error WriteForm(std::ostream& w, OutputForm form, const Shown& shown, cons
   auto doc = normalizeForOutput(*typed.value, *typed.type);
   if (!doc) return doc.error();
   return WriteDocument(w, form, doc->root(), how);
+}
+
+struct FormParts::Impl {
+  Impl(std::ostream& w, OutputForm f, const FormWriting& how) : form(f), writing(how), stream(w) {}
+  OutputForm form;
+  FormWriting writing;
+  std::ostream& stream;
+  std::unique_ptr<PrettyParts> pretty;
+  std::unique_ptr<OutputBuffer> out;
+  std::unique_ptr<yaml::Parts> yaml;
+};
+
+FormParts::FormParts(std::ostream& w, OutputForm form, const FormWriting& how)
+    : impl_(std::make_unique<Impl>(w, form, how)) {}
+FormParts::~FormParts() = default;
+
+bool FormParts::Begin(const json::Node& first, std::string_view listKey, std::span<const std::string_view> varying) {
+  Impl& s = *impl_;
+  if (s.pretty || s.yaml || s.writing.separated) return false;
+  switch (s.form) {
+    case OutputForm::kJSON:
+    case OutputForm::kTOON:
+      return false;
+    case OutputForm::kYAML: {
+      if (s.writing.wholeText) return false;
+      auto out = std::make_unique<OutputBuffer>(s.stream);
+      OutputBuffer* buffer = out.get();
+      auto parts = std::make_unique<yaml::Parts>(
+          out->text(), yaml::Options{.quoting = yaml::Quoting::kOutput, .exactNumbers = s.writing.exactYAMLNumbers},
+          [buffer] { buffer->flushIfFull(); });
+      if (!parts->Begin(first, listKey, varying)) return false;
+      s.out = std::move(out);
+      s.yaml = std::move(parts);
+      return true;
+    }
+    case OutputForm::kPretty:
+    case OutputForm::kTable:
+    case OutputForm::kOther:
+      break;
+  }
+  auto pretty = std::make_unique<PrettyParts>(s.stream, s.writing.color);
+  if (!pretty->Begin(first, listKey, varying)) return false;
+  s.pretty = std::move(pretty);
+  return true;
+}
+
+vorn::Error FormParts::Elements(const json::Node& piece) {
+  Impl& s = *impl_;
+  if (s.pretty) return s.pretty->Elements(piece);
+  if (!s.yaml) return NewError("the document was not begun");
+  s.yaml->Elements(piece);
+  return s.out->flush();
+}
+
+vorn::Error FormParts::End(const json::Node& last) {
+  Impl& s = *impl_;
+  if (s.pretty) return s.pretty->End(last);
+  if (!s.yaml) return NewError("the document was not begun");
+  s.yaml->End(last);
+  return s.out->flush();
 }
 
 }  // namespace vorn::output

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
+#include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -71,5 +73,29 @@ struct FormWriting {
 //   how.rawStrings when it is a string; what the program asked to end with is its caller's to write.
 // The first error met is returned.
 vorn::Error WriteForm(std::ostream& w, settings::OutputForm form, const Shown& shown, const FormWriting& how);
+
+// A document one of whose members is a list that arrives in pieces (the pages of a walk), written in the form as
+// the pieces come: the text is WriteForm's of the whole document, whose list holds every piece's elements in order
+// and whose other members are the first piece's document's, except those named in varying, which are the last
+// one's. The pretty tree and YAML are written so where Begin says they can; the other forms never are.
+class FormParts {
+ public:
+  FormParts(std::ostream& w, settings::OutputForm form, const FormWriting& how);
+  ~FormParts();
+  FormParts(const FormParts&) = delete;
+  FormParts& operator=(const FormParts&) = delete;
+
+  // Writes what goes before the list's elements, from the first piece's document; false, with nothing written, when
+  // the whole document's text cannot be known from it (output::PrettyParts::Begin and yaml::Parts::Begin say when).
+  bool Begin(const json::Node& first, std::string_view listKey, std::span<const std::string_view> varying);
+  // Writes the elements of one piece's list, the first piece's included, and hands the text on.
+  vorn::Error Elements(const json::Node& piece);
+  // Writes what goes after the list, from the last piece's document, and hands the text on.
+  vorn::Error End(const json::Node& last);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace vorn::output

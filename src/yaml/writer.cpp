@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -363,11 +365,6 @@ class Writer {
     if (afterScalar_) afterScalar_();
   }
 
-  void newline(size_t indent) {
-    out_ += '\n';
-    out_.append(indent, ' ');
-  }
-
   // Puts the cursor after "-" or ":" where the child starts: scalars after a space, blocks on the next line.
   void child(const json::Node& n, size_t indent) {
     if (isBlock(n)) {
@@ -385,53 +382,151 @@ class Writer {
     (void)json::ForEachItem(n, [&](const json::Node& item) -> Result<void> {
       if (!first) newline(indent);
       first = false;
-      out_ += '-';
-      if (item.type == json::Type::Object && !item.members().empty()) {
-        out_ += ' ';
-        map(item, indent + 2);
-      } else {
-        child(item, indent);
-      }
+      element(item, indent);
       return {};
     });
   }
 
   void map(const json::Node& n, size_t indent) {
-    std::vector<const json::Member*> members;
-    if (opts_.sortKeys) {
-      members = json::SortedMembers(n, KeyLess);
-    } else {
-      members.reserve(n.members().size());
-      for (const json::Member& m : n.members()) members.push_back(&m);
-    }
     bool first = true;
-    for (const json::Member* m : members) {
+    for (const json::Member* m : members(n)) {
       if (!first) newline(indent);
       first = false;
-      const bool longKey = m->key.size() > kLongKey;
-      if (longKey) {
-        out_ += "? ";
-        AppendText(out_, m->key, opts_.quoting);
-        newline(indent);
-      } else {
-        AppendText(out_, m->key, opts_.quoting);
-      }
-      out_ += ':';
-      if (longKey && isBlock(*m->value)) {
-        out_ += ' ';
-        node(*m->value, indent + 2);
-      } else {
-        child(*m->value, indent);
-      }
+      member(*m, indent);
     }
   }
 
+ public:
+  // One element of a sequence at indent, from its "-" on.
+  void element(const json::Node& item, size_t indent) {
+    out_ += '-';
+    if (item.type == json::Type::Object && !item.members().empty()) {
+      out_ += ' ';
+      map(item, indent + 2);
+    } else {
+      child(item, indent);
+    }
+  }
+
+  // One member of a mapping at indent, from its key on.
+  void member(const json::Member& m, size_t indent) {
+    const bool longKey = key(m.key, indent);
+    if (longKey && isBlock(*m.value)) {
+      out_ += ' ';
+      node(*m.value, indent + 2);
+    } else {
+      child(*m.value, indent);
+    }
+  }
+
+  // A mapping's key and its ":"; whether it is long enough for the explicit form.
+  bool key(std::string_view k, size_t indent) {
+    const bool longKey = k.size() > kLongKey;
+    if (longKey) {
+      out_ += "? ";
+      AppendText(out_, k, opts_.quoting);
+      newline(indent);
+    } else {
+      AppendText(out_, k, opts_.quoting);
+    }
+    out_ += ':';
+    return longKey;
+  }
+
+  // The members of an object in the order they are written.
+  std::vector<const json::Member*> members(const json::Node& n) const {
+    std::vector<const json::Member*> ms;
+    if (opts_.sortKeys) return json::SortedMembers(n, KeyLess);
+    ms.reserve(n.members().size());
+    for (const json::Member& m : n.members()) ms.push_back(&m);
+    return ms;
+  }
+
+  bool sorted() const { return opts_.sortKeys; }
+
+  void newline(size_t indent) {
+    out_ += '\n';
+    out_.append(indent, ' ');
+  }
+
+  // An empty list where a member's value goes, as child writes it.
+  void emptyList() {
+    out_ += " []";
+    if (afterScalar_) afterScalar_();
+  }
+
+ private:
   std::string& out_;
   const Options& opts_;
   const std::function<void()>& afterScalar_;
 };
 
 }  // namespace
+
+struct Parts::Impl {
+  Impl(std::string& out, const Options& o, std::function<void()> after)
+      : opts(o), afterScalar(std::move(after)), w(out, opts, afterScalar) {}
+  Options opts;
+  std::function<void()> afterScalar;
+  Writer w;
+  std::string key;
+  bool started = false;
+  size_t elements = 0;
+};
+
+Parts::Parts(std::string& out, const Options& opts, std::function<void()> afterScalar)
+    : impl_(std::make_unique<Impl>(out, opts, std::move(afterScalar))) {}
+Parts::~Parts() = default;
+
+bool Parts::Begin(const json::Node& first, std::string_view listKey, std::span<const std::string_view> varying) {
+  Impl& s = *impl_;
+  if (s.started || !s.opts.sortKeys || first.type != json::Type::Object || listKey.size() > kLongKey) return false;
+  const json::Node* list = first.Find(listKey);
+  if (list == nullptr || list->type != json::Type::Array || list->ItemCount() == 0) return false;
+  for (std::string_view v : varying) {
+    if (!KeyLess(listKey, v)) return false;
+  }
+  const std::vector<const json::Member*> members = s.w.members(first);
+  std::vector<const json::Member*> before;
+  for (const json::Member* m : members) {
+    if (KeyLess(m->key, listKey)) {
+      before.push_back(m);
+    } else if (!KeyLess(listKey, m->key) && m->key != listKey) {
+      return false;  // a key the order cannot tell from the list's
+    }
+  }
+  for (const json::Member* m : before) {
+    s.w.member(*m, 0);
+    s.w.newline(0);
+  }
+  s.w.key(listKey, 0);
+  s.key = std::string(listKey);
+  s.started = true;
+  return true;
+}
+
+void Parts::Elements(const json::Node& piece) {
+  Impl& s = *impl_;
+  (void)json::ForEachItem(piece, [&](const json::Node& item) -> Result<void> {
+    s.w.newline(2);
+    s.w.element(item, 2);
+    ++s.elements;
+    return {};
+  });
+}
+
+void Parts::End(const json::Node& last) {
+  Impl& s = *impl_;
+  if (s.elements == 0) s.w.emptyList();
+  if (last.type == json::Type::Object) {
+    for (const json::Member* m : s.w.members(last)) {
+      if (!KeyLess(s.key, m->key)) continue;
+      s.w.newline(0);
+      s.w.member(*m, 0);
+    }
+  }
+  s.w.newline(0);
+}
 
 void AppendText(std::string& out, std::string_view text, Quoting quoting) {
   if (ReadsAsAnotherType(text, quoting)) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -43,6 +45,31 @@ struct Options {
 // scalar, so that a caller who passes a long text on in pieces can take what out holds by then.
 void Write(std::string& out, const json::Node& value, const Options& opts,
            const std::function<void()>& afterScalar = nullptr);
+
+// An object one of whose members is a list that arrives in pieces (the pages of a walk), appended to out as the
+// pieces come: the text is Write's of the object whose list holds every piece's elements in order, its other members
+// as the first piece's object and the last one's have them. Keys are sorted.
+class Parts {
+ public:
+  Parts(std::string& out, const Options& opts, std::function<void()> afterScalar = nullptr);
+  ~Parts();
+  Parts(const Parts&) = delete;
+  Parts& operator=(const Parts&) = delete;
+
+  // Appends the members of the first piece's object that go before the list, and the list's key; false, with
+  // nothing appended, when the whole object's text could differ from what the first piece says: the list is empty
+  // or a member named in varying (one that the last piece's object may give another value, or leave out) sorts
+  // before the list. Every other member must be the same in every piece's object.
+  bool Begin(const json::Node& first, std::string_view listKey, std::span<const std::string_view> varying);
+  // Appends the elements of one piece's list (the first piece's too).
+  void Elements(const json::Node& piece);
+  // Appends the members of the last piece's object that go after the list, and the document's last newline.
+  void End(const json::Node& last);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Appends one text as a scalar: plain where the rule lets it, else double-quoted.
 void AppendText(std::string& out, std::string_view text, Quoting quoting);

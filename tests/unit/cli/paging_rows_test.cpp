@@ -3,11 +3,17 @@
 // walk sends by itself is one the command's own --limit accepts. A misspelt name fails here, not in a user's walk.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "json/json.h"
+#include "output/encode.h"
+#include "output/form.h"
+#include "output/table.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/operation.h"
 #include "support/group_operations.h"
@@ -183,6 +189,90 @@ TEST(PagingRows, EveryWalkableListHasARowAndNoOtherCommandHasOne) {
   std::set<std::string> present;
   for (const auto& [where, cmd] : AllCommands()) present.insert(where);
   for (const std::string& n : kNotWalkable) EXPECT_TRUE(present.count(n)) << n << " is not a command";
+}
+
+// Whether the pretty tree or YAML of a walk of the list is written a page at a time, asked of the form's writer with
+// a page of one item, every member at its zero value: the writer takes it where the paging members sort after the
+// items and cannot move how the keys before them line up.
+bool WrittenByPage(const CommandDesc& cmd, settings::OutputForm form) {
+  const PagingDesc& row = *cmd.Paging;
+  const su::TypeDesc* answer = AnswerRecord(*cmd.Operation);
+  const su::ResolvedField* items = FieldAt(answer, row.Items);
+  // The page's JSON with its items left out, and one item put in: a record's zero value, or an empty object for an
+  // item of another kind (a union of records).
+  auto text = output::marshalJSON(su::Value::MakeRecord(*answer), *answer);
+  if (!text) return false;
+  auto zero = json::Document::ParseView(*text);
+  if (!zero || zero->root().type != json::Type::Object) return false;
+  std::string itemText = "{}";
+  if (const su::TypeDesc* item = Bare(Bare(items->type)->elem); item != nullptr && item->kind == su::Kind::Record) {
+    auto t = output::marshalJSON(su::Value::MakeRecord(*item), *item);
+    if (!t) return false;
+    itemText = *t;
+  }
+  const std::string itemsKey = items->info.json.key;
+  std::string pageText = "{";
+  for (const json::Member& m : zero->root().members()) {
+    if (m.key == itemsKey) continue;
+    pageText += json::QuoteString(m.key) + ":" + std::string(m.value->raw()) + ",";
+  }
+  pageText += json::QuoteString(itemsKey) + ":[" + itemText + "]}";
+  auto doc = json::Document::ParseView(pageText);
+  if (!doc) return false;
+  std::vector<std::string_view> varying;
+  for (std::string_view name : {row.NextCursor, row.More}) {
+    if (!name.empty()) varying.push_back(FieldAt(answer, name)->info.json.key);
+  }
+  std::ostringstream out;
+  output::FormParts parts(out, form, {});
+  return parts.Begin(doc->root(), itemsKey, varying);
+}
+
+TEST(PagingRows, TheTextFormsWriteAPageAtATimeWhereThePagingMembersSortAfterTheItems) {
+  std::string streamed, held;
+  for (const auto& [where, cmd] : AllCommands()) {
+    if (cmd->Paging == nullptr) continue;
+    const bool pretty = WrittenByPage(*cmd, settings::OutputForm::kPretty);
+    const bool yaml = WrittenByPage(*cmd, settings::OutputForm::kYAML);
+    (pretty && yaml ? streamed : held) += "\n  " + where + (pretty == yaml ? "" : pretty ? " (pretty)" : " (yaml)");
+  }
+  // The table of a walk shows the document's members, not its items, where the items are not a column of the
+  // answer's table: it is then the last page's document's table.
+  std::string tableWithItems;
+  for (const auto& [where, cmd] : AllCommands()) {
+    if (cmd->Paging == nullptr) continue;
+    const su::TypeDesc* answer = AnswerRecord(*cmd->Operation);
+    const std::string_view itemsKey = FieldAt(answer, cmd->Paging->Items)->info.json.key;
+    const su::ResolvedType& rt = su::Resolve(*answer);
+    for (const output::tableColumn& c : output::collectTableColumns(*answer)) {
+      if (rt.fields[static_cast<size_t>(c.index)].info.json.key == itemsKey) tableWithItems += "\n  " + where;
+    }
+  }
+  std::cout << "written a page at a time:" << streamed << "\nheld whole:" << held
+            << "\ntables that show the items (held whole):" << tableWithItems << "\n";
+  const struct {
+    std::string_view command;
+    bool byPage;
+  } kCases[] = {
+      {"llm batches list", true},          // data, first_id, has_more, last_id, object
+      {"llm fine-tuning list", true},      // the cursor is the last item's id: has_more alone varies
+      {"analytics projects list", false},  // next_cursor sorts before projects
+      {"tracking runs search", false},     // next_page_token sorts before runs
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.command));
+    bool found = false;
+    for (const auto& [where, cmd] : AllCommands()) {
+      if (where != c.command) continue;
+      found = true;
+      ASSERT_NE(cmd->Paging, nullptr);
+      EXPECT_EQ(WrittenByPage(*cmd, settings::OutputForm::kPretty), c.byPage);
+      EXPECT_EQ(WrittenByPage(*cmd, settings::OutputForm::kYAML), c.byPage);
+      EXPECT_FALSE(WrittenByPage(*cmd, settings::OutputForm::kJSON));
+      EXPECT_FALSE(WrittenByPage(*cmd, settings::OutputForm::kTOON));
+    }
+    EXPECT_TRUE(found);
+  }
 }
 
 }  // namespace
