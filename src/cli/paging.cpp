@@ -737,8 +737,9 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
         progress.Clear();
         if (vorn::Error werr = parts.Elements(*items)) return werr;
         if (vorn::Error eerr = last->doc->error()) return eerr;
-        // Out before the progress line comes back, and as the page arrives.
-        target.Out().flush();
+        // Out before the progress line comes back, and as the page arrives; a failed write ends the walk with the
+        // system's reason, which a later write would no longer know.
+        if (vorn::Error ferr = output::WriteNow(target.Out(), "")) return ferr;
       }
     }
     resumeAt = read->more ? read->next : std::nullopt;
