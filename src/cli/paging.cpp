@@ -1,6 +1,6 @@
-// The page walk. Each page goes through the one call sequence with every input the user gave, only its cursor
-// replaced; the pages' items are joined into one document that reads as one page of the list, so that every output
-// form renders it by the rule it has for one page and a script can resume from the document itself.
+// The page walk: a loop over the one call sequence. Each page goes with every input the user gave, only its cursor
+// (and the last page's size) replaced; the page writer of the output layer joins the pages into one document that
+// reads as one page of the list. The loop decides only where the walk goes next and when it stops.
 #include "cli/paging.h"
 
 #include <signal.h>
@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,17 +24,12 @@
 #include "flagutil/runsettings.h"
 #include "http/transport.h"
 #include "json/json.h"
-#include "output/encode.h"
 #include "output/errors.h"
-#include "output/form.h"
 #include "output/mode.h"
+#include "output/pages.h"
 #include "output/result.h"
-#include "output/table.h"
-#include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/utils/call.h"
-#include "sdk/utils/codec.h"
 #include "sdk/utils/descriptor.h"
-#include "settings/globalflags.h"
 
 namespace vorn::cli {
 
@@ -45,9 +41,26 @@ using sdk::utils::Value;
 
 constexpr std::string_view kBeforeFlag = "before";
 
-bool Given(const cmdline::Command& cmd, std::string_view name) {
+const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view name) {
   const cmdline::Flag* f = const_cast<cmdline::Command&>(cmd).Flags().Lookup(name);
-  return f != nullptr && f->changed;
+  return f != nullptr && f->changed ? f : nullptr;
+}
+
+// The walk's flags, read once: --all-pages given false is no walk.
+struct WalkFlags {
+  bool walk = false;
+  int64_t maxItems = 0;  // 0: every page
+  std::string given;     // the flag that asked for the walk, as the refusals name it
+};
+
+WalkFlags ReadWalkFlags(const cmdline::Command& cmd) {
+  WalkFlags w;
+  if (const cmdline::Flag* max = GivenFlag(cmd, kMaxItemsFlag)) {
+    w = {true, max->Int64Value(), "--max-items"};
+  } else if (const cmdline::Flag* all = GivenFlag(cmd, kAllPagesFlag); all != nullptr && all->BoolValue()) {
+    w = {true, 0, "--all-pages"};
+  }
+  return w;
 }
 
 const sdk::utils::ResolvedField* FieldOf(const TypeDesc* record, std::string_view name) {
@@ -59,62 +72,57 @@ const sdk::utils::ResolvedField* FieldOf(const TypeDesc* record, std::string_vie
   return idx < 0 ? nullptr : &rt.fields[static_cast<size_t>(idx)];
 }
 
-// The wire key of an answer field; empty when the record has no such field.
-std::string KeyOf(const TypeDesc* record, std::string_view name) {
-  const sdk::utils::ResolvedField* f = FieldOf(record, name);
-  return f == nullptr ? std::string() : f->info.json.key;
-}
-
-// A key as JSON text.
-std::string QuoteKey(std::string_view key) {
-  std::string out = "\"";
-  for (const char c : key) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      static const char* hex = "0123456789abcdef";
-      out += "\\u00";
-      out += hex[u >> 4];
-      out += hex[u & 15];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-  return out;
+// The kind a field holds behind its optional and nullable wrappers.
+Kind HeldKind(const TypeDesc* type) {
+  const TypeDesc* t = type;
+  while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
+  t = sdk::utils::Deref(t);
+  return t == nullptr ? Kind::Any : t->kind;
 }
 
 // What the walk reads from the row, resolved against the operation once.
 struct Walkable {
-  const TypeDesc* answer = nullptr;  // the record of one page
-  std::string_view answerField;      // the response record's field that holds it
-  std::string itemsKey;
+  output::PagedList list;
   std::string nextKey;  // empty: the cursor is the last item's "id"
   std::string moreKey;  // empty: a next cursor says there is more
+  Kind nextKind = Kind::Text;
   bool moreNeedsCursor = false;
+  // The cursor is an item's id (the last one written), so a walk may end on any item and go on after it.
+  bool cursorNamesItem = false;
 };
 
 Result<Walkable> Resolve(const CommandDesc& desc) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
   const PagingDesc& p = *desc.Paging;
   Walkable w;
+  w.list.op = &op;
+  const TypeDesc* answer = nullptr;
   for (const sdk::utils::SuccessStatus& s : op.Success) {
     for (const sdk::utils::ResponseContent& c : s.Contents) {
-      if (c.Kind != sdk::utils::ContentKind::JSON || w.answer != nullptr) continue;
-      w.answer = sdk::utils::Deref(sdk::utils::AnswerBodyType(op, s.Status, c.MediaType));
-      w.answerField = c.Field;
+      if (c.Kind != sdk::utils::ContentKind::JSON || answer != nullptr) continue;
+      answer = sdk::utils::Deref(sdk::utils::AnswerBodyType(op, s.Status, c.MediaType));
+      w.list.answerField = c.Field;
     }
   }
-  if (w.answer == nullptr) return Fail(NewError("the list's answer is not a JSON document"));
-  w.itemsKey = KeyOf(w.answer, p.Items);
-  w.nextKey = KeyOf(w.answer, p.NextCursor);
-  w.moreKey = KeyOf(w.answer, p.More);
-  w.moreNeedsCursor = p.MoreNeedsCursor;
-  if (w.itemsKey.empty() || (!p.NextCursor.empty() && w.nextKey.empty()) || (!p.More.empty() && w.moreKey.empty())) {
+  if (answer == nullptr) return Fail(NewError("the list's answer is not a JSON document"));
+  const auto* items = FieldOf(answer, p.Items);
+  const auto* next = FieldOf(answer, p.NextCursor);
+  const auto* more = FieldOf(answer, p.More);
+  if (items == nullptr || (!p.NextCursor.empty() && next == nullptr) || (!p.More.empty() && more == nullptr)) {
     return Fail(NewError("the list's paging row names a field its answer does not have"));
   }
+  w.list.itemsKey = items->info.json.key;
+  if (next != nullptr) {
+    w.nextKey = next->info.json.key;
+    w.nextKind = HeldKind(next->type);
+    w.list.paging.push_back(w.nextKey);
+  }
+  if (more != nullptr) {
+    w.moreKey = more->info.json.key;
+    w.list.paging.push_back(w.moreKey);
+  }
+  w.moreNeedsCursor = p.MoreNeedsCursor;
+  w.cursorNamesItem = p.NextCursor.empty() || p.NextCursor == "LastID";
   return w;
 }
 
@@ -140,27 +148,68 @@ std::pair<Value*, const TypeDesc*> SlotOf(Value& request, const TypeDesc* type, 
   return {at, t};
 }
 
-// A cursor as its request field takes it: a number for a numeric field, else the text.
-Value CursorValue(const TypeDesc* type, const std::string& cursor) {
-  const TypeDesc* t = sdk::utils::UnwrapOptional(type, sdk::utils::OptionalKinds::kOptional);
-  if (t != nullptr && (t->kind == Kind::OptionalNullable)) t = sdk::utils::Deref(t->elem);
-  if (t != nullptr && t->kind == Kind::Int64) {
-    if (auto n = Atoi(cursor)) return Value::Int(*n);
+// The request between pages: every input as built, the cursor and the page size set for each page.
+class PageRequest {
+ public:
+  PageRequest(const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags, const cmdline::Command& cmd,
+              Value request)
+      : op_(*desc.Operation), paging_(*desc.Paging), request_(std::move(request)) {
+    if (paging_.PageSize.empty() || Slot(paging_.PageSize) == nullptr) return;
+    bool userSize = false;
+    for (const flagutil::FlagMeta& f : flags) {
+      if (f.FieldPath == paging_.PageSize && GivenFlag(cmd, f.FlagName) != nullptr) userSize = true;
+    }
+    const Value& given = *Slot(paging_.PageSize);
+    sized_ = true;
+    if (userSize && given.state() == Value::State::Int) {
+      size_ = given.asInt();
+    } else if (paging_.MaxPageSize > 0) {
+      size_ = paging_.MaxPageSize;
+      Set(paging_.PageSize, Value::Int(paging_.MaxPageSize));
+    }
   }
-  return Value::Text(cursor);
-}
 
-// One page's answer, parsed.
-struct Page {
-  std::shared_ptr<const std::string> text;
-  std::optional<json::Document> doc;
-  const json::Node* items = nullptr;
+  bool HasCursorField() { return Slot(paging_.Cursor) != nullptr; }
+  // The cursor the request goes with; none at the list's start.
+  std::optional<std::string> Cursor() {
+    const Value* v = Slot(paging_.Cursor);
+    if (v == nullptr) return std::nullopt;
+    if (v->state() == Value::State::Text) return v->asText();
+    if (v->state() == Value::State::Int) return std::to_string(v->asInt());
+    return std::nullopt;
+  }
+  // A cursor as its request field takes it: a number for a numeric field, else the text.
+  void SetCursor(const std::string& cursor) {
+    const TypeDesc* type = SlotOf(request_, op_.RequestType, paging_.Cursor).second;
+    if (HeldKind(type) == Kind::Int64) {
+      if (auto n = Atoi(cursor)) return Set(paging_.Cursor, Value::Int(*n));
+    }
+    Set(paging_.Cursor, Value::Text(cursor));
+  }
+  // Asks a page for no more than the items still wanted.
+  void Want(int64_t wanted) {
+    if (sized_) Set(paging_.PageSize, Value::Int(size_ && *size_ < wanted ? *size_ : wanted));
+  }
+  const Value& value() const { return request_; }
+
+ private:
+  // Slots are found again for every use: a record holds only the slots written, so writing one may move another.
+  Value* Slot(std::string_view path) { return SlotOf(request_, op_.RequestType, path).first; }
+  void Set(std::string_view path, Value v) {
+    if (Value* slot = Slot(path)) *slot = std::move(v);
+  }
+
+  const sdk::utils::OperationDesc& op_;
+  const PagingDesc& paging_;
+  Value request_;
+  bool sized_ = false;
+  std::optional<int64_t> size_;
+};
+
+// What a page says of the pages after it.
+struct Onward {
   bool more = false;
-  std::optional<std::string> next;  // the next cursor, as text; none when the page gives none
-
-  std::span<const json::Node* const> Items() const {
-    return items != nullptr ? items->items() : std::span<const json::Node* const>();
-  }
+  std::optional<std::string> next;  // the next cursor, as text
 };
 
 // The cursor a member holds: a string's text, a number's literal; none for null, absent or an empty text.
@@ -174,145 +223,151 @@ std::optional<std::string> CursorText(const json::Node* n) {
   return std::nullopt;
 }
 
-Result<Page> ReadPage(const Walkable& w, std::string body) {
-  Page p;
-  auto text = std::make_shared<const std::string>(std::move(body));
-  auto doc = json::Document::ParseView(*text);
-  if (!doc) return Fail(doc.error());
-  p.text = std::move(text);
-  p.doc.emplace(std::move(*doc));
-  const json::Node& root = p.doc->root();
-  if (root.type != json::Type::Object) return Fail(NewError("the answer is not a JSON object"));
-  // A list member left out (a page that omits an empty list) holds no items.
-  p.items = root.Find(w.itemsKey);
-  if (p.items != nullptr && p.items->type != json::Type::Array) {
-    return Fail(NewError(Format("the answer's %s is not a list", Quote(w.itemsKey))));
-  }
+// The page's paging members, read by their declared types: a member there but of another type is no last page.
+Result<Onward> ReadOnward(const Walkable& w, const output::Page& p) {
+  const json::Node& root = p.doc.root();
+  Onward o;
   if (!w.nextKey.empty()) {
-    p.next = CursorText(root.Find(w.nextKey));
-  } else if (p.items != nullptr && !p.items->items().empty()) {
-    const json::Node* last = p.items->items().back();
-    p.next = CursorText(last->type == json::Type::Object ? last->Find("id") : nullptr);
+    const json::Node* n = root.Find(w.nextKey);
+    const bool number = w.nextKind == Kind::Int64 || w.nextKind == Kind::Double;
+    if (n != nullptr && n->type != json::Type::Null &&
+        n->type != (number ? json::Type::Number : json::Type::String)) {
+      return Fail(NewError(Format("%s is not %s", w.nextKey, number ? "a number" : "a string")));
+    }
+    o.next = CursorText(n);
+  } else if (!p.Items().empty()) {
+    const json::Node* last = p.Items().back();
+    o.next = CursorText(last->type == json::Type::Object ? last->Find("id") : nullptr);
   }
   if (!w.moreKey.empty()) {
     const json::Node* more = root.Find(w.moreKey);
-    p.more = more != nullptr && more->type == json::Type::Bool && more->boolean;
-    if (w.moreNeedsCursor && !p.next) p.more = false;
+    if (more != nullptr && more->type != json::Type::Null && more->type != json::Type::Bool) {
+      return Fail(NewError(Format("%s is not true or false", w.moreKey)));
+    }
+    o.more = more != nullptr && more->type == json::Type::Bool && more->boolean;
+    if (w.moreNeedsCursor && !o.next) o.more = false;
   } else {
-    p.more = p.next.has_value();
+    o.more = o.next.has_value();
   }
-  return p;
+  return o;
 }
 
-// The one document: the first page's members in their order, the items of every written page in the items
-// member, the paging members of the last written page right after it, so that the document says where the walk
-// ended. Written in pieces to a sink as the pages arrive (none: only counted).
-class Joiner {
+// The items a walk has written, each by its id, or its text where it has none: a page of items all written before
+// goes round in a circle, however new its cursor.
+class SeenItems {
  public:
-  using Sink = std::function<vorn::Error(std::string_view)>;
-  Joiner(const Walkable& w, Sink sink) : w_(w), sink_(std::move(sink)) {}
-
-  // Takes the first page's members that every page's document shares.
-  void Prepare(const Page& p) {
-    if (prepared_) return;
-    prepared_ = true;
-    head_ = "{";
-    bool afterItems = false;
-    for (const json::Member& m : p.doc->root().members()) {
-      if (IsPaging(m.key)) continue;
-      if (m.key == w_.itemsKey) {
-        if (head_.back() != '{') head_ += ',';
-        head_ += QuoteKey(m.key);
-        head_ += ":[";
-        afterItems = true;
-        continue;
-      }
-      std::string member = QuoteKey(m.key) + ":" + std::string(m.value->raw());
-      if (afterItems) {
-        tail_.push_back(std::move(member));
-      } else {
-        if (head_.back() != '{') head_ += ',';
-        head_ += member;
-      }
-    }
-    if (!afterItems) {
-      if (head_.back() != '{') head_ += ',';
-      head_ += QuoteKey(w_.itemsKey) + ":[";
-    }
-  }
-
-  vorn::Error Add(const Page& p) {
-    Prepare(p);
-    if (!started_) {
-      started_ = true;
-      if (sink_) {
-        if (vorn::Error err = sink_(head_)) return err;
-      }
-    }
-    paging_ = PagingOf(p);
-    if (!sink_) {
-      items_ += p.Items().size();
-      return {};
-    }
-    std::string piece;
-    size_t size = 0;
-    for (const json::Node* item : p.Items()) size += item->raw().size() + 1;
-    piece.reserve(size);
+  bool AnyNew(const output::Page& p) const {
     for (const json::Node* item : p.Items()) {
-      if (items_++ > 0) piece += ',';
-      piece += item->raw();
+      if (seen_.count(Identity(*item)) == 0) return true;
     }
-    if (piece.empty()) return {};
-    return sink_(piece);
+    return p.Items().empty();
   }
-
-  vorn::Error Finish() { return sink_ ? sink_(End(paging_)) : vorn::Error(); }
-
-  // The document the walk would write if it had this page's items alone, this page being its last.
-  std::string Alone(const Page& p) const {
-    std::string doc = head_;
-    bool first = true;
-    for (const json::Node* item : p.Items()) {
-      if (!first) doc += ',';
-      first = false;
-      doc += item->raw();
-    }
-    return doc + End(PagingOf(p));
+  void Add(const output::Page& p) {
+    for (const json::Node* item : p.Items()) seen_.insert(Identity(*item));
   }
-
-  // From here on the pages' text is not written, only their items counted: the document is written otherwise.
-  void CountOnly() { sink_ = nullptr; }
-
-  size_t items() const { return items_; }
-  bool started() const { return started_; }
 
  private:
-  bool IsPaging(std::string_view key) const {
-    return (!w_.nextKey.empty() && key == w_.nextKey) || (!w_.moreKey.empty() && key == w_.moreKey);
+  static size_t Identity(const json::Node& item) {
+    const json::Node* id = item.type == json::Type::Object ? item.Find("id") : nullptr;
+    if (id != nullptr && id->type == json::Type::String) return std::hash<std::string_view>()(id->str()) ^ 1;
+    return std::hash<std::string_view>()(item.raw()) & ~size_t{1};
   }
-  std::vector<std::string> PagingOf(const Page& p) const {
-    std::vector<std::string> paging;
-    for (const json::Member& m : p.doc->root().members()) {
-      if (IsPaging(m.key)) paging.push_back(QuoteKey(m.key) + ":" + std::string(m.value->raw()));
+  std::unordered_set<size_t> seen_;
+};
+
+// A page cut to its first take items, for --max-items when the gateway gave more than asked. Its paging members say
+// where the walk goes on: after the last item kept, where a cursor names an item; else with the cursor that fetched
+// the page, whose first items then come again.
+Result<output::Page> CutPage(const Walkable& w, const output::Page& p, size_t take,
+                             const std::optional<std::string>& fetchedWith, bool* repeats) {
+  const json::Node* lastKept = p.Items()[take - 1];
+  const json::Node* id = lastKept->type == json::Type::Object ? lastKept->Find("id") : nullptr;
+  const bool afterItem = w.cursorNamesItem && id != nullptr && id->type == json::Type::String;
+  *repeats = !afterItem;
+  std::string next = "null";
+  if (afterItem) {
+    next = std::string(id->raw());
+  } else if (fetchedWith) {
+    const bool number = w.nextKind == Kind::Int64 || w.nextKind == Kind::Double;
+    next = number ? *fetchedWith : json::QuoteString(*fetchedWith, {.escapeHTML = false});
+  }
+  std::string text = "{";
+  bool sawMore = false;
+  auto member = [&](std::string_view key, std::string_view value) {
+    if (text.size() > 1) text += ',';
+    text += json::QuoteString(key, {.escapeHTML = false}) + ":" + std::string(value);
+  };
+  for (const json::Member& m : p.doc.root().members()) {
+    if (m.key == w.list.itemsKey) {
+      std::string items = "[";
+      for (size_t i = 0; i < take; ++i) items += (i > 0 ? "," : "") + std::string(p.Items()[i]->raw());
+      member(m.key, items + "]");
+    } else if (m.key == w.nextKey) {
+      member(m.key, next);
+    } else if (m.key == w.moreKey) {
+      member(m.key, "true");
+      sawMore = true;
+    } else {
+      member(m.key, m.value->raw());
     }
-    return paging;
   }
-  std::string End(const std::vector<std::string>& paging) const {
-    std::string end = "]";
-    for (const std::string& m : paging) end += "," + m;
-    for (const std::string& m : tail_) end += "," + m;
-    end += "}";
-    return end;
+  if (!w.moreKey.empty() && !sawMore) member(w.moreKey, "true");
+  auto cut = output::ReadPage(w.list, std::make_shared<const std::string>(text + "}"));
+  if (!cut) return Fail(cut.error());
+  cut->response = p.response;
+  cut->request = p.request;
+  return cut;
+}
+
+// ---- What every loop of calls shares: signals, the progress line, the resume hint ----
+
+// SIGINT, SIGTERM and SIGHUP during a walk: the page under way ends as cancelled, the pages that arrived are written
+// as a document, and the signal then ends the process as it would have.
+std::atomic<bool> interrupted{false};
+volatile sig_atomic_t caughtSignal = 0;
+
+extern "C" void OnEndingSignal(int sig) {
+  caughtSignal = sig;
+  interrupted.store(true, std::memory_order_relaxed);
+}
+
+class SignalCatch {
+ public:
+  explicit SignalCatch(bool on) : on_(on) {
+    if (!on_) return;
+    struct sigaction act {};
+    act.sa_handler = OnEndingSignal;
+    act.sa_flags = SA_RESETHAND;  // a second signal ends the process at once
+    sigemptyset(&act.sa_mask);
+    // A signal the process was started to ignore stays ignored.
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+      if (::sigaction(kSignals[i], nullptr, &old_[i]) != 0 || old_[i].sa_handler == SIG_IGN) continue;
+      installed_[i] = ::sigaction(kSignals[i], &act, nullptr) == 0;
+    }
+  }
+  ~SignalCatch() { Restore(); }
+  int caught() const { return caughtSignal; }
+  std::string name() const {
+    return caughtSignal == SIGINT ? "SIGINT" : caughtSignal == SIGHUP ? "SIGHUP" : "SIGTERM";
+  }
+  void Restore() {
+    if (!on_) return;
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
+      if (installed_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
+    }
+    on_ = false;
+  }
+  // Ends the process by the caught signal, now that its own handling is gone; returns if the signal does not end it.
+  void Reraise() {
+    Restore();
+    if (caughtSignal != 0) ::raise(caughtSignal);
   }
 
-  const Walkable& w_;
-  Sink sink_;
-  bool prepared_ = false;
-  bool started_ = false;
-  size_t items_ = 0;
-  std::string head_;                 // the document up to its first item
-  std::vector<std::string> tail_;    // the first page's members after the items
-  std::vector<std::string> paging_;  // the last written page's paging members
+ private:
+  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
+  bool on_;
+  bool installed_[3] = {false, false, false};
+  struct sigaction old_[3]{};
 };
 
 // "1,234".
@@ -375,150 +430,208 @@ std::string ResumeArgument(const CommandDesc& desc, std::span<const flagutil::Fl
   return "--" + std::string(row->FlagName) + " " + value;
 }
 
-// A failure after the first page: the failure as it is, with the way to go on beside its own hints.
-class ResumableError final : public ErrorNode {
+// How the walk ended early: why, and whether the document is a point to resume from.
+struct Ending {
+  vorn::Error failure;
+  bool resumable = false;
+};
+
+// One walk: the loop over the pages, what it has seen of them, and where it stands.
+class Walk {
  public:
-  ResumableError(vorn::Error cause, std::string hint) : cause_(std::move(cause)), hint_(std::move(hint)) {}
-  std::string Message() const override { return cause_.Text(); }
-  std::vector<vorn::Error> Unwrap() const override { return {cause_}; }
-  std::optional<std::vector<std::string>> CLIHints() const override {
-    std::vector<std::string> hints{hint_};
-    Walk(cause_, [&](const vorn::Error& e) {
-      auto own = e.node()->CLIHints();
-      if (own) hints.insert(hints.end(), own->begin(), own->end());
-      return own.has_value();
-    });
-    return hints;
+  Walk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
+       const sdk::Vorn& sdk, std::span<const sdk::Option> options, const Walkable& w, Value request,
+       const sdk::utils::SecuritySource* ownSecurity)
+      : target_(OutputTarget(cmd)),
+        desc_(desc),
+        flags_(flags),
+        sdk_(sdk),
+        w_(w),
+        ownSecurity_(ownSecurity),
+        maxItems_(ReadWalkFlags(cmd).maxItems),
+        next_(desc, flags, cmd, std::move(request)),
+        pageOptions_(options.begin(), options.end()),
+        dryRun_(client::IsDryRun(target_.run)),
+        signals_(!dryRun_),
+        ctx_(http::Context::Background().WithInterrupt(&interrupted)),
+        progress_(target_.Err(), !dryRun_ && !output::IsAgentMode(target_.run) && isatty(STDERR_FILENO) == 1),
+        writer_(target_, w.list) {
+    // Pages are read as the gateway sent them: the document is made of their text.
+    pageOptions_.push_back(sdk::WithSkipDeserialization());
+    if (auto c = next_.Cursor()) cursors_.insert(*c);
+    resumeAt_ = next_.Cursor();
+  }
+
+  Error Run() {
+    if (!next_.HasCursorField()) return NewError("the list's paging row names a cursor its request does not have");
+    for (int page = 1;; ++page) {
+      if (maxItems_ > 0) next_.Want(maxItems_ - static_cast<int64_t>(writer_.items()));
+      auto read = Fetch(page);
+      if (!read) return read.error();
+      if (!*read) break;
+      auto more = Take(page, **read);
+      if (!more) return more.error();
+      if (!*more) break;
+    }
+    progress_.Clear();
+    std::string hint;
+    if (end_.resumable && resumeAt_) hint = "resume the walk with " + Resume(*resumeAt_);
+    vorn::Error failure;
+    if (end_.failure) failure = output::WalkFailure(end_.failure, hint, signals_.caught());
+    vorn::Error shown = writer_.Finish(failure);
+    if (signals_.caught() != 0) {
+      target_.Out().flush();
+      target_.Err().flush();
+      signals_.Reraise();
+    }
+    return shown;
   }
 
  private:
-  vorn::Error cause_;
-  std::string hint_;
-};
+  std::string Resume(const std::string& cursor) const { return ResumeArgument(desc_, flags_, cursor); }
 
-// The error of an answer that filled the operation's default envelope, as RunOperation reports it.
-vorn::Error DefaultAnswer(const sdk::utils::OperationDesc& op, const sdk::utils::OperationResponse& response) {
-  if (op.Default == nullptr || op.Default->Kind != sdk::utils::ContentKind::JSON) return {};
-  if (response.HTTPMeta.Response == nullptr) return {};
-  // Pages are read as sent (no typed record): the default envelope is any declared status that is not a success.
-  for (const sdk::utils::SuccessStatus& s : op.Success) {
-    if (s.Status == response.HTTPMeta.Response->statusCode) return {};
-  }
-  return NewError("the answer is not a page of the list");
-}
-
-// SIGINT and SIGTERM during a walk: the page under way ends as cancelled, the pages that arrived are written as a
-// document, and the signal then ends the process as it would have.
-std::atomic<bool> interrupted{false};
-volatile sig_atomic_t caughtSignal = 0;
-
-extern "C" void OnEndingSignal(int sig) {
-  caughtSignal = sig;
-  interrupted.store(true, std::memory_order_relaxed);
-}
-
-class SignalCatch {
- public:
-  explicit SignalCatch(bool on) : on_(on) {
-    if (!on_) return;
-    struct sigaction act {};
-    act.sa_handler = OnEndingSignal;
-    sigemptyset(&act.sa_mask);
-    // A signal the process was started to ignore stays ignored.
-    for (size_t i = 0; i < 2; ++i) {
-      if (::sigaction(kSignals[i], nullptr, &old_[i]) != 0 || old_[i].sa_handler == SIG_IGN) continue;
-      installed_[i] = ::sigaction(kSignals[i], &act, nullptr) == 0;
+  // The error of an answer that filled the operation's default envelope, as RunOperation reports it.
+  vorn::Error DefaultAnswer(const sdk::utils::OperationResponse& response) const {
+    const sdk::utils::OperationDesc& op = *desc_.Operation;
+    if (op.Default == nullptr || op.Default->Kind != sdk::utils::ContentKind::JSON) return {};
+    if (response.HTTPMeta.Response == nullptr) return {};
+    // Pages are read as sent (no typed record): the default envelope is any declared status that is not a success.
+    for (const sdk::utils::SuccessStatus& s : op.Success) {
+      if (s.Status == response.HTTPMeta.Response->statusCode) return {};
     }
+    return NewError("the answer is not a page of the list");
   }
-  ~SignalCatch() { Restore(); }
-  int caught() const { return caughtSignal; }
-  void Restore() {
-    if (!on_) return;
-    for (size_t i = 0; i < 2; ++i) {
-      if (installed_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
+
+  // The page fetched and read; none when the walk ends here (a failure after the first page, a signal, a dry run's
+  // preview); the error when the command ends at once.
+  Result<std::optional<output::Page>> Fetch(int page) {
+    if (signals_.caught() != 0) {
+      end_ = {NewError(Format("the walk was interrupted before page %d by %s", page, signals_.name())), true};
+      return std::nullopt;
     }
-    on_ = false;
-  }
-  // Ends the process by the caught signal, now that its own handling is gone; returns if the signal does not end it.
-  void Reraise() {
-    Restore();
-    if (caughtSignal != 0) ::raise(caughtSignal);
+    auto response = sdk::utils::Call(sdk_, *desc_.Operation, ctx_, next_.value(), pageOptions_, ownSecurity_);
+    if (client::Previewed(response)) {
+      if (vorn::Error err = output::WriteNow(target_.Err(),
+                                             "dry run: only the first page's request is shown; each later page "
+                                             "repeats it with the cursor the page before it gives\n")) {
+        return Fail(err);
+      }
+      return std::nullopt;
+    }
+    vorn::Error err = !response ? response.error() : DefaultAnswer(*response);
+    std::optional<output::Page> read;
+    if (!err) {
+      auto body = output::tryReadRawBody(*response);
+      auto p = body ? output::ReadPage(w_.list, std::make_shared<const std::string>(std::move(*body)))
+                    : Result<output::Page>(Fail(body.error()));
+      if (!body) {
+        err = body.error();
+      } else if (!p) {
+        err = Errorf("the walk stopped on page %d: %w", page, p.error());
+      } else {
+        read.emplace(std::move(*p));
+        read->response = response->HTTPMeta.Response;
+        read->request = response->HTTPMeta.Request;
+      }
+    }
+    if (!err) return read;
+    progress_.Clear();
+    if (signals_.caught() != 0) {
+      // A walk stopped on its first page ends as one page's call does.
+      if (page == 1) signals_.Reraise();
+      err = NewError(Format("the walk was interrupted on page %d by %s", page, signals_.name()));
+    }
+    if (page == 1) return Fail(output::Error(target_, err));
+    end_ = {err, true};
+    return std::nullopt;
   }
 
- private:
-  static constexpr int kSignals[2] = {SIGINT, SIGTERM};
-  bool on_;
-  bool installed_[2] = {false, false};
-  struct sigaction old_[2]{};
+  // Why the walk does not go on to this page's items, or none: a loop, or a page that cannot be the last one and
+  // gives no way on.
+  Ending Refusal(int page, const output::Page& read, const Result<Onward>& onward) const {
+    auto stopped = [&](const std::string& why, bool resumable) {
+      return Ending{NewError(Format("the walk stopped on page %d: %s", page, why)), resumable};
+    };
+    if (!onward) return stopped(onward.error().Text(), true);
+    if (onward->more && onward->next && cursors_.count(*onward->next) > 0) {
+      return stopped(Format("its next cursor %s was given by an earlier page", Quote(*onward->next)), false);
+    }
+    if (page > 1 && !seen_.AnyNew(read)) return stopped("every item of the page was written before", false);
+    if (onward->more && !onward->next) return stopped("the page says there is more but gives no cursor", true);
+    if (onward->more && read.Items().empty()) {
+      return stopped(read.items == nullptr ? "the page has no list of items but says there is more"
+                                           : "the page is empty but says there is more",
+                     true);
+    }
+    return {};
+  }
+
+  // Writes the page read; whether the walk goes on to the next one.
+  Result<bool> Take(int page, const output::Page& read) {
+    const Result<Onward> onward = ReadOnward(w_, read);
+    if (Ending refused = Refusal(page, read, onward); refused.failure) {
+      end_ = refused;
+      return false;
+    }
+    // --max-items ends inside a page that holds more than was asked for.
+    const size_t wanted = maxItems_ > 0 ? static_cast<size_t>(maxItems_) - writer_.items() : SIZE_MAX;
+    bool repeats = false;
+    std::optional<output::Page> cut;
+    if (read.Items().size() > wanted) {
+      auto c = CutPage(w_, read, wanted, next_.Cursor(), &repeats);
+      if (!c) return Fail(c.error());
+      cut.emplace(std::move(*c));
+    }
+    const output::Page& shown = cut ? *cut : read;
+    progress_.Clear();
+    if (vorn::Error err = page == 1 ? writer_.Begin(shown) : writer_.Add(shown)) return Fail(err);
+    if (const vorn::Error& refused = writer_.Refused()) {
+      end_ = {refused, true};
+      return false;
+    }
+    seen_.Add(shown);
+    progress_.Show(page, writer_.items());
+    if (cut) {
+      if (vorn::Error err = CutShort(wanted, repeats, shown)) return Fail(err);
+      return false;
+    }
+    resumeAt_ = onward->more ? onward->next : std::nullopt;
+    if (!onward->more || (maxItems_ > 0 && static_cast<int64_t>(writer_.items()) >= maxItems_)) return false;
+    cursors_.insert(*onward->next);
+    next_.SetCursor(*onward->next);
+    return true;
+  }
+
+  // The end of a walk that --max-items cut inside a page: the resume point, and where it cannot name the last item
+  // written, a note that resuming repeats the page's first items. None, or the error of a failed write.
+  vorn::Error CutShort(size_t kept, bool repeats, const output::Page& shown) {
+    resumeAt_ = repeats ? next_.Cursor() : ReadOnward(w_, shown)->next;
+    if (!repeats) return {};
+    const std::string how = resumeAt_ ? "resuming with " + Resume(*resumeAt_) : "resuming from the start";
+    return output::WriteNow(target_.Err(), Format("Note: --max-items ended inside a page whose cursor names no item: "
+                                                  "%s fetches that page again and repeats its first %d items\n",
+                                                  how, kept));
+  }
+
+  const output::Target target_;
+  const CommandDesc& desc_;
+  std::span<const flagutil::FlagMeta> flags_;
+  const sdk::Vorn& sdk_;
+  const Walkable& w_;
+  const sdk::utils::SecuritySource* ownSecurity_;
+  const int64_t maxItems_;
+  PageRequest next_;
+  std::vector<sdk::Option> pageOptions_;
+  const bool dryRun_;
+  SignalCatch signals_;
+  const http::Context ctx_;
+  Progress progress_;
+  output::PageWriter writer_;
+  std::unordered_set<std::string> cursors_;  // every cursor asked for
+  SeenItems seen_;
+  std::optional<std::string> resumeAt_;  // the cursor that goes on from the document
+  Ending end_;
 };
-
-// How a walk that did not reach its end says so, after its document: a stop of its own as an error of its own; a
-// failure of a page as that failure is shown, with the flag and value that go on from the last page written.
-vorn::Error Report(const output::Target& target, const vorn::Error& failure, bool resumable,
-                   const std::string& resume) {
-  if (failure.ok()) return {};
-  if (!resumable) return failure;
-  if (resume.empty()) return output::Error(target, failure);
-  vorn::Error shown = output::Error(target, MakeError<ResumableError>(failure, "resume the walk with " + resume));
-  if (!output::IsAgentMode(target.run)) {
-    if (vorn::Error err = output::WriteNow(target.Err(), "Hint: resume the walk with " + resume + "\n")) return err;
-  }
-  return shown;
-}
-
-// A document of the walk decoded as one page's answer is, with the response record the renderers take.
-struct Decoded {
-  sdk::utils::OperationResponse response;
-  std::optional<output::OutputDocument> doc;  // its text forms' document, where one is made
-
-  // The document's list of items; null when the document leaves it out.
-  const json::Node* Items(const std::string& key) const {
-    return doc && doc->root().type == json::Type::Object ? doc->root().Find(key) : nullptr;
-  }
-};
-
-// The response record of the walk's document (its text as the gateway would have sent it in one answer), decoded as
-// RunOperation decodes one page's answer when the form re-encodes it (raw: the text alone, as -o json and jq read
-// it); the decoding's failure is returned as it is.
-Result<std::unique_ptr<Decoded>> DecodeDocument(const sdk::utils::OperationDesc& op, const Walkable& w,
-                                                const std::shared_ptr<http::Response>& firstAnswer,
-                                                const std::shared_ptr<const http::Request>& firstRequest,
-                                                std::string text, bool raw) {
-  auto d = std::make_unique<Decoded>();
-  auto answer = std::make_shared<http::Response>(*firstAnswer);
-  answer->contentLength = static_cast<int64_t>(text.size());
-  auto shared = std::make_shared<const std::string>(std::move(text));
-  answer->body = http::MemoryBody(shared);
-  d->response.HTTPMeta = sdk::utils::HTTPMetadata{answer, firstRequest};
-  d->response.Record = op.ResponseType != nullptr ? Value::MakeRecord(*op.ResponseType) : Value();
-  if (raw) return d;
-  const sdk::utils::ResolvedField* f = FieldOf(op.ResponseType, w.answerField);
-  const TypeDesc* held = f->type->kind == Kind::Optional ? f->type->elem : f->type;
-  Value v = Value::MakeRecord(*w.answer);
-  if (auto r = sdk::utils::UnmarshalAnswer(shared, v, *held); !r) return Fail(r.error());
-  d->response.Record.field(w.answerField) = std::move(v);
-  return d;
-}
-
-// The text forms' document of a decoded page, as output::Result makes it for one page's answer.
-vorn::Error MakeDocument(Decoded& d) {
-  const output::ResultContent content = output::extractResultContent(d.response);
-  if (content.kind != output::ResultContent::Kind::Value) return NewError("the list's answer is not a document");
-  auto doc = output::MakeOutputDocument(*content.value, *content.type);
-  if (!doc) return doc.error();
-  d.doc.emplace(std::move(*doc));
-  return {};
-}
-
-// Whether -o table of the list's answer shows its items: where it does not, the table of the walk's document is that
-// of its last page's document alone.
-bool TableShowsItems(const Walkable& w) {
-  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*w.answer);
-  for (const output::tableColumn& c : output::collectTableColumns(*w.answer)) {
-    if (rt.fields[static_cast<size_t>(c.index)].info.json.key == w.itemsKey) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -528,25 +641,22 @@ void AddPagingFlags(cmdline::Command& cmd) {
   if (flags.Lookup(kMaxItemsFlag) == nullptr) flags.Int64(kMaxItemsFlag, "", 0, kMaxItemsUsage);
 }
 
-bool WalkRequested(const cmdline::Command& cmd) { return Given(cmd, kAllPagesFlag) || Given(cmd, kMaxItemsFlag); }
+bool WalkRequested(const cmdline::Command& cmd) { return ReadWalkFlags(cmd).walk; }
 
 Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc) {
-  if (desc.Paging == nullptr || !WalkRequested(cmd)) return {};
-  const std::string given = Given(cmd, kMaxItemsFlag) ? "--max-items" : "--all-pages";
-  if (Given(cmd, kMaxItemsFlag)) {
-    const cmdline::Flag* f = const_cast<cmdline::Command&>(cmd).Flags().Lookup(kMaxItemsFlag);
-    if (f->Int64Value() < 1) {
-      return clierrors::WithCLIValidation(
-          NewError(Format("invalid argument %s for --max-items: at least 1 item", Quote(f->ValueString()))));
-    }
-  }
-  if (Given(cmd, kBeforeFlag)) {
+  const WalkFlags w = ReadWalkFlags(cmd);
+  if (desc.Paging == nullptr || !w.walk) return {};
+  if (const cmdline::Flag* max = GivenFlag(cmd, kMaxItemsFlag); max != nullptr && w.maxItems < 1) {
     return clierrors::WithCLIValidation(
-        NewError(Format("--before cannot be used with %s: the walk goes forward from --after", given)));
+        NewError(Format("invalid argument %s for --max-items: at least 1 item", Quote(max->ValueString()))));
+  }
+  if (GivenFlag(cmd, kBeforeFlag) != nullptr) {
+    return clierrors::WithCLIValidation(
+        NewError(Format("--before cannot be used with %s: the walk goes forward from --after", w.given)));
   }
   if (flagutil::RunSettingsOf(const_cast<cmdline::Command&>(cmd)).includeHeaders) {
-    return clierrors::WithCLIValidation(
-        NewError(Format("--include-headers cannot be used with %s: the pages' headers are not one document's", given)));
+    return clierrors::WithCLIValidation(NewError(
+        Format("--include-headers cannot be used with %s: the pages' headers are not one document's", w.given)));
   }
   return {};
 }
@@ -554,237 +664,10 @@ Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc) {
 Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
               const sdk::Vorn& sdk, std::span<const sdk::Option> options, Value request,
               const sdk::utils::SecuritySource* ownSecurity) {
-  const sdk::utils::OperationDesc& op = *desc.Operation;
-  const PagingDesc& paging = *desc.Paging;
-  const output::Target target = OutputTarget(cmd);
-  const settings::RunSettings& run = target.run;
   auto walkable = Resolve(desc);
   if (!walkable) return walkable.error();
-  const Walkable& w = *walkable;
-
-  // Pages are read as the gateway sent them: the document is made of their text.
-  std::vector<sdk::Option> pageOptions(options.begin(), options.end());
-  pageOptions.push_back(sdk::WithSkipDeserialization());
-
-  const int64_t maxItems = Given(cmd, kMaxItemsFlag) ? cmd.Flags().Lookup(kMaxItemsFlag)->Int64Value() : 0;
-  // The page size: the user's, else the largest the operation allows, else none.
-  // Slots are found again for every write: a record holds only the slots written, so writing one may move another.
-  const auto setField = [&](std::string_view path, Value v) {
-    if (Value* slot = SlotOf(request, op.RequestType, path).first) *slot = std::move(v);
-  };
-  std::optional<int64_t> pageSize;
-  const bool sized = !paging.PageSize.empty() && SlotOf(request, op.RequestType, paging.PageSize).first != nullptr;
-  if (sized) {
-    bool userSize = false;
-    for (const flagutil::FlagMeta& f : flags) {
-      if (f.FieldPath == paging.PageSize && Given(cmd, f.FlagName)) userSize = true;
-    }
-    const Value& given = *SlotOf(request, op.RequestType, paging.PageSize).first;
-    if (userSize && given.state() == Value::State::Int) {
-      pageSize = given.asInt();
-    } else if (paging.MaxPageSize > 0) {
-      pageSize = paging.MaxPageSize;
-      setField(paging.PageSize, Value::Int(paging.MaxPageSize));
-    }
-  }
-  auto [cursorSlot, cursorType] = SlotOf(request, op.RequestType, paging.Cursor);
-  if (cursorSlot == nullptr) return NewError("the list's paging row names a cursor its request does not have");
-  std::unordered_set<std::string> seen;
-  if (cursorSlot->state() == Value::State::Text) seen.insert(cursorSlot->asText());
-  if (cursorSlot->state() == Value::State::Int) seen.insert(std::to_string(cursorSlot->asInt()));
-
-  const bool dryRun = client::IsDryRun(run);
-  // One connection carries every page.
-  if (!dryRun) http::KeepConnections();
-  SignalCatch signals(!dryRun);
-  const http::Context ctx = http::Context::Background().WithInterrupt(&interrupted);
-  Progress progress(target.Err(), !dryRun && !output::IsAgentMode(run) && isatty(STDERR_FILENO) == 1);
-
-  // How the document is written. -o json without a filter goes out as the pages arrive, as their text. The pretty
-  // tree and YAML write each page's items as the page arrives where the first page settles everything written
-  // before the items (the paging members, which the last page gives, sort after them); the table shows the
-  // document's members but not its items, so it needs only the last page's document. Every other form, and these
-  // where they cannot, renders the whole document by its rule for one page.
-  enum class Shape : uint8_t { kJSON, kParts, kTable, kWhole };
-  const std::string& jq = target.show.jq;
-  const settings::OutputForm form = target.show.form;
-  Shape shape = Shape::kWhole;
-  if (jq.empty()) {
-    if (form == settings::OutputForm::kJSON) {
-      if (!IsInteractiveTTY(target.Out())) shape = Shape::kJSON;
-    } else if (form == settings::OutputForm::kTable) {
-      if (!TableShowsItems(w)) shape = Shape::kTable;
-    } else if (form != settings::OutputForm::kTOON) {
-      shape = Shape::kParts;
-    }
-  }
-  std::string whole;
-  Joiner joiner(w, [&](std::string_view piece) -> vorn::Error {
-    if (shape == Shape::kJSON) return output::WriteNow(target.Out(), piece);
-    whole += piece;
-    return {};
-  });
-  std::vector<std::string_view> varying;
-  for (const std::string* k : {&w.nextKey, &w.moreKey}) {
-    if (!k->empty()) varying.push_back(*k);
-  }
-  output::FormParts parts(target.Out(), form, {.color = target.show.color});
-  std::unique_ptr<Decoded> last;  // the last written page's document, in the forms that write it
-  vorn::Error undecoded;          // the table's: a page that did not decode, which the whole document would not
-  bool hasUndecoded = false;
-
-  std::shared_ptr<http::Response> firstAnswer;
-  std::shared_ptr<const http::Request> firstRequest;
-  std::optional<std::string> resumeAt;  // the last written page's next cursor
-  vorn::Error failure;                  // what ended the walk early
-  bool resumable = false;
-  int page = 0;
-  for (;;) {
-    ++page;
-    if (maxItems > 0 && sized) {
-      const int64_t wanted = maxItems - static_cast<int64_t>(joiner.items());
-      setField(paging.PageSize, Value::Int(pageSize && *pageSize < wanted ? *pageSize : wanted));
-    }
-    if (signals.caught() != 0) {
-      failure = NewError(Format("the walk was interrupted before page %d by %s", page,
-                                signals.caught() == SIGINT ? "SIGINT" : "SIGTERM"));
-      resumable = true;
-      break;
-    }
-    auto response = sdk::utils::Call(sdk, op, ctx, request, pageOptions, ownSecurity);
-    if (client::Previewed(response)) {
-      if (vorn::Error err =
-              output::WriteNow(target.Err(),
-                               "dry run: only the first page's request is shown; each later page repeats it with the "
-                               "cursor the page before it gives\n")) {
-        return err;
-      }
-      return {};
-    }
-    vorn::Error err;
-    if (!response) {
-      err = response.error();
-    } else if (vorn::Error def = DefaultAnswer(op, *response)) {
-      err = def;
-    }
-    std::optional<Page> read;
-    if (!err) {
-      auto body = output::tryReadRawBody(*response);
-      if (!body) {
-        err = body.error();
-      } else {
-        auto p = ReadPage(w, std::move(*body));
-        if (!p) {
-          err = Errorf("the walk stopped on page %d: %w", page, p.error());
-        } else {
-          read = std::move(*p);
-        }
-      }
-    }
-    if (err && signals.caught() != 0) {
-      progress.Clear();
-      // A walk stopped on its first page ends as one page's call does.
-      if (page == 1) signals.Reraise();
-      err = NewError(
-          Format("the walk was interrupted on page %d by %s", page, signals.caught() == SIGINT ? "SIGINT" : "SIGTERM"));
-    }
-    if (err) {
-      if (page == 1) {
-        progress.Clear();
-        return output::Error(target, err);
-      }
-      failure = err;
-      resumable = true;
-      break;
-    }
-    if (page == 1) {
-      firstAnswer = response->HTTPMeta.Response;
-      firstRequest = response->HTTPMeta.Request;
-    }
-    if (read->more && read->next && seen.count(*read->next) > 0) {
-      failure = NewError(Format("the walk stopped on page %d: its next cursor %s was given by an earlier page", page,
-                                Quote(*read->next)));
-      break;
-    }
-    if (shape == Shape::kParts || shape == Shape::kTable) {
-      joiner.Prepare(*read);
-      if (!hasUndecoded) {
-        auto decoded = DecodeDocument(op, w, firstAnswer, firstRequest, joiner.Alone(*read), false);
-        vorn::Error derr = decoded ? vorn::Error() : decoded.error();
-        if (!derr && shape == Shape::kParts) derr = MakeDocument(**decoded);
-        if (shape == Shape::kParts && page == 1 &&
-            (derr || !parts.Begin((*decoded)->doc->root(), w.itemsKey, varying))) {
-          // The whole document then fails as this page does, or is written as it always was.
-          shape = Shape::kWhole;
-        } else if (derr && shape == Shape::kTable) {
-          // As the whole document would, once the walk is over.
-          undecoded = derr;
-          hasUndecoded = true;
-        } else if (derr) {
-          // The items written are kept as a document; this page is not one of them.
-          failure = Errorf("the walk stopped on page %d: %w", page, derr);
-          resumable = true;
-          break;
-        } else {
-          last = std::move(*decoded);
-        }
-      }
-      if (shape != Shape::kWhole) joiner.CountOnly();
-    }
-    if (vorn::Error werr = joiner.Add(*read)) return werr;
-    if (shape == Shape::kParts) {
-      if (const json::Node* items = last->Items(w.itemsKey); items != nullptr && items->type == json::Type::Array) {
-        progress.Clear();
-        if (vorn::Error werr = parts.Elements(*items)) return werr;
-        if (vorn::Error eerr = last->doc->error()) return eerr;
-        // Out before the progress line comes back, and as the page arrives; a failed write ends the walk with the
-        // system's reason, which a later write would no longer know.
-        if (vorn::Error ferr = output::WriteNow(target.Out(), "")) return ferr;
-      }
-    }
-    resumeAt = read->more ? read->next : std::nullopt;
-    progress.Show(page, joiner.items());
-    if (!read->more) break;
-    if (!read->next) {
-      failure = NewError(Format("the walk stopped on page %d: the page says there is more but gives no cursor", page));
-      break;
-    }
-    if (read->Items().empty()) {
-      failure = NewError(Format("the walk stopped on page %d: the page is empty but says there is more", page));
-      break;
-    }
-    if (maxItems > 0 && static_cast<int64_t>(joiner.items()) >= maxItems) break;
-    seen.insert(*read->next);
-    setField(paging.Cursor, CursorValue(cursorType, *read->next));
-  }
-  progress.Clear();
-
-  // Nothing was written when the first page itself repeats the cursor it was asked with.
-  if (!joiner.started()) return failure;
-  if (vorn::Error err = joiner.Finish()) return err;
-  if (shape == Shape::kJSON) {
-    if (vorn::Error err = output::WriteNow(target.Out(), "\n")) return err;
-  } else if (shape == Shape::kParts) {
-    if (vorn::Error err = parts.End(last->doc->root())) return err;
-  } else if (shape == Shape::kTable && hasUndecoded) {
-    return output::Error(target, undecoded);
-  } else {
-    // The document goes through the writers as one page's answer does.
-    std::unique_ptr<Decoded> doc = std::move(last);
-    if (shape == Shape::kWhole) {
-      auto decoded = DecodeDocument(op, w, firstAnswer, firstRequest, std::move(whole), output::WantsRawJSON(run));
-      if (!decoded) return output::Error(target, decoded.error());
-      doc = std::move(*decoded);
-    }
-    if (vorn::Error err = output::Result(target, std::move(doc->response))) return err;
-  }
-  vorn::Error shown = Report(target, failure, resumable, resumeAt ? ResumeArgument(desc, flags, *resumeAt) : "");
-  if (signals.caught() != 0) {
-    target.Out().flush();
-    target.Err().flush();
-    signals.Reraise();
-  }
-  return shown;
+  Walk walk(cmd, desc, flags, sdk, options, *walkable, std::move(request), ownSecurity);
+  return walk.Run();
 }
 
 }  // namespace vorn::cli

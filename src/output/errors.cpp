@@ -298,6 +298,25 @@ void AddHeaders(const Target& target, const vorn::Error& err, StreamedObject& ob
   for (auto& [key, value] : headers) obj.set(key, std::move(value));
 }
 
+// A failure of a run that a signal then ended: its objects say the signal's exit code.
+class SignalEndedNode final : public ErrorNode {
+ public:
+  SignalEndedNode(vorn::Error cause, int signal) : cause_(std::move(cause)), signal_(signal) {}
+  std::string Message() const override { return cause_.Text(); }
+  std::vector<vorn::Error> Unwrap() const override { return {cause_}; }
+  std::optional<int> ExitCode() const override { return 128 + signal_; }
+
+ private:
+  vorn::Error cause_;
+  int signal_;
+};
+
+// The exit code an error object states: the signal's where one ended the run, else the classification's.
+int ObjectExitCode(const vorn::Error& err, const Classification& c) {
+  if (const auto* ended = FindAs<SignalEndedNode>(err)) return *ended->ExitCode();
+  return ExitCodeFor(c.Type);
+}
+
 // What the classified envelope views: the error's text and the parsed body.
 struct EnvelopeSources {
   std::string errorText;
@@ -326,7 +345,7 @@ void ClassifiedEnvelope(const vorn::Error& err, const Classification& c, Envelop
   }
   obj.erase("_hint");
   obj.set("error_type", JSONText(c.Type));
-  obj.set("exit_code", JSONInt(ExitCodeFor(c.Type)));
+  obj.set("exit_code", JSONInt(ObjectExitCode(err, c)));
   obj.set("message", JSONText(c.Message));
   obj.set("hints", JSONTexts(c.Hints));
   if (!c.Reason.empty()) {
@@ -362,6 +381,11 @@ void WriteErrorBody(OutputBuffer& out, std::string_view text) {
 }  // namespace
 
 bool shouldClassifyError(const settings::RunSettings& run) { return IsAgentMode(run); }
+
+vorn::Error EndedBySignal(vorn::Error err, int signal) {
+  if (!err || signal == 0) return err;
+  return MakeError<SignalEndedNode>(std::move(err), signal);
+}
 
 vorn::Error Error(const Target& target, const vorn::Error& err) {
   if (!err) return {};
@@ -413,7 +437,7 @@ void renderStructuredError(const Target& target, const vorn::Error& err, const C
   if (WriteErrorObject(target, obj, c.RawBody.size())) return;
   ErrorObject small{{"error", JSONText(err.Text())},
                     {"error_type", JSONText(c.Type)},
-                    {"exit_code", JSONInt(ExitCodeFor(c.Type))},
+                    {"exit_code", JSONInt(ObjectExitCode(err, c))},
                     {"message", JSONText(c.Message)},
                     {"hints", JSONTexts(c.Hints)}};
   if (auto bytes = EncodeObject(small)) WriteJSON(target, *bytes);
@@ -453,10 +477,14 @@ void renderUnclassifiedStructuredAPIError(const Target& target, const vorn::Erro
     }
   }
   if (IsCredentialStatus(status)) obj.set("_hint", JSONText(kCredentialHint));
-  obj.set("exit_code", JSONInt(ExitCodeFor(c.Type)));
+  obj.set("exit_code", JSONInt(ObjectExitCode(err, c)));
+  // The way on from a failure (a walk's resume point) stays inside the one object standard error holds.
+  if (std::vector<std::string> hints = errorCLIHints(err); !hints.empty() && !obj.contains("hints")) {
+    obj.set("hints", JSONTexts(hints));
+  }
   AddHeaders(target, err, obj);
   if (WriteErrorObject(target, obj, raw.size())) return;
-  if (auto bytes = EncodeObject({{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ExitCodeFor(c.Type))}})) {
+  if (auto bytes = EncodeObject({{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ObjectExitCode(err, c))}})) {
     WriteJSON(target, *bytes);
   }
 }

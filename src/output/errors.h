@@ -28,6 +28,10 @@ inline constexpr std::string_view kCredentialHint = "run 'vorn configure' to set
 inline constexpr std::string_view kCredentialHintLine =
     "\nHint: run 'vorn configure' to set up or update your credentials.\n";
 
+// err, for a run that the signal then ends: its error objects state the signal's exit code (128 + signal). err as it
+// is for signal 0.
+vorn::Error EndedBySignal(vorn::Error err, int signal);
+
 // Writes a failed API call (or an error event of a stream) on the command's error stream and returns it marked
 // as rendered; no error for no error. After a dry run of the command's request it writes nothing and returns
 // no error: a dry run always succeeds with its preview.

@@ -225,6 +225,12 @@ ResultContent extractResultContent(const Value& value, const TypeDesc& type) {
   return {};
 }
 
+vorn::Result<OutputDocument> ShownDocument(const sdk::utils::OperationResponse& response) {
+  const ResultContent content = extractResultContent(response);
+  if (content.kind != ResultContent::Kind::Value) return vorn::Fail(NewError("the answer holds no document"));
+  return MakeOutputDocument(*content.value, *content.type);
+}
+
 ResultContent extractResultContent(const sdk::utils::OperationResponse& response) {
   return extractResultContent(response.Record, RecordType(response.Record));
 }

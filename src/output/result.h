@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "http/http.h"
+#include "output/encode.h"
 #include "output/target.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
@@ -54,6 +55,10 @@ vorn::Error LocalResult(const Target& target, const sdk::utils::Value& value, co
 // header maps, event streams and unset fields skipped), or the value itself when it is not a record.
 ResultContent extractResultContent(const sdk::utils::Value& value, const sdk::utils::TypeDesc& type);
 ResultContent extractResultContent(const sdk::utils::OperationResponse& response);
+
+// The document the text forms show of a decoded answer: that of its shown value (extractResultContent), which must
+// be a value; the document reads from the response, which must outlive it.
+vorn::Result<OutputDocument> ShownDocument(const sdk::utils::OperationResponse& response);
 
 // Whether the value of that declared type is an event stream.
 bool isStreamResultValue(const sdk::utils::Value& value, const sdk::utils::TypeDesc& type);

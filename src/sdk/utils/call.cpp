@@ -57,6 +57,13 @@ Result<void> DecodeJSONField(http::Response& res, Value& record, const TypeDesc&
   // One buffer serves the decoder and the body put back for the output layer.
   Result<std::shared_ptr<const std::string>> body = ConsumeSharedRawBody(res);
   if (!body) return Fail(body.error());
+  return DecodeAnswerField(*body, record, recordType, field);
+}
+
+}  // namespace
+
+Result<void> DecodeAnswerField(const std::shared_ptr<const std::string>& body, Value& record,
+                               const TypeDesc& recordType, std::string_view field) {
   const ResolvedField& f = FieldOf(recordType, field);
   // The body is decoded into a new value of the referenced model type, which the field then refers to: a body
   // of null leaves that value at zero, so the result is present with every field zero or absent.
@@ -65,10 +72,12 @@ Result<void> DecodeJSONField(http::Response& res, Value& record, const TypeDesc&
   Value v;
   if (model->kind == Kind::Record) v = Value::MakeRecord(*model);
   if (model->kind == Kind::Union) v = Value::MakeUnion(*model);
-  if (Result<void> r = UnmarshalAnswer(*body, v, v.absent() ? *f.type : *held); !r) return r;
+  if (Result<void> r = UnmarshalAnswer(body, v, v.absent() ? *f.type : *held); !r) return r;
   record.field(field) = std::move(v);
   return {};
 }
+
+namespace {
 
 std::string CleanPath(std::string_view path, bool keepTrailingSlash) {
   std::vector<std::string_view> segs;

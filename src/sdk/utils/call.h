@@ -69,6 +69,11 @@ Result<OperationResponse> Call(const SDKConfiguration& config, const Hooks& hook
                                const OperationDesc& op, const http::Context& ctx, const Value& request,
                                std::span<const Option> options = {}, const SecuritySource* ownSecurity = nullptr);
 
+// Decodes a JSON answer's body into the field of a response record, as the call sequence decodes a declared JSON
+// answer: into a new value of the field's model type, which the field then holds.
+Result<void> DecodeAnswerField(const std::shared_ptr<const std::string>& body, Value& record,
+                               const TypeDesc& recordType, std::string_view field);
+
 // The objects behind the stream fields of a response record.
 std::shared_ptr<http::Body> ByteStreamOf(const Value& field);
 std::shared_ptr<types::stream::EventStream> EventStreamOf(const Value& field);

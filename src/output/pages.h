@@ -1,0 +1,80 @@
+// The writer of a walk's pages: the pages of one list arrive one after another and go out as one document shaped
+// like one page of the list, in the form the run chose, written as they arrive where the form allows it.
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/error.h"
+#include "http/http.h"
+#include "json/json.h"
+#include "output/target.h"
+#include "sdk/utils/operation.h"
+
+namespace vorn::output {
+
+// Where a list's answer keeps its pages' parts.
+struct PagedList {
+  const sdk::utils::OperationDesc* op = nullptr;
+  std::string_view answerField;     // the response record's field that holds one page
+  std::string itemsKey;             // the member that holds the items
+  std::vector<std::string> paging;  // the members each page gives anew: its cursor and whether there is more
+};
+
+// One page as it arrived: its text, the text's document, and the list of its items (none when the page leaves it
+// out), with the exchange that brought it.
+struct Page {
+  std::shared_ptr<const std::string> text;
+  json::Document doc;
+  const json::Node* items = nullptr;
+  std::shared_ptr<http::Response> response;
+  std::shared_ptr<const http::Request> request;
+
+  std::span<const json::Node* const> Items() const;
+};
+
+// Reads a page's text as a document: an object whose items member, when it has one, is a list.
+vorn::Result<Page> ReadPage(const PagedList& list, std::shared_ptr<const std::string> text);
+
+// Why a walk ended before its last page, shown after its document as a failed call is. hint is the way on from the
+// document ("resume the walk with --after b_2"), empty when there is none: one of the error's hints, and a line of
+// its own below a person's error. A walk ended by a signal says the signal's exit code.
+vorn::Error WalkFailure(vorn::Error cause, std::string hint, int signal = 0);
+
+// The document of a walk: the first page's members in their order, the items of every page added in the items
+// member, and the paging members of the last page added right after it, so that the document says where the walk
+// ended. The form's text is the one a single answer of that document would print. -o json off a terminal is
+// written as the pages arrive; the pretty tree and YAML too where the first page settles what goes before the items;
+// the table, which does not show a list's items, from the last page's document; every other form, and these where
+// they cannot, holds the document until the walk ends.
+class PageWriter {
+ public:
+  PageWriter(const Target& target, PagedList list);
+  ~PageWriter();
+  PageWriter(const PageWriter&) = delete;
+  PageWriter& operator=(const PageWriter&) = delete;
+
+  // Takes the first page and writes what the form allows of it. A first page that does not decode as one page of
+  // the list is rendered as that page's failure, with nothing else written.
+  vorn::Error Begin(const Page& first);
+  // Writes a later page's items; the error of a failed write, which ends the walk at once.
+  vorn::Error Add(const Page& page);
+  // Why the page last given was not written: in a form that decodes each page, it does not decode as one page of
+  // the list ("the walk stopped on page N: ..."), and the document is whole without it. None when it was written.
+  const vorn::Error& Refused() const;
+  // Ends the document with the last page added (nothing when no page was begun), then shows why the walk ended
+  // early, if it did: a failure made by WalkFailure.
+  vorn::Error Finish(const vorn::Error& failure);
+
+  // The items written so far.
+  size_t items() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vorn::output
