@@ -235,9 +235,11 @@ Result<Onward> ReadOnward(const Walkable& w, const output::Page& p) {
       return Fail(NewError(Format("%s is not %s", w.nextKey, number ? "a number" : "a string")));
     }
     o.next = CursorText(n);
-  } else if (!p.Items().empty()) {
-    const json::Node* last = p.Items().back();
-    o.next = CursorText(last->type == json::Type::Object ? last->Find("id") : nullptr);
+  } else {
+    p.ForEachItem([&](const json::Node& item) {
+      o.next = CursorText(item.type == json::Type::Object ? item.Find("id") : nullptr);
+      return true;
+    });
   }
   if (!w.moreKey.empty()) {
     const json::Node* more = root.Find(w.moreKey);
@@ -257,13 +259,12 @@ Result<Onward> ReadOnward(const Walkable& w, const output::Page& p) {
 class SeenItems {
  public:
   bool AnyNew(const output::Page& p) const {
-    for (const json::Node* item : p.Items()) {
-      if (seen_.count(Identity(*item)) == 0) return true;
-    }
-    return p.Items().empty();
+    bool any = p.count == 0;
+    p.ForEachItem([&](const json::Node& item) { return !(any = seen_.count(Identity(item)) == 0); });
+    return any;
   }
   void Add(const output::Page& p) {
-    for (const json::Node* item : p.Items()) seen_.insert(Identity(*item));
+    p.ForEachItem([&](const json::Node& item) { return seen_.insert(Identity(item)), true; });
   }
 
  private:
@@ -280,13 +281,21 @@ class SeenItems {
 // the page, whose first items then come again.
 Result<output::Page> CutPage(const Walkable& w, const output::Page& p, size_t take,
                              const std::optional<std::string>& fetchedWith, bool* repeats) {
-  const json::Node* lastKept = p.Items()[take - 1];
-  const json::Node* id = lastKept->type == json::Type::Object ? lastKept->Find("id") : nullptr;
-  const bool afterItem = w.cursorNamesItem && id != nullptr && id->type == json::Type::String;
+  std::string items = "[";
+  std::optional<std::string> lastId;  // the last kept item's id, as JSON text
+  size_t kept = 0;
+  p.ForEachItem([&](const json::Node& item) {
+    items += (kept > 0 ? "," : "") + std::string(item.raw());
+    const json::Node* id = item.type == json::Type::Object ? item.Find("id") : nullptr;
+    lastId = id != nullptr && id->type == json::Type::String ? std::optional<std::string>(id->raw()) : std::nullopt;
+    return ++kept < take;
+  });
+  items += "]";
+  const bool afterItem = w.cursorNamesItem && lastId.has_value();
   *repeats = !afterItem;
   std::string next = "null";
   if (afterItem) {
-    next = std::string(id->raw());
+    next = *lastId;
   } else if (fetchedWith) {
     const bool number = w.nextKind == Kind::Int64 || w.nextKind == Kind::Double;
     next = number ? *fetchedWith : json::QuoteString(*fetchedWith, {.escapeHTML = false});
@@ -299,9 +308,7 @@ Result<output::Page> CutPage(const Walkable& w, const output::Page& p, size_t ta
   };
   for (const json::Member& m : p.doc.root().members()) {
     if (m.key == w.list.itemsKey) {
-      std::string items = "[";
-      for (size_t i = 0; i < take; ++i) items += (i > 0 ? "," : "") + std::string(p.Items()[i]->raw());
-      member(m.key, items + "]");
+      member(m.key, items);
     } else if (m.key == w.nextKey) {
       member(m.key, next);
     } else if (m.key == w.moreKey) {
@@ -558,7 +565,7 @@ class Walk {
     }
     if (page > 1 && !seen_.AnyNew(read)) return stopped("every item of the page was written before", false);
     if (onward->more && !onward->next) return stopped("the page says there is more but gives no cursor", true);
-    if (onward->more && read.Items().empty()) {
+    if (onward->more && read.count == 0) {
       return stopped(read.items == nullptr ? "the page has no list of items but says there is more"
                                            : "the page is empty but says there is more",
                      true);
@@ -577,7 +584,7 @@ class Walk {
     const size_t wanted = maxItems_ > 0 ? static_cast<size_t>(maxItems_) - writer_.items() : SIZE_MAX;
     bool repeats = false;
     std::optional<output::Page> cut;
-    if (read.Items().size() > wanted) {
+    if (read.count > wanted) {
       auto c = CutPage(w_, read, wanted, next_.Cursor(), &repeats);
       if (!c) return Fail(c.error());
       cut.emplace(std::move(*c));

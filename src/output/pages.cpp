@@ -97,12 +97,18 @@ vorn::Error WalkFailure(vorn::Error cause, std::string hint, int signal) {
   return EndedBySignal(MakeError<WalkFailureNode>(std::move(cause), std::move(hint)), signal);
 }
 
-std::span<const json::Node* const> Page::Items() const {
-  return items != nullptr ? items->items() : std::span<const json::Node* const>();
+void Page::ForEachItem(const std::function<bool(const json::Node&)>& fn) const {
+  if (items == nullptr) return;
+  // The items were read whole once, when the page was: walking them again cannot fail.
+  (void)json::ForEachItem(*items, [&](const json::Node& item) -> vorn::Result<void> {
+    if (!fn(item)) return vorn::Fail(vorn::Error());
+    return {};
+  });
 }
 
 vorn::Result<Page> ReadPage(const PagedList& list, std::shared_ptr<const std::string> text) {
-  auto doc = json::Document::ParseView(*text);
+  // A list that is long is checked, not built: its items are read one at a time whenever the page is walked.
+  auto doc = json::Document::ParseView(*text, {.deferArraysFrom = 64 * 1024});
   if (!doc) return vorn::Fail(doc.error());
   Page p{std::move(text), std::move(*doc)};
   const json::Node& root = p.doc.root();
@@ -112,6 +118,7 @@ vorn::Result<Page> ReadPage(const PagedList& list, std::shared_ptr<const std::st
   if (p.items != nullptr && p.items->type != json::Type::Array) {
     return vorn::Fail(NewError(Format("the answer's %s is not a list", Quote(list.itemsKey))));
   }
+  p.ForEachItem([&](const json::Node&) { return ++p.count > 0; });
   return p;
 }
 
@@ -196,10 +203,11 @@ struct PageWriter::Impl {
   // Appends a page's items to the text as they stand.
   template <typename Sink>
   void AppendItems(const Page& p, Sink&& sink) {
-    for (const json::Node* item : p.Items()) {
+    p.ForEachItem([&](const json::Node& item) {
       if (items++ > 0) sink(std::string_view(","));
-      sink(item->raw());
-    }
+      sink(item.raw());
+      return true;
+    });
   }
 
   // Writes one page in the form; the error of a failed write. A page that does not decode is kept in refused.
@@ -227,7 +235,7 @@ struct PageWriter::Impl {
           refused = Errorf("the walk stopped on page %d: %w", pages, decoded.error());
           return {};
         }
-        items += p.Items().size();
+        items += p.count;
         break;
       }
       case Shape::kParts: {
@@ -249,7 +257,7 @@ struct PageWriter::Impl {
           // Out as the page arrives; a failed write ends the walk with the system's reason.
           if (vorn::Error err = WriteNow(target.Out(), "")) return err;
         }
-        items += p.Items().size();
+        items += p.count;
         break;
       }
     }

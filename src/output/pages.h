@@ -2,8 +2,8 @@
 // like one page of the list, in the form the run chose, written as they arrive where the form allows it.
 #pragma once
 
+#include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,15 +25,18 @@ struct PagedList {
 };
 
 // One page as it arrived: its text, the text's document, and the list of its items (none when the page leaves it
-// out), with the exchange that brought it.
+// out), with the exchange that brought it. A long list's items are not built as a tree: each is read when the page
+// is walked, so a page costs about its text.
 struct Page {
   std::shared_ptr<const std::string> text;
   json::Document doc;
   const json::Node* items = nullptr;
+  size_t count = 0;  // the number of items
   std::shared_ptr<http::Response> response;
   std::shared_ptr<const http::Request> request;
 
-  std::span<const json::Node* const> Items() const;
+  // Calls fn with each item in order (an item lives only during fn) until it returns false.
+  void ForEachItem(const std::function<bool(const json::Node&)>& fn) const;
 };
 
 // Reads a page's text as a document: an object whose items member, when it has one, is a list.
