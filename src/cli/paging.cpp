@@ -344,7 +344,8 @@ class SignalCatch {
     if (!on_) return;
     struct sigaction act {};
     act.sa_handler = OnEndingSignal;
-    act.sa_flags = SA_RESETHAND;  // a second signal ends the process at once
+    // A second signal ends the process at once; a write the first one came in the middle of goes on.
+    act.sa_flags = SA_RESETHAND | SA_RESTART;
     sigemptyset(&act.sa_mask);
     // A signal the process was started to ignore stays ignored.
     for (size_t i = 0; i < std::size(kSignals); ++i) {
@@ -471,6 +472,20 @@ class Walk {
 
   Error Run() {
     if (!next_.HasCursorField()) return NewError("the list's paging row names a cursor its request does not have");
+    vorn::Error shown = Pages();
+    progress_.Clear();
+    // Whatever ended the walk, a signal that came ends the process as it would have, once the text is out.
+    if (signals_.caught() != 0) {
+      target_.Out().flush();
+      target_.Err().flush();
+      signals_.Reraise();
+    }
+    return shown;
+  }
+
+ private:
+  // Every page, then the document's end and the failure that ended it early.
+  vorn::Error Pages() {
     for (int page = 1;; ++page) {
       if (maxItems_ > 0) next_.Want(maxItems_ - static_cast<int64_t>(writer_.items()));
       auto read = Fetch(page);
@@ -485,16 +500,9 @@ class Walk {
     if (end_.resumable && resumeAt_) hint = "resume the walk with " + Resume(*resumeAt_);
     vorn::Error failure;
     if (end_.failure) failure = output::WalkFailure(end_.failure, hint, signals_.caught());
-    vorn::Error shown = writer_.Finish(failure);
-    if (signals_.caught() != 0) {
-      target_.Out().flush();
-      target_.Err().flush();
-      signals_.Reraise();
-    }
-    return shown;
+    return writer_.Finish(failure);
   }
 
- private:
   std::string Resume(const std::string& cursor) const { return ResumeArgument(desc_, flags_, cursor); }
 
   // The error of an answer that filled the operation's default envelope, as RunOperation reports it.
