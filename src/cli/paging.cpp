@@ -22,7 +22,6 @@
 #include "client/client.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
-#include "http/transport.h"
 #include "json/json.h"
 #include "output/errors.h"
 #include "output/mode.h"
@@ -51,12 +50,13 @@ struct WalkFlags {
   bool walk = false;
   int64_t maxItems = 0;  // 0: every page
   std::string given;     // the flag that asked for the walk, as the refusals name it
+  std::string maxText;   // --max-items as given
 };
 
 WalkFlags ReadWalkFlags(const cmdline::Command& cmd) {
   WalkFlags w;
   if (const cmdline::Flag* max = GivenFlag(cmd, kMaxItemsFlag)) {
-    w = {true, max->Int64Value(), "--max-items"};
+    w = {true, max->Int64Value(), "--max-items", max->ValueString()};
   } else if (const cmdline::Flag* all = GivenFlag(cmd, kAllPagesFlag); all != nullptr && all->BoolValue()) {
     w = {true, 0, "--all-pages"};
   }
@@ -661,9 +661,9 @@ bool WalkRequested(const cmdline::Command& cmd) { return ReadWalkFlags(cmd).walk
 Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc) {
   const WalkFlags w = ReadWalkFlags(cmd);
   if (desc.Paging == nullptr || !w.walk) return {};
-  if (const cmdline::Flag* max = GivenFlag(cmd, kMaxItemsFlag); max != nullptr && w.maxItems < 1) {
+  if (!w.maxText.empty() && w.maxItems < 1) {
     return clierrors::WithCLIValidation(
-        NewError(Format("invalid argument %s for --max-items: at least 1 item", Quote(max->ValueString()))));
+        NewError(Format("invalid argument %s for --max-items: at least 1 item", Quote(w.maxText))));
   }
   if (GivenFlag(cmd, kBeforeFlag) != nullptr) {
     return clierrors::WithCLIValidation(
