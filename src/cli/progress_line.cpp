@@ -1,7 +1,8 @@
-// The progress line and the stream buffer that keeps other standard-error text off it.
+// The progress line and the stream buffers that keep other text off it.
 #include "cli/progress_line.h"
 
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -25,31 +26,22 @@ int Columns(int fd) {
   return kUsualColumns;
 }
 
+// Whether two descriptors are the same terminal device.
+bool SameTerminal(int a, int b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (a < 0 || b < 0 || ::isatty(b) != 1) return false;
+  if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
+  return sa.st_rdev == sb.st_rdev;
+}
+
 }  // namespace
 
-// Passes err's text on to its own buffer, the line taken off the row first. Unbuffered, so each piece of text
+// Passes a stream's text on to its own buffer, the line taken off the row first. Unbuffered, so each piece of text
 // comes through here in the order it is written.
 class ProgressLine::Filter final : public std::streambuf {
  public:
-  Filter(std::streambuf* under, int fd) : under_(under), fd_(fd) {}
-  std::streambuf* under() const { return under_; }
-
-  // False when a write of the line failed.
-  bool Draw(const std::string& text) {
-    // Text of another writer that did not end its line keeps it: the line goes on the next row.
-    std::string out = atLineStart_ ? "\r" : "\n";
-    atLineStart_ = true;
-    // One column stays free: a line that reaches the last one leaves some terminals about to wrap.
-    out += Fitted(text, Columns(fd_) - 1);
-    out += "\x1b[K";
-    visible_ = true;
-    return Put(out) && under_->pubsync() == 0;
-  }
-  bool Erase() {
-    if (!visible_) return true;
-    visible_ = false;
-    return Put(kEraseRow) && under_->pubsync() == 0;
-  }
+  Filter(ProgressLine& line, std::streambuf* own) : line_(line), own_(own) {}
 
  protected:
   int_type overflow(int_type ch) override {
@@ -59,26 +51,20 @@ class ProgressLine::Filter final : public std::streambuf {
   }
   std::streamsize xsputn(const char* s, std::streamsize n) override {
     if (n <= 0) return 0;
-    if (!Erase()) return 0;
-    const std::streamsize k = under_->sputn(s, n);
-    if (k > 0) atLineStart_ = s[k - 1] == '\n';
+    // A failed write of the line is standard error's failure, not this stream's.
+    if (!line_.Erase()) line_.err_.setstate(std::ios::badbit);
+    const std::streamsize k = own_->sputn(s, n);
+    if (k > 0) line_.atLineStart_ = s[k - 1] == '\n';
     return k;
   }
   int sync() override {
-    if (!Erase()) return -1;
-    return under_->pubsync();
+    if (!line_.Erase()) line_.err_.setstate(std::ios::badbit);
+    return own_->pubsync();
   }
 
  private:
-  bool Put(std::string_view text) {
-    return under_->sputn(text.data(), static_cast<std::streamsize>(text.size())) ==
-           static_cast<std::streamsize>(text.size());
-  }
-
-  std::streambuf* under_;
-  int fd_;
-  bool visible_ = false;
-  bool atLineStart_ = true;  // the last byte another writer wrote was a newline
+  ProgressLine& line_;
+  std::streambuf* own_;
 };
 
 bool ProgressLine::CanShow(std::ostream& err) {
@@ -88,7 +74,7 @@ bool ProgressLine::CanShow(std::ostream& err) {
 }
 
 std::string ProgressLine::Fitted(std::string_view text, int width) {
-  std::string shown = utf8::EscapeControls(text);
+  const std::string shown = utf8::EscapeControls(text);
   std::string line;
   line.reserve(shown.size());
   for (const char c : shown) {
@@ -103,30 +89,62 @@ std::string ProgressLine::Fitted(std::string_view text, int width) {
   return tui::CutToWidth(line, width, "\xE2\x80\xA6");
 }
 
-ProgressLine::ProgressLine(std::ostream& err, bool wanted) : err_(err) {
+void ProgressLine::Swap(std::ostream& stream, std::streambuf* buf) {
+  // rdbuf() clears the stream's state; a failed write before or during the line must still show after it.
+  const std::ios::iostate state = stream.rdstate();
+  stream.rdbuf(buf);
+  stream.clear(state);
+}
+
+ProgressLine::ProgressLine(std::ostream& err, bool wanted, std::ostream* out) : err_(err) {
   if (!wanted || !CanShow(err) || err.rdbuf() == nullptr) return;
-  filter_ = std::make_unique<Filter>(err.rdbuf(), StreamDescriptor(err));
-  // rdbuf() clears the stream's state; a failed write before the line must still show at the end.
-  const std::ios::iostate state = err.rdstate();
-  err.rdbuf(filter_.get());
-  err.clear(state);
+  fd_ = StreamDescriptor(err);
+  errOwn_ = err.rdbuf();
+  errFilter_ = std::make_unique<Filter>(*this, errOwn_);
+  Swap(err, errFilter_.get());
+  if (out != nullptr && out != &err && out->rdbuf() != nullptr && SameTerminal(fd_, StreamDescriptor(*out))) {
+    out_ = out;
+    outOwn_ = out->rdbuf();
+    outFilter_ = std::make_unique<Filter>(*this, outOwn_);
+    Swap(*out, outFilter_.get());
+  }
 }
 
 ProgressLine::~ProgressLine() {
-  if (!filter_) return;
+  if (!errFilter_) return;
   Clear();
-  const std::ios::iostate state = err_.rdstate();
-  err_.rdbuf(filter_->under());
-  err_.clear(state);
+  Swap(err_, errOwn_);
+  if (out_ != nullptr) Swap(*out_, outOwn_);
+}
+
+bool ProgressLine::Put(std::string_view text) {
+  return errOwn_->sputn(text.data(), static_cast<std::streamsize>(text.size())) ==
+             static_cast<std::streamsize>(text.size()) &&
+         errOwn_->pubsync() == 0;
+}
+
+bool ProgressLine::Erase() {
+  if (!visible_) return true;
+  visible_ = false;
+  return Put(kEraseRow);
 }
 
 void ProgressLine::Show(std::string_view text) {
-  if (!filter_) return;
-  if (!filter_->Draw(std::string(text))) err_.setstate(std::ios::badbit);
+  if (!errFilter_) return;
+  // What the other stream holds goes out first, so that none of it lands after the line.
+  if (outOwn_ != nullptr) outOwn_->pubsync();
+  // Text of another writer that did not end its row keeps it: the line goes on the next row.
+  std::string line = atLineStart_ ? "\r" : "\n";
+  atLineStart_ = true;
+  // One column stays free: a line that reaches the last one leaves some terminals about to wrap.
+  line += Fitted(text, Columns(fd_) - 1);
+  line += "\x1b[K";
+  visible_ = true;
+  if (!Put(line)) err_.setstate(std::ios::badbit);
 }
 
 void ProgressLine::Clear() {
-  if (filter_ && !filter_->Erase()) err_.setstate(std::ios::badbit);
+  if (errFilter_ && !Erase()) err_.setstate(std::ios::badbit);
 }
 
 std::string GroupThousands(uint64_t n) {

@@ -40,11 +40,17 @@ class Pty {
   }
   ~Pty() {
     err_.reset();
+    out_.reset();
     if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
   }
   bool ok() const { return err_.has_value(); }
   std::ostream& err() { return *err_; }
+  // Another stream to the same terminal, as standard output is beside standard error.
+  std::ostream& out() {
+    if (!out_) out_.emplace(slave_);
+    return *out_;
+  }
   void Resize(int columns) {
     struct winsize ws {};
     ws.ws_col = static_cast<unsigned short>(columns);
@@ -74,6 +80,7 @@ class Pty {
   int master_ = -1;
   int slave_ = -1;
   std::optional<FdOStream> err_;
+  std::optional<FdOStream> out_;
 };
 
 class TermIs {
@@ -169,6 +176,33 @@ TEST(ProgressLine, OtherTextNeverRunsIntoTheLine) {
   progress.Clear();
   EXPECT_EQ(pty.Take(), "");
   EXPECT_TRUE(err.good());
+}
+
+// Items written as they arrive to standard output on the same terminal are kept off the line too; output to
+// elsewhere is left alone.
+TEST(ProgressLine, OutputToTheSameTerminalNeverRunsIntoTheLine) {
+  TermIs term("xterm");
+  Pty pty(80);
+  ASSERT_TRUE(pty.ok());
+  std::ostringstream file;
+  {
+    ProgressLine progress(pty.err(), true, &pty.out());
+    progress.Show("page 1");
+    EXPECT_EQ(pty.Take(), "\rpage 1\x1b[K");
+    pty.out() << "{\"id\": \"b_1\"},";
+    EXPECT_EQ(pty.Take(), "\r\x1b[K{\"id\": \"b_1\"},");
+    progress.Show("page 2");
+    EXPECT_EQ(pty.Take(), "\npage 2\x1b[K");
+  }
+  EXPECT_EQ(pty.Take(), "\r\x1b[K");
+  {
+    ProgressLine progress(pty.err(), true, &file);
+    progress.Show("page 1");
+    file << "item\n";
+    EXPECT_EQ(pty.Take(), "\rpage 1\x1b[K");
+  }
+  EXPECT_EQ(file.str(), "item\n");
+  EXPECT_TRUE(pty.out().good());
 }
 
 TEST(ProgressLine, TheGatewaysControlCharactersAreShownEscaped) {
