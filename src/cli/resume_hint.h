@@ -17,7 +17,8 @@ namespace vorn::cli {
 // it as text. The value is then one shell word: as it is when plain, else single-quoted, so that pasting the line
 // hands the flag exactly the value it takes. On a terminal the line's control bytes (C0 but tab and newline, DEL,
 // C1, bytes that are not UTF-8) are shown escaped, as every text of the gateway is there, so a cursor cannot
-// retitle or clear the screen; elsewhere the text is left as it is.
+// retitle or clear the screen; elsewhere the text is left as it is. A hint that goes inside a JSON error object
+// takes terminal = false: the object's writer escapes it with the rest of the object.
 std::string ResumeValue(flagutil::FlagKind kind, std::string_view cursor, bool terminal);
 
 // "--NAME VALUE", VALUE as ResumeValue writes it.
