@@ -18,8 +18,9 @@ namespace vorn::cli {
 // While the scope lives, SIGINT, SIGTERM and SIGHUP set caught() and *interrupt(); a signal the process was started
 // to ignore stays ignored. The handler puts back the dispositions the scope found as soon as it has run, so a second
 // signal ends the process as it would have without the loop, even while the loop is blocked (a write to a pipe
-// nobody reads). The handler sets two flags and calls sigaction, nothing else. One scope at a time: a scope made
-// while another lives catches nothing.
+// nobody reads). A handler found (a temporary file's, which removes it and ends the process) is what the second
+// signal and Reraise reach. The handler sets two flags and calls sigaction, nothing else. One scope at a time: a
+// scope made while another lives catches nothing.
 class LoopSignals {
  public:
   explicit LoopSignals(bool on = true);
