@@ -3,6 +3,7 @@
 // what the loop wrote is out.
 #include "cli/loop_signals.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -10,12 +11,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
 #include "base/streams.h"
+#include "base/tempfile.h"
 
 namespace vorn::cli {
 namespace {
@@ -153,6 +156,38 @@ TEST(LoopSignals, TheHandlerFoundTakesTheSecondSignal) {
   { LoopSignals signals; }
   EXPECT_EQ(DispositionOf(SIGTERM), CountSignal);
   ::signal(SIGTERM, SIG_DFL);
+}
+
+// The files in dir, . and .. aside.
+int FilesIn(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return -1;
+  int n = 0;
+  while (const dirent* e = ::readdir(d)) {
+    if (std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..") ++n;
+  }
+  ::closedir(d);
+  return n;
+}
+
+// A download's temporary file made before the loop: the first signal leaves it to the loop's own way out, the
+// second removes it and ends the process, as without the loop.
+TEST(LoopSignals, ATemporaryFilesHandlerTakesTheSecondSignal) {
+  std::string dir = ::testing::TempDir() + "loop-signals-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  EXPECT_EXIT(
+      {
+        TempFile file;
+        if (file.Create(dir + "/part.XXXXXX") != 0) ::_exit(3);
+        LoopSignals signals;
+        ::raise(SIGINT);
+        if (signals.caught() != SIGINT || FilesIn(dir) != 1) ::_exit(4);
+        ::raise(SIGINT);
+        ::_exit(0);
+      },
+      ::testing::KilledBySignal(SIGINT), "");
+  EXPECT_EQ(FilesIn(dir), 0);
+  ::rmdir(dir.c_str());
 }
 
 TEST(LoopSignals, ReraiseWritesWhatIsHeldThenEndsByTheSignal) {
