@@ -14,6 +14,7 @@
 #include "base/base64.h"
 #include "base/gofmt.h"
 #include "base/secrets.h"
+#include "base/shellquote.h"
 #include "base/strings.h"
 #include "base/timeval.h"
 #include "base/utf8.h"
@@ -178,15 +179,7 @@ const utils::ResolvedField* FieldAtPath(const TypeDesc* t, std::string_view path
 std::string ShellQuotedJSONText(std::string_view text) {
   std::string json;
   json::AppendString(json, text, json::WriteOptions{.escapeHTML = false});
-  std::string out = "'";
-  for (char c : json) {
-    if (c == '\'') {
-      out += "'\\''";
-    } else {
-      out += c;
-    }
-  }
-  return out + "'";
+  return ShellQuoted(json);
 }
 
 // The error of a JSON-valued text flag whose value does not decode. A value that is no JSON text at all was most

@@ -1,0 +1,119 @@
+// The loop's signal handler and the dispositions it gives back. The handler reads only what the scope filled in
+// before installing it, and calls only async-signal-safe functions (sigaction).
+#include "cli/loop_signals.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <iterator>
+
+namespace vorn::cli {
+
+namespace {
+
+constexpr int kLoopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t kLoopSignalCount = std::size(kLoopSignals);
+
+static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt flag is set in a signal handler");
+
+std::atomic<bool> gLoopInterrupt{false};
+volatile sig_atomic_t gLoopCaught = 0;
+// What each signal did before the scope, and whether the scope put its handler in place of it.
+struct sigaction gLoopPrevious[kLoopSignalCount];
+volatile sig_atomic_t gLoopInstalled[kLoopSignalCount];
+bool gLoopActive = false;
+
+extern "C" void OnLoopSignal(int sig) {
+  const int saved = errno;
+  if (gLoopCaught == 0) gLoopCaught = sig;
+  gLoopInterrupt.store(true, std::memory_order_relaxed);
+  // The next signal, of any of the three, gets what it would have got without the loop. The three are held while
+  // this runs, so one sent meanwhile is delivered that way once it returns.
+  for (size_t i = 0; i < kLoopSignalCount; ++i) {
+    if (gLoopInstalled[i] != 0) ::sigaction(kLoopSignals[i], &gLoopPrevious[i], nullptr);
+  }
+  errno = saved;
+}
+
+sigset_t LoopSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int sig : kLoopSignals) sigaddset(&set, sig);
+  return set;
+}
+
+}  // namespace
+
+LoopSignals::LoopSignals(bool on) : on_(on && !gLoopActive), live_(on_) {
+  if (!on_) return;
+  gLoopActive = true;
+  // Held while the handlers go in, so that the first one to run never sees a previous disposition not yet read.
+  const sigset_t held = LoopSet();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &held, &before);
+  gLoopCaught = 0;
+  gLoopInterrupt.store(false);
+  struct sigaction act {};
+  act.sa_handler = OnLoopSignal;
+  act.sa_mask = held;
+  for (size_t i = 0; i < kLoopSignalCount; ++i) {
+    gLoopInstalled[i] = 0;
+    if (::sigaction(kLoopSignals[i], nullptr, &gLoopPrevious[i]) != 0) continue;
+    // A signal the process was started to ignore stays ignored.
+    if ((gLoopPrevious[i].sa_flags & SA_SIGINFO) == 0 && gLoopPrevious[i].sa_handler == SIG_IGN) continue;
+    gLoopInstalled[i] = 1;
+    if (::sigaction(kLoopSignals[i], &act, nullptr) != 0) gLoopInstalled[i] = 0;
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+LoopSignals::~LoopSignals() { Restore(); }
+
+int LoopSignals::caught() const { return on_ ? gLoopCaught : 0; }
+
+const std::atomic<bool>* LoopSignals::interrupt() const { return &gLoopInterrupt; }
+
+std::string_view LoopSignals::Name(int sig) {
+  switch (sig) {
+    case SIGINT:
+      return "SIGINT";
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return {};
+  }
+}
+
+void LoopSignals::Restore() {
+  if (!live_) return;
+  live_ = false;
+  // Held, so that none arrives between the handler's own giving back and this one.
+  const sigset_t held = LoopSet();
+  sigset_t before;
+  ::pthread_sigmask(SIG_BLOCK, &held, &before);
+  for (size_t i = 0; i < kLoopSignalCount; ++i) {
+    if (gLoopInstalled[i] == 0) continue;
+    gLoopInstalled[i] = 0;
+    // Only where the handler is still ours: one installed over it since then stays.
+    struct sigaction now {};
+    if (::sigaction(kLoopSignals[i], nullptr, &now) != 0) continue;
+    if ((now.sa_flags & SA_SIGINFO) != 0 || now.sa_handler != OnLoopSignal) continue;
+    ::sigaction(kLoopSignals[i], &gLoopPrevious[i], nullptr);
+  }
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  gLoopActive = false;
+}
+
+void LoopSignals::Reraise(std::ostream& out, std::ostream& err) {
+  const int sig = caught();
+  out.flush();
+  err.flush();
+  Restore();
+  if (sig != 0) ::raise(sig);
+}
+
+}  // namespace vorn::cli

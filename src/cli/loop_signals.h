@@ -1,0 +1,53 @@
+// The signals that end a loop of calls (a page walk, a wait for a job): the first stops the loop after the call
+// under way, so that what arrived is written; a second ends the process at once.
+#pragma once
+
+#include <atomic>
+#include <ostream>
+#include <string_view>
+
+namespace vorn::cli {
+
+// Usage, around a loop of calls:
+//   LoopSignals signals(!dryRun);
+//   const http::Context ctx = http::Context::Background().WithInterrupt(signals.interrupt());
+//   while (signals.caught() == 0) { …one call with ctx… }   // the call under way ends as cancelled
+//   …write what arrived; a machine-form error says signals.ExitCode(), a message signals.Name()…
+//   signals.Reraise(target.Out(), target.Err());             // ends the process by the signal, if one came
+//
+// While the scope lives, SIGINT, SIGTERM and SIGHUP set caught() and *interrupt(); a signal the process was started
+// to ignore stays ignored. The handler puts back the dispositions the scope found as soon as it has run, so a second
+// signal ends the process as it would have without the loop, even while the loop is blocked (a write to a pipe
+// nobody reads). A handler found (a temporary file's, which removes it and ends the process) is what the second
+// signal and Reraise reach. The handler sets two flags and calls sigaction, nothing else. One scope at a time: a
+// scope made while another lives catches nothing.
+class LoopSignals {
+ public:
+  explicit LoopSignals(bool on = true);
+  ~LoopSignals();
+  LoopSignals(const LoopSignals&) = delete;
+  LoopSignals& operator=(const LoopSignals&) = delete;
+
+  // The signal caught, 0 while none has come.
+  int caught() const;
+  // Set by the first signal; what the HTTP context's interrupt points at.
+  const std::atomic<bool>* interrupt() const;
+  // "SIGINT", "SIGTERM", "SIGHUP" (the caught signal's when none is given); empty for another or none.
+  std::string_view Name() const { return Name(caught()); }
+  static std::string_view Name(int sig);
+  // The exit status of a process ended by the caught signal, 128 + its number, as a shell reports it; 0 for none.
+  int ExitCode() const { return ExitCode(caught()); }
+  static int ExitCode(int sig) { return sig > 0 ? 128 + sig : 0; }
+
+  // Gives the signals back the dispositions the scope found; caught() keeps its answer.
+  void Restore();
+  // Flushes out and err, gives the signals back and ends the process by the caught signal. Returns when no signal
+  // was caught, or when the disposition found (a caller's handler) does not end the process.
+  void Reraise(std::ostream& out, std::ostream& err);
+
+ private:
+  bool on_;
+  bool live_;  // the handler is this scope's and not yet given back
+};
+
+}  // namespace vorn::cli

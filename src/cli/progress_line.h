@@ -1,0 +1,64 @@
+// The progress line of a loop of calls: one line on a terminal's standard error, rewritten after each step and
+// gone when the loop ends, that never wraps and never runs into other text written to that terminal.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace vorn::cli {
+
+// Usage, for the scope of a loop:
+//   ProgressLine progress(target.Err(), !dryRun && !output::IsAgentMode(run), &target.Out());
+//   for (…) { …; progress.Show(Format("page %d · %s items", page, GroupThousands(items))); }
+//   progress.Clear();   // also on destruction
+//
+// It shows only where err is a terminal whose TERM is set and not "dumb" (as the colour profile decides), and only
+// when the caller wants it (not in agent mode). The text is the caller's; its control characters are shown escaped
+// (it may hold a gateway's id), and it is cut to the window's width, read again at each redraw, never wrapped.
+// While the line lives, err's buffer (and out's, when out writes to the same terminal) is replaced by one that
+// clears the line before any other text written to the stream (the debug log, warnings, errors, items written as
+// they arrive) and before each flush (output::WriteNow writes past the buffer right after one); the line comes back
+// at the next Show, on a row of its own. The streams' own buffers and states are given back at the end.
+class ProgressLine {
+ public:
+  ProgressLine(std::ostream& err, bool wanted, std::ostream* out = nullptr);
+  ~ProgressLine();
+  ProgressLine(const ProgressLine&) = delete;
+  ProgressLine& operator=(const ProgressLine&) = delete;
+
+  // Whether the line is shown at all.
+  bool on() const { return errFilter_ != nullptr; }
+  // Draws text in place of the line shown before.
+  void Show(std::string_view text);
+  // Takes the line off the screen; the next Show draws it again.
+  void Clear();
+
+  // Whether a line can be shown on err: a terminal, TERM set and not "dumb".
+  static bool CanShow(std::ostream& err);
+  // The text as one line fits width cells: control characters (newline and tab too) escaped, cut with "…".
+  static std::string Fitted(std::string_view text, int width);
+
+ private:
+  class Filter;
+  bool Erase();
+  bool Put(std::string_view text);
+  static void Swap(std::ostream& stream, std::streambuf* buf);
+
+  std::ostream& err_;
+  std::ostream* out_ = nullptr;  // set when it writes to err's terminal
+  std::unique_ptr<Filter> errFilter_;
+  std::unique_ptr<Filter> outFilter_;
+  std::streambuf* errOwn_ = nullptr;
+  std::streambuf* outOwn_ = nullptr;
+  int fd_ = -1;
+  bool visible_ = false;
+  bool atLineStart_ = true;  // the last byte another writer put on the terminal was a newline
+};
+
+// n with its thousands grouped by commas: 2400 is "2,400".
+std::string GroupThousands(uint64_t n);
+
+}  // namespace vorn::cli

@@ -1,0 +1,27 @@
+// The flag and value that resume a loop of calls (a walk's next page, a wait's job), written as a shell passes it
+// back to the flag.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tables/meta.h"
+
+namespace vorn::cli {
+
+// Usage, where a loop that stopped early says how to go on:
+//   const std::string hint = ResumeFlag(row.FlagName, row.Kind, cursor, IsInteractiveTTY(target.Err()));
+//   … "resume the walk with " + hint …   // "--after b_10", "--after '\"ft\\\"job\\\\2\"'"
+//
+// A JSON flag (FlagKindJSON) takes the cursor as a JSON string, written by the JSON writer; every other kind takes
+// it as text. The value is then one shell word: as it is when plain, else single-quoted, so that pasting the line
+// hands the flag exactly the value it takes. On a terminal the line's control bytes (C0 but tab and newline, DEL,
+// C1, bytes that are not UTF-8) are shown escaped, as every text of the gateway is there, so a cursor cannot
+// retitle or clear the screen; elsewhere the text is left as it is. A hint that goes inside a JSON error object
+// takes terminal = false: the object's writer escapes it with the rest of the object.
+std::string ResumeValue(flagutil::FlagKind kind, std::string_view cursor, bool terminal);
+
+// "--NAME VALUE", VALUE as ResumeValue writes it.
+std::string ResumeFlag(std::string_view flagName, flagutil::FlagKind kind, std::string_view cursor, bool terminal);
+
+}  // namespace vorn::cli

@@ -1,0 +1,69 @@
+// A loop of the tmux test's own around the shared loop helpers, each step taken when a byte arrives on a FIFO, so
+// that the script looks at the screen between steps. Usage: loop_driver progress FIFO | loop_driver block.
+//   progress: a progress line, the debug log's kind of text between its steps, a gateway's id with terminal
+//             sequences, then the end.
+//   block: writes to standard output (a pipe nobody reads) with the loop's signals caught, saying on standard error
+//          when a signal interrupts the write; a second signal ends it.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "cli/loop_signals.h"
+#include "cli/progress_line.h"
+
+namespace {
+
+// Waits for the script's go-ahead.
+bool Step(int fifo) {
+  char c;
+  return ::read(fifo, &c, 1) == 1;
+}
+
+int Progress(const char* fifoPath) {
+  const int fifo = ::open(fifoPath, O_RDWR);
+  if (fifo < 0) return 2;
+  {
+    vorn::cli::ProgressLine progress(std::cerr, true);
+    progress.Show("page 1 \xC2\xB7 " + vorn::cli::GroupThousands(100) + " items");
+    if (!Step(fifo)) return 2;
+    std::cerr << "[DEBUG] Request: GET /v1/batches?after=b_100\n";
+    progress.Show("page 2 \xC2\xB7 " + vorn::cli::GroupThousands(2400) + " items");
+    if (!Step(fifo)) return 2;
+    progress.Show("batch b\x1b]2;owned\x07\x1b[2J \xC2\xB7 in_progress");
+    if (!Step(fifo)) return 2;
+  }
+  std::cerr << "END\n";
+  return 0;
+}
+
+int Block() {
+  vorn::cli::LoopSignals signals;
+  const std::string block(4096, 'x');
+  bool told = false;
+  std::cerr << "writing\n";
+  for (;;) {
+    const ssize_t n = ::write(STDOUT_FILENO, block.data(), block.size());
+    if (n < 0 && errno == EINTR && !told) {
+      told = true;
+      std::cerr << "interrupted by " << signals.Name() << ", still writing\n";
+    } else if (n < 0 && errno != EINTR) {
+      return 1;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (mode == "progress" && argc > 2) return Progress(argv[2]);
+  if (mode == "block") return Block();
+  std::cerr << "usage: loop_driver progress FIFO | loop_driver block\n";
+  return 2;
+}

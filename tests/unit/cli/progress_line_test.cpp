@@ -1,0 +1,282 @@
+// The progress line on a pseudo-terminal: drawn in place, cut to the window's width, taken off the row before any
+// other standard-error text and before a flush, escaped of the gateway's control characters, and never shown off a
+// terminal, on a dumb one or when the caller does not want it.
+#include "cli/progress_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "base/streams.h"
+#include "tui/text.h"
+
+namespace vorn::cli {
+namespace {
+
+constexpr std::string_view kEnd = "<<end>>";
+
+// A pseudo-terminal of a given width; what is written to its terminal side is read back from the other.
+class Pty {
+ public:
+  explicit Pty(int columns) {
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = 24;
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) return;
+    struct termios raw {};
+    ::tcgetattr(slave_, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(slave_, TCSANOW, &raw);
+    err_.emplace(slave_);
+  }
+  ~Pty() {
+    err_.reset();
+    out_.reset();
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+  }
+  bool ok() const { return err_.has_value(); }
+  std::ostream& err() { return *err_; }
+  // Another stream to the same terminal, as standard output is beside standard error.
+  std::ostream& out() {
+    if (!out_) out_.emplace(slave_);
+    return *out_;
+  }
+  void Resize(int columns) {
+    struct winsize ws {};
+    ws.ws_col = static_cast<unsigned short>(columns);
+    ws.ws_row = 24;
+    ::ioctl(slave_, TIOCSWINSZ, &ws);
+  }
+  // Everything written since the last call.
+  std::string Take() {
+    int err = 0;
+    WriteFully(slave_, kEnd.data(), kEnd.size(), err);
+    std::string got;
+    while (got.find(kEnd) == std::string::npos) {
+      struct pollfd p {
+        master_, POLLIN, 0
+      };
+      if (::poll(&p, 1, 5000) <= 0) break;
+      char buf[4096];
+      const ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    const size_t end = got.find(kEnd);
+    return end == std::string::npos ? "<nothing came back>" + got : got.substr(0, end);
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::optional<FdOStream> err_;
+  std::optional<FdOStream> out_;
+};
+
+class TermIs {
+ public:
+  explicit TermIs(const char* value) {
+    if (const char* before = std::getenv("TERM")) before_ = before;
+    if (value == nullptr) {
+      ::unsetenv("TERM");
+    } else {
+      ::setenv("TERM", value, 1);
+    }
+  }
+  ~TermIs() {
+    if (before_) {
+      ::setenv("TERM", before_->c_str(), 1);
+    } else {
+      ::unsetenv("TERM");
+    }
+  }
+
+ private:
+  std::optional<std::string> before_;
+};
+
+TEST(ProgressLine, RewrittenInPlaceAndClearedAtTheEnd) {
+  TermIs term("xterm-256color");
+  Pty pty(80);
+  ASSERT_TRUE(pty.ok());
+  {
+    ProgressLine progress(pty.err(), true);
+    ASSERT_TRUE(progress.on());
+    progress.Show("page 1 \xC2\xB7 100 items");
+    EXPECT_EQ(pty.Take(), "\rpage 1 \xC2\xB7 100 items\x1b[K");
+    progress.Show("page 2 \xC2\xB7 200 items");
+    EXPECT_EQ(pty.Take(), "\rpage 2 \xC2\xB7 200 items\x1b[K");
+  }
+  EXPECT_EQ(pty.Take(), "\r\x1b[K");
+  EXPECT_TRUE(pty.err().good());
+}
+
+// Cut to one column less than the window, read again at each redraw, by display width (wide characters take two).
+TEST(ProgressLine, FitsTheWindowItIsDrawnIn) {
+  struct Case {
+    int columns;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {80, "page 12 \xC2\xB7 2,400 items", "page 12 \xC2\xB7 2,400 items"},
+      {16, "page 12 \xC2\xB7 2,400 items", "page 12 \xC2\xB7 2,40\xE2\x80\xA6"},
+      {11, "batch \xE5\x85\xAD\xE5\x85\xAD\xE5\x85\xAD done", "batch \xE5\x85\xAD\xE2\x80\xA6"},
+      {2, "page 1", "p"},
+      {1, "page 1", ""},
+  };
+  TermIs term("xterm");
+  Pty pty(80);
+  ASSERT_TRUE(pty.ok());
+  ProgressLine progress(pty.err(), true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    pty.Resize(c.columns);
+    progress.Show(c.text);
+    const std::string got = pty.Take();
+    EXPECT_EQ(got, "\r" + c.shown + "\x1b[K");
+    EXPECT_LT(tui::Width(c.shown), c.columns);
+  }
+}
+
+// The debug log and errors write to the same stream: the row is cleared before their text, a line they leave
+// unended is kept, and a flush (after which a writer may write past the stream) clears it too.
+TEST(ProgressLine, OtherTextNeverRunsIntoTheLine) {
+  TermIs term("xterm");
+  Pty pty(80);
+  ASSERT_TRUE(pty.ok());
+  std::ostream& err = pty.err();
+  ProgressLine progress(err, true);
+  progress.Show("page 1");
+  pty.Take();
+  err << "[DEBUG] Request: GET /v1/batches\n";
+  EXPECT_EQ(pty.Take(), "\r\x1b[K[DEBUG] Request: GET /v1/batches\n");
+  err << "more\n";
+  EXPECT_EQ(pty.Take(), "more\n");
+  progress.Show("page 2");
+  EXPECT_EQ(pty.Take(), "\rpage 2\x1b[K");
+  err << "Warning: half a line";
+  EXPECT_EQ(pty.Take(), "\r\x1b[KWarning: half a line");
+  progress.Show("page 3");
+  EXPECT_EQ(pty.Take(), "\npage 3\x1b[K");
+  err.flush();
+  EXPECT_EQ(pty.Take(), "\r\x1b[K");
+  err.flush();
+  EXPECT_EQ(pty.Take(), "");
+  progress.Clear();
+  EXPECT_EQ(pty.Take(), "");
+  EXPECT_TRUE(err.good());
+}
+
+// Items written as they arrive to standard output on the same terminal are kept off the line too; output to
+// elsewhere is left alone.
+TEST(ProgressLine, OutputToTheSameTerminalNeverRunsIntoTheLine) {
+  TermIs term("xterm");
+  Pty pty(80);
+  ASSERT_TRUE(pty.ok());
+  std::ostringstream file;
+  {
+    ProgressLine progress(pty.err(), true, &pty.out());
+    progress.Show("page 1");
+    EXPECT_EQ(pty.Take(), "\rpage 1\x1b[K");
+    pty.out() << "{\"id\": \"b_1\"},";
+    EXPECT_EQ(pty.Take(), "\r\x1b[K{\"id\": \"b_1\"},");
+    progress.Show("page 2");
+    EXPECT_EQ(pty.Take(), "\npage 2\x1b[K");
+  }
+  EXPECT_EQ(pty.Take(), "\r\x1b[K");
+  {
+    ProgressLine progress(pty.err(), true, &file);
+    progress.Show("page 1");
+    file << "item\n";
+    EXPECT_EQ(pty.Take(), "\rpage 1\x1b[K");
+  }
+  EXPECT_EQ(file.str(), "item\n");
+  EXPECT_TRUE(pty.out().good());
+}
+
+TEST(ProgressLine, TheGatewaysControlCharactersAreShownEscaped) {
+  TermIs term("xterm");
+  Pty pty(200);
+  ASSERT_TRUE(pty.ok());
+  ProgressLine progress(pty.err(), true);
+  progress.Show(
+      "batch b\x1b]0;owned\x07\x1b[2J\xC2\x9B"
+      "1\n2\t3 \xC2\xB7 in_progress");
+  EXPECT_EQ(pty.Take(), "\rbatch b\\x1b]0;owned\\a\\x1b[2J\\u009b1\\n2\\t3 \xC2\xB7 in_progress\x1b[K");
+}
+
+TEST(ProgressLine, ShownOnlyOnATerminalThatCanShowIt) {
+  struct Case {
+    const char* term;
+    bool wanted;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"xterm", true, true}, {"xterm", false, false}, {"dumb", true, false}, {"", true, false}, {nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.term != nullptr ? c.term : "(unset)") + (c.wanted ? " wanted" : ""));
+    TermIs term(c.term);
+    Pty pty(80);
+    ASSERT_TRUE(pty.ok());
+    std::streambuf* own = pty.err().rdbuf();
+    {
+      ProgressLine progress(pty.err(), c.wanted);
+      EXPECT_EQ(progress.on(), c.shows);
+      EXPECT_EQ(pty.err().rdbuf() != own, c.shows);
+      progress.Show("page 1");
+      pty.err() << "text\n";
+    }
+    EXPECT_EQ(pty.err().rdbuf(), own);
+    EXPECT_EQ(pty.Take(), c.shows ? "\rpage 1\x1b[K\r\x1b[Ktext\n" : "text\n");
+  }
+  // A pipe or a file: no line.
+  TermIs term("xterm");
+  std::ostringstream file;
+  ProgressLine progress(file, true);
+  EXPECT_FALSE(progress.on());
+  progress.Show("page 1");
+  EXPECT_EQ(file.str(), "");
+}
+
+// A write that failed before the line, or one of the line's own, still shows on the stream afterwards.
+TEST(ProgressLine, TheStreamsStateOutlivesTheLine) {
+  TermIs term("xterm");
+  Pty pty(80);
+  ASSERT_TRUE(pty.ok());
+  pty.err().setstate(std::ios::failbit);
+  {
+    ProgressLine progress(pty.err(), true);
+    EXPECT_TRUE(pty.err().fail());
+  }
+  EXPECT_TRUE(pty.err().fail());
+}
+
+TEST(GroupThousands, CommasEveryThreeDigits) {
+  struct Case {
+    uint64_t n;
+    std::string_view text;
+  };
+  constexpr Case cases[] = {{0, "0"},
+                            {999, "999"},
+                            {1000, "1,000"},
+                            {2400, "2,400"},
+                            {123456, "123,456"},
+                            {1234567, "1,234,567"},
+                            {18446744073709551615u, "18,446,744,073,709,551,615"}};
+  for (const Case& c : cases) EXPECT_EQ(GroupThousands(c.n), c.text) << c.n;
+}
+
+}  // namespace
+}  // namespace vorn::cli

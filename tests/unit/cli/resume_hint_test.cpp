@@ -1,0 +1,85 @@
+// The resume hint's value, read back the way a user's shell reads it: pasted into `sh -c 'printf %s VALUE'`, it
+// gives exactly what the flag takes (the cursor, or the cursor as a JSON string for a JSON flag); on a terminal no
+// control byte of the gateway's reaches the screen.
+#include "cli/resume_hint.h"
+
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "json/json.h"
+
+namespace vorn::cli {
+namespace {
+
+// What sh prints for `printf %s WORD`.
+std::string ReadByShell(const std::string& word) {
+  const std::string command = "printf %s " + word;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return "<no shell>";
+  std::string out;
+  char buf[256];
+  size_t n;
+  while ((n = ::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+struct HintCase {
+  std::string cursor;
+  flagutil::FlagKind kind;
+  std::string hint;  // on a pipe
+};
+
+const HintCase kHintCases[] = {
+    {"b_10", flagutil::FlagKindString, "--after b_10"},
+    {"12345", flagutil::FlagKindInt64, "--after 12345"},
+    {"ft\"job\\2", flagutil::FlagKindJSON, R"(--after '"ft\"job\\2"')"},
+    {"ft_1", flagutil::FlagKindJSON, R"(--after '"ft_1"')"},
+    {"it's mine", flagutil::FlagKindString, R"(--after 'it'\''s mine')"},
+    {"it's mine", flagutil::FlagKindJSON, R"(--after '"it'\''s mine"')"},
+    {"a b\tc $HOME `x` *", flagutil::FlagKindString, "--after 'a b\tc $HOME `x` *'"},
+    {"\x1b]0;owned\x07\x1b[2J\xC2\x9B", flagutil::FlagKindString, "--after '\x1b]0;owned\x07\x1b[2J\xC2\x9B'"},
+    {"\x1b]0;owned\x07\xC2\x9B", flagutil::FlagKindJSON, "--after '\"\\u001b]0;owned\\u0007\xC2\x9B\"'"},
+    {"", flagutil::FlagKindString, "--after ''"},
+};
+
+TEST(ResumeHint, OnAPipeTheShellHandsTheFlagWhatItTakes) {
+  for (const HintCase& c : kHintCases) {
+    SCOPED_TRACE(c.hint);
+    const std::string hint = ResumeFlag("after", c.kind, c.cursor, false);
+    EXPECT_EQ(hint, c.hint);
+    const std::string value = ResumeValue(c.kind, c.cursor, false);
+    EXPECT_EQ("--after " + value, hint);
+    const std::string read = ReadByShell(value);
+    if (c.kind == flagutil::FlagKindJSON) {
+      auto decoded = json::Document::Parse(read);
+      ASSERT_TRUE(decoded.has_value()) << read;
+      ASSERT_EQ(decoded->root().type, json::Type::String) << read;
+      EXPECT_EQ(decoded->root().str(), c.cursor);
+    } else {
+      EXPECT_EQ(read, c.cursor);
+    }
+  }
+}
+
+// On a terminal the hint is shown, not run: no C0 (but tab and newline), DEL or C1 byte is left, the rest as on a
+// pipe.
+TEST(ResumeHint, OnATerminalControlBytesAreShownEscaped) {
+  for (const HintCase& c : kHintCases) {
+    SCOPED_TRACE(c.hint);
+    const std::string shown = ResumeFlag("after", c.kind, c.cursor, true);
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const auto b = static_cast<unsigned char>(shown[i]);
+      EXPECT_FALSE((b < 0x20 && b != '\t' && b != '\n') || b == 0x7f) << "byte " << i;
+      EXPECT_FALSE(b == 0xC2 && i + 1 < shown.size() && static_cast<unsigned char>(shown[i + 1]) < 0xA0) << i;
+    }
+  }
+  EXPECT_EQ(ResumeFlag("after", flagutil::FlagKindString, "\x1b]0;owned\x07\xC2\x9B", true),
+            "--after '\\x1b]0;owned\\a\\u009b'");
+  EXPECT_EQ(ResumeFlag("after", flagutil::FlagKindJSON, "ft\"job\\2", true), R"(--after '"ft\"job\\2"')");
+}
+
+}  // namespace
+}  // namespace vorn::cli
