@@ -3,10 +3,6 @@
 // reads as one page of the list. The loop decides only where the walk goes next and when it stops.
 #include "cli/paging.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,7 +14,11 @@
 
 #include "base/gofmt.h"
 #include "base/streams.h"
+#include "base/utf8.h"
+#include "cli/loop_signals.h"
+#include "cli/progress_line.h"
 #include "cli/render.h"
+#include "cli/resume_hint.h"
 #include "client/client.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
@@ -326,116 +326,14 @@ Result<output::Page> CutPage(const Walkable& w, const output::Page& p, size_t ta
   return cut;
 }
 
-// ---- What every loop of calls shares: signals, the progress line, the resume hint ----
-
-// SIGINT, SIGTERM and SIGHUP during a walk: the page under way ends as cancelled, the pages that arrived are written
-// as a document, and the signal then ends the process as it would have.
-std::atomic<bool> interrupted{false};
-volatile sig_atomic_t caughtSignal = 0;
-
-extern "C" void OnEndingSignal(int sig) {
-  caughtSignal = sig;
-  interrupted.store(true, std::memory_order_relaxed);
-}
-
-class SignalCatch {
- public:
-  explicit SignalCatch(bool on) : on_(on) {
-    if (!on_) return;
-    struct sigaction act {};
-    act.sa_handler = OnEndingSignal;
-    // A second signal ends the process at once; a write the first one came in the middle of goes on.
-    act.sa_flags = SA_RESETHAND | SA_RESTART;
-    sigemptyset(&act.sa_mask);
-    // A signal the process was started to ignore stays ignored.
-    for (size_t i = 0; i < std::size(kSignals); ++i) {
-      if (::sigaction(kSignals[i], nullptr, &old_[i]) != 0 || old_[i].sa_handler == SIG_IGN) continue;
-      installed_[i] = ::sigaction(kSignals[i], &act, nullptr) == 0;
-    }
-  }
-  ~SignalCatch() { Restore(); }
-  int caught() const { return caughtSignal; }
-  std::string name() const {
-    return caughtSignal == SIGINT ? "SIGINT" : caughtSignal == SIGHUP ? "SIGHUP" : "SIGTERM";
-  }
-  void Restore() {
-    if (!on_) return;
-    for (size_t i = 0; i < std::size(kSignals); ++i) {
-      if (installed_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
-    }
-    on_ = false;
-  }
-  // Ends the process by the caught signal, now that its own handling is gone; returns if the signal does not end it.
-  void Reraise() {
-    Restore();
-    if (caughtSignal != 0) ::raise(caughtSignal);
-  }
-
- private:
-  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-  bool on_;
-  bool installed_[3] = {false, false, false};
-  struct sigaction old_[3]{};
-};
-
-// "1,234".
-std::string Grouped(size_t n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
-
-// One line on a terminal's standard error, rewritten after each page and cleared at the end.
-class Progress {
- public:
-  Progress(std::ostream& err, bool on) : err_(err), on_(on) {}
-  ~Progress() { Clear(); }
-  void Show(int page, size_t items) {
-    if (!on_) return;
-    err_ << "\r"
-         << "page " << page << " \xC2\xB7 " << Grouped(items) << (items == 1 ? " item" : " items") << "\x1b[K"
-         << std::flush;
-    shown_ = true;
-  }
-  void Clear() {
-    if (!shown_) return;
-    err_ << "\r\x1b[K" << std::flush;
-    shown_ = false;
-  }
-
- private:
-  std::ostream& err_;
-  bool on_;
-  bool shown_ = false;
-};
-
-// The resume point of a walk that ended early, as the cursor's flag takes it.
+// The resume point of a walk that ended early, as the cursor's flag takes it and a shell passes it back.
 std::string ResumeArgument(const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
                            const std::string& cursor) {
-  const flagutil::FlagMeta* row = nullptr;
   for (const flagutil::FlagMeta& f : flags) {
-    if (f.FieldPath == desc.Paging->Cursor) row = &f;
+    if (f.FieldPath == desc.Paging->Cursor) return ResumeFlag(f.FlagName, f.Kind, cursor, false);
   }
-  std::string value = cursor;
-  if (row != nullptr && (row->Kind == flagutil::FlagKindJSON)) value = "\"" + cursor + "\"";
-  bool plain = !value.empty();
-  for (const char c : value) {
-    if (!(std::isalnum(static_cast<unsigned char>(c)) ||
-          std::string_view("_-.:/=+,@%").find(c) != std::string_view::npos)) {
-      plain = false;
-    }
-  }
-  if (!plain) {
-    std::string quoted = "'";
-    for (const char c : value) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    value = quoted + "'";
-  }
-  if (row == nullptr) return Format("the request field %s set to %s", desc.Paging->Cursor, value);
-  return "--" + std::string(row->FlagName) + " " + value;
+  return Format("the request field %s set to %s", desc.Paging->Cursor,
+                ResumeValue(flagutil::FlagKindString, cursor, false));
 }
 
 // How the walk ended early: why, and whether the document is a point to resume from.
@@ -461,8 +359,8 @@ class Walk {
         pageOptions_(options.begin(), options.end()),
         dryRun_(client::IsDryRun(target_.run)),
         signals_(!dryRun_),
-        ctx_(http::Context::Background().WithInterrupt(&interrupted)),
-        progress_(target_.Err(), !dryRun_ && !output::IsAgentMode(target_.run) && isatty(STDERR_FILENO) == 1),
+        ctx_(http::Context::Background().WithInterrupt(signals_.interrupt())),
+        progress_(target_.Err(), !dryRun_ && !output::IsAgentMode(target_.run), &target_.Out()),
         writer_(target_, w.list) {
     // Pages are read as the gateway sent them: the document is made of their text.
     pageOptions_.push_back(sdk::WithSkipDeserialization());
@@ -475,11 +373,7 @@ class Walk {
     vorn::Error shown = Pages();
     progress_.Clear();
     // Whatever ended the walk, a signal that came ends the process as it would have, once the text is out.
-    if (signals_.caught() != 0) {
-      target_.Out().flush();
-      target_.Err().flush();
-      signals_.Reraise();
-    }
+    signals_.Reraise(target_.Out(), target_.Err());
     return shown;
   }
 
@@ -521,7 +415,7 @@ class Walk {
   // preview); the error when the command ends at once.
   Result<std::optional<output::Page>> Fetch(int page) {
     if (signals_.caught() != 0) {
-      end_ = {NewError(Format("the walk was interrupted before page %d by %s", page, signals_.name())), true};
+      end_ = {NewError(Format("the walk was interrupted before page %d by %s", page, signals_.Name())), true};
       return std::nullopt;
     }
     auto response = sdk::utils::Call(sdk_, *desc_.Operation, ctx_, next_.value(), pageOptions_, ownSecurity_);
@@ -553,8 +447,8 @@ class Walk {
     progress_.Clear();
     if (signals_.caught() != 0) {
       // A walk stopped on its first page ends as one page's call does.
-      if (page == 1) signals_.Reraise();
-      err = NewError(Format("the walk was interrupted on page %d by %s", page, signals_.name()));
+      if (page == 1) signals_.Reraise(target_.Out(), target_.Err());
+      err = NewError(Format("the walk was interrupted on page %d by %s", page, signals_.Name()));
     }
     if (page == 1) return Fail(output::Error(target_, err));
     end_ = {err, true};
@@ -605,7 +499,8 @@ class Walk {
       return false;
     }
     seen_.Add(shown);
-    progress_.Show(page, writer_.items());
+    progress_.Show(Format("page %d \xC2\xB7 %s %s", page, GroupThousands(writer_.items()),
+                          writer_.items() == 1 ? "item" : "items"));
     if (cut) {
       if (vorn::Error err = CutShort(wanted, repeats, shown)) return Fail(err);
       return false;
@@ -623,9 +518,12 @@ class Walk {
     resumeAt_ = repeats ? next_.Cursor() : ReadOnward(w_, shown)->next;
     if (!repeats) return {};
     const std::string how = resumeAt_ ? "resuming with " + Resume(*resumeAt_) : "resuming from the start";
-    return output::WriteNow(target_.Err(), Format("Note: --max-items ended inside a page whose cursor names no item: "
-                                                  "%s fetches that page again and repeats its first %d items\n",
-                                                  how, kept));
+    std::string note = Format("Note: --max-items ended inside a page whose cursor names no item: %s fetches that "
+                              "page again and repeats its first %d items",
+                              how, kept);
+    // The cursor is the gateway's text: on a terminal it cannot drive the screen.
+    if (IsInteractiveTTY(target_.Err())) note = utf8::EscapeControls(note);
+    return output::WriteNow(target_.Err(), note + "\n");
   }
 
   const output::Target target_;
@@ -638,9 +536,9 @@ class Walk {
   PageRequest next_;
   std::vector<sdk::Option> pageOptions_;
   const bool dryRun_;
-  SignalCatch signals_;
+  LoopSignals signals_;
   const http::Context ctx_;
-  Progress progress_;
+  ProgressLine progress_;
   output::PageWriter writer_;
   std::unordered_set<std::string> cursors_;  // every cursor asked for
   SeenItems seen_;

@@ -9,6 +9,7 @@
 
 #include "base/gofmt.h"
 #include "base/streams.h"
+#include "base/utf8.h"
 #include "output/encode.h"
 #include "output/errors.h"
 #include "output/form.h"
@@ -339,7 +340,9 @@ vorn::Error PageWriter::Finish(const vorn::Error& failure) {
   vorn::Error shown = Error(target, failure);
   // A person reads the way on below the error; the machine forms hold it inside the error's object.
   if (walk != nullptr && !walk->hint().empty() && !target.show.classifiedErrors && !target.show.structuredErrors) {
-    if (vorn::Error err = WriteNow(target.Err(), "Hint: " + walk->hint() + "\n")) return err;
+    // The hint holds the gateway's cursor: on a terminal it cannot drive the screen.
+    const std::string hint = IsInteractiveTTY(target.Err()) ? utf8::EscapeControls(walk->hint()) : walk->hint();
+    if (vorn::Error err = WriteNow(target.Err(), "Hint: " + hint + "\n")) return err;
   }
   return shown;
 }
