@@ -251,6 +251,8 @@ class Command {
   // ---- execution ----
   // The arguments Execute uses (without the program name).
   void SetArgs(Args args) { argv_ = std::move(args); }
+  // The arguments SetArgs gave (the root's are the command line).
+  const Args& RawArgs() const { return argv_; }
   // Whether errors and, on error, the usage text are printed; the root's switches hold for the whole tree.
   void SetSilenceErrors(bool silence) { silenceErrors_ = silence; }
   void SetSilenceUsage(bool silence) { silenceUsage_ = silence; }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/utf8.h"
 
 namespace vorn::cmdline {
@@ -64,6 +65,8 @@ Error InvalidArgument(const Flag& flag, std::string_view value, const Error& cau
   } else {
     flagName = "--" + flag.name;
   }
+  // A cause may quote the value again ("parsing %q"), so a credential flag's refusal keeps only its own words.
+  if (flag.credential) return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(flagName) + " flag");
   return WrapWithText("invalid argument " + Quote(value) + " for " + Quote(flagName) + " flag: " + cause.Text(),
                       {cause});
 }
@@ -390,6 +393,30 @@ bool FlagSet::Changed(std::string_view name) const {
   return f && f->changed;
 }
 
+bool FlagSet::IsCredentialWord(std::string_view arg) const {
+  if (!arg.starts_with("--")) return false;
+  std::string_view name = arg.substr(2);
+  name = name.substr(0, name.find('='));
+  const Flag* f = name.empty() ? nullptr : Lookup(name);
+  return f != nullptr && f->credential;
+}
+
+bool FlagSet::HidesArgument(const std::vector<std::string>& args, size_t i) const {
+  if (i >= args.size()) return false;
+  if (IsCredentialWord(args[i])) return true;
+  if (i == 0 || !IsCredentialWord(args[i - 1])) return false;
+  const std::string& before = args[i - 1];
+  const size_t eq = before.find('=');
+  return eq == std::string::npos || eq + 1 == before.size();
+}
+
+Error FlagSet::RefuseCredentialValue(std::string_view flagText, std::string_view next) const {
+  if (!IsCredentialWord(next)) return {};
+  const std::string_view name = next.substr(0, next.find('='));
+  return NewError("flag needs an argument: " + std::string(flagText) + " (the word after it is the credential flag " +
+                  std::string(name) + ")");
+}
+
 // ---- FlagSet: parsing ----
 
 Error FlagSet::SetFromParse(Flag& flag, std::string_view value) {
@@ -401,7 +428,14 @@ Error FlagSet::SetFromParse(Flag& flag, std::string_view value) {
 Error FlagSet::ParseLong(std::string_view arg, std::vector<std::string>::const_iterator& next,
                          std::vector<std::string>::const_iterator end) {
   std::string_view name = arg.substr(2);
-  if (name.empty() || name[0] == '-' || name[0] == '=') return NewError("bad flag syntax: " + std::string(arg));
+  if (name.empty() || name[0] == '-' || name[0] == '=') {
+    // What follows a "=" may be a value meant for a credential flag ("---bearer-auth=<key>").
+    const size_t valueAt = arg.find('=');
+    if (valueAt == std::string_view::npos || valueAt + 1 == arg.size()) {
+      return NewError("bad flag syntax: " + std::string(arg));
+    }
+    return NewError("bad flag syntax: " + std::string(arg.substr(0, valueAt + 1)) + std::string(kRedactedValue));
+  }
   const size_t eq = name.find('=');
   const bool hasValue = eq != std::string_view::npos;
   std::string_view value;
@@ -422,6 +456,7 @@ Error FlagSet::ParseLong(std::string_view arg, std::vector<std::string>::const_i
   if (hasValue) return SetFromParse(*flag, value);
   if (!flag->noOptDefVal.empty()) return SetFromParse(*flag, flag->noOptDefVal);
   if (next != end) {
+    if (Error err = RefuseCredentialValue(arg, *next)) return err;
     const std::string& v = *next++;
     return SetFromParse(*flag, v);
   }
@@ -455,6 +490,10 @@ Error FlagSet::ParseShort(std::string_view arg, std::vector<std::string>::const_
       value = shorthands.substr(1);
       rest = {};
     } else if (next != end) {
+      if (Error err = RefuseCredentialValue(QuoteRune(static_cast<unsigned char>(c)) + " in -" + std::string(shorthands),
+                                            *next)) {
+        return err;
+      }
       value = *next++;
     } else {
       return NewError("flag needs an argument: " + QuoteRune(static_cast<unsigned char>(c)) + " in -" +

@@ -71,7 +71,9 @@ constexpr GlobalFlag kGlobalFlags[] = {
     {flag::kBearerAuth, "", GlobalKind::kString, "", false, "Authentication", false, "bearer_auth",
      "security.bearer_auth", "VORN_BEARER_AUTH", false,
      "Gateway auth: send `Authorization: Bearer <vorn-api-key>`. For multi-user server-side integrations, you can "
-     "also send `X-On-Behalf-Of: <external-user-id>`."},
+     "also send `X-On-Behalf-Of: <external-user-id>`.",
+     {},
+     true},
 };
 
 }  // namespace

@@ -28,6 +28,8 @@ struct GlobalFlag {
   std::string_view usage;      // the help text
   // The values a kString flag takes when it takes one of a fixed set, as its help lists them; empty: any text.
   std::span<const std::string_view> values;
+  // Holds a credential (a field of the security record): its value is never shown, nor taken by another flag.
+  bool credential = false;
 };
 
 // In registration order.
