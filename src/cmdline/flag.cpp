@@ -429,12 +429,14 @@ Error FlagSet::ParseLong(std::string_view arg, std::vector<std::string>::const_i
                          std::vector<std::string>::const_iterator end) {
   std::string_view name = arg.substr(2);
   if (name.empty() || name[0] == '-' || name[0] == '=') {
-    // What follows a "=" may be a value meant for a credential flag ("---bearer-auth=<key>").
+    // A credential flag with a dash too many ("---bearer-auth=<key>") is quoted without its value.
     const size_t valueAt = arg.find('=');
-    if (valueAt == std::string_view::npos || valueAt + 1 == arg.size()) {
-      return NewError("bad flag syntax: " + std::string(arg));
+    const size_t first = arg.find_first_not_of('-');
+    const bool credential = first != std::string_view::npos && IsCredentialWord("--" + std::string(arg.substr(first)));
+    if (credential && valueAt != std::string_view::npos && valueAt + 1 < arg.size()) {
+      return NewError("bad flag syntax: " + std::string(arg.substr(0, valueAt + 1)) + std::string(kRedactedValue));
     }
-    return NewError("bad flag syntax: " + std::string(arg.substr(0, valueAt + 1)) + std::string(kRedactedValue));
+    return NewError("bad flag syntax: " + std::string(arg));
   }
   const size_t eq = name.find('=');
   const bool hasValue = eq != std::string_view::npos;

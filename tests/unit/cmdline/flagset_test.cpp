@@ -164,6 +164,8 @@ TEST(FlagSetTest, NoFlagTakesACredentialFlagAsItsValue) {
       {"the credential flag takes a word starting with a dash", {"--token", "-k3y"}, "", {{"token", "-k3y"}}},
       {"a bad syntax hides what follows its equals sign", {"---token=k3y"}, "bad flag syntax: ---token=[REDACTED]", {}},
       {"a bad syntax with nothing after its equals sign", {"---token="}, "bad flag syntax: ---token=", {}},
+      {"a bad syntax of another flag is quoted whole", {"---name=v"}, "bad flag syntax: ---name=v", {}},
+      {"dashes alone", {"-----"}, "bad flag syntax: -----", {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
