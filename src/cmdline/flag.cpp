@@ -66,7 +66,9 @@ Error InvalidArgument(const Flag& flag, std::string_view value, const Error& cau
     flagName = "--" + flag.name;
   }
   // A cause may quote the value again ("parsing %q"), so a credential flag's refusal keeps only its own words.
-  if (flag.credential) return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(flagName) + " flag");
+  if (flag.credential) {
+    return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(flagName) + " flag");
+  }
   return WrapWithText("invalid argument " + Quote(value) + " for " + Quote(flagName) + " flag: " + cause.Text(),
                       {cause});
 }
@@ -492,8 +494,8 @@ Error FlagSet::ParseShort(std::string_view arg, std::vector<std::string>::const_
       value = shorthands.substr(1);
       rest = {};
     } else if (next != end) {
-      if (Error err = RefuseCredentialValue(QuoteRune(static_cast<unsigned char>(c)) + " in -" + std::string(shorthands),
-                                            *next)) {
+      if (Error err = RefuseCredentialValue(
+              QuoteRune(static_cast<unsigned char>(c)) + " in -" + std::string(shorthands), *next)) {
         return err;
       }
       value = *next++;

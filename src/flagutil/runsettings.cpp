@@ -91,7 +91,7 @@ void DefineGlobalFlags(cmdline::FlagSet& flags) {
         flags.StringArray(g.name, g.shorthand, {}, g.usage);
         break;
     }
-    flags.Lookup(g.name)->credential = g.credential;
+    flags.Lookup(g.name)->credential = g.Credential();
     if (!g.helpGroup.empty()) (void)flags.SetAnnotation(g.name, "mintforge:group", {std::string(g.helpGroup)});
     if (!g.values.empty()) (void)flags.SetAnnotation(g.name, cmdline::kFlagValuesAnnotation, g.values);
   }
@@ -102,8 +102,8 @@ EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std
   fs.SetIgnoreUnknownFlags(true);
   fs.SetInterspersed(true);
   for (const settings::GlobalFlag& g : settings::GlobalFlags()) {
-    if (g.earlyPass || g.credential) {
-      DeclareStringFlag(fs, g.name, g.shorthand, g.kind == settings::GlobalKind::kBool ? "true" : "", g.credential);
+    if (g.earlyPass || g.Credential()) {
+      DeclareStringFlag(fs, g.name, g.shorthand, g.kind == settings::GlobalKind::kBool ? "true" : "", g.Credential());
     }
   }
   if (target) {

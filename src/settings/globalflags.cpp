@@ -71,9 +71,7 @@ constexpr GlobalFlag kGlobalFlags[] = {
     {flag::kBearerAuth, "", GlobalKind::kString, "", false, "Authentication", false, "bearer_auth",
      "security.bearer_auth", "VORN_BEARER_AUTH", false,
      "Gateway auth: send `Authorization: Bearer <vorn-api-key>`. For multi-user server-side integrations, you can "
-     "also send `X-On-Behalf-Of: <external-user-id>`.",
-     {},
-     true},
+     "also send `X-On-Behalf-Of: <external-user-id>`."},
 };
 
 }  // namespace

@@ -145,18 +145,31 @@ TEST(FlagSetTest, NoFlagTakesACredentialFlagAsItsValue) {
   };
   const std::string kNeeds = " (the word after it is the credential flag --token)";
   const Case kCases[] = {
-      {"long flag before the key's equals form", {"--name", "--token=k3y"}, "flag needs an argument: --name" + kNeeds, {}},
-      {"long flag before the key's space form", {"--name", "--token", "k3y"}, "flag needs an argument: --name" + kNeeds, {}},
-      {"integer flag before the credential flag", {"--limit", "--token=k3y"}, "flag needs an argument: --limit" + kNeeds,
+      {"long flag before the key's equals form",
+       {"--name", "--token=k3y"},
+       "flag needs an argument: --name" + kNeeds,
        {}},
-      {"list flag before the credential flag", {"-H", "--token", "k3y"}, "flag needs an argument: 'H' in -H" + kNeeds, {}},
+      {"long flag before the key's space form",
+       {"--name", "--token", "k3y"},
+       "flag needs an argument: --name" + kNeeds,
+       {}},
+      {"integer flag before the credential flag",
+       {"--limit", "--token=k3y"},
+       "flag needs an argument: --limit" + kNeeds,
+       {}},
+      {"list flag before the credential flag",
+       {"-H", "--token", "k3y"},
+       "flag needs an argument: 'H' in -H" + kNeeds,
+       {}},
       {"shorthand before the credential flag", {"-n", "--token=k3y"}, "flag needs an argument: 'n' in -n" + kNeeds, {}},
       {"cluster ending in a value flag before the credential flag",
        {"-vl", "--token", "k3y"},
        "flag needs an argument: 'l' in -l" + kNeeds,
        {}},
-      {"the credential flag before a credential flag", {"--token", "--token=k3y"},
-       "flag needs an argument: --token" + kNeeds, {}},
+      {"the credential flag before a credential flag",
+       {"--token", "--token=k3y"},
+       "flag needs an argument: --token" + kNeeds,
+       {}},
       {"a value given with equals is the flag's own", {"--name=--token=k3y"}, "", {{"name", "--token=k3y"}}},
       {"a shorthand value given with equals is the flag's own", {"-n=--token"}, "", {{"name", "--token"}}},
       {"a flag that is no credential is still a value", {"--name", "--limit=5"}, "", {{"name", "--limit=5"}}},
@@ -183,7 +196,8 @@ TEST(FlagSetTest, NoFlagTakesACredentialFlagAsItsValue) {
 TEST(FlagSetTest, HidesTheArgumentsACredentialFlagGives) {
   auto fs = MakeSet();
   fs->String("token", "", "", "a credential")->credential = true;
-  const std::vector<std::string> args = {"--token=k1", "w1", "--token", "k2", "--token=", "k3", "--name", "v", "--", "w2"};
+  const std::vector<std::string> args = {
+      "--token=k1", "w1", "--token", "k2", "--token=", "k3", "--name", "v", "--", "w2"};
   const bool kHidden[] = {true, false, true, true, true, true, false, false, false, false};
   for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(fs->HidesArgument(args, i), kHidden[i]) << args[i];
   EXPECT_FALSE(fs->HidesArgument(args, args.size()));
