@@ -399,8 +399,10 @@ bool FlagSet::IsCredentialWord(std::string_view arg) const {
   if (!arg.starts_with("--")) return false;
   std::string_view name = arg.substr(2);
   name = name.substr(0, name.find('='));
-  const Flag* f = name.empty() ? nullptr : Lookup(name);
-  return f != nullptr && f->credential;
+  if (name.empty()) return false;
+  if (const Flag* f = Lookup(name)) return f->credential;
+  // A flag this set does not hold may be another command's credential flag (--session-cookie): judged by its name.
+  return IsSecretName(name);
 }
 
 bool FlagSet::HidesArgument(const std::vector<std::string>& args, size_t i) const {

@@ -153,7 +153,8 @@ class FlagSet {
   Error SetAnnotationList(std::string_view name, std::string_view key, const std::vector<std::string>* values);
   // Whether the named flag exists and was given.
   bool Changed(std::string_view name) const;
-  // Whether an argument names a credential flag of this set, bare ("--name") or with its value ("--name=value").
+  // Whether an argument names a credential flag, bare ("--name") or with its value ("--name=value"): one of this
+  // set, or one it does not hold whose name marks a secret (base/secrets.h), as another command's may.
   bool IsCredentialWord(std::string_view arg) const;
   // Whether the argument at index i of args holds a credential or may be one: a credential word, or the word after
   // a bare credential flag or one given empty ("--name=").

@@ -173,6 +173,14 @@ TEST(FlagSetTest, NoFlagTakesACredentialFlagAsItsValue) {
       {"a value given with equals is the flag's own", {"--name=--token=k3y"}, "", {{"name", "--token=k3y"}}},
       {"a shorthand value given with equals is the flag's own", {"-n=--token"}, "", {{"name", "--token"}}},
       {"a flag that is no credential is still a value", {"--name", "--limit=5"}, "", {{"name", "--limit=5"}}},
+      {"another command's credential flag, judged by its name",
+       {"--name", "--session-cookie=k3y"},
+       "flag needs an argument: --name (the word after it is the credential flag --session-cookie)",
+       {}},
+      {"another command's flag that is no credential is still a value",
+       {"--name", "--order=asc"},
+       "",
+       {{"name", "--order=asc"}}},
       {"the credential flag takes its key", {"--token", "k3y", "--name", "x"}, "", {{"token", "k3y"}, {"name", "x"}}},
       {"the credential flag takes a word starting with a dash", {"--token", "-k3y"}, "", {{"token", "-k3y"}}},
       {"a bad syntax hides what follows its equals sign", {"---token=k3y"}, "bad flag syntax: ---token=[REDACTED]", {}},
@@ -203,7 +211,9 @@ TEST(FlagSetTest, HidesTheArgumentsACredentialFlagGives) {
   EXPECT_FALSE(fs->HidesArgument(args, args.size()));
   EXPECT_TRUE(fs->IsCredentialWord("--token"));
   EXPECT_FALSE(fs->IsCredentialWord("-token"));
-  EXPECT_FALSE(fs->IsCredentialWord("--tokens=x"));
+  EXPECT_TRUE(fs->IsCredentialWord("--api-key=x"));
+  EXPECT_FALSE(fs->IsCredentialWord("--order=x"));
+  EXPECT_FALSE(fs->IsCredentialWord("--="));
   EXPECT_FALSE(fs->IsCredentialWord("--name=--token"));
 }
 
