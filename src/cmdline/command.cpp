@@ -47,11 +47,7 @@ bool TakesNextArgument(const Args& args, size_t i, const FlagSet& flags) {
 // A word as an unknown-command error quotes it: hidden whole when the command line gives it as, or right after, a
 // credential flag ("-- --bearer-auth=<key>", "--bearer-auth= <key>").
 std::string QuoteWord(Command& cmd, const std::string& word) {
-  const Args& argv = cmd.Root()->RawArgs();
-  for (size_t i = 0; i < argv.size(); ++i) {
-    if (argv[i] == word && cmd.Flags().HidesArgument(argv, i)) return Quote(kRedactedValue);
-  }
-  return Quote(word);
+  return cmd.HidesWord(word) ? Quote(kRedactedValue) : Quote(word);
 }
 
 // The unknown-command error of a root with children and no argument check of its own.
@@ -557,6 +553,15 @@ Command::Found Command::Find(const Args& args) {
   Error err;
   if (!cmd->args_) err = UnknownCommandOfRoot(*cmd, cmd->StripFlags(rest));
   return {cmd, std::move(rest), std::move(err)};
+}
+
+bool Command::HidesWord(std::string_view word) {
+  MergePersistentFlags();
+  const Args& argv = Root()->argv_;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    if (argv[i] == word && flags_.HidesArgument(argv, i)) return true;
+  }
+  return false;
 }
 
 // ---- execution ----

@@ -251,8 +251,6 @@ class Command {
   // ---- execution ----
   // The arguments Execute uses (without the program name).
   void SetArgs(Args args) { argv_ = std::move(args); }
-  // The arguments SetArgs gave (the root's are the command line).
-  const Args& RawArgs() const { return argv_; }
   // Whether errors and, on error, the usage text are printed; the root's switches hold for the whole tree.
   void SetSilenceErrors(bool silence) { silenceErrors_ = silence; }
   void SetSilenceUsage(bool silence) { silenceUsage_ = silence; }
@@ -272,6 +270,9 @@ class Command {
     Error error;
   };
   Found Find(const Args& args);
+  // Whether the command line gives word as a credential flag or right after one that is bare or given empty
+  // (FlagSet::HidesArgument over the root's arguments, with this command's flags): a message then never quotes it.
+  bool HidesWord(std::string_view word);
 
   // Runs the root of this command's tree on its arguments.
   Executed ExecuteC();

@@ -317,6 +317,12 @@ TEST(CommandTest, ACredentialFlagIsNeverAnotherFlagsValueNorAQuotedWord) {
   }
 }
 
+TEST(CommandTest, AHelpTopicAfterACredentialFlagIsNotQuoted) {
+  Outcome o = RunTree({"help", "--bearer-auth=", "k3y", "nosuch"});
+  EXPECT_TRUE(o.out.starts_with("Unknown help topic [`[REDACTED]` `nosuch`]\n")) << o.out;
+  EXPECT_EQ(o.out.find("k3y"), std::string::npos);
+}
+
 TEST(CommandTest, FindSkipsFlagsAndTheirValues) {
   struct Case {
     std::vector<std::string> args;
