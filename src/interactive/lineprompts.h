@@ -14,10 +14,10 @@ namespace vorn::interactive {
 // The error the prompts end with when the input ends right after a refused answer.
 const Error& ErrEndedAfterRefusal();
 
-// Lines from standard input, prompts to standard error, as the accessible form reads and writes them. A field's
-// check reports each of its verdicts through Checked; when the input ends while the last answer stands refused,
-// the read fails with ErrEndedAfterRefusal() instead of letting the field fall back to its preset (which the
-// line prompts would otherwise check and accept, and the command save).
+// The lines and prompts of another line source, passed through. A field's check reports each of its verdicts
+// through Checked; when the input ends while the last answer stands refused, the read fails with
+// ErrEndedAfterRefusal() instead of letting the field fall back to its preset (which the line prompts would
+// otherwise check and accept, and the command save).
 class RefusalAwareLineIO final : public tui::LineIO {
  public:
   explicit RefusalAwareLineIO(tui::LineIO& inner) : inner_(inner) {}
