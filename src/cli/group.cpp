@@ -316,7 +316,9 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
     // Credentials of the operation's own: after the table's flags, so that usage documents list them last.
     for (const sdk::utils::ResolvedField* f : CredentialFields(*desc.Operation)) {
       const std::string name = GeneratedName(f->name);
-      if (flagutil::OwnFlag(**added, name) == nullptr) (*added)->Flags().String(name, "", "", kCredentialFlagHelp);
+      cmdline::Flag* own = flagutil::OwnFlag(**added, name);
+      if (own == nullptr) own = (*added)->Flags().String(name, "", "", kCredentialFlagHelp);
+      own->credential = true;
     }
     if (desc.Paging != nullptr) AddPagingFlags(**added);
     if (desc.Render == RenderKind::kBinary) {

@@ -11,12 +11,14 @@
 #include "flagutil/runsettings.h"
 #include "interactive/decision.h"
 #include "interactive/forms.h"
+#include "interactive/lineprompts.h"
 #include "interactive/theme.h"
 #include "json/json.h"
 #include "output/mode.h"
 #include "settings/globalflags.h"
 #include "tui/form.h"
 #include "tui/input.h"
+#include "tui/lineio.h"
 #include "tui/select.h"
 #include "usage/usage.h"
 
@@ -120,6 +122,9 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   }
   std::vector<tui::Group> groups;
   std::shared_ptr<tui::Input> credential;
+  // The line prompts read standard input and write to standard error, as the accessible form does on its own.
+  tui::FdLineIO lines(0, 2);
+  interactive::RefusalAwareLineIO prompts(lines);
   if (mode != 0 && !given) {
     credential = std::make_shared<tui::Input>();
     credential->SetTitle(std::string(kBearerAuthHelp));
@@ -127,7 +132,11 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     credential->SetEchoMode(tui::EchoMode::kPassword);
     credential->SetPlaceholder(StoredPlaceholder(env, cfg.Security.BearerAuth));
     // The answer is refused in the field as the flag refuses it, so the form asks again.
-    credential->AddValidator([](const std::string& value) { return client::CheckCredential(value); });
+    credential->AddValidator([&prompts](const std::string& value) {
+      Error verdict = client::CheckCredential(value);
+      prompts.Checked(verdict);
+      return verdict;
+    });
     groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{credential});
     if (run.titled) groups.back().SetTitle("Authentication");
   }
@@ -148,7 +157,11 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     tui::Form form(std::move(groups));
     interactive::PrepareForm(form, interactive::formTheme(), interactive::formWidth());
     form.SetAccessible(mode == 2);
-    if (Error err = form.Run()) return Errorf(run.formError, err);
+    // Input that ends on a refused answer is a usage error: nothing is stored or written.
+    if (Error err = mode == 2 ? form.RunAccessible(prompts) : form.Run()) {
+      Error out = Errorf(run.formError, err);
+      return Is(err, interactive::ErrEndedAfterRefusal()) ? flagutil::WithCLIValidation(out) : out;
+    }
   }
   // Stored only once the form is through, so that a form given up changes nothing.
   if (given) {

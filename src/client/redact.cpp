@@ -302,6 +302,37 @@ std::vector<std::pair<size_t, size_t>> ReferenceSpans(std::string_view name, std
   return spans;
 }
 
+// Whether a character can stand inside a URL's scheme or path right before a "//" that then does not start a
+// reference of its own ("https://", "a//b").
+bool JoinsSlashes(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+         std::string_view(":/.-+_~%@!$&*").find(c) != std::string_view::npos;
+}
+
+// Running text with every URL masked: each "scheme://..." as MaskURLsInText masks it, and each scheme-relative
+// "//user:pw@host..." that starts a word, up to what ends a URL in a header value.
+std::string MaskURLsInValue(std::string_view text) {
+  constexpr size_t npos = std::string_view::npos;
+  const std::string masked = MaskURLsInText(text, kURLEnds);
+  const std::string_view in = masked;
+  std::string out;
+  size_t copied = 0;
+  for (size_t at = in.find("//"); at != npos; at = in.find("//", at)) {
+    if (at > 0 && JoinsSlashes(in[at - 1])) {
+      at = in.find_first_not_of('/', at);
+      if (at == npos) break;
+      continue;
+    }
+    const size_t end = std::min(in.find_first_of(kURLEnds, at), in.size());
+    out.append(in.substr(copied, at - copied));
+    out += MaskURLSecrets(in.substr(at, end - at));
+    copied = at = end;
+  }
+  if (copied == 0) return masked;
+  out.append(in.substr(copied));
+  return out;
+}
+
 }  // namespace
 
 std::string redactHeaderValue(std::string_view name, std::string_view value) {
@@ -309,11 +340,11 @@ std::string redactHeaderValue(std::string_view name, std::string_view value) {
   std::string out;
   size_t done = 0;
   for (const auto& [from, to] : ReferenceSpans(name, value)) {
-    out += MaskURLsInText(value.substr(done, from - done), kURLEnds);
+    out += MaskURLsInValue(value.substr(done, from - done));
     out += MaskURLSecrets(value.substr(from, to - from));
     done = to;
   }
-  out += MaskURLsInText(value.substr(done), kURLEnds);
+  out += MaskURLsInValue(value.substr(done));
   return out;
 }
 

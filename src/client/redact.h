@@ -42,7 +42,8 @@ struct BodyPreview {
 http::Header redactHeaders(const http::Header& headers);
 // A header value with every URL it carries masked by the one URL mask (MaskURLSecrets), the rest as it stands: the
 // whole value of Location, Content-Location and Referer (as redactURL shows it), each "<...>" of a Link, the target
-// of a Refresh, and any absolute URL ("scheme://...") in any value, up to white space, a quote or an angle bracket.
+// of a Refresh, and any absolute URL ("scheme://...") or scheme-relative one ("//user:pw@host...", starting a word) in
+// any value, up to white space, a quote or an angle bracket.
 std::string redactHeaderValue(std::string_view name, std::string_view value);
 // The URL masked as messages mask it (MaskURLSecrets), parsable or not, and without an empty fragment.
 std::string redactURL(std::string_view url);

@@ -6,6 +6,7 @@
 
 #include "base/editdistance.h"
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 
 namespace vorn::cmdline {
@@ -36,11 +37,24 @@ bool TakesSeparateValue(std::string_view s, const FlagSet& flags) {
   return s.starts_with("-") && s.size() == 2 && !ShortHasNoOptDefVal(s.substr(1), flags);
 }
 
+// Whether the argument at i takes the one after it as its value: a flag that takes one, unless the next word is a
+// credential flag, which the parser never gives to another flag.
+bool TakesNextArgument(const Args& args, size_t i, const FlagSet& flags) {
+  if (!TakesSeparateValue(args[i], flags)) return false;
+  return i + 1 >= args.size() || !flags.IsCredentialWord(args[i + 1]);
+}
+
+// A word as an unknown-command error quotes it: hidden whole when the command line gives it as, or right after, a
+// credential flag ("-- --bearer-auth=<key>", "--bearer-auth= <key>").
+std::string QuoteWord(Command& cmd, const std::string& word) {
+  return cmd.HidesWord(word) ? Quote(kRedactedValue) : Quote(word);
+}
+
 // The unknown-command error of a root with children and no argument check of its own.
 Error UnknownCommandOfRoot(Command& cmd, const Args& args) {
   if (!cmd.HasSubCommands()) return {};
   if (!cmd.HasParent() && !args.empty()) {
-    std::string text = "unknown command " + Quote(args[0]) + " for " + Quote(cmd.CommandPath());
+    std::string text = "unknown command " + QuoteWord(cmd, args[0]) + " for " + Quote(cmd.CommandPath());
     const std::vector<std::string> suggestions = cmd.SuggestionsFor(args[0]);
     if (!suggestions.empty()) {
       text += "\n\nDid you mean this?\n";
@@ -81,7 +95,7 @@ const std::any* Context::Value(const void* key) const {
 
 Error NoArgs(Command& cmd, const Args& args) {
   if (!args.empty()) {
-    return NewError("unknown command " + Quote(args[0]) + " for " + Quote(cmd.CommandPath()));
+    return NewError("unknown command " + QuoteWord(cmd, args[0]) + " for " + Quote(cmd.CommandPath()));
   }
   return {};
 }
@@ -466,7 +480,7 @@ Args Command::StripFlags(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& s = args[i];
     if (s == "--") break;
-    if (TakesSeparateValue(s, flags_)) {
+    if (TakesNextArgument(args, i, flags_)) {
       // A value at the very end leaves nothing to look at.
       if (args.size() - i - 1 <= 1) break;
       ++i;
@@ -483,7 +497,7 @@ Args Command::ArgsMinusFirst(const Args& args, std::string_view word) {
   for (size_t pos = 0; pos < args.size(); ++pos) {
     const std::string& s = args[pos];
     if (s == "--") break;
-    if (TakesSeparateValue(s, flags_)) {
+    if (TakesNextArgument(args, pos, flags_)) {
       ++pos;
       continue;
     }
@@ -539,6 +553,15 @@ Command::Found Command::Find(const Args& args) {
   Error err;
   if (!cmd->args_) err = UnknownCommandOfRoot(*cmd, cmd->StripFlags(rest));
   return {cmd, std::move(rest), std::move(err)};
+}
+
+bool Command::HidesWord(std::string_view word) {
+  MergePersistentFlags();
+  const Args& argv = Root()->argv_;
+  for (size_t i = 0; i < argv.size(); ++i) {
+    if (argv[i] == word && flags_.HidesArgument(argv, i)) return true;
+  }
+  return false;
 }
 
 // ---- execution ----

@@ -270,6 +270,9 @@ class Command {
     Error error;
   };
   Found Find(const Args& args);
+  // Whether the command line gives word as a credential flag or right after one that is bare or given empty
+  // (FlagSet::HidesArgument over the root's arguments, with this command's flags): a message then never quotes it.
+  bool HidesWord(std::string_view word);
 
   // Runs the root of this command's tree on its arguments.
   Executed ExecuteC();

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/utf8.h"
 
 namespace vorn::cmdline {
@@ -63,6 +64,10 @@ Error InvalidArgument(const Flag& flag, std::string_view value, const Error& cau
     flagName = "-" + std::string(1, flag.shorthand) + ", --" + flag.name;
   } else {
     flagName = "--" + flag.name;
+  }
+  // A cause may quote the value again ("parsing %q"), so a credential flag's refusal keeps only its own words.
+  if (flag.credential) {
+    return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(flagName) + " flag");
   }
   return WrapWithText("invalid argument " + Quote(value) + " for " + Quote(flagName) + " flag: " + cause.Text(),
                       {cause});
@@ -390,6 +395,32 @@ bool FlagSet::Changed(std::string_view name) const {
   return f && f->changed;
 }
 
+bool FlagSet::IsCredentialWord(std::string_view arg) const {
+  if (!arg.starts_with("--")) return false;
+  std::string_view name = arg.substr(2);
+  name = name.substr(0, name.find('='));
+  if (name.empty()) return false;
+  if (const Flag* f = Lookup(name)) return f->credential;
+  // A flag this set does not hold may be another command's credential flag (--session-cookie): judged by its name.
+  return IsSecretName(name);
+}
+
+bool FlagSet::HidesArgument(const std::vector<std::string>& args, size_t i) const {
+  if (i >= args.size()) return false;
+  if (IsCredentialWord(args[i])) return true;
+  if (i == 0 || !IsCredentialWord(args[i - 1])) return false;
+  const std::string& before = args[i - 1];
+  const size_t eq = before.find('=');
+  return eq == std::string::npos || eq + 1 == before.size();
+}
+
+Error FlagSet::RefuseCredentialValue(std::string_view flagText, std::string_view next) const {
+  if (!IsCredentialWord(next)) return {};
+  const std::string_view name = next.substr(0, next.find('='));
+  return NewError("flag needs an argument: " + std::string(flagText) + " (the word after it is the credential flag " +
+                  std::string(name) + ")");
+}
+
 // ---- FlagSet: parsing ----
 
 Error FlagSet::SetFromParse(Flag& flag, std::string_view value) {
@@ -401,7 +432,16 @@ Error FlagSet::SetFromParse(Flag& flag, std::string_view value) {
 Error FlagSet::ParseLong(std::string_view arg, std::vector<std::string>::const_iterator& next,
                          std::vector<std::string>::const_iterator end) {
   std::string_view name = arg.substr(2);
-  if (name.empty() || name[0] == '-' || name[0] == '=') return NewError("bad flag syntax: " + std::string(arg));
+  if (name.empty() || name[0] == '-' || name[0] == '=') {
+    // A credential flag with a dash too many ("---bearer-auth=<key>") is quoted without its value.
+    const size_t valueAt = arg.find('=');
+    const size_t first = arg.find_first_not_of('-');
+    const bool credential = first != std::string_view::npos && IsCredentialWord("--" + std::string(arg.substr(first)));
+    if (credential && valueAt != std::string_view::npos && valueAt + 1 < arg.size()) {
+      return NewError("bad flag syntax: " + std::string(arg.substr(0, valueAt + 1)) + std::string(kRedactedValue));
+    }
+    return NewError("bad flag syntax: " + std::string(arg));
+  }
   const size_t eq = name.find('=');
   const bool hasValue = eq != std::string_view::npos;
   std::string_view value;
@@ -422,6 +462,7 @@ Error FlagSet::ParseLong(std::string_view arg, std::vector<std::string>::const_i
   if (hasValue) return SetFromParse(*flag, value);
   if (!flag->noOptDefVal.empty()) return SetFromParse(*flag, flag->noOptDefVal);
   if (next != end) {
+    if (Error err = RefuseCredentialValue(arg, *next)) return err;
     const std::string& v = *next++;
     return SetFromParse(*flag, v);
   }
@@ -455,6 +496,10 @@ Error FlagSet::ParseShort(std::string_view arg, std::vector<std::string>::const_
       value = shorthands.substr(1);
       rest = {};
     } else if (next != end) {
+      if (Error err = RefuseCredentialValue(
+              QuoteRune(static_cast<unsigned char>(c)) + " in -" + std::string(shorthands), *next)) {
+        return err;
+      }
       value = *next++;
     } else {
       return NewError("flag needs an argument: " + QuoteRune(static_cast<unsigned char>(c)) + " in -" +

@@ -43,6 +43,8 @@ struct Flag {
   // A text flag that holds a comma-separated list: a value given again is added after a comma rather than
   // replacing the one before (the type, and so the listing, stay those of a text flag).
   bool joinsRepeats = false;
+  // Holds a credential: no message shows its value, and no other flag takes it, or the word after it, as a value.
+  bool credential = false;
   bool changed = false;  // given on the command line or set through FlagSet::Set
   FlagType type = FlagType::kString;
   FlagAnnotations annotations;
@@ -151,6 +153,12 @@ class FlagSet {
   Error SetAnnotationList(std::string_view name, std::string_view key, const std::vector<std::string>* values);
   // Whether the named flag exists and was given.
   bool Changed(std::string_view name) const;
+  // Whether an argument names a credential flag, bare ("--name") or with its value ("--name=value"): one of this
+  // set, or one it does not hold whose name marks a secret (base/secrets.h), as another command's may.
+  bool IsCredentialWord(std::string_view arg) const;
+  // Whether the argument at index i of args holds a credential or may be one: a credential word, or the word after
+  // a bare credential flag or one given empty ("--name=").
+  bool HidesArgument(const std::vector<std::string>& args, size_t i) const;
 
   // Parses arguments: flags are set, everything else is kept as positional arguments.
   Error Parse(const std::vector<std::string>& args);
@@ -178,6 +186,9 @@ class FlagSet {
  private:
   Flag* Define(std::string_view name, std::string_view shorthand, FlagType type, std::string_view usage);
   Error SetFromParse(Flag& flag, std::string_view value);
+  // The refusal of a flag's value taken from the next argument when that argument is a credential flag: the word
+  // would be shown by whatever refuses it, and the credential after it left as a positional argument.
+  Error RefuseCredentialValue(std::string_view flagText, std::string_view next) const;
   Result<const Flag*> Typed(std::string_view name, FlagType type) const;
   Error ParseLong(std::string_view arg, std::vector<std::string>::const_iterator& next,
                   std::vector<std::string>::const_iterator end);

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/strings.h"
 #include "base/utf8.h"
 #include "cmdline/command.h"
@@ -104,7 +105,12 @@ void Command::InitDefaultHelpCmd() {
   help->SetRun([](Command& self, const Args& args) {
     Found found = self.Root()->Find(args);
     if (found.command == nullptr || found.error) {
-      self.OutOrStderr() << "Unknown help topic " << BackquotedList(args) << "\n";
+      // A topic typed right after a credential flag may be the key itself.
+      Args shown = args;
+      for (std::string& word : shown) {
+        if (self.HidesWord(word)) word = std::string(kRedactedValue);
+      }
+      self.OutOrStderr() << "Unknown help topic " << BackquotedList(shown) << "\n";
       (void)self.Root()->Usage();
       return;
     }

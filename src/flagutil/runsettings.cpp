@@ -27,11 +27,12 @@ constexpr char kEnvKey = 0;
 // Declares a string flag in the throw-away set: a name already there is skipped, a shorthand already taken is
 // dropped.
 void DeclareStringFlag(cmdline::FlagSet& fs, std::string_view name, std::string_view shorthand,
-                       std::string_view noOptDefVal) {
+                       std::string_view noOptDefVal, bool credential = false) {
   if (fs.Lookup(name)) return;
   if (!shorthand.empty() && fs.ShorthandLookup(shorthand)) shorthand = {};
   cmdline::Flag* f = fs.String(name, shorthand, "", "");
   f->noOptDefVal = std::string(noOptDefVal);
+  f->credential = credential;
 }
 
 cmdline::Command& RootOf(cmdline::Command& cmd) { return *cmd.Root(); }
@@ -90,6 +91,7 @@ void DefineGlobalFlags(cmdline::FlagSet& flags) {
         flags.StringArray(g.name, g.shorthand, {}, g.usage);
         break;
     }
+    flags.Lookup(g.name)->credential = g.Credential();
     if (!g.helpGroup.empty()) (void)flags.SetAnnotation(g.name, "mintforge:group", {std::string(g.helpGroup)});
     if (!g.values.empty()) (void)flags.SetAnnotation(g.name, cmdline::kFlagValuesAnnotation, g.values);
   }
@@ -100,12 +102,14 @@ EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std
   fs.SetIgnoreUnknownFlags(true);
   fs.SetInterspersed(true);
   for (const settings::GlobalFlag& g : settings::GlobalFlags()) {
-    if (g.earlyPass) DeclareStringFlag(fs, g.name, g.shorthand, g.kind == settings::GlobalKind::kBool ? "true" : "");
+    if (g.earlyPass || g.Credential()) {
+      DeclareStringFlag(fs, g.name, g.shorthand, g.kind == settings::GlobalKind::kBool ? "true" : "", g.Credential());
+    }
   }
   if (target) {
     target->MergePersistentFlags();
     for (const cmdline::Flag* f : target->Flags().InDefinitionOrder()) {
-      DeclareStringFlag(fs, f->name, f->ShorthandText(), f->noOptDefVal);
+      DeclareStringFlag(fs, f->name, f->ShorthandText(), f->noOptDefVal, f->credential);
     }
   }
   // A parse error (or an undeclared --help) ends the parse; what was read before it counts.

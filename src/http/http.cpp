@@ -183,6 +183,10 @@ Result<std::map<std::string, std::string>> ParseHeaderEntries(std::span<const st
     }
     std::string name(TrimSpace(std::string_view(entry).substr(0, colon)));
     std::string value(TrimSpace(std::string_view(entry).substr(colon + 1)));
+    // With no name, what follows the colon is most often the credential itself (": <key>").
+    if (name.empty()) {
+      return Fail(Errorf("invalid header %q: the header name before \":\" is empty", ":" + MaskHeaderEntry(value)));
+    }
     // A line break or NUL would let one entry smuggle further header lines into the request.
     if (!ValidHeaderValue(name)) {
       return Fail(Errorf("invalid header name %q: CR, LF and NUL are not allowed", MaskHeaderName(name)));

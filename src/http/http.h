@@ -136,9 +136,10 @@ class HeaderValueError : public ErrorNode {
 };
 
 // The header fields of --header entries, "Name: value" each: white space around name and value is trimmed, a
-// later entry of a name replaces an earlier one, names stay as typed. Fails for an entry without a colon, a name
-// holding CR, LF or NUL, a value holding one (HeaderValueError), and a framing header (Content-Length,
-// Transfer-Encoding); a malformed entry or name is quoted by its first word only (base/secrets.h).
+// later entry of a name replaces an earlier one, names stay as typed. Fails for an entry without a colon, an empty
+// name (its value quoted as -H quotes an entry without a colon), a name holding CR, LF or NUL, a value holding one
+// (HeaderValueError), and a framing header (Content-Length, Transfer-Encoding); a malformed entry or name is quoted
+// by its first word only (base/secrets.h).
 Result<std::map<std::string, std::string>> ParseHeaderEntries(std::span<const std::string> entries);
 
 // ---- Bodies -------------------------------------------------------------------------------

@@ -28,6 +28,12 @@ struct GlobalFlag {
   std::string_view usage;      // the help text
   // The values a kString flag takes when it takes one of a fixed set, as its help lists them; empty: any text.
   std::span<const std::string_view> values;
+
+  // Whether the flag holds a credential, as its place among the configuration's security settings says: its value
+  // is never shown, nor taken by another flag.
+  constexpr bool Credential() const { return configKey.starts_with(kSecurityConfigPrefix); }
+
+  static constexpr std::string_view kSecurityConfigPrefix = "security.";
 };
 
 // In registration order.

@@ -46,6 +46,27 @@ TEST(RedactHeaders, SensitiveValuesCollapseToOne) {
   EXPECT_TRUE(redactHeaders(http::Header()).empty());
 }
 
+// A scheme-relative reference ("//user:pw@host") that starts a word of any value is masked as an absolute URL is;
+// two slashes inside a word (a path, a scheme's "://") are not the start of one.
+TEST(RedactHeaderValue, SchemeRelativeURLs) {
+  struct Case {
+    std::string_view name, in, want;
+  };
+  const Case kCases[] = {
+      {"X-Upstream", "//user:pw@up.test/p", "//up.test/p"},
+      {"X-Upstream", "//tok3n@up.test", "//up.test"},
+      {"X-Refs", "see //u:pw@h/x?token=t and //v:pw2@h2", "see //h/x?token=[REDACTED] and //h2"},
+      {"X-Refs", R"(a="//u:pw@h/x" 'x' url=//u:p@h3)", R"(a="//h/x" 'x' url=//h3)"},
+      {"X-Mirror", "<//u:pw@h/x>", "<//h/x>"},
+      {"X-Mixed", "https://u:pw@a.test //u:pw@b.test", "https://a.test //b.test"},
+      {"X-Plain", "//cdn.test/lib.js", "//cdn.test/lib.js"},
+      {"X-Path", "a//b@c/d", "a//b@c/d"},
+      {"X-Path", "/v1//u:p@x", "/v1//u:p@x"},
+      {"X-Comment", "// a comment, not@a url", "// a comment, not@a url"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(redactHeaderValue(c.name, c.in), c.want) << c.name << ": " << c.in;
+}
+
 // Every URL a header value carries is masked by the URL mask, whatever the header, and nothing else of the value
 // changes: a value without a URL stays byte for byte as it came.
 TEST(RedactHeaderValue, EveryURLItCarries) {

@@ -273,6 +273,56 @@ TEST(CommandTest, ExecutesTheTargetWithItsHooks) {
   }
 }
 
+// The root's credential flag from the one table: the command lookup never takes it as another flag's value, and an
+// unknown-command error never quotes a word that is or follows it.
+TEST(CommandTest, ACredentialFlagIsNeverAnotherFlagsValueNorAQuotedWord) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;
+    std::string executed;
+  };
+  const Case kCases[] = {
+      {"a value flag before the credential flag ahead of the command words",
+       {"-o", "--bearer-auth", "k3y", "agents", "list"},
+       "flag needs an argument: 'o' in -o (the word after it is the credential flag --bearer-auth)",
+       "vorn agents list"},
+      {"a value flag before the credential flag's equals form",
+       {"agents", "list", "--limit", "--bearer-auth=k3y"},
+       "flag needs an argument: --limit (the word after it is the credential flag --bearer-auth)",
+       "vorn agents list"},
+      {"the credential flag after a double dash",
+       {"agents", "list", "--", "--bearer-auth=k3y"},
+       "unknown command \"[REDACTED]\" for \"vorn agents list\"",
+       "vorn agents list"},
+      {"the word after the credential flag given empty",
+       {"agents", "list", "--bearer-auth=", "k3y"},
+       "unknown command \"[REDACTED]\" for \"vorn agents list\"",
+       "vorn agents list"},
+      {"the word after the credential flag given empty ahead of the command words",
+       {"--bearer-auth=", "k3y", "agents"},
+       "unknown command \"[REDACTED]\" for \"vorn\"",
+       "vorn"},
+      {"another word is quoted as it stands",
+       {"agents", "list", "--bearer-auth=k3y", "extra"},
+       "unknown command \"extra\" for \"vorn agents list\"",
+       "vorn agents list"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Outcome o = RunTree(c.args);
+    EXPECT_EQ(o.error, c.error);
+    EXPECT_EQ(o.executed, c.executed);
+    EXPECT_EQ(o.error.find("k3y"), std::string::npos);
+  }
+}
+
+TEST(CommandTest, AHelpTopicAfterACredentialFlagIsNotQuoted) {
+  Outcome o = RunTree({"help", "--bearer-auth=", "k3y", "nosuch"});
+  EXPECT_TRUE(o.out.starts_with("Unknown help topic [`[REDACTED]` `nosuch`]\n")) << o.out;
+  EXPECT_EQ(o.out.find("k3y"), std::string::npos);
+}
+
 TEST(CommandTest, FindSkipsFlagsAndTheirValues) {
   struct Case {
     std::vector<std::string> args;

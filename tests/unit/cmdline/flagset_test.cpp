@@ -134,6 +134,89 @@ TEST(FlagSetTest, ParsesFormsAndReportsErrors) {
   }
 }
 
+// No flag takes a credential flag (or the key after it) as its value, so no refusal of that value can quote the key;
+// a value given with "=" stays the flag's own, and the credential flag itself parses as before.
+TEST(FlagSetTest, NoFlagTakesACredentialFlagAsItsValue) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string error;  // exact text; empty for success
+    std::vector<std::pair<std::string, std::string>> values;
+  };
+  const std::string kNeeds = " (the word after it is the credential flag --token)";
+  const Case kCases[] = {
+      {"long flag before the key's equals form",
+       {"--name", "--token=k3y"},
+       "flag needs an argument: --name" + kNeeds,
+       {}},
+      {"long flag before the key's space form",
+       {"--name", "--token", "k3y"},
+       "flag needs an argument: --name" + kNeeds,
+       {}},
+      {"integer flag before the credential flag",
+       {"--limit", "--token=k3y"},
+       "flag needs an argument: --limit" + kNeeds,
+       {}},
+      {"list flag before the credential flag",
+       {"-H", "--token", "k3y"},
+       "flag needs an argument: 'H' in -H" + kNeeds,
+       {}},
+      {"shorthand before the credential flag", {"-n", "--token=k3y"}, "flag needs an argument: 'n' in -n" + kNeeds, {}},
+      {"cluster ending in a value flag before the credential flag",
+       {"-vl", "--token", "k3y"},
+       "flag needs an argument: 'l' in -l" + kNeeds,
+       {}},
+      {"the credential flag before a credential flag",
+       {"--token", "--token=k3y"},
+       "flag needs an argument: --token" + kNeeds,
+       {}},
+      {"a value given with equals is the flag's own", {"--name=--token=k3y"}, "", {{"name", "--token=k3y"}}},
+      {"a shorthand value given with equals is the flag's own", {"-n=--token"}, "", {{"name", "--token"}}},
+      {"a flag that is no credential is still a value", {"--name", "--limit=5"}, "", {{"name", "--limit=5"}}},
+      {"another command's credential flag, judged by its name",
+       {"--name", "--session-cookie=k3y"},
+       "flag needs an argument: --name (the word after it is the credential flag --session-cookie)",
+       {}},
+      {"another command's flag that is no credential is still a value",
+       {"--name", "--order=asc"},
+       "",
+       {{"name", "--order=asc"}}},
+      {"the credential flag takes its key", {"--token", "k3y", "--name", "x"}, "", {{"token", "k3y"}, {"name", "x"}}},
+      {"the credential flag takes a word starting with a dash", {"--token", "-k3y"}, "", {{"token", "-k3y"}}},
+      {"a bad syntax hides what follows its equals sign", {"---token=k3y"}, "bad flag syntax: ---token=[REDACTED]", {}},
+      {"a bad syntax with nothing after its equals sign", {"---token="}, "bad flag syntax: ---token=", {}},
+      {"a bad syntax of another flag is quoted whole", {"---name=v"}, "bad flag syntax: ---name=v", {}},
+      {"dashes alone", {"-----"}, "bad flag syntax: -----", {}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto fs = MakeSet();
+    fs->String("token", "", "", "a credential")->credential = true;
+    const Error err = fs->Parse(c.args);
+    EXPECT_EQ(err.Text(), c.error);
+    EXPECT_EQ(err.Text().find("k3y"), std::string::npos);
+    for (const auto& [flag, value] : c.values) EXPECT_EQ(fs->Lookup(flag)->ValueString(), value) << flag;
+  }
+}
+
+// Which arguments may hold a credential: the credential flag's own words, and the word after it when it is bare or
+// given empty.
+TEST(FlagSetTest, HidesTheArgumentsACredentialFlagGives) {
+  auto fs = MakeSet();
+  fs->String("token", "", "", "a credential")->credential = true;
+  const std::vector<std::string> args = {
+      "--token=k1", "w1", "--token", "k2", "--token=", "k3", "--name", "v", "--", "w2"};
+  const bool kHidden[] = {true, false, true, true, true, true, false, false, false, false};
+  for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(fs->HidesArgument(args, i), kHidden[i]) << args[i];
+  EXPECT_FALSE(fs->HidesArgument(args, args.size()));
+  EXPECT_TRUE(fs->IsCredentialWord("--token"));
+  EXPECT_FALSE(fs->IsCredentialWord("-token"));
+  EXPECT_TRUE(fs->IsCredentialWord("--api-key=x"));
+  EXPECT_FALSE(fs->IsCredentialWord("--order=x"));
+  EXPECT_FALSE(fs->IsCredentialWord("--="));
+  EXPECT_FALSE(fs->IsCredentialWord("--name=--token"));
+}
+
 TEST(FlagSetTest, HelpWithoutAHelpFlagIsTheHelpError) {
   for (const char* arg : {"--help", "-h", "-vh"}) {
     auto fs = MakeSet();

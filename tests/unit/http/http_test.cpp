@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <map>
 #include <thread>
 
 #include "base/filecontent.h"
@@ -116,6 +117,33 @@ TEST(HeaderTest, ValidHeaderValue) {
       {"ünïcode", true},
   };
   for (const auto& c : kCases) EXPECT_EQ(ValidHeaderValue(c.value), c.valid) << c.value;
+}
+
+// The entries of --header: a refusal quotes an entry without what may be its credential, and an entry with no name
+// is refused before anything could send or show it.
+TEST(HeaderTest, ParseHeaderEntries) {
+  struct Case {
+    std::vector<std::string> entries;
+    std::string error;  // exact text; empty for success
+    std::map<std::string, std::string> fields;
+  };
+  const Case kCases[] = {
+      {{"X-A: 1", " X-B :  two words "}, "", {{"X-A", "1"}, {"X-B", "two words"}}},
+      {{"X-Empty:"}, "", {{"X-Empty", ""}}},
+      {{":sk-live-1"}, "invalid header \":[REDACTED]\": the header name before \":\" is empty", {}},
+      {{"  : sk-live-1 "}, "invalid header \":[REDACTED]\": the header name before \":\" is empty", {}},
+      {{":Bearer sk-live-1"}, "invalid header \":Bearer [REDACTED]\": the header name before \":\" is empty", {}},
+      {{":"}, "invalid header \":\": the header name before \":\" is empty", {}},
+      {{"X-A: 1", ":sk-live-1"}, "invalid header \":[REDACTED]\": the header name before \":\" is empty", {}},
+      {{"sk-live-1"}, "invalid header format \"[REDACTED]\": expected \"Key: Value\"", {}},
+  };
+  for (const auto& c : kCases) {
+    Result<std::map<std::string, std::string>> got = ParseHeaderEntries(c.entries);
+    EXPECT_EQ(got ? "" : got.error().Text(), c.error) << c.entries.back();
+    if (got) {
+      EXPECT_EQ(*got, c.fields) << c.entries.back();
+    }
+  }
 }
 
 TEST(BodyTest, MemoryBodyReadsInPiecesToTheEnd) {
