@@ -21,7 +21,6 @@
 #include "client/client.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
-#include "http/transport.h"
 #include "json/json.h"
 #include "output/encode.h"
 #include "output/errors.h"
@@ -595,7 +594,6 @@ Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const fl
 
   const bool dryRun = client::IsDryRun(run);
   // One connection carries every page.
-  if (!dryRun) http::KeepConnections();
   SignalCatch signals(!dryRun);
   const http::Context ctx = http::Context::Background().WithInterrupt(&interrupted);
   Progress progress(target.Err(), !dryRun && !output::IsAgentMode(run) && isatty(STDERR_FILENO) == 1);
