@@ -457,8 +457,6 @@ class Transfer {
   int sends_ = 0;
   // Why the next send is one again, when this exchange sends it again itself.
   std::string resendWhy_;
-  // The protocol of the last send's connection (CURL_HTTP_VERSION_*).
-  long sentOver_ = 0;
   bool sendsSpent_ = false;
   // The connection is ready and the request is going out: a kept connection has no connect of this exchange's.
   bool sending_ = false;
@@ -649,27 +647,21 @@ int Transfer::BeforeSend() {
   }
   if (sends_ > 1 && req_->transportNote) {
     // libcurl sends a request again by itself after a refused stream, or after a kept connection that closed before
-    // it read the request.
-    std::string why = std::move(resendWhy_);
-    if (why.empty()) {
-      why = sentOver_ == CURL_HTTP_VERSION_2_0 ? "the server refused the stream unprocessed"
-                                               : "the server closed the kept connection before it read the request";
-    }
-    req_->transportNote("sent again: " + why);
+    // it read the request, and tells neither apart to its caller.
+    req_->transportNote("sent again: " + (resendWhy_.empty() ? "the server refused the request unprocessed" : resendWhy_));
   }
   resendWhy_.clear();
-  long version = 0;
-  api_.easy_getinfo(easy_, CURLINFO_HTTP_VERSION, &version);
-  sentOver_ = version;
   return CURL_PREREQFUNC_OK;
 }
 
 bool Transfer::RefusedEverySend() const {
   if (statusSeen_ || malformed_ || uploadErr_) return false;
   if (sendsSpent_) return true;
-  // libcurl gives up on its own after its sixth send of a request refused each time; a GOAWAY below the sixth ends it
-  // here.
-  return sends_ >= kMaxSends && (result_ == CURLE_SEND_ERROR || WentAwayUnprocessed());
+  if (sends_ < kMaxSends) return false;
+  // A GOAWAY below the sixth send ends it here; a sixth refused stream makes libcurl give up on its own, with words
+  // of its own that say it would have sent it again.
+  return WentAwayUnprocessed() || ((result_ == CURLE_SEND_ERROR || result_ == CURLE_RECV_ERROR) &&
+                                   std::string_view(errbuf_).rfind("Connection died", 0) == 0);
 }
 
 void Transfer::ResumeUpload() {
@@ -1073,7 +1065,7 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
     errbuf_[0] = '\0';
     connectedAt_.reset();
     sending_ = false;
-    resendWhy_ = "the server went away without processing the stream";
+    resendWhy_ = "the server went away without processing the request";
   }
   if (cut) {
     Cleanup();

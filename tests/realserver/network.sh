@@ -656,14 +656,17 @@ mkdir h2
 awk 'BEGIN { for (i = 0; i < 3000; i++) printf "line %d of a regular file sent twice\n", i; print "end of regular.bin" }' \
   >regular.bin
 h2run=0
-# Runs vorn ARGS against a fresh h2refuse.py that refuses with MODE and serves CONNECTIONS connections, answering
-# ANSWER; standard input is INPUT through a pipe. Sets $code, $out, $log (the server's folder) and $url.
+# Runs vorn ARGS against a fresh h2refuse.py that refuses with MODE (MODE/COUNT: the first COUNT requests, else the
+# first one) and serves CONNECTIONS connections, answering ANSWER; standard input is INPUT through a pipe. Sets $code,
+# $out, $log (the server's folder) and $url.
 refused_once() { # case mode connections answer input args...
   case=$1
   h2run=$((h2run + 1))
   log="$dir/h2/$h2run"
   mkdir "$log"
-  python3 "$h2refuse" "$dir/gateway.pem" "$dir/gateway.key" "$log/port" "$log" "$2" "$3" "$4" &
+  refusals=${2#*/}
+  [ "$refusals" = "$2" ] && refusals=1
+  python3 "$h2refuse" "$dir/gateway.pem" "$dir/gateway.key" "$log/port" "$log" "${2%%/*}" "$3" "$4" "$refusals" &
   h2pid=$!
   more_pids="$more_pids $h2pid"
   input=$5
@@ -721,6 +724,31 @@ for mode in refuse goaway; do
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   grep -q ": cannot send the request body again for the stream the server refused unprocessed: a part of it was read from a pipe as it was sent$" "$dir/err" ||
     fail "not the refusal"
+done
+
+# A request goes once and five times again in all, whoever sends it again: libcurl after a refused stream, the
+# transport after a GOAWAY below it. The sixth refusal ends it in this program's words; a request refused five times
+# is answered on its sixth send; the debug log shows each send again inside the request's one block.
+sends() { ls "$log" | grep -c '\.headers$'; }
+for t in "alternate/all|7|refused by turns with a GOAWAY and a refused stream" \
+  "refuse/all|6|every stream refused"; do
+  refused_once "${t##*|}" "${t%%|*}" "$(echo "$t" | cut -d'|' -f2)" "$agent" "" agents get --agent-id a1
+  [ "$code" -eq 1 ] || fail "exit $code, not 1"
+  [ "$(sends)" -eq 6 ] || fail "sent $(sends) times, not 6"
+  want="Error: error sending request: Get \"$url/api/v1/agents/a1\": the server refused the request unprocessed six times"
+  [ "$(grep "^Error: " "$dir/err")" = "$want" ] || fail "not the refusal in this program's words"
+  grep -q -i -e "framing layer" -e "connection died" -e "tried 5 times" "$dir/err" && fail "libcurl's words"
+done
+for mode in alternate refuse; do
+  refused_once "refused five times, $mode, answered on the sixth send" "$mode/5" 6 "$agent" "" agents get --agent-id a1 \
+    -o json --debug
+  [ "$code" -eq 0 ] || fail "exit $code"
+  case $out in *'"renamed"'*) ;; *) fail "not the answer: $out" ;; esac
+  [ "$(sends)" -eq 6 ] || fail "sent $(sends) times, not 6"
+  [ "$(grep -c "^\[DEBUG\] Request: GET " "$dir/err")" -eq 1 ] || fail "not one request block"
+  [ "$(grep -c "^\[DEBUG\] sent again: the server " "$dir/err")" -eq 5 ] || fail "not five lines of a send again"
+  block=$(sed -n '/^\[DEBUG\] Request: GET /,/^\[DEBUG\] Response: /p' "$dir/err")
+  [ "$(printf '%s\n' "$block" | grep -c "^\[DEBUG\] sent again: ")" -eq 5 ] || fail "the sends again are not in the block"
 done
 
 if [ "$fails" -ne 0 ]; then
