@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
@@ -322,7 +322,7 @@ class Connections {
 
  private:
   std::mutex mu_;
-  uint64_t exchanges_ = 0;
+  std::atomic<uint64_t> exchanges_{0};
   uint64_t driver_ = 0;
   std::map<int, uint64_t> sockets_;
   std::map<CURL*, CURLcode> finished_;
@@ -403,8 +403,7 @@ class Transfer {
   // Called on every send of the request, libcurl's own sends again included, once the connection (new or kept) is
   // ready for it.
   static int OnBeforeSend(void* self, char*, char*, int, int) {
-    return static_cast<int>(
-        Guarded(self, CURL_PREREQFUNC_ABORT, [](Transfer& t) -> size_t { return t.BeforeSend(); }));
+    return static_cast<int>(Guarded(self, CURL_PREREQFUNC_ABORT, [](Transfer& t) -> size_t { return t.BeforeSend(); }));
   }
   int BeforeSend();
   // Whether the request went out as often as it may and the server refused it unprocessed each time.
@@ -648,7 +647,8 @@ int Transfer::BeforeSend() {
   if (sends_ > 1 && req_->transportNote) {
     // libcurl sends a request again by itself after a refused stream, or after a kept connection that closed before
     // it read the request, and tells neither apart to its caller.
-    req_->transportNote("sent again: " + (resendWhy_.empty() ? "the server refused the request unprocessed" : resendWhy_));
+    req_->transportNote("sent again: " +
+                        (resendWhy_.empty() ? "the server refused the request unprocessed" : resendWhy_));
   }
   resendWhy_.clear();
   return CURL_PREREQFUNC_OK;
@@ -693,7 +693,12 @@ Error Transfer::Setup() {
       if (!ValidHeaderValue(v)) return NewError("net/http: invalid header field value for " + Quote(name));
     }
   }
-  multi_ = kept_ ? kept_->Multi() : api_.multi_init();
+  if (kept_) {
+    std::lock_guard<std::mutex> shared(kept_->Lock());
+    multi_ = kept_->Multi();
+  } else {
+    multi_ = api_.multi_init();
+  }
   easy_ = api_.easy_init();
   if (multi_ == nullptr || easy_ == nullptr) return NewError("libcurl: out of memory");
   auto set = api_.easy_setopt;
@@ -750,6 +755,7 @@ Error Transfer::Setup() {
     if (auto loaded = tls::Load(); !loaded) return loaded.error();
     const std::string certFile = env("SSL_CERT_FILE").value_or(""), certDirs = env("SSL_CERT_DIR").value_or("");
     if (kept_) {
+      std::lock_guard<std::mutex> shared(kept_->Lock());
       roots_ = &kept_->Roots(certFile, certDirs);
     } else {
       ownRoots_ = tls::ReadRoots(certFile, certDirs);
@@ -1072,9 +1078,12 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
     return Fail(URLError(req_->method, req_->url, cut));
   }
   if (!headersDone_) {
-    Error e = RefusedEverySend() ? NewError("the server refused the request unprocessed six times")
-              : result_ != CURLE_OK && !malformed_ ? Failure(result_, false)
-                                                   : NewError("malformed HTTP response");
+    Error e;
+    if (RefusedEverySend()) {
+      e = NewError("the server refused the request unprocessed six times");
+    } else {
+      e = result_ != CURLE_OK && !malformed_ ? Failure(result_, false) : NewError("malformed HTTP response");
+    }
     Cleanup();
     return Fail(URLError(req_->method, req_->url, e));
   }

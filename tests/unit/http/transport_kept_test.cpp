@@ -92,8 +92,9 @@ class KeptConnectionServer {
           }
         }
         const std::string body = "ok " + std::to_string(number);
-        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
-                                   std::to_string(body.size()) + "\r\n\r\n" + body;
+        const std::string answer =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n\r\n" + body;
         (void)!::write(c, answer.data(), answer.size());
         if (how_.closeAfterEach) {
           ::close(c);
@@ -196,7 +197,9 @@ TEST(KeptConnectionsTest, ASlowAnswerOnAKeptConnectionIsNoDialTimeout) {
   };
   const Case kCases[] = {
       {"past the dial limit", {200ms, 10s, 0ns}, 1200ms, "ok 2"},
-      {"past the header limit", {200ms, 10s, 300ms}, 20s,
+      {"past the header limit",
+       {200ms, 10s, 300ms},
+       20s,
        "error: Get \"URL\": net/http: timeout awaiting response headers"},
   };
   for (const Case& c : kCases) {
