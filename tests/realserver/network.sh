@@ -5,8 +5,10 @@
 # proxy whose certificate is not trusted fails, naming the proxy, with nothing sent on; no proxy password is shown.
 # The gateway's own redirects (http to https, a 308 of a POST, a loop) are followed as a plain client follows them.
 # A failed handshake names its cause alike straight and through either proxy; a request an HTTP/2 server refused
-# unprocessed (h2refuse.py, Python's standard library) goes again when its body can. Every server listens on 127.0.0.1 on a free high port and ends with the script. Usage: network.sh VORN_BINARY;
-# exits 77 when a server program is missing.
+# unprocessed (h2refuse.py, Python's standard library) goes again when its body can, six times at most in all. A walk
+# of every page over an nginx that ends its connections every five requests returns every item over HTTP/2 and
+# HTTP/1.1, straight and through squid. Every server listens on 127.0.0.1 on a free high port and ends with the
+# script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
 set -u
 vorn=${1:?usage: network.sh VORN_BINARY}
 case $vorn in /*) ;; *) vorn="$PWD/$vorn" ;; esac
