@@ -230,16 +230,16 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
     request = std::move(*built);
   }
 
-  // A test run's client stands in for the transport.
+  // A test run's client stands in for the transport. The pages of a walk go one after another over one connection.
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
+  const bool walk = desc.Paging != nullptr && WalkRequested(cmd);
   auto sdkRoot = client::NewClient(run, flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
-                                   testclient::NewTestHTTPClient);
+                                   testclient::NewTestHTTPClient, client::ClientOptions{.keepConnections = walk});
   if (!sdkRoot) return sdkRoot.error();
   auto options = client::PrepareCallOpts(run);
   if (!options) return options.error();
   const bool dryRun = client::IsDryRun(run);
   if (dryRun) options->push_back(sdk::WithSkipDeserialization());
-  const bool walk = desc.Paging != nullptr && WalkRequested(cmd);
   // A command that may answer with a stream always decodes, so that it can tell a stream from a document.
   if (output::WantsRawJSON(run) && (desc.Render != RenderKind::kStream || dryRun) && !walk) {
     options->push_back(sdk::WithSkipDeserialization());

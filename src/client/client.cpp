@@ -124,6 +124,12 @@ std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettin
   return http::TransportFor(http::PhaseBoundedOptions(*d));
 }
 
+std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSettings& run) {
+  std::optional<std::chrono::nanoseconds> d = PositiveLimit(run);
+  return std::make_shared<http::CurlTransport>(d ? http::PhaseBoundedOptions(*d) : http::DefaultTransportOptions(),
+                                               http::NewConnections());
+}
+
 std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSettings& run, std::ostream& out,
                                                           std::ostream& errOut,
                                                           std::shared_ptr<sdk::HTTPClient> client) {
@@ -134,7 +140,7 @@ std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSet
 
 Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, std::ostream& out, std::ostream& errOut,
                             std::span<const std::string_view> securitySchemes,
-                            const TransportOverride& transportOverride) {
+                            const TransportOverride& transportOverride, const ClientOptions& clientOptions) {
   std::vector<sdk::SDKOption> options;
 
   Result<sdk::utils::Value> security = SecurityRecord(run, env, securitySchemes);
@@ -155,7 +161,10 @@ Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, 
   if (!timeout) return Fail(timeout.error());
   if (*timeout) options.push_back(sdk::WithTimeout(**timeout));
 
-  std::shared_ptr<sdk::HTTPClient> client = newPhaseBoundedTransport(run);
+  // A dry run sends nothing, so it keeps nothing.
+  std::shared_ptr<sdk::HTTPClient> client = clientOptions.keepConnections && !IsDryRun(run)
+                                                ? newKeptConnectionsTransport(run)
+                                                : newPhaseBoundedTransport(run);
   if (!client) client = http::DefaultTransport();
   if (transportOverride) {
     if (std::shared_ptr<http::Client> stand = transportOverride()) client = std::move(stand);

@@ -32,6 +32,13 @@ extern constinit const sdk::utils::TypeDesc Security;
 // A client that stands in for the transport, or none: the command layer's choice (a test run's client).
 using TransportOverride = std::function<std::shared_ptr<http::Client>()>;
 
+// How the client stack of one command is built beyond what the run's settings say.
+struct ClientOptions {
+  // Keep each connection open for the next request to the same server (a walk of many pages); otherwise each
+  // request has a connection of its own.
+  bool keepConnections = false;
+};
+
 // The SDK root of one operation command for the run's settings and environment (the credential's sources), whose
 // dry-run preview and debug log go to the
 // command's out and errOut. Fails with the refusal of an unusable --server-url, with the server index's error for
@@ -39,7 +46,7 @@ using TransportOverride = std::function<std::shared_ptr<http::Client>()>;
 // already checked. The override is asked once the transport is chosen; a client it answers replaces it.
 Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, std::ostream& out, std::ostream& errOut,
                             std::span<const std::string_view> securitySchemes,
-                            const TransportOverride& transportOverride = {});
+                            const TransportOverride& transportOverride = {}, const ClientOptions& clientOptions = {});
 
 // --server as an index into a server list of count entries: none when it is not given; a CLI validation error
 // when it is not a decimal integer (strconv.Atoi) or lies outside the list.
@@ -74,6 +81,9 @@ bool IsDebug(const settings::RunSettings& run);
 // The process-wide transport bounded by the run's time limit; none when the limit is unset, does not parse, or is
 // zero or negative.
 std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run);
+// A transport of its own with the limits newPhaseBoundedTransport or the default transport would have, which keeps
+// its connections for the requests after the first.
+std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSettings& run);
 // The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty. An operation that
 // sends a credential fails when the one to send is kept locked in the keyring.
 Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Env& env,

@@ -284,7 +284,10 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
     }
   }
   if (!Inner) return Fail(NewError("debug client has no inner client"));
+  // The transport's own resends belong to this request's block.
+  req->transportNote = [this](const std::string& line) { Write(Stderr, "[DEBUG] " + line + "\n"); };
   Result<std::shared_ptr<http::Response>> sent = Inner->Do(req);
+  req->transportNote = nullptr;
   if (!sent) {
     Write(Stderr, Format("[DEBUG] Transport Error: %v\n", sent.error()));
     return sent;

@@ -211,6 +211,9 @@ struct Request {
   // The operation row the request was made from (none for any other request): the diagnostics read from its
   // model which members of the bodies are secret.
   const sdk::utils::OperationDesc* operation = nullptr;
+  // Told what the transport does of its own while the exchange runs ("sent again: ..."), one line at a time: the
+  // debug log's; none when nobody listens.
+  std::function<void(const std::string&)> transportNote;
 };
 
 struct Response {

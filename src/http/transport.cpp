@@ -1,5 +1,6 @@
-// The libcurl transport: one multi handle per exchange, driven from Do until the headers are
-// in and from the body's Read afterwards, so that nothing is buffered beyond a small window.
+// The libcurl transport: a multi handle per exchange, or one for the exchanges of a run that keeps its connections,
+// driven from Do until the headers are in and from the body's Read afterwards, so that nothing is buffered beyond a
+// small window.
 #define CURL_DISABLE_TYPECHECK 1
 #include "http/transport.h"
 
@@ -12,10 +13,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <shared_mutex>
 #include <tuple>
 
@@ -51,8 +54,6 @@ struct CurlApi {
   CURLMcode (*multi_cleanup)(CURLM*);
   curl_slist* (*slist_append)(curl_slist*, const char*);
   void (*slist_free_all)(curl_slist*);
-  CURLSH* (*share_init)();
-  CURLSHcode (*share_setopt)(CURLSH*, CURLSHoption, ...);
 };
 
 struct CurlLoaded {
@@ -86,30 +87,10 @@ const CurlLoaded& LoadedCurl() {
     bind(l.api.multi_cleanup, "curl_multi_cleanup");
     bind(l.api.slist_append, "curl_slist_append");
     bind(l.api.slist_free_all, "curl_slist_free_all");
-    bind(l.api.share_init, "curl_share_init");
-    bind(l.api.share_setopt, "curl_share_setopt");
     if (!l.err && l.api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) l.err = NewError("libcurl failed to initialise");
     return l;
   }();
   return loaded;
-}
-
-// The connections that requests of this process hand on to each other, once a run asks for it (KeepConnections):
-// otherwise every exchange has its own, closed with it.
-std::atomic<bool> keepConnections{false};
-
-CURLSH* SharedConnections(const CurlApi& api) {
-  if (!keepConnections.load()) return nullptr;
-  static CURLSH* const share = [&api]() -> CURLSH* {
-    CURLSH* sh = api.share_init();
-    if (sh == nullptr) return nullptr;
-    // The process runs one exchange at a time on one thread: no locks are needed.
-    api.share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    api.share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    api.share_setopt(sh, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    return sh;
-  }();
-  return share;
 }
 
 // ---- URLs ---------------------------------------------------------------------------------
@@ -260,20 +241,115 @@ std::string_view StatusText(int code) {
   return {};
 }
 
+}  // namespace
+
+// ---- Kept connections ---------------------------------------------------------------------
+
+// One multi handle whose connection cache keeps what the exchanges of a run open. A connection outlives the exchange
+// that opened it, so what libcurl keeps on it (the close-socket callback and its pointer) points here, never at an
+// exchange; the multi is cleaned first, while the book of sockets its connections close into is still whole.
+class Connections {
+ public:
+  Connections() = default;
+  ~Connections() {
+    if (multi_ != nullptr) LoadedCurl().api.multi_cleanup(multi_);
+  }
+  Connections(const Connections&) = delete;
+  Connections& operator=(const Connections&) = delete;
+
+  // The shared multi handle, made on first use; none when libcurl cannot make one.
+  CURLM* Multi() {
+    if (multi_ == nullptr) multi_ = LoadedCurl().api.multi_init();
+    return multi_;
+  }
+  // Held while the multi handle is driven or changed: an exchange may be closed on another thread than the one that
+  // reads it.
+  std::mutex& Lock() { return mu_; }
+
+  // A number for each exchange, which the sockets it opens are booked under.
+  uint64_t NewExchange() { return ++exchanges_; }
+  // The exchange now driving the multi, whose connects open sockets: set by its pump under the lock.
+  void SetDriver(uint64_t exchange) { driver_ = exchange; }
+
+  // Whether a socket the exchange opened has finished its TCP handshake.
+  bool Connected(uint64_t exchange) const {
+    for (const auto& [fd, opener] : sockets_) {
+      if (opener != exchange) continue;
+      sockaddr_storage peer;
+      socklen_t len = sizeof peer;
+      if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) == 0) return true;
+    }
+    return false;
+  }
+
+  // An exchange's result, kept for it when another exchange's pump read it off the multi.
+  void Finished(CURL* easy, CURLcode result) { finished_[easy] = result; }
+  std::optional<CURLcode> TakeFinished(CURL* easy) {
+    auto it = finished_.find(easy);
+    if (it == finished_.end()) return std::nullopt;
+    CURLcode code = it->second;
+    finished_.erase(it);
+    return code;
+  }
+
+  // The roots of every exchange of the run, read from the environment once: parsing a folder of certificates costs
+  // more than a page takes to come.
+  const tls::Roots& Roots(const std::string& certFile, const std::string& certDirs) {
+    if (!roots_ || rootsFile_ != certFile || rootsDirs_ != certDirs) {
+      roots_ = tls::ReadRoots(certFile, certDirs);
+      rootsFile_ = certFile;
+      rootsDirs_ = certDirs;
+    }
+    return *roots_;
+  }
+
+  static curl_socket_t OnOpenSocket(void* self, curlsocktype, curl_sockaddr* addr) {
+    auto* pool = static_cast<Connections*>(self);
+    int fd = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
+    if (fd < 0) return CURL_SOCKET_BAD;
+    try {
+      pool->sockets_[fd] = pool->driver_;
+    } catch (const std::bad_alloc&) {
+      ::close(fd);
+      return CURL_SOCKET_BAD;
+    }
+    return fd;
+  }
+  static int OnCloseSocket(void* self, curl_socket_t fd) {
+    static_cast<Connections*>(self)->sockets_.erase(fd);
+    return ::close(fd);
+  }
+
+ private:
+  std::mutex mu_;
+  std::atomic<uint64_t> exchanges_{0};
+  uint64_t driver_ = 0;
+  std::map<int, uint64_t> sockets_;
+  std::map<CURL*, CURLcode> finished_;
+  std::optional<tls::Roots> roots_;
+  std::string rootsFile_, rootsDirs_;
+  CURLM* multi_ = nullptr;
+};
+
+namespace {
+
 // ---- One exchange -------------------------------------------------------------------------
 
 // Data held back from the reader before the transfer is paused: curl hands over at most one
 // receive buffer beyond this.
 constexpr size_t kWindow = 64 * 1024;
 
-// How many times a request the server went away from unprocessed is sent again, as libcurl sends one it refused.
-constexpr int kMaxSentAgain = 5;
+// The most times one request goes out: once, and five times again when the server refuses it unprocessed (a stream
+// refused, a GOAWAY below it, a kept connection closed before it was read), whoever sends it again, libcurl or the
+// exchange itself.
+constexpr int kMaxSends = 6;
 
 class Transfer {
  public:
-  Transfer(const CurlApi& api, std::shared_ptr<Request> req, TransportOptions opts)
-      : api_(api), req_(std::move(req)), opts_(opts) {
+  Transfer(const CurlApi& api, std::shared_ptr<Request> req, TransportOptions opts, std::shared_ptr<Connections> kept)
+      : api_(api), req_(std::move(req)), opts_(opts), kept_(std::move(kept)) {
     errbuf_[0] = '\0';
+    if (kept_) exchange_ = kept_->NewExchange();
   }
   ~Transfer() { Cleanup(); }
 
@@ -316,7 +392,7 @@ class Transfer {
     return fd >= 0 ? fd : CURL_SOCKET_BAD;
   }
   static CURLcode OnSslContext(CURL*, void* sslCtx, void* self) {
-    tls::PrepareContext(sslCtx, static_cast<Transfer*>(self)->roots_);
+    tls::PrepareContext(sslCtx, *static_cast<Transfer*>(self)->roots_);
     return CURLE_OK;
   }
   static int OnCloseSocket(void* self, curl_socket_t fd) {
@@ -324,7 +400,16 @@ class Transfer {
     v.erase(std::remove(v.begin(), v.end(), fd), v.end());
     return ::close(fd);
   }
+  // Called on every send of the request, libcurl's own sends again included, once the connection (new or kept) is
+  // ready for it.
+  static int OnBeforeSend(void* self, char*, char*, int, int) {
+    return static_cast<int>(Guarded(self, CURL_PREREQFUNC_ABORT, [](Transfer& t) -> size_t { return t.BeforeSend(); }));
+  }
+  int BeforeSend();
+  // Whether the request went out as often as it may and the server refused it unprocessed each time.
+  bool RefusedEverySend() const;
   bool SocketConnected() const {
+    if (kept_) return kept_->Connected(exchange_);
     for (int fd : sockets_) {
       sockaddr_storage peer;
       socklen_t len = sizeof peer;
@@ -363,9 +448,21 @@ class Transfer {
   const CurlApi& api_;
   std::shared_ptr<Request> req_;
   TransportOptions opts_;
+  // The connections of the run, whose multi handle this exchange is driven on; none for an exchange with a multi
+  // handle and connection of its own.
+  std::shared_ptr<Connections> kept_;
+  uint64_t exchange_ = 0;
+  // The sends so far: one more each time the request is about to go out.
+  int sends_ = 0;
+  // Why the next send is one again, when this exchange sends it again itself.
+  std::string resendWhy_;
+  bool sendsSpent_ = false;
+  // The connection is ready and the request is going out: a kept connection has no connect of this exchange's.
+  bool sending_ = false;
   Target target_;
   std::string proxy_;
-  tls::Roots roots_;
+  tls::Roots ownRoots_;
+  const tls::Roots* roots_ = &ownRoots_;  // the run's, when its connections are kept
   tls::Refusal refusal_;
   bool askedGzip_ = false;
   bool gzipped_ = false;
@@ -541,6 +638,32 @@ bool Transfer::WentAwayUnprocessed() const {
   return result_ == CURLE_HTTP2 && errbuf_[0] == '\0' && !statusSeen_ && !malformed_ && !uploadErr_;
 }
 
+int Transfer::BeforeSend() {
+  sending_ = true;
+  if (++sends_ > kMaxSends) {
+    sendsSpent_ = true;
+    return CURL_PREREQFUNC_ABORT;
+  }
+  if (sends_ > 1 && req_->transportNote) {
+    // libcurl sends a request again by itself after a refused stream, or after a kept connection that closed before
+    // it read the request, and tells neither apart to its caller.
+    req_->transportNote("sent again: " +
+                        (resendWhy_.empty() ? "the server refused the request unprocessed" : resendWhy_));
+  }
+  resendWhy_.clear();
+  return CURL_PREREQFUNC_OK;
+}
+
+bool Transfer::RefusedEverySend() const {
+  if (statusSeen_ || malformed_ || uploadErr_) return false;
+  if (sendsSpent_) return true;
+  if (sends_ < kMaxSends) return false;
+  // A GOAWAY below the sixth send ends it here; a sixth refused stream makes libcurl give up on its own, with words
+  // of its own that say it would have sent it again.
+  return WentAwayUnprocessed() || ((result_ == CURLE_SEND_ERROR || result_ == CURLE_RECV_ERROR) &&
+                                   std::string_view(errbuf_).rfind("Connection died", 0) == 0);
+}
+
 void Transfer::ResumeUpload() {
   if (uploadWaitFd_ < 0 || !Readable(uploadWaitFd_)) return;
   uploadWaitFd_ = -1;
@@ -570,13 +693,17 @@ Error Transfer::Setup() {
       if (!ValidHeaderValue(v)) return NewError("net/http: invalid header field value for " + Quote(name));
     }
   }
-  multi_ = api_.multi_init();
+  if (kept_) {
+    std::lock_guard<std::mutex> shared(kept_->Lock());
+    multi_ = kept_->Multi();
+  } else {
+    multi_ = api_.multi_init();
+  }
   easy_ = api_.easy_init();
   if (multi_ == nullptr || easy_ == nullptr) return NewError("libcurl: out of memory");
   auto set = api_.easy_setopt;
   set(easy_, CURLOPT_URL, req_->url.c_str());
   set(easy_, CURLOPT_NOSIGNAL, 1L);
-  if (CURLSH* share = SharedConnections(api_)) set(easy_, CURLOPT_SHARE, share);
   set(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
   // HTTP/2 where the server offers it in the TLS handshake, HTTP/1.1 otherwise and for plain http.
   set(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
@@ -588,10 +715,19 @@ Error Transfer::Setup() {
   set(easy_, CURLOPT_WRITEFUNCTION, &Transfer::OnWrite);
   set(easy_, CURLOPT_WRITEDATA, this);
   set(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  set(easy_, CURLOPT_OPENSOCKETFUNCTION, &Transfer::OnOpenSocket);
-  set(easy_, CURLOPT_OPENSOCKETDATA, this);
-  set(easy_, CURLOPT_CLOSESOCKETFUNCTION, &Transfer::OnCloseSocket);
-  set(easy_, CURLOPT_CLOSESOCKETDATA, this);
+  if (kept_) {
+    set(easy_, CURLOPT_OPENSOCKETFUNCTION, &Connections::OnOpenSocket);
+    set(easy_, CURLOPT_OPENSOCKETDATA, kept_.get());
+    set(easy_, CURLOPT_CLOSESOCKETFUNCTION, &Connections::OnCloseSocket);
+    set(easy_, CURLOPT_CLOSESOCKETDATA, kept_.get());
+  } else {
+    set(easy_, CURLOPT_OPENSOCKETFUNCTION, &Transfer::OnOpenSocket);
+    set(easy_, CURLOPT_OPENSOCKETDATA, this);
+    set(easy_, CURLOPT_CLOSESOCKETFUNCTION, &Transfer::OnCloseSocket);
+    set(easy_, CURLOPT_CLOSESOCKETDATA, this);
+  }
+  set(easy_, CURLOPT_PREREQFUNCTION, &Transfer::OnBeforeSend);
+  set(easy_, CURLOPT_PREREQDATA, this);
   set(easy_, CURLOPT_TCP_KEEPALIVE, 1L);
   set(easy_, CURLOPT_TCP_KEEPIDLE, 30L);
   set(easy_, CURLOPT_TCP_KEEPINTVL, 30L);
@@ -617,11 +753,17 @@ Error Transfer::Setup() {
   set(easy_, CURLOPT_PROXY_SSL_VERIFYHOST, 2L);
   if (target_.scheme == "https" || proxy_.rfind("https://", 0) == 0) {
     if (auto loaded = tls::Load(); !loaded) return loaded.error();
-    roots_ = tls::ReadRoots(env("SSL_CERT_FILE").value_or(""), env("SSL_CERT_DIR").value_or(""));
+    const std::string certFile = env("SSL_CERT_FILE").value_or(""), certDirs = env("SSL_CERT_DIR").value_or("");
+    if (kept_) {
+      std::lock_guard<std::mutex> shared(kept_->Lock());
+      roots_ = &kept_->Roots(certFile, certDirs);
+    } else {
+      ownRoots_ = tls::ReadRoots(certFile, certDirs);
+    }
     // The system's hashed directory stands for the system store, since it loads only the certificates needed;
     // without the system store libcurl's own locations are cleared.
-    const bool systemDir = roots_.system && IsDirectory("/etc/ssl/certs");
-    if (!roots_.system || systemDir) {
+    const bool systemDir = roots_->system && IsDirectory("/etc/ssl/certs");
+    if (!roots_->system || systemDir) {
       const char* dir = systemDir ? "/etc/ssl/certs" : nullptr;
       set(easy_, CURLOPT_CAINFO, nullptr);
       set(easy_, CURLOPT_PROXY_CAINFO, nullptr);
@@ -692,7 +834,7 @@ Error Transfer::CheckLimits() {
     api_.easy_getinfo(easy_, CURLINFO_CONNECT_TIME_T, &t);
     if (t > 0) {
       connectedAt_ = start_ + std::chrono::microseconds(t);
-    } else if (SocketConnected()) {
+    } else if (sending_ || SocketConnected()) {
       connectedAt_ = now;
     }
   }
@@ -716,7 +858,7 @@ Error Transfer::CheckLimits() {
     curl_off_t t = 0, pre = 0;
     api_.easy_getinfo(easy_, CURLINFO_APPCONNECT_TIME_T, &t);
     api_.easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &pre);
-    if (t == 0 && pre == 0) {
+    if (t == 0 && pre == 0 && !sending_) {
       if (opts_.tlsHandshakeTimeout > 0ns && now - *connectedAt_ >= opts_.tlsHandshakeTimeout) {
         Error e = NewError("net/http: TLS handshake timeout");
         return InProxyTls() ? ViaProxy(e) : e;
@@ -727,7 +869,7 @@ Error Transfer::CheckLimits() {
   if (!writtenAt_) {
     curl_off_t t = 0;
     api_.easy_getinfo(easy_, CURLINFO_PRETRANSFER_TIME_T, &t);
-    if (t > 0 && (!hasUpload_ || uploadDone_)) writtenAt_ = now;
+    if ((t > 0 || sending_) && (!hasUpload_ || uploadDone_)) writtenAt_ = now;
   }
   if (writtenAt_ && opts_.responseHeaderTimeout > 0ns && now - *writtenAt_ >= opts_.responseHeaderTimeout) {
     return NewError("net/http: timeout awaiting response headers");
@@ -737,6 +879,16 @@ Error Transfer::CheckLimits() {
 
 template <typename Ready>
 Error Transfer::Pump(Ready ready) {
+  std::unique_lock<std::mutex> shared;
+  if (kept_) {
+    shared = std::unique_lock<std::mutex>(kept_->Lock());
+    kept_->SetDriver(exchange_);
+    // Another exchange's pump may have read this one's end off the shared multi.
+    if (auto code = kept_->TakeFinished(easy_)) {
+      done_ = true;
+      result_ = *code;
+    }
+  }
   for (;;) {
     if (ready() || done_) return Error();
     if (Error e = CheckLimits()) return e;
@@ -748,9 +900,12 @@ Error Transfer::Pump(Ready ready) {
     if (outOfMemory_) throw std::bad_alloc();
     int left = 0;
     while (CURLMsg* msg = api_.multi_info_read(multi_, &left)) {
-      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy_) {
+      if (msg->msg != CURLMSG_DONE) continue;
+      if (msg->easy_handle == easy_) {
         done_ = true;
         result_ = msg->data.result;
+      } else if (kept_) {
+        kept_->Finished(msg->easy_handle, msg->data.result);
       }
     }
     if (ready() || done_) return Error();
@@ -851,6 +1006,17 @@ Error Transfer::Failure(CURLcode code, bool inBody) const {
 }
 
 void Transfer::Cleanup() {
+  if (kept_) {
+    // The connection goes back to the run's cache, or is closed there when it cannot carry another exchange.
+    std::lock_guard<std::mutex> shared(kept_->Lock());
+    if (easy_ != nullptr) {
+      if (multi_ != nullptr) api_.multi_remove_handle(multi_, easy_);
+      (void)kept_->TakeFinished(easy_);
+      api_.easy_cleanup(easy_);
+      easy_ = nullptr;
+    }
+    multi_ = nullptr;
+  }
   if (easy_ != nullptr) {
     if (multi_ != nullptr) api_.multi_remove_handle(multi_, easy_);
     api_.easy_cleanup(easy_);
@@ -879,14 +1045,23 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
     return Fail(URLError(req_->method, req_->url, e));
   }
   Error cut;
-  for (int sent = 1;; ++sent) {
+  for (;;) {
     start_ = Clock::now();
-    api_.multi_add_handle(multi_, easy_);
+    {
+      std::unique_lock<std::mutex> shared;
+      if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
+      api_.multi_add_handle(multi_, easy_);
+    }
     cut = Pump([this] { return headersDone_; });
-    if (cut || headersDone_ || sent > kMaxSentAgain || !WentAwayUnprocessed()) break;
+    if (cut || headersDone_ || sends_ >= kMaxSends || !WentAwayUnprocessed()) break;
     // The same handle added again sends the request again as it was set up, on a new connection: the one that went
     // away takes no more requests.
-    api_.multi_remove_handle(multi_, easy_);
+    {
+      std::unique_lock<std::mutex> shared;
+      if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
+      api_.multi_remove_handle(multi_, easy_);
+      if (kept_) (void)kept_->TakeFinished(easy_);
+    }
     if (Error e = RewindBody()) {
       Cleanup();
       return Fail(URLError(req_->method, req_->url, e));
@@ -895,13 +1070,20 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
     result_ = CURLE_OK;
     errbuf_[0] = '\0';
     connectedAt_.reset();
+    sending_ = false;
+    resendWhy_ = "the server went away without processing the request";
   }
   if (cut) {
     Cleanup();
     return Fail(URLError(req_->method, req_->url, cut));
   }
   if (!headersDone_) {
-    Error e = result_ != CURLE_OK && !malformed_ ? Failure(result_, false) : NewError("malformed HTTP response");
+    Error e;
+    if (RefusedEverySend()) {
+      e = NewError("the server refused the request unprocessed six times");
+    } else {
+      e = result_ != CURLE_OK && !malformed_ ? Failure(result_, false) : NewError("malformed HTTP response");
+    }
     Cleanup();
     return Fail(URLError(req_->method, req_->url, e));
   }
@@ -1009,9 +1191,10 @@ TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d) {
   return o;
 }
 
-CurlTransport::CurlTransport(TransportOptions options) : options_(options) {}
+CurlTransport::CurlTransport(TransportOptions options, std::shared_ptr<Connections> connections)
+    : options_(options), connections_(std::move(connections)) {}
 
-void KeepConnections() { keepConnections.store(true); }
+std::shared_ptr<Connections> NewConnections() { return std::make_shared<Connections>(); }
 
 Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req) {
   if (!req) return Fail(NewError("net/http: nil Request"));
@@ -1020,7 +1203,7 @@ Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req
     if (req->body) (void)req->body->Close();
     return Fail(URLError(req->method, req->url, l.err));
   }
-  auto transfer = std::make_shared<Transfer>(l.api, req, options_);
+  auto transfer = std::make_shared<Transfer>(l.api, req, options_, connections_);
   auto resp = transfer->Start();
   if (!resp) return resp;
   (*resp)->request = req;

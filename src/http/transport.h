@@ -28,14 +28,24 @@ TransportOptions DefaultTransportOptions();
 // below 30 s, TLS handshake the smaller of d and 10 s, response headers d.
 TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d);
 
+// The connections a run keeps open from one exchange to the next: an exchange with a server uses one that an earlier
+// exchange opened to it instead of opening its own, for a run that sends many requests one after another (a list's
+// pages). They are closed when the last transport and answer holding them go.
+class Connections;
+std::shared_ptr<Connections> NewConnections();
+
 class CurlTransport : public Client {
  public:
-  explicit CurlTransport(TransportOptions options = DefaultTransportOptions());
+  // Without connections every exchange opens a connection of its own and closes it when it ends.
+  explicit CurlTransport(TransportOptions options = DefaultTransportOptions(),
+                         std::shared_ptr<Connections> connections = nullptr);
   Result<std::shared_ptr<Response>> Do(std::shared_ptr<Request> req) override;
   const TransportOptions& options() const { return options_; }
+  bool KeepsConnections() const { return connections_ != nullptr; }
 
  private:
   TransportOptions options_;
+  std::shared_ptr<Connections> connections_;
 };
 
 // The process-wide transport for these limits: built on first request, then shared; a stored
@@ -43,10 +53,6 @@ class CurlTransport : public Client {
 std::shared_ptr<Client> TransportFor(const TransportOptions& options);
 // The transport with the default limits.
 std::shared_ptr<Client> DefaultTransport();
-
-// From now on, a connection an exchange opened stays open for the next exchange with the same server, which uses it
-// instead of opening one of its own: for a run that sends many requests one after another (a list's pages).
-void KeepConnections();
 
 // Looks up an environment variable; absent and empty mean the same.
 using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
-"""A small HTTP/2 server over TLS that turns away the first request of a run unprocessed, then answers.
+"""A small HTTP/2 server over TLS that turns away the first requests of a run unprocessed, then answers.
 
-The first connection's first request is read whole (headers and body), then refused: with RST_STREAM(REFUSED_STREAM),
-or with a GOAWAY whose last stream is below it. Every later connection answers its requests with 200 and the JSON
-given. Each request's header block and body are written to the log folder as CONN-STREAM.headers and CONN-STREAM.body
+The first REFUSALS requests (one unless given, "all" for every one) are each read whole (headers and body), then
+refused: with RST_STREAM(REFUSED_STREAM) (refuse), with a GOAWAY whose last stream is below it (goaway), or by turns
+with a GOAWAY and RST_STREAM(REFUSED_STREAM), a GOAWAY first (alternate). Every later request is answered with 200 and
+the JSON given. Each request's header block and body are written to the log folder as CONN-STREAM.headers and CONN-STREAM.body
 (connections counted from 1), so that a request sent again can be compared with the first. The server listens on
 127.0.0.1 on a free port, writes the port to a file, and ends after the given number of connections or after a minute.
 
-Usage: h2refuse.py CERT KEY PORT_FILE LOG_DIR refuse|goaway CONNECTIONS ANSWER_JSON
+Usage: h2refuse.py CERT KEY PORT_FILE LOG_DIR refuse|goaway|alternate CONNECTIONS ANSWER_JSON [REFUSALS]
 """
 
 import os
@@ -44,7 +45,25 @@ def literal(index, value):
     return head + bytes([len(value)]) + value
 
 
-def serve(conn, number, mode, answer, log_dir):
+class Refusals:
+    """How many requests are still to be refused, and how."""
+
+    def __init__(self, mode, count):
+        self.mode, self.left, self.made = mode, count, 0
+
+    def next(self):
+        """The frame kind that refuses the next request, or None once the refusals are spent."""
+        if self.left is not None and self.left <= 0:
+            return None
+        if self.left is not None:
+            self.left -= 1
+        self.made += 1
+        if self.mode == "alternate":
+            return GOAWAY if self.made % 2 == 1 else RST_STREAM
+        return RST_STREAM if self.mode == "refuse" else GOAWAY
+
+
+def serve(conn, number, refusals, answer, log_dir):
     if read_exact(conn, len(PREFACE)) != PREFACE:
         return
     conn.sendall(frame(SETTINGS, 0, 0))
@@ -77,9 +96,10 @@ def serve(conn, number, mode, answer, log_dir):
                     f.write(blocks.get(stream, b""))
                 with open(name + ".body", "wb") as f:
                     f.write(bodies.get(stream, b""))
-                if number == 1 and mode == "refuse":
+                refusal = refusals.next()
+                if refusal == RST_STREAM:
                     conn.sendall(frame(RST_STREAM, 0, stream, struct.pack(">I", REFUSED_STREAM)))
-                elif number == 1:
+                elif refusal == GOAWAY:
                     conn.sendall(frame(GOAWAY, 0, 0, struct.pack(">II", stream - 2 if stream > 2 else 0, 0)))
                 else:
                     fields = b"\x88" + literal(31, "application/json") + literal(28, str(len(answer)))
@@ -90,6 +110,8 @@ def serve(conn, number, mode, answer, log_dir):
 
 def main():
     cert, key, port_file, log_dir, mode, connections, answer = sys.argv[1:8]
+    count = sys.argv[8] if len(sys.argv) > 8 else "1"
+    refusals = Refusals(mode, None if count == "all" else int(count))
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     context.set_alpn_protocols(["h2"])
@@ -108,7 +130,7 @@ def main():
         raw.settimeout(30)
         try:
             with context.wrap_socket(raw, server_side=True) as conn:
-                serve(conn, number, mode, answer.encode(), log_dir)
+                serve(conn, number, refusals, answer.encode(), log_dir)
         except (EOFError, OSError, ssl.SSLError):
             pass
 

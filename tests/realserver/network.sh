@@ -5,8 +5,10 @@
 # proxy whose certificate is not trusted fails, naming the proxy, with nothing sent on; no proxy password is shown.
 # The gateway's own redirects (http to https, a 308 of a POST, a loop) are followed as a plain client follows them.
 # A failed handshake names its cause alike straight and through either proxy; a request an HTTP/2 server refused
-# unprocessed (h2refuse.py, Python's standard library) goes again when its body can. Every server listens on 127.0.0.1 on a free high port and ends with the script. Usage: network.sh VORN_BINARY;
-# exits 77 when a server program is missing.
+# unprocessed (h2refuse.py, Python's standard library) goes again when its body can, six times at most in all. A walk
+# of every page over an nginx that ends its connections every five requests returns every item over HTTP/2 and
+# HTTP/1.1, straight and through squid. Every server listens on 127.0.0.1 on a free high port and ends with the
+# script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
 set -u
 vorn=${1:?usage: network.sh VORN_BINARY}
 case $vorn in /*) ;; *) vorn="$PWD/$vorn" ;; esac
@@ -646,6 +648,94 @@ done <<EOF
 $(ways "$t_legacy")
 EOF
 
+# ---- Walks over kept connections --------------------------------------------------------------------------------
+# A walk of every page over an nginx that ends each connection after five requests, over HTTP/2 and HTTP/1.1, straight
+# and through squid: every item comes, in order, exit 0, the pages ride on kept connections (five requests a
+# connection at the gateway when straight), and a connection the server ends never takes the walk down with it.
+# The pages are files named by the cursor that fetches them: 300 pages of 2 batches each.
+walk_pages=300
+mkdir -p walk/www/pages walk/nginx
+awk -v pages="$walk_pages" 'BEGIN {
+  for (p = 0; p < pages; p++) {
+    file = "walk/www/pages/" (p == 0 ? "" : "b_" (2 * p)) ".json"
+    printf "{\"object\":\"list\",\"data\":[{\"id\":\"b_%d\"},{\"id\":\"b_%d\"}],\"first_id\":\"b_%d\",\"last_id\":\"b_%d\",\"has_more\":%s}",
+      2 * p + 1, 2 * p + 2, 2 * p + 1, 2 * p + 2, (p + 1 < pages ? "true" : "false") >file
+    close(file)
+  }
+}'
+w_http=$(free_port)
+taken="$taken $w_http"
+w_https=$(free_port)
+taken="$taken $w_https"
+cat >walk/nginx.conf <<EOF
+daemon off;
+worker_processes 1;
+pid $dir/walk/nginx.pid;
+error_log $dir/walk/error.log warn;
+events { worker_connections 64; }
+http {
+  log_format walk '\$server_protocol \$connection \$request_uri';
+  access_log $dir/walk/access.log walk;
+  client_body_temp_path $dir/walk/nginx/body;
+  proxy_temp_path $dir/walk/nginx/proxy;
+  fastcgi_temp_path $dir/walk/nginx/fastcgi;
+  uwsgi_temp_path $dir/walk/nginx/uwsgi;
+  scgi_temp_path $dir/walk/nginx/scgi;
+  default_type application/json;
+  keepalive_requests 5;
+  server {
+    listen 127.0.0.1:$w_http;
+    listen 127.0.0.1:$w_https ssl http2;
+    ssl_certificate $dir/gateway.pem;
+    ssl_certificate_key $dir/gateway.key;
+    root $dir/walk/www;
+    location = /api/v1/llm/batches { try_files /pages/\$arg_after.json =404; }
+    location / { return 404; }
+  }
+}
+EOF
+nginx -p "$dir/walk/nginx" -e "$dir/walk/error.log" -c "$dir/walk/nginx.conf" </dev/null >"$dir/walk/nginx.out" 2>&1 &
+walk_pid=$!
+nginx_pid="$nginx_pid $walk_pid"
+tries=0
+until listening "$w_http" && listening "$w_https"; do
+  tries=$((tries + 1))
+  if [ "$tries" -gt 600 ] || ! kill -0 "$walk_pid" 2>/dev/null; then
+    echo "FAIL: the walk's nginx did not start"
+    cat "$dir/walk/nginx.out" "$dir/walk/error.log"
+    exit 1
+  fi
+  sleep 0.1
+done
+touch walk/access.log
+# Every id from b_1 to b_N in order, one a line.
+seq 1 $((2 * walk_pages)) | sed 's/^/b_/' >walk/want
+for t in "HTTP/2.0|straight over TLS|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$w_https" \
+  "HTTP/1.1|straight over plain http||http://127.0.0.1:$w_http" \
+  "HTTP/2.0|through squid's tunnel|HTTPS_PROXY=http://127.0.0.1:$squid_port SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$w_https" \
+  "HTTP/1.1|through squid|HTTP_PROXY=http://127.0.0.1:$squid_port|http://gw.test:$w_http"; do
+  proto=${t%%|*}
+  rest=${t#*|}
+  how=${rest%%|*}
+  case="a walk of $walk_pages pages, $proto $how, the server ending each connection after five requests"
+  rest=${rest#*|}
+  before=$(lines walk/access.log)
+  vorn_env "${rest%%|*}" llm batches list --all-pages -o json --server-url "${rest#*|}"
+  [ "$code" -eq 0 ] || { fail "exit $code"; continue; }
+  printf '%s' "$out" | python3 -c 'import json, sys; [print(b["id"]) for b in json.load(sys.stdin)["data"]]' >walk/got ||
+    { fail "not a JSON document"; continue; }
+  cmp -s walk/want walk/got || fail "$(wc -l <walk/got) items, not every one in order"
+  requests=$(tail -n +"$((before + 1))" walk/access.log)
+  seen=$(printf '%s\n' "$requests" | grep -c "^$proto ")
+  [ "$seen" -eq "$walk_pages" ] || fail "the gateway saw $seen $proto requests, not $walk_pages"
+  case $how in
+  straight*)
+    conns=$(printf '%s\n' "$requests" | cut -d' ' -f2 | sort -u | wc -l)
+    [ "$conns" -eq $((walk_pages / 5)) ] || fail "$conns connections, not one for every five pages"
+    ;;
+  esac
+done
+
 # ---- Streams refused unprocessed -------------------------------------------------------------------------------
 # An HTTP/2 gateway of its own (h2refuse.py) turns away the first request of a run without processing it, with
 # RST_STREAM(REFUSED_STREAM) or with a GOAWAY below its stream, and answers the next: the request goes again on a new
@@ -656,14 +746,17 @@ mkdir h2
 awk 'BEGIN { for (i = 0; i < 3000; i++) printf "line %d of a regular file sent twice\n", i; print "end of regular.bin" }' \
   >regular.bin
 h2run=0
-# Runs vorn ARGS against a fresh h2refuse.py that refuses with MODE and serves CONNECTIONS connections, answering
-# ANSWER; standard input is INPUT through a pipe. Sets $code, $out, $log (the server's folder) and $url.
+# Runs vorn ARGS against a fresh h2refuse.py that refuses with MODE (MODE/COUNT: the first COUNT requests, else the
+# first one) and serves CONNECTIONS connections, answering ANSWER; standard input is INPUT through a pipe. Sets $code,
+# $out, $log (the server's folder) and $url.
 refused_once() { # case mode connections answer input args...
   case=$1
   h2run=$((h2run + 1))
   log="$dir/h2/$h2run"
   mkdir "$log"
-  python3 "$h2refuse" "$dir/gateway.pem" "$dir/gateway.key" "$log/port" "$log" "$2" "$3" "$4" &
+  refusals=${2#*/}
+  [ "$refusals" = "$2" ] && refusals=1
+  python3 "$h2refuse" "$dir/gateway.pem" "$dir/gateway.key" "$log/port" "$log" "${2%%/*}" "$3" "$4" "$refusals" &
   h2pid=$!
   more_pids="$more_pids $h2pid"
   input=$5
@@ -721,6 +814,31 @@ for mode in refuse goaway; do
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   grep -q ": cannot send the request body again for the stream the server refused unprocessed: a part of it was read from a pipe as it was sent$" "$dir/err" ||
     fail "not the refusal"
+done
+
+# A request goes once and five times again in all, whoever sends it again: libcurl after a refused stream, the
+# transport after a GOAWAY below it. The sixth refusal ends it in this program's words; a request refused five times
+# is answered on its sixth send; the debug log shows each send again inside the request's one block.
+sends() { ls "$log" | grep -c '\.headers$'; }
+for t in "alternate/all|7|refused by turns with a GOAWAY and a refused stream" \
+  "refuse/all|6|every stream refused"; do
+  refused_once "${t##*|}" "${t%%|*}" "$(echo "$t" | cut -d'|' -f2)" "$agent" "" agents get --agent-id a1
+  [ "$code" -eq 1 ] || fail "exit $code, not 1"
+  [ "$(sends)" -eq 6 ] || fail "sent $(sends) times, not 6"
+  want="Error: error sending request: Get \"$url/api/v1/agents/a1\": the server refused the request unprocessed six times"
+  [ "$(grep "^Error: " "$dir/err")" = "$want" ] || fail "not the refusal in this program's words"
+  grep -q -i -e "framing layer" -e "connection died" -e "tried 5 times" "$dir/err" && fail "libcurl's words"
+done
+for mode in alternate refuse; do
+  refused_once "refused five times, $mode, answered on the sixth send" "$mode/5" 6 "$agent" "" agents get --agent-id a1 \
+    -o json --debug
+  [ "$code" -eq 0 ] || fail "exit $code"
+  case $out in *'"renamed"'*) ;; *) fail "not the answer: $out" ;; esac
+  [ "$(sends)" -eq 6 ] || fail "sent $(sends) times, not 6"
+  [ "$(grep -c "^\[DEBUG\] Request: GET " "$dir/err")" -eq 1 ] || fail "not one request block"
+  [ "$(grep -c "^\[DEBUG\] sent again: the server " "$dir/err")" -eq 5 ] || fail "not five lines of a send again"
+  block=$(sed -n '/^\[DEBUG\] Request: GET /,/^\[DEBUG\] Response: /p' "$dir/err")
+  [ "$(printf '%s\n' "$block" | grep -c "^\[DEBUG\] sent again: ")" -eq 5 ] || fail "the sends again are not in the block"
 done
 
 if [ "$fails" -ne 0 ]; then

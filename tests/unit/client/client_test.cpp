@@ -455,6 +455,50 @@ TEST(NewClient, PhaseBoundedTransport) {
   EXPECT_EQ(five, newPhaseBoundedTransport(b.Run()));
 }
 
+// A client asked to keep its connections has a transport of its own that keeps them, with the limits the run's
+// time limit gives; without the ask, and under a dry run, the process-wide transport as before.
+TEST(NewClient, KeptConnections) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> args;
+    bool keep;
+    std::optional<http::TransportOptions> want;  // none: the process-wide transport of the run's limits
+  };
+  const Case kCases[] = {
+      {"kept", {}, true, http::DefaultTransportOptions()},
+      {"kept, bounded", {"--timeout", "5s"}, true, http::TransportOptions{5s, 5s, 5s}},
+      {"kept under the debug log", {"--debug"}, true, http::DefaultTransportOptions()},
+      {"not asked", {}, false, std::nullopt},
+      {"not asked, bounded", {"--timeout", "5s"}, false, std::nullopt},
+      {"dry run", {"--dry-run"}, true, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    World w;
+    Command& cmd = w.Parse(c.args);
+    Result<sdk::Vorn> root =
+        NewClient(w.Run(), *w.runEnv, cmd.OutOrStdout(), cmd.ErrOrStderr(), kBearer, {}, {.keepConnections = c.keep});
+    ASSERT_TRUE(root) << c.name;
+    std::shared_ptr<sdk::HTTPClient> client = root->sdkConfiguration().Client;
+    if (auto redirects = std::dynamic_pointer_cast<RedirectClient>(client)) client = redirects->Inner;
+    if (auto debug = std::dynamic_pointer_cast<DebugClient>(client)) client = debug->Inner;
+    if (IsDryRun(w.Run())) {
+      EXPECT_NE(std::dynamic_pointer_cast<DryRunClient>(client), nullptr) << c.name;
+      continue;
+    }
+    auto curl = std::dynamic_pointer_cast<http::CurlTransport>(client);
+    ASSERT_NE(curl, nullptr) << c.name;
+    if (!c.want) {
+      EXPECT_FALSE(curl->KeepsConnections()) << c.name;
+      std::shared_ptr<http::Client> shared = newPhaseBoundedTransport(w.Run());
+      EXPECT_EQ(client, shared ? shared : http::DefaultTransport()) << c.name;
+      continue;
+    }
+    EXPECT_TRUE(curl->KeepsConnections()) << c.name;
+    EXPECT_EQ(curl->options(), *c.want) << c.name;
+    EXPECT_NE(client, http::DefaultTransport()) << c.name;
+  }
+}
+
 TEST(NewClient, ClientStack) {
   enum class Want { Transport, Bounded, DryRun, DryRunJSON, Debug, Test, DebugOverTest };
   struct Case {
