@@ -340,6 +340,7 @@ std::string ResumeArgument(const CommandDesc& desc, std::span<const flagutil::Fl
 struct Ending {
   vorn::Error failure;
   bool resumable = false;
+  bool pageFailed = false;  // the page's own failure, not a stop of the walk's
 };
 
 // One walk: the loop over the pages, what it has seen of them, and where it stands.
@@ -393,7 +394,7 @@ class Walk {
     std::string hint;
     if (end_.resumable && resumeAt_) hint = "resume the walk with " + Resume(*resumeAt_);
     vorn::Error failure;
-    if (end_.failure) failure = output::WalkFailure(end_.failure, hint, signals_.caught());
+    if (end_.failure) failure = output::WalkFailure(end_.failure, hint, end_.pageFailed, signals_.caught());
     return writer_.Finish(failure);
   }
 
@@ -415,7 +416,7 @@ class Walk {
   // preview); the error when the command ends at once.
   Result<std::optional<output::Page>> Fetch(int page) {
     if (signals_.caught() != 0) {
-      end_ = {NewError(Format("the walk was interrupted before page %d by %s", page, signals_.Name())), true};
+      end_ = {NewError(Format("the walk was interrupted before page %d by %s", page, signals_.Name())), true, true};
       return std::nullopt;
     }
     auto response = sdk::utils::Call(sdk_, *desc_.Operation, ctx_, next_.value(), pageOptions_, ownSecurity_);
@@ -451,7 +452,7 @@ class Walk {
       err = NewError(Format("the walk was interrupted on page %d by %s", page, signals_.Name()));
     }
     if (page == 1) return Fail(output::Error(target_, err));
-    end_ = {err, true};
+    end_ = {err, true, true};
     return std::nullopt;
   }
 
@@ -495,7 +496,7 @@ class Walk {
     progress_.Clear();
     if (vorn::Error err = page == 1 ? writer_.Begin(shown) : writer_.Add(shown)) return Fail(err);
     if (const vorn::Error& refused = writer_.Refused()) {
-      end_ = {refused, true};
+      end_ = {refused, true, true};
       return false;
     }
     seen_.Add(shown);

@@ -10,6 +10,7 @@
 #include "base/gofmt.h"
 #include "base/streams.h"
 #include "base/utf8.h"
+#include "output/classify.h"
 #include "output/encode.h"
 #include "output/errors.h"
 #include "output/form.h"
@@ -29,7 +30,8 @@ using sdk::utils::Value;
 // A failure of the walk's, with the way on from its document.
 class WalkFailureNode final : public ErrorNode {
  public:
-  WalkFailureNode(vorn::Error cause, std::string hint) : cause_(std::move(cause)), hint_(std::move(hint)) {}
+  WalkFailureNode(vorn::Error cause, std::string hint, bool pageFailed)
+      : cause_(std::move(cause)), hint_(std::move(hint)), pageFailed_(pageFailed) {}
   std::string Message() const override { return cause_.Text(); }
   std::vector<vorn::Error> Unwrap() const override { return {cause_}; }
   std::optional<std::vector<std::string>> CLIHints() const override {
@@ -44,10 +46,12 @@ class WalkFailureNode final : public ErrorNode {
     return hints;
   }
   const std::string& hint() const { return hint_; }
+  bool pageFailed() const { return pageFailed_; }
 
  private:
   vorn::Error cause_;
   std::string hint_;
+  bool pageFailed_;
 };
 
 enum class Shape : uint8_t {
@@ -94,8 +98,8 @@ std::string Key(std::string_view key) { return json::QuoteString(key, {.escapeHT
 
 }  // namespace
 
-vorn::Error WalkFailure(vorn::Error cause, std::string hint, int signal) {
-  return EndedBySignal(MakeError<WalkFailureNode>(std::move(cause), std::move(hint)), signal);
+vorn::Error WalkFailure(vorn::Error cause, std::string hint, bool pageFailed, int signal) {
+  return EndedBySignal(MakeError<WalkFailureNode>(std::move(cause), std::move(hint), pageFailed), signal);
 }
 
 void Page::ForEachItem(const std::function<bool(const json::Node&)>& fn) const {
@@ -337,13 +341,24 @@ vorn::Error PageWriter::Finish(const vorn::Error& failure) {
   }
   if (!failure) return {};
   const auto* walk = FindAs<WalkFailureNode>(failure);
-  vorn::Error shown = Error(target, failure);
+  const bool ownStop = walk != nullptr && !walk->pageFailed();
   // A person reads the way on below the error; the machine forms hold it inside the error's object.
-  if (walk != nullptr && !walk->hint().empty() && !target.show.classifiedErrors && !target.show.structuredErrors) {
-    // The hint holds the gateway's cursor: on a terminal it cannot drive the screen.
-    const std::string hint = IsInteractiveTTY(target.Err()) ? utf8::EscapeControls(walk->hint()) : walk->hint();
-    if (vorn::Error err = WriteNow(target.Err(), "Hint: " + hint + "\n")) return err;
+  const bool hintLine = walk != nullptr && !walk->hint().empty() && !target.show.classifiedErrors &&
+                        !(ownStop ? target.show.structuredCLIErrors : target.show.structuredErrors);
+  // The walk's own stop is the command's to show, as any failure of its command line, unless its hint must follow.
+  if (ownStop && !hintLine) return failure;
+  const bool terminal = IsInteractiveTTY(target.Err());
+  vorn::Error shown;
+  std::string text;
+  if (ownStop) {
+    text = failure.Text() + "\n";
+    shown = markRendered(failure, Classify(target.hints, withErrorOrigin(failure, kOriginCLI)));
+  } else {
+    shown = Error(target, failure);
   }
+  // The gateway's text (the cursor) cannot drive the screen.
+  if (hintLine) text += "Hint: " + walk->hint() + "\n";
+  if (vorn::Error err = WriteNow(target.Err(), terminal ? utf8::EscapeControls(text) : text)) return err;
   return shown;
 }
 
