@@ -154,7 +154,8 @@ void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
     // takes them quoted, which a completed word cannot give.
     if (row.Kind == FlagKindEnum) SetListAnnotation(*f, cmdline::kFlagValuesAnnotation, row.HelpValues);
     // Completion offers file names only where the value names a file.
-    if (row.Kind == FlagKindFile || row.Kind == FlagKindFileArray) f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
+    if (row.Kind == FlagKindFile || row.Kind == FlagKindFileArray)
+      f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
     if (row.Kind == FlagKindBytes) f->SetAnnotation(cmdline::kFlagFilesAnnotation, {kBytesFileLead});
   }
 }

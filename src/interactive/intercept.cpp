@@ -150,7 +150,7 @@ Error WrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline
         answers = injected->Prompt(cmd, plan.fields);
       } else {
         formPrompter forms(Resolve(&cmd).FormMode() == kFormModeAccessible ? FormRunner(RunFormLinePrompts)
-                                                                            : FormRunner(RunFormInteractive));
+                                                                           : FormRunner(RunFormInteractive));
         answers = forms.Prompt(cmd, plan.fields);
       }
       if (!answers) return Errorf("interactive prompt: %w", answers.error());

@@ -1261,7 +1261,8 @@ void CheckOtherValues(cmdline::Command& root, cmdline::Command& cmd, const std::
     at.push_back("--" + f.name + "=");
     const auto [offered, directive] = Offered(root, at);
     const std::vector<std::string> want = {at.back() + "true", at.back() + "false"};
-    if (offered != want || directive != ":4") ADD_FAILURE() << where << "=: offers " << Listed(offered) << " " << directive;
+    if (offered != want || directive != ":4")
+      ADD_FAILURE() << where << "=: offers " << Listed(offered) << " " << directive;
     return;
   }
   at.push_back("--" + f.name);
@@ -1290,7 +1291,8 @@ void CheckOtherValues(cmdline::Command& root, cmdline::Command& cmd, const std::
   }
   at.pop_back();
   at.back() += "=" + lead + paths.dir + "r";
-  if (const auto [got, how] = Offered(root, at); got != std::vector<std::string>{at.back() + "eq.json"} || how != ":4") {
+  if (const auto [got, how] = Offered(root, at);
+      got != std::vector<std::string>{at.back() + "eq.json"} || how != ":4") {
     ADD_FAILURE() << where << "=" << lead << paths.dir << "r: offers " << Listed(got) << " " << how;
   }
 }

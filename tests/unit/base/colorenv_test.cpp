@@ -55,8 +55,8 @@ TEST(ColorEnvironment, DumbTerminal) {
     bool dumb;
   };
   const Case kCases[] = {
-      {"dumb", true},   {nullptr, false},         {"", false},       {"xterm", false},
-      {"Dumb", false},  {"dumb-emacs", false},    {" dumb", false},  {"xterm-256color", false},
+      {"dumb", true},  {nullptr, false},      {"", false},      {"xterm", false},
+      {"Dumb", false}, {"dumb-emacs", false}, {" dumb", false}, {"xterm-256color", false},
   };
   std::optional<std::string> saved;
   if (const char* v = std::getenv("TERM")) saved = v;

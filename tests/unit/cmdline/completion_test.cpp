@@ -284,7 +284,7 @@ TEST(CompletionTest, BashScriptCompletesInARealBash) {
   struct Case {
     const char* words;  // COMP_WORDS as bash splits the line ("=" is a word of its own)
     int cword;
-    std::string reply;  // COMPREPLY, one per line
+    std::string reply;           // COMPREPLY, one per line
     const char* line = nullptr;  // COMP_LINE up to the cursor, when the case gives it
   };
   const Case kCases[] = {
@@ -322,8 +322,7 @@ TEST(CompletionTest, BashScriptCompletesInARealBash) {
     return text;
   };
   for (const auto& c : kCases) {
-    std::string driver =
-        "COMP_WORDS=(" + placed(c.words) + "); COMP_CWORD=" + std::to_string(c.cword) + "; ";
+    std::string driver = "COMP_WORDS=(" + placed(c.words) + "); COMP_CWORD=" + std::to_string(c.cword) + "; ";
     if (c.line != nullptr) {
       driver += "COMP_LINE=\"" + placed(c.line) + "\"; COMP_POINT=${#COMP_LINE}; ";
     }

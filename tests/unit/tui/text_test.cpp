@@ -121,15 +121,24 @@ TEST(TextTest, CleanPaste) {
       {"a tab is a space", "a\tb", U"a b", U"a b"},
       {"CSI and C1 CSI go whole", "ab \x1b[31m cd \u009b2J ef", U"ab  cd  ef", U"ab  cd  ef"},
       {"CSI with private parameters and intermediates", "a\x1b[?2004hb\x1b[1 qc\x1b[201~d", U"abcd", U"abcd"},
-      {"OSC ended by BEL, by ESC \\ and by ST", "\x1b]0;t\x07" "a\x1b]8;;http://x\x1b\\b\u009d52;c;d\u009cc", U"abc",
-       U"abc"},
+      {"OSC ended by BEL, by ESC \\ and by ST",
+       "\x1b]0;t\x07"
+       "a\x1b]8;;http://x\x1b\\b\u009d52;c;d\u009cc",
+       U"abc", U"abc"},
       {"DCS, SOS, PM and APC strings", "\x1bPq#0;2\x1b\\a\u0090$q\u009cb\x1bXs\x1b\\c\x1b^p\x1b\\d\x1b_a\u009ce",
        U"abcde", U"abcde"},
       {"an unterminated control string runs to the end", "ab\x1b]0;title\nrest", U"ab", U"ab"},
-      {"CAN cancels a control string", "a\x1b]0;t\x18" "b", U"ab", U"ab"},
+      {"CAN cancels a control string",
+       "a\x1b]0;t\x18"
+       "b",
+       U"ab", U"ab"},
       {"an ESC inside a string starts a sequence of its own", "a\x1b]0;t\x1b[2Jb", U"ab", U"ab"},
       {"a line break inside a CSI ends it", "a\x1b[3\n1mb", U"a 1mb", U"a\n1mb"},
-      {"other escapes with their intermediates", "a\x1b(Bb\x1b" "7c\x1b" "cd\x1b#8e", U"abcde", U"abcde"},
+      {"other escapes with their intermediates",
+       "a\x1b(Bb\x1b"
+       "7c\x1b"
+       "cd\x1b#8e",
+       U"abcde", U"abcde"},
       {"an ESC at the end, and ESC ESC", "a\x1b\x1b[1mb\x1b", U"ab", U"ab"},
       {"NUL, DEL and backspace", std::string("a\0b\x7f\bc", 6), U"abc", U"abc"},
       {"other C1 controls", "a\u0085b\u0084c", U"abc", U"abc"},
