@@ -335,8 +335,10 @@ FUNC() {
     for line in "${lines[@]}"; do
         [[ -z $line ]] && continue
         candidate=${line%%$'\t'*}
-        # bash replaces only the text after the last break character ("=", "@").
+        # bash replaces only the text after the last break character ("=", "@"), and inserts it as it stands: a
+        # blank or quote in it (a file name's) is quoted.
         candidate=${candidate#"$lead"}
+        [[ -n $candidate ]] && printf -v candidate '%q' "$candidate"
         COMPREPLY+=("$candidate")
     done
     if ((${#COMPREPLY[@]} == 0)); then

@@ -16,6 +16,7 @@ ln -s "$(cd "$(dirname "$vorn")" && pwd)/$(basename "$vorn")" "$home/bin/vorn"
 : >"$home/work/jfile"
 mkdir -p "$home/work/dir"
 : >"$home/work/dir/inner.json"
+: >"$home/work/my body.json"
 session 120 30 "cd $home/work && env -i PATH=$home/bin:/usr/bin:/bin HOME=$home HISTFILE= TERM=xterm PS1='$ ' bash --norc --noprofile -i"
 wait_for '$'
 # The marker is computed, so that the typed line itself does not show it.
@@ -47,6 +48,7 @@ try 'vorn agents create --body @j' 1 'vorn agents create --body @jfile'
 try 'vorn agents create --body=@j' 1 'vorn agents create --body=@jfile'
 try 'vorn agents create --body @d' 1 'vorn agents create --body @dir/'
 try 'vorn agents create --body @dir/' 1 'vorn agents create --body @dir/inner.json'
+try 'vorn agents create --body @my' 1 'vorn agents create --body @my\ body.json'
 try 'vorn llm batches list --all-pages=' 2 'false  true'
 try 'vorn llm batches list --all-pages=t' 1 'vorn llm batches list --all-pages=true'
 # A value that no fixed set or file takes completes nothing, not the file; nor does a value prefix of a fixed set
