@@ -109,9 +109,14 @@ constexpr char kHex[] = "0123456789abcdef";
 
 bool NeedsEscape(unsigned char c) { return (c < 0x20 && c != '\t' && c != '\n') || c >= 0x7f; }
 
-}  // namespace
+void AppendUnicodeEscape(std::string& out, char32_t r) {
+  out += "\\u00";
+  out += kHex[(r >> 4) & 0xf];
+  out += kHex[r & 0xf];
+}
 
-std::string EscapeControls(std::string_view s) {
+// The text with its controls escaped, as JSON escapes (json) or as C-style ones where there are such.
+std::string EscapeShown(std::string_view s, bool json) {
   size_t first = 0;
   while (first < s.size() && !NeedsEscape(static_cast<unsigned char>(s[first]))) ++first;
   if (first == s.size()) return std::string(s);
@@ -121,6 +126,11 @@ std::string EscapeControls(std::string_view s) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (!NeedsEscape(c)) {
       out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    if (c < 0x80 && json) {
+      AppendUnicodeEscape(out, c);
       ++i;
       continue;
     }
@@ -155,9 +165,7 @@ std::string EscapeControls(std::string_view s) {
       out += kHex[c >> 4];
       out += kHex[c & 0xf];
     } else if (r.rune <= 0x9f) {
-      out += "\\u00";
-      out += kHex[(r.rune >> 4) & 0xf];
-      out += kHex[r.rune & 0xf];
+      AppendUnicodeEscape(out, r.rune);
     } else {
       out.append(s.substr(i, r.size));
     }
@@ -165,6 +173,12 @@ std::string EscapeControls(std::string_view s) {
   }
   return out;
 }
+
+}  // namespace
+
+std::string EscapeControls(std::string_view s) { return EscapeShown(s, false); }
+
+std::string EscapeControlsInJSON(std::string_view s) { return EscapeShown(s, true); }
 
 size_t WholeCharacters(std::string_view s) {
   for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {

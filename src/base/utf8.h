@@ -46,6 +46,9 @@ bool IsSpace(char32_t r);
 // C1 range U+0080-U+009F) and bytes that are not UTF-8 are written as escapes ("\r", "\x1b", "\u009b",
 // "\xff"), so that text from elsewhere cannot move the cursor, retitle the window or send keys back.
 std::string EscapeControls(std::string_view s);
+// The same for JSON text: every control character as a JSON escape ("\u001b", "\u007f", "\u009b"), so that what
+// the screen shows still reads as JSON (with the same value); a byte that is not UTF-8 still shows as "\xff".
+std::string EscapeControlsInJSON(std::string_view s);
 
 // The length of s without a character cut short at its end, which a later piece of text completes: where text
 // that arrives in pieces can be escaped up to.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/colorenv.h"
 #include "base/stdout.h"
 #include "base/version.h"
 #include "cli/cli.h"
@@ -45,7 +46,8 @@ bool RootBool(cmdline::Command& root, std::string_view name) {
 }  // namespace
 
 bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run) {
-  return args.empty() && tui::IsTerminal(0) && tui::IsTerminal(1) && !output::IsAgentMode(run);
+  // A dumb terminal cannot show the full screen: the root's help stands in, as off a terminal.
+  return args.empty() && tui::IsTerminal(0) && tui::IsTerminal(1) && !IsDumbTerminal() && !output::IsAgentMode(run);
 }
 
 Error Execute(const std::vector<std::string>& args, config::Env& env) {

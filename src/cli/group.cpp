@@ -324,7 +324,8 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();
       if (flags.Lookup(output::kOutputFileFlag) == nullptr) {
-        flags.String(output::kOutputFileFlag, "", "", output::kOutputFileUsage);
+        cmdline::Flag* file = flags.String(output::kOutputFileFlag, "", "", output::kOutputFileUsage);
+        if (file != nullptr) file->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
       }
       if (flags.Lookup(output::kOutputB64Flag) == nullptr) {
         flags.Bool(output::kOutputB64Flag, "", false, output::kOutputB64Usage);

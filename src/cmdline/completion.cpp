@@ -1,6 +1,10 @@
 // Shell completion: the hidden "__complete" request, its answer, the completion command and the scripts
 // for bash, zsh, fish and PowerShell that call it.
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <memory>
 
 #include "cmdline/command.h"
 
@@ -76,6 +80,53 @@ const Flag* FlagAwaitingValue(Command& cmd, const Args& prior) {
   return f && f->noOptDefVal.empty() ? f : nullptr;
 }
 
+// A name the answer can carry: one line, and no byte that a shell would take for more than text.
+bool OfferableName(std::string_view name) {
+  return std::none_of(name.begin(), name.end(), [](char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 0x20 || c == 0x7f;
+  });
+}
+
+// The paths a value that holds one after before ("@") completes to, each after lead (a "--flag=" the word
+// carries): the entries of the folder typed so far whose names begin with the rest of the word, a folder with "/"
+// after it. Hidden entries only when the name typed starts with ".". A word that does not begin with before takes
+// text of another kind, which no file name completes; a word that begins it ("f" of "file:") is offered it.
+int AddPathsAfter(std::string_view lead, std::string_view before, std::string_view typed, Answer& answer) {
+  if (!typed.starts_with(before)) {
+    if (typed.empty() || !before.starts_with(typed)) return kCompNoFileComp;
+    answer.Add(std::string(lead) + std::string(before), {});
+    return kCompNoFileComp | kCompNoSpace;
+  }
+  const std::string_view path = typed.substr(before.size());
+  // "@@" starts a literal text, and "@-" reads standard input.
+  if (before == "@" && (path.starts_with('@') || path == "-")) return kCompNoFileComp;
+  const size_t slash = path.rfind('/');
+  const std::string folder(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
+  const std::string_view start = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()), ::closedir);
+  if (dir == nullptr) return kCompNoFileComp;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == ".." || !name.starts_with(start) || !OfferableName(name)) continue;
+    if (name.starts_with('.') && !start.starts_with('.')) continue;
+    names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  bool folders = false;
+  for (std::string& name : names) {
+    struct stat st {};
+    if (::stat((folder + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      name += '/';
+      folders = true;
+    }
+    answer.Add(std::string(lead) + std::string(before) + folder + name, {});
+  }
+  // A folder is offered to go on into, so no space follows it.
+  return folders ? kCompNoFileComp | kCompNoSpace : kCompNoFileComp;
+}
+
 void AddSubcommands(const Command& cmd, std::string_view word, Answer& answer) {
   for (const Command* c : cmd.Commands()) {
     if (!c->IsAvailableCommand() && c != cmd.HelpCommand()) continue;
@@ -99,16 +150,24 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
   (void)cmd.Flags().Parse(found.args);
 
   // A flag with a fixed set of values offers those that begin with what is typed, each after lead (the
-  // "--flag=" of a word that carries its flag), and never file names. Any other flag offers nothing: the
-  // shell may fall back to file names except after a bool flag.
+  // "--flag=" of a word that carries its flag), and a boolean its two values; neither offers file names. A flag
+  // whose value names a file leaves a bare path to the shell's file names and lists the paths after "@" itself.
+  // Any other flag (an id, a number, free text, JSON) offers nothing, and no file names either.
   auto completeValue = [&](const Flag& flag, std::string_view lead, std::string_view typed) {
-    if (const std::vector<std::string>* values = flag.Annotation(kFlagValuesAnnotation)) {
+    static const std::vector<std::string> kBoolValues = {"true", "false"};
+    const std::vector<std::string>* values =
+        flag.type == FlagType::kBool ? &kBoolValues : flag.Annotation(kFlagValuesAnnotation);
+    if (values != nullptr) {
       for (const std::string& v : *values) {
         if (v.starts_with(typed)) answer.Add(std::string(lead) + v, {});
       }
       return answer.Finish(kCompNoFileComp);
     }
-    return answer.Finish(flag.type == FlagType::kBool ? kCompNoFileComp : kCompDefault);
+    if (const std::vector<std::string>* files = flag.Annotation(kFlagFilesAnnotation); files && !files->empty()) {
+      if (files->front().empty()) return answer.Finish(kCompDefault);
+      return answer.Finish(AddPathsAfter(lead, files->front(), typed, answer));
+    }
+    return answer.Finish(kCompNoFileComp);
   };
 
   if (word.starts_with("--") && word.find('=') != std::string::npos) {
@@ -120,9 +179,7 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
   // "-o=value": a shorthand with its value after "=".
   if (word.size() >= 3 && word[0] == '-' && word[1] != '-' && word[2] == '=') {
     const Flag* f = cmd.Flags().ShorthandLookup(word[1]);
-    if (f != nullptr && f->noOptDefVal.empty() && f->Annotation(kFlagValuesAnnotation) != nullptr) {
-      return completeValue(*f, std::string_view(word).substr(0, 3), std::string_view(word).substr(3));
-    }
+    if (f != nullptr) return completeValue(*f, std::string_view(word).substr(0, 3), std::string_view(word).substr(3));
   }
   if (const Flag* f = FlagAwaitingValue(cmd, prior)) return completeValue(*f, {}, word);
   if (word.starts_with("-")) {
@@ -225,11 +282,21 @@ std::string BashCompletionScript(const Command& root) {
 # Load it with: source <(PROG completion bash)
 
 FUNC() {
-    # Words as the program sees them: bash splits "--flag=value" at "=", which is joined again here.
-    local words=() word i joinNext=0
+    # Words as the program sees them: bash splits a word at the characters of COMP_WORDBREAKS ("--flag=value",
+    # "@path"), and the pieces with no blank between them on the line are joined again here.
+    local words=() word i joinNext=0 line=${COMP_LINE-} pos=0 start
     for ((i = 0; i <= COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]}
-        if ((${#words[@]} > 0)) && [[ $word == "=" ]]; then
+        if [[ -n $line ]]; then
+            start=$pos
+            while [[ ${line:pos:1} == [[:space:]] ]]; do pos=$((pos + 1)); done
+            if ((i > 0 && pos == start)); then
+                words[${#words[@]}-1]+="$word"
+            else
+                words+=("$word")
+            fi
+            pos=$((pos + ${#word}))
+        elif ((${#words[@]} > 0)) && [[ $word == "=" ]]; then
             words[${#words[@]}-1]+="="
             joinNext=1
         elif ((joinNext)); then
@@ -240,7 +307,17 @@ FUNC() {
         fi
     done
     local cur=${words[${#words[@]}-1]}
-    local bashCur=${COMP_WORDS[COMP_CWORD]}
+    # What bash replaces: the text after the word's last break character, which itself counts when it is "@" or
+    # "$" (bash leaves those in the text it completes).
+    local breaks=${COMP_WORDBREAKS-=}
+    breaks=${breaks//[[:space:]]/}
+    local bashCur=$cur
+    [[ -n $breaks ]] && bashCur=${cur##*["$breaks"]}
+    local lead=${cur:0:${#cur}-${#bashCur}}
+    if [[ $lead == *[@\$] ]]; then
+        bashCur=${lead: -1}$bashCur
+        lead=${lead:0:${#lead}-1}
+    fi
     local out
     out=$("${words[0]}" __completeNoDesc "${words[@]:1:${#words[@]}-2}" "$cur" 2>/dev/null) || return 0
 
@@ -258,16 +335,16 @@ FUNC() {
     for line in "${lines[@]}"; do
         [[ -z $line ]] && continue
         candidate=${line%%$'\t'*}
-        if [[ $cur == *=* && $bashCur != "$cur" ]]; then
-            # bash replaces only the text after "=".
-            candidate=${candidate#*=}
-        fi
+        # bash replaces only the text after the last break character ("=", "@"), and inserts it as it stands: a
+        # blank or quote in it (a file name's) is quoted.
+        candidate=${candidate#"$lead"}
+        [[ -n $candidate ]] && printf -v candidate '%q' "$candidate"
         COMPREPLY+=("$candidate")
     done
     if ((${#COMPREPLY[@]} == 0)); then
         if ((!(directive & 4))); then
             compopt -o filenames 2>/dev/null
-            mapfile -t COMPREPLY < <(compgen -f -- "${bashCur#=}")
+            mapfile -t COMPREPLY < <(compgen -f -- "$bashCur")
         fi
     elif ((directive & 2)); then
         compopt -o nospace 2>/dev/null

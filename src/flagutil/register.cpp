@@ -19,6 +19,8 @@ using sdk::utils::Kind;
 using sdk::utils::TypeDesc;
 
 constexpr std::string_view kTrue[] = {"true"};
+// A bytes flag reads "file:<path>" (or takes "b64:<base64>").
+constexpr std::string_view kBytesFileLead = "file:";
 constexpr std::string_view kWholeBodyFlags[] = {kBodyFlagName};
 
 // A boolean annotation is ["true"] while it holds and absent otherwise.
@@ -153,6 +155,10 @@ void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
     // The values the help lists are what completion offers where the flag takes the text itself; a JSON flag
     // takes them quoted, which a completed word cannot give.
     if (row.Kind == FlagKindEnum) SetListAnnotation(*f, cmdline::kFlagValuesAnnotation, row.HelpValues);
+    // Completion offers file names only where the value names a file.
+    if (row.Kind == FlagKindFile || row.Kind == FlagKindFileArray)
+      f->SetAnnotation(cmdline::kFlagFilesAnnotation, {""});
+    if (row.Kind == FlagKindBytes) f->SetAnnotation(cmdline::kFlagFilesAnnotation, {kBytesFileLead});
   }
 }
 
@@ -308,6 +314,7 @@ Result<std::unique_ptr<Command>> NewOperationCommand(const OperationCommandRow& 
 
   if (def.HasBodyFlag) {
     cmd->Flags().String(kBodyFlagName, "", "", def.BodyIsBinary ? kBinaryBodyFlagHelp : kBodyFlagHelp);
+    if (Flag* body = OwnFlag(*cmd, kBodyFlagName)) body->SetAnnotation(cmdline::kFlagFilesAnnotation, {"@"});
     (void)AnnotatePromptFlag(*cmd, kBodyFlagName, PromptAnnotation{.Kind = "json", .BodyFlag = true});
     cmd->SetAnnotation(kWholeBodyFlagAnnotation, kBodyFlagName);
     if (Error err = AnnotateBodyFields(*cmd, def.Flags, def.BodyField, kWholeBodyFlags)) {

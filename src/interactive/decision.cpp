@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/colorenv.h"
 #include "flagutil/runsettings.h"
 #include "output/mode.h"
 #include "tui/terminal.h"
@@ -23,13 +24,14 @@ TerminalPairCheck terminalPair = RealTerminalPair;
 
 int Decision::FormMode() const {
   if (!Enabled) return kFormModeNone;
-  return Terminal ? kFormModeInteractive : kFormModeAccessible;
+  return FullScreen() ? kFormModeInteractive : kFormModeAccessible;
 }
 
 Error Decision::ValidateDirectExplore() const {
   if (Disabled || InteractiveFalse) return NewError("explore conflicts with --no-interactive/--interactive=false");
-  if (Terminal) return {};
-  return NewError("explore requires an interactive terminal (stdin and stdout must be a TTY)");
+  if (!Terminal) return NewError("explore requires an interactive terminal (stdin and stdout must be a TTY)");
+  if (Dumb) return NewError("explore requires a terminal that can draw a full screen (TERM is \"dumb\")");
+  return {};
 }
 
 Decision Resolve(const cmdline::Command* cmd) {
@@ -40,6 +42,7 @@ Decision Resolve(const cmdline::Command* cmd) {
   const bool given = s.interactiveGiven;
   const bool noInteractive = s.noInteractive;
   d.Terminal = terminalPair();
+  d.Dumb = IsDumbTerminal();
   d.Injected = hasInjectedPrompter(*cmd);
   d.Enabled = interactive;
   if (noInteractive || output::IsAgentMode(s)) d.Enabled = false;

@@ -20,13 +20,18 @@ struct Decision {
   bool Injected = false;          // the command's context carries a Prompter
   bool Disabled = false;          // --no-interactive is true
   bool InteractiveFalse = false;  // --interactive=false was given
+  bool Dumb = false;              // TERM names a dumb terminal: no cursor movement, so line prompts and no explorer
 
   // The one test of the prompting interceptor: Enabled and (Terminal or Injected). The request builder lifts
   // its required checks exactly when this holds.
   bool PromptRequiredInputs() const { return Enabled && (Terminal || Injected); }
-  // kFormModeNone when not Enabled; kFormModeInteractive on a terminal; kFormModeAccessible otherwise.
+  // kFormModeNone when not Enabled; kFormModeInteractive on a terminal that is not dumb; kFormModeAccessible
+  // otherwise.
   int FormMode() const;
-  // For `explore`: the conflict with --no-interactive/--interactive=false, else the missing terminal, else none.
+  // Whether the full-screen explorer can run: a terminal that is not dumb.
+  bool FullScreen() const { return Terminal && !Dumb; }
+  // For `explore`: the conflict with --no-interactive/--interactive=false, else the missing terminal or a dumb one,
+  // else none.
   Error ValidateDirectExplore() const;
 };
 

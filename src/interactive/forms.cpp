@@ -120,6 +120,11 @@ Error RunFormInteractive(tui::Form& form) {
   return form.Run();
 }
 
+Error RunFormLinePrompts(tui::Form& form) {
+  form.SetAccessible(true);
+  return form.Run();
+}
+
 void PrepareForm(tui::Form& form, const tui::Theme& theme, int width) {
   if (width > 0) form.SetWidth(width);
   form.SetTheme(theme);

@@ -149,7 +149,8 @@ Error WrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline
       if (std::shared_ptr<Prompter> injected = injectedPrompter(cmd)) {
         answers = injected->Prompt(cmd, plan.fields);
       } else {
-        formPrompter forms;
+        formPrompter forms(Resolve(&cmd).FormMode() == kFormModeAccessible ? FormRunner(RunFormLinePrompts)
+                                                                           : FormRunner(RunFormInteractive));
         answers = forms.Prompt(cmd, plan.fields);
       }
       if (!answers) return Errorf("interactive prompt: %w", answers.error());

@@ -274,8 +274,12 @@ vorn::Error WriteBuffered(std::ostream& w, std::string_view bytes) {
   return {};
 }
 
-vorn::Error WriteShown(std::ostream& w, std::string_view text) {
-  if (IsInteractiveTTY(w)) return WriteBuffered(w, utf8::EscapeControls(text));
+std::string EscapedForTerminal(std::string_view text, ShownText kind) {
+  return kind == ShownText::kJSON ? utf8::EscapeControlsInJSON(text) : utf8::EscapeControls(text);
+}
+
+vorn::Error WriteShown(std::ostream& w, std::string_view text, ShownText kind) {
+  if (IsInteractiveTTY(w)) return WriteBuffered(w, EscapedForTerminal(text, kind));
   return WriteBuffered(w, text);
 }
 
@@ -515,7 +519,7 @@ vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
   // escapes inside it, so that no part of an escape is taken for a token of its own.
   const bool terminal = IsInteractiveTTY(w);
   if (terminal && color) {
-    OutputBuffer out(w);
+    OutputBuffer out(w, ShownText::kJSON);
     TerminalSink sink{out};
     Colorize(bytes, sink);
     out.text() += '\n';
@@ -523,7 +527,7 @@ vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
   }
   std::string shown;
   if (terminal) {
-    shown = utf8::EscapeControls(bytes);
+    shown = utf8::EscapeControlsInJSON(bytes);
     bytes = shown;
   }
   errno = 0;
@@ -546,7 +550,7 @@ std::string ColorizeJSON(std::string_view in) {
   return out;
 }
 
-OutputBuffer::OutputBuffer(std::ostream& w) : w_(w), escape_(IsInteractiveTTY(w)) {
+OutputBuffer::OutputBuffer(std::ostream& w, ShownText kind) : w_(w), escape_(IsInteractiveTTY(w)), kind_(kind) {
   buf_.reserve(kCapacity + kCapacity / 4);
 }
 
@@ -565,13 +569,15 @@ bool MayNeedEscape(std::string_view s) {
 
 }  // namespace
 
+std::string OutputBuffer::escaped(std::string_view text) const { return EscapedForTerminal(text, kind_); }
+
 void OutputBuffer::settle() {
   // A writer that took text back (text().clear()) took the settled part with it.
   settled_ = std::min(settled_, buf_.size());
   if (!escape_ || settled_ == buf_.size()) return;
   const std::string_view raw = std::string_view(buf_).substr(settled_);
   if (MayNeedEscape(raw)) {
-    std::string shown = utf8::EscapeControls(raw);
+    std::string shown = escaped(raw);
     buf_.replace(settled_, std::string::npos, shown);
   }
   settled_ = buf_.size();
@@ -586,7 +592,7 @@ void OutputBuffer::own(std::string_view sequence) {
 
 size_t OutputBuffer::shownSize(std::string_view text) const {
   if (!escape_ || !MayNeedEscape(text)) return text.size();
-  return utf8::EscapeControls(text).size();
+  return escaped(text).size();
 }
 
 void OutputBuffer::write(size_t n) {
@@ -596,7 +602,7 @@ void OutputBuffer::write(size_t n) {
     if (escape_ && n > settled_) {
       // The text after the settled part is escaped on its way out.
       std::string shown = buf_.substr(0, settled_);
-      shown += utf8::EscapeControls(std::string_view(buf_).substr(settled_, n - settled_));
+      shown += escaped(std::string_view(buf_).substr(settled_, n - settled_));
       w_.write(shown.data(), static_cast<std::streamsize>(shown.size()));
     } else {
       w_.write(buf_.data(), static_cast<std::streamsize>(n));

@@ -63,14 +63,19 @@ vorn::Result<std::string> marshalYAML(const json::Node& generic);
 // The YAML writer with numbers as doubles (no exact-number rule); failure "failed to marshal response as YAML: %w".
 vorn::Result<std::string> MarshalYAMLDoubles(const json::Node& generic);
 
+// What text shown on a terminal is: any text, whose control characters are shown as "\x1b", "\r"; or JSON text,
+// whose control characters are shown as JSON escapes ("\u001b", "\u007f"), so that the screen still shows JSON.
+enum class ShownText : uint8_t { kText, kJSON };
+
 // Appends output text in memory and hands it to the stream in large pieces, so a long answer is written as it
 // is produced without a call per token. The first failed write is kept; later text is dropped. What text() holds is
 // the gateway's text and the form's own printable layout: on a terminal it goes out with its control characters
-// escaped (utf8::EscapeControls), as all text from the gateway does there. The escape sequences the form writes
-// itself (colours) go in through own() and reach the terminal as they are.
+// escaped (utf8::EscapeControls, or utf8::EscapeControlsInJSON for JSON text), as all text from the gateway does
+// there. The escape sequences the form writes itself (colours) go in through own() and reach the terminal as they
+// are.
 class OutputBuffer {
  public:
-  explicit OutputBuffer(std::ostream& w);
+  explicit OutputBuffer(std::ostream& w, ShownText kind = ShownText::kText);
   ~OutputBuffer();
   OutputBuffer(const OutputBuffer&) = delete;
   OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -92,6 +97,8 @@ class OutputBuffer {
   static constexpr size_t kCapacity = 64 * 1024;
   // Escapes the text appended since the last sequence of the form's own, on a terminal.
   void settle();
+  // text as the terminal is to show it.
+  std::string escaped(std::string_view text) const;
   // Writes the first n bytes held.
   void write(size_t n);
   std::ostream& w_;
@@ -102,13 +109,14 @@ class OutputBuffer {
   bool ok_ = true;
   int reason_ = 0;
   bool escape_;
+  ShownText kind_;
 };
 
 // The YAML form above written straight to w, ending with a newline; a write error is returned.
 vorn::Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumbers = true);
 
 // Writes bytes (coloured when color is on) and one newline; a write error is returned. On a terminal, control
-// characters in the bytes are shown escaped (before any colour is added).
+// characters in the bytes are shown as JSON escapes (before any colour is added).
 vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color);
 // One pass over any bytes: keys bold blue, strings green, numbers yellow, booleans magenta, null cyan.
 std::string ColorizeJSON(std::string_view bytes);
@@ -142,7 +150,10 @@ vorn::Error WriteError(std::ostream& w, int err);
 vorn::Error WriteNow(std::ostream& w, std::string_view bytes);
 // Writes bytes to w (through its buffer); a failure carries the system's reason.
 vorn::Error WriteBuffered(std::ostream& w, std::string_view bytes);
-// Writes text from the gateway to w: on a terminal with its control characters escaped, elsewhere as it is.
-vorn::Error WriteShown(std::ostream& w, std::string_view text);
+// Writes text from the gateway to w: on a terminal with its control characters escaped as kind's are, elsewhere as
+// it is.
+vorn::Error WriteShown(std::ostream& w, std::string_view text, ShownText kind = ShownText::kText);
+// text as a terminal is to show it (kind's escapes).
+std::string EscapedForTerminal(std::string_view text, ShownText kind);
 
 }  // namespace vorn::output

@@ -275,7 +275,7 @@ bool WriteErrorObject(const Target& target, const StreamedObject& obj, size_t bo
     WriteJSON(target, text.str());
     return true;
   }
-  OutputBuffer out(w);
+  OutputBuffer out(w, ShownText::kJSON);
   if (obj.write(out, compact)) {
     out.text().clear();
     return false;
@@ -540,7 +540,9 @@ void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& e
       const std::string type = ResponseMediaType(err);
       w << "<" << c.RawBody.size() << " bytes" << (type.empty() ? "" : " of " + shown(type)) << ">\n";
     } else if (escape) {
-      w << shown(formatErrorBody(c.RawBody)) << "\n";
+      // A JSON body is shown as JSON, with JSON's escapes.
+      w << EscapedForTerminal(formatErrorBody(c.RawBody), isValidJSON(c.RawBody) ? ShownText::kJSON : ShownText::kText)
+        << "\n";
     } else {
       OutputBuffer out(w);
       WriteErrorBody(out, c.RawBody);

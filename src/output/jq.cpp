@@ -618,13 +618,13 @@ void DebugLine(void* data, jv value) {
     return;
   }
   line += "]\n";
-  if (!host->writeFailure) host->writeFailure = WriteShown(*host->errOut, line);
+  if (!host->writeFailure) host->writeFailure = WriteShown(*host->errOut, line, ShownText::kJSON);
 }
 
 // What the builtin stderr writes, as jq writes it (compact, no newline); on a terminal escaped as debug's line is.
 void StderrText(void* data, std::string_view text) {
   auto* host = static_cast<RunHost*>(data);
-  if (!host->writeFailure) host->writeFailure = WriteShown(*host->errOut, text);
+  if (!host->writeFailure) host->writeFailure = WriteShown(*host->errOut, text, ShownText::kJSON);
 }
 
 // How a halted program asked to end.

@@ -43,7 +43,8 @@ bool ColorizeDescriptor(const settings::RunSettings& run, int fd) {
     case ColorEnvironment::kUnset:
       break;
   }
-  return fd >= 0 && isatty(fd) == 1;
+  // A dumb terminal would show the sequences as text.
+  return fd >= 0 && isatty(fd) == 1 && !IsDumbTerminal();
 }
 
 }  // namespace

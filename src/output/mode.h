@@ -30,7 +30,7 @@ bool jqRawOutput(const settings::RunSettings& run);
 bool IsMachineMode(const settings::RunSettings& run);
 // Colour for the run's --color mode on standard output; never in agent mode.
 bool ShouldColorize(const settings::RunSettings& run);
-// The same decision for text written to w: auto colours only when w is a terminal.
+// The same decision for text written to w: auto colours only when w is a terminal, and not a dumb one.
 bool ShouldColorize(const settings::RunSettings& run, std::ostream& w);
 // Agent mode, the json form, or a filter (jq: the one the error at hand takes).
 bool shouldRenderStructuredError(const settings::RunSettings& run, std::string_view jq);

@@ -120,10 +120,10 @@ class HeldOutput {
   std::string& lines() { return lines_; }
   // Writes the lines and flushes the stream; false once a write failed: the first failure is kept, and nothing
   // is written after it. The lines are the gateway's text (JSON leaves DEL and C1 controls as they are): on a
-  // terminal they are shown escaped.
+  // terminal they are shown with JSON's escapes.
   bool Flush() {
     if (err_) return false;
-    err_ = escape_ ? WriteNow(w_, utf8::EscapeControls(lines_)) : WriteNow(w_, lines_);
+    err_ = escape_ ? WriteNow(w_, utf8::EscapeControlsInJSON(lines_)) : WriteNow(w_, lines_);
     lines_.clear();
     // One large event's line is not kept for the rest of the stream.
     if (lines_.capacity() > kKeptCapacity) std::string().swap(lines_);

@@ -164,7 +164,7 @@ ColorProfile DetectColorProfile() {
 
 ColorProfile ProfileFromEnv(std::string_view term, std::string_view colorterm) {
   // A dumb terminal shows no sequence at all, whatever COLORTERM it inherited from the terminal it runs in.
-  if (term == "dumb") return ColorProfile::kNoColor;
+  if (IsDumbTerminalName(term)) return ColorProfile::kNoColor;
   if (colorterm == "truecolor" || colorterm == "24bit") return ColorProfile::kTrueColor;
   if (term.empty()) return ColorProfile::kNoColor;
   if (term.find("256color") != std::string_view::npos) return ColorProfile::kAnsi256;

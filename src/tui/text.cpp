@@ -30,19 +30,90 @@ std::string FromRunes(std::u32string_view runes) {
   return out;
 }
 
+namespace {
+
+constexpr char32_t kEsc = 0x1B;
+constexpr char32_t kCsi = 0x9B;
+constexpr char32_t kOsc = 0x9D;
+constexpr char32_t kStringTerminator = 0x9C;
+
+bool IsC1(char32_t r) { return r >= 0x80 && r <= 0x9F; }
+
+// One past the escape sequence that starts at raw[i] (ESC or a C1 control), as a terminal reads it: a CSI with its
+// parameters and final byte; a control string (OSC, DCS, SOS, PM, APC) up to its string terminator (ESC \ or
+// U+009C; BEL too for OSC; CAN or SUB cancel it), or to the end of the text when it has none, or up to an ESC that
+// starts a sequence of its own; any other ESC with its intermediate and final bytes; any other C1 control alone.
+size_t PastEscapeSequence(const std::u32string& raw, size_t i) {
+  const size_t n = raw.size();
+  char32_t kind = raw[i];
+  size_t j = i + 1;
+  if (kind == kEsc) {
+    if (j >= n) return j;
+    switch (raw[j]) {
+      case U'[':
+        kind = kCsi;
+        break;
+      case U']':
+        kind = kOsc;
+        break;
+      case U'P':  // DCS
+      case U'X':  // SOS
+      case U'^':  // PM
+      case U'_':  // APC
+        kind = 0x40 + raw[j];
+        break;
+      default:
+        while (j < n && raw[j] >= 0x20 && raw[j] <= 0x2F) ++j;
+        if (j < n && raw[j] >= 0x30 && raw[j] <= 0x7E) ++j;
+        return j;
+    }
+    ++j;
+  }
+  if (kind == kCsi) {
+    while (j < n && raw[j] >= 0x20 && raw[j] <= 0x3F) ++j;
+    if (j < n && raw[j] >= 0x40 && raw[j] <= 0x7E) ++j;
+    return j;
+  }
+  const bool controlString = kind == 0x90 || kind == 0x98 || kind == kOsc || kind == 0x9E || kind == 0x9F;
+  if (!controlString) return j;
+  for (; j < n; ++j) {
+    const char32_t c = raw[j];
+    if (c == kStringTerminator || c == 0x18 || c == 0x1A || (c == 0x07 && kind == kOsc)) return j + 1;
+    if (c == kEsc) return j + 1 < n && raw[j + 1] == U'\\' ? j + 2 : j;
+  }
+  return n;
+}
+
+}  // namespace
+
 std::u32string CleanPaste(std::string_view text, bool keepLineBreaks) {
   std::u32string out;
   std::u32string raw = ToRunes(text);
-  for (size_t i = 0; i < raw.size(); ++i) {
+  // On one line, the spaces of line breaks not yet followed by text: a copied line's own end adds none.
+  size_t breaks = 0;
+  auto put = [&](char32_t r) {
+    out.append(breaks, U' ');
+    breaks = 0;
+    out += r;
+  };
+  for (size_t i = 0; i < raw.size();) {
     const char32_t r = raw[i];
+    if (r == kEsc || IsC1(r)) {
+      i = PastEscapeSequence(raw, i);
+      continue;
+    }
+    ++i;
     if (r == U'\r' || r == U'\n') {
-      if (!keepLineBreaks) continue;
-      if (r == U'\r' && i + 1 < raw.size() && raw[i + 1] == U'\n') ++i;
-      out += U'\n';
+      if (r == U'\r' && i < raw.size() && raw[i] == U'\n') ++i;
+      if (keepLineBreaks) {
+        out += U'\n';
+      } else {
+        ++breaks;
+      }
     } else if (r == U'\t') {
-      out += U' ';
-    } else if (r >= 0x20 && (r < 0x7F || r >= 0xA0)) {
-      out += r;
+      put(U' ');
+    } else if (r >= 0x20 && r != 0x7F) {
+      put(r);
     }
   }
   return out;

@@ -19,9 +19,11 @@ void AppendRune(std::string& out, char32_t r);
 std::u32string ToRunes(std::string_view s);
 std::string FromRunes(std::u32string_view runes);
 
-// Pasted text as an input takes it in: a tab becomes a space, and control characters (C0, DEL and C1) are dropped,
-// so that a paste can neither move the focus nor carry an escape sequence to the terminal. Line breaks (CR, LF, CR
-// LF) become one LF each when keepLineBreaks, and are dropped otherwise.
+// Pasted text as an input takes it in: a tab becomes a space; an escape sequence (CSI, OSC, DCS and the other control
+// strings, in their ESC and C1 forms) is dropped whole, its parameters and text with it, and every other control
+// character (C0, DEL and C1) is dropped, so that a paste can neither move the focus nor carry an escape sequence, or
+// the rest of one, to the terminal. Line breaks (CR, LF, CR LF) become one LF each when keepLineBreaks, and otherwise
+// one space each, except those that end the paste (a copied line's own end).
 std::u32string CleanPaste(std::string_view text, bool keepLineBreaks);
 
 // Cells a rune occupies: 2 for East Asian wide and fullwidth characters, 0 for combining marks,

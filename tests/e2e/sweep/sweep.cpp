@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -1217,12 +1218,88 @@ std::string Listed(const std::vector<std::string>& v) {
 }
 
 struct Count {
-  size_t commands = 0, flags = 0, jsonFlags = 0;
+  size_t commands = 0, flags = 0, jsonFlags = 0, fileFlags = 0, pathFlags = 0, boolFlags = 0, otherFlags = 0;
 };
 
+// A folder of one file and one folder, for the flags that list paths after a lead ("@path").
+struct PathFolder {
+  PathFolder() {
+    char tmpl[] = "/tmp/vorn-sweep-paths-XXXXXX";
+    if (::mkdtemp(tmpl) != nullptr) dir = std::string(tmpl) + "/";
+    std::ofstream(dir + "req.json") << "{}";
+    std::filesystem::create_directory(dir + "sub");
+  }
+  ~PathFolder() {
+    std::error_code ignored;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+  }
+  std::string dir;
+};
+
+// Whether the value of f names a file by what the tree says of it apart from completion: a file field's prompt, a
+// list of files (it joins its repeats), or the file a download is written to.
+bool NamesAFile(const cmdline::Flag& f) {
+  return FirstAnnotation(f, flagutil::kAnnotationPromptKind) == "file" || f.joinsRepeats || f.name == "output-file";
+}
+
+// The lead before a path that f's help advertises ("@path reads a file", "file:<path>"), or none.
+std::string AdvertisedLead(const cmdline::Flag& f) {
+  if (f.usage.find("@path") != std::string::npos) return "@";
+  if (f.usage.find("file:<path>") != std::string::npos) return "file:";
+  return {};
+}
+
+// A flag without a fixed set: a boolean offers its two values after "=", a flag whose value names a file leaves it
+// to the shell's file names, one whose help advertises a path after a lead lists the paths after it, and any other
+// flag (an id, a number, free text, JSON) offers nothing, and no file names either.
+void CheckOtherValues(cmdline::Command& root, cmdline::Command& cmd, const std::vector<std::string>& words,
+                      const cmdline::Flag& f, const PathFolder& paths, Count& count) {
+  const std::string where = fmt::format("{} --{}", cmd.CommandPath(), f.name);
+  std::vector<std::string> at = words;
+  if (f.type == cmdline::FlagType::kBool) {
+    ++count.boolFlags;
+    at.push_back("--" + f.name + "=");
+    const auto [offered, directive] = Offered(root, at);
+    const std::vector<std::string> want = {at.back() + "true", at.back() + "false"};
+    if (offered != want || directive != ":4")
+      ADD_FAILURE() << where << "=: offers " << Listed(offered) << " " << directive;
+    return;
+  }
+  at.push_back("--" + f.name);
+  at.push_back("");
+  const auto [offered, directive] = Offered(root, at);
+  const std::string lead = AdvertisedLead(f);
+  const bool files = NamesAFile(f);
+  if (files) {
+    ++count.fileFlags;
+  } else if (!lead.empty()) {
+    ++count.pathFlags;
+  } else {
+    ++count.otherFlags;
+  }
+  const std::string want = files ? ":0" : ":4";
+  if (!offered.empty() || directive != want) {
+    ADD_FAILURE() << where << ": offers " << Listed(offered) << " " << directive << ", not [] " << want
+                  << (files ? " (its value names a file)" : " (its value is no file)");
+  }
+  if (lead.empty() || files) return;
+  // The folder's entries after the lead, a folder marked and followed by no space; after "=" the whole word.
+  at.back() = lead + paths.dir;
+  const std::vector<std::string> listed = {lead + paths.dir + "req.json", lead + paths.dir + "sub/"};
+  if (const auto [got, how] = Offered(root, at); got != listed || how != ":6") {
+    ADD_FAILURE() << where << " " << at.back() << ": offers " << Listed(got) << " " << how;
+  }
+  at.pop_back();
+  at.back() += "=" + lead + paths.dir + "r";
+  if (const auto [got, how] = Offered(root, at);
+      got != std::vector<std::string>{at.back() + "eq.json"} || how != ":4") {
+    ADD_FAILURE() << where << "=" << lead << paths.dir << "r: offers " << Listed(got) << " " << how;
+  }
+}
+
 // Every flag of cmd and below: a flag with a fixed set completes exactly the values its help lists, and never file
-// names; any other flag offers nothing, as before.
-void CheckCommand(cmdline::Command& root, cmdline::Command& cmd, Count& count) {
+// names; any other flag as CheckOtherValues says.
+void CheckCommand(cmdline::Command& root, cmdline::Command& cmd, const PathFolder& paths, Count& count) {
   std::vector<std::string> words;
   for (const cmdline::Command* c = &cmd; c->Parent() != nullptr; c = c->Parent()) {
     words.insert(words.begin(), std::string(c->Name()));
@@ -1235,16 +1312,16 @@ void CheckCommand(cmdline::Command& root, cmdline::Command& cmd, Count& count) {
     }
   }
   for (cmdline::Flag* f : flags) {
+    const std::vector<std::string>* set = f->Annotation(cmdline::kFlagValuesAnnotation);
+    if (set == nullptr) CheckOtherValues(root, cmd, words, *f, paths, count);
     if (f->type == cmdline::FlagType::kBool) continue;
     const std::string where = fmt::format("{} --{}", cmd.CommandPath(), f->name);
     const std::vector<std::string> listed = ListedInHelp(f->usage);
-    const std::vector<std::string>* set = f->Annotation(cmdline::kFlagValuesAnnotation);
     std::vector<std::string> at = words;
     at.push_back("--" + f->name);
     at.push_back("");
     const auto [offered, directive] = Offered(root, at);
     if (set == nullptr) {
-      if (!offered.empty()) ADD_FAILURE() << where << ": offers " << Listed(offered) << " with no fixed set";
       // A JSON flag takes the values its help lists as JSON texts ("\"low\"", null), which no word completes.
       if (!listed.empty() && FirstAnnotation(*f, flagutil::kAnnotationPromptKind) != "json") {
         ADD_FAILURE() << where << ": the help lists " << Listed(listed) << ", completion offers nothing";
@@ -1289,7 +1366,7 @@ void CheckCommand(cmdline::Command& root, cmdline::Command& cmd, Count& count) {
         ADD_FAILURE() << where << " " << prefix << ": offers " << Listed(Offered(root, at).first);
     }
   }
-  for (cmdline::Command* child : cmd.Commands()) CheckCommand(root, *child, count);
+  for (cmdline::Command* child : cmd.Commands()) CheckCommand(root, *child, paths, count);
 }
 
 void FlagValuesCompleteAsTheHelpLists() {
@@ -1298,11 +1375,18 @@ void FlagValuesCompleteAsTheHelpLists() {
   ASSERT_TRUE(root) << root.error().Text();
   (*root)->BuildAll();
   Count count;
-  CheckCommand(**root, **root, count);
-  // The global output form and colour, and the enumerations of the tables.
+  const PathFolder paths;
+  ASSERT_FALSE(paths.dir.empty());
+  CheckCommand(**root, **root, paths, count);
+  // The global output form and colour, and the enumerations of the tables; the file uploads, the whole bodies.
   EXPECT_GT(count.flags, 2u);
-  std::cout << fmt::format("[ values   ] {} flags with a fixed set over {} commands; {} JSON flags list values\n",
-                           count.flags, count.commands, count.jsonFlags);
+  EXPECT_GT(count.fileFlags, 0u);
+  EXPECT_GT(count.pathFlags, 0u);
+  std::cout << fmt::format(
+      "[ values   ] {} flags with a fixed set over {} commands; {} JSON flags list values; {} flags name a file, {} "
+      "read a path after a lead, {} booleans, {} others take no file\n",
+      count.flags, count.commands, count.jsonFlags, count.fileFlags, count.pathFlags, count.boolFlags,
+      count.otherFlags);
 }
 
 }  // namespace values

@@ -1,7 +1,7 @@
 #!/bin/sh
 # A paste into the explorer's search on a real terminal (tmux, bracketed paste): it goes into the filter as a text
 # field takes a paste, so a line break, a tab or an escape sequence pasted with the words neither spoils the search,
-# nor splits the status bar, nor reaches the terminal. Usage: explorer_paste.sh VORN_BINARY; 77 without tmux.
+# nor splits the status bar, nor reaches the terminal: a sequence goes whole, a line break between words is a space. Usage: explorer_paste.sh VORN_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: explorer_paste.sh VORN_BINARY}
 name=explorer-paste
@@ -37,6 +37,9 @@ done <<'TABLE'
 list\n|list|hits
 list\r\n|list|hits
 agents\tget|agents get|hits
-\033[7mget|[7mget|none
+agents\r\nget|agents get|hits
+\033[7mget\033[0m|get|hits
+ab \033[31m cd \302\2332J ef|ab  cd  ef|none
+\033]0;title\007list|list|hits
 TABLE
 echo "ok"

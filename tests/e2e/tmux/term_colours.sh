@@ -1,7 +1,8 @@
 #!/bin/sh
 # The colours of the configure form, the prompt for a missing input and the explorer on a real terminal (tmux),
 # per what the terminal announces: 24-bit colour only with COLORTERM truecolor or 24bit, the 256-colour palette for
-# a TERM naming 256 colours, the basic sixteen for any other TERM, and none for dumb.
+# a TERM naming 256 colours, the basic sixteen for any other TERM, and none for dumb (where the forms are line
+# prompts and there is no explorer).
 # Usage: term_colours.sh VORN_BINARY; 77 without tmux.
 set -u
 vorn=${1:?usage: term_colours.sh VORN_BINARY}
@@ -31,6 +32,8 @@ check() {
   shift 2
   # Each row: the environment (assignments joined by commas), the kinds that must show, those that must not.
   while read -r envs want refuse; do
+    # A dumb terminal gets no explorer at all (dumb_terminal.sh).
+    case "$what,$envs" in explorer,*TERM=dumb*) continue ;; esac
     envs=$(echo "$envs" | tr , ' ')
     start "$envs" "$@"
     wait_for "$ready"

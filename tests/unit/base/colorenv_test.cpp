@@ -1,5 +1,5 @@
 // The colour variables: NO_COLOR, even empty, wins over FORCE_COLOR; FORCE_COLOR alone forces; neither leaves the
-// stream to decide.
+// stream to decide. TERM=dumb, and only that, names a dumb terminal.
 #include "base/colorenv.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +46,33 @@ TEST(ColorEnvironment, NoColorWinsThenForceColor) {
     } else {
       ::unsetenv(names[i]);
     }
+  }
+}
+
+TEST(ColorEnvironment, DumbTerminal) {
+  struct Case {
+    const char* term;  // nullptr: unset
+    bool dumb;
+  };
+  const Case kCases[] = {
+      {"dumb", true},  {nullptr, false},      {"", false},      {"xterm", false},
+      {"Dumb", false}, {"dumb-emacs", false}, {" dumb", false}, {"xterm-256color", false},
+  };
+  std::optional<std::string> saved;
+  if (const char* v = std::getenv("TERM")) saved = v;
+  for (const Case& c : kCases) {
+    if (c.term != nullptr) {
+      ::setenv("TERM", c.term, 1);
+      EXPECT_EQ(IsDumbTerminalName(c.term), c.dumb) << c.term;
+    } else {
+      ::unsetenv("TERM");
+    }
+    EXPECT_EQ(IsDumbTerminal(), c.dumb) << (c.term ? c.term : "(unset)");
+  }
+  if (saved) {
+    ::setenv("TERM", saved->c_str(), 1);
+  } else {
+    ::unsetenv("TERM");
   }
 }
 

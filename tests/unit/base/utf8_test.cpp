@@ -119,22 +119,27 @@ TEST(Utf8Test, EscapeControls) {
   struct Case {
     std::string in;
     std::string want;
+    std::string json;  // as JSON text shows it; the same as want when empty
   };
   const Case kCases[] = {
       {"plain text, tab\tand newline\n", "plain text, tab\tand newline\n"},
       {"caf\xc3\xa9 \xe2\x98\xba", "caf\xc3\xa9 \xe2\x98\xba"},
-      {"\x1b]0;owned\x07title", "\\x1b]0;owned\\atitle"},
-      {"red \x1b[31mX\x1b[0m", "red \\x1b[31mX\\x1b[0m"},
-      {"over\rwrite", "over\\rwrite"},
-      {std::string("nul\0byte", 8), "nul\\x00byte"},
-      {"\b\f\v\x01\x7f", "\\b\\f\\v\\x01\\x7f"},
+      {"\x1b]0;owned\x07title", "\\x1b]0;owned\\atitle", "\\u001b]0;owned\\u0007title"},
+      {"red \x1b[31mX\x1b[0m", "red \\x1b[31mX\\x1b[0m", "red \\u001b[31mX\\u001b[0m"},
+      {"over\rwrite", "over\\rwrite", "over\\u000dwrite"},
+      {std::string("nul\0byte", 8), "nul\\x00byte", "nul\\u0000byte"},
+      {"\b\f\v\x01\x7f", "\\b\\f\\v\\x01\\x7f", "\\u0008\\u000c\\u000b\\u0001\\u007f"},
+      {"\"del\x7f\"", "\"del\\x7f\"", "\"del\\u007f\""},
       {"c1 csi \xc2\x9b"
        "2J next \xc2\x85 nbsp \xc2\xa0",
        "c1 csi \\u009b2J next \\u0085 nbsp \xc2\xa0"},
       {"bad \xff\x9b utf8", "bad \\xff\\x9b utf8"},
       {"", ""},
   };
-  for (const auto& c : kCases) EXPECT_EQ(EscapeControls(c.in), c.want) << c.in;
+  for (const auto& c : kCases) {
+    EXPECT_EQ(EscapeControls(c.in), c.want) << c.in;
+    EXPECT_EQ(EscapeControlsInJSON(c.in), c.json.empty() ? c.want : c.json) << c.in;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The "__complete" request and the completion scripts; the bash script is sourced in a real bash that
 // calls this test binary back as the fixture program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +21,14 @@ using cmdtest::MakeFixture;
 
 constexpr const char* kHelperVariable = "VORN_CMDLINE_FIXTURE";
 
+// Flags whose values name files: a bare path, "@path" and "file:<path>".
+void AddFileFlags(cmdtest::Fixture& fx) {
+  FlagSet& flags = fx.Path({"agents", "list"})->Flags();
+  flags.String("upload", "u", "", "file to upload")->SetAnnotation(kFlagFilesAnnotation, {""});
+  flags.String("body", "", "", "@path reads a file")->SetAnnotation(kFlagFilesAnnotation, {"@"});
+  flags.String("data", "", "", "file:<path> or b64:<base64>")->SetAnnotation(kFlagFilesAnnotation, {"file:"});
+}
+
 // Run with the helper variable set, the binary is the fixture program: it executes its arguments on the
 // fixture tree and exits before any test starts.
 const bool kHelperMode = [] {
@@ -36,6 +45,7 @@ const bool kHelperMode = [] {
   }
   if (!args.empty()) args.erase(args.begin());
   auto fx = MakeFixture();
+  AddFileFlags(*fx);
   fx->root->SetArgs(args);
   const Executed ex = fx->root->ExecuteC();
   std::cout.flush();
@@ -46,8 +56,27 @@ std::unique_ptr<cmdtest::Fixture> Tree() {
   auto fx = MakeFixture();
   fx->root->InitDefaultHelpCmd();
   fx->root->InitDefaultCompletionCmd();
+  AddFileFlags(*fx);
   return fx;
 }
+
+// A folder holding a file, a hidden file and a folder, removed at the end of the test.
+class Folder {
+ public:
+  Folder() {
+    char tmpl[] = "/tmp/vorn-completion-XXXXXX";
+    if (::mkdtemp(tmpl) != nullptr) dir_ = std::string(tmpl) + "/";
+    std::ofstream(dir_ + "req.json") << "{}";
+    std::ofstream(dir_ + ".hidden") << "";
+    std::ofstream(dir_ + "new\nline") << "";
+    ::mkdir((dir_ + "reqs").c_str(), 0700);
+  }
+  ~Folder() { (void)std::system(("rm -rf '" + dir_ + "'").c_str()); }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
 
 TEST(CompletionTest, Answers) {
   struct Case {
@@ -100,9 +129,23 @@ TEST(CompletionTest, Answers) {
        "--timeout\tHTTP request timeout (e.g., 30s, 5m, 100ms)\n"
        "--usage\tPrint the CLI Usage schema in KDL format\n"
        "--x-on-behalf-of\tOptional external end-user identifier.\n:4\n"},
-      {"flag value", {"agents", "list", "--limit", ""}, ":0\n"},
-      {"flag value after an equals sign", {"agents", "list", "--limit="}, ":0\n"},
-      {"bool flag value", {"agents", "list", "--parallel-tool-calls="}, ":4\n"},
+      {"a number takes no file name", {"agents", "list", "--limit", ""}, ":4\n"},
+      {"a number after an equals sign", {"agents", "list", "--limit="}, ":4\n"},
+      {"free text takes no file name", {"agents", "get", "--agent-id", "a"}, ":4\n"},
+      {"a list of texts takes no file name", {"agents", "list", "-t", ""}, ":4\n"},
+      {"a file flag leaves its value to the shell's file names", {"agents", "list", "--upload", ""}, ":0\n"},
+      {"a file flag after an equals sign", {"agents", "list", "--upload=x"}, ":0\n"},
+      {"a file flag's shorthand after an equals sign", {"agents", "list", "-u="}, ":0\n"},
+      {"a flag reading @path offers no file name without the @", {"agents", "list", "--body", ""}, ":4\n"},
+      {"@@ starts a literal text", {"agents", "list", "--body", "@@"}, ":4\n"},
+      {"@- reads standard input", {"agents", "list", "--body", "@-"}, ":4\n"},
+      {"a lead begun is offered whole", {"agents", "list", "--data", "fi"}, "file:\n:6\n"},
+      {"text other than the lead", {"agents", "list", "--data", "b64:"}, ":4\n"},
+      {"a folder that does not exist", {"agents", "list", "--body", "@/nonexistent-vorn/"}, ":4\n"},
+      {"bool flag values after an equals sign",
+       {"agents", "list", "--parallel-tool-calls="},
+       "--parallel-tool-calls=true\n--parallel-tool-calls=false\n:4\n"},
+      {"bool flag values that begin with the word", {"agents", "list", "-p=t"}, "-p=true\n:4\n"},
       {"the values of a flag with a fixed set", {"agents", "list", "-o", ""}, "pretty\njson\nyaml\ntable\ntoon\n:4\n"},
       {"values that begin with the word", {"agents", "list", "--output-format", "t"}, "table\ntoon\n:4\n"},
       {"no value begins with the word", {"agents", "list", "-o", "x"}, ":4\n"},
@@ -123,6 +166,32 @@ TEST(CompletionTest, Answers) {
   }
   auto fx = Tree();
   EXPECT_EQ(CompletionResponse(*fx->root, {"agents", ""}, /*withDescriptions=*/false), "get\nlist\n:4\n");
+}
+
+TEST(CompletionTest, PathsAfterALead) {
+  const Folder folder;
+  ASSERT_FALSE(folder.dir().empty());
+  const std::string& d = folder.dir();
+  struct Case {
+    const char* name;
+    std::vector<std::string> words;
+    std::string answer;
+  };
+  const Case kCases[] = {
+      // A folder goes on, so no space follows; a name with a line break in it cannot be one line of the answer.
+      {"every entry but the hidden ones", {"--body", "@" + d}, "@" + d + "req.json\n@" + d + "reqs/\n:6\n"},
+      {"entries that begin with the word", {"--body", "@" + d + "req."}, "@" + d + "req.json\n:4\n"},
+      {"hidden entries when the name starts with a dot", {"--body", "@" + d + "."}, "@" + d + ".hidden\n:4\n"},
+      {"inside a folder", {"--body", "@" + d + "reqs/"}, ":4\n"},
+      {"after an equals sign", {"--body=@" + d + "req.j"}, "--body=@" + d + "req.json\n:4\n"},
+      {"after another lead", {"--data", "file:" + d + "reqs"}, "file:" + d + "reqs/\n:6\n"},
+  };
+  for (const auto& c : kCases) {
+    auto fx = Tree();
+    std::vector<std::string> words = {"agents", "list"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    EXPECT_EQ(CompletionResponse(*fx->root, words, false), c.answer) << c.name;
+  }
 }
 
 TEST(CompletionTest, RequestCommandSkipsTheHooks) {
@@ -215,7 +284,8 @@ TEST(CompletionTest, BashScriptCompletesInARealBash) {
   struct Case {
     const char* words;  // COMP_WORDS as bash splits the line ("=" is a word of its own)
     int cword;
-    std::string reply;  // COMPREPLY, one per line
+    std::string reply;           // COMPREPLY, one per line
+    const char* line = nullptr;  // COMP_LINE up to the cursor, when the case gives it
   };
   const Case kCases[] = {
       {"vorn ag", 1, "agent-runs\nagents\n"},
@@ -229,11 +299,35 @@ TEST(CompletionTest, BashScriptCompletesInARealBash) {
       {"vorn agents list --output-format = j", 5, "json\n"},
       {"vorn agents list --color =", 4, "auto\nalways\nnever\n"},
       {"vorn -o = t", 3, "table\ntoon\n"},
+      // With the line, pieces that bash split at a break character ("=", "@") and no blank between them are one
+      // word, and bash replaces only the text after the last break character ("=").
+      {"vorn agents list --color =", 4, "auto\nalways\nnever\n", "vorn agents list --color="},
+      {"vorn agents list --parallel-tool-calls = f", 5, "false\n", "vorn agents list --parallel-tool-calls=f"},
+      {"vorn agents list --data fi", 4, "file:\n", "vorn agents list --data fi"},
+      {"vorn agents list --body @ /nonexistent-vorn/", 5, "", "vorn agents list --body @/nonexistent-vorn/"},
+      // bash leaves an "@" in the text it replaces.
+      {"vorn agents list --body @ DIRreq.", 5, "@DIRreq.json\n", "vorn agents list --body @DIRreq."},
+      {"vorn agents list --body =@ DIRr", 5, "@DIRreq.json\n@DIRreqs/\n", "vorn agents list --body=@DIRr"},
+      {"vorn agents list --body \"\"", 4, "", "vorn agents list --body "},
+      {"vorn agents list --limit \"\"", 4, "", "vorn agents list --limit "},
+      {"vorn agents list --upload DIRreq.", 4, "DIRreq.json\n", "vorn agents list --upload DIRreq."},
+      {"vorn agents list --upload = DIRreq.", 5, "DIRreq.json\n", "vorn agents list --upload=DIRreq."},
+  };
+  // DIR stands for a folder of the test's own.
+  const Folder folder;
+  const auto placed = [&](std::string text) {
+    for (size_t at = text.find("DIR"); at != std::string::npos; at = text.find("DIR", at)) {
+      text.replace(at, 3, folder.dir());
+    }
+    return text;
   };
   for (const auto& c : kCases) {
-    const std::string driver = "COMP_WORDS=(" + std::string(c.words) + "); COMP_CWORD=" + std::to_string(c.cword) +
-                               "; __vorn_complete; ((${#COMPREPLY[@]})) && printf \"%s\\n\" \"${COMPREPLY[@]}\"; true";
-    EXPECT_EQ(RunBash(scriptPath, driver), c.reply) << c.words;
+    std::string driver = "COMP_WORDS=(" + placed(c.words) + "); COMP_CWORD=" + std::to_string(c.cword) + "; ";
+    if (c.line != nullptr) {
+      driver += "COMP_LINE=\"" + placed(c.line) + "\"; COMP_POINT=${#COMP_LINE}; ";
+    }
+    driver += "__vorn_complete; ((${#COMPREPLY[@]})) && printf \"%s\\n\" \"${COMPREPLY[@]}\"; true";
+    EXPECT_EQ(RunBash(scriptPath, driver), placed(c.reply)) << c.words;
   }
 }
 

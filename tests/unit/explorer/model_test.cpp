@@ -152,8 +152,8 @@ TEST(Search, TypedBindingLettersGoIntoTheFilter) {
   EXPECT_EQ(m.filter, "qjkhl/ a b");
 }
 
-// A paste goes into the filter as a text field takes it: no line break, tab or control character reaches the
-// filter, which the status bar draws.
+// A paste goes into the filter as a text field takes it: no line break, tab, control character or escape sequence
+// reaches the filter, which the status bar draws; a line break between words is a space.
 TEST(Search, PasteIsCleanedAsTextFieldsCleanIt) {
   struct Case {
     const char* name;
@@ -161,9 +161,12 @@ TEST(Search, PasteIsCleanedAsTextFieldsCleanIt) {
     std::string filter;
   };
   const Case kCases[] = {
-      {"a line with its line break", "list\n", "list"}, {"CR LF", "li\r\nst", "list"},
-      {"a tab", "agents\tget", "agents get"},           {"an escape sequence", "\x1b[7mget\x1b[0m", "[7mget[0m"},
-      {"C1 controls", "g\u009b2Je\u0085t", "g2Jet"},
+      {"a line with its line break", "list\n", "list"},
+      {"CR LF between words", "agents\r\nget", "agents get"},
+      {"a tab", "agents\tget", "agents get"},
+      {"escape sequences go whole", "ab \x1b[31m cd \u009b2J ef", "ab  cd  ef"},
+      {"an OSC goes whole", "\x1b]0;title\x07get", "get"},
+      {"C1 controls", "g\u009b2Je\u0085t", "get"},
   };
   for (const auto& c : kCases) {
     model m = makeModel(smallTree());

@@ -143,9 +143,46 @@ TEST_F(DecisionTest, InjectedPrompterIsSeenOnlyOnceTheCheckIsInstalled) {
   EXPECT_FALSE(Resolve(t->get).Injected);
 }
 
+// A dumb terminal still has a person at it: prompts run, as line prompts, and the explorer says why it cannot.
+TEST_F(DecisionTest, DumbTerminal) {
+  struct Case {
+    const char* term;  // nullptr: unset
+    bool terminal;
+    bool dumb;
+    int formMode;
+    bool fullScreen;
+  };
+  const Case kCases[] = {
+      {"dumb", true, true, kFormModeAccessible, false},
+      {"dumb", false, true, kFormModeAccessible, false},
+      {"xterm-256color", true, false, kFormModeInteractive, true},
+      {"dumb-ish", true, false, kFormModeInteractive, true},
+      {"", true, false, kFormModeInteractive, true},
+      {nullptr, true, false, kFormModeInteractive, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.term != nullptr ? c.term : "(unset)");
+    if (c.term != nullptr) {
+      ::setenv("TERM", c.term, 1);
+    } else {
+      ::unsetenv("TERM");
+    }
+    SetTerminalPairForTest(c.terminal ? terminalOn : terminalOff);
+    auto t = BuildTree();
+    ASSERT_FALSE(t->get->ParseFlags({}));
+    testsupport::ResolveParsed(*t->get);
+    const Decision d = Resolve(t->get);
+    EXPECT_EQ(d.Dumb, c.dumb);
+    EXPECT_EQ(d.PromptRequiredInputs(), c.terminal);
+    EXPECT_EQ(d.FormMode(), c.formMode);
+    EXPECT_EQ(d.FullScreen(), c.fullScreen);
+  }
+}
+
 TEST_F(DecisionTest, ValidateDirectExplore) {
   const std::string conflict = "explore conflicts with --no-interactive/--interactive=false";
   const std::string noTerminal = "explore requires an interactive terminal (stdin and stdout must be a TTY)";
+  const std::string dumb = "explore requires a terminal that can draw a full screen (TERM is \"dumb\")";
   struct Case {
     Decision d;
     std::string want;
@@ -158,6 +195,9 @@ TEST_F(DecisionTest, ValidateDirectExplore) {
       {{.Disabled = true}, conflict},              // both: the conflict wins
       {{.Enabled = false, .Terminal = true}, ""},  // agent mode is the explore command's own business
       {{.Enabled = true, .Injected = true}, noTerminal},
+      {{.Enabled = true, .Terminal = true, .Dumb = true}, dumb},
+      {{.Enabled = true, .Dumb = true}, noTerminal},
+      {{.Terminal = true, .Disabled = true, .Dumb = true}, conflict},
   };
   for (const Case& c : kCases) EXPECT_EQ(c.d.ValidateDirectExplore().Text(), c.want);
 

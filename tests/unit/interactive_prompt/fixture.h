@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -155,11 +156,20 @@ class PromptTest : public ::testing::Test {
     SetTerminalPairForTest(terminalOff);
     InstallInjectedPrompterCheck();
     stdin_ = UseStdin(flagutil::StdinSource::Kind::kCharDevice, "");
+    // The terminal the tests pretend to have is an ordinary one, whatever runs them.
+    if (const char* term = std::getenv("TERM")) savedTerm_ = term;
+    ::setenv("TERM", "xterm-256color", 1);
   }
   void TearDown() override {
     SetTerminalPairForTest(nullptr);
     flagutil::SetStdinSource(nullptr);
+    if (savedTerm_) {
+      ::setenv("TERM", savedTerm_->c_str(), 1);
+    } else {
+      ::unsetenv("TERM");
+    }
   }
+  std::optional<std::string> savedTerm_;
   std::shared_ptr<FakeStdin> UseStdin(flagutil::StdinSource::Kind kind, std::string data) {
     auto fake = std::make_shared<FakeStdin>(kind, std::move(data));
     flagutil::SetStdinSource(fake);

@@ -337,6 +337,32 @@ TEST(OutputBuffer, OwnSequencesPassWhileTheTextIsEscaped) {
   EXPECT_EQ(firstDifference(pipe.str(), wantRaw), "");
 }
 
+// JSON text on a terminal shows its controls as JSON escapes, DEL and raw control bytes included, so the screen
+// still shows JSON; a pipe gets the bytes.
+TEST(OutputBuffer, JSONTextOnATerminalKeepsJSONEscapes) {
+  const std::string text = "{\"a\":\"x\x7f\x1b[2J\xC2\x9B\"}";
+  const std::string shown = "{\"a\":\"x\\u007f\\u001b[2J\\u009b\"}";
+  auto write = [&](std::ostream& w) {
+    EXPECT_FALSE(printJSON(w, text, false));
+    EXPECT_FALSE(printJSON(w, text, true));
+    {
+      OutputBuffer out(w, ShownText::kJSON);
+      out.text() += text + "\n";
+      EXPECT_EQ(out.shownSize(text), IsInteractiveTTY(w) ? shown.size() : text.size());
+    }
+    EXPECT_FALSE(WriteShown(w, text + "\n", ShownText::kJSON));
+    EXPECT_FALSE(WriteShown(w, text + "\n"));
+    w << "end" << std::flush;
+  };
+  const std::string colored = ColorizeJSON(shown);
+  EXPECT_EQ(firstDifference(onTerminal(write, "end"), shown + "\n" + colored + "\n" + shown + "\n" + shown + "\n" +
+                                                          utf8::EscapeControls(text) + "\nend"),
+            "");
+  std::ostringstream pipe;
+  write(pipe);
+  EXPECT_EQ(pipe.str(), text + "\n" + ColorizeJSON(text) + "\n" + text + "\n" + text + "\n" + text + "\nend");
+}
+
 // Alignment counts what a terminal is shown; elsewhere the bytes.
 TEST(OutputBuffer, ShownSizeCountsTheEscapes) {
   std::ostringstream pipe;

@@ -115,12 +115,35 @@ TEST(TextTest, CleanPaste) {
   const Case kCases[] = {
       {"plain text stays", "agents get", U"agents get", U"agents get"},
       {"a trailing line break", "list\n", U"list", U"list\n"},
-      {"CR LF and a lone CR", "a\r\nb\rc", U"abc", U"a\nb\nc"},
+      {"line breaks at the end, also behind a sequence", "list\r\n\n\x1b[0m", U"list", U"list\n\n"},
+      {"a line break at the start", "\nlist", U" list", U"\nlist"},
+      {"CR LF and a lone CR", "a\r\nb\rc", U"a b c", U"a\nb\nc"},
       {"a tab is a space", "a\tb", U"a b", U"a b"},
-      {"an escape sequence loses its ESC", "\x1b[31mred\x1b]0;t\x07", U"[31mred]0;t", U"[31mred]0;t"},
+      {"CSI and C1 CSI go whole", "ab \x1b[31m cd \u009b2J ef", U"ab  cd  ef", U"ab  cd  ef"},
+      {"CSI with private parameters and intermediates", "a\x1b[?2004hb\x1b[1 qc\x1b[201~d", U"abcd", U"abcd"},
+      {"OSC ended by BEL, by ESC \\ and by ST",
+       "\x1b]0;t\x07"
+       "a\x1b]8;;http://x\x1b\\b\u009d52;c;d\u009cc",
+       U"abc", U"abc"},
+      {"DCS, SOS, PM and APC strings", "\x1bPq#0;2\x1b\\a\u0090$q\u009cb\x1bXs\x1b\\c\x1b^p\x1b\\d\x1b_a\u009ce",
+       U"abcde", U"abcde"},
+      {"an unterminated control string runs to the end", "ab\x1b]0;title\nrest", U"ab", U"ab"},
+      {"CAN cancels a control string",
+       "a\x1b]0;t\x18"
+       "b",
+       U"ab", U"ab"},
+      {"an ESC inside a string starts a sequence of its own", "a\x1b]0;t\x1b[2Jb", U"ab", U"ab"},
+      {"a line break inside a CSI ends it", "a\x1b[3\n1mb", U"a 1mb", U"a\n1mb"},
+      {"other escapes with their intermediates",
+       "a\x1b(Bb\x1b"
+       "7c\x1b"
+       "cd\x1b#8e",
+       U"abcde", U"abcde"},
+      {"an ESC at the end, and ESC ESC", "a\x1b\x1b[1mb\x1b", U"ab", U"ab"},
       {"NUL, DEL and backspace", std::string("a\0b\x7f\bc", 6), U"abc", U"abc"},
-      {"C1 controls", "a\u009b2Jb\u0085c", U"a2Jbc", U"a2Jbc"},
+      {"other C1 controls", "a\u0085b\u0084c", U"abc", U"abc"},
       {"printable text past C1", "\u00a0é日", U"\u00a0é日", U"\u00a0é日"},
+      {"text after a sequence keeps its characters", "\x1b[1m日本\x1b[0m", U"日本", U"日本"},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(CleanPaste(c.text, false), c.oneLine) << c.name;

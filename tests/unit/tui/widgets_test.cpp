@@ -56,8 +56,8 @@ TEST(InputTest, Editing) {
        "a\x05"
        "d",
        "abcd"},
-      {"paste without line breaks", "\x1b[200~a\r\nb\tc\x1b[201~", "ab c"},
-      {"paste without C1 controls", "\x1b[200~a\u009b2J\u0085b\x1b[201~", "a2Jb"},
+      {"paste with line breaks as spaces", "\x1b[200~a\r\nb\tc\x1b[201~", "a b c"},
+      {"paste without escape sequences", "\x1b[200~a\u009b2J\u0085b\x1b[201~", "ab"},
   };
   for (const auto& c : kCases) {
     Input in;
