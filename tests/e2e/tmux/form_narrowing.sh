@@ -71,7 +71,9 @@ narrow_and_widen "vorn llm batches create" "Input File Id (required) [required] 
 # The configure form below the two lines a shell shows before it: tmux keeps the bottom of its screen in place when
 # it rewraps the lines of a narrower pane, so rows the form grows by push as many rows of the top of the screen into
 # tmux's history before any program is told of the new size; those must be rows above the form.
+# shellcheck disable=SC2016 # the backquotes are the description's own
 description='Gateway auth: send `Authorization: Bearer <vorn-api-key>`. For multi-user server-side integrations,'
+# shellcheck disable=SC2016
 description="$description"' you can also send `X-On-Behalf-Of: <external-user-id>`.'
 session 100 40 "printf '%s\n' 'earlier output' '\$ vorn configure'; $run $vorn configure; echo EXIT=\$?; sleep 60"
 narrow_and_widen Authentication "$description --bearer-auth" "*" "earlier output" '$ vorn configure'
