@@ -36,8 +36,13 @@ std::vector<int> RewrappedRowEnds(std::string_view line, int width) {
   return ends;
 }
 
-// line without the plain spaces that pad it at its end. Inline, each line is followed by an erase to the end of its
-// row, which shows the same; and the terminal keeps the spaces as cells of the line, which would make it rewrap into
+// Rewrites the row the cursor is on with line. The row is erased whole first rather than after the line: tmux keeps
+// the cells an erase to the end of a row clears as part of the line, and rewraps them with it when it gets narrower,
+// so a line written over a longer one would take the rows of the longer one.
+std::string InlineLine(std::string_view line) { return "\r\x1b[2K" + std::string(line); }
+
+// line without the plain spaces that pad it at its end. Inline, each row is erased before its line is written, which
+// shows the same; and the terminal keeps the spaces as cells of the line, which would make it rewrap into
 // more rows, and push more of the screen into its history, when the terminal gets narrower. Spaces styled by
 // anything but a reset (a background, an underline) are kept.
 std::string WithoutPadding(std::string line) {
@@ -126,10 +131,8 @@ std::string Renderer::Render(std::string_view view) {
     // The terminal changed its size, and rewrapped the frame if it got narrower: the frame may now start higher up
     // and end further down than its lines say. All of it is erased and the new frame written in its place.
     out += EraseFrame();
-    for (size_t i = 0; i < lines.size(); ++i) {
-      if (i > 0) out += "\r\n";
-      out += "\r" + lines[i] + "\x1b[K";
-    }
+    // Every row from here down is blank now, those the frame scrolls into view too.
+    for (size_t i = 0; i < lines.size(); ++i) out += (i > 0 ? "\r\n" : "\r") + lines[i];
     cursorCol_ = lines.empty() ? 0 : CursorAfter(lines.back());
     lines_ = std::move(lines);
     invalid_ = false;
@@ -160,7 +163,7 @@ std::string Renderer::Render(std::string_view view) {
         if (!down) cursorCol_ = 0;
       }
       if (invalid_ || !drawnOnce_ || i >= old || lines[i] != lines_[i]) {
-        out += "\r" + lines[i] + "\x1b[K";
+        out += InlineLine(lines[i]);
         cursorCol_ = CursorAfter(lines[i]);
       }
     }

@@ -24,7 +24,8 @@ class Renderer {
   void SetSize(int width, int height);
 
   // The bytes that turn the screen showing the previous view into one showing view; empty when
-  // nothing changed. Each changed line is rewritten whole and the rest of it erased.
+  // nothing changed. Each changed line is rewritten whole: on the alternate screen the rest of its row erased after
+  // it, inline the row erased before it. Inline, after a change of size the whole frame is erased and drawn anew.
   std::string Render(std::string_view view);
 
   // The next Render repaints every line (after a resize, a resume or a clear).

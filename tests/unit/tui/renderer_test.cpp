@@ -30,8 +30,12 @@ TEST(RendererTest, AlternateScreenRewritesChangedLinesOnly) {
 
 TEST(RendererTest, InlineMovesRelativeToTheFrame) {
   const Frame kFrames[] = {
-      {"x\ny", "\rx\x1b[K\r\n\ry\x1b[K"},
-      {"x\nz\nw", "\x1b[1A\x1b[B\rz\x1b[K\r\n\rw\x1b[K"},
+      {"x\ny", "\r\x1b[2Kx\r\n\r\x1b[2Ky"},
+      {"x\nz\nw", "\x1b[1A\x1b[B\r\x1b[2Kz\r\n\r\x1b[2Kw"},
+      // A line written over a longer one: its row is erased whole before it, so that the terminal keeps no cell of
+      // the longer line (tmux would rewrap those cells with it).
+      {"longer\nz\nw", "\x1b[2A\r\x1b[2Klonger\x1b[B\x1b[B"},
+      {"x\nz\nw", "\x1b[2A\r\x1b[2Kx\x1b[B\x1b[B"},
       {"x", "\x1b[2A\x1b[B\r\x1b[J\x1b[A"},
       {"x", ""},
   };
@@ -106,43 +110,39 @@ TEST(RendererTest, InlineResizedTerminalErasesTheRewrappedFrame) {
        {"aaaaaaaaaa\nbbbbbb\ncccccccccc"},
        {4},
        "aaaa\nbb\ncccc",
-       "\x1b[7A\r\x1b[2K\x1b[B\x1b[J\x1b[A\raaaa\x1b[K\r\n\rbb\x1b[K\r\n\rcccc\x1b[K"},
+       "\x1b[7A\r\x1b[2K\x1b[B\x1b[J\x1b[A\raaaa\r\nbb\r\ncccc"},
       // The cursor stays at the start of the last line when the frame got shorter.
       {"cursor at the start of the last line",
        {"aaaaaaaaaa\nbb\ncccccccc", "aaaaaaaaaa\nbb"},
        {5},
        "x",
-       "\x1b[2A\r\x1b[2K\x1b[B\x1b[J\x1b[A\rx\x1b[K"},
+       "\x1b[2A\r\x1b[2K\x1b[B\x1b[J\x1b[A\rx"},
       // The cursor stays where the last line rewritten ended: the end of "b", on the first row of "cccccccc", whose
       // second row below it is erased as well.
       {"cursor after an earlier line",
        {"aaaaaaaaaa\nbb\ncccccccc", "aaaaaaaaaa\nb\ncccccccc"},
        {5},
        "x",
-       "\x1b[3A\r\x1b[2K\x1b[B\x1b[J\x1b[A\rx\x1b[K"},
+       "\x1b[3A\r\x1b[2K\x1b[B\x1b[J\x1b[A\rx"},
       // Wide characters: five rows at 3 columns, one for each, where their 10 cells would make 4.
-      {"wide characters",
-       {"\u754c\u754c\u754c\u754c\u754c\nb"},
-       {3},
-       "x",
-       "\x1b[5A\r\x1b[2K\x1b[B\x1b[J\x1b[A\rx\x1b[K"},
+      {"wide characters", {"\u754c\u754c\u754c\u754c\u754c\nb"}, {3}, "x", "\x1b[5A\r\x1b[2K\x1b[B\x1b[J\x1b[A\rx"},
       // Several steps before one drawing: the rows are those of the drawing's lines at the width the terminal has
       // now ("aaaaaaaaaa" 3 at 4), not at any width between.
       {"narrowed several times",
        {"aaaaaaaaaa\nbb"},
        {8, 6, 4},
        "aaaa\nbb",
-       "\x1b[3A\r\x1b[2K\x1b[B\x1b[J\x1b[A\raaaa\x1b[K\r\n\rbb\x1b[K"},
+       "\x1b[3A\r\x1b[2K\x1b[B\x1b[J\x1b[A\raaaa\r\nbb"},
       // Narrowed and widened again before the drawing: the terminal has joined the rows again.
       {"narrowed and widened again",
        {"aaaaaaaaaa\nbb"},
        {4, 10},
        "aaaaaaaaaa\ncc",
-       "\x1b[1A\r\x1b[2K\x1b[B\x1b[J\x1b[A\raaaaaaaaaa\x1b[K\r\n\rcc\x1b[K"},
+       "\x1b[1A\r\x1b[2K\x1b[B\x1b[J\x1b[A\raaaaaaaaaa\r\ncc"},
       // Nothing wider than the new width: the frame is where it was, and is drawn again all the same.
-      {"no line wider", {"aaaa\nbb"}, {4}, "aaaa\ncc", "\x1b[1A\r\x1b[2K\x1b[B\x1b[J\x1b[A\raaaa\x1b[K\r\n\rcc\x1b[K"},
+      {"no line wider", {"aaaa\nbb"}, {4}, "aaaa\ncc", "\x1b[1A\r\x1b[2K\x1b[B\x1b[J\x1b[A\raaaa\r\ncc"},
       // One row: erased on its own, nothing below it is touched.
-      {"one row", {"x"}, {5}, "y", "\r\x1b[2K\ry\x1b[K"},
+      {"one row", {"x"}, {5}, "y", "\r\x1b[2K\ry"},
   };
   for (const auto& c : kCases) {
     Renderer r(false);
@@ -168,15 +168,16 @@ TEST(RendererTest, InlineResizedTerminalErasesTheRewrappedFrame) {
 TEST(RendererTest, InlineLeavesOutTrailingPadding) {
   Renderer inl(false);
   inl.SetSize(20, 24);
-  EXPECT_EQ(inl.Render("ab   \n\x1b[1mcd\x1b[0m   \n\x1b[44mef   \n\x1b[0m\x1b[44m  \n    "),
-            "\rab\x1b[K\r\n\r\x1b[1mcd\x1b[0m\x1b[K\r\n\r\x1b[44mef   \x1b[K\r\n\r\x1b[0m\x1b[44m  \x1b[K\r\n\r\x1b[K");
+  EXPECT_EQ(
+      inl.Render("ab   \n\x1b[1mcd\x1b[0m   \n\x1b[44mef   \n\x1b[0m\x1b[44m  \n    "),
+      "\r\x1b[2Kab\r\n\r\x1b[2K\x1b[1mcd\x1b[0m\r\n\r\x1b[2K\x1b[44mef   \r\n\r\x1b[2K\x1b[0m\x1b[44m  \r\n\r\x1b[2K");
   // Narrowed to 3 columns, the line takes the two rows of its 6 cells of text, not three, and the cursor is on the
   // second.
   Renderer narrowed(false);
   narrowed.SetSize(10, 24);
   narrowed.Render("abcdef   ");
   narrowed.SetSize(3, 24);
-  EXPECT_EQ(narrowed.Render("x"), "\x1b[1A\r\x1b[2K\x1b[B\x1b[J\x1b[A\rx\x1b[K");
+  EXPECT_EQ(narrowed.Render("x"), "\x1b[1A\r\x1b[2K\x1b[B\x1b[J\x1b[A\rx");
 
   Renderer alt(true);
   EXPECT_EQ(alt.Render("ab   "), "\x1b[H\x1b[2J\x1b[1;1Hab   ");
@@ -191,7 +192,7 @@ TEST(RendererTest, ClearForgetsTheScreen) {
   Renderer inl(false);
   inl.Render("a\nb");
   EXPECT_EQ(inl.Clear(), "\x1b[1A\r\x1b[2K\x1b[B\x1b[J\x1b[A");
-  EXPECT_EQ(inl.Render("c"), "\rc\x1b[K");
+  EXPECT_EQ(inl.Render("c"), "\r\x1b[2Kc");
 }
 
 }  // namespace
