@@ -8,8 +8,8 @@
 
 namespace vorn::tui {
 
-// How a terminal that rewraps its lines when it gets narrower (they all do, tmux and VTE and xterm alike) lays out
-// one line drawn earlier, now that it is width cells wide: a character too wide for what is left of a row starts
+// How a terminal that rewraps its lines when it gets narrower (tmux and VTE do; the cursor stays with its line) lays
+// out one line drawn earlier, now that it is width cells wide: a character too wide for what is left of a row starts
 // the next one. A width of 0 or less means unknown, and the line keeps its one row.
 size_t RewrappedRows(std::string_view line, int width);
 // The row of the rewrapped line that a cursor left at column col of it is on (0 for the first).
@@ -42,7 +42,8 @@ class Renderer {
   // are below the cursor, as the terminal has rewrapped it for its present width.
   size_t RowsAboveCursor() const;
   size_t RowsBelowCursor() const;
-  // Inline: the bytes that take the cursor to the first row of the frame and erase every row of it.
+  // Inline: the bytes that take the cursor to the first row of the frame and erase every row of it (and whatever is
+  // below it).
   std::string EraseFrame() const;
   // The cursor's column once line is written from the start of a row.
   int CursorAfter(std::string_view line) const;
