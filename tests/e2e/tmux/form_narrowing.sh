@@ -43,19 +43,27 @@ wait_once() {
   done
   fail "at $1 columns the form is not shown once, laid out for the width, below what was printed before it"
 }
-# Narrows the pane from 100 columns to 80 in steps of 5 and widens it again, checking once after each step. Before
+# Narrows the pane from 100 columns to 80 in steps of 5, widens it again and narrows it to 70 in one go, checking once
+# after each step. Before
 # each check a letter is typed into the field: the form reads it only after it has heard of the resize before it, so
 # the letter on the screen says the form has been drawn again for the new size. $1 is the title, $2 the text of the
 # form up to its input, $3 what the input shows for each letter; the rest are the lines above the form.
 narrow_and_widen() {
   title=$1 before=$2 letter=$3 shown=""
   shift 3
+  wait_for "$title"
   for width in 100 95 90 85 80 100; do
     [ "$width" = 100 ] || tm resize-window -t screen -x "$width" -y 40
     keys -l k
     shown="$shown$letter"
     wait_once "$width" "$title" "$before > $shown" "$@"
   done
+  # Three steps at once, which the form may hear of as one: it is drawn from how the terminal holds its last drawing
+  # at the width the pane has now.
+  tm resize-window -t screen -x 90 -y 40 \; resize-window -t screen -x 80 -y 40 \; resize-window -t screen -x 70 -y 40
+  keys -l k
+  shown="$shown$letter"
+  wait_once 70 "$title" "$before > $shown" "$@"
   keys C-c
   wait_for "EXIT="
 }
@@ -68,13 +76,16 @@ session 100 40 "$run VORN_BEARER_AUTH=k $vorn llm batches create; echo EXIT=\$?;
 narrow_and_widen "vorn llm batches create" "Input File Id (required) [required] . --input-file-id" k "$header" \
   "2 required, 1 optional field(s)"
 
-# The configure form below the two lines a shell shows before it: tmux keeps the bottom of its screen in place when
-# it rewraps the lines of a narrower pane, so rows the form grows by push as many rows of the top of the screen into
-# tmux's history before any program is told of the new size; those must be rows above the form.
+# The configure form below what a shell showed before it. tmux keeps the bottom of its screen in place when it
+# rewraps the lines of a narrower pane, so the rows the form's lines grow by push as many rows at the top of the
+# screen into tmux's history before any program hears of the new size: rows above the form when there are enough of
+# them (the steps here push a few), otherwise rows of the form itself, which nothing can take back from the history.
 # shellcheck disable=SC2016 # the backquotes are the description's own
 description='Gateway auth: send `Authorization: Bearer <vorn-api-key>`. For multi-user server-side integrations,'
 # shellcheck disable=SC2016
 description="$description"' you can also send `X-On-Behalf-Of: <external-user-id>`.'
-session 100 40 "printf '%s\n' 'earlier output' '\$ vorn configure'; $run $vorn configure; echo EXIT=\$?; sleep 60"
-narrow_and_widen Authentication "$description --bearer-auth" "*" "earlier output" '$ vorn configure'
+session 100 40 "printf 'earlier output %s\n' 1 2 3 4 5; echo '\$ vorn configure'; $run $vorn configure; echo EXIT=\$?; \
+sleep 60"
+narrow_and_widen Authentication "$description --bearer-auth" "*" "earlier output 1" "earlier output 2" \
+  "earlier output 3" "earlier output 4" "earlier output 5" '$ vorn configure'
 echo "ok"
