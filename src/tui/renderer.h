@@ -8,6 +8,13 @@
 
 namespace vorn::tui {
 
+// How a terminal that rewraps its lines when it gets narrower (tmux and VTE do; the cursor stays with its line) lays
+// out one line drawn earlier, now that it is width cells wide: a character too wide for what is left of a row starts
+// the next one. A width of 0 or less means unknown, and the line keeps its one row.
+size_t RewrappedRows(std::string_view line, int width);
+// The row of the rewrapped line that a cursor left at column col of it is on (0 for the first).
+size_t RewrappedCursorRow(std::string_view line, int width, int col);
+
 class Renderer {
  public:
   explicit Renderer(bool altScreen) : altScreen_(altScreen) {}
@@ -17,7 +24,8 @@ class Renderer {
   void SetSize(int width, int height);
 
   // The bytes that turn the screen showing the previous view into one showing view; empty when
-  // nothing changed. Each changed line is rewritten whole and the rest of it erased.
+  // nothing changed. Each changed line is rewritten whole: on the alternate screen the rest of its row erased after
+  // it, inline the row erased before it. Inline, after a change of size the whole frame is erased and drawn anew.
   std::string Render(std::string_view view);
 
   // The next Render repaints every line (after a resize, a resume or a clear).
@@ -30,16 +38,20 @@ class Renderer {
 
  private:
   std::vector<std::string> Layout(std::string_view view) const;
-  // Inline: how many rows up the first row of the frame on the screen is from the cursor, at the terminal's
-  // present width.
+  // Inline: how many rows up the first row of the frame on the screen is from the cursor, and how many rows of it
+  // are below the cursor, as the terminal has rewrapped it for its present width.
   size_t RowsAboveCursor() const;
+  size_t RowsBelowCursor() const;
+  // Inline: the bytes that take the cursor to the first row of the frame and erase every row of it (and whatever is
+  // below it).
+  std::string EraseFrame() const;
   // The cursor's column once line is written from the start of a row.
   int CursorAfter(std::string_view line) const;
 
   bool altScreen_;
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::string> lines_;  // what is on the screen
+  std::vector<std::string> lines_;  // what is on the screen, as drawn (the terminal may have rewrapped it since)
   bool invalid_ = true;
   bool drawnOnce_ = false;  // a frame is on the screen (inline: the cursor is on its last line)
   int cursorCol_ = 0;       // inline: the cursor's column on that line

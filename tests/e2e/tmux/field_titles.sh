@@ -9,10 +9,13 @@ capture="-e"
 . "$(dirname "$0")/session.sh"
 esc=$(printf '\033')
 accent="38;2;56;189;248"
-# The border in the accent colour alone, then the title's text bold in the accent colour.
-title_line="^$esc\\[${accent}m┃$esc\\[39m $esc\\[1m$esc\\[${accent}m"
-# What ends a line that leaves no attribute on: a reset, perhaps with the default colours after it.
+# The border in the accent colour alone, then the title's text bold in the accent colour. A line ends where its text
+# does, so tmux shows the reset that ends the line above at the start of this one.
+title_line="^($esc\\[0m)?$esc\\[${accent}m($esc\\[49m)?┃$esc\\[39m $esc\\[1m$esc\\[${accent}m"
+# What ends a line that leaves no attribute on: a reset, perhaps with the default colours after it, at its end or
+# at the start of the next line.
 reset_end="$esc\\[0m($esc\\[39m|$esc\\[49m)*\$"
+reset_start="^$esc\\[0m"
 
 # Runs "vorn ARGS" ($3) $1 columns wide, waits for the text $2, then checks the lines of the title that hold the
 # other words, one word for each line in order: each line as title_line, and every line before a later one ended.
@@ -31,6 +34,7 @@ check() {
     printf '%s\n' "$screen" | sed -n "${line}p" | grep -E -q "$title_line" ||
       fail "$args: the title line with $word is not bold in the accent colour after a plain border"
     [ "$word" = "$first" ] || printf '%s\n' "$screen" | sed -n "$((line - 1))p" | grep -E -q "$reset_end" ||
+      printf '%s\n' "$screen" | sed -n "${line}p" | grep -E -q "$reset_start" ||
       fail "$args: the line above $word leaves its style on"
   done
 }
