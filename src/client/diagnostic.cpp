@@ -25,11 +25,12 @@ namespace {
 constexpr size_t kDebugPreviewLimit = 4096;
 constexpr std::string_view kDryRunTokenBody = R"({"access_token":"[DRY-RUN]","token_type":"Bearer","expires_in":3600})";
 
-// The log shows answers of the gateway: on a terminal their control characters are escaped, not run.
-void Write(std::ostream* out, std::string_view text) {
+// The log shows answers of the gateway: on a terminal their control characters are escaped, not run; JSON text as
+// JSON escapes, so that the screen still shows JSON.
+void Write(std::ostream* out, std::string_view text, bool json = false) {
   if (out == nullptr) return;
   if (IsInteractiveTTY(*out)) {
-    const std::string shown = utf8::EscapeControls(text);
+    const std::string shown = json ? utf8::EscapeControlsInJSON(text) : utf8::EscapeControls(text);
     out->write(shown.data(), static_cast<std::streamsize>(shown.size()));
     return;
   }
@@ -342,13 +343,13 @@ Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::R
       const bool escape = IsInteractiveTTY(*Stdout);
       const json::Drain drain = [this, escape](std::string& out) {
         const size_t cut = escape ? utf8::WholeCharacters(out) : out.size();
-        Write(Stdout, std::string_view(out).substr(0, cut));
+        Write(Stdout, std::string_view(out).substr(0, cut), true);
         out.erase(0, cut);
       };
       std::string line = DryRunPreviewJSON(*req, url, headers, preview, drain);
       // A failed write is the output's failure, told once standard output is flushed, as for every other output;
       // the preview was made all the same.
-      Write(Stdout, line);
+      Write(Stdout, line, true);
       Stdout->flush();
       Stdout->clear();
     }
