@@ -92,6 +92,29 @@ listening() { # port: whether it is in the LISTEN state (0A)
   hex=$(printf '%04X' "$1")
   grep -q -i "^ *[0-9]*: 0100007F:$hex [0-9A-F:]* 0A" /proc/net/tcp
 }
+# Waits up to a minute for each port to listen while every process of pids runs; says which servers did not start,
+# with their logs, and fails otherwise.
+started() { # what pids logs ports...
+  what=$1
+  pids=$2
+  files=$3
+  shift 3
+  tries=0
+  for port in "$@"; do
+    until listening "$port"; do
+      tries=$((tries + 1))
+      gone=""
+      for pid in $pids; do kill -0 "$pid" 2>/dev/null || gone=1; done
+      if [ "$tries" -gt 600 ] || [ -n "$gone" ]; then
+        echo "FAIL: $what did not start"
+        # shellcheck disable=SC2086 # the logs are words of their own
+        cat $files
+        return 1
+      fi
+      sleep 0.1
+    done
+  done
+}
 taken=""
 gw_http=$(free_port)
 taken="$taken $gw_http"
@@ -177,17 +200,8 @@ nginx_pid=$!
 squid -N -f "$dir/squid.conf" </dev/null >"$dir/squid.out" 2>&1 &
 squid_pid=$!
 # Ready when every port listens; a slow machine gets a minute.
-tries=0
-until listening "$gw_http" && listening "$gw_https" && listening "$front" && listening "$squid_port"; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 600 ] || ! kill -0 "$nginx_pid" 2>/dev/null || ! kill -0 "$squid_pid" 2>/dev/null; then
-    echo "FAIL: the servers did not start"
-    cat "$dir/nginx.out" "$dir/squid.out"
-    logs
-    exit 1
-  fi
-  sleep 0.1
-done
+started "the servers" "$nginx_pid $squid_pid" "$dir/nginx.out $dir/squid.out" "$gw_http" "$gw_https" "$front" \
+  "$squid_port" || { logs; exit 1; }
 touch gateway-access.log squid/access.log
 
 # ---- Cases -----------------------------------------------------------------------------------------------------
@@ -355,16 +369,7 @@ EOF
 nginx -p "$dir/rd/nginx" -e "$dir/rd/error.log" -c "$dir/rd/nginx.conf" </dev/null >"$dir/rd/nginx.out" 2>&1 &
 rd_pid=$!
 nginx_pid="$nginx_pid $rd_pid"
-tries=0
-until listening "$rd_gw" && listening "$rd_up"; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 600 ] || ! kill -0 "$rd_pid" 2>/dev/null; then
-    echo "FAIL: the redirecting gateway did not start"
-    cat "$dir/rd/nginx.out" "$dir/rd/error.log"
-    exit 1
-  fi
-  sleep 0.1
-done
+started "the redirecting gateway" "$rd_pid" "$dir/rd/nginx.out $dir/rd/error.log" "$rd_gw" "$rd_up" || exit 1
 touch rd/received.log
 
 # "vorn ARGS --server-url http://127.0.0.1:PORT/PREFIX -o json" with the environment assignments in $2 sends one
@@ -508,16 +513,8 @@ http {
 EOF
 nginx -p "$dir/tnginx" -e "$dir/tnginx-error.log" -c "$dir/tnginx.conf" </dev/null >"$dir/tnginx.out" 2>&1 &
 more_pids=$!
-tries=0
-until listening "$t_http" && listening "$t_https" && listening "$t_expired" && listening "$t_legacy"; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 600 ] || ! kill -0 "$more_pids" 2>/dev/null; then
-    echo "FAIL: the transport's nginx did not start"
-    cat "$dir/tnginx.out" "$dir/tnginx-error.log"
-    exit 1
-  fi
-  sleep 0.1
-done
+started "the transport's nginx" "$more_pids" "$dir/tnginx.out $dir/tnginx-error.log" "$t_http" "$t_https" \
+  "$t_expired" "$t_legacy" || exit 1
 touch transport.log
 
 # Runs vorn with the environment assignments in $1 and the arguments after it; sets $code and $out, and $err in the
@@ -697,16 +694,7 @@ EOF
 nginx -p "$dir/walk/nginx" -e "$dir/walk/error.log" -c "$dir/walk/nginx.conf" </dev/null >"$dir/walk/nginx.out" 2>&1 &
 walk_pid=$!
 nginx_pid="$nginx_pid $walk_pid"
-tries=0
-until listening "$w_http" && listening "$w_https"; do
-  tries=$((tries + 1))
-  if [ "$tries" -gt 600 ] || ! kill -0 "$walk_pid" 2>/dev/null; then
-    echo "FAIL: the walk's nginx did not start"
-    cat "$dir/walk/nginx.out" "$dir/walk/error.log"
-    exit 1
-  fi
-  sleep 0.1
-done
+started "the walk's nginx" "$walk_pid" "$dir/walk/nginx.out $dir/walk/error.log" "$w_http" "$w_https" || exit 1
 touch walk/access.log
 # Every id from b_1 to b_N in order, one a line.
 seq 1 $((2 * walk_pages)) | sed 's/^/b_/' >walk/want
