@@ -258,13 +258,15 @@ Result<Onward> ReadOnward(const Walkable& w, const output::Page& p) {
 // goes round in a circle, however new its cursor.
 class SeenItems {
  public:
-  bool AnyNew(const output::Page& p) const {
+  // Takes in the page's items; whether one of them is new (or the page has none). A page the walk then does not
+  // write ends it, so its items may count as seen.
+  bool Add(const output::Page& p) {
     bool any = p.count == 0;
-    p.ForEachItem([&](const json::Node& item) { return !(any = seen_.count(Identity(item)) == 0); });
+    p.ForEachItem([&](const json::Node& item) {
+      any = seen_.insert(Identity(item)).second || any;
+      return true;
+    });
     return any;
-  }
-  void Add(const output::Page& p) {
-    p.ForEachItem([&](const json::Node& item) { return seen_.insert(Identity(item)), true; });
   }
 
  private:
@@ -457,8 +459,8 @@ class Walk {
   }
 
   // Why the walk does not go on to this page's items, or none: a loop, or a page that cannot be the last one and
-  // gives no way on.
-  Ending Refusal(int page, const output::Page& read, const Result<Onward>& onward) const {
+  // gives no way on. The page's items count as seen from here on.
+  Ending Refusal(int page, const output::Page& read, const Result<Onward>& onward) {
     auto stopped = [&](const std::string& why, bool resumable) {
       return Ending{NewError(Format("the walk stopped on page %d: %s", page, why)), resumable};
     };
@@ -466,7 +468,7 @@ class Walk {
     if (onward->more && onward->next && cursors_.count(*onward->next) > 0) {
       return stopped(Format("its next cursor %s was given by an earlier page", Quote(*onward->next)), false);
     }
-    if (page > 1 && !seen_.AnyNew(read)) return stopped("every item of the page was written before", false);
+    if (!seen_.Add(read) && page > 1) return stopped("every item of the page was written before", false);
     if (onward->more && !onward->next) return stopped("the page says there is more but gives no cursor", true);
     if (onward->more && read.count == 0) {
       return stopped(read.items == nullptr ? "the page has no list of items but says there is more"
@@ -499,7 +501,6 @@ class Walk {
       end_ = {refused, true, true};
       return false;
     }
-    seen_.Add(shown);
     progress_.Show(Format("page %d \xC2\xB7 %s %s", page, GroupThousands(writer_.items()),
                           writer_.items() == 1 ? "item" : "items"));
     if (cut) {
