@@ -58,6 +58,8 @@ LoopSignals::LoopSignals(bool on) : on_(on && !gLoopActive), live_(on_) {
   struct sigaction act {};
   act.sa_handler = OnLoopSignal;
   act.sa_mask = held;
+  // A write the signal comes in the middle of goes on, so that the document written so far stays whole.
+  act.sa_flags = SA_RESTART;
   for (size_t i = 0; i < kLoopSignalCount; ++i) {
     gLoopInstalled[i] = 0;
     if (::sigaction(kLoopSignals[i], nullptr, &gLoopPrevious[i]) != 0) continue;

@@ -4,13 +4,16 @@
 #include "cli/loop_signals.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ostream>
@@ -124,6 +127,47 @@ TEST(LoopSignals, ASecondSignalEndsAWriteThatWaitsForAReader) {
         }
       },
       ::testing::KilledBySignal(SIGINT), "");
+}
+
+// The first signal during a write through the C library (as standard output is written), which waits for a reader
+// with nothing written yet, leaves the write whole once a reader comes: a write the signal cut short would leave
+// the document broken.
+TEST(LoopSignals, AWriteTheFirstSignalComesInGoesOn) {
+  EXPECT_EXIT(
+      {
+        int fds[2];
+        if (::pipe(fds) != 0) ::_exit(3);
+        LoopSignals signals;
+        // The pipe full before the write begins.
+        ::fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        size_t filled = 0;
+        for (char byte = 'f'; ::write(fds[1], &byte, 1) == 1;) ++filled;
+        ::fcntl(fds[1], F_SETFL, 0);
+        const pid_t loop = ::getpid();
+        constexpr size_t kSize = 4096;
+        const pid_t reader = ::fork();
+        if (reader == 0) {
+          ::close(fds[1]);
+          ::usleep(100000);
+          ::kill(loop, SIGINT);
+          ::usleep(100000);
+          size_t got = 0;
+          char buf[65536];
+          for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got += static_cast<size_t>(n);
+          ::_exit(got == filled + kSize ? 0 : 6);
+        }
+        ::close(fds[0]);
+        FILE* out = ::fdopen(fds[1], "w");
+        ::setvbuf(out, nullptr, _IONBF, 0);
+        const std::string text(kSize, 'x');
+        const bool whole = std::fwrite(text.data(), 1, text.size(), out) == text.size() && !std::ferror(out);
+        std::fclose(out);
+        int status = 0;
+        ::waitpid(reader, &status, 0);
+        if (signals.caught() != SIGINT) ::_exit(4);
+        ::_exit(whole && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 5);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(LoopSignals, AnIgnoredSignalStaysIgnored) {
