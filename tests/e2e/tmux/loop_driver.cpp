@@ -2,8 +2,8 @@
 // that the script looks at the screen between steps. Usage: loop_driver progress FIFO | loop_driver block.
 //   progress: a progress line, the debug log's kind of text between its steps, a gateway's id with terminal
 //             sequences, then the end.
-//   block: writes to standard output (a pipe nobody reads) with the loop's signals caught, saying on standard error
-//          when a signal interrupts the write; a second signal ends it.
+//   block: writes to standard output (a pipe nobody reads) with the loop's signals caught; the first signal leaves
+//          the write waiting, a second ends it.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -45,16 +45,10 @@ int Progress(const char* fifoPath) {
 int Block() {
   vorn::cli::LoopSignals signals;
   const std::string block(4096, 'x');
-  bool told = false;
   std::cerr << "writing\n";
+  // The write the first signal comes in goes on waiting for the reader; only a failed write ends the loop.
   for (;;) {
-    const ssize_t n = ::write(STDOUT_FILENO, block.data(), block.size());
-    if (n < 0 && errno == EINTR && !told) {
-      told = true;
-      std::cerr << "interrupted by " << signals.Name() << ", still writing\n";
-    } else if (n < 0 && errno != EINTR) {
-      return 1;
-    }
+    if (::write(STDOUT_FILENO, block.data(), block.size()) < 0) return 1;
   }
 }
 

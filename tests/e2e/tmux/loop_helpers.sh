@@ -35,7 +35,7 @@ pane | grep -q "^END$" || fail "the text after the line does not start its row"
 session 80 10 "trap ':' INT; { trap ':' INT; $driver block; echo DRIVER=\$? >&2; } | { trap '' INT; sleep 60; }"
 wait_for "writing"
 keys C-c
-wait_for "interrupted by SIGINT, still writing"
+sleep 1
 pane | grep -q "DRIVER=" && fail "the first Ctrl-C ended the loop"
 keys C-c
 wait_for "DRIVER=130"
