@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "base/gofmt.h"
-#include "base/strings.h"
 #include "base/utf8.h"
 #include "config/config.h"
 
