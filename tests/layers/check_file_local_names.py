@@ -91,6 +91,13 @@ def skip_balanced(tokens, i, open_, close):
     return i
 
 
+def without_attributes(stmt):
+    """The statement without the attributes it starts with ([[nodiscard]] static ...)."""
+    while len(stmt) > 1 and stmt[0] == "[" and stmt[1] == "[":
+        stmt = stmt[skip_balanced(stmt, 0, "[", "]"):]
+    return stmt
+
+
 def head_end(stmt):
     """Where the declaration's head ends: the first "=" or "(" outside template arguments; len(stmt) if none."""
     angle = 0
@@ -212,9 +219,9 @@ def file_local_names(text):
                 continue
             if t == "{":
                 j = skip_balanced(tokens, i, "{", "}")
-                head = head_end(stmt)
-                is_function = head < len(stmt) and stmt[head] == "(" and not any(
-                    k in CLASS_KEYS for k in stmt[:head])
+                bare = without_attributes(stmt)
+                head = head_end(bare)
+                is_function = head < len(bare) and bare[head] == "(" and not any(k in CLASS_KEYS for k in bare[:head])
                 bodies.append(" ".join(tokens[i + 1:j - 1]))
                 stmt.append("{...}")
                 i = j
@@ -232,6 +239,7 @@ def file_local_names(text):
         return i
 
     def record(stmt, bodies, path, anonymous):
+        stmt = without_attributes(stmt)
         if not stmt or stmt == ["{...}"]:
             return
         local = anonymous or stmt[0] == "static" or (stmt[0] == "template" and "static" in stmt[:stmt.index(">") + 2]
