@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/process.h"
 #include "base/stdout.h"
 #include "base/utf8.h"
 #include "cli/cli.h"
@@ -51,6 +53,7 @@ constexpr size_t kCommandStack = size_t{64} << 20;
 struct CommandRun {
   const std::vector<std::string>* args;
   vorn::config::Env* env;
+  const vorn::ProcessEnv* process;
   vorn::Error err;
   bool outOfMemory = false;
 };
@@ -59,7 +62,7 @@ struct CommandRun {
 // way out: the caller reports it with a text of its own.
 void Run(CommandRun& run) {
   try {
-    run.err = vorn::cli::Execute(*run.args, *run.env);
+    run.err = vorn::cli::Execute(*run.args, *run.env, *run.process);
   } catch (const std::bad_alloc&) {
     run.outOfMemory = true;
   } catch (const std::length_error&) {
@@ -72,8 +75,9 @@ void* RunCommand(void* p) {
   return nullptr;
 }
 
-CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args, vorn::config::Env& env) {
-  CommandRun run{&args, &env, {}};
+CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args, vorn::config::Env& env,
+                                const vorn::ProcessEnv& process) {
+  CommandRun run{&args, &env, &process, {}};
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) {
     Run(run);
@@ -140,7 +144,9 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   // The configuration and the keychain of this run, read only when the run first needs them.
   vorn::config::Env env{std::string(vorn::config::kAppName), std::string(vorn::config::kEnvPrefix)};
-  CommandRun run = ExecuteWithDeepStack(args, env);
+  // What the run takes from this process: its standard input, its terminals, its clock.
+  const vorn::ProcessEnv process = vorn::RealProcess(std::chrono::nanoseconds(vorn::flagutil::kStdinBodyTimeout.nanos));
+  CommandRun run = ExecuteWithDeepStack(args, env, process);
   if (run.outOfMemory) {
     static constexpr char kOutOfMemory[] = "out of memory\n";
     std::fwrite(kOutOfMemory, 1, sizeof kOutOfMemory - 1, stderr);
@@ -151,7 +157,7 @@ int main(int argc, char** argv) {
     std::string message = err.Text();
     if (const auto* hinted = vorn::FindAs<vorn::flagutil::FlagHintError>(err)) message += "\nHint: " + hinted->hint;
     // An error text may quote the gateway's answer: on a terminal its control characters are shown, not run.
-    const std::string text = (::isatty(STDERR_FILENO) == 1 ? vorn::utf8::EscapeControls(message) : message) + "\n";
+    const std::string text = (process.isTerminal(STDERR_FILENO) ? vorn::utf8::EscapeControls(message) : message) + "\n";
     std::fwrite(text.data(), 1, text.size(), stderr);
   }
   return FinishOutput(err ? vorn::clierrors::ExitCode(err) : 0);

@@ -42,6 +42,7 @@ class ReasonKeepingBuf final : public std::streambuf {
   int reason_ = 0;
 };
 
+// Standard output is the process's, and so are its buffer and whether its failure was told.
 // Never destroyed: the standard streams are flushed at exit, after every static object is gone.
 ReasonKeepingBuf* keeper = nullptr;
 bool reported = false;

@@ -24,6 +24,7 @@ struct Slot {
   char path[PATH_MAX + 1];
   volatile sig_atomic_t armed;
 };
+// Process-wide: the signal handler that removes the files can be handed nothing.
 Slot gSlots[4];
 int gArmed = 0;
 bool gInstalled[std::size(kEndingSignals)];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/process.h"
 #include "cmdline/command.h"
 #include "config/config.h"
 #include "settings/settings.h"
@@ -23,10 +24,11 @@ extern std::string BuildTime;
 // The output formats and colour modes, in the order help texts and validation list them.
 
 // ---- dispatch ----
-// Runs args on a new tree that keeps env, the entry point's, for the run.
-Error Execute(const std::vector<std::string>& args, config::Env& env);
+// Runs args on a new tree that keeps env and process, the entry point's, for the run.
+Error Execute(const std::vector<std::string>& args, config::Env& env, const ProcessEnv& process);
 Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& args);
-bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run);
+bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run,
+                       const ProcessEnv& process);
 std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::vector<std::string>& words);
 
 // ---- the tree ----

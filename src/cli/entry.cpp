@@ -16,11 +16,11 @@
 #include "output/mode.h"
 #include "settings/globalflags.h"
 #include "tui/style.h"
-#include "tui/terminal.h"
 #include "usage/usage.h"
 
 namespace vorn::cli {
 
+// Set by the entry point from the build's strings before anything runs, and only read after.
 std::string Version(kVersion);
 std::string BuildTime;
 
@@ -35,6 +35,7 @@ Error runExplorer(cmdline::Command& root) {
   auto fresh = NewRootCommand();
   if (!fresh) return fresh.error();
   flagutil::KeepEnv(**fresh, flagutil::EnvOf(root));
+  flagutil::KeepProcess(**fresh, flagutil::ProcessOf(root));
   return ExecuteRoot(cmdline::Context(), **fresh, ExplorerHandoffArgs(root, *words));
 }
 
@@ -45,18 +46,21 @@ bool RootBool(cmdline::Command& root, std::string_view name) {
 
 }  // namespace
 
-bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run) {
+bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run,
+                       const ProcessEnv& process) {
   // A dumb terminal cannot show the full screen: the root's help stands in, as off a terminal.
-  return args.empty() && tui::IsTerminal(0) && tui::IsTerminal(1) && !IsDumbTerminal() && !output::IsAgentMode(run);
+  return args.empty() && process.isTerminal(0) && process.isTerminal(1) && !IsDumbTerminal() &&
+         !output::IsAgentMode(run);
 }
 
-Error Execute(const std::vector<std::string>& args, config::Env& env) {
+Error Execute(const std::vector<std::string>& args, config::Env& env, const ProcessEnv& process) {
   usage::SetProgramVersion(Version);
   // The prompts, forms and explorer use only the colours the terminal shows, and none under NO_COLOR.
   tui::SetColorProfile(tui::DetectColorProfile());
   auto root = NewRootCommand();
   if (!root) return root.error();
   flagutil::KeepEnv(**root, env);
+  flagutil::KeepProcess(**root, process);
   return ExecuteRoot(cmdline::Context(), **root, args);
 }
 
@@ -72,7 +76,7 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
                                                                flagutil::ReadRunConfiguration(flagutil::EnvOf(root))));
   flagutil::KeepEarlyPass(root, std::move(early));
   // With nothing to parse, agent mode is the environment's.
-  if (shouldAutoExplore(args, flagutil::RunSettingsOf(root))) return runExplorer(root);
+  if (shouldAutoExplore(args, flagutil::RunSettingsOf(root), flagutil::ProcessOf(root))) return runExplorer(root);
 
   root.SetArgs(args);
   cmdline::Executed done = root.ExecuteContextC(ctx);

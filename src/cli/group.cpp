@@ -249,7 +249,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
   if (walk)
     return RunWalk(cmd, desc, flags, *sdkRoot, *options, std::move(request), ownSecurity ? &*ownSecurity : nullptr);
-  auto response = sdk::utils::Call(*sdkRoot, op, http::Context::Background(), request, *options,
+  auto response = sdk::utils::Call(*sdkRoot, op, flagutil::RequestContext(cmd), request, *options,
                                    ownSecurity ? &*ownSecurity : nullptr);
   // The dry-run client answered the call itself: its preview is the whole output.
   if (client::Previewed(response)) return {};

@@ -18,6 +18,7 @@ constexpr size_t kLoopSignalCount = std::size(kLoopSignals);
 
 static_assert(std::atomic<bool>::is_always_lock_free, "the interrupt flag is set in a signal handler");
 
+// Process-wide: the signal handler writes them, and a handler can be handed nothing.
 std::atomic<bool> gLoopInterrupt{false};
 volatile sig_atomic_t gLoopCaught = 0;
 // What each signal did before the scope, and whether the scope put its handler in place of it.

@@ -1,5 +1,5 @@
-// Whole-body input: resolving the --body text, reading standard input without blocking on a terminal (and,
-// in agent mode, without waiting long for a pipe), and merging one-of defaults into bodies.
+// Whole-body input: resolving the --body text, reading the run's standard input without blocking on a terminal
+// (and, in agent mode, without waiting long for a pipe), and merging one-of defaults into bodies.
 #include "flagutil/body.h"
 
 #include <fcntl.h>
@@ -20,6 +20,7 @@
 
 #include "base/filecontent.h"
 #include "base/gofmt.h"
+#include "base/process.h"
 #include "base/strings.h"
 #include "flagutil/flags.h"
 #include "flagutil/runsettings.h"
@@ -30,68 +31,6 @@ namespace vorn::flagutil {
 namespace utils = sdk::utils;
 
 namespace {
-
-// Reads go straight into the result in pieces this large, so that zeroing a piece before it is filled stays in cache.
-constexpr size_t kReadPiece = size_t{1} << 20;
-// What a read of unknown length starts with.
-constexpr size_t kReadInitial = 64 * 1024;
-
-// The rest of fd, read into the result itself. A regular file's size is taken up front, so that a large body is
-// read into one string of its size (a byte more tells its end); a pipe, a device or a file that grows while it is
-// read makes the string grow geometrically.
-Result<std::string> ReadFd(int fd, std::string_view name) {
-  size_t expected = kReadInitial;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
-    if (at >= 0 && at < st.st_size) expected = static_cast<size_t>(st.st_size - at) + 1;
-  }
-  std::string out;
-  out.reserve(expected);
-  size_t len = 0;
-  for (;;) {
-    if (len == out.size()) {
-      if (out.size() == out.capacity()) out.reserve(out.capacity() * 2);
-      out.resize(std::min(out.capacity(), len + kReadPiece));
-    }
-    const ssize_t n = ::read(fd, out.data() + len, out.size() - len);
-    if (n > 0) {
-      len += static_cast<size_t>(n);
-    } else if (n == 0) {
-      out.resize(len);
-      return out;
-    } else if (errno != EINTR) {
-      return Fail(NewError(Format("read %s: %s", name, SystemReason(errno))));
-    }
-  }
-}
-
-class ProcessStdin final : public StdinSource {
- public:
-  Kind Stat() override {
-    struct stat st;
-    if (::fstat(STDIN_FILENO, &st) != 0) return Kind::kUnknown;
-    if (S_ISCHR(st.st_mode)) return Kind::kCharDevice;
-    if (S_ISREG(st.st_mode)) return Kind::kRegularFile;
-    return Kind::kOther;
-  }
-  Result<std::string> ReadAll() override { return ReadFd(STDIN_FILENO, "/dev/stdin"); }
-};
-
-std::mutex& SourceMutex() {
-  static std::mutex m;
-  return m;
-}
-
-std::shared_ptr<StdinSource>& SourceSlot() {
-  static std::shared_ptr<StdinSource> slot = std::make_shared<ProcessStdin>();
-  return slot;
-}
-
-std::shared_ptr<StdinSource> CurrentSource() {
-  std::lock_guard<std::mutex> lock(SourceMutex());
-  return SourceSlot();
-}
 
 Result<std::string> ReadStream(std::istream& in) {
   std::string out;
@@ -123,16 +62,6 @@ std::vector<std::string_view> SplitDots(std::string_view path) {
   }
 }
 
-}  // namespace
-
-std::shared_ptr<StdinSource> SetStdinSource(std::shared_ptr<StdinSource> source) {
-  if (!source) source = std::make_shared<ProcessStdin>();
-  std::lock_guard<std::mutex> lock(SourceMutex());
-  return std::exchange(SourceSlot(), std::move(source));
-}
-
-namespace {
-
 // The file at path opened for reading, with the system's error text ("open PATH: no such file or directory").
 Result<int> OpenForReading(const std::string& path, int flags = 0) {
   int fd;
@@ -148,7 +77,7 @@ Result<int> OpenForReading(const std::string& path, int flags = 0) {
 Result<std::string> ReadWholeFile(const std::string& path) {
   auto fd = OpenForReading(path);
   if (!fd) return Fail(fd.error());
-  auto data = ReadFd(*fd, path);
+  auto data = ReadToEnd(*fd, path);
   ::close(*fd);
   return data;
 }
@@ -315,7 +244,7 @@ Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMet
   if (!bodyFlag.empty() && !bodyRowGiven) {
     // Standard input counts when the body is read from the process's own and it is a pipe or a socket; a command
     // given an input stream of its own reads its body from that.
-    const bool stdinOnce = !cmd.HasInput() && CurrentSource()->Stat() == StdinSource::Kind::kOther;
+    const bool stdinOnce = !cmd.HasInput() && ProcessOf(cmd).stdinSource->Stat() == StdinSource::Kind::kOther;
     const auto [text, given] = GetStringFlag(cmd, bodyFlag);
     if (given && text == "@-") {
       if (stdinOnce) inputs.push_back({Format("--%s %q", bodyFlag, text), ""});
@@ -351,7 +280,7 @@ Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::strin
                                          std::string_view text) {
   if (text.starts_with("@@")) return std::string(text.substr(1));
   if (text == "@-") {
-    auto data = cmd.HasInput() ? ReadStream(cmd.InOrStdin()) : CurrentSource()->ReadAll();
+    auto data = cmd.HasInput() ? ReadStream(cmd.InOrStdin()) : ProcessOf(cmd).stdinSource->ReadAll();
     if (!data) return Fail(WithCLIValidation(Errorf("failed to read stdin for --%s @-: %w", flagName, data.error())));
     return data;
   }
@@ -365,7 +294,8 @@ Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::strin
 
 Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view flagName) {
   if (cmd.HasInput()) return ReadStream(cmd.InOrStdin());
-  std::shared_ptr<StdinSource> source = CurrentSource();
+  const ProcessEnv& process = ProcessOf(cmd);
+  std::shared_ptr<StdinSource> source = process.stdinSource;
   switch (source->Stat()) {
     case StdinSource::Kind::kUnknown:
     case StdinSource::Kind::kCharDevice:
@@ -397,8 +327,7 @@ Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view 
     slot->cv.notify_all();
   }).detach();
   std::unique_lock<std::mutex> lock(slot->m);
-  if (!slot->cv.wait_for(lock, std::chrono::nanoseconds(kStdinBodyTimeout.nanos),
-                         [&] { return slot->result.has_value() || slot->thrown; })) {
+  if (!slot->cv.wait_for(lock, process.stdinDeadline, [&] { return slot->result.has_value() || slot->thrown; })) {
     return Fail(MakeError<StdinTimeoutError>(std::string(flagName)));
   }
   if (slot->thrown) std::rethrow_exception(slot->thrown);

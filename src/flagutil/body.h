@@ -19,33 +19,13 @@
 
 namespace vorn::flagutil {
 
-// The process's standard input as the body reader sees it. The real one queries file descriptor 0; tests
-// install their own.
-class StdinSource {
- public:
-  enum class Kind {
-    kUnknown,      // the status query failed
-    kCharDevice,   // a terminal or a device such as the null device
-    kRegularFile,  // input redirected from a file
-    kOther,        // a pipe or a socket
-  };
-  virtual ~StdinSource() = default;
-  virtual Kind Stat() = 0;
-  // Reads to the end; may block as long as the writer keeps the input open.
-  virtual Result<std::string> ReadAll() = 0;
-};
-
-// Installs the standard-input source and returns the previous one; nullptr restores the process's own.
-// A reader abandoned after the time limit keeps its source alive until it finishes.
-std::shared_ptr<StdinSource> SetStdinSource(std::shared_ptr<StdinSource> source);
-
 // The body text of the whole-body flag: "@@x" gives "@x", "@-" the command's whole input stream, "@path"
 // the named file, anything else (empty text and "@" alone included) itself.
 Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::string_view flagName, std::string_view text);
 
-// A body piped or redirected into standard input; empty for a terminal or device, or when the status cannot
-// be read. In agent mode (the run's settings kept with cmd's root), a pipe that does not end within
-// kStdinBodyTimeout fails with StdinTimeoutError.
+// A body piped or redirected into the run's standard input (the process kept with cmd's root); empty for a
+// terminal or device, or when the status cannot be read. In agent mode (the run's settings kept with cmd's root), a
+// pipe that does not end within the process's stdinDeadline fails with StdinTimeoutError.
 Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view flagName);
 
 // The whole file at path, with the system's error texts ("open PATH: no such file or directory").

@@ -3,6 +3,7 @@
 #include "flagutil/runsettings.h"
 
 #include <any>
+#include <chrono>
 #include <cstdlib>
 #include <utility>
 
@@ -23,6 +24,7 @@ namespace flag = settings::flag;
 constexpr char kRunSettingsKey = 0;
 constexpr char kEarlyPassKey = 0;
 constexpr char kEnvKey = 0;
+constexpr char kProcessKey = 0;
 
 // Declares a string flag in the throw-away set: a name already there is skipped, a shorthand already taken is
 // dropped.
@@ -216,6 +218,20 @@ config::Env& EnvOf(cmdline::Command& cmd) {
   auto own = std::make_shared<config::Env>(std::string(config::kAppName), std::string(config::kEnvPrefix));
   KeepEnv(cmd, own);
   return *own;
+}
+
+void KeepProcess(cmdline::Command& cmd, ProcessEnv process) { RootOf(cmd).Keep(&kProcessKey, std::move(process)); }
+
+const ProcessEnv& ProcessOf(const cmdline::Command& cmd) {
+  if (const std::any* kept = cmd.Root()->Kept(&kProcessKey)) {
+    if (const auto* process = std::any_cast<ProcessEnv>(kept)) return *process;
+  }
+  static const ProcessEnv kReal = RealProcess(std::chrono::nanoseconds(kStdinBodyTimeout.nanos));
+  return kReal;
+}
+
+http::Context RequestContext(const cmdline::Command& cmd) {
+  return http::Context::Background().WithClock(ProcessOf(cmd).now);
 }
 
 const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "base/process.h"
 #include "cmdline/command.h"
 #include "config/config.h"
+#include "http/http.h"
 #include "settings/settings.h"
 
 namespace vorn::flagutil {
@@ -63,6 +65,14 @@ const EarlyPass& EarlyPassOf(const cmdline::Command& cmd);
 void KeepEnv(cmdline::Command& cmd, config::Env& env);
 void KeepEnv(cmdline::Command& cmd, std::shared_ptr<config::Env> env);
 config::Env& EnvOf(cmdline::Command& cmd);
+
+// The process the run's tree reads its standard input, terminals and clock from: the entry point keeps the real one
+// with the root, the explorer's fresh tree the one of the tree it came from, a test its own. A tree given none answers
+// the real process's, as a new process would.
+void KeepProcess(cmdline::Command& cmd, ProcessEnv process);
+const ProcessEnv& ProcessOf(const cmdline::Command& cmd);
+// The context a request of cmd's run starts from: no deadline, its time limits measured on the process's clock.
+http::Context RequestContext(const cmdline::Command& cmd);
 
 // The resolution after the parse: cmd's parsed flags with the early pass kept with its root, the environment and
 // the configuration of EnvOf(cmd) as they are now; the result is kept with the root and returned. A run resolves after

@@ -31,9 +31,20 @@ struct Context::State {
   Error ended;                                     // set once by the cancel function
   std::atomic<bool> hasEnded{false};               // ended is set: a live context is checked without the lock
   const std::atomic<bool>* interrupted = nullptr;  // WithInterrupt's flag: set, the context has ended
+  // The clock this context's deadline is measured on, inherited by its children; none: the steady clock.
+  std::shared_ptr<const std::function<Clock::time_point()>> clock;
 };
 
 namespace {
+
+Clock::time_point NowOf(const Context::State* s) { return s != nullptr && s->clock ? (*s->clock)() : Clock::now(); }
+
+std::shared_ptr<Context::State> ChildOf(const std::shared_ptr<Context::State>& parent) {
+  auto child = std::make_shared<Context::State>();
+  child->parent = parent;
+  if (parent) child->clock = parent->clock;
+  return child;
+}
 
 Error StateErr(const Context::State* s) {
   for (; s != nullptr; s = s->parent.get()) {
@@ -41,7 +52,7 @@ Error StateErr(const Context::State* s) {
       std::lock_guard<std::mutex> lock(s->mu);
       return s->ended;
     }
-    if (s->deadline && Clock::now() >= *s->deadline) return ErrDeadlineExceeded();
+    if (s->deadline && NowOf(s) >= *s->deadline) return ErrDeadlineExceeded();
     if (s->interrupted != nullptr && s->interrupted->load(std::memory_order_relaxed)) return ErrCanceled();
   }
   return Error();
@@ -64,11 +75,12 @@ Context Context::Background() {
 
 std::optional<Clock::time_point> Context::Deadline() const { return StateDeadline(s_.get()); }
 
+Clock::time_point Context::Now() const { return NowOf(s_.get()); }
+
 Error Context::Err() const { return StateErr(s_.get()); }
 
 std::pair<Context, std::function<void()>> Context::WithCancel() const {
-  auto child = std::make_shared<State>();
-  child->parent = s_;
+  auto child = ChildOf(s_);
   std::weak_ptr<State> weak = child;
   auto cancel = [weak] {
     auto s = weak.lock();
@@ -85,9 +97,14 @@ std::pair<Context, std::function<void()>> Context::WithCancel() const {
 }
 
 Context Context::WithInterrupt(const std::atomic<bool>* flag) const {
-  auto child = std::make_shared<State>();
-  child->parent = s_;
+  auto child = ChildOf(s_);
   child->interrupted = flag;
+  return Context(child);
+}
+
+Context Context::WithClock(std::function<Clock::time_point()> now) const {
+  auto child = ChildOf(s_);
+  if (now) child->clock = std::make_shared<const std::function<Clock::time_point()>>(std::move(now));
   return Context(child);
 }
 
@@ -95,7 +112,7 @@ std::pair<Context, std::function<void()>> Context::WithTimeout(std::chrono::nano
   auto [ctx, cancel] = WithCancel();
   // A limit beyond what the clock can count (--timeout 2562047h47m16s) means no practical limit: saturate
   // instead of wrapping round to a deadline in the past.
-  const auto now = Clock::now();
+  const auto now = Now();
   const auto room = Clock::time_point::max() - now;
   const auto limit = std::chrono::duration_cast<Clock::duration>(timeout);
   const auto deadline = limit >= room ? Clock::time_point::max() : now + limit;

@@ -41,6 +41,9 @@ class Context {
   static Context Background();
 
   std::optional<Clock::time_point> Deadline() const;
+  // The time on the clock the context's deadlines are measured on: the steady clock unless an ancestor was given
+  // another (WithClock).
+  Clock::time_point Now() const;
   // Empty while the context is live; ErrCanceled() or ErrDeadlineExceeded() once it has ended.
   Error Err() const;
   bool Done() const { return static_cast<bool>(Err()); }
@@ -52,6 +55,8 @@ class Context {
   // A child that ends, as cancelled, once *flag is true: a flag that a signal handler may set, where a cancel
   // function may not be called. The flag must outlive the context.
   Context WithInterrupt(const std::atomic<bool>* flag) const;
+  // A child, and every context made from it, whose deadlines are set and read on now (none: the parent's clock).
+  Context WithClock(std::function<Clock::time_point()> now) const;
 
   struct State;
   explicit Context(std::shared_ptr<State> s) : s_(std::move(s)) {}

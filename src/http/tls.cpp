@@ -81,6 +81,7 @@ const Loaded& LoadedSsl() {
   return loaded;
 }
 
+// libssl's verify callback takes no pointer of ours: the handshake's thread says where its refusal goes.
 thread_local Refusal* tRefusal = nullptr;
 
 // libssl's verdict stands as it is: the callback only notes the first certificate it refused.

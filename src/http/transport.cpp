@@ -912,7 +912,7 @@ Error Transfer::Pump(Ready ready) {
     // Short waits keep cancellation and the phase limits prompt without a wake-up channel.
     auto wait = 50ms;
     if (auto deadline = req_->context.Deadline()) {
-      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()) + 1ms;
+      auto until = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - req_->context.Now()) + 1ms;
       wait = std::clamp(until, 1ms, wait);
     }
     curl_waitfd pipe{uploadWaitFd_, CURL_WAIT_POLLIN, 0};

@@ -6,21 +6,10 @@
 
 #include "base/colorenv.h"
 #include "flagutil/runsettings.h"
+#include "interactive/plan.h"
 #include "output/mode.h"
-#include "tui/terminal.h"
 
 namespace vorn::interactive {
-
-namespace {
-
-bool NoInjectedPrompter(const cmdline::Command&) { return false; }
-
-bool RealTerminalPair() { return tui::IsTerminal(0) && tui::IsTerminal(1); }
-
-InjectedPrompterCheck hasInjectedPrompter = NoInjectedPrompter;
-TerminalPairCheck terminalPair = RealTerminalPair;
-
-}  // namespace
 
 int Decision::FormMode() const {
   if (!Enabled) return kFormModeNone;
@@ -41,20 +30,15 @@ Decision Resolve(const cmdline::Command* cmd) {
   const bool interactive = s.interactive;
   const bool given = s.interactiveGiven;
   const bool noInteractive = s.noInteractive;
-  d.Terminal = terminalPair();
+  const ProcessEnv& process = flagutil::ProcessOf(*cmd);
+  d.Terminal = process.isTerminal(0) && process.isTerminal(1);
   d.Dumb = IsDumbTerminal();
-  d.Injected = hasInjectedPrompter(*cmd);
+  d.Injected = injectedPrompter(*cmd) != nullptr;
   d.Enabled = interactive;
   if (noInteractive || output::IsAgentMode(s)) d.Enabled = false;
   d.Disabled = noInteractive;
   d.InteractiveFalse = given && !interactive;
   return d;
 }
-
-void SetInjectedPrompterCheck(InjectedPrompterCheck check) {
-  hasInjectedPrompter = check != nullptr ? check : NoInjectedPrompter;
-}
-
-void SetTerminalPairForTest(TerminalPairCheck check) { terminalPair = check != nullptr ? check : RealTerminalPair; }
 
 }  // namespace vorn::interactive

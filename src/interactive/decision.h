@@ -1,5 +1,5 @@
 // Whether one command invocation may interact with a person: the global interaction flags, agent mode, the
-// terminals and an injected prompter, read afresh on every call.
+// process's terminals and an injected prompter, read afresh on every call.
 #pragma once
 
 #include "base/error.h"
@@ -35,16 +35,8 @@ struct Decision {
   Error ValidateDirectExplore() const;
 };
 
-// The decision for cmd (every field false for nullptr). Applies an explicit --agent-mode first.
+// The decision for cmd (every field false for nullptr), from the run's settings, the terminals of the process kept
+// with cmd's root and the prompter of cmd's context. Applies an explicit --agent-mode first.
 Decision Resolve(const cmdline::Command* cmd);
-
-// Whether the command's context carries a prompter. Answers false until the interceptor's layer installs the
-// real check at start-up (see InstallInjectedPrompterCheck in intercept.h); nullptr puts the initial one back.
-using InjectedPrompterCheck = bool (*)(const cmdline::Command& cmd);
-void SetInjectedPrompterCheck(InjectedPrompterCheck check);
-
-// Replaces the terminal test (standard input, then standard output) in tests; nullptr restores the real one.
-using TerminalPairCheck = bool (*)();
-void SetTerminalPairForTest(TerminalPairCheck check);
 
 }  // namespace vorn::interactive

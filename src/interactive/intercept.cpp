@@ -23,9 +23,6 @@ namespace vorn::interactive {
 
 namespace {
 
-// Private, so that only WithPrompter can put a prompter into a context.
-struct prompterContextKey {};
-const prompterContextKey kPrompterKey{};
 // Private, so that only SetInputChecks keeps checks with a command.
 struct InputChecksKey {};
 const InputChecksKey kInputChecksKey{};
@@ -79,11 +76,6 @@ Error CallHook(const cmdline::RunEFunc& withError, const cmdline::RunFunc& plain
   if (plain) plain(cmd, args);
   return {};
 }
-
-bool RealInjectedCheck(const cmdline::Command& cmd) { return injectedPrompter(cmd) != nullptr; }
-
-// The decision answers "no prompter" until this layer is part of the program; linking it in is the start-up.
-const bool kInjectedCheckInstalled = (SetInjectedPrompterCheck(RealInjectedCheck), true);
 
 // Reads one ArgSpec; false when a member has the wrong JSON type.
 bool ReadArgSpec(const json::Node& node, ArgSpec& decl) {
@@ -169,27 +161,11 @@ Error WrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline
 
 }  // namespace
 
-cmdline::Context WithPrompter(const cmdline::Context& ctx, std::shared_ptr<Prompter> prompter) {
-  return ctx.WithValue(&kPrompterKey, std::move(prompter));
-}
-
 void SetInputChecks(cmdline::Command& cmd, InputChecks checks) { cmd.Keep(&kInputChecksKey, std::move(checks)); }
 
 const InputChecks* GetInputChecks(const cmdline::Command& cmd) {
   const std::any* value = cmd.Kept(&kInputChecksKey);
   return value != nullptr ? std::any_cast<InputChecks>(value) : nullptr;
-}
-
-std::shared_ptr<Prompter> injectedPrompter(const cmdline::Command& cmd) {
-  const std::any* value = cmd.GetContext().Value(&kPrompterKey);
-  if (value == nullptr) return nullptr;
-  const auto* prompter = std::any_cast<std::shared_ptr<Prompter>>(value);
-  return prompter != nullptr ? *prompter : nullptr;
-}
-
-void InstallInjectedPrompterCheck() {
-  (void)kInjectedCheckInstalled;
-  SetInjectedPrompterCheck(RealInjectedCheck);
 }
 
 std::vector<ArgSpec> commandSpec(const cmdline::Command& cmd) {

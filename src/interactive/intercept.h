@@ -35,14 +35,6 @@ void SetInputChecks(cmdline::Command& cmd, InputChecks checks);
 // The checks kept with the command, or nullptr.
 const InputChecks* GetInputChecks(const cmdline::Command& cmd);
 
-// A context that makes the prompting of the command executed with it use prompter instead of the forms.
-cmdline::Context WithPrompter(const cmdline::Context& ctx, std::shared_ptr<Prompter> prompter);
-// The prompter in the command's context, or nullptr.
-std::shared_ptr<Prompter> injectedPrompter(const cmdline::Command& cmd);
-// Makes Resolve see injected prompters. Done at start-up by this layer itself; tests that switched the check
-// off call it to put it back.
-void InstallInjectedPrompterCheck();
-
 // The declared positional arguments (annotation mintforge_prompt_args, version 1); empty otherwise.
 std::vector<ArgSpec> commandSpec(const cmdline::Command& cmd);
 // A documentation flag (mintforge:doc-surface, as --schema) was given with a true value.

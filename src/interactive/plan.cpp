@@ -2,11 +2,13 @@
 #include "interactive/plan.h"
 
 #include <algorithm>
+#include <any>
 #include <charconv>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include "base/strings.h"
 #include "cmdline/flag.h"
@@ -17,6 +19,10 @@
 namespace vorn::interactive {
 
 namespace {
+
+// Private, so that only WithPrompter can put a prompter into a context.
+struct prompterContextKey {};
+const prompterContextKey kPrompterKey{};
 
 constexpr int64_t kUnordered = std::numeric_limits<int64_t>::max();
 
@@ -206,6 +212,17 @@ Plan promptPlan(cmdline::Command& cmd, const std::vector<std::string>& args, con
     std::move(list->begin(), list->end(), std::back_inserter(plan.fields));
   }
   return plan;
+}
+
+cmdline::Context WithPrompter(const cmdline::Context& ctx, std::shared_ptr<Prompter> prompter) {
+  return ctx.WithValue(&kPrompterKey, std::move(prompter));
+}
+
+std::shared_ptr<Prompter> injectedPrompter(const cmdline::Command& cmd) {
+  const std::any* value = cmd.GetContext().Value(&kPrompterKey);
+  if (value == nullptr) return nullptr;
+  const auto* prompter = std::any_cast<std::shared_ptr<Prompter>>(value);
+  return prompter != nullptr ? *prompter : nullptr;
 }
 
 }  // namespace vorn::interactive

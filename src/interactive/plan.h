@@ -51,6 +51,11 @@ class Prompter {
   virtual Result<std::vector<PromptAnswer>> Prompt(cmdline::Command& cmd, const std::vector<PromptField>& fields) = 0;
 };
 
+// A context that makes the prompting of the command executed with it use prompter instead of the forms.
+cmdline::Context WithPrompter(const cmdline::Context& ctx, std::shared_ptr<Prompter> prompter);
+// The prompter in the command's context, or nullptr.
+std::shared_ptr<Prompter> injectedPrompter(const cmdline::Command& cmd);
+
 // The declaration of one positional argument (JSON keys in comments).
 struct ArgSpec {
   std::string Name;                      // "name"

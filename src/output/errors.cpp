@@ -380,8 +380,6 @@ void WriteErrorBody(OutputBuffer& out, std::string_view text) {
 
 }  // namespace
 
-bool shouldClassifyError(const settings::RunSettings& run) { return IsAgentMode(run); }
-
 vorn::Error EndedBySignal(vorn::Error err, int signal) {
   if (!err || signal == 0) return err;
   return MakeError<SignalEndedNode>(std::move(err), signal);

@@ -45,9 +45,6 @@ vorn::Error CLIError(const Target& target, const vorn::Error& err);
 
 // ---- the pieces ----
 
-// Whether the classified forms are used: exactly in agent mode.
-bool shouldClassifyError(const settings::RunSettings& run);
-
 vorn::Error renderClassifiedError(const Target& target, const vorn::Error& err, const Classification& c);
 vorn::Error renderUnclassifiedAPIError(const Target& target, const vorn::Error& err, const Classification& c,
                                        bool structured);

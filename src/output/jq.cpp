@@ -104,6 +104,7 @@ struct Program {
   vorn::Error compileError;
 };
 
+// A cache: a program compiles once a process, and runs under the one lock the process's guards of libjq need.
 std::mutex programsMu;
 std::map<std::string, std::unique_ptr<Program>, std::less<>> programs;
 std::vector<std::string> compileMessages;

@@ -32,6 +32,7 @@ struct Originals {
 #undef VORN_JQ_GUARD_ORIGINAL
 };
 
+// The guards stand in for library functions, which take no pointer of ours: what they keep is the process's.
 // Filled once, before libjq runs anything.
 Originals original;
 // The library's own entry points, which the guards work with.

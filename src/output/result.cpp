@@ -29,7 +29,7 @@ using sdk::utils::TypeDesc;
 using sdk::utils::Value;
 using State = sdk::utils::Value::State;
 
-constexpr size_t kCopyBufferSize = 32 * 1024;
+constexpr size_t kDownloadCopyPiece = 32 * 1024;
 
 // A generic value as compact JSON with sorted members (numbers as the value holds them).
 vorn::Result<std::string> GenericJSON(const Value& v) { return sdk::utils::MarshalJSON(v, sdk::utils::kAny); }
@@ -352,7 +352,7 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
 }
 
 vorn::Error CopyStream(std::ostream& w, http::Body& stream) {
-  std::vector<char> buf(kCopyBufferSize);
+  std::vector<char> buf(kDownloadCopyPiece);
   vorn::Error err;
   for (;;) {
     auto n = stream.Read(buf.data(), buf.size());

@@ -19,7 +19,7 @@ namespace su = sdk::utils;
 using su::Kind;
 using su::TypeDesc;
 using su::Value;
-using State = su::Value::State;
+using State = sdk::utils::Value::State;
 
 // Lines buffered until Flush, as the elastic-tab writer does.
 class TabWriter {

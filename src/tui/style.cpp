@@ -16,6 +16,7 @@ namespace vorn::tui {
 
 namespace {
 
+// The colours the process's terminal shows: detected once a run, read by every style rendered.
 std::atomic<ColorProfile> gProfile{ColorProfile::kTrueColor};
 
 struct Rgb {

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,9 +17,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/process.h"
 #include "cli/cli.h"
 #include "cmdline/command.h"
 #include "flagutil/body.h"
+#include "flagutil/flags.h"
+#include "flagutil/runsettings.h"
 #include "target.h"
 
 namespace vorn::fuzz {
@@ -58,7 +62,7 @@ const std::filesystem::path& WorkDir() {
   return dir;
 }
 
-class InputStdin final : public flagutil::StdinSource {
+class InputStdin final : public StdinSource {
  public:
   explicit InputStdin(std::optional<std::string> text) : text_(std::move(text)) {}
   Kind Stat() override { return text_ ? Kind::kOther : Kind::kCharDevice; }
@@ -118,11 +122,13 @@ int Run(const uint8_t* data, size_t size) {
   (void)keptOut;
   (void)keptErr;
 
-  auto previous = flagutil::SetStdinSource(std::make_shared<InputStdin>(stdinText));
   std::ostringstream out, err;
   {
     auto root = cli::NewRootCommand();
     Require(bool(root), "the tree builds");
+    ProcessEnv process = RealProcess(std::chrono::nanoseconds(flagutil::kStdinBodyTimeout.nanos));
+    process.stdinSource = std::make_shared<InputStdin>(stdinText);
+    flagutil::KeepProcess(**root, std::move(process));
     (*root)->SetOut(&out);
     (*root)->SetErr(&err);
     Error failed = cli::ExecuteRoot(cmdline::Context(), **root, words);
@@ -135,7 +141,6 @@ int Run(const uint8_t* data, size_t size) {
     }
   }
   sink.str("");
-  flagutil::SetStdinSource(previous);
   RemoveStrayFiles();
   return 0;
 }

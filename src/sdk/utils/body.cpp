@@ -390,14 +390,14 @@ namespace {
 
 std::string FormMemberName(const ResolvedField& field) { return parseFormTag(field).Name; }
 
-Result<void> FormInto(FormValues& form, std::string_view fieldName, const Value& value, const TypeDesc& type) {
+Result<void> FormFieldInto(FormValues& form, std::string_view fieldName, const Value& value, const TypeDesc& type) {
   Value scratch;
   const TypeDesc* declared = Deref(&type);
   if (declared->kind == Kind::OptionalNullable) {
     Seen held = See(*declared, value, scratch);
     if (held.shape == Shape::Absent || held.shape == Shape::Null) return {};
     if (held.shape == Shape::Record || held.shape == Shape::Map)
-      return FormInto(form, fieldName, *held.value, *held.type);
+      return FormFieldInto(form, fieldName, *held.value, *held.type);
     form.Merge(populateForm(fieldName, false, *held.type, *held.value, ",", nullptr, nullptr, FormMemberName));
     return {};
   }
@@ -439,7 +439,7 @@ Result<void> FormInto(FormValues& form, std::string_view fieldName, const Value&
 
 Result<void> encodeFormData(std::string_view fieldName, std::string& out, const Value& value, const TypeDesc& type) {
   FormValues form;
-  auto result = FormInto(form, fieldName, value, type);
+  auto result = FormFieldInto(form, fieldName, value, type);
   if (!result) return result;
   out += form.Encode();
   return {};

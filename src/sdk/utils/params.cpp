@@ -318,9 +318,9 @@ std::vector<std::string> parseDelimitedArray(bool explode, const TypeDesc& type,
 
 namespace {
 
-void FormInto(FormValues& out, std::string_view name, bool explode, const TypeDesc& type, const Value& value,
-              std::string_view delimiter, const std::string* defaultValue, const AllowEmptySet* allowEmpty,
-              const MemberNameFunc& memberName) {
+void FormParamInto(FormValues& out, std::string_view name, bool explode, const TypeDesc& type, const Value& value,
+                   std::string_view delimiter, const std::string* defaultValue, const AllowEmptySet* allowEmpty,
+                   const MemberNameFunc& memberName) {
   Value scratch;
   Seen s = See(type, value, scratch);
   switch (s.shape) {
@@ -463,7 +463,7 @@ FormValues populateForm(std::string_view paramName, bool explode, const TypeDesc
                         std::string_view delimiter, const std::string* defaultValue, const AllowEmptySet* allowEmpty,
                         const MemberNameFunc& memberName) {
   FormValues out;
-  FormInto(out, paramName, explode, type, value, delimiter, defaultValue, allowEmpty, memberName);
+  FormParamInto(out, paramName, explode, type, value, delimiter, defaultValue, allowEmpty, memberName);
   return out;
 }
 
@@ -532,9 +532,9 @@ Result<void> PopulateQueryParams(const http::Context& /*ctx*/, http::Request& re
         std::string paramName = tag->ParamName;
         MemberNameFunc memberName = [&paramName](const ResolvedField& f) { return QueryMemberName(paramName, f); };
         if (tag->Style == "form") {
-          FormInto(values, paramName, tag->Explode, *field.type, v, ",", def, allowEmpty, memberName);
+          FormParamInto(values, paramName, tag->Explode, *field.type, v, ",", def, allowEmpty, memberName);
         } else if (tag->Style == "pipeDelimited") {
-          FormInto(values, paramName, tag->Explode, *field.type, v, "|", def, allowEmpty, memberName);
+          FormParamInto(values, paramName, tag->Explode, *field.type, v, "|", def, allowEmpty, memberName);
         } else if (tag->Style == "deepObject") {
           DeepObject(values, paramName, *field.type, v);
         } else {

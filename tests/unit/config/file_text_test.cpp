@@ -1,89 +1,95 @@
-// The configuration file's text against the writer it had before the YAML module wrote it (yaml-cpp's emitter, kept
-// here as the reference): a corpus of awkward texts is written the same wherever the old text read back, and
-// every text reads back unchanged through the configuration reader.
+// The configuration file's text against yaml-cpp: a corpus of awkward texts is written as yaml-cpp's emitter writes
+// it wherever the emitter's text read back, every text reads back unchanged through the configuration reader, and
+// yaml-cpp itself reads each written scalar back as the text it holds.
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/gofmt.h"
-#include "base/strings.h"
 #include "base/utf8.h"
 #include "config/config.h"
 
 namespace vorn::config {
 namespace {
 
-// ---- the writer before, as it was ----
+// ---- what yaml-cpp reads ----
 
-bool OldIsDigit(char c) { return c >= '0' && c <= '9'; }
+// What yaml-cpp resolves a scalar node to. A quoted scalar is a text whatever its characters; a plain one is null,
+// a boolean or a number wherever one of yaml-cpp's own conversions takes it.
+enum class Resolved { kText, kNull, kBool, kInt, kFloat };
 
-template <typename F>
-bool OldAllOf(std::string_view s, F ok) {
-  if (s.empty()) return false;
-  for (char c : s) {
-    if (!ok(c)) return false;
+// What a scalar's text resolves to when it is plain, by yaml-cpp's conversions.
+Resolved PlainDecodes(const YAML::Node& scalar) {
+  bool b = false;
+  long long i = 0;
+  unsigned long long u = 0;
+  long double d = 0;
+  if (YAML::convert<bool>::decode(scalar, b)) return Resolved::kBool;
+  if (YAML::convert<long long>::decode(scalar, i) || YAML::convert<unsigned long long>::decode(scalar, u)) {
+    return Resolved::kInt;
   }
-  return true;
+  if (YAML::convert<long double>::decode(scalar, d)) return Resolved::kFloat;
+  return Resolved::kText;
 }
 
-bool OldLooksTyped(std::string_view text) {
-  const std::string s = ToLowerASCII(text);
-  for (std::string_view word : {"true", "false", "yes", "no", "on", "off", "y", "n", ".nan"}) {
-    if (s == word) return true;
-  }
-  if (s.starts_with("0x")) {
-    return OldAllOf(std::string_view(s).substr(2),
-                    [](char c) { return OldIsDigit(c) || (c >= 'a' && c <= 'f') || c == '_'; });
-  }
-  if (s.starts_with("0o"))
-    return OldAllOf(std::string_view(s).substr(2), [](char c) { return (c >= '0' && c <= '7') || c == '_'; });
-  size_t i = 0;
-  const size_t n = s.size();
-  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-  if (s.substr(i) == ".inf") return true;
-  if (i < n && s[i] == '.') {
-    const size_t digits = ++i;
-    while (i < n && OldIsDigit(s[i])) ++i;
-    if (i == digits) return false;
-  } else if (i < n && OldIsDigit(s[i])) {
-    while (i < n && (OldIsDigit(s[i]) || s[i] == '_')) ++i;
-    if (i < n && s[i] == '.') {
-      ++i;
-      while (i < n && (OldIsDigit(s[i]) || s[i] == '_')) ++i;
-    }
-  } else {
+// A loaded node: quoted, a text; plain, what its text resolves to.
+Resolved ResolvedOf(const YAML::Node& node) {
+  if (node.IsNull()) return Resolved::kNull;
+  if (node.Tag() != "?") return Resolved::kText;
+  return PlainDecodes(node);
+}
+
+// What the text would resolve to if it were written plain.
+Resolved PlainResolvesTo(const std::string& text) {
+  if (YAML::IsNullString(text)) return Resolved::kNull;
+  return PlainDecodes(YAML::Node(text));
+}
+
+// Every text member of the written file, loaded by yaml-cpp: each must hold the text written, and whether it
+// resolves to a text is the answer (the same for every member).
+bool WrittenResolvesToText(const std::string& written, const std::string& t) {
+  YAML::Node doc;
+  try {
+    doc = YAML::Load(written);
+  } catch (const YAML::Exception& e) {
+    ADD_FAILURE() << Quote(t) << " written as " << Quote(written) << " does not load: " << e.what();
     return false;
   }
-  if (i < n && s[i] == 'e') {
-    ++i;
-    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-    const size_t digits = i;
-    while (i < n && OldIsDigit(s[i])) ++i;
-    if (i == digits) return false;
+  bool text = true;
+  for (const YAML::Node& node : {doc["security"]["bearer_auth"], doc["output_format"], doc["timeout"]}) {
+    EXPECT_TRUE(node.IsScalar()) << Quote(t) << " written as " << Quote(written);
+    if (!node.IsScalar()) return false;
+    EXPECT_EQ(node.Scalar(), t) << Quote(t) << " written as " << Quote(written);
+    text = text && ResolvedOf(node) == Resolved::kText;
   }
-  return i == n;
+  return text;
 }
 
-void OldEmitText(YAML::Emitter& out, std::string_view key, const std::string& value) {
+// ---- the writer before: yaml-cpp's emitter ----
+
+// A text double-quoted when asked, else (no choice given) where yaml-cpp would read it plain as something else.
+void OldEmitText(YAML::Emitter& out, std::string_view key, const std::string& value, std::optional<bool> quote) {
   out << YAML::Key << std::string(key) << YAML::Value;
-  if (OldLooksTyped(value)) out << YAML::DoubleQuoted;
+  if (quote.value_or(PlainResolvesTo(value) != Resolved::kText)) out << YAML::DoubleQuoted;
   out << value;
 }
 
-std::string OldEncodeConfig(const Config& cfg) {
+std::string OldEncodeConfig(const Config& cfg, std::optional<bool> quote = std::nullopt) {
   YAML::Emitter out;
   out << YAML::BeginMap;
   if (cfg.Version != 0) out << YAML::Key << "version" << YAML::Value << static_cast<long long>(cfg.Version);
   if (!cfg.Security.BearerAuth.empty()) {
     out << YAML::Key << "security" << YAML::Value << YAML::BeginMap;
-    OldEmitText(out, "bearer_auth", cfg.Security.BearerAuth);
+    OldEmitText(out, "bearer_auth", cfg.Security.BearerAuth, quote);
     out << YAML::EndMap;
   }
-  if (!cfg.OutputFormat.empty()) OldEmitText(out, "output_format", cfg.OutputFormat);
-  if (!cfg.Timeout.empty()) OldEmitText(out, "timeout", cfg.Timeout);
+  if (!cfg.OutputFormat.empty()) OldEmitText(out, "output_format", cfg.OutputFormat, quote);
+  if (!cfg.Timeout.empty()) OldEmitText(out, "timeout", cfg.Timeout, quote);
   out << YAML::EndMap;
   EXPECT_TRUE(out.good()) << out.GetLastError();
   return std::string(out.c_str()) + "\n";
@@ -192,10 +198,15 @@ bool HoldsEverywhere(const Result<Config>& cfg, const std::string& t) {
   return cfg && cfg->Security.BearerAuth == t && cfg->OutputFormat == t && cfg->Timeout == t;
 }
 
+// The texts the file's rule leaves plain that yaml-cpp reads plain as numbers: a hexadecimal with a sign. The file's
+// own reader takes them as texts, and stored files keep the rule they were written with.
+const std::vector<std::string> kPlainNumbers = {"-0x1", "-0xa", "-0xe5"};
+
 TEST(ConfigText, CorpusWrittenAsBeforeAndReadBack) {
   std::vector<std::string> texts = NamedTexts();
   for (std::string& t : GeneratedTexts()) texts.push_back(std::move(t));
-  int same = 0, mended = 0;
+  int same = 0, mended = 0, quotedMore = 0;
+  std::vector<std::string> plainNumbers;
   for (const std::string& t : texts) {
     Config cfg;
     cfg.Version = 1;
@@ -204,18 +215,30 @@ TEST(ConfigText, CorpusWrittenAsBeforeAndReadBack) {
     const Result<Config> back = ParseConfig(text);
     ASSERT_TRUE(HoldsEverywhere(back, t))
         << Quote(t) << " written as " << Quote(text) << (back ? "" : " fails: " + back.error().Text());
-    const std::string old = OldEncodeConfig(cfg);
-    if (text == old) {
+    if (!t.empty() && !WrittenResolvesToText(text, t)) plainNumbers.push_back(t);
+    const bool typed = PlainResolvesTo(t) != Resolved::kText;
+    if (text == OldEncodeConfig(cfg, typed)) {
       ++same;
       continue;
     }
-    // A text written otherwise than before is one whose old text did not read back.
+    // Where the file's rule and yaml-cpp's reading disagree, the text is written as the emitter would with the other
+    // choice: quoted where the rule sees a YAML 1.1 spelling yaml-cpp reads as a text (tRuE, 1_000, 0o17), which
+    // still reads back as a text; plain where yaml-cpp reads a number the rule does not know.
+    if (text == OldEncodeConfig(cfg, !typed)) {
+      if (!typed) ++quotedMore;
+      continue;
+    }
+    // Otherwise a text written otherwise than before is one whose old text did not read back.
+    const std::string old = OldEncodeConfig(cfg, typed);
     EXPECT_FALSE(HoldsEverywhere(ParseConfig(old), t)) << Quote(t) << " was written as " << Quote(old);
     EXPECT_TRUE(OldTextCouldFail(t)) << Quote(t) << " was written as " << Quote(old);
     ++mended;
   }
+  std::sort(plainNumbers.begin(), plainNumbers.end());
+  EXPECT_EQ(plainNumbers, kPlainNumbers);
   EXPECT_GT(same, 30000);
   EXPECT_GT(mended, 1000);
+  EXPECT_GT(quotedMore, 0);
 }
 
 // An empty configuration, and every member alone, in the file's own order.

@@ -56,7 +56,7 @@ TEST(Body, ResolveBodyFlagValue) {
 
 TEST(Body, AtDashReadsToTheEndWithoutALimit) {
   Harness h(kNoRows);
-  auto slow = UseStdin(StdinSource::Kind::kOther, R"({"late":true})", Pace::kSlow);
+  auto slow = h.UseStdin(StdinSource::Kind::kOther, R"({"late":true})", Pace::kSlow);
   h.Parse({"--agent-mode"});
   auto got = ResolveBodyFlagValue(*h.cmd, "body", "@-");
   ASSERT_TRUE(got);
@@ -87,7 +87,7 @@ TEST(Body, ReadStdinBodyByKind) {
   };
   for (const Case& c : kCases) {
     Harness h(kNoRows);
-    auto fake = UseStdin(c.kind, "{}", c.pace);
+    auto fake = h.UseStdin(c.kind, "{}", c.pace);
     h.Parse({c.deadline ? "--agent-mode=true" : "--agent-mode=false"});
     auto got = ReadStdinBody(*h.cmd, "body");
     fake->Release();
@@ -102,10 +102,31 @@ TEST(Body, ReadStdinBodyByKind) {
   }
 }
 
+// How long agent mode waits for a piped body is the run's process's to say: none at all, or an hour for a pipe
+// that ends at once.
+TEST(Body, PipedBodyWaitsAsLongAsTheProcessSays) {
+  Harness h(kNoRows);
+  auto stalled = h.UseStdin(StdinSource::Kind::kOther, "{}", Pace::kStalled, std::chrono::nanoseconds(0));
+  h.Parse({"--agent-mode"});
+  auto late = ReadStdinBody(*h.cmd, "body");
+  stalled->Release();
+  ASSERT_FALSE(late);
+  EXPECT_NE(FindAs<StdinTimeoutError>(late.error()), nullptr);
+
+  Harness patient(kNoRows);
+  patient.UseStdin(StdinSource::Kind::kOther, R"({"on":"time"})", Pace::kPrompt, std::chrono::hours(1));
+  patient.Parse({"--agent-mode"});
+  auto got = ReadStdinBody(*patient.cmd, "body");
+  ASSERT_TRUE(got) << got.error().Text();
+  EXPECT_EQ(*got, R"({"on":"time"})");
+  // The first tree's process is its own: the second one's did not change it.
+  EXPECT_EQ(ProcessOf(*h.cmd).stdinDeadline, std::chrono::nanoseconds(0));
+}
+
 // The process's own standard input, replaced for the test by a pipe, the null device and a regular file.
 TEST(Body, ProcessStandardInput) {
   Harness h(kNoRows);
-  SetStdinSource(nullptr);
+  KeepProcess(*h.root, RealProcess(std::chrono::nanoseconds(kStdinBodyTimeout.nanos)));
   int saved = ::dup(STDIN_FILENO);
   ASSERT_GE(saved, 0);
   auto useFd = [](int fd) {

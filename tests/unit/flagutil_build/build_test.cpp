@@ -553,7 +553,7 @@ TEST(BuildRequest, BodyThenFlags) {
   };
   for (const Case& c : kCases) {
     Harness h(kBodyRows);
-    if (!c.stdinData.empty()) UseStdin(StdinSource::Kind::kOther, c.stdinData);
+    if (!c.stdinData.empty()) h.UseStdin(StdinSource::Kind::kOther, c.stdinData);
     auto req = BuildRequest(h.Parse(c.args), ItemRequest, kBodyRows, "Body", "body");
     if (c.stdinData == "nope") {
       ASSERT_FALSE(req) << c.name;
@@ -606,7 +606,7 @@ TEST(BuildRequest, BodyKeysAreCheckedWhenFlagsGiveTheOneOf) {
 
 TEST(BuildRequest, AgentModeStdinTimeout) {
   Harness h(kBodyRows);
-  auto stalled = UseStdin(StdinSource::Kind::kOther, R"({"name":"late"})", Pace::kStalled);
+  auto stalled = h.UseStdin(StdinSource::Kind::kOther, R"({"name":"late"})", Pace::kStalled);
   cmdline::Command& cmd = h.Parse({"--id", "x", "--agent-mode"});
   auto start = std::chrono::steady_clock::now();
   auto req = BuildRequest(cmd, ItemRequest, kBodyRows, "Body", "body");
@@ -633,14 +633,14 @@ TEST(BuildRequest, WholeBodyBytesRowKeepsStdinUnread) {
       {.FlagName = "body-param"sv, .FieldPath = "Body.Data"sv, .Kind = FlagKindBytes},
   };
   Harness h(rows);
-  auto pipe = UseStdin(StdinSource::Kind::kOther, "raw bytes");
+  auto pipe = h.UseStdin(StdinSource::Kind::kOther, "raw bytes");
   auto req = BuildRequest(h.Parse({"--body-param", "b64:aGk="}), ItemRequest, rows, "Body.Data", "body");
   ASSERT_TRUE(req) << req.error().Text();
   EXPECT_EQ(pipe->reads.load(), 0);
   EXPECT_EQ(req->field("Body").field("Data").asText(), "hi");
   // Without the row, the same pipe is read as the JSON body and fails to parse.
   Harness again(rows);
-  UseStdin(StdinSource::Kind::kOther, "raw bytes");
+  again.UseStdin(StdinSource::Kind::kOther, "raw bytes");
   auto piped = BuildRequest(again.Parse({}), ItemRequest, rows, "Body.Data", "body");
   ASSERT_FALSE(piped);
   EXPECT_TRUE(piped.error().Text().starts_with("failed to parse stdin as JSON: ")) << piped.error().Text();
@@ -752,7 +752,7 @@ TEST(BuildRequest, ACheckRefusesWhatTheSendRefusesAndReadsNothing) {
       const bool check = mode == BuildMode::kCheck;
       Harness h(rows);
       std::shared_ptr<FakeStdin> in;
-      if (!c.stdinData.empty()) in = UseStdin(StdinSource::Kind::kOther, c.stdinData);
+      if (!c.stdinData.empty()) in = h.UseStdin(StdinSource::Kind::kOther, c.stdinData);
       cmdline::Command& cmd = h.Parse(c.args);
       auto req = BuildRequest(cmd, ItemRequest, rows, "Body", "body", {.mode = mode});
       const std::string want = check ? c.checkError : c.sendError;

@@ -15,8 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "base/process.h"
 #include "cmdline/command.h"
 #include "flagutil/body.h"
+#include "flagutil/flags.h"
 #include "flagutil/register.h"
 #include "flagutil/runsettings.h"
 #include "sdk/utils/codec.h"
@@ -262,14 +264,6 @@ class FakeStdin final : public StdinSource {
   bool isReleased_ = false;
 };
 
-// Installs a fake standard input for one test and puts a terminal back afterwards, so that no test ever
-// reads the test runner's own input.
-inline std::shared_ptr<FakeStdin> UseStdin(StdinSource::Kind kind, std::string data = {}, Pace pace = Pace::kPrompt) {
-  auto fake = std::make_shared<FakeStdin>(kind, std::move(data), pace);
-  SetStdinSource(fake);
-  return fake;
-}
-
 // ---- a command with the table's flags, --body and the global --agent-mode ----
 
 struct Harness {
@@ -279,7 +273,6 @@ struct Harness {
 
   explicit Harness(std::span<const FlagMeta> table, bool withBody = true) {
     RegisterFixtures();
-    UseStdin(StdinSource::Kind::kCharDevice);
     root = std::make_unique<cmdline::Command>("vorn");
     testsupport::DeclareGlobalFlags(*root);
     auto child = std::make_unique<cmdline::Command>("run");
@@ -287,6 +280,20 @@ struct Harness {
     if (withBody) child->Flags().String("body", "", "", "Request body");
     cmd = root->AddCommand(std::move(child));
     cmd->SetErr(&err);
+    // No test ever reads the test runner's own input: a terminal-like one until the test gives its own.
+    UseStdin(StdinSource::Kind::kCharDevice);
+  }
+
+  // Runs the tree in a process whose standard input is a fake of the test's, waited for in agent mode as long as
+  // deadline says (the real process's wait unless told).
+  std::shared_ptr<FakeStdin> UseStdin(
+      StdinSource::Kind kind, std::string data = {}, Pace pace = Pace::kPrompt,
+      std::chrono::nanoseconds deadline = std::chrono::nanoseconds(kStdinBodyTimeout.nanos)) {
+    auto fake = std::make_shared<FakeStdin>(kind, std::move(data), pace);
+    ProcessEnv process = RealProcess(deadline);
+    process.stdinSource = fake;
+    KeepProcess(*root, std::move(process));
+    return fake;
   }
 
   cmdline::Command& Parse(const std::vector<std::string>& args) {

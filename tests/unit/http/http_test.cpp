@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <thread>
 
 #include "base/filecontent.h"
@@ -84,6 +85,30 @@ TEST(ContextTest, DeadlineIsTheEarlierOfParentAndChild) {
   std::this_thread::sleep_for(5ms);
   EXPECT_EQ(shorter.Err().Text(), "context deadline exceeded");
   EXPECT_FALSE(longer.Done());
+}
+
+// A time limit is measured on the context's clock, which every context made from it shares: an hour passes on a
+// clock the test moves, not on the wall.
+TEST(ContextTest, TimeLimitsReadTheContextsClock) {
+  auto now = std::make_shared<Clock::time_point>(Clock::time_point() + 24h);
+  const Context root = Context::Background().WithClock([now] { return *now; });
+  EXPECT_EQ(root.Now(), *now);
+  auto [limited, cancel] = root.WithTimeout(1h);
+  const Context interrupted = limited.WithInterrupt(nullptr).WithCancel().first;
+  ASSERT_TRUE(interrupted.Deadline());
+  EXPECT_EQ(*interrupted.Deadline(), *now + 1h);
+  EXPECT_FALSE(interrupted.Done());
+  *now += 59min;
+  EXPECT_FALSE(interrupted.Done());
+  EXPECT_EQ(interrupted.Now(), *now);
+  *now += 1min;
+  EXPECT_EQ(interrupted.Err(), ErrDeadlineExceeded());
+  EXPECT_EQ(limited.Err(), ErrDeadlineExceeded());
+  EXPECT_FALSE(root.Done());
+  // A context given no clock keeps the steady clock: a limit of an hour is far off.
+  EXPECT_FALSE(Context::Background().WithTimeout(1h).first.Done());
+  const Clock::time_point before = Clock::now();
+  EXPECT_GE(Context::Background().Now(), before);
 }
 
 TEST(HeaderTest, NamesAreCanonicalAndOrdered) {

@@ -27,7 +27,7 @@ uint32_t Crc32Of(std::string_view data, uint32_t crc = 0) {
   return ~c;
 }
 
-std::string Little(uint32_t v, int bytes) {
+std::string LittleEndian(uint32_t v, int bytes) {
   std::string out;
   for (int i = 0; i < bytes; ++i) out += static_cast<char>((v >> (8 * i)) & 0xff);
   return out;
@@ -42,7 +42,7 @@ std::string StoredBlocks(std::string_view data, bool last) {
   do {
     const size_t n = std::min<size_t>(65535, data.size() - at);
     out += static_cast<char>(last && at + n == data.size() ? 1 : 0);
-    out += Little(static_cast<uint32_t>(n), 2) + Little(static_cast<uint32_t>(~n & 0xffff), 2);
+    out += LittleEndian(static_cast<uint32_t>(n), 2) + LittleEndian(static_cast<uint32_t>(~n & 0xffff), 2);
     out.append(data.substr(at, n));
     at += n;
   } while (at < data.size());
@@ -51,8 +51,8 @@ std::string StoredBlocks(std::string_view data, bool last) {
 
 // One gzip member holding data uncompressed, which the tests can cut and spoil byte by byte.
 std::string GzipStored(std::string_view data) {
-  return kGzipHeader + StoredBlocks(data, true) + Little(Crc32Of(data), 4) +
-         Little(static_cast<uint32_t>(data.size()), 4);
+  return kGzipHeader + StoredBlocks(data, true) + LittleEndian(Crc32Of(data), 4) +
+         LittleEndian(static_cast<uint32_t>(data.size()), 4);
 }
 
 class GzipServer {
@@ -274,7 +274,7 @@ TEST(TransportGzipTest, LargeAnswerIsDecodedAsItIsPulled) {
       std::string out = at == 0 ? kGzipHeader : "";
       std::string piece = pattern(at, kPiece);
       out += StoredBlocks(piece, at + kPiece >= kTotal);
-      if (at + kPiece >= kTotal) out += Little(crc, 4) + Little(static_cast<uint32_t>(kTotal), 4);
+      if (at + kPiece >= kTotal) out += LittleEndian(crc, 4) + LittleEndian(static_cast<uint32_t>(kTotal), 4);
       if (!sink.write(out.data(), out.size())) return false;
       written += kPiece;
       if (written >= kTotal) sink.done();

@@ -95,8 +95,8 @@ TEST_F(DecisionTest, Table) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     if (c.agentMarker != nullptr) ::setenv(c.agentMarker, "1", 1);
-    SetTerminalPairForTest(c.terminal ? terminalOn : terminalOff);
-    auto t = BuildTree();
+    UseTerminal(c.terminal);
+    auto t = Build();
     ASSERT_FALSE(t->get->ParseFlags(c.args));
     testsupport::ResolveParsed(*t->get);
     if (c.injected) t->get->SetContext(WithPrompter({}, std::make_shared<FakePrompter>()));
@@ -114,11 +114,11 @@ TEST_F(DecisionTest, Table) {
 }
 
 TEST_F(DecisionTest, AbsentCommandAndMissingGlobals) {
-  SetTerminalPairForTest(terminalOn);
+  UseTerminal(true);
   Decision none = Resolve(nullptr);
   EXPECT_FALSE(none.Enabled || none.Terminal || none.Injected || none.Disabled || none.InteractiveFalse);
 
-  auto bare = BuildTree(/*withGlobals=*/false);
+  auto bare = Build(/*withGlobals=*/false);
   ASSERT_FALSE(bare->get->ParseFlags({}));
   testsupport::ResolveParsed(*bare->get);
   Decision d = Resolve(bare->get);
@@ -127,14 +127,35 @@ TEST_F(DecisionTest, AbsentCommandAndMissingGlobals) {
   EXPECT_FALSE(d.PromptRequiredInputs());
 }
 
-TEST_F(DecisionTest, InjectedPrompterIsSeenOnlyOnceTheCheckIsInstalled) {
-  auto t = BuildTree();
+// Each tree asks the process it was given: two trees side by side, one run on terminals and one not.
+TEST_F(DecisionTest, TerminalsAreTheTreesProcesss) {
+  auto onTerminals = BuildTree();
+  auto offTerminals = BuildTree();
+  ProcessEnv terminals = RealProcess(std::chrono::seconds(1));
+  terminals.isTerminal = [](int fd) { return fd == 0 || fd == 1; };
+  ProcessEnv pipes = RealProcess(std::chrono::seconds(1));
+  pipes.isTerminal = [](int) { return false; };
+  ProcessEnv outputPiped = RealProcess(std::chrono::seconds(1));
+  outputPiped.isTerminal = [](int fd) { return fd == 0; };
+  flagutil::KeepProcess(*onTerminals->root, terminals);
+  flagutil::KeepProcess(*offTerminals->root, pipes);
+  for (Tree* t : {onTerminals.get(), offTerminals.get()}) {
+    ASSERT_FALSE(t->get->ParseFlags({}));
+    testsupport::ResolveParsed(*t->get);
+  }
+  EXPECT_TRUE(Resolve(onTerminals->get).PromptRequiredInputs());
+  EXPECT_FALSE(Resolve(offTerminals->get).Terminal);
+  EXPECT_FALSE(Resolve(offTerminals->get).PromptRequiredInputs());
+  flagutil::KeepProcess(*onTerminals->root, outputPiped);
+  EXPECT_FALSE(Resolve(onTerminals->get).Terminal);
+}
+
+TEST_F(DecisionTest, InjectedPrompterIsTheOneOfTheCommandsContext) {
+  auto t = Build();
   ASSERT_FALSE(t->get->ParseFlags({}));
   testsupport::ResolveParsed(*t->get);
-  t->get->SetContext(WithPrompter({}, std::make_shared<FakePrompter>()));
-  SetInjectedPrompterCheck(nullptr);
   EXPECT_FALSE(Resolve(t->get).Injected);
-  InstallInjectedPrompterCheck();
+  t->get->SetContext(WithPrompter({}, std::make_shared<FakePrompter>()));
   EXPECT_TRUE(Resolve(t->get).Injected);
 
   // A value of another type under some other key is no prompter.
@@ -167,8 +188,8 @@ TEST_F(DecisionTest, DumbTerminal) {
     } else {
       ::unsetenv("TERM");
     }
-    SetTerminalPairForTest(c.terminal ? terminalOn : terminalOff);
-    auto t = BuildTree();
+    UseTerminal(c.terminal);
+    auto t = Build();
     ASSERT_FALSE(t->get->ParseFlags({}));
     testsupport::ResolveParsed(*t->get);
     const Decision d = Resolve(t->get);
@@ -201,8 +222,8 @@ TEST_F(DecisionTest, ValidateDirectExplore) {
   };
   for (const Case& c : kCases) EXPECT_EQ(c.d.ValidateDirectExplore().Text(), c.want);
 
-  SetTerminalPairForTest(terminalOn);
-  auto t = BuildTree();
+  UseTerminal(true);
+  auto t = Build();
   ASSERT_FALSE(t->get->ParseFlags({"--no-interactive"}));
   testsupport::ResolveParsed(*t->get);
   EXPECT_EQ(Resolve(t->get).ValidateDirectExplore().Text(), conflict);

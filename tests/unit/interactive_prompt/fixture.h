@@ -127,7 +127,7 @@ class FakePrompter final : public Prompter {
   std::vector<std::string> commands;
 };
 
-class FakeStdin final : public flagutil::StdinSource {
+class FakeStdin final : public StdinSource {
  public:
   FakeStdin(Kind kind, std::string data) : kind_(kind), data_(std::move(data)) {}
   Kind Stat() override { return kind_; }
@@ -140,43 +140,6 @@ class FakeStdin final : public flagutil::StdinSource {
  private:
   Kind kind_;
   std::string data_;
-};
-
-inline bool terminalOn() { return true; }
-inline bool terminalOff() { return false; }
-
-// Puts the process-wide switches into a known state: no agent markers, no terminals, a terminal-like
-// standard input that holds nothing, the real injected-prompter check.
-class PromptTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    static const bool registered = (sdk::utils::RegisterTypesForTest(kTypes), true);
-    (void)registered;
-    for (std::string_view marker : flagutil::kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
-    SetTerminalPairForTest(terminalOff);
-    InstallInjectedPrompterCheck();
-    stdin_ = UseStdin(flagutil::StdinSource::Kind::kCharDevice, "");
-    // The terminal the tests pretend to have is an ordinary one, whatever runs them.
-    if (const char* term = std::getenv("TERM")) savedTerm_ = term;
-    ::setenv("TERM", "xterm-256color", 1);
-  }
-  void TearDown() override {
-    SetTerminalPairForTest(nullptr);
-    flagutil::SetStdinSource(nullptr);
-    if (savedTerm_) {
-      ::setenv("TERM", savedTerm_->c_str(), 1);
-    } else {
-      ::unsetenv("TERM");
-    }
-  }
-  std::optional<std::string> savedTerm_;
-  std::shared_ptr<FakeStdin> UseStdin(flagutil::StdinSource::Kind kind, std::string data) {
-    auto fake = std::make_shared<FakeStdin>(kind, std::move(data));
-    flagutil::SetStdinSource(fake);
-    stdin_ = fake;
-    return fake;
-  }
-  std::shared_ptr<FakeStdin> stdin_;
 };
 
 // What a run function saw.
@@ -260,6 +223,64 @@ inline std::unique_ptr<Tree> BuildTree(bool withGlobals = true) {
   t->list = *flagutil::AddOperationCommand(*t->group, list, Recorder(t->seen, nullptr, kListFlags, "", ""));
   return t;
 }
+
+// The process the tests' trees run in: no terminals until a test says otherwise, a terminal-like standard input
+// that holds nothing, each as the test has it when the tree asks.
+class PromptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool registered = (sdk::utils::RegisterTypesForTest(kTypes), true);
+    (void)registered;
+    for (std::string_view marker : flagutil::kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
+    stdin_ = UseStdin(StdinSource::Kind::kCharDevice, "");
+    // The terminal the tests pretend to have is an ordinary one, whatever runs them.
+    if (const char* term = std::getenv("TERM")) savedTerm_ = term;
+    ::setenv("TERM", "xterm-256color", 1);
+  }
+  void TearDown() override {
+    if (savedTerm_) {
+      ::setenv("TERM", savedTerm_->c_str(), 1);
+    } else {
+      ::unsetenv("TERM");
+    }
+  }
+  std::optional<std::string> savedTerm_;
+  std::shared_ptr<FakeStdin> UseStdin(StdinSource::Kind kind, std::string data) {
+    stdin_ = std::make_shared<FakeStdin>(kind, std::move(data));
+    return stdin_;
+  }
+  // Whether standard input and output are terminals from now on.
+  void UseTerminal(bool on) { terminal_ = on; }
+
+  // The tree of BuildTree, run in the test's process.
+  std::unique_ptr<Tree> Build(bool withGlobals = true) {
+    auto t = BuildTree(withGlobals);
+    flagutil::KeepProcess(*t->root, Process());
+    return t;
+  }
+
+  std::shared_ptr<FakeStdin> stdin_;
+  bool terminal_ = false;
+
+ private:
+  // Standard input as the test has it at the moment of the read.
+  class CurrentStdin final : public StdinSource {
+   public:
+    explicit CurrentStdin(const PromptTest& test) : test_(test) {}
+    Kind Stat() override { return test_.stdin_->Stat(); }
+    Result<std::string> ReadAll() override { return test_.stdin_->ReadAll(); }
+
+   private:
+    const PromptTest& test_;
+  };
+
+  ProcessEnv Process() const {
+    ProcessEnv p = RealProcess(std::chrono::seconds(1));
+    p.stdinSource = std::make_shared<CurrentStdin>(*this);
+    p.isTerminal = [this](int fd) { return fd <= 1 && terminal_; };
+    return p;
+  }
+};
 
 inline Error RunTree(Tree& t, std::vector<std::string> args, cmdline::Context ctx = {}) {
   t.root->SetArgs(std::move(args));

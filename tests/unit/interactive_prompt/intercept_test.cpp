@@ -13,9 +13,9 @@ namespace {
 using InterceptTest = PromptTest;
 
 struct Fixture {
-  std::unique_ptr<Tree> t = BuildTree();
+  std::unique_ptr<Tree> t;
   std::shared_ptr<FakePrompter> prompter = std::make_shared<FakePrompter>();
-  Fixture() { Intercept(*t->root); }
+  explicit Fixture(std::unique_ptr<Tree> tree) : t(std::move(tree)) { Intercept(*t->root); }
   Error Run(std::vector<std::string> args, bool inject = true) {
     return RunTree(*t, std::move(args), inject ? WithPrompter({}, prompter) : cmdline::Context());
   }
@@ -28,7 +28,7 @@ struct Fixture {
 };
 
 TEST_F(InterceptTest, MissingRequiredFlagIsAskedAndCountsAsGiven) {
-  Fixture f;
+  Fixture f(Build());
   f.prompter->answers = {{"flag:agent-id", {"a1"}}};
   Error err = f.Run({"agents", "get"});
   EXPECT_FALSE(err) << err.Text();
@@ -47,7 +47,7 @@ TEST_F(InterceptTest, NothingIsAskedWhenEveryRequiredInputIsPresent) {
       {"agents", "create", "--body", R"({"name":"n","model":"m"})"},
   };
   for (const auto& args : kCases) {
-    Fixture f;
+    Fixture f(Build());
     Error err = f.Run(args);
     EXPECT_FALSE(err) << args[1] << ": " << err.Text();
     EXPECT_TRUE(f.prompter->calls.empty()) << args[1];
@@ -63,8 +63,8 @@ TEST_F(InterceptTest, DocumentationFlagsAskNothingAndReadNoInput) {
       {"agents", "create", "--schema=true"},
   };
   for (const auto& args : kCases) {
-    Fixture f;
-    auto in = UseStdin(flagutil::StdinSource::Kind::kOther, R"({"name":"n"})");
+    Fixture f(Build());
+    auto in = UseStdin(StdinSource::Kind::kOther, R"({"name":"n"})");
     Error err = f.Run(args);
     EXPECT_FALSE(err) << args.back() << ": " << err.Text();
     EXPECT_TRUE(f.prompter->calls.empty()) << args.back();
@@ -72,8 +72,8 @@ TEST_F(InterceptTest, DocumentationFlagsAskNothingAndReadNoInput) {
     EXPECT_EQ(f.t->seen.body, "") << args.back();
   }
   // --schema=false is no documentation request: the missing inputs are asked.
-  Fixture f;
-  UseStdin(flagutil::StdinSource::Kind::kCharDevice, "");
+  Fixture f(Build());
+  UseStdin(StdinSource::Kind::kCharDevice, "");
   f.prompter->answers = {{"flag:name", {"n"}}, {"flag:model", {"m"}}};
   EXPECT_FALSE(f.Run({"agents", "create", "--schema=false"}));
   EXPECT_EQ(f.prompter->calls.size(), 1u);
@@ -92,16 +92,16 @@ TEST_F(InterceptTest, PipedBodyFillsTheBodyFlag) {
       {"blank input is no body", " \n\t", "", 1},
   };
   for (const Case& c : kCases) {
-    Fixture f;
+    Fixture f(Build());
     f.prompter->answers = {{"flag:name", {"n"}}, {"flag:model", {"m"}}};
-    UseStdin(flagutil::StdinSource::Kind::kOther, c.piped);
+    UseStdin(StdinSource::Kind::kOther, c.piped);
     (void)f.Run({"agents", "create"});
     EXPECT_EQ(f.t->seen.body, c.body) << c.name;
     EXPECT_EQ(f.prompter->calls.size(), c.prompts) << c.name;
   }
   // A terminal on standard input holds no body.
-  Fixture f;
-  UseStdin(flagutil::StdinSource::Kind::kCharDevice, R"({"name":"n"})");
+  Fixture f(Build());
+  UseStdin(StdinSource::Kind::kCharDevice, R"({"name":"n"})");
   f.prompter->answers = {{"flag:name", {"n"}}, {"flag:model", {"m"}}};
   EXPECT_FALSE(f.Run({"agents", "create"}));
   EXPECT_EQ(f.prompter->calls.size(), 1u);
@@ -122,24 +122,24 @@ TEST_F(InterceptTest, WithoutAPersonNothingIsAskedAndTheRequiredFlagFailsLater) 
       {"agent mode", {"agents", "get", "--agent-mode"}, true, true},
   };
   for (const Case& c : kCases) {
-    SetTerminalPairForTest(c.terminal ? terminalOn : terminalOff);
-    Fixture f;
+    UseTerminal(c.terminal);
+    Fixture f(Build());
     Error err = f.Run(c.args, c.inject);
     EXPECT_EQ(err.Text(), "missing required flag: --agent-id") << c.name;
     EXPECT_EQ(FindAs<flagutil::cliValidationError>(err) != nullptr, true) << c.name;
     EXPECT_TRUE(f.prompter->calls.empty()) << c.name;
   }
   // Off a terminal a piped body stays where the request builder reads it.
-  SetTerminalPairForTest(terminalOff);
-  Fixture f;
-  auto in = UseStdin(flagutil::StdinSource::Kind::kOther, R"({"name":"n","model":"m"})");
+  UseTerminal(false);
+  Fixture f(Build());
+  auto in = UseStdin(StdinSource::Kind::kOther, R"({"name":"n","model":"m"})");
   EXPECT_FALSE(f.Run({"agents", "create"}, /*inject=*/false));
   EXPECT_EQ(f.Given("body"), "<not given>");
   EXPECT_EQ(in->reads, 1);
 }
 
 TEST_F(InterceptTest, PrompterFailureStopsTheCommand) {
-  Fixture f;
+  Fixture f(Build());
   f.prompter->fail = NewError("user aborted");
   Error err = f.Run({"agents", "get"});
   EXPECT_EQ(err.Text(), "interactive prompt: user aborted");
@@ -147,7 +147,7 @@ TEST_F(InterceptTest, PrompterFailureStopsTheCommand) {
 }
 
 TEST_F(InterceptTest, OnlyCommandsWithRequiredFlagsAreIntercepted) {
-  Fixture f;
+  Fixture f(Build());
   EXPECT_TRUE(f.t->get->PreRunE());
   EXPECT_TRUE(f.t->create->PreRunE());
   EXPECT_FALSE(f.t->list->PreRunE());
@@ -158,7 +158,7 @@ TEST_F(InterceptTest, OnlyCommandsWithRequiredFlagsAreIntercepted) {
 }
 
 TEST_F(InterceptTest, KeptHooksRunInOrderWithTheArguments) {
-  auto t = BuildTree();
+  auto t = Build();
   std::vector<std::string> ran;
   t->get->SetPreRun([&](cmdline::Command&, const cmdline::Args&) { ran.push_back("pre-run"); });
   t->get->SetPostRun([&](cmdline::Command&, const cmdline::Args&) { ran.push_back("post-run"); });
@@ -175,7 +175,7 @@ TEST_F(InterceptTest, KeptHooksRunInOrderWithTheArguments) {
 }
 
 TEST_F(InterceptTest, DeclaredArgumentsArePromptedAfterADeferredCheck) {
-  auto t = BuildTree();
+  auto t = Build();
   auto* cmd = t->group->AddCommand(std::make_unique<cmdline::Command>("show"));
   cmd->SetAnnotation("mintforge_prompt_args",
                      R"({"version":1,"args":[{"name":"target","summary":"What to show","required":true}]})");

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path fixtureDir() {
+fs::path toonFixtureDir() {
   return fs::path(VORN_TEST_DATA_DIR) / ".." / ".tools" / "node_modules" / "@toon-format" / "spec" / "tests" /
          "fixtures" / "encode";
 }
@@ -40,7 +40,7 @@ ToonOptions optionsOf(const json::Node* o) {
 }
 
 TEST(ToonFixtures, EveryEncodeFixture) {
-  const fs::path dir = fixtureDir();
+  const fs::path dir = toonFixtureDir();
   if (!fs::exists(dir)) GTEST_SKIP() << "TOON fixtures not installed at " << dir;
   int cases = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {

@@ -17,10 +17,10 @@ using namespace std::literals;
 
 constexpr std::string_view kSecurityPkg = "securitytest"sv;
 
-constexpr FieldDesc kSecurityFields[] = {
+constexpr FieldDesc kSecurityRecordFields[] = {
     {"BearerAuth"sv, Ptr(kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
 };
-constinit const TypeDesc Security = Record(kSecurityPkg, "Security"sv, kSecurityFields);
+constinit const TypeDesc SecurityRecord = Record(kSecurityPkg, "Security"sv, kSecurityRecordFields);
 
 constexpr FieldDesc kAnalyticsFields[] = {
     {"AnalyticsCaptureKey"sv, kText, R"(security:"scheme,type=apiKey,subtype=header,name=X-Analytics-Key")"sv},
@@ -49,7 +49,7 @@ constexpr FieldDesc kBasicSecurityFields[] = {
 };
 constinit const TypeDesc BasicSecurity = Record(kSecurityPkg, "BasicSecurity"sv, kBasicSecurityFields);
 
-constexpr const TypeDesc* kSecurityTypes[] = {&Security,         &AnalyticsSecurity, &OrgSecurity,
+constexpr const TypeDesc* kSecurityTypes[] = {&SecurityRecord,   &AnalyticsSecurity, &OrgSecurity,
                                               &QueryKeySecurity, &BasicParts,        &BasicSecurity};
 
 using Fields = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -84,21 +84,21 @@ TEST_F(SecurityTest, PopulateSecurity) {
   };
   const Case kCases[] = {
       {"bearer absent: nothing, query kept",
-       &Security,
+       &SecurityRecord,
        [](Value&) {},
        {"BearerAuth"},
        "https://h/a?b=2&a=1",
        {},
        "https://h/a?a=1&b=2"},
       {"bearer prefixed",
-       &Security,
+       &SecurityRecord,
        [](Value& v) { v.field("BearerAuth") = Value::Text("tok"); },
        {"BearerAuth"},
        "https://h/a",
        {{"Authorization", {"Bearer tok"}}},
        "https://h/a"},
       {"bearer kept",
-       &Security,
+       &SecurityRecord,
        [](Value& v) { v.field("BearerAuth") = Value::Text("bearer tok"); },
        {},
        "https://h/a",
@@ -185,7 +185,7 @@ TEST_F(SecurityTest, SourceErrorsAndNoSource) {
   EXPECT_EQ(req.url, "https://h/a?b=1&a=2");
 
   Error boom = NewError("no credential");
-  SecuritySource failing{&Security, [&](const http::Context&) -> Result<Value> { return Fail(boom); }};
+  SecuritySource failing{&SecurityRecord, [&](const http::Context&) -> Result<Value> { return Fail(boom); }};
   auto result = PopulateSecurity(ctx_, req, failing);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), boom);
@@ -200,10 +200,10 @@ TEST_F(SecurityTest, SourceErrorsAndNoSource) {
 
 TEST_F(SecurityTest, RefusesLineBreaksInCredentials) {
   for (std::string_view bad : {"t\r\nX-Evil: 1"sv, "t\n"sv, "t\0"sv}) {
-    Value v = Value::MakeRecord(Security);
+    Value v = Value::MakeRecord(SecurityRecord);
     v.field("BearerAuth") = Value::Text(std::string(bad));
     http::Request req;
-    auto result = PopulateSecurity(ctx_, req, AsSecuritySource(Security, v));
+    auto result = PopulateSecurity(ctx_, req, AsSecuritySource(SecurityRecord, v));
     ASSERT_FALSE(result.has_value());
     EXPECT_NE(FindAs<HeaderValueError>(result.error()), nullptr);
     EXPECT_TRUE(req.header.empty());

@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::literals;
 
-constexpr FieldDesc kGlobalsFields[] = {
+constexpr FieldDesc kTagsGlobalsFields[] = {
     {"Limit"sv, Ptr(kInt64), R"(queryParam:"style=form,explode=true,name=limit")"sv},
     {"Order"sv, Ptr(kText), ""sv},
     {"Model"sv, kText, ""sv},
@@ -24,7 +24,7 @@ constexpr FieldDesc kRequestFields[] = {
     {"Model"sv, kText, R"(queryParam:"style=form,explode=true,name=model")"sv},
     {"Cursor"sv, Ptr(kText), R"(queryParam:"style=form,explode=true,name=cursor")"sv},
 };
-constinit const TypeDesc TagsGlobals = Record("tagstest"sv, "Globals"sv, kGlobalsFields);
+constinit const TypeDesc TagsGlobals = Record("tagstest"sv, "Globals"sv, kTagsGlobalsFields);
 constinit const TypeDesc TagsListRequest = Record("tagstest"sv, "ListRequest"sv, kRequestFields);
 constexpr const TypeDesc* kTagTypes[] = {&TagsGlobals, &TagsListRequest};
 

@@ -37,7 +37,7 @@ class ChatClient final : public http::Client {
   std::shared_ptr<http::Request> last;
 };
 
-const http::Context& Ctx() {
+const http::Context& ChatCtx() {
   static const http::Context ctx = http::Context::Background();
   return ctx;
 }
@@ -58,7 +58,7 @@ class ChatCallsTest : public ::testing::Test {
     auto r = utils::UnmarshalJSON(R"({"model":"m","messages":[{"role":"user","content":"hi"}]})", request,
                                   components::OpenAIChatCompletionRequestParams, "", true);
     EXPECT_TRUE(r);
-    return utils::Call(*sdk, op, Ctx(), request, options);
+    return utils::Call(*sdk, op, ChatCtx(), request, options);
   }
   std::shared_ptr<ChatClient> client;
   std::unique_ptr<Vorn> sdk;

@@ -17,11 +17,12 @@ using namespace std::literals;
 using utils::OperationResponse;
 using utils::Value;
 
-constexpr utils::FieldDesc kSecurityFields[] = {
+constexpr utils::FieldDesc kInferenceSecurityFields[] = {
     {"BearerAuth"sv, utils::Ptr(utils::kText), R"(security:"scheme,type=http,subtype=bearer,name=Authorization")"sv},
 };
-constinit const utils::TypeDesc InferenceSecurity = utils::Record("inferencetest"sv, "Security"sv, kSecurityFields);
-constexpr const utils::TypeDesc* kTestTypes[] = {&InferenceSecurity};
+constinit const utils::TypeDesc InferenceSecurity =
+    utils::Record("inferencetest"sv, "Security"sv, kInferenceSecurityFields);
+constexpr const utils::TypeDesc* kInferenceTestTypes[] = {&InferenceSecurity};
 
 class RecordingClient final : public http::Client {
  public:
@@ -66,7 +67,7 @@ Value File(const utils::TypeDesc& type, std::string name, std::string content) {
 class InferenceCallsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered = (utils::RegisterTypesForTest(kTestTypes), true);
+    static const bool registered = (utils::RegisterTypesForTest(kInferenceTestTypes), true);
     (void)registered;
     client = std::make_shared<RecordingClient>();
     Value security = Value::MakeRecord(InferenceSecurity);
