@@ -227,6 +227,15 @@ std::optional<nanoseconds> RetryAfter(const vorn::Error& err) {
   return std::chrono::seconds(at > now ? at - now : 0);
 }
 
+// Whether the answer is one the operation declares as a success (not, say, a 202 read into its error envelope).
+bool DeclaredSuccess(const sdk::utils::OperationDesc& op, const sdk::utils::OperationResponse& response) {
+  if (response.HTTPMeta.Response == nullptr) return false;
+  for (const sdk::utils::SuccessStatus& s : op.Success) {
+    if (s.Status == response.HTTPMeta.Response->statusCode) return true;
+  }
+  return false;
+}
+
 enum class StateClass : uint8_t { kSuccess, kFailure, kInProgress, kSteady, kUnknown };
 
 StateClass ClassOf(const WaitDesc& row, std::string_view state) {
@@ -284,6 +293,7 @@ class Waiter {
 
   vorn::Error Run() {
     if (vorn::Error err = Resolve()) return err;
+    if (vorn::Error err = CheckNeeds()) return err;
     started_ = Clock::now();
     const bool polling = desc_.Operation == row_.Operation;
     if (polling) {
@@ -323,6 +333,29 @@ class Waiter {
     if (!row_.Done.empty()) doneKeys_ = KeysOf(answer, row_.Done).value_or(std::vector<std::string>{});
     if (!row_.Total.empty()) totalKeys_ = KeysOf(answer, row_.Total).value_or(std::vector<std::string>{});
     return {};
+  }
+
+  // A job that ends only when the command says so is waited for only when it does.
+  vorn::Error CheckNeeds() {
+    auto isTrue = [&](std::string_view field) {
+      const Value* v = RequestSlot(request_, desc_.Operation->RequestType, field).first;
+      return v != nullptr && v->state() == Value::State::Bool && v->asBool();
+    };
+    auto flagOf = [&](std::string_view field) {
+      for (const flagutil::FlagMeta& f : desc_.Flags) {
+        if (f.FieldPath == field) return "--" + std::string(f.FlagName);
+      }
+      return std::string(field);
+    };
+    if (!use_.Refuses.empty() && isTrue(use_.Refuses)) {
+      return clierrors::WithCLIValidation(
+          NewError(Format("%s cannot be used with %s: a stream of events is not a "
+                          "state to wait for",
+                          flags_.given, flagOf(use_.Refuses))));
+    }
+    if (use_.Needs.empty() || isTrue(use_.Needs)) return {};
+    return clierrors::WithCLIValidation(NewError(Format("%s needs %s true: without it the %s does not go on by itself",
+                                                        flags_.given, flagOf(use_.Needs), row_.Noun)));
   }
 
   std::optional<std::string> RequestText(std::string_view field) {
@@ -411,7 +444,8 @@ class Waiter {
     auto [answer, field] = JSONAnswerOf(op);
     std::shared_ptr<const std::string> text;
     std::optional<json::Document> doc;
-    if (answer != nullptr && response->HTTPMeta.Response != nullptr) {
+    const bool declared = DeclaredSuccess(op, *response);
+    if (answer != nullptr && declared) {
       auto body = output::tryReadRawBody(*response);
       if (!body) return output::Error(target_, body.error());
       text = std::make_shared<const std::string>(std::move(*body));
@@ -425,7 +459,7 @@ class Waiter {
         if (auto keys = KeysOf(answer, use_.IDs[i].Answer)) id = Scalar(At(doc->root(), *keys));
       }
       if (!id) {
-        Keep(std::move(*response), text, answer, field);
+        Keep(std::move(*response), text, &op, field);
         end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason,
                                             Format("the answer names no %s to wait for", row_.Noun))};
         return Finish();
@@ -433,18 +467,18 @@ class Waiter {
       ids_.push_back(std::move(*id));
     }
     MakePollRequest();
-    const bool observation = doc && answer == pollAnswer_;
-    Keep(std::move(*response), text, answer, field);
+    const bool observation = doc && KeysOf(answer, row_.State).has_value();
+    if (declared) Keep(std::move(*response), text, &op, field);
     if (observation) Observe(doc->root(), false);
     return {};
   }
 
   // The last answer seen, to be written once the wait ends.
-  void Keep(sdk::utils::OperationResponse response, std::shared_ptr<const std::string> text, const TypeDesc* type,
-            std::string_view field) {
+  void Keep(sdk::utils::OperationResponse response, std::shared_ptr<const std::string> text,
+            const sdk::utils::OperationDesc* op, std::string_view field) {
     last_ = std::move(response);
     lastText_ = std::move(text);
-    lastType_ = type;
+    lastOp_ = op;
     lastField_ = field;
   }
 
@@ -502,12 +536,17 @@ class Waiter {
                                      desc_.Operation == row_.Operation ? ownSecurity_ : nullptr);
     if (signals_.caught() != 0) return Interrupted();
     if (!response) return Failed(response.error());
+    if (!DeclaredSuccess(*row_.Operation, *response)) {
+      end_ = {true, NewError(Format("%s: the answer is not one of the job, status %d", Job(),
+                                    response->HTTPMeta.Response ? response->HTTPMeta.Response->statusCode : 0))};
+      return;
+    }
     auto body = output::tryReadRawBody(*response);
     if (!body) return Failed(body.error());
     failures_ = 0;
     auto text = std::make_shared<const std::string>(std::move(*body));
     auto doc = json::Document::ParseView(*text);
-    Keep(std::move(*response), text, pollAnswer_, pollField_);
+    Keep(std::move(*response), text, row_.Operation, pollField_);
     if (!doc || doc->root().type != json::Type::Object) {
       end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason,
                                           Format("%s: the answer is not a JSON object, so it has no state", Job()))};
@@ -611,12 +650,12 @@ class Waiter {
   vorn::Error Finish() {
     progress_.Clear();
     if (last_) {
-      if (lastText_ != nullptr && lastType_ != nullptr) {
+      if (lastText_ != nullptr && lastOp_ != nullptr) {
         if (output::WantsRawJSON(target_.run)) {
           if (last_->HTTPMeta.Response != nullptr) last_->HTTPMeta.Response->body = http::MemoryBody(lastText_);
         } else {
-          const sdk::utils::OperationDesc& op = lastType_ == pollAnswer_ ? *row_.Operation : *desc_.Operation;
-          if (auto r = sdk::utils::DecodeAnswerField(lastText_, last_->Record, *op.ResponseType, lastField_); !r) {
+          if (auto r = sdk::utils::DecodeAnswerField(lastText_, last_->Record, *lastOp_->ResponseType, lastField_);
+              !r) {
             return output::Error(target_, r.error());
           }
         }
@@ -674,7 +713,7 @@ class Waiter {
   bool sawNotFinal_ = false;
   std::optional<sdk::utils::OperationResponse> last_;
   std::shared_ptr<const std::string> lastText_;
-  const TypeDesc* lastType_ = nullptr;
+  const sdk::utils::OperationDesc* lastOp_ = nullptr;
   std::string_view lastField_;
   WaitEnd end_;
 };

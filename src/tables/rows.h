@@ -83,6 +83,10 @@ struct WaitUse {
   bool Gone = false;                       // the goal is reached too when the job is no longer there (404)
   // The job keeps its id through the command and its old final state may still show for a while.
   bool SameID = false;
+  // A boolean request field without which the job never ends by itself ("Body.Finalize"): a wait needs it true.
+  std::string_view Needs;
+  // A boolean request field that turns the answer into a stream of events ("Stream"): a wait refuses it true.
+  std::string_view Refuses;
 };
 
 struct CommandDesc {

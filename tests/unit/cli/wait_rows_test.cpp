@@ -22,7 +22,7 @@ namespace {
 namespace su = sdk::utils;
 
 // The commands that can wait for their job. A new one adds its row and one to this count.
-constexpr size_t kWaitingCommands = 6;
+constexpr size_t kWaitingCommands = 39;
 
 const su::TypeDesc* Unwrapped(const su::TypeDesc* t) {
   while (t != nullptr && (t->kind == su::Kind::Optional || t->kind == su::Kind::OptionalNullable)) t = t->elem;
