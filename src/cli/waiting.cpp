@@ -495,9 +495,15 @@ class Waiter {
       }
     }
     const Clock::time_point until = Clock::now() + wait;
+    Clock::time_point shown = Clock::now();
     while (signals_.caught() == 0) {
       const Clock::time_point now = Clock::now();
       if (now >= until) break;
+      // The time waited goes on while the pause lasts.
+      if (now - shown >= std::chrono::seconds(1)) {
+        Redraw();
+        shown = now;
+      }
       std::this_thread::sleep_for(std::min<nanoseconds>(until - now, kSleepSlice));
     }
     if (signals_.caught() != 0) return Interrupted(), false;
@@ -642,8 +648,14 @@ class Waiter {
     const auto done = doneKeys_.empty() ? std::nullopt : Scalar(At(root, doneKeys_));
     const auto total = totalKeys_.empty() ? std::nullopt : Scalar(At(root, totalKeys_));
     if (done && total) line += Format(" \xC2\xB7 %s of %s done", *done, *total);
-    line += " \xC2\xB7 " + Waited(Clock::now() - started_);
-    progress_.Show(line);
+    progressText_ = std::move(line);
+    Redraw();
+  }
+
+  void Redraw() {
+    if (progress_.on() && !progressText_.empty()) {
+      progress_.Show(progressText_ + " \xC2\xB7 " + Waited(Clock::now() - started_));
+    }
   }
 
   // The last answer seen, written as the get's answer is, then the error that ended the wait.
@@ -710,6 +722,7 @@ class Waiter {
   int polls_ = 0;
   int failures_ = 0;
   std::string state_;
+  std::string progressText_;  // the progress line but the time waited
   bool sawNotFinal_ = false;
   std::optional<sdk::utils::OperationResponse> last_;
   std::shared_ptr<const std::string> lastText_;
