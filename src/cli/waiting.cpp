@@ -305,7 +305,11 @@ class Waiter {
       }
       Poll();
     } else {
-      if (vorn::Error err = OwnCall()) return err;
+      if (vorn::Error err = OwnCall()) {
+        // A signal during the command's own call ends the process as it would have without the wait.
+        signals_.Reraise(target_.Out(), target_.Err());
+        return err;
+      }
       if (dryRun_) return {};
     }
     while (!end_.done) {
