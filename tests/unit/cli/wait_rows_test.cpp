@@ -159,6 +159,13 @@ TEST(WaitRows, EveryCommandThatWaitsFindsItsJobAndAGoalOfItsRow) {
         }
       }
     }
+    for (std::string_view flag : {use.Needs, use.Refuses}) {
+      if (flag.empty()) continue;
+      const su::ResolvedField* f = PathIn(cmd->Operation->RequestType, flag);
+      ASSERT_NE(f, nullptr) << "no request field " << flag;
+      const su::TypeDesc* t = Unwrapped(f->type);
+      EXPECT_TRUE(t != nullptr && t->kind == su::Kind::Bool) << flag << " is not true or false";
+    }
     std::set<std::string_view> all;
     for (auto set : {row.Success, row.Failure, row.InProgress, row.Steady}) all.insert(set.begin(), set.end());
     for (std::string_view g : use.Goal) EXPECT_TRUE(all.count(g)) << "the goal " << g << " is not a state of the row";
