@@ -295,6 +295,8 @@ class Waiter {
     if (vorn::Error err = Resolve()) return err;
     if (vorn::Error err = CheckNeeds()) return err;
     started_ = Clock::now();
+    startedAt_ = std::time(nullptr);
+    if (!use_.Continues.empty()) continues_ = RequestText(use_.Continues).value_or("");
     const bool polling = desc_.Operation == row_.Operation;
     if (polling) {
       for (const WaitKey& key : row_.Keys) ids_.push_back(RequestText(key.Field).value_or(""));
@@ -336,6 +338,9 @@ class Waiter {
     }
     if (!row_.Done.empty()) doneKeys_ = KeysOf(answer, row_.Done).value_or(std::vector<std::string>{});
     if (!row_.Total.empty()) totalKeys_ = KeysOf(answer, row_.Total).value_or(std::vector<std::string>{});
+    for (std::string_view e : row_.EndedAt) {
+      if (auto k = KeysOf(answer, e)) endedKeys_.push_back(std::move(*k));
+    }
     return {};
   }
 
@@ -420,6 +425,7 @@ class Waiter {
   std::string Job() const {
     std::string job = Format("%s %s", row_.Noun, ids_.empty() ? std::string() : ids_.back());
     for (size_t i = 0; i + 1 < ids_.size(); ++i) job += Format(" of %s", ids_[i]);
+    if (!continues_.empty()) job += Format(" (continuing %s)", continues_);
     return job;
   }
 
@@ -624,7 +630,9 @@ class Waiter {
     Show(root);
     // The same job again: its old final state counts only once a state that is not final was seen since the
     // command, or the command is long enough ago.
-    if (Final(cls) && use_.SameID && !sawNotFinal_ && Clock::now() - started_ < kNotYetWindow) return;
+    if (Final(cls) && use_.SameID && !sawNotFinal_ && !EndedSince(root) && Clock::now() - started_ < kNotYetWindow) {
+      return;
+    }
     if (!Final(cls)) sawNotFinal_ = true;
     const bool waitedFor = !goal_.empty() ? std::find(goal_.begin(), goal_.end(), now) != goal_.end()
                                           : cls == StateClass::kSuccess || cls == StateClass::kSteady;
@@ -644,6 +652,16 @@ class Waiter {
     if (!goal_.empty() && cls == StateClass::kSuccess) message += Format(", not %s", GoalText());
     if (!why.empty()) message += ": " + why;
     end_ = {true, clierrors::AsyncError(clierrors::kAsyncFailedReason, message)};
+  }
+
+  // Whether the answer says its final state was reached after the command was given.
+  bool EndedSince(const json::Node& root) const {
+    for (const auto& keys : endedKeys_) {
+      const json::Node* at = At(root, keys);
+      if (at == nullptr || at->type != json::Type::Number) continue;
+      if (auto t = Atoi(at->raw()); t && *t > static_cast<int64_t>(startedAt_)) return true;
+    }
+    return false;
   }
 
   void Show(const json::Node& root) {
@@ -715,12 +733,15 @@ class Waiter {
   std::vector<std::string> stateKeys_;
   std::vector<std::vector<std::string>> reasonKeys_;
   std::vector<std::string> doneKeys_, totalKeys_;
+  std::vector<std::vector<std::string>> endedKeys_;
   const TypeDesc* pollAnswer_ = nullptr;
   std::string_view pollField_;
 
   std::vector<std::string> ids_;
   Value pollRequest_;
   Clock::time_point started_;
+  std::time_t startedAt_ = 0;  // the same, on the gateway's clock's terms
+  std::string continues_;      // the job the command's answer continues in this one
   nanoseconds pause_;
   std::optional<nanoseconds> retryAfter_;
   int polls_ = 0;

@@ -65,6 +65,9 @@ struct WaitDesc {
   std::span<const std::string_view> Reasons;  // fields a failure quotes, the first there: a text or a {message}
   std::string_view Done;                      // counts the progress line shows ("RequestCounts.Completed")
   std::string_view Total;
+  // Instants in Unix seconds at which the job reached a final state ("CompletedAt"): one later than the command
+  // shows a final state that is not an old one (WaitUse::SameID).
+  std::span<const std::string_view> EndedAt;
 };
 
 // Where a command's answer (Answer, a path into its answer record) or, where the answer has none, its own request
@@ -83,6 +86,8 @@ struct WaitUse {
   bool Gone = false;                       // the goal is reached too when the job is no longer there (404)
   // The job keeps its id through the command and its old final state may still show for a while.
   bool SameID = false;
+  // The request field naming the job the command's answer continues in another ("RunID"), named beside it.
+  std::string_view Continues;
   // A boolean request field without which the job never ends by itself ("Body.Finalize"): a wait needs it true.
   std::string_view Needs;
   // A boolean request field that turns the answer into a stream of events ("Stream"): a wait refuses it true.

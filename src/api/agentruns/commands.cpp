@@ -83,7 +83,8 @@ constexpr WaitFrom kRunInAnswer[] = {{.Answer = "AgentID"sv}, {.Answer = "ID"sv}
 constexpr WaitFrom kContinuationInAnswer[] = {{.Request = "AgentID"sv}, {.Answer = "ContinuationRun.ID"sv}};
 constexpr WaitUse kGetWait = {.Wait = &kRunWait, .IDs = kRunInRequest};
 constexpr WaitUse kCreateWait = {.Wait = &kRunWait, .IDs = kRunInAnswer, .Creates = true};
-constexpr WaitUse kDecideWait = {.Wait = &kRunWait, .IDs = kContinuationInAnswer, .Creates = true};
+constexpr WaitUse kDecideWait = {
+    .Wait = &kRunWait, .IDs = kContinuationInAnswer, .Creates = true, .Continues = "RunID"sv};
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "list"sv,

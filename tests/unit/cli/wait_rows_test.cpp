@@ -126,6 +126,12 @@ TEST(WaitRows, EveryRowNamesFieldsOfItsGetAndPlacesEveryStateOnce) {
         EXPECT_NE(PathIn(answer, c), nullptr) << "no answer field " << c;
       }
     }
+    for (std::string_view e : row->EndedAt) {
+      const su::ResolvedField* f = PathIn(answer, e);
+      ASSERT_NE(f, nullptr) << "no answer field " << e;
+      const su::TypeDesc* t = Unwrapped(f->type);
+      EXPECT_TRUE(t != nullptr && t->kind == su::Kind::Int64) << e << " is not an instant in seconds";
+    }
     EXPECT_FALSE(row->Noun.empty());
   }
 }
@@ -158,6 +164,9 @@ TEST(WaitRows, EveryCommandThatWaitsFindsItsJobAndAGoalOfItsRow) {
           EXPECT_EQ(from.Request, row.Keys[i].Field);
         }
       }
+    }
+    if (!use.Continues.empty()) {
+      EXPECT_NE(PathIn(cmd->Operation->RequestType, use.Continues), nullptr) << "no request field " << use.Continues;
     }
     for (std::string_view flag : {use.Needs, use.Refuses}) {
       if (flag.empty()) continue;

@@ -322,7 +322,8 @@ constexpr WaitDesc kRunWait = {.Noun = "eval run"sv,
                                .InProgress = Words<"queued", "in_progress", "finalizing", "cancelling">,
                                .Reasons = Words<"Error">,
                                .Done = "RequestCounts.Completed"sv,
-                               .Total = "RequestCounts.Total"sv};
+                               .Total = "RequestCounts.Total"sv,
+                               .EndedAt = Words<"CompletedAt", "FailedAt", "CancelledAt">};
 constexpr WaitFrom kRunInRequest[] = {{.Request = "RunID"sv}};
 constexpr WaitFrom kRunInAnswer[] = {{.Answer = "ID"sv}};
 constexpr WaitUse kGetRunWait = {.Wait = &kRunWait, .IDs = kRunInRequest};
