@@ -522,8 +522,7 @@ class Waiter {
       end_ = {true,
               clierrors::AsyncError(
                   clierrors::kAsyncTimeoutReason,
-                  Format("%s did not reach %s within %s: it was %s after %d %s", Job(), GoalText(), Waited(*deadline_),
-                         state_.empty() ? "not yet seen" : state_, polls_, polls_ == 1 ? "poll" : "polls"),
+                  Format("%s did not reach %s within %s: it was %s", Job(), GoalText(), Waited(*deadline_), Standing()),
                   {hint}),
               false, hint};
       return false;
@@ -531,15 +530,20 @@ class Waiter {
     return true;
   }
 
+  // "in_progress after 3 polls": where the job stood when the wait ended.
+  std::string Standing() const {
+    const std::string state = state_.empty() ? "not yet seen" : state_;
+    if (polls_ == 0) return state + ", not yet polled";
+    return Format("%s after %d %s", state, polls_, polls_ == 1 ? "poll" : "polls");
+  }
+
   void Interrupted() {
     const std::string hint = WaitAgain(false);
     end_ = {true,
             output::EndedBySignal(
                 clierrors::AsyncError({},
-                                      Format("the wait was interrupted by %s: %s was %s after %d %s and was not "
-                                             "cancelled",
-                                             signals_.Name(), Job(), state_.empty() ? "not yet seen" : state_, polls_,
-                                             polls_ == 1 ? "poll" : "polls"),
+                                      Format("the wait was interrupted by %s: %s was %s and was not cancelled",
+                                             signals_.Name(), Job(), Standing()),
                                       {hint}),
                 signals_.caught()),
             false, hint};
