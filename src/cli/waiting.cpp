@@ -469,7 +469,7 @@ class Waiter {
         if (auto keys = KeysOf(answer, use_.IDs[i].Answer)) id = Scalar(At(doc->root(), *keys));
       }
       if (!id) {
-        Keep(std::move(*response), text, &op, field);
+        if (declared) Keep(std::move(*response), text, &op, field);
         end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason,
                                             Format("the answer names no %s to wait for", row_.Noun))};
         return Finish();
@@ -767,8 +767,8 @@ void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use) {
   const WaitDesc& row = *use.Wait;
   if (flags.Lookup(kWaitFlag) == nullptr) {
     flags.Bool(kWaitFlag, "", false,
-               use.Goal.empty() ? Format("Wait until the %s is done, then print it as it is then", row.Noun)
-                                : Format("Wait until the %s is %s, then print it as it is then", row.Noun,
+               use.Goal.empty() ? Format("Wait until the %s is done and print it as it is then", row.Noun)
+                                : Format("Wait until the %s is %s and print it as it is then", row.Noun,
                                          JoinStates(std::vector<std::string>(use.Goal.begin(), use.Goal.end()), "or")));
   }
   if (flags.Lookup(kWaitForFlag) == nullptr) {
