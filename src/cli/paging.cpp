@@ -230,7 +230,8 @@ Result<Onward> ReadOnward(const Walkable& w, const output::Page& p) {
   if (!w.nextKey.empty()) {
     const json::Node* n = root.Find(w.nextKey);
     const bool number = w.nextKind == Kind::Int64 || w.nextKind == Kind::Double;
-    if (n != nullptr && n->type != json::Type::Null && n->type != (number ? json::Type::Number : json::Type::String)) {
+    if (n != nullptr && n->type != json::Type::Null &&
+        n->type != (number ? json::Type::Number : json::Type::String)) {
       return Fail(NewError(Format("%s is not %s", w.nextKey, number ? "a number" : "a string")));
     }
     o.next = CursorText(n);
@@ -345,8 +346,8 @@ struct Ending {
 // One walk: the loop over the pages, what it has seen of them, and where it stands.
 class Walk {
  public:
-  Walk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags, const sdk::Vorn& sdk,
-       std::span<const sdk::Option> options, const Walkable& w, Value request,
+  Walk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
+       const sdk::Vorn& sdk, std::span<const sdk::Option> options, const Walkable& w, Value request,
        const sdk::utils::SecuritySource* ownSecurity)
       : target_(OutputTarget(cmd)),
         desc_(desc),
@@ -518,10 +519,9 @@ class Walk {
     resumeAt_ = repeats ? next_.Cursor() : ReadOnward(w_, shown)->next;
     if (!repeats) return {};
     const std::string how = resumeAt_ ? "resuming with " + Resume(*resumeAt_) : "resuming from the start";
-    std::string note = Format(
-        "Note: --max-items ended inside a page whose cursor names no item: %s fetches that "
-        "page again and repeats its first %d items",
-        how, kept);
+    std::string note = Format("Note: --max-items ended inside a page whose cursor names no item: %s fetches that "
+                              "page again and repeats its first %d items",
+                              how, kept);
     // The cursor is the gateway's text: on a terminal it cannot drive the screen.
     if (IsInteractiveTTY(target_.Err())) note = utf8::EscapeControls(note);
     return output::WriteNow(target_.Err(), note + "\n");
