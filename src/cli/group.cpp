@@ -10,6 +10,7 @@
 #include "cli/cli.h"
 #include "cli/paging.h"
 #include "cli/render.h"
+#include "cli/waiting.h"
 #include "client/client.h"
 #include "flagutil/body.h"
 #include "flagutil/build.h"
@@ -132,6 +133,7 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
     if (Error err = output::CheckBinaryOutput(OutputTarget(cmd))) return err;
   }
   if (Error err = CheckWalk(cmd, desc)) return err;
+  if (Error err = CheckWait(cmd, desc)) return err;
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
   // A filter that cannot run is a usage error, found before anything is read or sent.
   if (const std::string jq = run.jq; !jq.empty()) {
@@ -233,15 +235,18 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   // A test run's client stands in for the transport. The pages of a walk go one after another over one connection.
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
   const bool walk = desc.Paging != nullptr && WalkRequested(cmd);
-  auto sdkRoot = client::NewClient(run, flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
-                                   testclient::NewTestHTTPClient, client::ClientOptions{.keepConnections = walk});
+  // So do the reads of a job while a command waits for it.
+  const bool wait = desc.Wait != nullptr && WaitRequested(cmd);
+  auto sdkRoot =
+      client::NewClient(run, flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
+                        testclient::NewTestHTTPClient, client::ClientOptions{.keepConnections = walk || wait});
   if (!sdkRoot) return sdkRoot.error();
   auto options = client::PrepareCallOpts(run);
   if (!options) return options.error();
   const bool dryRun = client::IsDryRun(run);
   if (dryRun) options->push_back(sdk::WithSkipDeserialization());
   // A command that may answer with a stream always decodes, so that it can tell a stream from a document.
-  if (output::WantsRawJSON(run) && (desc.Render != RenderKind::kStream || dryRun) && !walk) {
+  if (output::WantsRawJSON(run) && (desc.Render != RenderKind::kStream || dryRun) && !walk && !wait) {
     options->push_back(sdk::WithSkipDeserialization());
   }
 
@@ -249,6 +254,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
   if (walk)
     return RunWalk(cmd, desc, flags, *sdkRoot, *options, std::move(request), ownSecurity ? &*ownSecurity : nullptr);
+  if (wait) return RunWait(cmd, desc, *sdkRoot, *options, std::move(request), ownSecurity ? &*ownSecurity : nullptr);
   auto response = sdk::utils::Call(*sdkRoot, op, flagutil::RequestContext(cmd), request, *options,
                                    ownSecurity ? &*ownSecurity : nullptr);
   // The dry-run client answered the call itself: its preview is the whole output.
@@ -321,6 +327,7 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
       own->credential = true;
     }
     if (desc.Paging != nullptr) AddPagingFlags(**added);
+    if (desc.Wait != nullptr) AddWaitFlags(**added, *desc.Wait);
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();
       if (flags.Lookup(output::kOutputFileFlag) == nullptr) {

@@ -576,6 +576,14 @@ Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc) {
   return {};
 }
 
+const sdk::utils::ResolvedField* RecordField(const TypeDesc* record, std::string_view name) {
+  return FieldOf(record, name);
+}
+
+std::pair<Value*, const TypeDesc*> RequestSlot(Value& request, const TypeDesc* type, std::string_view path) {
+  return SlotOf(request, type, path);
+}
+
 Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
               const sdk::Vorn& sdk, std::span<const sdk::Option> options, Value request,
               const sdk::utils::SecuritySource* ownSecurity) {

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "base/error.h"
 #include "cmdline/command.h"
 #include "sdk/sdk.h"
+#include "sdk/utils/descriptor.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/value.h"
 #include "tables/meta.h"
@@ -39,5 +41,14 @@ Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc);
 Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
               const sdk::Vorn& sdk, std::span<const sdk::Option> options, sdk::utils::Value request,
               const sdk::utils::SecuritySource* ownSecurity);
+
+// Shared with the other loops of calls. The declared field of a record (behind its reference) by its declared name;
+// null when there is none.
+const sdk::utils::ResolvedField* RecordField(const sdk::utils::TypeDesc* record, std::string_view name);
+// The request's slot of a field path of declared names ("PageToken", "Body.PageToken"), made where a step is not
+// there yet, and its declared type; none when the request has no such field.
+std::pair<sdk::utils::Value*, const sdk::utils::TypeDesc*> RequestSlot(sdk::utils::Value& request,
+                                                                       const sdk::utils::TypeDesc* type,
+                                                                       std::string_view path);
 
 }  // namespace vorn::cli

@@ -76,4 +76,13 @@ std::optional<std::vector<std::string>> serverURLValidationError::CLIHints() con
   return std::vector<std::string>{"Pass a valid URL with --server-url (for example, https://api.example.com)"};
 }
 
+std::optional<std::vector<std::string>> asyncError::CLIHints() const {
+  if (hints_.empty()) return std::nullopt;
+  return hints_;
+}
+
+Error AsyncError(std::string_view reason, std::string message, std::vector<std::string> hints) {
+  return MakeError<asyncError>(reason, std::move(message), std::move(hints));
+}
+
 }  // namespace vorn::clierrors

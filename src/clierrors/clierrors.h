@@ -76,4 +76,30 @@ class serverURLValidationError final : public ErrorNode {
   Error err_;
 };
 
+// ---- the ends of a wait for a long job that are not its goal; each exits 1 ----
+
+inline constexpr std::string_view kAsyncFailedReason = "CLI_ASYNC_FAILED";               // a failure or other end
+inline constexpr std::string_view kAsyncTimeoutReason = "CLI_ASYNC_TIMEOUT";             // the wait's deadline
+inline constexpr std::string_view kAsyncUnknownStateReason = "CLI_ASYNC_UNKNOWN_STATE";  // a state not known
+
+class asyncError final : public ErrorNode {
+ public:
+  asyncError(std::string_view reason, std::string message, std::vector<std::string> hints)
+      : reason_(reason), message_(std::move(message)), hints_(std::move(hints)) {}
+  std::string Message() const override { return message_; }
+  std::optional<std::string> CLIReason() const override {
+    return reason_.empty() ? std::nullopt : std::optional<std::string>(reason_);
+  }
+  std::optional<std::vector<std::string>> CLIHints() const override;
+
+ private:
+  std::string reason_;
+  std::string message_;
+  std::vector<std::string> hints_;
+};
+
+// An asyncError with that reason (none: the wait ended otherwise, by a signal); hints (the way to wait again) may be
+// empty.
+Error AsyncError(std::string_view reason, std::string message, std::vector<std::string> hints = {});
+
 }  // namespace vorn::clierrors

@@ -46,8 +46,8 @@ const std::vector<TypeHintRow>& BuiltInTypeHints() {
       {kUnsupportedError, {"This command is not available in this build; run --usage to list the supported surface"}},
       {kAsyncFailed, {"The background operation finished with a failure; the message carries the terminal state"}},
       {kAsyncTimeout,
-       {"The background operation did not reach a terminal state in time; use --async to get a handle and poll it "
-        "later"}},
+       {"The background operation did not reach the state waited for in time and goes on; wait again with its get "
+        "command, its ids and --wait"}},
       {kAsyncUnknownState,
        {"The background operation reported a state this CLI does not understand; inspect it with the raw operation "
         "command"}},

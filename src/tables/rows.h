@@ -44,6 +44,56 @@ struct PagingDesc {
   bool MoreNeedsCursor = false;
 };
 
+// How a long job's state is read from the answer of its get, the command a wait polls (--wait, --wait-for,
+// --wait-timeout, --wait-interval). Every name is a declared field name of the get's request record (a key's
+// Field) or a path of declared names into its answer record ("Status", "Run.Info.Status"). The four classes
+// together are exactly the state's declared values; a test holds every row against its operation.
+struct WaitKey {
+  std::string_view Field;  // the get's request field that takes the id ("BatchID")
+  std::string_view Flag;   // the get's flag that fills it ("batch-id")
+};
+struct WaitDesc {
+  std::string_view Noun;                       // how a message names one job ("batch", "fine-tuning job")
+  std::string_view Poll;                       // the get's words below the program ("llm batches get")
+  const sdk::utils::OperationDesc* Operation;  // the get
+  std::span<const WaitKey> Keys;               // the ids that name one job, in the get's order
+  std::string_view State;                      // the answer's state field
+  std::span<const std::string_view> Success;
+  std::span<const std::string_view> Failure;
+  std::span<const std::string_view> InProgress;
+  std::span<const std::string_view> Steady;   // states a working resource stays in ("running", "ready")
+  std::span<const std::string_view> Reasons;  // fields a failure quotes, the first there: a text or a {message}
+  std::string_view Done;                      // counts the progress line shows ("RequestCounts.Completed")
+  std::string_view Total;
+  // Instants in Unix seconds at which the job reached a final state ("CompletedAt"): one later than the command
+  // shows a final state that is not an old one (WaitUse::SameID).
+  std::span<const std::string_view> EndedAt;
+};
+
+// Where a command's answer (Answer, a path into its answer record) or, where the answer has none, its own request
+// (Request, a field of its request record) names one of the job's ids.
+struct WaitFrom {
+  std::string_view Answer;
+  std::string_view Request;
+};
+
+// A command that can wait for its job: the get itself, or a command that starts or changes the job.
+struct WaitUse {
+  const WaitDesc* Wait;
+  std::span<const WaitFrom> IDs;           // one for each of the row's keys
+  std::span<const std::string_view> Goal;  // empty: the first success, failure or steady state
+  bool Creates = false;                    // the job may not be there yet: a 404 soon after is "not yet"
+  bool Gone = false;                       // the goal is reached too when the job is no longer there (404)
+  // The job keeps its id through the command and its old final state may still show for a while.
+  bool SameID = false;
+  // The request field naming the job the command's answer continues in another ("RunID"), named beside it.
+  std::string_view Continues;
+  // A boolean request field without which the job never ends by itself ("Body.Finalize"): a wait needs it true.
+  std::string_view Needs;
+  // A boolean request field that turns the answer into a stream of events ("Stream"): a wait refuses it true.
+  std::string_view Refuses;
+};
+
 struct CommandDesc {
   std::string_view Name;  // the command word ("get")
   std::span<const std::string_view> Aliases;
@@ -56,6 +106,7 @@ struct CommandDesc {
   RenderKind Render = RenderKind::kResult;
   std::string_view StreamField;        // kStream: the response field holding the events
   const PagingDesc* Paging = nullptr;  // a list whose pages can be walked; null for every other command
+  const WaitUse* Wait = nullptr;       // a command that can wait for its job; null for every other command
 };
 
 struct GroupDesc {

@@ -67,6 +67,25 @@ constexpr FlagMeta kDecideAgentRunMcpApprovalFlags[] = {
     {.FlagName = "reason"sv, .FieldPath = "Body.Reason"sv, .MinLength = 1},
 };
 
+// An agent run's state. An approval goes on in a new run, the one its answer names: the wait follows that one.
+constexpr WaitKey kRunKeys[] = {{.Field = "AgentID"sv, .Flag = "agent-id"sv}, {.Field = "RunID"sv, .Flag = "run-id"sv}};
+constexpr WaitDesc kRunWait = {.Noun = "agent run"sv,
+                               .Poll = "agent-runs get"sv,
+                               .Operation = &ops::kGetAgentRun,
+                               .Keys = kRunKeys,
+                               .State = "Status"sv,
+                               .Success = Words<"completed">,
+                               .Failure = Words<"failed">,
+                               .InProgress = Words<"queued", "submitting">,
+                               .Reasons = Words<"Error">};
+constexpr WaitFrom kRunInRequest[] = {{.Request = "AgentID"sv}, {.Request = "RunID"sv}};
+constexpr WaitFrom kRunInAnswer[] = {{.Answer = "AgentID"sv}, {.Answer = "ID"sv}};
+constexpr WaitFrom kContinuationInAnswer[] = {{.Request = "AgentID"sv}, {.Answer = "ContinuationRun.ID"sv}};
+constexpr WaitUse kGetWait = {.Wait = &kRunWait, .IDs = kRunInRequest};
+constexpr WaitUse kCreateWait = {.Wait = &kRunWait, .IDs = kRunInAnswer, .Creates = true};
+constexpr WaitUse kDecideWait = {
+    .Wait = &kRunWait, .IDs = kContinuationInAnswer, .Creates = true, .Continues = "RunID"sv};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "list"sv,
      .Short = "List runs for an agent"sv,
@@ -79,7 +98,8 @@ constexpr CommandDesc kCommands[] = {
              "run retrieval endpoint to poll status or the events endpoint to stream progress."sv,
      .Example = R"(  vorn agent-runs create --agent-id <id> --input '[{"type":"<value>"}]')"sv,
      .Operation = &ops::kCreateAgentRun,
-     .Flags = kCreateAgentRunFlags},
+     .Flags = kCreateAgentRunFlags,
+     .Wait = &kCreateWait},
     {.Name = "stream-agent-run-events"sv,
      .Aliases = Words<"sare">,
      .Short = "Stream agent run events"sv,
@@ -104,12 +124,14 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn agent-runs decide-agent-run-mcp-approval --agent-id <id> --run-id <id> "
                 "--approval-request-id <id> --approve=false"sv,
      .Operation = &ops::kDecideAgentRunMcpApproval,
-     .Flags = kDecideAgentRunMcpApprovalFlags},
+     .Flags = kDecideAgentRunMcpApprovalFlags,
+     .Wait = &kDecideWait},
     {.Name = "get"sv,
      .Short = "Retrieve an agent run"sv,
      .Example = "  vorn agent-runs get --agent-id <id> --run-id <id>"sv,
      .Operation = &ops::kGetAgentRun,
-     .Flags = kRunFlags},
+     .Flags = kRunFlags,
+     .Wait = &kGetWait},
 };
 
 }  // namespace

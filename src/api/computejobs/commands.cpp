@@ -47,6 +47,25 @@ constexpr FlagMeta kListJobLogsFlags[] = {
 constexpr PagingDesc kListPaging = {
     .Cursor = "Cursor"sv, .NextCursor = "NextCursor"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 200};
 
+// A job's state. A job runs to its end, so ready is a step on the way there; terminated is an end not asked for,
+// except after terminate-job, whose 202 names no job: the id is its own --id.
+constexpr WaitKey kJobKeys[] = {{.Field = "ID"sv, .Flag = "id"sv}};
+constexpr WaitDesc kJobWait = {
+    .Noun = "compute job"sv,
+    .Poll = "compute-jobs get-job"sv,
+    .Operation = &ops::kGetJob,
+    .Keys = kJobKeys,
+    .State = "State"sv,
+    .Success = Words<"succeeded">,
+    .Failure = Words<"failed", "terminated">,
+    .InProgress = Words<"requested", "allocating", "provisioning", "running", "ready", "finalizing", "terminating">,
+    .Reasons = Words<"Reason">};
+constexpr WaitFrom kJobInRequest[] = {{.Request = "ID"sv}};
+constexpr WaitFrom kJobInAnswer[] = {{.Answer = "ID"sv}};
+constexpr WaitUse kGetJobWait = {.Wait = &kJobWait, .IDs = kJobInRequest};
+constexpr WaitUse kCreateJobWait = {.Wait = &kJobWait, .IDs = kJobInAnswer, .Creates = true};
+constexpr WaitUse kTerminateJobWait = {.Wait = &kJobWait, .IDs = kJobInRequest, .Goal = Words<"terminated">};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "list-jobs"sv,
      .Aliases = Words<"lj">,
@@ -62,13 +81,15 @@ constexpr CommandDesc kCommands[] = {
                 R"( --compute '{"accelerator":"<value>","ephemeral_disk_gb":166801,"gpu_count":580753}')"
                 R"( --container '{"image":"registry.example.com/acme/trainer:latest","script_b64":"<value>"}')"sv,
      .Operation = &ops::kCreateJob,
-     .Flags = kCreateJobFlags},
+     .Flags = kCreateJobFlags,
+     .Wait = &kCreateJobWait},
     {.Name = "get-job"sv,
      .Aliases = Words<"gj">,
      .Short = "Get a job"sv,
      .Example = "  vorn compute-jobs get-job --id <id>"sv,
      .Operation = &ops::kGetJob,
-     .Flags = kJobIDFlags},
+     .Flags = kJobIDFlags,
+     .Wait = &kGetJobWait},
     {.Name = "list-job-events"sv,
      .Aliases = Words<"lje">,
      .Short = "List job events"sv,
@@ -95,7 +116,8 @@ constexpr CommandDesc kCommands[] = {
      .Short = "Terminate a job"sv,
      .Example = "  vorn compute-jobs terminate-job --id <id>"sv,
      .Operation = &ops::kTerminateJob,
-     .Flags = kJobIDFlags},
+     .Flags = kJobIDFlags,
+     .Wait = &kTerminateJobWait},
 };
 
 }  // namespace

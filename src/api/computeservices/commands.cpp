@@ -91,6 +91,28 @@ constexpr FlagMeta kUpdateServiceScalingFlags[] = {
 constexpr PagingDesc kListPaging = {
     .Cursor = "Cursor"sv, .NextCursor = "NextCursor"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 200};
 
+// A service's state. A service never ends by itself: ready is where a working one stays, and the goal of its create;
+// running comes before it; terminated is an end not asked for, except after terminate-service.
+constexpr WaitKey kServiceKeys[] = {{.Field = "ID"sv, .Flag = "id"sv}};
+constexpr WaitDesc kServiceWait = {
+    .Noun = "compute service"sv,
+    .Poll = "compute-services get-service"sv,
+    .Operation = &ops::kGetService,
+    .Keys = kServiceKeys,
+    .State = "State"sv,
+    .Success = Words<"succeeded">,
+    .Failure = Words<"failed", "terminated">,
+    .InProgress = Words<"requested", "allocating", "provisioning", "running", "finalizing", "terminating">,
+    .Steady = Words<"ready">,
+    .Reasons = Words<"Reason">};
+constexpr WaitFrom kServiceInRequest[] = {{.Request = "ID"sv}};
+constexpr WaitFrom kServiceInAnswer[] = {{.Answer = "ID"sv}};
+constexpr WaitUse kGetServiceWait = {.Wait = &kServiceWait, .IDs = kServiceInRequest};
+constexpr WaitUse kCreateServiceWait = {
+    .Wait = &kServiceWait, .IDs = kServiceInAnswer, .Goal = Words<"ready">, .Creates = true};
+constexpr WaitUse kTerminateServiceWait = {
+    .Wait = &kServiceWait, .IDs = kServiceInRequest, .Goal = Words<"terminated">};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "list-services"sv,
      .Aliases = Words<"ls">,
@@ -106,13 +128,15 @@ constexpr CommandDesc kCommands[] = {
                 R"( --compute '{"accelerator":"<value>","ephemeral_disk_gb":709572,"gpu_count":103964}')"
                 R"( --container '{"image":"registry.example.com/acme/server:latest","script_b64":"<value>"}')"sv,
      .Operation = &ops::kCreateService,
-     .Flags = kCreateServiceFlags},
+     .Flags = kCreateServiceFlags,
+     .Wait = &kCreateServiceWait},
     {.Name = "get-service"sv,
      .Aliases = Words<"gs">,
      .Short = "Get a service"sv,
      .Example = "  vorn compute-services get-service --id <id>"sv,
      .Operation = &ops::kGetService,
-     .Flags = kServiceIDFlags},
+     .Flags = kServiceIDFlags,
+     .Wait = &kGetServiceWait},
     {.Name = "list-service-events"sv,
      .Aliases = Words<"lse">,
      .Short = "List service events"sv,
@@ -146,7 +170,8 @@ constexpr CommandDesc kCommands[] = {
      .Short = "Terminate a service"sv,
      .Example = "  vorn compute-services terminate-service --id <id>"sv,
      .Operation = &ops::kTerminateService,
-     .Flags = kServiceIDFlags},
+     .Flags = kServiceIDFlags,
+     .Wait = &kTerminateServiceWait},
 };
 
 }  // namespace

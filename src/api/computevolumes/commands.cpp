@@ -36,6 +36,27 @@ constexpr FlagMeta kListStandaloneVolumeAttachmentsFlags[] = {
 constexpr PagingDesc kListPaging = {
     .Cursor = "Cursor"sv, .NextCursor = "NextCursor"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 200};
 
+// A volume's state: ready is where a working one stays and the goal of its create; a delete ends at deleted, or
+// when the volume is no longer there at all.
+constexpr WaitKey kVolumeKeys[] = {{.Field = "ID"sv, .Flag = "id"sv}};
+constexpr WaitDesc kVolumeWait = {.Noun = "volume"sv,
+                                  .Poll = "compute-volumes get-standalone-volume"sv,
+                                  .Operation = &ops::kGetStandaloneVolume,
+                                  .Keys = kVolumeKeys,
+                                  .State = "Status"sv,
+                                  .Success = Words<"deleted">,
+                                  .Failure = Words<"failed">,
+                                  .InProgress = Words<"creating", "deleting">,
+                                  .Steady = Words<"ready">,
+                                  .Reasons = Words<"Failure", "CleanupFailure">};
+constexpr WaitFrom kVolumeInRequest[] = {{.Request = "ID"sv}};
+constexpr WaitFrom kVolumeInAnswer[] = {{.Answer = "ID"sv}};
+constexpr WaitUse kGetVolumeWait = {.Wait = &kVolumeWait, .IDs = kVolumeInRequest};
+constexpr WaitUse kCreateVolumeWait = {
+    .Wait = &kVolumeWait, .IDs = kVolumeInAnswer, .Goal = Words<"ready">, .Creates = true};
+constexpr WaitUse kDeleteVolumeWait = {
+    .Wait = &kVolumeWait, .IDs = kVolumeInRequest, .Goal = Words<"deleted">, .Gone = true};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "list-standalone-volumes"sv,
      .Aliases = Words<"lsv">,
@@ -49,7 +70,8 @@ constexpr CommandDesc kCommands[] = {
      .Short = "Create a standalone shared volume"sv,
      .Example = "  vorn compute-volumes create-standalone-volume --idempotency-key <value> --name <value>"sv,
      .Operation = &ops::kCreateStandaloneVolume,
-     .Flags = kCreateStandaloneVolumeFlags},
+     .Flags = kCreateStandaloneVolumeFlags,
+     .Wait = &kCreateVolumeWait},
     {.Name = "delete-standalone-volume"sv,
      .Aliases = Words<"dsv">,
      .Short = "Permanently delete a standalone volume"sv,
@@ -57,13 +79,15 @@ constexpr CommandDesc kCommands[] = {
              "exist."sv,
      .Example = "  vorn compute-volumes delete-standalone-volume --id <id>"sv,
      .Operation = &ops::kDeleteStandaloneVolume,
-     .Flags = kVolumeIDFlags},
+     .Flags = kVolumeIDFlags,
+     .Wait = &kDeleteVolumeWait},
     {.Name = "get-standalone-volume"sv,
      .Aliases = Words<"gsv">,
      .Short = "Get a standalone volume"sv,
      .Example = "  vorn compute-volumes get-standalone-volume --id <id>"sv,
      .Operation = &ops::kGetStandaloneVolume,
-     .Flags = kVolumeIDFlags},
+     .Flags = kVolumeIDFlags,
+     .Wait = &kGetVolumeWait},
     {.Name = "list-standalone-volume-attachments"sv,
      .Aliases = Words<"lsva">,
      .Short = "List volume attachments"sv,

@@ -164,13 +164,34 @@ constexpr std::string_view kSetPricingLong =
     "\n"
     "Cluster admins only."sv;
 
+// A session's state: running and idle are where a working session stays, the goal of its create; stopped and
+// terminated are its ends, the goal of terminate.
+constexpr WaitKey kSessionKeys[] = {{.Field = "SessionID"sv, .Flag = "session-id"sv}};
+constexpr WaitDesc kSessionWait = {.Noun = "sandbox session"sv,
+                                   .Poll = "sandbox get"sv,
+                                   .Operation = &ops::kGetSession,
+                                   .Keys = kSessionKeys,
+                                   .State = "Status"sv,
+                                   .Success = Words<"stopped", "terminated">,
+                                   .Failure = Words<"failed">,
+                                   .InProgress = Words<"queued", "pending", "provisioning", "stopping">,
+                                   .Steady = Words<"running", "idle">,
+                                   .Reasons = Words<"StopReason">};
+constexpr WaitFrom kSessionInRequest[] = {{.Request = "SessionID"sv}};
+constexpr WaitUse kGetWait = {.Wait = &kSessionWait, .IDs = kSessionInRequest};
+constexpr WaitUse kCreateWait = {
+    .Wait = &kSessionWait, .IDs = kSessionInRequest, .Goal = Words<"running", "idle">, .Creates = true};
+constexpr WaitUse kTerminateWait = {
+    .Wait = &kSessionWait, .IDs = kSessionInRequest, .Goal = Words<"terminated", "stopped">};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create Session"sv,
      .Long = kCreateLong,
      .Example = "  vorn sandbox create --session-id demo-python-20260316"sv,
      .Operation = &ops::kCreateSession,
-     .Flags = kCreateFlags},
+     .Flags = kCreateFlags,
+     .Wait = &kCreateWait},
     {.Name = "list"sv,
      .Short = "List Sessions"sv,
      .Long = "List sandbox sessions visible to the authenticated caller."sv,
@@ -181,7 +202,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Return the current state, configuration, and resource allocation for a sandbox session."sv,
      .Example = "  vorn sandbox get --session-id demo-python-20260316"sv,
      .Operation = &ops::kGetSession,
-     .Flags = kGetFlags},
+     .Flags = kGetFlags,
+     .Wait = &kGetWait},
     {.Name = "get-pricing"sv,
      .Aliases = Words<"gp">,
      .Short = "Get Sandbox Pricing"sv,
@@ -242,7 +264,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn sandbox terminate --session-id demo-python-20260316 --body-param.session-id "
                 "demo-python-20260316"sv,
      .Operation = &ops::kTerminateSession,
-     .Flags = kTerminateFlags},
+     .Flags = kTerminateFlags,
+     .Wait = &kTerminateWait},
     {.Name = "get-workspace"sv,
      .Aliases = Words<"gw">,
      .Short = "Get Workspace Manifest"sv,

@@ -28,6 +28,26 @@ constexpr FlagMeta kBatchIDFlags[] = {
     {.FlagName = "batch-id"sv, .Shorthand = "b"sv, .FieldPath = "BatchID"sv, .Required = true},
 };
 
+// A batch's state: expired is a failure (the window ran out); a completed batch with failed requests is a success,
+// its counts shown.
+constexpr WaitKey kBatchKeys[] = {{.Field = "BatchID"sv, .Flag = "batch-id"sv}};
+constexpr WaitDesc kBatchWait = {.Noun = "batch"sv,
+                                 .Poll = "llm batches get"sv,
+                                 .Operation = &ops::kGetBatch,
+                                 .Keys = kBatchKeys,
+                                 .State = "Status"sv,
+                                 .Success = Words<"completed">,
+                                 .Failure = Words<"failed", "expired", "cancelled">,
+                                 .InProgress = Words<"validating", "in_progress", "finalizing", "cancelling">,
+                                 .Reasons = Words<"Errors.Data">,
+                                 .Done = "RequestCounts.Completed"sv,
+                                 .Total = "RequestCounts.Total"sv};
+constexpr WaitFrom kBatchInRequest[] = {{.Request = "BatchID"sv}};
+constexpr WaitFrom kBatchInAnswer[] = {{.Answer = "ID"sv}};
+constexpr WaitUse kGetWait = {.Wait = &kBatchWait, .IDs = kBatchInRequest};
+constexpr WaitUse kCreateWait = {.Wait = &kBatchWait, .IDs = kBatchInAnswer, .Creates = true};
+constexpr WaitUse kCancelWait = {.Wait = &kBatchWait, .IDs = kBatchInAnswer, .Goal = Words<"cancelled">};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create a batch"sv,
@@ -35,7 +55,8 @@ constexpr CommandDesc kCommands[] = {
              "method, url, and body fields. Text batches also require write:responses."sv,
      .Example = "  vorn batches create --input-file-id file_abc123 --endpoint /v1/chat/completions"sv,
      .Operation = &ops::kCreateBatch,
-     .Flags = kCreateBatchFlags},
+     .Flags = kCreateBatchFlags,
+     .Wait = &kCreateWait},
     {.Name = "list"sv,
      .Short = "List batches"sv,
      .Long = "Returns a paginated list of batches owned by the authenticated user."sv,
@@ -48,14 +69,16 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Retrieves a batch by its ID."sv,
      .Example = "  vorn batches get --batch-id batch_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kGetBatch,
-     .Flags = kBatchIDFlags},
+     .Flags = kBatchIDFlags,
+     .Wait = &kGetWait},
     {.Name = "cancel"sv,
      .Short = "Cancel a batch"sv,
      .Long = "Cancels an in-progress batch. The batch status changes to cancelling, and remaining requests will not "
              "be processed."sv,
      .Example = "  vorn batches cancel --batch-id batch_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kCancelBatch,
-     .Flags = kBatchIDFlags},
+     .Flags = kBatchIDFlags,
+     .Wait = &kCancelWait},
 };
 
 }  // namespace

@@ -309,6 +309,30 @@ constexpr FlagMeta kListScheduleRunsFlags[] = {kScheduleIDRow,  kAfterRow,      
 constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 constexpr PagingDesc kListEvalSamplesPaging = paging::AfterLastIDPaging(500);
 
+// An eval run's state. A rerun or a retry keeps the run's id, so its old final state may show for a while after;
+// a coding-agent run stays open until it is finalized, so its import and append wait only with --finalize.
+constexpr WaitKey kRunKeys[] = {{.Field = "RunID"sv, .Flag = "run-id"sv}};
+constexpr WaitDesc kRunWait = {.Noun = "eval run"sv,
+                               .Poll = "llm evals get-run"sv,
+                               .Operation = &ops::kGetEvalRun,
+                               .Keys = kRunKeys,
+                               .State = "Status"sv,
+                               .Success = Words<"completed">,
+                               .Failure = Words<"failed", "cancelled">,
+                               .InProgress = Words<"queued", "in_progress", "finalizing", "cancelling">,
+                               .Reasons = Words<"Error">,
+                               .Done = "RequestCounts.Completed"sv,
+                               .Total = "RequestCounts.Total"sv,
+                               .EndedAt = Words<"CompletedAt", "FailedAt", "CancelledAt">};
+constexpr WaitFrom kRunInRequest[] = {{.Request = "RunID"sv}};
+constexpr WaitFrom kRunInAnswer[] = {{.Answer = "ID"sv}};
+constexpr WaitUse kGetRunWait = {.Wait = &kRunWait, .IDs = kRunInRequest};
+constexpr WaitUse kCreateRunWait = {.Wait = &kRunWait, .IDs = kRunInAnswer, .Creates = true};
+constexpr WaitUse kCancelRunWait = {.Wait = &kRunWait, .IDs = kRunInAnswer, .Goal = Words<"cancelled">};
+constexpr WaitUse kAgainRunWait = {.Wait = &kRunWait, .IDs = kRunInAnswer, .SameID = true};
+constexpr WaitUse kImportRunWait = {.Wait = &kRunWait, .IDs = kRunInAnswer, .Creates = true, .Needs = "Finalize"sv};
+constexpr WaitUse kAppendRunWait = {.Wait = &kRunWait, .IDs = kRunInAnswer, .Needs = "Body.Finalize"sv};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create-suite"sv,
      .Aliases = Words<"csu">,
@@ -400,7 +424,8 @@ constexpr CommandDesc kCommands[] = {
      .Example =
          R"(  vorn evals create-run --suite-id eval_suite_aa87e2b1112a455b8deabed784372198 --models '["auto"]')"sv,
      .Operation = &ops::kCreateEvalRun,
-     .Flags = kCreateRunFlags},
+     .Flags = kCreateRunFlags,
+     .Wait = &kCreateRunWait},
     {.Name = "list-runs"sv,
      .Aliases = Words<"lr">,
      .Short = "List eval runs"sv,
@@ -416,7 +441,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Retrieves an eval run by ID."sv,
      .Example = "  vorn evals get-run --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kGetEvalRun,
-     .Flags = kRunFlags},
+     .Flags = kRunFlags,
+     .Wait = &kGetRunWait},
     {.Name = "delete-run"sv,
      .Aliases = Words<"dr">,
      .Short = "Delete an eval run"sv,
@@ -430,7 +456,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Requests cancellation for a queued or running eval run."sv,
      .Example = "  vorn evals cancel-run --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kCancelEvalRun,
-     .Flags = kRunFlags},
+     .Flags = kRunFlags,
+     .Wait = &kCancelRunWait},
     {.Name = "rerun-failed-samples"sv,
      .Aliases = Words<"rfs">,
      .Short = "Rerun failed eval samples"sv,
@@ -438,7 +465,8 @@ constexpr CommandDesc kCommands[] = {
              "same run ID and sample IDs, replacing errored sample results in place."sv,
      .Example = "  vorn evals rerun-failed-samples --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kRerunFailedEvalSamples,
-     .Flags = kRunFlags},
+     .Flags = kRunFlags,
+     .Wait = &kAgainRunWait},
     {.Name = "retry-failed-run"sv,
      .Aliases = Words<"rfr">,
      .Short = "Retry an eval run"sv,
@@ -447,7 +475,8 @@ constexpr CommandDesc kCommands[] = {
              "with no persisted samples are prepared from scratch with the same run ID."sv,
      .Example = "  vorn evals retry-failed-run --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kRetryFailedEvalRun,
-     .Flags = kRunFlags},
+     .Flags = kRunFlags,
+     .Wait = &kAgainRunWait},
     {.Name = "get-run-overview"sv,
      .Aliases = Words<"gro">,
      .Short = "Get an eval run overview"sv,
@@ -537,7 +566,8 @@ constexpr CommandDesc kCommands[] = {
      .Example = "  vorn evals import-agent-run --suite-id eval_suite_aa87e2b1112a455b8deabed784372198 --agent-name omp "
                 "--model tolvane:helix-coder"sv,
      .Operation = &ops::kImportAgentEvalRun,
-     .Flags = kImportAgentRunFlags},
+     .Flags = kImportAgentRunFlags,
+     .Wait = &kImportRunWait},
     {.Name = "append-agent-trials"sv,
      .Aliases = Words<"aat">,
      .Short = "Append trials to an open coding-agent run"sv,
@@ -553,7 +583,8 @@ constexpr CommandDesc kCommands[] = {
              "silently move a number someone may have already read."sv,
      .Example = "  vorn evals append-agent-trials --run-id eval_run_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kAppendAgentEvalTrials,
-     .Flags = kAppendAgentTrialsFlags},
+     .Flags = kAppendAgentTrialsFlags,
+     .Wait = &kAppendRunWait},
     {.Name = "import-historical-results"sv,
      .Aliases = Words<"ihr">,
      .Short = "Import historical eval results from Hugging Face"sv,

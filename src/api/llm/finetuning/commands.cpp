@@ -45,13 +45,31 @@ constexpr PagingDesc kListByLastItemPaging = {
     .Cursor = "After"sv, .More = "HasMore"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 100};
 constexpr PagingDesc kListFineTuningCheckpointsPaging = paging::AfterLastIDPaging(100);
 
+// A job's state. There is no paused state, so pause and resume do not wait.
+constexpr WaitKey kJobKeys[] = {{.Field = "FineTuningJobID"sv, .Flag = "fine-tuning-job-id"sv}};
+constexpr WaitDesc kJobWait = {.Noun = "fine-tuning job"sv,
+                               .Poll = "llm fine-tuning retrieve"sv,
+                               .Operation = &ops::kRetrieveFineTuningJob,
+                               .Keys = kJobKeys,
+                               .State = "Status"sv,
+                               .Success = Words<"succeeded">,
+                               .Failure = Words<"failed", "cancelled">,
+                               .InProgress = Words<"validating_files", "queued", "running">,
+                               .Reasons = Words<"Error">};
+constexpr WaitFrom kJobInRequest[] = {{.Request = "FineTuningJobID"sv}};
+constexpr WaitFrom kJobInAnswer[] = {{.Answer = "ID"sv}};
+constexpr WaitUse kRetrieveWait = {.Wait = &kJobWait, .IDs = kJobInRequest};
+constexpr WaitUse kCreateWait = {.Wait = &kJobWait, .IDs = kJobInAnswer, .Creates = true};
+constexpr WaitUse kCancelWait = {.Wait = &kJobWait, .IDs = kJobInAnswer, .Goal = Words<"cancelled">};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create a fine-tuning job"sv,
      .Long = "Creates a fine-tuning job which begins the process of training a new model from a given dataset."sv,
      .Example = "  vorn fine-tuning create --model chat-large-v1 --training-file file_abc123"sv,
      .Operation = &ops::kCreateFineTuningJob,
-     .Flags = kCreateFineTuningJobFlags},
+     .Flags = kCreateFineTuningJobFlags,
+     .Wait = &kCreateWait},
     {.Name = "list"sv,
      .Short = "List fine-tuning jobs"sv,
      .Long = "List your organization's fine-tuning jobs."sv,
@@ -64,13 +82,15 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Get info about a fine-tuning job."sv,
      .Example = "  vorn fine-tuning retrieve --fine-tuning-job-id ftjob_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kRetrieveFineTuningJob,
-     .Flags = kJobIDFlags},
+     .Flags = kJobIDFlags,
+     .Wait = &kRetrieveWait},
     {.Name = "cancel"sv,
      .Short = "Cancel a fine-tuning job"sv,
      .Long = "Immediately cancel a fine-tuning job."sv,
      .Example = "  vorn fine-tuning cancel --fine-tuning-job-id ftjob_aa87e2b1112a455b8deabed784372198"sv,
      .Operation = &ops::kCancelFineTuningJob,
-     .Flags = kJobIDFlags},
+     .Flags = kJobIDFlags,
+     .Wait = &kCancelWait},
     {.Name = "pause"sv,
      .Short = "Pause a fine-tuning job"sv,
      .Long = "Pause a running fine-tuning job."sv,

@@ -213,6 +213,25 @@ constexpr FlagMeta kCompactResponseFlags[] = {
 
 constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
+// A background response's state: incomplete is an end short of the whole answer, so a failure. Only a background
+// create goes on after its answer, and a streamed answer is not a state to wait for.
+constexpr WaitKey kResponseKeys[] = {{.Field = "ResponseID"sv, .Flag = "response-id"sv}};
+constexpr WaitDesc kResponseWait = {.Noun = "response"sv,
+                                    .Poll = "llm responses get"sv,
+                                    .Operation = &ops::kGetResponse,
+                                    .Keys = kResponseKeys,
+                                    .State = "Status"sv,
+                                    .Success = Words<"completed">,
+                                    .Failure = Words<"failed", "incomplete", "cancelled">,
+                                    .InProgress = Words<"queued", "in_progress">,
+                                    .Reasons = Words<"Error", "IncompleteDetails.Reason">};
+constexpr WaitFrom kResponseInRequest[] = {{.Request = "ResponseID"sv}};
+constexpr WaitFrom kResponseInAnswer[] = {{.Answer = "ID"sv}};
+constexpr WaitUse kGetWait = {.Wait = &kResponseWait, .IDs = kResponseInRequest, .Refuses = "Stream"sv};
+constexpr WaitUse kCreateWait = {
+    .Wait = &kResponseWait, .IDs = kResponseInAnswer, .Creates = true, .Needs = "Background"sv, .Refuses = "Stream"sv};
+constexpr WaitUse kCancelWait = {.Wait = &kResponseWait, .IDs = kResponseInAnswer, .Goal = Words<"cancelled">};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create an agent-powered response with tool support"sv,
@@ -221,7 +240,8 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kCreateResponse,
      .Flags = kCreateResponseFlags,
      .Render = RenderKind::kStream,
-     .StreamField = "Object"sv},
+     .StreamField = "Object"sv,
+     .Wait = &kCreateWait},
     {.Name = "list"sv,
      .Short = "List all responses with pagination"sv,
      .Long = "Retrieve a paginated list of all agent responses of the authenticated user."sv,
@@ -237,7 +257,8 @@ constexpr CommandDesc kCommands[] = {
      .Operation = &ops::kGetResponse,
      .Flags = kGetResponseFlags,
      .Render = RenderKind::kStream,
-     .StreamField = "Object"sv},
+     .StreamField = "Object"sv,
+     .Wait = &kGetWait},
     {.Name = "update"sv,
      .Short = "Update a response"sv,
      .Long = "Update the metadata of a response."sv,
@@ -256,7 +277,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Cancel an agent response that is still being processed in the background."sv,
      .Example = "  vorn responses cancel --response-id resp_cancel123"sv,
      .Operation = &ops::kCancelResponse,
-     .Flags = kResponseIDFlags},
+     .Flags = kResponseIDFlags,
+     .Wait = &kCancelWait},
     {.Name = "wake"sv,
      .Short = "Wake a sleeping background response"sv,
      .Long = "Interrupt a short sleep tool call of an in-progress background response by giving it follow-up "

@@ -218,13 +218,67 @@ constexpr FlagMeta kListFilesInBatchFlags[] = {
 
 constexpr PagingDesc kListPaging = paging::AfterLastIDPaging(100);
 
+// A store's ingest: expired is an end of the store, so a failure. A file and a file batch are named by two ids, the
+// store's first; a completed batch with failed files is a success, its counts shown.
+constexpr WaitKey kStoreKeys[] = {{.Field = "VectorStoreID"sv, .Flag = "vector-store-id"sv}};
+constexpr WaitDesc kStoreWait = {.Noun = "vector store"sv,
+                                 .Poll = "llm vector-stores get"sv,
+                                 .Operation = &ops::kGetVectorStore,
+                                 .Keys = kStoreKeys,
+                                 .State = "Status"sv,
+                                 .Success = Words<"completed">,
+                                 .Failure = Words<"expired">,
+                                 .InProgress = Words<"in_progress">,
+                                 .Done = "FileCounts.Completed"sv,
+                                 .Total = "FileCounts.Total"sv};
+constexpr WaitFrom kStoreInRequest[] = {{.Request = "VectorStoreID"sv}};
+constexpr WaitFrom kStoreInAnswer[] = {{.Answer = "ID"sv}};
+constexpr WaitUse kGetStoreWait = {.Wait = &kStoreWait, .IDs = kStoreInRequest};
+constexpr WaitUse kCreateStoreWait = {.Wait = &kStoreWait, .IDs = kStoreInAnswer, .Creates = true};
+
+constexpr WaitKey kFileKeys[] = {{.Field = "VectorStoreID"sv, .Flag = "vector-store-id"sv},
+                                 {.Field = "FileID"sv, .Flag = "file-id"sv}};
+constexpr WaitDesc kFileWait = {.Noun = "vector store file"sv,
+                                .Poll = "llm vector-stores get-file"sv,
+                                .Operation = &ops::kGetVectorStoreFile,
+                                .Keys = kFileKeys,
+                                .State = "Status"sv,
+                                .Success = Words<"completed">,
+                                .Failure = Words<"failed", "cancelled">,
+                                .InProgress = Words<"in_progress">,
+                                .Reasons = Words<"LastError">};
+constexpr WaitFrom kFileInRequest[] = {{.Request = "VectorStoreID"sv}, {.Request = "FileID"sv}};
+constexpr WaitFrom kFileInAnswer[] = {{.Answer = "VectorStoreID"sv}, {.Answer = "ID"sv}};
+constexpr WaitUse kGetFileWait = {.Wait = &kFileWait, .IDs = kFileInRequest};
+constexpr WaitUse kCreateFileWait = {.Wait = &kFileWait, .IDs = kFileInAnswer, .Creates = true};
+
+constexpr WaitKey kFileBatchKeys[] = {{.Field = "VectorStoreID"sv, .Flag = "vector-store-id"sv},
+                                      {.Field = "BatchID"sv, .Flag = "batch-id"sv}};
+constexpr WaitDesc kFileBatchWait = {.Noun = "vector store file batch"sv,
+                                     .Poll = "llm vector-stores get-file-batch"sv,
+                                     .Operation = &ops::kGetVectorStoreFileBatch,
+                                     .Keys = kFileBatchKeys,
+                                     .State = "Status"sv,
+                                     .Success = Words<"completed">,
+                                     .Failure = Words<"failed", "cancelled">,
+                                     .InProgress = Words<"in_progress">,
+                                     .Done = "FileCounts.Completed"sv,
+                                     .Total = "FileCounts.Total"sv};
+constexpr WaitFrom kFileBatchInRequest[] = {{.Request = "VectorStoreID"sv}, {.Request = "BatchID"sv}};
+constexpr WaitFrom kFileBatchInAnswer[] = {{.Answer = "VectorStoreID"sv}, {.Answer = "ID"sv}};
+constexpr WaitUse kGetFileBatchWait = {.Wait = &kFileBatchWait, .IDs = kFileBatchInRequest};
+constexpr WaitUse kCreateFileBatchWait = {.Wait = &kFileBatchWait, .IDs = kFileBatchInAnswer, .Creates = true};
+constexpr WaitUse kCancelFileBatchWait = {
+    .Wait = &kFileBatchWait, .IDs = kFileBatchInAnswer, .Goal = Words<"cancelled">};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create a vector store"sv,
      .Long = "Creates a new vector store for storing and searching through document embeddings."sv,
      .Example = "  vorn vector-stores create"sv,
      .Operation = &ops::kCreateVectorStore,
-     .Flags = kCreateFlags},
+     .Flags = kCreateFlags,
+     .Wait = &kCreateStoreWait},
     {.Name = "list"sv,
      .Short = "List vector stores"sv,
      .Long = "Retrieves a paginated list of all vector stores for the authenticated user."sv,
@@ -237,7 +291,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Retrieves a vector store by its ID."sv,
      .Example = "  vorn vector-stores get --vector-store-id vs_abc123"sv,
      .Operation = &ops::kGetVectorStore,
-     .Flags = kVectorStoreIDFlags},
+     .Flags = kVectorStoreIDFlags,
+     .Wait = &kGetStoreWait},
     {.Name = "update"sv,
      .Short = "Modify a vector store"sv,
      .Long = "Updates the properties of an existing vector store."sv,
@@ -262,7 +317,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Adds a file to a vector store for semantic search indexing."sv,
      .Example = "  vorn vector-stores create-file --vector-store-id vs_abc123 --file-id file-abc123"sv,
      .Operation = &ops::kCreateVectorStoreFile,
-     .Flags = kCreateFileFlags},
+     .Flags = kCreateFileFlags,
+     .Wait = &kCreateFileWait},
     {.Name = "list-files"sv,
      .Aliases = Words<"lf">,
      .Short = "List files in a vector store"sv,
@@ -277,7 +333,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Retrieves detailed information about a specific file within a vector store."sv,
      .Example = "  vorn vector-stores get-file --vector-store-id vs_abc123 --file-id file-abc123"sv,
      .Operation = &ops::kGetVectorStoreFile,
-     .Flags = kFileFlags},
+     .Flags = kFileFlags,
+     .Wait = &kGetFileWait},
     {.Name = "update-file"sv,
      .Aliases = Words<"uf">,
      .Short = "Update file attributes"sv,
@@ -306,21 +363,24 @@ constexpr CommandDesc kCommands[] = {
      .Long = "Adds multiple files to a vector store in a single batch operation."sv,
      .Example = "  vorn vector-stores create-file-batch --vector-store-id vs_abc123"sv,
      .Operation = &ops::kCreateVectorStoreFileBatch,
-     .Flags = kCreateFileBatchFlags},
+     .Flags = kCreateFileBatchFlags,
+     .Wait = &kCreateFileBatchWait},
     {.Name = "get-file-batch"sv,
      .Aliases = Words<"gfb">,
      .Short = "Retrieve file batch status"sv,
      .Long = "Retrieves the status of a specific file batch operation within a vector store."sv,
      .Example = "  vorn vector-stores get-file-batch --vector-store-id vs_abc123 --batch-id vsfb_abc123"sv,
      .Operation = &ops::kGetVectorStoreFileBatch,
-     .Flags = kBatchFlags},
+     .Flags = kBatchFlags,
+     .Wait = &kGetFileBatchWait},
     {.Name = "cancel-file-batch"sv,
      .Aliases = Words<"cfb">,
      .Short = "Cancel batch file processing"sv,
      .Long = "Cancels an in-progress file batch operation."sv,
      .Example = "  vorn vector-stores cancel-file-batch --vector-store-id vs_abc123 --batch-id vsfb_abc123"sv,
      .Operation = &ops::kCancelVectorStoreFileBatch,
-     .Flags = kBatchFlags},
+     .Flags = kBatchFlags,
+     .Wait = &kCancelFileBatchWait},
     {.Name = "list-files-in-batch"sv,
      .Aliases = Words<"lfib">,
      .Short = "List files in a batch"sv,

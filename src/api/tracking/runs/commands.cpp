@@ -93,6 +93,19 @@ constexpr PagingDesc kGetMetricHistoryPaging = {.Cursor = "PageToken"sv,
                                                 .PageSize = "MaxResults"sv,
                                                 .MaxPageSize = 0};
 
+// A run's state, nested in its answer and written by whoever drives the run: only its get waits.
+constexpr WaitKey kRunKeys[] = {{.Field = "RunID"sv, .Flag = "run-id"sv}};
+constexpr WaitDesc kRunWait = {.Noun = "tracking run"sv,
+                               .Poll = "tracking runs get"sv,
+                               .Operation = &ops::kTrackingRunsGet,
+                               .Keys = kRunKeys,
+                               .State = "Run.Info.Status"sv,
+                               .Success = Words<"FINISHED">,
+                               .Failure = Words<"FAILED", "KILLED">,
+                               .InProgress = Words<"RUNNING", "SCHEDULED">};
+constexpr WaitFrom kRunInRequest[] = {{.Request = "RunID"sv}};
+constexpr WaitUse kGetWait = {.Wait = &kRunWait, .IDs = kRunInRequest};
+
 constexpr CommandDesc kCommands[] = {
     {.Name = "create"sv,
      .Short = "Create"sv,
@@ -105,7 +118,8 @@ constexpr CommandDesc kCommands[] = {
      .Long = kReadLong,
      .Example = "  vorn runs get --run-id <id>"sv,
      .Operation = &ops::kTrackingRunsGet,
-     .Flags = kRunIDFlags},
+     .Flags = kRunIDFlags,
+     .Wait = &kGetWait},
     {.Name = "search"sv,
      .Short = "Search"sv,
      .Long = "Explicit experiment IDs are required; every experiment must belong to the caller. Requires "

@@ -1,0 +1,42 @@
+// Waiting for a long job (--wait, --wait-for, --wait-timeout, --wait-interval): the four flags of a command whose
+// row says how its job's state is read, the refusals that come before anything is sent, and the wait itself, which
+// polls the job's get through the one call sequence until the job reaches its goal, fails, or the wait ends.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "sdk/sdk.h"
+#include "sdk/utils/security.h"
+#include "sdk/utils/value.h"
+#include "tables/meta.h"
+#include "tables/rows.h"
+
+namespace vorn::cli {
+
+inline constexpr std::string_view kWaitFlag = "wait";
+inline constexpr std::string_view kWaitForFlag = "wait-for";
+inline constexpr std::string_view kWaitTimeoutFlag = "wait-timeout";
+inline constexpr std::string_view kWaitIntervalFlag = "wait-interval";
+
+// Adds the four flags to a command that can wait for its job; --wait-for completes from the row's states.
+void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use);
+
+// Whether a wait was asked for (--wait, --wait-for or --wait-timeout): without it the command sends and prints its
+// one call, as it always has.
+bool WaitRequested(const cmdline::Command& cmd);
+
+// The refusals of a wait that depend only on the command line (exit 2): a state outside the job's, a duration that
+// does not parse or is not positive, --wait-interval without a wait, a wait with --include-headers. None when the
+// command cannot wait or no wait flag is given.
+Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc);
+
+// Sends the command's own call once, then polls the job's get until the wait ends; the last answer seen is written
+// as the get's answer is, then the error that ended the wait, if any.
+Error RunWait(cmdline::Command& cmd, const CommandDesc& desc, const sdk::Vorn& sdk,
+              std::span<const sdk::Option> options, sdk::utils::Value request,
+              const sdk::utils::SecuritySource* ownSecurity);
+
+}  // namespace vorn::cli

@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+# A gateway whose one batch moves through scripted states: each GET of it answers the next state of the list (the
+# last one for ever after); every request line is logged. Usage: job_gateway.py PORT_FILE LOG_FILE STATE[,STATE...]
+import http.server
+import json
+import sys
+
+port_file, log_file, states = sys.argv[1], sys.argv[2], sys.argv[3].split(",")
+served = 0
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def answer(self):
+        global served
+        with open(log_file, "a") as log:
+            log.write("%s %s\n" % (self.command, self.path))
+        state = states[min(served, len(states) - 1)]
+        served += 1
+        body = json.dumps({"id": "batch_1", "object": "batch", "endpoint": "/v1/responses", "input_file_id": "f",
+                           "completion_window": "24h", "status": state, "created_at": 1,
+                           "request_counts": {"total": 10, "completed": min(served, 10), "failed": 0}}).encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    do_GET = answer
+    do_POST = answer
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+with open(port_file + ".tmp", "w") as f:
+    f.write(str(server.server_address[1]))
+import os
+os.rename(port_file + ".tmp", port_file)
+server.serve_forever()

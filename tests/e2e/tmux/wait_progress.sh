@@ -1,0 +1,54 @@
+#!/bin/sh
+# A wait for a batch on a real terminal (tmux): standard error shows one line that names the batch, its state, its
+# counts and the time waited, cut to a window narrower than it and gone when the wait ends, while the answer goes to
+# standard output; Ctrl-C ends the wait by the signal with the command that waits again, and sends no cancel.
+# Usage: wait_progress.sh VORN_BINARY; 77 without tmux or python3.
+set -u
+vorn=${1:?usage: wait_progress.sh VORN_BINARY}
+name=wait-progress
+command -v python3 >/dev/null 2>&1 || { echo "python3 not installed; skipped"; exit 77; }
+. "$(dirname "$0")/session.sh"
+
+gw=""
+start_gateway() { # STATES
+  [ -n "$gw" ] && kill "$gw" 2>/dev/null
+  rm -f "$home/port" "$home/requests"
+  python3 "$(dirname "$0")/job_gateway.py" "$home/port" "$home/requests" "$1" >/dev/null 2>&1 &
+  gw=$!
+  i=0
+  while [ ! -s "$home/port" ]; do
+    i=$((i + 1))
+    [ $i -lt 200 ] || fail "the job gateway did not start"
+    sleep 0.05
+  done
+  url="http://127.0.0.1:$(cat "$home/port")"
+}
+trap '[ -n "$gw" ] && kill $gw 2>/dev/null; cleanup' EXIT INT TERM
+
+run() {
+  echo "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn llm batches get" \
+    "--batch-id batch_1 --server-url $url -o json $*"
+}
+
+# Five reads in progress, 400 ms apart, then completed: the line is seen, fits 30 columns on one row, and is gone.
+start_gateway in_progress,in_progress,in_progress,in_progress,in_progress,completed
+session 30 10 "$(run --wait --wait-interval 400ms) >$home/out.json; echo EXIT=\$?; sleep 60"
+wait_for "batch batch_1 · in_prog"
+[ "$(pane | head -n 1 | wc -m)" -le 31 ] || fail "the line is wider than the window: $(pane | head -n 1)"
+[ "$(pane | grep -c "batch batch_1")" = 1 ] || fail "the line wrapped or was left twice"
+wait_for "EXIT=0"
+pane | grep -q "in_progress" && fail "the progress line was left on the screen"
+grep -q '"status": "completed"' "$home/out.json" || fail "the last answer is not the completed batch: $(cat "$home/out.json")"
+
+# A wide window shows the whole line: the counts and the time waited.
+start_gateway in_progress
+session 100 10 "trap 'echo' INT; $(run --wait --wait-interval 300ms) >$home/cut.json; echo EXIT=\$?; sleep 60"
+wait_for "batch batch_1 · in_progress · 2 of 10 done · "
+keys C-c
+wait_for "EXIT=130"
+pane | grep -q "done ·" && fail "the progress line was left on the screen after Ctrl-C"
+pane | grep -F -q "the wait was interrupted by SIGINT" || fail "no word of the interruption"
+pane | grep -F -q -- "wait again with vorn llm batches get --batch-id batch_1 --wait" || fail "no way to wait again"
+grep -q '"status": "in_progress"' "$home/cut.json" || fail "the last answer was not written: $(cat "$home/cut.json")"
+grep -q POST "$home/requests" && fail "a request other than the reads was sent: $(cat "$home/requests")"
+echo "ok"
