@@ -664,6 +664,18 @@ w_http=$(free_port)
 taken="$taken $w_http"
 w_https=$(free_port)
 taken="$taken $w_https"
+# The same nginx hands a batch's requests to a gateway whose batches move through states, for the waits below.
+job_states="validating,in_progress,in_progress,in_progress,in_progress,in_progress,in_progress,in_progress,finalizing,completed"
+python3 "$here/../e2e/tmux/job_gateway.py" "$dir/walk/job.port" "$dir/walk/job.log" "$job_states" &
+job_pid=$!
+more_pids="$more_pids $job_pid"
+tries=0
+until [ -s walk/job.port ]; do
+  tries=$((tries + 1))
+  [ "$tries" -gt 300 ] && { echo "FAIL: the job gateway did not start"; exit 1; }
+  sleep 0.1
+done
+touch walk/job.log
 cat >walk/nginx.conf <<EOF
 daemon off;
 worker_processes 1;
@@ -687,6 +699,7 @@ http {
     ssl_certificate_key $dir/gateway.key;
     root $dir/walk/www;
     location = /api/v1/llm/batches { try_files /pages/\$arg_after.json =404; }
+    location ^~ /api/v1/llm/batches/ { proxy_pass http://127.0.0.1:$(cat walk/job.port); }
     location / { return 404; }
   }
 }
@@ -698,10 +711,14 @@ started "the walk's nginx" "$walk_pid" "$dir/walk/nginx.out $dir/walk/error.log"
 touch walk/access.log
 # Every id from b_1 to b_N in order, one a line.
 seq 1 $((2 * walk_pages)) | sed 's/^/b_/' >walk/want
-for t in "HTTP/2.0|straight over TLS|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$w_https" \
-  "HTTP/1.1|straight over plain http||http://127.0.0.1:$w_http" \
-  "HTTP/2.0|through squid's tunnel|HTTPS_PROXY=http://127.0.0.1:$squid_port SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$w_https" \
-  "HTTP/1.1|through squid|HTTP_PROXY=http://127.0.0.1:$squid_port|http://gw.test:$w_http"; do
+# The four ways to the walk's nginx, one a line: the protocol, how, the environment, the URL.
+kept_ways() {
+  printf '%s\n' "HTTP/2.0|straight over TLS|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$w_https" \
+    "HTTP/1.1|straight over plain http||http://127.0.0.1:$w_http" \
+    "HTTP/2.0|through squid's tunnel|HTTPS_PROXY=http://127.0.0.1:$squid_port SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$w_https" \
+    "HTTP/1.1|through squid|HTTP_PROXY=http://127.0.0.1:$squid_port|http://gw.test:$w_http"
+}
+while IFS= read -r t; do
   proto=${t%%|*}
   rest=${t#*|}
   how=${rest%%|*}
@@ -722,7 +739,50 @@ for t in "HTTP/2.0|straight over TLS|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1
     [ "$conns" -eq $((walk_pages / 5)) ] || fail "$conns connections, not one for every five pages"
     ;;
   esac
-done
+done <<EOF
+$(kept_ways)
+EOF
+
+# ---- A wait over kept connections -------------------------------------------------------------------------------
+# A wait polls a batch through its ten states over the same nginx, which ends each connection after five requests:
+# the wait sees every state and ends at the last one, exit 0, having polled no more than the states take; straight,
+# the polls rode on kept connections (two or three, never one a poll), and through squid squid carried them.
+n=0
+while IFS= read -r t; do
+  n=$((n + 1))
+  proto=${t%%|*}
+  rest=${t#*|}
+  how=${rest%%|*}
+  case="a wait of ten states, $proto $how, the server ending each connection after five requests"
+  rest=${rest#*|}
+  before=$(lines walk/access.log)
+  squid_before=$(lines squid/access.log)
+  vorn_env "${rest%%|*}" llm batches get --batch-id "batch_$n" --wait --wait-interval 10ms -o json \
+    --server-url "${rest#*|}"
+  [ "$code" -eq 0 ] || { fail "exit $code"; continue; }
+  case $out in *'"status": "completed"'*) ;; *) fail "not the last state: $out" ;; esac
+  polls=$(grep -c "^GET /api/v1/llm/batches/batch_$n\$" walk/job.log)
+  [ "$polls" -eq 10 ] || fail "$polls polls, not one for each of the ten states"
+  requests=$(tail -n +"$((before + 1))" walk/access.log | grep " /api/v1/llm/batches/batch_$n\$")
+  seen=$(printf '%s\n' "$requests" | grep -c "^$proto ")
+  [ "$seen" -eq 10 ] || fail "nginx saw $seen $proto polls, not 10"
+  case $how in
+  straight*)
+    conns=$(printf '%s\n' "$requests" | cut -d' ' -f2 | sort -u | wc -l)
+    [ "$conns" -eq 2 ] || fail "$conns connections, not one for every five polls"
+    ;;
+  *)
+    m=0
+    while [ "$(lines squid/access.log)" -le "$squid_before" ] && [ $m -lt 50 ]; do
+      sleep 0.1
+      m=$((m + 1))
+    done
+    [ "$(lines squid/access.log)" -gt "$squid_before" ] || fail "the polls did not go through squid"
+    ;;
+  esac
+done <<EOF
+$(kept_ways)
+EOF
 
 # ---- Streams refused unprocessed -------------------------------------------------------------------------------
 # An HTTP/2 gateway of its own (h2refuse.py) turns away the first request of a run without processing it, with

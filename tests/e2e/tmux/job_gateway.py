@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-# A gateway whose one batch moves through scripted states: each GET of it answers the next state of the list (the
-# last one for ever after); every request line is logged. Usage: job_gateway.py PORT_FILE LOG_FILE STATE[,STATE...]
+# A gateway whose batches move through scripted states: each request for a batch answers that batch's next state of
+# the list (the last one for ever after), each batch (the last part of the path) counted on its own; every request
+# line is logged. Usage: job_gateway.py PORT_FILE LOG_FILE STATE[,STATE...]
 import http.server
 import json
 import sys
 
 port_file, log_file, states = sys.argv[1], sys.argv[2], sys.argv[3].split(",")
-served = 0
+served = {}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -16,11 +17,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         global served
         with open(log_file, "a") as log:
             log.write("%s %s\n" % (self.command, self.path))
-        state = states[min(served, len(states) - 1)]
-        served += 1
-        body = json.dumps({"id": "batch_1", "object": "batch", "endpoint": "/v1/responses", "input_file_id": "f",
+        batch = self.path.split("?")[0].rstrip("/").rsplit("/", 1)[-1]
+        count = served.get(batch, 0)
+        state = states[min(count, len(states) - 1)]
+        served[batch] = count = count + 1
+        body = json.dumps({"id": batch, "object": "batch", "endpoint": "/v1/responses", "input_file_id": "f",
                            "completion_window": "24h", "status": state, "created_at": 1,
-                           "request_counts": {"total": 10, "completed": min(served, 10), "failed": 0}}).encode()
+                           "request_counts": {"total": 10, "completed": min(count, 10), "failed": 0}}).encode()
         self.send_response(200)
         self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(body)))
