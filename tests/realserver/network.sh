@@ -718,14 +718,20 @@ kept_ways() {
     "HTTP/2.0|through squid's tunnel|HTTPS_PROXY=http://127.0.0.1:$squid_port SSL_CERT_FILE=$dir/ca.pem|https://gw.test:$w_https" \
     "HTTP/1.1|through squid|HTTP_PROXY=http://127.0.0.1:$squid_port|http://gw.test:$w_http"
 }
-while IFS= read -r t; do
-  proto=${t%%|*}
-  rest=${t#*|}
+# Splits one line of kept_ways into proto, how, envs and url.
+kept_way() {
+  proto=${1%%|*}
+  rest=${1#*|}
   how=${rest%%|*}
-  case="a walk of $walk_pages pages, $proto $how, the server ending each connection after five requests"
   rest=${rest#*|}
+  envs=${rest%%|*}
+  url=${rest#*|}
+}
+while IFS= read -r t; do
+  kept_way "$t"
+  case="a walk of $walk_pages pages, $proto $how, the server ending each connection after five requests"
   before=$(lines walk/access.log)
-  vorn_env "${rest%%|*}" llm batches list --all-pages -o json --server-url "${rest#*|}"
+  vorn_env "$envs" llm batches list --all-pages -o json --server-url "$url"
   [ "$code" -eq 0 ] || { fail "exit $code"; continue; }
   printf '%s' "$out" | python3 -c 'import json, sys; [print(b["id"]) for b in json.load(sys.stdin)["data"]]' >walk/got ||
     { fail "not a JSON document"; continue; }
@@ -750,15 +756,11 @@ EOF
 n=0
 while IFS= read -r t; do
   n=$((n + 1))
-  proto=${t%%|*}
-  rest=${t#*|}
-  how=${rest%%|*}
+  kept_way "$t"
   case="a wait of ten states, $proto $how, the server ending each connection after five requests"
-  rest=${rest#*|}
   before=$(lines walk/access.log)
   squid_before=$(lines squid/access.log)
-  vorn_env "${rest%%|*}" llm batches get --batch-id "batch_$n" --wait --wait-interval 10ms -o json \
-    --server-url "${rest#*|}"
+  vorn_env "$envs" llm batches get --batch-id "batch_$n" --wait --wait-interval 10ms -o json --server-url "$url"
   [ "$code" -eq 0 ] || { fail "exit $code"; continue; }
   case $out in *'"status": "completed"'*) ;; *) fail "not the last state: $out" ;; esac
   polls=$(grep -c "^GET /api/v1/llm/batches/batch_$n\$" walk/job.log)

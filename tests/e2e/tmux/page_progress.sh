@@ -12,13 +12,7 @@ name=page-progress
 "$gateway" pages 5 100 "$home/port" 600 >/dev/null 2>&1 &
 gw=$!
 trap 'kill $gw 2>/dev/null; cleanup' EXIT INT TERM
-i=0
-while [ ! -s "$home/port" ]; do
-  i=$((i + 1))
-  [ $i -lt 200 ] || fail "bench_gateway did not start"
-  sleep 0.05
-done
-url="http://127.0.0.1:$(cat "$home/port")"
+gateway_url "$home/port"
 run="env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn llm batches list --all-pages"
 run="$run -o json --server-url $url"
 

@@ -35,4 +35,15 @@ session() {
   done
 }
 
+# Waits for the loopback gateway just started (pid $gw) to write its port to the file $1; sets url to its address.
+gateway_url() {
+  n=0
+  while [ ! -s "$1" ]; do
+    n=$((n + 1))
+    [ $n -lt 200 ] || fail "the gateway did not start"
+    sleep 0.05
+  done
+  url="http://127.0.0.1:$(cat "$1")"
+}
+
 . "$(dirname "$0")/screen.sh"

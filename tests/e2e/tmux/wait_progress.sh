@@ -15,13 +15,7 @@ start_gateway() { # STATES
   rm -f "$home/port" "$home/requests"
   python3 "$(dirname "$0")/job_gateway.py" "$home/port" "$home/requests" "$1" >/dev/null 2>&1 &
   gw=$!
-  i=0
-  while [ ! -s "$home/port" ]; do
-    i=$((i + 1))
-    [ $i -lt 200 ] || fail "the job gateway did not start"
-    sleep 0.05
-  done
-  url="http://127.0.0.1:$(cat "$home/port")"
+  gateway_url "$home/port"
 }
 trap '[ -n "$gw" ] && kill $gw 2>/dev/null; cleanup' EXIT INT TERM
 
