@@ -218,6 +218,17 @@ run() { # env url args...
 }
 lines() { wc -l <"$1" | tr -d ' '; }
 
+# Fails unless squid's log grew past BEFORE lines; squid writes its log as it likes, so it gets a moment to show what
+# it forwarded.
+through_squid() { # before what
+  m=0
+  while [ "$(lines squid/access.log)" -le "$1" ] && [ $m -lt 50 ]; do
+    sleep 0.1
+    m=$((m + 1))
+  done
+  [ "$(lines squid/access.log)" -gt "$1" ] || fail "$2 did not go through squid"
+}
+
 # Requests that get through: the answer is the gateway's, and the gateway and squid each saw one more request.
 works() { # case env url
   case=$1
@@ -227,13 +238,7 @@ works() { # case env url
   [ "$code" -eq 0 ] || { fail "exit $code"; return; }
   case $out in *'"through a real proxy"'*) ;; *) fail "not the gateway's answer: $out" ;; esac
   [ "$(lines gateway-access.log)" -gt "$before" ] || fail "the gateway saw no request"
-  # squid writes its log as it likes; give it a moment to show the request it forwarded.
-  n=0
-  while [ "$(lines squid/access.log)" -le "$squid_before" ] && [ $n -lt 50 ]; do
-    sleep 0.1
-    n=$((n + 1))
-  done
-  [ "$(lines squid/access.log)" -gt "$squid_before" ] || fail "the request did not go through squid"
+  through_squid "$squid_before" "the request"
 }
 
 gw="http://gw.test:$gw_http"
@@ -774,12 +779,7 @@ while IFS= read -r t; do
     [ "$conns" -eq 2 ] || fail "$conns connections, not one for every five polls"
     ;;
   *)
-    m=0
-    while [ "$(lines squid/access.log)" -le "$squid_before" ] && [ $m -lt 50 ]; do
-      sleep 0.1
-      m=$((m + 1))
-    done
-    [ "$(lines squid/access.log)" -gt "$squid_before" ] || fail "the polls did not go through squid"
+    through_squid "$squid_before" "the polls"
     ;;
   esac
 done <<EOF
