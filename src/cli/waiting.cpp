@@ -779,7 +779,10 @@ void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use) {
         kWaitForFlag, "", "",
         Format("Wait until the %s is in one of these states, comma-separated (implies --wait); options: %s", row.Noun,
                values));
-    if (f != nullptr) f->SetAnnotation(cmdline::kFlagValuesAnnotation, all);
+    if (f != nullptr) {
+      f->SetAnnotation(cmdline::kFlagValuesAnnotation, all);
+      f->SetAnnotation(cmdline::kFlagValueListAnnotation, std::vector<std::string>{"true"});
+    }
   }
   if (flags.Lookup(kWaitTimeoutFlag) == nullptr) {
     flags.String(kWaitTimeoutFlag, "", "",

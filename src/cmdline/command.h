@@ -68,6 +68,9 @@ inline constexpr std::string_view kRequiredFlagAnnotation = "cmdline_required_fl
 // The annotation of a flag whose value is one of a fixed set: the values, in the order the help lists them.
 // Completion offers them (and no file names) for the flag's value.
 inline constexpr std::string_view kFlagValuesAnnotation = "cmdline_flag_values";
+// The annotation of such a flag that takes several of its values, comma-separated (["true"]): completion offers
+// the values after the last comma typed, leaving out those already given.
+inline constexpr std::string_view kFlagValueListAnnotation = "cmdline_flag_value_list";
 // The annotation of a flag whose value names a file: one text, what the value holds before the path ("" for a
 // bare path, "@" for "@path"). Completion offers file names there; a flag with neither annotation takes a value
 // that no file name completes, and offers nothing.

@@ -158,8 +158,16 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
     const std::vector<std::string>* values =
         flag.type == FlagType::kBool ? &kBoolValues : flag.Annotation(kFlagValuesAnnotation);
     if (values != nullptr) {
+      // A list completes its last value; the values before it stay as typed and are not offered again.
+      std::string before;  // ",a,b," for "a,b,c"
+      if (const size_t comma = typed.rfind(',');
+          comma != std::string_view::npos && flag.Annotation(kFlagValueListAnnotation) != nullptr) {
+        before = "," + std::string(typed.substr(0, comma + 1));
+        typed = typed.substr(comma + 1);
+      }
       for (const std::string& v : *values) {
-        if (v.starts_with(typed)) answer.Add(std::string(lead) + v, {});
+        if (!v.starts_with(typed) || before.find("," + v + ",") != std::string::npos) continue;
+        answer.Add(std::string(lead) + before.substr(before.empty() ? 0 : 1) + v, {});
       }
       return answer.Finish(kCompNoFileComp);
     }
