@@ -1,0 +1,124 @@
+// A wait measures its deadline and its first seconds on the run's clock: a clock that runs fast shows the limits
+// that real time would take minutes to reach (agent mode's default deadline, a job missing long after its create).
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "base/process.h"
+#include "cli/cli.h"
+#include "config/config.h"
+#include "flagutil/runsettings.h"
+
+namespace vorn::cli {
+namespace {
+
+// A server on 127.0.0.1 that answers a POST with postStatus and postBody and every GET with getStatus and getBody,
+// counting the GETs.
+class JobServer {
+ public:
+  JobServer(int postStatus, std::string postBody, int getStatus, std::string getBody) {
+    server_.Post(".*", [postStatus, postBody](const httplib::Request&, httplib::Response& w) {
+      w.status = postStatus;
+      w.set_content(postBody, "application/json");
+    });
+    server_.Get(".*", [this, getStatus, getBody](const httplib::Request&, httplib::Response& w) {
+      ++gets_;
+      w.status = getStatus;
+      w.set_content(getBody, "application/json");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~JobServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  int gets() const { return gets_; }
+
+ private:
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<int> gets_{0};
+};
+
+std::string Batch(std::string_view status) {
+  return R"({"id":"batch_1","object":"batch","endpoint":"/v1/responses","input_file_id":"f",)"
+         R"("completion_window":"24h","created_at":1,"status":")" +
+         std::string(status) + R"("})";
+}
+
+struct Ran {
+  Error err;
+  std::string out, err_text;
+};
+
+// Runs args on the real tree in a process whose clock moves a minute each time it is read.
+Ran RunFast(std::vector<std::string> args) {
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("wait-clock-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(home);
+  const char* was = std::getenv("HOME");
+  const std::string savedHome = was != nullptr ? was : "";
+  ::setenv("HOME", home.c_str(), 1);
+  config::Env env("vorn", "VORN");
+  ProcessEnv process = RealProcess(std::chrono::seconds(1));
+  process.isTerminal = [](int) { return false; };
+  auto fake = std::make_shared<ProcessEnv::Clock::time_point>(ProcessEnv::Clock::now());
+  process.now = [fake] { return *fake += std::chrono::minutes(1); };
+  auto root = NewRootCommand();
+  EXPECT_TRUE(root);
+  std::ostringstream out, err;
+  (*root)->SetOut(&out);
+  (*root)->SetErr(&err);
+  flagutil::KeepEnv(**root, env);
+  flagutil::KeepProcess(**root, process);
+  args.insert(args.end(), {"--bearer-auth", "k"});
+  Ran ran;
+  ran.err = ExecuteRoot(cmdline::Context(), **root, args);
+  ran.out = out.str();
+  ran.err_text = err.str();
+  std::filesystem::remove_all(home);
+  if (was != nullptr) {
+    ::setenv("HOME", savedHome.c_str(), 1);
+  } else {
+    ::unsetenv("HOME");
+  }
+  return ran;
+}
+
+TEST(WaitClock, AgentModeEndsAJobThatNeverEndsAfterTenMinutes) {
+  JobServer server(200, Batch("in_progress"), 200, Batch("in_progress"));
+  const Ran ran = RunFast(
+      {"llm", "batches", "get", "--batch-id", "batch_1", "--wait", "--agent-mode", "--server-url", server.Url()});
+  ASSERT_TRUE(ran.err);
+  const std::string said = ran.err.Text() + ran.err_text;
+  EXPECT_NE(said.find("within 10m"), std::string::npos) << said;
+  EXPECT_NE(said.find("async_timeout"), std::string::npos) << said;
+  // A minute a reading: about ten polls, never the endless wait of a clock that did not move.
+  EXPECT_GE(server.gets(), 1);
+  EXPECT_LE(server.gets(), 10);
+}
+
+TEST(WaitClock, AJobMissingPastTheFirstSecondsAfterItsCreateEndsTheWait) {
+  JobServer server(200, Batch("validating"), 404, R"({"error":{"message":"no such batch","type":"not_found"}})");
+  const Ran ran = RunFast({"llm", "batches", "create", "--input-file-id", "f", "--endpoint", "/v1/responses", "--wait",
+                           "-o", "json", "--server-url", server.Url()});
+  ASSERT_TRUE(ran.err);
+  EXPECT_NE((ran.err.Text() + ran.err_text).find("no such batch"), std::string::npos) << ran.err.Text() << ran.err_text;
+  // The first 404 already came after the window: it is not waited out.
+  EXPECT_EQ(server.gets(), 1);
+}
+
+}  // namespace
+}  // namespace vorn::cli
