@@ -115,6 +115,17 @@ started() { # what pids logs ports...
     done
   done
 }
+# Starts an nginx of its own from FOLDER/nginx.conf (its prefix FOLDER/nginx, its log FOLDER/error.log), stopped with
+# the others at the end, and waits until it listens on every port.
+start_nginx() { # folder what ports...
+  f=$1
+  what=$2
+  shift 2
+  nginx -p "$dir/$f/nginx" -e "$dir/$f/error.log" -c "$dir/$f/nginx.conf" </dev/null >"$dir/$f/nginx.out" 2>&1 &
+  pid=$!
+  nginx_pid="$nginx_pid $pid"
+  started "$what" "$pid" "$dir/$f/nginx.out $dir/$f/error.log" "$@"
+}
 taken=""
 gw_http=$(free_port)
 taken="$taken $gw_http"
@@ -371,10 +382,7 @@ http {
   }
 }
 EOF
-nginx -p "$dir/rd/nginx" -e "$dir/rd/error.log" -c "$dir/rd/nginx.conf" </dev/null >"$dir/rd/nginx.out" 2>&1 &
-rd_pid=$!
-nginx_pid="$nginx_pid $rd_pid"
-started "the redirecting gateway" "$rd_pid" "$dir/rd/nginx.out $dir/rd/error.log" "$rd_gw" "$rd_up" || exit 1
+start_nginx rd "the redirecting gateway" "$rd_gw" "$rd_up" || exit 1
 touch rd/received.log
 
 # "vorn ARGS --server-url http://127.0.0.1:PORT/PREFIX -o json" with the environment assignments in $2 sends one
@@ -709,10 +717,7 @@ http {
   }
 }
 EOF
-nginx -p "$dir/walk/nginx" -e "$dir/walk/error.log" -c "$dir/walk/nginx.conf" </dev/null >"$dir/walk/nginx.out" 2>&1 &
-walk_pid=$!
-nginx_pid="$nginx_pid $walk_pid"
-started "the walk's nginx" "$walk_pid" "$dir/walk/nginx.out $dir/walk/error.log" "$w_http" "$w_https" || exit 1
+start_nginx walk "the walk's nginx" "$w_http" "$w_https" || exit 1
 touch walk/access.log
 # Every id from b_1 to b_N in order, one a line.
 seq 1 $((2 * walk_pages)) | sed 's/^/b_/' >walk/want
