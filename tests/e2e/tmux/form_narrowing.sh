@@ -35,13 +35,7 @@ once() {
 }
 # Waits up to about ten seconds for once "$@" to hold; fails naming the width otherwise.
 wait_once() {
-  i=0
-  while [ $i -lt 100 ]; do
-    once "$@" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "at $1 columns the form is not shown once, laid out for the width, below what was printed before it"
+  wait_until "at $1 columns the form is not shown once, laid out for the width, below what was printed before it" once "$@"
 }
 # Narrows the pane from 100 columns to 80 in steps of 5, widens it again and narrows it to 70 in one go, checking once
 # after each step. Before

@@ -38,29 +38,19 @@ drawn() {
     }
   ' "$home/screen"
 }
-# Waits until drawn $1 holds, up to about ten seconds; fails with $2 otherwise.
-wait_drawn() {
-  i=0
-  while [ $i -lt 100 ]; do
-    drawn "$1" && return 0
-    sleep 0.1
-    i=$((i + 1))
-  done
-  fail "$2"
-}
 
 # shellcheck disable=SC2154 # home comes from session.sh
 session 80 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color LC_ALL=C.UTF-8 VORN_BEARER_AUTH=k \
 $vorn llm files upload --dry-run; echo EXIT=\$?; sleep 60"
 wait_for "$title"
-wait_drawn 80 "the form is not drawn once at 80 columns"
+wait_until "the form is not drawn once at 80 columns" drawn 80
 keys -l "abc"
 wait_for "> abc"
 for width in 44 80 60 100 80; do
   tm resize-window -t screen -x "$width" -y 30
   # The form is 80 columns wide, the terminal's width when it started, or narrower with the terminal.
   layout=$((width < 80 ? width : 80))
-  wait_drawn "$layout" "after a resize to $width columns the form is not drawn once for $layout columns"
+  wait_until "after a resize to $width columns the form is not drawn once for $layout columns" drawn "$layout"
   pane | grep -F -q "> abc" || fail "after a resize to $width columns the answer typed is gone"
 done
 keys C-c

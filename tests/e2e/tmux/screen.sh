@@ -10,3 +10,15 @@ wait_for() {
   done
   fail "timed out waiting for: $1"
 }
+# Waits until the command "$2 …" succeeds, up to about ten seconds; fails with the message $1 otherwise.
+wait_until() {
+  message=$1
+  shift
+  i=0
+  while [ $i -lt 100 ]; do
+    "$@" && return 0
+    sleep 0.1
+    i=$((i + 1))
+  done
+  fail "$message"
+}
