@@ -16,7 +16,7 @@ namespace {
 
 static_assert(sizeof(BulkLine) == 24, "the index costs 24 bytes a line");
 
-struct Want {
+struct LineWant {
   uint32_t number;
   std::string_view text;
 };
@@ -25,7 +25,7 @@ struct IndexCase {
   std::string_view name;
   std::string_view input;
   uint32_t count;
-  std::vector<Want> lines;
+  std::vector<LineWant> lines;
 };
 
 const IndexCase kIndexCases[] = {

@@ -1,0 +1,349 @@
+// The rules of bulk runs: what follows each kind of send for each kind of line, the in-flight limit's halving and
+// growth, the spacing of --bulk-rate, the exit code, and time sums at the clock's ends.
+#include "cli/bulk_policy.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace vorn::cli {
+namespace {
+
+using std::chrono::nanoseconds;
+using std::chrono::seconds;
+using Kind = BulkOutcome::Kind;
+
+constexpr BulkCall kGet{BulkMethod::kGet, false};
+constexpr BulkCall kPost{BulkMethod::kPost, false};
+constexpr BulkCall kPostWithKey{BulkMethod::kPost, true};
+constexpr BulkCall kPatch{BulkMethod::kPatch, false};
+constexpr BulkCall kPut{BulkMethod::kPut, false};
+constexpr BulkCall kDelete{BulkMethod::kDelete, false};
+
+BulkOutcome Answer(int http, bool success = false, std::optional<seconds> retryAfter = std::nullopt) {
+  return {.kind = Kind::kAnswered, .http = http, .success = success, .retryAfter = retryAfter};
+}
+BulkOutcome NotWritten() { return {.kind = Kind::kNotWritten}; }
+BulkOutcome AfterWritten() { return {.kind = Kind::kAfterWritten}; }
+
+struct NextWant {
+  BulkNext::Kind kind;
+  nanoseconds pause{0};
+  bool gatewayPause = false;
+  BulkStatus status = BulkStatus::kOk;
+  std::optional<bool> retry;
+  BulkStop stop = BulkStop::kNone;
+};
+
+constexpr auto kAgain = BulkNext::Kind::kSendAfter;
+constexpr auto kEnd = BulkNext::Kind::kEnd;
+
+struct NextCase {
+  std::string_view name;
+  BulkCall call;
+  BulkTries tries;
+  BulkOutcome outcome;
+  NextWant want;
+};
+
+const NextCase kNextCases[] = {
+    {"a success", kPost, {}, Answer(201, true), {kEnd, {}, false, BulkStatus::kOk, std::nullopt}},
+    {"a success after pauses", kPost, {.attempts = 3, .pauses = 3}, Answer(200, true), {kEnd}},
+    {"401 stops the run", kPost, {}, Answer(401), {kEnd, {}, false, BulkStatus::kFailed, true, BulkStop::kAuth}},
+    {"403 stops the run", kGet, {}, Answer(403), {kEnd, {}, false, BulkStatus::kFailed, true, BulkStop::kAuth}},
+    {"429 without Retry-After: one second", kPost, {.attempts = 0}, Answer(429), {kAgain, seconds(1), true}},
+    {"429 doubles", kPost, {.attempts = 3, .pauses = 3}, Answer(429), {kAgain, seconds(8), true}},
+    {"429 with Retry-After", kPatch, {}, Answer(429, false, seconds(7)), {kAgain, seconds(7), true}},
+    {"503 with Retry-After pauses any method", kPost, {}, Answer(503, false, seconds(2)), {kAgain, seconds(2), true}},
+    {"Retry-After of ten minutes is waited out",
+     kPost,
+     {},
+     Answer(429, false, seconds(600)),
+     {kAgain, seconds(600), true}},
+    {"Retry-After past ten minutes ends the run",
+     kPost,
+     {},
+     Answer(429, false, seconds(601)),
+     {kEnd, {}, false, BulkStatus::kFailed, true, BulkStop::kLongPause}},
+    {"a Retry-After of centuries",
+     kPost,
+     {},
+     Answer(503, false, seconds(99999999999)),
+     {kEnd, {}, false, BulkStatus::kFailed, true, BulkStop::kLongPause}},
+    {"a negative Retry-After is now", kPost, {}, Answer(429, false, seconds(-5)), {kAgain, seconds(0), true}},
+    {"429 on the sixth send ends the line, never applied",
+     kPost,
+     {.attempts = 5, .pauses = 5},
+     Answer(429),
+     {kEnd, {}, false, BulkStatus::kFailed, true}},
+    {"429 after a send that may have acted",
+     kPost,
+     {.attempts = 5, .pauses = 5, .mayHaveActed = true},
+     Answer(429),
+     {kEnd, {}, false, BulkStatus::kFailed, false}},
+    {"503 without Retry-After is a server error for a POST",
+     kPost,
+     {},
+     Answer(503),
+     {kEnd, {}, false, BulkStatus::kFailed, false}},
+    {"500 on a POST", kPost, {}, Answer(500), {kEnd, {}, false, BulkStatus::kFailed, false}},
+    {"500 on a PATCH", kPatch, {}, Answer(500), {kEnd, {}, false, BulkStatus::kFailed, false}},
+    {"500 on a PUT", kPut, {}, Answer(500), {kEnd, {}, false, BulkStatus::kFailed, true}},
+    {"500 on a DELETE", kDelete, {}, Answer(502), {kEnd, {}, false, BulkStatus::kFailed, true}},
+    {"500 on a POST with its own key", kPostWithKey, {}, Answer(500), {kEnd, {}, false, BulkStatus::kFailed, true}},
+    {"500 on a GET is sent again", kGet, {.attempts = 1, .pauses = 1}, Answer(500), {kAgain, seconds(2), false}},
+    {"500 on a GET with Retry-After", kGet, {}, Answer(500, false, seconds(3)), {kAgain, seconds(3), false}},
+    {"500 on a GET's sixth send",
+     kGet,
+     {.attempts = 5, .pauses = 5},
+     Answer(500),
+     {kEnd, {}, false, BulkStatus::kFailed, true}},
+    {"other 4xx", kPut, {}, Answer(404), {kEnd, {}, false, BulkStatus::kFailed, false}},
+    {"other 4xx on a GET", kGet, {}, Answer(422), {kEnd, {}, false, BulkStatus::kFailed, false}},
+    {"an undeclared 2xx", kPost, {}, Answer(202), {kEnd, {}, false, BulkStatus::kFailed, false}},
+    {"not written is sent again", kPost, {.attempts = 2, .pauses = 2}, NotWritten(), {kAgain, seconds(4), false}},
+    {"not written on the sixth send",
+     kPost,
+     {.attempts = 5, .pauses = 5},
+     NotWritten(),
+     {kEnd, {}, false, BulkStatus::kUnknown, true}},
+    {"not written after a send that may have acted",
+     kPatch,
+     {.attempts = 5, .mayHaveActed = true},
+     NotWritten(),
+     {kEnd, {}, false, BulkStatus::kUnknown, false}},
+    {"reset after writing a POST", kPost, {}, AfterWritten(), {kEnd, {}, false, BulkStatus::kUnknown, false}},
+    {"time-out after writing a PUT", kPut, {}, AfterWritten(), {kEnd, {}, false, BulkStatus::kUnknown, true}},
+    {"reset after writing a GET is sent again", kGet, {}, AfterWritten(), {kAgain, seconds(1), false}},
+    {"reset after writing a GET's sixth send",
+     kGet,
+     {.attempts = 5},
+     AfterWritten(),
+     {kEnd, {}, false, BulkStatus::kUnknown, true}},
+};
+
+TEST(NextAfter, EachSendOfEachKindOfLine) {
+  for (const NextCase& c : kNextCases) {
+    const BulkNext next = NextAfter(c.call, c.tries, c.outcome);
+    EXPECT_EQ(next.kind, c.want.kind) << c.name;
+    EXPECT_EQ(next.pause, c.want.pause) << c.name;
+    EXPECT_EQ(next.gatewayPause, c.want.gatewayPause) << c.name;
+    EXPECT_EQ(next.stop, c.want.stop) << c.name;
+    EXPECT_EQ(next.tries.attempts, c.tries.attempts + 1) << c.name;
+    if (c.want.kind == kEnd) {
+      EXPECT_EQ(next.status, c.want.status) << c.name;
+      EXPECT_EQ(next.retry, c.want.retry) << c.name;
+    } else {
+      EXPECT_EQ(next.tries.pauses, c.tries.pauses + 1) << c.name;
+    }
+  }
+  EXPECT_EQ(NextAfter(kPost, {}, Answer(429, false, seconds(601))).askedPause, seconds(601));
+}
+
+// A line driven through the rules until it ends, each send answered by the next outcome.
+struct DrivenLine {
+  std::vector<nanoseconds> pauses;
+  BulkNext last;
+};
+DrivenLine Drive(const BulkCall& call, std::deque<BulkOutcome> outcomes) {
+  DrivenLine run;
+  BulkTries tries;
+  for (;;) {
+    const BulkOutcome outcome = outcomes.size() > 1 ? outcomes.front() : outcomes.back();
+    if (outcomes.size() > 1) outcomes.pop_front();
+    run.last = NextAfter(call, tries, outcome);
+    tries = run.last.tries;
+    if (run.last.kind == BulkNext::Kind::kEnd) return run;
+    run.pauses.push_back(run.last.pause);
+  }
+}
+
+TEST(NextAfter, AtMostSixSendsALine) {
+  struct Case {
+    std::string_view name;
+    BulkCall call;
+    std::deque<BulkOutcome> outcomes;  // the last repeats
+    std::vector<int> pauses;           // seconds
+    int attempts;
+    BulkStatus status;
+    std::optional<bool> retry;
+  };
+  const Case kCases[] = {
+      {"429s throughout", kPost, {Answer(429)}, {1, 2, 4, 8, 16}, 6, BulkStatus::kFailed, true},
+      {"500s on a GET", kGet, {Answer(500)}, {1, 2, 4, 8, 16}, 6, BulkStatus::kFailed, true},
+      {"a 429, then a 500 on a POST", kPost, {Answer(429), Answer(500)}, {1}, 2, BulkStatus::kFailed, false},
+      {"connect failures, then a success",
+       kPost,
+       {NotWritten(), NotWritten(), Answer(200, true)},
+       {1, 2},
+       3,
+       BulkStatus::kOk,
+       std::nullopt},
+      {"the transport's own resends count",
+       kPost,
+       {{.kind = Kind::kAnswered, .http = 429, .sends = 4}, {.kind = Kind::kAnswered, .http = 429, .sends = 2}},
+       {1},
+       6,
+       BulkStatus::kFailed,
+       true},
+  };
+  for (const Case& c : kCases) {
+    const DrivenLine run = Drive(c.call, c.outcomes);
+    std::vector<int> pauses;
+    for (nanoseconds p : run.pauses) pauses.push_back(static_cast<int>(std::chrono::duration_cast<seconds>(p).count()));
+    EXPECT_EQ(pauses, c.pauses) << c.name;
+    EXPECT_EQ(run.last.tries.attempts, c.attempts) << c.name;
+    EXPECT_EQ(run.last.status, c.status) << c.name;
+    EXPECT_EQ(run.last.retry, c.retry) << c.name;
+  }
+}
+
+TEST(BulkBackoff, DoublesFromOneSecondToThirty) {
+  const int kWant[] = {1, 2, 4, 8, 16, 30, 30, 30};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(BulkBackoff(i), seconds(kWant[i])) << i;
+  EXPECT_EQ(BulkBackoff(std::numeric_limits<int>::max()), seconds(30));
+  EXPECT_EQ(BulkBackoff(-3), seconds(1));
+}
+
+TEST(BulkMethod, MethodsAndWhatTheyAllow) {
+  struct Case {
+    std::string_view text;
+    BulkMethod method;
+    bool read, idempotent, sentRecord;
+  };
+  const Case kCases[] = {
+      {"GET", BulkMethod::kGet, true, false, false},        {"head", BulkMethod::kHead, true, false, false},
+      {"PUT", BulkMethod::kPut, false, true, false},        {"DELETE", BulkMethod::kDelete, false, true, false},
+      {"POST", BulkMethod::kPost, false, false, true},      {"Patch", BulkMethod::kPatch, false, false, true},
+      {"PROPFIND", BulkMethod::kOther, false, false, true}, {"", BulkMethod::kOther, false, false, true},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(BulkMethodOf(c.text), c.method) << c.text;
+    const BulkCall call{c.method, false};
+    EXPECT_EQ(IsRead(call), c.read) << c.text;
+    EXPECT_EQ(IsIdempotent(call), c.idempotent) << c.text;
+    EXPECT_EQ(NeedsSentRecord(call), c.sentRecord) << c.text;
+  }
+  EXPECT_FALSE(NeedsSentRecord(kPostWithKey));
+  EXPECT_TRUE(IsIdempotent(kPostWithKey));
+}
+
+TEST(BulkInFlight, HalvesOnAPauseAndGrowsBackByOnePerTenSuccesses) {
+  BulkInFlight inFlight(8);
+  EXPECT_EQ(inFlight.limit(), 8);
+  inFlight.Succeeded();
+  EXPECT_EQ(inFlight.limit(), 8);  // never above N
+  const int kHalvings[] = {4, 2, 1, 1};
+  for (int want : kHalvings) {
+    inFlight.Paused();
+    EXPECT_EQ(inFlight.limit(), want);
+  }
+  for (int i = 0; i < 9; ++i) inFlight.Succeeded();
+  EXPECT_EQ(inFlight.limit(), 1);
+  inFlight.Succeeded();
+  EXPECT_EQ(inFlight.limit(), 2);
+  for (int i = 0; i < 5; ++i) inFlight.Succeeded();
+  inFlight.Paused();  // the count starts again
+  EXPECT_EQ(inFlight.limit(), 1);
+  for (int i = 0; i < 9; ++i) inFlight.Succeeded();
+  EXPECT_EQ(inFlight.limit(), 1);
+  for (int i = 0; i < 1000; ++i) inFlight.Succeeded();
+  EXPECT_EQ(inFlight.limit(), 8);
+  EXPECT_EQ(BulkInFlight(0).limit(), 1);
+}
+
+TEST(BulkRate, NoSecondHoldsMoreThanNStarts) {
+  const BulkClock::time_point t0{std::chrono::hours(1)};
+  for (int64_t n : {1, 3, 7, 8, 1000}) {
+    BulkRate rate(n);
+    // Start whenever allowed, asking at uneven moments, for five seconds.
+    std::vector<BulkClock::time_point> starts;
+    BulkClock::time_point now = t0;
+    while (now < t0 + seconds(5)) {
+      const BulkClock::time_point at = rate.NextStart(now);
+      ASSERT_GE(at, now);
+      rate.Started(at);
+      starts.push_back(at);
+      now = at + nanoseconds(starts.size() % 3 == 0 ? 17 : 0);
+    }
+    for (size_t i = 0; i + static_cast<size_t>(n) < starts.size(); ++i) {
+      EXPECT_GE(starts[i + static_cast<size_t>(n)] - starts[i], seconds(1)) << n << " a second, start " << i;
+    }
+    EXPECT_GE(starts.size(), static_cast<size_t>(5 * n)) << n;
+    EXPECT_LE(starts.size(), static_cast<size_t>(5 * n + 1)) << n;
+  }
+}
+
+TEST(BulkRate, SpacedEvenlyAndNoBurstAfterAnIdleSpell) {
+  const BulkClock::time_point t0{std::chrono::hours(1)};
+  BulkRate rate(4);
+  EXPECT_EQ(rate.NextStart(t0), t0);
+  rate.Started(t0);
+  EXPECT_EQ(rate.NextStart(t0), t0 + std::chrono::milliseconds(250));
+  rate.Started(t0 + std::chrono::milliseconds(250));
+  const BulkClock::time_point later = t0 + seconds(30);
+  EXPECT_EQ(rate.NextStart(later), later);
+  rate.Started(later);
+  EXPECT_EQ(rate.NextStart(later), later + std::chrono::milliseconds(250));
+  BulkRate none(0);
+  none.Started(t0);
+  none.Started(t0);
+  EXPECT_EQ(none.NextStart(t0), t0);
+  BulkRate fastest(std::numeric_limits<int64_t>::max());
+  fastest.Started(t0);
+  EXPECT_EQ(fastest.NextStart(t0), t0 + nanoseconds(1));
+}
+
+TEST(SaturatingAdd, HeldAtTheClocksEnds) {
+  using TP = BulkClock::time_point;
+  const nanoseconds kMax = nanoseconds::max();
+  const nanoseconds kMin = nanoseconds::min();
+  EXPECT_EQ(SaturatingAdd(kMax, nanoseconds(1)), kMax);
+  EXPECT_EQ(SaturatingAdd(kMin, nanoseconds(-1)), kMin);
+  EXPECT_EQ(SaturatingAdd(kMax, kMin), nanoseconds(-1));
+  EXPECT_EQ(SaturatingAdd(seconds(2), seconds(3)), seconds(5));
+  EXPECT_EQ(SaturatingAdd(TP::max(), seconds(600)), TP::max());
+  EXPECT_EQ(SaturatingAdd(TP::min(), -seconds(600)), TP::min());
+  EXPECT_EQ(SaturatingAdd(TP{seconds(1)}, seconds(1)), TP{seconds(2)});
+  BulkRate rate(1);
+  rate.Started(TP::max());
+  EXPECT_EQ(rate.NextStart(TP::max()), TP::max());
+}
+
+TEST(BulkExitCode, ASignalOverThreeOverOne) {
+  struct Case {
+    BulkTally tally;
+    bool auth;
+    int signal;
+    int code;
+  };
+  const Case kCases[] = {
+      {{.ok = 10}, false, 0, 0},
+      {{}, false, 0, 0},
+      {{.ok = 9, .failed = 1}, false, 0, 1},
+      {{.ok = 9, .unknown = 1}, false, 0, 1},
+      {{.ok = 9, .notSent = 1}, false, 0, 1},
+      {{.ok = 3, .failed = 1, .notSent = 6}, true, 0, 3},
+      {{.ok = 3, .failed = 1, .notSent = 6}, true, 15, 143},
+      {{.ok = 10}, false, 2, 130},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(BulkExitCode(c.tally, c.auth, c.signal), c.code)
+        << c.tally.ok << "/" << c.tally.failed << "/" << c.tally.unknown << "/" << c.tally.notSent;
+  }
+}
+
+TEST(BulkFailuresStop, AfterNLinesFailed) {
+  EXPECT_FALSE(BulkFailuresStop(1000, std::nullopt));
+  EXPECT_FALSE(BulkFailuresStop(2, 3));
+  EXPECT_TRUE(BulkFailuresStop(3, 3));
+  EXPECT_TRUE(BulkFailuresStop(4, 3));
+  EXPECT_TRUE(BulkFailuresStop(1, 1));
+  EXPECT_FALSE(BulkFailuresStop(0, 1));
+}
+
+}  // namespace
+}  // namespace vorn::cli
