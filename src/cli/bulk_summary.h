@@ -1,0 +1,58 @@
+// The summary that ends bulk runs: one line of text for a person on standard error, or the same as one JSON object
+// for a machine (agent mode, -o json, --jq).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorn::cli {
+
+// How many line numbers the summary names of each kind; the rest are left to the results.
+inline constexpr size_t kBulkListedLines = 10;
+
+// The numbers of the lines of one kind: how many there are, and the lowest kBulkListedLines of them, so that its
+// memory does not grow with the run.
+class BulkLineList {
+ public:
+  void Add(uint32_t line);
+  uint64_t count() const { return count_; }
+  // Ascending.
+  const std::vector<uint32_t>& listed() const { return listed_; }
+
+ private:
+  uint64_t count_ = 0;
+  std::vector<uint32_t> listed_;
+};
+
+struct BulkSummary {
+  uint64_t lines = 0;  // the input's non-blank lines
+  std::chrono::nanoseconds elapsed{0};
+  // The lines' states at the end, in this run or before.
+  uint64_t ok = 0;
+  BulkLineList failed;
+  BulkLineList unknown;
+  uint64_t notSent = 0;
+  uint64_t doneBefore = 0;  // lines an earlier run finished, not sent by this one
+  std::string stopped;      // why no new line started before the end ("the gateway asked for a pause of 2h0m0s")
+  // Anything else a person should know, each after its own "; " ("standard input was read: a rerun needs these
+  // lines in a file").
+  std::vector<std::string> notes;
+};
+
+// "bulk: 1,000 lines in 4.2 s: 996 ok, 3 failed (lines 18, 233, 901), 1 unknown (line 412); 14 done before": counts
+// with their thousands grouped, line numbers as sed counts them (the first ten, then "…"), a kind with no line left
+// out (but ok), then the lines not sent, those done before, why the run stopped and the notes, where there are any.
+std::string BulkSummaryText(const BulkSummary& summary);
+
+// The same as a compact JSON object: {"lines":1000,"ms":4200,"ok":996,"failed":3,"failed_lines":[18,233,901],
+// "unknown":1,"unknown_lines":[412],"not_sent":0,"done_before":14}, "stopped" when the run stopped early and
+// "notes" when there are any. The lists hold the lines the text names.
+std::string BulkSummaryJSON(const BulkSummary& summary);
+
+// "4.2 s", "3 min 12 s", "2 h 5 min".
+std::string BulkElapsedText(std::chrono::nanoseconds elapsed);
+
+}  // namespace vorn::cli
