@@ -1,5 +1,5 @@
-// The rules of bulk runs as functions over plain data: what follows one send of a line, how many calls may be
-// under way, when the next line may start, and the exit code of the run. Nothing here sleeps or reads a clock.
+// The rules, for bulk runs, as functions over plain data: what follows one send of a line, how many calls may be
+// under way, when the next line may start, the exit code of the run. Nothing here sleeps or reads a clock.
 #pragma once
 
 #include <chrono>

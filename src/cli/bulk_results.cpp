@@ -13,6 +13,7 @@
 
 #include "base/gofmt.h"
 #include "json/json.h"
+#include "output/encode.h"
 
 namespace vorn::cli {
 
@@ -318,9 +319,7 @@ Result<void> BulkResultsWriter::Append(const BulkRecord& record, Clock::time_poi
   auto text = BulkRecordText(record);
   if (!text) return Fail(text.error());
   if (out_ != nullptr) {
-    out_->write(text->data(), static_cast<std::streamsize>(text->size()));
-    out_->flush();
-    if (!*out_) return Fail(WriteFailure(StandardStreamDescriptor(*out_), errno));
+    if (Error err = output::WriteNow(*out_, *text)) return Fail(err);
     return {};
   }
   if (const int err = WriteWhole(file_->fd(), *text); err != 0) {
@@ -346,14 +345,13 @@ Result<void> BulkResultsWriter::Sync() {
 
 Result<void> BulkResultsWriter::Finish() {
   if (out_ != nullptr) {
-    out_->flush();
-    if (!*out_) return Fail(WriteFailure(StandardStreamDescriptor(*out_), errno));
+    if (Error err = output::WriteNow(*out_, {})) return Fail(err);
     return {};
   }
   return Sync();
 }
 
-Result<void> AppendUnknownAfterSent(BulkResultsWriter& writer, const BulkPlan& plan, const BulkLineIndex& index,
+Result<void> AppendUnknownAfterSent(BulkResultsWriter& writer, BulkPlan& plan, const BulkLineIndex& index,
                                     std::string_view error, BulkResultsWriter::Clock::time_point now) {
   for (size_t i = 0; i < plan.lines.size(); ++i) {
     if (plan.lines[i].action != BulkAction::kMarkUnknown) continue;
@@ -361,6 +359,8 @@ Result<void> AppendUnknownAfterSent(BulkResultsWriter& writer, const BulkPlan& p
     BulkRecord record{.line = line.number, .key = line.key, .status = BulkStatus::kUnknown, .retry = false};
     record.error = error;
     if (auto ok = writer.Append(record, now); !ok) return Fail(ok.error());
+    plan.lines[i].last = BulkStatus::kUnknown;
+    plan.lines[i].retry = false;
   }
   return {};
 }

@@ -1,5 +1,5 @@
-// The results file of bulk runs: one compact JSON record a line, appended in completion order, which a second run
-// reads back to learn what is done, what may have been applied, and what is still to send.
+// The results file, for bulk runs: one compact JSON record a line, appended in completion order, which a second
+// run reads back to learn what is done, what may have been applied, and what is still to send.
 #pragma once
 
 #include <chrono>
@@ -109,7 +109,8 @@ Result<BulkPlan> ReadResume(BulkResultsFile& file, const BulkLineIndex& index, s
 std::string BulkCutNote(std::string_view path, const BulkCut& cut);
 
 // Appends records, one write each. To a results file, the writes reach the disk at most once a second and at
-// Finish (no sync per record); to an output stream, each record is flushed. The times are the caller's clock.
+// Finish (no sync per record); to an output stream (standard output), each record is written and flushed at once.
+// The times are the caller's clock.
 class BulkResultsWriter {
  public:
   using Clock = std::chrono::steady_clock;
@@ -133,9 +134,9 @@ class BulkResultsWriter {
   int syncs_ = 0;
 };
 
-// Appends the unknown record, "retry":false, of each kMarkUnknown line of plan; error is the record's error text
-// (empty for none).
-Result<void> AppendUnknownAfterSent(BulkResultsWriter& writer, const BulkPlan& plan, const BulkLineIndex& index,
+// Appends the unknown record, "retry":false, of each kMarkUnknown line of plan, whose prior state becomes that
+// record's (its action stays, so that the summary can name it); error is the record's error text (empty for none).
+Result<void> AppendUnknownAfterSent(BulkResultsWriter& writer, BulkPlan& plan, const BulkLineIndex& index,
                                     std::string_view error, BulkResultsWriter::Clock::time_point now);
 
 }  // namespace vorn::cli

@@ -1,5 +1,5 @@
-// The summary that ends bulk runs: one line of text for a person on standard error, or the same as one JSON object
-// for a machine (agent mode, -o json, --jq).
+// The summary that ends a run, for bulk runs: one line of text for a person on standard error, or the same as one
+// JSON object for a machine (agent mode, -o json, --jq).
 #pragma once
 
 #include <chrono>

@@ -437,6 +437,9 @@ TEST(AppendUnknownAfterSent, ALineLeftAtSentIsNeverSentAgain) {
     BulkResultsWriter writer(**file, Clock::time_point{});
     ASSERT_TRUE(AppendUnknownAfterSent(writer, *plan, index, R"({"message":"no answer"})", Clock::time_point{}));
     ASSERT_TRUE(writer.Finish());
+    EXPECT_EQ(plan->lines[2].last, BulkStatus::kUnknown);
+    EXPECT_FALSE(plan->lines[2].retry);
+    EXPECT_EQ(plan->lines[2].action, BulkAction::kMarkUnknown);
   }
   EXPECT_EQ(dir.Read("results.jsonl"), Rec(1, "ok") + Rec(4, "sent") + Rec(6, "sent") +
                                            Rec(4, "unknown", R"(,"retry":false,"error":{"message":"no answer"})") +
