@@ -147,7 +147,7 @@ BulkInput::~BulkInput() {
   if (fd_ >= 0 && (temp_ == nullptr || fd_ != temp_->fd())) ::close(fd_);
 }
 
-Result<std::unique_ptr<BulkInput>> BulkInput::Open(const std::string& path, ProcessEnv& process,
+Result<std::unique_ptr<BulkInput>> BulkInput::Open(const std::string& path, const ProcessEnv& process,
                                                    const std::string& tempDir) {
   std::unique_ptr<BulkInput> in(new BulkInput());
   in->path_ = path;

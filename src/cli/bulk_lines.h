@@ -92,7 +92,7 @@ class BulkInput {
   // Reads the whole file once and indexes it. Errors: a missing or unreadable file, a directory, a file with no
   // line, a failed read or copy. Standard input comes from process (never descriptor 0 directly); the temporary
   // copy is made in tempDir.
-  static Result<std::unique_ptr<BulkInput>> Open(const std::string& path, ProcessEnv& process,
+  static Result<std::unique_ptr<BulkInput>> Open(const std::string& path, const ProcessEnv& process,
                                                  const std::string& tempDir);
   ~BulkInput();
   BulkInput(const BulkInput&) = delete;

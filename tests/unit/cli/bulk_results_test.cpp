@@ -18,6 +18,8 @@ namespace {
 using std::chrono::milliseconds;
 using Clock = BulkResultsWriter::Clock;
 
+static_assert(sizeof(BulkPrior) <= 4, "a rerun's plan costs a few bytes a line");
+
 TEST(BulkRecordText, CompactObjectsInOneOrder) {
   struct Case {
     BulkRecord record;
