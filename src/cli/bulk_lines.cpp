@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "base/gofmt.h"
+#include "base/tempfile.h"
 #include "json/json.h"
 
 namespace vorn::cli {

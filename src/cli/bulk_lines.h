@@ -15,7 +15,10 @@
 #include "base/error.h"
 #include "base/process.h"
 #include "base/sha256.h"
-#include "base/tempfile.h"
+
+namespace vorn {
+class TempFile;
+}  // namespace vorn
 
 namespace vorn::cli {
 
@@ -91,7 +94,7 @@ class BulkInput {
  public:
   // Reads the whole file once and indexes it. Errors: a missing or unreadable file, a directory, a file with no
   // line, a failed read or copy. Standard input comes from process (never descriptor 0 directly); the temporary
-  // copy is made in tempDir.
+  // copy is made in tempDir (empty: /tmp).
   static Result<std::unique_ptr<BulkInput>> Open(const std::string& path, const ProcessEnv& process,
                                                  const std::string& tempDir);
   ~BulkInput();
