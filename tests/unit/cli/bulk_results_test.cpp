@@ -33,7 +33,8 @@ TEST(BulkRecordText, CompactObjectsInOneOrder) {
         .attempts = 2,
         .ms = milliseconds(1031),
         .answer = "{ \"id\": \"emb_1\",\n \"data\": [1, 2] }"},
-       R"({"line":7,"key":"0b44e2c9a1d3f605","status":"ok","http":200,"attempts":2,"ms":1031,"answer":{"id":"emb_1","data":[1,2]}})"
+       R"({"line":7,"key":"0b44e2c9a1d3f605","status":"ok","http":200,"attempts":2,"ms":1031,)"
+       R"("answer":{"id":"emb_1","data":[1,2]}})"
        "\n"},
       {{.line = 21, .key = 0x77d0c3b2e9a41f58, .status = BulkStatus::kSent},
        R"({"line":21,"key":"77d0c3b2e9a41f58","status":"sent"})"
@@ -46,7 +47,8 @@ TEST(BulkRecordText, CompactObjectsInOneOrder) {
         .ms = milliseconds(87),
         .retry = false,
         .error = R"({"type":"server_error","message":"<down> & out"})"},
-       R"({"line":13,"key":"e3b98a4c0f12d7a6","status":"failed","http":500,"attempts":1,"ms":87,"retry":false,"error":{"type":"server_error","message":"<down> & out"}})"
+       R"({"line":13,"key":"e3b98a4c0f12d7a6","status":"failed","http":500,"attempts":1,"ms":87,"retry":false,)"
+       R"("error":{"type":"server_error","message":"<down> & out"}})"
        "\n"},
       {{.line = 2, .key = 1, .status = BulkStatus::kUnknown, .attempts = 6, .retry = true},
        R"({"line":2,"key":"0000000000000001","status":"unknown","attempts":6,"retry":true})"
