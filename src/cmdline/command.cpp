@@ -113,6 +113,7 @@ struct Command::Rare {
   std::vector<bool> pendingBuilt;
   std::vector<std::function<void(Command&)>> buildHooks;  // the root's
   Error buildError;                                       // the root's
+  TreeCredentialTest treeCredentials;                     // the root's
   Context kept;
 };
 
@@ -393,7 +394,11 @@ std::vector<std::string> Command::SuggestionsFor(std::string_view typed) const {
 
 // ---- flags ----
 
+void Command::SetTreeCredentials(TreeCredentialTest test) { MutableRare().treeCredentials = std::move(test); }
+
 void Command::MergePersistentFlags() {
+  const Command* root = Root();
+  flags_.SetTreeCredentials(root->rare_ ? &root->rare_->treeCredentials : nullptr);
   if (!parentsFlags_) parentsFlags_ = std::make_unique<FlagSet>(Name());
   for (Command* p = parent_; p != nullptr; p = p->parent_) parentsFlags_->AddFlagSet(p->persistentFlags_);
   flags_.AddFlagSet(persistentFlags_);
@@ -480,6 +485,11 @@ Args Command::StripFlags(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& s = args[i];
     if (s == "--") break;
+    // A credential word and the words it hides are never command words, whatever their spelling.
+    if (flags_.IsCredentialWord(s)) {
+      i += flags_.HiddenAfter(args, i);
+      continue;
+    }
     if (TakesNextArgument(args, i, flags_)) {
       // A value at the very end leaves nothing to look at.
       if (args.size() - i - 1 <= 1) break;
@@ -497,6 +507,10 @@ Args Command::ArgsMinusFirst(const Args& args, std::string_view word) {
   for (size_t pos = 0; pos < args.size(); ++pos) {
     const std::string& s = args[pos];
     if (s == "--") break;
+    if (flags_.IsCredentialWord(s)) {
+      pos += flags_.HiddenAfter(args, pos);
+      continue;
+    }
     if (TakesNextArgument(args, pos, flags_)) {
       ++pos;
       continue;
