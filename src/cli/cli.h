@@ -44,7 +44,11 @@ struct TreeCredentialFlags {
 // Walks a new tree built whole; ListTreeCredentialFlags builds it on every call, TreeCredentials once a process.
 TreeCredentialFlags ListTreeCredentialFlags();
 const TreeCredentialFlags& TreeCredentials();
-// Whether name is a credential word on every command (TreeCredentials().everywhere).
+// The same names read from the tables alone, without building a command, in name order: every flag that holds a
+// credential on some command (everywhere and somewhere together).
+const std::vector<std::string>& TableCredentialNames();
+// Whether name is a credential word on every command (TreeCredentials().everywhere). The tables are read once a
+// process when a word names a flag its command does not hold, and the tree is built only for a declared name.
 bool IsTreeCredentialFlag(std::string_view name);
 
 // The groups registered in parent, in registration order: the registration rows naming it, after the nested
