@@ -90,13 +90,13 @@ std::string CanonicalFlagName(std::string_view name) {
   return out;
 }
 
-// Whether a text could be a flag's name: a letter, then letters, digits, "-" and "_".
+// Whether a text could be a flag's name: a letter, then letters, digits, "-", "_" and "." (a union's variant flags).
 bool FlagLikeName(std::string_view name) {
   if (name.empty()) return false;
   const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
   if (!letter(name[0])) return false;
   return std::all_of(name.begin(), name.end(),
-                     [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_'; });
+                     [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'; });
 }
 
 // "-o, --output" or "--output", as refusals of a flag's value name it.
