@@ -90,13 +90,24 @@ std::string CanonicalFlagName(std::string_view name) {
   return out;
 }
 
-// Whether a text could be a flag's name: a letter, then letters, digits, "-", "_" and "." (a union's variant flags).
+// Whether text ends in a dash-like character.
+bool EndsWithDash(std::string_view text) {
+  if (text.ends_with('-')) return true;
+  return text.size() >= 3 && DashRun(text.substr(text.size() - 3)) == 3;
+}
+
+// No flag of a tree has a longer name; a longer text is never judged as one, so judging a word stays linear in it.
+constexpr size_t kLongestFlagName = 128;
+
+bool AsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The characters of a flag's name: letters, digits, "-", "_" and "." (a union's variant flags).
+bool FlagNameChar(char c) { return AsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'; }
+
+// Whether a text could be a flag's name: a letter, then the characters of a name.
 bool FlagLikeName(std::string_view name) {
-  if (name.empty()) return false;
-  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
-  if (!letter(name[0])) return false;
-  return std::all_of(name.begin(), name.end(),
-                     [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'; });
+  if (name.empty() || name.size() > kLongestFlagName || !AsciiLetter(name[0])) return false;
+  return std::all_of(name.begin(), name.end(), FlagNameChar);
 }
 
 // "-o, --output" or "--output", as refusals of a flag's value name it.
@@ -450,26 +461,32 @@ std::string FlagSet::CredentialNamed(std::string_view name) const {
   return {};
 }
 
+CredentialWord FlagSet::CredentialPartAt(std::string_view arg, size_t from) const {
+  const std::string_view part = arg.substr(from);
+  const size_t dashes = DashRun(part);
+  size_t end = dashes;
+  while (end < part.size() && end - dashes <= kLongestFlagName && FlagNameChar(part[end])) ++end;
+  const bool atEquals = end < part.size() && part[end] == '=';
+  // Without a dash before it, a name counts only with its own "=" ("-obearer-auth=KEY"), never as a bare value.
+  if ((end != part.size() && !atEquals) || (dashes == 0 && !atEquals)) return {};
+  std::string found = CredentialNamed(part.substr(dashes, end - dashes));
+  if (found.empty()) return {};
+  CredentialWord w;
+  w.name = std::move(found);
+  w.at = from;
+  w.end = from + end;
+  w.bare = !atEquals;
+  w.empty = atEquals && end + 1 == part.size();
+  return w;
+}
+
 CredentialWord FlagSet::JudgePart(std::string_view arg, size_t from) const {
   // Each "=" opens a further part, so a credential flag several values deep ("--a=--b=--bearer-auth=KEY") is found.
   while (from < arg.size()) {
-    const std::string_view part = arg.substr(from);
-    const size_t dashes = DashRun(part);
-    const size_t eq = part.find('=', dashes);
-    const std::string_view name = part.substr(dashes, eq == std::string_view::npos ? eq : eq - dashes);
-    if (dashes > 0 || eq != std::string_view::npos) {
-      if (std::string found = CredentialNamed(name); !found.empty()) {
-        CredentialWord w;
-        w.name = std::move(found);
-        w.at = from;
-        w.end = from + dashes + name.size();
-        w.bare = eq == std::string_view::npos;
-        w.empty = !w.bare && eq + 1 == part.size();
-        return w;
-      }
-    }
+    if (CredentialWord w = CredentialPartAt(arg, from)) return w;
+    const size_t eq = arg.find('=', from);
     if (eq == std::string_view::npos) break;
-    from += eq + 1;
+    from = eq + 1;
   }
   return {};
 }
@@ -502,7 +519,9 @@ CredentialWord FlagSet::JudgeCredentialWord(std::string_view arg) const {
     for (size_t k = 1; k < letters; ++k) {
       size_t from = k + 1;
       if (from < arg.size() && arg[from] == '=') ++from;
-      if (CredentialWord w = JudgePart(arg, from)) return w;
+      // Inside a run of dashes the part that starts with the run has been judged already.
+      if (from >= arg.size() || EndsWithDash(arg.substr(0, from))) continue;
+      if (CredentialWord w = CredentialPartAt(arg, from)) return w;
     }
   }
   return {};
@@ -558,7 +577,14 @@ Error FlagSet::RefuseCredentialWord(std::string_view arg, const CredentialWord& 
     flag = Lookup(owner.substr(2));
     if (flag == nullptr) return NewError("unknown flag: " + std::string(owner));
   } else if (DashRun(owner) == 1 && owner.size() >= 2 && owner[0] == '-') {
-    flag = ShorthandLookup(owner.back());
+    // The bundle's first letter that is no boolean takes the rest of the word, as the parser reads it.
+    for (size_t i = 1; i < owner.size(); ++i) {
+      const Flag* f = ShorthandLookup(owner[i]);
+      if (f == nullptr || f->noOptDefVal.empty()) {
+        flag = f;
+        break;
+      }
+    }
   }
   if (flag == nullptr) {
     return NewError("bad flag syntax: " + std::string(kRedactedValue) + " (it holds the credential flag --" + w.name +

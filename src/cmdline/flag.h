@@ -222,8 +222,11 @@ class FlagSet {
   // credential flag, "--"): the word would be shown by whatever refuses it, and the credential after it left as a
   // positional argument.
   Error RefuseCredentialValue(std::string_view flagText, const Flag& flag, std::string_view next) const;
-  // The credential flag a part of arg names, the part starting at from (JudgeCredentialWord).
+  // The credential flag the part of arg that starts at from names, or one of the parts after each "=" of it
+  // (JudgeCredentialWord).
   CredentialWord JudgePart(std::string_view arg, size_t from) const;
+  // The same for that part alone.
+  CredentialWord CredentialPartAt(std::string_view arg, size_t from) const;
   // The refusal of a credential word in any spelling but its flag's own.
   Error RefuseCredentialWord(std::string_view arg, const CredentialWord& word) const;
   Result<const Flag*> Typed(std::string_view name, FlagType type) const;
