@@ -448,7 +448,7 @@ bool FlagSet::Changed(std::string_view name) const {
   return f && f->changed;
 }
 
-std::string FlagSet::CredentialNamed(std::string_view name) const {
+std::string FlagSet::CredentialNamed(std::string_view name, CredentialScope scope) const {
   if (!FlagLikeName(name)) return {};
   if (const Flag* f = Lookup(name)) return f->credential ? f->name : std::string();
   const std::string canonical = CanonicalFlagName(name);
@@ -457,11 +457,14 @@ std::string FlagSet::CredentialNamed(std::string_view name) const {
   }
   // A name this set holds as an ordinary flag is that flag here, whatever another command's flag of the name holds.
   if (Lookup(canonical) != nullptr) return {};
-  if (treeCredentials_ != nullptr && *treeCredentials_ && (*treeCredentials_)(canonical)) return canonical;
+  if (scope == CredentialScope::kTree && treeCredentials_ != nullptr && *treeCredentials_ &&
+      (*treeCredentials_)(canonical)) {
+    return canonical;
+  }
   return {};
 }
 
-CredentialWord FlagSet::CredentialPartAt(std::string_view arg, size_t from) const {
+CredentialWord FlagSet::CredentialPartAt(std::string_view arg, size_t from, CredentialScope scope) const {
   const std::string_view part = arg.substr(from);
   const size_t dashes = DashRun(part);
   size_t end = dashes;
@@ -469,7 +472,7 @@ CredentialWord FlagSet::CredentialPartAt(std::string_view arg, size_t from) cons
   const bool atEquals = end < part.size() && part[end] == '=';
   // Without a dash before it, a name counts only with its own "=" ("-obearer-auth=KEY"), never as a bare value.
   if ((end != part.size() && !atEquals) || (dashes == 0 && !atEquals)) return {};
-  std::string found = CredentialNamed(part.substr(dashes, end - dashes));
+  std::string found = CredentialNamed(part.substr(dashes, end - dashes), scope);
   if (found.empty()) return {};
   CredentialWord w;
   w.name = std::move(found);
@@ -480,10 +483,10 @@ CredentialWord FlagSet::CredentialPartAt(std::string_view arg, size_t from) cons
   return w;
 }
 
-CredentialWord FlagSet::JudgePart(std::string_view arg, size_t from) const {
+CredentialWord FlagSet::JudgePart(std::string_view arg, size_t from, CredentialScope scope) const {
   // Each "=" opens a further part, so a credential flag several values deep ("--a=--b=--bearer-auth=KEY") is found.
   while (from < arg.size()) {
-    if (CredentialWord w = CredentialPartAt(arg, from)) return w;
+    if (CredentialWord w = CredentialPartAt(arg, from, scope)) return w;
     const size_t eq = arg.find('=', from);
     if (eq == std::string_view::npos) break;
     from = eq + 1;
@@ -491,15 +494,15 @@ CredentialWord FlagSet::JudgePart(std::string_view arg, size_t from) const {
   return {};
 }
 
-CredentialWord FlagSet::JudgeCredentialWord(std::string_view arg) const {
+CredentialWord FlagSet::JudgeCredentialWord(std::string_view arg, CredentialScope scope) const {
   const size_t dashes = DashRun(arg);
   if (dashes == 0) return {};
   const size_t eq = arg.find('=', dashes);
   const std::string_view name = arg.substr(dashes, eq == std::string_view::npos ? eq : eq - dashes);
-  if (std::string found = CredentialNamed(name); !found.empty()) {
+  if (std::string found = CredentialNamed(name, scope); !found.empty()) {
     // A value that is itself a credential word is refused as another flag's value would be.
     if (eq != std::string_view::npos && eq + 1 < arg.size()) {
-      if (CredentialWord inner = JudgePart(arg, eq + 1)) return inner;
+      if (CredentialWord inner = JudgePart(arg, eq + 1, scope)) return inner;
     }
     CredentialWord w;
     w.own = dashes == 2 && arg.starts_with("--") && Lookup(name) != nullptr;
@@ -510,7 +513,7 @@ CredentialWord FlagSet::JudgeCredentialWord(std::string_view arg) const {
     return w;
   }
   if (eq != std::string_view::npos) {
-    if (CredentialWord w = JudgePart(arg, eq + 1)) return w;
+    if (CredentialWord w = JudgePart(arg, eq + 1, scope)) return w;
   }
   // A single-dash bundle: every letter may be a shorthand that takes the rest of the word ("-o--bearer-auth=KEY"),
   // with or without an "=" between them.
@@ -521,15 +524,15 @@ CredentialWord FlagSet::JudgeCredentialWord(std::string_view arg) const {
       if (from < arg.size() && arg[from] == '=') ++from;
       // Inside a run of dashes the part that starts with the run has been judged already.
       if (from >= arg.size() || EndsWithDash(arg.substr(0, from))) continue;
-      if (CredentialWord w = CredentialPartAt(arg, from)) return w;
+      if (CredentialWord w = CredentialPartAt(arg, from, scope)) return w;
     }
   }
   return {};
 }
 
-size_t FlagSet::HiddenAfter(const std::vector<std::string>& args, size_t i) const {
+size_t FlagSet::HiddenAfter(const std::vector<std::string>& args, size_t i, CredentialScope scope) const {
   if (i >= args.size() || i + 1 >= args.size()) return 0;
-  const CredentialWord w = JudgeCredentialWord(args[i]);
+  const CredentialWord w = JudgeCredentialWord(args[i], scope);
   if (!w || !w.bare) return 0;
   // "--bearer-auth -- KEY": the key is read past the end of the flags, so it is hidden too.
   if (args[i + 1] == "--" && i + 2 < args.size()) return 2;

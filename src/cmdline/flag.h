@@ -122,6 +122,10 @@ const Error& ErrHelp();
 // hold the name itself.
 using TreeCredentialTest = std::function<bool(std::string_view name)>;
 
+// Which credential flags a judgement knows: the set's own and its tree's (the parse, and every message), or the
+// set's own alone (the command lookup of every run, which quotes no word and leaves the rest to the parse).
+enum class CredentialScope : uint8_t { kTree, kOwn };
+
 // What one command-line word holds of a credential flag. A word is a credential word when, after a run of dash-like
 // characters ("-", U+2010 to U+2015, U+2212), it names a credential flag before an optional "=", or when a part of it
 // does: what follows its first "=", or a shorthand letter of a single-dash bundle, again after at least one dash-like
@@ -181,13 +185,16 @@ class FlagSet {
   // The credential flag a name means on this set: its own flag of that name when it holds a credential (also in
   // another letter case or with "_" for "-"), else none when the set holds the name as an ordinary flag, else the
   // tree's credential flag of that name. Empty: none.
-  std::string CredentialNamed(std::string_view name) const;
+  std::string CredentialNamed(std::string_view name, CredentialScope scope = CredentialScope::kTree) const;
   // What an argument holds of a credential flag (CredentialWord).
-  CredentialWord JudgeCredentialWord(std::string_view arg) const;
-  bool IsCredentialWord(std::string_view arg) const { return static_cast<bool>(JudgeCredentialWord(arg)); }
+  CredentialWord JudgeCredentialWord(std::string_view arg, CredentialScope scope = CredentialScope::kTree) const;
+  bool IsCredentialWord(std::string_view arg, CredentialScope scope = CredentialScope::kTree) const {
+    return static_cast<bool>(JudgeCredentialWord(arg, scope));
+  }
   // How many of the words after args[i] it hides as a bare credential word: the next one (its value), and the one
   // after a "--" there too; 0 for any other word.
-  size_t HiddenAfter(const std::vector<std::string>& args, size_t i) const;
+  size_t HiddenAfter(const std::vector<std::string>& args, size_t i,
+                     CredentialScope scope = CredentialScope::kTree) const;
   // Whether the argument at index i of args holds a credential or may be one: a credential word, a word a bare one
   // before it hides (HiddenAfter), or the word after one given empty ("--name=").
   bool HidesArgument(const std::vector<std::string>& args, size_t i) const;
@@ -224,9 +231,9 @@ class FlagSet {
   Error RefuseCredentialValue(std::string_view flagText, const Flag& flag, std::string_view next) const;
   // The credential flag the part of arg that starts at from names, or one of the parts after each "=" of it
   // (JudgeCredentialWord).
-  CredentialWord JudgePart(std::string_view arg, size_t from) const;
+  CredentialWord JudgePart(std::string_view arg, size_t from, CredentialScope scope) const;
   // The same for that part alone.
-  CredentialWord CredentialPartAt(std::string_view arg, size_t from) const;
+  CredentialWord CredentialPartAt(std::string_view arg, size_t from, CredentialScope scope) const;
   // The refusal of a credential word in any spelling but its flag's own.
   Error RefuseCredentialWord(std::string_view arg, const CredentialWord& word) const;
   Result<const Flag*> Typed(std::string_view name, FlagType type) const;
