@@ -119,7 +119,7 @@ std::string FlagTitle(const Flag& flag) {
 Error InvalidArgument(const Flag& flag, std::string_view value, const Error& cause) {
   const std::string flagName = FlagTitle(flag);
   // A cause may quote the value again ("parsing %q"), so a credential flag's refusal keeps only its own words.
-  if (flag.credential) {
+  if (flag.credential || flag.secret) {
     return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(flagName) + " flag");
   }
   return WrapWithText("invalid argument " + Quote(value) + " for " + Quote(flagName) + " flag: " + cause.Text(),

@@ -44,8 +44,11 @@ struct Flag {
   // A text flag that holds a comma-separated list: a value given again is added after a comma rather than
   // replacing the one before (the type, and so the listing, stay those of a text flag).
   bool joinsRepeats = false;
-  // Holds a credential: no message shows its value, and no other flag takes it, or the word after it, as a value.
+  // Holds a credential the tables declare: no message shows its value, and no other flag takes it, or the word after
+  // it, as a value.
   bool credential = false;
+  // Holds a secret by any rule (a credential, or a name that marks one): no message shows its value.
+  bool secret = false;
   bool changed = false;  // given on the command line or set through FlagSet::Set
   FlagType type = FlagType::kString;
   FlagAnnotations annotations;

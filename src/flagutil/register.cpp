@@ -152,6 +152,7 @@ void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
     SetBoolAnnotation(*f, kAnnotationPromptSecret, row.Secret);
     // A credential the model declares is one to the parser too: no other flag takes it as a value.
     f->credential = row.Credential;
+    f->secret = row.Secret;
     // The values the help lists are what completion offers where the flag takes the text itself; a JSON flag
     // takes them quoted, which a completed word cannot give.
     if (row.Kind == FlagKindEnum) SetListAnnotation(*f, cmdline::kFlagValuesAnnotation, row.HelpValues);
