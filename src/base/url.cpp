@@ -126,12 +126,29 @@ std::string EscapeUnsafe(std::string_view s, bool query) {
   return out;
 }
 
+// A "%" that starts no escape written "%25".
+std::string EscapeStrayPercents(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    out += s[i];
+    if (s[i] == '%' && !(i + 2 < s.size() && IsHex(s[i + 1]) && IsHex(s[i + 2]))) out += "25";
+  }
+  return out;
+}
+
 std::string Compose(const URLParts& u) {
   std::string out = u.scheme + ":";
   if (u.hasAuthority) out += "//" + u.authority;
   // Without an authority, a path that starts with "//" would read as one: "/." keeps it a path (RFC 3986, 5.2.4).
   if (!u.hasAuthority && u.path.starts_with("//")) out += "/.";
-  out += EscapeUnsafe(u.path, false);
+  // An opaque part ("x:.//f%.") is never checked for escapes; once its dot segments are removed it may be a path from
+  // the root, which is, so a "%" there that starts no escape is written as the byte it stood for.
+  if (u.hasAuthority || u.path.starts_with('/')) {
+    out += EscapeUnsafe(EscapeStrayPercents(u.path), false);
+  } else {
+    out += EscapeUnsafe(u.path, false);
+  }
   if (u.hasQuery) out += "?" + EscapeUnsafe(u.query, true);
   return out;
 }

@@ -34,6 +34,23 @@ std::vector<std::string> ExplorerHandoffArgs(cmdline::Command& root, const std::
 // ---- the tree ----
 Result<std::unique_ptr<cmdline::Command>> NewRootCommand();
 
+// The names of the flags that hold a credential on some command of the tree, in name order: those that are an
+// ordinary flag of no command (a credential word everywhere), and those that are one of another command (--value:
+// a credential word only where it holds one).
+struct TreeCredentialFlags {
+  std::vector<std::string> everywhere;
+  std::vector<std::string> somewhere;
+};
+// Walks a new tree built whole; ListTreeCredentialFlags builds it on every call, TreeCredentials once a process.
+TreeCredentialFlags ListTreeCredentialFlags();
+const TreeCredentialFlags& TreeCredentials();
+// The same names read from the tables alone, without building a command, in name order: every flag that holds a
+// credential on some command (everywhere and somewhere together).
+const std::vector<std::string>& TableCredentialNames();
+// Whether name is a credential word on every command (TreeCredentials().everywhere). The tables are read once a
+// process when a word names a flag its command does not hold, and the tree is built only for a declared name.
+bool IsTreeCredentialFlag(std::string_view name);
+
 // The groups registered in parent, in registration order: the registration rows naming it, after the nested
 // groups its own row lists (fixtures and groups built outside the registration list).
 std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent,

@@ -105,17 +105,6 @@ Error DefaultAnswerError(const sdk::utils::OperationDesc& op, const sdk::utils::
                                                response.HTTPMeta);
 }
 
-// The fields of an operation's own security record, each given by a text flag of the command named after it
-// (SessionCookie: --session-cookie). Empty for operations that use the configured credential.
-std::vector<const sdk::utils::ResolvedField*> CredentialFields(const sdk::utils::OperationDesc& op) {
-  std::vector<const sdk::utils::ResolvedField*> out;
-  if (op.Security != sdk::utils::SecurityKind::Own || op.SecurityType == nullptr) return out;
-  for (const sdk::utils::ResolvedField& f : sdk::utils::Resolve(*op.SecurityType).fields) {
-    if (sdk::utils::parseSecurityTag(f)) out.push_back(&f);
-  }
-  return out;
-}
-
 // The security record from the credential flags: a field is set only when its flag was given, so an unset
 // text field goes out empty and an unset optional one not at all.
 sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op) {

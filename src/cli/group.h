@@ -37,6 +37,9 @@ Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::sp
 // The name construction errors give: the operation id in kebab case ("getAgent" -> "get-agent", "get_agent_get"
 // -> "get-agent-get").
 std::string GeneratedName(std::string_view operationID);
+// The fields of an operation's own security record, each given by a text flag of the command named after it
+// (SessionCookie: --session-cookie). Empty for operations that use the configured credential.
+std::vector<const sdk::utils::ResolvedField*> CredentialFields(const sdk::utils::OperationDesc& op);
 // The request's body field: "Body", or empty when there is no body or the request itself is the body.
 std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);
 // Whether the command takes the whole body as --body: a JSON or raw body (a multipart body is filled by flags).

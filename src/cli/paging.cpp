@@ -327,11 +327,13 @@ Result<output::Page> CutPage(const Walkable& w, const output::Page& p, size_t ta
   return cut;
 }
 
-// The resume point of a walk that ended early, as the cursor's flag takes it and a shell passes it back.
+// The resume point of a walk that ended early, as the cursor's flag takes it and a shell passes it back; empty when
+// no flag can take it back.
 std::string ResumeArgument(const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
                            const std::string& cursor) {
   for (const flagutil::FlagMeta& f : flags) {
-    if (f.FieldPath == desc.Paging->Cursor) return ResumeFlag(f.FlagName, f.Kind, cursor, false);
+    if (f.FieldPath != desc.Paging->Cursor) continue;
+    return ResumeRefused(f.FlagName, f.Kind, cursor) ? std::string() : ResumeFlag(f.FlagName, f.Kind, cursor, false);
   }
   return Format("the request field %s set to %s", desc.Paging->Cursor,
                 ResumeValue(flagutil::FlagKindString, cursor, false));
@@ -393,7 +395,10 @@ class Walk {
     }
     progress_.Clear();
     std::string hint;
-    if (end_.resumable && resumeAt_) hint = "resume the walk with " + Resume(*resumeAt_);
+    if (end_.resumable && resumeAt_) {
+      const std::string resume = Resume(*resumeAt_);
+      hint = resume.empty() ? UnresumableNote("cursor") : "resume the walk with " + resume;
+    }
     vorn::Error failure;
     if (end_.failure) failure = output::WalkFailure(end_.failure, hint, end_.pageFailed, signals_.caught());
     return writer_.Finish(failure);
@@ -518,7 +523,10 @@ class Walk {
   vorn::Error CutShort(size_t kept, bool repeats, const output::Page& shown) {
     resumeAt_ = repeats ? next_.Cursor() : ReadOnward(w_, shown)->next;
     if (!repeats) return {};
-    const std::string how = resumeAt_ ? "resuming with " + Resume(*resumeAt_) : "resuming from the start";
+    const std::string resume = resumeAt_ ? Resume(*resumeAt_) : std::string();
+    const std::string how = !resumeAt_       ? "resuming from the start"
+                            : resume.empty() ? "resuming (" + UnresumableNote("cursor") + ")"
+                                             : "resuming with " + resume;
     std::string note = Format(
         "Note: --max-items ended inside a page whose cursor names no item: %s fetches that "
         "page again and repeats its first %d items",

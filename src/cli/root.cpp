@@ -68,6 +68,7 @@ Result<std::unique_ptr<cmdline::Command>> NewRootCommand() {
   initExploreCmd(*root);
 
   flagutil::DefineGlobalFlags(root->PersistentFlags());
+  root->SetTreeCredentials(IsTreeCredentialFlag);
   root->SetUsageTemplate(groupedUsageTemplate());
   root->InitDefaultHelpCmd();
   root->InitDefaultCompletionCmd();

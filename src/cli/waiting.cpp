@@ -400,9 +400,8 @@ class Waiter {
     std::string words = Format("%s %s", output::kProgramName, row_.Poll);
     for (size_t i = 0; i < row_.Keys.size(); ++i) {
       const bool known = i < ids_.size() && !ids_[i].empty();
-      words +=
-          " --" + std::string(row_.Keys[i].Flag) + " " +
-          (known ? ResumeValue(flagutil::FlagKindString, ids_[i], false) : "<" + std::string(row_.Keys[i].Flag) + ">");
+      words += " " + (known ? ResumeFlag(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i], false)
+                            : "--" + std::string(row_.Keys[i].Flag) + " <" + std::string(row_.Keys[i].Flag) + ">");
     }
     return words;
   }
@@ -411,6 +410,7 @@ class Waiter {
   std::string WaitAgain(bool terminal) const {
     std::string hint = Format("wait again with %s %s", output::kProgramName, row_.Poll);
     for (size_t i = 0; i < row_.Keys.size(); ++i) {
+      if (ResumeRefused(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i])) return UnresumableNote("id");
       hint += " " + ResumeFlag(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i], terminal);
     }
     if (!goal_.empty()) {

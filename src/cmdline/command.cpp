@@ -38,10 +38,11 @@ bool TakesSeparateValue(std::string_view s, const FlagSet& flags) {
 }
 
 // Whether the argument at i takes the one after it as its value: a flag that takes one, unless the next word is a
-// credential flag, which the parser never gives to another flag.
+// credential flag, which the parser never gives to another flag. The lookup knows the command's own credential flags
+// alone: a word it takes for a command word is judged whole where a message would quote it.
 bool TakesNextArgument(const Args& args, size_t i, const FlagSet& flags) {
   if (!TakesSeparateValue(args[i], flags)) return false;
-  return i + 1 >= args.size() || !flags.IsCredentialWord(args[i + 1]);
+  return i + 1 >= args.size() || !flags.IsCredentialWord(args[i + 1], CredentialScope::kOwn);
 }
 
 // A word as an unknown-command error quotes it: hidden whole when the command line gives it as, or right after, a
@@ -113,6 +114,7 @@ struct Command::Rare {
   std::vector<bool> pendingBuilt;
   std::vector<std::function<void(Command&)>> buildHooks;  // the root's
   Error buildError;                                       // the root's
+  TreeCredentialTest treeCredentials;                     // the root's
   Context kept;
 };
 
@@ -393,7 +395,11 @@ std::vector<std::string> Command::SuggestionsFor(std::string_view typed) const {
 
 // ---- flags ----
 
+void Command::SetTreeCredentials(TreeCredentialTest test) { MutableRare().treeCredentials = std::move(test); }
+
 void Command::MergePersistentFlags() {
+  const Command* root = Root();
+  flags_.SetTreeCredentials(root->rare_ ? &root->rare_->treeCredentials : nullptr);
   if (!parentsFlags_) parentsFlags_ = std::make_unique<FlagSet>(Name());
   for (Command* p = parent_; p != nullptr; p = p->parent_) parentsFlags_->AddFlagSet(p->persistentFlags_);
   flags_.AddFlagSet(persistentFlags_);
@@ -480,6 +486,11 @@ Args Command::StripFlags(const Args& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& s = args[i];
     if (s == "--") break;
+    // A credential word and the words it hides are never command words, whatever their spelling.
+    if (flags_.IsCredentialWord(s, CredentialScope::kOwn)) {
+      i += flags_.HiddenAfter(args, i, CredentialScope::kOwn);
+      continue;
+    }
     if (TakesNextArgument(args, i, flags_)) {
       // A value at the very end leaves nothing to look at.
       if (args.size() - i - 1 <= 1) break;
@@ -497,6 +508,10 @@ Args Command::ArgsMinusFirst(const Args& args, std::string_view word) {
   for (size_t pos = 0; pos < args.size(); ++pos) {
     const std::string& s = args[pos];
     if (s == "--") break;
+    if (flags_.IsCredentialWord(s, CredentialScope::kOwn)) {
+      pos += flags_.HiddenAfter(args, pos, CredentialScope::kOwn);
+      continue;
+    }
     if (TakesNextArgument(args, pos, flags_)) {
       ++pos;
       continue;

@@ -211,6 +211,9 @@ class Command {
   };
   FlagLookup FindFlag(std::string_view name) const;
   Flag* LookupFlag(std::string_view name) const { return FindFlag(name).flag; }
+  // On the root: the credential flags of the whole tree, which every command's flags judge a word by when they do
+  // not hold its name (FlagSet::SetTreeCredentials). The test may be costly: it is asked only for such names.
+  void SetTreeCredentials(TreeCredentialTest test);
   // Whether f is a persistent flag of an ancestor; after MergePersistentFlags, Flags() holds those too.
   bool Inherits(const Flag* f) const;
   Error ParseFlags(const Args& args);

@@ -145,6 +145,8 @@ std::string CompletionResponse(Command& root, const Args& words, bool withDescri
   if (found.error || found.command == nullptr) return answer.Finish(kCompError);
   Command& cmd = *found.command;
   cmd.InitDefaultHelpFlag();
+  // A word that is or may be a credential is never completed, so no candidate carries it back.
+  if (!words.empty() && cmd.Flags().HidesArgument(words, words.size() - 1)) return answer.Finish(kCompNoFileComp);
   // The flags given so far mark what need not be offered again; what does not parse does not matter here.
   cmd.Flags().SetIgnoreUnknownFlags(true);
   (void)cmd.Flags().Parse(found.args);

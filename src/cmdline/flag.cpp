@@ -58,15 +58,68 @@ std::string WriteCSV(const std::vector<std::string>& fields) {
   return out;
 }
 
-Error InvalidArgument(const Flag& flag, std::string_view value, const Error& cause) {
-  std::string flagName;
-  if (flag.shorthand) {
-    flagName = "-" + std::string(1, flag.shorthand) + ", --" + flag.name;
-  } else {
-    flagName = "--" + flag.name;
+// The length of the run of dash-like characters that opens s: "-", U+2010 to U+2015 and U+2212, which a pasted
+// text may hold in place of the hyphen-minus.
+size_t DashRun(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    if (s[i] == '-') {
+      ++i;
+      continue;
+    }
+    if (s.size() - i >= 3 && static_cast<unsigned char>(s[i]) == 0xE2) {
+      const auto b1 = static_cast<unsigned char>(s[i + 1]);
+      const auto b2 = static_cast<unsigned char>(s[i + 2]);
+      if ((b1 == 0x80 && b2 >= 0x90 && b2 <= 0x95) || (b1 == 0x88 && b2 == 0x92)) {
+        i += 3;
+        continue;
+      }
+    }
+    break;
   }
+  return i;
+}
+
+// Flag names as the credential rule compares them: ASCII lower case, "_" written "-".
+std::string CanonicalFlagName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c == '_') c = '-';
+  }
+  return out;
+}
+
+// Whether text ends in a dash-like character.
+bool EndsWithDash(std::string_view text) {
+  if (text.ends_with('-')) return true;
+  return text.size() >= 3 && DashRun(text.substr(text.size() - 3)) == 3;
+}
+
+// No flag of a tree has a longer name; a longer text is never judged as one, so judging a word stays linear in it.
+constexpr size_t kLongestFlagName = 128;
+
+bool AsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The characters of a flag's name: letters, digits, "-", "_" and "." (a union's variant flags).
+bool FlagNameChar(char c) { return AsciiLetter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.'; }
+
+// Whether a text could be a flag's name: a letter, then the characters of a name.
+bool FlagLikeName(std::string_view name) {
+  if (name.empty() || name.size() > kLongestFlagName || !AsciiLetter(name[0])) return false;
+  return std::all_of(name.begin(), name.end(), FlagNameChar);
+}
+
+// "-o, --output" or "--output", as refusals of a flag's value name it.
+std::string FlagTitle(const Flag& flag) {
+  if (flag.shorthand) return "-" + std::string(1, flag.shorthand) + ", --" + flag.name;
+  return "--" + flag.name;
+}
+
+Error InvalidArgument(const Flag& flag, std::string_view value, const Error& cause) {
+  const std::string flagName = FlagTitle(flag);
   // A cause may quote the value again ("parsing %q"), so a credential flag's refusal keeps only its own words.
-  if (flag.credential) {
+  if (flag.credential || flag.secret) {
     return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(flagName) + " flag");
   }
   return WrapWithText("invalid argument " + Quote(value) + " for " + Quote(flagName) + " flag: " + cause.Text(),
@@ -395,30 +448,153 @@ bool FlagSet::Changed(std::string_view name) const {
   return f && f->changed;
 }
 
-bool FlagSet::IsCredentialWord(std::string_view arg) const {
-  if (!arg.starts_with("--")) return false;
-  std::string_view name = arg.substr(2);
-  name = name.substr(0, name.find('='));
-  if (name.empty()) return false;
-  if (const Flag* f = Lookup(name)) return f->credential;
-  // A flag this set does not hold may be another command's credential flag (--session-cookie): judged by its name.
-  return IsSecretName(name);
+std::string FlagSet::CredentialNamed(std::string_view name, CredentialScope scope) const {
+  if (!FlagLikeName(name)) return {};
+  if (const Flag* f = Lookup(name)) return f->credential ? f->name : std::string();
+  const std::string canonical = CanonicalFlagName(name);
+  for (const Flag* f : ordered_) {
+    if (f->credential && CanonicalFlagName(f->name) == canonical) return f->name;
+  }
+  // A name this set holds as an ordinary flag is that flag here, whatever another command's flag of the name holds.
+  if (Lookup(canonical) != nullptr) return {};
+  if (scope == CredentialScope::kTree && treeCredentials_ != nullptr && *treeCredentials_ &&
+      (*treeCredentials_)(canonical)) {
+    return canonical;
+  }
+  return {};
+}
+
+CredentialWord FlagSet::CredentialPartAt(std::string_view arg, size_t from, CredentialScope scope) const {
+  const std::string_view part = arg.substr(from);
+  const size_t dashes = DashRun(part);
+  size_t end = dashes;
+  while (end < part.size() && end - dashes <= kLongestFlagName && FlagNameChar(part[end])) ++end;
+  const bool atEquals = end < part.size() && part[end] == '=';
+  // Without a dash before it, a name counts only with its own "=" ("-obearer-auth=KEY"), never as a bare value.
+  if ((end != part.size() && !atEquals) || (dashes == 0 && !atEquals)) return {};
+  std::string found = CredentialNamed(part.substr(dashes, end - dashes), scope);
+  if (found.empty()) return {};
+  CredentialWord w;
+  w.name = std::move(found);
+  w.at = from;
+  w.end = from + end;
+  w.bare = !atEquals;
+  w.empty = atEquals && end + 1 == part.size();
+  return w;
+}
+
+CredentialWord FlagSet::JudgePart(std::string_view arg, size_t from, CredentialScope scope) const {
+  // Each "=" opens a further part, so a credential flag several values deep ("--a=--b=--bearer-auth=KEY") is found.
+  while (from < arg.size()) {
+    if (CredentialWord w = CredentialPartAt(arg, from, scope)) return w;
+    const size_t eq = arg.find('=', from);
+    if (eq == std::string_view::npos) break;
+    from = eq + 1;
+  }
+  return {};
+}
+
+CredentialWord FlagSet::JudgeCredentialWord(std::string_view arg, CredentialScope scope) const {
+  const size_t dashes = DashRun(arg);
+  if (dashes == 0) return {};
+  const size_t eq = arg.find('=', dashes);
+  const std::string_view name = arg.substr(dashes, eq == std::string_view::npos ? eq : eq - dashes);
+  if (std::string found = CredentialNamed(name, scope); !found.empty()) {
+    // A value that is itself a credential word is refused as another flag's value would be.
+    if (eq != std::string_view::npos && eq + 1 < arg.size()) {
+      if (CredentialWord inner = JudgePart(arg, eq + 1, scope)) return inner;
+    }
+    CredentialWord w;
+    w.own = dashes == 2 && arg.starts_with("--") && Lookup(name) != nullptr;
+    w.name = std::move(found);
+    w.end = dashes + name.size();
+    w.bare = eq == std::string_view::npos;
+    w.empty = !w.bare && eq + 1 == arg.size();
+    return w;
+  }
+  if (eq != std::string_view::npos) {
+    if (CredentialWord w = JudgePart(arg, eq + 1, scope)) return w;
+  }
+  // A single-dash bundle: every letter may be a shorthand that takes the rest of the word ("-o--bearer-auth=KEY"),
+  // with or without an "=" between them.
+  if (dashes == 1 && arg[0] == '-') {
+    const size_t letters = eq == std::string_view::npos ? arg.size() : eq;
+    for (size_t k = 1; k < letters; ++k) {
+      size_t from = k + 1;
+      if (from < arg.size() && arg[from] == '=') ++from;
+      // Inside a run of dashes the part that starts with the run has been judged already.
+      if (from >= arg.size() || EndsWithDash(arg.substr(0, from))) continue;
+      if (CredentialWord w = CredentialPartAt(arg, from, scope)) return w;
+    }
+  }
+  return {};
+}
+
+size_t FlagSet::HiddenAfter(const std::vector<std::string>& args, size_t i, CredentialScope scope) const {
+  if (i >= args.size() || i + 1 >= args.size()) return 0;
+  const CredentialWord w = JudgeCredentialWord(args[i], scope);
+  if (!w || !w.bare) return 0;
+  // "--bearer-auth -- KEY": the key is read past the end of the flags, so it is hidden too.
+  if (args[i + 1] == "--" && i + 2 < args.size()) return 2;
+  return 1;
 }
 
 bool FlagSet::HidesArgument(const std::vector<std::string>& args, size_t i) const {
   if (i >= args.size()) return false;
   if (IsCredentialWord(args[i])) return true;
-  if (i == 0 || !IsCredentialWord(args[i - 1])) return false;
-  const std::string& before = args[i - 1];
-  const size_t eq = before.find('=');
-  return eq == std::string::npos || eq + 1 == before.size();
+  for (size_t back = 1; back <= 2 && back <= i; ++back) {
+    if (HiddenAfter(args, i - back) >= back) return true;
+  }
+  if (i == 0) return false;
+  const CredentialWord before = JudgeCredentialWord(args[i - 1]);
+  return before && before.empty;
 }
 
-Error FlagSet::RefuseCredentialValue(std::string_view flagText, std::string_view next) const {
-  if (!IsCredentialWord(next)) return {};
-  const std::string_view name = next.substr(0, next.find('='));
-  return NewError("flag needs an argument: " + std::string(flagText) + " (the word after it is the credential flag " +
-                  std::string(name) + ")");
+Error FlagSet::RefuseCredentialValue(std::string_view flagText, const Flag& flag, std::string_view next) const {
+  if (flag.credential && next == "--") {
+    return NewError("flag needs an argument: " + std::string(flagText) + " (the word after it is \"--\")");
+  }
+  const CredentialWord w = JudgeCredentialWord(next);
+  if (!w) return {};
+  return NewError("flag needs an argument: " + std::string(flagText) + " (the word after it is the credential flag --" +
+                  w.name + ")");
+}
+
+Error FlagSet::RefuseCredentialWord(std::string_view arg, const CredentialWord& w) const {
+  if (w.at == 0) {
+    // Another command's credential flag written as flags are: unknown here, as any flag of another command is.
+    if (DashRun(arg) == 2 && arg.starts_with("--") && Lookup(arg.substr(2, w.end - 2)) == nullptr &&
+        CanonicalFlagName(arg.substr(2, w.end - 2)) == arg.substr(2, w.end - 2)) {
+      return NewError("unknown flag: " + std::string(arg.substr(0, w.end)));
+    }
+    std::string shown(arg.substr(0, w.end));
+    if (!w.bare) shown += w.empty ? "=" : "=" + std::string(kRedactedValue);
+    return NewError("bad flag syntax: " + shown + " (a misspelt credential flag --" + w.name + ")");
+  }
+  // A part of the word names the credential flag: the flag before it wanted a value.
+  std::string_view owner = arg.substr(0, w.at);
+  const size_t ownerEq = owner.find('=');
+  if (ownerEq != std::string_view::npos) owner = owner.substr(0, ownerEq);
+  const Flag* flag = nullptr;
+  if (owner.starts_with("--") && DashRun(owner) == 2) {
+    flag = Lookup(owner.substr(2));
+    if (flag == nullptr) return NewError("unknown flag: " + std::string(owner));
+  } else if (DashRun(owner) == 1 && owner.size() >= 2 && owner[0] == '-') {
+    // The bundle's first letter that is no boolean takes the rest of the word, as the parser reads it.
+    for (size_t i = 1; i < owner.size(); ++i) {
+      const Flag* f = ShorthandLookup(owner[i]);
+      if (f == nullptr || f->noOptDefVal.empty()) {
+        flag = f;
+        break;
+      }
+    }
+  }
+  if (flag == nullptr) {
+    return NewError("bad flag syntax: " + std::string(kRedactedValue) + " (it holds the credential flag --" + w.name +
+                    ")");
+  }
+  return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(FlagTitle(*flag)) +
+                  " flag: its value is the credential flag --" + w.name);
 }
 
 // ---- FlagSet: parsing ----
@@ -432,16 +608,7 @@ Error FlagSet::SetFromParse(Flag& flag, std::string_view value) {
 Error FlagSet::ParseLong(std::string_view arg, std::vector<std::string>::const_iterator& next,
                          std::vector<std::string>::const_iterator end) {
   std::string_view name = arg.substr(2);
-  if (name.empty() || name[0] == '-' || name[0] == '=') {
-    // A credential flag with a dash too many ("---bearer-auth=<key>") is quoted without its value.
-    const size_t valueAt = arg.find('=');
-    const size_t first = arg.find_first_not_of('-');
-    const bool credential = first != std::string_view::npos && IsCredentialWord("--" + std::string(arg.substr(first)));
-    if (credential && valueAt != std::string_view::npos && valueAt + 1 < arg.size()) {
-      return NewError("bad flag syntax: " + std::string(arg.substr(0, valueAt + 1)) + std::string(kRedactedValue));
-    }
-    return NewError("bad flag syntax: " + std::string(arg));
-  }
+  if (name.empty() || name[0] == '-' || name[0] == '=') return NewError("bad flag syntax: " + std::string(arg));
   const size_t eq = name.find('=');
   const bool hasValue = eq != std::string_view::npos;
   std::string_view value;
@@ -462,7 +629,7 @@ Error FlagSet::ParseLong(std::string_view arg, std::vector<std::string>::const_i
   if (hasValue) return SetFromParse(*flag, value);
   if (!flag->noOptDefVal.empty()) return SetFromParse(*flag, flag->noOptDefVal);
   if (next != end) {
-    if (Error err = RefuseCredentialValue(arg, *next)) return err;
+    if (Error err = RefuseCredentialValue(arg, *flag, *next)) return err;
     const std::string& v = *next++;
     return SetFromParse(*flag, v);
   }
@@ -497,7 +664,7 @@ Error FlagSet::ParseShort(std::string_view arg, std::vector<std::string>::const_
       rest = {};
     } else if (next != end) {
       if (Error err = RefuseCredentialValue(
-              QuoteRune(static_cast<unsigned char>(c)) + " in -" + std::string(shorthands), *next)) {
+              QuoteRune(static_cast<unsigned char>(c)) + " in -" + std::string(shorthands), *flag, *next)) {
         return err;
       }
       value = *next++;
@@ -517,6 +684,14 @@ Error FlagSet::Parse(const std::vector<std::string>& args) {
   const auto end = args.end();
   while (next != end) {
     const std::string& s = *next++;
+    // A credential word in any spelling but its flag's own is never read as a flag, a value or a word: refused,
+    // or, where unknown flags are passed over, passed over with the words it hides.
+    if (CredentialWord w = s.empty() ? CredentialWord() : JudgeCredentialWord(s); w && !w.own) {
+      if (!ignoreUnknown_) return RefuseCredentialWord(s, w);
+      const size_t at = static_cast<size_t>(next - args.begin()) - 1;
+      next += static_cast<std::ptrdiff_t>(HiddenAfter(args, at));
+      continue;
+    }
     if (s.size() < 2 || s[0] != '-') {
       args_.push_back(s);
       if (!interspersed_) {

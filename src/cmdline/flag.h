@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -43,8 +44,11 @@ struct Flag {
   // A text flag that holds a comma-separated list: a value given again is added after a comma rather than
   // replacing the one before (the type, and so the listing, stay those of a text flag).
   bool joinsRepeats = false;
-  // Holds a credential: no message shows its value, and no other flag takes it, or the word after it, as a value.
+  // Holds a credential the tables declare: no message shows its value, and no other flag takes it, or the word after
+  // it, as a value.
   bool credential = false;
+  // Holds a secret by any rule (a credential, or a name that marks one): no message shows its value.
+  bool secret = false;
   bool changed = false;  // given on the command line or set through FlagSet::Set
   FlagType type = FlagType::kString;
   FlagAnnotations annotations;
@@ -116,6 +120,31 @@ struct Flag {
 // The error a parse returns for -h/--help when the set defines no help flag.
 const Error& ErrHelp();
 
+// Whether a flag name (lower case, "_" written "-") is a credential flag of some command of a whole tree and an
+// ordinary flag of none, as the tree's tables declare: a word naming it is a credential word on a set that does not
+// hold the name itself.
+using TreeCredentialTest = std::function<bool(std::string_view name)>;
+
+// Which credential flags a judgement knows: the set's own and its tree's (the parse, and every message), or the
+// set's own alone (the command lookup of every run, which quotes no word and leaves the rest to the parse).
+enum class CredentialScope : uint8_t { kTree, kOwn };
+
+// What one command-line word holds of a credential flag. A word is a credential word when, after a run of dash-like
+// characters ("-", U+2010 to U+2015, U+2212), it names a credential flag before an optional "=", or when a part of it
+// does: what follows its first "=", or a shorthand letter of a single-dash bundle, again after at least one dash-like
+// character (or before an "=" of its own), at any depth.
+struct CredentialWord {
+  std::string name;    // the credential flag named, as its set spells it; empty: the word is no credential word
+  size_t at = 0;       // where the part naming it starts in the word (0: the word itself names it)
+  size_t end = 0;      // where the name ends in the word
+  bool bare = false;   // nothing follows the name: the word after it is its value
+  bool empty = false;  // only "=" follows the name: the word after it may be the value meant
+  // The flag's own spelling on its set, "--name" or "--name=VALUE" (VALUE no credential word): the only spelling
+  // the parser takes.
+  bool own = false;
+  explicit operator bool() const { return !name.empty(); }
+};
+
 // A set of flags: definitions, lookup by name and shorthand, parsing, listing.
 class FlagSet {
  public:
@@ -153,11 +182,24 @@ class FlagSet {
   Error SetAnnotationList(std::string_view name, std::string_view key, const std::vector<std::string>* values);
   // Whether the named flag exists and was given.
   bool Changed(std::string_view name) const;
-  // Whether an argument names a credential flag, bare ("--name") or with its value ("--name=value"): one of this
-  // set, or one it does not hold whose name marks a secret (base/secrets.h), as another command's may.
-  bool IsCredentialWord(std::string_view arg) const;
-  // Whether the argument at index i of args holds a credential or may be one: a credential word, or the word after
-  // a bare credential flag or one given empty ("--name=").
+  // The credential flags a set does not hold itself: those of the rest of its tree (none when unset).
+  void SetTreeCredentials(const TreeCredentialTest* test) { treeCredentials_ = test; }
+  const TreeCredentialTest* TreeCredentials() const { return treeCredentials_; }
+  // The credential flag a name means on this set: its own flag of that name when it holds a credential (also in
+  // another letter case or with "_" for "-"), else none when the set holds the name as an ordinary flag, else the
+  // tree's credential flag of that name. Empty: none.
+  std::string CredentialNamed(std::string_view name, CredentialScope scope = CredentialScope::kTree) const;
+  // What an argument holds of a credential flag (CredentialWord).
+  CredentialWord JudgeCredentialWord(std::string_view arg, CredentialScope scope = CredentialScope::kTree) const;
+  bool IsCredentialWord(std::string_view arg, CredentialScope scope = CredentialScope::kTree) const {
+    return static_cast<bool>(JudgeCredentialWord(arg, scope));
+  }
+  // How many of the words after args[i] it hides as a bare credential word: the next one (its value), and the one
+  // after a "--" there too; 0 for any other word.
+  size_t HiddenAfter(const std::vector<std::string>& args, size_t i,
+                     CredentialScope scope = CredentialScope::kTree) const;
+  // Whether the argument at index i of args holds a credential or may be one: a credential word, a word a bare one
+  // before it hides (HiddenAfter), or the word after one given empty ("--name=").
   bool HidesArgument(const std::vector<std::string>& args, size_t i) const;
 
   // Parses arguments: flags are set, everything else is kept as positional arguments.
@@ -186,9 +228,17 @@ class FlagSet {
  private:
   Flag* Define(std::string_view name, std::string_view shorthand, FlagType type, std::string_view usage);
   Error SetFromParse(Flag& flag, std::string_view value);
-  // The refusal of a flag's value taken from the next argument when that argument is a credential flag: the word
-  // would be shown by whatever refuses it, and the credential after it left as a positional argument.
-  Error RefuseCredentialValue(std::string_view flagText, std::string_view next) const;
+  // The refusal of a flag's value taken from the next argument when that argument is a credential word (or, for a
+  // credential flag, "--"): the word would be shown by whatever refuses it, and the credential after it left as a
+  // positional argument.
+  Error RefuseCredentialValue(std::string_view flagText, const Flag& flag, std::string_view next) const;
+  // The credential flag the part of arg that starts at from names, or one of the parts after each "=" of it
+  // (JudgeCredentialWord).
+  CredentialWord JudgePart(std::string_view arg, size_t from, CredentialScope scope) const;
+  // The same for that part alone.
+  CredentialWord CredentialPartAt(std::string_view arg, size_t from, CredentialScope scope) const;
+  // The refusal of a credential word in any spelling but its flag's own.
+  Error RefuseCredentialWord(std::string_view arg, const CredentialWord& word) const;
   Result<const Flag*> Typed(std::string_view name, FlagType type) const;
   Error ParseLong(std::string_view arg, std::vector<std::string>::const_iterator& next,
                   std::vector<std::string>::const_iterator end);
@@ -204,6 +254,7 @@ class FlagSet {
   std::vector<std::string> args_;
   bool interspersed_ = true;
   bool ignoreUnknown_ = false;
+  const TreeCredentialTest* treeCredentials_ = nullptr;
 };
 
 // Go's strconv.ParseBool spellings: 1 t T TRUE true True / 0 f F FALSE false False.

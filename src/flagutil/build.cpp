@@ -203,6 +203,10 @@ const TypeDesc* RootType(const Value& root) {
 
 bool IsSecretFlag(const TypeDesc* rootType, const FlagMeta& row) {
   if (row.Secret || row.FlagName == settings::flag::kBearerAuth || IsSecretMemberName(row.FlagName)) return true;
+  return FillsSecretField(rootType, row);
+}
+
+bool FillsSecretField(const TypeDesc* rootType, const FlagMeta& row) {
   const utils::ResolvedField* f = rootType != nullptr ? FieldAtPath(rootType, row.FieldPath) : nullptr;
   return f != nullptr && f->desc != nullptr && (f->desc->Marks & utils::kSecretField) != 0;
 }

@@ -141,6 +141,9 @@ Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given,
 // a name that marks a secret (--webhook-secret, --session-token), or a field that the model of rootType marks
 // secret.
 bool IsSecretFlag(const sdk::utils::TypeDesc* rootType, const FlagMeta& row);
+// Whether a row's flag fills a field that the model of rootType marks secret: a credential the tables declare,
+// whatever the flag is called.
+bool FillsSecretField(const sdk::utils::TypeDesc* rootType, const FlagMeta& row);
 // The type of a request value being built (a record or a union; nullptr otherwise).
 const sdk::utils::TypeDesc* RootType(const sdk::utils::Value& root);
 

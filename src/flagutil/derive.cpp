@@ -238,6 +238,7 @@ struct Deriver {
     r.Description = Keep(ComposeHelp(own, r.HelpValues, d));
     if (r.Union != nullptr) r.Union = Union(*r.Union, *field);
     r.Secret = r.Secret || IsSecretFlag(record, row);
+    r.Credential = r.Credential || row.Secret || FillsSecretField(record, row);
     return r;
   }
 
@@ -304,8 +305,8 @@ void CompareRow(const FlagMeta& row, const TypeDesc* record, std::vector<std::st
       default:
         stated = row.DefaultStr;
     }
-    const bool same = kind == FlagKindFloat64 ? ParseFloat(d.defaultText).value_or(-1) == row.DefaultFloat
-                                                  : stated == d.defaultText;
+    const bool same =
+        kind == FlagKindFloat64 ? ParseFloat(d.defaultText).value_or(-1) == row.DefaultFloat : stated == d.defaultText;
     if (!same) out.push_back(Format("%s: default %s, the field says %s", where, stated, d.defaultText));
   }
   if (!row.EnumValues.empty() &&

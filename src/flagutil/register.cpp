@@ -150,8 +150,9 @@ void RegisterFlags(Command& cmd, std::span<const FlagMeta> table) {
                              });
     if (!row.Group.empty()) f->SetAnnotation(kAnnotationGroup, {row.Group});
     SetBoolAnnotation(*f, kAnnotationPromptSecret, row.Secret);
-    // A secret the flag holds is a credential to the parser too: no other flag takes it as a value.
-    f->credential = row.Secret;
+    // A credential the model declares is one to the parser too: no other flag takes it as a value.
+    f->credential = row.Credential;
+    f->secret = row.Secret;
     // The values the help lists are what completion offers where the flag takes the text itself; a JSON flag
     // takes them quoted, which a completed word cannot give.
     if (row.Kind == FlagKindEnum) SetListAnnotation(*f, cmdline::kFlagValuesAnnotation, row.HelpValues);

@@ -110,6 +110,7 @@ EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std
   }
   if (target) {
     target->MergePersistentFlags();
+    fs.SetTreeCredentials(target->Flags().TreeCredentials());
     for (const cmdline::Flag* f : target->Flags().InDefinitionOrder()) {
       DeclareStringFlag(fs, f->name, f->ShorthandText(), f->noOptDefVal, f->credential);
     }

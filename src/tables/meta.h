@@ -55,6 +55,10 @@ struct FlagMeta {
   // The flag holds a secret: it is asked without echo and its value is left out of messages. Completed from the
   // field the row fills (a field the model marks secret) and from the flag's name; a row need not state it.
   bool Secret = false;
+  // The flag holds a credential the model declares (a field it marks secret, or a row that says Secret): the
+  // parser never takes it, nor the word after it, as another flag's value. Completed from the field; unlike Secret,
+  // never from the flag's name.
+  bool Credential = false;
   // The values the help lists as the flag's options, completed from the field's enumeration; completion offers
   // them. A row need not state it.
   std::span<const std::string_view> HelpValues;

@@ -41,6 +41,21 @@ TEST(ResolveReference, AgainstTheRequestURL) {
   // Against a base without an authority, a path that comes to start with "//" stays a path, never a host.
   EXPECT_EQ(ResolveURLReference("http:foo", "..////evil.test/x").value_or("?"), "http:/.///evil.test/x");
   EXPECT_EQ(ResolveURLReference("http:a/b", "/..//evil.test/x").value_or("?"), "http:/.//evil.test/x");
+  // An opaque part's text is never checked for escapes; once its dot segments make it a path from the root, a "%"
+  // that starts no escape is written "%25", so the result is a URL of the same path.
+  const std::pair<std::string, std::string> kOpaque[] = {
+      {"x", "x.ctp:/f%25./x"},
+      {"2/", "x.ctp:/f%25./2/"},
+      {"", "x.ctp:.//f%./"},
+      {"/a/%41", "x.ctp:/a/%41"},
+  };
+  for (const auto& [ref, want] : kOpaque) {
+    Result<std::string> got = ResolveURLReference("x.Ctp:.//f%./", ref);
+    ASSERT_TRUE(got) << ref << ": " << got.error().Text();
+    EXPECT_EQ(*got, want) << ref;
+    EXPECT_TRUE(ParseURL(*got)) << *got;
+  }
+  EXPECT_EQ(ResolveURLReference("x", "x.Ctp:.//f%./").value_or("?"), "x.ctp:/f%25./");
 }
 
 TEST(SameOrigin, SchemeHostAndPort) {

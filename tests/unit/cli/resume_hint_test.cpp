@@ -43,6 +43,11 @@ const HintCase kHintCases[] = {
     {"\x1b]0;owned\x07\x1b[2J\xC2\x9B", flagutil::FlagKindString, "--after '\x1b]0;owned\x07\x1b[2J\xC2\x9B'"},
     {"\x1b]0;owned\x07\xC2\x9B", flagutil::FlagKindJSON, "--after '\"\\u001b]0;owned\\u0007\xC2\x9B\"'"},
     {"", flagutil::FlagKindString, "--after ''"},
+    {"-x1", flagutil::FlagKindString, "--after=-x1"},
+    {"--limit=5", flagutil::FlagKindString, "--after=--limit=5"},
+    {"-a b", flagutil::FlagKindString, "--after='-a b'"},
+    {"--keyword", flagutil::FlagKindJSON, R"(--after '"--keyword"')"},
+    {"\u2014bearer", flagutil::FlagKindString, "--after '\u2014bearer'"},
 };
 
 TEST(ResumeHint, OnAPipeTheShellHandsTheFlagWhatItTakes) {
@@ -51,7 +56,7 @@ TEST(ResumeHint, OnAPipeTheShellHandsTheFlagWhatItTakes) {
     const std::string hint = ResumeFlag("after", c.kind, c.cursor, false);
     EXPECT_EQ(hint, c.hint);
     const std::string value = ResumeValue(c.kind, c.cursor, false);
-    EXPECT_EQ("--after " + value, hint);
+    EXPECT_EQ((c.hint.starts_with("--after=") ? "--after=" : "--after ") + value, hint);
     const std::string read = ReadByShell(value);
     if (c.kind == flagutil::FlagKindJSON) {
       auto decoded = json::Document::Parse(read);
@@ -79,6 +84,34 @@ TEST(ResumeHint, OnATerminalControlBytesAreShownEscaped) {
   EXPECT_EQ(ResumeFlag("after", flagutil::FlagKindString, "\x1b]0;owned\x07\xC2\x9B", true),
             "--after '\\x1b]0;owned\\a\\u009b'");
   EXPECT_EQ(ResumeFlag("after", flagutil::FlagKindJSON, "ft\"job\\2", true), R"(--after '"ft\"job\\2"')");
+}
+
+// A cursor the parser would refuse as a credential word, in any of its spellings, cannot be handed back: no hint
+// writes it, and the caller says why instead.
+TEST(ResumeHint, ACursorThatIsACredentialWordGivesNoHint) {
+  struct Case {
+    std::string cursor;
+    flagutil::FlagKind kind;
+    bool refused;
+  };
+  const Case kCases[] = {
+      {"--bearer-auth=x", flagutil::FlagKindString, true},  {"--bearer-auth", flagutil::FlagKindString, true},
+      {"-bearer-auth", flagutil::FlagKindString, true},     {"\u2014session-cookie=x", flagutil::FlagKindString, true},
+      {"-x=--token=y", flagutil::FlagKindString, true},     {"-x=token=y", flagutil::FlagKindString, true},
+      {"--webhook-secret", flagutil::FlagKindString, true}, {"--bearer-auth=x", flagutil::FlagKindJSON, false},
+      {"bearer-auth=x", flagutil::FlagKindString, false},   {"--keyword", flagutil::FlagKindString, false},
+      {"--max-tokens=3", flagutil::FlagKindString, false},  {"-x1", flagutil::FlagKindString, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.cursor);
+    EXPECT_EQ(ResumeRefused("after", c.kind, c.cursor), c.refused);
+    if (!c.refused) continue;
+    const std::string hint = ResumeFlag("after", c.kind, c.cursor, false);
+    EXPECT_EQ(hint, "--after [REDACTED]");
+    EXPECT_EQ(ResumeValue(c.kind, c.cursor, false).find(c.cursor), std::string::npos);
+  }
+  EXPECT_EQ(UnresumableNote("cursor"),
+            "the gateway's cursor looks like a credential flag, which no flag takes as its value");
 }
 
 }  // namespace

@@ -134,9 +134,22 @@ TEST(FlagSetTest, ParsesFormsAndReportsErrors) {
   }
 }
 
-// No flag takes a credential flag (or the key after it) as its value, so no refusal of that value can quote the key;
-// a value given with "=" stays the flag's own, and the credential flag itself parses as before.
-TEST(FlagSetTest, NoFlagTakesACredentialFlagAsItsValue) {
+// A set with a credential flag of its own (--token) in a tree whose other commands hold --session-cookie and
+// --secret-code as credentials.
+std::unique_ptr<FlagSet> MakeCredentialSet() {
+  static const TreeCredentialTest kTree = [](std::string_view name) {
+    return name == "session-cookie" || name == "secret-code";
+  };
+  auto fs = MakeSet();
+  fs->String("token", "", "", "a credential")->credential = true;
+  fs->SetTreeCredentials(&kTree);
+  return fs;
+}
+
+// One rule for every word: split at its first "=" or after a shorthand letter, a part that after a run of dash-like
+// characters names a credential flag makes the word a credential word. Only the flag's own spelling is taken; any
+// other is refused without quoting the key, and no other flag takes it as its value, attached or not.
+TEST(FlagSetTest, ACredentialWordIsTakenOnlyInItsFlagsOwnSpelling) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -144,7 +157,12 @@ TEST(FlagSetTest, NoFlagTakesACredentialFlagAsItsValue) {
     std::vector<std::pair<std::string, std::string>> values;
   };
   const std::string kNeeds = " (the word after it is the credential flag --token)";
+  const std::string kHeld = " flag: its value is the credential flag --token";
   const Case kCases[] = {
+      {"the flag's own forms", {"--token", "k3y", "--name", "x"}, "", {{"token", "k3y"}, {"name", "x"}}},
+      {"the equals form", {"--token=k3y"}, "", {{"token", "k3y"}}},
+      {"the key may begin with a dash", {"--token", "-k3y"}, "", {{"token", "-k3y"}}},
+      {"given empty", {"--token="}, "", {{"token", ""}}},
       {"long flag before the key's equals form",
        {"--name", "--token=k3y"},
        "flag needs an argument: --name" + kNeeds,
@@ -161,60 +179,141 @@ TEST(FlagSetTest, NoFlagTakesACredentialFlagAsItsValue) {
        {"-H", "--token", "k3y"},
        "flag needs an argument: 'H' in -H" + kNeeds,
        {}},
-      {"shorthand before the credential flag", {"-n", "--token=k3y"}, "flag needs an argument: 'n' in -n" + kNeeds, {}},
-      {"cluster ending in a value flag before the credential flag",
-       {"-vl", "--token", "k3y"},
-       "flag needs an argument: 'l' in -l" + kNeeds,
-       {}},
+      {"cluster ending in a value flag", {"-vl", "--token", "k3y"}, "flag needs an argument: 'l' in -l" + kNeeds, {}},
       {"the credential flag before a credential flag",
        {"--token", "--token=k3y"},
        "flag needs an argument: --token" + kNeeds,
        {}},
-      {"a value given with equals is the flag's own", {"--name=--token=k3y"}, "", {{"name", "--token=k3y"}}},
-      {"a shorthand value given with equals is the flag's own", {"-n=--token"}, "", {{"name", "--token"}}},
-      {"a flag that is no credential is still a value", {"--name", "--limit=5"}, "", {{"name", "--limit=5"}}},
-      {"another command's credential flag, judged by its name",
+      {"the credential flag before a double dash",
+       {"--token", "--", "k3y"},
+       "flag needs an argument: --token (the word after it is \"--\")",
+       {}},
+      {"attached to a long flag",
+       {"--name=--token=k3y"},
+       "invalid argument \"[REDACTED]\" for \"-n, --name\"" + kHeld,
+       {}},
+      {"several values deep",
+       {"--name=--mode=--token=k3y"},
+       "invalid argument \"[REDACTED]\" for \"-n, --name\"" + kHeld,
+       {}},
+      {"attached bare", {"--limit=--token", "k3y"}, "invalid argument \"[REDACTED]\" for \"-l, --limit\"" + kHeld, {}},
+      {"attached to a shorthand", {"-n--token=k3y"}, "invalid argument \"[REDACTED]\" for \"-n, --name\"" + kHeld, {}},
+      {"attached to a shorthand with equals",
+       {"-n=--token"},
+       "invalid argument \"[REDACTED]\" for \"-n, --name\"" + kHeld,
+       {}},
+      {"attached after booleans of a bundle",
+       {"-vaH--token=k3y"},
+       "invalid argument \"[REDACTED]\" for \"-H, --header\"" + kHeld,
+       {}},
+      {"the bundle's value flag takes the rest",
+       {"-vl" + std::string(100000, 'x') + "--token=k3y"},
+       "invalid argument \"[REDACTED]\" for \"-l, --limit\"" + kHeld,
+       {}},
+      {"a bundle of booleans before it",
+       {"-va--token=k3y"},
+       "bad flag syntax: [REDACTED] (it holds the credential flag --token)",
+       {}},
+      {"attached without dashes but with its own equals",
+       {"-ntoken=k3y"},
+       "invalid argument \"[REDACTED]\" for \"-n, --name\"" + kHeld,
+       {}},
+      {"as its own value", {"--token=--token", "k3y"}, "invalid argument \"[REDACTED]\" for \"--token\"" + kHeld, {}},
+      {"attached to an unknown flag", {"--bogus=--token=k3y"}, "unknown flag: --bogus", {}},
+      {"attached to a typographic flag",
+       {"\u2014name=--token=k3y"},
+       "bad flag syntax: [REDACTED] (it holds the credential flag --token)",
+       {}},
+      {"a single dash", {"-token=k3y"}, "bad flag syntax: -token=[REDACTED] (a misspelt credential flag --token)", {}},
+      {"a single dash, bare", {"-token", "k3y"}, "bad flag syntax: -token (a misspelt credential flag --token)", {}},
+      {"three dashes",
+       {"---token=k3y"},
+       "bad flag syntax: ---token=[REDACTED] (a misspelt credential flag --token)",
+       {}},
+      {"three dashes, empty", {"---token="}, "bad flag syntax: ---token= (a misspelt credential flag --token)", {}},
+      {"an em dash",
+       {"\u2014token=k3y"},
+       "bad flag syntax: \u2014token=[REDACTED] (a misspelt credential flag --token)",
+       {}},
+      {"an en dash and a hyphen",
+       {"\u2013-token", "k3y"},
+       "bad flag syntax: \u2013-token (a misspelt credential flag --token)",
+       {}},
+      {"two minus signs",
+       {"\u2212\u2212token", "k3y"},
+       "bad flag syntax: \u2212\u2212token (a misspelt credential flag --token)",
+       {}},
+      {"a hyphen and a figure dash",
+       {"-\u2012token=k3y"},
+       "bad flag syntax: -\u2012token=[REDACTED] (a misspelt credential flag --token)",
+       {}},
+      {"another letter case",
+       {"--Token=k3y"},
+       "bad flag syntax: --Token=[REDACTED] (a misspelt credential flag --token)",
+       {}},
+      {"another command's credential flag", {"--session-cookie=k3y"}, "unknown flag: --session-cookie", {}},
+      {"another command's credential flag as a value",
        {"--name", "--session-cookie=k3y"},
        "flag needs an argument: --name (the word after it is the credential flag --session-cookie)",
        {}},
-      {"another command's flag that is no credential is still a value",
-       {"--name", "--order=asc"},
-       "",
-       {{"name", "--order=asc"}}},
-      {"the credential flag takes its key", {"--token", "k3y", "--name", "x"}, "", {{"token", "k3y"}, {"name", "x"}}},
-      {"the credential flag takes a word starting with a dash", {"--token", "-k3y"}, "", {{"token", "-k3y"}}},
-      {"a bad syntax hides what follows its equals sign", {"---token=k3y"}, "bad flag syntax: ---token=[REDACTED]", {}},
-      {"a bad syntax with nothing after its equals sign", {"---token="}, "bad flag syntax: ---token=", {}},
+      {"another command's credential flag attached",
+       {"--name=--secret-code=k3y"},
+       "invalid argument \"[REDACTED]\" for \"-n, --name\" flag: its value is the credential flag --secret-code",
+       {}},
+      {"a word naming no credential flag is an ordinary value", {"--name", "--keyword"}, "", {{"name", "--keyword"}}},
+      {"so is one whose name sounds like one", {"-n", "--max-tokens"}, "", {{"name", "--max-tokens"}}},
+      {"attached too", {"--name=--session-id=s1"}, "", {{"name", "--session-id=s1"}}},
+      {"a flag that is no credential is still a value", {"--name", "--limit=5"}, "", {{"name", "--limit=5"}}},
       {"a bad syntax of another flag is quoted whole", {"---name=v"}, "bad flag syntax: ---name=v", {}},
       {"dashes alone", {"-----"}, "bad flag syntax: -----", {}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    auto fs = MakeSet();
-    fs->String("token", "", "", "a credential")->credential = true;
+    auto fs = MakeCredentialSet();
     const Error err = fs->Parse(c.args);
     EXPECT_EQ(err.Text(), c.error);
     EXPECT_EQ(err.Text().find("k3y"), std::string::npos);
     for (const auto& [flag, value] : c.values) EXPECT_EQ(fs->Lookup(flag)->ValueString(), value) << flag;
+    if (!c.error.empty()) {
+      for (const std::string& a : fs->Args()) EXPECT_EQ(a.find("k3y"), std::string::npos) << a;
+    }
   }
 }
 
-// Which arguments may hold a credential: the credential flag's own words, and the word after it when it is bare or
-// given empty.
-TEST(FlagSetTest, HidesTheArgumentsACredentialFlagGives) {
-  auto fs = MakeSet();
-  fs->String("token", "", "", "a credential")->credential = true;
-  const std::vector<std::string> args = {
-      "--token=k1", "w1", "--token", "k2", "--token=", "k3", "--name", "v", "--", "w2"};
-  const bool kHidden[] = {true, false, true, true, true, true, false, false, false, false};
-  for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(fs->HidesArgument(args, i), kHidden[i]) << args[i];
+// Which arguments may hold a credential: every credential word, the word after a bare one (and after its "--"),
+// and the word after one given empty.
+TEST(FlagSetTest, HidesTheArgumentsACredentialWordGives) {
+  auto fs = MakeCredentialSet();
+  const std::vector<std::string> args = {"--token=k1", "w1", "--token", "k2", "--token=",  "k3",
+                                         "--name",     "v",  "-token",  "k4", "--token",   "--",
+                                         "k5",         "w2", "--",      "w3", "-o--token", "k6"};
+  const bool kHidden[] = {true, false, true, true, true,  true,  false, false, true,
+                          true, true,  true, true, false, false, false, true,  true};
+  for (size_t i = 0; i < args.size(); ++i) EXPECT_EQ(fs->HidesArgument(args, i), kHidden[i]) << i << " " << args[i];
   EXPECT_FALSE(fs->HidesArgument(args, args.size()));
-  EXPECT_TRUE(fs->IsCredentialWord("--token"));
-  EXPECT_FALSE(fs->IsCredentialWord("-token"));
-  EXPECT_TRUE(fs->IsCredentialWord("--api-key=x"));
-  EXPECT_FALSE(fs->IsCredentialWord("--order=x"));
-  EXPECT_FALSE(fs->IsCredentialWord("--="));
-  EXPECT_FALSE(fs->IsCredentialWord("--name=--token"));
+  struct Judged {
+    const char* word;
+    bool credential;
+  };
+  const Judged kWords[] = {
+      {"--token", true},
+      {"-token", true},
+      {"--session-cookie=x", true},
+      {"--name=--token", true},
+      {"-n--token", true},
+      {"\u2015token", true},
+      {"--Secret_Code", true},
+      {"--api-key=x", false},
+      {"--order=x", false},
+      {"--=", false},
+      {"token", false},
+      {"--keyword", false},
+      {"-x--max-tokens", false},
+      {"--name=token", false},
+      {"--", false},
+      {"-", false},
+  };
+  for (const Judged& j : kWords) EXPECT_EQ(fs->IsCredentialWord(j.word), j.credential) << j.word;
 }
 
 TEST(FlagSetTest, HelpWithoutAHelpFlagIsTheHelpError) {
