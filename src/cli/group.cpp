@@ -237,9 +237,11 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   const bool walk = desc.Paging != nullptr && WalkRequested(cmd);
   // So do the reads of a job while a command waits for it.
   const bool wait = desc.Wait != nullptr && WaitRequested(cmd);
-  auto sdkRoot =
-      client::NewClient(run, flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
-                        testclient::NewTestHTTPClient, client::ClientOptions{.keepConnections = walk || wait});
+  const Variables& vars = flagutil::ProcessOf(cmd).vars;
+  auto sdkRoot = client::NewClient(
+      run, flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
+      [&vars] { return testclient::NewTestHTTPClient(vars); },
+      client::ClientOptions{.keepConnections = walk || wait, .network = http::NetworkSettings::FromProcess(vars)});
   if (!sdkRoot) return sdkRoot.error();
   auto options = client::PrepareCallOpts(run);
   if (!options) return options.error();

@@ -123,7 +123,8 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   std::vector<tui::Group> groups;
   std::shared_ptr<tui::Input> credential;
   // The line prompts read standard input and write to standard error, as the accessible form does on its own.
-  tui::FdLineIO lines(0, 2);
+  // On a dumb terminal they take their answers in as a form takes a paste.
+  tui::FdLineIO lines(0, 2, flagutil::ProcessOf(cmd).Terminal(0) == TerminalAbility::kDumb);
   interactive::RefusalAwareLineIO prompts(lines);
   if (mode != 0 && !given) {
     credential = std::make_shared<tui::Input>();
@@ -155,7 +156,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   if (!groups.empty()) {
     for (tui::Group& g : groups) g.SetShowHelp(false);
     tui::Form form(std::move(groups));
-    interactive::PrepareForm(form, interactive::formTheme(), interactive::formWidth());
+    interactive::PrepareForm(form, interactive::formTheme(), interactive::formWidth(flagutil::ProcessOf(cmd)));
     form.SetAccessible(mode == 2);
     // Input that ends on a refused answer is a usage error: nothing is stored or written.
     if (Error err = mode == 2 ? form.RunAccessible(prompts) : form.Run()) {

@@ -118,16 +118,18 @@ Result<std::vector<sdk::Option>> PrepareCallOpts(const settings::RunSettings& ru
   return std::vector<sdk::Option>{sdk::WithSetHeaders(**run.headers)};
 }
 
-std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run) {
+std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run,
+                                                       const http::NetworkSettings& network) {
   std::optional<std::chrono::nanoseconds> d = PositiveLimit(run);
   if (!d) return nullptr;
-  return http::TransportFor(http::PhaseBoundedOptions(*d));
+  return http::TransportFor(http::PhaseBoundedOptions(*d, network));
 }
 
-std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSettings& run) {
+std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSettings& run,
+                                                          const http::NetworkSettings& network) {
   std::optional<std::chrono::nanoseconds> d = PositiveLimit(run);
-  return std::make_shared<http::CurlTransport>(d ? http::PhaseBoundedOptions(*d) : http::DefaultTransportOptions(),
-                                               http::NewConnections());
+  return std::make_shared<http::CurlTransport>(
+      d ? http::PhaseBoundedOptions(*d, network) : http::DefaultTransportOptions(network), http::NewConnections());
 }
 
 std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSettings& run, std::ostream& out,
@@ -163,9 +165,9 @@ Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, 
 
   // A dry run sends nothing, so it keeps nothing.
   std::shared_ptr<sdk::HTTPClient> client = clientOptions.keepConnections && !IsDryRun(run)
-                                                ? newKeptConnectionsTransport(run)
-                                                : newPhaseBoundedTransport(run);
-  if (!client) client = http::DefaultTransport();
+                                                ? newKeptConnectionsTransport(run, clientOptions.network)
+                                                : newPhaseBoundedTransport(run, clientOptions.network);
+  if (!client) client = http::DefaultTransport(clientOptions.network);
   if (transportOverride) {
     if (std::shared_ptr<http::Client> stand = transportOverride()) client = std::move(stand);
   }

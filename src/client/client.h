@@ -18,6 +18,7 @@
 #include "base/error.h"
 #include "config/config.h"
 #include "http/http.h"
+#include "http/transport.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
@@ -37,6 +38,8 @@ struct ClientOptions {
   // Keep each connection open for the next request to the same server (a walk of many pages); otherwise each
   // request has a connection of its own.
   bool keepConnections = false;
+  // The proxy and certificate settings of the process, for the transport.
+  http::NetworkSettings network;
 };
 
 // The SDK root of one operation command for the run's settings and environment (the credential's sources), whose
@@ -80,10 +83,12 @@ bool IsDebug(const settings::RunSettings& run);
 
 // The process-wide transport bounded by the run's time limit; none when the limit is unset, does not parse, or is
 // zero or negative.
-std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run);
+std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run,
+                                                       const http::NetworkSettings& network = {});
 // A transport of its own with the limits newPhaseBoundedTransport or the default transport would have, which keeps
 // its connections for the requests after the first.
-std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSettings& run);
+std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSettings& run,
+                                                          const http::NetworkSettings& network = {});
 // The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty. An operation that
 // sends a credential fails when the one to send is kept locked in the keyring.
 Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Env& env,

@@ -36,12 +36,6 @@ Error OpError(std::string_view op, std::string_view path, int err) {
   return NewError(std::string(op) + " " + std::string(path) + ": " + SystemReason(err));
 }
 
-Result<std::string> HomeDir() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return Fail(NewError("$HOME is not defined"));
-  return std::string(home);
-}
-
 // home/.config/name, without a doubled separator when home ends in one.
 std::string ConfigDir(std::string home, std::string_view appName) {
   while (home.size() > 1 && home.back() == '/') home.pop_back();
@@ -569,8 +563,17 @@ std::string EncodeConfig(const Config& cfg) {
 
 // ---- loading and saving ----
 
-Env::Env(std::string appName, std::string envPrefix, std::shared_ptr<KeyringBackend> keyring)
-    : appName_(std::move(appName)), envPrefix_(std::move(envPrefix)), keyring_(std::move(keyring)) {}
+Env::Env(std::string appName, std::string envPrefix, Variables vars, std::shared_ptr<KeyringBackend> keyring)
+    : appName_(std::move(appName)),
+      envPrefix_(std::move(envPrefix)),
+      vars_(std::move(vars)),
+      keyring_(std::move(keyring)) {}
+
+Result<std::string> Env::HomeDir() const {
+  const std::string home = vars_.Get("HOME");
+  if (home.empty()) return Fail(NewError("$HOME is not defined"));
+  return home;
+}
 
 Error Env::Load() {
   if (loaded_) return loadErr_;
@@ -644,8 +647,7 @@ std::string Env::EnvName(std::string_view key) const {
 
 std::string Env::GetEnvValue(std::string_view key) const {
   if (!loaded_ || envPrefix_.empty()) return {};
-  const char* value = std::getenv(EnvName(key).c_str());
-  return value ? std::string(value) : std::string();
+  return vars_.Get(EnvName(key));
 }
 
 std::string Env::GetConfigValue(std::string_view key) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/process.h"
 #include "config/keyring.h"
 #include "settings/settings.h"
 
@@ -61,8 +62,9 @@ struct Credential {
 // run that needs neither pays for neither. One run's thread uses it.
 class Env {
  public:
-  // keyring: the keychain to ask; none: the Secret Service (defaultKeyring).
-  Env(std::string appName, std::string envPrefix, std::shared_ptr<KeyringBackend> keyring = nullptr);
+  // vars: the process's environment variables (HOME and those under the prefix); keyring: the keychain to ask;
+  // none: the Secret Service (defaultKeyring).
+  Env(std::string appName, std::string envPrefix, Variables vars, std::shared_ptr<KeyringBackend> keyring = nullptr);
   Env(const Env&) = delete;
   Env& operator=(const Env&) = delete;
 
@@ -122,8 +124,11 @@ class Env {
   void WarnIfForeign(const std::string& path);
   void WarnFileFallback(std::string_view why) const;
 
+  Result<std::string> HomeDir() const;
+
   std::string appName_;
   std::string envPrefix_;
+  Variables vars_;
   std::shared_ptr<KeyringBackend> keyring_;
 
   bool loaded_ = false;

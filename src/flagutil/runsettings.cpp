@@ -58,22 +58,22 @@ const std::vector<std::string_view> kAgentEnvMarkers = {
     "SRC_CODY",   "FORCE_AGENT_MODE",
 };
 
-bool isTruthyEnvVar(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v) return false;
-  const std::string lower = ToLowerASCII(v);
+bool isTruthyEnvVar(const Variables& vars, std::string_view name) {
+  const std::string* v = vars.Find(name);
+  if (v == nullptr) return false;
+  const std::string lower = ToLowerASCII(*v);
   return lower == "1" || lower == "true" || lower == "yes";
 }
 
-RunEnvironment ReadRunEnvironment() {
-  RunEnvironment env;
+RunMarkers ReadRunMarkers(const Variables& vars) {
+  RunMarkers markers;
   for (std::string_view marker : kAgentEnvMarkers) {
-    if (isTruthyEnvVar(std::string(marker).c_str())) {
-      env.agentMarker = true;
+    if (isTruthyEnvVar(vars, marker)) {
+      markers.agentMarker = true;
       break;
     }
   }
-  return env;
+  return markers;
 }
 
 RunConfiguration ReadRunConfiguration(const config::Env& env) {
@@ -125,11 +125,11 @@ EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std
   return early;
 }
 
-settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunEnvironment& env,
+settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunMarkers& markers,
                                          const RunConfiguration& config) {
   settings::RunSettings s;
 
-  s.agentMode = early.agentMode.value_or(env.agentMarker);
+  s.agentMode = early.agentMode.value_or(markers.agentMarker);
   std::string formFlag;
   bool formGiven = false;
   bool jqGiven = false;
@@ -215,7 +215,8 @@ config::Env& EnvOf(cmdline::Command& cmd) {
   if (const std::any* kept = cmd.Root()->Kept(&kEnvKey)) {
     if (const auto* env = std::any_cast<std::shared_ptr<config::Env>>(kept); env != nullptr && *env) return **env;
   }
-  auto own = std::make_shared<config::Env>(std::string(config::kAppName), std::string(config::kEnvPrefix));
+  auto own = std::make_shared<config::Env>(std::string(config::kAppName), std::string(config::kEnvPrefix),
+                                           ProcessOf(cmd).vars);
   KeepEnv(cmd, own);
   return *own;
 }
@@ -226,8 +227,9 @@ const ProcessEnv& ProcessOf(const cmdline::Command& cmd) {
   if (const std::any* kept = cmd.Root()->Kept(&kProcessKey)) {
     if (const auto* process = std::any_cast<ProcessEnv>(kept)) return *process;
   }
-  static const ProcessEnv kReal = RealProcess(std::chrono::nanoseconds(kStdinBodyTimeout.nanos));
-  return kReal;
+  // A tree run without a process of its own sees none of the real one.
+  static const ProcessEnv kDetached = DetachedProcess();
+  return kDetached;
 }
 
 http::Context RequestContext(const cmdline::Command& cmd) {
@@ -235,9 +237,10 @@ http::Context RequestContext(const cmdline::Command& cmd) {
 }
 
 const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd) {
-  RootOf(cmd).Keep(&kRunSettingsKey, KeptSettings{ResolveRunSettings(EarlyPassOf(cmd), &cmd, ReadRunEnvironment(),
-                                                                     ReadRunConfiguration(EnvOf(cmd))),
-                                                  true});
+  RootOf(cmd).Keep(&kRunSettingsKey,
+                   KeptSettings{ResolveRunSettings(EarlyPassOf(cmd), &cmd, ReadRunMarkers(ProcessOf(cmd).vars),
+                                                   ReadRunConfiguration(EnvOf(cmd))),
+                                true});
   return RunSettingsOf(cmd);
 }
 

@@ -26,11 +26,11 @@ struct EarlyPass {
   std::string jq;                 // empty: not given
 };
 
-// The environment a run's settings read: whether an agent environment marker is set.
-struct RunEnvironment {
+// What the environment variables tell a run's settings: whether an agent environment marker is set.
+struct RunMarkers {
   bool agentMarker = false;
 };
-RunEnvironment ReadRunEnvironment();
+RunMarkers ReadRunMarkers(const Variables& vars);
 
 // The configured values a run's settings fall back to (the environment's VORN_*, else the configuration file).
 struct RunConfiguration {
@@ -48,7 +48,7 @@ EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std
 // The one resolution of a run's settings. Without a command (before the parse, for the errors raised then) the
 // flags count as not given; with one, they are what its parse left. Agent mode: an explicit --agent-mode wins (the
 // parsed one, else the early pass's), else the agent environment markers decide.
-settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunEnvironment& env,
+settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunMarkers& markers,
                                          const RunConfiguration& config);
 
 // The record kept with cmd's root: the settings the run resolved last, and the early pass they were resolved from.
@@ -85,6 +85,6 @@ const settings::RunSettings& ParsedRunSettings(cmdline::Command& cmd);
 // The agent environment markers, in the order they are tested.
 extern const std::vector<std::string_view> kAgentEnvMarkers;
 // The variable's value lower-cased is exactly "1", "true" or "yes".
-bool isTruthyEnvVar(const char* name);
+bool isTruthyEnvVar(const Variables& vars, std::string_view name);
 
 }  // namespace vorn::flagutil

@@ -305,16 +305,16 @@ TEST(TerminalTest, RawModeAndScreenModesAreGivenBack) {
   if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal";
   termios before{};
   tcgetattr(pty.slave, &before);
-  EXPECT_TRUE(IsTerminal(pty.slave));
+  EXPECT_TRUE(IsTerminalDescriptor(pty.slave));
   int devnull = open("/dev/null", O_RDONLY);
-  EXPECT_FALSE(IsTerminal(devnull));
+  EXPECT_FALSE(IsTerminalDescriptor(devnull));
   close(devnull);
 
   winsize ws{};
   ws.ws_col = 77;
   ws.ws_row = 11;
   ioctl(pty.master, TIOCSWINSZ, &ws);
-  EXPECT_EQ(GetSize(pty.slave), (WindowSize{77, 11}));
+  EXPECT_EQ(WindowSizeOf(pty.slave), (WindowSize{77, 11}));
 
   struct Quitter final : Model {
     int sizes = 0;
