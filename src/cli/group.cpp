@@ -149,7 +149,7 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
 // file, which must be readable (a keychain that keeps it locked is refused as the client refuses it).
 Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& op, const sdk::utils::Value* request) {
   Result<sdk::utils::Value> security =
-      client::SecurityRecord(flagutil::RunSettingsOf(cmd), flagutil::EnvOf(cmd), op.SecuritySchemes);
+      client::SecurityRecord(flagutil::RunSettingsOf(cmd), flagutil::SourcesOf(cmd), op.SecuritySchemes);
   if (!security) return security.error();
   std::optional<sdk::utils::SecuritySource> ownSecurity;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
@@ -239,7 +239,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   const bool wait = desc.Wait != nullptr && WaitRequested(cmd);
   const Variables& vars = flagutil::ProcessOf(cmd).vars;
   auto sdkRoot = client::NewClient(
-      run, flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
+      run, flagutil::SourcesOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
       [&vars] { return testclient::NewTestHTTPClient(vars); },
       client::ClientOptions{.keepConnections = walk || wait, .network = http::NetworkSettings::FromProcess(vars)});
   if (!sdkRoot) return sdkRoot.error();

@@ -43,7 +43,7 @@ bool IsJSONDryRun(const settings::RunSettings& run) { return run.dryRun && run.j
 
 bool IsDebug(const settings::RunSettings& run) { return run.debug; }
 
-Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Env& env,
+Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Sources& env,
                                                        std::span<const std::string_view> securitySchemes) {
   config::Credential credential = env.ResolveCredential(run, config::kBearerAuthKey, run.bearerAuth, true);
   // Sent without it, the request would fail at the gateway as if no credential had ever been stored.
@@ -62,7 +62,7 @@ bool Previewed(const Result<sdk::utils::OperationResponse>& response) {
   return answer != nullptr && answer->previewed;
 }
 
-Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Env& env,
+Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Sources& env,
                                          std::span<const std::string_view> securitySchemes) {
   sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
   Result<std::optional<std::string>> credential = buildGlobalSecurity(run, env, securitySchemes);
@@ -140,8 +140,8 @@ std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSet
   return client;
 }
 
-Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, std::ostream& out, std::ostream& errOut,
-                            std::span<const std::string_view> securitySchemes,
+Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Sources& env, std::ostream& out,
+                            std::ostream& errOut, std::span<const std::string_view> securitySchemes,
                             const TransportOverride& transportOverride, const ClientOptions& clientOptions) {
   std::vector<sdk::SDKOption> options;
 

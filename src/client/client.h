@@ -42,13 +42,13 @@ struct ClientOptions {
   http::NetworkSettings network;
 };
 
-// The SDK root of one operation command for the run's settings and environment (the credential's sources), whose
-// dry-run preview and debug log go to the
-// command's out and errOut. Fails with the refusal of an unusable --server-url, with the server index's error for
-// an unusable --server when no --server-url is given, and with the time limit's error: the record holds each
-// already checked. The override is asked once the transport is chosen; a client it answers replaces it.
-Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, std::ostream& out, std::ostream& errOut,
-                            std::span<const std::string_view> securitySchemes,
+// The SDK root of one operation command for the run's settings and the configuration's sources (the credential's),
+// whose dry-run preview and debug log go to the command's out and errOut. Fails with the refusal of an unusable
+// --server-url, with the server index's error for an unusable --server when no --server-url is given, and with the time
+// limit's error: the record holds each already checked. The override is asked once the transport is chosen; a client it
+// answers replaces it.
+Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Sources& env, std::ostream& out,
+                            std::ostream& errOut, std::span<const std::string_view> securitySchemes,
                             const TransportOverride& transportOverride = {}, const ClientOptions& clientOptions = {});
 
 // --server as an index into a server list of count entries: none when it is not given; a CLI validation error
@@ -91,11 +91,11 @@ std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSet
                                                           const http::NetworkSettings& network = {});
 // The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty. An operation that
 // sends a credential fails when the one to send is kept locked in the keyring.
-Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Env& env,
+Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Sources& env,
                                                        std::span<const std::string_view> securitySchemes);
 // The record of type Security that NewClient hands to the SDK: BearerAuth from buildGlobalSecurity, absent when
 // there is no credential; buildGlobalSecurity's error when the credential is kept locked.
-Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Env& env,
+Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Sources& env,
                                          std::span<const std::string_view> securitySchemes);
 // The refusal a request would give credential as the one it sends (the header that carries it would hold CR, LF
 // or NUL), in the request's own words; none for a credential a request can send, or an empty one. Lets the commands

@@ -23,7 +23,7 @@ namespace flag = settings::flag;
 // The keys the record and the early pass are kept under with the root.
 constexpr char kRunSettingsKey = 0;
 constexpr char kEarlyPassKey = 0;
-constexpr char kEnvKey = 0;
+constexpr char kSourcesKey = 0;
 constexpr char kProcessKey = 0;
 
 // Declares a string flag in the throw-away set: a name already there is skipped, a shorthand already taken is
@@ -76,7 +76,7 @@ RunMarkers ReadRunMarkers(const Variables& vars) {
   return markers;
 }
 
-RunConfiguration ReadRunConfiguration(const config::Env& env) {
+RunConfiguration ReadRunConfiguration(const config::Sources& env) {
   return {.outputFormat = env.GetString(config::kOutputFormatKey), .timeout = env.GetString(flag::kTimeout)};
 }
 
@@ -204,20 +204,22 @@ const EarlyPass& EarlyPassOf(const cmdline::Command& cmd) {
   return early != nullptr ? *early : kNone;
 }
 
-void KeepEnv(cmdline::Command& cmd, config::Env& env) {
+void KeepSources(cmdline::Command& cmd, config::Sources& env) {
   // The caller owns env and keeps it for as long as the tree.
-  KeepEnv(cmd, std::shared_ptr<config::Env>(std::shared_ptr<config::Env>(), &env));
+  KeepSources(cmd, std::shared_ptr<config::Sources>(std::shared_ptr<config::Sources>(), &env));
 }
 
-void KeepEnv(cmdline::Command& cmd, std::shared_ptr<config::Env> env) { RootOf(cmd).Keep(&kEnvKey, std::move(env)); }
+void KeepSources(cmdline::Command& cmd, std::shared_ptr<config::Sources> env) {
+  RootOf(cmd).Keep(&kSourcesKey, std::move(env));
+}
 
-config::Env& EnvOf(cmdline::Command& cmd) {
-  if (const std::any* kept = cmd.Root()->Kept(&kEnvKey)) {
-    if (const auto* env = std::any_cast<std::shared_ptr<config::Env>>(kept); env != nullptr && *env) return **env;
+config::Sources& SourcesOf(cmdline::Command& cmd) {
+  if (const std::any* kept = cmd.Root()->Kept(&kSourcesKey)) {
+    if (const auto* env = std::any_cast<std::shared_ptr<config::Sources>>(kept); env != nullptr && *env) return **env;
   }
-  auto own = std::make_shared<config::Env>(std::string(config::kAppName), std::string(config::kEnvPrefix),
-                                           ProcessOf(cmd).vars);
-  KeepEnv(cmd, own);
+  auto own = std::make_shared<config::Sources>(std::string(config::kAppName), std::string(config::kEnvPrefix),
+                                               ProcessOf(cmd).vars);
+  KeepSources(cmd, own);
   return *own;
 }
 
@@ -239,7 +241,7 @@ http::Context RequestContext(const cmdline::Command& cmd) {
 const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd) {
   RootOf(cmd).Keep(&kRunSettingsKey,
                    KeptSettings{ResolveRunSettings(EarlyPassOf(cmd), &cmd, ReadRunMarkers(ProcessOf(cmd).vars),
-                                                   ReadRunConfiguration(EnvOf(cmd))),
+                                                   ReadRunConfiguration(SourcesOf(cmd))),
                                 true});
   return RunSettingsOf(cmd);
 }

@@ -114,7 +114,7 @@ bool flagResolved(cmdline::Command& cmd, const cmdline::Flag* flag) {
     if (flagutil::ProcessOf(cmd).vars.Has(env)) return true;
   }
   if (std::string key = firstAnnotation(*flag, flagutil::kAnnotationConfig); !key.empty()) {
-    if (!flagutil::EnvOf(cmd).GetConfigValue(key).empty()) return true;
+    if (!flagutil::SourcesOf(cmd).GetConfigValue(key).empty()) return true;
   }
   return false;
 }

@@ -64,7 +64,7 @@ int Run(const uint8_t* data, size_t size) {
 
   // The same text as the configuration file of a fresh process.
   WriteFile(file, text);
-  config::Env env("vorn", "VORN_FUZZ", vars);
+  config::Sources env("vorn", "VORN_FUZZ", vars);
   Error err = env.Load();
   Require(bool(err) != bool(parsed), "the file reads as the text does");
   if (err) {
@@ -75,7 +75,7 @@ int Run(const uint8_t* data, size_t size) {
     // Saved, and read again as a new process would.
     config::Config saved = *parsed;
     Require(!env.SaveConfig(saved), "the settings are saved");
-    config::Env again("vorn", "VORN_FUZZ", vars);
+    config::Sources again("vorn", "VORN_FUZZ", vars);
     Require(!again.Load(), "the saved file reads");
     saved.Version = 1;
     Require(Same(*again.GetConfig(), saved), "the saved file holds the settings");

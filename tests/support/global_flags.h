@@ -34,7 +34,7 @@ inline void PrepareRun(cmdline::Command& root, const std::vector<std::string>& a
   flagutil::EarlyPass early = flagutil::PreparseRenderingFlags(target, args);
   flagutil::KeepRunSettings(
       root, flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunMarkers(flagutil::ProcessOf(root).vars),
-                                         flagutil::ReadRunConfiguration(flagutil::EnvOf(root))));
+                                         flagutil::ReadRunConfiguration(flagutil::SourcesOf(root))));
   flagutil::KeepEarlyPass(root, std::move(early));
 }
 

@@ -70,7 +70,7 @@ Ran RunFast(std::vector<std::string> args) {
   std::filesystem::create_directories(home);
   ProcessEnv process = DetachedProcess();
   process.vars.Set("HOME", home.string());
-  config::Env env("vorn", "VORN", process.vars);
+  config::Sources env("vorn", "VORN", process.vars);
   auto fake = std::make_shared<ProcessEnv::Clock::time_point>(ProcessEnv::Clock::now());
   process.now = [fake] { return *fake += std::chrono::minutes(1); };
   auto root = NewRootCommand();
@@ -78,7 +78,7 @@ Ran RunFast(std::vector<std::string> args) {
   std::ostringstream out, err;
   (*root)->SetOut(&out);
   (*root)->SetErr(&err);
-  flagutil::KeepEnv(**root, env);
+  flagutil::KeepSources(**root, env);
   flagutil::KeepProcess(**root, process);
   args.insert(args.end(), {"--bearer-auth", "k"});
   Ran ran;

@@ -54,7 +54,7 @@ struct World {
   std::unique_ptr<Command> root;
   Command* create = nullptr;
   std::shared_ptr<FakeKeyring> keyring;
-  std::unique_ptr<config::Env> runEnv;
+  std::unique_ptr<config::Sources> runEnv;
 
   explicit World(std::map<std::string, std::string> env = {}, std::string keyringValue = "",
                  std::string configFile = "") {
@@ -67,12 +67,12 @@ struct World {
     process.vars.Set("HOME", home.string());
     for (const auto& [k, v] : env) process.vars.Set(k, v);
     keyring = std::make_shared<FakeKeyring>(keyringValue);
-    runEnv = std::make_unique<config::Env>("vorn", "VORN", process.vars, keyring);
+    runEnv = std::make_unique<config::Sources>("vorn", "VORN", process.vars, keyring);
     EXPECT_FALSE(runEnv->Load());
 
     root = std::make_unique<Command>("vorn", "Gateway client");
     testsupport::DeclareGlobalFlags(*root);
-    flagutil::KeepEnv(*root, *runEnv);
+    flagutil::KeepSources(*root, *runEnv);
     flagutil::KeepProcess(*root, std::move(process));
     create = root->AddCommand(std::make_unique<Command>("create", "Create"));
   }
@@ -90,7 +90,7 @@ constexpr std::string_view kBearer[] = {"BearerAuth"};
 
 // The SDK root of a parsed command, with the test run's client offered as the command layer offers it.
 Result<sdk::Vorn> NewClientFor(Command& cmd, std::span<const std::string_view> securitySchemes) {
-  return NewClient(flagutil::RunSettingsOf(cmd), flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(),
+  return NewClient(flagutil::RunSettingsOf(cmd), flagutil::SourcesOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(),
                    securitySchemes, [&cmd] { return testclient::NewTestHTTPClient(flagutil::ProcessOf(cmd).vars); });
 }
 

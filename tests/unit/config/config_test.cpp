@@ -101,16 +101,16 @@ class ConfigTest : public ::testing::Test {
 
   // A new environment over the temporary home and keyring_, as a new process makes one: nothing loaded, the
   // keyring not yet probed.
-  Env& Fresh() {
-    env_ = std::make_unique<Env>("vorn", "VORN", vars_, keyring_);
+  Sources& Fresh() {
+    env_ = std::make_unique<Sources>("vorn", "VORN", vars_, keyring_);
     return *env_;
   }
-  Env& env() { return *env_; }
+  Sources& env() { return *env_; }
 
   std::string home_;
   Variables vars_;
   std::shared_ptr<MemoryKeyring> keyring_;
-  std::unique_ptr<Env> env_;
+  std::unique_ptr<Sources> env_;
 };
 
 // ---- loading ----

@@ -60,7 +60,7 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
   }
   const std::string home = (std::filesystem::temp_directory_path() / "vorn-keyring-home").string();
   std::filesystem::create_directories(home);
-  Env env("vorn", "VORN", Variables{{"HOME", home}});
+  Sources env("vorn", "VORN", Variables{{"HOME", home}});
   ASSERT_FALSE(env.Load());
 
   EXPECT_TRUE(env.KeyringAvailable());
@@ -145,7 +145,7 @@ TEST(Keyring, SilentBusIsBoundedInTime) {
 }
 
 TEST(KeyringChild, DISABLED_NoBus) {
-  Env env("vorn", "VORN", Variables{});  // only the names matter here
+  Sources env("vorn", "VORN", Variables{});  // only the names matter here
   // Each call fails without waiting for the time limit a silent keychain gets.
   auto start = Clock::now();
   auto fast = [&start](const char* call) {

@@ -216,11 +216,11 @@ TEST_F(PlanTest, EnvironmentAndConfigurationAnnotations) {
   std::ofstream(home / ".config" / "vorn" / "config.yaml") << "timeout: 30s\n";
   ProcessEnv process = DetachedProcess();
   process.vars = Variables{{"HOME", home.string()}, {"VORN_PROMPT_TEST_EMPTY", ""}};
-  config::Env env("vorn", "VORN", process.vars);
+  config::Sources env("vorn", "VORN", process.vars);
   ASSERT_FALSE(env.Load());
 
   Bare b;
-  flagutil::KeepEnv(*b.cmd, env);
+  flagutil::KeepSources(*b.cmd, env);
   flagutil::KeepProcess(*b.cmd, std::move(process));
   b.Required("by-empty-env")->SetAnnotation(flagutil::kAnnotationEnv, {"VORN_PROMPT_TEST_EMPTY"});
   b.Required("by-unset-env")->SetAnnotation(flagutil::kAnnotationEnv, {"VORN_PROMPT_TEST_UNSET"});

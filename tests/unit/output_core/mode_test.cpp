@@ -196,10 +196,10 @@ TEST_F(ModeTest, FormatPrecedence) {
     Variables vars{{"HOME", home.string()}};
     if (c.envFormat) vars.Set("VORN_OUTPUT_FORMAT", c.envFormat);
     if (c.agent) vars.Set("CLAUDECODE", "1");
-    config::Env env("vorn", "VORN", vars);
+    config::Sources env("vorn", "VORN", vars);
     ASSERT_FALSE(env.Load());
     Tree t(vars);
-    flagutil::KeepEnv(t.root, env);
+    flagutil::KeepSources(t.root, env);
     t.Parse(c.args);
     EXPECT_EQ(resolveOutputFormat(testsupport::ResolveParsed(*t.get)), c.want) << c.name;
   }
