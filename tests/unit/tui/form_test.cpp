@@ -284,6 +284,33 @@ TEST(AccessibleTest, HiddenAnswerIsNeverEchoed) {
   EXPECT_NE(pty.Drain().find("ada"), std::string::npos);
 }
 
+// On a dumb terminal a paste arrives as typed text: a line prompt told so takes an answer in as a form takes a paste.
+TEST(AccessibleTest, ACleanedAnswerLosesItsEscapeSequences) {
+  struct Case {
+    bool clean;
+    std::string typed, want;
+  };
+  const Case kCases[] = {
+      {true, "ab\x1b[31mc\x1b]0;title\x1b\\d\tx\r\n", "abcd x"},
+      {true, "plain answer\n", "plain answer"},
+      {false, "ab\x1b[31mc\n", "ab\x1b[31mc"},
+  };
+  for (const Case& c : kCases) {
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(write(in[1], c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
+    close(in[1]);
+    int out = open("/dev/null", O_WRONLY);
+    FdLineIO io(in[0], out, c.clean);
+    auto line = io.ReadLine(false);
+    close(in[0]);
+    close(out);
+    ASSERT_TRUE(line) << line.error().Text();
+    ASSERT_TRUE(*line);
+    EXPECT_EQ(**line, c.want);
+  }
+}
+
 TEST(TerminalTest, FailuresNameTheSystemReasonInLowerCase) {
   int devnull = open("/dev/null", O_RDWR);
   ASSERT_GE(devnull, 0);
