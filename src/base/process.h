@@ -68,7 +68,7 @@ enum class TerminalAbility {
   kNone,   // not a terminal
   kDumb,   // a terminal that shows every escape sequence as text: nothing is drawn on it (no colour under --color
            // auto, no full-screen explorer or form, no progress line), forms become line prompts, and an answer
-           // typed there is taken in as a pasted one is in a form, without its escape sequences
+           // typed there loses its escape sequences, as a paste into a form does
   kDraws,  // a terminal that takes escape sequences: colour, the explorer, forms and progress lines
 };
 

@@ -123,7 +123,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   std::vector<tui::Group> groups;
   std::shared_ptr<tui::Input> credential;
   // The line prompts read standard input and write to standard error, as the accessible form does on its own.
-  // On a dumb terminal they take their answers in as a form takes a paste.
+  // On a dumb terminal they drop the escape sequences of an answer, as a form drops those of a paste.
   tui::FdLineIO lines(0, 2, flagutil::ProcessOf(cmd).Terminal(0) == TerminalAbility::kDumb);
   interactive::RefusalAwareLineIO prompts(lines);
   if (mode != 0 && !given) {

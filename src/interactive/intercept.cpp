@@ -141,7 +141,7 @@ Error WrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline
       if (std::shared_ptr<Prompter> injected = injectedPrompter(cmd)) {
         answers = injected->Prompt(cmd, plan.fields);
       } else {
-        // Line prompts on a dumb terminal take their answers in as a form takes a paste.
+        // Line prompts on a dumb terminal drop the escape sequences of an answer, as a form drops those of a paste.
         const bool cleanTyped = flagutil::ProcessOf(cmd).Terminal(0) == TerminalAbility::kDumb;
         formPrompter forms(Resolve(&cmd).FormMode() == kFormModeAccessible
                                ? FormRunner([cleanTyped](tui::Form& f) { return RunFormLinePrompts(f, cleanTyped); })

@@ -58,7 +58,7 @@ Result<std::optional<std::string>> FdLineIO::ReadLine(bool hidden) {
     if (Error err = Write("\n")) return Fail(err);
   }
   std::optional<std::string> answer = Finish(std::move(line), any);
-  if (answer && cleanTyped_) *answer = FromRunes(CleanPaste(*answer, false));
+  if (answer && cleanTyped_) *answer = WithoutEscapeSequences(*answer);
   return answer;
 }
 

@@ -26,8 +26,8 @@ class LineIO {
 // an answer (echo off for a hidden one, an input that is not a terminal, the end of the input),
 // the line is ended on the prompt's side, so the next text starts a line of its own.
 //
-// On a dumb terminal a paste reaches the line as typed text; with cleanTyped an answer is taken in as a form takes in
-// a paste (tui/text.h CleanPaste), so that no escape sequence in it reaches the value or the terminal.
+// On a dumb terminal a paste reaches the line as typed text; with cleanTyped an answer loses its escape sequences as a
+// paste into a form does (tui/text.h), so that none reaches the value or the terminal; the rest stays as typed.
 class FdLineIO final : public LineIO {
  public:
   explicit FdLineIO(int inFd = 0, int outFd = 2, bool cleanTyped = false)

@@ -284,14 +284,23 @@ TEST(AccessibleTest, HiddenAnswerIsNeverEchoed) {
   EXPECT_NE(pty.Drain().find("ada"), std::string::npos);
 }
 
-// On a dumb terminal a paste arrives as typed text: a line prompt told so takes an answer in as a form takes a paste.
+// On a dumb terminal a paste arrives as typed text: a line prompt told so drops its escape sequences as a form drops
+// them from a paste, and keeps every other character as typed.
 TEST(AccessibleTest, ACleanedAnswerLosesItsEscapeSequences) {
   struct Case {
     bool clean;
     std::string typed, want;
   };
   const Case kCases[] = {
-      {true, "ab\x1b[31mc\x1b]0;title\x1b\\d\tx\r\n", "abcd x"},
+      {true, "ab\x1b[31mc\x1b]0;title\x1b\\d\tx\r\n", "abcd\tx"},
+      {true,
+       std::string("a\xC2\x9B"
+                   "31mb\x00"
+                   "c\n",
+                   10),
+       std::string("ab\x00"
+                   "c",
+                   4)},
       {true, "plain answer\n", "plain answer"},
       {false, "ab\x1b[31mc\n", "ab\x1b[31mc"},
   };
