@@ -52,7 +52,7 @@ constexpr size_t kCommandStack = size_t{64} << 20;
 
 struct CommandRun {
   const std::vector<std::string>* args;
-  vorn::config::Env* env;
+  vorn::config::Sources* env;
   const vorn::ProcessEnv* process;
   vorn::Error err;
   bool outOfMemory = false;
@@ -75,7 +75,7 @@ void* RunCommand(void* p) {
   return nullptr;
 }
 
-CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args, vorn::config::Env& env,
+CommandRun ExecuteWithDeepStack(const std::vector<std::string>& args, vorn::config::Sources& env,
                                 const vorn::ProcessEnv& process) {
   CommandRun run{&args, &env, &process, {}};
   pthread_attr_t attr;
@@ -142,10 +142,10 @@ int main(int argc, char** argv) {
   if (*buildTime != '\0') vorn::cli::BuildTime = buildTime;
   vorn::usage::SetBuiltRootDocument(vorn::usage::kBuiltRootDocument);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  // The configuration and the keychain of this run, read only when the run first needs them.
-  vorn::config::Env env{std::string(vorn::config::kAppName), std::string(vorn::config::kEnvPrefix)};
-  // What the run takes from this process: its standard input, its terminals, its clock.
+  // What the run takes from this process: its standard input, its environment variables, its terminals, its clock.
   const vorn::ProcessEnv process = vorn::RealProcess(std::chrono::nanoseconds(vorn::flagutil::kStdinBodyTimeout.nanos));
+  // The configuration and the keychain of this run, read only when the run first needs them.
+  vorn::config::Sources env{std::string(vorn::config::kAppName), std::string(vorn::config::kEnvPrefix), process.vars};
   CommandRun run = ExecuteWithDeepStack(args, env, process);
   if (run.outOfMemory) {
     static constexpr char kOutOfMemory[] = "out of memory\n";

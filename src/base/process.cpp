@@ -1,6 +1,8 @@
-// The real process: standard input read from descriptor 0, the terminal test of a descriptor, the steady clock.
+// The real process: standard input read from descriptor 0, its environment variables, the terminal test and window
+// size of a descriptor, the clocks; and the one rule of what a terminal can do.
 #include "base/process.h"
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,14 +32,92 @@ class ProcessStdin final : public StdinSource {
   Result<std::string> ReadAll() override { return ReadToEnd(STDIN_FILENO, "/dev/stdin"); }
 };
 
+class NoStdin final : public StdinSource {
+ public:
+  Kind Stat() override { return Kind::kCharDevice; }
+  Result<std::string> ReadAll() override { return std::string(); }
+};
+
 }  // namespace
+
+Variables::Variables(std::initializer_list<std::pair<std::string_view, std::string_view>> vars) {
+  for (const auto& [name, value] : vars) Set(name, value);
+}
+
+Variables Variables::FromBlock(const char* const* block) {
+  Variables v;
+  for (; block != nullptr && *block != nullptr; ++block) {
+    const std::string_view entry(*block);
+    const size_t eq = entry.find('=');
+    if (eq == std::string_view::npos) continue;
+    v.vars_.emplace(std::string(entry.substr(0, eq)), std::string(entry.substr(eq + 1)));
+  }
+  return v;
+}
+
+const std::string* Variables::Find(std::string_view name) const {
+  auto it = vars_.find(name);
+  return it == vars_.end() ? nullptr : &it->second;
+}
+
+std::string Variables::Get(std::string_view name) const {
+  const std::string* v = Find(name);
+  return v == nullptr ? std::string() : *v;
+}
+
+void Variables::Set(std::string_view name, std::string_view value) {
+  vars_.insert_or_assign(std::string(name), std::string(value));
+}
+
+void Variables::Unset(std::string_view name) {
+  if (auto it = vars_.find(name); it != vars_.end()) vars_.erase(it);
+}
+
+bool IsDumbTerminalName(std::string_view term) { return term == "dumb"; }
+
+TerminalAbility AbilityOf(bool terminal, const Variables& vars) {
+  if (!terminal) return TerminalAbility::kNone;
+  const std::string* term = vars.Find("TERM");
+  return term != nullptr && IsDumbTerminalName(*term) ? TerminalAbility::kDumb : TerminalAbility::kDraws;
+}
+
+TerminalAbility ProcessEnv::Terminal(int fd) const { return AbilityOf(fd >= 0 && isTerminal && isTerminal(fd), vars); }
+
+std::time_t ProcessEnv::UnixNow() const {
+  if (!now) return startedUnix;
+  return startedUnix +
+         static_cast<std::time_t>(std::chrono::duration_cast<std::chrono::seconds>(now() - startedOn).count());
+}
+
+bool IsTerminalDescriptor(int fd) { return fd >= 0 && ::isatty(fd) == 1; }
+
+std::optional<WindowSize> WindowSizeOf(int fd) {
+  struct winsize ws {};
+  if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
+  return WindowSize{ws.ws_col, ws.ws_row};
+}
+
+ProcessEnv DetachedProcess() {
+  ProcessEnv p;
+  p.stdinSource = std::make_shared<NoStdin>();
+  p.isTerminal = [](int) { return false; };
+  p.windowSize = [](int) { return std::optional<WindowSize>(); };
+  p.now = [] { return ProcessEnv::Clock::now(); };
+  p.startedOn = p.now();
+  p.startedUnix = std::time(nullptr);
+  return p;
+}
 
 ProcessEnv RealProcess(std::chrono::nanoseconds stdinDeadline) {
   ProcessEnv p;
   p.stdinSource = std::make_shared<ProcessStdin>();
   p.stdinDeadline = stdinDeadline;
-  p.isTerminal = [](int fd) { return ::isatty(fd) == 1; };
+  p.vars = Variables::FromBlock(environ);
+  p.isTerminal = IsTerminalDescriptor;
+  p.windowSize = WindowSizeOf;
   p.now = [] { return ProcessEnv::Clock::now(); };
+  p.startedOn = p.now();
+  p.startedUnix = std::time(nullptr);
   return p;
 }
 

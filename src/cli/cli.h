@@ -25,7 +25,7 @@ extern std::string BuildTime;
 
 // ---- dispatch ----
 // Runs args on a new tree that keeps env and process, the entry point's, for the run.
-Error Execute(const std::vector<std::string>& args, config::Env& env, const ProcessEnv& process);
+Error Execute(const std::vector<std::string>& args, config::Sources& env, const ProcessEnv& process);
 Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std::vector<std::string>& args);
 bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run,
                        const ProcessEnv& process);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "base/colorenv.h"
+#include "base/process.h"
 #include "base/stdout.h"
 #include "base/version.h"
 #include "cli/cli.h"
@@ -34,7 +34,7 @@ Error runExplorer(cmdline::Command& root) {
   if (words->empty()) return {};
   auto fresh = NewRootCommand();
   if (!fresh) return fresh.error();
-  flagutil::KeepEnv(**fresh, flagutil::EnvOf(root));
+  flagutil::KeepSources(**fresh, flagutil::SourcesOf(root));
   flagutil::KeepProcess(**fresh, flagutil::ProcessOf(root));
   return ExecuteRoot(cmdline::Context(), **fresh, ExplorerHandoffArgs(root, *words));
 }
@@ -49,17 +49,16 @@ bool RootBool(cmdline::Command& root, std::string_view name) {
 bool shouldAutoExplore(const std::vector<std::string>& args, const settings::RunSettings& run,
                        const ProcessEnv& process) {
   // A dumb terminal cannot show the full screen: the root's help stands in, as off a terminal.
-  return args.empty() && process.isTerminal(0) && process.isTerminal(1) && !IsDumbTerminal() &&
-         !output::IsAgentMode(run);
+  return args.empty() && process.Draws(0) && process.Draws(1) && !output::IsAgentMode(run);
 }
 
-Error Execute(const std::vector<std::string>& args, config::Env& env, const ProcessEnv& process) {
+Error Execute(const std::vector<std::string>& args, config::Sources& env, const ProcessEnv& process) {
   usage::SetProgramVersion(Version);
   // The prompts, forms and explorer use only the colours the terminal shows, and none under NO_COLOR.
-  tui::SetColorProfile(tui::DetectColorProfile());
+  tui::SetColorProfile(tui::DetectColorProfile(process.vars));
   auto root = NewRootCommand();
   if (!root) return root.error();
-  flagutil::KeepEnv(**root, env);
+  flagutil::KeepSources(**root, env);
   flagutil::KeepProcess(**root, process);
   return ExecuteRoot(cmdline::Context(), **root, args);
 }
@@ -72,8 +71,9 @@ Error ExecuteRoot(const cmdline::Context& ctx, cmdline::Command& root, const std
   // configuration counts only once the pre-run hook has loaded it). The hook resolves them again from the parsed
   // command.
   flagutil::EarlyPass early = flagutil::PreparseRenderingFlags(target, args);
-  flagutil::KeepRunSettings(root, flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunEnvironment(),
-                                                               flagutil::ReadRunConfiguration(flagutil::EnvOf(root))));
+  flagutil::KeepRunSettings(
+      root, flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunMarkers(flagutil::ProcessOf(root).vars),
+                                         flagutil::ReadRunConfiguration(flagutil::SourcesOf(root))));
   flagutil::KeepEarlyPass(root, std::move(early));
   // With nothing to parse, agent mode is the environment's.
   if (shouldAutoExplore(args, flagutil::RunSettingsOf(root), flagutil::ProcessOf(root))) return runExplorer(root);

@@ -138,7 +138,7 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
 // file, which must be readable (a keychain that keeps it locked is refused as the client refuses it).
 Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& op, const sdk::utils::Value* request) {
   Result<sdk::utils::Value> security =
-      client::SecurityRecord(flagutil::RunSettingsOf(cmd), flagutil::EnvOf(cmd), op.SecuritySchemes);
+      client::SecurityRecord(flagutil::RunSettingsOf(cmd), flagutil::SourcesOf(cmd), op.SecuritySchemes);
   if (!security) return security.error();
   std::optional<sdk::utils::SecuritySource> ownSecurity;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
@@ -226,9 +226,11 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   const bool walk = desc.Paging != nullptr && WalkRequested(cmd);
   // So do the reads of a job while a command waits for it.
   const bool wait = desc.Wait != nullptr && WaitRequested(cmd);
-  auto sdkRoot =
-      client::NewClient(run, flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
-                        testclient::NewTestHTTPClient, client::ClientOptions{.keepConnections = walk || wait});
+  const Variables& vars = flagutil::ProcessOf(cmd).vars;
+  auto sdkRoot = client::NewClient(
+      run, flagutil::SourcesOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
+      [&vars] { return testclient::NewTestHTTPClient(vars); },
+      client::ClientOptions{.keepConnections = walk || wait, .network = http::NetworkSettings::FromProcess(vars)});
   if (!sdkRoot) return sdkRoot.error();
   auto options = client::PrepareCallOpts(run);
   if (!options) return options.error();

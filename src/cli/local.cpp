@@ -74,7 +74,7 @@ bool dryRunLocalNoop(cmdline::Command& cmd, std::string_view message) {
 }
 
 // The stored credential, masked: the keyring's when it holds one (a locked one shows as such), else the file's.
-std::string StoredPlaceholder(config::Env& env, std::string_view fileValue) {
+std::string StoredPlaceholder(config::Sources& env, std::string_view fileValue) {
   Result<std::string> kept = env.LookupKeyringValue(config::kBearerAuthKey);
   if (kept && !kept->empty()) return maskSecret(*kept);
   if (!kept && Is(kept.error(), config::ErrKeyringLocked())) return "(locked)";
@@ -98,7 +98,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
     if (Error err = client::CheckCredential(flag->StringValue())) return err;
   }
   if (dryRunLocalNoop(cmd, run.dryRunMessage)) return {};
-  config::Env& env = flagutil::EnvOf(cmd);
+  config::Sources& env = flagutil::SourcesOf(cmd);
   std::shared_ptr<config::Config> loaded = env.GetConfig();
   config::Config cfg = loaded ? *loaded : config::Config{};
   const int mode = FormMode(cmd);
@@ -123,7 +123,8 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   std::vector<tui::Group> groups;
   std::shared_ptr<tui::Input> credential;
   // The line prompts read standard input and write to standard error, as the accessible form does on its own.
-  tui::FdLineIO lines(0, 2);
+  // On a dumb terminal they drop the escape sequences of an answer, as a form drops those of a paste.
+  tui::FdLineIO lines(0, 2, flagutil::ProcessOf(cmd).Terminal(0) == TerminalAbility::kDumb);
   interactive::RefusalAwareLineIO prompts(lines);
   if (mode != 0 && !given) {
     credential = std::make_shared<tui::Input>();
@@ -155,7 +156,7 @@ Error RunCredentialCommand(cmdline::Command& cmd, const CredentialRun& run) {
   if (!groups.empty()) {
     for (tui::Group& g : groups) g.SetShowHelp(false);
     tui::Form form(std::move(groups));
-    interactive::PrepareForm(form, interactive::formTheme(), interactive::formWidth());
+    interactive::PrepareForm(form, interactive::formTheme(), interactive::formWidth(flagutil::ProcessOf(cmd)));
     form.SetAccessible(mode == 2);
     // Input that ends on a refused answer is a usage error: nothing is stored or written.
     if (Error err = mode == 2 ? form.RunAccessible(prompts) : form.Run()) {
@@ -206,7 +207,7 @@ Error runAuthLogoutCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (dryRunLocalNoop(cmd, "auth logout removes local credentials only (no API request); nothing was changed.")) {
     return {};
   }
-  config::Env& env = flagutil::EnvOf(cmd);
+  config::Sources& env = flagutil::SourcesOf(cmd);
   std::shared_ptr<config::Config> loaded = env.GetConfig();
   config::Config cfg = loaded ? *loaded : config::Config{};
   // Whatever the keychain answers, the file is cleared; a keychain that could not be asked may still hold a

@@ -364,7 +364,8 @@ class Walk {
         dryRun_(client::IsDryRun(target_.run)),
         signals_(!dryRun_),
         ctx_(flagutil::RequestContext(cmd).WithInterrupt(signals_.interrupt())),
-        progress_(target_.Err(), !dryRun_ && !output::IsAgentMode(target_.run), &target_.Out()),
+        progress_(flagutil::ProcessOf(cmd), target_.Err(), !dryRun_ && !output::IsAgentMode(target_.run),
+                  &target_.Out()),
         writer_(target_, w.list) {
     // Pages are read as the gateway sent them: the document is made of their text.
     pageOptions_.push_back(sdk::WithSkipDeserialization());

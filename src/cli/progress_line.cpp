@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <streambuf>
 
 #include "base/streams.h"
@@ -27,10 +26,10 @@ int Columns(int fd) {
 }
 
 // Whether two descriptors are the same terminal device.
-bool SameTerminal(int a, int b) {
+bool SameTerminal(const ProcessEnv& process, int a, int b) {
   struct stat sa {};
   struct stat sb {};
-  if (a < 0 || b < 0 || ::isatty(b) != 1) return false;
+  if (a < 0 || b < 0 || !process.isTerminal || !process.isTerminal(b)) return false;
   if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
   return sa.st_rdev == sb.st_rdev;
 }
@@ -67,10 +66,8 @@ class ProgressLine::Filter final : public std::streambuf {
   std::streambuf* own_;
 };
 
-bool ProgressLine::CanShow(std::ostream& err) {
-  if (!IsInteractiveTTY(err)) return false;
-  const char* term = std::getenv("TERM");
-  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+bool ProgressLine::CanShow(std::ostream& err, const ProcessEnv& process) {
+  return process.Draws(StreamDescriptor(err));
 }
 
 std::string ProgressLine::Fitted(std::string_view text, int width) {
@@ -96,13 +93,13 @@ void ProgressLine::Swap(std::ostream& stream, std::streambuf* buf) {
   stream.clear(state);
 }
 
-ProgressLine::ProgressLine(std::ostream& err, bool wanted, std::ostream* out) : err_(err) {
-  if (!wanted || !CanShow(err) || err.rdbuf() == nullptr) return;
+ProgressLine::ProgressLine(const ProcessEnv& process, std::ostream& err, bool wanted, std::ostream* out) : err_(err) {
+  if (!wanted || !CanShow(err, process) || err.rdbuf() == nullptr) return;
   fd_ = StreamDescriptor(err);
   errOwn_ = err.rdbuf();
   errFilter_ = std::make_unique<Filter>(*this, errOwn_);
   Swap(err, errFilter_.get());
-  if (out != nullptr && out != &err && out->rdbuf() != nullptr && SameTerminal(fd_, StreamDescriptor(*out))) {
+  if (out != nullptr && out != &err && out->rdbuf() != nullptr && SameTerminal(process, fd_, StreamDescriptor(*out))) {
     out_ = out;
     outOwn_ = out->rdbuf();
     outFilter_ = std::make_unique<Filter>(*this, outOwn_);

@@ -8,14 +8,16 @@
 #include <string>
 #include <string_view>
 
+#include "base/process.h"
+
 namespace vorn::cli {
 
 // Usage, for the scope of a loop:
-//   ProgressLine progress(target.Err(), !dryRun && !output::IsAgentMode(run), &target.Out());
+//   ProgressLine progress(flagutil::ProcessOf(cmd), target.Err(), !dryRun && !output::IsAgentMode(run), &target.Out());
 //   for (…) { …; progress.Show(Format("page %d · %s items", page, GroupThousands(items))); }
 //   progress.Clear();   // also on destruction
 //
-// It shows only where err is a terminal whose TERM is set and not "dumb" (as the colour profile decides), and only
+// It shows only where err is a terminal that draws (the process's terminal rule: TERM is not "dumb"), and only
 // when the caller wants it (not in agent mode). The text is the caller's; its control characters are shown escaped
 // (it may hold a gateway's id), and it is cut to the window's width, read again at each redraw, never wrapped.
 // While the line lives, err's buffer (and out's, when out writes to the same terminal) is replaced by one that
@@ -24,7 +26,7 @@ namespace vorn::cli {
 // at the next Show, on a row of its own. The streams' own buffers and states are given back at the end.
 class ProgressLine {
  public:
-  ProgressLine(std::ostream& err, bool wanted, std::ostream* out = nullptr);
+  ProgressLine(const ProcessEnv& process, std::ostream& err, bool wanted, std::ostream* out = nullptr);
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
@@ -36,8 +38,8 @@ class ProgressLine {
   // Takes the line off the screen; the next Show draws it again.
   void Clear();
 
-  // Whether a line can be shown on err: a terminal, TERM set and not "dumb".
-  static bool CanShow(std::ostream& err);
+  // Whether a line can be shown on err: a terminal that draws.
+  static bool CanShow(std::ostream& err, const ProcessEnv& process);
   // The text as one line fits width cells: control characters (newline and tab too) escaped, cut with "…".
   static std::string Fitted(std::string_view text, int width);
 

@@ -76,7 +76,7 @@ void installCommandErrorHandling(cmdline::Command& cmd) {
 
 output::Target OutputTarget(const cmdline::Command& cmd) {
   output::Target target{.out = &cmd.OutOrStdout(), .err = &cmd.ErrOrStderr(), .run = flagutil::RunSettingsOf(cmd)};
-  target.show = output::ResolvePresentation(target.run);
+  target.show = output::ResolvePresentation(target.run, flagutil::ProcessOf(cmd));
   target.hints = AnnotationText(cmd, output::kCommandHintsAnnotation);
   target.streamSelect = AnnotationText(cmd, output::kStreamSelectAnnotation);
   target.rawResponse = flagutil::GetBoolFlag(cmd, kRawResponseFlag).first;

@@ -214,7 +214,7 @@ std::string Waited(nanoseconds d) {
 }
 
 // A Retry-After's wait: seconds, or an HTTP date; none when there is none or it does not parse.
-std::optional<nanoseconds> RetryAfter(const vorn::Error& err) {
+std::optional<nanoseconds> RetryAfter(const vorn::Error& err, std::time_t now) {
   auto headers = output::extractErrorResponseHeaders(err);
   if (!headers) return std::nullopt;
   const std::string v = headers->Get("Retry-After");
@@ -223,7 +223,6 @@ std::optional<nanoseconds> RetryAfter(const vorn::Error& err) {
   std::tm tm{};
   if (strptime(v.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm) == nullptr) return std::nullopt;
   const std::time_t at = timegm(&tm);
-  const std::time_t now = std::time(nullptr);
   return std::chrono::seconds(at > now ? at - now : 0);
 }
 
@@ -263,6 +262,7 @@ class Waiter {
   Waiter(cmdline::Command& cmd, const CommandDesc& desc, const sdk::Vorn& sdk, std::span<const sdk::Option> options,
          Value request, const sdk::utils::SecuritySource* ownSecurity)
       : target_(OutputTarget(cmd)),
+        process_(flagutil::ProcessOf(cmd)),
         desc_(desc),
         use_(*desc.Wait),
         row_(*desc.Wait->Wait),
@@ -274,7 +274,7 @@ class Waiter {
         dryRun_(client::IsDryRun(target_.run)),
         signals_(!dryRun_),
         ctx_(flagutil::RequestContext(cmd).WithInterrupt(signals_.interrupt())),
-        progress_(target_.Err(), !dryRun_ && !output::IsAgentMode(target_.run), &target_.Out()),
+        progress_(process_, target_.Err(), !dryRun_ && !output::IsAgentMode(target_.run), &target_.Out()),
         pause_(flags_.interval) {
     // Answers are read as the gateway sent them: the state is read from the text, and the last one is written as
     // the get's answer is.
@@ -295,7 +295,7 @@ class Waiter {
     if (vorn::Error err = Resolve()) return err;
     if (vorn::Error err = CheckNeeds()) return err;
     started_ = ctx_.Now();
-    startedAt_ = std::time(nullptr);
+    startedAt_ = process_.UnixNow();
     if (!use_.Continues.empty()) continues_ = RequestText(use_.Continues).value_or("");
     const bool polling = desc_.Operation == row_.Operation;
     if (polling) {
@@ -590,7 +590,7 @@ class Waiter {
       return ends();
     }
     if (status == 429 || status == 503) {
-      if (auto wait = RetryAfter(err)) {
+      if (auto wait = RetryAfter(err, process_.UnixNow())) {
         retryAfter_ = std::max(*wait, flags_.interval);
         return;
       }
@@ -719,6 +719,7 @@ class Waiter {
   }
 
   const output::Target target_;
+  const ProcessEnv& process_;  // the run's clock, on the gateway's terms too
   const CommandDesc& desc_;
   const WaitUse& use_;
   const WaitDesc& row_;

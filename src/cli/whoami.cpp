@@ -46,7 +46,7 @@ std::string maskSecret(std::string_view value) {
 Error runWhoamiCmd(cmdline::Command& cmd, const cmdline::Args&) {
   if (usage::UsageRequested(&cmd)) return usage::EmitSchema(cmd, cmd.OutOrStdout());
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
-  config::Env& env = flagutil::EnvOf(cmd);
+  config::Sources& env = flagutil::SourcesOf(cmd);
   const config::Credential credential = env.ResolveCredential(run, config::kBearerAuthKey, run.bearerAuth, false);
   const std::string& source = credential.source;
   // The keychain holds it but will not show it: saying "unset" would tell the user there is nothing to clear.

@@ -43,7 +43,7 @@ bool IsJSONDryRun(const settings::RunSettings& run) { return run.dryRun && run.j
 
 bool IsDebug(const settings::RunSettings& run) { return run.debug; }
 
-Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Env& env,
+Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Sources& env,
                                                        std::span<const std::string_view> securitySchemes) {
   config::Credential credential = env.ResolveCredential(run, config::kBearerAuthKey, run.bearerAuth, true);
   // Sent without it, the request would fail at the gateway as if no credential had ever been stored.
@@ -62,7 +62,7 @@ bool Previewed(const Result<sdk::utils::OperationResponse>& response) {
   return answer != nullptr && answer->previewed;
 }
 
-Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Env& env,
+Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Sources& env,
                                          std::span<const std::string_view> securitySchemes) {
   sdk::utils::Value security = sdk::utils::Value::MakeRecord(Security);
   Result<std::optional<std::string>> credential = buildGlobalSecurity(run, env, securitySchemes);
@@ -118,16 +118,18 @@ Result<std::vector<sdk::Option>> PrepareCallOpts(const settings::RunSettings& ru
   return std::vector<sdk::Option>{sdk::WithSetHeaders(**run.headers)};
 }
 
-std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run) {
+std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run,
+                                                       const http::NetworkSettings& network) {
   std::optional<std::chrono::nanoseconds> d = PositiveLimit(run);
   if (!d) return nullptr;
-  return http::TransportFor(http::PhaseBoundedOptions(*d));
+  return http::TransportFor(http::PhaseBoundedOptions(*d, network));
 }
 
-std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSettings& run) {
+std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSettings& run,
+                                                          const http::NetworkSettings& network) {
   std::optional<std::chrono::nanoseconds> d = PositiveLimit(run);
-  return std::make_shared<http::CurlTransport>(d ? http::PhaseBoundedOptions(*d) : http::DefaultTransportOptions(),
-                                               http::NewConnections());
+  return std::make_shared<http::CurlTransport>(
+      d ? http::PhaseBoundedOptions(*d, network) : http::DefaultTransportOptions(network), http::NewConnections());
 }
 
 std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSettings& run, std::ostream& out,
@@ -138,8 +140,8 @@ std::shared_ptr<sdk::HTTPClient> WrapClientForDiagnostics(const settings::RunSet
   return client;
 }
 
-Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, std::ostream& out, std::ostream& errOut,
-                            std::span<const std::string_view> securitySchemes,
+Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Sources& env, std::ostream& out,
+                            std::ostream& errOut, std::span<const std::string_view> securitySchemes,
                             const TransportOverride& transportOverride, const ClientOptions& clientOptions) {
   std::vector<sdk::SDKOption> options;
 
@@ -163,9 +165,9 @@ Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, 
 
   // A dry run sends nothing, so it keeps nothing.
   std::shared_ptr<sdk::HTTPClient> client = clientOptions.keepConnections && !IsDryRun(run)
-                                                ? newKeptConnectionsTransport(run)
-                                                : newPhaseBoundedTransport(run);
-  if (!client) client = http::DefaultTransport();
+                                                ? newKeptConnectionsTransport(run, clientOptions.network)
+                                                : newPhaseBoundedTransport(run, clientOptions.network);
+  if (!client) client = http::DefaultTransport(clientOptions.network);
   if (transportOverride) {
     if (std::shared_ptr<http::Client> stand = transportOverride()) client = std::move(stand);
   }

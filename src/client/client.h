@@ -18,6 +18,7 @@
 #include "base/error.h"
 #include "config/config.h"
 #include "http/http.h"
+#include "http/transport.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
@@ -37,15 +38,17 @@ struct ClientOptions {
   // Keep each connection open for the next request to the same server (a walk of many pages); otherwise each
   // request has a connection of its own.
   bool keepConnections = false;
+  // The proxy and certificate settings of the process, for the transport.
+  http::NetworkSettings network;
 };
 
-// The SDK root of one operation command for the run's settings and environment (the credential's sources), whose
-// dry-run preview and debug log go to the
-// command's out and errOut. Fails with the refusal of an unusable --server-url, with the server index's error for
-// an unusable --server when no --server-url is given, and with the time limit's error: the record holds each
-// already checked. The override is asked once the transport is chosen; a client it answers replaces it.
-Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Env& env, std::ostream& out, std::ostream& errOut,
-                            std::span<const std::string_view> securitySchemes,
+// The SDK root of one operation command for the run's settings and the configuration's sources (the credential's),
+// whose dry-run preview and debug log go to the command's out and errOut. Fails with the refusal of an unusable
+// --server-url, with the server index's error for an unusable --server when no --server-url is given, and with the time
+// limit's error: the record holds each already checked. The override is asked once the transport is chosen; a client it
+// answers replaces it.
+Result<sdk::Vorn> NewClient(const settings::RunSettings& run, config::Sources& env, std::ostream& out,
+                            std::ostream& errOut, std::span<const std::string_view> securitySchemes,
                             const TransportOverride& transportOverride = {}, const ClientOptions& clientOptions = {});
 
 // --server as an index into a server list of count entries: none when it is not given; a CLI validation error
@@ -80,17 +83,19 @@ bool IsDebug(const settings::RunSettings& run);
 
 // The process-wide transport bounded by the run's time limit; none when the limit is unset, does not parse, or is
 // zero or negative.
-std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run);
+std::shared_ptr<http::Client> newPhaseBoundedTransport(const settings::RunSettings& run,
+                                                       const http::NetworkSettings& network = {});
 // A transport of its own with the limits newPhaseBoundedTransport or the default transport would have, which keeps
 // its connections for the requests after the first.
-std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSettings& run);
+std::shared_ptr<http::Client> newKeptConnectionsTransport(const settings::RunSettings& run,
+                                                          const http::NetworkSettings& network = {});
 // The bearer credential (flag, environment, keyring unless --dry-run, file); none when empty. An operation that
 // sends a credential fails when the one to send is kept locked in the keyring.
-Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Env& env,
+Result<std::optional<std::string>> buildGlobalSecurity(const settings::RunSettings& run, config::Sources& env,
                                                        std::span<const std::string_view> securitySchemes);
 // The record of type Security that NewClient hands to the SDK: BearerAuth from buildGlobalSecurity, absent when
 // there is no credential; buildGlobalSecurity's error when the credential is kept locked.
-Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Env& env,
+Result<sdk::utils::Value> SecurityRecord(const settings::RunSettings& run, config::Sources& env,
                                          std::span<const std::string_view> securitySchemes);
 // The refusal a request would give credential as the one it sends (the header that carries it would hold CR, LF
 // or NUL), in the request's own words; none for a credential a request can send, or an empty one. Lets the commands

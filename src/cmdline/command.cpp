@@ -732,18 +732,4 @@ std::ostream& Command::ErrOrStderr() const {
   return std::cerr;
 }
 
-std::istream& Command::InOrStdin() const {
-  for (const Command* c = this; c != nullptr; c = c->parent_) {
-    if (c->in_) return *c->in_;
-  }
-  return std::cin;
-}
-
-bool Command::HasInput() const {
-  for (const Command* c = this; c != nullptr; c = c->parent_) {
-    if (c->in_) return true;
-  }
-  return false;
-}
-
 }  // namespace vorn::cmdline

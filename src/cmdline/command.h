@@ -293,13 +293,9 @@ class Command {
   // Streams of this command or its nearest ancestor; by default the process's standard streams.
   void SetOut(std::ostream* out) { out_ = out; }
   void SetErr(std::ostream* err) { err_ = err; }
-  void SetIn(std::istream* in) { in_ = in; }
   std::ostream& OutOrStdout() const;
   std::ostream& OutOrStderr() const;
   std::ostream& ErrOrStderr() const;
-  std::istream& InOrStdin() const;
-  // Whether an input stream was set on this command or an ancestor (otherwise it is standard input).
-  bool HasInput() const;
 
   // ---- help and usage ----
   // The help function writes HelpText() to OutOrStdout; the usage function writes the usage text to OutOrStderr.
@@ -369,7 +365,6 @@ class Command {
   std::string calledAs_;
   std::ostream* out_ = nullptr;
   std::ostream* err_ = nullptr;
-  std::istream* in_ = nullptr;
 
   bool silenceErrors_ = false;
   bool silenceUsage_ = false;

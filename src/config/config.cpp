@@ -36,12 +36,6 @@ Error OpError(std::string_view op, std::string_view path, int err) {
   return NewError(std::string(op) + " " + std::string(path) + ": " + SystemReason(err));
 }
 
-Result<std::string> HomeDir() {
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return Fail(NewError("$HOME is not defined"));
-  return std::string(home);
-}
-
 // home/.config/name, without a doubled separator when home ends in one.
 std::string ConfigDir(std::string home, std::string_view appName) {
   while (home.size() > 1 && home.back() == '/') home.pop_back();
@@ -569,10 +563,19 @@ std::string EncodeConfig(const Config& cfg) {
 
 // ---- loading and saving ----
 
-Env::Env(std::string appName, std::string envPrefix, std::shared_ptr<KeyringBackend> keyring)
-    : appName_(std::move(appName)), envPrefix_(std::move(envPrefix)), keyring_(std::move(keyring)) {}
+Sources::Sources(std::string appName, std::string envPrefix, Variables vars, std::shared_ptr<KeyringBackend> keyring)
+    : appName_(std::move(appName)),
+      envPrefix_(std::move(envPrefix)),
+      vars_(std::move(vars)),
+      keyring_(std::move(keyring)) {}
 
-Error Env::Load() {
+Result<std::string> Sources::HomeDir() const {
+  const std::string home = vars_.Get("HOME");
+  if (home.empty()) return Fail(NewError("$HOME is not defined"));
+  return home;
+}
+
+Error Sources::Load() {
   if (loaded_) return loadErr_;
   auto cfg = std::make_shared<Config>();
   Error err;
@@ -597,13 +600,13 @@ Error Env::Load() {
   return err;
 }
 
-std::string Env::GetConfigPath() const {
+std::string Sources::GetConfigPath() const {
   Result<std::string> home = HomeDir();
   if (!home) return {};
   return ConfigDir(*home, appName_) + "/config.yaml";
 }
 
-Error Env::SaveConfig(Config& cfg) {
+Error Sources::SaveConfig(Config& cfg) {
   Result<std::string> home = HomeDir();
   if (!home) return Errorf("failed to get home directory: %w", home.error());
   const std::string dir = ConfigDir(*home, appName_);
@@ -619,7 +622,7 @@ Error Env::SaveConfig(Config& cfg) {
 
 // Says on standard error, once per place, that another local user could have written the settings or the
 // credential the command is about to use or has just stored.
-void Env::WarnIfForeign(const std::string& path) {
+void Sources::WarnIfForeign(const std::string& path) {
   for (const auto& [place, why] : ForeignPlaces(path)) {
     if (!warned_.insert(place).second) continue;
     const std::string line =
@@ -631,7 +634,7 @@ void Env::WarnIfForeign(const std::string& path) {
 
 // ---- settings ----
 
-std::string Env::EnvName(std::string_view key) const {
+std::string Sources::EnvName(std::string_view key) const {
   std::string name = envPrefix_;
   name += '_';
   for (char c : key) {
@@ -642,13 +645,12 @@ std::string Env::EnvName(std::string_view key) const {
   return name;
 }
 
-std::string Env::GetEnvValue(std::string_view key) const {
+std::string Sources::GetEnvValue(std::string_view key) const {
   if (!loaded_ || envPrefix_.empty()) return {};
-  const char* value = std::getenv(EnvName(key).c_str());
-  return value ? std::string(value) : std::string();
+  return vars_.Get(EnvName(key));
 }
 
-std::string Env::GetConfigValue(std::string_view key) const {
+std::string Sources::GetConfigValue(std::string_view key) const {
   if (current_ == nullptr) return {};
   for (const FileKey& k : kFileKeys) {
     if (k.key == key) return FieldOf(k, *current_);
@@ -656,14 +658,14 @@ std::string Env::GetConfigValue(std::string_view key) const {
   return {};
 }
 
-std::string Env::GetString(std::string_view key) const {
+std::string Sources::GetString(std::string_view key) const {
   if (std::string v = GetEnvValue(key); !v.empty()) return v;
   return GetConfigValue(key);
 }
 
 // ---- credentials ----
 
-Credential Env::Resolve(std::string_view flagName, std::string_view flagValue, bool keyring) {
+Credential Sources::Resolve(std::string_view flagName, std::string_view flagValue, bool keyring) {
   if (!flagValue.empty()) return {std::string(flagValue), "flag", {}};
   if (std::string v = GetEnvValue(flagName); !v.empty()) return {std::move(v), "env", {}};
   if (keyring) {
@@ -683,13 +685,13 @@ Credential Env::Resolve(std::string_view flagName, std::string_view flagValue, b
   return {std::string(), "unset", {}};
 }
 
-Credential Env::ResolveCredential(const settings::RunSettings& run, std::string_view flagName,
-                                  std::string_view flagValue, bool forRequest) {
+Credential Sources::ResolveCredential(const settings::RunSettings& run, std::string_view flagName,
+                                      std::string_view flagValue, bool forRequest) {
   // A dry run sends nothing, so it has no business with the keyring.
   return Resolve(flagName, flagValue, !(forRequest && run.dryRun));
 }
 
-void Env::WarnFileFallback(std::string_view why) const {
+void Sources::WarnFileFallback(std::string_view why) const {
   const std::string path = GetConfigPath();
   // Owner-only modes keep the file private only where no one else can replace it.
   const bool privateHere = !path.empty() && ForeignPlaces(path).empty();
@@ -702,12 +704,12 @@ void Env::WarnFileFallback(std::string_view why) const {
 
 // ---- keyring ----
 
-KeyringBackend& Env::Keyring() {
+KeyringBackend& Sources::Keyring() {
   if (!keyring_) keyring_ = std::make_shared<defaultKeyring>();
   return *keyring_;
 }
 
-bool Env::KeyringAvailable() {
+bool Sources::KeyringAvailable() {
   if (keyringAvailable_) return *keyringAvailable_;
   Result<std::string> probe = Keyring().Get(appName_ + "-probe", "availability-check");
   keyringAvailable_ = probe.has_value() || Is(probe.error(), ErrKeyringNotFound());
@@ -715,20 +717,20 @@ bool Env::KeyringAvailable() {
   return *keyringAvailable_;
 }
 
-bool Env::KeyringAbsent() { return !KeyringAvailable() && keyringAbsent_; }
+bool Sources::KeyringAbsent() { return !KeyringAvailable() && keyringAbsent_; }
 
-Result<std::string> Env::LookupKeyringValue(std::string_view key) {
+Result<std::string> Sources::LookupKeyringValue(std::string_view key) {
   if (!KeyringAvailable()) return Fail(NewError("OS keychain unavailable"));
   return Keyring().Get(appName_, key);
 }
 
-Error Env::SetKeyringValue(std::string_view key, std::string_view secret) {
+Error Sources::SetKeyringValue(std::string_view key, std::string_view secret) {
   return Keyring().Set(appName_, key, secret);
 }
 
-Error Env::DeleteKeyringValue(std::string_view key) { return Keyring().Delete(appName_, key); }
+Error Sources::DeleteKeyringValue(std::string_view key) { return Keyring().Delete(appName_, key); }
 
-Error Env::StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security) {
+Error Sources::StoreSecret(std::string_view key, std::string_view secret, SecurityConfig& security) {
   if (KeyringAvailable()) {
     Error err = SetKeyringValue(key, secret);
     if (!err) return {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "base/process.h"
 #include "config/keyring.h"
 #include "settings/settings.h"
 
@@ -59,12 +60,14 @@ struct Credential {
 // program's prefix and the keychain. The entry point makes one and hands it down beside the run's settings, and a
 // test makes its own. Nothing is read when it is made: the file on Load, the keychain on its first question, so a
 // run that needs neither pays for neither. One run's thread uses it.
-class Env {
+class Sources {
  public:
-  // keyring: the keychain to ask; none: the Secret Service (defaultKeyring).
-  Env(std::string appName, std::string envPrefix, std::shared_ptr<KeyringBackend> keyring = nullptr);
-  Env(const Env&) = delete;
-  Env& operator=(const Env&) = delete;
+  // vars: the process's environment variables (HOME and those under the prefix); keyring: the keychain to ask;
+  // none: the Secret Service (defaultKeyring).
+  Sources(std::string appName, std::string envPrefix, Variables vars,
+          std::shared_ptr<KeyringBackend> keyring = nullptr);
+  Sources(const Sources&) = delete;
+  Sources& operator=(const Sources&) = delete;
 
   // Loads <home>/.config/<name>/config.yaml and from then on answers the environment under the prefix. Loads once;
   // later calls return the first call's error and change nothing. Read and parse failures are CLI validation
@@ -122,8 +125,11 @@ class Env {
   void WarnIfForeign(const std::string& path);
   void WarnFileFallback(std::string_view why) const;
 
+  Result<std::string> HomeDir() const;
+
   std::string appName_;
   std::string envPrefix_;
+  Variables vars_;
   std::shared_ptr<KeyringBackend> keyring_;
 
   bool loaded_ = false;

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
-#include <istream>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -31,17 +30,6 @@ namespace vorn::flagutil {
 namespace utils = sdk::utils;
 
 namespace {
-
-Result<std::string> ReadStream(std::istream& in) {
-  std::string out;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    out.append(buf, static_cast<size_t>(in.gcount()));
-    if (in.eof()) break;
-  }
-  if (in.bad()) return Fail(NewError("read error on input stream"));
-  return out;
-}
 
 // The one-slot hand-over between the abandoned-or-awaited reader and the command's thread.
 struct ReadSlot {
@@ -242,9 +230,8 @@ Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMet
                             bool bodyRowGiven) {
   std::vector<NamedInput> inputs;
   if (!bodyFlag.empty() && !bodyRowGiven) {
-    // Standard input counts when the body is read from the process's own and it is a pipe or a socket; a command
-    // given an input stream of its own reads its body from that.
-    const bool stdinOnce = !cmd.HasInput() && ProcessOf(cmd).stdinSource->Stat() == StdinSource::Kind::kOther;
+    // Standard input counts when it is a pipe or a socket.
+    const bool stdinOnce = ProcessOf(cmd).stdinSource->Stat() == StdinSource::Kind::kOther;
     const auto [text, given] = GetStringFlag(cmd, bodyFlag);
     if (given && text == "@-") {
       if (stdinOnce) inputs.push_back({Format("--%s %q", bodyFlag, text), ""});
@@ -280,7 +267,7 @@ Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::strin
                                          std::string_view text) {
   if (text.starts_with("@@")) return std::string(text.substr(1));
   if (text == "@-") {
-    auto data = cmd.HasInput() ? ReadStream(cmd.InOrStdin()) : ProcessOf(cmd).stdinSource->ReadAll();
+    auto data = ProcessOf(cmd).stdinSource->ReadAll();
     if (!data) return Fail(WithCLIValidation(Errorf("failed to read stdin for --%s @-: %w", flagName, data.error())));
     return data;
   }
@@ -293,7 +280,6 @@ Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::strin
 }
 
 Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view flagName) {
-  if (cmd.HasInput()) return ReadStream(cmd.InOrStdin());
   const ProcessEnv& process = ProcessOf(cmd);
   std::shared_ptr<StdinSource> source = process.stdinSource;
   switch (source->Stat()) {

@@ -23,7 +23,7 @@ namespace flag = settings::flag;
 // The keys the record and the early pass are kept under with the root.
 constexpr char kRunSettingsKey = 0;
 constexpr char kEarlyPassKey = 0;
-constexpr char kEnvKey = 0;
+constexpr char kSourcesKey = 0;
 constexpr char kProcessKey = 0;
 
 // Declares a string flag in the throw-away set: a name already there is skipped, a shorthand already taken is
@@ -58,25 +58,25 @@ const std::vector<std::string_view> kAgentEnvMarkers = {
     "SRC_CODY",   "FORCE_AGENT_MODE",
 };
 
-bool isTruthyEnvVar(const char* name) {
-  const char* v = std::getenv(name);
-  if (!v) return false;
-  const std::string lower = ToLowerASCII(v);
+bool isTruthyEnvVar(const Variables& vars, std::string_view name) {
+  const std::string* v = vars.Find(name);
+  if (v == nullptr) return false;
+  const std::string lower = ToLowerASCII(*v);
   return lower == "1" || lower == "true" || lower == "yes";
 }
 
-RunEnvironment ReadRunEnvironment() {
-  RunEnvironment env;
+RunMarkers ReadRunMarkers(const Variables& vars) {
+  RunMarkers markers;
   for (std::string_view marker : kAgentEnvMarkers) {
-    if (isTruthyEnvVar(std::string(marker).c_str())) {
-      env.agentMarker = true;
+    if (isTruthyEnvVar(vars, marker)) {
+      markers.agentMarker = true;
       break;
     }
   }
-  return env;
+  return markers;
 }
 
-RunConfiguration ReadRunConfiguration(const config::Env& env) {
+RunConfiguration ReadRunConfiguration(const config::Sources& env) {
   return {.outputFormat = env.GetString(config::kOutputFormatKey), .timeout = env.GetString(flag::kTimeout)};
 }
 
@@ -126,11 +126,11 @@ EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std
   return early;
 }
 
-settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunEnvironment& env,
+settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunMarkers& markers,
                                          const RunConfiguration& config) {
   settings::RunSettings s;
 
-  s.agentMode = early.agentMode.value_or(env.agentMarker);
+  s.agentMode = early.agentMode.value_or(markers.agentMarker);
   std::string formFlag;
   bool formGiven = false;
   bool jqGiven = false;
@@ -205,19 +205,22 @@ const EarlyPass& EarlyPassOf(const cmdline::Command& cmd) {
   return early != nullptr ? *early : kNone;
 }
 
-void KeepEnv(cmdline::Command& cmd, config::Env& env) {
+void KeepSources(cmdline::Command& cmd, config::Sources& env) {
   // The caller owns env and keeps it for as long as the tree.
-  KeepEnv(cmd, std::shared_ptr<config::Env>(std::shared_ptr<config::Env>(), &env));
+  KeepSources(cmd, std::shared_ptr<config::Sources>(std::shared_ptr<config::Sources>(), &env));
 }
 
-void KeepEnv(cmdline::Command& cmd, std::shared_ptr<config::Env> env) { RootOf(cmd).Keep(&kEnvKey, std::move(env)); }
+void KeepSources(cmdline::Command& cmd, std::shared_ptr<config::Sources> env) {
+  RootOf(cmd).Keep(&kSourcesKey, std::move(env));
+}
 
-config::Env& EnvOf(cmdline::Command& cmd) {
-  if (const std::any* kept = cmd.Root()->Kept(&kEnvKey)) {
-    if (const auto* env = std::any_cast<std::shared_ptr<config::Env>>(kept); env != nullptr && *env) return **env;
+config::Sources& SourcesOf(cmdline::Command& cmd) {
+  if (const std::any* kept = cmd.Root()->Kept(&kSourcesKey)) {
+    if (const auto* env = std::any_cast<std::shared_ptr<config::Sources>>(kept); env != nullptr && *env) return **env;
   }
-  auto own = std::make_shared<config::Env>(std::string(config::kAppName), std::string(config::kEnvPrefix));
-  KeepEnv(cmd, own);
+  auto own = std::make_shared<config::Sources>(std::string(config::kAppName), std::string(config::kEnvPrefix),
+                                               ProcessOf(cmd).vars);
+  KeepSources(cmd, own);
   return *own;
 }
 
@@ -227,8 +230,9 @@ const ProcessEnv& ProcessOf(const cmdline::Command& cmd) {
   if (const std::any* kept = cmd.Root()->Kept(&kProcessKey)) {
     if (const auto* process = std::any_cast<ProcessEnv>(kept)) return *process;
   }
-  static const ProcessEnv kReal = RealProcess(std::chrono::nanoseconds(kStdinBodyTimeout.nanos));
-  return kReal;
+  // A tree run without a process of its own sees none of the real one.
+  static const ProcessEnv kDetached = DetachedProcess();
+  return kDetached;
 }
 
 http::Context RequestContext(const cmdline::Command& cmd) {
@@ -236,9 +240,10 @@ http::Context RequestContext(const cmdline::Command& cmd) {
 }
 
 const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd) {
-  RootOf(cmd).Keep(&kRunSettingsKey, KeptSettings{ResolveRunSettings(EarlyPassOf(cmd), &cmd, ReadRunEnvironment(),
-                                                                     ReadRunConfiguration(EnvOf(cmd))),
-                                                  true});
+  RootOf(cmd).Keep(&kRunSettingsKey,
+                   KeptSettings{ResolveRunSettings(EarlyPassOf(cmd), &cmd, ReadRunMarkers(ProcessOf(cmd).vars),
+                                                   ReadRunConfiguration(SourcesOf(cmd))),
+                                true});
   return RunSettingsOf(cmd);
 }
 

@@ -26,18 +26,18 @@ struct EarlyPass {
   std::string jq;                 // empty: not given
 };
 
-// The environment a run's settings read: whether an agent environment marker is set.
-struct RunEnvironment {
+// What the environment variables tell a run's settings: whether an agent environment marker is set.
+struct RunMarkers {
   bool agentMarker = false;
 };
-RunEnvironment ReadRunEnvironment();
+RunMarkers ReadRunMarkers(const Variables& vars);
 
 // The configured values a run's settings fall back to (the environment's VORN_*, else the configuration file).
 struct RunConfiguration {
   std::string outputFormat;
   std::string timeout;
 };
-RunConfiguration ReadRunConfiguration(const config::Env& env);
+RunConfiguration ReadRunConfiguration(const config::Sources& env);
 
 // The early pass: a throw-away, never-failing parse of the raw arguments (without the program name) that picks out
 // the global flags the table marks for it (--agent-mode, --output-format/-o, --jq/-q), so that errors of the real
@@ -48,7 +48,7 @@ EarlyPass PreparseRenderingFlags(cmdline::Command* target, const std::vector<std
 // The one resolution of a run's settings. Without a command (before the parse, for the errors raised then) the
 // flags count as not given; with one, they are what its parse left. Agent mode: an explicit --agent-mode wins (the
 // parsed one, else the early pass's), else the agent environment markers decide.
-settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunEnvironment& env,
+settings::RunSettings ResolveRunSettings(const EarlyPass& early, const cmdline::Command* cmd, const RunMarkers& markers,
                                          const RunConfiguration& config);
 
 // The record kept with cmd's root: the settings the run resolved last, and the early pass they were resolved from.
@@ -59,12 +59,12 @@ const settings::RunSettings& RunSettingsOf(const cmdline::Command& cmd);
 void KeepEarlyPass(cmdline::Command& cmd, EarlyPass early);
 const EarlyPass& EarlyPassOf(const cmdline::Command& cmd);
 
-// The environment the run's tree was given: the entry point keeps its own with the root, and the explorer's fresh
-// tree the one of the tree it came from. A tree given none gets one of its own when first asked, as a new process
-// would: the program's names, the Secret Service, nothing loaded.
-void KeepEnv(cmdline::Command& cmd, config::Env& env);
-void KeepEnv(cmdline::Command& cmd, std::shared_ptr<config::Env> env);
-config::Env& EnvOf(cmdline::Command& cmd);
+// The configuration's sources the run's tree was given: the entry point keeps its own with the root, and the
+// explorer's fresh tree the ones of the tree it came from. A tree given none gets its own when first asked, as a new
+// process would: the program's names, the variables of the tree's process, the Secret Service, nothing loaded.
+void KeepSources(cmdline::Command& cmd, config::Sources& env);
+void KeepSources(cmdline::Command& cmd, std::shared_ptr<config::Sources> env);
+config::Sources& SourcesOf(cmdline::Command& cmd);
 
 // The process the run's tree reads its standard input, terminals and clock from: the entry point keeps the real one
 // with the root, the explorer's fresh tree the one of the tree it came from, a test its own. A tree given none answers
@@ -75,9 +75,9 @@ const ProcessEnv& ProcessOf(const cmdline::Command& cmd);
 http::Context RequestContext(const cmdline::Command& cmd);
 
 // The resolution after the parse: cmd's parsed flags with the early pass kept with its root, the environment and
-// the configuration of EnvOf(cmd) as they are now; the result is kept with the root and returned. A run resolves after
-// the parse where it first needs the parsed settings, and again only where an input changed since: the pre-run hook,
-// which loads the configuration.
+// the configuration of SourcesOf(cmd) as they are now; the result is kept with the root and returned. A run resolves
+// after the parse where it first needs the parsed settings, and again only where an input changed since: the pre-run
+// hook, which loads the configuration.
 const settings::RunSettings& ResolveParsedRunSettings(cmdline::Command& cmd);
 // The settings after the parse: the ones kept when the run resolved them already, else ResolveParsedRunSettings.
 const settings::RunSettings& ParsedRunSettings(cmdline::Command& cmd);
@@ -85,6 +85,6 @@ const settings::RunSettings& ParsedRunSettings(cmdline::Command& cmd);
 // The agent environment markers, in the order they are tested.
 extern const std::vector<std::string_view> kAgentEnvMarkers;
 // The variable's value lower-cased is exactly "1", "true" or "yes".
-bool isTruthyEnvVar(const char* name);
+bool isTruthyEnvVar(const Variables& vars, std::string_view name);
 
 }  // namespace vorn::flagutil

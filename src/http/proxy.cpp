@@ -1,9 +1,8 @@
-// Choosing a proxy for a request from the environment, with NO_PROXY exclusions and loopback
-// always direct, and the check of the chosen proxy's URL.
+// The proxy and certificate settings of the process; choosing a proxy for a request from them, with NO_PROXY
+// exclusions and loopback always direct, and the check of the chosen proxy's URL.
 #include <arpa/inet.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <tuple>
@@ -25,7 +24,8 @@ std::string_view Trim(std::string_view s) {
 }
 
 // The first of the two variables that is set and not empty: its value and its name.
-std::pair<std::string, std::string> FirstEnv(const EnvLookup& env, std::string_view upper, std::string_view lower) {
+std::pair<std::string, std::string> FirstEnv(const VariableLookup& env, std::string_view upper,
+                                             std::string_view lower) {
   for (auto name : {upper, lower}) {
     auto v = env(name);
     if (v && !v->empty()) return {*v, std::string(name)};
@@ -119,15 +119,38 @@ bool Excluded(std::string_view entry, const std::string& host, int port) {
 
 }  // namespace
 
-EnvLookup ProcessEnv() {
-  return [](std::string_view name) -> std::optional<std::string> {
-    const char* v = std::getenv(std::string(name).c_str());
-    if (v == nullptr) return std::nullopt;
-    return std::string(v);
-  };
+NetworkSettings NetworkSettings::FromProcess(const Variables& vars) {
+  NetworkSettings s;
+  for (std::string_view name : {"HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy", "NO_PROXY", "no_proxy",
+                                "REQUEST_METHOD", "SSL_CERT_FILE", "SSL_CERT_DIR"}) {
+    if (const std::string* v = vars.Find(name)) s.Set(name, *v);
+  }
+  return s;
 }
 
-ProxyChoice ChooseProxy(std::string_view scheme, std::string_view host, int port, const EnvLookup& env) {
+NetworkSettings& NetworkSettings::Set(std::string_view name, std::string_view value) {
+  auto at =
+      std::lower_bound(vars_.begin(), vars_.end(), name, [](const auto& v, std::string_view n) { return v.first < n; });
+  if (at != vars_.end() && at->first == name) {
+    at->second = std::string(value);
+  } else {
+    vars_.emplace(at, std::string(name), std::string(value));
+  }
+  return *this;
+}
+
+std::optional<std::string> NetworkSettings::Get(std::string_view name) const {
+  for (const auto& [n, v] : vars_) {
+    if (n == name) return v;
+  }
+  return std::nullopt;
+}
+
+VariableLookup NetworkSettings::Lookup() const {
+  return [settings = *this](std::string_view name) { return settings.Get(name); };
+}
+
+ProxyChoice ChooseProxy(std::string_view scheme, std::string_view host, int port, const VariableLookup& env) {
   std::string h = ToLowerASCII(host);
   while (!h.empty() && h.back() == '.') h.pop_back();
   if (h.empty() || IsLoopback(h)) return {};

@@ -37,6 +37,7 @@ struct SslApi {
   decltype(&::SSL_CTX_set_msg_callback) ctxSetMsgCallback;
   decltype(&::SSL_CTX_get_info_callback) ctxGetInfoCallback;
   decltype(&::SSL_CTX_set_info_callback) ctxSetInfoCallback;
+  decltype(&::SSL_CTX_set_keylog_callback) ctxSetKeylogCallback;
   decltype(&::ERR_peek_error) errPeekError;
   decltype(&::ERR_new) errNew;
   decltype(&::ERR_set_debug) errSetDebug;
@@ -72,6 +73,7 @@ const Loaded& LoadedSsl() {
     bindSsl(l.api.ctxSetMsgCallback, "SSL_CTX_set_msg_callback");
     bindSsl(l.api.ctxGetInfoCallback, "SSL_CTX_get_info_callback");
     bindSsl(l.api.ctxSetInfoCallback, "SSL_CTX_set_info_callback");
+    bindSsl(l.api.ctxSetKeylogCallback, "SSL_CTX_set_keylog_callback");
     bindCrypto(l.api.errPeekError, "ERR_peek_error");
     bindCrypto(l.api.errNew, "ERR_new");
     bindCrypto(l.api.errSetDebug, "ERR_set_debug");
@@ -236,6 +238,9 @@ void PrepareContext(void* sslCtx, const Roots& roots) {
     api.ctxSetMsgCallback(ctx, &OnMessage);
     api.ctxSetInfoCallback(ctx, &OnInfo);
   }
+  // libcurl looks up SSLKEYLOGFILE in the environment by itself and writes each session's secrets to the file it
+  // names; the run reads its environment from the process value alone, and no secret is written down in the clear.
+  api.ctxSetKeylogCallback(ctx, nullptr);
   if (roots.der.empty()) return;
   X509_STORE* store = api.ctxGetCertStore(ctx);
   for (const std::string& der : roots.der) {

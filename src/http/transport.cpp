@@ -735,9 +735,10 @@ Error Transfer::Setup() {
   // makes a quarter of the reads, each of them a wake-up of the printer.
   set(easy_, CURLOPT_BUFFERSIZE, 64L * 1024);
 
-  // Proxies are chosen here, so curl's own reading of the environment is switched off. A value curl would
-  // read some other way, or refuse with a message quoting it whole, is refused first.
-  auto env = ProcessEnv();
+  // Proxies are chosen here from the process's settings, and curl's options say so whatever the choice (no proxy is
+  // an empty proxy and "*" not proxied), so curl reads none of the environment itself. A value curl would read some
+  // other way, or refuse with a message quoting it whole, is refused first.
+  const VariableLookup env = opts_.network.Lookup();
   ProxyChoice proxy = ChooseProxy(target_.scheme, target_.host, target_.port, env);
   if (Error e = CheckProxy(proxy)) return e;
   proxy_ = CurlProxyURL(proxy.url);
@@ -1180,10 +1181,12 @@ class ResponseBody : public Body {
 
 // ---- Public surface -----------------------------------------------------------------------
 
-TransportOptions DefaultTransportOptions() { return TransportOptions{30s, 10s, 0ns}; }
+TransportOptions DefaultTransportOptions(NetworkSettings network) {
+  return TransportOptions{30s, 10s, 0ns, std::move(network)};
+}
 
-TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d) {
-  TransportOptions o = DefaultTransportOptions();
+TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d, NetworkSettings network) {
+  TransportOptions o = DefaultTransportOptions(std::move(network));
   if (d <= 0ns) return o;
   if (d < 30s) o.dialTimeout = d;
   if (d < o.tlsHandshakeTimeout) o.tlsHandshakeTimeout = d;
@@ -1213,19 +1216,26 @@ Result<std::shared_ptr<Response>> CurlTransport::Do(std::shared_ptr<Request> req
 }
 
 std::shared_ptr<Client> TransportFor(const TransportOptions& options) {
-  using Key = std::tuple<int64_t, int64_t, int64_t>;
+  // A run asks for one or two sets of options; a list is enough.
   static std::shared_mutex mu;
-  static std::map<Key, std::shared_ptr<Client>> cache;
-  Key key{options.dialTimeout.count(), options.tlsHandshakeTimeout.count(), options.responseHeaderTimeout.count()};
+  static std::vector<std::pair<TransportOptions, std::shared_ptr<Client>>> cache;
   {
     std::shared_lock<std::shared_mutex> lock(mu);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    for (const auto& [kept, client] : cache) {
+      if (kept == options) return client;
+    }
   }
   auto made = std::make_shared<CurlTransport>(options);
   std::unique_lock<std::shared_mutex> lock(mu);
-  return cache.emplace(key, std::move(made)).first->second;
+  for (const auto& [kept, client] : cache) {
+    if (kept == options) return client;
+  }
+  cache.emplace_back(options, made);
+  return made;
 }
 
-std::shared_ptr<Client> DefaultTransport() { return TransportFor(DefaultTransportOptions()); }
+std::shared_ptr<Client> DefaultTransport(const NetworkSettings& network) {
+  return TransportFor(DefaultTransportOptions(network));
+}
 
 }  // namespace vorn::http

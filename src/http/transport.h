@@ -1,32 +1,59 @@
 // The network transport behind http::Client: libcurl's multi interface, loaded on first use,
-// with per-phase time limits, proxies chosen from the environment and pull-style bodies.
+// with per-phase time limits, proxies and trusted roots chosen from the process's variables and pull-style bodies.
 #pragma once
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "base/process.h"
 #include "http/http.h"
 
 namespace vorn::http {
 
-// Per-phase limits of one transport; zero means unbounded.
+// Looks up a variable; absent and empty mean the same.
+using VariableLookup = std::function<std::optional<std::string>(std::string_view)>;
+
+// The proxy and certificate settings of the process: HTTPS_PROXY, HTTP_PROXY and NO_PROXY (either case),
+// REQUEST_METHOD, SSL_CERT_FILE and SSL_CERT_DIR as its environment variables hold them. The transport chooses the
+// proxy and the trusted roots from these alone and sets libcurl's proxy, no-proxy and certificate options from its
+// choice, so libcurl finds nothing of the environment to read for itself. None set: direct connections, the system
+// store.
+class NetworkSettings {
+ public:
+  NetworkSettings() = default;
+  static NetworkSettings FromProcess(const Variables& vars);
+  // Set one variable (for a test's own settings).
+  NetworkSettings& Set(std::string_view name, std::string_view value);
+  std::optional<std::string> Get(std::string_view name) const;
+  VariableLookup Lookup() const;
+  friend bool operator==(const NetworkSettings&, const NetworkSettings&) = default;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> vars_;  // by name, each name once
+};
+
+// Per-phase limits of one transport, zero meaning unbounded, and the settings its proxies and roots come from.
 struct TransportOptions {
   std::chrono::nanoseconds dialTimeout{0};            // name lookup and TCP connect
   std::chrono::nanoseconds tlsHandshakeTimeout{0};    // from connected to handshake done
   std::chrono::nanoseconds responseHeaderTimeout{0};  // from request written to headers read
+  NetworkSettings network;
 
   friend bool operator==(const TransportOptions&, const TransportOptions&) = default;
 };
 
 // The limits of the default transport: 30 s connect, 10 s TLS handshake, no header limit.
-TransportOptions DefaultTransportOptions();
+TransportOptions DefaultTransportOptions(NetworkSettings network = {});
 // The default transport's limits tightened by an overall time limit d (> 0): connect d when
 // below 30 s, TLS handshake the smaller of d and 10 s, response headers d.
-TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d);
+TransportOptions PhaseBoundedOptions(std::chrono::nanoseconds d, NetworkSettings network = {});
 
 // The connections a run keeps open from one exchange to the next: an exchange with a server uses one that an earlier
 // exchange opened to it instead of opening its own, for a run that sends many requests one after another (a list's
@@ -48,15 +75,11 @@ class CurlTransport : public Client {
   std::shared_ptr<Connections> connections_;
 };
 
-// The process-wide transport for these limits: built on first request, then shared; a stored
+// The process-wide transport for these options: built on first request, then shared; a stored
 // transport is never replaced.
 std::shared_ptr<Client> TransportFor(const TransportOptions& options);
 // The transport with the default limits.
-std::shared_ptr<Client> DefaultTransport();
-
-// Looks up an environment variable; absent and empty mean the same.
-using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
-EnvLookup ProcessEnv();
+std::shared_ptr<Client> DefaultTransport(const NetworkSettings& network);
 
 // The proxy of one request: its URL ("http://" put in front of a value without a scheme) and the
 // variable it came from; an empty url means a direct connection.
@@ -68,7 +91,7 @@ struct ProxyChoice {
 // The proxy for a request to scheme://host:port from HTTPS_PROXY/https_proxy, HTTP_PROXY/http_proxy
 // and NO_PROXY/no_proxy. Loopback targets never go through a proxy. host is bare (no brackets
 // around IPv6 literals).
-ProxyChoice ChooseProxy(std::string_view scheme, std::string_view host, int port, const EnvLookup& env);
+ProxyChoice ChooseProxy(std::string_view scheme, std::string_view host, int port, const VariableLookup& env);
 
 // Why the chosen proxy cannot be used ("invalid proxy address in HTTPS_PROXY: ..."), or no error. The
 // message quotes the URL, masked, only when it parses: in a value that does not, no part can be told

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <utility>
 
-#include "base/colorenv.h"
+#include "base/process.h"
 #include "flagutil/runsettings.h"
 #include "interactive/plan.h"
 #include "output/mode.h"
@@ -32,7 +32,7 @@ Decision Resolve(const cmdline::Command* cmd) {
   const bool noInteractive = s.noInteractive;
   const ProcessEnv& process = flagutil::ProcessOf(*cmd);
   d.Terminal = process.isTerminal(0) && process.isTerminal(1);
-  d.Dumb = IsDumbTerminal();
+  d.Dumb = process.Terminal(1) == TerminalAbility::kDumb;
   d.Injected = injectedPrompter(*cmd) != nullptr;
   d.Enabled = interactive;
   if (noInteractive || output::IsAgentMode(s)) d.Enabled = false;

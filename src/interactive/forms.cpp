@@ -120,8 +120,9 @@ Error RunFormInteractive(tui::Form& form) {
   return form.Run();
 }
 
-Error RunFormLinePrompts(tui::Form& form) {
+Error RunFormLinePrompts(tui::Form& form, bool cleanTyped) {
   form.SetAccessible(true);
+  form.SetCleanTyped(cleanTyped);
   return form.Run();
 }
 
@@ -229,7 +230,7 @@ Result<std::vector<PromptAnswer>> formPrompter::Prompt(cmdline::Command& cmd, co
                      static_cast<int>(optionalArgs.size() + direct.size() + others.size()));
 
   tui::Theme theme = formTheme();
-  int width = formWidth();
+  int width = formWidth(flagutil::ProcessOf(cmd));
   std::vector<PromptAnswer> answers(fields.size());
   auto ask = [&](size_t i, const PromptField& field) -> Error {
     auto answer = runPromptField(field, theme, width, run_);
@@ -302,7 +303,7 @@ void printCommandHeader(cmdline::Command& cmd, int required, int optional) {
   std::ostream& err = cmd.ErrOrStderr();
   // The header goes to standard error, which may be a file while the form itself is on the terminal: only a
   // stream that is to be coloured gets any escape sequence.
-  const bool color = output::ShouldColorize(flagutil::RunSettingsOf(cmd), err);
+  const bool color = output::ShouldColorize(flagutil::RunSettingsOf(cmd), flagutil::ProcessOf(cmd), err);
   auto render = [color](const tui::Style& style, std::string_view text) {
     return color ? style.Render(text) : std::string(text);
   };

@@ -24,7 +24,7 @@ using FormRunner = std::function<Error(tui::Form& form)>;
 Error RunFormInteractive(tui::Form& form);
 // The runner of real prompts on a terminal that cannot draw a form (a dumb one): the toolkit's accessible mode, one
 // line prompt after another.
-Error RunFormLinePrompts(tui::Form& form);
+Error RunFormLinePrompts(tui::Form& form, bool cleanTyped);
 
 // What every prompt form gets before it runs: the width (when positive) on the form, its groups and
 // fields, the theme on every group, and no key-help line.

@@ -141,8 +141,11 @@ Error WrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline
       if (std::shared_ptr<Prompter> injected = injectedPrompter(cmd)) {
         answers = injected->Prompt(cmd, plan.fields);
       } else {
-        formPrompter forms(Resolve(&cmd).FormMode() == kFormModeAccessible ? FormRunner(RunFormLinePrompts)
-                                                                           : FormRunner(RunFormInteractive));
+        // Line prompts on a dumb terminal drop the escape sequences of an answer, as a form drops those of a paste.
+        const bool cleanTyped = flagutil::ProcessOf(cmd).Terminal(0) == TerminalAbility::kDumb;
+        formPrompter forms(Resolve(&cmd).FormMode() == kFormModeAccessible
+                               ? FormRunner([cleanTyped](tui::Form& f) { return RunFormLinePrompts(f, cleanTyped); })
+                               : FormRunner(RunFormInteractive));
         answers = forms.Prompt(cmd, plan.fields);
       }
       if (!answers) return Errorf("interactive prompt: %w", answers.error());

@@ -111,10 +111,10 @@ bool flagResolved(cmdline::Command& cmd, const cmdline::Flag* flag) {
     }
   }
   if (std::string env = firstAnnotation(*flag, flagutil::kAnnotationEnv); !env.empty()) {
-    if (std::getenv(env.c_str()) != nullptr) return true;
+    if (flagutil::ProcessOf(cmd).vars.Has(env)) return true;
   }
   if (std::string key = firstAnnotation(*flag, flagutil::kAnnotationConfig); !key.empty()) {
-    if (!flagutil::EnvOf(cmd).GetConfigValue(key).empty()) return true;
+    if (!flagutil::SourcesOf(cmd).GetConfigValue(key).empty()) return true;
   }
   return false;
 }

@@ -51,8 +51,8 @@ tui::Theme formTheme() {
   return t;
 }
 
-int formWidth() {
-  auto size = tui::GetSize(STDOUT_FILENO);
+int formWidth(const ProcessEnv& process) {
+  auto size = process.windowSize ? process.windowSize(STDOUT_FILENO) : std::nullopt;
   if (!size || size->width <= 0) return 80;
   return size->width;
 }

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "base/process.h"
 #include "tui/style.h"
 #include "tui/theme.h"
 
@@ -18,9 +19,9 @@ inline constexpr std::string_view kCheckColor = "#4ADE80";  // the mark of a cho
 // The form theme: the toolkit's base theme with the accent colours, built anew on every call.
 tui::Theme formTheme();
 
-// The column count of the terminal on standard output; 80 when it cannot be measured or is not
+// The column count of the terminal on the process's standard output; 80 when it cannot be measured or is not
 // positive.
-int formWidth();
+int formWidth(const ProcessEnv& process);
 
 // The styles of the header printed above the prompts of a command.
 struct HeaderStyles {

@@ -1,8 +1,6 @@
 // The output decisions, read from the run's settings.
 #include "output/mode.h"
 
-#include <unistd.h>
-
 #include "base/colorenv.h"
 #include "base/streams.h"
 
@@ -31,35 +29,37 @@ bool IsMachineMode(const settings::RunSettings& run) {
 
 namespace {
 
-bool ColorizeDescriptor(const settings::RunSettings& run, int fd) {
+bool ColorizeDescriptor(const settings::RunSettings& run, const ProcessEnv& process, int fd) {
   if (IsAgentMode(run)) return false;
   if (run.color == ColorMode::kNever) return false;
   if (run.color == ColorMode::kAlways) return true;
-  switch (ReadColorEnvironment()) {
-    case ColorEnvironment::kNoColor:
+  switch (ReadColorVariables(process.vars)) {
+    case ColorVariables::kNoColor:
       return false;
-    case ColorEnvironment::kForceColor:
+    case ColorVariables::kForceColor:
       return true;
-    case ColorEnvironment::kUnset:
+    case ColorVariables::kUnset:
       break;
   }
   // A dumb terminal would show the sequences as text.
-  return fd >= 0 && isatty(fd) == 1 && !IsDumbTerminal();
+  return process.Draws(fd);
 }
 
 }  // namespace
 
-bool ShouldColorize(const settings::RunSettings& run) { return ColorizeDescriptor(run, STDOUT_FILENO); }
+bool ShouldColorize(const settings::RunSettings& run, const ProcessEnv& process) {
+  return ColorizeDescriptor(run, process, STDOUT_FILENO);
+}
 
-bool ShouldColorize(const settings::RunSettings& run, std::ostream& w) {
-  return ColorizeDescriptor(run, StreamDescriptor(w));
+bool ShouldColorize(const settings::RunSettings& run, const ProcessEnv& process, std::ostream& w) {
+  return ColorizeDescriptor(run, process, StreamDescriptor(w));
 }
 
 bool shouldRenderStructuredError(const settings::RunSettings& run, std::string_view jq) {
   return IsAgentMode(run) || resolveOutputFormat(run) == OutputForm::kJSON || !jq.empty();
 }
 
-Presentation ResolvePresentation(const settings::RunSettings& run) {
+Presentation ResolvePresentation(const settings::RunSettings& run, const ProcessEnv& process) {
   return Presentation{
       .form = resolveOutputFormat(run),
       .formExplicit = outputFormatExplicit(run),
@@ -67,7 +67,7 @@ Presentation ResolvePresentation(const settings::RunSettings& run) {
       .rawOutput = jqRawOutput(run),
       .headers = wantsHeaders(run),
       .machine = IsMachineMode(run),
-      .color = ShouldColorize(run),
+      .color = ShouldColorize(run, process),
       .classifiedErrors = IsAgentMode(run),
       .structuredErrors = shouldRenderStructuredError(run, run.jq),
       .structuredCLIErrors = shouldRenderStructuredError(run, run.errorJq),

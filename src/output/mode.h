@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/process.h"
 #include "output/target.h"
 #include "settings/settings.h"
 
@@ -28,14 +29,14 @@ bool wantsHeaders(const settings::RunSettings& run);
 bool jqRawOutput(const settings::RunSettings& run);
 // Agent mode, --jq, or any format other than pretty and table.
 bool IsMachineMode(const settings::RunSettings& run);
-// Colour for the run's --color mode on standard output; never in agent mode.
-bool ShouldColorize(const settings::RunSettings& run);
-// The same decision for text written to w: auto colours only when w is a terminal, and not a dumb one.
-bool ShouldColorize(const settings::RunSettings& run, std::ostream& w);
+// Colour for the run's --color mode on the process's standard output; never in agent mode.
+bool ShouldColorize(const settings::RunSettings& run, const ProcessEnv& process);
+// The same decision for text written to w: auto colours only when w is a terminal that draws.
+bool ShouldColorize(const settings::RunSettings& run, const ProcessEnv& process, std::ostream& w);
 // Agent mode, the json form, or a filter (jq: the one the error at hand takes).
 bool shouldRenderStructuredError(const settings::RunSettings& run, std::string_view jq);
 
 // Every decision above that shapes what a renderer writes, made once for a target.
-Presentation ResolvePresentation(const settings::RunSettings& run);
+Presentation ResolvePresentation(const settings::RunSettings& run, const ProcessEnv& process);
 
 }  // namespace vorn::output

@@ -21,14 +21,15 @@ constexpr std::string_view kServers[] = {"https://api.vorn.dev"};
 // response body and runs when the body is read to its end or closed.
 class TimeLimitedClient final : public HTTPClient {
  public:
-  explicit TimeLimitedClient(std::chrono::nanoseconds limit) : limit_(limit) {}
+  TimeLimitedClient(std::chrono::nanoseconds limit, http::NetworkSettings network)
+      : limit_(limit), network_(std::move(network)) {}
   Result<std::shared_ptr<http::Response>> Do(std::shared_ptr<http::Request> req) override {
     auto [ctx, cancel] = req->context.WithTimeout(limit_);
     req->context = ctx;
     // The transport is loaded on the first request only, so commands that send nothing do not
     // pay for it.
     Result<std::shared_ptr<http::Response>> res =
-        http::TransportFor(http::PhaseBoundedOptions(limit_))->Do(std::move(req));
+        http::TransportFor(http::PhaseBoundedOptions(limit_, network_))->Do(std::move(req));
     if (!res || !*res) {
       cancel();
       return res;
@@ -39,6 +40,7 @@ class TimeLimitedClient final : public HTTPClient {
 
  private:
   std::chrono::nanoseconds limit_;
+  http::NetworkSettings network_;
 };
 
 }  // namespace
@@ -145,8 +147,12 @@ SDKOption WithTimeout(std::chrono::nanoseconds timeout) {
 }
 
 std::shared_ptr<HTTPClient> DefaultClient() {
-  static const std::shared_ptr<HTTPClient> client = std::make_shared<TimeLimitedClient>(std::chrono::seconds(60));
+  static const std::shared_ptr<HTTPClient> client = NewDefaultClient({});
   return client;
+}
+
+std::shared_ptr<HTTPClient> NewDefaultClient(const http::NetworkSettings& network) {
+  return std::make_shared<TimeLimitedClient>(std::chrono::seconds(60), network);
 }
 
 }  // namespace vorn::sdk

@@ -14,6 +14,7 @@
 #include "base/error.h"
 #include "base/version.h"
 #include "http/http.h"
+#include "http/transport.h"
 #include "sdk/utils/security.h"
 
 namespace vorn::sdk {
@@ -160,7 +161,10 @@ SDKOption WithClient(std::shared_ptr<HTTPClient> client);
 SDKOption WithSecurity(const utils::TypeDesc& type, utils::Value security);
 SDKOption WithTimeout(std::chrono::nanoseconds timeout);
 
-// The client used when none is given: every request, its body included, is bounded by 60 s.
+// The client used when none is given: every request, its body included, is bounded by 60 s; direct connections
+// and the system's roots.
 std::shared_ptr<HTTPClient> DefaultClient();
+// The same client with the process's proxy and certificate settings.
+std::shared_ptr<HTTPClient> NewDefaultClient(const http::NetworkSettings& network);
 
 }  // namespace vorn::sdk

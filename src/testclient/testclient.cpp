@@ -2,27 +2,18 @@
 // requests of the client-credentials flow get a fixed answer without leaving the process.
 #include "testclient/testclient.h"
 
-#include <cstdlib>
-
 #include "client/diagnostic.h"
 #include "client/redact.h"
+#include "http/transport.h"
 #include "sdk/sdk.h"
 
 namespace vorn::testclient {
 
-namespace {
-
-std::string Env(const char* name) {
-  const char* v = std::getenv(name);
-  return v == nullptr ? std::string() : std::string(v);
-}
-
-}  // namespace
-
-std::shared_ptr<TestHTTPClient> NewTestHTTPClient() {
-  std::string name = Env("MINTFORGE_TEST_NAME");
+std::shared_ptr<TestHTTPClient> NewTestHTTPClient(const Variables& vars) {
+  std::string name = vars.Get("MINTFORGE_TEST_NAME");
   if (name.empty()) return nullptr;
-  return std::make_shared<TestHTTPClient>(sdk::DefaultClient(), std::move(name), Env("MINTFORGE_TEST_INSTANCE_ID"));
+  return std::make_shared<TestHTTPClient>(sdk::NewDefaultClient(http::NetworkSettings::FromProcess(vars)),
+                                          std::move(name), vars.Get("MINTFORGE_TEST_INSTANCE_ID"));
 }
 
 bool isOAuth2TokenRequest(http::Request& req) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "base/process.h"
 #include "http/http.h"
 
 namespace vorn::testclient {
@@ -25,8 +26,8 @@ class TestHTTPClient final : public http::Client {
   std::string instanceID_;                // may be empty
 };
 
-// A test client when MINTFORGE_TEST_NAME is set and non-empty; none otherwise.
-std::shared_ptr<TestHTTPClient> NewTestHTTPClient();
+// A test client when the variable MINTFORGE_TEST_NAME is set and non-empty; none otherwise.
+std::shared_ptr<TestHTTPClient> NewTestHTTPClient(const Variables& vars);
 // A form-encoded POST whose first grant_type is client_credentials; the body is replaced by an in-memory copy.
 bool isOAuth2TokenRequest(http::Request& req);
 std::shared_ptr<http::Response> mockTokenResponse();

@@ -167,7 +167,7 @@ std::string Form::View() const {
 Error Form::Run() {
   if (accessible_) {
     // The prompts go to standard error: standard output may be redirected to take the result.
-    FdLineIO io(0, 2);
+    FdLineIO io(0, 2, cleanTyped_);
     return RunAccessible(io);
   }
   FdTerminal terminal(0, 1);

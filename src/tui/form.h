@@ -66,6 +66,8 @@ class Form final : public Model {
   void SetShowHelp(bool show);
   // Line prompts instead of the interactive form.
   void SetAccessible(bool accessible) { accessible_ = accessible; }
+  // Whether the accessible mode takes in its answers as a paste is (tui::FdLineIO).
+  void SetCleanTyped(bool clean) { cleanTyped_ = clean; }
 
   // Runs on standard input and output: the inline form, or in the accessible mode line prompts
   // read from standard input and written to standard error. Returns ErrUserAborted() when
@@ -97,6 +99,7 @@ class Form final : public Model {
   int terminalWidth_ = 0;
   bool showHelp_ = true;
   bool accessible_ = false;
+  bool cleanTyped_ = false;
   size_t group_ = 0;
   size_t field_ = 0;
   FormState state_ = FormState::kEditing;

@@ -8,7 +8,9 @@
 #include <istream>
 #include <ostream>
 
+#include "base/process.h"
 #include "tui/terminal.h"
+#include "tui/text.h"
 
 namespace vorn::tui {
 
@@ -23,7 +25,7 @@ std::optional<std::string> Finish(std::string line, bool any) {
 // Whether the terminal on fd shows what is typed; a descriptor that is no terminal shows nothing.
 bool EchoesInput(int fd) {
   termios t{};
-  return IsTerminal(fd) && tcgetattr(fd, &t) == 0 && (t.c_lflag & ECHO) != 0;
+  return IsTerminalDescriptor(fd) && tcgetattr(fd, &t) == 0 && (t.c_lflag & ECHO) != 0;
 }
 
 }  // namespace
@@ -55,7 +57,9 @@ Result<std::optional<std::string>> FdLineIO::ReadLine(bool hidden) {
   if (!shown) {
     if (Error err = Write("\n")) return Fail(err);
   }
-  return Finish(std::move(line), any);
+  std::optional<std::string> answer = Finish(std::move(line), any);
+  if (answer && cleanTyped_) *answer = WithoutEscapeSequences(*answer);
+  return answer;
 }
 
 Error FdLineIO::Write(std::string_view text) {

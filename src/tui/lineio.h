@@ -25,15 +25,20 @@ class LineIO {
 // output carries the command's result. When the terminal did not show the line break that ended
 // an answer (echo off for a hidden one, an input that is not a terminal, the end of the input),
 // the line is ended on the prompt's side, so the next text starts a line of its own.
+//
+// On a dumb terminal a paste reaches the line as typed text; with cleanTyped an answer loses its escape sequences as a
+// paste into a form does (tui/text.h), so that none reaches the value or the terminal; the rest stays as typed.
 class FdLineIO final : public LineIO {
  public:
-  explicit FdLineIO(int inFd = 0, int outFd = 2) : inFd_(inFd), outFd_(outFd) {}
+  explicit FdLineIO(int inFd = 0, int outFd = 2, bool cleanTyped = false)
+      : inFd_(inFd), outFd_(outFd), cleanTyped_(cleanTyped) {}
   Result<std::optional<std::string>> ReadLine(bool hidden) override;
   Error Write(std::string_view text) override;
 
  private:
   int inFd_;
   int outFd_;
+  bool cleanTyped_;
 };
 
 // Lines from and prompts to C++ streams; hidden lines are simply not echoed (streams have no

@@ -156,14 +156,12 @@ void CarryOpenStyles(std::vector<std::string>& lines) {
 void SetColorProfile(ColorProfile profile) { gProfile.store(profile); }
 ColorProfile GetColorProfile() { return gProfile.load(); }
 
-ColorProfile DetectColorProfile() {
-  if (ReadColorEnvironment() == ColorEnvironment::kNoColor) return ColorProfile::kNoColor;
-  const char* term = std::getenv("TERM");
-  const char* colorterm = std::getenv("COLORTERM");
-  return ProfileFromEnv(term != nullptr ? term : "", colorterm != nullptr ? colorterm : "");
+ColorProfile DetectColorProfile(const Variables& vars) {
+  if (ReadColorVariables(vars) == ColorVariables::kNoColor) return ColorProfile::kNoColor;
+  return ProfileFromTerminal(vars.Get("TERM"), vars.Get("COLORTERM"));
 }
 
-ColorProfile ProfileFromEnv(std::string_view term, std::string_view colorterm) {
+ColorProfile ProfileFromTerminal(std::string_view term, std::string_view colorterm) {
   // A dumb terminal shows no sequence at all, whatever COLORTERM it inherited from the terminal it runs in.
   if (IsDumbTerminalName(term)) return ColorProfile::kNoColor;
   if (colorterm == "truecolor" || colorterm == "24bit") return ColorProfile::kTrueColor;

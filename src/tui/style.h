@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/process.h"
+
 namespace vorn::tui {
 
 // How many colours the terminal shows. kNoColor drops colours but keeps bold, underline and the
@@ -21,10 +23,10 @@ ColorProfile GetColorProfile();
 // The profile a terminal announces through TERM and COLORTERM: "truecolor"/"24bit" in COLORTERM
 // give true colour, a TERM naming 256 colours gives 256, "dumb" or an empty TERM none, anything
 // else the basic sixteen.
-ColorProfile ProfileFromEnv(std::string_view term, std::string_view colorterm);
-// The profile of this process's environment: none when NO_COLOR is set (even to the empty text),
-// else ProfileFromEnv of TERM and COLORTERM.
-ColorProfile DetectColorProfile();
+ColorProfile ProfileFromTerminal(std::string_view term, std::string_view colorterm);
+// The profile of the process's environment variables: none when NO_COLOR is set (even to the empty
+// text), else ProfileFromTerminal of TERM and COLORTERM.
+ColorProfile DetectColorProfile(const Variables& vars);
 
 // A colour, or none (the terminal's default).
 class Color {

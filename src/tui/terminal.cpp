@@ -16,14 +16,6 @@
 
 namespace vorn::tui {
 
-bool IsTerminal(int fd) { return isatty(fd) == 1; }
-
-std::optional<WindowSize> GetSize(int fd) {
-  winsize ws{};
-  if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
-  return WindowSize{ws.ws_col, ws.ws_row};
-}
-
 std::string EnterSequence(const TerminalModes& modes) {
   std::string s;
   if (modes.altScreen) s += "\x1b[?1049h";
@@ -281,13 +273,13 @@ Error FdTerminal::Write(std::string_view bytes) {
 }
 
 std::optional<WindowSize> FdTerminal::Size() {
-  if (auto s = GetSize(outFd_)) return s;
-  return GetSize(inFd_);
+  if (auto s = WindowSizeOf(outFd_)) return s;
+  return WindowSizeOf(inFd_);
 }
 
 ScopedEchoOff::ScopedEchoOff(int fd, int lineFd) {
   termios saved{};
-  if (!IsTerminal(fd) || tcgetattr(fd, &saved) != 0) return;
+  if (!IsTerminalDescriptor(fd) || tcgetattr(fd, &saved) != 0) return;
   termios quiet = saved;
   quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
   active_ = !Engage(fd, fd, saved, quiet, {}, {}, false, lineFd);

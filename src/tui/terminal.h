@@ -9,18 +9,11 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "base/process.h"
 
 namespace vorn::tui {
 
-struct WindowSize {
-  int width = 0;   // columns
-  int height = 0;  // rows
-  friend bool operator==(const WindowSize&, const WindowSize&) = default;
-};
-
-bool IsTerminal(int fd);
-// The size of the terminal on fd; nothing when fd is not a terminal or reports no size.
-std::optional<WindowSize> GetSize(int fd);
+using vorn::WindowSize;
 
 enum class MouseMode { kNone, kCellMotion };
 

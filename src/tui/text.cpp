@@ -119,6 +119,25 @@ std::u32string CleanPaste(std::string_view text, bool keepLineBreaks) {
   return out;
 }
 
+std::string WithoutEscapeSequences(std::string_view text) {
+  bool any = false;
+  for (size_t i = 0; i < text.size() && !any; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    any = c == 0x1B || (c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80);
+  }
+  if (!any) return std::string(text);
+  const std::u32string raw = ToRunes(text);
+  std::u32string out;
+  for (size_t i = 0; i < raw.size();) {
+    if (raw[i] == kEsc || IsC1(raw[i])) {
+      i = PastEscapeSequence(raw, i);
+    } else {
+      out += raw[i++];
+    }
+  }
+  return FromRunes(out);
+}
+
 int RuneWidth(char32_t r) {
   if (r < 0x20 || (r >= 0x7F && r < 0xA0)) return 0;
   if (r < 0x7F) return 1;

@@ -25,6 +25,8 @@ std::string FromRunes(std::u32string_view runes);
 // the rest of one, to the terminal. Line breaks (CR, LF, CR LF) become one LF each when keepLineBreaks, and otherwise
 // one space each, except those that end the paste (a copied line's own end).
 std::u32string CleanPaste(std::string_view text, bool keepLineBreaks);
+// The text without its escape sequences, each dropped whole as CleanPaste drops it; everything else stays as it is.
+std::string WithoutEscapeSequences(std::string_view text);
 
 // Cells a rune occupies: 2 for East Asian wide and fullwidth characters, 0 for combining marks,
 // format and control characters, 1 otherwise.

@@ -45,10 +45,8 @@ const std::filesystem::path& WorkDir() {
   static const std::filesystem::path dir = [] {
     std::string path = (std::filesystem::temp_directory_path() / "vorn-cmdline-fuzz-XXXXXX").string();
     Require(mkdtemp(path.data()) != nullptr, "a temporary directory is made");
+    // The keychain library reads the process's own environment: it finds no bus there.
     clearenv();
-    setenv("HOME", path.c_str(), 1);
-    setenv("PATH", "/usr/bin:/bin", 1);
-    setenv("TERM", "dumb", 1);
     Require(chdir(path.c_str()) == 0, "the working directory is the temporary one");
     std::ofstream("body.json") << R"({"name":"fuzz","metadata":{"k":"v"},"items":[1,2]})";
     std::ofstream("note.txt") << "some text\n";
@@ -95,7 +93,6 @@ void RemoveStrayFiles() {
 }
 
 int Run(const uint8_t* data, size_t size) {
-  setenv("HOME", WorkDir().c_str(), 1);
   Require(chdir(WorkDir().c_str()) == 0, "the working directory is the temporary one");
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<std::string> words;
@@ -126,7 +123,9 @@ int Run(const uint8_t* data, size_t size) {
   {
     auto root = cli::NewRootCommand();
     Require(bool(root), "the tree builds");
-    ProcessEnv process = RealProcess(std::chrono::nanoseconds(flagutil::kStdinBodyTimeout.nanos));
+    ProcessEnv process = DetachedProcess();
+    process.stdinDeadline = std::chrono::nanoseconds(flagutil::kStdinBodyTimeout.nanos);
+    process.vars = Variables{{"HOME", WorkDir().string()}, {"PATH", "/usr/bin:/bin"}, {"TERM", "dumb"}};
     process.stdinSource = std::make_shared<InputStdin>(stdinText);
     flagutil::KeepProcess(**root, std::move(process));
     (*root)->SetOut(&out);

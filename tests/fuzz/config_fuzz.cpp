@@ -27,7 +27,7 @@ const std::filesystem::path& Home() {
   static const std::filesystem::path home = [] {
     std::string dir = (std::filesystem::temp_directory_path() / "vorn-config-fuzz-XXXXXX").string();
     Require(mkdtemp(dir.data()) != nullptr, "a temporary home is made");
-    setenv("HOME", dir.c_str(), 1);
+    // The keychain library finds its bus in the process's own environment.
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
     std::filesystem::create_directories(std::filesystem::path(dir) / ".config" / "vorn");
     std::atexit([] {
@@ -48,7 +48,7 @@ void WriteFile(const std::filesystem::path& path, std::string_view text) {
 int Run(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   const std::filesystem::path file = Home() / ".config" / "vorn" / "config.yaml";
-  setenv("HOME", Home().c_str(), 1);
+  const Variables vars{{"HOME", Home().string()}};
 
   Result<config::Config> parsed = config::ParseConfig(text);
   if (parsed) {
@@ -64,7 +64,7 @@ int Run(const uint8_t* data, size_t size) {
 
   // The same text as the configuration file of a fresh process.
   WriteFile(file, text);
-  config::Env env("vorn", "VORN_FUZZ");
+  config::Sources env("vorn", "VORN_FUZZ", vars);
   Error err = env.Load();
   Require(bool(err) != bool(parsed), "the file reads as the text does");
   if (err) {
@@ -75,7 +75,7 @@ int Run(const uint8_t* data, size_t size) {
     // Saved, and read again as a new process would.
     config::Config saved = *parsed;
     Require(!env.SaveConfig(saved), "the settings are saved");
-    config::Env again("vorn", "VORN_FUZZ");
+    config::Sources again("vorn", "VORN_FUZZ", vars);
     Require(!again.Load(), "the saved file reads");
     saved.Version = 1;
     Require(Same(*again.GetConfig(), saved), "the saved file holds the settings");

@@ -125,7 +125,7 @@ void CheckResolve(std::string_view base, std::string_view ref) {
 void CheckProxy(std::string_view value, std::string_view noProxy, std::string_view host, int port, bool https) {
   std::map<std::string, std::string, std::less<>> env{{https ? "HTTPS_PROXY" : "HTTP_PROXY", std::string(value)},
                                                       {"NO_PROXY", std::string(noProxy)}};
-  http::EnvLookup lookup = [&env](std::string_view name) -> std::optional<std::string> {
+  http::VariableLookup lookup = [&env](std::string_view name) -> std::optional<std::string> {
     auto it = env.find(name);
     if (it == env.end() || it->second.empty()) return std::nullopt;
     return it->second;

@@ -32,15 +32,16 @@ inline void PrepareRun(cmdline::Command& root, const std::vector<std::string>& a
   cmdline::Command::Found found = root.Find(args);
   cmdline::Command* target = found.error || found.command == nullptr ? &root : found.command;
   flagutil::EarlyPass early = flagutil::PreparseRenderingFlags(target, args);
-  flagutil::KeepRunSettings(root, flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunEnvironment(),
-                                                               flagutil::ReadRunConfiguration(flagutil::EnvOf(root))));
+  flagutil::KeepRunSettings(
+      root, flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunMarkers(flagutil::ProcessOf(root).vars),
+                                         flagutil::ReadRunConfiguration(flagutil::SourcesOf(root))));
   flagutil::KeepEarlyPass(root, std::move(early));
 }
 
-// The settings before the parse: the early pass given and the environment as they are now; no configuration
+// The settings before the parse: the early pass given and the variables given (none by default); no configuration
 // counts before the pre-run hook has loaded it.
-inline settings::RunSettings ResolveUnparsed(const flagutil::EarlyPass& early = {}) {
-  return flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunEnvironment(), flagutil::RunConfiguration{});
+inline settings::RunSettings ResolveUnparsed(const flagutil::EarlyPass& early = {}, const Variables& vars = {}) {
+  return flagutil::ResolveRunSettings(early, nullptr, flagutil::ReadRunMarkers(vars), flagutil::RunConfiguration{});
 }
 
 }  // namespace vorn::testsupport

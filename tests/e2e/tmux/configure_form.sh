@@ -11,7 +11,7 @@ name=configure
 . "$(dirname "$0")/session.sh"
 
 secret="sk-form-secret-4711"
-session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color $vorn configure; echo \"EXIT=\$?\"; sleep 60"
+session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home $term_env $vorn configure; echo \"EXIT=\$?\"; sleep 60"
 
 wait_for "--bearer-auth"
 pane | grep -F -q "(not set)" || fail "the placeholder does not say the credential is not set"
@@ -34,7 +34,7 @@ grep -q "output_format: json" "$config" || fail "output format not stored: $(cat
 flagged="sk-flag-secret-0815"
 start_flagged() {
   rm -rf "$home/.config"
-  session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color $vorn $* --bearer-auth $flagged; \
+  session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home $term_env $vorn $* --bearer-auth $flagged; \
 echo \"EXIT=\$?\"; sleep 60"
 }
 start_flagged configure
@@ -61,7 +61,7 @@ grep -q "bearer_auth: $flagged" "$config" || fail "flagged auth login: credentia
 # A flag's credential that no request could send is refused before the form opens, and nothing is stored.
 for words in "configure" "auth login"; do
   rm -rf "$home/.config"
-  session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color $vorn $words \
+  session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home $term_env $vorn $words \
 --bearer-auth \"\$(printf 'sk-a\\rb')\"; echo \"EXIT=\$?\"; sleep 60"
   wait_for "EXIT=2"
   pane | grep -F -q "Default output format" && fail "$words opened the form for a credential it refuses"

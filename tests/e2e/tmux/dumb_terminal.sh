@@ -1,8 +1,8 @@
 #!/bin/sh
 # A dumb terminal (TERM=dumb) on a real terminal (tmux), everything vorn writes recorded by script(1): the prompt for
-# missing inputs and the configure form are line prompts and write no escape sequence, `explore` says why it cannot
-# run, and the bare command shows the help instead of the explorer; the same prompt on an ordinary terminal draws a
-# form (so the record would show the sequences). Usage: dumb_terminal.sh VORN_BINARY; 77 without tmux or script.
+# missing inputs and the configure form are line prompts and write no escape sequence (and take none in from a paste),
+# `explore` says why it cannot run, and the bare command shows the help instead of the explorer; the same prompt on an
+# ordinary terminal draws a form (so the record would show the sequences). Usage: dumb_terminal.sh VORN_BINARY; 77 without tmux or script.
 set -u
 vorn=${1:?usage: dumb_terminal.sh VORN_BINARY}
 name=dumb-terminal
@@ -30,6 +30,16 @@ keys Enter
 wait_for "EXIT=0"
 pane | grep -F -q "/api/v1/agents/a1" || fail "prompt: the answer was not used"
 escapes && fail "prompt: escape sequences on a dumb terminal: $(cat -v "$record")"
+
+# A paste reaches a line prompt as typed text: its escape sequences are dropped, as a form drops them from a paste.
+start dumb agents get --dry-run
+wait_for "--agent-id"
+keys -l "$(printf 'a\033[31m2\033]0;t\033\\')"
+keys Enter
+wait_for "(y/N)"
+keys Enter
+wait_for "EXIT=0"
+pane | grep -F -q "/api/v1/agents/a2" || fail "prompt: the pasted escape sequence was kept"
 
 start dumb configure
 wait_for "--bearer-auth"

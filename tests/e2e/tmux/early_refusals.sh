@@ -12,7 +12,7 @@ name=early-refusals
 # Each row: the arguments after vorn (words split on spaces, none with a space of its own), then the start of the
 # message; no row gives the required input its command asks for.
 while IFS='|' read -r args message; do
-  session 200 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn $args; echo EXIT=\$?; sleep 60"
+  session 200 30 "env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $vorn $args; echo EXIT=\$?; sleep 60"
   wait_for "EXIT="
   pane | grep -q '^EXIT=2$' || fail "$args: not refused with exit 2"
   pane | grep -F -q -- "$message" || fail "$args: not refused with: $message"

@@ -14,7 +14,7 @@ status_row() { pane | grep -v '^ *$' | tail -n 1; }
 # Each row: the bytes pasted (a printf format), the search text the status bar then shows, whether it finds hits.
 while IFS='|' read -r bytes shown found; do
   # shellcheck disable=SC2154 # home comes from session.sh
-  session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color LC_ALL=C.UTF-8 $vorn explore; sleep 60"
+  session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home $term_env LC_ALL=C.UTF-8 $vorn explore; sleep 60"
   wait_for "$hint"
   keys /
   wait_for "/█"

@@ -24,7 +24,7 @@ check() {
   ready=$2
   args=$3
   shift 3
-  session "$cols" 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color COLORTERM=truecolor VORN_BEARER_AUTH=k $vorn $args; sleep 60"
+  session "$cols" 30 "env -i PATH=/usr/bin:/bin HOME=$home $term_env COLORTERM=truecolor VORN_BEARER_AUTH=k $vorn $args; sleep 60"
   wait_for "$ready"
   screen=$(pane)
   first=$1

@@ -21,7 +21,7 @@ chmod 755 "$home"
 # Starts "vorn $*" in the home directory; $as runs it as another user when set.
 as=""
 start() {
-  session 200 50 "cd $home && $as env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k \
+  session 200 50 "cd $home && $as env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k \
 $vorn $* --dry-run; echo EXIT=\$?; sleep 60"
 }
 # Types $2 into the field titled $1, leaves it with Enter and with Tab, and checks that it stays, showing $3; then

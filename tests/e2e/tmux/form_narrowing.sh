@@ -63,7 +63,7 @@ narrow_and_widen() {
 }
 
 # shellcheck disable=SC2154 # home comes from session.sh
-run="env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color LC_ALL=C.UTF-8"
+run="env -i PATH=/usr/bin:/bin HOME=$home $term_env LC_ALL=C.UTF-8"
 header="Creates and executes a batch from an uploaded JSONL file of requests. Each line must have custom_id,"
 header="$header method, url, and body fields. Text batches also require write:responses."
 session 100 40 "$run VORN_BEARER_AUTH=k $vorn llm batches create; echo EXIT=\$?; sleep 60"

@@ -40,7 +40,7 @@ drawn() {
 }
 
 # shellcheck disable=SC2154 # home comes from session.sh
-session 80 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color LC_ALL=C.UTF-8 VORN_BEARER_AUTH=k \
+session 80 30 "env -i PATH=/usr/bin:/bin HOME=$home $term_env LC_ALL=C.UTF-8 VORN_BEARER_AUTH=k \
 $vorn llm files upload --dry-run; echo EXIT=\$?; sleep 60"
 wait_for "$title"
 wait_until "the form is not drawn once at 80 columns" drawn 80

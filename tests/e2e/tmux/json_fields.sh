@@ -25,7 +25,7 @@ type_line() {
 }
 start() {
   session 120 60 \
-    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn $* --dry-run; echo EXIT=\$?; sleep 60"
+    "env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $vorn $* --dry-run; echo EXIT=\$?; sleep 60"
 }
 
 # Leaves the field titled $1 with each key of $2 (Ctrl-D, Tab, Enter) and checks that the field stays, showing the

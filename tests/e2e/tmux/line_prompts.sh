@@ -12,7 +12,7 @@ name=line-prompts
 start() {
   rm -rf "$home/.config" "$home/out.txt"
   # The shell outlives a Ctrl-C (its trap is no ignored signal, so the command gets the default one).
-  session 160 30 "trap : INT; env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color sh -c '$1'; echo EXIT=\$?; sleep 60"
+  session 160 30 "trap : INT; env -i PATH=/usr/bin:/bin HOME=$home $term_env sh -c '$1'; echo EXIT=\$?; sleep 60"
 }
 saved="Configuration saved to $home/.config/vorn/config.yaml"
 config="$home/.config/vorn/config.yaml"

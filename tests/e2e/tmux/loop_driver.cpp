@@ -29,7 +29,8 @@ int Progress(const char* fifoPath) {
   const int fifo = ::open(fifoPath, O_RDWR);
   if (fifo < 0) return 2;
   {
-    vorn::cli::ProgressLine progress(std::cerr, true);
+    const vorn::ProcessEnv process = vorn::RealProcess(std::chrono::nanoseconds(0));
+    vorn::cli::ProgressLine progress(process, std::cerr, true);
     progress.Show("page 1 \xC2\xB7 " + vorn::cli::GroupThousands(100) + " items");
     if (!Step(fifo)) return 2;
     std::cerr << "[DEBUG] Request: GET /v1/batches?after=b_100\n";

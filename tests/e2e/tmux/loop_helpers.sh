@@ -14,7 +14,7 @@ exec 3<>"$fifo"
 go() { printf x >&3; }
 rows_with() { pane | grep -c -F -- "$1"; }
 
-session 16 10 "env -i PATH=/usr/bin:/bin TERM=xterm-256color $driver progress $fifo; echo EXIT=\$?; sleep 60"
+session 16 10 "env -i PATH=/usr/bin:/bin $term_env $driver progress $fifo; echo EXIT=\$?; sleep 60"
 wait_for "page 1 · 100 i…"
 [ "$(pane | head -n 1)" = "page 1 · 100 i…" ] || fail "the first line is not cut to the window"
 [ "$(rows_with "items")" = 0 ] || fail "the line wrapped"

@@ -11,7 +11,7 @@ capture="-e"
 start() {
   envs=$1
   shift
-  session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $envs $vorn $*; sleep 60"
+  session 100 30 "env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $envs $vorn $*; sleep 60"
 }
 # Whether the screen sets a foreground or background colour (39 and 49, back to the default, do not count).
 coloured() { pane | grep -E -q "$(printf '\033')\\[([0-9]*;)*(3[0-8]|4[0-8]|9[0-7]|10[0-7])(;[0-9]*)*m"; }

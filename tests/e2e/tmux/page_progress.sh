@@ -13,7 +13,7 @@ name=page-progress
 gw=$!
 trap 'kill $gw 2>/dev/null; cleanup' EXIT INT TERM
 gateway_url "$home/port"
-run="env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn llm batches list --all-pages"
+run="env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $vorn llm batches list --all-pages"
 run="$run -o json --server-url $url"
 
 session 100 10 "$run >$home/out.json; echo EXIT=\$?; sleep 60"

@@ -3,6 +3,12 @@
 # Skips the script (77) without tmux; gives it a fresh home, removed with the tmux server when the script ends. The
 # session is called screen.
 command -v tmux >/dev/null 2>&1 || { echo "tmux not installed; skipped"; exit 77; }
+# The TERM a command is given where the script tests no TERM of its own: xterm-256color unless VORN_TMUX_TERM names
+# another, "unset" for none, so that the cases can be run on each kind of terminal.
+case "${VORN_TMUX_TERM:-xterm-256color}" in
+  unset) term_env= ;;
+  *) term_env="TERM=${VORN_TMUX_TERM:-xterm-256color}" ;;
+esac
 
 # shellcheck disable=SC2154 # set by the script that sources this file
 sock="vorn-$name-$$"

@@ -20,7 +20,7 @@ start_gateway() { # STATES
 trap '[ -n "$gw" ] && kill $gw 2>/dev/null; cleanup' EXIT INT TERM
 
 run() {
-  echo "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color VORN_BEARER_AUTH=k $vorn llm batches get" \
+  echo "env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $vorn llm batches get" \
     "--batch-id batch_1 --server-url $url -o json $*"
 }
 

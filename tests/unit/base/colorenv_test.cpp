@@ -1,79 +1,87 @@
-// The colour variables: NO_COLOR, even empty, wins over FORCE_COLOR; FORCE_COLOR alone forces; neither leaves the
-// stream to decide. TERM=dumb, and only that, names a dumb terminal.
+// The environment's variables as the process value holds them, the colour variables (NO_COLOR, even empty, wins over
+// FORCE_COLOR; FORCE_COLOR alone forces; neither leaves the stream to decide) and the one terminal rule (TERM=dumb,
+// and only that, makes a terminal one that draws nothing; TERM unset draws).
 #include "base/colorenv.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
 namespace vorn {
 namespace {
 
-TEST(ColorEnvironment, NoColorWinsThenForceColor) {
+TEST(ColorVariables, NoColorWinsThenForceColor) {
   struct Case {
     const char* noColor;     // nullptr: unset
     const char* forceColor;  // nullptr: unset
-    ColorEnvironment want;
+    ColorVariables want;
   };
   const Case kCases[] = {
-      {nullptr, nullptr, ColorEnvironment::kUnset}, {"1", nullptr, ColorEnvironment::kNoColor},
-      {"", nullptr, ColorEnvironment::kNoColor},    {"", "1", ColorEnvironment::kNoColor},
-      {"1", "1", ColorEnvironment::kNoColor},       {nullptr, "1", ColorEnvironment::kForceColor},
-      {nullptr, "", ColorEnvironment::kForceColor}, {nullptr, "0", ColorEnvironment::kForceColor},
+      {nullptr, nullptr, ColorVariables::kUnset}, {"1", nullptr, ColorVariables::kNoColor},
+      {"", nullptr, ColorVariables::kNoColor},    {"", "1", ColorVariables::kNoColor},
+      {"1", "1", ColorVariables::kNoColor},       {nullptr, "1", ColorVariables::kForceColor},
+      {nullptr, "", ColorVariables::kForceColor}, {nullptr, "0", ColorVariables::kForceColor},
   };
-  const char* names[] = {"NO_COLOR", "FORCE_COLOR"};
-  std::optional<std::string> saved[2];
-  for (int i = 0; i < 2; ++i) {
-    if (const char* v = std::getenv(names[i])) saved[i] = v;
-  }
   for (const Case& c : kCases) {
-    const char* values[] = {c.noColor, c.forceColor};
-    for (int i = 0; i < 2; ++i) {
-      if (values[i] != nullptr) {
-        ::setenv(names[i], values[i], 1);
-      } else {
-        ::unsetenv(names[i]);
-      }
-    }
-    EXPECT_EQ(ReadColorEnvironment(), c.want)
+    Variables vars;
+    if (c.noColor != nullptr) vars.Set("NO_COLOR", c.noColor);
+    if (c.forceColor != nullptr) vars.Set("FORCE_COLOR", c.forceColor);
+    EXPECT_EQ(ReadColorVariables(vars), c.want)
         << (c.noColor ? c.noColor : "-") << "/" << (c.forceColor ? c.forceColor : "-");
-  }
-  for (int i = 0; i < 2; ++i) {
-    if (saved[i]) {
-      ::setenv(names[i], saved[i]->c_str(), 1);
-    } else {
-      ::unsetenv(names[i]);
-    }
   }
 }
 
-TEST(ColorEnvironment, DumbTerminal) {
+TEST(TerminalRule, DumbDrawsNothingAndUnsetDraws) {
   struct Case {
     const char* term;  // nullptr: unset
-    bool dumb;
+    TerminalAbility onTerminal;
   };
   const Case kCases[] = {
-      {"dumb", true},  {nullptr, false},      {"", false},      {"xterm", false},
-      {"Dumb", false}, {"dumb-emacs", false}, {" dumb", false}, {"xterm-256color", false},
+      {"dumb", TerminalAbility::kDumb},   {nullptr, TerminalAbility::kDraws},
+      {"", TerminalAbility::kDraws},      {"xterm", TerminalAbility::kDraws},
+      {"Dumb", TerminalAbility::kDraws},  {"dumb-emacs", TerminalAbility::kDraws},
+      {" dumb", TerminalAbility::kDraws}, {"xterm-256color", TerminalAbility::kDraws},
   };
-  std::optional<std::string> saved;
-  if (const char* v = std::getenv("TERM")) saved = v;
   for (const Case& c : kCases) {
-    if (c.term != nullptr) {
-      ::setenv("TERM", c.term, 1);
-      EXPECT_EQ(IsDumbTerminalName(c.term), c.dumb) << c.term;
-    } else {
-      ::unsetenv("TERM");
-    }
-    EXPECT_EQ(IsDumbTerminal(), c.dumb) << (c.term ? c.term : "(unset)");
+    ProcessEnv p;
+    if (c.term != nullptr) p.vars.Set("TERM", c.term);
+    p.isTerminal = [](int fd) { return fd == 2; };
+    EXPECT_EQ(p.Terminal(2), c.onTerminal) << (c.term ? c.term : "(unset)");
+    EXPECT_EQ(p.Draws(2), c.onTerminal == TerminalAbility::kDraws) << (c.term ? c.term : "(unset)");
+    EXPECT_EQ(p.Terminal(1), TerminalAbility::kNone) << (c.term ? c.term : "(unset)");
   }
-  if (saved) {
-    ::setenv("TERM", saved->c_str(), 1);
-  } else {
-    ::unsetenv("TERM");
-  }
+  // A value without a terminal test has no terminal.
+  EXPECT_EQ(ProcessEnv{}.Terminal(0), TerminalAbility::kNone);
+}
+
+TEST(Variables, ReadOnceFromTheBlock) {
+  const char* block[] = {"TERM=xterm", "EMPTY=", "TERM=second", "NOEQUALS", "A=b=c", nullptr};
+  const Variables vars = Variables::FromBlock(block);
+  EXPECT_EQ(vars.Get("TERM"), "xterm");
+  ASSERT_NE(vars.Find("EMPTY"), nullptr);
+  EXPECT_EQ(*vars.Find("EMPTY"), "");
+  EXPECT_FALSE(vars.Has("NOEQUALS"));
+  EXPECT_EQ(vars.Get("A"), "b=c");
+  EXPECT_EQ(vars.Find("UNSET"), nullptr);
+  EXPECT_EQ(vars.Get("UNSET"), "");
+  Variables copy = vars;
+  copy.Unset("TERM");
+  copy.Set("NEW", "1");
+  EXPECT_FALSE(copy.Has("TERM"));
+  EXPECT_TRUE(vars.Has("TERM"));
+  EXPECT_EQ(copy.Get("NEW"), "1");
+}
+
+TEST(ProcessClock, TheWallClockMovesWithTheRunsClock) {
+  ProcessEnv p;
+  ProcessEnv::Clock::time_point at{};
+  p.now = [&at] { return at; };
+  p.startedOn = at;
+  p.startedUnix = 1'700'000'000;
+  EXPECT_EQ(p.UnixNow(), 1'700'000'000);
+  at += std::chrono::minutes(10);
+  EXPECT_EQ(p.UnixNow(), 1'700'000'600);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The progress line on a pseudo-terminal: drawn in place, cut to the window's width, taken off the row before any
 // other standard-error text and before a flush, escaped of the gateway's control characters, and never shown off a
-// terminal, on a dumb one or when the caller does not want it.
+// terminal, on a dumb one or when the caller does not want it; TERM unset or empty draws it.
 #include "cli/progress_line.h"
 
 #include <fcntl.h>
@@ -11,7 +11,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -83,34 +82,20 @@ class Pty {
   std::optional<FdOStream> out_;
 };
 
-class TermIs {
- public:
-  explicit TermIs(const char* value) {
-    if (const char* before = std::getenv("TERM")) before_ = before;
-    if (value == nullptr) {
-      ::unsetenv("TERM");
-    } else {
-      ::setenv("TERM", value, 1);
-    }
-  }
-  ~TermIs() {
-    if (before_) {
-      ::setenv("TERM", before_->c_str(), 1);
-    } else {
-      ::unsetenv("TERM");
-    }
-  }
-
- private:
-  std::optional<std::string> before_;
-};
+// The process a line is drawn for: the real terminal test, TERM as given (nullptr: unset).
+ProcessEnv TermIs(const char* term) {
+  ProcessEnv p;
+  p.isTerminal = IsTerminalDescriptor;
+  if (term != nullptr) p.vars.Set("TERM", term);
+  return p;
+}
 
 TEST(ProgressLine, RewrittenInPlaceAndClearedAtTheEnd) {
-  TermIs term("xterm-256color");
+  const ProcessEnv process = TermIs("xterm-256color");
   Pty pty(80);
   ASSERT_TRUE(pty.ok());
   {
-    ProgressLine progress(pty.err(), true);
+    ProgressLine progress(process, pty.err(), true);
     ASSERT_TRUE(progress.on());
     progress.Show("page 1 \xC2\xB7 100 items");
     EXPECT_EQ(pty.Take(), "\rpage 1 \xC2\xB7 100 items\x1b[K");
@@ -135,10 +120,10 @@ TEST(ProgressLine, FitsTheWindowItIsDrawnIn) {
       {2, "page 1", "p"},
       {1, "page 1", ""},
   };
-  TermIs term("xterm");
+  const ProcessEnv process = TermIs("xterm");
   Pty pty(80);
   ASSERT_TRUE(pty.ok());
-  ProgressLine progress(pty.err(), true);
+  ProgressLine progress(process, pty.err(), true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.columns);
     pty.Resize(c.columns);
@@ -152,11 +137,11 @@ TEST(ProgressLine, FitsTheWindowItIsDrawnIn) {
 // The debug log and errors write to the same stream: the row is cleared before their text, a line they leave
 // unended is kept, and a flush (after which a writer may write past the stream) clears it too.
 TEST(ProgressLine, OtherTextNeverRunsIntoTheLine) {
-  TermIs term("xterm");
+  const ProcessEnv process = TermIs("xterm");
   Pty pty(80);
   ASSERT_TRUE(pty.ok());
   std::ostream& err = pty.err();
-  ProgressLine progress(err, true);
+  ProgressLine progress(process, err, true);
   progress.Show("page 1");
   pty.Take();
   err << "[DEBUG] Request: GET /v1/batches\n";
@@ -181,12 +166,12 @@ TEST(ProgressLine, OtherTextNeverRunsIntoTheLine) {
 // Items written as they arrive to standard output on the same terminal are kept off the line too; output to
 // elsewhere is left alone.
 TEST(ProgressLine, OutputToTheSameTerminalNeverRunsIntoTheLine) {
-  TermIs term("xterm");
+  const ProcessEnv process = TermIs("xterm");
   Pty pty(80);
   ASSERT_TRUE(pty.ok());
   std::ostringstream file;
   {
-    ProgressLine progress(pty.err(), true, &pty.out());
+    ProgressLine progress(process, pty.err(), true, &pty.out());
     progress.Show("page 1");
     EXPECT_EQ(pty.Take(), "\rpage 1\x1b[K");
     pty.out() << "{\"id\": \"b_1\"},";
@@ -196,7 +181,7 @@ TEST(ProgressLine, OutputToTheSameTerminalNeverRunsIntoTheLine) {
   }
   EXPECT_EQ(pty.Take(), "\r\x1b[K");
   {
-    ProgressLine progress(pty.err(), true, &file);
+    ProgressLine progress(process, pty.err(), true, &file);
     progress.Show("page 1");
     file << "item\n";
     EXPECT_EQ(pty.Take(), "\rpage 1\x1b[K");
@@ -206,10 +191,10 @@ TEST(ProgressLine, OutputToTheSameTerminalNeverRunsIntoTheLine) {
 }
 
 TEST(ProgressLine, TheGatewaysControlCharactersAreShownEscaped) {
-  TermIs term("xterm");
+  const ProcessEnv process = TermIs("xterm");
   Pty pty(200);
   ASSERT_TRUE(pty.ok());
-  ProgressLine progress(pty.err(), true);
+  ProgressLine progress(process, pty.err(), true);
   progress.Show(
       "batch b\x1b]0;owned\x07\x1b[2J\xC2\x9B"
       "1\n2\t3 \xC2\xB7 in_progress");
@@ -223,16 +208,16 @@ TEST(ProgressLine, ShownOnlyOnATerminalThatCanShowIt) {
     bool shows;
   };
   const Case cases[] = {
-      {"xterm", true, true}, {"xterm", false, false}, {"dumb", true, false}, {"", true, false}, {nullptr, true, false},
+      {"xterm", true, true}, {"xterm", false, false}, {"dumb", true, false}, {"", true, true}, {nullptr, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.term != nullptr ? c.term : "(unset)") + (c.wanted ? " wanted" : ""));
-    TermIs term(c.term);
+    const ProcessEnv process = TermIs(c.term);
     Pty pty(80);
     ASSERT_TRUE(pty.ok());
     std::streambuf* own = pty.err().rdbuf();
     {
-      ProgressLine progress(pty.err(), c.wanted);
+      ProgressLine progress(process, pty.err(), c.wanted);
       EXPECT_EQ(progress.on(), c.shows);
       EXPECT_EQ(pty.err().rdbuf() != own, c.shows);
       progress.Show("page 1");
@@ -242,9 +227,9 @@ TEST(ProgressLine, ShownOnlyOnATerminalThatCanShowIt) {
     EXPECT_EQ(pty.Take(), c.shows ? "\rpage 1\x1b[K\r\x1b[Ktext\n" : "text\n");
   }
   // A pipe or a file: no line.
-  TermIs term("xterm");
+  const ProcessEnv onXterm = TermIs("xterm");
   std::ostringstream file;
-  ProgressLine progress(file, true);
+  ProgressLine progress(onXterm, file, true);
   EXPECT_FALSE(progress.on());
   progress.Show("page 1");
   EXPECT_EQ(file.str(), "");
@@ -252,12 +237,12 @@ TEST(ProgressLine, ShownOnlyOnATerminalThatCanShowIt) {
 
 // A write that failed before the line, or one of the line's own, still shows on the stream afterwards.
 TEST(ProgressLine, TheStreamsStateOutlivesTheLine) {
-  TermIs term("xterm");
+  const ProcessEnv process = TermIs("xterm");
   Pty pty(80);
   ASSERT_TRUE(pty.ok());
   pty.err().setstate(std::ios::failbit);
   {
-    ProgressLine progress(pty.err(), true);
+    ProgressLine progress(process, pty.err(), true);
     EXPECT_TRUE(pty.err().fail());
   }
   EXPECT_TRUE(pty.err().fail());

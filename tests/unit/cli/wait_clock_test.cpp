@@ -68,12 +68,9 @@ Ran RunFast(std::vector<std::string> args) {
   const std::filesystem::path home =
       std::filesystem::temp_directory_path() / ("wait-clock-" + std::to_string(::getpid()));
   std::filesystem::create_directories(home);
-  const char* was = std::getenv("HOME");
-  const std::string savedHome = was != nullptr ? was : "";
-  ::setenv("HOME", home.c_str(), 1);
-  config::Env env("vorn", "VORN");
-  ProcessEnv process = RealProcess(std::chrono::seconds(1));
-  process.isTerminal = [](int) { return false; };
+  ProcessEnv process = DetachedProcess();
+  process.vars.Set("HOME", home.string());
+  config::Sources env("vorn", "VORN", process.vars);
   auto fake = std::make_shared<ProcessEnv::Clock::time_point>(ProcessEnv::Clock::now());
   process.now = [fake] { return *fake += std::chrono::minutes(1); };
   auto root = NewRootCommand();
@@ -81,7 +78,7 @@ Ran RunFast(std::vector<std::string> args) {
   std::ostringstream out, err;
   (*root)->SetOut(&out);
   (*root)->SetErr(&err);
-  flagutil::KeepEnv(**root, env);
+  flagutil::KeepSources(**root, env);
   flagutil::KeepProcess(**root, process);
   args.insert(args.end(), {"--bearer-auth", "k"});
   Ran ran;
@@ -89,11 +86,6 @@ Ran RunFast(std::vector<std::string> args) {
   ran.out = out.str();
   ran.err_text = err.str();
   std::filesystem::remove_all(home);
-  if (was != nullptr) {
-    ::setenv("HOME", savedHome.c_str(), 1);
-  } else {
-    ::unsetenv("HOME");
-  }
   return ran;
 }
 

@@ -48,40 +48,34 @@ class FakeKeyring final : public config::KeyringBackend {
   std::string value_;
 };
 
-constexpr const char* kEnvNames[] = {"VORN_TIMEOUT", "VORN_BEARER_AUTH", "VORN_OUTPUT_FORMAT", "MINTFORGE_TEST_NAME",
-                                     "MINTFORGE_TEST_INSTANCE_ID"};
-
 // A fresh process-like setting: its own home (with an optional config file), environment and keyring, and a
 // root whose global flags an operation command inherits, kept with the environment it runs in.
 struct World {
   std::unique_ptr<Command> root;
   Command* create = nullptr;
   std::shared_ptr<FakeKeyring> keyring;
-  std::unique_ptr<config::Env> runEnv;
+  std::unique_ptr<config::Sources> runEnv;
 
   explicit World(std::map<std::string, std::string> env = {}, std::string keyringValue = "",
                  std::string configFile = "") {
-    for (const char* name : kEnvNames) unsetenv(name);
-    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
     std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("vorn-client-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home / ".config" / "vorn");
     if (!configFile.empty()) std::ofstream(home / ".config" / "vorn" / "config.yaml") << configFile;
-    setenv("HOME", home.c_str(), 1);
+    ProcessEnv process = DetachedProcess();
+    process.vars.Set("HOME", home.string());
+    for (const auto& [k, v] : env) process.vars.Set(k, v);
     keyring = std::make_shared<FakeKeyring>(keyringValue);
-    runEnv = std::make_unique<config::Env>("vorn", "VORN", keyring);
+    runEnv = std::make_unique<config::Sources>("vorn", "VORN", process.vars, keyring);
     EXPECT_FALSE(runEnv->Load());
 
     root = std::make_unique<Command>("vorn", "Gateway client");
     testsupport::DeclareGlobalFlags(*root);
-    flagutil::KeepEnv(*root, *runEnv);
+    flagutil::KeepSources(*root, *runEnv);
+    flagutil::KeepProcess(*root, std::move(process));
     create = root->AddCommand(std::make_unique<Command>("create", "Create"));
   }
-  ~World() {
-    for (const char* name : kEnvNames) unsetenv(name);
-  }
-
   Command& Parse(const std::vector<std::string>& args) {
     Error err = create->ParseFlags(args);
     EXPECT_FALSE(err) << err.Text();
@@ -96,8 +90,8 @@ constexpr std::string_view kBearer[] = {"BearerAuth"};
 
 // The SDK root of a parsed command, with the test run's client offered as the command layer offers it.
 Result<sdk::Vorn> NewClientFor(Command& cmd, std::span<const std::string_view> securitySchemes) {
-  return NewClient(flagutil::RunSettingsOf(cmd), flagutil::EnvOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(),
-                   securitySchemes, testclient::NewTestHTTPClient);
+  return NewClient(flagutil::RunSettingsOf(cmd), flagutil::SourcesOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(),
+                   securitySchemes, [&cmd] { return testclient::NewTestHTTPClient(flagutil::ProcessOf(cmd).vars); });
 }
 
 std::optional<std::string> Credential(const sdk::Vorn& root) {
@@ -490,12 +484,12 @@ TEST(NewClient, KeptConnections) {
     if (!c.want) {
       EXPECT_FALSE(curl->KeepsConnections()) << c.name;
       std::shared_ptr<http::Client> shared = newPhaseBoundedTransport(w.Run());
-      EXPECT_EQ(client, shared ? shared : http::DefaultTransport()) << c.name;
+      EXPECT_EQ(client, shared ? shared : http::DefaultTransport({})) << c.name;
       continue;
     }
     EXPECT_TRUE(curl->KeepsConnections()) << c.name;
     EXPECT_EQ(curl->options(), *c.want) << c.name;
-    EXPECT_NE(client, http::DefaultTransport()) << c.name;
+    EXPECT_NE(client, http::DefaultTransport({})) << c.name;
   }
 }
 
@@ -538,7 +532,7 @@ TEST(NewClient, ClientStack) {
     auto debug = std::dynamic_pointer_cast<DebugClient>(client);
     switch (c.want) {
       case Want::Transport:
-        EXPECT_EQ(client, http::DefaultTransport()) << c.name;
+        EXPECT_EQ(client, http::DefaultTransport({})) << c.name;
         break;
       case Want::Bounded:
         EXPECT_EQ(client, newPhaseBoundedTransport(w.Run())) << c.name;
@@ -554,7 +548,7 @@ TEST(NewClient, ClientStack) {
         break;
       case Want::Debug:
         ASSERT_NE(debug, nullptr) << c.name;
-        EXPECT_EQ(debug->Inner, http::DefaultTransport());
+        EXPECT_EQ(debug->Inner, http::DefaultTransport({}));
         EXPECT_TRUE(IsDebug(w.Run()));
         break;
       case Want::Test: {
@@ -578,7 +572,7 @@ TEST(NewClient, ClientStack) {
     ASSERT_TRUE(root);
     auto redirects = std::dynamic_pointer_cast<RedirectClient>(root->sdkConfiguration().Client);
     ASSERT_NE(redirects, nullptr);
-    EXPECT_EQ(redirects->Inner, http::DefaultTransport());
+    EXPECT_EQ(redirects->Inner, http::DefaultTransport({}));
   }
   Command bare("bare", "No flags");
   const settings::RunSettings& run = testsupport::ResolveParsed(bare);
@@ -677,7 +671,7 @@ TEST(TestClient, FromEnvironment) {
   };
   for (const auto& c : kCases) {
     World w(c.env);
-    std::shared_ptr<testclient::TestHTTPClient> t = testclient::NewTestHTTPClient();
+    std::shared_ptr<testclient::TestHTTPClient> t = testclient::NewTestHTTPClient(flagutil::ProcessOf(*w.root).vars);
     ASSERT_EQ(t != nullptr, c.want);
     if (t) {
       EXPECT_EQ(t->testName(), "t1");

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "base/shellquote.h"
 #include "cmdline/command.h"
 #include "fixture.h"
 
@@ -255,12 +256,13 @@ std::string SelfPath() {
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
-// Runs the driver in bash with the script sourced and "vorn" calling this binary as the fixture program.
+// Runs the driver in bash with the script sourced and "vorn" calling this binary as the fixture program; the paths
+// reach the child in its own environment, this process's is left as it is.
 std::string RunBash(const std::string& scriptPath, const std::string& driver) {
-  const std::string command = "bash --norc --noprofile -c 'source \"$VORN_TEST_SCRIPT\"; vorn() { " +
+  const std::string command = "VORN_TEST_SCRIPT=" + ShellQuoted(scriptPath) +
+                              " VORN_TEST_BINARY=" + ShellQuoted(SelfPath()) +
+                              " bash --norc --noprofile -c 'source \"$VORN_TEST_SCRIPT\"; vorn() { " +
                               std::string(kHelperVariable) + "=1 \"$VORN_TEST_BINARY\" \"$@\"; }; " + driver + "' 2>&1";
-  setenv("VORN_TEST_SCRIPT", scriptPath.c_str(), 1);
-  setenv("VORN_TEST_BINARY", SelfPath().c_str(), 1);
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return "<popen failed>";
   std::string out;

@@ -62,35 +62,27 @@ class MemoryKeyring final : public KeyringBackend {
 // What a table of cases compares of a resolved credential: its value and its source.
 std::pair<std::string, std::string> ValueAndSource(const Credential& c) { return {c.value, c.source}; }
 
-const char* const kEnvNames[] = {"HOME", "VORN_BEARER_AUTH", "VORN_OUTPUT_FORMAT", "VORN_TIMEOUT", "OTHER_TIMEOUT"};
-
-// An environment of its own over keyring_, a temporary HOME and no VORN_* variables; all restored afterwards.
+// Sources of their own over keyring_, variables of their own: a temporary HOME and no VORN_* variables.
 class ConfigTest : public ::testing::Test {
  protected:
-  // The credential's environment variable set to value, or unset without one.
-  static void SetCredentialEnv(const std::optional<std::string>& value) {
+  // A variable set to value, or unset without one; the sources made next (Fresh) see it.
+  void SetVar(std::string_view name, const std::optional<std::string>& value) {
     if (value) {
-      ::setenv("VORN_BEARER_AUTH", value->c_str(), 1);
+      vars_.Set(name, *value);
     } else {
-      ::unsetenv("VORN_BEARER_AUTH");
+      vars_.Unset(name);
     }
   }
   void SetUp() override {
-    for (const char* name : kEnvNames) {
-      if (const char* v = std::getenv(name)) saved_[name] = v;
-      ::unsetenv(name);
-    }
     std::string tmpl = (fs::temp_directory_path() / "vorn-config-XXXXXX").string();
     ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     home_ = tmpl;
-    ::setenv("HOME", home_.c_str(), 1);
+    vars_.Set("HOME", home_);
     keyring_ = std::make_shared<MemoryKeyring>();
     Fresh();
   }
   void TearDown() override {
     env_.reset();
-    for (const char* name : kEnvNames) ::unsetenv(name);
-    for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
     fs::remove_all(home_);
   }
 
@@ -109,16 +101,16 @@ class ConfigTest : public ::testing::Test {
 
   // A new environment over the temporary home and keyring_, as a new process makes one: nothing loaded, the
   // keyring not yet probed.
-  Env& Fresh() {
-    env_ = std::make_unique<Env>("vorn", "VORN", keyring_);
+  Sources& Fresh() {
+    env_ = std::make_unique<Sources>("vorn", "VORN", vars_, keyring_);
     return *env_;
   }
-  Env& env() { return *env_; }
+  Sources& env() { return *env_; }
 
   std::string home_;
+  Variables vars_;
   std::shared_ptr<MemoryKeyring> keyring_;
-  std::unique_ptr<Env> env_;
-  std::map<std::string, std::string> saved_;
+  std::unique_ptr<Sources> env_;
 };
 
 // ---- loading ----
@@ -392,13 +384,18 @@ TEST_F(ConfigTest, LoadRunsOnce) {
   fs::remove(Path());
   EXPECT_EQ(env().Load(), first);
   EXPECT_EQ(env().GetConfigPath(), Path());
-  ::setenv("VORN_TIMEOUT", "5s", 1);
-  ::setenv("OTHER_TIMEOUT", "9s", 1);
+  EXPECT_EQ(env().GetEnvValue("timeout"), "");
+  SetVar("VORN_TIMEOUT", "5s");
+  SetVar("OTHER_TIMEOUT", "9s");
+  Fresh();
+  EXPECT_EQ(env().GetEnvValue("timeout"), "");
+  ASSERT_FALSE(env().Load());
   EXPECT_EQ(env().GetEnvValue("timeout"), "5s");
 }
 
 TEST_F(ConfigTest, UnknownHomeDirectory) {
-  ::unsetenv("HOME");
+  SetVar("HOME", std::nullopt);
+  Fresh();
   EXPECT_FALSE(env().Load());
   ASSERT_TRUE(env().GetConfig());
   EXPECT_EQ(env().GetConfigPath(), "");
@@ -559,11 +556,9 @@ TEST_F(ConfigTest, EnvironmentOverFile) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.key) + "=" + c.env.value_or("<unset>"));
     const std::string var = std::string("VORN_") + (std::string_view(c.key) == "timeout" ? "TIMEOUT" : "OUTPUT_FORMAT");
-    if (c.env) {
-      ::setenv(var.c_str(), c.env->c_str(), 1);
-    } else {
-      ::unsetenv(var.c_str());
-    }
+    SetVar(var, c.env);
+    Fresh();
+    ASSERT_FALSE(env().Load());
     EXPECT_EQ(env().GetString(c.key), c.want);
   }
 }
@@ -591,10 +586,10 @@ TEST_F(ConfigTest, CredentialPrecedence) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    SetVar("VORN_BEARER_AUTH", c.env);
     Fresh();
     WriteConfig(c.file.empty() ? "" : "security:\n  bearer_auth: " + c.file + "\n");
     ASSERT_FALSE(env().Load());
-    SetCredentialEnv(c.env);
     keyring_->entries.clear();
     if (c.keyring) keyring_->entries[{"vorn", "bearer-auth"}] = *c.keyring;
     settings::RunSettings run;
@@ -626,10 +621,10 @@ TEST_F(ConfigTest, LockedKeyringEntryIsNeverTakenForAbsent) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
+    SetVar("VORN_BEARER_AUTH", c.env);
     Fresh();
     WriteConfig("security:\n  bearer_auth: c\n");
     ASSERT_FALSE(env().Load());
-    SetCredentialEnv(c.env);
     keyring_->entries.clear();
     if (c.stored) keyring_->entries[{"vorn", "bearer-auth"}] = "k";
     keyring_->locked = true;

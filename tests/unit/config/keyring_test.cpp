@@ -60,11 +60,7 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
   }
   const std::string home = (std::filesystem::temp_directory_path() / "vorn-keyring-home").string();
   std::filesystem::create_directories(home);
-  const char* oldHome = std::getenv("HOME");
-  const std::string savedHome = oldHome ? oldHome : "";
-  ::setenv("HOME", home.c_str(), 1);
-  ::unsetenv("VORN_BEARER_AUTH");
-  Env env("vorn", "VORN");
+  Sources env("vorn", "VORN", Variables{{"HOME", home}});
   ASSERT_FALSE(env.Load());
 
   EXPECT_TRUE(env.KeyringAvailable());
@@ -90,7 +86,6 @@ TEST(Keyring, CredentialResolvedFromTheSecretService) {
   EXPECT_EQ(afterDelete.value, "from-file");
   EXPECT_EQ(afterDelete.source, "config");
 
-  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
   std::filesystem::remove_all(home);
 }
 
@@ -150,7 +145,7 @@ TEST(Keyring, SilentBusIsBoundedInTime) {
 }
 
 TEST(KeyringChild, DISABLED_NoBus) {
-  Env env("vorn", "VORN");  // only the names matter here
+  Sources env("vorn", "VORN", Variables{});  // only the names matter here
   // Each call fails without waiting for the time limit a silent keychain gets.
   auto start = Clock::now();
   auto fast = [&start](const char* call) {

@@ -61,10 +61,6 @@ TEST(Body, AtDashReadsToTheEndWithoutALimit) {
   auto got = ResolveBodyFlagValue(*h.cmd, "body", "@-");
   ASSERT_TRUE(got);
   EXPECT_EQ(*got, R"({"late":true})");
-
-  std::istringstream in("from the command");
-  h.cmd->SetIn(&in);
-  EXPECT_EQ(*ResolveBodyFlagValue(*h.cmd, "body", "@-"), "from the command");
 }
 
 TEST(Body, ReadStdinBodyByKind) {

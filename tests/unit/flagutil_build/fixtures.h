@@ -290,7 +290,8 @@ struct Harness {
       StdinSource::Kind kind, std::string data = {}, Pace pace = Pace::kPrompt,
       std::chrono::nanoseconds deadline = std::chrono::nanoseconds(kStdinBodyTimeout.nanos)) {
     auto fake = std::make_shared<FakeStdin>(kind, std::move(data), pace);
-    ProcessEnv process = RealProcess(deadline);
+    ProcessEnv process = DetachedProcess();
+    process.stdinDeadline = deadline;
     process.stdinSource = fake;
     KeepProcess(*root, std::move(process));
     return fake;

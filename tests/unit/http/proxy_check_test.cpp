@@ -9,7 +9,7 @@
 namespace vorn::http {
 namespace {
 
-EnvLookup FromMap(const std::map<std::string, std::string>& env) {
+VariableLookup FromMap(const std::map<std::string, std::string>& env) {
   return [env](std::string_view name) -> std::optional<std::string> {
     auto it = env.find(std::string(name));
     if (it == env.end()) return std::nullopt;

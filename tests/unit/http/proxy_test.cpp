@@ -69,7 +69,7 @@ TEST(ProxyForTest, Table) {
   };
   for (const auto& c : kCases) {
     Env env = c.env;
-    EnvLookup lookup = [&env](std::string_view name) -> std::optional<std::string> {
+    VariableLookup lookup = [&env](std::string_view name) -> std::optional<std::string> {
       auto it = env.find(std::string(name));
       if (it == env.end()) return std::nullopt;
       return it->second;
@@ -97,7 +97,7 @@ TEST(TransportForTest, SharesOneTransportPerLimits) {
   auto c = TransportFor(PhaseBoundedOptions(6s));
   EXPECT_EQ(a, b);
   EXPECT_NE(a, c);
-  EXPECT_EQ(DefaultTransport(), DefaultTransport());
+  EXPECT_EQ(DefaultTransport({}), DefaultTransport({}));
 }
 
 }  // namespace

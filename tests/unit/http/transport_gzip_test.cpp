@@ -169,7 +169,7 @@ TEST(TransportGzipTest, Answers) {
       req->method = c.method;
       req->url = gs.Url(c.path);
       for (const auto& [field, value] : c.headers) req->header.Set(field, value);
-      auto resp = DefaultTransport()->Do(req);
+      auto resp = DefaultTransport({})->Do(req);
       ASSERT_TRUE(resp) << name << ": " << resp.error().Text();
       {
         std::lock_guard<std::mutex> lock(mu);
@@ -242,7 +242,7 @@ TEST(TransportGzipTest, WholeAnswerIsReservedFromTheTrailer) {
   for (const auto& c : kCases) {
     auto req = std::make_shared<Request>();
     req->url = gs.Url(c.path);
-    auto resp = DefaultTransport()->Do(req);
+    auto resp = DefaultTransport({})->Do(req);
     ASSERT_TRUE(resp) << c.path << ": " << resp.error().Text();
     auto body = ReadAll(*(*resp)->body, (*resp)->contentLength);
     ASSERT_TRUE(body) << c.path << ": " << body.error().Text();
@@ -284,7 +284,7 @@ TEST(TransportGzipTest, LargeAnswerIsDecodedAsItIsPulled) {
   gs.Start();
   auto req = std::make_shared<Request>();
   req->url = gs.Url("/big");
-  auto resp = DefaultTransport()->Do(req);
+  auto resp = DefaultTransport({})->Do(req);
   ASSERT_TRUE(resp) << resp.error().Text();
   auto& body = *(*resp)->body;
   char buf[4096];

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "http/transport.h"
-#include "scoped_env.h"
+#include "network_settings.h"
 
 namespace vorn::http {
 namespace {
@@ -69,8 +69,7 @@ TEST(TransportProxyTest, FailuresOnTheWayToTheProxy) {
        "Get \"https://gw.test/v1/a\": " + bad + "HTTPS_PROXY: its port is out of range"},
   };
   for (const auto& c : kCases) {
-    ScopedEnv env({{c.variable, c.proxy}});
-    auto resp = DefaultTransport()->Do(Get(c.url));
+    auto resp = DefaultTransport(Network({{c.variable, c.proxy}}))->Do(Get(c.url));
     ASSERT_FALSE(resp) << c.name;
     EXPECT_EQ(resp.error().Text(), c.want) << c.name;
   }
@@ -88,8 +87,8 @@ TEST(TransportProxyTest, PasswordWithAnAtSign) {
   std::thread thread([&] { proxy.listen_after_bind(); });
   while (!proxy.is_running()) std::this_thread::sleep_for(1ms);
   {
-    ScopedEnv env({{"HTTP_PROXY", "http://pu:p@ss@127.0.0.1:" + std::to_string(port)}});
-    auto resp = DefaultTransport()->Do(Get("http://gw.test/v1/a"));
+    auto resp = DefaultTransport(Network({{"HTTP_PROXY", "http://pu:p@ss@127.0.0.1:" + std::to_string(port)}}))
+                    ->Do(Get("http://gw.test/v1/a"));
     ASSERT_TRUE(resp) << resp.error().Text();
     EXPECT_EQ(*ReadAll(*(*resp)->body), "via proxy");
   }
@@ -155,8 +154,7 @@ TEST(TransportProxyTest, HttpsProxyTrust) {
   };
   for (const auto& c : kCases) {
     seen = 0;
-    ScopedEnv env(c.env);
-    auto resp = DefaultTransport()->Do(Get(url));
+    auto resp = DefaultTransport(Network(c.env))->Do(Get(url));
     if (c.ok) {
       ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
       EXPECT_EQ(*ReadAll(*(*resp)->body), c.want) << c.name;
@@ -206,8 +204,9 @@ TEST(TransportProxyTest, TlsHandshakeLimitOfAnHttpsProxy) {
        "Get \"" + url + "\": proxyconnect tcp: net/http: TLS handshake timeout", false},
   };
   for (const auto& c : kCases) {
-    ScopedEnv env({{"HTTP_PROXY", c.proxy}, {"SSL_CERT_FILE", tls.cert()}});
-    auto resp = CurlTransport(TransportOptions{0ns, c.limit, 0ns}).Do(Get(url));
+    auto resp = CurlTransport(TransportOptions{0ns, c.limit, 0ns,
+                                               Network({{"HTTP_PROXY", c.proxy}, {"SSL_CERT_FILE", tls.cert()}})})
+                    .Do(Get(url));
     if (c.ok) {
       ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
       EXPECT_EQ(*ReadAll(*(*resp)->body), c.want) << c.name;

@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "base/filecontent.h"
+#include "network_settings.h"
 #include "support/fake_body.h"
-#include "scoped_env.h"
 
 namespace vorn::http {
 namespace {
@@ -217,7 +217,7 @@ TEST(CurlTransportTest, Exchanges) {
       req->body = counting = std::make_shared<testing::FakeBody>(*c.streamBody, 7);
       req->contentLength = c.contentLength;
     }
-    auto resp = DefaultTransport()->Do(req);
+    auto resp = DefaultTransport({})->Do(req);
     ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
     auto body = ReadAll(*(*resp)->body);
     ASSERT_TRUE(body) << c.name;
@@ -259,7 +259,7 @@ TEST(CurlTransportTest, FailedReadOfAChunkedBodyFailsTheExchange) {
   auto req = MakeRequest("POST", ts.Url("/up"));
   auto body = std::make_shared<testing::FakeBody>(std::string(200000, 'u'), 4096, true);
   req->body = body;
-  auto resp = DefaultTransport()->Do(req);
+  auto resp = DefaultTransport({})->Do(req);
   ASSERT_FALSE(resp);
   EXPECT_NE(resp.error().Text().find("connection reset"), std::string::npos) << resp.error().Text();
   EXPECT_NE(FindAs<BodyReadError>(resp.error()), nullptr);
@@ -285,7 +285,7 @@ TEST(CurlTransportTest, LargeBodyIsPulledNotBuffered) {
     });
   });
   ts.Start();
-  auto resp = DefaultTransport()->Do(MakeRequest("GET", ts.Url("/big")));
+  auto resp = DefaultTransport({})->Do(MakeRequest("GET", ts.Url("/big")));
   ASSERT_TRUE(resp) << resp.error().Text();
   auto& body = *(*resp)->body;
   char buf[1024];
@@ -329,7 +329,7 @@ TEST(CurlTransportTest, StreamEventsArriveBeforeTheEnd) {
   ts.Start();
   auto req = MakeRequest("GET", ts.Url("/events"));
   req->context = Context::Background().WithTimeout(10s).first;
-  auto resp = DefaultTransport()->Do(req);
+  auto resp = DefaultTransport({})->Do(req);
   ASSERT_TRUE(resp) << resp.error().Text();
   std::string got;
   char buf[256];
@@ -375,7 +375,7 @@ TEST(CurlTransportTest, CancelDuringBodyEndsTheRead) {
     } else {
       std::tie(req->context, cancel) = Context::Background().WithCancel();
     }
-    auto resp = DefaultTransport()->Do(req);
+    auto resp = DefaultTransport({})->Do(req);
     ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
     char buf[64];
     auto n = (*resp)->body->Read(buf, sizeof buf);
@@ -596,7 +596,7 @@ TEST(CurlTransportTest, ConnectionErrors) {
     auto body = std::make_shared<testing::FakeBody>("x", 7);
     req->body = body;
     if (!c.header.empty()) req->header.Set(c.headerName, c.header);
-    auto resp = DefaultTransport()->Do(req);
+    auto resp = DefaultTransport({})->Do(req);
     ASSERT_FALSE(resp) << c.name;
     EXPECT_EQ(resp.error().Text(), c.want) << c.name;
     EXPECT_EQ(body->closes, 1) << c.name;
@@ -622,8 +622,8 @@ TEST(CurlTransportTest, ProxyFromTheEnvironment) {
   proxy.Start();
   std::string proxyUrl = proxy.Url("");
   {
-    ScopedEnv env({{"HTTP_PROXY", proxyUrl}});
-    auto resp = DefaultTransport()->Do(MakeRequest("GET", "http://gateway.invalid/v1/models?x=1"));
+    auto resp = DefaultTransport(Network({{"HTTP_PROXY", proxyUrl}}))
+                    ->Do(MakeRequest("GET", "http://gateway.invalid/v1/models?x=1"));
     ASSERT_TRUE(resp) << resp.error().Text();
     EXPECT_EQ(*ReadAll(*(*resp)->body), "via proxy");
     std::lock_guard<std::mutex> lock(mu);
@@ -635,8 +635,7 @@ TEST(CurlTransportTest, ProxyFromTheEnvironment) {
     TestServer direct;
     direct.server().Get("/d", [](const httplib::Request&, httplib::Response& w) { w.set_content("direct", "a/b"); });
     direct.Start();
-    ScopedEnv env({{"HTTP_PROXY", proxyUrl}});
-    auto resp = DefaultTransport()->Do(MakeRequest("GET", direct.Url("/d")));
+    auto resp = DefaultTransport(Network({{"HTTP_PROXY", proxyUrl}}))->Do(MakeRequest("GET", direct.Url("/d")));
     ASSERT_TRUE(resp) << resp.error().Text();
     EXPECT_EQ(*ReadAll(*(*resp)->body), "direct");
   }
@@ -693,7 +692,7 @@ TEST(CurlTransportTest, ReleasingTheBodyEndsTheConnection) {
   const Case kCases[] = {{"closed", true}, {"dropped without close", false}};
   for (const auto& c : kCases) {
     HangupServer server;
-    auto resp = DefaultTransport()->Do(MakeRequest("GET", "http://127.0.0.1:" + std::to_string(server.port()) + "/"));
+    auto resp = DefaultTransport({})->Do(MakeRequest("GET", "http://127.0.0.1:" + std::to_string(server.port()) + "/"));
     ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
     EXPECT_EQ((*resp)->contentLength, 1000000000) << c.name;
     char buf[100];
@@ -739,9 +738,9 @@ TEST(CurlTransportTest, TlsPeersAreVerified) {
       {"trusted through a hashed SSL_CERT_DIR", "SSL_CERT_DIR", dir + "/hashed", "secure", ""},
   };
   for (const auto& c : kCases) {
-    if (c.trustVar) ::setenv(c.trustVar, c.trustValue.c_str(), 1);
-    auto resp = DefaultTransport()->Do(MakeRequest("GET", url));
-    if (c.trustVar) ::unsetenv(c.trustVar);
+    NetworkSettings trust;
+    if (c.trustVar) trust.Set(c.trustVar, c.trustValue);
+    auto resp = DefaultTransport(trust)->Do(MakeRequest("GET", url));
     if (c.wantErrPrefix.empty()) {
       ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
       EXPECT_EQ(*ReadAll(*(*resp)->body), c.wantBody) << c.name;

@@ -18,7 +18,7 @@
 #include "base/base64.h"
 #include "http/tls.h"
 #include "http/transport.h"
-#include "scoped_env.h"
+#include "network_settings.h"
 
 namespace vorn::http {
 namespace {
@@ -112,8 +112,7 @@ TEST(TransportTrustTest, RootsFromTheEnvironment) {
       {"the system store", {}, refused + "self-signed"},
   };
   for (const auto& c : kCases) {
-    ScopedEnv env(c.env);
-    auto resp = DefaultTransport()->Do(TrustGet(url));
+    auto resp = DefaultTransport(Network(c.env))->Do(TrustGet(url));
     if (c.wantErr.empty()) {
       ASSERT_TRUE(resp) << c.name << ": " << resp.error().Text();
       EXPECT_EQ(*ReadAll(*(*resp)->body), "secure") << c.name;
@@ -188,9 +187,8 @@ TEST(TransportTrustTest, WhatAFailedHandshakeSays) {
       {"a reset in the handshake", reset.port(), ""},
   };
   for (const auto& c : kCases) {
-    ScopedEnv env({});
     const std::string url = "https://127.0.0.1:" + std::to_string(c.port) + "/v1/a";
-    auto resp = DefaultTransport()->Do(TrustGet(url));
+    auto resp = DefaultTransport({})->Do(TrustGet(url));
     ASSERT_FALSE(resp) << c.name;
     const std::string text = resp.error().Text();
     EXPECT_EQ(text.rfind("Get \"" + url + "\": tls: ", 0), 0u) << c.name << ": " << text;

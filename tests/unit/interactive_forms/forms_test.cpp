@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "flagutil/runsettings.h"
 #include "interactive/theme.h"
 #include "support/plain_text.h"
 #include "tui/lineio.h"
@@ -213,10 +214,11 @@ TEST(PrintCommandHeader, PathDescriptionAndCounts) {
 TEST(PrintCommandHeader, Styled) {
   tui::ColorProfile saved = tui::GetColorProfile();
   tui::SetColorProfile(tui::ColorProfile::kTrueColor);
-  ::setenv("FORCE_COLOR", "1", 1);
   Tree t;
+  ProcessEnv process = DetachedProcess();
+  process.vars.Set("FORCE_COLOR", "1");
+  flagutil::KeepProcess(t.root, std::move(process));
   printCommandHeader(*t.cmd, 1, 0);
-  ::unsetenv("FORCE_COLOR");
   tui::SetColorProfile(saved);
   EXPECT_EQ(t.err.str(),
             "\n\x1b[1;38;2;56;189;248mvorn agents create\x1b[0m\n"

@@ -50,7 +50,7 @@ TEST(HiddenPrompt, NeverEchoesWithOutputRedirected) {
   std::vector<tui::Group> groups;
   groups.emplace_back(std::vector<std::shared_ptr<tui::Field>>{secret});
   tui::Form form(std::move(groups));
-  PrepareForm(form, formTheme(), formWidth());
+  PrepareForm(form, formTheme(), formWidth(DetachedProcess()));
 
   tui::FdLineIO io(slave, out[1]);
   Error err;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 namespace vorn::interactive {
@@ -92,17 +93,20 @@ TEST(FormTheme, HeaderStyles) {
   EXPECT_EQ(h.count.Render("c", kTrue), "\x1b[38;2;100;116;139mc\x1b[0m");
 }
 
-TEST(FormWidth, EightyWhenStandardOutputIsNoTerminal) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  int saved = dup(STDOUT_FILENO);
-  dup2(fds[1], STDOUT_FILENO);
-  int width = formWidth();
-  dup2(saved, STDOUT_FILENO);
-  close(saved);
-  close(fds[0]);
-  close(fds[1]);
-  EXPECT_EQ(width, 80);
+// The width is the process's standard output's window, 80 where it has none.
+TEST(FormWidth, TheWindowOfStandardOutputElseEighty) {
+  struct Case {
+    std::optional<WindowSize> size;
+    int want;
+  };
+  const Case kCases[] = {{std::nullopt, 80}, {WindowSize{120, 40}, 120}, {WindowSize{33, 10}, 33}};
+  for (const Case& c : kCases) {
+    ProcessEnv process = DetachedProcess();
+    const std::optional<WindowSize> size = c.size;
+    process.windowSize = [size](int fd) { return fd == STDOUT_FILENO ? size : std::nullopt; };
+    EXPECT_EQ(formWidth(process), c.want);
+  }
+  EXPECT_EQ(formWidth(DetachedProcess()), 80);
 }
 
 }  // namespace

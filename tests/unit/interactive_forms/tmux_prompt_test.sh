@@ -8,6 +8,12 @@ if ! command -v tmux >/dev/null 2>&1; then
   exit 77
 fi
 VORN=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+# The TERM a command is given where the script tests no TERM of its own: xterm-256color unless VORN_TMUX_TERM names
+# another, "unset" for none, so that the cases can be run on each kind of terminal.
+case "${VORN_TMUX_TERM:-xterm-256color}" in
+  unset) term_env= ;;
+  *) term_env="TERM=${VORN_TMUX_TERM:-xterm-256color}" ;;
+esac
 
 DIR=$(mktemp -d)
 # A private server whose socket goes away with the temporary directory.
@@ -38,7 +44,7 @@ wait_for() {
 
 # A clean environment: no configuration, no keyring, no agent markers that would switch prompting off.
 tm new-session -d -s forms -x 120 -y 40 \
-  "env -i PATH=/usr/bin:/bin HOME=$DIR XDG_CONFIG_HOME=$DIR TERM=xterm-256color '$VORN' agents create --dry-run; echo EXIT=\$?; sleep 60" ||
+  "env -i PATH=/usr/bin:/bin HOME=$DIR XDG_CONFIG_HOME=$DIR $term_env '$VORN' agents create --dry-run; echo EXIT=\$?; sleep 60" ||
   fail "cannot start tmux"
 
 wait_for "vorn agents create"

@@ -94,7 +94,7 @@ TEST_F(DecisionTest, Table) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    if (c.agentMarker != nullptr) ::setenv(c.agentMarker, "1", 1);
+    SetVar(c.agentMarker != nullptr ? c.agentMarker : "CLAUDECODE", c.agentMarker != nullptr ? "1" : nullptr);
     UseTerminal(c.terminal);
     auto t = Build();
     ASSERT_FALSE(t->get->ParseFlags(c.args));
@@ -102,7 +102,7 @@ TEST_F(DecisionTest, Table) {
     if (c.injected) t->get->SetContext(WithPrompter({}, std::make_shared<FakePrompter>()));
 
     Decision d = Resolve(t->get);
-    if (c.agentMarker != nullptr) ::unsetenv(c.agentMarker);
+    if (c.agentMarker != nullptr) SetVar(c.agentMarker, nullptr);
     EXPECT_EQ(d.Enabled, c.want.Enabled);
     EXPECT_EQ(d.Terminal, c.want.Terminal);
     EXPECT_EQ(d.Injected, c.want.Injected);
@@ -131,11 +131,10 @@ TEST_F(DecisionTest, AbsentCommandAndMissingGlobals) {
 TEST_F(DecisionTest, TerminalsAreTheTreesProcesss) {
   auto onTerminals = BuildTree();
   auto offTerminals = BuildTree();
-  ProcessEnv terminals = RealProcess(std::chrono::seconds(1));
+  ProcessEnv terminals = DetachedProcess();
   terminals.isTerminal = [](int fd) { return fd == 0 || fd == 1; };
-  ProcessEnv pipes = RealProcess(std::chrono::seconds(1));
-  pipes.isTerminal = [](int) { return false; };
-  ProcessEnv outputPiped = RealProcess(std::chrono::seconds(1));
+  ProcessEnv pipes = DetachedProcess();
+  ProcessEnv outputPiped = DetachedProcess();
   outputPiped.isTerminal = [](int fd) { return fd == 0; };
   flagutil::KeepProcess(*onTerminals->root, terminals);
   flagutil::KeepProcess(*offTerminals->root, pipes);
@@ -164,7 +163,8 @@ TEST_F(DecisionTest, InjectedPrompterIsTheOneOfTheCommandsContext) {
   EXPECT_FALSE(Resolve(t->get).Injected);
 }
 
-// A dumb terminal still has a person at it: prompts run, as line prompts, and the explorer says why it cannot.
+// A dumb terminal still has a person at it: prompts run, as line prompts, and the explorer says why it cannot. Off a
+// terminal TERM says nothing.
 TEST_F(DecisionTest, DumbTerminal) {
   struct Case {
     const char* term;  // nullptr: unset
@@ -175,7 +175,7 @@ TEST_F(DecisionTest, DumbTerminal) {
   };
   const Case kCases[] = {
       {"dumb", true, true, kFormModeAccessible, false},
-      {"dumb", false, true, kFormModeAccessible, false},
+      {"dumb", false, false, kFormModeAccessible, false},
       {"xterm-256color", true, false, kFormModeInteractive, true},
       {"dumb-ish", true, false, kFormModeInteractive, true},
       {"", true, false, kFormModeInteractive, true},
@@ -183,11 +183,7 @@ TEST_F(DecisionTest, DumbTerminal) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.term != nullptr ? c.term : "(unset)");
-    if (c.term != nullptr) {
-      ::setenv("TERM", c.term, 1);
-    } else {
-      ::unsetenv("TERM");
-    }
+    SetVar("TERM", c.term);
     UseTerminal(c.terminal);
     auto t = Build();
     ASSERT_FALSE(t->get->ParseFlags({}));

@@ -225,26 +225,23 @@ inline std::unique_ptr<Tree> BuildTree(bool withGlobals = true) {
 }
 
 // The process the tests' trees run in: no terminals until a test says otherwise, a terminal-like standard input
-// that holds nothing, each as the test has it when the tree asks.
+// that holds nothing, each as the test has it when the tree asks; an ordinary terminal's TERM and no other variable,
+// as the test has them when it builds the tree.
 class PromptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static const bool registered = (sdk::utils::RegisterTypesForTest(kTypes), true);
     (void)registered;
-    for (std::string_view marker : flagutil::kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
     stdin_ = UseStdin(StdinSource::Kind::kCharDevice, "");
-    // The terminal the tests pretend to have is an ordinary one, whatever runs them.
-    if (const char* term = std::getenv("TERM")) savedTerm_ = term;
-    ::setenv("TERM", "xterm-256color", 1);
   }
-  void TearDown() override {
-    if (savedTerm_) {
-      ::setenv("TERM", savedTerm_->c_str(), 1);
+  // A variable of the trees built from now on; nullptr unsets it.
+  void SetVar(std::string_view name, const char* value) {
+    if (value != nullptr) {
+      vars_.Set(name, value);
     } else {
-      ::unsetenv("TERM");
+      vars_.Unset(name);
     }
   }
-  std::optional<std::string> savedTerm_;
   std::shared_ptr<FakeStdin> UseStdin(StdinSource::Kind kind, std::string data) {
     stdin_ = std::make_shared<FakeStdin>(kind, std::move(data));
     return stdin_;
@@ -261,6 +258,7 @@ class PromptTest : public ::testing::Test {
 
   std::shared_ptr<FakeStdin> stdin_;
   bool terminal_ = false;
+  Variables vars_{{"TERM", "xterm-256color"}};
 
  private:
   // Standard input as the test has it at the moment of the read.
@@ -275,7 +273,9 @@ class PromptTest : public ::testing::Test {
   };
 
   ProcessEnv Process() const {
-    ProcessEnv p = RealProcess(std::chrono::seconds(1));
+    ProcessEnv p = DetachedProcess();
+    p.stdinDeadline = std::chrono::seconds(1);
+    p.vars = vars_;
     p.stdinSource = std::make_shared<CurrentStdin>(*this);
     p.isTerminal = [this](int fd) { return fd <= 1 && terminal_; };
     return p;

@@ -214,16 +214,14 @@ TEST_F(PlanTest, EnvironmentAndConfigurationAnnotations) {
   fs::path home = fs::temp_directory_path() / ("vorn-prompt-" + std::to_string(::getpid()));
   fs::create_directories(home / ".config" / "vorn");
   std::ofstream(home / ".config" / "vorn" / "config.yaml") << "timeout: 30s\n";
-  const char* oldHome = std::getenv("HOME");
-  std::string savedHome = oldHome != nullptr ? oldHome : "";
-  ::setenv("HOME", home.c_str(), 1);
-  config::Env env("vorn", "VORN");
+  ProcessEnv process = DetachedProcess();
+  process.vars = Variables{{"HOME", home.string()}, {"VORN_PROMPT_TEST_EMPTY", ""}};
+  config::Sources env("vorn", "VORN", process.vars);
   ASSERT_FALSE(env.Load());
 
-  ::setenv("VORN_PROMPT_TEST_EMPTY", "", 1);
-  ::unsetenv("VORN_PROMPT_TEST_UNSET");
   Bare b;
-  flagutil::KeepEnv(*b.cmd, env);
+  flagutil::KeepSources(*b.cmd, env);
+  flagutil::KeepProcess(*b.cmd, std::move(process));
   b.Required("by-empty-env")->SetAnnotation(flagutil::kAnnotationEnv, {"VORN_PROMPT_TEST_EMPTY"});
   b.Required("by-unset-env")->SetAnnotation(flagutil::kAnnotationEnv, {"VORN_PROMPT_TEST_UNSET"});
   b.Required("by-config")->SetAnnotation(flagutil::kAnnotationConfig, {"timeout"});
@@ -231,8 +229,6 @@ TEST_F(PlanTest, EnvironmentAndConfigurationAnnotations) {
   b.Required("by-default")->SetAnnotation(flagutil::kAnnotationDefaultResolves, {"true"});
   Plan plan = PlanFor(*b.cmd, {});
 
-  ::unsetenv("VORN_PROMPT_TEST_EMPTY");
-  if (oldHome != nullptr) ::setenv("HOME", savedHome.c_str(), 1);
   fs::remove_all(home);
 
   std::vector<std::string> ids;

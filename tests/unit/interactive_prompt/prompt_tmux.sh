@@ -6,6 +6,12 @@
 set -u
 vorn=${1:?usage: prompt_tmux.sh VORN_BINARY}
 command -v tmux >/dev/null 2>&1 || { echo "tmux not installed; skipped"; exit 77; }
+# The TERM a command is given where the script tests no TERM of its own: xterm-256color unless VORN_TMUX_TERM names
+# another, "unset" for none, so that the cases can be run on each kind of terminal.
+case "${VORN_TMUX_TERM:-xterm-256color}" in
+  unset) term_env= ;;
+  *) term_env="TERM=${VORN_TMUX_TERM:-xterm-256color}" ;;
+esac
 
 sock="vorn-prompt-$$"
 home=$(mktemp -d)
@@ -33,7 +39,7 @@ start() {
   runs=$((runs + 1))
   session="run$runs"
   tmux -L "$sock" new-session -d -x 120 -y 40 -s "$session" \
-    "env -i PATH=/usr/bin:/bin HOME=$home TERM=xterm-256color $credential $vorn $*; echo \"EXIT=\$?\"; sleep 60" ||
+    "env -i PATH=/usr/bin:/bin HOME=$home $term_env $credential $vorn $*; echo \"EXIT=\$?\"; sleep 60" ||
     fail "cannot start tmux"
   # Closed only now, so that the server never runs out of sessions in between.
   [ -n "$previous" ] && tmux -L "$sock" kill-session -t "$previous" >/dev/null 2>&1

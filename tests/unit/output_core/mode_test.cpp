@@ -21,22 +21,26 @@
 namespace vorn::output {
 namespace {
 
-// Every variable a case may touch, cleared before each case.
-const char* const kTouched[] = {
-    "CLAUDECODE", "CLAUDE_CODE",      "CURSOR_AGENT",   "CODEX",       "AIDER",
-    "CLINE",      "WINDSURF_AGENT",   "GITHUB_COPILOT", "AMAZON_Q",    "GEMINI_CODE_ASSIST",
-    "SRC_CODY",   "FORCE_AGENT_MODE", "NO_COLOR",       "FORCE_COLOR", "VORN_OUTPUT_FORMAT"};
-
+// The variables of a case's process.
 struct Env {
   std::vector<std::pair<const char*, const char*>> vars;
+  Variables Vars() const {
+    Variables out;
+    for (auto [k, v] : vars) out.Set(k, v);
+    return out;
+  }
 };
 
-// A root with the rendering flags and one child command, as the real tree has them.
+// A root with the rendering flags and one child command, as the real tree has them, in a process of its own with
+// the variables given, no terminal.
 struct Tree {
   cmdline::Command root{"vorn"};
   cmdline::Command* get = nullptr;
 
-  Tree() {
+  explicit Tree(Variables vars = {}) {
+    ProcessEnv process = DetachedProcess();
+    process.vars = std::move(vars);
+    flagutil::KeepProcess(root, std::move(process));
     testsupport::DeclareGlobalFlags(root);
     auto child = std::make_unique<cmdline::Command>("get");
     child->Flags().String("agent-id", "a", "", "");
@@ -50,17 +54,7 @@ struct Tree {
   }
 };
 
-class ModeTest : public ::testing::Test {
- protected:
-  void SetUp() override { Clear(); }
-  void TearDown() override { Clear(); }
-  static void Clear() {
-    for (const char* v : kTouched) unsetenv(v);
-  }
-  static void Apply(const Env& env) {
-    for (auto [k, v] : env.vars) setenv(k, v, 1);
-  }
-};
+class ModeTest : public ::testing::Test {};
 
 TEST_F(ModeTest, MarkersInOrder) {
   const std::vector<std::string_view> want = {
@@ -69,9 +63,7 @@ TEST_F(ModeTest, MarkersInOrder) {
   EXPECT_EQ(flagutil::kAgentEnvMarkers, want);
   // Each marker alone turns agent mode on.
   for (std::string_view m : want) {
-    Clear();
-    setenv(std::string(m).c_str(), "1", 1);
-    Tree t;
+    Tree t(Variables{{m, "1"}});
     EXPECT_TRUE(IsAgentMode(testsupport::ResolveParsed(t.root))) << m;
   }
 }
@@ -84,12 +76,9 @@ TEST_F(ModeTest, TruthyValues) {
   const Case kCases[] = {{"1", true},   {"true", true}, {"TRUE", true}, {"Yes", true}, {"yes", true},   {"on", false},
                          {" 1", false}, {"y", false},   {"", false},    {"0", false},  {nullptr, false}};
   for (const Case& c : kCases) {
-    if (c.value) {
-      setenv("CODEX", c.value, 1);
-    } else {
-      unsetenv("CODEX");
-    }
-    EXPECT_EQ(flagutil::isTruthyEnvVar("CODEX"), c.truthy) << (c.value ? c.value : "(unset)");
+    Variables vars;
+    if (c.value) vars.Set("CODEX", c.value);
+    EXPECT_EQ(flagutil::isTruthyEnvVar(vars, "CODEX"), c.truthy) << (c.value ? c.value : "(unset)");
   }
 }
 
@@ -110,33 +99,31 @@ TEST_F(ModeTest, EnvironmentAndFlag) {
       {"bare flag", {}, {"--agent-mode"}, false, true},
   };
   for (const Case& c : kCases) {
-    Clear();
-    Apply(c.env);
-    Tree t;
-    EXPECT_EQ(IsAgentMode(testsupport::ResolveUnparsed()), c.afterEnv) << c.name;
+    Tree t(c.env.Vars());
+    EXPECT_EQ(IsAgentMode(testsupport::ResolveUnparsed({}, c.env.Vars())), c.afterEnv) << c.name;
     EXPECT_EQ(IsAgentMode(testsupport::ResolveParsed(t.root)), c.afterEnv) << c.name;
     t.Parse(c.args);
     EXPECT_EQ(IsAgentMode(testsupport::ResolveParsed(*t.get)), c.afterFlag) << c.name;
   }
 }
 
-TEST_F(ModeTest, EnvironmentIsAnInputReadWhenAsked) {
+TEST_F(ModeTest, MarkersAreAnInputReadFromTheVariablesGiven) {
   Tree t;
-  const flagutil::RunEnvironment before = flagutil::ReadRunEnvironment();
+  Variables vars;
+  const flagutil::RunMarkers before = flagutil::ReadRunMarkers(vars);
   EXPECT_FALSE(IsAgentMode(flagutil::ResolveRunSettings({}, &t.root, before, {})));
-  setenv("CLAUDECODE", "1", 1);
+  vars.Set("CLAUDECODE", "1");
   // What was read stays what it was; a new reading sees the marker.
   EXPECT_FALSE(IsAgentMode(flagutil::ResolveRunSettings({}, &t.root, before, {})));
-  EXPECT_TRUE(IsAgentMode(flagutil::ResolveRunSettings({}, &t.root, flagutil::ReadRunEnvironment(), {})));
+  EXPECT_TRUE(IsAgentMode(flagutil::ResolveRunSettings({}, &t.root, flagutil::ReadRunMarkers(vars), {})));
 }
 
 TEST_F(ModeTest, AgentModeDefaults) {
-  setenv("CLAUDECODE", "1", 1);
-  Tree t;
+  Tree t(Variables{{"CLAUDECODE", "1"}});
   t.Parse({"--color", "always"});
   const settings::RunSettings& run = testsupport::ResolveParsed(*t.get);
   EXPECT_EQ(resolveOutputFormat(run), settings::OutputForm::kTOON);
-  EXPECT_FALSE(ShouldColorize(run));
+  EXPECT_FALSE(ShouldColorize(run, flagutil::ProcessOf(t.root)));
   EXPECT_TRUE(shouldRenderStructuredError(run, ""));
   EXPECT_TRUE(IsMachineMode(run));
 }
@@ -161,7 +148,6 @@ TEST_F(ModeTest, Preparse) {
       {"no target", {"--jq=.x", "--output-format", "toon"}, false, "toon", ".x", false},
   };
   for (const Case& c : kCases) {
-    Clear();
     Tree t;
     const flagutil::EarlyPass early = flagutil::PreparseRenderingFlags(c.withTarget ? t.get : nullptr, c.args);
     EXPECT_EQ(early.outputFormat, c.format) << c.name;
@@ -192,11 +178,6 @@ TEST_F(ModeTest, FormatPrecedence) {
   const fs::path home = fs::temp_directory_path() / ("outcore-home-" + std::to_string(getpid()));
   fs::create_directories(home / ".config" / "vorn");
   std::ofstream(home / ".config" / "vorn" / "config.yaml") << "output_format: table\n";
-  const char* oldHome = getenv("HOME");
-  std::string savedHome = oldHome ? oldHome : "";
-  setenv("HOME", home.c_str(), 1);
-  config::Env env("vorn", "VORN");
-  ASSERT_FALSE(env.Load());
 
   struct Case {
     const char* name;
@@ -212,15 +193,16 @@ TEST_F(ModeTest, FormatPrecedence) {
       {"file beats agent default", {}, nullptr, true, settings::OutputForm::kTable},
   };
   for (const Case& c : kCases) {
-    Clear();
-    if (c.envFormat) setenv("VORN_OUTPUT_FORMAT", c.envFormat, 1);
-    if (c.agent) setenv("CLAUDECODE", "1", 1);
-    Tree t;
-    flagutil::KeepEnv(t.root, env);
+    Variables vars{{"HOME", home.string()}};
+    if (c.envFormat) vars.Set("VORN_OUTPUT_FORMAT", c.envFormat);
+    if (c.agent) vars.Set("CLAUDECODE", "1");
+    config::Sources env("vorn", "VORN", vars);
+    ASSERT_FALSE(env.Load());
+    Tree t(vars);
+    flagutil::KeepSources(t.root, env);
     t.Parse(c.args);
     EXPECT_EQ(resolveOutputFormat(testsupport::ResolveParsed(*t.get)), c.want) << c.name;
   }
-  if (oldHome) setenv("HOME", savedHome.c_str(), 1);
   fs::remove_all(home);
 }
 
@@ -240,7 +222,6 @@ TEST_F(ModeTest, MachineModeAndRawJSON) {
       {{}, false, false},
   };
   for (const Case& c : kCases) {
-    Clear();
     Tree t;
     t.Parse(c.args);
     const settings::RunSettings& run = testsupport::ResolveParsed(*t.get);
@@ -265,11 +246,34 @@ TEST_F(ModeTest, Colour) {
       {"agent mode", {{{"FORCE_COLOR", "1"}, {"CLAUDECODE", "1"}}}, "always", false},
   };
   for (const Case& c : kCases) {
-    Clear();
-    Apply(c.env);
-    Tree t;
+    Tree t(c.env.Vars());
     t.Parse({std::string("--color=") + c.mode});
-    EXPECT_EQ(ShouldColorize(testsupport::ResolveParsed(*t.get)), c.want) << c.name;
+    EXPECT_EQ(ShouldColorize(testsupport::ResolveParsed(*t.get), flagutil::ProcessOf(t.root)), c.want) << c.name;
+  }
+}
+
+// Under --color auto a terminal colours by the one terminal rule: TERM unset colours, a dumb terminal does not.
+TEST_F(ModeTest, ColourOnATerminalFollowsTheTerminalRule) {
+  struct Case {
+    const char* term;  // nullptr: unset
+    bool terminal;
+    bool want;
+  };
+  const Case kCases[] = {
+      {"xterm-256color", true, true}, {nullptr, true, true},   {"", true, true},
+      {"dumb", true, false},          {"xterm", false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.term ? c.term : "(unset)") + (c.terminal ? " terminal" : " pipe"));
+    Tree t;
+    ProcessEnv process = DetachedProcess();
+    if (c.term != nullptr) process.vars.Set("TERM", c.term);
+    const bool terminal = c.terminal;
+    process.isTerminal = [terminal](int) { return terminal; };
+    t.Parse({"--color=auto"});
+    const settings::RunSettings& run = testsupport::ResolveParsed(*t.get);
+    EXPECT_EQ(ShouldColorize(run, process), c.want);
+    EXPECT_EQ(ResolvePresentation(run, process).color, c.want);
   }
 }
 
@@ -341,12 +345,10 @@ TEST_F(ModeTest, PresentationOfARun) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    Clear();
-    Apply(c.env);
-    Tree t;
+    Tree t(c.env.Vars());
     t.Parse(c.args);
     const settings::RunSettings& run = testsupport::ResolveParsed(*t.get);
-    EXPECT_EQ(fields(ResolvePresentation(run)), fields(c.want));
+    EXPECT_EQ(fields(ResolvePresentation(run, flagutil::ProcessOf(t.root))), fields(c.want));
   }
 }
 

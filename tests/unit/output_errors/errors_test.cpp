@@ -77,13 +77,8 @@ Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool re
   return o;
 }
 
-class ErrorsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (std::string_view marker : flagutil::kAgentEnvMarkers) ::unsetenv(std::string(marker).c_str());
-    ::unsetenv("VORN_OUTPUT_FORMAT");
-  }
-};
+// The trees run in a process of nothing: no agent marker, no VORN_OUTPUT_FORMAT.
+class ErrorsTest : public ::testing::Test {};
 
 Body failWith(vorn::Error err) {
   return [err](cmdline::Command& c) { return Error(cli::OutputTarget(c), err); };

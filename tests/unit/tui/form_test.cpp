@@ -284,6 +284,42 @@ TEST(AccessibleTest, HiddenAnswerIsNeverEchoed) {
   EXPECT_NE(pty.Drain().find("ada"), std::string::npos);
 }
 
+// On a dumb terminal a paste arrives as typed text: a line prompt told so drops its escape sequences as a form drops
+// them from a paste, and keeps every other character as typed.
+TEST(AccessibleTest, ACleanedAnswerLosesItsEscapeSequences) {
+  struct Case {
+    bool clean;
+    std::string typed, want;
+  };
+  const Case kCases[] = {
+      {true, "ab\x1b[31mc\x1b]0;title\x1b\\d\tx\r\n", "abcd\tx"},
+      {true,
+       std::string("a\xC2\x9B"
+                   "31mb\x00"
+                   "c\n",
+                   10),
+       std::string("ab\x00"
+                   "c",
+                   4)},
+      {true, "plain answer\n", "plain answer"},
+      {false, "ab\x1b[31mc\n", "ab\x1b[31mc"},
+  };
+  for (const Case& c : kCases) {
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    ASSERT_EQ(write(in[1], c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
+    close(in[1]);
+    int out = open("/dev/null", O_WRONLY);
+    FdLineIO io(in[0], out, c.clean);
+    auto line = io.ReadLine(false);
+    close(in[0]);
+    close(out);
+    ASSERT_TRUE(line) << line.error().Text();
+    ASSERT_TRUE(*line);
+    EXPECT_EQ(**line, c.want);
+  }
+}
+
 TEST(TerminalTest, FailuresNameTheSystemReasonInLowerCase) {
   int devnull = open("/dev/null", O_RDWR);
   ASSERT_GE(devnull, 0);
@@ -305,16 +341,16 @@ TEST(TerminalTest, RawModeAndScreenModesAreGivenBack) {
   if (!pty.ok()) GTEST_SKIP() << "no pseudo-terminal";
   termios before{};
   tcgetattr(pty.slave, &before);
-  EXPECT_TRUE(IsTerminal(pty.slave));
+  EXPECT_TRUE(IsTerminalDescriptor(pty.slave));
   int devnull = open("/dev/null", O_RDONLY);
-  EXPECT_FALSE(IsTerminal(devnull));
+  EXPECT_FALSE(IsTerminalDescriptor(devnull));
   close(devnull);
 
   winsize ws{};
   ws.ws_col = 77;
   ws.ws_row = 11;
   ioctl(pty.master, TIOCSWINSZ, &ws);
-  EXPECT_EQ(GetSize(pty.slave), (WindowSize{77, 11}));
+  EXPECT_EQ(WindowSizeOf(pty.slave), (WindowSize{77, 11}));
 
   struct Quitter final : Model {
     int sizes = 0;

@@ -63,7 +63,7 @@ TEST(StyleTest, HexColours) {
   for (const auto& c : kCases) EXPECT_EQ(Color::Hex(c.hex), c.want) << c.hex;
 }
 
-TEST(StyleTest, ProfileFromEnv) {
+TEST(StyleTest, ProfileFromTerminal) {
   struct Case {
     const char* term;
     const char* colorterm;
@@ -78,10 +78,11 @@ TEST(StyleTest, ProfileFromEnv) {
       {"dumb", "truecolor", ColorProfile::kNoColor},
       {"", "", ColorProfile::kNoColor},
   };
-  for (const auto& c : kCases) EXPECT_EQ(ProfileFromEnv(c.term, c.colorterm), c.want) << c.term << "/" << c.colorterm;
+  for (const auto& c : kCases)
+    EXPECT_EQ(ProfileFromTerminal(c.term, c.colorterm), c.want) << c.term << "/" << c.colorterm;
 }
 
-// The process's own environment; nullptr leaves a variable unset.
+// The variables given; nullptr leaves a variable unset.
 TEST(StyleTest, DetectColorProfile) {
   struct Case {
     const char* noColor;
@@ -102,31 +103,14 @@ TEST(StyleTest, DetectColorProfile) {
       {"1", "xterm", nullptr, ColorProfile::kNoColor},
   };
   const char* names[] = {"NO_COLOR", "TERM", "COLORTERM"};
-  std::string saved[3];
-  bool had[3];
-  for (int i = 0; i < 3; ++i) {
-    const char* v = std::getenv(names[i]);
-    had[i] = v != nullptr;
-    if (had[i]) saved[i] = v;
-  }
   for (const auto& c : kCases) {
     const char* values[] = {c.noColor, c.term, c.colorterm};
+    Variables vars;
     for (int i = 0; i < 3; ++i) {
-      if (values[i] != nullptr) {
-        setenv(names[i], values[i], 1);
-      } else {
-        unsetenv(names[i]);
-      }
+      if (values[i] != nullptr) vars.Set(names[i], values[i]);
     }
-    EXPECT_EQ(DetectColorProfile(), c.want)
+    EXPECT_EQ(DetectColorProfile(vars), c.want)
         << (c.noColor ? c.noColor : "-") << "/" << (c.term ? c.term : "-") << "/" << (c.colorterm ? c.colorterm : "-");
-  }
-  for (int i = 0; i < 3; ++i) {
-    if (had[i]) {
-      setenv(names[i], saved[i].c_str(), 1);
-    } else {
-      unsetenv(names[i]);
-    }
   }
 }
 
