@@ -33,6 +33,13 @@ struct Context::State {
   const std::atomic<bool>* interrupted = nullptr;  // WithInterrupt's flag: set, the context has ended
   // The clock this context's deadline is measured on, inherited by its children; none: the steady clock.
   std::shared_ptr<const std::function<Clock::time_point()>> clock;
+  // WithIdle's turn, inherited by the children.
+  struct IdleTurn {
+    std::function<void()> run;
+    Clock::time_point last;
+    bool running = false;
+  };
+  std::shared_ptr<IdleTurn> idle;
 };
 
 namespace {
@@ -42,7 +49,10 @@ Clock::time_point NowOf(const Context::State* s) { return s != nullptr && s->clo
 std::shared_ptr<Context::State> ChildOf(const std::shared_ptr<Context::State>& parent) {
   auto child = std::make_shared<Context::State>();
   child->parent = parent;
-  if (parent) child->clock = parent->clock;
+  if (parent) {
+    child->clock = parent->clock;
+    child->idle = parent->idle;
+  }
   return child;
 }
 
@@ -106,6 +116,24 @@ Context Context::WithClock(std::function<Clock::time_point()> now) const {
   auto child = ChildOf(s_);
   if (now) child->clock = std::make_shared<const std::function<Clock::time_point()>>(std::move(now));
   return Context(child);
+}
+
+Context Context::WithIdle(std::function<void()> onIdle) const {
+  auto child = ChildOf(s_);
+  child->idle.reset();
+  if (onIdle) child->idle = std::make_shared<State::IdleTurn>(State::IdleTurn{std::move(onIdle), NowOf(s_.get())});
+  return Context(child);
+}
+
+void Context::Idle() const {
+  State::IdleTurn* turn = s_ ? s_->idle.get() : nullptr;
+  if (turn == nullptr || turn->running) return;
+  const Clock::time_point now = NowOf(s_.get());
+  if (now - turn->last < std::chrono::seconds(1)) return;
+  turn->last = now;
+  turn->running = true;
+  turn->run();
+  turn->running = false;
 }
 
 std::pair<Context, std::function<void()>> Context::WithTimeout(std::chrono::nanoseconds timeout) const {

@@ -57,6 +57,12 @@ class Context {
   Context WithInterrupt(const std::atomic<bool>* flag) const;
   // A child, and every context made from it, whose deadlines are set and read on now (none: the parent's clock).
   Context WithClock(std::function<Clock::time_point()> now) const;
+  // A child, and every context made from it, whose calls give onIdle a turn about once a second while they wait on
+  // the network: a loop's progress line keeps its clock going on the one thread, with no thread beside the call.
+  Context WithIdle(std::function<void()> onIdle) const;
+  // Called between the waits of an exchange: runs the nearest onIdle when a second has passed since its last turn
+  // (or since it was set), never inside itself.
+  void Idle() const;
 
   struct State;
   explicit Context(std::shared_ptr<State> s) : s_(std::move(s)) {}

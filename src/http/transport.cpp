@@ -916,6 +916,7 @@ Error Transfer::Pump(Ready ready) {
       auto until = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - req_->context.Now()) + 1ms;
       wait = std::clamp(until, 1ms, wait);
     }
+    req_->context.Idle();
     curl_waitfd pipe{uploadWaitFd_, CURL_WAIT_POLLIN, 0};
     const unsigned extra = uploadWaitFd_ >= 0 ? 1 : 0;
     api_.multi_poll(multi_, extra > 0 ? &pipe : nullptr, extra, static_cast<int>(wait.count()), nullptr);
