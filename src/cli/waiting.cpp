@@ -33,6 +33,7 @@
 #include "output/result.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/facts.h"
 
 namespace vorn::cli {
 
@@ -192,18 +193,6 @@ std::optional<std::string> ReasonText(const json::Node* n) {
   return std::nullopt;
 }
 
-// The record a JSON success of op decodes into, and the response record's field that holds it.
-std::pair<const TypeDesc*, std::string_view> JSONAnswerOf(const sdk::utils::OperationDesc& op) {
-  for (const sdk::utils::SuccessStatus& s : op.Success) {
-    for (const sdk::utils::ResponseContent& c : s.Contents) {
-      if (c.Kind == sdk::utils::ContentKind::JSON) {
-        return {sdk::utils::Deref(sdk::utils::AnswerBodyType(op, s.Status, c.MediaType)), c.Field};
-      }
-    }
-  }
-  return {nullptr, {}};
-}
-
 // "1m12s", "4s", "850ms": the time waited, to the second once it is past one.
 std::string Waited(nanoseconds d) {
   if (d >= std::chrono::seconds(1))
@@ -225,15 +214,6 @@ std::optional<nanoseconds> RetryAfter(const vorn::Error& err) {
   const std::time_t at = timegm(&tm);
   const std::time_t now = std::time(nullptr);
   return std::chrono::seconds(at > now ? at - now : 0);
-}
-
-// Whether the answer is one the operation declares as a success (not, say, a 202 read into its error envelope).
-bool DeclaredSuccess(const sdk::utils::OperationDesc& op, const sdk::utils::OperationResponse& response) {
-  if (response.HTTPMeta.Response == nullptr) return false;
-  for (const sdk::utils::SuccessStatus& s : op.Success) {
-    if (s.Status == response.HTTPMeta.Response->statusCode) return true;
-  }
-  return false;
 }
 
 enum class StateClass : uint8_t { kSuccess, kFailure, kInProgress, kSteady, kUnknown };
