@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <streambuf>
 
@@ -19,6 +20,10 @@ namespace {
 constexpr std::string_view kEraseRow = "\r\x1b[K";
 // A window whose width cannot be read is taken as the usual one.
 constexpr int kUsualColumns = 80;
+// The columns the line leaves free: two for the terminal's "^C" echo, so that it never wraps the line onto a row the
+// erase does not reach, and one so that the cursor never rests on the last column (some terminals then wrap early).
+constexpr int kFreeColumns = 3;
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
 int Columns(int fd) {
   struct winsize ws {};
@@ -33,6 +38,49 @@ bool SameTerminal(int a, int b) {
   if (a < 0 || b < 0 || ::isatty(b) != 1) return false;
   if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
   return sa.st_rdev == sb.st_rdev;
+}
+
+// The rows a line of cells takes in a window of columns that wraps it: the line drawn in a wider window, narrowed
+// since, is wrapped by the terminal's reflow with the cursor after its last cell.
+int RowsOf(int cells, int columns) { return cells <= 0 || columns <= 0 ? 1 : (cells - 1) / columns + 1; }
+
+// The erase of a line of cells from the row the cursor is on: every row it takes, the first one's start left.
+std::string EraseOf(int cells, int columns) {
+  const int rows = RowsOf(cells, columns);
+  if (rows <= 1) return std::string(kEraseRow);
+  return "\r\x1b[" + std::to_string(rows - 1) + "A\x1b[J";
+}
+
+// The text as one line: control characters (newline and tab too) escaped.
+std::string OneLine(std::string_view text) {
+  const std::string shown = utf8::EscapeControls(text);
+  std::string line;
+  line.reserve(shown.size());
+  for (const char c : shown) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+// The last characters of s that fit in cells.
+std::string TailOfWidth(std::string_view s, int cells) {
+  const std::u32string runes = tui::ToRunes(s);
+  size_t from = runes.size();
+  int used = 0;
+  while (from > 0 && used + tui::RuneWidth(runes[from - 1]) <= cells) used += tui::RuneWidth(runes[--from]);
+  return tui::FromRunes(std::u32string_view(runes).substr(from));
+}
+
+// id shortened in its middle to cells, its start and end kept.
+std::string MiddleCut(std::string_view id, int cells) {
+  const int kept = cells - tui::Width(kEllipsis);
+  return tui::CutToWidth(id, kept - kept / 2) + std::string(kEllipsis) + TailOfWidth(id, kept / 2);
 }
 
 }  // namespace
@@ -73,20 +121,20 @@ bool ProgressLine::CanShow(std::ostream& err) {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-std::string ProgressLine::Fitted(std::string_view text, int width) {
-  const std::string shown = utf8::EscapeControls(text);
-  std::string line;
-  line.reserve(shown.size());
-  for (const char c : shown) {
-    if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\t') {
-      line += "\\t";
-    } else {
-      line += c;
-    }
+std::string ProgressLine::Fitted(std::string_view text, int width, std::string_view id) {
+  std::string line = OneLine(text);
+  const int excess = tui::Width(line) - width;
+  if (excess <= 0) return line;
+  // An id gives way in its middle first, down to "…" alone, so that what follows it (a state, the time waited)
+  // stays in sight.
+  const std::string shownId = OneLine(id);
+  const size_t at = id.empty() ? std::string::npos : line.find(shownId);
+  const int idCells = tui::Width(shownId);
+  if (at != std::string::npos) {
+    const int cells = std::max(idCells - excess, tui::Width(kEllipsis));
+    if (cells < idCells) line.replace(at, shownId.size(), MiddleCut(shownId, cells));
   }
-  return tui::CutToWidth(line, width, "\xE2\x80\xA6");
+  return tui::CutToWidth(line, width, kEllipsis);
 }
 
 void ProgressLine::Swap(std::ostream& stream, std::streambuf* buf) {
@@ -126,19 +174,27 @@ bool ProgressLine::Put(std::string_view text) {
 bool ProgressLine::Erase() {
   if (!visible_) return true;
   visible_ = false;
-  return Put(kEraseRow);
+  return Put(EraseOf(cells_, Columns(fd_)));
 }
 
-void ProgressLine::Show(std::string_view text) {
+void ProgressLine::Show(std::string_view text, std::string_view id) {
   if (!errFilter_) return;
   // What the other stream holds goes out first, so that none of it lands after the line.
   if (outOwn_ != nullptr) outOwn_->pubsync();
-  // Text of another writer that did not end its row keeps it: the line goes on the next row.
+  // The width is read at each redraw: the window may have changed since the line before.
+  const int columns = Columns(fd_);
+  // Text of another writer that did not end its row keeps it: the line goes on the next row. A line shown before,
+  // which a narrowed window wrapped, is taken off every row it took.
   std::string line = atLineStart_ ? "\r" : "\n";
+  std::string end = "\x1b[K";
+  if (visible_ && RowsOf(cells_, columns) > 1) {
+    line = EraseOf(cells_, columns);
+    end.clear();
+  }
   atLineStart_ = true;
-  // One column stays free: a line that reaches the last one leaves some terminals about to wrap.
-  line += Fitted(text, Columns(fd_) - 1);
-  line += "\x1b[K";
+  const std::string fitted = Fitted(text, columns - kFreeColumns, id);
+  cells_ = tui::Width(fitted);
+  line += fitted + end;
   visible_ = true;
   if (!Put(line)) err_.setstate(std::ios::badbit);
 }
