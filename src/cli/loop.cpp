@@ -28,13 +28,17 @@ const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view nam
 }
 
 LoopDriver::LoopDriver(cmdline::Command& cmd, const sdk::Vorn& sdk, std::span<const sdk::Option> options)
-    : target_(OutputTarget(cmd)),
+    : LoopDriver(OutputTarget(cmd), flagutil::RequestContext(cmd), sdk, options) {}
+
+LoopDriver::LoopDriver(output::Target target, const http::Context& base, const sdk::Vorn& sdk,
+                       std::span<const sdk::Option> options)
+    : target_(std::move(target)),
       sdk_(sdk),
       options_(options.begin(), options.end()),
       dryRun_(client::IsDryRun(target_.run)),
       nested_(!dryRun_ && LoopSignals::Held()),
       signals_(!dryRun_ && !nested_),
-      ctx_(flagutil::RequestContext(cmd).WithInterrupt(signals_.interrupt())),
+      ctx_(base.WithInterrupt(signals_.interrupt())),
       progress_(target_.Err(), !dryRun_ && !nested_ && !output::IsAgentMode(target_.run), &target_.Out()) {
   // Answers are read as the gateway sent them: a loop reads its fields from the text, and writes the text or its
   // decoding once it knows what to show.

@@ -93,6 +93,9 @@ class LoopPolicy {
 class LoopDriver {
  public:
   LoopDriver(cmdline::Command& cmd, const sdk::Vorn& sdk, std::span<const sdk::Option> options);
+  // The same from its parts: where the loop writes, the context its calls start from, the client and its options.
+  LoopDriver(output::Target target, const http::Context& base, const sdk::Vorn& sdk,
+             std::span<const sdk::Option> options);
   ~LoopDriver();
   LoopDriver(const LoopDriver&) = delete;
   LoopDriver& operator=(const LoopDriver&) = delete;
