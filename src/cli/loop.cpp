@@ -2,7 +2,9 @@
 #include "cli/loop.h"
 
 #include <algorithm>
+#include <future>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "cli/render.h"
@@ -62,7 +64,19 @@ void LoopDriver::LimitTo(std::chrono::nanoseconds left) {
 }
 
 LoopReply LoopDriver::Call(const LoopStep& step) {
-  auto response = sdk::utils::Call(sdk_, *step.op, ctx_, *step.request, options_, step.security);
+  http::Context ctx = ctx_;
+  std::function<void()> endCut;
+  if (step.cutAt) {
+    const http::Clock::time_point now = Now();
+    std::tie(ctx, endCut) = ctx_.WithTimeout(*step.cutAt > now ? *step.cutAt - now : std::chrono::nanoseconds(0));
+  }
+  LoopReply reply = CallWith(ctx, step);
+  if (endCut) endCut();
+  return reply;
+}
+
+LoopReply LoopDriver::CallWith(const http::Context& ctx, const LoopStep& step) {
+  auto response = sdk::utils::Call(sdk_, *step.op, ctx, *step.request, options_, step.security);
   if (client::Previewed(response)) return std::optional<LoopAnswer>();
   if (!response) return Fail(response.error());
   LoopAnswer answer{std::move(*response)};
@@ -88,12 +102,19 @@ void LoopDriver::Sleep(http::Clock::time_point until, LoopPolicy& policy) {
   }
 }
 
+LoopReply LoopDriver::CallBeside(const LoopStep& step, LoopPolicy& policy) {
+  if (!policy.ShowsClock() || !progress_.on() || target_.run.debug) return Call(step);
+  auto call = std::async(std::launch::async, [&] { return Call(step); });
+  while (call.wait_for(std::chrono::seconds(1)) != std::future_status::ready) policy.Waiting();
+  return call.get();
+}
+
 vorn::Error LoopDriver::Run(LoopPolicy& policy) {
   if (vorn::Error refused = Refusal()) return refused;
   LoopStep step = policy.Start();
   while (step.kind != LoopStep::Kind::kEnd) {
     if (step.kind == LoopStep::Kind::kCall) {
-      step = policy.Answered(Call(step));
+      step = policy.Answered(CallBeside(step, policy));
     } else {
       Sleep(step.until, policy);
       step = policy.Woken();

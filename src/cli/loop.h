@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -63,13 +64,17 @@ struct LoopStep {
   const sdk::utils::OperationDesc* op = nullptr;  // kCall's
   const sdk::utils::Value* request = nullptr;
   const sdk::utils::SecuritySource* security = nullptr;  // the operation's own credential, when it has one
+  std::optional<http::Clock::time_point> cutAt;          // kCall's: when the call under way is cut, on the clock
   http::Clock::time_point until{};                       // kPause's, on the context's clock
 
   static LoopStep Call(const sdk::utils::OperationDesc& op, const sdk::utils::Value& request,
-                       const sdk::utils::SecuritySource* security) {
-    return {Kind::kCall, &op, &request, security};
+                       const sdk::utils::SecuritySource* security,
+                       std::optional<http::Clock::time_point> cutAt = std::nullopt) {
+    return {Kind::kCall, &op, &request, security, cutAt};
   }
-  static LoopStep Pause(http::Clock::time_point until) { return {Kind::kPause, nullptr, nullptr, nullptr, until}; }
+  static LoopStep Pause(http::Clock::time_point until) {
+    return {Kind::kPause, nullptr, nullptr, nullptr, std::nullopt, until};
+  }
   static LoopStep End() { return {}; }
 };
 
@@ -84,8 +89,10 @@ class LoopPolicy {
   virtual LoopStep Answered(LoopReply reply) = 0;
   // The pause asked for ended, at its time or by a signal.
   virtual LoopStep Woken() { return LoopStep::End(); }
-  // About once a second while a pause lasts: a clock on the progress line goes on.
+  // About once a second while a pause lasts, and while a call is under way when ShowsClock(): a clock on the progress
+  // line goes on.
   virtual void Waiting() {}
+  virtual bool ShowsClock() const { return false; }
   // Writes what the loop has to show; the error the command ends with.
   virtual vorn::Error Finish() = 0;
 };
@@ -115,7 +122,8 @@ class LoopDriver {
   void LimitTo(std::chrono::nanoseconds left);
   ProgressLine& progress() { return progress_; }
 
-  // The one call: the request sent as every call of the command is, its answer read as the gateway sent it.
+  // The one call: the request sent as every call of the command is, cut at the step's time if it has one, its
+  // answer read as the gateway sent it.
   LoopReply Call(const LoopStep& step);
   // Steps the policy until it ends, then its Finish; a signal that came ends the process once the text is out.
   vorn::Error Run(LoopPolicy& policy);
@@ -127,6 +135,10 @@ class LoopDriver {
  private:
   // Sleeps until the time, cut short by a signal.
   void Sleep(http::Clock::time_point until, LoopPolicy& policy);
+  // The call, with the policy's clock going on beside it on a terminal (the debug log, written by the call as it
+  // goes, keeps the stream to itself).
+  LoopReply CallBeside(const LoopStep& step, LoopPolicy& policy);
+  LoopReply CallWith(const http::Context& ctx, const LoopStep& step);
 
   const output::Target target_;
   const sdk::Vorn& sdk_;
