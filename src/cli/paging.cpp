@@ -334,27 +334,15 @@ class Walk final : public LoopPolicy {
   Result<bool> Take(const output::Page& read) {
     const PageKeys keys = KeysOfPage(read);
     const Result<Onward> onward = ReadOnward(w_, read, keys);
-    PageVerdict verdict = JudgePage(page_, onward, keys, read.items != nullptr, memory_);
+    const PageVerdict verdict = JudgePage(page_, onward, keys, read.items != nullptr, memory_);
     const Ending stop{verdict.stop.empty() ? vorn::Error() : NewError(verdict.stop), verdict.resumable};
     if (stop.failure && !verdict.writeFirst) {
       end_ = stop;
       return false;
     }
     leftOut_ += verdict.leftOutCount;
-    // --max-items ends inside a page that holds more than was asked for.
-    const size_t wanted = maxItems_ > 0 ? static_cast<size_t>(maxItems_) - writer_.items() : SIZE_MAX;
-    const size_t kept = read.count - verdict.leftOutCount;
-    const bool cut = kept > wanted;
-    bool repeats = false;
-    std::optional<output::Page> made;
-    if (cut || verdict.leftOutCount > 0) {
-      auto k = KeptPage(w_, read, verdict.leftOut, wanted, cut, next_.Cursor(), &repeats);
-      if (!k) return Fail(k.error());
-      made.emplace(std::move(*k));
-    }
-    const output::Page& shown = made ? *made : read;
-    driver_.progress().Clear();
-    if (vorn::Error err = page_ == 1 ? writer_.Begin(shown) : writer_.Add(shown)) return Fail(err);
+    auto cut = Write(read, verdict);
+    if (!cut) return Fail(cut.error());
     if (const vorn::Error& refused = writer_.Refused()) {
       end_ = {refused, true, true};
       return false;
@@ -365,8 +353,8 @@ class Walk final : public LoopPolicy {
     }
     driver_.progress().Show(Format("page %d \xC2\xB7 %s %s", page_, GroupThousands(writer_.items()),
                                    writer_.items() == 1 ? "item" : "items"));
-    if (cut) {
-      if (vorn::Error err = CutShort(wanted, repeats, shown)) return Fail(err);
+    if (*cut) {
+      if (vorn::Error err = CutShort()) return Fail(err);
       return false;
     }
     resumeAt_ = onward->more ? onward->next : std::nullopt;
@@ -376,16 +364,34 @@ class Walk final : public LoopPolicy {
     return true;
   }
 
-  // The end of a walk that --max-items cut inside a page: the resume point, and where it cannot name the last item
-  // written, a note that resuming repeats the page's first items. None, or the error of a failed write.
-  vorn::Error CutShort(size_t kept, bool repeats, const output::Page& shown) {
-    resumeAt_ = repeats ? next_.Cursor() : ReadOnward(w_, shown, KeysOfPage(shown))->next;
-    if (!repeats) return {};
+  // Writes the page but the items it leaves out, and no more items than --max-items still wants; whether that cut
+  // the page, whose resume point it then sets. The error of a failed write.
+  Result<bool> Write(const output::Page& read, const PageVerdict& verdict) {
+    const size_t wanted = maxItems_ > 0 ? static_cast<size_t>(maxItems_) - writer_.items() : SIZE_MAX;
+    const bool cut = read.count - verdict.leftOutCount > wanted;
+    std::optional<output::Page> made;
+    if (cut || verdict.leftOutCount > 0) {
+      auto k = KeptPage(w_, read, verdict.leftOut, wanted, cut, next_.Cursor(), &cutRepeats_);
+      if (!k) return Fail(k.error());
+      made.emplace(std::move(*k));
+    }
+    const output::Page& shown = made ? *made : read;
+    driver_.progress().Clear();
+    if (vorn::Error err = page_ == 1 ? writer_.Begin(shown) : writer_.Add(shown)) return Fail(err);
+    if (cut) resumeAt_ = cutRepeats_ ? next_.Cursor() : ReadOnward(w_, shown, KeysOfPage(shown))->next;
+    cutKept_ = wanted;
+    return cut;
+  }
+
+  // The end of a walk that --max-items cut inside a page whose cursor names no item: a note that resuming repeats
+  // the page's first items. None, or the error of a failed write.
+  vorn::Error CutShort() {
+    if (!cutRepeats_) return {};
     const std::string how = resumeAt_ ? "resuming with " + Resume(*resumeAt_) : "resuming from the start";
     return Note(
         Format("Note: --max-items ended inside a page whose cursor names no item: %s fetches that "
                "page again and repeats its first %d items",
-               how, kept));
+               how, cutKept_));
   }
 
   vorn::Error Note(std::string note) {
@@ -407,6 +413,8 @@ class Walk final : public LoopPolicy {
   output::PageWriter writer_;
   int page_ = 0;
   size_t leftOut_ = 0;
+  bool cutRepeats_ = false;  // --max-items cut a page that resuming fetches again
+  size_t cutKept_ = 0;       // the items it kept of it
   Ending end_;
   vorn::Error fatal_;  // the command ends at once, with nothing more written
 };
