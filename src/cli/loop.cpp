@@ -71,6 +71,7 @@ LoopReply LoopDriver::Call(const LoopStep& step) {
     std::tie(ctx, endCut) = ctx_.WithTimeout(*step.cutAt > now ? *step.cutAt - now : std::chrono::nanoseconds(0));
   }
   LoopReply reply = CallWith(ctx, step);
+  lastCut_ = step.cutAt.has_value() && ctx.Done() && !ctx_.Done();
   if (endCut) endCut();
   return reply;
 }
@@ -85,6 +86,8 @@ LoopReply LoopDriver::CallWith(const http::Context& ctx, const LoopStep& step) {
     auto body = output::tryReadRawBody(answer.response);
     if (!body) return Fail(body.error());
     answer.text = std::make_shared<const std::string>(std::move(*body));
+    if (answer.response.HTTPMeta.Response != nullptr)
+      answer.response.HTTPMeta.Response->body = http::MemoryBody(answer.text);
   }
   return std::optional<LoopAnswer>(std::move(answer));
 }

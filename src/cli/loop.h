@@ -53,8 +53,9 @@ struct LoopFlags {
 // One call's answer as a loop reads it.
 struct LoopAnswer {
   sdk::utils::OperationResponse response;
-  bool declared = false;                    // its status is one the operation declares a success
-  std::shared_ptr<const std::string> text;  // the body as sent, for a declared success; none else
+  bool declared = false;  // its status is one the operation declares a success
+  // The body as sent, for a declared success (the response's body then reads it again); none else.
+  std::shared_ptr<const std::string> text;
 };
 
 // What a policy says comes next.
@@ -125,6 +126,8 @@ class LoopDriver {
   // The one call: the request sent as every call of the command is, cut at the step's time if it has one, its
   // answer read as the gateway sent it.
   LoopReply Call(const LoopStep& step);
+  // Whether the last call ended because its step's cut time came.
+  bool LastCallCut() const { return lastCut_; }
   // Steps the policy until it ends, then its Finish; a signal that came ends the process once the text is out.
   vorn::Error Run(LoopPolicy& policy);
   // A loop's failure, with the process's real exit code after a signal.
@@ -148,6 +151,7 @@ class LoopDriver {
   LoopSignals signals_;
   http::Context ctx_;
   std::function<void()> endLimit_;
+  bool lastCut_ = false;
   ProgressLine progress_;
 };
 
