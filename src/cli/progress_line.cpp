@@ -121,9 +121,10 @@ bool ProgressLine::CanShow(std::ostream& err) {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
 }
 
-std::string ProgressLine::Fitted(std::string_view text, int width, std::string_view id) {
+std::string ProgressLine::Fitted(std::string_view text, int width, std::string_view id, bool* whole) {
   std::string line = OneLine(text);
   const int excess = tui::Width(line) - width;
+  if (whole != nullptr) *whole = true;
   if (excess <= 0) return line;
   // An id gives way in its middle first, down to "…" alone, so that what follows it (a state, the time waited)
   // stays in sight.
@@ -134,6 +135,7 @@ std::string ProgressLine::Fitted(std::string_view text, int width, std::string_v
     const int cells = std::max(idCells - excess, tui::Width(kEllipsis));
     if (cells < idCells) line.replace(at, shownId.size(), MiddleCut(shownId, cells));
   }
+  if (whole != nullptr) *whole = tui::Width(line) <= width;
   return tui::CutToWidth(line, width, kEllipsis);
 }
 
@@ -177,7 +179,7 @@ bool ProgressLine::Erase() {
   return Put(EraseOf(cells_, Columns(fd_)));
 }
 
-void ProgressLine::Show(std::string_view text, std::string_view id) {
+void ProgressLine::Show(std::string_view text, std::string_view id, std::string_view shorter) {
   if (!errFilter_) return;
   // What the other stream holds goes out first, so that none of it lands after the line.
   if (outOwn_ != nullptr) outOwn_->pubsync();
@@ -192,7 +194,9 @@ void ProgressLine::Show(std::string_view text, std::string_view id) {
     end.clear();
   }
   atLineStart_ = true;
-  const std::string fitted = Fitted(text, columns - kFreeColumns, id);
+  bool whole = true;
+  std::string fitted = Fitted(text, columns - kFreeColumns, id, &whole);
+  if (!whole && !shorter.empty()) fitted = Fitted(shorter, columns - kFreeColumns, id);
   cells_ = tui::Width(fitted);
   line += fitted + end;
   visible_ = true;

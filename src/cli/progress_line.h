@@ -32,8 +32,9 @@ class ProgressLine {
 
   // Whether the line is shown at all.
   bool on() const { return errFilter_ != nullptr; }
-  // Draws text in place of the line shown before; id, a part of text, is what gives way first in a narrow window.
-  void Show(std::string_view text, std::string_view id = {});
+  // Draws text in place of the line shown before; id, a part of text, is what gives way first in a narrow window,
+  // then, where even so text would be cut, shorter (the line with less said, the id in it too) takes its place.
+  void Show(std::string_view text, std::string_view id = {}, std::string_view shorter = {});
   // Takes the line off the screen; the next Show draws it again.
   void Clear();
 
@@ -41,7 +42,8 @@ class ProgressLine {
   static bool CanShow(std::ostream& err);
   // The text as one line fits width cells: control characters (newline and tab too) escaped, id (the first place
   // text holds it) shortened in its middle, down to "…" alone, then the text cut at its end with "…".
-  static std::string Fitted(std::string_view text, int width, std::string_view id = {});
+  // *whole, when asked for, says whether the text but its id fitted, uncut.
+  static std::string Fitted(std::string_view text, int width, std::string_view id = {}, bool* whole = nullptr);
 
  private:
   class Filter;

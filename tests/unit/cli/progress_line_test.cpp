@@ -173,6 +173,31 @@ TEST(ProgressLine, AnIdGivesWayBeforeWhatFollowsIt) {
   }
 }
 
+// Where the id gone to "…" is not enough, the line with less said takes the place of one cut at its end.
+TEST(ProgressLine, ANarrowWindowGetsTheLineWithLessSaid) {
+  struct Case {
+    int columns;
+    std::string shown;
+  };
+  const std::string full = "batch b_1 \xC2\xB7 in_progress \xC2\xB7 3 of 10 done \xC2\xB7 12s";
+  const std::string shorter = "batch b_1 \xC2\xB7 in_progress \xC2\xB7 12s";
+  const Case cases[] = {
+      {80, full},
+      {34, shorter},
+      {30, "batch \xE2\x80\xA6 \xC2\xB7 in_progress \xC2\xB7 12s"},
+      {24, "batch \xE2\x80\xA6 \xC2\xB7 in_progres\xE2\x80\xA6"},
+  };
+  TermIs term("xterm");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    Pty pty(c.columns);
+    ASSERT_TRUE(pty.ok());
+    ProgressLine progress(pty.err(), true);
+    progress.Show(full, "b_1", shorter);
+    EXPECT_EQ(pty.Take(), "\r" + c.shown + "\x1b[K");
+  }
+}
+
 // A window narrowed under a shown line wraps it (the terminal reflows it): the next redraw and the erase at the end
 // take it off every row it took, never only the last.
 TEST(ProgressLine, AWindowNarrowedUnderTheLineClearsEveryRowItTakes) {
