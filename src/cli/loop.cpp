@@ -47,20 +47,9 @@ LoopDriver::LoopDriver(output::Target target, const http::Context& base, const s
   options_.push_back(sdk::WithSkipDeserialization());
 }
 
-LoopDriver::~LoopDriver() {
-  if (endLimit_) endLimit_();
-}
-
 vorn::Error LoopDriver::Refusal() const {
   if (!nested_) return {};
   return NewError("a loop of calls cannot start inside another: the signals that stop it are the other loop's");
-}
-
-void LoopDriver::LimitTo(std::chrono::nanoseconds left) {
-  if (endLimit_) endLimit_();
-  auto [limited, end] = ctx_.WithTimeout(left);
-  ctx_ = std::move(limited);
-  endLimit_ = std::move(end);
 }
 
 LoopReply LoopDriver::Call(const LoopStep& step) {

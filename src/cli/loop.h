@@ -104,7 +104,6 @@ class LoopDriver {
   // The same from its parts: where the loop writes, the context its calls start from, the client and its options.
   LoopDriver(output::Target target, const http::Context& base, const sdk::Vorn& sdk,
              std::span<const sdk::Option> options);
-  ~LoopDriver();
   LoopDriver(const LoopDriver&) = delete;
   LoopDriver& operator=(const LoopDriver&) = delete;
 
@@ -117,10 +116,7 @@ class LoopDriver {
   // The signal caught, 0 while none has come; its name.
   int caught() const { return signals_.caught(); }
   std::string_view SignalName() const { return signals_.Name(); }
-  const http::Context& context() const { return ctx_; }
   http::Clock::time_point Now() const { return ctx_.Now(); }
-  // Bounds every call from here on by a deadline this long from now.
-  void LimitTo(std::chrono::nanoseconds left);
   ProgressLine& progress() { return progress_; }
 
   // The one call: the request sent as every call of the command is, cut at the step's time if it has one, its
@@ -150,7 +146,6 @@ class LoopDriver {
   const bool nested_;
   LoopSignals signals_;
   http::Context ctx_;
-  std::function<void()> endLimit_;
   bool lastCut_ = false;
   ProgressLine progress_;
 };

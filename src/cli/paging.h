@@ -15,7 +15,6 @@
 #include "cli/loop.h"
 #include "cmdline/command.h"
 #include "output/pages.h"
-#include "sdk/utils/facts.h"
 #include "sdk/utils/value.h"
 #include "tables/meta.h"
 #include "tables/rows.h"
@@ -44,10 +43,6 @@ Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc);
 Error RunWalk(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc,
               std::span<const flagutil::FlagMeta> flags, const WalkFlags& walk, sdk::utils::Value request,
               const sdk::utils::SecuritySource* ownSecurity);
-
-// The request's and the answer's fields by declared name, as every loop reads them.
-using sdk::utils::RecordField;
-using sdk::utils::RequestSlot;
 
 // ---- The walk's stops, as functions of what the pages said ----------------------------------------------------
 
