@@ -49,6 +49,11 @@ vorn::Result<Page> ReadPage(const PagedList& list, std::shared_ptr<const std::st
 // error. A walk ended by a signal says the signal's exit code.
 vorn::Error WalkFailure(vorn::Error cause, std::string hint, bool pageFailed, int signal = 0);
 
+// Shows a failure made by WalkFailure after what the loop wrote: a call's as a failed call is, the loop's own stop
+// in a person's form as "Error: ..." too, each with its hint on a line of its own ("Hint: ..."); a machine form holds
+// the hint inside the error's object. Returns the error, marked as shown when it was; none for none.
+vorn::Error ShowLoopFailure(const Target& target, const vorn::Error& failure);
+
 // The document of a walk: the first page's members in their order, the items of every page added in the items
 // member, and the paging members of the last page added right after it, so that the document says where the walk
 // ended. The form's text is the one a single answer of that document would print. -o json off a terminal is
