@@ -256,15 +256,15 @@ struct WaitEnd {
 };
 
 // A flag of the run as given, for the way to wait again.
-struct GivenFlag {
+struct HintFlag {
   std::string name;
   std::string value;
 };
 
 // The run's flags a wait again needs to read the same gateway the same way and show it as this run did; never a
 // credential: a header the masking rule takes for a secret is left out, a server URL is shown as messages show it.
-std::vector<GivenFlag> RunFlagsForHint(const cmdline::Command& cmd) {
-  std::vector<GivenFlag> out;
+std::vector<HintFlag> RunFlagsForHint(const cmdline::Command& cmd) {
+  std::vector<HintFlag> out;
   auto given = [&](std::string_view name) -> const cmdline::Flag* {
     const cmdline::Flag* f = cmd.LookupFlag(name);
     return f != nullptr && f->changed ? f : nullptr;
@@ -288,6 +288,14 @@ std::vector<GivenFlag> RunFlagsForHint(const cmdline::Command& cmd) {
     if (const cmdline::Flag* f = given(name)) out.push_back({std::string(name), f->ValueString()});
   }
   return out;
+}
+
+// "--background": the flag that sets a request field, as messages name it.
+std::string FlagOfField(const CommandDesc& desc, std::string_view field) {
+  for (const flagutil::FlagMeta& f : desc.Flags) {
+    if (f.FieldPath == field) return "--" + std::string(f.FlagName);
+  }
+  return std::string(field);
 }
 
 // One wait: the command's call, the polls after it, and where the job stands.
@@ -392,12 +400,7 @@ class Waiter {
       const Value* v = RequestSlot(request_, desc_.Operation->RequestType, field).first;
       return v != nullptr && v->state() == Value::State::Bool && v->asBool();
     };
-    auto flagOf = [&](std::string_view field) {
-      for (const flagutil::FlagMeta& f : desc_.Flags) {
-        if (f.FieldPath == field) return "--" + std::string(f.FlagName);
-      }
-      return std::string(field);
-    };
+    auto flagOf = [&](std::string_view field) { return FlagOfField(desc_, field); };
     if (!use_.Refuses.empty() && isTrue(use_.Refuses)) {
       return clierrors::WithCLIValidation(
           NewError(Format("%s cannot be used with %s: a stream of events is not a "
@@ -467,7 +470,7 @@ class Waiter {
         hint += " --wait";
       }
     }
-    for (const GivenFlag& f : hintFlags_) hint += " " + ResumeFlag(f.name, flagutil::FlagKindString, f.value, false);
+    for (const HintFlag& f : hintFlags_) hint += " " + ResumeFlag(f.name, flagutil::FlagKindString, f.value, false);
     return hint;
   }
 
@@ -848,7 +851,7 @@ class Waiter {
   const WaitDesc& row_;
   const sdk::Vorn& sdk_;
   const WaitFlags flags_;
-  const std::vector<GivenFlag> hintFlags_;
+  const std::vector<HintFlag> hintFlags_;
   Value request_;
   const sdk::utils::SecuritySource* ownSecurity_;
   std::vector<sdk::Option> callOptions_;
@@ -895,14 +898,17 @@ class Waiter {
 
 }  // namespace
 
-void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use) {
+void AddWaitFlags(cmdline::Command& cmd, const CommandDesc& desc) {
   cmdline::FlagSet& flags = cmd.Flags();
+  const WaitUse& use = *desc.Wait;
   const WaitDesc& row = *use.Wait;
   if (flags.Lookup(kWaitFlag) == nullptr) {
-    flags.Bool(kWaitFlag, "", false,
-               use.Goal.empty() ? Format("Wait until the %s is done and print it as it is then", row.Noun)
-                                : Format("Wait until the %s is %s and print it as it is then", row.Noun,
-                                         JoinStates(std::vector<std::string>(use.Goal.begin(), use.Goal.end()), "or")));
+    std::string help = use.Goal.empty()
+                           ? Format("Wait until the %s is done and print it as it is then", row.Noun)
+                           : Format("Wait until the %s is %s and print it as it is then", row.Noun,
+                                    JoinStates(std::vector<std::string>(use.Goal.begin(), use.Goal.end()), "or"));
+    if (!use.Needs.empty()) help += Format(" (needs %s)", FlagOfField(desc, use.Needs));
+    flags.Bool(kWaitFlag, "", false, help);
   }
   if (flags.Lookup(kWaitForFlag) == nullptr) {
     std::string values;
@@ -924,7 +930,7 @@ void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use) {
   if (flags.Lookup(kWaitIntervalFlag) == nullptr) {
     flags.String(kWaitIntervalFlag, "", "",
                  Format("The first pause between reads of the %s while waiting, which grows while nothing changes "
-                        "(default 2s)",
+                        "(needs --wait, --wait-for or --wait-timeout; default 2s)",
                         row.Noun));
   }
 }
