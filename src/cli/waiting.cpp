@@ -725,7 +725,7 @@ class Waiter {
                        Waited(*facts.pause), Waited(kLongestRetryAfter), WaitAgain())};
         return;
       case PollFailure::kEnd:
-        if (output::ExitCodeFor(c.Type) == 2) {
+        if (output::ExitCodeFor(c.Type) == 2 && (desc_.Operation != row_.Operation || polls_ > 1)) {
           // A request went out already: a read that could not be made is no usage error of the command line.
           end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason,
                                               Format("%s cannot be read: %s", Job(), err.Text()))};
