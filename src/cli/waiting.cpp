@@ -29,6 +29,7 @@
 #include "cli/resume_hint.h"
 #include "cli/wait_steps.h"
 #include "client/client.h"
+#include "client/redact.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
 #include "json/json.h"
@@ -262,7 +263,7 @@ struct HintFlag {
 };
 
 // The run's flags a wait again needs to read the same gateway the same way and show it as this run did; never a
-// credential: a header the masking rule takes for a secret is left out, a server URL is shown as messages show it.
+// credential: a header the masking rule hides is left out, a server URL is shown as messages show it.
 std::vector<HintFlag> RunFlagsForHint(const cmdline::Command& cmd) {
   std::vector<HintFlag> out;
   auto given = [&](std::string_view name) -> const cmdline::Flag* {
@@ -278,9 +279,11 @@ std::vector<HintFlag> RunFlagsForHint(const cmdline::Command& cmd) {
   if (const cmdline::Flag* f = given(settings::flag::kHeader); f != nullptr && f->IsList()) {
     for (const std::string& entry : f->StringArrayValue()) {
       const size_t colon = entry.find(':');
-      if (colon == std::string::npos || IsSecretHeaderName(TrimSpace(std::string_view(entry).substr(0, colon)))) {
-        continue;
-      }
+      if (colon == std::string::npos) continue;
+      const std::string_view name = TrimSpace(std::string_view(entry).substr(0, colon));
+      const std::string_view value = TrimSpace(std::string_view(entry).substr(colon + 1));
+      // A header the debug log would show masked, whole or in part, is one the hint leaves out.
+      if (IsSecretHeaderName(name) || client::redactHeaderValue(name, value) != value) continue;
       out.push_back({std::string(settings::flag::kHeader), entry});
     }
   }
