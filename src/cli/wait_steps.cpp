@@ -13,11 +13,13 @@ namespace vorn::cli {
 using std::chrono::nanoseconds;
 
 WaitClock::time_point SaturatingLater(WaitClock::time_point at, nanoseconds by) {
-  const auto step = std::chrono::duration_cast<WaitClock::duration>(by);
-  if (step.count() >= 0) {
-    return step >= WaitClock::time_point::max() - at ? WaitClock::time_point::max() : at + step;
-  }
-  return step <= WaitClock::time_point::min() - at ? WaitClock::time_point::min() : at + step;
+  using Rep = WaitClock::duration::rep;
+  const Rep from = at.time_since_epoch().count();
+  const Rep step = std::chrono::duration_cast<WaitClock::duration>(by).count();
+  // Each bound is taken from the clock's end on the side the step goes, which cannot overflow.
+  if (step > 0 && from > std::numeric_limits<Rep>::max() - step) return WaitClock::time_point::max();
+  if (step < 0 && from < std::numeric_limits<Rep>::min() - step) return WaitClock::time_point::min();
+  return at + WaitClock::duration(step);
 }
 
 nanoseconds SaturatingSeconds(std::int64_t seconds) {

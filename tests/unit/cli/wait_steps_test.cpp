@@ -20,7 +20,8 @@ const WaitClock::time_point kWaitStart = WaitClock::time_point() + 1000h;
 TEST(WaitSteps, TimeSumsHoldAtTheClocksEnds) {
   EXPECT_EQ(SaturatingLater(kWaitStart, nanoseconds::max()), WaitClock::time_point::max());
   EXPECT_EQ(SaturatingLater(WaitClock::time_point::max() - 1s, 2s), WaitClock::time_point::max());
-  EXPECT_EQ(SaturatingLater(kWaitStart, nanoseconds::min()), WaitClock::time_point::min());
+  EXPECT_EQ(SaturatingLater(WaitClock::time_point() - 1h, nanoseconds::min()), WaitClock::time_point::min());
+  EXPECT_EQ(SaturatingLater(kWaitStart, -5s), kWaitStart - 5s);
   EXPECT_EQ(SaturatingLater(kWaitStart, 5s), kWaitStart + 5s);
   EXPECT_EQ(SaturatingSeconds(std::numeric_limits<std::int64_t>::max()), nanoseconds::max());
   EXPECT_EQ(SaturatingSeconds(99999999999), nanoseconds::max());
