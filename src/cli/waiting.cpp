@@ -637,6 +637,7 @@ class Waiter {
   // One read of the job, cut at cutAt.
   void Poll(WaitClock::time_point cutAt) {
     ++polls_;
+    note_.clear();  // the gateway's pause is over
     http::Context pollCtx = ctx_;
     std::function<void()> cancel;
     if (cutAt != WaitClock::time_point::max()) {
@@ -667,7 +668,6 @@ class Waiter {
     if (!body) return Failed(body.error());
     failures_ = 0;
     lastFailure_.clear();
-    note_.clear();
     auto text = std::make_shared<const std::string>(std::move(*body));
     auto doc = json::Document::ParseView(*text);
     Keep(std::move(*response), text, row_.Operation, pollField_);
