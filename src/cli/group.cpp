@@ -330,7 +330,7 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
       own->credential = true;
     }
     if (desc.Paging != nullptr) AddPagingFlags(**added);
-    if (desc.Wait != nullptr) AddWaitFlags(**added, *desc.Wait);
+    if (desc.Wait != nullptr) AddWaitFlags(**added, desc);
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();
       if (flags.Lookup(output::kOutputFileFlag) == nullptr) {

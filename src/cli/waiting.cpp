@@ -1,12 +1,16 @@
 // The wait for a long job: a loop over the one call sequence beside the command's own call. The command's call is
 // sent once; its answer, where it carries the job's state, is the first thing seen. Then the job's get is read over
 // one connection, pausing longer each time the state stays the same, until the state is the goal, a failure, one
-// this client does not know, or the wait's deadline or a signal ends it. The last answer seen is written once.
+// this client does not know, or the wait's deadline (which cuts a read under way, after one last look) or a signal
+// ends it. What comes next after each read is the steps' to say (cli/wait_steps.h). The last answer seen is written
+// once, then the ending as every loop's is.
 #include "cli/waiting.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,7 +19,9 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/streams.h"
+#include "base/strings.h"
 #include "base/timeval.h"
 #include "base/utf8.h"
 #include "cli/loop_signals.h"
@@ -23,17 +29,21 @@
 #include "cli/progress_line.h"
 #include "cli/render.h"
 #include "cli/resume_hint.h"
+#include "cli/wait_steps.h"
 #include "client/client.h"
+#include "client/redact.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
 #include "json/json.h"
 #include "output/classify.h"
 #include "output/errors.h"
 #include "output/mode.h"
+#include "output/loops.h"
 #include "output/result.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/facts.h"
+#include "settings/globalflags.h"
 
 namespace vorn::cli {
 
@@ -50,8 +60,6 @@ constexpr nanoseconds kLongestPause = std::chrono::seconds(30);
 constexpr nanoseconds kAgentDeadline = std::chrono::minutes(10);
 // How long after the command a job may still be missing (404), or still show its old final state.
 constexpr nanoseconds kNotYetWindow = std::chrono::seconds(10);
-// Server or connection failures in a row that are waited out; the next one ends the wait.
-constexpr int kFailuresWaitedOut = 5;
 // The longest a pause sleeps before it looks for a signal again.
 constexpr nanoseconds kSleepSlice = std::chrono::milliseconds(20);
 
@@ -202,18 +210,11 @@ std::string Waited(nanoseconds d) {
   return Duration{d.count()}.String();
 }
 
-// A Retry-After's wait: seconds, or an HTTP date; none when there is none or it does not parse.
+// A Retry-After's pause; none when there is none or it does not parse.
 std::optional<nanoseconds> RetryAfter(const vorn::Error& err) {
   auto headers = output::extractErrorResponseHeaders(err);
   if (!headers) return std::nullopt;
-  const std::string v = headers->Get("Retry-After");
-  if (v.empty()) return std::nullopt;
-  if (auto n = Atoi(v); n && *n >= 0) return std::chrono::seconds(*n);
-  std::tm tm{};
-  if (strptime(v.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm) == nullptr) return std::nullopt;
-  const std::time_t at = timegm(&tm);
-  const std::time_t now = std::time(nullptr);
-  return std::chrono::seconds(at > now ? at - now : 0);
+  return RetryAfterPause(headers->Get("Retry-After"), std::time(nullptr));
 }
 
 enum class StateClass : uint8_t { kSuccess, kFailure, kInProgress, kSteady, kUnknown };
@@ -237,6 +238,51 @@ struct WaitEnd {
   std::string hint;  // the way to wait again, a line of its own below a person's error; one of the error's hints
 };
 
+// A flag of the run as given, for the way to wait again.
+struct HintFlag {
+  std::string name;
+  std::string value;
+};
+
+// The run's flags a wait again needs to read the same gateway the same way and show it as this run did; never a
+// credential: a header the masking rule hides is left out, a server URL is shown as messages show it.
+std::vector<HintFlag> RunFlagsForHint(const cmdline::Command& cmd) {
+  std::vector<HintFlag> out;
+  auto given = [&](std::string_view name) -> const cmdline::Flag* {
+    const cmdline::Flag* f = cmd.LookupFlag(name);
+    return f != nullptr && f->changed ? f : nullptr;
+  };
+  for (std::string_view name : {kWaitForFlag, kWaitTimeoutFlag, kWaitIntervalFlag}) {
+    if (const cmdline::Flag* f = given(name)) out.push_back({std::string(name), f->ValueString()});
+  }
+  if (const cmdline::Flag* f = given(settings::flag::kServerURL)) {
+    out.push_back({std::string(settings::flag::kServerURL), MaskURLSecrets(f->ValueString())});
+  }
+  if (const cmdline::Flag* f = given(settings::flag::kHeader); f != nullptr && f->IsList()) {
+    for (const std::string& entry : f->StringArrayValue()) {
+      const size_t colon = entry.find(':');
+      if (colon == std::string::npos) continue;
+      const std::string_view name = TrimSpace(std::string_view(entry).substr(0, colon));
+      const std::string_view value = TrimSpace(std::string_view(entry).substr(colon + 1));
+      // A header the debug log would show masked, whole or in part, is one the hint leaves out.
+      if (IsSecretHeaderName(name) || client::redactHeaderValue(name, value) != value) continue;
+      out.push_back({std::string(settings::flag::kHeader), entry});
+    }
+  }
+  for (std::string_view name : {settings::flag::kOutputFormat, settings::flag::kJq}) {
+    if (const cmdline::Flag* f = given(name)) out.push_back({std::string(name), f->ValueString()});
+  }
+  return out;
+}
+
+// "--background": the flag that sets a request field, as messages name it.
+std::string FlagOfField(const CommandDesc& desc, std::string_view field) {
+  for (const flagutil::FlagMeta& f : desc.Flags) {
+    if (f.FieldPath == field) return "--" + std::string(f.FlagName);
+  }
+  return std::string(field);
+}
+
 // One wait: the command's call, the polls after it, and where the job stands.
 class Waiter {
  public:
@@ -248,6 +294,7 @@ class Waiter {
         row_(*desc.Wait->Wait),
         sdk_(sdk),
         flags_(ReadWaitFlags(cmd)),
+        hintFlags_(RunFlagsForHint(cmd)),
         request_(std::move(request)),
         ownSecurity_(ownSecurity),
         callOptions_(options.begin(), options.end()),
@@ -269,6 +316,7 @@ class Waiter {
     } else if (output::IsAgentMode(target_.run)) {
       deadline_ = kAgentDeadline;
     }
+    goneIsGoal_ = !row_.Gone.empty() && std::find(goal_.begin(), goal_.end(), row_.Gone) != goal_.end();
   }
 
   vorn::Error Run() {
@@ -276,6 +324,7 @@ class Waiter {
     if (vorn::Error err = CheckNeeds()) return err;
     started_ = ctx_.Now();
     startedAt_ = std::time(nullptr);
+    if (deadline_) deadlineAt_ = SaturatingLater(started_, *deadline_);
     if (!use_.Continues.empty()) continues_ = RequestText(use_.Continues).value_or("");
     const bool polling = desc_.Operation == row_.Operation;
     if (polling) {
@@ -285,7 +334,7 @@ class Waiter {
         auto preview = sdk::utils::Call(sdk_, *row_.Operation, ctx_, pollRequest_, callOptions_, ownSecurity_);
         return client::Previewed(preview) ? DryRun() : vorn::Error();
       }
-      Poll();
+      Poll(deadlineAt_.value_or(WaitClock::time_point::max()));
     } else {
       if (vorn::Error err = OwnCall()) {
         // A signal during the command's own call ends the process as it would have without the wait.
@@ -295,8 +344,14 @@ class Waiter {
       if (dryRun_) return {};
     }
     while (!end_.done) {
-      if (!Pause()) break;
-      Poll();
+      const WaitStep step = NextStep(ctx_.Now(), retryAfter_.value_or(pause_), deadlineAt_);
+      retryAfter_.reset();
+      if (step.kind == WaitStep::Kind::kEnd) {
+        TimedOut();
+        break;
+      }
+      if (!PauseUntil(step.at)) break;
+      Poll(step.cutAt);
     }
     progress_.Clear();
     vorn::Error shown = Finish();
@@ -330,12 +385,7 @@ class Waiter {
       const Value* v = RequestSlot(request_, desc_.Operation->RequestType, field).first;
       return v != nullptr && v->state() == Value::State::Bool && v->asBool();
     };
-    auto flagOf = [&](std::string_view field) {
-      for (const flagutil::FlagMeta& f : desc_.Flags) {
-        if (f.FieldPath == field) return "--" + std::string(f.FlagName);
-      }
-      return std::string(field);
-    };
+    auto flagOf = [&](std::string_view field) { return FlagOfField(desc_, field); };
     if (!use_.Refuses.empty() && isTrue(use_.Refuses)) {
       return clierrors::WithCLIValidation(
           NewError(Format("%s cannot be used with %s: a stream of events is not a "
@@ -387,18 +437,26 @@ class Waiter {
     return words;
   }
 
-  // "wait again with vorn llm batches get --batch-id batch_1 --wait".
-  std::string WaitAgain(bool terminal) const {
+  // "wait again with vorn llm batches get --batch-id batch_1 --wait --server-url http://gw.example": the get with
+  // the job's ids and the run's own flags that reach and show the same job the same way, each value as the shell
+  // hands it back to its flag.
+  std::string WaitAgain() const {
     std::string hint = Format("wait again with %s %s", output::kProgramName, row_.Poll);
     for (size_t i = 0; i < row_.Keys.size(); ++i) {
-      hint += " " + ResumeFlag(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i], terminal);
+      hint += " " + ResumeFlag(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i], false);
     }
-    if (!goal_.empty()) {
-      std::string states;
-      for (const std::string& s : goal_) states += (states.empty() ? "" : ",") + s;
-      return hint + " " + ResumeFlag(kWaitForFlag, flagutil::FlagKindString, states, terminal);
+    if (flags_.goal.empty()) {
+      if (!goal_.empty()) {
+        // The command's own goal is the get's only when given to it.
+        std::string states;
+        for (const std::string& s : goal_) states += (states.empty() ? "" : ",") + s;
+        hint += " " + ResumeFlag(kWaitForFlag, flagutil::FlagKindString, states, false);
+      } else {
+        hint += " --wait";
+      }
     }
-    return hint + " --wait";
+    for (const HintFlag& f : hintFlags_) hint += " " + ResumeFlag(f.name, flagutil::FlagKindString, f.value, false);
+    return hint;
   }
 
   // "batch batch_1", "vector store file file_1 of vs_1".
@@ -409,11 +467,15 @@ class Waiter {
     return job;
   }
 
+  // A note on standard error; the gateway's ids in it cannot drive a terminal.
+  vorn::Error Note(const std::string& note) {
+    return output::WriteNow(target_.Err(), IsInteractiveTTY(target_.Err()) ? utf8::EscapeControls(note) : note);
+  }
+
   vorn::Error DryRun() {
     std::string what = PollWords();
-    const std::string note =
-        Format("dry run: the wait would then read %s until the state is %s, sending nothing now\n", what, GoalText());
-    return output::WriteNow(target_.Err(), IsInteractiveTTY(target_.Err()) ? utf8::EscapeControls(note) : note);
+    return Note(
+        Format("dry run: the wait would then read %s until the state is %s, sending nothing now\n", what, GoalText()));
   }
 
   // The command's own call, sent once as every call is: its failure ends the command as it always has; its answer
@@ -430,6 +492,7 @@ class Waiter {
       }
       return DryRun();
     }
+    if (!response && signals_.caught() != 0) return InterruptedOwnCall();
     if (!response) return output::Error(target_, response.error());
     auto [answer, field] = JSONAnswerOf(op);
     std::shared_ptr<const std::string> text;
@@ -437,6 +500,7 @@ class Waiter {
     const bool declared = DeclaredSuccess(op, *response);
     if (answer != nullptr && declared) {
       auto body = output::tryReadRawBody(*response);
+      if (!body && signals_.caught() != 0) return InterruptedOwnCall();
       if (!body) return output::Error(target_, body.error());
       text = std::make_shared<const std::string>(std::move(*body));
       if (auto d = json::Document::ParseView(*text); d && d->root().type == json::Type::Object)
@@ -444,15 +508,28 @@ class Waiter {
     }
     for (size_t i = 0; i < use_.IDs.size(); ++i) {
       std::optional<std::string> id;
+      bool lacking = false;  // the answer has no such member, or it is null
       if (!use_.IDs[i].Request.empty()) id = RequestText(use_.IDs[i].Request);
       if (!use_.IDs[i].Answer.empty() && doc) {
-        if (auto keys = KeysOf(answer, use_.IDs[i].Answer)) id = Scalar(At(doc->root(), *keys));
+        if (auto keys = KeysOf(answer, use_.IDs[i].Answer)) {
+          const json::Node* at = At(doc->root(), *keys);
+          id = Scalar(at);
+          lacking = at == nullptr || at->type == json::Type::Null;
+        }
       }
-      if (!id) {
+      if (!id && lacking && use_.IDs[i].MayLack && declared) {
+        Keep(std::move(*response), text, &op, field);
+        nothing_ = Format("the answer names no %s, so there is nothing to wait for\n", row_.Noun);
+        end_ = {true};
+        return {};
+      }
+      if (!id || !PollableID(*id)) {
         if (declared) Keep(std::move(*response), text, &op, field);
-        end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason,
-                                            Format("the answer names no %s to wait for", row_.Noun))};
-        return Finish();
+        const std::string why =
+            !id ? Format("the answer names no %s to wait for", row_.Noun)
+                : Format("the answer names the %s %s, which cannot be read back", row_.Noun, Quote(*id));
+        end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason, why)};
+        return {};
       }
       ids_.push_back(std::move(*id));
     }
@@ -461,6 +538,28 @@ class Waiter {
     if (declared) Keep(std::move(*response), text, &op, field);
     if (observation) Observe(doc->root(), false);
     return {};
+  }
+
+  // A signal while the command's own request was under way: it may have reached the gateway, which may have acted.
+  vorn::Error InterruptedOwnCall() {
+    progress_.Clear();
+    // The job's ids are known when the command's own flags name them.
+    for (size_t i = 0; i < row_.Keys.size(); ++i) {
+      std::optional<std::string> id = RequestText(row_.Keys[i].Field);
+      if (i < use_.IDs.size() && !use_.IDs[i].Request.empty()) id = RequestText(use_.IDs[i].Request);
+      if (!id || id->empty()) {
+        ids_.clear();
+        break;
+      }
+      ids_.push_back(std::move(*id));
+    }
+    const std::string what = ids_.empty() ? std::string("the request") : Format("the request for %s", Job());
+    end_ = {true,
+            clierrors::AsyncError({}, Format("the command was interrupted by %s while %s was under way: it may have "
+                                             "reached the gateway",
+                                             signals_.Name(), what)),
+            false, ids_.empty() ? std::string() : WaitAgain()};
+    return Finish();
   }
 
   // The last answer seen, to be written once the wait ends.
@@ -472,19 +571,8 @@ class Waiter {
     lastField_ = field;
   }
 
-  // Sleeps the pause, cut short by the deadline or a signal; whether the wait goes on.
-  bool Pause() {
-    nanoseconds wait = retryAfter_.value_or(pause_);
-    retryAfter_.reset();
-    bool atDeadline = false;
-    if (deadline_) {
-      const nanoseconds left = *deadline_ - (ctx_.Now() - started_);
-      if (wait >= left) {
-        wait = std::max(left, nanoseconds(0));
-        atDeadline = true;
-      }
-    }
-    const Clock::time_point until = ctx_.Now() + wait;
+  // Sleeps until the time of the next call, cut short by a signal; whether the wait goes on.
+  bool PauseUntil(WaitClock::time_point until) {
     Clock::time_point shown = ctx_.Now();
     while (signals_.caught() == 0) {
       const Clock::time_point now = ctx_.Now();
@@ -497,17 +585,19 @@ class Waiter {
       std::this_thread::sleep_for(std::min<nanoseconds>(until - now, kSleepSlice));
     }
     if (signals_.caught() != 0) return Interrupted(), false;
-    if (atDeadline) {
-      const std::string hint = WaitAgain(false);
-      end_ = {true,
-              clierrors::AsyncError(
-                  clierrors::kAsyncTimeoutReason,
-                  Format("%s did not reach %s within %s: it was %s", Job(), GoalText(), Waited(*deadline_), Standing()),
-                  {hint}),
-              false, hint};
-      return false;
-    }
     return true;
+  }
+
+  // The end at the deadline: where the job stood, and why the last poll failed, if it did.
+  void TimedOut() {
+    std::string message =
+        Format("%s did not reach %s within %s: it was %s", Job(), GoalText(), Waited(*deadline_), Standing());
+    if (cutAtDeadline_) {
+      message += "; the last poll was cut at the deadline";
+    } else if (!lastFailure_.empty()) {
+      message += "; the last poll failed: " + lastFailure_;
+    }
+    end_ = {true, clierrors::AsyncError(clierrors::kAsyncTimeoutReason, std::move(message)), false, WaitAgain()};
   }
 
   // "in_progress after 3 polls": where the job stood when the wait ended.
@@ -518,32 +608,46 @@ class Waiter {
   }
 
   void Interrupted() {
-    const std::string hint = WaitAgain(false);
     end_ = {true,
-            output::EndedBySignal(
-                clierrors::AsyncError({},
-                                      Format("the wait was interrupted by %s: %s was %s and was not cancelled",
-                                             signals_.Name(), Job(), Standing()),
-                                      {hint}),
-                signals_.caught()),
-            false, hint};
+            clierrors::AsyncError({}, Format("the wait was interrupted by %s: %s was %s and was not cancelled",
+                                             signals_.Name(), Job(), Standing())),
+            false, WaitAgain()};
   }
 
-  // One read of the job.
-  void Poll() {
+  // One read of the job, cut at cutAt.
+  void Poll(WaitClock::time_point cutAt) {
     ++polls_;
-    auto response = sdk::utils::Call(sdk_, *row_.Operation, ctx_, pollRequest_, callOptions_,
-                                     desc_.Operation == row_.Operation ? ownSecurity_ : nullptr);
+    note_.clear();  // the gateway's pause is over
+    http::Context pollCtx = ctx_;
+    std::function<void()> cancel;
+    if (cutAt != WaitClock::time_point::max()) {
+      const nanoseconds left = cutAt > ctx_.Now() ? nanoseconds(cutAt - ctx_.Now()) : nanoseconds(0);
+      std::tie(pollCtx, cancel) = ctx_.WithTimeout(left);
+    }
+    auto response = Read(pollCtx);
     if (signals_.caught() != 0) return Interrupted();
-    if (!response) return Failed(response.error());
+    if (!response) {
+      // A read the deadline cut ends the wait there; a shorter time limit's is one more failure.
+      if (pollCtx.Done() && deadlineAt_ && ctx_.Now() >= *deadlineAt_) {
+        cutAtDeadline_ = true;
+        return TimedOut();
+      }
+      return Failed(response.error());
+    }
     if (!DeclaredSuccess(*row_.Operation, *response)) {
       end_ = {true, NewError(Format("%s: the answer is not one of the job, status %d", Job(),
                                     response->HTTPMeta.Response ? response->HTTPMeta.Response->statusCode : 0))};
       return;
     }
     auto body = output::tryReadRawBody(*response);
+    if (!body && signals_.caught() != 0) return Interrupted();
+    if (!body && pollCtx.Done() && deadlineAt_ && ctx_.Now() >= *deadlineAt_) {
+      cutAtDeadline_ = true;
+      return TimedOut();
+    }
     if (!body) return Failed(body.error());
     failures_ = 0;
+    lastFailure_.clear();
     auto text = std::make_shared<const std::string>(std::move(*body));
     auto doc = json::Document::ParseView(*text);
     Keep(std::move(*response), text, row_.Operation, pollField_);
@@ -555,42 +659,66 @@ class Waiter {
     Observe(doc->root(), true);
   }
 
+  // The get's call. On a terminal the call runs beside the progress line, whose time waited goes on meanwhile;
+  // the debug log, written by the call as it goes, keeps the stream to itself.
+  Result<sdk::utils::OperationResponse> Read(const http::Context& pollCtx) {
+    const sdk::utils::SecuritySource* security = desc_.Operation == row_.Operation ? ownSecurity_ : nullptr;
+    if (!progress_.on() || progressText_.empty() || target_.run.debug) {
+      return sdk::utils::Call(sdk_, *row_.Operation, pollCtx, pollRequest_, callOptions_, security);
+    }
+    auto call = std::async(std::launch::async, [&] {
+      return sdk::utils::Call(sdk_, *row_.Operation, pollCtx, pollRequest_, callOptions_, security);
+    });
+    while (call.wait_for(std::chrono::seconds(1)) != std::future_status::ready) Redraw();
+    return call.get();
+  }
+
   // A poll that failed: a read may be repeated where the command's own call may not.
   void Failed(const vorn::Error& err) {
     const output::Classification c = output::Classify(target_.hints, err);
     const int status = output::extractErrorStatusCode(err);
-    auto ends = [&] { end_ = {true, err, true}; };
-    if (status == 401 || status == 403) return ends();
-    if (status == 404) {
-      if (use_.Gone) {
+    PollFailureFacts facts;
+    facts.status = status;
+    facts.transient =
+        c.Type == output::kServerError || c.Type == output::kConnectionError || c.Type == output::kRateLimitError;
+    if (status == 429 || status == 503) facts.pause = RetryAfter(err);
+    facts.goneIsGoal = goneIsGoal_;
+    facts.mayNotBeThereYet = use_.Creates && ctx_.Now() - started_ < kNotYetWindow;
+    facts.failuresInRow = failures_;
+    lastFailure_ = err.Text();
+    switch (ClassifyPollFailure(facts)) {
+      case PollFailure::kGone:
+        gone_ = true;
         end_ = {true};
         return;
-      }
-      if (use_.Creates && ctx_.Now() - started_ < kNotYetWindow) return Grow(false);
-      return ends();
-    }
-    if (status == 429 || status == 503) {
-      if (auto wait = RetryAfter(err)) {
-        retryAfter_ = std::max(*wait, flags_.interval);
+      case PollFailure::kNotYet:
+        pause_ = NextPause(pause_, flags_.interval, kLongestPause, false);
         return;
-      }
+      case PollFailure::kRetry:
+        ++failures_;
+        return;
+      case PollFailure::kRetryAfter:
+        retryAfter_ = std::max(*facts.pause, flags_.interval);
+        note_ = status == 429 ? "rate limited" : "unavailable";
+        noteUntil_ = SaturatingLater(ctx_.Now(), *retryAfter_);
+        Redraw();
+        return;
+      case PollFailure::kTooLong:
+        end_ = {true, err, true,
+                Format("the gateway asks for a pause of %s (Retry-After), longer than the %s a wait sits out; %s "
+                       "later",
+                       Waited(*facts.pause), Waited(kLongestRetryAfter), WaitAgain())};
+        return;
+      case PollFailure::kEnd:
+        if (output::ExitCodeFor(c.Type) == 2 && (desc_.Operation != row_.Operation || polls_ > 1)) {
+          // A request went out already: a read that could not be made is no usage error of the command line.
+          end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason,
+                                              Format("%s cannot be read: %s", Job(), err.Text()))};
+          return;
+        }
+        end_ = {true, err, true};
+        return;
     }
-    if (c.Type == output::kServerError || c.Type == output::kConnectionError || c.Type == output::kRateLimitError) {
-      if (++failures_ > kFailuresWaitedOut) return ends();
-      return;
-    }
-    ends();
-  }
-
-  // The pause after a poll: back to the interval when the state changed, else half as long again, up to the longest
-  // pause (or the interval, when that is longer).
-  void Grow(bool changed) {
-    if (changed) {
-      pause_ = flags_.interval;
-      return;
-    }
-    const nanoseconds grown = pause_ + pause_ / 2;
-    pause_ = std::max(std::min(grown, kLongestPause), flags_.interval);
   }
 
   // What one answer says of the job.
@@ -610,7 +738,7 @@ class Waiter {
     }
     const bool changed = now != state_;
     state_ = now;
-    if (polled) Grow(changed);
+    if (polled) pause_ = NextPause(pause_, flags_.interval, kLongestPause, changed);
     Show(root);
     // The same job again: its old final state counts only once a state that is not final was seen since the
     // command, or the command is long enough ago.
@@ -643,7 +771,7 @@ class Waiter {
     for (const auto& keys : endedKeys_) {
       const json::Node* at = At(root, keys);
       if (at == nullptr || at->type != json::Type::Number) continue;
-      if (auto t = Atoi(at->raw()); t && *t > static_cast<int64_t>(startedAt_)) return true;
+      if (auto t = Atoi(at->raw()); t && EndedAfterStart(*t, startedAt_, std::time(nullptr))) return true;
     }
     return false;
   }
@@ -659,14 +787,26 @@ class Waiter {
   }
 
   void Redraw() {
-    if (progress_.on() && !progressText_.empty()) {
-      progress_.Show(progressText_ + " \xC2\xB7 " + Waited(ctx_.Now() - started_));
+    if (!progress_.on() || progressText_.empty()) return;
+    const Clock::time_point now = ctx_.Now();
+    std::string line = progressText_ + " \xC2\xB7 " + Waited(now - started_);
+    // "rate limited · next read in 40s": the gateway's pause, counted down.
+    if (!note_.empty()) {
+      const nanoseconds left = noteUntil_ > now ? nanoseconds(noteUntil_ - now) : nanoseconds(0);
+      line +=
+          Format(" \xC2\xB7 %s \xC2\xB7 next read in %s", note_, Waited(std::chrono::ceil<std::chrono::seconds>(left)));
     }
+    progress_.Show(line);
   }
 
   // The last answer seen, written as the get's answer is, then the error that ended the wait.
   vorn::Error Finish() {
     progress_.Clear();
+    if (gone_) {
+      // What was seen before is no longer so: nothing is written but that the job is gone.
+      last_.reset();
+      return Note(Format("%s is gone: the gateway no longer has it\n", Job()));
+    }
     if (last_) {
       if (lastText_ != nullptr && lastOp_ != nullptr) {
         if (output::WantsRawJSON(target_.run)) {
@@ -682,20 +822,12 @@ class Waiter {
       last_.reset();
       if (written) return written;
     }
+    if (!nothing_.empty()) return Note(nothing_);
     if (!end_.error) return {};
-    if (end_.callFailed) return output::Error(target_, end_.error);
-    // A person reads the way to wait again below the error; the machine forms hold it inside the error's object.
-    const output::Presentation& show = target_.show;
-    if (show.classifiedErrors || show.structuredCLIErrors) return output::CLIError(target_, end_.error);
-    std::string text = end_.error.Text() + "\n";
-    if (!end_.hint.empty()) text += "Hint: " + end_.hint + "\n";
-    // The ids are the gateway's text: on a terminal they cannot drive the screen.
-    if (vorn::Error err =
-            output::WriteNow(target_.Err(), IsInteractiveTTY(target_.Err()) ? utf8::EscapeControls(text) : text)) {
-      return err;
-    }
-    return output::markRendered(
-        end_.error, output::Classify(target_.hints, output::withErrorOrigin(end_.error, output::kOriginCLI)));
+    // Shown now: a signal's end comes before the command could show it.
+    return output::CLIError(
+        target_, output::ShowLoopFailure(
+                     target_, output::LoopFailure(end_.error, end_.hint, end_.callFailed, signals_.caught())));
   }
 
   const output::Target target_;
@@ -704,6 +836,7 @@ class Waiter {
   const WaitDesc& row_;
   const sdk::Vorn& sdk_;
   const WaitFlags flags_;
+  const std::vector<HintFlag> hintFlags_;
   Value request_;
   const sdk::utils::SecuritySource* ownSecurity_;
   std::vector<sdk::Option> callOptions_;
@@ -713,6 +846,8 @@ class Waiter {
   ProgressLine progress_;
   std::vector<std::string> goal_;
   std::optional<nanoseconds> deadline_;
+  std::optional<WaitClock::time_point> deadlineAt_;
+  bool goneIsGoal_ = false;
 
   std::vector<std::string> stateKeys_;
   std::vector<std::vector<std::string>> reasonKeys_;
@@ -730,9 +865,15 @@ class Waiter {
   std::optional<nanoseconds> retryAfter_;
   int polls_ = 0;
   int failures_ = 0;
+  std::string lastFailure_;  // why the last poll failed; empty once one succeeds
+  bool cutAtDeadline_ = false;
+  std::string note_;  // the gateway's pause under way, on the progress line
+  Clock::time_point noteUntil_;
   std::string state_;
   std::string progressText_;  // the progress line but the time waited
   bool sawNotFinal_ = false;
+  bool gone_ = false;
+  std::string nothing_;  // why there is nothing to wait for, said after the answer
   std::optional<sdk::utils::OperationResponse> last_;
   std::shared_ptr<const std::string> lastText_;
   const sdk::utils::OperationDesc* lastOp_ = nullptr;
@@ -742,14 +883,17 @@ class Waiter {
 
 }  // namespace
 
-void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use) {
+void AddWaitFlags(cmdline::Command& cmd, const CommandDesc& desc) {
   cmdline::FlagSet& flags = cmd.Flags();
+  const WaitUse& use = *desc.Wait;
   const WaitDesc& row = *use.Wait;
   if (flags.Lookup(kWaitFlag) == nullptr) {
-    flags.Bool(kWaitFlag, "", false,
-               use.Goal.empty() ? Format("Wait until the %s is done and print it as it is then", row.Noun)
-                                : Format("Wait until the %s is %s and print it as it is then", row.Noun,
-                                         JoinStates(std::vector<std::string>(use.Goal.begin(), use.Goal.end()), "or")));
+    std::string help = use.Goal.empty()
+                           ? Format("Wait until the %s is done and print it as it is then", row.Noun)
+                           : Format("Wait until the %s is %s and print it as it is then", row.Noun,
+                                    JoinStates(std::vector<std::string>(use.Goal.begin(), use.Goal.end()), "or"));
+    if (!use.Needs.empty()) help += Format(" (needs %s)", FlagOfField(desc, use.Needs));
+    flags.Bool(kWaitFlag, "", false, help);
   }
   if (flags.Lookup(kWaitForFlag) == nullptr) {
     std::string values;
@@ -771,7 +915,7 @@ void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use) {
   if (flags.Lookup(kWaitIntervalFlag) == nullptr) {
     flags.String(kWaitIntervalFlag, "", "",
                  Format("The first pause between reads of the %s while waiting, which grows while nothing changes "
-                        "(default 2s)",
+                        "(needs --wait, --wait-for or --wait-timeout; default 2s)",
                         row.Noun));
   }
 }

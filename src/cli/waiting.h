@@ -21,8 +21,8 @@ inline constexpr std::string_view kWaitForFlag = "wait-for";
 inline constexpr std::string_view kWaitTimeoutFlag = "wait-timeout";
 inline constexpr std::string_view kWaitIntervalFlag = "wait-interval";
 
-// Adds the four flags to a command that can wait for its job; --wait-for completes from the row's states.
-void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use);
+// Adds the four flags to a command that can wait for its job (desc.Wait); --wait-for completes from the row's states.
+void AddWaitFlags(cmdline::Command& cmd, const CommandDesc& desc);
 
 // Whether a wait was asked for (--wait, --wait-for or --wait-timeout): without it the command sends and prints its
 // one call, as it always has.

@@ -54,12 +54,14 @@ vorn::Error ShowLoopFailure(const Target& target, const vorn::Error& failure) {
   // A person reads the way on below the error; the machine forms hold it inside the error's object.
   const bool hintLine = loop != nullptr && !loop->hint().empty() && !target.show.classifiedErrors &&
                         !(ownStop ? target.show.structuredCLIErrors : target.show.structuredErrors);
-  // The loop's own stop is the command's to show, as any failure of its command line, unless its hint must follow.
-  if (ownStop && !hintLine) return failure;
+  // In a machine form the loop's own stop is the command's to show, as any failure of its command line, unless its
+  // hint must follow; a person reads it as every failed call.
+  const bool machine = target.show.classifiedErrors || target.show.structuredCLIErrors;
+  if (ownStop && !hintLine && machine) return failure;
   vorn::Error shown;
   std::string text;
   if (ownStop) {
-    text = failure.Text() + "\n";
+    text = "\nError: " + failure.Text() + "\n";
     shown = markRendered(failure, Classify(target.hints, withErrorOrigin(failure, kOriginCLI)));
   } else {
     shown = Error(target, failure);

@@ -16,9 +16,10 @@ namespace vorn::output {
 // ended by a signal says the signal's exit code.
 vorn::Error LoopFailure(vorn::Error cause, std::string hint, bool callFailed, int signal = 0);
 
-// Shows a failure after what the loop wrote: a LoopFailure as above, any other error as a failed call. Returns the
-// failure (marked as shown where this showed it; a stop without a hint line is left to the command's own
-// rendering), or the error of a failed write.
+// Shows a failure after what the loop wrote: a LoopFailure's call failure as a failed call is, the loop's own stop
+// in a person's form as "Error: ..." too, each with its hint on a line of its own ("Hint: ..."); a machine form holds
+// the hint inside the error's object; any other error as a failed call. Returns the error, marked as shown when it
+// was; none for none.
 vorn::Error ShowLoopFailure(const Target& target, const vorn::Error& failure);
 
 }  // namespace vorn::output

@@ -34,9 +34,9 @@ wait_for "EXIT=0"
 pane | grep -q "in_progress" && fail "the progress line was left on the screen"
 grep -q '"status": "completed"' "$home/out.json" || fail "the last answer is not the completed batch: $(cat "$home/out.json")"
 
-# A wide window shows the whole line: the counts and the time waited.
+# A wide window shows the whole line: the counts and the time waited; it is tall enough for the error that follows.
 start_gateway in_progress
-session 100 10 "trap 'echo' INT; $(run --wait --wait-interval 300ms) >$home/cut.json; echo EXIT=\$?; sleep 60"
+session 100 16 "trap 'echo' INT; $(run --wait --wait-interval 300ms) >$home/cut.json; echo EXIT=\$?; sleep 60"
 wait_for "batch batch_1 · in_progress · 2 of 10 done · "
 keys C-c
 wait_for "EXIT=130"
