@@ -119,7 +119,7 @@ LoopFlags ReadLoopFlags(const cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Paging != nullptr) flags.walk = ReadWalkFlags(cmd);
   if (flags.walk.walk) {
     flags.kind = LoopKind::kWalk;
-  } else if (desc.Wait != nullptr && WaitRequested(cmd)) {
+  } else if (desc.Wait != nullptr && (flags.wait = ReadWaitFlags(cmd)).wait) {
     flags.kind = LoopKind::kWait;
   }
   return flags;
@@ -249,15 +249,10 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   std::optional<sdk::utils::SecuritySource> ownSecurity;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
   const sdk::utils::SecuritySource* own = ownSecurity ? &*ownSecurity : nullptr;
-  switch (loop.kind) {
-    case LoopKind::kWalk: {
-      LoopDriver driver(cmd, *sdkRoot, *options);
-      return RunWalk(driver, cmd, desc, flags, loop.walk, std::move(request), own);
-    }
-    case LoopKind::kWait:
-      return RunWait(cmd, desc, *sdkRoot, *options, std::move(request), own);
-    case LoopKind::kNone:
-      break;
+  if (loop.kind != LoopKind::kNone) {
+    LoopDriver driver(cmd, *sdkRoot, *options);
+    if (loop.kind == LoopKind::kWalk) return RunWalk(driver, cmd, desc, flags, loop.walk, std::move(request), own);
+    return RunWait(driver, cmd, desc, loop.wait, std::move(request), own);
   }
   auto response = sdk::utils::Call(*sdkRoot, op, flagutil::RequestContext(cmd), request, *options, own);
   // The dry-run client answered the call itself: its preview is the whole output.

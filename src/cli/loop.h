@@ -42,10 +42,22 @@ struct WalkFlags {
   std::string maxText;   // --max-items as given
 };
 
+// A wait's flags.
+struct WaitFlags {
+  bool wait = false;
+  std::string given;              // the flag that asked for the wait, as the refusals name it
+  std::vector<std::string> goal;  // --wait-for
+  std::optional<std::chrono::nanoseconds> deadline;
+  std::chrono::nanoseconds interval = std::chrono::seconds(2);
+  bool intervalGiven = false;
+  vorn::Error refused;  // a value that does not parse
+};
+
 // The loop flags of a run, read once, where the command runs.
 struct LoopFlags {
   LoopKind kind = LoopKind::kNone;
   WalkFlags walk;
+  WaitFlags wait;
   // Whether the calls go over kept connections: every loop's do.
   bool keepConnections() const { return kind != LoopKind::kNone; }
 };

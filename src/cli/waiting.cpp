@@ -1,20 +1,18 @@
-// The wait for a long job: a loop over the one call sequence beside the command's own call. The command's call is
-// sent once; its answer, where it carries the job's state, is the first thing seen. Then the job's get is read over
-// one connection, pausing longer each time the state stays the same, until the state is the goal, a failure, one
-// this client does not know, or the wait's deadline (which cuts a read under way, after one last look) or a signal
-// ends it. What comes next after each read is the steps' to say (cli/wait_steps.h). The last answer seen is written
-// once, then the ending as every loop's is.
+// The wait for a long job: a policy on the loop driver beside the command's own call. The command's call is sent
+// once; its answer, where it carries the job's state, is the first thing seen. Then the job's get is read over one
+// connection, pausing longer each time the state stays the same, until the state is the goal, a failure, one this
+// client does not know, or the wait's deadline (which cuts a read under way, after one last look) or a signal ends
+// it. What comes next after each read is the steps' to say (cli/wait_steps.h); the driver makes the calls and the
+// pauses. The last answer seen is written once, then the ending as every loop's is.
 #include "cli/waiting.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,9 +22,8 @@
 #include "base/strings.h"
 #include "base/timeval.h"
 #include "base/utf8.h"
-#include "cli/loop_signals.h"
+#include "cli/loop.h"
 #include "cli/paging.h"
-#include "cli/progress_line.h"
 #include "cli/render.h"
 #include "cli/resume_hint.h"
 #include "cli/wait_steps.h"
@@ -37,8 +34,8 @@
 #include "json/json.h"
 #include "output/classify.h"
 #include "output/errors.h"
-#include "output/mode.h"
 #include "output/loops.h"
+#include "output/mode.h"
 #include "output/result.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
@@ -55,29 +52,10 @@ using sdk::utils::Value;
 using Clock = std::chrono::steady_clock;
 using std::chrono::nanoseconds;
 
-constexpr nanoseconds kDefaultInterval = std::chrono::seconds(2);
 constexpr nanoseconds kLongestPause = std::chrono::seconds(30);
 constexpr nanoseconds kAgentDeadline = std::chrono::minutes(10);
 // How long after the command a job may still be missing (404), or still show its old final state.
 constexpr nanoseconds kNotYetWindow = std::chrono::seconds(10);
-// The longest a pause sleeps before it looks for a signal again.
-constexpr nanoseconds kSleepSlice = std::chrono::milliseconds(20);
-
-const cmdline::Flag* GivenWaitFlag(const cmdline::Command& cmd, std::string_view name) {
-  const cmdline::Flag* f = const_cast<cmdline::Command&>(cmd).Flags().Lookup(name);
-  return f != nullptr && f->changed ? f : nullptr;
-}
-
-// The wait's flags, read once.
-struct WaitFlags {
-  bool wait = false;
-  std::string given;              // the flag that asked for the wait, as the refusals name it
-  std::vector<std::string> goal;  // --wait-for
-  std::optional<nanoseconds> deadline;
-  nanoseconds interval = kDefaultInterval;
-  bool intervalGiven = false;
-  vorn::Error refused;  // a value that does not parse
-};
 
 Result<nanoseconds> PositiveDuration(const cmdline::Flag& f) {
   const std::string text = f.ValueString();
@@ -89,13 +67,15 @@ Result<nanoseconds> PositiveDuration(const cmdline::Flag& f) {
   return nanoseconds(d->nanos);
 }
 
+}  // namespace
+
 WaitFlags ReadWaitFlags(const cmdline::Command& cmd) {
   WaitFlags w;
-  if (const cmdline::Flag* f = GivenWaitFlag(cmd, kWaitFlag); f != nullptr && f->BoolValue()) {
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitFlag); f != nullptr && f->BoolValue()) {
     w.wait = true;
     w.given = "--wait";
   }
-  if (const cmdline::Flag* f = GivenWaitFlag(cmd, kWaitForFlag)) {
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitForFlag)) {
     if (!w.wait) w.given = "--wait-for";
     w.wait = true;
     const std::string given = f->ValueString();
@@ -110,14 +90,14 @@ WaitFlags ReadWaitFlags(const cmdline::Command& cmd) {
       rest = rest.substr(comma + 1);
     }
   }
-  if (const cmdline::Flag* f = GivenWaitFlag(cmd, kWaitTimeoutFlag)) {
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitTimeoutFlag)) {
     if (!w.wait) w.given = "--wait-timeout";
     w.wait = true;
     auto d = PositiveDuration(*f);
     if (d) w.deadline = *d;
     if (!d && !w.refused) w.refused = d.error();
   }
-  if (const cmdline::Flag* f = GivenWaitFlag(cmd, kWaitIntervalFlag)) {
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitIntervalFlag)) {
     w.intervalGiven = true;
     auto d = PositiveDuration(*f);
     if (d) w.interval = *d;
@@ -125,6 +105,8 @@ WaitFlags ReadWaitFlags(const cmdline::Command& cmd) {
   }
   return w;
 }
+
+namespace {
 
 bool Among(std::span<const std::string_view> set, std::string_view v) {
   return std::find(set.begin(), set.end(), v) != set.end();
@@ -146,19 +128,13 @@ std::string JoinStates(std::span<const std::string> states, std::string_view las
   return out;
 }
 
-// A type behind its optional and nullable wrappers and its reference.
-const TypeDesc* Bare(const TypeDesc* t) {
-  while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
-  return sdk::utils::Deref(t);
-}
-
 // The JSON keys of a path of declared names into a record; none when a step names no field.
 std::optional<std::vector<std::string>> KeysOf(const TypeDesc* record, std::string_view path) {
   std::vector<std::string> keys;
   const TypeDesc* t = record;
   while (!path.empty()) {
     const size_t dot = path.find('.');
-    const sdk::utils::ResolvedField* f = RecordField(Bare(t), path.substr(0, dot));
+    const sdk::utils::ResolvedField* f = sdk::utils::RecordField(t, path.substr(0, dot));
     if (f == nullptr) return std::nullopt;
     keys.emplace_back(f->info.json.key);
     t = f->type;
@@ -174,14 +150,6 @@ const json::Node* At(const json::Node& root, const std::vector<std::string>& key
     if (n == nullptr) return nullptr;
   }
   return n;
-}
-
-// An id or a count as text: a string's own, a number's literal; none for anything else.
-std::optional<std::string> Scalar(const json::Node* n) {
-  if (n == nullptr) return std::nullopt;
-  if (n->type == json::Type::String && !n->str().empty()) return std::string(n->str());
-  if (n->type == json::Type::Number) return std::string(n->raw());
-  return std::nullopt;
 }
 
 // A failure's own words: a text, an object's message (or code), a list's first such; none when there are none.
@@ -283,29 +251,20 @@ std::string FlagOfField(const CommandDesc& desc, std::string_view field) {
   return std::string(field);
 }
 
-// One wait: the command's call, the polls after it, and where the job stands.
-class Waiter {
+// One wait: the command's call, the polls after it, and where the job stands; a policy on the loop driver.
+class Wait final : public LoopPolicy {
  public:
-  Waiter(cmdline::Command& cmd, const CommandDesc& desc, const sdk::Vorn& sdk, std::span<const sdk::Option> options,
-         Value request, const sdk::utils::SecuritySource* ownSecurity)
-      : target_(OutputTarget(cmd)),
+  Wait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags, Value request,
+       const sdk::utils::SecuritySource* ownSecurity)
+      : driver_(driver),
         desc_(desc),
         use_(*desc.Wait),
         row_(*desc.Wait->Wait),
-        sdk_(sdk),
-        flags_(ReadWaitFlags(cmd)),
+        flags_(flags),
         hintFlags_(RunFlagsForHint(cmd)),
         request_(std::move(request)),
         ownSecurity_(ownSecurity),
-        callOptions_(options.begin(), options.end()),
-        dryRun_(client::IsDryRun(target_.run)),
-        signals_(!dryRun_),
-        ctx_(flagutil::RequestContext(cmd).WithInterrupt(signals_.interrupt())),
-        progress_(target_.Err(), !dryRun_ && !output::IsAgentMode(target_.run), &target_.Out()),
         pause_(flags_.interval) {
-    // Answers are read as the gateway sent them: the state is read from the text, and the last one is written as
-    // the get's answer is.
-    callOptions_.push_back(sdk::WithSkipDeserialization());
     if (!flags_.goal.empty()) {
       goal_ = flags_.goal;
     } else {
@@ -313,56 +272,97 @@ class Waiter {
     }
     if (flags_.deadline) {
       deadline_ = flags_.deadline;
-    } else if (output::IsAgentMode(target_.run)) {
+    } else if (output::IsAgentMode(target().run)) {
       deadline_ = kAgentDeadline;
     }
     goneIsGoal_ = !row_.Gone.empty() && std::find(goal_.begin(), goal_.end(), row_.Gone) != goal_.end();
   }
 
-  vorn::Error Run() {
-    if (vorn::Error err = Resolve()) return err;
-    if (vorn::Error err = CheckNeeds()) return err;
-    started_ = ctx_.Now();
+  // The command's own call, or the first read of the job when the command is its get.
+  LoopStep Start() override {
+    if (vorn::Error err = Resolve()) return EndNow(err);
+    if (vorn::Error err = CheckNeeds()) return EndNow(err);
+    started_ = driver_.Now();
     startedAt_ = std::time(nullptr);
     if (deadline_) deadlineAt_ = SaturatingLater(started_, *deadline_);
     if (!use_.Continues.empty()) continues_ = RequestText(use_.Continues).value_or("");
-    const bool polling = desc_.Operation == row_.Operation;
-    if (polling) {
-      for (const WaitKey& key : row_.Keys) ids_.push_back(RequestText(key.Field).value_or(""));
-      pollRequest_ = request_;
-      if (dryRun_) {
-        auto preview = sdk::utils::Call(sdk_, *row_.Operation, ctx_, pollRequest_, callOptions_, ownSecurity_);
-        return client::Previewed(preview) ? DryRun() : vorn::Error();
-      }
-      Poll(deadlineAt_.value_or(WaitClock::time_point::max()));
-    } else {
-      if (vorn::Error err = OwnCall()) {
-        // A signal during the command's own call ends the process as it would have without the wait.
-        signals_.Reraise(target_.Out(), target_.Err());
-        return err;
-      }
-      if (dryRun_) return {};
+    if (desc_.Operation != row_.Operation) {
+      phase_ = Phase::kOwnCall;
+      return LoopStep::Call(*desc_.Operation, request_, ownSecurity_);
     }
-    while (!end_.done) {
-      const WaitStep step = NextStep(ctx_.Now(), retryAfter_.value_or(pause_), deadlineAt_);
-      retryAfter_.reset();
-      if (step.kind == WaitStep::Kind::kEnd) {
-        TimedOut();
+    for (const WaitKey& key : row_.Keys) ids_.push_back(RequestText(key.Field).value_or(""));
+    pollRequest_ = request_;
+    if (driver_.dryRun()) {
+      phase_ = Phase::kPreview;
+      return LoopStep::Call(*row_.Operation, pollRequest_, ownSecurity_);
+    }
+    return PollStep(deadlineAt_.value_or(WaitClock::time_point::max()));
+  }
+
+  LoopStep Answered(LoopReply reply) override {
+    switch (phase_) {
+      case Phase::kPreview:
+        return EndNow(reply && !*reply ? DryRun() : vorn::Error());
+      case Phase::kOwnCall:
+        if (auto ended = OwnAnswered(std::move(reply))) return EndNow(*ended);
         break;
-      }
-      if (!PauseUntil(step.at)) break;
-      Poll(step.cutAt);
+      case Phase::kPoll:
+        Polled(std::move(reply));
+        break;
     }
-    progress_.Clear();
-    vorn::Error shown = Finish();
-    signals_.Reraise(target_.Out(), target_.Err());
-    return shown;
+    return Next();
+  }
+
+  // The pause before a read has ended: the read, cut where the steps said.
+  LoopStep Woken() override {
+    if (driver_.caught() != 0) {
+      Interrupted();
+      return LoopStep::End();
+    }
+    return PollStep(cutAt_);
+  }
+
+  void Waiting() override { Redraw(); }
+  bool ShowsClock() const override { return !progressText_.empty(); }
+
+ private:
+  enum class Phase : uint8_t { kPreview, kOwnCall, kPoll };
+
+  const output::Target& target() const { return driver_.target(); }
+
+  // The command ends at once with err (none: with nothing more to show).
+  LoopStep EndNow(vorn::Error err) {
+    ended_ = std::move(err);
+    return LoopStep::End();
+  }
+
+  // After an answer or a failure: the end, or a pause until the next read.
+  LoopStep Next() {
+    if (end_.done) return LoopStep::End();
+    const WaitStep step = NextStep(driver_.Now(), retryAfter_.value_or(pause_), deadlineAt_);
+    retryAfter_.reset();
+    if (step.kind == WaitStep::Kind::kEnd) {
+      TimedOut();
+      return LoopStep::End();
+    }
+    cutAt_ = step.cutAt;
+    return LoopStep::Pause(step.at);
+  }
+
+  // One read of the job, cut at cutAt.
+  LoopStep PollStep(WaitClock::time_point cutAt) {
+    ++polls_;
+    phase_ = Phase::kPoll;
+    const sdk::utils::SecuritySource* security = desc_.Operation == row_.Operation ? ownSecurity_ : nullptr;
+    std::optional<WaitClock::time_point> cut;
+    if (cutAt != WaitClock::time_point::max()) cut = cutAt;
+    return LoopStep::Call(*row_.Operation, pollRequest_, security, cut);
   }
 
  private:
   // The row's names as the answers spell them.
   vorn::Error Resolve() {
-    auto [answer, field] = JSONAnswerOf(*row_.Operation);
+    auto [answer, field] = sdk::utils::JSONAnswerOf(*row_.Operation);
     pollField_ = field;
     pollAnswer_ = answer;
     auto keys = KeysOf(answer, row_.State);
@@ -398,11 +398,7 @@ class Waiter {
   }
 
   std::optional<std::string> RequestText(std::string_view field) {
-    Value* v = RequestSlot(request_, desc_.Operation->RequestType, field).first;
-    if (v == nullptr) return std::nullopt;
-    if (v->state() == Value::State::Text) return v->asText();
-    if (v->state() == Value::State::Int) return std::to_string(v->asInt());
-    return std::nullopt;
+    return sdk::utils::RequestText(request_, desc_.Operation->RequestType, field);
   }
 
   // The get's request for the job's ids, with the end user the command named.
@@ -469,7 +465,7 @@ class Waiter {
 
   // A note on standard error; the gateway's ids in it cannot drive a terminal.
   vorn::Error Note(const std::string& note) {
-    return output::WriteNow(target_.Err(), IsInteractiveTTY(target_.Err()) ? utf8::EscapeControls(note) : note);
+    return output::WriteNow(target().Err(), IsInteractiveTTY(target().Err()) ? utf8::EscapeControls(note) : note);
   }
 
   vorn::Error DryRun() {
@@ -480,10 +476,11 @@ class Waiter {
 
   // The command's own call, sent once as every call is: its failure ends the command as it always has; its answer
   // names the job and, where it is the get's kind of record, is the first state seen.
-  vorn::Error OwnCall() {
+  // What the command's answer ends at once: the dry run's note, a failure shown as the call's; none when the wait
+  // goes on (or has ended without more to show).
+  std::optional<vorn::Error> OwnAnswered(LoopReply reply) {
     const sdk::utils::OperationDesc& op = *desc_.Operation;
-    auto response = sdk::utils::Call(sdk_, op, ctx_, request_, callOptions_, ownSecurity_);
-    if (client::Previewed(response)) {
+    if (reply && !*reply) {
       // Ids the answer would name are shown as the get's flags' placeholders, unless the request names them too.
       for (size_t i = 0; i < row_.Keys.size(); ++i) {
         std::optional<std::string> id = RequestText(row_.Keys[i].Field);
@@ -492,17 +489,18 @@ class Waiter {
       }
       return DryRun();
     }
-    if (!response && signals_.caught() != 0) return InterruptedOwnCall();
-    if (!response) return output::Error(target_, response.error());
-    auto [answer, field] = JSONAnswerOf(op);
+    if (!reply && driver_.caught() != 0) {
+      InterruptedOwnCall();
+      return std::nullopt;
+    }
+    if (!reply) return output::Error(target(), reply.error());
+    sdk::utils::OperationResponse& response = (*reply)->response;
+    auto [answer, field] = sdk::utils::JSONAnswerOf(op);
+    const bool declared = (*reply)->declared;
     std::shared_ptr<const std::string> text;
     std::optional<json::Document> doc;
-    const bool declared = DeclaredSuccess(op, *response);
     if (answer != nullptr && declared) {
-      auto body = output::tryReadRawBody(*response);
-      if (!body && signals_.caught() != 0) return InterruptedOwnCall();
-      if (!body) return output::Error(target_, body.error());
-      text = std::make_shared<const std::string>(std::move(*body));
+      text = (*reply)->text;
       if (auto d = json::Document::ParseView(*text); d && d->root().type == json::Type::Object)
         doc.emplace(std::move(*d));
     }
@@ -513,36 +511,35 @@ class Waiter {
       if (!use_.IDs[i].Answer.empty() && doc) {
         if (auto keys = KeysOf(answer, use_.IDs[i].Answer)) {
           const json::Node* at = At(doc->root(), *keys);
-          id = Scalar(at);
+          id = sdk::utils::Scalar(at);
           lacking = at == nullptr || at->type == json::Type::Null;
         }
       }
       if (!id && lacking && use_.IDs[i].MayLack && declared) {
-        Keep(std::move(*response), text, &op, field);
+        Keep(std::move(response), text, &op, field);
         nothing_ = Format("the answer names no %s, so there is nothing to wait for\n", row_.Noun);
         end_ = {true};
-        return {};
+        return std::nullopt;
       }
       if (!id || !PollableID(*id)) {
-        if (declared) Keep(std::move(*response), text, &op, field);
+        if (declared) Keep(std::move(response), text, &op, field);
         const std::string why =
             !id ? Format("the answer names no %s to wait for", row_.Noun)
                 : Format("the answer names the %s %s, which cannot be read back", row_.Noun, Quote(*id));
         end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason, why)};
-        return {};
+        return std::nullopt;
       }
       ids_.push_back(std::move(*id));
     }
     MakePollRequest();
     const bool observation = doc && KeysOf(answer, row_.State).has_value();
-    if (declared) Keep(std::move(*response), text, &op, field);
+    if (declared) Keep(std::move(response), text, &op, field);
     if (observation) Observe(doc->root(), false);
-    return {};
+    return std::nullopt;
   }
 
   // A signal while the command's own request was under way: it may have reached the gateway, which may have acted.
-  vorn::Error InterruptedOwnCall() {
-    progress_.Clear();
+  void InterruptedOwnCall() {
     // The job's ids are known when the command's own flags name them.
     for (size_t i = 0; i < row_.Keys.size(); ++i) {
       std::optional<std::string> id = RequestText(row_.Keys[i].Field);
@@ -557,9 +554,8 @@ class Waiter {
     end_ = {true,
             clierrors::AsyncError({}, Format("the command was interrupted by %s while %s was under way: it may have "
                                              "reached the gateway",
-                                             signals_.Name(), what)),
+                                             driver_.SignalName(), what)),
             false, ids_.empty() ? std::string() : WaitAgain()};
-    return Finish();
   }
 
   // The last answer seen, to be written once the wait ends.
@@ -569,23 +565,6 @@ class Waiter {
     lastText_ = std::move(text);
     lastOp_ = op;
     lastField_ = field;
-  }
-
-  // Sleeps until the time of the next call, cut short by a signal; whether the wait goes on.
-  bool PauseUntil(WaitClock::time_point until) {
-    Clock::time_point shown = ctx_.Now();
-    while (signals_.caught() == 0) {
-      const Clock::time_point now = ctx_.Now();
-      if (now >= until) break;
-      // The time waited goes on while the pause lasts.
-      if (now - shown >= std::chrono::seconds(1)) {
-        Redraw();
-        shown = now;
-      }
-      std::this_thread::sleep_for(std::min<nanoseconds>(until - now, kSleepSlice));
-    }
-    if (signals_.caught() != 0) return Interrupted(), false;
-    return true;
   }
 
   // The end at the deadline: where the job stood, and why the last poll failed, if it did.
@@ -610,47 +589,32 @@ class Waiter {
   void Interrupted() {
     end_ = {true,
             clierrors::AsyncError({}, Format("the wait was interrupted by %s: %s was %s and was not cancelled",
-                                             signals_.Name(), Job(), Standing())),
+                                             driver_.SignalName(), Job(), Standing())),
             false, WaitAgain()};
   }
 
-  // One read of the job, cut at cutAt.
-  void Poll(WaitClock::time_point cutAt) {
-    ++polls_;
-    note_.clear();  // the gateway's pause is over
-    http::Context pollCtx = ctx_;
-    std::function<void()> cancel;
-    if (cutAt != WaitClock::time_point::max()) {
-      const nanoseconds left = cutAt > ctx_.Now() ? nanoseconds(cutAt - ctx_.Now()) : nanoseconds(0);
-      std::tie(pollCtx, cancel) = ctx_.WithTimeout(left);
-    }
-    auto response = Read(pollCtx);
-    if (signals_.caught() != 0) return Interrupted();
-    if (!response) {
+  // What one read of the job brought.
+  void Polled(LoopReply reply) {
+    if (driver_.caught() != 0) return Interrupted();
+    if (!reply) {
       // A read the deadline cut ends the wait there; a shorter time limit's is one more failure.
-      if (pollCtx.Done() && deadlineAt_ && ctx_.Now() >= *deadlineAt_) {
+      if (driver_.LastCallCut() && deadlineAt_ && driver_.Now() >= *deadlineAt_) {
         cutAtDeadline_ = true;
         return TimedOut();
       }
-      return Failed(response.error());
+      return Failed(reply.error());
     }
-    if (!DeclaredSuccess(*row_.Operation, *response)) {
-      end_ = {true, NewError(Format("%s: the answer is not one of the job, status %d", Job(),
-                                    response->HTTPMeta.Response ? response->HTTPMeta.Response->statusCode : 0))};
+    LoopAnswer& answer = **reply;
+    if (!answer.declared) {
+      const auto& r = answer.response.HTTPMeta.Response;
+      end_ = {true, NewError(Format("%s: the answer is not one of the job, status %d", Job(), r ? r->statusCode : 0))};
       return;
     }
-    auto body = output::tryReadRawBody(*response);
-    if (!body && signals_.caught() != 0) return Interrupted();
-    if (!body && pollCtx.Done() && deadlineAt_ && ctx_.Now() >= *deadlineAt_) {
-      cutAtDeadline_ = true;
-      return TimedOut();
-    }
-    if (!body) return Failed(body.error());
     failures_ = 0;
     lastFailure_.clear();
-    auto text = std::make_shared<const std::string>(std::move(*body));
-    auto doc = json::Document::ParseView(*text);
-    Keep(std::move(*response), text, row_.Operation, pollField_);
+    note_.clear();
+    auto doc = json::Document::ParseView(*answer.text);
+    Keep(std::move(answer.response), answer.text, row_.Operation, pollField_);
     if (!doc || doc->root().type != json::Type::Object) {
       end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason,
                                           Format("%s: the answer is not a JSON object, so it has no state", Job()))};
@@ -659,23 +623,9 @@ class Waiter {
     Observe(doc->root(), true);
   }
 
-  // The get's call. On a terminal the call runs beside the progress line, whose time waited goes on meanwhile;
-  // the debug log, written by the call as it goes, keeps the stream to itself.
-  Result<sdk::utils::OperationResponse> Read(const http::Context& pollCtx) {
-    const sdk::utils::SecuritySource* security = desc_.Operation == row_.Operation ? ownSecurity_ : nullptr;
-    if (!progress_.on() || progressText_.empty() || target_.run.debug) {
-      return sdk::utils::Call(sdk_, *row_.Operation, pollCtx, pollRequest_, callOptions_, security);
-    }
-    auto call = std::async(std::launch::async, [&] {
-      return sdk::utils::Call(sdk_, *row_.Operation, pollCtx, pollRequest_, callOptions_, security);
-    });
-    while (call.wait_for(std::chrono::seconds(1)) != std::future_status::ready) Redraw();
-    return call.get();
-  }
-
   // A poll that failed: a read may be repeated where the command's own call may not.
   void Failed(const vorn::Error& err) {
-    const output::Classification c = output::Classify(target_.hints, err);
+    const output::Classification c = output::Classify(target().hints, err);
     const int status = output::extractErrorStatusCode(err);
     PollFailureFacts facts;
     facts.status = status;
@@ -683,7 +633,7 @@ class Waiter {
         c.Type == output::kServerError || c.Type == output::kConnectionError || c.Type == output::kRateLimitError;
     if (status == 429 || status == 503) facts.pause = RetryAfter(err);
     facts.goneIsGoal = goneIsGoal_;
-    facts.mayNotBeThereYet = use_.Creates && ctx_.Now() - started_ < kNotYetWindow;
+    facts.mayNotBeThereYet = use_.Creates && driver_.Now() - started_ < kNotYetWindow;
     facts.failuresInRow = failures_;
     lastFailure_ = err.Text();
     switch (ClassifyPollFailure(facts)) {
@@ -700,7 +650,7 @@ class Waiter {
       case PollFailure::kRetryAfter:
         retryAfter_ = std::max(*facts.pause, flags_.interval);
         note_ = status == 429 ? "rate limited" : "unavailable";
-        noteUntil_ = SaturatingLater(ctx_.Now(), *retryAfter_);
+        noteUntil_ = SaturatingLater(driver_.Now(), *retryAfter_);
         Redraw();
         return;
       case PollFailure::kTooLong:
@@ -742,7 +692,7 @@ class Waiter {
     Show(root);
     // The same job again: its old final state counts only once a state that is not final was seen since the
     // command, or the command is long enough ago.
-    if (Final(cls) && use_.SameID && !sawNotFinal_ && !EndedSince(root) && ctx_.Now() - started_ < kNotYetWindow) {
+    if (Final(cls) && use_.SameID && !sawNotFinal_ && !EndedSince(root) && driver_.Now() - started_ < kNotYetWindow) {
       return;
     }
     if (!Final(cls)) sawNotFinal_ = true;
@@ -777,31 +727,34 @@ class Waiter {
   }
 
   void Show(const json::Node& root) {
-    if (!progress_.on()) return;
+    if (!driver_.progress().on()) return;
     std::string line = Format("%s \xC2\xB7 %s", Job(), state_);
-    const auto done = doneKeys_.empty() ? std::nullopt : Scalar(At(root, doneKeys_));
-    const auto total = totalKeys_.empty() ? std::nullopt : Scalar(At(root, totalKeys_));
+    const auto done = doneKeys_.empty() ? std::nullopt : sdk::utils::Scalar(At(root, doneKeys_));
+    const auto total = totalKeys_.empty() ? std::nullopt : sdk::utils::Scalar(At(root, totalKeys_));
+    progressShort_ = line;
     if (done && total) line += Format(" \xC2\xB7 %s of %s done", *done, *total);
     progressText_ = std::move(line);
     Redraw();
   }
 
   void Redraw() {
-    if (!progress_.on() || progressText_.empty()) return;
-    const Clock::time_point now = ctx_.Now();
-    std::string line = progressText_ + " \xC2\xB7 " + Waited(now - started_);
+    if (!driver_.progress().on() || progressText_.empty()) return;
+    const Clock::time_point now = driver_.Now();
+    std::string after = " \xC2\xB7 " + Waited(now - started_);
     // "rate limited · next read in 40s": the gateway's pause, counted down.
     if (!note_.empty()) {
       const nanoseconds left = noteUntil_ > now ? nanoseconds(noteUntil_ - now) : nanoseconds(0);
-      line +=
+      after +=
           Format(" \xC2\xB7 %s \xC2\xB7 next read in %s", note_, Waited(std::chrono::ceil<std::chrono::seconds>(left)));
     }
-    progress_.Show(line);
+    driver_.progress().Show(progressText_ + after, ids_.empty() ? std::string_view() : std::string_view(ids_.back()),
+                            progressShort_ + after);
   }
 
   // The last answer seen, written as the get's answer is, then the error that ended the wait.
-  vorn::Error Finish() {
-    progress_.Clear();
+  vorn::Error Finish() override {
+    if (ended_) return *ended_;
+    driver_.progress().Clear();
     if (gone_) {
       // What was seen before is no longer so: nothing is written but that the job is gone.
       last_.reset();
@@ -809,41 +762,34 @@ class Waiter {
     }
     if (last_) {
       if (lastText_ != nullptr && lastOp_ != nullptr) {
-        if (output::WantsRawJSON(target_.run)) {
+        if (output::WantsRawJSON(target().run)) {
           if (last_->HTTPMeta.Response != nullptr) last_->HTTPMeta.Response->body = http::MemoryBody(lastText_);
         } else {
           if (auto r = sdk::utils::DecodeAnswerField(lastText_, last_->Record, *lastOp_->ResponseType, lastField_);
               !r) {
-            return output::Error(target_, r.error());
+            return output::Error(target(), r.error());
           }
         }
       }
-      vorn::Error written = output::Result(target_, std::move(*last_));
+      vorn::Error written = output::Result(target(), std::move(*last_));
       last_.reset();
       if (written) return written;
     }
     if (!nothing_.empty()) return Note(nothing_);
     if (!end_.error) return {};
     // Shown now: a signal's end comes before the command could show it.
-    return output::CLIError(
-        target_, output::ShowLoopFailure(
-                     target_, output::LoopFailure(end_.error, end_.hint, end_.callFailed, signals_.caught())));
+    return output::CLIError(target(),
+                            output::ShowLoopFailure(target(), driver_.Failure(end_.error, end_.hint, end_.callFailed)));
   }
 
-  const output::Target target_;
+  LoopDriver& driver_;
   const CommandDesc& desc_;
   const WaitUse& use_;
   const WaitDesc& row_;
-  const sdk::Vorn& sdk_;
   const WaitFlags flags_;
   const std::vector<HintFlag> hintFlags_;
   Value request_;
   const sdk::utils::SecuritySource* ownSecurity_;
-  std::vector<sdk::Option> callOptions_;
-  const bool dryRun_;
-  LoopSignals signals_;
-  const http::Context ctx_;
-  ProgressLine progress_;
   std::vector<std::string> goal_;
   std::optional<nanoseconds> deadline_;
   std::optional<WaitClock::time_point> deadlineAt_;
@@ -870,7 +816,8 @@ class Waiter {
   std::string note_;  // the gateway's pause under way, on the progress line
   Clock::time_point noteUntil_;
   std::string state_;
-  std::string progressText_;  // the progress line but the time waited
+  std::string progressText_;   // the progress line but the time waited
+  std::string progressShort_;  // the same without the counts, for a narrow window
   bool sawNotFinal_ = false;
   bool gone_ = false;
   std::string nothing_;  // why there is nothing to wait for, said after the answer
@@ -879,6 +826,9 @@ class Waiter {
   const sdk::utils::OperationDesc* lastOp_ = nullptr;
   std::string_view lastField_;
   WaitEnd end_;
+  Phase phase_ = Phase::kOwnCall;
+  std::optional<vorn::Error> ended_;  // the command ends with it, nothing more shown
+  WaitClock::time_point cutAt_;       // where the next read is cut
 };
 
 }  // namespace
@@ -920,8 +870,6 @@ void AddWaitFlags(cmdline::Command& cmd, const CommandDesc& desc) {
   }
 }
 
-bool WaitRequested(const cmdline::Command& cmd) { return ReadWaitFlags(cmd).wait; }
-
 Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Wait == nullptr) return {};
   const WaitFlags w = ReadWaitFlags(cmd);
@@ -949,10 +897,10 @@ Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc) {
   return {};
 }
 
-Error RunWait(cmdline::Command& cmd, const CommandDesc& desc, const sdk::Vorn& sdk,
-              std::span<const sdk::Option> options, Value request, const sdk::utils::SecuritySource* ownSecurity) {
-  Waiter waiter(cmd, desc, sdk, options, std::move(request), ownSecurity);
-  return waiter.Run();
+Error RunWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
+              Value request, const sdk::utils::SecuritySource* ownSecurity) {
+  Wait policy(driver, cmd, desc, flags, std::move(request), ownSecurity);
+  return driver.Run(policy);
 }
 
 }  // namespace vorn::cli
