@@ -8,6 +8,7 @@
 
 #include "base/gofmt.h"
 #include "cli/cli.h"
+#include "cli/loop.h"
 #include "cli/paging.h"
 #include "cli/render.h"
 #include "cli/waiting.h"
@@ -25,10 +26,10 @@
 #include "output/mode.h"
 #include "output/result.h"
 #include "output/stream.h"
-#include "sdk/models/sdkerrors/sdkerrors.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/facts.h"
 #include "sdk/utils/params.h"
 #include "sdk/utils/security.h"
 #include "sdk/utils/tags.h"
@@ -90,21 +91,6 @@ flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_vi
 
 namespace {
 
-// An operation's default answer is the error envelope of any status it does not declare: a call that filled it
-// failed, whatever its status, and is reported as the API error it carries rather than printed as a result.
-Error DefaultAnswerError(const sdk::utils::OperationDesc& op, const sdk::utils::OperationResponse& response) {
-  if (op.Default == nullptr || op.Default->Kind != sdk::utils::ContentKind::JSON || op.ResponseType == nullptr) {
-    return {};
-  }
-  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*op.ResponseType);
-  const int idx = rt.FieldIndex(op.Default->Field);
-  if (idx < 0) return {};
-  const sdk::utils::Value& envelope = response.Record.field(op.Default->Field);
-  if (envelope.absent() || envelope.isNull()) return {};
-  return MakeError<sdk::sdkerrors::TypedError>(*sdk::utils::Deref(rt.fields[static_cast<size_t>(idx)].type), envelope,
-                                               response.HTTPMeta);
-}
-
 // The security record from the credential flags: a field is set only when its flag was given, so an unset
 // text field goes out empty and an unset optional one not at all.
 sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op) {
@@ -114,6 +100,18 @@ sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::
     if (flag != nullptr && flag->changed) record.field(f->name) = sdk::utils::Value::Text(flag->ValueString());
   }
   return sdk::utils::AsSecuritySource(*op.SecurityType, std::move(record));
+}
+
+// The loop a run asks for, read once: a walk before a wait; the one call when neither flag is given.
+LoopFlags ReadLoopFlags(const cmdline::Command& cmd, const CommandDesc& desc) {
+  LoopFlags flags;
+  if (desc.Paging != nullptr) flags.walk = ReadWalkFlags(cmd);
+  if (flags.walk.walk) {
+    flags.kind = LoopKind::kWalk;
+  } else if (desc.Wait != nullptr && (flags.wait = ReadWaitFlags(cmd)).wait) {
+    flags.kind = LoopKind::kWait;
+  }
+  return flags;
 }
 
 // The checks RunOperation makes before it reads a body or builds a client.
@@ -221,38 +219,39 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
     request = std::move(*built);
   }
 
-  // A test run's client stands in for the transport. The pages of a walk go one after another over one connection.
+  // A test run's client stands in for the transport. The calls of a loop go one after another over one connection.
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
-  const bool walk = desc.Paging != nullptr && WalkRequested(cmd);
-  // So do the reads of a job while a command waits for it.
-  const bool wait = desc.Wait != nullptr && WaitRequested(cmd);
+  const LoopFlags loop = ReadLoopFlags(cmd, desc);
   const Variables& vars = flagutil::ProcessOf(cmd).vars;
   auto sdkRoot = client::NewClient(
       run, flagutil::SourcesOf(cmd), cmd.OutOrStdout(), cmd.ErrOrStderr(), op.SecuritySchemes,
       [&vars] { return testclient::NewTestHTTPClient(vars); },
-      client::ClientOptions{.keepConnections = walk || wait, .network = http::NetworkSettings::FromProcess(vars)});
+      client::ClientOptions{.keepConnections = loop.keepConnections(),
+                            .network = http::NetworkSettings::FromProcess(vars)});
   if (!sdkRoot) return sdkRoot.error();
   auto options = client::PrepareCallOpts(run);
   if (!options) return options.error();
   const bool dryRun = client::IsDryRun(run);
   if (dryRun) options->push_back(sdk::WithSkipDeserialization());
   // A command that may answer with a stream always decodes, so that it can tell a stream from a document.
-  if (output::WantsRawJSON(run) && (desc.Render != RenderKind::kStream || dryRun) && !walk && !wait) {
+  if (output::WantsRawJSON(run) && (desc.Render != RenderKind::kStream || dryRun) && loop.kind == LoopKind::kNone) {
     options->push_back(sdk::WithSkipDeserialization());
   }
 
   std::optional<sdk::utils::SecuritySource> ownSecurity;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
-  if (walk)
-    return RunWalk(cmd, desc, flags, *sdkRoot, *options, std::move(request), ownSecurity ? &*ownSecurity : nullptr);
-  if (wait) return RunWait(cmd, desc, *sdkRoot, *options, std::move(request), ownSecurity ? &*ownSecurity : nullptr);
-  auto response = sdk::utils::Call(*sdkRoot, op, flagutil::RequestContext(cmd), request, *options,
-                                   ownSecurity ? &*ownSecurity : nullptr);
+  const sdk::utils::SecuritySource* own = ownSecurity ? &*ownSecurity : nullptr;
+  if (loop.kind != LoopKind::kNone) {
+    LoopDriver driver(cmd, *sdkRoot, *options);
+    if (loop.kind == LoopKind::kWalk) return RunWalk(driver, cmd, desc, flags, loop.walk, std::move(request), own);
+    return RunWait(driver, cmd, desc, loop.wait, std::move(request), own);
+  }
+  auto response = sdk::utils::Call(*sdkRoot, op, flagutil::RequestContext(cmd), request, *options, own);
   // The dry-run client answered the call itself: its preview is the whole output.
   if (client::Previewed(response)) return {};
   const output::Target target = OutputTarget(cmd);
   if (!response) return output::Error(target, response.error());
-  if (Error err = DefaultAnswerError(op, *response)) return output::Error(target, err);
+  if (Error err = sdk::utils::DefaultAnswerError(op, *response)) return output::Error(target, err);
   switch (desc.Render) {
     case RenderKind::kStream:
       return output::StreamResult(target, *response, desc.StreamField);
@@ -318,7 +317,7 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
       own->credential = true;
     }
     if (desc.Paging != nullptr) AddPagingFlags(**added);
-    if (desc.Wait != nullptr) AddWaitFlags(**added, *desc.Wait);
+    if (desc.Wait != nullptr) AddWaitFlags(**added, desc);
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();
       if (flags.Lookup(output::kOutputFileFlag) == nullptr) {

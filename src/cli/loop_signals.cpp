@@ -74,6 +74,8 @@ LoopSignals::LoopSignals(bool on) : on_(on && !gLoopActive), live_(on_) {
 
 LoopSignals::~LoopSignals() { Restore(); }
 
+bool LoopSignals::Held() { return gLoopActive; }
+
 int LoopSignals::caught() const { return on_ ? gLoopCaught : 0; }
 
 const std::atomic<bool>* LoopSignals::interrupt() const { return &gLoopInterrupt; }

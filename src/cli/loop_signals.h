@@ -20,7 +20,7 @@ namespace vorn::cli {
 // signal ends the process as it would have without the loop, even while the loop is blocked (a write to a pipe
 // nobody reads). A handler found (a temporary file's, which removes it and ends the process) is what the second
 // signal and Reraise reach. The handler sets two flags and calls sigaction, nothing else. One scope at a time: a
-// scope made while another lives catches nothing.
+// scope made while another lives catches nothing, so a loop refuses to start while Held() (the loop driver's).
 class LoopSignals {
  public:
   explicit LoopSignals(bool on = true);
@@ -38,6 +38,9 @@ class LoopSignals {
   // The exit status of a process ended by the caught signal, 128 + its number, as a shell reports it; 0 for none.
   int ExitCode() const { return ExitCode(caught()); }
   static int ExitCode(int sig) { return sig > 0 ? 128 + sig : 0; }
+
+  // Whether a scope of this process holds the signals now.
+  static bool Held();
 
   // Gives the signals back the dispositions the scope found; caught() keeps its answer.
   void Restore();

@@ -1,84 +1,38 @@
-// The page walk: a loop over the one call sequence. Each page goes with every input the user gave, only its cursor
-// (and the last page's size) replaced; the page writer of the output layer joins the pages into one document that
-// reads as one page of the list. The loop decides only where the walk goes next and when it stops.
+// The page walk: a policy on the loop driver. Each page goes with every input the user gave, only its cursor (and
+// the last page's size) replaced; the page writer of the output layer joins the pages into one document that reads
+// as one page of the list. The policy decides only where the walk goes next and when it stops.
 #include "cli/paging.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
 #include "base/gofmt.h"
 #include "base/streams.h"
 #include "base/utf8.h"
-#include "cli/loop_signals.h"
-#include "cli/progress_line.h"
-#include "cli/render.h"
 #include "cli/resume_hint.h"
-#include "client/client.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
 #include "json/json.h"
 #include "output/errors.h"
-#include "output/mode.h"
 #include "output/pages.h"
-#include "output/result.h"
-#include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/facts.h"
 
 namespace vorn::cli {
 
 namespace {
 
+using sdk::utils::HeldKind;
 using sdk::utils::Kind;
+using sdk::utils::RequestSlot;
 using sdk::utils::TypeDesc;
 using sdk::utils::Value;
 
 constexpr std::string_view kBeforeFlag = "before";
-
-const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view name) {
-  const cmdline::Flag* f = const_cast<cmdline::Command&>(cmd).Flags().Lookup(name);
-  return f != nullptr && f->changed ? f : nullptr;
-}
-
-// The walk's flags, read once: --all-pages given false is no walk.
-struct WalkFlags {
-  bool walk = false;
-  int64_t maxItems = 0;  // 0: every page
-  std::string given;     // the flag that asked for the walk, as the refusals name it
-  std::string maxText;   // --max-items as given
-};
-
-WalkFlags ReadWalkFlags(const cmdline::Command& cmd) {
-  WalkFlags w;
-  if (const cmdline::Flag* max = GivenFlag(cmd, kMaxItemsFlag)) {
-    w = {true, max->Int64Value(), "--max-items", max->ValueString()};
-  } else if (const cmdline::Flag* all = GivenFlag(cmd, kAllPagesFlag); all != nullptr && all->BoolValue()) {
-    w = {true, 0, "--all-pages"};
-  }
-  return w;
-}
-
-const sdk::utils::ResolvedField* FieldOf(const TypeDesc* record, std::string_view name) {
-  if (record == nullptr || name.empty()) return nullptr;
-  const TypeDesc* t = sdk::utils::Deref(record);
-  if (t == nullptr || t->kind != Kind::Record) return nullptr;
-  const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*t);
-  const int idx = rt.FieldIndex(name);
-  return idx < 0 ? nullptr : &rt.fields[static_cast<size_t>(idx)];
-}
-
-// The kind a field holds behind its optional and nullable wrappers.
-Kind HeldKind(const TypeDesc* type) {
-  const TypeDesc* t = type;
-  while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
-  t = sdk::utils::Deref(t);
-  return t == nullptr ? Kind::Any : t->kind;
-}
 
 // What the walk reads from the row, resolved against the operation once.
 struct Walkable {
@@ -92,22 +46,15 @@ struct Walkable {
 };
 
 Result<Walkable> Resolve(const CommandDesc& desc) {
-  const sdk::utils::OperationDesc& op = *desc.Operation;
   const PagingDesc& p = *desc.Paging;
   Walkable w;
-  w.list.op = &op;
-  const TypeDesc* answer = nullptr;
-  for (const sdk::utils::SuccessStatus& s : op.Success) {
-    for (const sdk::utils::ResponseContent& c : s.Contents) {
-      if (c.Kind != sdk::utils::ContentKind::JSON || answer != nullptr) continue;
-      answer = sdk::utils::Deref(sdk::utils::AnswerBodyType(op, s.Status, c.MediaType));
-      w.list.answerField = c.Field;
-    }
-  }
-  if (answer == nullptr) return Fail(NewError("the list's answer is not a JSON document"));
-  const auto* items = FieldOf(answer, p.Items);
-  const auto* next = FieldOf(answer, p.NextCursor);
-  const auto* more = FieldOf(answer, p.More);
+  w.list.op = desc.Operation;
+  const sdk::utils::AnswerRecord answer = sdk::utils::JSONAnswerOf(*desc.Operation);
+  if (answer.type == nullptr) return Fail(NewError("the list's answer is not a JSON document"));
+  w.list.answerField = answer.field;
+  const auto* items = sdk::utils::RecordField(answer.type, p.Items);
+  const auto* next = sdk::utils::RecordField(answer.type, p.NextCursor);
+  const auto* more = sdk::utils::RecordField(answer.type, p.More);
   if (items == nullptr || (!p.NextCursor.empty() && next == nullptr) || (!p.More.empty() && more == nullptr)) {
     return Fail(NewError("the list's paging row names a field its answer does not have"));
   }
@@ -126,27 +73,7 @@ Result<Walkable> Resolve(const CommandDesc& desc) {
   return w;
 }
 
-// The request's slot of a field path ("PageToken", or "Body.PageToken" for a field of the body's record), and its
-// declared type; none when the request has no such field.
-std::pair<Value*, const TypeDesc*> SlotOf(Value& request, const TypeDesc* type, std::string_view path) {
-  Value* at = &request;
-  const TypeDesc* t = type;
-  while (!path.empty()) {
-    const size_t dot = path.find('.');
-    const std::string_view name = path.substr(0, dot);
-    path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
-    const sdk::utils::ResolvedField* f = FieldOf(t, name);
-    if (f == nullptr || at->state() != Value::State::Record) return {nullptr, nullptr};
-    at = &at->field(name);
-    t = f->type;
-    if (!path.empty() && at->absent()) {
-      const TypeDesc* inner = sdk::utils::Deref(t);
-      if (inner == nullptr || inner->kind != Kind::Record) return {nullptr, nullptr};
-      *at = Value::MakeRecord(*inner);
-    }
-  }
-  return {at, t};
-}
+bool NumericCursor(const Walkable& w) { return w.nextKind == Kind::Int64 || w.nextKind == Kind::Double; }
 
 // The request between pages: every input as built, the cursor and the page size set for each page.
 class PageRequest {
@@ -171,17 +98,10 @@ class PageRequest {
 
   bool HasCursorField() { return Slot(paging_.Cursor) != nullptr; }
   // The cursor the request goes with; none at the list's start.
-  std::optional<std::string> Cursor() {
-    const Value* v = Slot(paging_.Cursor);
-    if (v == nullptr) return std::nullopt;
-    if (v->state() == Value::State::Text) return v->asText();
-    if (v->state() == Value::State::Int) return std::to_string(v->asInt());
-    return std::nullopt;
-  }
+  std::optional<std::string> Cursor() { return sdk::utils::RequestText(request_, op_.RequestType, paging_.Cursor); }
   // A cursor as its request field takes it: a number for a numeric field, else the text.
   void SetCursor(const std::string& cursor) {
-    const TypeDesc* type = SlotOf(request_, op_.RequestType, paging_.Cursor).second;
-    if (HeldKind(type) == Kind::Int64) {
+    if (HeldKind(RequestSlot(request_, op_.RequestType, paging_.Cursor).second) == Kind::Int64) {
       if (auto n = Atoi(cursor)) return Set(paging_.Cursor, Value::Int(*n));
     }
     Set(paging_.Cursor, Value::Text(cursor));
@@ -194,7 +114,7 @@ class PageRequest {
 
  private:
   // Slots are found again for every use: a record holds only the slots written, so writing one may move another.
-  Value* Slot(std::string_view path) { return SlotOf(request_, op_.RequestType, path).first; }
+  Value* Slot(std::string_view path) { return RequestSlot(request_, op_.RequestType, path).first; }
   void Set(std::string_view path, Value v) {
     if (Value* slot = Slot(path)) *slot = std::move(v);
   }
@@ -206,39 +126,21 @@ class PageRequest {
   std::optional<int64_t> size_;
 };
 
-// What a page says of the pages after it.
-struct Onward {
-  bool more = false;
-  std::optional<std::string> next;  // the next cursor, as text
-};
-
-// The cursor a member holds: a string's text, a number's literal; none for null, absent or an empty text.
-std::optional<std::string> CursorText(const json::Node* n) {
-  if (n == nullptr) return std::nullopt;
-  if (n->type == json::Type::String) {
-    if (n->str().empty()) return std::nullopt;
-    return std::string(n->str());
-  }
-  if (n->type == json::Type::Number) return std::string(n->raw());
-  return std::nullopt;
-}
+const json::Node* IdOf(const json::Node& item) { return item.type == json::Type::Object ? item.Find("id") : nullptr; }
 
 // The page's paging members, read by their declared types: a member there but of another type is no last page.
-Result<Onward> ReadOnward(const Walkable& w, const output::Page& p) {
+Result<Onward> ReadOnward(const Walkable& w, const output::Page& p, const PageKeys& keys) {
   const json::Node& root = p.doc.root();
   Onward o;
   if (!w.nextKey.empty()) {
     const json::Node* n = root.Find(w.nextKey);
-    const bool number = w.nextKind == Kind::Int64 || w.nextKind == Kind::Double;
+    const bool number = NumericCursor(w);
     if (n != nullptr && n->type != json::Type::Null && n->type != (number ? json::Type::Number : json::Type::String)) {
       return Fail(NewError(Format("%s is not %s", w.nextKey, number ? "a number" : "a string")));
     }
-    o.next = CursorText(n);
+    o.next = sdk::utils::Scalar(n);
   } else {
-    p.ForEachItem([&](const json::Node& item) {
-      o.next = CursorText(item.type == json::Type::Object ? item.Find("id") : nullptr);
-      return true;
-    });
+    o.next = keys.lastId;
   }
   if (!w.moreKey.empty()) {
     const json::Node* more = root.Find(w.moreKey);
@@ -253,53 +155,31 @@ Result<Onward> ReadOnward(const Walkable& w, const output::Page& p) {
   return o;
 }
 
-// The items a walk has written, each by its id, or its text where it has none: a page of items all written before
-// goes round in a circle, however new its cursor.
-class SeenItems {
- public:
-  // Takes in the page's items; whether one of them is new (or the page has none). A page the walk then does not
-  // write ends it, so its items may count as seen.
-  bool Add(const output::Page& p) {
-    bool any = p.count == 0;
-    p.ForEachItem([&](const json::Node& item) {
-      any = seen_.insert(Identity(item)).second || any;
-      return true;
-    });
-    return any;
-  }
-
- private:
-  static size_t Identity(const json::Node& item) {
-    const json::Node* id = item.type == json::Type::Object ? item.Find("id") : nullptr;
-    if (id != nullptr && id->type == json::Type::String) return std::hash<std::string_view>()(id->str()) ^ 1;
-    return std::hash<std::string_view>()(item.raw()) & ~size_t{1};
-  }
-  std::unordered_set<size_t> seen_;
-};
-
-// A page cut to its first take items, for --max-items when the gateway gave more than asked. Its paging members say
-// where the walk goes on: after the last item kept, where a cursor names an item; else with the cursor that fetched
-// the page, whose first items then come again.
-Result<output::Page> CutPage(const Walkable& w, const output::Page& p, size_t take,
-                             const std::optional<std::string>& fetchedWith, bool* repeats) {
+// The page with the items kept: those not left out, the first take of them. A page cut short says in its paging
+// members where the walk goes on: after the last item kept, where a cursor names an item; else with the cursor that
+// fetched the page, whose first items then come again (*repeats). A page only left out keeps its own members.
+Result<output::Page> KeptPage(const Walkable& w, const output::Page& p, const std::vector<bool>& leftOut, size_t take,
+                              bool cut, const std::optional<std::string>& fetchedWith, bool* repeats) {
   std::string items = "[";
   std::optional<std::string> lastId;  // the last kept item's id, as JSON text
+  size_t at = 0;
   size_t kept = 0;
   p.ForEachItem([&](const json::Node& item) {
-    items += (kept > 0 ? "," : "") + std::string(item.raw());
-    const json::Node* id = item.type == json::Type::Object ? item.Find("id") : nullptr;
+    if (at < leftOut.size() && leftOut[at++]) return true;
+    if (kept >= take) return false;
+    items += (kept++ > 0 ? "," : "") + std::string(item.raw());
+    const json::Node* id = IdOf(item);
     lastId = id != nullptr && id->type == json::Type::String ? std::optional<std::string>(id->raw()) : std::nullopt;
-    return ++kept < take;
+    return true;
   });
   items += "]";
   const bool afterItem = w.cursorNamesItem && lastId.has_value();
-  *repeats = !afterItem;
+  *repeats = cut && !afterItem;
   std::string next = "null";
   if (afterItem) {
     next = *lastId;
   } else if (fetchedWith) {
-    const bool number = w.nextKind == Kind::Int64 || w.nextKind == Kind::Double;
-    next = number ? *fetchedWith : json::QuoteString(*fetchedWith, {.escapeHTML = false});
+    next = NumericCursor(w) ? *fetchedWith : json::QuoteString(*fetchedWith, {.escapeHTML = false});
   }
   std::string text = "{";
   bool sawMore = false;
@@ -310,21 +190,21 @@ Result<output::Page> CutPage(const Walkable& w, const output::Page& p, size_t ta
   for (const json::Member& m : p.doc.root().members()) {
     if (m.key == w.list.itemsKey) {
       member(m.key, items);
-    } else if (m.key == w.nextKey) {
+    } else if (cut && m.key == w.nextKey) {
       member(m.key, next);
-    } else if (m.key == w.moreKey) {
+    } else if (cut && m.key == w.moreKey) {
       member(m.key, "true");
       sawMore = true;
     } else {
       member(m.key, m.value->raw());
     }
   }
-  if (!w.moreKey.empty() && !sawMore) member(w.moreKey, "true");
-  auto cut = output::ReadPage(w.list, std::make_shared<const std::string>(text + "}"));
-  if (!cut) return Fail(cut.error());
-  cut->response = p.response;
-  cut->request = p.request;
-  return cut;
+  if (cut && !w.moreKey.empty() && !sawMore) member(w.moreKey, "true");
+  auto made = output::ReadPage(w.list, std::make_shared<const std::string>(text + "}"));
+  if (!made) return Fail(made.error());
+  made->response = p.response;
+  made->request = p.request;
+  return made;
 }
 
 // The resume point of a walk that ended early, as the cursor's flag takes it and a shell passes it back; empty when
@@ -346,88 +226,83 @@ struct Ending {
   bool pageFailed = false;  // the page's own failure, not a stop of the walk's
 };
 
-// One walk: the loop over the pages, what it has seen of them, and where it stands.
-class Walk {
+// One walk: the policy over the pages, what it has seen of them, and where it stands.
+class Walk final : public LoopPolicy {
  public:
-  Walk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags, const sdk::Vorn& sdk,
-       std::span<const sdk::Option> options, const Walkable& w, Value request,
+  Walk(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc,
+       std::span<const flagutil::FlagMeta> flags, const WalkFlags& walk, const Walkable& w, Value request,
        const sdk::utils::SecuritySource* ownSecurity)
-      : target_(OutputTarget(cmd)),
+      : driver_(driver),
+        target_(driver.target()),
         desc_(desc),
         flags_(flags),
-        sdk_(sdk),
         w_(w),
         ownSecurity_(ownSecurity),
-        maxItems_(ReadWalkFlags(cmd).maxItems),
+        maxItems_(walk.maxItems),
         next_(desc, flags, cmd, std::move(request)),
-        pageOptions_(options.begin(), options.end()),
-        dryRun_(client::IsDryRun(target_.run)),
-        signals_(!dryRun_),
-        ctx_(flagutil::RequestContext(cmd).WithInterrupt(signals_.interrupt())),
-        progress_(flagutil::ProcessOf(cmd), target_.Err(), !dryRun_ && !output::IsAgentMode(target_.run),
-                  &target_.Out()),
-        writer_(target_, w.list) {
-    // Pages are read as the gateway sent them: the document is made of their text.
-    pageOptions_.push_back(sdk::WithSkipDeserialization());
-    if (auto c = next_.Cursor()) cursors_.insert(*c);
-    resumeAt_ = next_.Cursor();
-  }
+        memory_(next_.Cursor()),
+        resumeAt_(next_.Cursor()),
+        writer_(target_, w.list) {}
 
-  Error Run() {
-    if (!next_.HasCursorField()) return NewError("the list's paging row names a cursor its request does not have");
-    vorn::Error shown = Pages();
-    progress_.Clear();
-    // Whatever ended the walk, a signal that came ends the process as it would have, once the text is out.
-    signals_.Reraise(target_.Out(), target_.Err());
-    return shown;
-  }
-
- private:
-  // Every page, then the document's end and the failure that ended it early.
-  vorn::Error Pages() {
-    for (int page = 1;; ++page) {
-      if (maxItems_ > 0) next_.Want(maxItems_ - static_cast<int64_t>(writer_.items()));
-      auto read = Fetch(page);
-      if (!read) return read.error();
-      if (!*read) break;
-      auto more = Take(page, **read);
-      if (!more) return more.error();
-      if (!*more) break;
+  LoopStep Start() override {
+    if (!next_.HasCursorField()) {
+      fatal_ = NewError("the list's paging row names a cursor its request does not have");
+      return LoopStep::End();
     }
-    progress_.Clear();
+    return NextPage();
+  }
+
+  LoopStep Answered(LoopReply reply) override {
+    auto read = Read(std::move(reply));
+    if (!read) {
+      fatal_ = read.error();
+      return LoopStep::End();
+    }
+    if (!*read) return LoopStep::End();
+    auto more = Take(**read);
+    if (!more) fatal_ = more.error();
+    return more && *more ? NextPage() : LoopStep::End();
+  }
+
+  // The document's end and the failure that ended the walk early, or the error that ended it at once.
+  vorn::Error Finish() override {
+    if (fatal_) return fatal_;
+    driver_.progress().Clear();
+    if (leftOut_ > 0) {
+      const std::string what = leftOut_ == 1
+                                   ? "item was left out: its id was on the page before, which wrote it"
+                                   : "items were left out: their ids were on the page before, which wrote them";
+      if (vorn::Error err = Note(Format("Note: %d %s", leftOut_, what))) return err;
+    }
     std::string hint;
     if (end_.resumable && resumeAt_) {
       const std::string resume = Resume(*resumeAt_);
       hint = resume.empty() ? UnresumableNote("cursor") : "resume the walk with " + resume;
     }
     vorn::Error failure;
-    if (end_.failure) failure = output::WalkFailure(end_.failure, hint, end_.pageFailed, signals_.caught());
+    if (end_.failure) failure = driver_.Failure(end_.failure, hint, end_.pageFailed);
     return writer_.Finish(failure);
   }
 
+ private:
   std::string Resume(const std::string& cursor) const { return ResumeArgument(desc_, flags_, cursor); }
 
-  // The error of an answer that filled the operation's default envelope, as RunOperation reports it.
-  vorn::Error DefaultAnswer(const sdk::utils::OperationResponse& response) const {
-    const sdk::utils::OperationDesc& op = *desc_.Operation;
-    if (op.Default == nullptr || op.Default->Kind != sdk::utils::ContentKind::JSON) return {};
-    if (response.HTTPMeta.Response == nullptr) return {};
-    // Pages are read as sent (no typed record): the default envelope is any declared status that is not a success.
-    for (const sdk::utils::SuccessStatus& s : op.Success) {
-      if (s.Status == response.HTTPMeta.Response->statusCode) return {};
+  // The next page's call, or the end when a signal came.
+  LoopStep NextPage() {
+    ++page_;
+    if (driver_.caught() != 0) {
+      end_ = {NewError(Format("the walk was interrupted before page %d by %s", page_, driver_.SignalName())), true,
+              true};
+      return LoopStep::End();
     }
-    return NewError("the answer is not a page of the list");
+    if (maxItems_ > 0) next_.Want(maxItems_ - static_cast<int64_t>(writer_.items()));
+    return LoopStep::Call(*desc_.Operation, next_.value(), ownSecurity_);
   }
 
-  // The page fetched and read; none when the walk ends here (a failure after the first page, a signal, a dry run's
-  // preview); the error when the command ends at once.
-  Result<std::optional<output::Page>> Fetch(int page) {
-    if (signals_.caught() != 0) {
-      end_ = {NewError(Format("the walk was interrupted before page %d by %s", page, signals_.Name())), true, true};
-      return std::nullopt;
-    }
-    auto response = sdk::utils::Call(sdk_, *desc_.Operation, ctx_, next_.value(), pageOptions_, ownSecurity_);
-    if (client::Previewed(response)) {
+  // The page the call brought, read; none when the walk ends here (a failure after the first page, a signal, a
+  // dry run's preview); the error when the command ends at once.
+  Result<std::optional<output::Page>> Read(LoopReply reply) {
+    if (reply && !*reply) {
       if (vorn::Error err = output::WriteNow(target_.Err(),
                                              "dry run: only the first page's request is shown; each later page "
                                              "repeats it with the cursor the page before it gives\n")) {
@@ -435,129 +310,196 @@ class Walk {
       }
       return std::nullopt;
     }
-    vorn::Error err = !response ? response.error() : DefaultAnswer(*response);
+    vorn::Error err = !reply ? reply.error() : vorn::Error();
     std::optional<output::Page> read;
+    if (!err && !(*reply)->declared) err = NewError("the answer is not a page of the list");
     if (!err) {
-      auto body = output::tryReadRawBody(*response);
-      auto p = body ? output::ReadPage(w_.list, std::make_shared<const std::string>(std::move(*body)))
-                    : Result<output::Page>(Fail(body.error()));
-      if (!body) {
-        err = body.error();
-      } else if (!p) {
-        err = Errorf("the walk stopped on page %d: %w", page, p.error());
-      } else {
+      LoopAnswer& answer = **reply;
+      auto p = output::ReadPage(w_.list, answer.text);
+      if (p) {
         read.emplace(std::move(*p));
-        read->response = response->HTTPMeta.Response;
-        read->request = response->HTTPMeta.Request;
+        read->response = answer.response.HTTPMeta.Response;
+        read->request = answer.response.HTTPMeta.Request;
+        return read;
       }
+      err = Errorf("the walk stopped on page %d: %w", page_, p.error());
     }
-    if (!err) return read;
-    progress_.Clear();
-    if (signals_.caught() != 0) {
+    driver_.progress().Clear();
+    if (driver_.caught() != 0) {
       // A walk stopped on its first page ends as one page's call does.
-      if (page == 1) signals_.Reraise(target_.Out(), target_.Err());
-      err = NewError(Format("the walk was interrupted on page %d by %s", page, signals_.Name()));
+      if (page_ == 1) driver_.Reraise();
+      err = NewError(Format("the walk was interrupted on page %d by %s", page_, driver_.SignalName()));
     }
-    if (page == 1) return Fail(output::Error(target_, err));
+    if (page_ == 1) return Fail(output::Error(target_, err));
     end_ = {err, true, true};
     return std::nullopt;
   }
 
-  // Why the walk does not go on to this page's items, or none: a loop, or a page that cannot be the last one and
-  // gives no way on. The page's items count as seen from here on.
-  Ending Refusal(int page, const output::Page& read, const Result<Onward>& onward) {
-    auto stopped = [&](const std::string& why, bool resumable) {
-      return Ending{NewError(Format("the walk stopped on page %d: %s", page, why)), resumable};
-    };
-    if (!onward) return stopped(onward.error().Text(), true);
-    if (onward->more && onward->next && cursors_.count(*onward->next) > 0) {
-      return stopped(Format("its next cursor %s was given by an earlier page", Quote(*onward->next)), false);
-    }
-    if (!seen_.Add(read) && page > 1) return stopped("every item of the page was written before", false);
-    if (onward->more && !onward->next) return stopped("the page says there is more but gives no cursor", true);
-    if (onward->more && read.count == 0) {
-      return stopped(read.items == nullptr ? "the page has no list of items but says there is more"
-                                           : "the page is empty but says there is more",
-                     true);
-    }
-    return {};
-  }
-
-  // Writes the page read; whether the walk goes on to the next one.
-  Result<bool> Take(int page, const output::Page& read) {
-    const Result<Onward> onward = ReadOnward(w_, read);
-    if (Ending refused = Refusal(page, read, onward); refused.failure) {
-      end_ = refused;
+  // Writes the page read, but its items already written from the page before; whether the walk goes on.
+  Result<bool> Take(const output::Page& read) {
+    const PageKeys keys = KeysOfPage(read);
+    const Result<Onward> onward = ReadOnward(w_, read, keys);
+    const PageVerdict verdict = JudgePage(page_, onward, keys, read.items != nullptr, memory_);
+    const Ending stop{verdict.stop.empty() ? vorn::Error() : NewError(verdict.stop), verdict.resumable};
+    if (stop.failure && !verdict.writeFirst) {
+      end_ = stop;
       return false;
     }
-    // --max-items ends inside a page that holds more than was asked for.
-    const size_t wanted = maxItems_ > 0 ? static_cast<size_t>(maxItems_) - writer_.items() : SIZE_MAX;
-    bool repeats = false;
-    std::optional<output::Page> cut;
-    if (read.count > wanted) {
-      auto c = CutPage(w_, read, wanted, next_.Cursor(), &repeats);
-      if (!c) return Fail(c.error());
-      cut.emplace(std::move(*c));
-    }
-    const output::Page& shown = cut ? *cut : read;
-    progress_.Clear();
-    if (vorn::Error err = page == 1 ? writer_.Begin(shown) : writer_.Add(shown)) return Fail(err);
+    leftOut_ += verdict.leftOutCount;
+    auto cut = Write(read, verdict);
+    if (!cut) return Fail(cut.error());
     if (const vorn::Error& refused = writer_.Refused()) {
       end_ = {refused, true, true};
       return false;
     }
-    progress_.Show(Format("page %d \xC2\xB7 %s %s", page, GroupThousands(writer_.items()),
-                          writer_.items() == 1 ? "item" : "items"));
-    if (cut) {
-      if (vorn::Error err = CutShort(wanted, repeats, shown)) return Fail(err);
+    if (stop.failure) {
+      end_ = stop;
+      return false;
+    }
+    driver_.progress().Show(Format("page %d \xC2\xB7 %s %s", page_, GroupThousands(writer_.items()),
+                                   writer_.items() == 1 ? "item" : "items"));
+    if (*cut) {
+      if (vorn::Error err = CutShort()) return Fail(err);
       return false;
     }
     resumeAt_ = onward->more ? onward->next : std::nullopt;
     if (!onward->more || (maxItems_ > 0 && static_cast<int64_t>(writer_.items()) >= maxItems_)) return false;
-    cursors_.insert(*onward->next);
+    memory_.Ask(*onward->next);
     next_.SetCursor(*onward->next);
     return true;
   }
 
-  // The end of a walk that --max-items cut inside a page: the resume point, and where it cannot name the last item
-  // written, a note that resuming repeats the page's first items. None, or the error of a failed write.
-  vorn::Error CutShort(size_t kept, bool repeats, const output::Page& shown) {
-    resumeAt_ = repeats ? next_.Cursor() : ReadOnward(w_, shown)->next;
-    if (!repeats) return {};
+  // Writes the page but the items it leaves out, and no more items than --max-items still wants; whether that cut
+  // the page, whose resume point it then sets. The error of a failed write.
+  Result<bool> Write(const output::Page& read, const PageVerdict& verdict) {
+    const size_t wanted = maxItems_ > 0 ? static_cast<size_t>(maxItems_) - writer_.items() : SIZE_MAX;
+    const bool cut = read.count - verdict.leftOutCount > wanted;
+    std::optional<output::Page> made;
+    if (cut || verdict.leftOutCount > 0) {
+      auto k = KeptPage(w_, read, verdict.leftOut, wanted, cut, next_.Cursor(), &cutRepeats_);
+      if (!k) return Fail(k.error());
+      made.emplace(std::move(*k));
+    }
+    const output::Page& shown = made ? *made : read;
+    driver_.progress().Clear();
+    if (vorn::Error err = page_ == 1 ? writer_.Begin(shown) : writer_.Add(shown)) return Fail(err);
+    if (cut) resumeAt_ = cutRepeats_ ? next_.Cursor() : ReadOnward(w_, shown, KeysOfPage(shown))->next;
+    cutKept_ = wanted;
+    return cut;
+  }
+
+  // The end of a walk that --max-items cut inside a page whose cursor names no item: a note that resuming repeats
+  // the page's first items. None, or the error of a failed write.
+  vorn::Error CutShort() {
+    if (!cutRepeats_) return {};
     const std::string resume = resumeAt_ ? Resume(*resumeAt_) : std::string();
     const std::string how = !resumeAt_       ? "resuming from the start"
                             : resume.empty() ? "resuming (" + UnresumableNote("cursor") + ")"
                                              : "resuming with " + resume;
-    std::string note = Format(
-        "Note: --max-items ended inside a page whose cursor names no item: %s fetches that "
-        "page again and repeats its first %d items",
-        how, kept);
-    // The cursor is the gateway's text: on a terminal it cannot drive the screen.
+    return Note(
+        Format("Note: --max-items ended inside a page whose cursor names no item: %s fetches that "
+               "page again and repeats its first %d items",
+               how, cutKept_));
+  }
+
+  vorn::Error Note(std::string note) {
+    // A cursor is the gateway's text: on a terminal it cannot drive the screen.
     if (IsInteractiveTTY(target_.Err())) note = utf8::EscapeControls(note);
     return output::WriteNow(target_.Err(), note + "\n");
   }
 
-  const output::Target target_;
+  LoopDriver& driver_;
+  const output::Target& target_;
   const CommandDesc& desc_;
   std::span<const flagutil::FlagMeta> flags_;
-  const sdk::Vorn& sdk_;
   const Walkable& w_;
   const sdk::utils::SecuritySource* ownSecurity_;
   const int64_t maxItems_;
   PageRequest next_;
-  std::vector<sdk::Option> pageOptions_;
-  const bool dryRun_;
-  LoopSignals signals_;
-  const http::Context ctx_;
-  ProgressLine progress_;
-  output::PageWriter writer_;
-  std::unordered_set<std::string> cursors_;  // every cursor asked for
-  SeenItems seen_;
+  WalkMemory memory_;
   std::optional<std::string> resumeAt_;  // the cursor that goes on from the document
+  output::PageWriter writer_;
+  int page_ = 0;
+  size_t leftOut_ = 0;
+  bool cutRepeats_ = false;  // --max-items cut a page that resuming fetches again
+  size_t cutKept_ = 0;       // the items it kept of it
   Ending end_;
+  vorn::Error fatal_;  // the command ends at once, with nothing more written
 };
 
 }  // namespace
+
+PageKeys KeysOfPage(const output::Page& page) {
+  PageKeys out;
+  out.keys.reserve(page.count);
+  page.ForEachItem([&](const json::Node& item) {
+    const json::Node* id = IdOf(item);
+    if (id != nullptr && id->type == json::Type::String) {
+      out.keys.push_back("#" + std::string(id->str()));
+    } else {
+      out.keys.push_back("=" + std::string(item.raw()));
+    }
+    out.lastId = sdk::utils::Scalar(id);
+    return true;
+  });
+  return out;
+}
+
+WalkMemory::WalkMemory(const std::optional<std::string>& start) {
+  if (start) cursors_.insert(*start);
+}
+
+std::vector<bool> WalkMemory::Repeated(const PageKeys& page) {
+  std::vector<bool> repeated;
+  repeated.reserve(page.keys.size());
+  for (const std::string& key : page.keys) repeated.push_back(before_.count(key) > 0);
+  before_ = std::unordered_set<std::string>(page.keys.begin(), page.keys.end());
+  return repeated;
+}
+
+PageVerdict JudgePage(int page, const Result<Onward>& onward, const PageKeys& keys, bool hasList, WalkMemory& memory) {
+  PageVerdict v;
+  auto stopped = [&](const std::string& why, bool resumable) {
+    v.stop = Format("the walk stopped on page %d: %s", page, why);
+    v.resumable = resumable;
+    // A page the walk stops on before writing it leaves nothing out.
+    if (!v.writeFirst) {
+      v.leftOut.clear();
+      v.leftOutCount = 0;
+    }
+    return v;
+  };
+  // The first page is what the one call would have printed: it is written before its paging fields stop the walk.
+  if (!onward) {
+    v.writeFirst = page == 1;
+    return stopped(onward.error().Text(), page > 1);
+  }
+  if (onward->more && onward->next && memory.Asked(*onward->next)) {
+    return stopped(Format("its next cursor %s was given by an earlier page", Quote(*onward->next)), false);
+  }
+  const std::vector<bool> repeated = memory.Repeated(keys);
+  size_t repeats = 0;
+  v.leftOut.assign(keys.keys.size(), false);
+  for (size_t i = 0; i < keys.keys.size(); ++i) {
+    if (!repeated[i]) continue;
+    ++repeats;
+    // An item is known again by its id; one without an id only counts towards a page that is all repeats.
+    if (keys.keys[i][0] == '#') {
+      v.leftOut[i] = true;
+      ++v.leftOutCount;
+    }
+  }
+  if (page > 1 && !keys.keys.empty() && repeats == keys.keys.size()) {
+    return stopped("every item of the page was written before", false);
+  }
+  if (onward->more && !onward->next) return stopped("the page says there is more but gives no cursor", true);
+  if (onward->more && keys.keys.empty()) {
+    return stopped(
+        !hasList ? "the page has no list of items but says there is more" : "the page is empty but says there is more",
+        true);
+  }
+  return v;
+}
 
 void AddPagingFlags(cmdline::Command& cmd) {
   cmdline::FlagSet& flags = cmd.Flags();
@@ -565,7 +507,15 @@ void AddPagingFlags(cmdline::Command& cmd) {
   if (flags.Lookup(kMaxItemsFlag) == nullptr) flags.Int64(kMaxItemsFlag, "", 0, kMaxItemsUsage);
 }
 
-bool WalkRequested(const cmdline::Command& cmd) { return ReadWalkFlags(cmd).walk; }
+WalkFlags ReadWalkFlags(const cmdline::Command& cmd) {
+  WalkFlags w;
+  if (const cmdline::Flag* max = GivenFlag(cmd, kMaxItemsFlag)) {
+    w = {true, max->Int64Value(), "--max-items", max->ValueString()};
+  } else if (const cmdline::Flag* all = GivenFlag(cmd, kAllPagesFlag); all != nullptr && all->BoolValue()) {
+    w = {true, 0, "--all-pages"};
+  }
+  return w;
+}
 
 Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc) {
   const WalkFlags w = ReadWalkFlags(cmd);
@@ -585,21 +535,13 @@ Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc) {
   return {};
 }
 
-const sdk::utils::ResolvedField* RecordField(const TypeDesc* record, std::string_view name) {
-  return FieldOf(record, name);
-}
-
-std::pair<Value*, const TypeDesc*> RequestSlot(Value& request, const TypeDesc* type, std::string_view path) {
-  return SlotOf(request, type, path);
-}
-
-Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
-              const sdk::Vorn& sdk, std::span<const sdk::Option> options, Value request,
+Error RunWalk(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc,
+              std::span<const flagutil::FlagMeta> flags, const WalkFlags& walk, Value request,
               const sdk::utils::SecuritySource* ownSecurity) {
   auto walkable = Resolve(desc);
   if (!walkable) return walkable.error();
-  Walk walk(cmd, desc, flags, sdk, options, *walkable, std::move(request), ownSecurity);
-  return walk.Run();
+  Walk policy(driver, cmd, desc, flags, walk, *walkable, std::move(request), ownSecurity);
+  return driver.Run(policy);
 }
 
 }  // namespace vorn::cli

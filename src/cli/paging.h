@@ -1,18 +1,20 @@
 // Walking a list's pages one after another (--all-pages, --max-items): the two flags of a command whose row says
-// how its pages are walked, the refusals that come before anything is sent, and the walk itself, which sends each
-// page through the one call sequence and writes one document shaped like one page.
+// how its pages are walked, the refusals that come before anything is sent, and the walk, a policy on the loop
+// driver that sends each page through the driver's call and writes one document shaped like one page.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_set>
+#include <vector>
 
 #include "base/error.h"
+#include "cli/loop.h"
 #include "cmdline/command.h"
-#include "sdk/sdk.h"
-#include "sdk/utils/descriptor.h"
-#include "sdk/utils/security.h"
+#include "output/pages.h"
 #include "sdk/utils/value.h"
 #include "tables/meta.h"
 #include "tables/rows.h"
@@ -28,27 +30,59 @@ inline constexpr std::string_view kMaxItemsUsage =
 // Adds --all-pages and --max-items to a command whose pages can be walked.
 void AddPagingFlags(cmdline::Command& cmd);
 
-// Whether either flag was given: without them the command sends and prints one page, as it always has.
-bool WalkRequested(const cmdline::Command& cmd);
+// The walk's flags as given; no walk without them: the command sends and prints one page, as it always has.
+WalkFlags ReadWalkFlags(const cmdline::Command& cmd);
 
 // The refusals of a walk that depend only on the command line (exit 2): --before with either flag, either flag
 // with --include-headers, --max-items below 1. None when neither flag is given.
 Error CheckWalk(const cmdline::Command& cmd, const CommandDesc& desc);
 
-// Walks the pages: the first with the request as built, each next one with only the cursor (and, for the last
-// page of --max-items, the page size) replaced. The result and any failure are written as RunOperation writes
-// them for one page.
-Error RunWalk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
-              const sdk::Vorn& sdk, std::span<const sdk::Option> options, sdk::utils::Value request,
+// Walks the pages on the driver: the first with the request as built, each next one with only the cursor (and,
+// for the last page of --max-items, the page size) replaced. The result and any failure are written as
+// RunOperation writes them for one page.
+Error RunWalk(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc,
+              std::span<const flagutil::FlagMeta> flags, const WalkFlags& walk, sdk::utils::Value request,
               const sdk::utils::SecuritySource* ownSecurity);
 
-// Shared with the other loops of calls. The declared field of a record (behind its reference) by its declared name;
-// null when there is none.
-const sdk::utils::ResolvedField* RecordField(const sdk::utils::TypeDesc* record, std::string_view name);
-// The request's slot of a field path of declared names ("PageToken", "Body.PageToken"), made where a step is not
-// there yet, and its declared type; none when the request has no such field.
-std::pair<sdk::utils::Value*, const sdk::utils::TypeDesc*> RequestSlot(sdk::utils::Value& request,
-                                                                       const sdk::utils::TypeDesc* type,
-                                                                       std::string_view path);
+// ---- The walk's stops, as functions of what the pages said ----------------------------------------------------
+
+// What a page says of the pages after it.
+struct Onward {
+  bool more = false;
+  std::optional<std::string> next;  // the next cursor, as text
+};
+
+// The items of a page as the stops read them.
+struct PageKeys {
+  std::vector<std::string> keys;      // each item's identity: "#" and its text id, else "=" and its text
+  std::optional<std::string> lastId;  // the last item's id as a cursor (a text or a number); none without one
+};
+PageKeys KeysOfPage(const output::Page& page);
+
+// What the walk keeps of the pages before, as little as its stops need, so that its memory stays flat in the
+// items it writes: every cursor it asked for, and the items of the page before.
+class WalkMemory {
+ public:
+  explicit WalkMemory(const std::optional<std::string>& start);
+  bool Asked(const std::string& cursor) const { return cursors_.count(cursor) > 0; }
+  void Ask(const std::string& cursor) { cursors_.insert(cursor); }
+  // Which of the page's items were on the page before, then the page becomes the page before.
+  std::vector<bool> Repeated(const PageKeys& page);
+
+ private:
+  std::unordered_set<std::string> cursors_;
+  std::unordered_set<std::string> before_;
+};
+
+// Where a page leaves the walk.
+struct PageVerdict {
+  std::string stop;           // why the walk ends on this page; empty when it goes on
+  bool resumable = false;     // the document written is a point to resume from
+  bool writeFirst = false;    // the page is written before the stop, as the one call would print it
+  std::vector<bool> leftOut;  // the items not written again, their id being on the page before
+  size_t leftOutCount = 0;
+};
+// Judges page number page, whose items are keys and whose paging members said onward (or failed to).
+PageVerdict JudgePage(int page, const Result<Onward>& onward, const PageKeys& keys, bool hasList, WalkMemory& memory);
 
 }  // namespace vorn::cli

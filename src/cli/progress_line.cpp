@@ -1,10 +1,12 @@
 // The progress line and the stream buffers that keep other text off it.
 #include "cli/progress_line.h"
 
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <streambuf>
 
 #include "base/streams.h"
@@ -18,11 +20,14 @@ namespace {
 constexpr std::string_view kEraseRow = "\r\x1b[K";
 // A window whose width cannot be read is taken as the usual one.
 constexpr int kUsualColumns = 80;
+// The columns the line leaves free: two for the terminal's "^C" echo, so that it never wraps the line onto a row the
+// erase does not reach, and one so that the cursor never rests on the last column (some terminals then wrap early).
+constexpr int kFreeColumns = 3;
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 
-int Columns(int fd) {
-  struct winsize ws {};
-  if (fd >= 0 && ::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
-  return kUsualColumns;
+int Columns(const std::function<std::optional<WindowSize>(int)>& windowSize, int fd) {
+  const std::optional<WindowSize> size = fd >= 0 && windowSize ? windowSize(fd) : std::nullopt;
+  return size && size->width > 0 ? size->width : kUsualColumns;
 }
 
 // Whether two descriptors are the same terminal device.
@@ -32,6 +37,49 @@ bool SameTerminal(const ProcessEnv& process, int a, int b) {
   if (a < 0 || b < 0 || !process.isTerminal || !process.isTerminal(b)) return false;
   if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0) return false;
   return sa.st_rdev == sb.st_rdev;
+}
+
+// The rows a line of cells takes in a window of columns that wraps it: the line drawn in a wider window, narrowed
+// since, is wrapped by the terminal's reflow with the cursor after its last cell.
+int RowsOf(int cells, int columns) { return cells <= 0 || columns <= 0 ? 1 : (cells - 1) / columns + 1; }
+
+// The erase of a line of cells from the row the cursor is on: every row it takes, the first one's start left.
+std::string EraseOf(int cells, int columns) {
+  const int rows = RowsOf(cells, columns);
+  if (rows <= 1) return std::string(kEraseRow);
+  return "\r\x1b[" + std::to_string(rows - 1) + "A\x1b[J";
+}
+
+// The text as one line: control characters (newline and tab too) escaped.
+std::string OneLine(std::string_view text) {
+  const std::string shown = utf8::EscapeControls(text);
+  std::string line;
+  line.reserve(shown.size());
+  for (const char c : shown) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+// The last characters of s that fit in cells.
+std::string TailOfWidth(std::string_view s, int cells) {
+  const std::u32string runes = tui::ToRunes(s);
+  size_t from = runes.size();
+  int used = 0;
+  while (from > 0 && used + tui::RuneWidth(runes[from - 1]) <= cells) used += tui::RuneWidth(runes[--from]);
+  return tui::FromRunes(std::u32string_view(runes).substr(from));
+}
+
+// id shortened in its middle to cells, its start and end kept.
+std::string MiddleCut(std::string_view id, int cells) {
+  const int kept = cells - tui::Width(kEllipsis);
+  return tui::CutToWidth(id, kept - kept / 2) + std::string(kEllipsis) + TailOfWidth(id, kept / 2);
 }
 
 }  // namespace
@@ -70,20 +118,22 @@ bool ProgressLine::CanShow(std::ostream& err, const ProcessEnv& process) {
   return process.Draws(StreamDescriptor(err));
 }
 
-std::string ProgressLine::Fitted(std::string_view text, int width) {
-  const std::string shown = utf8::EscapeControls(text);
-  std::string line;
-  line.reserve(shown.size());
-  for (const char c : shown) {
-    if (c == '\n') {
-      line += "\\n";
-    } else if (c == '\t') {
-      line += "\\t";
-    } else {
-      line += c;
-    }
+std::string ProgressLine::Fitted(std::string_view text, int width, std::string_view id, bool* whole) {
+  std::string line = OneLine(text);
+  const int excess = tui::Width(line) - width;
+  if (whole != nullptr) *whole = true;
+  if (excess <= 0) return line;
+  // An id gives way in its middle first, down to "…" alone, so that what follows it (a state, the time waited)
+  // stays in sight.
+  const std::string shownId = OneLine(id);
+  const size_t at = id.empty() ? std::string::npos : line.find(shownId);
+  const int idCells = tui::Width(shownId);
+  if (at != std::string::npos) {
+    const int cells = std::max(idCells - excess, tui::Width(kEllipsis));
+    if (cells < idCells) line.replace(at, shownId.size(), MiddleCut(shownId, cells));
   }
-  return tui::CutToWidth(line, width, "\xE2\x80\xA6");
+  if (whole != nullptr) *whole = tui::Width(line) <= width;
+  return tui::CutToWidth(line, width, kEllipsis);
 }
 
 void ProgressLine::Swap(std::ostream& stream, std::streambuf* buf) {
@@ -96,6 +146,7 @@ void ProgressLine::Swap(std::ostream& stream, std::streambuf* buf) {
 ProgressLine::ProgressLine(const ProcessEnv& process, std::ostream& err, bool wanted, std::ostream* out) : err_(err) {
   if (!wanted || !CanShow(err, process) || err.rdbuf() == nullptr) return;
   fd_ = StreamDescriptor(err);
+  windowSize_ = process.windowSize;
   errOwn_ = err.rdbuf();
   errFilter_ = std::make_unique<Filter>(*this, errOwn_);
   Swap(err, errFilter_.get());
@@ -123,19 +174,29 @@ bool ProgressLine::Put(std::string_view text) {
 bool ProgressLine::Erase() {
   if (!visible_) return true;
   visible_ = false;
-  return Put(kEraseRow);
+  return Put(EraseOf(cells_, Columns(windowSize_, fd_)));
 }
 
-void ProgressLine::Show(std::string_view text) {
+void ProgressLine::Show(std::string_view text, std::string_view id, std::string_view shorter) {
   if (!errFilter_) return;
   // What the other stream holds goes out first, so that none of it lands after the line.
   if (outOwn_ != nullptr) outOwn_->pubsync();
-  // Text of another writer that did not end its row keeps it: the line goes on the next row.
+  // The width is read at each redraw: the window may have changed since the line before.
+  const int columns = Columns(windowSize_, fd_);
+  // Text of another writer that did not end its row keeps it: the line goes on the next row. A line shown before,
+  // which a narrowed window wrapped, is taken off every row it took.
   std::string line = atLineStart_ ? "\r" : "\n";
+  std::string end = "\x1b[K";
+  if (visible_ && RowsOf(cells_, columns) > 1) {
+    line = EraseOf(cells_, columns);
+    end.clear();
+  }
   atLineStart_ = true;
-  // One column stays free: a line that reaches the last one leaves some terminals about to wrap.
-  line += Fitted(text, Columns(fd_) - 1);
-  line += "\x1b[K";
+  bool whole = true;
+  std::string fitted = Fitted(text, columns - kFreeColumns, id, &whole);
+  if (!whole && !shorter.empty()) fitted = Fitted(shorter, columns - kFreeColumns, id);
+  cells_ = tui::Width(fitted);
+  line += fitted + end;
   visible_ = true;
   if (!Put(line)) err_.setstate(std::ios::badbit);
 }

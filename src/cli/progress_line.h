@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -19,7 +21,8 @@ namespace vorn::cli {
 //
 // It shows only where err is a terminal that draws (the process's terminal rule: TERM is not "dumb"), and only
 // when the caller wants it (not in agent mode). The text is the caller's; its control characters are shown escaped
-// (it may hold a gateway's id), and it is cut to the window's width, read again at each redraw, never wrapped.
+// (it may hold a gateway's id), and it is fitted to the window's width, read again at each redraw, with room left for
+// the terminal's "^C" echo; never wrapped. A line that a narrowed window wrapped is cleared from every row it takes.
 // While the line lives, err's buffer (and out's, when out writes to the same terminal) is replaced by one that
 // clears the line before any other text written to the stream (the debug log, warnings, errors, items written as
 // they arrive) and before each flush (output::WriteNow writes past the buffer right after one); the line comes back
@@ -33,15 +36,18 @@ class ProgressLine {
 
   // Whether the line is shown at all.
   bool on() const { return errFilter_ != nullptr; }
-  // Draws text in place of the line shown before.
-  void Show(std::string_view text);
+  // Draws text in place of the line shown before; id, a part of text, is what gives way first in a narrow window,
+  // then, where even so text would be cut, shorter (the line with less said, the id in it too) takes its place.
+  void Show(std::string_view text, std::string_view id = {}, std::string_view shorter = {});
   // Takes the line off the screen; the next Show draws it again.
   void Clear();
 
   // Whether a line can be shown on err: a terminal that draws.
   static bool CanShow(std::ostream& err, const ProcessEnv& process);
-  // The text as one line fits width cells: control characters (newline and tab too) escaped, cut with "…".
-  static std::string Fitted(std::string_view text, int width);
+  // The text as one line fits width cells: control characters (newline and tab too) escaped, id (the first place
+  // text holds it) shortened in its middle, down to "…" alone, then the text cut at its end with "…".
+  // *whole, when asked for, says whether the text but its id fitted, uncut.
+  static std::string Fitted(std::string_view text, int width, std::string_view id = {}, bool* whole = nullptr);
 
  private:
   class Filter;
@@ -56,7 +62,9 @@ class ProgressLine {
   std::streambuf* errOwn_ = nullptr;
   std::streambuf* outOwn_ = nullptr;
   int fd_ = -1;
+  std::function<std::optional<WindowSize>(int fd)> windowSize_;  // the process's: asked at each redraw
   bool visible_ = false;
+  int cells_ = 0;            // the width of the line shown
   bool atLineStart_ = true;  // the last byte another writer put on the terminal was a newline
 };
 

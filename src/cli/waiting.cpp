@@ -1,38 +1,46 @@
-// The wait for a long job: a loop over the one call sequence beside the command's own call. The command's call is
-// sent once; its answer, where it carries the job's state, is the first thing seen. Then the job's get is read over
-// one connection, pausing longer each time the state stays the same, until the state is the goal, a failure, one
-// this client does not know, or the wait's deadline or a signal ends it. The last answer seen is written once.
+// The wait for a long job: a policy on the loop driver beside the command's own call. The command's call is sent
+// once; its answer, where it carries the job's state, is the first thing seen. Then the job's get is read over one
+// connection, pausing longer each time the state stays the same, until the state is the goal, a failure, one this
+// client does not know, or the wait's deadline (which cuts a read under way, after one last look) or a signal ends
+// it. What comes next after each read is the steps' to say (cli/wait_steps.h); the driver makes the calls and the
+// pauses. The last answer seen is written once, then the ending as every loop's is.
 #include "cli/waiting.h"
 
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "base/gofmt.h"
+#include "base/secrets.h"
 #include "base/streams.h"
+#include "base/strings.h"
 #include "base/timeval.h"
 #include "base/utf8.h"
-#include "cli/loop_signals.h"
+#include "cli/loop.h"
 #include "cli/paging.h"
-#include "cli/progress_line.h"
 #include "cli/render.h"
 #include "cli/resume_hint.h"
+#include "cli/wait_steps.h"
 #include "client/client.h"
+#include "client/redact.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
 #include "json/json.h"
 #include "output/classify.h"
 #include "output/errors.h"
+#include "output/loops.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/descriptor.h"
+#include "sdk/utils/facts.h"
+#include "settings/globalflags.h"
 
 namespace vorn::cli {
 
@@ -44,31 +52,10 @@ using sdk::utils::Value;
 using Clock = std::chrono::steady_clock;
 using std::chrono::nanoseconds;
 
-constexpr nanoseconds kDefaultInterval = std::chrono::seconds(2);
 constexpr nanoseconds kLongestPause = std::chrono::seconds(30);
 constexpr nanoseconds kAgentDeadline = std::chrono::minutes(10);
 // How long after the command a job may still be missing (404), or still show its old final state.
 constexpr nanoseconds kNotYetWindow = std::chrono::seconds(10);
-// Server or connection failures in a row that are waited out; the next one ends the wait.
-constexpr int kFailuresWaitedOut = 5;
-// The longest a pause sleeps before it looks for a signal again.
-constexpr nanoseconds kSleepSlice = std::chrono::milliseconds(20);
-
-const cmdline::Flag* GivenWaitFlag(const cmdline::Command& cmd, std::string_view name) {
-  const cmdline::Flag* f = const_cast<cmdline::Command&>(cmd).Flags().Lookup(name);
-  return f != nullptr && f->changed ? f : nullptr;
-}
-
-// The wait's flags, read once.
-struct WaitFlags {
-  bool wait = false;
-  std::string given;              // the flag that asked for the wait, as the refusals name it
-  std::vector<std::string> goal;  // --wait-for
-  std::optional<nanoseconds> deadline;
-  nanoseconds interval = kDefaultInterval;
-  bool intervalGiven = false;
-  vorn::Error refused;  // a value that does not parse
-};
 
 Result<nanoseconds> PositiveDuration(const cmdline::Flag& f) {
   const std::string text = f.ValueString();
@@ -80,13 +67,15 @@ Result<nanoseconds> PositiveDuration(const cmdline::Flag& f) {
   return nanoseconds(d->nanos);
 }
 
+}  // namespace
+
 WaitFlags ReadWaitFlags(const cmdline::Command& cmd) {
   WaitFlags w;
-  if (const cmdline::Flag* f = GivenWaitFlag(cmd, kWaitFlag); f != nullptr && f->BoolValue()) {
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitFlag); f != nullptr && f->BoolValue()) {
     w.wait = true;
     w.given = "--wait";
   }
-  if (const cmdline::Flag* f = GivenWaitFlag(cmd, kWaitForFlag)) {
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitForFlag)) {
     if (!w.wait) w.given = "--wait-for";
     w.wait = true;
     const std::string given = f->ValueString();
@@ -101,14 +90,14 @@ WaitFlags ReadWaitFlags(const cmdline::Command& cmd) {
       rest = rest.substr(comma + 1);
     }
   }
-  if (const cmdline::Flag* f = GivenWaitFlag(cmd, kWaitTimeoutFlag)) {
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitTimeoutFlag)) {
     if (!w.wait) w.given = "--wait-timeout";
     w.wait = true;
     auto d = PositiveDuration(*f);
     if (d) w.deadline = *d;
     if (!d && !w.refused) w.refused = d.error();
   }
-  if (const cmdline::Flag* f = GivenWaitFlag(cmd, kWaitIntervalFlag)) {
+  if (const cmdline::Flag* f = GivenFlag(cmd, kWaitIntervalFlag)) {
     w.intervalGiven = true;
     auto d = PositiveDuration(*f);
     if (d) w.interval = *d;
@@ -116,6 +105,8 @@ WaitFlags ReadWaitFlags(const cmdline::Command& cmd) {
   }
   return w;
 }
+
+namespace {
 
 bool Among(std::span<const std::string_view> set, std::string_view v) {
   return std::find(set.begin(), set.end(), v) != set.end();
@@ -137,19 +128,13 @@ std::string JoinStates(std::span<const std::string> states, std::string_view las
   return out;
 }
 
-// A type behind its optional and nullable wrappers and its reference.
-const TypeDesc* Bare(const TypeDesc* t) {
-  while (t != nullptr && (t->kind == Kind::Optional || t->kind == Kind::OptionalNullable)) t = t->elem;
-  return sdk::utils::Deref(t);
-}
-
 // The JSON keys of a path of declared names into a record; none when a step names no field.
 std::optional<std::vector<std::string>> KeysOf(const TypeDesc* record, std::string_view path) {
   std::vector<std::string> keys;
   const TypeDesc* t = record;
   while (!path.empty()) {
     const size_t dot = path.find('.');
-    const sdk::utils::ResolvedField* f = RecordField(Bare(t), path.substr(0, dot));
+    const sdk::utils::ResolvedField* f = sdk::utils::RecordField(t, path.substr(0, dot));
     if (f == nullptr) return std::nullopt;
     keys.emplace_back(f->info.json.key);
     t = f->type;
@@ -165,14 +150,6 @@ const json::Node* At(const json::Node& root, const std::vector<std::string>& key
     if (n == nullptr) return nullptr;
   }
   return n;
-}
-
-// An id or a count as text: a string's own, a number's literal; none for anything else.
-std::optional<std::string> Scalar(const json::Node* n) {
-  if (n == nullptr) return std::nullopt;
-  if (n->type == json::Type::String && !n->str().empty()) return std::string(n->str());
-  if (n->type == json::Type::Number) return std::string(n->raw());
-  return std::nullopt;
 }
 
 // A failure's own words: a text, an object's message (or code), a list's first such; none when there are none.
@@ -192,18 +169,6 @@ std::optional<std::string> ReasonText(const json::Node* n) {
   return std::nullopt;
 }
 
-// The record a JSON success of op decodes into, and the response record's field that holds it.
-std::pair<const TypeDesc*, std::string_view> JSONAnswerOf(const sdk::utils::OperationDesc& op) {
-  for (const sdk::utils::SuccessStatus& s : op.Success) {
-    for (const sdk::utils::ResponseContent& c : s.Contents) {
-      if (c.Kind == sdk::utils::ContentKind::JSON) {
-        return {sdk::utils::Deref(sdk::utils::AnswerBodyType(op, s.Status, c.MediaType)), c.Field};
-      }
-    }
-  }
-  return {nullptr, {}};
-}
-
 // "1m12s", "4s", "850ms": the time waited, to the second once it is past one.
 std::string Waited(nanoseconds d) {
   if (d >= std::chrono::seconds(1))
@@ -213,26 +178,11 @@ std::string Waited(nanoseconds d) {
   return Duration{d.count()}.String();
 }
 
-// A Retry-After's wait: seconds, or an HTTP date; none when there is none or it does not parse.
+// A Retry-After's pause; none when there is none or it does not parse.
 std::optional<nanoseconds> RetryAfter(const vorn::Error& err, std::time_t now) {
   auto headers = output::extractErrorResponseHeaders(err);
   if (!headers) return std::nullopt;
-  const std::string v = headers->Get("Retry-After");
-  if (v.empty()) return std::nullopt;
-  if (auto n = Atoi(v); n && *n >= 0) return std::chrono::seconds(*n);
-  std::tm tm{};
-  if (strptime(v.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &tm) == nullptr) return std::nullopt;
-  const std::time_t at = timegm(&tm);
-  return std::chrono::seconds(at > now ? at - now : 0);
-}
-
-// Whether the answer is one the operation declares as a success (not, say, a 202 read into its error envelope).
-bool DeclaredSuccess(const sdk::utils::OperationDesc& op, const sdk::utils::OperationResponse& response) {
-  if (response.HTTPMeta.Response == nullptr) return false;
-  for (const sdk::utils::SuccessStatus& s : op.Success) {
-    if (s.Status == response.HTTPMeta.Response->statusCode) return true;
-  }
-  return false;
+  return RetryAfterPause(headers->Get("Retry-After"), now);
 }
 
 enum class StateClass : uint8_t { kSuccess, kFailure, kInProgress, kSteady, kUnknown };
@@ -256,29 +206,66 @@ struct WaitEnd {
   std::string hint;  // the way to wait again, a line of its own below a person's error; one of the error's hints
 };
 
-// One wait: the command's call, the polls after it, and where the job stands.
-class Waiter {
+// A flag of the run as given, for the way to wait again.
+struct HintFlag {
+  std::string name;
+  std::string value;
+};
+
+// The run's flags a wait again needs to read the same gateway the same way and show it as this run did; never a
+// credential: a header the masking rule hides is left out, a server URL is shown as messages show it.
+std::vector<HintFlag> RunFlagsForHint(const cmdline::Command& cmd) {
+  std::vector<HintFlag> out;
+  auto given = [&](std::string_view name) -> const cmdline::Flag* {
+    const cmdline::Flag* f = cmd.LookupFlag(name);
+    return f != nullptr && f->changed ? f : nullptr;
+  };
+  for (std::string_view name : {kWaitForFlag, kWaitTimeoutFlag, kWaitIntervalFlag}) {
+    if (const cmdline::Flag* f = given(name)) out.push_back({std::string(name), f->ValueString()});
+  }
+  if (const cmdline::Flag* f = given(settings::flag::kServerURL)) {
+    out.push_back({std::string(settings::flag::kServerURL), MaskURLSecrets(f->ValueString())});
+  }
+  if (const cmdline::Flag* f = given(settings::flag::kHeader); f != nullptr && f->IsList()) {
+    for (const std::string& entry : f->StringArrayValue()) {
+      const size_t colon = entry.find(':');
+      if (colon == std::string::npos) continue;
+      const std::string_view name = TrimSpace(std::string_view(entry).substr(0, colon));
+      const std::string_view value = TrimSpace(std::string_view(entry).substr(colon + 1));
+      // A header the debug log would show masked, whole or in part, is one the hint leaves out.
+      if (IsSecretHeaderName(name) || client::redactHeaderValue(name, value) != value) continue;
+      out.push_back({std::string(settings::flag::kHeader), entry});
+    }
+  }
+  for (std::string_view name : {settings::flag::kOutputFormat, settings::flag::kJq}) {
+    if (const cmdline::Flag* f = given(name)) out.push_back({std::string(name), f->ValueString()});
+  }
+  return out;
+}
+
+// "--background": the flag that sets a request field, as messages name it.
+std::string FlagOfField(const CommandDesc& desc, std::string_view field) {
+  for (const flagutil::FlagMeta& f : desc.Flags) {
+    if (f.FieldPath == field) return "--" + std::string(f.FlagName);
+  }
+  return std::string(field);
+}
+
+// One wait: the command's call, the polls after it, and where the job stands; a policy on the loop driver.
+class Wait final : public LoopPolicy {
  public:
-  Waiter(cmdline::Command& cmd, const CommandDesc& desc, const sdk::Vorn& sdk, std::span<const sdk::Option> options,
-         Value request, const sdk::utils::SecuritySource* ownSecurity)
-      : target_(OutputTarget(cmd)),
+  Wait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags, Value request,
+       const sdk::utils::SecuritySource* ownSecurity)
+      : driver_(driver),
         process_(flagutil::ProcessOf(cmd)),
         desc_(desc),
         use_(*desc.Wait),
         row_(*desc.Wait->Wait),
-        sdk_(sdk),
-        flags_(ReadWaitFlags(cmd)),
+        flags_(flags),
+        hintFlags_(RunFlagsForHint(cmd)),
         request_(std::move(request)),
         ownSecurity_(ownSecurity),
-        callOptions_(options.begin(), options.end()),
-        dryRun_(client::IsDryRun(target_.run)),
-        signals_(!dryRun_),
-        ctx_(flagutil::RequestContext(cmd).WithInterrupt(signals_.interrupt())),
-        progress_(process_, target_.Err(), !dryRun_ && !output::IsAgentMode(target_.run), &target_.Out()),
         pause_(flags_.interval) {
-    // Answers are read as the gateway sent them: the state is read from the text, and the last one is written as
-    // the get's answer is.
-    callOptions_.push_back(sdk::WithSkipDeserialization());
     if (!flags_.goal.empty()) {
       goal_ = flags_.goal;
     } else {
@@ -286,48 +273,97 @@ class Waiter {
     }
     if (flags_.deadline) {
       deadline_ = flags_.deadline;
-    } else if (output::IsAgentMode(target_.run)) {
+    } else if (output::IsAgentMode(target().run)) {
       deadline_ = kAgentDeadline;
     }
+    goneIsGoal_ = !row_.Gone.empty() && std::find(goal_.begin(), goal_.end(), row_.Gone) != goal_.end();
   }
 
-  vorn::Error Run() {
-    if (vorn::Error err = Resolve()) return err;
-    if (vorn::Error err = CheckNeeds()) return err;
-    started_ = ctx_.Now();
+  // The command's own call, or the first read of the job when the command is its get.
+  LoopStep Start() override {
+    if (vorn::Error err = Resolve()) return EndNow(err);
+    if (vorn::Error err = CheckNeeds()) return EndNow(err);
+    started_ = driver_.Now();
     startedAt_ = process_.UnixNow();
+    if (deadline_) deadlineAt_ = SaturatingLater(started_, *deadline_);
     if (!use_.Continues.empty()) continues_ = RequestText(use_.Continues).value_or("");
-    const bool polling = desc_.Operation == row_.Operation;
-    if (polling) {
-      for (const WaitKey& key : row_.Keys) ids_.push_back(RequestText(key.Field).value_or(""));
-      pollRequest_ = request_;
-      if (dryRun_) {
-        auto preview = sdk::utils::Call(sdk_, *row_.Operation, ctx_, pollRequest_, callOptions_, ownSecurity_);
-        return client::Previewed(preview) ? DryRun() : vorn::Error();
-      }
-      Poll();
-    } else {
-      if (vorn::Error err = OwnCall()) {
-        // A signal during the command's own call ends the process as it would have without the wait.
-        signals_.Reraise(target_.Out(), target_.Err());
-        return err;
-      }
-      if (dryRun_) return {};
+    if (desc_.Operation != row_.Operation) {
+      phase_ = Phase::kOwnCall;
+      return LoopStep::Call(*desc_.Operation, request_, ownSecurity_);
     }
-    while (!end_.done) {
-      if (!Pause()) break;
-      Poll();
+    for (const WaitKey& key : row_.Keys) ids_.push_back(RequestText(key.Field).value_or(""));
+    pollRequest_ = request_;
+    if (driver_.dryRun()) {
+      phase_ = Phase::kPreview;
+      return LoopStep::Call(*row_.Operation, pollRequest_, ownSecurity_);
     }
-    progress_.Clear();
-    vorn::Error shown = Finish();
-    signals_.Reraise(target_.Out(), target_.Err());
-    return shown;
+    return PollStep(deadlineAt_.value_or(WaitClock::time_point::max()));
+  }
+
+  LoopStep Answered(LoopReply reply) override {
+    switch (phase_) {
+      case Phase::kPreview:
+        return EndNow(reply && !*reply ? DryRun() : vorn::Error());
+      case Phase::kOwnCall:
+        if (auto ended = OwnAnswered(std::move(reply))) return EndNow(*ended);
+        break;
+      case Phase::kPoll:
+        Polled(std::move(reply));
+        break;
+    }
+    return Next();
+  }
+
+  // The pause before a read has ended: the read, cut where the steps said.
+  LoopStep Woken() override {
+    if (driver_.caught() != 0) {
+      Interrupted();
+      return LoopStep::End();
+    }
+    return PollStep(cutAt_);
+  }
+
+  void Waiting() override { Redraw(); }
+  bool ShowsClock() const override { return !progressText_.empty(); }
+
+ private:
+  enum class Phase : uint8_t { kPreview, kOwnCall, kPoll };
+
+  const output::Target& target() const { return driver_.target(); }
+
+  // The command ends at once with err (none: with nothing more to show).
+  LoopStep EndNow(vorn::Error err) {
+    ended_ = std::move(err);
+    return LoopStep::End();
+  }
+
+  // After an answer or a failure: the end, or a pause until the next read.
+  LoopStep Next() {
+    if (end_.done) return LoopStep::End();
+    const WaitStep step = NextStep(driver_.Now(), retryAfter_.value_or(pause_), deadlineAt_);
+    retryAfter_.reset();
+    if (step.kind == WaitStep::Kind::kEnd) {
+      TimedOut();
+      return LoopStep::End();
+    }
+    cutAt_ = step.cutAt;
+    return LoopStep::Pause(step.at);
+  }
+
+  // One read of the job, cut at cutAt.
+  LoopStep PollStep(WaitClock::time_point cutAt) {
+    ++polls_;
+    phase_ = Phase::kPoll;
+    const sdk::utils::SecuritySource* security = desc_.Operation == row_.Operation ? ownSecurity_ : nullptr;
+    std::optional<WaitClock::time_point> cut;
+    if (cutAt != WaitClock::time_point::max()) cut = cutAt;
+    return LoopStep::Call(*row_.Operation, pollRequest_, security, cut);
   }
 
  private:
   // The row's names as the answers spell them.
   vorn::Error Resolve() {
-    auto [answer, field] = JSONAnswerOf(*row_.Operation);
+    auto [answer, field] = sdk::utils::JSONAnswerOf(*row_.Operation);
     pollField_ = field;
     pollAnswer_ = answer;
     auto keys = KeysOf(answer, row_.State);
@@ -350,12 +386,7 @@ class Waiter {
       const Value* v = RequestSlot(request_, desc_.Operation->RequestType, field).first;
       return v != nullptr && v->state() == Value::State::Bool && v->asBool();
     };
-    auto flagOf = [&](std::string_view field) {
-      for (const flagutil::FlagMeta& f : desc_.Flags) {
-        if (f.FieldPath == field) return "--" + std::string(f.FlagName);
-      }
-      return std::string(field);
-    };
+    auto flagOf = [&](std::string_view field) { return FlagOfField(desc_, field); };
     if (!use_.Refuses.empty() && isTrue(use_.Refuses)) {
       return clierrors::WithCLIValidation(
           NewError(Format("%s cannot be used with %s: a stream of events is not a "
@@ -368,11 +399,7 @@ class Waiter {
   }
 
   std::optional<std::string> RequestText(std::string_view field) {
-    Value* v = RequestSlot(request_, desc_.Operation->RequestType, field).first;
-    if (v == nullptr) return std::nullopt;
-    if (v->state() == Value::State::Text) return v->asText();
-    if (v->state() == Value::State::Int) return std::to_string(v->asInt());
-    return std::nullopt;
+    return sdk::utils::RequestText(request_, desc_.Operation->RequestType, field);
   }
 
   // The get's request for the job's ids, with the end user the command named.
@@ -406,19 +433,27 @@ class Waiter {
     return words;
   }
 
-  // "wait again with vorn llm batches get --batch-id batch_1 --wait".
-  std::string WaitAgain(bool terminal) const {
+  // "wait again with vorn llm batches get --batch-id batch_1 --wait --server-url http://gw.example": the get with
+  // the job's ids and the run's own flags that reach and show the same job the same way, each value as the shell
+  // hands it back to its flag.
+  std::string WaitAgain() const {
     std::string hint = Format("wait again with %s %s", output::kProgramName, row_.Poll);
     for (size_t i = 0; i < row_.Keys.size(); ++i) {
       if (ResumeRefused(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i])) return UnresumableNote("id");
-      hint += " " + ResumeFlag(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i], terminal);
+      hint += " " + ResumeFlag(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i], false);
     }
-    if (!goal_.empty()) {
-      std::string states;
-      for (const std::string& s : goal_) states += (states.empty() ? "" : ",") + s;
-      return hint + " " + ResumeFlag(kWaitForFlag, flagutil::FlagKindString, states, terminal);
+    if (flags_.goal.empty()) {
+      if (!goal_.empty()) {
+        // The command's own goal is the get's only when given to it.
+        std::string states;
+        for (const std::string& s : goal_) states += (states.empty() ? "" : ",") + s;
+        hint += " " + ResumeFlag(kWaitForFlag, flagutil::FlagKindString, states, false);
+      } else {
+        hint += " --wait";
+      }
     }
-    return hint + " --wait";
+    for (const HintFlag& f : hintFlags_) hint += " " + ResumeFlag(f.name, flagutil::FlagKindString, f.value, false);
+    return hint;
   }
 
   // "batch batch_1", "vector store file file_1 of vs_1".
@@ -429,19 +464,24 @@ class Waiter {
     return job;
   }
 
+  // A note on standard error; the gateway's ids in it cannot drive a terminal.
+  vorn::Error Note(const std::string& note) {
+    return output::WriteNow(target().Err(), IsInteractiveTTY(target().Err()) ? utf8::EscapeControls(note) : note);
+  }
+
   vorn::Error DryRun() {
     std::string what = PollWords();
-    const std::string note =
-        Format("dry run: the wait would then read %s until the state is %s, sending nothing now\n", what, GoalText());
-    return output::WriteNow(target_.Err(), IsInteractiveTTY(target_.Err()) ? utf8::EscapeControls(note) : note);
+    return Note(
+        Format("dry run: the wait would then read %s until the state is %s, sending nothing now\n", what, GoalText()));
   }
 
   // The command's own call, sent once as every call is: its failure ends the command as it always has; its answer
   // names the job and, where it is the get's kind of record, is the first state seen.
-  vorn::Error OwnCall() {
+  // What the command's answer ends at once: the dry run's note, a failure shown as the call's; none when the wait
+  // goes on (or has ended without more to show).
+  std::optional<vorn::Error> OwnAnswered(LoopReply reply) {
     const sdk::utils::OperationDesc& op = *desc_.Operation;
-    auto response = sdk::utils::Call(sdk_, op, ctx_, request_, callOptions_, ownSecurity_);
-    if (client::Previewed(response)) {
+    if (reply && !*reply) {
       // Ids the answer would name are shown as the get's flags' placeholders, unless the request names them too.
       for (size_t i = 0; i < row_.Keys.size(); ++i) {
         std::optional<std::string> id = RequestText(row_.Keys[i].Field);
@@ -450,37 +490,73 @@ class Waiter {
       }
       return DryRun();
     }
-    if (!response) return output::Error(target_, response.error());
-    auto [answer, field] = JSONAnswerOf(op);
+    if (!reply && driver_.caught() != 0) {
+      InterruptedOwnCall();
+      return std::nullopt;
+    }
+    if (!reply) return output::Error(target(), reply.error());
+    sdk::utils::OperationResponse& response = (*reply)->response;
+    auto [answer, field] = sdk::utils::JSONAnswerOf(op);
+    const bool declared = (*reply)->declared;
     std::shared_ptr<const std::string> text;
     std::optional<json::Document> doc;
-    const bool declared = DeclaredSuccess(op, *response);
     if (answer != nullptr && declared) {
-      auto body = output::tryReadRawBody(*response);
-      if (!body) return output::Error(target_, body.error());
-      text = std::make_shared<const std::string>(std::move(*body));
+      text = (*reply)->text;
       if (auto d = json::Document::ParseView(*text); d && d->root().type == json::Type::Object)
         doc.emplace(std::move(*d));
     }
     for (size_t i = 0; i < use_.IDs.size(); ++i) {
       std::optional<std::string> id;
+      bool lacking = false;  // the answer has no such member, or it is null
       if (!use_.IDs[i].Request.empty()) id = RequestText(use_.IDs[i].Request);
       if (!use_.IDs[i].Answer.empty() && doc) {
-        if (auto keys = KeysOf(answer, use_.IDs[i].Answer)) id = Scalar(At(doc->root(), *keys));
+        if (auto keys = KeysOf(answer, use_.IDs[i].Answer)) {
+          const json::Node* at = At(doc->root(), *keys);
+          id = sdk::utils::Scalar(at);
+          lacking = at == nullptr || at->type == json::Type::Null;
+        }
       }
-      if (!id) {
-        if (declared) Keep(std::move(*response), text, &op, field);
-        end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason,
-                                            Format("the answer names no %s to wait for", row_.Noun))};
-        return Finish();
+      if (!id && lacking && use_.IDs[i].MayLack && declared) {
+        Keep(std::move(response), text, &op, field);
+        nothing_ = Format("the answer names no %s, so there is nothing to wait for\n", row_.Noun);
+        end_ = {true};
+        return std::nullopt;
+      }
+      if (!id || !PollableID(*id)) {
+        if (declared) Keep(std::move(response), text, &op, field);
+        const std::string why =
+            !id ? Format("the answer names no %s to wait for", row_.Noun)
+                : Format("the answer names the %s %s, which cannot be read back", row_.Noun, Quote(*id));
+        end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason, why)};
+        return std::nullopt;
       }
       ids_.push_back(std::move(*id));
     }
     MakePollRequest();
     const bool observation = doc && KeysOf(answer, row_.State).has_value();
-    if (declared) Keep(std::move(*response), text, &op, field);
+    if (declared) Keep(std::move(response), text, &op, field);
     if (observation) Observe(doc->root(), false);
-    return {};
+    return std::nullopt;
+  }
+
+  // A signal while the command's own request was under way: it may have reached the gateway, which may have acted.
+  void InterruptedOwnCall() {
+    // The job's ids are known when the command's own flags name them.
+    for (size_t i = 0; i < row_.Keys.size(); ++i) {
+      std::optional<std::string> id = RequestText(row_.Keys[i].Field);
+      if (i < use_.IDs.size() && !use_.IDs[i].Request.empty()) id = RequestText(use_.IDs[i].Request);
+      if (!id || id->empty()) {
+        ids_.clear();
+        break;
+      }
+      ids_.push_back(std::move(*id));
+    }
+    const std::string what = ids_.empty() ? std::string("the request") : Format("the request for %s", Job());
+    end_ = {true,
+            clierrors::AsyncError({}, Format("the command was interrupted by %s while %s was under way: it may have "
+                                             "reached the gateway",
+                                             driver_.SignalName(), what)),
+            false, ids_.empty() ? std::string() : WaitAgain()};
   }
 
   // The last answer seen, to be written once the wait ends.
@@ -492,42 +568,16 @@ class Waiter {
     lastField_ = field;
   }
 
-  // Sleeps the pause, cut short by the deadline or a signal; whether the wait goes on.
-  bool Pause() {
-    nanoseconds wait = retryAfter_.value_or(pause_);
-    retryAfter_.reset();
-    bool atDeadline = false;
-    if (deadline_) {
-      const nanoseconds left = *deadline_ - (ctx_.Now() - started_);
-      if (wait >= left) {
-        wait = std::max(left, nanoseconds(0));
-        atDeadline = true;
-      }
+  // The end at the deadline: where the job stood, and why the last poll failed, if it did.
+  void TimedOut() {
+    std::string message =
+        Format("%s did not reach %s within %s: it was %s", Job(), GoalText(), Waited(*deadline_), Standing());
+    if (cutAtDeadline_) {
+      message += "; the last poll was cut at the deadline";
+    } else if (!lastFailure_.empty()) {
+      message += "; the last poll failed: " + lastFailure_;
     }
-    const Clock::time_point until = ctx_.Now() + wait;
-    Clock::time_point shown = ctx_.Now();
-    while (signals_.caught() == 0) {
-      const Clock::time_point now = ctx_.Now();
-      if (now >= until) break;
-      // The time waited goes on while the pause lasts.
-      if (now - shown >= std::chrono::seconds(1)) {
-        Redraw();
-        shown = now;
-      }
-      std::this_thread::sleep_for(std::min<nanoseconds>(until - now, kSleepSlice));
-    }
-    if (signals_.caught() != 0) return Interrupted(), false;
-    if (atDeadline) {
-      const std::string hint = WaitAgain(false);
-      end_ = {true,
-              clierrors::AsyncError(
-                  clierrors::kAsyncTimeoutReason,
-                  Format("%s did not reach %s within %s: it was %s", Job(), GoalText(), Waited(*deadline_), Standing()),
-                  {hint}),
-              false, hint};
-      return false;
-    }
-    return true;
+    end_ = {true, clierrors::AsyncError(clierrors::kAsyncTimeoutReason, std::move(message)), false, WaitAgain()};
   }
 
   // "in_progress after 3 polls": where the job stood when the wait ended.
@@ -538,35 +588,34 @@ class Waiter {
   }
 
   void Interrupted() {
-    const std::string hint = WaitAgain(false);
     end_ = {true,
-            output::EndedBySignal(
-                clierrors::AsyncError({},
-                                      Format("the wait was interrupted by %s: %s was %s and was not cancelled",
-                                             signals_.Name(), Job(), Standing()),
-                                      {hint}),
-                signals_.caught()),
-            false, hint};
+            clierrors::AsyncError({}, Format("the wait was interrupted by %s: %s was %s and was not cancelled",
+                                             driver_.SignalName(), Job(), Standing())),
+            false, WaitAgain()};
   }
 
-  // One read of the job.
-  void Poll() {
-    ++polls_;
-    auto response = sdk::utils::Call(sdk_, *row_.Operation, ctx_, pollRequest_, callOptions_,
-                                     desc_.Operation == row_.Operation ? ownSecurity_ : nullptr);
-    if (signals_.caught() != 0) return Interrupted();
-    if (!response) return Failed(response.error());
-    if (!DeclaredSuccess(*row_.Operation, *response)) {
-      end_ = {true, NewError(Format("%s: the answer is not one of the job, status %d", Job(),
-                                    response->HTTPMeta.Response ? response->HTTPMeta.Response->statusCode : 0))};
+  // What one read of the job brought.
+  void Polled(LoopReply reply) {
+    if (driver_.caught() != 0) return Interrupted();
+    if (!reply) {
+      // A read the deadline cut ends the wait there; a shorter time limit's is one more failure.
+      if (driver_.LastCallCut() && deadlineAt_ && driver_.Now() >= *deadlineAt_) {
+        cutAtDeadline_ = true;
+        return TimedOut();
+      }
+      return Failed(reply.error());
+    }
+    LoopAnswer& answer = **reply;
+    if (!answer.declared) {
+      const auto& r = answer.response.HTTPMeta.Response;
+      end_ = {true, NewError(Format("%s: the answer is not one of the job, status %d", Job(), r ? r->statusCode : 0))};
       return;
     }
-    auto body = output::tryReadRawBody(*response);
-    if (!body) return Failed(body.error());
     failures_ = 0;
-    auto text = std::make_shared<const std::string>(std::move(*body));
-    auto doc = json::Document::ParseView(*text);
-    Keep(std::move(*response), text, row_.Operation, pollField_);
+    lastFailure_.clear();
+    note_.clear();
+    auto doc = json::Document::ParseView(*answer.text);
+    Keep(std::move(answer.response), answer.text, row_.Operation, pollField_);
     if (!doc || doc->root().type != json::Type::Object) {
       end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason,
                                           Format("%s: the answer is not a JSON object, so it has no state", Job()))};
@@ -577,40 +626,50 @@ class Waiter {
 
   // A poll that failed: a read may be repeated where the command's own call may not.
   void Failed(const vorn::Error& err) {
-    const output::Classification c = output::Classify(target_.hints, err);
+    const output::Classification c = output::Classify(target().hints, err);
     const int status = output::extractErrorStatusCode(err);
-    auto ends = [&] { end_ = {true, err, true}; };
-    if (status == 401 || status == 403) return ends();
-    if (status == 404) {
-      if (use_.Gone) {
+    PollFailureFacts facts;
+    facts.status = status;
+    facts.transient =
+        c.Type == output::kServerError || c.Type == output::kConnectionError || c.Type == output::kRateLimitError;
+    if (status == 429 || status == 503) facts.pause = RetryAfter(err, process_.UnixNow());
+    facts.goneIsGoal = goneIsGoal_;
+    facts.mayNotBeThereYet = use_.Creates && driver_.Now() - started_ < kNotYetWindow;
+    facts.failuresInRow = failures_;
+    lastFailure_ = err.Text();
+    switch (ClassifyPollFailure(facts)) {
+      case PollFailure::kGone:
+        gone_ = true;
         end_ = {true};
         return;
-      }
-      if (use_.Creates && ctx_.Now() - started_ < kNotYetWindow) return Grow(false);
-      return ends();
-    }
-    if (status == 429 || status == 503) {
-      if (auto wait = RetryAfter(err, process_.UnixNow())) {
-        retryAfter_ = std::max(*wait, flags_.interval);
+      case PollFailure::kNotYet:
+        pause_ = NextPause(pause_, flags_.interval, kLongestPause, false);
         return;
-      }
+      case PollFailure::kRetry:
+        ++failures_;
+        return;
+      case PollFailure::kRetryAfter:
+        retryAfter_ = std::max(*facts.pause, flags_.interval);
+        note_ = status == 429 ? "rate limited" : "unavailable";
+        noteUntil_ = SaturatingLater(driver_.Now(), *retryAfter_);
+        Redraw();
+        return;
+      case PollFailure::kTooLong:
+        end_ = {true, err, true,
+                Format("the gateway asks for a pause of %s (Retry-After), longer than the %s a wait sits out; %s "
+                       "later",
+                       Waited(*facts.pause), Waited(kLongestRetryAfter), WaitAgain())};
+        return;
+      case PollFailure::kEnd:
+        if (output::ExitCodeFor(c.Type) == 2 && (desc_.Operation != row_.Operation || polls_ > 1)) {
+          // A request went out already: a read that could not be made is no usage error of the command line.
+          end_ = {true, clierrors::AsyncError(clierrors::kAsyncUnknownStateReason,
+                                              Format("%s cannot be read: %s", Job(), err.Text()))};
+          return;
+        }
+        end_ = {true, err, true};
+        return;
     }
-    if (c.Type == output::kServerError || c.Type == output::kConnectionError || c.Type == output::kRateLimitError) {
-      if (++failures_ > kFailuresWaitedOut) return ends();
-      return;
-    }
-    ends();
-  }
-
-  // The pause after a poll: back to the interval when the state changed, else half as long again, up to the longest
-  // pause (or the interval, when that is longer).
-  void Grow(bool changed) {
-    if (changed) {
-      pause_ = flags_.interval;
-      return;
-    }
-    const nanoseconds grown = pause_ + pause_ / 2;
-    pause_ = std::max(std::min(grown, kLongestPause), flags_.interval);
   }
 
   // What one answer says of the job.
@@ -630,11 +689,11 @@ class Waiter {
     }
     const bool changed = now != state_;
     state_ = now;
-    if (polled) Grow(changed);
+    if (polled) pause_ = NextPause(pause_, flags_.interval, kLongestPause, changed);
     Show(root);
     // The same job again: its old final state counts only once a state that is not final was seen since the
     // command, or the command is long enough ago.
-    if (Final(cls) && use_.SameID && !sawNotFinal_ && !EndedSince(root) && ctx_.Now() - started_ < kNotYetWindow) {
+    if (Final(cls) && use_.SameID && !sawNotFinal_ && !EndedSince(root) && driver_.Now() - started_ < kNotYetWindow) {
       return;
     }
     if (!Final(cls)) sawNotFinal_ = true;
@@ -663,77 +722,80 @@ class Waiter {
     for (const auto& keys : endedKeys_) {
       const json::Node* at = At(root, keys);
       if (at == nullptr || at->type != json::Type::Number) continue;
-      if (auto t = Atoi(at->raw()); t && *t > static_cast<int64_t>(startedAt_)) return true;
+      if (auto t = Atoi(at->raw()); t && EndedAfterStart(*t, startedAt_, process_.UnixNow())) return true;
     }
     return false;
   }
 
   void Show(const json::Node& root) {
-    if (!progress_.on()) return;
+    if (!driver_.progress().on()) return;
     std::string line = Format("%s \xC2\xB7 %s", Job(), state_);
-    const auto done = doneKeys_.empty() ? std::nullopt : Scalar(At(root, doneKeys_));
-    const auto total = totalKeys_.empty() ? std::nullopt : Scalar(At(root, totalKeys_));
+    const auto done = doneKeys_.empty() ? std::nullopt : sdk::utils::Scalar(At(root, doneKeys_));
+    const auto total = totalKeys_.empty() ? std::nullopt : sdk::utils::Scalar(At(root, totalKeys_));
+    progressShort_ = line;
     if (done && total) line += Format(" \xC2\xB7 %s of %s done", *done, *total);
     progressText_ = std::move(line);
     Redraw();
   }
 
   void Redraw() {
-    if (progress_.on() && !progressText_.empty()) {
-      progress_.Show(progressText_ + " \xC2\xB7 " + Waited(ctx_.Now() - started_));
+    if (!driver_.progress().on() || progressText_.empty()) return;
+    const Clock::time_point now = driver_.Now();
+    std::string after = " \xC2\xB7 " + Waited(now - started_);
+    // "rate limited · next read in 40s": the gateway's pause, counted down.
+    if (!note_.empty()) {
+      const nanoseconds left = noteUntil_ > now ? nanoseconds(noteUntil_ - now) : nanoseconds(0);
+      after +=
+          Format(" \xC2\xB7 %s \xC2\xB7 next read in %s", note_, Waited(std::chrono::ceil<std::chrono::seconds>(left)));
     }
+    driver_.progress().Show(progressText_ + after, ids_.empty() ? std::string_view() : std::string_view(ids_.back()),
+                            progressShort_ + after);
   }
 
   // The last answer seen, written as the get's answer is, then the error that ended the wait.
-  vorn::Error Finish() {
-    progress_.Clear();
+  vorn::Error Finish() override {
+    if (ended_) return *ended_;
+    driver_.progress().Clear();
+    if (gone_) {
+      // What was seen before is no longer so: nothing is written but that the job is gone.
+      last_.reset();
+      return Note(Format("%s is gone: the gateway no longer has it\n", Job()));
+    }
     if (last_) {
       if (lastText_ != nullptr && lastOp_ != nullptr) {
-        if (output::WantsRawJSON(target_.run)) {
+        if (output::WantsRawJSON(target().run)) {
           if (last_->HTTPMeta.Response != nullptr) last_->HTTPMeta.Response->body = http::MemoryBody(lastText_);
         } else {
           if (auto r = sdk::utils::DecodeAnswerField(lastText_, last_->Record, *lastOp_->ResponseType, lastField_);
               !r) {
-            return output::Error(target_, r.error());
+            return output::Error(target(), r.error());
           }
         }
       }
-      vorn::Error written = output::Result(target_, std::move(*last_));
+      vorn::Error written = output::Result(target(), std::move(*last_));
       last_.reset();
       if (written) return written;
     }
+    if (!nothing_.empty()) return Note(nothing_);
     if (!end_.error) return {};
-    if (end_.callFailed) return output::Error(target_, end_.error);
-    // A person reads the way to wait again below the error; the machine forms hold it inside the error's object.
-    const output::Presentation& show = target_.show;
-    if (show.classifiedErrors || show.structuredCLIErrors) return output::CLIError(target_, end_.error);
-    std::string text = end_.error.Text() + "\n";
-    if (!end_.hint.empty()) text += "Hint: " + end_.hint + "\n";
-    // The ids are the gateway's text: on a terminal they cannot drive the screen.
-    if (vorn::Error err =
-            output::WriteNow(target_.Err(), IsInteractiveTTY(target_.Err()) ? utf8::EscapeControls(text) : text)) {
-      return err;
-    }
-    return output::markRendered(
-        end_.error, output::Classify(target_.hints, output::withErrorOrigin(end_.error, output::kOriginCLI)));
+    // Shown now: a signal's end comes before the command could show it.
+    return output::CLIError(target(),
+                            output::ShowLoopFailure(target(), driver_.Failure(end_.error, end_.hint, end_.callFailed)));
   }
 
-  const output::Target target_;
+  LoopDriver& driver_;
   const ProcessEnv& process_;  // the run's clock, on the gateway's terms too
   const CommandDesc& desc_;
   const WaitUse& use_;
   const WaitDesc& row_;
-  const sdk::Vorn& sdk_;
   const WaitFlags flags_;
+  const std::vector<HintFlag> hintFlags_;
   Value request_;
   const sdk::utils::SecuritySource* ownSecurity_;
-  std::vector<sdk::Option> callOptions_;
-  const bool dryRun_;
-  LoopSignals signals_;
-  const http::Context ctx_;
-  ProgressLine progress_;
   std::vector<std::string> goal_;
   std::optional<nanoseconds> deadline_;
+  std::optional<WaitClock::time_point> deadlineAt_;
+  bool goneIsGoal_ = false;
 
   std::vector<std::string> stateKeys_;
   std::vector<std::vector<std::string>> reasonKeys_;
@@ -751,26 +813,39 @@ class Waiter {
   std::optional<nanoseconds> retryAfter_;
   int polls_ = 0;
   int failures_ = 0;
+  std::string lastFailure_;  // why the last poll failed; empty once one succeeds
+  bool cutAtDeadline_ = false;
+  std::string note_;  // the gateway's pause under way, on the progress line
+  Clock::time_point noteUntil_;
   std::string state_;
-  std::string progressText_;  // the progress line but the time waited
+  std::string progressText_;   // the progress line but the time waited
+  std::string progressShort_;  // the same without the counts, for a narrow window
   bool sawNotFinal_ = false;
+  bool gone_ = false;
+  std::string nothing_;  // why there is nothing to wait for, said after the answer
   std::optional<sdk::utils::OperationResponse> last_;
   std::shared_ptr<const std::string> lastText_;
   const sdk::utils::OperationDesc* lastOp_ = nullptr;
   std::string_view lastField_;
   WaitEnd end_;
+  Phase phase_ = Phase::kOwnCall;
+  std::optional<vorn::Error> ended_;  // the command ends with it, nothing more shown
+  WaitClock::time_point cutAt_;       // where the next read is cut
 };
 
 }  // namespace
 
-void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use) {
+void AddWaitFlags(cmdline::Command& cmd, const CommandDesc& desc) {
   cmdline::FlagSet& flags = cmd.Flags();
+  const WaitUse& use = *desc.Wait;
   const WaitDesc& row = *use.Wait;
   if (flags.Lookup(kWaitFlag) == nullptr) {
-    flags.Bool(kWaitFlag, "", false,
-               use.Goal.empty() ? Format("Wait until the %s is done and print it as it is then", row.Noun)
-                                : Format("Wait until the %s is %s and print it as it is then", row.Noun,
-                                         JoinStates(std::vector<std::string>(use.Goal.begin(), use.Goal.end()), "or")));
+    std::string help = use.Goal.empty()
+                           ? Format("Wait until the %s is done and print it as it is then", row.Noun)
+                           : Format("Wait until the %s is %s and print it as it is then", row.Noun,
+                                    JoinStates(std::vector<std::string>(use.Goal.begin(), use.Goal.end()), "or"));
+    if (!use.Needs.empty()) help += Format(" (needs %s)", FlagOfField(desc, use.Needs));
+    flags.Bool(kWaitFlag, "", false, help);
   }
   if (flags.Lookup(kWaitForFlag) == nullptr) {
     std::string values;
@@ -792,12 +867,10 @@ void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use) {
   if (flags.Lookup(kWaitIntervalFlag) == nullptr) {
     flags.String(kWaitIntervalFlag, "", "",
                  Format("The first pause between reads of the %s while waiting, which grows while nothing changes "
-                        "(default 2s)",
+                        "(needs --wait, --wait-for or --wait-timeout; default 2s)",
                         row.Noun));
   }
 }
-
-bool WaitRequested(const cmdline::Command& cmd) { return ReadWaitFlags(cmd).wait; }
 
 Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Wait == nullptr) return {};
@@ -826,10 +899,10 @@ Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc) {
   return {};
 }
 
-Error RunWait(cmdline::Command& cmd, const CommandDesc& desc, const sdk::Vorn& sdk,
-              std::span<const sdk::Option> options, Value request, const sdk::utils::SecuritySource* ownSecurity) {
-  Waiter waiter(cmd, desc, sdk, options, std::move(request), ownSecurity);
-  return waiter.Run();
+Error RunWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
+              Value request, const sdk::utils::SecuritySource* ownSecurity) {
+  Wait policy(driver, cmd, desc, flags, std::move(request), ownSecurity);
+  return driver.Run(policy);
 }
 
 }  // namespace vorn::cli

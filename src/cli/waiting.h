@@ -1,12 +1,13 @@
 // Waiting for a long job (--wait, --wait-for, --wait-timeout, --wait-interval): the four flags of a command whose
-// row says how its job's state is read, the refusals that come before anything is sent, and the wait itself, which
-// polls the job's get through the one call sequence until the job reaches its goal, fails, or the wait ends.
+// row says how its job's state is read, the refusals that come before anything is sent, and the wait, a policy on
+// the loop driver that polls the job's get until the job reaches its goal, fails, or the wait ends.
 #pragma once
 
 #include <span>
 #include <string_view>
 
 #include "base/error.h"
+#include "cli/loop.h"
 #include "cmdline/command.h"
 #include "sdk/sdk.h"
 #include "sdk/utils/security.h"
@@ -21,22 +22,21 @@ inline constexpr std::string_view kWaitForFlag = "wait-for";
 inline constexpr std::string_view kWaitTimeoutFlag = "wait-timeout";
 inline constexpr std::string_view kWaitIntervalFlag = "wait-interval";
 
-// Adds the four flags to a command that can wait for its job; --wait-for completes from the row's states.
-void AddWaitFlags(cmdline::Command& cmd, const WaitUse& use);
+// Adds the four flags to a command that can wait for its job (desc.Wait); --wait-for completes from the row's states.
+void AddWaitFlags(cmdline::Command& cmd, const CommandDesc& desc);
 
-// Whether a wait was asked for (--wait, --wait-for or --wait-timeout): without it the command sends and prints its
+// The wait's flags as given; no wait without --wait, --wait-for or --wait-timeout: the command sends and prints its
 // one call, as it always has.
-bool WaitRequested(const cmdline::Command& cmd);
+WaitFlags ReadWaitFlags(const cmdline::Command& cmd);
 
 // The refusals of a wait that depend only on the command line (exit 2): a state outside the job's, a duration that
 // does not parse or is not positive, --wait-interval without a wait, a wait with --include-headers. None when the
 // command cannot wait or no wait flag is given.
 Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc);
 
-// Sends the command's own call once, then polls the job's get until the wait ends; the last answer seen is written
-// as the get's answer is, then the error that ended the wait, if any.
-Error RunWait(cmdline::Command& cmd, const CommandDesc& desc, const sdk::Vorn& sdk,
-              std::span<const sdk::Option> options, sdk::utils::Value request,
-              const sdk::utils::SecuritySource* ownSecurity);
+// Sends the command's own call once on the driver, then polls the job's get until the wait ends; the last answer
+// seen is written as the get's answer is, then the error that ended the wait, if any.
+Error RunWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
+              sdk::utils::Value request, const sdk::utils::SecuritySource* ownSecurity);
 
 }  // namespace vorn::cli

@@ -346,9 +346,9 @@ FUNC() {
         [[ -z $line ]] && continue
         candidate=${line%%$'\t'*}
         # bash replaces only the text after the last break character ("=", "@"), and inserts it as it stands: a
-        # blank or quote in it (a file name's) is quoted.
+        # blank or quote in it (a file name's) is quoted; a comma (a list's) means nothing to the shell there.
         candidate=${candidate#"$lead"}
-        [[ -n $candidate ]] && printf -v candidate '%q' "$candidate"
+        [[ -n $candidate ]] && printf -v candidate '%q' "$candidate" && candidate=${candidate//\\,/,}
         COMPREPLY+=("$candidate")
     done
     if ((${#COMPREPLY[@]} == 0)); then

@@ -398,7 +398,7 @@ vorn::Error CLIError(const Target& target, const vorn::Error& err) {
   Classification c = Classify(target.hints, withErrorOrigin(err, kOriginCLI));
   if (target.show.classifiedErrors) return renderClassifiedError(target, err, c);
   if (target.show.structuredCLIErrors) {
-    ErrorObject obj{{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ExitCodeFor(c.Type))}};
+    ErrorObject obj{{"error", JSONText(err.Text())}, {"exit_code", JSONInt(ObjectExitCode(err, c))}};
     mergeMachineErrorFields(obj, err);
     std::vector<std::string> hints = errorCLIHints(err);
     if (!hints.empty()) obj["hints"] = JSONTexts(hints);

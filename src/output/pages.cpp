@@ -9,16 +9,17 @@
 
 #include "base/gofmt.h"
 #include "base/streams.h"
-#include "base/utf8.h"
 #include "output/classify.h"
 #include "output/encode.h"
 #include "output/errors.h"
 #include "output/form.h"
+#include "output/loops.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "output/table.h"
 #include "sdk/utils/call.h"
 #include "sdk/utils/codec.h"
+#include "sdk/utils/facts.h"
 
 namespace vorn::output {
 
@@ -26,33 +27,6 @@ namespace {
 
 using sdk::utils::OperationResponse;
 using sdk::utils::Value;
-
-// A failure of the walk's, with the way on from its document.
-class WalkFailureNode final : public ErrorNode {
- public:
-  WalkFailureNode(vorn::Error cause, std::string hint, bool pageFailed)
-      : cause_(std::move(cause)), hint_(std::move(hint)), pageFailed_(pageFailed) {}
-  std::string Message() const override { return cause_.Text(); }
-  std::vector<vorn::Error> Unwrap() const override { return {cause_}; }
-  std::optional<std::vector<std::string>> CLIHints() const override {
-    std::vector<std::string> hints;
-    if (!hint_.empty()) hints.push_back(hint_);
-    Walk(cause_, [&](const vorn::Error& e) {
-      auto own = e.node()->CLIHints();
-      if (own) hints.insert(hints.end(), own->begin(), own->end());
-      return own.has_value();
-    });
-    if (hints.empty()) return std::nullopt;
-    return hints;
-  }
-  const std::string& hint() const { return hint_; }
-  bool pageFailed() const { return pageFailed_; }
-
- private:
-  vorn::Error cause_;
-  std::string hint_;
-  bool pageFailed_;
-};
 
 enum class Shape : uint8_t {
   kJSON,   // the pages' text as it arrives
@@ -63,14 +37,7 @@ enum class Shape : uint8_t {
 
 // Whether -o table of the list's answer shows its items.
 bool TableShowsItems(const PagedList& list) {
-  const sdk::utils::TypeDesc* answer = nullptr;
-  for (const sdk::utils::SuccessStatus& s : list.op->Success) {
-    for (const sdk::utils::ResponseContent& c : s.Contents) {
-      if (c.Kind == sdk::utils::ContentKind::JSON && answer == nullptr) {
-        answer = sdk::utils::Deref(sdk::utils::AnswerBodyType(*list.op, s.Status, c.MediaType));
-      }
-    }
-  }
+  const sdk::utils::TypeDesc* answer = sdk::utils::JSONAnswerOf(*list.op).type;
   if (answer == nullptr || answer->kind != sdk::utils::Kind::Record) return true;
   const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*answer);
   for (const tableColumn& c : collectTableColumns(*answer)) {
@@ -97,10 +64,6 @@ Shape ShapeFor(const Target& target, const PagedList& list) {
 std::string Key(std::string_view key) { return json::QuoteString(key, {.escapeHTML = false}); }
 
 }  // namespace
-
-vorn::Error WalkFailure(vorn::Error cause, std::string hint, bool pageFailed, int signal) {
-  return EndedBySignal(MakeError<WalkFailureNode>(std::move(cause), std::move(hint), pageFailed), signal);
-}
 
 void Page::ForEachItem(const std::function<bool(const json::Node&)>& fn) const {
   if (items == nullptr) return;
@@ -139,13 +102,13 @@ struct PageWriter::Impl {
   std::string whole;                 // kWhole's document so far
   int pages = 0;
   size_t items = 0;
-  std::string head;                  // the document up to its first item
-  std::vector<std::string> tail;     // the first page's members after the items
-  std::vector<std::string> paging;   // the last page's paging members
+  std::string head;                 // the document up to its first item
+  std::vector<std::string> tail;    // the first page's members after the items
+  std::vector<std::string> paging;  // the last page's paging members
   std::shared_ptr<http::Response> firstAnswer;
   std::shared_ptr<const http::Request> firstRequest;
-  vorn::Error refused;     // why the last page given was not written
-  vorn::Error undecoded;   // the table's: a page that did not decode, as the whole document fails
+  vorn::Error refused;    // why the last page given was not written
+  vorn::Error undecoded;  // the table's: a page that did not decode, as the whole document fails
 
   bool IsPaging(std::string_view key) const {
     return std::find(list.paging.begin(), list.paging.end(), key) != list.paging.end();
@@ -248,8 +211,10 @@ struct PageWriter::Impl {
         std::optional<OutputDocument> doc;
         if (decoded) {
           auto made = ShownDocument(*decoded);
-          if (made) doc.emplace(std::move(*made));
-          else decoded = vorn::Fail(made.error());
+          if (made)
+            doc.emplace(std::move(*made));
+          else
+            decoded = vorn::Fail(made.error());
         }
         if (!decoded) {
           refused = Errorf("the walk stopped on page %d: %w", pages, decoded.error());
@@ -339,27 +304,7 @@ vorn::Error PageWriter::Finish(const vorn::Error& failure) {
       break;
     }
   }
-  if (!failure) return {};
-  const auto* walk = FindAs<WalkFailureNode>(failure);
-  const bool ownStop = walk != nullptr && !walk->pageFailed();
-  // A person reads the way on below the error; the machine forms hold it inside the error's object.
-  const bool hintLine = walk != nullptr && !walk->hint().empty() && !target.show.classifiedErrors &&
-                        !(ownStop ? target.show.structuredCLIErrors : target.show.structuredErrors);
-  // The walk's own stop is the command's to show, as any failure of its command line, unless its hint must follow.
-  if (ownStop && !hintLine) return failure;
-  const bool terminal = IsInteractiveTTY(target.Err());
-  vorn::Error shown;
-  std::string text;
-  if (ownStop) {
-    text = failure.Text() + "\n";
-    shown = markRendered(failure, Classify(target.hints, withErrorOrigin(failure, kOriginCLI)));
-  } else {
-    shown = Error(target, failure);
-  }
-  // The gateway's text (the cursor) cannot drive the screen.
-  if (hintLine) text += "Hint: " + walk->hint() + "\n";
-  if (vorn::Error err = WriteNow(target.Err(), terminal ? utf8::EscapeControls(text) : text)) return err;
-  return shown;
+  return ShowLoopFailure(target, failure);
 }
 
 }  // namespace vorn::output

@@ -42,13 +42,6 @@ struct Page {
 // Reads a page's text as a document: an object whose items member, when it has one, is a list.
 vorn::Result<Page> ReadPage(const PagedList& list, std::shared_ptr<const std::string> text);
 
-// Why a walk ended before its last page. A page's failure (a call, a status, a page that does not decode, a signal)
-// is shown after the document as a failed call is; a stop of the walk's own (a loop, a page that cannot be the last
-// and gives no way on) as a failure of the command line is. hint is the way on from the document ("resume the walk
-// with --after b_2"), empty when there is none: one of the error's hints, and a line of its own below a person's
-// error. A walk ended by a signal says the signal's exit code.
-vorn::Error WalkFailure(vorn::Error cause, std::string hint, bool pageFailed, int signal = 0);
-
 // The document of a walk: the first page's members in their order, the items of every page added in the items
 // member, and the paging members of the last page added right after it, so that the document says where the walk
 // ended. The form's text is the one a single answer of that document would print. -o json off a terminal is
@@ -71,7 +64,7 @@ class PageWriter {
   // the list ("the walk stopped on page N: ..."), and the document is whole without it. None when it was written.
   const vorn::Error& Refused() const;
   // Ends the document with the last page added (nothing when no page was begun), then shows why the walk ended
-  // early, if it did: a failure made by WalkFailure.
+  // early, if it did, as ShowLoopFailure shows it.
   vorn::Error Finish(const vorn::Error& failure);
 
   // The items written so far.

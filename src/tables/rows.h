@@ -68,6 +68,8 @@ struct WaitDesc {
   // Instants in Unix seconds at which the job reached a final state ("CompletedAt"): one later than the command
   // shows a final state that is not an old one (WaitUse::SameID).
   std::span<const std::string_view> EndedAt;
+  // The success a job that is no longer there (404) has reached ("deleted"); empty: a 404 is never a goal.
+  std::string_view Gone;
 };
 
 // Where a command's answer (Answer, a path into its answer record) or, where the answer has none, its own request
@@ -75,6 +77,8 @@ struct WaitDesc {
 struct WaitFrom {
   std::string_view Answer;
   std::string_view Request;
+  // The answer may name no job (a denied approval continues in no run): there is then nothing to wait for.
+  bool MayLack = false;
 };
 
 // A command that can wait for its job: the get itself, or a command that starts or changes the job.
@@ -83,7 +87,6 @@ struct WaitUse {
   std::span<const WaitFrom> IDs;           // one for each of the row's keys
   std::span<const std::string_view> Goal;  // empty: the first success, failure or steady state
   bool Creates = false;                    // the job may not be there yet: a 404 soon after is "not yet"
-  bool Gone = false;                       // the goal is reached too when the job is no longer there (404)
   // The job keeps its id through the command and its old final state may still show for a while.
   bool SameID = false;
   // The request field naming the job the command's answer continues in another ("RunID"), named beside it.

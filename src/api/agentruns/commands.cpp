@@ -80,7 +80,8 @@ constexpr WaitDesc kRunWait = {.Noun = "agent run"sv,
                                .Reasons = Words<"Error">};
 constexpr WaitFrom kRunInRequest[] = {{.Request = "AgentID"sv}, {.Request = "RunID"sv}};
 constexpr WaitFrom kRunInAnswer[] = {{.Answer = "AgentID"sv}, {.Answer = "ID"sv}};
-constexpr WaitFrom kContinuationInAnswer[] = {{.Request = "AgentID"sv}, {.Answer = "ContinuationRun.ID"sv}};
+constexpr WaitFrom kContinuationInAnswer[] = {{.Request = "AgentID"sv},
+                                              {.Answer = "ContinuationRun.ID"sv, .MayLack = true}};
 constexpr WaitUse kGetWait = {.Wait = &kRunWait, .IDs = kRunInRequest};
 constexpr WaitUse kCreateWait = {.Wait = &kRunWait, .IDs = kRunInAnswer, .Creates = true};
 constexpr WaitUse kDecideWait = {

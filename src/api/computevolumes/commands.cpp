@@ -36,8 +36,8 @@ constexpr FlagMeta kListStandaloneVolumeAttachmentsFlags[] = {
 constexpr PagingDesc kListPaging = {
     .Cursor = "Cursor"sv, .NextCursor = "NextCursor"sv, .Items = "Data"sv, .PageSize = "Limit"sv, .MaxPageSize = 200};
 
-// A volume's state: ready is where a working one stays and the goal of its create; a delete ends at deleted, or
-// when the volume is no longer there at all.
+// A volume's state: ready is where a working one stays and the goal of its create; a wait for deleted ends there,
+// or when the volume is no longer there at all.
 constexpr WaitKey kVolumeKeys[] = {{.Field = "ID"sv, .Flag = "id"sv}};
 constexpr WaitDesc kVolumeWait = {.Noun = "volume"sv,
                                   .Poll = "compute-volumes get-standalone-volume"sv,
@@ -48,14 +48,14 @@ constexpr WaitDesc kVolumeWait = {.Noun = "volume"sv,
                                   .Failure = Words<"failed">,
                                   .InProgress = Words<"creating", "deleting">,
                                   .Steady = Words<"ready">,
-                                  .Reasons = Words<"Failure", "CleanupFailure">};
+                                  .Reasons = Words<"Failure", "CleanupFailure">,
+                                  .Gone = "deleted"sv};
 constexpr WaitFrom kVolumeInRequest[] = {{.Request = "ID"sv}};
 constexpr WaitFrom kVolumeInAnswer[] = {{.Answer = "ID"sv}};
 constexpr WaitUse kGetVolumeWait = {.Wait = &kVolumeWait, .IDs = kVolumeInRequest};
 constexpr WaitUse kCreateVolumeWait = {
     .Wait = &kVolumeWait, .IDs = kVolumeInAnswer, .Goal = Words<"ready">, .Creates = true};
-constexpr WaitUse kDeleteVolumeWait = {
-    .Wait = &kVolumeWait, .IDs = kVolumeInRequest, .Goal = Words<"deleted">, .Gone = true};
+constexpr WaitUse kDeleteVolumeWait = {.Wait = &kVolumeWait, .IDs = kVolumeInRequest, .Goal = Words<"deleted">};
 
 constexpr CommandDesc kCommands[] = {
     {.Name = "list-standalone-volumes"sv,

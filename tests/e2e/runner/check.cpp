@@ -435,6 +435,20 @@ std::string ShowText(std::string_view text) {
   return Block(text, 0);
 }
 
+namespace {
+
+// The length of "{now}" or "{now+N}" at the start of text; 0 when it starts with neither.
+size_t NowPlaceholderLength(std::string_view text) {
+  if (text.starts_with("{now}")) return 5;
+  if (!text.starts_with("{now+")) return 0;
+  const size_t close = text.find('}');
+  if (close == std::string_view::npos || close == 5 || close > 20) return 0;
+  const std::string_view digits = text.substr(5, close - 5);
+  return digits.find_first_not_of("0123456789") == std::string_view::npos ? close + 1 : 0;
+}
+
+}  // namespace
+
 std::string ExpandText(std::string_view text, const Placeholders& p) {
   std::string out;
   out.reserve(text.size());
@@ -453,6 +467,11 @@ std::string ExpandText(std::string_view text, const Placeholders& p) {
     } else if (rest.substr(0, 6) == "{home}") {
       out += p.home;
       i = open + 6;
+    } else if (const size_t n = NowPlaceholderLength(rest); n > 0 && !p.now.empty()) {
+      // "{now}", or "{now+N}" N seconds later: an instant of the gateway's just after the command started.
+      const long long later = n == 5 ? 0 : std::stoll(std::string(rest.substr(5, n - 6)));
+      out += std::to_string(std::stoll(p.now) + later);
+      i = open + n;
     } else {
       out += '{';
       i = open + 1;

@@ -30,6 +30,7 @@ struct Placeholders {
   std::string server;  // {server}: http://127.0.0.1:PORT
   std::string port;    // {port}
   std::string home;    // {home}: the case's temporary home directory
+  std::string now;     // {now}: the Unix time in seconds when the case starts
 };
 
 std::string ExpandText(std::string_view text, const Placeholders& p);

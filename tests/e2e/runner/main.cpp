@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -132,7 +133,8 @@ void RunCase(const std::string& file, const Case& original) {
   // Raw answers are written by a listener of their own; the loader has made sure a case uses one or the other.
   const bool raw = !c.responses.empty() && c.responses.front().raw;
   const int port = raw ? gateway->rawPort() : gateway->port();
-  Expand(c, Placeholders{fmt::format("http://127.0.0.1:{}", port), std::to_string(port), home.path()});
+  Expand(c, Placeholders{fmt::format("http://127.0.0.1:{}", port), std::to_string(port), home.path(),
+                         std::to_string(std::time(nullptr))});
   if (std::string e = WriteFiles(home.path(), c.files); !e.empty()) return fail(e);
   if (!c.setup.empty()) {
     ChildResult setup = RunChild(ChildCommand{

@@ -75,9 +75,9 @@ TEST(RunnerSelfTest, ParseQuery) {
 }
 
 TEST(RunnerSelfTest, ExpandText) {
-  Placeholders p{"http://127.0.0.1:8080", "8080", "/tmp/h"};
-  EXPECT_EQ(ExpandText("{server}/x {port} {home}/.config {other} {\"server\"}", p),
-            "http://127.0.0.1:8080/x 8080 /tmp/h/.config {other} {\"server\"}");
+  Placeholders p{"http://127.0.0.1:8080", "8080", "/tmp/h", "1767225600"};
+  EXPECT_EQ(ExpandText("{server}/x {port} {home}/.config {other} {\"server\"} {now} {now+60} {now+x}", p),
+            "http://127.0.0.1:8080/x 8080 /tmp/h/.config {other} {\"server\"} 1767225600 1767225660 {now+x}");
 }
 
 TEST(RunnerSelfTest, LoadsEveryField) {

@@ -24,19 +24,29 @@ run() {
     "--batch-id batch_1 --server-url $url -o json $*"
 }
 
-# Five reads in progress, 400 ms apart, then completed: the line is seen, fits 30 columns on one row, and is gone.
+# Five reads in progress, 400 ms apart, then completed: the line is seen, fits 30 columns on one row with room for the
+# "^C" echo, keeps the state and the time waited (the counts and then the id give way), and is gone.
 start_gateway in_progress,in_progress,in_progress,in_progress,in_progress,completed
 session 30 10 "$(run --wait --wait-interval 400ms) >$home/out.json; echo EXIT=\$?; sleep 60"
-wait_for "batch batch_1 · in_prog"
-[ "$(pane | head -n 1 | wc -m)" -le 31 ] || fail "the line is wider than the window: $(pane | head -n 1)"
-[ "$(pane | grep -c "batch batch_1")" = 1 ] || fail "the line wrapped or was left twice"
+wait_for "batch b… · in_progress · "
+[ "$(pane | head -n 1 | wc -m)" -le 28 ] || fail "the line leaves no room for ^C: $(pane | head -n 1)"
+pane | head -n 1 | grep -E -q " · [0-9]+(ms|s)$" || fail "the time waited is not in sight: $(pane | head -n 1)"
+[ "$(pane | grep -c "in_progress")" = 1 ] || fail "the line wrapped or was left twice"
 wait_for "EXIT=0"
 pane | grep -q "in_progress" && fail "the progress line was left on the screen"
 grep -q '"status": "completed"' "$home/out.json" || fail "the last answer is not the completed batch: $(cat "$home/out.json")"
 
-# A wide window shows the whole line: the counts and the time waited.
+# Ctrl-C at 30 columns: the terminal's "^C" echo fits beside the line, so the erase takes both away.
 start_gateway in_progress
-session 100 10 "trap 'echo' INT; $(run --wait --wait-interval 300ms) >$home/cut.json; echo EXIT=\$?; sleep 60"
+session 30 16 "trap 'echo' INT; $(run --wait --wait-interval 300ms) >$home/cut30.json; echo EXIT=\$?; sleep 60"
+wait_for "· in_progress"
+keys C-c
+wait_for "EXIT=130"
+pane | grep -q "· in_progress" && fail "the progress line was left on the screen after Ctrl-C at 30 columns"
+
+# A wide window shows the whole line: the counts and the time waited; it is tall enough for the error that follows.
+start_gateway in_progress
+session 100 16 "trap 'echo' INT; $(run --wait --wait-interval 300ms) >$home/cut.json; echo EXIT=\$?; sleep 60"
 wait_for "batch batch_1 · in_progress · 2 of 10 done · "
 keys C-c
 wait_for "EXIT=130"

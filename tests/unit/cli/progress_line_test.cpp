@@ -86,6 +86,7 @@ class Pty {
 ProcessEnv TermIs(const char* term) {
   ProcessEnv p;
   p.isTerminal = IsTerminalDescriptor;
+  p.windowSize = WindowSizeOf;
   if (term != nullptr) p.vars.Set("TERM", term);
   return p;
 }
@@ -106,7 +107,8 @@ TEST(ProgressLine, RewrittenInPlaceAndClearedAtTheEnd) {
   EXPECT_TRUE(pty.err().good());
 }
 
-// Cut to one column less than the window, read again at each redraw, by display width (wide characters take two).
+// Fitted to the window with three columns free (the "^C" echo and a cursor off the last column), by display width
+// (wide characters take two), the window's width read again at each redraw.
 TEST(ProgressLine, FitsTheWindowItIsDrawnIn) {
   struct Case {
     int columns;
@@ -115,22 +117,103 @@ TEST(ProgressLine, FitsTheWindowItIsDrawnIn) {
   };
   const Case cases[] = {
       {80, "page 12 \xC2\xB7 2,400 items", "page 12 \xC2\xB7 2,400 items"},
-      {16, "page 12 \xC2\xB7 2,400 items", "page 12 \xC2\xB7 2,40\xE2\x80\xA6"},
-      {11, "batch \xE5\x85\xAD\xE5\x85\xAD\xE5\x85\xAD done", "batch \xE5\x85\xAD\xE2\x80\xA6"},
-      {2, "page 1", "p"},
-      {1, "page 1", ""},
+      {24, "page 12 \xC2\xB7 2,400 items", "page 12 \xC2\xB7 2,400 items"},
+      {20, "page 12 \xC2\xB7 2,400 items", "page 12 \xC2\xB7 2,400 \xE2\x80\xA6"},
+      {13, "batch \xE5\x85\xAD\xE5\x85\xAD\xE5\x85\xAD done", "batch \xE5\x85\xAD\xE2\x80\xA6"},
+      {4, "page 1", "p"},
+      {3, "page 1", ""},
   };
   const ProcessEnv process = TermIs("xterm");
-  Pty pty(80);
-  ASSERT_TRUE(pty.ok());
-  ProgressLine progress(process, pty.err(), true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.columns);
+    Pty pty(80);
+    ASSERT_TRUE(pty.ok());
+    ProgressLine progress(process, pty.err(), true);
     pty.Resize(c.columns);
     progress.Show(c.text);
-    const std::string got = pty.Take();
-    EXPECT_EQ(got, "\r" + c.shown + "\x1b[K");
-    EXPECT_LT(tui::Width(c.shown), c.columns);
+    EXPECT_EQ(pty.Take(), "\r" + c.shown + "\x1b[K");
+    EXPECT_LE(tui::Width(c.shown) + 2, c.columns - 1) << "no room for the ^C echo";
+  }
+}
+
+// In a narrow window an id gives way in its middle, so that the state and the time waited after it stay in sight.
+TEST(ProgressLine, AnIdGivesWayBeforeWhatFollowsIt) {
+  struct Case {
+    int width;
+    std::string shown;
+  };
+  const std::string id = "batch_0123456789abcdef";
+  const std::string text = "batch " + id + " \xC2\xB7 in_progress \xC2\xB7 12s";
+  const Case cases[] = {
+      {60, text},
+      {40,
+       "batch batch_0\xE2\x80\xA6"
+       "abcdef \xC2\xB7 in_progress \xC2\xB7 12s"},
+      {27, "batch \xE2\x80\xA6 \xC2\xB7 in_progress \xC2\xB7 12s"},
+      {20, "batch \xE2\x80\xA6 \xC2\xB7 in_progre\xE2\x80\xA6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(ProgressLine::Fitted(text, c.width, id), c.shown);
+    EXPECT_LE(tui::Width(c.shown), c.width);
+  }
+}
+
+// Where the id gone to "…" is not enough, the line with less said takes the place of one cut at its end.
+TEST(ProgressLine, ANarrowWindowGetsTheLineWithLessSaid) {
+  struct Case {
+    int columns;
+    std::string shown;
+  };
+  const std::string full = "batch b_1 \xC2\xB7 in_progress \xC2\xB7 3 of 10 done \xC2\xB7 12s";
+  const std::string shorter = "batch b_1 \xC2\xB7 in_progress \xC2\xB7 12s";
+  const Case cases[] = {
+      {80, full},
+      {34, shorter},
+      {30, "batch \xE2\x80\xA6 \xC2\xB7 in_progress \xC2\xB7 12s"},
+      {24, "batch \xE2\x80\xA6 \xC2\xB7 in_progres\xE2\x80\xA6"},
+  };
+  const ProcessEnv process = TermIs("xterm");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    Pty pty(c.columns);
+    ASSERT_TRUE(pty.ok());
+    ProgressLine progress(process, pty.err(), true);
+    progress.Show(full, "b_1", shorter);
+    EXPECT_EQ(pty.Take(), "\r" + c.shown + "\x1b[K");
+  }
+}
+
+// A window narrowed under a shown line wraps it (the terminal reflows it): the next redraw and the erase at the end
+// take it off every row it took, never only the last.
+TEST(ProgressLine, AWindowNarrowedUnderTheLineClearsEveryRowItTakes) {
+  struct Case {
+    int narrowed;
+    bool redraw;
+    std::string written;
+  };
+  const std::string line(60, 'x');
+  const Case cases[] = {
+      {70, false, "\r\x1b[K"},
+      {30, false, "\r\x1b[1A\x1b[J"},
+      {20, false, "\r\x1b[2A\x1b[J"},
+      {30, true, "\r\x1b[1A\x1b[Jpage 2"},
+  };
+  const ProcessEnv process = TermIs("xterm");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.narrowed);
+    Pty pty(80);
+    ASSERT_TRUE(pty.ok());
+    ProgressLine progress(process, pty.err(), true);
+    progress.Show(line);
+    EXPECT_EQ(pty.Take(), "\r" + line + "\x1b[K");
+    pty.Resize(c.narrowed);
+    if (c.redraw) {
+      progress.Show("page 2");
+    } else {
+      progress.Clear();
+    }
+    EXPECT_EQ(pty.Take(), c.written);
   }
 }
 

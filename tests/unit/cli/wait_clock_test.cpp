@@ -21,16 +21,18 @@ namespace vorn::cli {
 namespace {
 
 // A server on 127.0.0.1 that answers a POST with postStatus and postBody and every GET with getStatus and getBody,
-// counting the GETs.
+// after holding it for hold, counting the GETs.
 class JobServer {
  public:
-  JobServer(int postStatus, std::string postBody, int getStatus, std::string getBody) {
+  JobServer(int postStatus, std::string postBody, int getStatus, std::string getBody,
+            std::chrono::milliseconds hold = {}) {
     server_.Post(".*", [postStatus, postBody](const httplib::Request&, httplib::Response& w) {
       w.status = postStatus;
       w.set_content(postBody, "application/json");
     });
-    server_.Get(".*", [this, getStatus, getBody](const httplib::Request&, httplib::Response& w) {
+    server_.Get(".*", [this, getStatus, getBody, hold](const httplib::Request&, httplib::Response& w) {
       ++gets_;
+      std::this_thread::sleep_for(hold);
       w.status = getStatus;
       w.set_content(getBody, "application/json");
     });
@@ -100,6 +102,17 @@ TEST(WaitClock, AgentModeEndsAJobThatNeverEndsAfterTenMinutes) {
   // A minute a reading: about ten polls, never the endless wait of a clock that did not move.
   EXPECT_GE(server.gets(), 1);
   EXPECT_LE(server.gets(), 10);
+}
+
+TEST(WaitClock, AgentModesTenMinutesCutAReadTheGatewayHolds) {
+  JobServer server(200, Batch("in_progress"), 200, Batch("in_progress"), std::chrono::seconds(3));
+  const Ran ran = RunFast(
+      {"llm", "batches", "get", "--batch-id", "batch_1", "--wait", "--agent-mode", "--server-url", server.Url()});
+  ASSERT_TRUE(ran.err);
+  const std::string said = ran.err.Text() + ran.err_text;
+  EXPECT_NE(said.find("within 10m"), std::string::npos) << said;
+  EXPECT_NE(said.find("the last poll was cut at the deadline"), std::string::npos) << said;
+  EXPECT_EQ(server.gets(), 1);
 }
 
 TEST(WaitClock, AJobMissingPastTheFirstSecondsAfterItsCreateEndsTheWait) {

@@ -4,6 +4,7 @@
 // that waits finds its job's ids where its row says. A misspelt name fails here, not in a user's wait.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -118,6 +119,10 @@ TEST(WaitRows, EveryRowNamesFieldsOfItsGetAndPlacesEveryStateOnce) {
     }
     for (std::string_view v : declared) EXPECT_TRUE(placed.count(v)) << "the state " << v << " has no class";
     EXPECT_FALSE(row->Success.empty() && row->Steady.empty()) << "no state ends a wait well";
+    if (!row->Gone.empty()) {
+      EXPECT_TRUE(std::find(row->Success.begin(), row->Success.end(), row->Gone) != row->Success.end())
+          << "a job no longer there has reached " << row->Gone << ", which is no success";
+    }
 
     for (std::string_view r : row->Reasons) EXPECT_NE(PathIn(answer, r), nullptr) << "no answer field " << r;
     EXPECT_EQ(row->Done.empty(), row->Total.empty()) << "counts need both what is done and the total";
@@ -180,7 +185,7 @@ TEST(WaitRows, EveryCommandThatWaitsFindsItsJobAndAGoalOfItsRow) {
     for (std::string_view g : use.Goal) EXPECT_TRUE(all.count(g)) << "the goal " << g << " is not a state of the row";
     if (isPoll) {
       EXPECT_TRUE(use.Goal.empty()) << "a plain get ends at the first final or steady state";
-      EXPECT_FALSE(use.Creates || use.Gone || use.SameID);
+      EXPECT_FALSE(use.Creates || use.SameID);
     }
   }
   EXPECT_EQ(waiting, kWaitingCommands);

@@ -28,6 +28,10 @@ void AddFileFlags(cmdtest::Fixture& fx) {
   flags.String("upload", "u", "", "file to upload")->SetAnnotation(kFlagFilesAnnotation, {""});
   flags.String("body", "", "", "@path reads a file")->SetAnnotation(kFlagFilesAnnotation, {"@"});
   flags.String("data", "", "", "file:<path> or b64:<base64>")->SetAnnotation(kFlagFilesAnnotation, {"file:"});
+  // A comma-separated list of fixed values.
+  Flag* states = flags.String("states", "", "", "states, comma-separated");
+  states->SetAnnotation(kFlagValuesAnnotation, {"completed", "failed", "expired"});
+  states->SetAnnotation(kFlagValueListAnnotation, {"true"});
 }
 
 // Run with the helper variable set, the binary is the fixture program: it executes its arguments on the
@@ -314,6 +318,10 @@ TEST(CompletionTest, BashScriptCompletesInARealBash) {
       {"vorn agents list --limit \"\"", 4, "", "vorn agents list --limit "},
       {"vorn agents list --upload DIRreq.", 4, "DIRreq.json\n", "vorn agents list --upload DIRreq."},
       {"vorn agents list --upload = DIRreq.", 5, "DIRreq.json\n", "vorn agents list --upload=DIRreq."},
+      // A list's values before the last stay as typed, its commas unquoted, so that the next Tab reads them again.
+      {"vorn agents list --states completed,f", 4, "completed,failed\n", "vorn agents list --states completed,f"},
+      {"vorn agents list --states = completed,", 5, "completed,failed\ncompleted,expired\n",
+       "vorn agents list --states=completed,"},
   };
   // DIR stands for a folder of the test's own.
   const Folder folder;

@@ -1,0 +1,77 @@
+// The failure of a loop of calls and its two readers.
+#include "output/loops.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/streams.h"
+#include "base/utf8.h"
+#include "output/classify.h"
+#include "output/errors.h"
+#include "output/result.h"
+
+namespace vorn::output {
+
+namespace {
+
+class LoopFailureNode final : public ErrorNode {
+ public:
+  LoopFailureNode(vorn::Error cause, std::string hint, bool callFailed)
+      : cause_(std::move(cause)), hint_(std::move(hint)), callFailed_(callFailed) {}
+  std::string Message() const override { return cause_.Text(); }
+  std::vector<vorn::Error> Unwrap() const override { return {cause_}; }
+  std::optional<std::vector<std::string>> CLIHints() const override {
+    std::vector<std::string> hints;
+    if (!hint_.empty()) hints.push_back(hint_);
+    Walk(cause_, [&](const vorn::Error& e) {
+      auto own = e.node()->CLIHints();
+      if (own) hints.insert(hints.end(), own->begin(), own->end());
+      return own.has_value();
+    });
+    if (hints.empty()) return std::nullopt;
+    return hints;
+  }
+  const std::string& hint() const { return hint_; }
+  bool callFailed() const { return callFailed_; }
+
+ private:
+  vorn::Error cause_;
+  std::string hint_;
+  bool callFailed_;
+};
+
+}  // namespace
+
+vorn::Error LoopFailure(vorn::Error cause, std::string hint, bool callFailed, int signal) {
+  return EndedBySignal(MakeError<LoopFailureNode>(std::move(cause), std::move(hint), callFailed), signal);
+}
+
+vorn::Error ShowLoopFailure(const Target& target, const vorn::Error& failure) {
+  if (!failure) return {};
+  const auto* loop = FindAs<LoopFailureNode>(failure);
+  const bool ownStop = loop != nullptr && !loop->callFailed();
+  // A person reads the way on below the error; the machine forms hold it inside the error's object.
+  const bool hintLine = loop != nullptr && !loop->hint().empty() && !target.show.classifiedErrors &&
+                        !(ownStop ? target.show.structuredCLIErrors : target.show.structuredErrors);
+  // In a machine form the loop's own stop is the command's to show, as any failure of its command line, unless its
+  // hint must follow; a person reads it as every failed call.
+  const bool machine = target.show.classifiedErrors || target.show.structuredCLIErrors;
+  if (ownStop && !hintLine && machine) return failure;
+  vorn::Error shown;
+  std::string text;
+  if (ownStop) {
+    text = "\nError: " + failure.Text() + "\n";
+    shown = markRendered(failure, Classify(target.hints, withErrorOrigin(failure, kOriginCLI)));
+  } else {
+    shown = Error(target, failure);
+  }
+  if (hintLine) text += "Hint: " + loop->hint() + "\n";
+  // The gateway's text (a cursor, an id) cannot drive the screen.
+  if (vorn::Error err = WriteNow(target.Err(), IsInteractiveTTY(target.Err()) ? utf8::EscapeControls(text) : text)) {
+    return err;
+  }
+  return shown;
+}
+
+}  // namespace vorn::output

@@ -1,0 +1,115 @@
+// The loop driver with policies of the test's own: it steps a policy until it ends, cuts a pause short at a signal
+// and then ends the process by it once the policy has written its end, and refuses a loop inside a loop.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/loop.h"
+
+namespace vorn::cli {
+namespace {
+
+// A policy that pauses as often as it is told, and ends at a signal, writing each step it is given to the target's
+// error stream.
+class Pauses final : public LoopPolicy {
+ public:
+  Pauses(LoopDriver& driver, int pauses, std::chrono::nanoseconds each, int raiseAt = -1)
+      : driver_(driver), left_(pauses), each_(each), raiseAt_(raiseAt) {}
+  LoopStep Start() override { return Next("start"); }
+  LoopStep Answered(LoopReply) override { return Next("answered"); }
+  LoopStep Woken() override {
+    if (driver_.caught() == 0) return Next("woken");
+    driver_.target().Err() << "woken by a signal\n" << std::flush;
+    return LoopStep::End();
+  }
+  vorn::Error Finish() override {
+    driver_.target().Err() << "finish\n" << std::flush;
+    return NewError("the end");
+  }
+
+ private:
+  LoopStep Next(const char* step) {
+    driver_.target().Err() << step << "\n" << std::flush;
+    if (raiseAt_-- == 0) ::raise(SIGTERM);
+    if (left_-- <= 0) return LoopStep::End();
+    return LoopStep::Pause(driver_.Now() + each_);
+  }
+
+  LoopDriver& driver_;
+  int left_;
+  std::chrono::nanoseconds each_;
+  int raiseAt_;
+};
+
+// Standard error as the death test reads it: each piece written at once.
+class StraightToStderr final : public std::streambuf {
+ protected:
+  int_type overflow(int_type ch) override {
+    const char c = traits_type::to_char_type(ch);
+    return xsputn(&c, 1) == 1 ? ch : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return ::write(STDERR_FILENO, s, static_cast<size_t>(n)) == n ? n : 0;
+  }
+};
+
+output::Target TargetOn(std::ostream& out, std::ostream& err) {
+  output::Target t;
+  t.out = &out;
+  t.err = &err;
+  return t;
+}
+
+TEST(LoopDriver, StepsThePolicyUntilItEnds) {
+  const sdk::Vorn sdk = sdk::New();
+  struct Case {
+    int pauses;
+    std::string steps;
+  };
+  const std::vector<Case> cases = {
+      {0, "start\nfinish\n"},
+      {2, "start\nwoken\nwoken\nfinish\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    LoopDriver driver(DetachedProcess(), TargetOn(out, err), http::Context::Background(), sdk, {});
+    Pauses policy(driver, c.pauses, std::chrono::milliseconds(1));
+    EXPECT_EQ(driver.Run(policy).Text(), "the end");
+    EXPECT_EQ(err.str(), c.steps);
+  }
+}
+
+TEST(LoopDriver, ASignalCutsThePauseAndEndsTheProcessAfterTheEnd) {
+  const sdk::Vorn sdk = sdk::New();
+  EXPECT_EXIT(
+      {
+        StraightToStderr straight;
+        std::ostream err(&straight);
+        std::ostringstream out;
+        LoopDriver driver(DetachedProcess(), TargetOn(out, err), http::Context::Background(), sdk, {});
+        Pauses policy(driver, 5, std::chrono::hours(1), 0);
+        (void)driver.Run(policy);
+        ::_exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "start\nwoken by a signal\nfinish\n");
+}
+
+TEST(LoopDriver, ALoopInsideALoopIsRefusedWithItsReason) {
+  const sdk::Vorn sdk = sdk::New();
+  std::ostringstream out, err;
+  LoopDriver outer(DetachedProcess(), TargetOn(out, err), http::Context::Background(), sdk, {});
+  EXPECT_FALSE(outer.Refusal());
+  LoopDriver inner(DetachedProcess(), TargetOn(out, err), http::Context::Background(), sdk, {});
+  Pauses policy(inner, 1, std::chrono::hours(1));
+  const Error refused = inner.Run(policy);
+  EXPECT_EQ(refused.Text(),
+            "a loop of calls cannot start inside another: the signals that stop it are the other loop's");
+  EXPECT_EQ(err.str(), "") << "the inner policy was started";
+}
+
+}  // namespace
+}  // namespace vorn::cli
