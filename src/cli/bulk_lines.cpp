@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "base/gofmt.h"
+#include "base/streams.h"
 #include "base/tempfile.h"
 #include "json/json.h"
 
@@ -29,19 +30,6 @@ uint64_t KeyOfDigest(const Sha256::Digest& digest) {
 }
 
 bool BlankByte(char c) { return json::IsSpace(c); }
-
-// Writes all of data to fd, a short write taken up where it stopped.
-int WriteAllTo(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -190,7 +178,7 @@ Result<std::unique_ptr<BulkInput>> BulkInput::Open(const std::string& path, cons
     }
     int err = 0;
     if (source < 0) {
-      err = WriteAllTo(in->temp_->fd(), piped);
+      WriteFully(in->temp_->fd(), piped.data(), piped.size(), err);
       std::string().swap(piped);
     } else {
       std::string buf(kIndexPiece, '\0');
@@ -203,7 +191,7 @@ Result<std::unique_ptr<BulkInput>> BulkInput::Open(const std::string& path, cons
           return Fail(NewError(Format("read %s: %s", path, SystemReason(readErr))));
         }
         if (n == 0) break;
-        if ((err = WriteAllTo(in->temp_->fd(), std::string_view(buf.data(), static_cast<size_t>(n)))) != 0) break;
+        if (!WriteFully(in->temp_->fd(), buf.data(), static_cast<size_t>(n), err)) break;
       }
       ::close(source);
     }

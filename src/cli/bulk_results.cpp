@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "base/gofmt.h"
+#include "base/streams.h"
 #include "json/json.h"
 #include "output/encode.h"
 
@@ -44,18 +45,6 @@ bool BlankText(std::string_view text) {
     if (!json::IsSpace(c)) return false;
   }
   return true;
-}
-
-int WriteWhole(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return 0;
 }
 
 // b is at least d after a, without a difference that could overflow.
@@ -322,7 +311,7 @@ Result<void> BulkResultsWriter::Append(const BulkRecord& record, Clock::time_poi
     if (Error err = output::WriteNow(*out_, *text)) return Fail(err);
     return {};
   }
-  if (const int err = WriteWhole(file_->fd(), *text); err != 0) {
+  if (int err = 0; !WriteFully(file_->fd(), text->data(), text->size(), err)) {
     return Fail(NewError(Format("write %s: %s", file_->path(), SystemReason(err))));
   }
   unsynced_ = true;
