@@ -22,11 +22,6 @@ bool DeclaredSuccess(const OperationDesc& op, const OperationResponse& response)
   return false;
 }
 
-bool DefaultAnswer(const OperationDesc& op, const OperationResponse& response) {
-  if (op.Default == nullptr || op.Default->Kind != ContentKind::JSON) return false;
-  return response.HTTPMeta.Response != nullptr && !DeclaredSuccess(op, response);
-}
-
 Error DefaultAnswerError(const OperationDesc& op, const OperationResponse& response) {
   if (op.Default == nullptr || op.Default->Kind != ContentKind::JSON || op.ResponseType == nullptr) return {};
   const ResolvedType& rt = Resolve(*op.ResponseType);

@@ -26,9 +26,6 @@ AnswerRecord JSONAnswerOf(const OperationDesc& op);
 
 // Whether the answer's status is one op declares a success (not, say, a 202 read into its error envelope).
 bool DeclaredSuccess(const OperationDesc& op, const OperationResponse& response);
-// Whether the answer filled op's default JSON envelope: any status op does not declare a success. Read for answers
-// that were not decoded, whose record does not show it.
-bool DefaultAnswer(const OperationDesc& op, const OperationResponse& response);
 // An operation's default answer is the error envelope of any status it does not declare: a decoded answer that
 // filled it failed, whatever its status, and is the API error it carries. None when it did not fill it.
 Error DefaultAnswerError(const OperationDesc& op, const OperationResponse& response);
