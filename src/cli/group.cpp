@@ -148,7 +148,7 @@ Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& 
   // Only a header value is this check's to refuse; the call reports anything else in its own place. The refusal
   // reads as the call's would.
   if (!placed && FindAs<http::HeaderValueError>(placed.error()) != nullptr) {
-    return output::Error(OutputTarget(cmd), placed.error());
+    return output::RenderError(OutputTarget(cmd), placed.error());
   }
   return {};
 }
@@ -250,8 +250,8 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   // The dry-run client answered the call itself: its preview is the whole output.
   if (client::Previewed(response)) return {};
   const output::Target target = OutputTarget(cmd);
-  if (!response) return output::Error(target, response.error());
-  if (Error err = sdk::utils::DefaultAnswerError(op, *response)) return output::Error(target, err);
+  if (!response) return output::RenderError(target, response.error());
+  if (Error err = sdk::utils::DefaultAnswerError(op, *response)) return output::RenderError(target, err);
   switch (desc.Render) {
     case RenderKind::kStream:
       return output::StreamResult(target, *response, desc.StreamField);
@@ -260,7 +260,7 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
     case RenderKind::kResult:
       break;
   }
-  return output::Result(target, std::move(*response));
+  return output::RenderResult(target, std::move(*response));
 }
 
 std::vector<const GroupDesc*> Subgroups(const GroupDesc& parent, std::span<const GroupRegistration> registrations) {

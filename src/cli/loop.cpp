@@ -47,7 +47,7 @@ LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const h
   options_.push_back(sdk::WithSkipDeserialization());
 }
 
-vorn::Error LoopDriver::Refusal() const {
+Error LoopDriver::Refusal() const {
   if (!nested_) return {};
   return NewError("a loop of calls cannot start inside another: the signals that stop it are the other loop's");
 }
@@ -94,8 +94,8 @@ void LoopDriver::Sleep(http::Clock::time_point until, LoopPolicy& policy) {
   }
 }
 
-vorn::Error LoopDriver::Run(LoopPolicy& policy) {
-  if (vorn::Error refused = Refusal()) return refused;
+Error LoopDriver::Run(LoopPolicy& policy) {
+  if (Error refused = Refusal()) return refused;
   // A clock on the progress line goes on while a call waits for its answer, on this thread.
   if (progress_.on()) {
     calls_ = ctx_.WithIdle([&policy] {
@@ -112,13 +112,13 @@ vorn::Error LoopDriver::Run(LoopPolicy& policy) {
     }
   }
   calls_ = ctx_;
-  vorn::Error shown = policy.Finish();
+  Error shown = policy.Finish();
   progress_.Clear();
   Reraise();
   return shown;
 }
 
-vorn::Error LoopDriver::Failure(vorn::Error cause, std::string hint, bool callFailed) const {
+Error LoopDriver::Failure(Error cause, std::string hint, bool callFailed) const {
   return output::LoopFailure(std::move(cause), std::move(hint), callFailed, caught());
 }
 

@@ -50,7 +50,7 @@ struct WaitFlags {
   std::optional<std::chrono::nanoseconds> deadline;
   std::chrono::nanoseconds interval = std::chrono::seconds(2);
   bool intervalGiven = false;
-  vorn::Error refused;  // a value that does not parse
+  Error refused;  // a value that does not parse
 };
 
 // The loop flags of a run, read once, where the command runs.
@@ -107,7 +107,7 @@ class LoopPolicy {
   virtual void Waiting() {}
   virtual bool ShowsClock() const { return false; }
   // Writes what the loop has to show; the error the command ends with.
-  virtual vorn::Error Finish() = 0;
+  virtual Error Finish() = 0;
 };
 
 class LoopDriver {
@@ -122,7 +122,7 @@ class LoopDriver {
 
   // Why no loop may run here: a loop already runs in this process and holds the signals (a loop inside a loop
   // shares its driver instead). None else.
-  vorn::Error Refusal() const;
+  Error Refusal() const;
 
   const output::Target& target() const { return target_; }
   bool dryRun() const { return dryRun_; }
@@ -138,9 +138,9 @@ class LoopDriver {
   // Whether the last call ended because its step's cut time came.
   bool LastCallCut() const { return lastCut_; }
   // Steps the policy until it ends, then its Finish; a signal that came ends the process once the text is out.
-  vorn::Error Run(LoopPolicy& policy);
+  Error Run(LoopPolicy& policy);
   // A loop's failure, with the process's real exit code after a signal.
-  vorn::Error Failure(vorn::Error cause, std::string hint, bool callFailed) const;
+  Error Failure(Error cause, std::string hint, bool callFailed) const;
   // Ends the process by the signal caught, if one was, once what was written is out.
   void Reraise();
 

@@ -221,7 +221,7 @@ std::string ResumeArgument(const CommandDesc& desc, std::span<const flagutil::Fl
 
 // How the walk ended early: why, and whether the document is a point to resume from.
 struct Ending {
-  vorn::Error failure;
+  Error failure;
   bool resumable = false;
   bool pageFailed = false;  // the page's own failure, not a stop of the walk's
 };
@@ -265,21 +265,21 @@ class Walk final : public LoopPolicy {
   }
 
   // The document's end and the failure that ended the walk early, or the error that ended it at once.
-  vorn::Error Finish() override {
+  Error Finish() override {
     if (fatal_) return fatal_;
     driver_.progress().Clear();
     if (leftOut_ > 0) {
       const std::string what = leftOut_ == 1
                                    ? "item was left out: its id was on the page before, which wrote it"
                                    : "items were left out: their ids were on the page before, which wrote them";
-      if (vorn::Error err = Note(Format("Note: %d %s", leftOut_, what))) return err;
+      if (Error err = Note(Format("Note: %d %s", leftOut_, what))) return err;
     }
     std::string hint;
     if (end_.resumable && resumeAt_) {
       const std::string resume = Resume(*resumeAt_);
       hint = resume.empty() ? UnresumableNote("cursor") : "resume the walk with " + resume;
     }
-    vorn::Error failure;
+    Error failure;
     if (end_.failure) failure = driver_.Failure(end_.failure, hint, end_.pageFailed);
     return writer_.Finish(failure);
   }
@@ -303,14 +303,14 @@ class Walk final : public LoopPolicy {
   // dry run's preview); the error when the command ends at once.
   Result<std::optional<output::Page>> Read(LoopReply reply) {
     if (reply && !*reply) {
-      if (vorn::Error err = output::WriteNow(target_.Err(),
-                                             "dry run: only the first page's request is shown; each later page "
-                                             "repeats it with the cursor the page before it gives\n")) {
+      if (Error err = output::WriteNow(target_.Err(),
+                                       "dry run: only the first page's request is shown; each later page "
+                                       "repeats it with the cursor the page before it gives\n")) {
         return Fail(err);
       }
       return std::nullopt;
     }
-    vorn::Error err = !reply ? reply.error() : vorn::Error();
+    Error err = !reply ? reply.error() : Error();
     std::optional<output::Page> read;
     if (!err && !(*reply)->declared) err = NewError("the answer is not a page of the list");
     if (!err) {
@@ -330,7 +330,7 @@ class Walk final : public LoopPolicy {
       if (page_ == 1) driver_.Reraise();
       err = NewError(Format("the walk was interrupted on page %d by %s", page_, driver_.SignalName()));
     }
-    if (page_ == 1) return Fail(output::Error(target_, err));
+    if (page_ == 1) return Fail(output::RenderError(target_, err));
     end_ = {err, true, true};
     return std::nullopt;
   }
@@ -340,7 +340,7 @@ class Walk final : public LoopPolicy {
     const PageKeys keys = KeysOfPage(read);
     const Result<Onward> onward = ReadOnward(w_, read, keys);
     const PageVerdict verdict = JudgePage(page_, onward, keys, read.items != nullptr, memory_);
-    const Ending stop{verdict.stop.empty() ? vorn::Error() : NewError(verdict.stop), verdict.resumable};
+    const Ending stop{verdict.stop.empty() ? Error() : NewError(verdict.stop), verdict.resumable};
     if (stop.failure && !verdict.writeFirst) {
       end_ = stop;
       return false;
@@ -348,7 +348,7 @@ class Walk final : public LoopPolicy {
     leftOut_ += verdict.leftOutCount;
     auto cut = Write(read, verdict);
     if (!cut) return Fail(cut.error());
-    if (const vorn::Error& refused = writer_.Refused()) {
+    if (const Error& refused = writer_.Refused()) {
       end_ = {refused, true, true};
       return false;
     }
@@ -359,7 +359,7 @@ class Walk final : public LoopPolicy {
     driver_.progress().Show(Format("page %d \xC2\xB7 %s %s", page_, GroupThousands(writer_.items()),
                                    writer_.items() == 1 ? "item" : "items"));
     if (*cut) {
-      if (vorn::Error err = CutShort()) return Fail(err);
+      if (Error err = CutShort()) return Fail(err);
       return false;
     }
     resumeAt_ = onward->more ? onward->next : std::nullopt;
@@ -382,7 +382,7 @@ class Walk final : public LoopPolicy {
     }
     const output::Page& shown = made ? *made : read;
     driver_.progress().Clear();
-    if (vorn::Error err = page_ == 1 ? writer_.Begin(shown) : writer_.Add(shown)) return Fail(err);
+    if (Error err = page_ == 1 ? writer_.Begin(shown) : writer_.Add(shown)) return Fail(err);
     if (cut) resumeAt_ = cutRepeats_ ? next_.Cursor() : ReadOnward(w_, shown, KeysOfPage(shown))->next;
     cutKept_ = wanted;
     return cut;
@@ -390,7 +390,7 @@ class Walk final : public LoopPolicy {
 
   // The end of a walk that --max-items cut inside a page whose cursor names no item: a note that resuming repeats
   // the page's first items. None, or the error of a failed write.
-  vorn::Error CutShort() {
+  Error CutShort() {
     if (!cutRepeats_) return {};
     const std::string resume = resumeAt_ ? Resume(*resumeAt_) : std::string();
     const std::string how = !resumeAt_       ? "resuming from the start"
@@ -402,7 +402,7 @@ class Walk final : public LoopPolicy {
                how, cutKept_));
   }
 
-  vorn::Error Note(std::string note) {
+  Error Note(std::string note) {
     // A cursor is the gateway's text: on a terminal it cannot drive the screen.
     if (IsInteractiveTTY(target_.Err())) note = utf8::EscapeControls(note);
     return output::WriteNow(target_.Err(), note + "\n");
@@ -424,7 +424,7 @@ class Walk final : public LoopPolicy {
   bool cutRepeats_ = false;  // --max-items cut a page that resuming fetches again
   size_t cutKept_ = 0;       // the items it kept of it
   Ending end_;
-  vorn::Error fatal_;  // the command ends at once, with nothing more written
+  Error fatal_;  // the command ends at once, with nothing more written
 };
 
 }  // namespace

@@ -179,7 +179,7 @@ std::string Waited(nanoseconds d) {
 }
 
 // A Retry-After's pause; none when there is none or it does not parse.
-std::optional<nanoseconds> RetryAfter(const vorn::Error& err, std::time_t now) {
+std::optional<nanoseconds> RetryAfter(const Error& err, std::time_t now) {
   auto headers = output::extractErrorResponseHeaders(err);
   if (!headers) return std::nullopt;
   return RetryAfterPause(headers->Get("Retry-After"), now);
@@ -201,7 +201,7 @@ bool Final(StateClass c) { return c == StateClass::kSuccess || c == StateClass::
 // the error of a call (shown as a failed call is) or of the wait (shown as the command line's).
 struct WaitEnd {
   bool done = false;
-  vorn::Error error;
+  Error error;
   bool callFailed = false;
   std::string hint;  // the way to wait again, a line of its own below a person's error; one of the error's hints
 };
@@ -281,8 +281,8 @@ class Wait final : public LoopPolicy {
 
   // The command's own call, or the first read of the job when the command is its get.
   LoopStep Start() override {
-    if (vorn::Error err = Resolve()) return EndNow(err);
-    if (vorn::Error err = CheckNeeds()) return EndNow(err);
+    if (Error err = Resolve()) return EndNow(err);
+    if (Error err = CheckNeeds()) return EndNow(err);
     started_ = driver_.Now();
     startedAt_ = process_.UnixNow();
     if (deadline_) deadlineAt_ = SaturatingLater(started_, *deadline_);
@@ -303,7 +303,7 @@ class Wait final : public LoopPolicy {
   LoopStep Answered(LoopReply reply) override {
     switch (phase_) {
       case Phase::kPreview:
-        return EndNow(reply && !*reply ? DryRun() : vorn::Error());
+        return EndNow(reply && !*reply ? DryRun() : Error());
       case Phase::kOwnCall:
         if (auto ended = OwnAnswered(std::move(reply))) return EndNow(*ended);
         break;
@@ -332,7 +332,7 @@ class Wait final : public LoopPolicy {
   const output::Target& target() const { return driver_.target(); }
 
   // The command ends at once with err (none: with nothing more to show).
-  LoopStep EndNow(vorn::Error err) {
+  LoopStep EndNow(Error err) {
     ended_ = std::move(err);
     return LoopStep::End();
   }
@@ -362,7 +362,7 @@ class Wait final : public LoopPolicy {
 
  private:
   // The row's names as the answers spell them.
-  vorn::Error Resolve() {
+  Error Resolve() {
     auto [answer, field] = sdk::utils::JSONAnswerOf(*row_.Operation);
     pollField_ = field;
     pollAnswer_ = answer;
@@ -381,7 +381,7 @@ class Wait final : public LoopPolicy {
   }
 
   // A job that ends only when the command says so is waited for only when it does.
-  vorn::Error CheckNeeds() {
+  Error CheckNeeds() {
     auto isTrue = [&](std::string_view field) {
       const Value* v = RequestSlot(request_, desc_.Operation->RequestType, field).first;
       return v != nullptr && v->state() == Value::State::Bool && v->asBool();
@@ -465,11 +465,11 @@ class Wait final : public LoopPolicy {
   }
 
   // A note on standard error; the gateway's ids in it cannot drive a terminal.
-  vorn::Error Note(const std::string& note) {
+  Error Note(const std::string& note) {
     return output::WriteNow(target().Err(), IsInteractiveTTY(target().Err()) ? utf8::EscapeControls(note) : note);
   }
 
-  vorn::Error DryRun() {
+  Error DryRun() {
     std::string what = PollWords();
     return Note(
         Format("dry run: the wait would then read %s until the state is %s, sending nothing now\n", what, GoalText()));
@@ -479,7 +479,7 @@ class Wait final : public LoopPolicy {
   // names the job and, where it is the get's kind of record, is the first state seen.
   // What the command's answer ends at once: the dry run's note, a failure shown as the call's; none when the wait
   // goes on (or has ended without more to show).
-  std::optional<vorn::Error> OwnAnswered(LoopReply reply) {
+  std::optional<Error> OwnAnswered(LoopReply reply) {
     const sdk::utils::OperationDesc& op = *desc_.Operation;
     if (reply && !*reply) {
       // Ids the answer would name are shown as the get's flags' placeholders, unless the request names them too.
@@ -494,7 +494,7 @@ class Wait final : public LoopPolicy {
       InterruptedOwnCall();
       return std::nullopt;
     }
-    if (!reply) return output::Error(target(), reply.error());
+    if (!reply) return output::RenderError(target(), reply.error());
     sdk::utils::OperationResponse& response = (*reply)->response;
     auto [answer, field] = sdk::utils::JSONAnswerOf(op);
     const bool declared = (*reply)->declared;
@@ -625,7 +625,7 @@ class Wait final : public LoopPolicy {
   }
 
   // A poll that failed: a read may be repeated where the command's own call may not.
-  void Failed(const vorn::Error& err) {
+  void Failed(const Error& err) {
     const output::Classification c = output::Classify(target().hints, err);
     const int status = output::extractErrorStatusCode(err);
     PollFailureFacts facts;
@@ -753,7 +753,7 @@ class Wait final : public LoopPolicy {
   }
 
   // The last answer seen, written as the get's answer is, then the error that ended the wait.
-  vorn::Error Finish() override {
+  Error Finish() override {
     if (ended_) return *ended_;
     driver_.progress().Clear();
     if (gone_) {
@@ -768,11 +768,11 @@ class Wait final : public LoopPolicy {
         } else {
           if (auto r = sdk::utils::DecodeAnswerField(lastText_, last_->Record, *lastOp_->ResponseType, lastField_);
               !r) {
-            return output::Error(target(), r.error());
+            return output::RenderError(target(), r.error());
           }
         }
       }
-      vorn::Error written = output::Result(target(), std::move(*last_));
+      Error written = output::RenderResult(target(), std::move(*last_));
       last_.reset();
       if (written) return written;
     }
@@ -829,8 +829,8 @@ class Wait final : public LoopPolicy {
   std::string_view lastField_;
   WaitEnd end_;
   Phase phase_ = Phase::kOwnCall;
-  std::optional<vorn::Error> ended_;  // the command ends with it, nothing more shown
-  WaitClock::time_point cutAt_;       // where the next read is cut
+  std::optional<Error> ended_;   // the command ends with it, nothing more shown
+  WaitClock::time_point cutAt_;  // where the next read is cut
 };
 
 }  // namespace

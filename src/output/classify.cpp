@@ -83,18 +83,18 @@ const std::vector<std::string>* LookupHints(const std::vector<std::pair<std::str
 
 // The errors of the single-unwrap link: the error, then what it wraps as long as it wraps exactly one error.
 template <typename F>
-void WalkSingle(const vorn::Error& err, F&& visit) {
-  vorn::Error cur = err;
+void WalkSingle(const Error& err, F&& visit) {
+  Error cur = err;
   while (cur) {
     if (visit(cur)) return;
-    std::vector<vorn::Error> next = cur.Unwrap();
+    std::vector<Error> next = cur.Unwrap();
     if (next.size() != 1) return;
     cur = next.front();
   }
 }
 
 template <typename T>
-bool ChainHas(const vorn::Error& err) {
+bool ChainHas(const Error& err) {
   return FindAs<T>(err) != nullptr;
 }
 
@@ -167,7 +167,7 @@ void ParseBodyNodes(std::string_view rawBody, BodyNodes& out) {
   out.ErrorObject = out.emptyObject.root();
 }
 
-std::string MessageFrom(const json::Node* bodyObject, const json::Node* ErrorObject, const vorn::Error& err,
+std::string MessageFrom(const json::Node* bodyObject, const json::Node* ErrorObject, const Error& err,
                         std::string_view rawBody) {
   for (std::string m :
        {TextMember(ErrorObject, "message"), TextMember(bodyObject, "message"), TextMember(bodyObject, "error")}) {
@@ -191,7 +191,7 @@ std::vector<std::string> ServerHintsFrom(const json::Node* bodyObject, const jso
   return hints;
 }
 
-std::vector<std::string> assembleHints(std::string_view commandHints, const vorn::Error& err, const Classification& c,
+std::vector<std::string> assembleHints(std::string_view commandHints, const Error& err, const Classification& c,
                                        const json::Node* bodyObject, const json::Node* ErrorObject,
                                        const std::vector<std::string>& reasonHints, bool reasonSelected) {
   std::vector<std::string> all = ServerHintsFrom(bodyObject, ErrorObject);
@@ -259,7 +259,7 @@ SharedText::SharedText(std::string text) {
   owner_ = std::move(owned);
 }
 
-vorn::Error withErrorOrigin(vorn::Error err, std::string_view origin) {
+Error withErrorOrigin(Error err, std::string_view origin) {
   if (!err) return err;
   return MakeError<errorOriginMarker>(std::move(err), std::string(origin));
 }
@@ -273,29 +273,29 @@ std::string StreamEventError::Message() const {
 
 // ---- chain queries and wrappers ----
 
-std::optional<Classification> ClassificationFrom(const vorn::Error& err) {
+std::optional<Classification> ClassificationFrom(const Error& err) {
   if (const auto* c = FindAs<ClassificationCapability>(err)) return c->Classification();
   return std::nullopt;
 }
 
-bool IsRendered(const vorn::Error& err) {
-  return Walk(err, [](const vorn::Error& e) { return e.node()->Rendered(); });
+bool IsRendered(const Error& err) {
+  return Walk(err, [](const Error& e) { return e.node()->Rendered(); });
 }
 
 int ExitCodeFor(std::string_view type) { return clierrors::ErrorTypeExitCode(type); }
 
-vorn::Error withClassificationExitCode(vorn::Error err, const Classification& c) {
+Error withClassificationExitCode(Error err, const Classification& c) {
   if (!err || c.Type.empty()) return err;
   return clierrors::WithExitCode(std::move(err), ExitCodeFor(c.Type));
 }
 
-vorn::Error retainClassification(vorn::Error err, const Classification& c) {
+Error retainClassification(Error err, const Classification& c) {
   if (!err) return err;
   if (ClassificationFrom(err)) return err;
   return MakeError<classifiedError>(withClassificationExitCode(std::move(err), c), c);
 }
 
-vorn::Error markRendered(vorn::Error err, const Classification& c) {
+Error markRendered(Error err, const Classification& c) {
   if (!err) return err;
   if (IsRendered(err)) return err;
   return MakeError<renderedError>(withClassificationExitCode(std::move(err), c), c);
@@ -303,9 +303,9 @@ vorn::Error markRendered(vorn::Error err, const Classification& c) {
 
 // ---- field extractors ----
 
-int extractErrorStatusCode(const vorn::Error& err) {
+int extractErrorStatusCode(const Error& err) {
   int status = 0;
-  WalkSingle(err, [&](const vorn::Error& e) {
+  WalkSingle(err, [&](const Error& e) {
     if (const auto* info = dynamic_cast<const HTTPErrorInfo*>(e.node())) {
       if (auto s = info->Status()) {
         status = *s;
@@ -317,13 +317,13 @@ int extractErrorStatusCode(const vorn::Error& err) {
   return status;
 }
 
-SharedText extractErrorBody(const vorn::Error& err) {
+SharedText extractErrorBody(const Error& err) {
   std::optional<SharedText> body;
   // A body held by the error is shared with it.
-  auto held = [&](const vorn::Error& e, const std::string& text) {
+  auto held = [&](const Error& e, const std::string& text) {
     body.emplace(std::shared_ptr<const void>(e.shared(), &text), text);
   };
-  WalkSingle(err, [&](const vorn::Error& e) {
+  WalkSingle(err, [&](const Error& e) {
     if (const auto* d = dynamic_cast<const SDKDefaultError*>(e.node())) {
       held(e, d->Body);
     } else if (const auto* u = dynamic_cast<const UndecodedErrorBody*>(e.node())) {
@@ -336,11 +336,11 @@ SharedText extractErrorBody(const vorn::Error& err) {
     return body.has_value();
   });
   if (body) return *body;
-  WalkSingle(err, [&](const vorn::Error& e) {
+  WalkSingle(err, [&](const Error& e) {
     // The response keeps the same bytes for the next reader.
     std::shared_ptr<http::Response> res = extractHTTPResponse(*e.node());
     if (!res || !res->body) return false;
-    vorn::Result<std::string> read = http::ReadAll(*res->body, res->contentLength);
+    Result<std::string> read = http::ReadAll(*res->body, res->contentLength);
     (void)res->body->Close();
     auto bytes = std::make_shared<std::string>(read ? std::move(*read) : std::string());
     res->body = http::MemoryBody(bytes);
@@ -352,9 +352,9 @@ SharedText extractErrorBody(const vorn::Error& err) {
   return isValidJSON(text) ? SharedText(std::move(text)) : SharedText();
 }
 
-std::optional<http::Header> extractErrorResponseHeaders(const vorn::Error& err) {
+std::optional<http::Header> extractErrorResponseHeaders(const Error& err) {
   std::optional<http::Header> headers;
-  WalkSingle(err, [&](const vorn::Error& e) {
+  WalkSingle(err, [&](const Error& e) {
     std::shared_ptr<http::Response> res;
     if (const auto* d = dynamic_cast<const SDKDefaultError*>(e.node())) res = d->RawResponse;
     if (const auto* u = dynamic_cast<const UndecodedErrorBody*>(e.node())) res = u->RawResponse;
@@ -405,10 +405,10 @@ std::string syntheticCLIReason(std::string_view type) {
   return {};
 }
 
-bool isProtocolError(const vorn::Error& err) {
+bool isProtocolError(const Error& err) {
   if (!err) return false;
   // The JSON reader's syntax errors and the decoder's type mismatches, wherever they sit in the chain.
-  bool jsonFault = Walk(err, [](const vorn::Error& e) {
+  bool jsonFault = Walk(err, [](const Error& e) {
     std::string text = e.Text();
     return text.starts_with("invalid character ") || text == "unexpected end of JSON input" ||
            text.starts_with("json: cannot unmarshal ");
@@ -416,7 +416,7 @@ bool isProtocolError(const vorn::Error& err) {
   return jsonFault || err.Text().find("error unmarshaling json response body:") != std::string::npos;
 }
 
-bool isConnectionError(const vorn::Error& err) {
+bool isConnectionError(const Error& err) {
   if (!err) return false;
   // A body that could not be read on the way out is the input's fault; the connection was fine.
   if (FindAs<http::BodyReadError>(err) != nullptr) return false;
@@ -426,16 +426,16 @@ bool isConnectionError(const vorn::Error& err) {
   return err.Text().starts_with("error sending request:");
 }
 
-ErrorType classifyStatuslessError(const vorn::Error& err, std::string_view origin) {
+ErrorType classifyStatuslessError(const Error& err, std::string_view origin) {
   if (ChainHas<StreamEventError>(err)) return ErrorType(kAPIError);
   if (origin != kOriginCLI && isProtocolError(err)) return ErrorType(kProtocolError);
   if (isConnectionError(err)) return ErrorType(kConnectionError);
   return ErrorType(kRuntimeError);
 }
 
-std::vector<std::string> errorCLIHints(const vorn::Error& err) {
+std::vector<std::string> errorCLIHints(const Error& err) {
   std::optional<std::vector<std::string>> hints;
-  Walk(err, [&](const vorn::Error& e) {
+  Walk(err, [&](const Error& e) {
     hints = e.node()->CLIHints();
     return hints.has_value();
   });
@@ -522,7 +522,7 @@ bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurre
 
 // ---- Classify ----
 
-Classification ClassifyWithProbes(std::string_view commandHints, const vorn::Error& err,
+Classification ClassifyWithProbes(std::string_view commandHints, const Error& err,
                                   const std::vector<errorProbe>& probes) {
   Classification c;
   if (!err) return c;
@@ -539,11 +539,11 @@ Classification ClassifyWithProbes(std::string_view commandHints, const vorn::Err
   if (const json::Node* root = nodes.body.root()) c.Body = c.RawBody.part(root->raw());
 
   std::optional<std::string> cliReason;
-  Walk(err, [&](const vorn::Error& e) {
+  Walk(err, [&](const Error& e) {
     cliReason = e.node()->CLIReason();
     return cliReason.has_value();
   });
-  bool offersExitCode = Walk(err, [](const vorn::Error& e) { return e.node()->ExitCode().has_value(); });
+  bool offersExitCode = Walk(err, [](const Error& e) { return e.node()->ExitCode().has_value(); });
   int exitCode = clierrors::ExitCode(err);
 
   std::vector<std::string> reasonHints;
@@ -592,7 +592,7 @@ Classification ClassifyWithProbes(std::string_view commandHints, const vorn::Err
   return c;
 }
 
-Classification Classify(std::string_view commandHints, const vorn::Error& err) {
+Classification Classify(std::string_view commandHints, const Error& err) {
   return ClassifyWithProbes(commandHints, err, kReasonProbes);
 }
 

@@ -125,26 +125,26 @@ class MachineErrorFieldsCapability {
 
 class errorOriginMarker final : public ErrorNode, public ErrorOriginCapability {
  public:
-  errorOriginMarker(vorn::Error err, std::string origin) : err_(std::move(err)), origin_(std::move(origin)) {}
+  errorOriginMarker(Error err, std::string origin) : err_(std::move(err)), origin_(std::move(origin)) {}
   std::string Message() const override { return err_.Text(); }
-  std::vector<vorn::Error> Unwrap() const override { return {err_}; }
+  std::vector<Error> Unwrap() const override { return {err_}; }
   output::ErrorOrigin ErrorOrigin() const override { return origin_; }
 
  private:
-  vorn::Error err_;
+  Error err_;
   std::string origin_;
 };
-vorn::Error withErrorOrigin(vorn::Error err, std::string_view origin);
+Error withErrorOrigin(Error err, std::string_view origin);
 
 class classifiedError : public ErrorNode, public ClassificationCapability {
  public:
-  classifiedError(vorn::Error err, output::Classification c) : err_(std::move(err)), c_(std::move(c)) {}
+  classifiedError(Error err, output::Classification c) : err_(std::move(err)), c_(std::move(c)) {}
   std::string Message() const override { return err_.Text(); }
-  std::vector<vorn::Error> Unwrap() const override { return {err_}; }
+  std::vector<Error> Unwrap() const override { return {err_}; }
   const output::Classification& Classification() const override { return c_; }
 
  private:
-  vorn::Error err_;
+  Error err_;
   output::Classification c_;
 };
 
@@ -167,30 +167,30 @@ class StreamEventError final : public ErrorNode {
 
 // The classification of err; the empty record for no error. commandHints is the command's hint annotation
 // (kCommandHintsAnnotation), empty when there is none.
-Classification Classify(std::string_view commandHints, const vorn::Error& err);
+Classification Classify(std::string_view commandHints, const Error& err);
 // The classification carried by the first error of the chain that offers one.
-std::optional<Classification> ClassificationFrom(const vorn::Error& err);
+std::optional<Classification> ClassificationFrom(const Error& err);
 // Whether the first error of the chain that answers Rendered says so; false when none does.
-bool IsRendered(const vorn::Error& err);
+bool IsRendered(const Error& err);
 
 // The error marked with the exit code of c's type (unchanged when the type is empty).
-vorn::Error withClassificationExitCode(vorn::Error err, const Classification& c);
+Error withClassificationExitCode(Error err, const Classification& c);
 // The error, unwritten, carrying c and its exit code; unchanged when it already carries a classification.
-vorn::Error retainClassification(vorn::Error err, const Classification& c);
+Error retainClassification(Error err, const Classification& c);
 // The error marked as written, carrying c and its exit code; unchanged when already rendered.
-vorn::Error markRendered(vorn::Error err, const Classification& c);
+Error markRendered(Error err, const Classification& c);
 
 // 2 for "validation_error", 3 for "authentication_error" and "authorization_error", 1 otherwise.
 int ExitCodeFor(std::string_view type);
 
 // ---- field extractors (along the single-unwrap link) ----
 
-int extractErrorStatusCode(const vorn::Error& err);
+int extractErrorStatusCode(const Error& err);
 // The body of the first error that has one (shared with it, not copied), else the re-readable body of its
 // response, else the error's text when that is JSON.
-SharedText extractErrorBody(const vorn::Error& err);
+SharedText extractErrorBody(const Error& err);
 // The header map of the first error that keeps its response in RawResponse; none otherwise.
-std::optional<http::Header> extractErrorResponseHeaders(const vorn::Error& err);
+std::optional<http::Header> extractErrorResponseHeaders(const Error& err);
 
 // ---- pieces of Classify ----
 
@@ -199,10 +199,10 @@ std::string normalizeCLIReason(std::string_view reason);
 ErrorType cliReasonErrorType(std::string_view reason);
 std::string exitCodeReason(int code);
 std::string syntheticCLIReason(std::string_view type);
-ErrorType classifyStatuslessError(const vorn::Error& err, std::string_view origin);
-bool isConnectionError(const vorn::Error& err);
-bool isProtocolError(const vorn::Error& err);
-std::vector<std::string> errorCLIHints(const vorn::Error& err);
+ErrorType classifyStatuslessError(const Error& err, std::string_view origin);
+bool isConnectionError(const Error& err);
+bool isProtocolError(const Error& err);
+std::vector<std::string> errorCLIHints(const Error& err);
 std::optional<std::vector<std::pair<std::string, std::vector<std::string>>>> declaredCommandHints(
     std::string_view commandHints);
 bool isValidJSON(std::string_view text);
@@ -229,7 +229,7 @@ struct errorProbe {
 bool probeSelectsReason(const errorProbe& probe, const std::vector<reasonOccurrence>& occurrences, Classification& c,
                         std::vector<std::string>& reasonHints);
 // Classify with the given probe table in place of the program's (which is empty).
-Classification ClassifyWithProbes(std::string_view commandHints, const vorn::Error& err,
+Classification ClassifyWithProbes(std::string_view commandHints, const Error& err,
                                   const std::vector<errorProbe>& probes);
 
 // The built-in hints of an error type, program name filled in; empty for an unknown type.

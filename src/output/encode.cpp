@@ -23,7 +23,7 @@ namespace vorn::output {
 
 namespace su = sdk::utils;
 
-vorn::Result<std::string> marshalJSON(const su::Value& v, const su::TypeDesc& type, size_t sizeHint) {
+Result<std::string> marshalJSON(const su::Value& v, const su::TypeDesc& type, size_t sizeHint) {
   std::string text;
   // Room up front: growing a long text by doubling holds two copies of it for a moment.
   if (sizeHint != 0) text.reserve(sizeHint + sizeHint / 16);
@@ -38,12 +38,12 @@ vorn::Result<std::string> marshalJSON(const su::Value& v, const su::TypeDesc& ty
   return Fail(Errorf("failed to marshal response: %w", standalone.error()));
 }
 
-vorn::Result<json::Document> normalizeForOutput(const su::Value& v, const su::TypeDesc& type) {
+Result<json::Document> normalizeForOutput(const su::Value& v, const su::TypeDesc& type) {
   return normalizeForOutput(v, type, nullptr);
 }
 
-vorn::Result<json::Document> normalizeForOutput(const su::Value& v, const su::TypeDesc& type,
-                                                const std::function<void()>& release, size_t sizeHint) {
+Result<json::Document> normalizeForOutput(const su::Value& v, const su::TypeDesc& type,
+                                          const std::function<void()>& release, size_t sizeHint) {
   auto bytes = marshalJSON(v, type, sizeHint);
   if (!bytes) return Fail(bytes.error());
   if (release) release();
@@ -89,7 +89,7 @@ const json::Node* NodeAt(const json::Node& root, const std::vector<std::string_v
 // The list's first element alone: what stands for the list in the encoded value.
 su::Value FirstAlone(const su::Value& list) {
   su::List one;
-  (void)su::ForEachElement(list, [&one](const su::Value& e) -> vorn::Result<void> {
+  (void)su::ForEachElement(list, [&one](const su::Value& e) -> Result<void> {
     one.push_back(e);
     return Fail(NewError("first"));  // only the first is wanted
   });
@@ -137,11 +137,11 @@ su::Value StandInFor(const su::Value& v, ListPlace here, std::vector<ListPlace>&
 // The elements of one list, each encoded inside the stand-in value with the list holding it alone.
 class ListElements final : public json::ItemSource {
  public:
-  ListElements(ListPlace place, su::Value* standIn, const su::TypeDesc& type, vorn::Error* err)
+  ListElements(ListPlace place, su::Value* standIn, const su::TypeDesc& type, Error* err)
       : place_(std::move(place)), standIn_(standIn), type_(type), err_(err) {}
 
-  vorn::Result<void> ForEach(const std::function<vorn::Result<void>(const json::Node&)>& fn) const override {
-    return su::ForEachElement(*place_.list, [&](const su::Value& e) -> vorn::Result<void> {
+  Result<void> ForEach(const std::function<Result<void>(const json::Node&)>& fn) const override {
+    return su::ForEachElement(*place_.list, [&](const su::Value& e) -> Result<void> {
       SlotAtPath(*standIn_, place_.slots).asList()[0] = e;
       auto text = marshalJSON(*standIn_, type_);
       if (!text) return fail(text.error());
@@ -156,7 +156,7 @@ class ListElements final : public json::ItemSource {
   }
 
  private:
-  vorn::Result<void> fail(vorn::Error err) const {
+  Result<void> fail(Error err) const {
     if (!*err_) *err_ = err;
     return Fail(std::move(err));
   }
@@ -164,7 +164,7 @@ class ListElements final : public json::ItemSource {
   ListPlace place_;
   su::Value* standIn_;
   const su::TypeDesc& type_;
-  vorn::Error* err_;
+  Error* err_;
 };
 
 }  // namespace
@@ -173,7 +173,7 @@ struct OutputDocument::Impl {
   std::optional<json::Document> doc;
   su::Value standIn;
   std::vector<std::unique_ptr<ListElements>> lists;
-  vorn::Error err;
+  Error err;
 };
 
 OutputDocument::OutputDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -181,14 +181,14 @@ OutputDocument::OutputDocument(OutputDocument&&) noexcept = default;
 OutputDocument& OutputDocument::operator=(OutputDocument&&) noexcept = default;
 OutputDocument::~OutputDocument() = default;
 const json::Node& OutputDocument::root() const { return impl_->doc->root(); }
-vorn::Error OutputDocument::error() const { return impl_->err; }
+Error OutputDocument::error() const { return impl_->err; }
 
-vorn::Result<OutputDocument> MakeOutputDocument(const su::Value& v, const su::TypeDesc& type,
-                                                const std::function<void()>& release, size_t sizeHint) {
+Result<OutputDocument> MakeOutputDocument(const su::Value& v, const su::TypeDesc& type,
+                                          const std::function<void()>& release, size_t sizeHint) {
   auto impl = std::make_unique<OutputDocument::Impl>();
   std::vector<ListPlace> places;
   impl->standIn = StandInFor(v, ListPlace{}, places);
-  auto whole = [&]() -> vorn::Result<OutputDocument> {
+  auto whole = [&]() -> Result<OutputDocument> {
     impl->standIn = su::Value();
     auto doc = normalizeForOutput(v, type, release, sizeHint);
     if (!doc) return Fail(doc.error());
@@ -223,7 +223,7 @@ void ForEachItemWhile(const json::Node& array, const std::function<bool(const js
     }
     return;
   }
-  (void)json::ForEachItem(array, [&fn](const json::Node& item) -> vorn::Result<void> {
+  (void)json::ForEachItem(array, [&fn](const json::Node& item) -> Result<void> {
     if (!fn(item)) return Fail(NewError("stopped"));  // ends the walk; nothing reads it
     return {};
   });
@@ -239,9 +239,9 @@ bool AllItems(const json::Node& array, const std::function<bool(const json::Node
   return !AnyItem(array, [&pred](const json::Node& item) { return !pred(item); });
 }
 
-vorn::Error WriteError(std::ostream& w, int err) { return WriteFailure(StreamDescriptor(w), err); }
+Error WriteError(std::ostream& w, int err) { return WriteFailure(StreamDescriptor(w), err); }
 
-vorn::Error WriteNow(std::ostream& w, std::string_view bytes) {
+Error WriteNow(std::ostream& w, std::string_view bytes) {
   errno = 0;
   const int fd = StreamDescriptor(w);
   if (fd < 0 || !w) {
@@ -267,7 +267,7 @@ vorn::Error WriteNow(std::ostream& w, std::string_view bytes) {
   return {};
 }
 
-vorn::Error WriteBuffered(std::ostream& w, std::string_view bytes) {
+Error WriteBuffered(std::ostream& w, std::string_view bytes) {
   errno = 0;
   w.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!w) return WriteError(w, errno);
@@ -278,7 +278,7 @@ std::string EscapedForTerminal(std::string_view text, ShownText kind) {
   return kind == ShownText::kJSON ? utf8::EscapeControlsInJSON(text) : utf8::EscapeControls(text);
 }
 
-vorn::Error WriteShown(std::ostream& w, std::string_view text, ShownText kind) {
+Error WriteShown(std::ostream& w, std::string_view text, ShownText kind) {
   if (IsInteractiveTTY(w)) return WriteBuffered(w, EscapedForTerminal(text, kind));
   return WriteBuffered(w, text);
 }
@@ -289,8 +289,8 @@ namespace {
 
 // depth < 0 writes compact JSON; otherwise two-space indentation from that depth. With a sink, out is its text
 // and is handed on as it fills.
-vorn::Result<void> AppendSorted(std::string& out, const json::Node& n, bool doubles, int depth,
-                                OutputBuffer* sink = nullptr) {
+Result<void> AppendSorted(std::string& out, const json::Node& n, bool doubles, int depth,
+                          OutputBuffer* sink = nullptr) {
   if (sink != nullptr) sink->flushIfFull();
   const bool pretty = depth >= 0;
   auto newline = [&](int d) {
@@ -329,7 +329,7 @@ vorn::Result<void> AppendSorted(std::string& out, const json::Node& n, bool doub
       }
       out += '[';
       bool first = true;
-      vorn::Result<void> ok;
+      Result<void> ok;
       ForEachItemWhile(n, [&](const json::Node& item) {
         if (!first) out += ',';
         first = false;
@@ -367,14 +367,14 @@ vorn::Result<void> AppendSorted(std::string& out, const json::Node& n, bool doub
 
 }  // namespace
 
-vorn::Result<std::string> IndentSorted(const json::Node& generic, bool doubleNumbers) {
+Result<std::string> IndentSorted(const json::Node& generic, bool doubleNumbers) {
   std::string out;
   out.reserve(generic.raw().size() * 2);
   if (auto ok = AppendSorted(out, generic, doubleNumbers, 0); !ok) return Fail(ok.error());
   return out;
 }
 
-vorn::Result<void> WriteSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth) {
+Result<void> WriteSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth) {
   return AppendSorted(out.text(), generic, doubleNumbers, depth, &out);
 }
 
@@ -513,7 +513,7 @@ struct TerminalSink {
 
 }  // namespace
 
-vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
+Error printJSON(std::ostream& w, std::string_view bytes, bool color) {
   // A body copied as received may hold raw control bytes, and valid JSON holds C1 controls unescaped: on a
   // terminal they are shown escaped. The tokens are those of the bytes as received, each coloured whole with its
   // escapes inside it, so that no part of an escape is taken for a token of its own.
@@ -620,7 +620,7 @@ void OutputBuffer::flushIfFull() {
   write(escape_ ? std::max(settled_, utf8::WholeCharacters(buf_)) : buf_.size());
 }
 
-vorn::Error OutputBuffer::flush() {
+Error OutputBuffer::flush() {
   write(buf_.size());
   if (!ok_) return WriteError(w_, reason_);
   return {};
@@ -628,7 +628,7 @@ vorn::Error OutputBuffer::flush() {
 
 // ---- YAML ----------------------------------------------------------------------------------------------------
 
-vorn::Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumbers) {
+Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumbers) {
   OutputBuffer out(w);
   yaml::Write(out.text(), generic, {.quoting = yaml::Quoting::kOutput, .exactNumbers = exactNumbers},
               [&out] { out.flushIfFull(); });
@@ -637,15 +637,15 @@ vorn::Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumb
 
 namespace {
 
-vorn::Result<std::string> YAMLText(const json::Node& n, bool exact) {
+Result<std::string> YAMLText(const json::Node& n, bool exact) {
   std::ostringstream text;
-  if (vorn::Error err = WriteYAML(text, n, exact)) return Fail(Errorf("failed to marshal response as YAML: %w", err));
+  if (Error err = WriteYAML(text, n, exact)) return Fail(Errorf("failed to marshal response as YAML: %w", err));
   return std::move(text).str();
 }
 
 }  // namespace
 
-vorn::Result<std::string> marshalYAML(const json::Node& generic) { return YAMLText(generic, true); }
-vorn::Result<std::string> MarshalYAMLDoubles(const json::Node& generic) { return YAMLText(generic, false); }
+Result<std::string> marshalYAML(const json::Node& generic) { return YAMLText(generic, true); }
+Result<std::string> MarshalYAMLDoubles(const json::Node& generic) { return YAMLText(generic, false); }
 
 }  // namespace vorn::output

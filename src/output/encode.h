@@ -20,16 +20,15 @@ namespace vorn::output {
 // Compact JSON, members sorted at every level (the SDK's tag-aware writer at top level);
 // failure "failed to marshal response: %w".
 // sizeHint, when known, is about how long the text will be (the length of the answer it was read from).
-vorn::Result<std::string> marshalJSON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
-                                      size_t sizeHint = 0);
+Result<std::string> marshalJSON(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type, size_t sizeHint = 0);
 
 // The value's JSON form as a generic JSON document whose numbers keep their literal text;
 // failure "failed to decode marshalled response: %w".
-vorn::Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
+Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 // The same, calling release (when set) once the JSON text is made and before the document is built: the
 // caller drops the value (and what else it no longer needs), so the two forms are never held together.
-vorn::Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
-                                                const std::function<void()>& release, size_t sizeHint = 0);
+Result<json::Document> normalizeForOutput(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
+                                          const std::function<void()>& release, size_t sizeHint = 0);
 
 // The value's JSON form for the text forms, as normalizeForOutput gives it, except that a list the value holds
 // (the value itself, or a list field of its records) is not encoded whole: its array in the document makes one
@@ -44,24 +43,24 @@ class OutputDocument {
 
   const json::Node& root() const;
   // The first failure to encode an element while the document was walked (the walk stopped there).
-  vorn::Error error() const;
+  Error error() const;
 
  private:
-  friend vorn::Result<OutputDocument> MakeOutputDocument(const sdk::utils::Value&, const sdk::utils::TypeDesc&,
-                                                         const std::function<void()>&, size_t);
+  friend Result<OutputDocument> MakeOutputDocument(const sdk::utils::Value&, const sdk::utils::TypeDesc&,
+                                                   const std::function<void()>&, size_t);
   struct Impl;
   explicit OutputDocument(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
-vorn::Result<OutputDocument> MakeOutputDocument(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
-                                                const std::function<void()>& release = nullptr, size_t sizeHint = 0);
+Result<OutputDocument> MakeOutputDocument(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
+                                          const std::function<void()>& release = nullptr, size_t sizeHint = 0);
 
 // YAML of the value (exact numbers: native where they read back the same, else the literal tagged !!int or
 // !!float); failure "failed to marshal response as YAML: %w". Members sorted; strings that would read back as
 // another type are quoted.
-vorn::Result<std::string> marshalYAML(const json::Node& generic);
+Result<std::string> marshalYAML(const json::Node& generic);
 // The YAML writer with numbers as doubles (no exact-number rule); failure "failed to marshal response as YAML: %w".
-vorn::Result<std::string> MarshalYAMLDoubles(const json::Node& generic);
+Result<std::string> MarshalYAMLDoubles(const json::Node& generic);
 
 // What text shown on a terminal is: any text, whose control characters are shown as "\x1b", "\r"; or JSON text,
 // whose control characters are shown as JSON escapes ("\u001b", "\u007f"), so that the screen still shows JSON.
@@ -89,7 +88,7 @@ class OutputBuffer {
   // Writes the text held once it passes the buffer's capacity.
   void flushIfFull();
   // Writes all text held; the error of the first failed write (with the system's reason), if any.
-  vorn::Error flush();
+  Error flush();
   // Whether a write has failed (the text given since is dropped).
   bool failed() const { return !ok_; }
 
@@ -113,21 +112,21 @@ class OutputBuffer {
 };
 
 // The YAML form above written straight to w, ending with a newline; a write error is returned.
-vorn::Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumbers = true);
+Error WriteYAML(std::ostream& w, const json::Node& generic, bool exactNumbers = true);
 
 // Writes bytes (coloured when color is on) and one newline; a write error is returned. On a terminal, control
 // characters in the bytes are shown as JSON escapes (before any colour is added).
-vorn::Error printJSON(std::ostream& w, std::string_view bytes, bool color);
+Error printJSON(std::ostream& w, std::string_view bytes, bool color);
 // One pass over any bytes: keys bold blue, strings green, numbers yellow, booleans magenta, null cyan.
 std::string ColorizeJSON(std::string_view bytes);
 
 // The generic JSON value with members sorted and indented by two spaces, strings HTML-escaped, no newline.
 // With doubleNumbers, numbers are read as doubles and written in their JSON form (1.0 becomes 1), as a generic
 // value decoded with double numbers would be.
-vorn::Result<std::string> IndentSorted(const json::Node& generic, bool doubleNumbers = false);
+Result<std::string> IndentSorted(const json::Node& generic, bool doubleNumbers = false);
 // IndentSorted (depth >= 0, the indentation the value starts at) or the same compact (depth < 0) written to out as it
 // is produced; the caller flushes out. A failure (a number no double holds) leaves part of the text written.
-vorn::Result<void> WriteSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth);
+Result<void> WriteSorted(OutputBuffer& out, const json::Node& generic, bool doubleNumbers, int depth);
 // Whether every number of the value reads as a double, so that WriteSorted with doubleNumbers cannot fail.
 bool NumbersFitDoubles(const json::Node& generic);
 // s as a JSON string literal (json::AppendString's escaping), written in pieces: a long text is never held
@@ -145,14 +144,14 @@ bool AllItems(const json::Node& array, const std::function<bool(const json::Node
 // The error a failed write to w gives, with the system's reason err (an errno value taken right after the failed
 // write): standard output and error are named as the system names them ("write /dev/stdout: no space left on
 // device"); 0 or another stream gives "write error: output stream failed".
-vorn::Error WriteError(std::ostream& w, int err);
+Error WriteError(std::ostream& w, int err);
 // Writes bytes and flushes w at once, for output passed on as it arrives; a failure carries the system's reason.
-vorn::Error WriteNow(std::ostream& w, std::string_view bytes);
+Error WriteNow(std::ostream& w, std::string_view bytes);
 // Writes bytes to w (through its buffer); a failure carries the system's reason.
-vorn::Error WriteBuffered(std::ostream& w, std::string_view bytes);
+Error WriteBuffered(std::ostream& w, std::string_view bytes);
 // Writes text from the gateway to w: on a terminal with its control characters escaped as kind's are, elsewhere as
 // it is.
-vorn::Error WriteShown(std::ostream& w, std::string_view text, ShownText kind = ShownText::kText);
+Error WriteShown(std::ostream& w, std::string_view text, ShownText kind = ShownText::kText);
 // text as a terminal is to show it (kind's escapes).
 std::string EscapedForTerminal(std::string_view text, ShownText kind);
 

@@ -48,7 +48,7 @@ std::string JSONTexts(const std::vector<std::string>& texts) {
 bool IsCredentialStatus(int status) { return status == 401 || status == 403; }
 
 // The object indented by two spaces, members sorted at every level, strings HTML-escaped.
-vorn::Result<std::string> EncodeObject(const ErrorObject& obj) {
+Result<std::string> EncodeObject(const ErrorObject& obj) {
   auto compact = json::WriteObject(std::vector<std::pair<std::string, std::string>>(obj.begin(), obj.end()));
   if (!compact) return Fail(compact.error());
   auto doc = json::Document::Parse(*compact);
@@ -62,7 +62,7 @@ void WriteJSON(const Target& target, std::string_view bytes) {
                   {.color = target.show.color, .json = JSONLayout::kAsReceived});
 }
 
-void AddResponseHeaders(const Target& target, const vorn::Error& err, ErrorObject& obj) {
+void AddResponseHeaders(const Target& target, const Error& err, ErrorObject& obj) {
   if (!target.show.headers) return;
   std::optional<http::Header> headers = extractErrorResponseHeaders(err);
   if (!headers || headers->empty()) return;
@@ -177,7 +177,7 @@ class StreamedObject {
 
   // The sorted text (printJSON's form without its newline) written to out: indented by two spaces, or compact.
   // The small members are checked first, so a failure writes nothing.
-  vorn::Error write(OutputBuffer& out, bool compact = false) const {
+  Error write(OutputBuffer& out, bool compact = false) const {
     auto smallDocs = parseSmall();
     if (!smallDocs) return smallDocs.error();
     if (small_.empty() && large_.empty()) {
@@ -245,7 +245,7 @@ class StreamedObject {
     small_.erase(key);
     large_[key] = m;
   }
-  vorn::Result<std::vector<json::Document>> parseSmall() const {
+  Result<std::vector<json::Document>> parseSmall() const {
     std::vector<json::Document> docs;
     docs.reserve(small_.size());
     for (const auto& [key, text] : small_) {
@@ -286,13 +286,13 @@ bool WriteErrorObject(const Target& target, const StreamedObject& obj, size_t bo
   return true;
 }
 
-void MergeMachineFields(StreamedObject& obj, const vorn::Error& err) {
+void MergeMachineFields(StreamedObject& obj, const Error& err) {
   ErrorObject extra;
   mergeMachineErrorFields(extra, err);
   for (auto& [key, value] : extra) obj.set(key, std::move(value));
 }
 
-void AddHeaders(const Target& target, const vorn::Error& err, StreamedObject& obj) {
+void AddHeaders(const Target& target, const Error& err, StreamedObject& obj) {
   ErrorObject headers;
   AddResponseHeaders(target, err, headers);
   for (auto& [key, value] : headers) obj.set(key, std::move(value));
@@ -301,18 +301,18 @@ void AddHeaders(const Target& target, const vorn::Error& err, StreamedObject& ob
 // A failure of a run that a signal then ended: its objects say the signal's exit code.
 class SignalEndedNode final : public ErrorNode {
  public:
-  SignalEndedNode(vorn::Error cause, int signal) : cause_(std::move(cause)), signal_(signal) {}
+  SignalEndedNode(Error cause, int signal) : cause_(std::move(cause)), signal_(signal) {}
   std::string Message() const override { return cause_.Text(); }
-  std::vector<vorn::Error> Unwrap() const override { return {cause_}; }
+  std::vector<Error> Unwrap() const override { return {cause_}; }
   std::optional<int> ExitCode() const override { return 128 + signal_; }
 
  private:
-  vorn::Error cause_;
+  Error cause_;
   int signal_;
 };
 
 // The exit code an error object states: the signal's where one ended the run, else the classification's.
-int ObjectExitCode(const vorn::Error& err, const Classification& c) {
+int ObjectExitCode(const Error& err, const Classification& c) {
   if (const auto* ended = FindAs<SignalEndedNode>(err)) return *ended->ExitCode();
   return ExitCodeFor(c.Type);
 }
@@ -324,7 +324,7 @@ struct EnvelopeSources {
 };
 
 // The agent envelope (see classifiedErrorEnvelope), viewing src and c.
-void ClassifiedEnvelope(const vorn::Error& err, const Classification& c, EnvelopeSources& src, StreamedObject& obj) {
+void ClassifiedEnvelope(const Error& err, const Classification& c, EnvelopeSources& src, StreamedObject& obj) {
   if (c.Body) {
     if (auto doc = json::Document::ParseView(*c.Body)) src.body.emplace(std::move(*doc));
   }
@@ -380,19 +380,19 @@ void WriteErrorBody(OutputBuffer& out, std::string_view text) {
 
 }  // namespace
 
-vorn::Error EndedBySignal(vorn::Error err, int signal) {
+Error EndedBySignal(Error err, int signal) {
   if (!err || signal == 0) return err;
   return MakeError<SignalEndedNode>(std::move(err), signal);
 }
 
-vorn::Error Error(const Target& target, const vorn::Error& err) {
+Error RenderError(const Target& target, const Error& err) {
   if (!err) return {};
   Classification c = Classify(target.hints, withErrorOrigin(err, kOriginAPI));
   if (target.show.classifiedErrors) return renderClassifiedError(target, err, c);
   return renderUnclassifiedAPIError(target, err, c, target.show.structuredErrors);
 }
 
-vorn::Error CLIError(const Target& target, const vorn::Error& err) {
+Error CLIError(const Target& target, const Error& err) {
   if (!err) return {};
   if (IsRendered(err)) return err;
   Classification c = Classify(target.hints, withErrorOrigin(err, kOriginCLI));
@@ -410,14 +410,13 @@ vorn::Error CLIError(const Target& target, const vorn::Error& err) {
   return retainClassification(err, c);
 }
 
-vorn::Error renderClassifiedError(const Target& target, const vorn::Error& err, const Classification& c) {
+Error renderClassifiedError(const Target& target, const Error& err, const Classification& c) {
   if (IsRendered(err)) return err;
   renderStructuredError(target, err, c);
   return markRendered(err, c);
 }
 
-vorn::Error renderUnclassifiedAPIError(const Target& target, const vorn::Error& err, const Classification& c,
-                                       bool structured) {
+Error renderUnclassifiedAPIError(const Target& target, const Error& err, const Classification& c, bool structured) {
   if (IsRendered(err)) return err;
   if (structured) {
     renderUnclassifiedStructuredAPIError(target, err, c);
@@ -427,7 +426,7 @@ vorn::Error renderUnclassifiedAPIError(const Target& target, const vorn::Error& 
   return markRendered(err, c);
 }
 
-void renderStructuredError(const Target& target, const vorn::Error& err, const Classification& c) {
+void renderStructuredError(const Target& target, const Error& err, const Classification& c) {
   EnvelopeSources src;
   StreamedObject obj;
   ClassifiedEnvelope(err, c, src, obj);
@@ -441,7 +440,7 @@ void renderStructuredError(const Target& target, const vorn::Error& err, const C
   if (auto bytes = EncodeObject(small)) WriteJSON(target, *bytes);
 }
 
-void mergeMachineErrorFields(ErrorObject& obj, const vorn::Error& err) {
+void mergeMachineErrorFields(ErrorObject& obj, const Error& err) {
   const auto* extra = FindAs<MachineErrorFieldsCapability>(err);
   if (extra == nullptr) return;
   for (auto& [key, value] : extra->MachineErrorFields()) {
@@ -451,7 +450,7 @@ void mergeMachineErrorFields(ErrorObject& obj, const vorn::Error& err) {
   }
 }
 
-void renderUnclassifiedStructuredAPIError(const Target& target, const vorn::Error& err, const Classification& c) {
+void renderUnclassifiedStructuredAPIError(const Target& target, const Error& err, const Classification& c) {
   const int status = c.StatusCode;
   const std::string_view raw = c.RawBody;
   // The body when it decodes with its numbers as doubles.
@@ -491,7 +490,7 @@ namespace {
 
 // Why an answer with a success status failed ("unknown content-type received: application/zip"); empty for any
 // other status, or when the chain carries no such reason.
-std::string SuccessStatusReason(const vorn::Error& err, int status) {
+std::string SuccessStatusReason(const Error& err, int status) {
   if (status < 200 || status > 299) return {};
   const auto* failed = FindAs<sdk::sdkerrors::SDKDefaultError>(err);
   return failed != nullptr ? failed->MessageText : std::string();
@@ -501,7 +500,7 @@ std::string SuccessStatusReason(const vorn::Error& err, int status) {
 bool IsBinary(std::string_view body) { return body.find('\0') != std::string_view::npos || !utf8::Valid(body); }
 
 // The media type of the failed answer, without its parameters; empty when it has none.
-std::string ResponseMediaType(const vorn::Error& err) {
+std::string ResponseMediaType(const Error& err) {
   std::optional<http::Header> headers = extractErrorResponseHeaders(err);
   if (!headers) return {};
   std::string type = headers->Get("Content-Type");
@@ -513,7 +512,7 @@ std::string ResponseMediaType(const vorn::Error& err) {
 
 }  // namespace
 
-void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& err, const Classification& c) {
+void renderUnclassifiedPrettyAPIError(const Target& target, const Error& err, const Classification& c) {
   std::ostream& w = target.Err();
   if (target.show.headers) {
     if (auto headers = extractErrorResponseHeaders(err); headers && !headers->empty()) {

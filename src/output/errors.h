@@ -1,8 +1,5 @@
 // Writing failures for people and for machines. A failure is written at most once: what is written comes back
 // marked as rendered.
-//
-// Note: this header declares the function output::Error; inside namespace vorn::output write vorn::Error for
-// the error type once it is included.
 #pragma once
 
 #include <map>
@@ -30,30 +27,29 @@ inline constexpr std::string_view kCredentialHintLine =
 
 // err, for a run that the signal then ends: its error objects state the signal's exit code (128 + signal). err as it
 // is for signal 0.
-vorn::Error EndedBySignal(vorn::Error err, int signal);
+Error EndedBySignal(Error err, int signal);
 
 // Writes a failed API call (or an error event of a stream) on the command's error stream and returns it marked
 // as rendered; no error for no error. After a dry run of the command's request it writes nothing and returns
 // no error: a dry run always succeeds with its preview.
-vorn::Error Error(const Target& target, const vorn::Error& err);
+Error RenderError(const Target& target, const Error& err);
 
 // Handles whatever the command-line parser returned: writes it only when a machine form is wanted (agent mode,
 // JSON output or a jq expression) and returns it rendered; otherwise returns it unwritten with its
 // classification and exit code. A rendered error is returned unchanged. target is the executed command's, or
 // the root's.
-vorn::Error CLIError(const Target& target, const vorn::Error& err);
+Error CLIError(const Target& target, const Error& err);
 
 // ---- the pieces ----
 
-vorn::Error renderClassifiedError(const Target& target, const vorn::Error& err, const Classification& c);
-vorn::Error renderUnclassifiedAPIError(const Target& target, const vorn::Error& err, const Classification& c,
-                                       bool structured);
-void renderUnclassifiedPrettyAPIError(const Target& target, const vorn::Error& err, const Classification& c);
-void renderUnclassifiedStructuredAPIError(const Target& target, const vorn::Error& err, const Classification& c);
-void renderStructuredError(const Target& target, const vorn::Error& err, const Classification& c);
+Error renderClassifiedError(const Target& target, const Error& err, const Classification& c);
+Error renderUnclassifiedAPIError(const Target& target, const Error& err, const Classification& c, bool structured);
+void renderUnclassifiedPrettyAPIError(const Target& target, const Error& err, const Classification& c);
+void renderUnclassifiedStructuredAPIError(const Target& target, const Error& err, const Classification& c);
+void renderStructuredError(const Target& target, const Error& err, const Classification& c);
 
 // Adds the fields of the chain's MachineErrorFields, reserved keys excepted.
-void mergeMachineErrorFields(ErrorObject& obj, const vorn::Error& err);
+void mergeMachineErrorFields(ErrorObject& obj, const Error& err);
 // A JSON text re-indented by two spaces with sorted keys; any other text unchanged.
 std::string formatErrorBody(std::string_view text);
 

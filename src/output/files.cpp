@@ -34,7 +34,7 @@ using sdk::utils::Value;
 
 constexpr size_t kCopyBufferSize = 32 * 1024;
 
-vorn::Error PathError(std::string_view op, std::string_view path, int err) {
+Error PathError(std::string_view op, std::string_view path, int err) {
   return NewError(Format("%s %s: %s", op, path, SystemReason(err)));
 }
 
@@ -75,7 +75,7 @@ mode_t CreationMode() {
 }
 
 // Writes the content to fd; the stream of a stream content is closed afterwards.
-vorn::Error WriteContent(int fd, const std::string& path, const ResultContent& content) {
+Error WriteContent(int fd, const std::string& path, const ResultContent& content) {
   int err = 0;
   switch (content.kind) {
     case ResultContent::Kind::Absent:
@@ -89,7 +89,7 @@ vorn::Error WriteContent(int fd, const std::string& path, const ResultContent& c
     }
     case ResultContent::Kind::Stream: {
       std::vector<char> buf(kCopyBufferSize);
-      vorn::Error failure;
+      Error failure;
       for (;;) {
         auto n = content.stream->Read(buf.data(), buf.size());
         if (!n) {
@@ -129,7 +129,7 @@ size_t NameMax(const std::string& dir) {
 // permission bits of the file it replaces (a new file gets 0666 less the umask), so a private file stays
 // private. A target the user may not write is refused as opening it would be. A target that exists and is not a
 // regular file (a device, a pipe) is written in place, since it cannot be replaced.
-vorn::Error SaveContent(const std::string& given, const ResultContent& content) {
+Error SaveContent(const std::string& given, const ResultContent& content) {
   // Saving over a link replaces the file it points to, and the link stays.
   const FollowedPath target = FollowLinks(given, LinkWalk::kEveryPart);
   if (target.error != 0) return Errorf("failed to create output file: %w", PathError("open", given, target.error));
@@ -151,7 +151,7 @@ vorn::Error SaveContent(const std::string& given, const ResultContent& content) 
   if (special) {
     int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd < 0) return Errorf("failed to create output file: %w", PathError("open", given, errno));
-    vorn::Error err = WriteContent(fd, given, content);
+    Error err = WriteContent(fd, given, content);
     if (err) {
       ::close(fd);
       return err;
@@ -178,7 +178,7 @@ vorn::Error SaveContent(const std::string& given, const ResultContent& content) 
     return Errorf("failed to create output file: %w", PathError("open", given, e));
   }
   (void)::fchmod(tmp.fd(), mode);
-  if (vorn::Error err = WriteContent(tmp.fd(), given, content)) return err;
+  if (Error err = WriteContent(tmp.fd(), given, content)) return err;
   if (int e = tmp.Close(); e != 0) return Errorf("failed to close output file: %w", PathError("close", given, e));
   if (int e = tmp.RenameTo(path); e != 0) {
     return Errorf("failed to write to output file: %w", PathError("rename", given, e));
@@ -192,11 +192,11 @@ Value EnvelopeValue(const FileEnvelope& env) {
 }
 
 // Encodes a byte stream to w as standard base64 without line breaks; the last group is padded.
-vorn::Error StreamBase64(std::ostream& w, http::Body& stream) {
+Error StreamBase64(std::ostream& w, http::Body& stream) {
   std::vector<char> buf(kCopyBufferSize);
   std::string pending;  // bytes that do not yet fill a group of three
   std::string out;
-  vorn::Error failure;
+  Error failure;
   for (;;) {
     auto n = stream.Read(buf.data(), buf.size());
     if (!n) {
@@ -210,14 +210,14 @@ vorn::Error StreamBase64(std::ostream& w, http::Body& stream) {
     base64::Append(out, std::string_view(pending).substr(0, whole));
     pending.erase(0, whole);
     // Passed on as it arrives, not held in the output's buffer.
-    if (vorn::Error err = WriteNow(w, out)) {
+    if (Error err = WriteNow(w, out)) {
       failure = Errorf("failed to stream binary response: %w", err);
       break;
     }
   }
   // Closing the encoder writes the padded last group, on the failure path too.
   out = base64::Encode(pending);
-  vorn::Error finalize = WriteBuffered(w, out);
+  Error finalize = WriteBuffered(w, out);
   (void)stream.Close();
   if (failure) return failure;
   if (finalize) return Errorf("failed to finalize base64 encoding: %w", finalize);
@@ -228,10 +228,10 @@ vorn::Error StreamBase64(std::ostream& w, http::Body& stream) {
 
 // ---- file output ----
 
-vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationResponse& response, std::string_view path) {
+Error WriteToFile(const Target& target, const sdk::utils::OperationResponse& response, std::string_view path) {
   ResultContent content = extractResultContent(response);
   const std::string file(path);
-  if (vorn::Error err = SaveContent(file, content)) return err;
+  if (Error err = SaveContent(file, content)) return err;
 
   std::string abs = AbsolutePath(file);
   struct stat st {};
@@ -246,7 +246,7 @@ vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationRespons
   return renderPathEnvelope(target, abs, env);
 }
 
-vorn::Error renderPathEnvelope(const Target& target, const std::string& path, const FileEnvelope& envelope) {
+Error renderPathEnvelope(const Target& target, const std::string& path, const FileEnvelope& envelope) {
   std::ostream& w = target.Out();
   const settings::OutputForm form = target.show.form;
   const std::string& jq = target.show.jq;
@@ -270,7 +270,7 @@ vorn::Error renderPathEnvelope(const Target& target, const std::string& path, co
 
 // ---- base64 output ----
 
-vorn::Error WriteBase64(const Target& target, const sdk::utils::OperationResponse& response) {
+Error WriteBase64(const Target& target, const sdk::utils::OperationResponse& response) {
   std::ostream& w = target.Out();
   ResultContent content = extractResultContent(response);
   switch (content.kind) {
@@ -297,7 +297,7 @@ bool IsBinaryTTYBlocked(const Target& target, const sdk::utils::OperationRespons
   return IsInteractiveTTY(target.Out());
 }
 
-vorn::Error CheckBinaryOutput(const Target& target) {
+Error CheckBinaryOutput(const Target& target) {
   // An empty name is most often a script's unset variable: writing the answer elsewhere would hide that.
   if (target.outputFileGiven && target.outputFile.empty()) {
     return clierrors::WithCLIValidation(NewError(std::string(kEmptyOutputFileMessage)));
@@ -309,13 +309,13 @@ vorn::Error CheckBinaryOutput(const Target& target) {
   return clierrors::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
 }
 
-vorn::Error RenderBinaryResponse(const Target& target, const sdk::utils::OperationResponse& response) {
+Error RenderBinaryResponse(const Target& target, const sdk::utils::OperationResponse& response) {
   if (!target.outputFile.empty()) return WriteToFile(target, response, target.outputFile);
   if (target.outputB64) return WriteBase64(target, response);
   if (IsBinaryTTYBlocked(target, response)) {
     return clierrors::WithCLIValidation(NewError(std::string(kBinaryTTYMessage)));
   }
-  return Result(target, response);
+  return RenderResult(target, response);
 }
 
 }  // namespace vorn::output

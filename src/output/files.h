@@ -35,18 +35,18 @@ struct FileEnvelope {
 
 // Saves the response's content at path (through a temporary file beside it, renamed into place on success, so
 // an existing file survives a failed download) and prints the envelope; nothing after a dry run.
-vorn::Error WriteToFile(const Target& target, const sdk::utils::OperationResponse& response, std::string_view path);
-vorn::Error renderPathEnvelope(const Target& target, const std::string& path, const FileEnvelope& envelope);
+Error WriteToFile(const Target& target, const sdk::utils::OperationResponse& response, std::string_view path);
+Error renderPathEnvelope(const Target& target, const std::string& path, const FileEnvelope& envelope);
 // Prints the content as one line of standard base64; nothing after a dry run.
-vorn::Error WriteBase64(const Target& target, const sdk::utils::OperationResponse& response);
+Error WriteBase64(const Target& target, const sdk::utils::OperationResponse& response);
 // The content is bytes and the command's standard output is a terminal.
 bool IsBinaryTTYBlocked(const Target& target, const sdk::utils::OperationResponse& response);
 // The binary commands' two steps. Before the call: an --output-file given empty fails with
 // kEmptyOutputFileMessage; without --output-file, --output-b64 or --dry-run, a terminal on standard output fails
 // with kBinaryTTYMessage (validation errors both), so nothing is requested.
-vorn::Error CheckBinaryOutput(const Target& target);
+Error CheckBinaryOutput(const Target& target);
 // After a successful call: WriteToFile, else WriteBase64, else the terminal check, else Result (nothing after
 // a dry run).
-vorn::Error RenderBinaryResponse(const Target& target, const sdk::utils::OperationResponse& response);
+Error RenderBinaryResponse(const Target& target, const sdk::utils::OperationResponse& response);
 
 }  // namespace vorn::output

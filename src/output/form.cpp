@@ -17,7 +17,7 @@ using settings::OutputForm;
 
 namespace {
 
-vorn::Error WriteJSONText(std::ostream& w, std::string_view text, const FormWriting& how) {
+Error WriteJSONText(std::ostream& w, std::string_view text, const FormWriting& how) {
   switch (how.json) {
     case JSONLayout::kAsReceived:
       return printJSON(w, text, how.color);
@@ -36,9 +36,9 @@ vorn::Error WriteJSONText(std::ostream& w, std::string_view text, const FormWrit
   return printJSON(w, *sorted, how.color);
 }
 
-vorn::Error WriteDocument(std::ostream& w, OutputForm form, const json::Node& doc, const FormWriting& how) {
+Error WriteDocument(std::ostream& w, OutputForm form, const json::Node& doc, const FormWriting& how) {
   if (how.separated) {
-    if (vorn::Error err = WriteBuffered(w, form == OutputForm::kYAML ? "---\n" : "\n")) return err;
+    if (Error err = WriteBuffered(w, form == OutputForm::kYAML ? "---\n" : "\n")) return err;
   }
   switch (form) {
     case OutputForm::kJSON: {
@@ -66,28 +66,28 @@ vorn::Error WriteDocument(std::ostream& w, OutputForm form, const json::Node& do
   return prettyPrint(w, doc, how.color);
 }
 
-vorn::Error WriteJqResults(std::ostream& w, const std::vector<JqResult>& results, const FormWriting& how) {
+Error WriteJqResults(std::ostream& w, const std::vector<JqResult>& results, const FormWriting& how) {
   for (const JqResult& r : results) {
     if (how.rawStrings && r.str) {
       // A bare string is the gateway's text itself: on a terminal its control characters are shown, not run.
-      if (vorn::Error err = WriteShown(w, *r.str)) return err;
-      if (vorn::Error err = WriteBuffered(w, "\n")) return err;
+      if (Error err = WriteShown(w, *r.str)) return err;
+      if (Error err = WriteBuffered(w, "\n")) return err;
       continue;
     }
     if (how.json == JSONLayout::kAsReceived) {
-      if (vorn::Error err = printJSON(w, r.json, how.color)) return err;
+      if (Error err = printJSON(w, r.json, how.color)) return err;
       continue;
     }
     auto indented = json::Indent(r.json, "  ");
     if (!indented) return Errorf("failed to marshal jq result: %w", indented.error());
-    if (vorn::Error err = printJSON(w, *indented, how.color)) return err;
+    if (Error err = printJSON(w, *indented, how.color)) return err;
   }
   return {};
 }
 
 }  // namespace
 
-vorn::Error WriteForm(std::ostream& w, OutputForm form, const Shown& shown, const FormWriting& how) {
+Error WriteForm(std::ostream& w, OutputForm form, const Shown& shown, const FormWriting& how) {
   if (const auto* doc = std::get_if<const json::Node*>(&shown)) return WriteDocument(w, form, **doc, how);
   if (const auto* text = std::get_if<RawJSON>(&shown)) return WriteJSONText(w, text->text, how);
   if (const auto* jq = std::get_if<JqResults>(&shown)) return WriteJqResults(w, *jq->results, how);
@@ -142,7 +142,7 @@ bool FormParts::Begin(const json::Node& first, std::string_view listKey, std::sp
   return true;
 }
 
-vorn::Error FormParts::Elements(const json::Node& piece) {
+Error FormParts::Elements(const json::Node& piece) {
   Impl& s = *impl_;
   if (s.pretty) return s.pretty->Elements(piece);
   if (!s.yaml) return NewError("the document was not begun");
@@ -150,7 +150,7 @@ vorn::Error FormParts::Elements(const json::Node& piece) {
   return s.out->flush();
 }
 
-vorn::Error FormParts::End(const json::Node& last) {
+Error FormParts::End(const json::Node& last) {
   Impl& s = *impl_;
   if (s.pretty) return s.pretty->End(last);
   if (!s.yaml) return NewError("the document was not begun");

@@ -72,7 +72,7 @@ struct FormWriting {
 // - jq's results: each as JSON laid out as how.json says (kAsReceived: one compact line), or bare under
 //   how.rawStrings when it is a string; what the program asked to end with is its caller's to write.
 // The first error met is returned.
-vorn::Error WriteForm(std::ostream& w, settings::OutputForm form, const Shown& shown, const FormWriting& how);
+Error WriteForm(std::ostream& w, settings::OutputForm form, const Shown& shown, const FormWriting& how);
 
 // A document one of whose members is a list that arrives in pieces (the pages of a walk), written in the form as
 // the pieces come: the text is WriteForm's of the whole document, whose list holds every piece's elements in order
@@ -89,9 +89,9 @@ class FormParts {
   // the whole document's text cannot be known from it (output::PrettyParts::Begin and yaml::Parts::Begin say when).
   bool Begin(const json::Node& first, std::string_view listKey, std::span<const std::string_view> varying);
   // Writes the elements of one piece's list, the first piece's included, and hands the text on.
-  vorn::Error Elements(const json::Node& piece);
+  Error Elements(const json::Node& piece);
   // Writes what goes after the list, from the last piece's document, and hands the text on.
-  vorn::Error End(const json::Node& last);
+  Error End(const json::Node& last);
 
  private:
   struct Impl;

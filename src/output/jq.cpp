@@ -101,7 +101,7 @@ struct Program {
   }
   jq_state* state = nullptr;
   decltype(&::jq_teardown) teardown = nullptr;
-  vorn::Error compileError;
+  Error compileError;
 };
 
 // A cache: a program compiles once a process, and runs under the one lock the process's guards of libjq need.
@@ -242,7 +242,7 @@ jv NoMoreInputs(jq_state*, void*);
 void DebugLine(void* data, jv value);
 
 // Looks up or compiles expression; the caller holds programsMu.
-vorn::Result<Program*> CompiledProgram(std::string_view expression) {
+Result<Program*> CompiledProgram(std::string_view expression) {
   const LoadedJq& l = JqLibrary();
   if (!l.loadError.empty()) return Fail(Errorf("jq is unavailable: %s", l.loadError));
   if (guardsUnreached && !guardsUnreached->empty()) return Fail(Errorf("jq is unavailable: %s", *guardsUnreached));
@@ -372,7 +372,7 @@ bool AppendJV(const JqLib& l, std::string& out, jv v, int depth = 0) {
 }
 
 // The failure of a value AppendJV cut: the reader's own, as a deep answer gets it.
-vorn::Error CutValueError(std::string_view what, const std::string& cut) {
+Error CutValueError(std::string_view what, const std::string& cut) {
   auto read = json::Document::ParseView(cut);
   return Errorf("failed to marshal %s: %w", what, read ? NewError("exceeded max depth") : read.error());
 }
@@ -381,7 +381,7 @@ vorn::Error CutValueError(std::string_view what, const std::string& cut) {
 // its text parser stops at 256 levels of nesting and refuses lone surrogates, which every other output form takes
 // (the reader's limit of 10,000 levels, U+FFFD for what is not a character). A number no double holds (its
 // magnitude overflows) is refused as the decoding into doubles that jq works on refuses it.
-vorn::Result<jv> ToJV(const JqLib& l, const json::Node& n) {
+Result<jv> ToJV(const JqLib& l, const json::Node& n) {
   switch (n.type) {
     case json::Type::Null:
       return l.null();
@@ -597,7 +597,7 @@ class Builder {
 // What a run's program writes itself goes to the command's error stream; the first write that fails ends the run.
 struct RunHost {
   std::ostream* errOut = nullptr;
-  vorn::Error writeFailure;
+  Error writeFailure;
 };
 
 // The answer is the only input: there is never a next one.
@@ -629,7 +629,7 @@ void StderrText(void* data, std::string_view text) {
 }
 
 // How a halted program asked to end.
-vorn::Result<JqHalt> HaltOf(const JqLib& l, jq_state* state) {
+Result<JqHalt> HaltOf(const JqLib& l, jq_state* state) {
   JqHalt halt;
   jv code = l.getExitCode(state);  // none for halt
   if (l.getKind(code) == JV_KIND_NUMBER) {
@@ -669,8 +669,8 @@ class HaltedError final : public ErrorNode {
 };
 
 // Builds jq's value of a checked text and runs the program over it.
-vorn::Result<JqOutput> FilterText(const JqLib& l, Program& prog, std::string_view jsonText, std::string_view context,
-                                  std::string* owned, std::ostream& errOut) {
+Result<JqOutput> FilterText(const JqLib& l, Program& prog, std::string_view jsonText, std::string_view context,
+                            std::string* owned, std::ostream& errOut) {
   std::optional<jv> built = Builder(l, jsonText).Build();
   if (!built) {
     auto doc = json::Document::ParseView(jsonText);
@@ -732,8 +732,8 @@ vorn::Result<JqOutput> FilterText(const JqLib& l, Program& prog, std::string_vie
 
 // Runs expression over a JSON text; a text that does not read fails with "<context>: %w". When given, owned holds
 // jsonText and is taken over, freed once jq has its own tree of it.
-vorn::Result<JqOutput> RunJq(std::string_view jsonText, std::string_view expression, std::string_view context,
-                             std::ostream& errOut, std::string* owned = nullptr) {
+Result<JqOutput> RunJq(std::string_view jsonText, std::string_view expression, std::string_view context,
+                       std::ostream& errOut, std::string* owned = nullptr) {
   // jq's strings and arrays are sized by an int.
   if (jsonText.size() > static_cast<size_t>(INT_MAX)) {
     return Fail(Errorf("%s: %w", context, NewError("input larger than 2 GiB")));
@@ -761,15 +761,15 @@ vorn::Result<JqOutput> RunJq(std::string_view jsonText, std::string_view express
 
 }  // namespace
 
-vorn::Error ValidateJqExpression(std::string_view expression) {
+Error ValidateJqExpression(std::string_view expression) {
   std::lock_guard<std::mutex> lock(programsMu);
   auto p = CompiledProgram(expression);
   if (!p) return p.error();
   return (*p)->compileError;
 }
 
-vorn::Result<JqOutput> ApplyJqFilter(const su::Value& v, const su::TypeDesc& type, std::string_view expression,
-                                     std::ostream& errOut) {
+Result<JqOutput> ApplyJqFilter(const su::Value& v, const su::TypeDesc& type, std::string_view expression,
+                               std::ostream& errOut) {
   // What jq reads is shown to the user, as the other output forms are: a union an answer lacks reads as null.
   const su::EncodeOptions shown{.emptyUnionsAsNull = true};
   auto bytes = su::MarshalJSON(v, type, {}, true, shown);
@@ -777,54 +777,54 @@ vorn::Result<JqOutput> ApplyJqFilter(const su::Value& v, const su::TypeDesc& typ
   return RunJq(*bytes, expression, "failed to prepare data for jq", errOut, &*bytes);
 }
 
-vorn::Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut) {
+Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut) {
   return RunJq(jsonText, expression, "failed to prepare data for jq", errOut);
 }
 
-vorn::Error WriteJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& halt) {
+Error WriteJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& halt) {
   errno = 0;
   w.flush();
   if (!w) return WriteError(w, errno);
   if (!halt.message.empty()) {
-    if (vorn::Error err = WriteShown(errOut, halt.message)) return err;
+    if (Error err = WriteShown(errOut, halt.message)) return err;
   }
   if (halt.exitCode == 0) return {};
   return MakeError<HaltedError>();
 }
 
-vorn::Error outputJqResults(std::ostream& w, const JqOutput& output, bool color, bool rawOutput, std::ostream& errOut) {
+Error outputJqResults(std::ostream& w, const JqOutput& output, bool color, bool rawOutput, std::ostream& errOut) {
   const FormWriting how{.color = color, .json = JSONLayout::kIndentAsIs, .rawStrings = rawOutput};
-  if (vorn::Error err = WriteForm(w, settings::OutputForm::kJSON, JqResults{&output.results}, how)) return err;
+  if (Error err = WriteForm(w, settings::OutputForm::kJSON, JqResults{&output.results}, how)) return err;
   if (output.halt) return WriteJqHalt(w, errOut, *output.halt);
   return {};
 }
 
 constexpr std::string_view kRawContext = "failed to parse response JSON for jq";
 
-vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
-                             bool rawOutput, std::ostream& errOut) {
+Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color, bool rawOutput,
+                       std::ostream& errOut) {
   const std::string_view text = bytes;
   auto results = RunJq(text, expression, kRawContext, errOut, &bytes);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput, errOut);
 }
 
-vorn::Error applyJqToTyped(std::ostream& w, const su::Value& v, const su::TypeDesc& type, std::string_view expression,
-                           bool color, bool rawOutput, std::ostream& errOut) {
+Error applyJqToTyped(std::ostream& w, const su::Value& v, const su::TypeDesc& type, std::string_view expression,
+                     bool color, bool rawOutput, std::ostream& errOut) {
   auto results = ApplyJqFilter(v, type, expression, errOut);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput, errOut);
 }
 
-vorn::Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::string_view expression, bool color,
-                           bool rawOutput, std::ostream& errOut) {
+Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::string_view expression, bool color,
+                     bool rawOutput, std::ostream& errOut) {
   auto results = ApplyJqFilter(jsonText, expression, errOut);
   if (!results) return results.error();
   return outputJqResults(w, *results, color, rawOutput, errOut);
 }
 
-vorn::Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_view expression, bool color,
-                           bool rawOutput, std::ostream& errOut) {
+Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_view expression, bool color, bool rawOutput,
+                     std::ostream& errOut) {
   const std::string_view text = jsonText;
   auto results = RunJq(text, expression, "failed to prepare data for jq", errOut, &jsonText);
   if (!results) return results.error();

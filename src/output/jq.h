@@ -20,32 +20,32 @@ namespace vorn::output {
 // What the program writes itself (debug, stderr) goes to errOut, escaped on a terminal; a failed write there ends
 // the run.
 // input finds no more inputs and modules are not found: the answer is the program's only input.
-vorn::Result<JqOutput> ApplyJqFilter(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
-                                     std::string_view expression, std::ostream& errOut);
+Result<JqOutput> ApplyJqFilter(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
+                               std::string_view expression, std::ostream& errOut);
 // The same over a JSON text (a generic value); failure to read it "failed to prepare data for jq: %w".
-vorn::Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut);
+Result<JqOutput> ApplyJqFilter(std::string_view jsonText, std::string_view expression, std::ostream& errOut);
 
 // Only compiles the expression (cached), so a bad one fails before anything is printed.
-vorn::Error ValidateJqExpression(std::string_view expression);
+Error ValidateJqExpression(std::string_view expression);
 
 // Decodes bytes ("failed to parse response JSON for jq: %w"), filters and prints the results (outputJqResults). The
 // bytes are the caller's no more: they are freed once jq has read them.
-vorn::Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color,
-                             bool rawOutput, std::ostream& errOut);
-vorn::Error applyJqToTyped(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
-                           std::string_view expression, bool color, bool rawOutput, std::ostream& errOut);
+Error applyJqToRawJSON(std::ostream& w, std::string&& bytes, std::string_view expression, bool color, bool rawOutput,
+                       std::ostream& errOut);
+Error applyJqToTyped(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type,
+                     std::string_view expression, bool color, bool rawOutput, std::ostream& errOut);
 // A generic value (a header envelope, a file envelope) as a JSON text.
-vorn::Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::string_view expression, bool color,
-                           bool rawOutput, std::ostream& errOut);
+Error applyJqToTyped(std::ostream& w, std::string_view jsonText, std::string_view expression, bool color,
+                     bool rawOutput, std::ostream& errOut);
 // The same for a text the caller gives up: it is freed once jq has read it.
-vorn::Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_view expression, bool color,
-                           bool rawOutput, std::ostream& errOut);
+Error applyJqToTyped(std::ostream& w, std::string&& jsonText, std::string_view expression, bool color, bool rawOutput,
+                     std::ostream& errOut);
 // Strings bare under rawOutput; everything else as JSON indented by two spaces through printJSON; then the
 // program's halt, if it halted (WriteJqHalt).
-vorn::Error outputJqResults(std::ostream& w, const JqOutput& output, bool color, bool rawOutput, std::ostream& errOut);
+Error outputJqResults(std::ostream& w, const JqOutput& output, bool color, bool rawOutput, std::ostream& errOut);
 // Ends a halted program's output: what it printed to w comes first, as it does from jq, then halt_error's message
 // on errOut (escaped on a terminal). The error that ends the command: none for exit code 0, else one with exit
 // code 1 that is already shown (nothing is added to the program's own message).
-vorn::Error WriteJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& halt);
+Error WriteJqHalt(std::ostream& w, std::ostream& errOut, const JqHalt& halt);
 
 }  // namespace vorn::output

@@ -17,14 +17,14 @@ namespace {
 
 class LoopFailureNode final : public ErrorNode {
  public:
-  LoopFailureNode(vorn::Error cause, std::string hint, bool callFailed)
+  LoopFailureNode(Error cause, std::string hint, bool callFailed)
       : cause_(std::move(cause)), hint_(std::move(hint)), callFailed_(callFailed) {}
   std::string Message() const override { return cause_.Text(); }
-  std::vector<vorn::Error> Unwrap() const override { return {cause_}; }
+  std::vector<Error> Unwrap() const override { return {cause_}; }
   std::optional<std::vector<std::string>> CLIHints() const override {
     std::vector<std::string> hints;
     if (!hint_.empty()) hints.push_back(hint_);
-    Walk(cause_, [&](const vorn::Error& e) {
+    Walk(cause_, [&](const Error& e) {
       auto own = e.node()->CLIHints();
       if (own) hints.insert(hints.end(), own->begin(), own->end());
       return own.has_value();
@@ -36,18 +36,18 @@ class LoopFailureNode final : public ErrorNode {
   bool callFailed() const { return callFailed_; }
 
  private:
-  vorn::Error cause_;
+  Error cause_;
   std::string hint_;
   bool callFailed_;
 };
 
 }  // namespace
 
-vorn::Error LoopFailure(vorn::Error cause, std::string hint, bool callFailed, int signal) {
+Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal) {
   return EndedBySignal(MakeError<LoopFailureNode>(std::move(cause), std::move(hint), callFailed), signal);
 }
 
-vorn::Error ShowLoopFailure(const Target& target, const vorn::Error& failure) {
+Error ShowLoopFailure(const Target& target, const Error& failure) {
   if (!failure) return {};
   const auto* loop = FindAs<LoopFailureNode>(failure);
   const bool ownStop = loop != nullptr && !loop->callFailed();
@@ -58,17 +58,17 @@ vorn::Error ShowLoopFailure(const Target& target, const vorn::Error& failure) {
   // hint must follow; a person reads it as every failed call.
   const bool machine = target.show.classifiedErrors || target.show.structuredCLIErrors;
   if (ownStop && !hintLine && machine) return failure;
-  vorn::Error shown;
+  Error shown;
   std::string text;
   if (ownStop) {
     text = "\nError: " + failure.Text() + "\n";
     shown = markRendered(failure, Classify(target.hints, withErrorOrigin(failure, kOriginCLI)));
   } else {
-    shown = Error(target, failure);
+    shown = RenderError(target, failure);
   }
   if (hintLine) text += "Hint: " + loop->hint() + "\n";
   // The gateway's text (a cursor, an id) cannot drive the screen.
-  if (vorn::Error err = WriteNow(target.Err(), IsInteractiveTTY(target.Err()) ? utf8::EscapeControls(text) : text)) {
+  if (Error err = WriteNow(target.Err(), IsInteractiveTTY(target.Err()) ? utf8::EscapeControls(text) : text)) {
     return err;
   }
   return shown;

@@ -14,12 +14,12 @@ namespace vorn::output {
 // as a failure of the command line is. hint is the way on ("resume the walk with --after b_2", "wait again with
 // …"), empty when there is none: one of the error's hints, and a line of its own below a person's error. A loop
 // ended by a signal says the signal's exit code.
-vorn::Error LoopFailure(vorn::Error cause, std::string hint, bool callFailed, int signal = 0);
+Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal = 0);
 
 // Shows a failure after what the loop wrote: a LoopFailure's call failure as a failed call is, the loop's own stop
 // in a person's form as "Error: ..." too, each with its hint on a line of its own ("Hint: ..."); a machine form holds
 // the hint inside the error's object; any other error as a failed call. Returns the error, marked as shown when it
 // was; none for none.
-vorn::Error ShowLoopFailure(const Target& target, const vorn::Error& failure);
+Error ShowLoopFailure(const Target& target, const Error& failure);
 
 }  // namespace vorn::output

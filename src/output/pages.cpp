@@ -68,13 +68,13 @@ std::string Key(std::string_view key) { return json::QuoteString(key, {.escapeHT
 void Page::ForEachItem(const std::function<bool(const json::Node&)>& fn) const {
   if (items == nullptr) return;
   // The items were read whole once, when the page was: walking them again cannot fail.
-  (void)json::ForEachItem(*items, [&](const json::Node& item) -> vorn::Result<void> {
-    if (!fn(item)) return vorn::Fail(vorn::Error());
+  (void)json::ForEachItem(*items, [&](const json::Node& item) -> Result<void> {
+    if (!fn(item)) return vorn::Fail(Error());
     return {};
   });
 }
 
-vorn::Result<Page> ReadPage(const PagedList& list, std::shared_ptr<const std::string> text) {
+Result<Page> ReadPage(const PagedList& list, std::shared_ptr<const std::string> text) {
   // A list that is long is checked, not built: its items are read one at a time whenever the page is walked.
   auto doc = json::Document::ParseView(*text, {.deferArraysFrom = 64 * 1024});
   if (!doc) return vorn::Fail(doc.error());
@@ -107,8 +107,8 @@ struct PageWriter::Impl {
   std::vector<std::string> paging;  // the last page's paging members
   std::shared_ptr<http::Response> firstAnswer;
   std::shared_ptr<const http::Request> firstRequest;
-  vorn::Error refused;    // why the last page given was not written
-  vorn::Error undecoded;  // the table's: a page that did not decode, as the whole document fails
+  Error refused;    // why the last page given was not written
+  Error undecoded;  // the table's: a page that did not decode, as the whole document fails
 
   bool IsPaging(std::string_view key) const {
     return std::find(list.paging.begin(), list.paging.end(), key) != list.paging.end();
@@ -153,7 +153,7 @@ struct PageWriter::Impl {
 
   // The response record of an answer of this text, as the call sequence makes one page's: the first page's
   // exchange with this body, its JSON decoded unless raw.
-  vorn::Result<OperationResponse> Answer(std::shared_ptr<const std::string> text, bool raw) const {
+  Result<OperationResponse> Answer(std::shared_ptr<const std::string> text, bool raw) const {
     const sdk::utils::OperationDesc& op = *list.op;
     auto answer = std::make_shared<http::Response>(*firstAnswer);
     answer->contentLength = static_cast<int64_t>(text->size());
@@ -179,7 +179,7 @@ struct PageWriter::Impl {
   }
 
   // Writes one page in the form; the error of a failed write. A page that does not decode is kept in refused.
-  vorn::Error Write(const Page& p) {
+  Error Write(const Page& p) {
     refused = {};
     ++pages;
     switch (shape) {
@@ -189,8 +189,8 @@ struct PageWriter::Impl {
           json->text() += s;
           json->flushIfFull();
         });
-        if (vorn::Error err = json->flush()) return err;
-        if (vorn::Error err = WriteNow(target.Out(), "")) return err;
+        if (Error err = json->flush()) return err;
+        if (Error err = WriteNow(target.Out(), "")) return err;
         break;
       }
       case Shape::kWhole:
@@ -222,10 +222,10 @@ struct PageWriter::Impl {
         }
         const json::Node* list_ = doc->root().type == json::Type::Object ? doc->root().Find(list.itemsKey) : nullptr;
         if (list_ != nullptr && list_->type == json::Type::Array) {
-          if (vorn::Error err = parts.Elements(*list_)) return err;
-          if (vorn::Error err = doc->error()) return err;
+          if (Error err = parts.Elements(*list_)) return err;
+          if (Error err = doc->error()) return err;
           // Out as the page arrives; a failed write ends the walk with the system's reason.
-          if (vorn::Error err = WriteNow(target.Out(), "")) return err;
+          if (Error err = WriteNow(target.Out(), "")) return err;
         }
         items += p.count;
         break;
@@ -236,7 +236,7 @@ struct PageWriter::Impl {
   }
 
   // The document whose list is empty: what the table shows, and what the parts' end is written from.
-  vorn::Result<OperationResponse> EmptyDocument() const {
+  Result<OperationResponse> EmptyDocument() const {
     return Answer(std::make_shared<const std::string>(head + End()), false);
   }
 };
@@ -245,9 +245,9 @@ PageWriter::PageWriter(const Target& target, PagedList list) : impl_(std::make_u
 PageWriter::~PageWriter() = default;
 
 size_t PageWriter::items() const { return impl_->items; }
-const vorn::Error& PageWriter::Refused() const { return impl_->refused; }
+const Error& PageWriter::Refused() const { return impl_->refused; }
 
-vorn::Error PageWriter::Begin(const Page& first) {
+Error PageWriter::Begin(const Page& first) {
   Impl& s = *impl_;
   s.firstAnswer = first.response;
   s.firstRequest = first.request;
@@ -256,10 +256,10 @@ vorn::Error PageWriter::Begin(const Page& first) {
   // A first page that does not decode fails as that page alone does, with nothing fetched after it.
   if (s.shape != Shape::kJSON && !WantsRawJSON(s.target.run)) {
     auto decoded = s.Answer(first.text, false);
-    if (!decoded) return Error(s.target, decoded.error());
+    if (!decoded) return RenderError(s.target, decoded.error());
     if (s.shape == Shape::kParts) {
       auto doc = ShownDocument(*decoded);
-      if (!doc) return Error(s.target, doc.error());
+      if (!doc) return RenderError(s.target, doc.error());
       std::vector<std::string_view> varying(s.list.paging.begin(), s.list.paging.end());
       if (!s.parts.Begin(doc->root(), s.list.itemsKey, varying)) s.shape = Shape::kWhole;
     }
@@ -267,40 +267,40 @@ vorn::Error PageWriter::Begin(const Page& first) {
   return s.Write(first);
 }
 
-vorn::Error PageWriter::Add(const Page& page) { return impl_->Write(page); }
+Error PageWriter::Add(const Page& page) { return impl_->Write(page); }
 
-vorn::Error PageWriter::Finish(const vorn::Error& failure) {
+Error PageWriter::Finish(const Error& failure) {
   Impl& s = *impl_;
   const Target& target = s.target;
   if (s.pages == 0) return failure;
   switch (s.shape) {
     case Shape::kJSON:
       s.json->text() += s.End() + "\n";
-      if (vorn::Error err = s.json->flush()) return err;
-      if (vorn::Error err = WriteNow(target.Out(), "")) return err;
+      if (Error err = s.json->flush()) return err;
+      if (Error err = WriteNow(target.Out(), "")) return err;
       break;
     case Shape::kParts: {
       auto end = s.EmptyDocument();
-      if (!end) return Error(target, end.error());
+      if (!end) return RenderError(target, end.error());
       auto doc = ShownDocument(*end);
-      if (!doc) return Error(target, doc.error());
-      if (vorn::Error err = s.parts.End(doc->root())) return err;
+      if (!doc) return RenderError(target, doc.error());
+      if (Error err = s.parts.End(doc->root())) return err;
       break;
     }
     case Shape::kTable: {
       // A page that did not decode fails the table as the whole document would.
-      if (s.undecoded) return Error(target, s.undecoded);
+      if (s.undecoded) return RenderError(target, s.undecoded);
       auto end = s.EmptyDocument();
-      if (!end) return Error(target, end.error());
-      if (vorn::Error err = Result(target, std::move(*end))) return err;
+      if (!end) return RenderError(target, end.error());
+      if (Error err = RenderResult(target, std::move(*end))) return err;
       break;
     }
     case Shape::kWhole: {
       auto text = std::make_shared<const std::string>(std::move(s.whole) + s.End());
       s.whole.clear();
       auto whole = s.Answer(std::move(text), WantsRawJSON(target.run));
-      if (!whole) return Error(target, whole.error());
-      if (vorn::Error err = Result(target, std::move(*whole))) return err;
+      if (!whole) return RenderError(target, whole.error());
+      if (Error err = RenderResult(target, std::move(*whole))) return err;
       break;
     }
   }

@@ -40,7 +40,7 @@ struct Page {
 };
 
 // Reads a page's text as a document: an object whose items member, when it has one, is a list.
-vorn::Result<Page> ReadPage(const PagedList& list, std::shared_ptr<const std::string> text);
+Result<Page> ReadPage(const PagedList& list, std::shared_ptr<const std::string> text);
 
 // The document of a walk: the first page's members in their order, the items of every page added in the items
 // member, and the paging members of the last page added right after it, so that the document says where the walk
@@ -57,15 +57,15 @@ class PageWriter {
 
   // Takes the first page and writes what the form allows of it. A first page that does not decode as one page of
   // the list is rendered as that page's failure, with nothing else written.
-  vorn::Error Begin(const Page& first);
+  Error Begin(const Page& first);
   // Writes a later page's items; the error of a failed write, which ends the walk at once.
-  vorn::Error Add(const Page& page);
+  Error Add(const Page& page);
   // Why the page last given was not written: in a form that decodes each page, it does not decode as one page of
   // the list ("the walk stopped on page N: ..."), and the document is whole without it. None when it was written.
-  const vorn::Error& Refused() const;
+  const Error& Refused() const;
   // Ends the document with the last page added (nothing when no page was begun), then shows why the walk ended
   // early, if it did, as ShowLoopFailure shows it.
-  vorn::Error Finish(const vorn::Error& failure);
+  Error Finish(const Error& failure);
 
   // The items written so far.
   size_t items() const;

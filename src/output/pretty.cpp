@@ -23,7 +23,7 @@ class prettyPrinter {
   prettyPrinter(std::ostream& w, bool color) : out_(w), color_(color) {}
 
   // Writes what is held; the first write error, if any.
-  vorn::Error finish() { return out_.flush(); }
+  Error finish() { return out_.flush(); }
 
   void printValue(const json::Node& v, int depth) {
     switch (v.type) {
@@ -164,7 +164,7 @@ class prettyPrinter {
   bool failed() const { return out_.failed(); }
   size_t shownSize(std::string_view text) const { return out_.shownSize(text); }
   // Hands what is held to the stream.
-  vorn::Error flushNow() { return out_.flush(); }
+  Error flushNow() { return out_.flush(); }
 
  private:
   void printMembers(const json::Node& obj, int depth, bool firstKeyInline) {
@@ -248,7 +248,7 @@ bool PrettyParts::Begin(const json::Node& first, std::string_view listKey, std::
   return true;
 }
 
-vorn::Error PrettyParts::Elements(const json::Node& piece) {
+Error PrettyParts::Elements(const json::Node& piece) {
   Impl& s = *impl_;
   ForEachItemWhile(piece, [&](const json::Node& item) {
     s.p.printElement(item, 1, s.nested, s.elements++ == 0);
@@ -257,7 +257,7 @@ vorn::Error PrettyParts::Elements(const json::Node& piece) {
   return s.p.flushNow();
 }
 
-vorn::Error PrettyParts::End(const json::Node& last) {
+Error PrettyParts::End(const json::Node& last) {
   Impl& s = *impl_;
   if (s.elements == 0) s.p.printEmptyArray();
   if (last.type == json::Type::Object) {
@@ -271,7 +271,7 @@ vorn::Error PrettyParts::End(const json::Node& last) {
   return s.p.flushNow();
 }
 
-vorn::Error prettyPrint(std::ostream& w, const json::Node& generic, bool color) {
+Error prettyPrint(std::ostream& w, const json::Node& generic, bool color) {
   prettyPrinter p(w, color);
   p.printValue(generic, 0);
   return p.finish();

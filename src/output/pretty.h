@@ -13,7 +13,7 @@
 namespace vorn::output {
 
 // A generic JSON value (numbers print as their literal text).
-vorn::Error prettyPrint(std::ostream& w, const json::Node& generic, bool color);
+Error prettyPrint(std::ostream& w, const json::Node& generic, bool color);
 
 // The pretty form of an object one of whose members is a list that arrives in pieces (the pages of a walk),
 // written as the pieces come: the text is prettyPrint's of the object whose list holds every piece's elements in
@@ -33,9 +33,9 @@ class PrettyParts {
   // piece's object.
   bool Begin(const json::Node& first, std::string_view listKey, std::span<const std::string_view> varying);
   // Writes the elements of one piece's list (the first piece's too) and hands the text on.
-  vorn::Error Elements(const json::Node& piece);
+  Error Elements(const json::Node& piece);
   // Writes the members of the last piece's object that go after the list, and hands the text on.
-  vorn::Error End(const json::Node& last);
+  Error End(const json::Node& last);
 
  private:
   struct Impl;

@@ -32,10 +32,10 @@ using State = sdk::utils::Value::State;
 constexpr size_t kDownloadCopyPiece = 32 * 1024;
 
 // A generic value as compact JSON with sorted members (numbers as the value holds them).
-vorn::Result<std::string> GenericJSON(const Value& v) { return sdk::utils::MarshalJSON(v, sdk::utils::kAny); }
+Result<std::string> GenericJSON(const Value& v) { return sdk::utils::MarshalJSON(v, sdk::utils::kAny); }
 
 // Reads a JSON text as a generic value with double numbers.
-vorn::Result<Value> DecodeGeneric(std::string_view text) {
+Result<Value> DecodeGeneric(std::string_view text) {
   Value v;
   if (auto r = sdk::utils::UnmarshalJSON(text, v, sdk::utils::kAny, {}, true); !r) return Fail(r.error());
   return v;
@@ -44,8 +44,8 @@ vorn::Result<Value> DecodeGeneric(std::string_view text) {
 // The response-header envelope (a generic value as compact JSON text, given up by the caller): through jq, or in
 // the form. It is JSON, indented with its members sorted, in every form but TOON and YAML, and its YAML numbers are
 // doubles, as the envelope's were decoded.
-vorn::Error WriteEnvelope(std::ostream& w, std::string&& compact, settings::OutputForm form, std::string_view jq,
-                          bool color, bool rawOutput, std::ostream& errOut) {
+Error WriteEnvelope(std::ostream& w, std::string&& compact, settings::OutputForm form, std::string_view jq, bool color,
+                    bool rawOutput, std::ostream& errOut) {
   if (!jq.empty()) return applyJqToTyped(w, std::move(compact), jq, color, rawOutput, errOut);
   auto doc = json::Document::ParseView(compact);
   if (!doc) return doc.error();
@@ -94,7 +94,7 @@ http::Header HeadersOf(const sdk::utils::OperationResponse* response) {
 
 // The header envelope of a body as received (given up by the caller): the body's JSON with the headers injected,
 // or the body kept as text beside them when it is no JSON; as compact JSON text.
-vorn::Result<std::string> ReceivedEnvelope(std::string body, const http::Header& headers) {
+Result<std::string> ReceivedEnvelope(std::string body, const http::Header& headers) {
   Value envelope;
   if (auto decoded = DecodeGeneric(body); decoded) {
     envelope = injectHeaders(std::move(*decoded), headers);
@@ -107,7 +107,7 @@ vorn::Result<std::string> ReceivedEnvelope(std::string body, const http::Header&
 }
 
 // A body as received, which the JSON form and jq read: as it stands, through jq, or in the header envelope.
-vorn::Error ReceivedResult(const Target& target, std::string&& body, const sdk::utils::OperationResponse* response) {
+Error ReceivedResult(const Target& target, std::string&& body, const sdk::utils::OperationResponse* response) {
   const Presentation& show = target.show;
   std::ostream& w = target.Out();
   if (show.headers) {
@@ -122,8 +122,7 @@ vorn::Error ReceivedResult(const Target& target, std::string&& body, const sdk::
 
 // The value shown with the response's headers: the envelope in the machine forms and through jq, else the pretty
 // tree (WriteForm's rule for a document in the table form) with the headers in a block after it.
-vorn::Error HeadersResult(const Target& target, const ResultContent& content,
-                          const sdk::utils::OperationResponse* response) {
+Error HeadersResult(const Target& target, const ResultContent& content, const sdk::utils::OperationResponse* response) {
   const Presentation& show = target.show;
   std::ostream& w = target.Out();
   const http::Header headers = HeadersOf(response);
@@ -134,13 +133,13 @@ vorn::Error HeadersResult(const Target& target, const ResultContent& content,
   if (content.present()) {
     auto doc = normalizeForOutput(*content.value, *content.type);
     if (!doc) return doc.error();
-    if (vorn::Error err = WriteForm(w, form, &doc->root(), {.color = show.color})) return err;
+    if (Error err = WriteForm(w, form, &doc->root(), {.color = show.color})) return err;
   }
   return printResponseHeadersPretty(w, headers, show.color);
 }
 
 // The value shown alone: through jq, or in the form.
-vorn::Error ValueResult(const Target& target, const ResultContent& content, const Release& release) {
+Error ValueResult(const Target& target, const ResultContent& content, const Release& release) {
   const Presentation& show = target.show;
   std::ostream& w = target.Out();
   const Value& v = *content.value;
@@ -156,13 +155,13 @@ vorn::Error ValueResult(const Target& target, const ResultContent& content, cons
   // v may be gone once the document is made (release.value), unless the document reads its lists from it.
   auto doc = MakeOutputDocument(v, t, release.value, release.bodySize);
   if (!doc) return doc.error();
-  vorn::Error err = WriteForm(w, show.form, &doc->root(), {.color = show.color});
-  if (vorn::Error encoding = doc->error()) return encoding;
+  Error err = WriteForm(w, show.form, &doc->root(), {.color = show.color});
+  if (Error encoding = doc->error()) return encoding;
   return err;
 }
 
-vorn::Error result(const Target& target, const Value& value, const TypeDesc& type,
-                   const sdk::utils::OperationResponse* response, const Release& release = {}) {
+Error result(const Target& target, const Value& value, const TypeDesc& type,
+             const sdk::utils::OperationResponse* response, const Release& release = {}) {
   std::ostream& w = target.Out();
   ResultContent content = extractResultContent(value, type);
   if (content.kind == ResultContent::Kind::Stream) return CopyStream(w, *content.stream);
@@ -183,18 +182,17 @@ const TypeDesc& RecordType(const Value& record) {
   return record.state() == State::Record ? *record.asRecord().type : sdk::utils::kAny;
 }
 
-vorn::Error ResponseResult(const Target& target, const sdk::utils::OperationResponse& response,
-                           const Release& release) {
+Error ResponseResult(const Target& target, const sdk::utils::OperationResponse& response, const Release& release) {
   return result(target, response.Record, RecordType(response.Record), &response, release);
 }
 
 }  // namespace
 
-vorn::Error Result(const Target& target, const sdk::utils::OperationResponse& response) {
+Error RenderResult(const Target& target, const sdk::utils::OperationResponse& response) {
   return ResponseResult(target, response, {});
 }
 
-vorn::Error Result(const Target& target, sdk::utils::OperationResponse&& response) {
+Error RenderResult(const Target& target, sdk::utils::OperationResponse&& response) {
   Release release;
   if (const auto& res = response.HTTPMeta.Response) {
     release.bodySize = res->contentLength > 0 ? static_cast<size_t>(res->contentLength) : 0;
@@ -204,7 +202,7 @@ vorn::Error Result(const Target& target, sdk::utils::OperationResponse&& respons
   return ResponseResult(target, response, release);
 }
 
-vorn::Error LocalResult(const Target& target, const Value& value, const TypeDesc& type) {
+Error LocalResult(const Target& target, const Value& value, const TypeDesc& type) {
   return result(target, value, type, nullptr);
 }
 
@@ -225,7 +223,7 @@ ResultContent extractResultContent(const Value& value, const TypeDesc& type) {
   return {};
 }
 
-vorn::Result<OutputDocument> ShownDocument(const sdk::utils::OperationResponse& response) {
+Result<OutputDocument> ShownDocument(const sdk::utils::OperationResponse& response) {
   const ResultContent content = extractResultContent(response);
   if (content.kind != ResultContent::Kind::Value) return vorn::Fail(NewError("the answer holds no document"));
   return MakeOutputDocument(*content.value, *content.type);
@@ -263,7 +261,7 @@ http::Header extractResponseHeaders(const sdk::utils::OperationResponse& respons
   return {};
 }
 
-vorn::Result<std::string> tryReadRawBody(const std::shared_ptr<http::Response>& res) {
+Result<std::string> tryReadRawBody(const std::shared_ptr<http::Response>& res) {
   if (!res || !res->body) return std::string();
   auto bytes = http::ReadAll(*res->body, res->contentLength);
   (void)res->body->Close();
@@ -271,7 +269,7 @@ vorn::Result<std::string> tryReadRawBody(const std::shared_ptr<http::Response>& 
   return std::move(*bytes);
 }
 
-vorn::Result<std::string> tryReadRawBody(const sdk::utils::OperationResponse& response) {
+Result<std::string> tryReadRawBody(const sdk::utils::OperationResponse& response) {
   return tryReadRawBody(extractHTTPResponse(response));
 }
 
@@ -301,9 +299,9 @@ Value injectHeaders(Value value, const http::Header& headers) {
       {{std::string(kResultKey), std::move(value)}, {std::string(kResponseHeadersKey), std::move(flat)}});
 }
 
-vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, const http::Header& headers,
-                              settings::OutputForm form, std::string_view jqExpr, bool color, bool rawOutput,
-                              std::ostream& errOut) {
+Error outputWithHeaders(std::ostream& w, const ResultContent& content, const http::Header& headers,
+                        settings::OutputForm form, std::string_view jqExpr, bool color, bool rawOutput,
+                        std::ostream& errOut) {
   Value generic;
   if (content.present()) {
     auto text = marshalJSON(*content.value, *content.type);
@@ -317,7 +315,7 @@ vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, con
   return WriteEnvelope(w, std::move(*text), form, jqExpr, color, rawOutput, errOut);
 }
 
-vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color) {
+Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color) {
   if (headers.empty()) return {};
   std::vector<const std::pair<std::string, std::vector<std::string>>*> fields;
   for (const auto& f : headers.Fields()) fields.push_back(&f);
@@ -351,9 +349,9 @@ vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& head
   return WriteBuffered(w, out);
 }
 
-vorn::Error CopyStream(std::ostream& w, http::Body& stream) {
+Error CopyStream(std::ostream& w, http::Body& stream) {
   std::vector<char> buf(kDownloadCopyPiece);
-  vorn::Error err;
+  Error err;
   for (;;) {
     auto n = stream.Read(buf.data(), buf.size());
     if (!n) {

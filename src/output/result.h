@@ -1,7 +1,7 @@
 // Rendering a command's result on standard output in the chosen format, and the helpers the file, stream and
 // error renderers share: the value to show inside a response, the raw body, and the response-header forms.
 //
-// Note: this namespace declares the function output::Result; write vorn::Result and vorn::Error here.
+// Note: this namespace declares the function output::RenderResult; write Result and Error here.
 #pragma once
 
 #include <cstdint>
@@ -45,11 +45,11 @@ struct ResultContent {
 
 // Renders an operation's response (or, for LocalResult, a value a local command built) on the command's
 // standard output; the first error met, or none.
-vorn::Error Result(const Target& target, const sdk::utils::OperationResponse& response);
+Error RenderResult(const Target& target, const sdk::utils::OperationResponse& response);
 // The same for an answer the caller gives up: forms that re-encode the typed value drop the value and the
 // body as soon as they are encoded, so a large answer is not held in three forms at once.
-vorn::Error Result(const Target& target, sdk::utils::OperationResponse&& response);
-vorn::Error LocalResult(const Target& target, const sdk::utils::Value& value, const sdk::utils::TypeDesc& type);
+Error RenderResult(const Target& target, sdk::utils::OperationResponse&& response);
+Error LocalResult(const Target& target, const sdk::utils::Value& value, const sdk::utils::TypeDesc& type);
 
 // The first shown field of a response record (byte arrays, byte streams and other values; HTTP metadata,
 // header maps, event streams and unset fields skipped), or the value itself when it is not a record.
@@ -58,7 +58,7 @@ ResultContent extractResultContent(const sdk::utils::OperationResponse& response
 
 // The document the text forms show of a decoded answer: that of its shown value (extractResultContent), which must
 // be a value; the document reads from the response, which must outlive it.
-vorn::Result<OutputDocument> ShownDocument(const sdk::utils::OperationResponse& response);
+Result<OutputDocument> ShownDocument(const sdk::utils::OperationResponse& response);
 
 // Whether the value of that declared type is an event stream.
 bool isStreamResultValue(const sdk::utils::Value& value, const sdk::utils::TypeDesc& type);
@@ -75,8 +75,8 @@ http::Header extractResponseHeaders(const sdk::utils::OperationResponse& respons
 
 // Reads and closes the response's body: the bytes ("" when empty or when there is no response), or
 // "reading response body: %w".
-vorn::Result<std::string> tryReadRawBody(const std::shared_ptr<http::Response>& res);
-vorn::Result<std::string> tryReadRawBody(const sdk::utils::OperationResponse& response);
+Result<std::string> tryReadRawBody(const std::shared_ptr<http::Response>& res);
+Result<std::string> tryReadRawBody(const sdk::utils::OperationResponse& response);
 
 // ---- header forms ----
 // Generic JSON values here are sdk Values read as `any` (sdk::utils::kAny): maps, lists, texts, numbers,
@@ -89,13 +89,13 @@ sdk::utils::Value flattenHeaders(const http::Header& headers);
 sdk::utils::Value injectHeaders(sdk::utils::Value value, const http::Header& headers);
 // The content (absent allowed) with the headers injected, in the machine format or through jq (whose program's
 // own messages go to errOut).
-vorn::Error outputWithHeaders(std::ostream& w, const ResultContent& content, const http::Header& headers,
-                              settings::OutputForm form, std::string_view jqExpr, bool color, bool rawOutput,
-                              std::ostream& errOut);
+Error outputWithHeaders(std::ostream& w, const ResultContent& content, const http::Header& headers,
+                        settings::OutputForm form, std::string_view jqExpr, bool color, bool rawOutput,
+                        std::ostream& errOut);
 // The "Response Headers" block of the text forms; nothing when there are no headers.
-vorn::Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color);
+Error printResponseHeadersPretty(std::ostream& w, const http::Header& headers, bool color);
 
 // Copies a byte stream to w through a fixed buffer, closing the stream on every path.
-vorn::Error CopyStream(std::ostream& w, http::Body& stream);
+Error CopyStream(std::ostream& w, http::Body& stream);
 
 }  // namespace vorn::output

@@ -11,14 +11,13 @@
 #include "json/json.h"
 #include "output/classify.h"
 #include "output/encode.h"
+#include "output/errors.h"
 #include "output/form.h"
 #include "output/jq.h"
+#include "output/result.h"
 #include "sdk/types/stream/eventstream.h"
 #include "sdk/utils/codec.h"
 #include "sdk/utils/union.h"
-// Last: these declare the functions output::Error and output::Result, which hide the types of those names.
-#include "output/errors.h"
-#include "output/result.h"
 #include "settings/settings.h"
 
 namespace vorn::output {
@@ -91,7 +90,7 @@ const json::Node* walkJSONPointer(const json::Node& root, const std::vector<std:
 
 // An event's compact JSON line, the JSON form of an event, appended to out. The codec's text is compact already,
 // so it is not compacted again; only the fallback text is.
-vorn::Error AppendJSONLine(std::string& out, const Value& event, const TypeDesc& type) {
+Error AppendJSONLine(std::string& out, const Value& event, const TypeDesc& type) {
   const size_t mark = out.size();
   {
     const sdk::utils::EncodeOptions shown{.emptyUnionsAsNull = true};
@@ -129,18 +128,18 @@ class HeldOutput {
     if (lines_.capacity() > kKeptCapacity) std::string().swap(lines_);
     return !err_;
   }
-  const vorn::Error& err() const { return err_; }
+  const Error& err() const { return err_; }
 
  private:
   static constexpr size_t kKeptCapacity = 1024 * 1024;
   std::ostream& w_;
   bool escape_;
   std::string lines_;
-  vorn::Error err_;
+  Error err_;
 };
 
 // Joins a step's error with the projector's final one.
-vorn::Error JoinErrors(vorn::Error a, vorn::Error b) {
+Error JoinErrors(Error a, Error b) {
   if (!a) return b;
   if (!b) return a;
   return WrapWithText(a.Text() + "\n" + b.Text(), {a, b});
@@ -148,8 +147,7 @@ vorn::Error JoinErrors(vorn::Error a, vorn::Error b) {
 
 }  // namespace
 
-vorn::Error StreamResult(const Target& target, const sdk::utils::OperationResponse& response,
-                         std::string_view fieldName) {
+Error StreamResult(const Target& target, const sdk::utils::OperationResponse& response, std::string_view fieldName) {
   std::ostream& w = target.Out();
   const settings::OutputForm form = target.show.form;
   const bool color = target.show.color;
@@ -158,16 +156,16 @@ vorn::Error StreamResult(const Target& target, const sdk::utils::OperationRespon
 
   const Value& record = response.Record;
   if (record.absent()) return {};
-  if (record.state() != State::Record || record.asRecord().type == nullptr) return Result(target, response);
+  if (record.state() != State::Record || record.asRecord().type == nullptr) return RenderResult(target, response);
   const sdk::utils::ResolvedType& rt = sdk::utils::Resolve(*record.asRecord().type);
   int index = rt.FieldIndex(fieldName);
-  if (index < 0) return Result(target, response);
+  if (index < 0) return RenderResult(target, response);
   const Value& field = record.slot(static_cast<size_t>(index));
   if (field.absent() || field.isNull() || sdk::utils::Deref(rt.fields[index].type)->kind != Kind::EventStream) {
-    return Result(target, response);
+    return RenderResult(target, response);
   }
   std::shared_ptr<sdk::types::stream::EventStream> stream = sdk::utils::EventStreamOf(field);
-  if (!stream) return Result(target, response);
+  if (!stream) return RenderResult(target, response);
   HeldOutput held(w);
   stream->setBeforeRead([&held] { return held.Flush(); });
   struct Closer {
@@ -184,9 +182,9 @@ vorn::Error StreamResult(const Target& target, const sdk::utils::OperationRespon
   const bool lines = !projector && jq.empty() && form == OutputForm::kJSON && !color;
 
   // Every way out: what was printed goes out before an error is rendered on standard error.
-  auto done = [&](vorn::Error err, bool render) -> vorn::Error {
+  auto done = [&](Error err, bool render) -> Error {
     held.Flush();
-    if (render) err = output::Error(target, err);
+    if (render) err = output::RenderError(target, err);
     if (projector) err = JoinErrors(std::move(err), projector->finish(w));
     held.Flush();
     if (!err) return held.err();
@@ -199,7 +197,7 @@ vorn::Error StreamResult(const Target& target, const sdk::utils::OperationRespon
     // A failed write while the stream read on ends it; nothing more can be shown.
     if (held.err()) return held.err();
     if (!more) {
-      vorn::Error err = stream->Err();
+      Error err = stream->Err();
       return done(err, static_cast<bool>(err));
     }
     const Value& event = stream->Value();
@@ -209,14 +207,13 @@ vorn::Error StreamResult(const Target& target, const sdk::utils::OperationRespon
       return done(MakeError<StreamEventError>(std::move(*body)), true);
     }
     if (lines) {
-      if (vorn::Error err = AppendJSONLine(held.lines(), event, type)) return done(std::move(err), false);
+      if (Error err = AppendJSONLine(held.lines(), event, type)) return done(std::move(err), false);
       first = false;
       continue;
     }
     errno = 0;
     bool halted = false;
-    vorn::Error err = projector
-                          ? projector->emit(w, event, type)
+    Error err = projector ? projector->emit(w, event, type)
                           : outputOneItem(w, event, type, form, jq, color, rawOutput, first, target.Err(), halted);
     if (err) {
       if (!w && errno != 0) err = WriteError(w, errno);
@@ -227,15 +224,15 @@ vorn::Error StreamResult(const Target& target, const sdk::utils::OperationRespon
   }
 }
 
-vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& type, settings::OutputForm form,
-                          std::string_view jqExpr, bool color, bool rawOutput, bool first, std::ostream& errOut,
-                          bool& halted) {
+Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& type, settings::OutputForm form,
+                    std::string_view jqExpr, bool color, bool rawOutput, bool first, std::ostream& errOut,
+                    bool& halted) {
   if (!jqExpr.empty()) {
     auto results = ApplyJqFilter(event, type, jqExpr, errOut);
     if (!results) return results.error();
     // One line per result, as the events are.
     const FormWriting how{.color = color, .json = JSONLayout::kAsReceived, .rawStrings = rawOutput};
-    if (vorn::Error err = WriteForm(w, form, JqResults{&results->results}, how)) return err;
+    if (Error err = WriteForm(w, form, JqResults{&results->results}, how)) return err;
     if (!results->halt) return {};
     halted = true;
     return WriteJqHalt(w, errOut, *results->halt);
@@ -243,7 +240,7 @@ vorn::Error outputOneItem(std::ostream& w, const Value& event, const TypeDesc& t
   if (form == OutputForm::kJSON) {
     // Straight from the decoded event: its compact line, coloured when asked for.
     std::string line;
-    if (vorn::Error err = AppendJSONLine(line, event, type)) return err;
+    if (Error err = AppendJSONLine(line, event, type)) return err;
     line.pop_back();
     return WriteForm(w, form, RawJSON{line}, {.color = color, .json = JSONLayout::kAsReceived});
   }
@@ -291,7 +288,7 @@ std::vector<std::string> splitJSONPointer(std::string_view pointer) {
   return tokens;
 }
 
-vorn::Error streamProjector::emit(std::ostream& w, const Value& event, const TypeDesc& type) {
+Error streamProjector::emit(std::ostream& w, const Value& event, const TypeDesc& type) {
   auto text = marshalJSON(event, type);
   if (!text) return text.error();
   auto doc = json::Document::Parse(*text);
@@ -307,10 +304,10 @@ vorn::Error streamProjector::emit(std::ostream& w, const Value& event, const Typ
   return write(w, n->str());
 }
 
-vorn::Error streamProjector::write(std::ostream& w, std::string_view bytes) {
+Error streamProjector::write(std::ostream& w, std::string_view bytes) {
   if (bytes.empty()) return {};
   // Each piece is a whole decoded JSON string, so escaping piece by piece splits no character.
-  if (vorn::Error err = WriteShown(w, bytes)) return err;
+  if (Error err = WriteShown(w, bytes)) return err;
   wrote_ = true;
   lastByte_ = bytes.back();
   errno = 0;
@@ -319,7 +316,7 @@ vorn::Error streamProjector::write(std::ostream& w, std::string_view bytes) {
   return {};
 }
 
-vorn::Error streamProjector::finish(std::ostream& w) {
+Error streamProjector::finish(std::ostream& w) {
   if (wrote_ && lastByte_ != '\n') return WriteBuffered(w, "\n");
   return {};
 }

@@ -19,16 +19,15 @@
 namespace vorn::output {
 
 // Prints the events of the response's stream field (falling back to Result when it holds no stream); nothing
-// after a dry run. A stream failure or an error event is rendered through output::Error and returned.
-vorn::Error StreamResult(const Target& target, const sdk::utils::OperationResponse& response,
-                         std::string_view fieldName);
+// after a dry run. A stream failure or an error event is rendered through output::RenderError and returned.
+Error StreamResult(const Target& target, const sdk::utils::OperationResponse& response, std::string_view fieldName);
 
 // One event in the format: jq results one per line, compact JSON lines, TOON and YAML documents, pretty trees.
 // A jq program's own messages go to errOut; one that halts sets halted, which ends the stream's output (with the
 // error a halt with another code than 0 gives).
-vorn::Error outputOneItem(std::ostream& w, const sdk::utils::Value& event, const sdk::utils::TypeDesc& type,
-                          settings::OutputForm form, std::string_view jqExpr, bool color, bool rawOutput, bool first,
-                          std::ostream& errOut, bool& halted);
+Error outputOneItem(std::ostream& w, const sdk::utils::Value& event, const sdk::utils::TypeDesc& type,
+                    settings::OutputForm form, std::string_view jqExpr, bool color, bool rawOutput, bool first,
+                    std::ostream& errOut, bool& halted);
 
 // The error variant's JSON text when the event is an error event (a union whose Type names an error variant,
 // or a record whose Data is one).
@@ -46,10 +45,10 @@ class streamProjector {
   streamProjector(std::vector<std::string> pointer, std::string select)
       : pointer_(std::move(pointer)), select_(std::move(select)) {}
   // Writes the selected string of the event; nothing when it is missing, null or empty.
-  vorn::Error emit(std::ostream& w, const sdk::utils::Value& event, const sdk::utils::TypeDesc& type);
-  vorn::Error write(std::ostream& w, std::string_view bytes);
+  Error emit(std::ostream& w, const sdk::utils::Value& event, const sdk::utils::TypeDesc& type);
+  Error write(std::ostream& w, std::string_view bytes);
   // Ends the text with a newline when something was written without one.
-  vorn::Error finish(std::ostream& w);
+  Error finish(std::ostream& w);
 
  private:
   std::vector<std::string> pointer_;

@@ -28,7 +28,7 @@ class TabWriter {
   explicit TabWriter(std::ostream& w) : w_(w), escape_(IsInteractiveTTY(w)) {}
   void Line(std::string text) { lines_.push_back(escape_ ? utf8::EscapeControls(text) : std::move(text)); }
 
-  vorn::Error Flush() {
+  Error Flush() {
     std::vector<std::vector<std::string>> cells;
     cells.reserve(lines_.size());
     for (std::string& l : lines_) {
@@ -231,7 +231,7 @@ std::string formatTableCell(const Value& v, const TypeDesc& type) {
     if (t->kind == Kind::Bytes) return v.absent() ? "" : v.asText();
     if (v.absent() || su::ListSize(v) == 0) return "";
     std::string out;
-    (void)su::ForEachElement(v, [&](const Value& e) -> vorn::Result<void> {
+    (void)su::ForEachElement(v, [&](const Value& e) -> Result<void> {
       if (!out.empty()) out += ", ";
       out += DefaultText(e, *ElemOf(*t));
       return {};
@@ -245,7 +245,7 @@ std::string formatTableCell(const Value& v, const TypeDesc& type) {
   return DefaultText(v, *t);
 }
 
-vorn::Error printTableSingle(std::ostream& w, const Value& record, const TypeDesc& recordType) {
+Error printTableSingle(std::ostream& w, const Value& record, const TypeDesc& recordType) {
   std::vector<tableColumn> cols = collectTableColumns(recordType);
   if (cols.empty()) return NewError("no displayable fields found");
   const su::ResolvedType& rt = su::Resolve(recordType);
@@ -258,7 +258,7 @@ vorn::Error printTableSingle(std::ostream& w, const Value& record, const TypeDes
   return tw.Flush();
 }
 
-vorn::Error printTableMap(std::ostream& w, const Value& map, const TypeDesc& mapType) {
+Error printTableMap(std::ostream& w, const Value& map, const TypeDesc& mapType) {
   const TypeDesc* elem = ElemOf(mapType);
   TabWriter tw(w);
   tw.Line("KEY\tVALUE");
@@ -269,7 +269,7 @@ vorn::Error printTableMap(std::ostream& w, const Value& map, const TypeDesc& map
   return tw.Flush();
 }
 
-vorn::Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& listType) {
+Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& listType) {
   const TypeDesc* elem = ElemOf(listType);
   if (list.absent() || list.state() != State::List || list.asList().empty()) {
     return WriteBuffered(w, "(empty)\n");
@@ -312,7 +312,7 @@ vorn::Error printTableRows(std::ostream& w, const Value& list, const TypeDesc& l
   return tw.Flush();
 }
 
-vorn::Error printTable(std::ostream& w, const Value& v, const TypeDesc& type) {
+Error printTable(std::ostream& w, const Value& v, const TypeDesc& type) {
   auto [cur, t] = Follow(&v, &type);
   if (IsNullRef(*cur, *t)) return NewError("nil value, nothing to display as table");
   const bool generic = t->kind == Kind::Any;

@@ -17,10 +17,10 @@ struct tableColumn {
   int index = 0;     // the field's position in the record type
 };
 
-vorn::Error printTable(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
-vorn::Error printTableRows(std::ostream& w, const sdk::utils::Value& list, const sdk::utils::TypeDesc& listType);
-vorn::Error printTableSingle(std::ostream& w, const sdk::utils::Value& record, const sdk::utils::TypeDesc& recordType);
-vorn::Error printTableMap(std::ostream& w, const sdk::utils::Value& map, const sdk::utils::TypeDesc& mapType);
+Error printTable(std::ostream& w, const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
+Error printTableRows(std::ostream& w, const sdk::utils::Value& list, const sdk::utils::TypeDesc& listType);
+Error printTableSingle(std::ostream& w, const sdk::utils::Value& record, const sdk::utils::TypeDesc& recordType);
+Error printTableMap(std::ostream& w, const sdk::utils::Value& map, const sdk::utils::TypeDesc& mapType);
 std::vector<tableColumn> collectTableColumns(const sdk::utils::TypeDesc& recordType);
 std::string formatTableCell(const sdk::utils::Value& v, const sdk::utils::TypeDesc& type);
 

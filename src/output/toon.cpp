@@ -473,7 +473,7 @@ class Encoder {
 
 std::string EncodeToonDocument(const json::Node& root, const ToonOptions& opts) { return Encoder(opts).Run(root); }
 
-vorn::Error WriteToonDocument(std::ostream& w, const json::Node& root, const ToonOptions& opts) {
+Error WriteToonDocument(std::ostream& w, const json::Node& root, const ToonOptions& opts) {
   OutputBuffer out(w);
   Encoder(opts, out).Encode(root);
   return out.flush();
@@ -481,10 +481,8 @@ vorn::Error WriteToonDocument(std::ostream& w, const json::Node& root, const Too
 
 // ---- the output form ----
 
-vorn::Error WriteTOON(std::ostream& w, const json::Node& generic) {
-  return WriteToonDocument(w, generic, ToonOptions{});
-}
+Error WriteTOON(std::ostream& w, const json::Node& generic) { return WriteToonDocument(w, generic, ToonOptions{}); }
 
-vorn::Result<std::string> encodeTOON(const json::Node& generic) { return EncodeToonDocument(generic, ToonOptions{}); }
+Result<std::string> encodeTOON(const json::Node& generic) { return EncodeToonDocument(generic, ToonOptions{}); }
 
 }  // namespace vorn::output

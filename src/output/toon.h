@@ -25,12 +25,12 @@ struct ToonOptions {
 // The document's TOON text, with no trailing newline.
 std::string EncodeToonDocument(const json::Node& root, const ToonOptions& opts = {});
 // The same text written to w as it is produced; a write error is returned.
-vorn::Error WriteToonDocument(std::ostream& w, const json::Node& root, const ToonOptions& opts = {});
+Error WriteToonDocument(std::ostream& w, const json::Node& root, const ToonOptions& opts = {});
 
 // The output form: TOON with the default options (indent 2, delimiter ",", no length marker); numbers that are not
 // native become strings. The text ends without a newline.
-vorn::Result<std::string> encodeTOON(const json::Node& generic);
+Result<std::string> encodeTOON(const json::Node& generic);
 // The same written straight to w; a write error is returned.
-vorn::Error WriteTOON(std::ostream& w, const json::Node& generic);
+Error WriteTOON(std::ostream& w, const json::Node& generic);
 
 }  // namespace vorn::output

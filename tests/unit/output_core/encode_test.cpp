@@ -61,7 +61,7 @@ TEST(Encode, NumberRulesPerFormat) {
   auto doc = normalizeForOutput(v, testtypes::Numbers);
   ASSERT_TRUE(doc);
   for (const Case& c : kCases) {
-    vorn::Result<std::string> got;
+    Result<std::string> got;
     if (std::string_view(c.format) == "json") got = marshalJSON(v, testtypes::Numbers);
     if (std::string_view(c.format) == "yaml") got = marshalYAML(doc->root());
     if (std::string_view(c.format) == "toon") got = encodeTOON(doc->root());
@@ -251,11 +251,10 @@ TEST(Encode, StringInPiecesMatchesTheWhole) {
   }
 }
 
-
 // Where two long texts first differ, with a little of each from there, for a failure message that fits a screen.
 std::string firstDifference(std::string_view got, std::string_view want) {
-  const size_t at = static_cast<size_t>(std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()),
-                                                      want.begin()).first - got.begin());
+  const size_t at = static_cast<size_t>(
+      std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()), want.begin()).first - got.begin());
   if (at == got.size() && at == want.size()) return {};
   return "at byte " + std::to_string(at) + ": got \"" + utf8::EscapeControls(got.substr(at, 40)) + "\", want \"" +
          utf8::EscapeControls(want.substr(at, 40)) + "\"";

@@ -17,7 +17,7 @@ namespace vorn::output {
 namespace {
 
 // The results as compact JSON, one to a line, or the error's text.
-std::string Outcome(const vorn::Result<JqOutput>& run) {
+std::string Outcome(const Result<JqOutput>& run) {
   if (!run) return run.error().Text();
   std::string got;
   for (const JqResult& r : run->results) got += (got.empty() ? "" : "\n") + r.json;

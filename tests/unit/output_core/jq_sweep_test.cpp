@@ -203,7 +203,7 @@ std::string describe(const Call& c) {
 }
 
 // How a run ended when it did not end as a command may (results, a jq error, or a halt with the exit code 0 or 1).
-std::string uncleanEnd(const vorn::Result<JqOutput>& run) {
+std::string uncleanEnd(const Result<JqOutput>& run) {
   if (!run) return run.error().Text().rfind("jq error: ", 0) == 0 ? "" : run.error().Text();
   if (run->halt && run->halt->exitCode != 0 && run->halt->exitCode != 1) {
     return "halted with the exit code " + std::to_string(run->halt->exitCode);

@@ -35,7 +35,7 @@ TEST(Jq, Results) {
   };
   for (const Case& c : kCases) {
     std::ostringstream out;
-    vorn::Error err = applyJqToRawJSON(out, std::string(kBody), c.expr, false, c.raw, std::cerr);
+    Error err = applyJqToRawJSON(out, std::string(kBody), c.expr, false, c.raw, std::cerr);
     EXPECT_FALSE(err) << c.expr << ": " << err.Text();
     EXPECT_EQ(out.str(), c.want) << c.expr;
   }
@@ -83,7 +83,7 @@ TEST(Jq, NumbersBeyondTheDoubleRange) {
   };
   for (const Case& c : kCases) {
     std::ostringstream out;
-    vorn::Error err = applyJqToRawJSON(out, std::string(c.body), ".", false, false, std::cerr);
+    Error err = applyJqToRawJSON(out, std::string(c.body), ".", false, false, std::cerr);
     if (c.fails) {
       EXPECT_EQ(err.Text(), c.want) << c.body;
       EXPECT_EQ(out.str(), "") << c.body;
@@ -112,12 +112,12 @@ TEST(Jq, Errors) {
   };
   for (const Case& c : kCases) {
     std::ostringstream out;
-    vorn::Error err = applyJqToRawJSON(out, std::string(c.body), c.expr, false, false, std::cerr);
+    Error err = applyJqToRawJSON(out, std::string(c.body), c.expr, false, false, std::cerr);
     ASSERT_TRUE(err) << c.expr;
     EXPECT_EQ(err.Text().substr(0, c.prefix.size()), c.prefix) << err.Text();
     EXPECT_EQ(out.str(), "") << c.expr;
     bool validation = false;
-    Walk(err, [&](const vorn::Error& e) {
+    Walk(err, [&](const Error& e) {
       validation = e.node()->CLIReason() == std::optional<std::string>("CLI_VALIDATION");
       return validation;
     });
@@ -162,7 +162,7 @@ TEST(Jq, DebugAndHalts) {
   for (const Case& c : kCases) {
     std::ostringstream out;
     std::ostringstream err;
-    vorn::Error e = applyJqToRawJSON(out, std::string(kBody), c.expr, false, false, err);
+    Error e = applyJqToRawJSON(out, std::string(kBody), c.expr, false, false, err);
     EXPECT_EQ(out.str(), c.out) << c.expr;
     EXPECT_EQ(err.str(), c.err) << c.expr;
     if (c.exit < 0) {
@@ -277,7 +277,7 @@ TEST(Jq, DebugToAFailedStream) {
     std::ostringstream out;
     std::ostringstream err;
     err.setstate(std::ios::badbit);
-    vorn::Error e = applyJqToRawJSON(out, std::string(kBody), expr, false, false, err);
+    Error e = applyJqToRawJSON(out, std::string(kBody), expr, false, false, err);
     ASSERT_TRUE(e) << expr;
     EXPECT_EQ(e.Text(), "write error: output stream failed") << expr;
     EXPECT_EQ(out.str(), "") << expr;

@@ -125,7 +125,7 @@ TEST(Table, Layouts) {
   };
   for (const TableCase& c : kCases) {
     std::ostringstream out;
-    vorn::Error err = printTable(out, c.value, typeOf(c.type));
+    Error err = printTable(out, c.value, typeOf(c.type));
     EXPECT_EQ(err.Text(), c.error) << c.name;
     EXPECT_EQ(out.str(), c.want) << c.name;
   }

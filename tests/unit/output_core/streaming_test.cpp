@@ -35,7 +35,7 @@ TEST(Streaming, YAMLAndTOONMatchTheirTexts) {
 
   failingBuf bad;
   std::ostream broken(&bad);
-  vorn::Error err = WriteYAML(broken, doc->root());
+  Error err = WriteYAML(broken, doc->root());
   ASSERT_TRUE(err);
   EXPECT_EQ(err.Text(), "write error: output stream failed");
   std::ostream broken2(&bad);

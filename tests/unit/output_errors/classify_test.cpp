@@ -19,7 +19,7 @@ namespace {
 using sdk::sdkerrors::SDKDefaultError;
 using sdk::sdkerrors::UndecodedErrorBody;
 
-vorn::Error apiError(int status, std::string body, std::string message = "API error occurred") {
+Error apiError(int status, std::string body, std::string message = "API error occurred") {
   auto res = std::make_shared<http::Response>();
   res->statusCode = status;
   res->header.Set("X-Request-Id", "req-1");
@@ -35,7 +35,7 @@ const std::vector<std::string> kValidationHints = {
 TEST(ClassifyTest, Table) {
   struct Case {
     const char* name;
-    vorn::Error err;
+    Error err;
     std::string type, reason, origin, message;
     int status;
     std::vector<std::string> hints;
@@ -191,7 +191,7 @@ TEST(ClassifyTest, Table) {
 }
 
 TEST(ClassifyTest, OriginCLIStopsProtocolDetection) {
-  vorn::Error decode = Errorf("error unmarshaling json response body: %w", NewError("unexpected end of JSON input"));
+  Error decode = Errorf("error unmarshaling json response body: %w", NewError("unexpected end of JSON input"));
   Classification c = Classify({}, withErrorOrigin(decode, kOriginCLI));
   EXPECT_EQ(c.Type, "runtime_error");
   EXPECT_EQ(c.Origin, "cli");
@@ -226,15 +226,15 @@ TEST(ClassifyTest, BodyKeepsExactNumbersAndRawText) {
 
 TEST(ClassifyTest, StoredClassificationWins) {
   Classification first = Classify({}, apiError(404, ""));
-  vorn::Error kept = retainClassification(apiError(404, ""), first);
-  vorn::Error again = Errorf("wrapped: %w", kept);
+  Error kept = retainClassification(apiError(404, ""), first);
+  Error again = Errorf("wrapped: %w", kept);
   EXPECT_EQ(Classify({}, again), first);
   EXPECT_FALSE(IsRendered(kept));
   EXPECT_EQ(retainClassification(kept, Classification{}), kept);
-  vorn::Error rendered = markRendered(kept, first);
+  Error rendered = markRendered(kept, first);
   EXPECT_TRUE(IsRendered(rendered));
   EXPECT_EQ(markRendered(rendered, first), rendered);
-  EXPECT_FALSE(markRendered(vorn::Error(), first));
+  EXPECT_FALSE(markRendered(Error(), first));
 }
 
 TEST(ClassifyTest, CommandDeclaredHintsAndServerURLHints) {
@@ -257,7 +257,7 @@ TEST(ClassifyTest, StreamEventErrorText) {
 }
 
 TEST(ClassifyTest, Extractors) {
-  vorn::Error err = Errorf("call failed: %w", apiError(502, "upstream"));
+  Error err = Errorf("call failed: %w", apiError(502, "upstream"));
   EXPECT_EQ(extractErrorStatusCode(err), 502);
   EXPECT_EQ(extractErrorBody(err), "upstream");
   auto headers = extractErrorResponseHeaders(err);
@@ -272,7 +272,7 @@ TEST(ClassifyTest, ReasonProbeSelectsFromBody) {
   errorProbe probe{{{"details", false}, {"", true}, {"reason", false}},
                    false,
                    {{"QUOTA", {"rate_limit_error", {"raise your quota"}}}, {"HINTED", {"", {"try later"}}}}};
-  vorn::Error err = apiError(400, R"({"details":[{"reason":"OTHER"},{"reason":"HINTED"},{"reason":"QUOTA"}]})");
+  Error err = apiError(400, R"({"details":[{"reason":"OTHER"},{"reason":"HINTED"},{"reason":"QUOTA"}]})");
   Classification c = ClassifyWithProbes({}, err, {probe});
   EXPECT_EQ(c.Type, "rate_limit_error");
   EXPECT_EQ(c.Reason, "QUOTA");

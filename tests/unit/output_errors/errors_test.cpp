@@ -28,7 +28,7 @@ namespace {
 
 using sdk::sdkerrors::SDKDefaultError;
 
-vorn::Error statusError(int status, std::string body) {
+Error statusError(int status, std::string body) {
   auto res = std::make_shared<http::Response>();
   res->statusCode = status;
   res->header.Set("X-Request-Id", "req-1");
@@ -37,11 +37,11 @@ vorn::Error statusError(int status, std::string body) {
 
 struct Outcome {
   std::string stderrText;
-  vorn::Error err;  // what the entry point receives
+  Error err;  // what the entry point receives
   int exitCode = 0;
 };
 
-using Body = std::function<vorn::Error(cmdline::Command&)>;
+using Body = std::function<Error(cmdline::Command&)>;
 
 // Builds root "vorn" with the global rendering flags and a child "get" whose run is body, installs the error
 // handling, then runs the arguments as the entry point does: pre-parse, execute, CLIError.
@@ -80,14 +80,14 @@ Outcome dispatch(const std::vector<std::string>& args, const Body& body, bool re
 // The trees run in a process of nothing: no agent marker, no VORN_OUTPUT_FORMAT.
 class ErrorsTest : public ::testing::Test {};
 
-Body failWith(vorn::Error err) {
-  return [err](cmdline::Command& c) { return Error(cli::OutputTarget(c), err); };
+Body failWith(Error err) {
+  return [err](cmdline::Command& c) { return RenderError(cli::OutputTarget(c), err); };
 }
 
 TEST_F(ErrorsTest, TextForms) {
   struct Case {
     const char* name;
-    vorn::Error err;
+    Error err;
     std::string want;
     int exit;
   };
@@ -116,7 +116,7 @@ TEST_F(ErrorsTest, JSONFormsOutsideAgentMode) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    vorn::Error err;
+    Error err;
     std::string want;
     int exit;
   };
@@ -261,7 +261,7 @@ TEST_F(ErrorsTest, ResponseHeaders) {
 
 TEST_F(ErrorsTest, AgentModeMissingRequiredFlag) {
   Outcome o = dispatch(
-      {"get", "--agent-mode"}, [](cmdline::Command&) { return vorn::Error(); }, true);
+      {"get", "--agent-mode"}, [](cmdline::Command&) { return Error(); }, true);
   EXPECT_EQ(o.stderrText,
             "{\n  \"error\": \"required flag(s) \\\"name\\\" not set\",\n  \"error_reason\": \"CLI_VALIDATION\",\n"
             "  \"error_type\": \"validation_error\",\n  \"exit_code\": 2,\n"
@@ -280,7 +280,7 @@ TEST_F(ErrorsTest, CommandLineFailures) {
     bool rendered;
     int exit;
   };
-  auto none = [](cmdline::Command&) { return vorn::Error(); };
+  auto none = [](cmdline::Command&) { return Error(); };
   const Case kCases[] = {
       {"unknown flag, pretty", {"get", "--bogus"}, none, "", false, 2},
       {"unknown flag before -o json",
@@ -319,9 +319,9 @@ TEST_F(ErrorsTest, CommandLineFailures) {
 }
 
 TEST_F(ErrorsTest, WrittenOnce) {
-  vorn::Error returned;
+  Error returned;
   Outcome o = dispatch({"get", "-o", "json"}, [&](cmdline::Command& c) {
-    returned = Error(cli::OutputTarget(c), statusError(404, R"({"message":"gone"})"));
+    returned = RenderError(cli::OutputTarget(c), statusError(404, R"({"message":"gone"})"));
     return returned;
   });
   EXPECT_EQ(o.err, returned);
@@ -338,7 +338,7 @@ TEST_F(ErrorsTest, UsageLiftsRequiredFlagsForTheRunOnly) {
       {"get", "--usage"},
       [&](cmdline::Command& c) {
         requiredDuringRun = required(c);
-        return vorn::Error();
+        return Error();
       },
       true, [&](cmdline::Command& get) { requiredAfter = required(get); });
   EXPECT_FALSE(o.err) << o.err.Text();

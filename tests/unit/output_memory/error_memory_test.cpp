@@ -24,7 +24,7 @@ using sdk::sdkerrors::SDKDefaultError;
 
 // The error of an answer with this body, as the call sequence makes it: the error holds the body and its
 // response a re-readable copy.
-vorn::Error apiError(const std::string& body) {
+Error apiError(const std::string& body) {
   auto res = std::make_shared<http::Response>();
   res->statusCode = 500;
   res->body = http::MemoryBody(body);
@@ -36,7 +36,7 @@ struct Written {
   size_t bytes = 0;      // how much was written
 };
 
-Written writeFailure(const std::vector<std::string>& args, const vorn::Error& err) {
+Written writeFailure(const std::vector<std::string>& args, const Error& err) {
   auto root = testing::RenderingRoot();
   auto child = std::make_unique<cmdline::Command>("get");
   Written w;
@@ -44,7 +44,7 @@ Written writeFailure(const std::vector<std::string>& args, const vorn::Error& er
     testsupport::ResolveParsed(c);
     testing::ResetPeak();
     const size_t before = testing::LiveBytes();
-    vorn::Error rendered = Error(cli::OutputTarget(c), err);
+    Error rendered = RenderError(cli::OutputTarget(c), err);
     w.extraPeak = testing::PeakBytes() - before;
     return rendered;
   });
@@ -87,7 +87,7 @@ TEST(ErrorMemory, LargeBodiesAreWrittenWithoutCopies) {
       {"json, agent mode", &json, {"get", "--agent-mode"}, 2.25},
   };
   for (const Case& c : kCases) {
-    const vorn::Error err = apiError(*c.body);
+    const Error err = apiError(*c.body);
     const Written w = writeFailure(c.args, err);
     EXPECT_GE(w.bytes, c.body->size()) << c.name;
     EXPECT_LE(static_cast<double>(w.extraPeak), static_cast<double>(c.body->size()) * c.bodies)

@@ -62,7 +62,7 @@ Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<st
   auto child = std::make_unique<cmdline::Command>("list");
   Shown shown;
   auto body = std::make_shared<std::string>(std::move(answer));
-  child->SetRunE([&](cmdline::Command& c, const cmdline::Args&) -> vorn::Error {
+  child->SetRunE([&](cmdline::Command& c, const cmdline::Args&) -> Error {
     testsupport::ResolveParsed(c);
     testing::ResetPeak();
     const size_t before = testing::LiveBytes();
@@ -80,7 +80,7 @@ Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<st
     if (auto r = su::UnmarshalAnswer(body, v, *held); !r) return r.error();
     response.Record.field(field) = std::move(v);
     body.reset();  // the response holds the answer now
-    vorn::Error err = Result(cli::OutputTarget(c), std::move(response));
+    Error err = RenderResult(cli::OutputTarget(c), std::move(response));
     shown.peak = testing::PeakBytes() - before;
     return err;
   });
@@ -94,7 +94,7 @@ Shown Show(const su::OperationDesc& op, std::string answer, const std::vector<st
   std::vector<std::string> all{"list"};
   all.insert(all.end(), args.begin(), args.end());
   root->SetArgs(all);
-  if (vorn::Error err = root->ExecuteC().error) shown.err = err.Text();
+  if (Error err = root->ExecuteC().error) shown.err = err.Text();
   shown.bytes = sink.written;
   return shown;
 }

@@ -75,7 +75,7 @@ TEST(Result, RawBodyAndHeaderEnvelopes) {
     Tree t;
     auto& cmd = t.Parse(c.args);
     auto resp = MakeResponse(Value::MakeRecord(ThingResponse), c.body, c.headers);
-    Error err = Result(cli::OutputTarget(cmd), resp);
+    Error err = RenderResult(cli::OutputTarget(cmd), resp);
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(t.out.str(), c.want);
   }
@@ -110,7 +110,7 @@ TEST(Result, TypedValuePerFormat) {
     auto& cmd = t.Parse(c.args);
     // No body left to read: the typed value is what is shown.
     auto resp = MakeResponse(ThingRecord("a<b", 3), "", {{"X-Req", "abc"}});
-    Error err = Result(cli::OutputTarget(cmd), resp);
+    Error err = RenderResult(cli::OutputTarget(cmd), resp);
     ASSERT_FALSE(err) << err.Text();
     if (!c.want.empty()) {
       EXPECT_EQ(t.out.str(), c.want);
@@ -140,7 +140,7 @@ TEST(Result, NothingToShow) {
     Tree t;
     auto& cmd = t.Parse(c.args);
     auto resp = MakeResponse(Value::MakeRecord(ThingResponse), "", {{"X-A", "1"}, {"Content-Type", "text/plain"}});
-    Error err = Result(cli::OutputTarget(cmd), resp);
+    Error err = RenderResult(cli::OutputTarget(cmd), resp);
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(t.out.str(), c.want);
   }
@@ -170,7 +170,7 @@ TEST(Result, BytesAreCopiedUnchangedWhateverTheFormat) {
       rec.field("Data") = Value::Text(bytes);
     }
     auto resp = MakeResponse(std::move(rec), "{\"ignored\":true}", {{"X-A", "1"}});
-    Error err = Result(cli::OutputTarget(cmd), resp);
+    Error err = RenderResult(cli::OutputTarget(cmd), resp);
     ASSERT_FALSE(err) << err.Text();
     EXPECT_EQ(t.out.str(), bytes);
     if (c.stream) {
@@ -185,7 +185,7 @@ TEST(Result, StreamCopyFailureIsReturnedAndTheStreamClosed) {
   Value rec = Value::MakeRecord(BinaryResponse);
   auto body = std::make_shared<testing::FakeBody>("part", 100, true);
   rec.field("ResponseStream") = Value::Stream({body});
-  Error err = Result(cli::OutputTarget(cmd), MakeResponse(std::move(rec), ""));
+  Error err = RenderResult(cli::OutputTarget(cmd), MakeResponse(std::move(rec), ""));
   EXPECT_EQ(err.Text(), "connection reset");
   EXPECT_EQ(t.out.str(), "part");
   EXPECT_EQ(body->closes, 1);

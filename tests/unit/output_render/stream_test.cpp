@@ -24,7 +24,7 @@ class ChunkBody final : public ByteStream {
  public:
   ChunkBody(std::vector<std::string> chunks, std::function<void(size_t)> onRead)
       : chunks_(std::move(chunks)), onRead_(std::move(onRead)) {}
-  vorn::Result<size_t> Read(char* buf, size_t n) override {
+  Result<size_t> Read(char* buf, size_t n) override {
     if (next_ > 0 && onRead_) onRead_(next_);
     if (next_ == chunks_.size()) return size_t{0};
     const std::string& c = chunks_[next_++];
@@ -32,7 +32,7 @@ class ChunkBody final : public ByteStream {
     std::copy(c.begin(), c.end(), buf);
     return c.size();
   }
-  vorn::Result<void> Close() override {
+  Result<void> Close() override {
     ++closes;
     return {};
   }
