@@ -93,7 +93,7 @@ bool IsTerminalDescriptor(int fd) { return fd >= 0 && ::isatty(fd) == 1; }
 
 std::optional<WindowSize> WindowSizeOf(int fd) {
   struct winsize ws {};
-  if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
+  if (fd < 0 || ::ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0) return std::nullopt;
   return WindowSize{ws.ws_col, ws.ws_row};
 }
 

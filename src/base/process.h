@@ -58,7 +58,7 @@ class Variables {
 // The size of a terminal's window.
 struct WindowSize {
   int width = 0;   // columns
-  int height = 0;  // rows
+  int height = 0;  // rows; 0 where the terminal says none (a pseudo-terminal given only its columns)
   friend bool operator==(const WindowSize&, const WindowSize&) = default;
 };
 

@@ -53,7 +53,7 @@ tui::Theme formTheme() {
 
 int formWidth(const ProcessEnv& process) {
   auto size = process.windowSize ? process.windowSize(STDOUT_FILENO) : std::nullopt;
-  if (!size || size->width <= 0) return 80;
+  if (!size || size->width <= 0 || size->height <= 0) return 80;
   return size->width;
 }
 

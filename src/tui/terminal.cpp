@@ -273,8 +273,11 @@ Error FdTerminal::Write(std::string_view bytes) {
 }
 
 std::optional<WindowSize> FdTerminal::Size() {
-  if (auto s = WindowSizeOf(outFd_)) return s;
-  return WindowSizeOf(inFd_);
+  // A screen is drawn only on a window of known rows and columns.
+  for (int fd : {outFd_, inFd_}) {
+    if (auto s = WindowSizeOf(fd); s && s->height > 0) return s;
+  }
+  return std::nullopt;
 }
 
 ScopedEchoOff::ScopedEchoOff(int fd, int lineFd) {
