@@ -99,6 +99,20 @@ TEST(LoopSignals, ASecondSignalEndsTheProcessByItself) {
 
 // A loop blocked writing to a pipe nobody reads: the first signal leaves the write waiting (an interrupted write
 // is tried again), the second ends the process there.
+// Whether process pid has a handler of its own for sig, as its status in /proc says: the loop's handler gives the
+// signal its old disposition back once it has run, so a handler gone means the signal was taken in.
+bool CatchesSignal(pid_t pid, int sig) {
+  FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (f == nullptr) return false;
+  char line[256];
+  unsigned long long caught = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "SigCgt: %llx", &caught) == 1) break;
+  }
+  std::fclose(f);
+  return (caught >> (sig - 1)) & 1;
+}
+
 TEST(LoopSignals, ASecondSignalEndsAWriteThatWaitsForAReader) {
   EXPECT_EXIT(
       {
@@ -108,12 +122,16 @@ TEST(LoopSignals, ASecondSignalEndsAWriteThatWaitsForAReader) {
         const pid_t loop = ::getpid();
         const pid_t sender = ::fork();
         if (sender == 0) {
-          // Sends one signal once the pipe is full (the loop waits in its write), the second once the first is in.
+          // Sends one signal at once, the second once the first is in (two sent before the loop takes either in
+          // would be one) and the pipe is full (the loop waits in its write).
           int capacity = 0;
           ::kill(loop, SIGINT);
           for (int i = 0; i < 200000; ++i) {
             int queued = 0;
-            if (::ioctl(fds[0], FIONREAD, &queued) == 0 && queued >= 65536 && queued == capacity) break;
+            if (::ioctl(fds[0], FIONREAD, &queued) == 0 && queued >= 65536 && queued == capacity &&
+                !CatchesSignal(loop, SIGINT)) {
+              break;
+            }
             capacity = queued;
             ::usleep(1000);
           }
