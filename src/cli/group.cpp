@@ -89,10 +89,6 @@ flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_vi
           .HasSchema = bodyFlag && !sdk::utils::BodySchema(op.OperationID).empty()};
 }
 
-namespace {
-
-// The security record from the credential flags: a field is set only when its flag was given, so an unset
-// text field goes out empty and an unset optional one not at all.
 sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op) {
   sdk::utils::Value record = sdk::utils::Value::MakeRecord(*op.SecurityType);
   for (const sdk::utils::ResolvedField* f : CredentialFields(op)) {
@@ -101,6 +97,8 @@ sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::
   }
   return sdk::utils::AsSecuritySource(*op.SecurityType, std::move(record));
 }
+
+namespace {
 
 // The loop a run asks for, read once: a walk before a wait; the one call when neither flag is given.
 LoopFlags ReadLoopFlags(const cmdline::Command& cmd, const CommandDesc& desc) {

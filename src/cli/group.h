@@ -9,6 +9,7 @@
 #include "cli/cli.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
+#include "sdk/utils/security.h"
 #include "tables/rows.h"
 
 namespace vorn::cli {
@@ -37,6 +38,9 @@ Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::sp
 // The name construction errors give: the operation id in kebab case ("getAgent" -> "get-agent", "get_agent_get"
 // -> "get-agent-get").
 std::string GeneratedName(std::string_view operationID);
+// The security record from the credential flags: a field is set only when its flag was given, so an unset text
+// field goes out empty and an unset optional one not at all.
+sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op);
 // The fields of an operation's own security record, each given by a text flag of the command named after it
 // (SessionCookie: --session-cookie). Empty for operations that use the configured credential.
 std::vector<const sdk::utils::ResolvedField*> CredentialFields(const sdk::utils::OperationDesc& op);

@@ -1,0 +1,663 @@
+// Bulk runs: every line checked, then started in input order with at most N under way, each on a fiber of its own
+// whose transport waits give the thread back, so that one thread drives every transfer on the run's one multi
+// handle; what follows each send is the rules' (cli/bulk_policy.h), and each line's end is one record.
+#include "cli/bulk_run.h"
+
+#include <algorithm>
+#include <list>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <thread>
+#include <utility>
+
+#include "base/fiber.h"
+#include "base/gofmt.h"
+#include "base/shellquote.h"
+#include "cli/bulk_flags.h"
+#include "cli/bulk_line_flags.h"
+#include "cli/bulk_lines.h"
+#include "cli/bulk_policy.h"
+#include "cli/bulk_results.h"
+#include "cli/bulk_summary.h"
+#include "cli/group.h"
+#include "cli/loop.h"
+#include "cli/render.h"
+#include "cli/wait_steps.h"
+#include "client/client.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/build.h"
+#include "flagutil/runsettings.h"
+#include "json/json.h"
+#include "output/classify.h"
+#include "output/errors.h"
+#include "output/jq.h"
+#include "output/mode.h"
+#include "output/result.h"
+#include "sdk/utils/facts.h"
+#include "testclient/testclient.h"
+
+namespace vorn::cli {
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
+
+// How often the progress line is drawn again.
+constexpr milliseconds kBulkProgressEvery{100};
+// The longest the scheduler waits before it looks at its clock and the signals again.
+constexpr milliseconds kBulkLongestWait{50};
+
+// "1,000".
+std::string Grouped(uint64_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+// The usage error of a refusal before anything was sent.
+Error Refused(Error cause) { return flagutil::WithCLIValidation(std::move(cause)); }
+
+// The end of a run with a line that is not ok: the summary is the person's text, and a member of the machine's
+// error object.
+class BulkFailure final : public ErrorNode, public output::MachineErrorFieldsCapability {
+ public:
+  BulkFailure(std::string text, std::string summary) : text_(std::move(text)), summary_(std::move(summary)) {}
+  std::string Message() const override { return text_; }
+  std::vector<std::pair<std::string, std::string>> MachineErrorFields() const override {
+    return {{"bulk", summary_}};
+  }
+
+ private:
+  std::string text_;
+  std::string summary_;
+};
+
+// A line under way: started, and not yet ended.
+struct BulkSlot {
+  const BulkLine* line = nullptr;
+  BulkCall call;
+  BulkTries tries;
+  sdk::utils::Value request;
+  http::Clock::time_point started{};
+  int sends = 0;           // this send's requests, counted by the transport
+  bool calling = false;    // a fiber is sending it
+  std::optional<LoopReply> reply;  // the send's end, once its fiber is done
+  std::optional<http::Clock::time_point> resendAt;  // waiting to be sent again
+  // The last send's end, for a line that a stop ends while it waits to go again.
+  std::optional<int> lastHttp;
+  std::string lastError;
+};
+
+// What one send ended with, as the rules and the record read it.
+struct SendEnd {
+  BulkOutcome outcome;
+  std::string answer;  // JSON, for a success
+  std::string error;   // JSON, for a failure
+};
+
+class BulkRun {
+ public:
+  BulkRun(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
+          const BulkFlags& bulk)
+      : cmd_(cmd), desc_(desc), op_(*desc.Operation), flags_(flags), bulk_(bulk), target_(OutputTarget(cmd)),
+        builder_(cmd, desc, flags), inFlight_(bulk.inFlight), rate_(bulk.rate) {}
+
+  Error Run();
+
+ private:
+  Error Prepare();
+  Error DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options, std::ostringstream* json);
+  Error Send(LoopDriver& driver);
+  // Starts the lines that may start now.
+  void StartLines(LoopDriver& driver, FiberScheduler& fibers);
+  void Spawn(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot);
+  // What the send of a slot whose fiber is done means: its end, or its next send.
+  void Answered(BulkSlot& slot, http::Clock::time_point now);
+  SendEnd Judge(BulkSlot& slot);
+  std::string ErrorJSON(const Error& err) const;
+  std::string AnswerJSON(const LoopAnswer& answer) const;
+  void End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, std::optional<int> http,
+           std::string_view answer, std::string_view error, http::Clock::time_point now);
+  void Record(const BulkRecord& record, http::Clock::time_point now);
+  // Ends a line that waits to go again when no send may start any more.
+  void Cut(BulkSlot& slot, http::Clock::time_point now);
+  bool MayStart(http::Clock::time_point now) const;
+  void ShowProgress(http::Clock::time_point now, bool force);
+  Error Finish(LoopDriver& driver);
+  std::string RerunCommand() const;
+
+  cmdline::Command& cmd_;
+  const CommandDesc& desc_;
+  const sdk::utils::OperationDesc& op_;
+  std::span<const flagutil::FlagMeta> flags_;
+  const BulkFlags& bulk_;
+  const output::Target target_;
+  BulkLineBuilder builder_;
+
+  std::unique_ptr<BulkInput> input_;
+  std::unique_ptr<BulkResultsFile> results_;
+  BulkPlan plan_;
+  std::unique_ptr<BulkResultsWriter> writer_;
+  ProgressLine* progress_ = nullptr;
+  const sdk::utils::SecuritySource* own_ = nullptr;
+  std::optional<sdk::utils::SecuritySource> ownSecurity_;
+
+  BulkInFlight inFlight_;
+  BulkRate rate_;
+  std::list<BulkSlot> under_;
+  size_t next_ = 0;  // the next entry of the index to start
+  http::Clock::time_point startedAt_{};
+  http::Clock::time_point pausedUntil_{};  // the gateway's pause: no line starts before
+  http::Clock::time_point shownAt_{};
+  bool stopped_ = false;
+  BulkStop stop_ = BulkStop::kNone;
+  std::chrono::seconds askedPause_{0};
+  Error writeFailed_;
+
+  // The states so far, in this run or before.
+  uint64_t ok_ = 0, doneBefore_ = 0, notSent_ = 0, endedNow_ = 0;
+  BulkLineList failed_, unknown_;
+  bool authStopped_ = false;
+};
+
+Error BulkRun::Prepare() {
+  const ProcessEnv& process = flagutil::ProcessOf(cmd_);
+  auto input = BulkInput::Open(bulk_.input, process, process.vars.Get("TMPDIR"));
+  if (!input) return Refused(input.error());
+  input_ = std::move(*input);
+  if (Error bad = CheckBulkLines(builder_, *input_)) return Refused(bad);
+  plan_.lines.assign(input_->index().lines().size(), BulkPrior{});
+  if (client::IsDryRun(flagutil::RunSettingsOf(cmd_)) || bulk_.results.empty()) return {};
+  auto results = BulkResultsFile::Open(bulk_.results, input_->id());
+  if (!results) return Refused(results.error());
+  results_ = std::move(*results);
+  auto plan = ReadResume(*results_, input_->index(), input_->path());
+  if (!plan) return Refused(plan.error());
+  plan_ = std::move(*plan);
+  if (plan_.cut) target_.Err() << BulkCutNote(results_->path(), *plan_.cut) << "\n";
+  return {};
+}
+
+Error BulkRun::Run() {
+  if (Error refused = Prepare()) return output::CLIError(target_, refused);
+
+  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd_);
+  const bool dryRun = client::IsDryRun(run);
+  const bool jsonPreview = dryRun && target_.show.form == settings::OutputForm::kJSON;
+  std::ostringstream previews;
+  const Variables& vars = flagutil::ProcessOf(cmd_).vars;
+  auto sdkRoot = client::NewClient(
+      run, flagutil::SourcesOf(cmd_), jsonPreview ? previews : cmd_.OutOrStdout(), cmd_.ErrOrStderr(),
+      op_.SecuritySchemes, [&vars] { return testclient::NewTestHTTPClient(vars); },
+      client::ClientOptions{.keepConnections = true, .network = http::NetworkSettings::FromProcess(vars)});
+  if (!sdkRoot) return sdkRoot.error();
+  auto options = client::PrepareCallOpts(run);
+  if (!options) return options.error();
+  if (op_.Security == sdk::utils::SecurityKind::Own && op_.SecurityType != nullptr) {
+    ownSecurity_ = OwnSecurity(cmd_, op_);
+    own_ = &*ownSecurity_;
+  }
+  if (dryRun) {
+    options->push_back(sdk::WithSkipDeserialization());
+    return DryRun(*sdkRoot, *options, jsonPreview ? &previews : nullptr);
+  }
+  LoopDriver driver(cmd_, *sdkRoot, *options);
+  if (Error refused = driver.Refusal()) return output::RenderError(target_, refused);
+  return Send(driver);
+}
+
+Error BulkRun::DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options, std::ostringstream* json) {
+  const http::Context base = flagutil::RequestContext(cmd_);
+  for (const BulkLine& line : input_->index().lines()) {
+    auto text = input_->Text(line);
+    if (!text) return output::RenderError(target_, text.error());
+    auto request = builder_.Build(*text, flagutil::BuildMode::kSend);
+    if (!request) return output::RenderError(target_, Errorf("line %d: %w", line.number, request.error()));
+    const http::Context ctx = base.WithLabel(Format("[line %d] ", line.number));
+    auto response = sdk::utils::Call(sdk, op_, ctx, *request, options, own_);
+    if (!response && !client::Previewed(response)) return output::RenderError(target_, response.error());
+    if (json == nullptr) continue;
+    // One compact object a line, the line's number in it.
+    std::string shown = json->str();
+    json->str({});
+    std::string compact;
+    if (!json::AppendCompactAsRead(compact, shown)) continue;
+    std::string record = "{\"dry_run\":true,\"line\":" + std::to_string(line.number);
+    if (compact.size() > 2 && compact.front() == '{') {
+      const std::string_view inner = std::string_view(compact).substr(1, compact.size() - 2);
+      // The preview's own dry_run member is said once, first.
+      std::string_view rest = inner;
+      constexpr std::string_view kMark = "\"dry_run\":true";
+      if (rest.substr(0, kMark.size()) == kMark) rest.remove_prefix(kMark.size());
+      if (!rest.empty() && rest.front() == ',') rest.remove_prefix(1);
+      if (!rest.empty()) record += "," + std::string(rest);
+    }
+    record += "}\n";
+    target_.Out() << record;
+    target_.Out().flush();
+  }
+  return {};
+}
+
+bool BulkRun::MayStart(http::Clock::time_point now) const {
+  if (stopped_) return false;
+  if (now < pausedUntil_) return false;
+  return !BulkFailuresStop(failed_.count() + unknown_.count(), bulk_.maxFailures);
+}
+
+void BulkRun::Record(const BulkRecord& record, http::Clock::time_point now) {
+  if (writeFailed_) return;
+  if (auto wrote = writer_->Append(record, now); !wrote) {
+    writeFailed_ = wrote.error();
+    stopped_ = true;
+  }
+}
+
+void BulkRun::StartLines(LoopDriver& driver, FiberScheduler& fibers) {
+  const auto lines = input_->index().lines();
+  while (next_ < lines.size()) {
+    const http::Clock::time_point now = driver.Now();
+    if (driver.caught() != 0 || !MayStart(now)) return;
+    const BulkPrior& prior = plan_.lines[next_];
+    if (prior.action != BulkAction::kSend) {
+      ++next_;
+      continue;
+    }
+    if (under_.size() >= static_cast<size_t>(inFlight_.limit())) return;
+    if (rate_.NextStart(now) > now) return;
+    const BulkLine& line = lines[next_++];
+    BulkSlot& slot = under_.emplace_back();
+    slot.line = &line;
+    slot.started = now;
+    auto text = input_->Text(line);
+    Result<sdk::utils::Value> request =
+        text ? builder_.Build(*text, flagutil::BuildMode::kSend) : Result<sdk::utils::Value>(Fail(text.error()));
+    if (!request) {
+      // Nothing went out: a file the line names that can no longer be read, an input changed under the run.
+      End(slot, BulkStatus::kFailed, true, std::nullopt, {}, ErrorJSON(request.error()), now);
+      under_.pop_back();
+      continue;
+    }
+    slot.request = std::move(*request);
+    slot.call = BulkCall{BulkMethodOf(op_.HTTPMethod), builder_.OwnIdempotencyKey()};
+    rate_.Started(now);
+    if (NeedsSentRecord(slot.call)) {
+      Record(BulkRecord{.line = line.number, .key = line.key, .status = BulkStatus::kSent}, now);
+      if (writeFailed_) {
+        under_.pop_back();
+        return;
+      }
+    }
+    Spawn(driver, fibers, slot);
+  }
+}
+
+void BulkRun::Spawn(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot) {
+  slot.calling = true;
+  slot.resendAt.reset();
+  slot.reply.reset();
+  slot.sends = 0;
+  BulkSlot* s = &slot;
+  fibers.Spawn([this, &driver, s] {
+    // The first signal lets a call under way end within its own time limit: the calls go on the run's context,
+    // not the loop's, which the signal ends.
+    const http::Context ctx =
+        flagutil::RequestContext(cmd_).WithSendCount(&s->sends).WithLabel(Format("[line %d] ", s->line->number));
+    LoopReply reply = driver.CallIn(ctx, LoopStep::Call(op_, s->request, own_));
+    // The body of an answer that is no success is read here too, so that judging it never waits on the network.
+    if (reply && *reply && !(*reply)->declared && (*reply)->response.HTTPMeta.Response != nullptr) {
+      auto& res = (*reply)->response.HTTPMeta.Response;
+      auto body = output::tryReadRawBody(res);
+      if (body) {
+        (*reply)->text = std::make_shared<const std::string>(std::move(*body));
+        res->body = http::MemoryBody((*reply)->text);
+      }
+    }
+    s->reply = std::move(reply);
+    s->calling = false;
+  });
+}
+
+std::string BulkRun::ErrorJSON(const Error& err) const {
+  const output::Classification c = output::Classify(target_.hints, err);
+  std::vector<std::pair<std::string, std::string>> members{{"type", json::QuoteString(c.Type)},
+                                                           {"message", json::QuoteString(c.Message)}};
+  if (!c.Reason.empty()) members.emplace_back("reason", json::QuoteString(c.Reason));
+  if (c.Body) {
+    std::string body;
+    if (json::AppendCompactAsRead(body, c.Body->view())) members.emplace_back("body", std::move(body));
+  }
+  auto text = json::WriteObject(std::move(members));
+  return text ? *text : std::string("{}");
+}
+
+std::string BulkRun::AnswerJSON(const LoopAnswer& answer) const {
+  if (answer.text == nullptr || answer.text->empty()) return {};
+  const std::string& jq = target_.show.jq;
+  if (!jq.empty()) {
+    std::ostringstream jqErr;
+    auto out = output::ApplyJqFilter(*answer.text, jq, jqErr);
+    if (!out) return json::QuoteString(out.error().Text());
+    if (out->results.size() == 1) return out->results.front().json;
+    std::string list = "[";
+    for (size_t i = 0; i < out->results.size(); ++i) {
+      if (i > 0) list += ',';
+      list += out->results[i].json;
+    }
+    return list + "]";
+  }
+  std::string compact;
+  if (json::AppendCompactAsRead(compact, *answer.text)) return compact;
+  return json::QuoteString(*answer.text);
+}
+
+SendEnd BulkRun::Judge(BulkSlot& slot) {
+  SendEnd end;
+  end.outcome.sends = slot.sends;
+  const std::time_t unixNow = flagutil::ProcessOf(cmd_).UnixNow();
+  auto retryAfter = [&](const http::Header& header) -> std::optional<std::chrono::seconds> {
+    if (!header.Has("Retry-After")) return std::nullopt;
+    auto pause = RetryAfterPause(header.Get("Retry-After"), unixNow);
+    if (!pause) return std::nullopt;
+    return std::chrono::ceil<std::chrono::seconds>(*pause);
+  };
+  LoopReply& reply = *slot.reply;
+  if (!reply) {
+    const Error& err = reply.error();
+    end.error = ErrorJSON(err);
+    if (const int status = output::extractErrorStatusCode(err); status != 0) {
+      end.outcome.kind = BulkOutcome::Kind::kAnswered;
+      end.outcome.http = status;
+      if (auto headers = output::extractErrorResponseHeaders(err)) end.outcome.retryAfter = retryAfter(*headers);
+      return end;
+    }
+    // No request left when the transport counted none: the name, the connection or the handshake failed.
+    end.outcome.kind = slot.sends == 0 ? BulkOutcome::Kind::kNotWritten : BulkOutcome::Kind::kAfterWritten;
+    return end;
+  }
+  const LoopAnswer& answer = **reply;
+  const auto& res = answer.response.HTTPMeta.Response;
+  end.outcome.kind = BulkOutcome::Kind::kAnswered;
+  end.outcome.http = res != nullptr ? res->statusCode : 0;
+  if (answer.declared) {
+    end.outcome.success = true;
+    end.answer = AnswerJSON(answer);
+    return end;
+  }
+  if (res != nullptr) end.outcome.retryAfter = retryAfter(res->header);
+  Error err = sdk::utils::DefaultAnswerError(op_, answer.response);
+  if (!err) err = NewError(Format("unexpected status %d", end.outcome.http));
+  end.error = ErrorJSON(err);
+  return end;
+}
+
+void BulkRun::End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, std::optional<int> http,
+                  std::string_view answer, std::string_view error, http::Clock::time_point now) {
+  BulkRecord record{.line = slot.line->number, .key = slot.line->key, .status = status};
+  record.http = http;
+  record.attempts = slot.tries.attempts;
+  record.ms = std::chrono::duration_cast<milliseconds>(now - slot.started);
+  record.retry = status == BulkStatus::kOk ? std::nullopt : retry;
+  record.answer = answer;
+  record.error = error;
+  Record(record, now);
+  ++endedNow_;
+  switch (status) {
+    case BulkStatus::kOk:
+      ++ok_;
+      inFlight_.Succeeded();
+      break;
+    case BulkStatus::kUnknown:
+      unknown_.Add(slot.line->number);
+      break;
+    default:
+      failed_.Add(slot.line->number);
+      break;
+  }
+}
+
+void BulkRun::Answered(BulkSlot& slot, http::Clock::time_point now) {
+  SendEnd end = Judge(slot);
+  const BulkNext next = NextAfter(slot.call, slot.tries, end.outcome);
+  slot.tries = next.tries;
+  const std::optional<int> http =
+      end.outcome.kind == BulkOutcome::Kind::kAnswered ? std::optional<int>(end.outcome.http) : std::nullopt;
+  if (next.kind == BulkNext::Kind::kSendAfter) {
+    slot.resendAt = SaturatingAdd(now, next.pause);
+    slot.lastHttp = http;
+    slot.lastError = std::move(end.error);
+    if (next.gatewayPause) {
+      pausedUntil_ = std::max(pausedUntil_, *slot.resendAt);
+      inFlight_.Paused();
+    }
+    return;
+  }
+  if (next.stop != BulkStop::kNone && stop_ == BulkStop::kNone) {
+    stop_ = next.stop;
+    askedPause_ = next.askedPause;
+    stopped_ = true;
+    if (next.stop == BulkStop::kAuth) authStopped_ = true;
+  }
+  End(slot, next.status, next.retry, http, end.answer, end.error, now);
+}
+
+void BulkRun::Cut(BulkSlot& slot, http::Clock::time_point now) {
+  // It may go again on a rerun unless a send may have been applied.
+  const bool retry = IsRead(slot.call) || IsIdempotent(slot.call) || !slot.tries.mayHaveActed;
+  End(slot, slot.lastHttp ? BulkStatus::kFailed : BulkStatus::kUnknown, retry, slot.lastHttp, {}, slot.lastError,
+      now);
+}
+
+void BulkRun::ShowProgress(http::Clock::time_point now, bool force) {
+  ProgressLine* line = progress_;
+  if (line == nullptr || !line->on()) return;
+  if (!force && now - shownAt_ < kBulkProgressEvery) return;
+  shownAt_ = now;
+  const uint64_t total = input_->index().lines().size();
+  const uint64_t done = doneBefore_ + endedNow_;
+  const double seconds = std::chrono::duration<double>(now - startedAt_).count();
+  const uint64_t perSecond = seconds > 0.5 ? static_cast<uint64_t>(static_cast<double>(endedNow_) / seconds) : 0;
+  std::string text = "bulk " + Grouped(done) + "/" + Grouped(total) + " · " + Grouped(ok_) + " ok · " +
+                     Grouped(failed_.count()) + " failed";
+  if (unknown_.count() > 0) text += " · " + Grouped(unknown_.count()) + " unknown";
+  size_t calling = 0;
+  for (const BulkSlot& s : under_) calling += s.calling ? 1 : 0;
+  text += " · " + std::to_string(calling) + " in flight · " + Grouped(perSecond) + "/s";
+  if (now < pausedUntil_) {
+    const auto left = std::chrono::ceil<std::chrono::seconds>(pausedUntil_ - now).count();
+    text += " · paused " + std::to_string(left) + "s (rate limited)";
+  }
+  line->Show(text);
+}
+
+Error BulkRun::Send(LoopDriver& driver) {
+  progress_ = &driver.progress();
+  startedAt_ = driver.Now();
+  if (results_) {
+    writer_ = std::make_unique<BulkResultsWriter>(*results_, startedAt_);
+  } else {
+    writer_ = std::make_unique<BulkResultsWriter>(target_.Out());
+  }
+  // What an earlier run left.
+  for (size_t i = 0; i < plan_.lines.size(); ++i) {
+    const BulkPrior& prior = plan_.lines[i];
+    const BulkLine& line = input_->index().lines()[i];
+    if (prior.action == BulkAction::kSkip) {
+      ++doneBefore_;
+      if (prior.last == BulkStatus::kOk) {
+        ++ok_;
+      } else if (prior.last == BulkStatus::kUnknown) {
+        unknown_.Add(line.number);
+      } else {
+        failed_.Add(line.number);
+      }
+    } else if (prior.action == BulkAction::kMarkUnknown) {
+      unknown_.Add(line.number);
+    } else if (prior.action == BulkAction::kPollOnly) {
+      // Its job's polls are a wait's, which this run does not make: the line is left as it is.
+      ++notSent_;
+    }
+  }
+  if (plan_.Count(BulkAction::kMarkUnknown) > 0) {
+    if (auto marked = AppendUnknownAfterSent(
+            *writer_, plan_, input_->index(),
+            R"({"type":"runtime_error","message":"an earlier run sent this line and saw no answer: it may have been applied"})",
+            driver.Now());
+        !marked) {
+      writeFailed_ = marked.error();
+    }
+  }
+
+  FiberScheduler fibers;
+  while (!writeFailed_) {
+    StartLines(driver, fibers);
+    fibers.RunReady();
+    http::Clock::time_point now = driver.Now();
+    const bool ending = driver.caught() != 0 || stopped_;
+    for (auto it = under_.begin(); it != under_.end();) {
+      BulkSlot& slot = *it;
+      if (!slot.calling && slot.reply) {
+        Answered(slot, now);
+        slot.reply.reset();
+      }
+      if (!slot.calling && slot.resendAt) {
+        if (driver.caught() != 0 || stopped_) {
+          Cut(slot, now);
+        } else if (now >= *slot.resendAt) {
+          Spawn(driver, fibers, slot);
+          ++it;
+          continue;
+        } else {
+          ++it;
+          continue;
+        }
+      }
+      if (!slot.calling && !slot.resendAt) {
+        it = under_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    (void)ending;
+    ShowProgress(now, false);
+    const bool more = next_ < plan_.lines.size() && driver.caught() == 0 && !stopped_;
+    if (under_.empty() && !more) break;
+    // Wait for the network, the next resend, the end of a pause or the next start the rate allows.
+    http::Clock::time_point wake = now + kBulkLongestWait;
+    for (const BulkSlot& s : under_) {
+      if (s.resendAt) wake = std::min(wake, *s.resendAt);
+    }
+    if (more && under_.size() < static_cast<size_t>(inFlight_.limit())) {
+      wake = std::min(wake, std::max(pausedUntil_, rate_.NextStart(now)));
+    }
+    const auto wait = std::max<nanoseconds>(wake - now, nanoseconds(0));
+    if (fibers.live() > 0) {
+      fibers.Wait(std::chrono::ceil<milliseconds>(wait));
+    } else if (wait > nanoseconds(0)) {
+      std::this_thread::sleep_for(std::min<nanoseconds>(wait, milliseconds(20)));
+    }
+  }
+  // A failed write of the records stops the run; the calls under way still end, unrecorded.
+  while (fibers.live() > 0) {
+    fibers.RunReady();
+    fibers.Wait(kBulkLongestWait);
+  }
+  return Finish(driver);
+}
+
+std::string BulkRun::RerunCommand() const {
+  std::string line = cmd_.CommandPath();
+  bool results = false;
+  cmd_.Flags().VisitAll([&](const cmdline::Flag& f) {
+    if (!f.changed || f.credential || f.secret) return;
+    if (f.name == "bulk-results") results = true;
+    if (f.IsList()) {
+      for (const std::string& v : f.StringArrayValue()) line += " --" + f.name + "=" + ShellWord(v);
+    } else if (f.type == cmdline::FlagType::kBool) {
+      line += " --" + f.name + (f.BoolValue() ? "" : "=false");
+    } else {
+      line += " --" + f.name + " " + ShellWord(f.ValueString());
+    }
+  });
+  if (!results) line += " --bulk-results FILE";
+  return line;
+}
+
+Error BulkRun::Finish(LoopDriver& driver) {
+  if (progress_ != nullptr) progress_->Clear();
+  if (auto synced = writer_->Finish(); !synced && !writeFailed_) writeFailed_ = synced.error();
+  const auto lines = input_->index().lines();
+  // Lines never started: the run stopped first.
+  for (size_t i = next_; i < lines.size(); ++i) {
+    if (plan_.lines[i].action == BulkAction::kSend) ++notSent_;
+  }
+  BulkSummary summary;
+  summary.lines = lines.size();
+  summary.elapsed = driver.Now() - startedAt_;
+  summary.ok = ok_;
+  summary.failed = failed_;
+  summary.unknown = unknown_;
+  summary.notSent = notSent_;
+  summary.doneBefore = doneBefore_;
+  if (driver.caught() != 0) {
+    summary.stopped = "stopped by " + std::string(driver.SignalName());
+  } else if (stop_ == BulkStop::kAuth) {
+    summary.stopped = "the gateway refused the credential";
+  } else if (stop_ == BulkStop::kLongPause) {
+    summary.stopped = "the gateway asked for a pause of " + BulkElapsedText(askedPause_);
+  } else if (BulkFailuresStop(failed_.count() + unknown_.count(), bulk_.maxFailures) && notSent_ > 0) {
+    summary.stopped = "--bulk-max-failures " + std::to_string(*bulk_.maxFailures) + " reached";
+  } else if (writeFailed_) {
+    summary.stopped = "the records could not be written: " + writeFailed_.Text();
+  }
+  if (input_->copied()) summary.notes.push_back("standard input was read: a rerun needs these lines in a file");
+  const BulkTally tally{ok_, failed_.count(), unknown_.count(), notSent_};
+  const int code = writeFailed_ ? 1 : BulkExitCode(tally, authStopped_, driver.caught());
+  const bool left = notSent_ > 0 || failed_.count() > 0 || unknown_.count() > 0;
+  const bool machine = output::IsMachineMode(target_.run) || !target_.show.jq.empty();
+  if (!machine) {
+    std::string text = BulkSummaryText(summary) + "\n";
+    if (left && notSent_ + failed_.count() + unknown_.count() > 0 && !input_->copied()) {
+      text += "Hint: send what is left with: " + RerunCommand() + "\n";
+    }
+    target_.Err() << text;
+    target_.Err().flush();
+  }
+  if (code == 0) {
+    if (machine) {
+      target_.Err() << BulkSummaryJSON(summary) << "\n";
+      target_.Err().flush();
+    }
+    driver.Reraise();
+    return {};
+  }
+  const std::string summaryJSON = BulkSummaryJSON(summary);
+  std::string why = BulkSummaryText(summary);
+  Error failure = MakeError<BulkFailure>(std::move(why), summaryJSON);
+  output::Classification c = output::Classify(target_.hints, failure);
+  c.Type = std::string(code == 3 ? output::kAuthenticationError : output::kAPIError);
+  c.Message = failure.Text();
+  if (machine) {
+    failure = output::renderClassifiedError(target_, failure, c);
+  } else {
+    failure = output::markRendered(failure, c);
+  }
+  driver.Reraise();
+  return failure;
+}
+
+}  // namespace
+
+Error RunBulk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
+              const BulkFlags& bulk) {
+  BulkRun run(cmd, desc, flags, bulk);
+  return run.Run();
+}
+
+}  // namespace vorn::cli
