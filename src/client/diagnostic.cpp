@@ -37,6 +37,21 @@ void Write(std::ostream* out, std::string_view text, bool json = false) {
   out->write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+// Every line of text after label, the line's own in a run of many (a bulk run's "[line 17] "); text as it is for
+// none.
+std::string Labelled(std::string_view label, std::string_view text) {
+  if (label.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size() + label.size());
+  bool lineStart = true;
+  for (char c : text) {
+    if (lineStart) out += label;
+    out += c;
+    lineStart = c == '\n';
+  }
+  return out;
+}
+
 bool HasBody(const http::Request& req) { return req.body != nullptr || req.bodyBytes.has_value(); }
 
 // The model types of the bodies of an exchange, so that previews mask what the model marks secret.
@@ -270,48 +285,49 @@ bool isTokenExchange(const http::Request* req, std::string_view body) {
 // ---- the clients ----
 
 Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Request> req) {
-  Write(Stderr, Format("[DEBUG] Request: %s %s\n", req->method, redactURL(req->url)));
-  Write(Stderr, "[DEBUG] Request Headers:\n" + formatHeaders(redactHeaders(req->header)));
+  const std::string label(req->context.Label());
+  Write(Stderr, Labelled(label, Format("[DEBUG] Request: %s %s\n", req->method, redactURL(req->url))));
+  Write(Stderr, Labelled(label, "[DEBUG] Request Headers:\n" + formatHeaders(redactHeaders(req->header))));
   if (std::optional<BodyPreview> streamed = StreamedPreview(*req)) {
-    Write(Stderr, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(*streamed, kDebugPreviewLimit)));
+    Write(Stderr, Labelled(label, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(*streamed, kDebugPreviewLimit))));
   } else if (HasBody(*req)) {
     RestoredBody body = TakeRequestBody(*req);
     if (body.err) {
-      Write(Stderr, Format("[DEBUG] Request Body Read Error: %v\n", body.err));
+      Write(Stderr, Labelled(label, Format("[DEBUG] Request Body Read Error: %v\n", body.err)));
     } else {
       BodyPreview preview =
           previewBody(body.bytes, req->header.Get("Content-Type"), RequestModel(*req), kDebugPreviewLimit);
-      Write(Stderr, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit)));
+      Write(Stderr, Labelled(label, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit))));
     }
   }
   if (!Inner) return Fail(NewError("debug client has no inner client"));
   // The transport's own resends belong to this request's block.
-  req->transportNote = [this](const std::string& line) { Write(Stderr, "[DEBUG] " + line + "\n"); };
+  req->transportNote = [this, label](const std::string& line) { Write(Stderr, Labelled(label, "[DEBUG] " + line + "\n")); };
   Result<std::shared_ptr<http::Response>> sent = Inner->Do(req);
   req->transportNote = nullptr;
   if (!sent) {
-    Write(Stderr, Format("[DEBUG] Transport Error: %v\n", sent.error()));
+    Write(Stderr, Labelled(label, Format("[DEBUG] Transport Error: %v\n", sent.error())));
     return sent;
   }
   std::shared_ptr<http::Response> res = *sent;
   if (!res) return sent;
-  Write(Stderr, Format("[DEBUG] Response: %d %s\n", res->statusCode, res->status));
-  Write(Stderr, "[DEBUG] Response Headers:\n" + formatHeaders(redactHeaders(res->header)));
+  Write(Stderr, Labelled(label, Format("[DEBUG] Response: %d %s\n", res->statusCode, res->status)));
+  Write(Stderr, Labelled(label, "[DEBUG] Response Headers:\n" + formatHeaders(redactHeaders(res->header))));
   if (res->body) {
     if (isStreamingResponse(*res)) {
-      Write(Stderr, Format("[DEBUG] Response Body: <streaming %s; not captured>\n",
-                           redactHeaderValue("Content-Type", res->header.Get("Content-Type"))));
+      Write(Stderr, Labelled(label, Format("[DEBUG] Response Body: <streaming %s; not captured>\n",
+                           redactHeaderValue("Content-Type", res->header.Get("Content-Type")))));
     } else {
       RestoredBody body = readAndRestoreBody(res->body, res->contentLength);
       res->body = body.replacement;
       if (body.err) {
         res->body =
             std::make_shared<FailingAfter>(std::make_shared<const std::string>(std::move(body.bytes)), body.err);
-        Write(Stderr, Format("[DEBUG] Response Body Read Error: %v\n", body.err));
+        Write(Stderr, Labelled(label, Format("[DEBUG] Response Body Read Error: %v\n", body.err)));
       } else if (!body.bytes.empty()) {
         BodyPreview preview =
             previewBody(body.bytes, res->header.Get("Content-Type"), AnswerModel(*res, *req), kDebugPreviewLimit);
-        Write(Stderr, Format("[DEBUG] Response Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit)));
+        Write(Stderr, Labelled(label, Format("[DEBUG] Response Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit))));
       }
     }
   }
@@ -319,6 +335,7 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
 }
 
 Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::Request> req) {
+  const std::string label(req->context.Label());
   RestoredBody body;  // before the preview, which reads a JSON body where it lies: the request's own bytes
   BodyPreview preview;
   bool hasBody = HasBody(*req);
@@ -354,22 +371,22 @@ Result<std::shared_ptr<http::Response>> DryRunClient::Do(std::shared_ptr<http::R
       Stdout->clear();
     }
   } else {
-    Write(Stderr, Format("[DRY-RUN] Would send: %s %s\n", req->method, url));
-    Write(Stderr, "[DRY-RUN] Headers:\n" + formatHeaders(headers));
+    Write(Stderr, Labelled(label, Format("[DRY-RUN] Would send: %s %s\n", req->method, url)));
+    Write(Stderr, Labelled(label, "[DRY-RUN] Headers:\n" + formatHeaders(headers)));
     if (hasBody) {
       // Pieces end at a line break, so that a terminal's escaping never sees half a character.
-      const json::Drain drain = [this](std::string& out) {
+      const json::Drain drain = [this, &label](std::string& out) {
         const size_t cut = out.rfind('\n');
         if (cut == std::string::npos) return;
-        Write(Stderr, std::string_view(out).substr(0, cut + 1));
+        Write(Stderr, Labelled(label, std::string_view(out).substr(0, cut + 1)));
         out.erase(0, cut + 1);
       };
       std::string text = "[DRY-RUN] Body:\n  ";
       AppendBodyPreview(text, preview, drain);
       text += '\n';
-      Write(Stderr, text);
+      Write(Stderr, Labelled(label, text));
     }
-    Write(Stderr, "[DRY-RUN] Network call skipped.\n");
+    Write(Stderr, Labelled(label, "[DRY-RUN] Network call skipped.\n"));
   }
 
   std::string mediaType;

@@ -40,6 +40,8 @@ struct Context::State {
     bool running = false;
   };
   std::shared_ptr<IdleTurn> idle;
+  // WithLabel's, inherited by the children.
+  std::shared_ptr<const std::string> label;
 };
 
 namespace {
@@ -52,6 +54,7 @@ std::shared_ptr<Context::State> ChildOf(const std::shared_ptr<Context::State>& p
   if (parent) {
     child->clock = parent->clock;
     child->idle = parent->idle;
+    child->label = parent->label;
   }
   return child;
 }
@@ -124,6 +127,14 @@ Context Context::WithIdle(std::function<void()> onIdle) const {
   if (onIdle) child->idle = std::make_shared<State::IdleTurn>(State::IdleTurn{std::move(onIdle), NowOf(s_.get())});
   return Context(child);
 }
+
+Context Context::WithLabel(std::string label) const {
+  auto child = ChildOf(s_);
+  child->label = std::make_shared<const std::string>(std::move(label));
+  return Context(child);
+}
+
+std::string_view Context::Label() const { return s_ && s_->label ? std::string_view(*s_->label) : std::string_view(); }
 
 void Context::Idle() const {
   State::IdleTurn* turn = s_ ? s_->idle.get() : nullptr;

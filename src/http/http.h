@@ -60,6 +60,11 @@ class Context {
   // A child, and every context made from it, whose calls give onIdle a turn about once a second while they wait on
   // the network: a loop's progress line keeps its clock going on the one thread, with no thread beside the call.
   Context WithIdle(std::function<void()> onIdle) const;
+  // A child, and every context made from it, whose exchanges are told apart by label in what they log (a bulk
+  // run's "[line 17] " before each line of --debug).
+  Context WithLabel(std::string label) const;
+  // The nearest label; empty when none was given.
+  std::string_view Label() const;
   // Called between the waits of an exchange: runs the nearest onIdle when a second has passed since its last turn
   // (or since it was set), never inside itself.
   void Idle() const;
