@@ -49,7 +49,7 @@ class FiberScheduler {
   void Resume(Fiber* f);
 
   std::vector<std::unique_ptr<Fiber>> fibers_;  // the live ones, in spawn order
-  std::vector<void*> freeStacks_;              // stacks of ended fibers, for the next ones
+  std::vector<void*> freeStacks_;               // stacks of ended fibers, for the next ones
   bool inRound_ = false;
 };
 
