@@ -42,6 +42,7 @@ struct Context::State {
   std::shared_ptr<IdleTurn> idle;
   // WithLabel's, inherited by the children.
   std::shared_ptr<const std::string> label;
+  int* sendCount = nullptr;  // WithSendCount's counter; the nearest one up the chain counts
 };
 
 namespace {
@@ -145,6 +146,21 @@ void Context::Idle() const {
   turn->running = true;
   turn->run();
   turn->running = false;
+}
+
+Context Context::WithSendCount(int* count) const {
+  auto child = ChildOf(s_);
+  child->sendCount = count;
+  return Context(child);
+}
+
+void Context::CountSend() const {
+  for (const State* s = s_.get(); s != nullptr; s = s->parent.get()) {
+    if (s->sendCount != nullptr) {
+      ++*s->sendCount;
+      return;
+    }
+  }
 }
 
 std::pair<Context, std::function<void()>> Context::WithTimeout(std::chrono::nanoseconds timeout) const {

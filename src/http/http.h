@@ -68,6 +68,13 @@ class Context {
   // Called between the waits of an exchange: runs the nearest onIdle when a second has passed since its last turn
   // (or since it was set), never inside itself.
   void Idle() const;
+  // A child whose exchanges add one to *count each time a request is about to go out on a ready connection:
+  // libcurl's own sends again and the transport's resends count too, so a count of zero after a failure says the
+  // request never left (it failed in name lookup, connect or the TLS handshake). The counter must outlive the
+  // context and every context made from it.
+  Context WithSendCount(int* count) const;
+  // Adds one to the nearest counter up the chain (WithSendCount); none: nothing.
+  void CountSend() const;
 
   struct State;
   explicit Context(std::shared_ptr<State> s) : s_(std::move(s)) {}

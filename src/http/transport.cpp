@@ -22,6 +22,7 @@
 #include <shared_mutex>
 #include <tuple>
 
+#include "base/fiber.h"
 #include "base/gofmt.h"
 #include "base/library.h"
 #include "base/secrets.h"
@@ -268,8 +269,6 @@ class Connections {
 
   // A number for each exchange, which the sockets it opens are booked under.
   uint64_t NewExchange() { return ++exchanges_; }
-  // The exchange now driving the multi, whose connects open sockets: set by its pump under the lock.
-  void SetDriver(uint64_t exchange) { driver_ = exchange; }
 
   // Whether a socket the exchange opened has finished its TCP handshake.
   bool Connected(uint64_t exchange) const {
@@ -303,12 +302,13 @@ class Connections {
     return *roots_;
   }
 
-  static curl_socket_t OnOpenSocket(void* self, curlsocktype, curl_sockaddr* addr) {
-    auto* pool = static_cast<Connections*>(self);
+  // A socket for a connect of the exchange, booked under it. Called from the callback of the exchange's own handle,
+  // whichever exchange's pump drives the multi: several exchanges may connect at once on it.
+  curl_socket_t OpenSocket(curl_sockaddr* addr, uint64_t exchange) {
     int fd = ::socket(addr->family, addr->socktype | SOCK_CLOEXEC, addr->protocol);
     if (fd < 0) return CURL_SOCKET_BAD;
     try {
-      pool->sockets_[fd] = pool->driver_;
+      sockets_[fd] = exchange;
     } catch (const std::bad_alloc&) {
       ::close(fd);
       return CURL_SOCKET_BAD;
@@ -323,7 +323,6 @@ class Connections {
  private:
   std::mutex mu_;
   std::atomic<uint64_t> exchanges_{0};
-  uint64_t driver_ = 0;
   std::map<int, uint64_t> sockets_;
   std::map<CURL*, CURLcode> finished_;
   std::optional<tls::Roots> roots_;
@@ -391,6 +390,12 @@ class Transfer {
     if (fd >= 0) static_cast<Transfer*>(self)->sockets_.push_back(fd);
     return fd >= 0 ? fd : CURL_SOCKET_BAD;
   }
+  // On kept connections the socket is the run's, which closes it; the exchange only opens it. The open is asked for
+  // only while this exchange's handle connects, so the pointer never outlives the exchange.
+  static curl_socket_t OnOpenKeptSocket(void* self, curlsocktype, curl_sockaddr* addr) {
+    auto* t = static_cast<Transfer*>(self);
+    return t->kept_->OpenSocket(addr, t->exchange_);
+  }
   static CURLcode OnSslContext(CURL*, void* sslCtx, void* self) {
     tls::PrepareContext(sslCtx, *static_cast<Transfer*>(self)->roots_);
     return CURLE_OK;
@@ -431,9 +436,12 @@ class Transfer {
   void ResumeUpload();
 
   Error Setup();
-  // Drives the transfer until ready() holds or it ends; the error is why it was cut short.
+  // Drives the transfer until ready() holds or it ends; the error is why it was cut short. own holds mu_; on a fiber
+  // it is let go, as the kept connections' lock is, while the fiber waits.
   template <typename Ready>
-  Error Pump(Ready ready);
+  Error Pump(std::unique_lock<std::mutex>& own, Ready ready);
+  // The scheduler's wait for this transfer's network, off every fiber, for at most most and at most wait.
+  void PollFromScheduler(std::chrono::milliseconds most, std::chrono::milliseconds wait);
   Error CheckLimits();
   Error Failure(CURLcode code, bool inBody) const;
   // Whether the exchange is still in the TLS handshake with an HTTPS proxy, so that a TLS failure is the proxy's.
@@ -651,6 +659,7 @@ int Transfer::BeforeSend() {
                         (resendWhy_.empty() ? "the server refused the request unprocessed" : resendWhy_));
   }
   resendWhy_.clear();
+  req_->context.CountSend();
   return CURL_PREREQFUNC_OK;
 }
 
@@ -716,8 +725,8 @@ Error Transfer::Setup() {
   set(easy_, CURLOPT_WRITEDATA, this);
   set(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   if (kept_) {
-    set(easy_, CURLOPT_OPENSOCKETFUNCTION, &Connections::OnOpenSocket);
-    set(easy_, CURLOPT_OPENSOCKETDATA, kept_.get());
+    set(easy_, CURLOPT_OPENSOCKETFUNCTION, &Transfer::OnOpenKeptSocket);
+    set(easy_, CURLOPT_OPENSOCKETDATA, this);
     set(easy_, CURLOPT_CLOSESOCKETFUNCTION, &Connections::OnCloseSocket);
     set(easy_, CURLOPT_CLOSESOCKETDATA, kept_.get());
   } else {
@@ -774,6 +783,11 @@ Error Transfer::Setup() {
     set(easy_, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
     set(easy_, CURLOPT_SSL_CTX_DATA, this);
   }
+  // Exchanges under way at once on the kept connections (fibers of one thread) share one HTTP/2 connection: one that
+  // comes while another's handshake is under way waits for the handshake to tell whether the connection can carry it
+  // too, instead of opening one of its own. Only TLS decides that at the handshake; over plain http libcurl would wait
+  // for a first answer, which may wait for the others.
+  if (kept_ && target_.scheme == "https" && InFiber()) set(easy_, CURLOPT_PIPEWAIT, 1L);
 
   // Method and body.
   const std::string& method = req_->method.empty() ? std::string("GET") : req_->method;
@@ -879,17 +893,17 @@ Error Transfer::CheckLimits() {
 }
 
 template <typename Ready>
-Error Transfer::Pump(Ready ready) {
+Error Transfer::Pump(std::unique_lock<std::mutex>& own, Ready ready) {
   std::unique_lock<std::mutex> shared;
   if (kept_) {
     shared = std::unique_lock<std::mutex>(kept_->Lock());
-    kept_->SetDriver(exchange_);
     // Another exchange's pump may have read this one's end off the shared multi.
     if (auto code = kept_->TakeFinished(easy_)) {
       done_ = true;
       result_ = *code;
     }
   }
+  const bool onFiber = InFiber();
   for (;;) {
     if (ready() || done_) return Error();
     if (Error e = CheckLimits()) return e;
@@ -917,11 +931,45 @@ Error Transfer::Pump(Ready ready) {
       wait = std::clamp(until, 1ms, wait);
     }
     req_->context.Idle();
+    if (onFiber) {
+      // The thread goes to the other fibers while this one waits: no lock is held across the wait, since another
+      // fiber on this thread would wait on it for ever. The scheduler's poll of any exchange on the kept connections
+      // wakes for all of them; an exchange on a multi of its own wakes at least at the end of its short wait.
+      if (shared.owns_lock()) shared.unlock();
+      own.unlock();
+      FiberSuspend([this, wait](std::chrono::milliseconds most) { PollFromScheduler(most, wait); },
+                   FiberClock::now() + wait);
+      own.lock();
+      if (closed_) return NewError("http: read on closed response body");
+      if (kept_) {
+        shared.lock();
+        // Another fiber's pump may have read this exchange's end off the shared multi, or run its callbacks.
+        if (auto code = kept_->TakeFinished(easy_)) {
+          done_ = true;
+          result_ = *code;
+        }
+      }
+      if (outOfMemory_) throw std::bad_alloc();
+      ResumeUpload();
+      continue;
+    }
     curl_waitfd pipe{uploadWaitFd_, CURL_WAIT_POLLIN, 0};
     const unsigned extra = uploadWaitFd_ >= 0 ? 1 : 0;
     api_.multi_poll(multi_, extra > 0 ? &pipe : nullptr, extra, static_cast<int>(wait.count()), nullptr);
     ResumeUpload();
   }
+}
+
+void Transfer::PollFromScheduler(std::chrono::milliseconds most, std::chrono::milliseconds wait) {
+  std::lock_guard<std::mutex> own(mu_);
+  // Closed while its fiber waited: the multi of its own is gone, and the fiber ends at its next turn.
+  if (closed_ || multi_ == nullptr) return;
+  std::unique_lock<std::mutex> shared;
+  if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
+  curl_waitfd pipe{uploadWaitFd_, CURL_WAIT_POLLIN, 0};
+  const unsigned extra = uploadWaitFd_ >= 0 ? 1 : 0;
+  const auto limit = std::clamp(std::min(most, wait), 0ms, wait);
+  api_.multi_poll(multi_, extra > 0 ? &pipe : nullptr, extra, static_cast<int>(limit.count()), nullptr);
 }
 
 bool Transfer::InProxyTls() const {
@@ -1037,7 +1085,7 @@ void Transfer::Cleanup() {
 }
 
 Result<std::shared_ptr<Response>> Transfer::Start() {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::unique_lock<std::mutex> lock(mu_);
   if (Error e = req_->context.Err()) {
     Cleanup();
     return Fail(URLError(req_->method, req_->url, e));
@@ -1054,7 +1102,7 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
       if (kept_) shared = std::unique_lock<std::mutex>(kept_->Lock());
       api_.multi_add_handle(multi_, easy_);
     }
-    cut = Pump([this] { return headersDone_; });
+    cut = Pump(lock, [this] { return headersDone_; });
     if (cut || headersDone_ || sends_ >= kMaxSends || !WentAwayUnprocessed()) break;
     // The same handle added again sends the request again as it was set up, on a new connection: the one that went
     // away takes no more requests.
@@ -1115,7 +1163,7 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
 }
 
 Result<size_t> Transfer::Read(char* buf, size_t n) {
-  std::lock_guard<std::mutex> lock(mu_);
+  std::unique_lock<std::mutex> lock(mu_);
   if (closed_ || closing_) return Fail(NewError("http: read on closed response body"));
   if (n == 0) return size_t{0};
   auto take = [&]() -> size_t {
@@ -1139,7 +1187,7 @@ Result<size_t> Transfer::Read(char* buf, size_t n) {
     direct_ = buf;
     directCap_ = n;
     directLen_ = 0;
-    Error cut = Pump([this] { return directLen_ > 0 || pendingPos_ < pending_.size(); });
+    Error cut = Pump(lock, [this] { return directLen_ > 0 || pendingPos_ < pending_.size(); });
     direct_ = nullptr;
     // Pump returns as soon as bytes arrived, before it checks the limits, so a cut comes with no bytes in buf.
     if (directLen_ > 0) return directLen_;

@@ -111,6 +111,21 @@ TEST(ContextTest, TimeLimitsReadTheContextsClock) {
   EXPECT_GE(Context::Background().Now(), before);
 }
 
+// A send counts on the nearest counter up the chain, whatever contexts lie between; none counts nothing.
+TEST(ContextTest, SendsCountOnTheNearestCounter) {
+  int outer = 0, inner = 0;
+  Context::Background().CountSend();
+  const Context counted = Context::Background().WithSendCount(&outer);
+  auto [limited, cancel] = counted.WithTimeout(std::chrono::hours(1));
+  limited.CountSend();
+  const Context nested = limited.WithSendCount(&inner);
+  nested.WithIdle([] {}).CountSend();
+  nested.CountSend();
+  counted.CountSend();
+  EXPECT_EQ(outer, 2);
+  EXPECT_EQ(inner, 2);
+}
+
 TEST(HeaderTest, NamesAreCanonicalAndOrdered) {
   Header h;
   h.Set("x-on-behalf-of", "a");
