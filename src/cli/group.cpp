@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/gofmt.h"
+#include "cli/bulk_flags.h"
 #include "cli/cli.h"
 #include "cli/loop.h"
 #include "cli/paging.h"
@@ -117,6 +118,7 @@ Error CheckCommandLine(cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Render == RenderKind::kBinary) {
     if (Error err = output::CheckBinaryOutput(OutputTarget(cmd))) return err;
   }
+  if (Error err = CheckBulk(cmd, desc)) return err;
   if (Error err = CheckWalk(cmd, desc)) return err;
   if (Error err = CheckWait(cmd, desc)) return err;
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
@@ -316,6 +318,7 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
     }
     if (desc.Paging != nullptr) AddPagingFlags(**added);
     if (desc.Wait != nullptr) AddWaitFlags(**added, desc);
+    if (TakesBulk(desc)) AddBulkFlags(**added);
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();
       if (flags.Lookup(output::kOutputFileFlag) == nullptr) {

@@ -272,6 +272,24 @@ Error Flag::SetValue(std::string_view text) {
   return {};
 }
 
+Flag::Saved Flag::Save() const {
+  Saved saved;
+  saved.scalar_ = scalar_;
+  saved.text_ = text_;
+  saved.list_ = list_;
+  saved.listAppends_ = listAppends_;
+  saved.changed_ = changed;
+  return saved;
+}
+
+void Flag::Restore(Saved saved) {
+  scalar_ = saved.scalar_;
+  text_ = std::move(saved.text_);
+  list_ = std::move(saved.list_);
+  listAppends_ = saved.listAppends_;
+  changed = saved.changed_;
+}
+
 const std::string& Flag::StringValue() const { return type == FlagType::kString ? text_ : EmptyText(); }
 
 const std::vector<std::string>& Flag::StringArrayValue() const {

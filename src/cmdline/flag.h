@@ -115,6 +115,28 @@ struct Flag {
   std::string text_;               // string value
   std::vector<std::string> list_;  // string array value
   bool listAppends_ = false;       // the array's (or joined text's) default has been replaced
+
+ public:
+  // What a flag holds (its value, whether it was given, where the next value of a list goes), kept to be given back
+  // once a run has set it for a while.
+  class Saved {
+    friend struct Flag;
+    Scalar scalar_{.i = 0};
+    std::string text_;
+    std::vector<std::string> list_;
+    bool listAppends_ = false;
+    bool changed_ = false;
+  };
+  Saved Save() const;
+  // Gives back exactly what Save kept.
+  void Restore(Saved saved);
+  // Empties a list (or a text that joins its repeats), and the next SetValue replaces the value as the first one after
+  // definition does: the list starts over instead of growing.
+  void StartOver() {
+    if (type == FlagType::kStringArray) list_.clear();
+    if (joinsRepeats) text_.clear();
+    listAppends_ = false;
+  }
 };
 
 // The error a parse returns for -h/--help when the set defines no help flag.

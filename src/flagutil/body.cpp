@@ -227,7 +227,7 @@ void CollectFileInputs(const cmdline::Command& cmd, std::span<const FlagMeta> ro
 }  // namespace
 
 Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMeta> table, std::string_view bodyFlag,
-                            bool bodyRowGiven) {
+                            bool bodyRowGiven, bool stdinBody) {
   std::vector<NamedInput> inputs;
   if (!bodyFlag.empty() && !bodyRowGiven) {
     // Standard input counts when it is a pipe or a socket.
@@ -237,7 +237,7 @@ Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMet
       if (stdinOnce) inputs.push_back({Format("--%s %q", bodyFlag, text), ""});
     } else if (given && text.size() > 1 && text[0] == '@' && text[1] != '@') {
       inputs.push_back({Format("--%s %q", bodyFlag, text), text.substr(1)});
-    } else if (text.empty() && stdinOnce) {
+    } else if (text.empty() && stdinOnce && stdinBody) {
       inputs.push_back({"the request body on standard input", ""});
     }
   }

@@ -58,9 +58,9 @@ Error CheckFileFlagText(const FlagMeta& row, std::string_view text);
 // (device and inode), not by the name, so "/dev/stdin" and "/proc/self/fd/0" are one; a regular file may be named
 // any number of times. The inputs are the given file, file-array and "file:" bytes flags of table, and, when
 // bodyFlag names the whole-body flag and no row gives the whole body (bodyRowGiven), the body it reads ("@-",
-// "@path", or standard input without it). Nothing is opened or read.
+// "@path", or standard input without it unless stdinBody is false). Nothing is opened or read.
 Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMeta> table, std::string_view bodyFlag,
-                            bool bodyRowGiven);
+                            bool bodyRowGiven, bool stdinBody = true);
 
 // A JSON body read once: the parse of its text as given, which the key check walks beside the decoded value, and the
 // document the decode reads, the same but for the one-of defaults merged into its objects (made from the parsed

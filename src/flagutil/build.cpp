@@ -952,7 +952,9 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
     }
   }
   if (send) {
-    if (Error e = RefuseRepeatedStreams(cmd, table, bodyFlag, wholeBodyRow != nullptr)) return Fail(e);
+    if (Error e = RefuseRepeatedStreams(cmd, table, bodyFlag, wholeBodyRow != nullptr, options.stdinBody)) {
+      return Fail(e);
+    }
   }
 
   BodyParse parser{pass, requestType, table, bodyField};
@@ -972,7 +974,7 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
       }
     }
   }
-  if (send && !supplied && !bodyFlag.empty() && wholeBodyRow == nullptr) {
+  if (send && options.stdinBody && !supplied && !bodyFlag.empty() && wholeBodyRow == nullptr) {
     auto data = ReadStdinBody(cmd, bodyFlag);
     if (!data) return Fail(data.error());
     if (!TrimSpace(*data).empty()) {

@@ -61,6 +61,9 @@ struct BuildOptions {
   // required checks; otherwise a missing required flag fails as usual.
   bool promptingWillRun = false;
   BuildMode mode = BuildMode::kSend;
+  // Whether a body that no flag gives is read from standard input when it is piped or redirected. A run of many
+  // requests built from lines (a bulk run) reads nothing from it: each line gives its own body or none.
+  bool stdinBody = true;
 };
 
 // The command line a pass reads and what the pass is for: every row builder reads its flag through it.

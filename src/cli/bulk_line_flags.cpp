@@ -1,0 +1,395 @@
+// A bulk run's lines as requests: a line's keys set on the command's flags for as long as its request is built, and
+// the check of every line before the first call.
+#include "cli/bulk_line_flags.h"
+
+#include <optional>
+#include <utility>
+
+#include "base/gofmt.h"
+#include "cli/bulk_flags.h"
+#include "cli/bulk_lines.h"
+#include "cli/group.h"
+#include "cli/paging.h"
+#include "cli/waiting.h"
+#include "clierrors/clierrors.h"
+#include "flagutil/body.h"
+#include "flagutil/flags.h"
+#include "flagutil/register.h"
+#include "json/json.h"
+
+namespace vorn::cli {
+
+namespace {
+
+using Takes = BulkLineBuilder::Takes;
+
+Error LineRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
+
+// The flags that make a loop of the command: a line is one call of it.
+bool IsLoopFlag(std::string_view name) {
+  for (std::string_view loop :
+       {kAllPagesFlag, kMaxItemsFlag, kWaitFlag, kWaitForFlag, kWaitTimeoutFlag, kWaitIntervalFlag}) {
+    if (name == loop) return true;
+  }
+  for (std::string_view bulk : kBulkFlags) {
+    if (name == bulk) return true;
+  }
+  return false;
+}
+
+// A JSON value's kind as a refusal names it; never the value itself.
+std::string_view KindOf(const json::Node& value) {
+  switch (value.type) {
+    case json::Type::Null:
+      return "null";
+    case json::Type::Bool:
+      return "a boolean";
+    case json::Type::Number:
+      return "a number";
+    case json::Type::String:
+      return "a string";
+    case json::Type::Array:
+      return "an array";
+    case json::Type::Object:
+      return "an object";
+  }
+  return "a value";
+}
+
+std::string_view Expected(Takes takes) {
+  switch (takes) {
+    case Takes::kText:
+    case Takes::kBytes:
+      return "a string";
+    case Takes::kIntEnum:
+      return "a string or an integer";
+    case Takes::kFile:
+      return "a path (a string)";
+    case Takes::kInteger:
+      return "an integer";
+    case Takes::kNumber:
+      return "a number";
+    case Takes::kBool:
+      return "true or false";
+    case Takes::kList:
+      return "an array of strings";
+    case Takes::kFileList:
+      return "a path or an array of paths";
+    case Takes::kJSON:
+    case Takes::kBody:
+      break;
+  }
+  return "a JSON value";
+}
+
+Error WrongType(std::string_view key, Takes takes, const json::Node& value) {
+  return LineRefusal(Format("%q takes %s, not %s", key, Expected(takes), KindOf(value)));
+}
+
+Takes TakesOfRow(const flagutil::FlagMeta& row) {
+  switch (row.Kind) {
+    case flagutil::FlagKindBool:
+      return Takes::kBool;
+    case flagutil::FlagKindInt64:
+      return Takes::kInteger;
+    case flagutil::FlagKindFloat64:
+      return Takes::kNumber;
+    case flagutil::FlagKindStringArray:
+      return Takes::kList;
+    case flagutil::FlagKindIntEnum:
+      return Takes::kIntEnum;
+    case flagutil::FlagKindJSON:
+    case flagutil::FlagKindUnion:
+      return Takes::kJSON;
+    case flagutil::FlagKindFile:
+      return Takes::kFile;
+    case flagutil::FlagKindFileArray:
+      return Takes::kFileList;
+    case flagutil::FlagKindBytes:
+      return Takes::kBytes;
+    case flagutil::FlagKindString:
+    case flagutil::FlagKindDateTime:
+    case flagutil::FlagKindDate:
+    case flagutil::FlagKindEnum:
+      break;
+  }
+  return Takes::kText;
+}
+
+// A flag of the command's own that no row of its table defines, by the type the flag holds.
+Takes TakesOfFlag(const cmdline::Flag& flag) {
+  switch (flag.type) {
+    case cmdline::FlagType::kBool:
+      return Takes::kBool;
+    case cmdline::FlagType::kInt64:
+      return Takes::kInteger;
+    case cmdline::FlagType::kFloat64:
+      return Takes::kNumber;
+    case cmdline::FlagType::kStringArray:
+      return Takes::kList;
+    case cmdline::FlagType::kString:
+      break;
+  }
+  return Takes::kText;
+}
+
+// Every row that defines a flag, union variants and their field rows included; a name is the row's that registered
+// it first, as the registration skips a name already defined.
+void CollectRows(std::span<const flagutil::FlagMeta> rows,
+                 std::unordered_map<std::string_view, const flagutil::FlagMeta*>& out,
+                 std::vector<const flagutil::FlagMeta*>& files) {
+  for (const flagutil::FlagMeta& row : rows) {
+    if (out.emplace(row.FlagName, &row).second &&
+        (row.Kind == flagutil::FlagKindFile || row.Kind == flagutil::FlagKindFileArray ||
+         row.Kind == flagutil::FlagKindBytes)) {
+      files.push_back(&row);
+    }
+    if (row.Union == nullptr) continue;
+    for (const flagutil::UnionVariantMeta& v : row.Union->Variants) {
+      // A variant's flag takes the variant's JSON, as the union's own does.
+      out.emplace(v.FlagName, &row);
+      if (v.CanExpand) CollectRows(v.Fields, out, files);
+    }
+  }
+}
+
+// The flags a line set, given back as they were when the line is done, whatever ended it.
+class Restorer {
+ public:
+  Restorer() = default;
+  Restorer(const Restorer&) = delete;
+  Restorer& operator=(const Restorer&) = delete;
+  ~Restorer() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) it->first->Restore(std::move(it->second));
+  }
+  // Keeps what the flag holds the first time the line sets it.
+  void Keep(cmdline::Flag& flag) {
+    for (const auto& [f, s] : saved_) {
+      if (f == &flag) return;
+    }
+    saved_.emplace_back(&flag, flag.Save());
+  }
+
+ private:
+  std::vector<std::pair<cmdline::Flag*, cmdline::Flag::Saved>> saved_;
+};
+
+}  // namespace
+
+BulkLineBuilder::BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc,
+                                 std::span<const flagutil::FlagMeta> flags)
+    : cmd_(cmd), desc_(desc), flags_(flags), keyFlag_(IdempotencyKeyFlag(desc, flags)) {
+  CollectRows(flags, rows_, fileRows_);
+  for (const cmdline::Flag* f : cmd_.LocalFlags().Flags()) {
+    if (Resolve(f->name)) keys_.push_back(f->name);
+  }
+}
+
+Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) const {
+  const cmdline::Command::FlagLookup found = cmd_.FindFlag(key);
+  if (found.flag == nullptr) {
+    std::string text = Format("unknown flag %q", key);
+    if (const std::string suggestion = flagutil::closestMatch(key, keys_); !suggestion.empty()) {
+      text += Format(" (did you mean %q?)", suggestion);
+    }
+    return Fail(LineRefusal(std::move(text)));
+  }
+  if (found.inherited)
+    return Fail(LineRefusal(Format("%q is a global flag, given on the command line for every line", key)));
+  if (found.flag->credential) {
+    return Fail(LineRefusal(
+        Format("%q is a credential, given on the command line or by the configuration, never by a line", key)));
+  }
+  if (key == "help") return Fail(LineRefusal(Format("%q asks for the command's help: a line is a call", key)));
+  if (key == flagutil::kSchemaFlagName) {
+    return Fail(LineRefusal(Format("%q asks for the body's schema: a line is a call", key)));
+  }
+  if (IsLoopFlag(key)) {
+    return Fail(LineRefusal(
+        Format("%q is a loop flag: a line is one call, and the command line's loop flags hold for every line", key)));
+  }
+  KeyFlag out{found.flag, TakesOfFlag(*found.flag), nullptr};
+  if (key == flagutil::kBodyFlagName && HasBodyFlag(*desc_.Operation)) {
+    out.takes = Takes::kBody;
+  } else if (auto row = rows_.find(key); row != rows_.end()) {
+    out.row = row->second;
+    // A variant's flag is a JSON flag whatever its union row is.
+    out.takes = row->second->FlagName == key ? TakesOfRow(*row->second) : Takes::kJSON;
+  }
+  return out;
+}
+
+Result<std::vector<std::string>> BulkLineBuilder::Texts(std::string_view key, const KeyFlag& target,
+                                                        const json::Node& value) const {
+  std::vector<std::string> texts;
+  switch (target.takes) {
+    case Takes::kText:
+    case Takes::kFile:
+    case Takes::kBytes:
+      if (value.type != json::Type::String) return Fail(WrongType(key, target.takes, value));
+      texts.emplace_back(value.str());
+      return texts;
+    case Takes::kIntEnum:
+      if (value.type == json::Type::String) {
+        texts.emplace_back(value.str());
+        return texts;
+      }
+      [[fallthrough]];
+    case Takes::kInteger: {
+      if (value.type != json::Type::Number) return Fail(WrongType(key, target.takes, value));
+      const std::optional<json::NativeNumber> n =
+          value.IsIntegerLiteral() ? json::AsNativeNumber(value.raw()) : std::nullopt;
+      if (!n || !std::holds_alternative<int64_t>(*n)) {
+        return Fail(
+            LineRefusal(Format("%q takes an integer of at most 64 bits, without a fraction or an exponent", key)));
+      }
+      texts.push_back(std::to_string(std::get<int64_t>(*n)));
+      return texts;
+    }
+    case Takes::kNumber:
+      if (value.type != json::Type::Number) return Fail(WrongType(key, target.takes, value));
+      texts.emplace_back(value.raw());
+      return texts;
+    case Takes::kBool:
+      if (value.type != json::Type::Bool) return Fail(WrongType(key, target.takes, value));
+      texts.emplace_back(value.boolean ? "true" : "false");
+      return texts;
+    case Takes::kFileList:
+      if (value.type == json::Type::String) {
+        texts.emplace_back(value.str());
+        return texts;
+      }
+      [[fallthrough]];
+    case Takes::kList:
+      if (value.type != json::Type::Array) return Fail(WrongType(key, target.takes, value));
+      for (size_t i = 0; i < value.items().size(); ++i) {
+        const json::Node& item = *value.items()[i];
+        if (item.type != json::Type::String) {
+          return Fail(
+              LineRefusal(Format("%q takes %s; element %d is %s", key, Expected(target.takes), i + 1, KindOf(item))));
+        }
+        // The list's text is split at its commas: an element that holds one would arrive as two.
+        if (target.takes == Takes::kFileList && item.str().find(',') != std::string_view::npos) {
+          return Fail(LineRefusal(
+              Format("%q: element %d holds a comma, which the flag reads as the end of a path", key, i + 1)));
+        }
+        texts.emplace_back(item.str());
+      }
+      return texts;
+    case Takes::kBody:
+      if (value.type == json::Type::String) {
+        if (value.str() == "@-") {
+          return Fail(LineRefusal(
+              Format("%q cannot read standard input (\"@-\"): nothing is read from it with --%s", key, kBulkFlag)));
+        }
+        texts.emplace_back(value.str());
+        return texts;
+      }
+      [[fallthrough]];
+    case Takes::kJSON: {
+      std::string text;
+      if (auto written = json::AppendCompactAsRead(text, value.raw(), json::WriteOptions{.escapeHTML = false});
+          !written) {
+        return Fail(written.error());
+      }
+      texts.push_back(std::move(text));
+      return texts;
+    }
+  }
+  return texts;
+}
+
+Error BulkLineBuilder::CheckFiles(const KeyFlag& target, const std::vector<std::string>& texts) const {
+  if (target.takes == Takes::kBody) {
+    const std::string& text = texts.front();
+    if (text.size() < 2 || text[0] != '@' || text[1] == '@') return {};
+    // As the body flag reads "@path": the file's refusal in its words.
+    flagutil::FlagMeta body;
+    body.FlagName = flagutil::kBodyFlagName;
+    body.Kind = flagutil::FlagKindFile;
+    return flagutil::CheckFileFlagText(body, std::string_view(text).substr(1));
+  }
+  if (target.row == nullptr || target.row->FlagName != target.flag->name) return {};
+  for (const std::string& text : texts) {
+    if (Error err = flagutil::CheckFileFlagText(*target.row, text)) return clierrors::WithCLIValidation(err);
+  }
+  return {};
+}
+
+Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flagutil::BuildMode mode) {
+  ownKey_ = false;
+  auto doc = json::Document::ParseView(lineText);
+  if (!doc) return Fail(LineRefusal(Format("not JSON: %s", doc.error().Text())));
+  const json::Node& root = doc->root();
+  if (root.type != json::Type::Object) {
+    return Fail(LineRefusal(Format("a line is a JSON object of the command's flags, not %s", KindOf(root))));
+  }
+  Restorer restorer;
+  bool ownKey = false;
+  for (const json::Member& m : root.members()) {
+    auto target = Resolve(m.key);
+    if (!target) return Fail(target.error());
+    auto texts = Texts(m.key, *target, *m.value);
+    if (!texts) return Fail(texts.error());
+    if (mode == flagutil::BuildMode::kCheck) {
+      if (Error err = CheckFiles(*target, *texts)) return Fail(err);
+    }
+    cmdline::Flag& flag = *target->flag;
+    restorer.Keep(flag);
+    flag.StartOver();
+    for (const std::string& text : *texts) {
+      if (Error err = flag.SetValue(text))
+        return Fail(LineRefusal(Format("%q takes %s within its range", m.key, Expected(target->takes))));
+    }
+    flag.changed = true;
+    if (!keyFlag_.empty() && flag.name == keyFlag_) ownKey = !flag.StringValue().empty();
+  }
+  const sdk::utils::OperationDesc& op = *desc_.Operation;
+  sdk::utils::Value request;
+  if (op.RequestType != nullptr) {
+    const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
+    auto built = flagutil::BuildRequest(cmd_, *op.RequestType, flags_, BodyFieldOf(op), bodyFlag,
+                                        {.promptingWillRun = false, .mode = mode, .stdinBody = false});
+    if (!built) return Fail(flagutil::WithCLIValidation(built.error()));
+    request = std::move(*built);
+  }
+  ownKey_ = ownKey;
+  return request;
+}
+
+Error BulkLineBuilder::CheckSharedFiles() const {
+  if (const cmdline::Flag* body = cmd_.Flags().Lookup(flagutil::kBodyFlagName);
+      body != nullptr && body->changed && HasBodyFlag(*desc_.Operation)) {
+    if (Error err = CheckFiles({nullptr, Takes::kBody, nullptr}, {body->StringValue()})) return err;
+  }
+  for (const flagutil::FlagMeta* row : fileRows_) {
+    const cmdline::Flag* flag = cmd_.Flags().Lookup(row->FlagName);
+    if (flag == nullptr || !flag->changed) continue;
+    if (Error err = flagutil::CheckFileFlagText(*row, flag->StringValue())) return clierrors::WithCLIValidation(err);
+  }
+  return {};
+}
+
+Error CheckBulkLines(BulkLineBuilder& builder, const BulkInput& input) {
+  if (Error err = builder.CheckSharedFiles()) return err;
+  std::vector<std::string> listed;
+  uint64_t more = 0;
+  for (const BulkLine& line : input.index().lines()) {
+    auto text = input.Text(line);
+    if (!text) return text.error();
+    auto built = builder.Build(*text, flagutil::BuildMode::kCheck);
+    if (built) continue;
+    if (listed.size() < kBulkLinesListed) {
+      listed.push_back(Format("line %d: %s", line.number, built.error().Text()));
+    } else {
+      ++more;
+    }
+  }
+  if (listed.empty()) return {};
+  std::string text;
+  for (const std::string& one : listed) text += (text.empty() ? "" : "\n") + one;
+  if (more > 0) text += Format("\n\u2026 and %d more", more);
+  return LineRefusal(std::move(text));
+}
+
+}  // namespace vorn::cli

@@ -1,0 +1,103 @@
+// The lines of a bulk run as requests: each line, one JSON object of the command's flags, set over what the command
+// line gave, built by the request builder a single call uses, and the flags given back as they were; and the check
+// of every line of an input before the first call.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/error.h"
+#include "cmdline/command.h"
+#include "flagutil/build.h"
+#include "sdk/utils/value.h"
+#include "tables/meta.h"
+#include "tables/rows.h"
+
+namespace vorn::json {
+struct Node;
+}  // namespace vorn::json
+
+namespace vorn::cli {
+
+class BulkInput;
+
+// Builds the request of one line. A line's keys are the command's long flag names without dashes; its values are
+// JSON: a JSON or union flag (and each variant's) takes the value itself, written compactly; `body` the body's value
+// (a string is the text --body takes, so "@path" reads a file); text, enum, date and binary flags a string; integer
+// flags an integer; number flags a number; switches true or false; lists and file lists an array of strings, each
+// element one value; file flags a path. Refused, naming the key and never its value: an unknown key, a global or
+// credential flag, help and schema, the loop flags, a value of the wrong JSON type, and standard input ("@-") as a
+// body. Nothing is ever read from standard input, and a body that no flag gives is none.
+class BulkLineBuilder {
+ public:
+  // flags: the command's table completed from its fields, as RunOperation is given it. The command and the rows
+  // must outlive the builder.
+  BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags);
+
+  // The request of the line: its keys set on the command's flags as if typed after the command line's (a key
+  // replaces the command line's value of its flag, a list's included), built as RunOperation builds a single call
+  // (kCheck: the refusals of what was given, no file read but every file the line names must open for reading;
+  // kSend: the request to send, files read as the call reads them). The flags are given back exactly as the command
+  // line left them, whatever happens. Errors are usage errors, in the single call's words for what the builder
+  // refuses.
+  Result<sdk::utils::Value> Build(std::string_view lineText, flagutil::BuildMode mode);
+
+  // The refusal of a file the command line names for every line (a file flag, --body @path) that does not open for
+  // reading, in the builder's words; nothing is read.
+  Error CheckSharedFiles() const;
+
+  // Whether the line built last gave its own value to the flag of the request's Idempotency-Key header.
+  bool OwnIdempotencyKey() const { return ownKey_; }
+
+  // What a key's value is, as the line gives it.
+  enum class Takes : uint8_t {
+    kText,     // a string
+    kIntEnum,  // a string or an integer
+    kFile,     // a path: a string
+    kBytes,    // a string, "file:" naming a file
+    kInteger,
+    kNumber,
+    kBool,
+    kList,      // an array of strings, one value each
+    kFileList,  // a path or an array of paths, which may not hold the list's comma
+    kJSON,      // any JSON value, written compactly
+    kBody,      // any JSON value; a string is the body's text
+  };
+
+ private:
+  struct KeyFlag {
+    cmdline::Flag* flag = nullptr;
+    Takes takes = Takes::kText;
+    const flagutil::FlagMeta* row = nullptr;  // the table's row; none for a flag of the command's own
+  };
+  // The flag a key names and what it takes, or its refusal.
+  Result<KeyFlag> Resolve(std::string_view key) const;
+  // The texts the value sets on the flag, one per SetValue, or the refusal of its JSON type.
+  Result<std::vector<std::string>> Texts(std::string_view key, const KeyFlag& target, const json::Node& value) const;
+  // The refusal of a file the texts name that does not open for reading.
+  Error CheckFiles(const KeyFlag& target, const std::vector<std::string>& texts) const;
+
+  cmdline::Command& cmd_;
+  const CommandDesc& desc_;
+  std::span<const flagutil::FlagMeta> flags_;
+  std::unordered_map<std::string_view, const flagutil::FlagMeta*> rows_;  // every row by its flag's name
+  std::vector<const flagutil::FlagMeta*> fileRows_;                       // the rows that name files, in order
+  std::string_view keyFlag_;                                              // the Idempotency-Key header's flag
+  std::vector<std::string_view> keys_;                                    // the keys a line may give
+  bool ownKey_ = false;
+};
+
+// The most bad lines a check lists; the rest are counted.
+inline constexpr size_t kBulkLinesListed = 20;
+
+// Builds every line of the input in check mode: none when all build, else one usage error (exit 2) that lists each
+// bad line by its number and the builder's refusal ("line 3: unknown flag \"inptu\" (did you mean \"input\"?)"), the
+// first kBulkLinesListed of them, then "… and N more". Only the messages listed are kept, whatever the line count.
+// A file the command line names for every line is checked once, first.
+Error CheckBulkLines(BulkLineBuilder& builder, const BulkInput& input);
+
+}  // namespace vorn::cli
