@@ -162,6 +162,7 @@ class BulkRun {
 
   // The states so far, in this run or before.
   uint64_t ok_ = 0, doneBefore_ = 0, notSent_ = 0, endedNow_ = 0;
+  uint64_t resendable_ = 0;  // lines that ended this run with "retry":true: a rerun sends them again
   BulkLineList failed_, unknown_;
   bool authStopped_ = false;
 };
@@ -408,6 +409,7 @@ void BulkRun::End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, 
   record.error = error;
   Record(record, now);
   ++endedNow_;
+  if (record.retry.value_or(false)) ++resendable_;
   switch (status) {
     case BulkStatus::kOk:
       ++ok_;
@@ -473,7 +475,8 @@ void BulkRun::ShowProgress(http::Clock::time_point now, bool force) {
     const auto left = std::chrono::ceil<std::chrono::seconds>(pausedUntil_ - now).count();
     text += " · paused " + std::to_string(left) + "s (rate limited)";
   }
-  line->Show(text);
+  // A narrow window keeps the count and the failures.
+  line->Show(text, {}, "bulk " + Grouped(done) + "/" + Grouped(total) + " · " + Grouped(failed_.count()) + " failed");
 }
 
 Error BulkRun::Send(LoopDriver& driver) {
@@ -585,7 +588,8 @@ std::string BulkRun::RerunCommand() const {
       line += " --" + f.name + " " + ShellWord(f.ValueString());
     }
   });
-  if (!results) line += " --bulk-results FILE";
+  // Records written to standard output resume a run as well, once they are in a file.
+  if (!results) line += " --bulk-results FILE (FILE: the records this run wrote to standard output)";
   return line;
 }
 
@@ -619,11 +623,10 @@ Error BulkRun::Finish(LoopDriver& driver) {
   if (input_->copied()) summary.notes.push_back("standard input was read: a rerun needs these lines in a file");
   const BulkTally tally{ok_, failed_.count(), unknown_.count(), notSent_};
   const int code = writeFailed_ ? 1 : BulkExitCode(tally, authStopped_, driver.caught());
-  const bool left = notSent_ > 0 || failed_.count() > 0 || unknown_.count() > 0;
   const bool machine = output::IsMachineMode(target_.run) || !target_.show.jq.empty();
   if (!machine) {
     std::string text = BulkSummaryText(summary) + "\n";
-    if (left && notSent_ + failed_.count() + unknown_.count() > 0 && !input_->copied()) {
+    if (notSent_ + resendable_ > 0 && !input_->copied()) {
       text += "Hint: send what is left with: " + RerunCommand() + "\n";
     }
     target_.Err() << text;

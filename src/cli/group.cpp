@@ -8,6 +8,7 @@
 
 #include "base/gofmt.h"
 #include "cli/bulk_flags.h"
+#include "cli/bulk_run.h"
 #include "cli/cli.h"
 #include "cli/loop.h"
 #include "cli/paging.h"
@@ -208,6 +209,9 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
   // Whatever a refusal needs is on the command line: it comes before a body is read from a file, a FIFO or
   // standard input, which may never end.
   if (Error err = CheckBeforePrompts(cmd, desc, flags)) return err;
+
+  // A bulk run builds a request from each line of its input instead of one from the command line.
+  if (const BulkFlags bulk = ReadBulkFlags(cmd); bulk.bulk) return RunBulk(cmd, desc, flags, bulk);
 
   sdk::utils::Value request;
   if (op.RequestType != nullptr) {
