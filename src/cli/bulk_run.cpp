@@ -165,6 +165,7 @@ class BulkRun {
   uint64_t resendable_ = 0;  // lines that ended this run with "retry":true: a rerun sends them again
   BulkLineList failed_, unknown_;
   bool authStopped_ = false;
+  bool failuresStopped_ = false;  // --bulk-max-failures was reached
 };
 
 Error BulkRun::Prepare() {
@@ -247,9 +248,7 @@ Error BulkRun::DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options
 }
 
 bool BulkRun::MayStart(http::Clock::time_point now) const {
-  if (stopped_) return false;
-  if (now < pausedUntil_) return false;
-  return !BulkFailuresStop(failed_.count() + unknown_.count(), bulk_.maxFailures);
+  return !stopped_ && now >= pausedUntil_;
 }
 
 void BulkRun::Record(const BulkRecord& record, http::Clock::time_point now) {
@@ -421,6 +420,10 @@ void BulkRun::End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, 
     default:
       failed_.Add(slot.line->number);
       break;
+  }
+  if (BulkFailuresStop(failed_.count() + unknown_.count(), bulk_.maxFailures)) {
+    failuresStopped_ = true;
+    stopped_ = true;
   }
 }
 
@@ -615,7 +618,7 @@ Error BulkRun::Finish(LoopDriver& driver) {
     summary.stopped = "the gateway refused the credential";
   } else if (stop_ == BulkStop::kLongPause) {
     summary.stopped = "the gateway asked for a pause of " + BulkElapsedText(askedPause_);
-  } else if (BulkFailuresStop(failed_.count() + unknown_.count(), bulk_.maxFailures) && notSent_ > 0) {
+  } else if (failuresStopped_ && notSent_ > 0) {
     summary.stopped = "--bulk-max-failures " + std::to_string(*bulk_.maxFailures) + " reached";
   } else if (writeFailed_) {
     summary.stopped = "the records could not be written: " + writeFailed_.Text();
