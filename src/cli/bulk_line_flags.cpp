@@ -8,7 +8,7 @@
 #include "base/gofmt.h"
 #include "cli/bulk_flags.h"
 #include "cli/bulk_lines.h"
-#include "cli/group.h"
+#include "cli/operation_facts.h"
 #include "cli/paging.h"
 #include "cli/waiting.h"
 #include "clierrors/clierrors.h"

@@ -20,8 +20,8 @@
 #include "cli/bulk_policy.h"
 #include "cli/bulk_results.h"
 #include "cli/bulk_summary.h"
-#include "cli/group.h"
 #include "cli/loop.h"
+#include "cli/operation_facts.h"
 #include "cli/render.h"
 #include "cli/wait_steps.h"
 #include "client/client.h"
@@ -61,7 +61,7 @@ std::string Grouped(uint64_t n) {
 }
 
 // The usage error of a refusal before anything was sent.
-Error Refused(Error cause) { return flagutil::WithCLIValidation(std::move(cause)); }
+Error UsageRefusal(Error cause) { return flagutil::WithCLIValidation(std::move(cause)); }
 
 // The end of a run with a line that is not ok: the summary is the person's text, and a member of the machine's
 // error object.
@@ -69,9 +69,7 @@ class BulkFailure final : public ErrorNode, public output::MachineErrorFieldsCap
  public:
   BulkFailure(std::string text, std::string summary) : text_(std::move(text)), summary_(std::move(summary)) {}
   std::string Message() const override { return text_; }
-  std::vector<std::pair<std::string, std::string>> MachineErrorFields() const override {
-    return {{"bulk", summary_}};
-  }
+  std::vector<std::pair<std::string, std::string>> MachineErrorFields() const override { return {{"bulk", summary_}}; }
 
  private:
   std::string text_;
@@ -85,9 +83,9 @@ struct BulkSlot {
   BulkTries tries;
   sdk::utils::Value request;
   http::Clock::time_point started{};
-  int sends = 0;           // this send's requests, counted by the transport
-  bool calling = false;    // a fiber is sending it
-  std::optional<LoopReply> reply;  // the send's end, once its fiber is done
+  int sends = 0;                                    // this send's requests, counted by the transport
+  bool calling = false;                             // a fiber is sending it
+  std::optional<LoopReply> reply;                   // the send's end, once its fiber is done
   std::optional<http::Clock::time_point> resendAt;  // waiting to be sent again
   // The last send's end, for a line that a stop ends while it waits to go again.
   std::optional<int> lastHttp;
@@ -105,8 +103,15 @@ class BulkRun {
  public:
   BulkRun(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
           const BulkFlags& bulk)
-      : cmd_(cmd), desc_(desc), op_(*desc.Operation), flags_(flags), bulk_(bulk), target_(OutputTarget(cmd)),
-        builder_(cmd, desc, flags), inFlight_(bulk.inFlight), rate_(bulk.rate) {}
+      : cmd_(cmd),
+        desc_(desc),
+        op_(*desc.Operation),
+        flags_(flags),
+        bulk_(bulk),
+        target_(OutputTarget(cmd)),
+        builder_(cmd, desc, flags),
+        inFlight_(bulk.inFlight),
+        rate_(bulk.rate) {}
 
   Error Run();
 
@@ -171,16 +176,16 @@ class BulkRun {
 Error BulkRun::Prepare() {
   const ProcessEnv& process = flagutil::ProcessOf(cmd_);
   auto input = BulkInput::Open(bulk_.input, process, process.vars.Get("TMPDIR"));
-  if (!input) return Refused(input.error());
+  if (!input) return UsageRefusal(input.error());
   input_ = std::move(*input);
-  if (Error bad = CheckBulkLines(builder_, *input_)) return Refused(bad);
+  if (Error bad = CheckBulkLines(builder_, *input_)) return UsageRefusal(bad);
   plan_.lines.assign(input_->index().lines().size(), BulkPrior{});
   if (client::IsDryRun(flagutil::RunSettingsOf(cmd_)) || bulk_.results.empty()) return {};
   auto results = BulkResultsFile::Open(bulk_.results, input_->id());
-  if (!results) return Refused(results.error());
+  if (!results) return UsageRefusal(results.error());
   results_ = std::move(*results);
   auto plan = ReadResume(*results_, input_->index(), input_->path());
-  if (!plan) return Refused(plan.error());
+  if (!plan) return UsageRefusal(plan.error());
   plan_ = std::move(*plan);
   if (plan_.cut) target_.Err() << BulkCutNote(results_->path(), *plan_.cut) << "\n";
   return {};
@@ -247,9 +252,7 @@ Error BulkRun::DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options
   return {};
 }
 
-bool BulkRun::MayStart(http::Clock::time_point now) const {
-  return !stopped_ && now >= pausedUntil_;
-}
+bool BulkRun::MayStart(http::Clock::time_point now) const { return !stopped_ && now >= pausedUntil_; }
 
 void BulkRun::Record(const BulkRecord& record, http::Clock::time_point now) {
   if (writeFailed_) return;
@@ -455,8 +458,7 @@ void BulkRun::Answered(BulkSlot& slot, http::Clock::time_point now) {
 void BulkRun::Cut(BulkSlot& slot, http::Clock::time_point now) {
   // It may go again on a rerun unless a send may have been applied.
   const bool retry = IsRead(slot.call) || IsIdempotent(slot.call) || !slot.tries.mayHaveActed;
-  End(slot, slot.lastHttp ? BulkStatus::kFailed : BulkStatus::kUnknown, retry, slot.lastHttp, {}, slot.lastError,
-      now);
+  End(slot, slot.lastHttp ? BulkStatus::kFailed : BulkStatus::kUnknown, retry, slot.lastHttp, {}, slot.lastError, now);
 }
 
 void BulkRun::ShowProgress(http::Clock::time_point now, bool force) {

@@ -41,37 +41,6 @@
 
 namespace vorn::cli {
 
-std::string GeneratedName(std::string_view operationID) {
-  std::string out;
-  for (size_t i = 0; i < operationID.size(); ++i) {
-    const char c = operationID[i];
-    // Snake-case ids: a run of underscores is one word break.
-    if (c == '_') {
-      if (!out.empty() && out.back() != '-') out += '-';
-      continue;
-    }
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (upper && i > 0) {
-      const char prev = operationID[i - 1];
-      const bool prevLowerOrDigit = (prev >= 'a' && prev <= 'z') || (prev >= '0' && prev <= '9');
-      const bool nextLower = i + 1 < operationID.size() && operationID[i + 1] >= 'a' && operationID[i + 1] <= 'z';
-      const bool prevUpper = prev >= 'A' && prev <= 'Z';
-      if (prevLowerOrDigit || (prevUpper && nextLower)) out += '-';
-    }
-    out += upper ? static_cast<char>(c - 'A' + 'a') : c;
-  }
-  return out;
-}
-
-std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op) {
-  if (op.Body == nullptr || op.Body->Field == "Request") return {};
-  return op.Body->Field;
-}
-
-bool HasBodyFlag(const sdk::utils::OperationDesc& op) {
-  return op.Body != nullptr && op.Body->SerializationMethod != "multipart";
-}
-
 flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName,
                                          std::span<const flagutil::FlagMeta> flags) {
   const sdk::utils::OperationDesc& op = *desc.Operation;
@@ -89,15 +58,6 @@ flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_vi
           .HasBodyFlag = bodyFlag,
           .BodyIsBinary = bodyFlag && op.Body->SerializationMethod == "raw",
           .HasSchema = bodyFlag && !sdk::utils::BodySchema(op.OperationID).empty()};
-}
-
-sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op) {
-  sdk::utils::Value record = sdk::utils::Value::MakeRecord(*op.SecurityType);
-  for (const sdk::utils::ResolvedField* f : CredentialFields(op)) {
-    const cmdline::Flag* flag = cmd.Flags().Lookup(GeneratedName(f->name));
-    if (flag != nullptr && flag->changed) record.field(f->name) = sdk::utils::Value::Text(flag->ValueString());
-  }
-  return sdk::utils::AsSecuritySource(*op.SecurityType, std::move(record));
 }
 
 namespace {

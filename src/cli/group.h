@@ -7,9 +7,9 @@
 
 #include "base/error.h"
 #include "cli/cli.h"
+#include "cli/operation_facts.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
-#include "sdk/utils/security.h"
 #include "tables/rows.h"
 
 namespace vorn::cli {
@@ -35,19 +35,6 @@ Error RunOperation(cmdline::Command& cmd, const CommandDesc& desc, std::span<con
 Error CheckBeforePrompts(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags);
 
 // What the rows imply for the command's construction.
-// The name construction errors give: the operation id in kebab case ("getAgent" -> "get-agent", "get_agent_get"
-// -> "get-agent-get").
-std::string GeneratedName(std::string_view operationID);
-// The security record from the credential flags: a field is set only when its flag was given, so an unset text
-// field goes out empty and an unset optional one not at all.
-sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op);
-// The fields of an operation's own security record, each given by a text flag of the command named after it
-// (SessionCookie: --session-cookie). Empty for operations that use the configured credential.
-std::vector<const sdk::utils::ResolvedField*> CredentialFields(const sdk::utils::OperationDesc& op);
-// The request's body field: "Body", or empty when there is no body or the request itself is the body.
-std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);
-// Whether the command takes the whole body as --body: a JSON or raw body (a multipart body is filled by flags).
-bool HasBodyFlag(const sdk::utils::OperationDesc& op);
 // The construction row of a command, with its completed flag table.
 flagutil::OperationCommandRow CommandRow(const CommandDesc& desc, std::string_view generatedName,
                                          std::span<const flagutil::FlagMeta> flags);

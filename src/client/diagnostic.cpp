@@ -289,7 +289,8 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
   Write(Stderr, Labelled(label, Format("[DEBUG] Request: %s %s\n", req->method, redactURL(req->url))));
   Write(Stderr, Labelled(label, "[DEBUG] Request Headers:\n" + formatHeaders(redactHeaders(req->header))));
   if (std::optional<BodyPreview> streamed = StreamedPreview(*req)) {
-    Write(Stderr, Labelled(label, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(*streamed, kDebugPreviewLimit))));
+    Write(Stderr,
+          Labelled(label, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(*streamed, kDebugPreviewLimit))));
   } else if (HasBody(*req)) {
     RestoredBody body = TakeRequestBody(*req);
     if (body.err) {
@@ -297,12 +298,15 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
     } else {
       BodyPreview preview =
           previewBody(body.bytes, req->header.Get("Content-Type"), RequestModel(*req), kDebugPreviewLimit);
-      Write(Stderr, Labelled(label, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit))));
+      Write(Stderr,
+            Labelled(label, Format("[DEBUG] Request Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit))));
     }
   }
   if (!Inner) return Fail(NewError("debug client has no inner client"));
   // The transport's own resends belong to this request's block.
-  req->transportNote = [this, label](const std::string& line) { Write(Stderr, Labelled(label, "[DEBUG] " + line + "\n")); };
+  req->transportNote = [this, label](const std::string& line) {
+    Write(Stderr, Labelled(label, "[DEBUG] " + line + "\n"));
+  };
   Result<std::shared_ptr<http::Response>> sent = Inner->Do(req);
   req->transportNote = nullptr;
   if (!sent) {
@@ -316,7 +320,7 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
   if (res->body) {
     if (isStreamingResponse(*res)) {
       Write(Stderr, Labelled(label, Format("[DEBUG] Response Body: <streaming %s; not captured>\n",
-                           redactHeaderValue("Content-Type", res->header.Get("Content-Type")))));
+                                           redactHeaderValue("Content-Type", res->header.Get("Content-Type")))));
     } else {
       RestoredBody body = readAndRestoreBody(res->body, res->contentLength);
       res->body = body.replacement;
@@ -327,7 +331,8 @@ Result<std::shared_ptr<http::Response>> DebugClient::Do(std::shared_ptr<http::Re
       } else if (!body.bytes.empty()) {
         BodyPreview preview =
             previewBody(body.bytes, res->header.Get("Content-Type"), AnswerModel(*res, *req), kDebugPreviewLimit);
-        Write(Stderr, Labelled(label, Format("[DEBUG] Response Body:\n  %s\n", formatBodyPreview(preview, kDebugPreviewLimit))));
+        Write(Stderr, Labelled(label, Format("[DEBUG] Response Body:\n  %s\n",
+                                             formatBodyPreview(preview, kDebugPreviewLimit))));
       }
     }
   }

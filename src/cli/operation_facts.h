@@ -1,0 +1,33 @@
+// What an operation's row implies for its command, beside the command's construction: the generated name, the
+// body's field and flag, and the operation's own credential fields and the record their flags give.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmdline/command.h"
+#include "sdk/utils/descriptor.h"
+#include "sdk/utils/security.h"
+
+namespace vorn::cli {
+
+// The name construction errors give: the operation id in kebab case ("getAgent" -> "get-agent", "get_agent_get"
+// -> "get-agent-get").
+std::string GeneratedName(std::string_view operationID);
+
+// The security record from the credential flags: a field is set only when its flag was given, so an unset text
+// field goes out empty and an unset optional one not at all.
+sdk::utils::SecuritySource OwnSecurity(cmdline::Command& cmd, const sdk::utils::OperationDesc& op);
+
+// The fields of an operation's own security record, each given by a text flag of the command named after it
+// (SessionCookie: --session-cookie). Empty for operations that use the configured credential.
+std::vector<const sdk::utils::ResolvedField*> CredentialFields(const sdk::utils::OperationDesc& op);
+
+// The request's body field: "Body", or empty when there is no body or the request itself is the body.
+std::string_view BodyFieldOf(const sdk::utils::OperationDesc& op);
+
+// Whether the command takes the whole body as --body: a JSON or raw body (a multipart body is filled by flags).
+bool HasBodyFlag(const sdk::utils::OperationDesc& op);
+
+}  // namespace vorn::cli
