@@ -24,6 +24,7 @@
 #include "cli/operation_facts.h"
 #include "cli/render.h"
 #include "cli/wait_steps.h"
+#include "cli/waiting.h"
 #include "client/client.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/build.h"
@@ -90,6 +91,10 @@ struct BulkSlot {
   // The last send's end, for a line that a stop ends while it waits to go again.
   std::optional<int> lastHttp;
   std::string lastError;
+  // With --wait, once the command's own call succeeded: the wait for its job, its next read or the end of its pause.
+  std::unique_ptr<LineWait> wait;
+  LoopStep poll;
+  std::optional<http::Clock::time_point> pollAt;
 };
 
 // What one send ended with, as the rules and the record read it.
@@ -111,7 +116,9 @@ class BulkRun {
         target_(OutputTarget(cmd)),
         builder_(cmd, desc, flags),
         inFlight_(bulk.inFlight),
-        rate_(bulk.rate) {}
+        rate_(bulk.rate) {
+    if (desc.Wait != nullptr) waitFlags_ = ReadWaitFlags(cmd);
+  }
 
   Error Run();
 
@@ -122,6 +129,14 @@ class BulkRun {
   // Starts the lines that may start now.
   void StartLines(LoopDriver& driver, FiberScheduler& fibers);
   void Spawn(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot);
+  // A line a "created" record left: the reads of its job only.
+  void ResumeWait(LoopDriver& driver, FiberScheduler& fibers, const BulkLine& line, http::Clock::time_point now);
+  // The wait of a line whose own call succeeded: its first step after the answer, or after a resumed record.
+  void StartWait(BulkSlot& slot, LoopReply reply, int http, http::Clock::time_point now);
+  // Goes on with the wait's step: a read of the job on a fiber, a pause, or the line's end.
+  void Continue(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot, const LoopStep& step);
+  void SpawnPoll(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot);
+  void EndWait(LoopDriver& driver, BulkSlot& slot, http::Clock::time_point now);
   // What the send of a slot whose fiber is done means: its end, or its next send.
   void Answered(BulkSlot& slot, http::Clock::time_point now);
   SendEnd Judge(BulkSlot& slot);
@@ -151,6 +166,10 @@ class BulkRun {
   std::unique_ptr<BulkResultsWriter> writer_;
   ProgressLine* progress_ = nullptr;
   const sdk::utils::SecuritySource* own_ = nullptr;
+  WaitFlags waitFlags_;
+  LoopDriver* driver_ = nullptr;
+  FiberScheduler* fibers_ = nullptr;
+  uint64_t leftWaiting_ = 0;  // lines whose wait a signal stopped: their records stay "created"
   std::optional<sdk::utils::SecuritySource> ownSecurity_;
 
   BulkInFlight inFlight_;
@@ -268,11 +287,16 @@ void BulkRun::StartLines(LoopDriver& driver, FiberScheduler& fibers) {
     const http::Clock::time_point now = driver.Now();
     if (driver.caught() != 0 || !MayStart(now)) return;
     const BulkPrior& prior = plan_.lines[next_];
-    if (prior.action != BulkAction::kSend) {
+    const bool resumesWait = prior.action == BulkAction::kPollOnly && waitFlags_.wait;
+    if (prior.action != BulkAction::kSend && !resumesWait) {
       ++next_;
       continue;
     }
     if (under_.size() >= static_cast<size_t>(inFlight_.limit())) return;
+    if (resumesWait) {
+      ResumeWait(driver, fibers, lines[next_++], now);
+      continue;
+    }
     if (rate_.NextStart(now) > now) return;
     const BulkLine& line = lines[next_++];
     BulkSlot& slot = under_.emplace_back();
@@ -299,6 +323,26 @@ void BulkRun::StartLines(LoopDriver& driver, FiberScheduler& fibers) {
     }
     Spawn(driver, fibers, slot);
   }
+}
+
+void BulkRun::ResumeWait(LoopDriver& driver, FiberScheduler& fibers, const BulkLine& line,
+                         http::Clock::time_point now) {
+  BulkSlot& slot = under_.emplace_back();
+  slot.line = &line;
+  slot.started = now;
+  auto text = input_->Text(line);
+  Result<sdk::utils::Value> request =
+      text ? builder_.Build(*text, flagutil::BuildMode::kCheck) : Result<sdk::utils::Value>(Fail(text.error()));
+  if (!request) {
+    End(slot, BulkStatus::kFailed, false, std::nullopt, {}, ErrorJSON(request.error()), now);
+    under_.pop_back();
+    return;
+  }
+  slot.request = std::move(*request);
+  slot.wait = std::make_unique<LineWait>(driver, cmd_, desc_, waitFlags_, slot.request, own_);
+  const auto job = plan_.jobs.find(line.number);
+  Continue(driver, fibers, slot, slot.wait->Resume(job != plan_.jobs.end() ? job->second : std::string("{}")));
+  if (!slot.calling && !slot.wait && !slot.pollAt) under_.pop_back();
 }
 
 void BulkRun::Spawn(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot) {
@@ -452,7 +496,88 @@ void BulkRun::Answered(BulkSlot& slot, http::Clock::time_point now) {
     stopped_ = true;
     if (next.stop == BulkStop::kAuth) authStopped_ = true;
   }
+  if (next.status == BulkStatus::kOk && waitFlags_.wait) {
+    StartWait(slot, std::move(*slot.reply), end.outcome.http, now);
+    return;
+  }
   End(slot, next.status, next.retry, http, end.answer, end.error, now);
+}
+
+void BulkRun::StartWait(BulkSlot& slot, LoopReply reply, int http, http::Clock::time_point now) {
+  slot.wait = std::make_unique<LineWait>(*driver_, cmd_, desc_, waitFlags_, slot.request, own_);
+  const LoopStep step = slot.wait->AfterOwnCall(std::move(reply));
+  // The job is there: a rerun reads it again instead of making another.
+  if (slot.wait->Named()) {
+    const std::string job = slot.wait->Job();
+    Record(BulkRecord{.line = slot.line->number,
+                      .key = slot.line->key,
+                      .status = BulkStatus::kCreated,
+                      .http = http,
+                      .attempts = slot.tries.attempts,
+                      .ms = std::chrono::duration_cast<milliseconds>(now - slot.started),
+                      .job = job},
+           now);
+  }
+  Continue(*driver_, *fibers_, slot, step);
+}
+
+void BulkRun::Continue(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot, const LoopStep& step) {
+  switch (step.kind) {
+    case LoopStep::Kind::kEnd:
+      EndWait(driver, slot, driver.Now());
+      return;
+    case LoopStep::Kind::kPause:
+      slot.pollAt = step.until;
+      return;
+    case LoopStep::Kind::kCall:
+      slot.poll = step;
+      SpawnPoll(driver, fibers, slot);
+      return;
+  }
+}
+
+void BulkRun::SpawnPoll(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot) {
+  slot.calling = true;
+  slot.pollAt.reset();
+  slot.reply.reset();
+  BulkSlot* s = &slot;
+  fibers.Spawn([&driver, s] {
+    // A read of the job ends at the first signal, and at the wait's deadline.
+    http::Context ctx = driver.context().WithLabel(Format("[line %d] ", s->line->number));
+    std::function<void()> endCut;
+    if (s->poll.cutAt) {
+      const http::Clock::time_point now = driver.Now();
+      std::tie(ctx, endCut) =
+          ctx.WithTimeout(*s->poll.cutAt > now ? *s->poll.cutAt - now : std::chrono::nanoseconds(0));
+    }
+    LoopReply reply = driver.CallIn(ctx, s->poll);
+    if (endCut) endCut();
+    s->reply = std::move(reply);
+    s->calling = false;
+  });
+}
+
+void BulkRun::EndWait(LoopDriver& driver, BulkSlot& slot, http::Clock::time_point now) {
+  // A signal stops the polls at once: the record stays "created", and a rerun reads the job again.
+  if (driver.caught() != 0) {
+    ++leftWaiting_;
+    slot.wait.reset();
+    return;
+  }
+  const Error err = slot.wait->EndError();
+  if (!err) {
+    std::string answer;
+    if (!slot.wait->Gone() && slot.wait->LastText() != nullptr) {
+      LoopAnswer last;
+      last.text = slot.wait->LastText();
+      answer = AnswerJSON(last);
+    }
+    End(slot, BulkStatus::kOk, std::nullopt, std::nullopt, answer, {}, now);
+  } else {
+    // The job was made: a rerun does not make it again.
+    End(slot, BulkStatus::kFailed, false, std::nullopt, {}, ErrorJSON(err), now);
+  }
+  slot.wait.reset();
 }
 
 void BulkRun::Cut(BulkSlot& slot, http::Clock::time_point now) {
@@ -507,8 +632,8 @@ Error BulkRun::Send(LoopDriver& driver) {
       }
     } else if (prior.action == BulkAction::kMarkUnknown) {
       unknown_.Add(line.number);
-    } else if (prior.action == BulkAction::kPollOnly) {
-      // Its job's polls are a wait's, which this run does not make: the line is left as it is.
+    } else if (prior.action == BulkAction::kPollOnly && !waitFlags_.wait) {
+      // Its job's reads are a wait's, which this run was not asked for: the line is left as it is.
       ++notSent_;
     }
   }
@@ -523,6 +648,8 @@ Error BulkRun::Send(LoopDriver& driver) {
   }
 
   FiberScheduler fibers;
+  driver_ = &driver;
+  fibers_ = &fibers;
   while (!writeFailed_) {
     StartLines(driver, fibers);
     fibers.RunReady();
@@ -530,9 +657,21 @@ Error BulkRun::Send(LoopDriver& driver) {
     const bool ending = driver.caught() != 0 || stopped_;
     for (auto it = under_.begin(); it != under_.end();) {
       BulkSlot& slot = *it;
-      if (!slot.calling && slot.reply) {
+      if (!slot.calling && slot.reply && slot.wait) {
+        LoopReply reply = std::move(*slot.reply);
+        slot.reply.reset();
+        Continue(driver, fibers, slot, slot.wait->Answered(std::move(reply)));
+      } else if (!slot.calling && slot.reply) {
         Answered(slot, now);
         slot.reply.reset();
+      }
+      if (!slot.calling && slot.wait && slot.pollAt && (driver.caught() != 0 || now >= *slot.pollAt)) {
+        slot.pollAt.reset();
+        Continue(driver, fibers, slot, slot.wait->Woken());
+      }
+      if (slot.calling || slot.wait) {
+        ++it;
+        continue;
       }
       if (!slot.calling && slot.resendAt) {
         if (driver.caught() != 0 || stopped_) {
@@ -560,6 +699,7 @@ Error BulkRun::Send(LoopDriver& driver) {
     http::Clock::time_point wake = now + kBulkLongestWait;
     for (const BulkSlot& s : under_) {
       if (s.resendAt) wake = std::min(wake, *s.resendAt);
+      if (s.pollAt) wake = std::min(wake, *s.pollAt);
     }
     if (more && under_.size() < static_cast<size_t>(inFlight_.limit())) {
       wake = std::min(wake, std::max(pausedUntil_, rate_.NextStart(now)));
@@ -626,12 +766,16 @@ Error BulkRun::Finish(LoopDriver& driver) {
     summary.stopped = "the records could not be written: " + writeFailed_.Text();
   }
   if (input_->copied()) summary.notes.push_back("standard input was read: a rerun needs these lines in a file");
-  const BulkTally tally{ok_, failed_.count(), unknown_.count(), notSent_};
+  if (leftWaiting_ > 0) {
+    summary.notes.push_back(Grouped(leftWaiting_) + (leftWaiting_ == 1 ? " line's job was" : " lines' jobs were") +
+                            " left waiting (a rerun with --wait reads them again)");
+  }
+  const BulkTally tally{ok_, failed_.count(), unknown_.count(), notSent_ + leftWaiting_};
   const int code = writeFailed_ ? 1 : BulkExitCode(tally, authStopped_, driver.caught());
   const bool machine = output::IsMachineMode(target_.run) || !target_.show.jq.empty();
   if (!machine) {
     std::string text = BulkSummaryText(summary) + "\n";
-    if (notSent_ + resendable_ > 0 && !input_->copied()) {
+    if (notSent_ + resendable_ + leftWaiting_ > 0 && !input_->copied()) {
       text += "Hint: send what is left with: " + RerunCommand() + "\n";
     }
     target_.Err() << text;

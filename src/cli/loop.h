@@ -130,6 +130,8 @@ class LoopDriver {
   int caught() const { return signals_.caught(); }
   std::string_view SignalName() const { return signals_.Name(); }
   http::Clock::time_point Now() const { return ctx_.Now(); }
+  // The context of the loop's calls: the first signal ends it.
+  const http::Context& context() const { return ctx_; }
   ProgressLine& progress() { return progress_; }
 
   // The one call: the request sent as every call of the command is, cut at the step's time if it has one, its

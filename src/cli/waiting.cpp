@@ -254,9 +254,12 @@ std::string FlagOfField(const CommandDesc& desc, std::string_view field) {
 // One wait: the command's call, the polls after it, and where the job stands; a policy on the loop driver.
 class Wait final : public LoopPolicy {
  public:
+  // quiet: a line's wait in a bulk run, which shows nothing of its own (the run's progress line and records say
+  // where each line stands).
   Wait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags, Value request,
-       const sdk::utils::SecuritySource* ownSecurity)
+       const sdk::utils::SecuritySource* ownSecurity, bool quiet = false)
       : driver_(driver),
+        quiet_(quiet),
         process_(flagutil::ProcessOf(cmd)),
         desc_(desc),
         use_(*desc.Wait),
@@ -325,6 +328,30 @@ class Wait final : public LoopPolicy {
 
   void Waiting() override { Redraw(); }
   bool ShowsClock() const override { return !progressText_.empty(); }
+
+  // A bulk line's wait, whose command's own call the run made: the answer the run got, then the steps as Answered.
+  LoopStep AfterOwnCall(LoopReply reply) {
+    LoopStep first = Start();
+    if (first.kind == LoopStep::Kind::kEnd) return first;
+    return Answered(std::move(reply));
+  }
+  // A bulk line's wait resumed by a later run: the polls of the job ids names, in the row's order.
+  LoopStep PollsOf(std::vector<std::string> ids) {
+    if (Error err = Resolve()) return EndNow(err);
+    started_ = driver_.Now();
+    startedAt_ = process_.UnixNow();
+    if (deadline_) deadlineAt_ = SaturatingLater(started_, *deadline_);
+    ids_ = std::move(ids);
+    MakePollRequest();
+    sawNotFinal_ = true;
+    return PollStep(deadlineAt_.value_or(WaitClock::time_point::max()));
+  }
+  // Where a bulk line's wait ended: reached (none), or the error it ended with; the last answer seen.
+  Error EndError() const { return ended_ ? *ended_ : end_.error; }
+  bool Gone() const { return gone_; }
+  const std::shared_ptr<const std::string>& LastText() const { return lastText_; }
+  const std::vector<std::string>& IDs() const { return ids_; }
+  const WaitDesc& Row() const { return row_; }
 
  private:
   enum class Phase : uint8_t { kPreview, kOwnCall, kPoll };
@@ -728,7 +755,7 @@ class Wait final : public LoopPolicy {
   }
 
   void Show(const json::Node& root) {
-    if (!driver_.progress().on()) return;
+    if (quiet_ || !driver_.progress().on()) return;
     std::string line = Format("%s \xC2\xB7 %s", Job(), state_);
     const auto done = doneKeys_.empty() ? std::nullopt : sdk::utils::Scalar(At(root, doneKeys_));
     const auto total = totalKeys_.empty() ? std::nullopt : sdk::utils::Scalar(At(root, totalKeys_));
@@ -739,7 +766,7 @@ class Wait final : public LoopPolicy {
   }
 
   void Redraw() {
-    if (!driver_.progress().on() || progressText_.empty()) return;
+    if (quiet_ || !driver_.progress().on() || progressText_.empty()) return;
     const Clock::time_point now = driver_.Now();
     std::string after = " \xC2\xB7 " + Waited(now - started_);
     // "rate limited · next read in 40s": the gateway's pause, counted down.
@@ -784,6 +811,7 @@ class Wait final : public LoopPolicy {
   }
 
   LoopDriver& driver_;
+  const bool quiet_;
   const ProcessEnv& process_;  // the run's clock, on the gateway's terms too
   const CommandDesc& desc_;
   const WaitUse& use_;
@@ -898,6 +926,57 @@ Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc) {
   }
   return {};
 }
+
+struct LineWait::Policy {
+  Wait wait;
+};
+
+LineWait::LineWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
+                   Value request, const sdk::utils::SecuritySource* ownSecurity)
+    : policy_(std::make_unique<Policy>(Policy{Wait(driver, cmd, desc, flags, std::move(request), ownSecurity, true)})) {
+}
+
+LineWait::~LineWait() = default;
+
+LoopStep LineWait::AfterOwnCall(LoopReply reply) { return policy_->wait.AfterOwnCall(std::move(reply)); }
+
+LoopStep LineWait::Resume(std::string_view job) {
+  std::vector<std::string> ids;
+  auto doc = json::Document::ParseView(job);
+  for (const WaitKey& key : policy_->wait.Row().Keys) {
+    const json::Node* id = nullptr;
+    if (doc && doc->root().type == json::Type::Object) {
+      for (const json::Member& m : doc->root().members()) {
+        if (m.key == key.Flag) id = m.value;
+      }
+    }
+    ids.emplace_back(id != nullptr && id->type == json::Type::String ? std::string(id->str()) : std::string());
+  }
+  return policy_->wait.PollsOf(std::move(ids));
+}
+
+LoopStep LineWait::Answered(LoopReply reply) { return policy_->wait.Answered(std::move(reply)); }
+LoopStep LineWait::Woken() { return policy_->wait.Woken(); }
+
+std::string LineWait::Job() const {
+  std::vector<std::pair<std::string, std::string>> members;
+  const auto& ids = policy_->wait.IDs();
+  const auto keys = policy_->wait.Row().Keys;
+  for (size_t i = 0; i < keys.size() && i < ids.size(); ++i) {
+    members.emplace_back(std::string(keys[i].Flag), json::QuoteString(ids[i]));
+  }
+  auto text = json::WriteObject(std::move(members));
+  return text ? *text : std::string("{}");
+}
+
+bool LineWait::Named() const {
+  const auto& ids = policy_->wait.IDs();
+  return !ids.empty() && std::all_of(ids.begin(), ids.end(), [](const std::string& id) { return !id.empty(); });
+}
+
+Error LineWait::EndError() const { return policy_->wait.EndError(); }
+bool LineWait::Gone() const { return policy_->wait.Gone(); }
+const std::shared_ptr<const std::string>& LineWait::LastText() const { return policy_->wait.LastText(); }
 
 Error RunWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
               Value request, const sdk::utils::SecuritySource* ownSecurity) {

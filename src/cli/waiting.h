@@ -3,7 +3,9 @@
 // the loop driver that polls the job's get until the job reaches its goal, fails, or the wait ends.
 #pragma once
 
+#include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "base/error.h"
@@ -38,5 +40,39 @@ Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc);
 // seen is written as the get's answer is, then the error that ended the wait, if any.
 Error RunWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
               sdk::utils::Value request, const sdk::utils::SecuritySource* ownSecurity);
+
+// One line's wait in a bulk run: the wait's policy for a command whose own call the run made and recorded, whose
+// polls and pauses the run makes beside its other lines, and whose end the run records instead of showing. The
+// steps are the wait's (LoopPolicy): a call (a read of the job, to be cut at its cutAt), a pause, or the end.
+class LineWait {
+ public:
+  LineWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
+           sdk::utils::Value request, const sdk::utils::SecuritySource* ownSecurity);
+  ~LineWait();
+  LineWait(const LineWait&) = delete;
+  LineWait& operator=(const LineWait&) = delete;
+
+  // The first step after the command's own answer (a success the operation declares).
+  LoopStep AfterOwnCall(LoopReply reply);
+  // The first step of a wait a later run resumes: the reads of the job a "created" record named (job, as Job()
+  // wrote it).
+  LoopStep Resume(std::string_view job);
+  LoopStep Answered(LoopReply reply);
+  LoopStep Woken();
+
+  // The job as a record names it: the get's flags and their ids, {"batch-id":"batch_1"}.
+  std::string Job() const;
+  // Whether the answer named the job, so that a record can name it.
+  bool Named() const;
+  // Once the steps ended: none when the job reached its goal (or is gone where that is the goal), else why not.
+  Error EndError() const;
+  bool Gone() const;
+  // The last answer seen, as the gateway sent it; none when no answer of the job came.
+  const std::shared_ptr<const std::string>& LastText() const;
+
+ private:
+  struct Policy;
+  std::unique_ptr<Policy> policy_;
+};
 
 }  // namespace vorn::cli
