@@ -1,7 +1,10 @@
 // A stand-in gateway for the command-line benchmarks: writes a large agents list answer and response event streams
 // to files, and serves canned answers on loopback so that vorn and curl can be timed on the same requests and the
-// same bytes; writes large request bodies and takes them in; also times a command's first byte of output.
+// same bytes; writes large request bodies and takes them in; answers many small calls at once, counting how many it
+// holds; also times a command's first byte of output.
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -227,6 +230,23 @@ struct Digest {
   }
 };
 
+// The server library listens with a backlog of 5, built into it: of the connections a client opens at once, those
+// past it would wait for the client's second try a second later, and be timed as the client's. Listening again on
+// the bound socket (found among the process's descriptors by its port) widens it.
+void WidenBacklog(int port) {
+  for (int fd = 3; fd < 65536; ++fd) {
+    sockaddr_in local{};
+    socklen_t n = sizeof local;
+    int listening = 0;
+    socklen_t m = sizeof listening;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) continue;
+    if (ntohs(local.sin_port) != port) continue;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &m) != 0 || listening == 0) continue;
+    (void)::listen(fd, 128);
+    return;
+  }
+}
+
 // Listens on a free loopback port, written to portFile, until the process ends.
 int Listen(httplib::Server& srv, const char* portFile) {
   const int port = srv.bind_to_any_port("127.0.0.1");
@@ -234,6 +254,7 @@ int Listen(httplib::Server& srv, const char* portFile) {
     std::fputs("bench_gateway: cannot listen on 127.0.0.1\n", stderr);
     return 1;
   }
+  WidenBacklog(port);
   if (!WriteFile(portFile, std::to_string(port) + "\n")) {
     std::perror(portFile);
     return 1;
@@ -325,6 +346,64 @@ int ServePages(long pages, long items, const char* portFile, long pace) {
   return Listen(srv, portFile);
 }
 
+// What the bulk gateway counts: the calls it took and the most it held at once (taken, not yet answered).
+struct Held {
+  std::mutex mu;
+  long requests = 0;
+  int now = 0;
+  int most = 0;
+};
+
+// Answers POST /api/v1/llm/embeddings (`llm embeddings embed`) after holding each call delay milliseconds, as a
+// gateway does that spends a few milliseconds on a call; one server thread per call held, so that the client's
+// count of calls under way, not ours, sets how many are held at once. GET /bench/stats answers "requests N
+// most_at_once M" (?reset=1 starts both again); the first call's method, path, headers (Authorization only named)
+// and body go to sample, so that another client can send the same requests.
+int ServeBulk(const char* portFile, long delay, const std::string& sample) {
+  httplib::Server srv;
+  srv.new_task_queue = [] { return new httplib::ThreadPool(80); };
+  srv.set_keep_alive_max_count(1 << 30);
+  srv.set_keep_alive_timeout(60);
+  srv.set_tcp_nodelay(true);
+  auto held = std::make_shared<Held>();
+  auto sampled = std::make_shared<bool>(sample.empty());
+  srv.Post(
+      "/api/v1/llm/embeddings", [held, sampled, delay, sample](const httplib::Request& req, httplib::Response& res) {
+        {
+          std::lock_guard<std::mutex> lock(held->mu);
+          ++held->requests;
+          held->most = std::max(held->most, ++held->now);
+          if (!*sampled) {
+            *sampled = true;
+            std::string text = req.method + " " + req.target + "\n";
+            for (const auto& [name, value] : req.headers) {
+              if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+                continue;
+              text += name + ": " + (name == "Authorization" ? std::string("(set)") : value) + "\n";
+            }
+            WriteFile(sample, text + "\n" + req.body);
+          }
+        }
+        if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        res.set_content(R"({"object":"list","data":[{"object":"embedding","index":0,"embedding":[0.0023064255,)"
+                        R"(-0.009327292,0.015797347,-0.0077780345,-0.0046922187,0.01487559,-0.007436578,0.0049051]}],)"
+                        R"("model":"embed-small-v1","usage":{"prompt_tokens":6,"total_tokens":6}})",
+                        "application/json");
+        std::lock_guard<std::mutex> lock(held->mu);
+        --held->now;
+      });
+  srv.Get("/bench/stats", [held](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard<std::mutex> lock(held->mu);
+    res.set_content("requests " + std::to_string(held->requests) + " most_at_once " + std::to_string(held->most) + "\n",
+                    "text/plain");
+    if (req.has_param("reset")) {
+      held->requests = 0;
+      held->most = held->now;
+    }
+  });
+  return Listen(srv, portFile);
+}
+
 int Usage() {
   std::fputs(
       "usage: bench_gateway list BYTES FILE      write an agents list answer of about BYTES bytes\n"
@@ -357,6 +436,12 @@ int Usage() {
       "                                          serve GET /api/v1/llm/batches as PAGES pages of ITEMS batches,\n"
       "                                          each after the `after` cursor of the one before, one every\n"
       "                                          PACE_MS milliseconds at most; the port goes to PORTFILE\n"
+      "       bench_gateway bulk PORTFILE [DELAY_MS [SAMPLE]]\n"
+      "                                          serve POST /api/v1/llm/embeddings on 127.0.0.1, each call\n"
+      "                                          held DELAY_MS milliseconds (default 5); GET /bench/stats\n"
+      "                                          tells the calls taken and the most held at once (?reset=1\n"
+      "                                          starts again); the first call is written to SAMPLE; the port\n"
+      "                                          goes to PORTFILE\n"
       "       bench_gateway first-byte RUNS CMD [ARGS...]\n"
       "                                          run CMD RUNS times; print the median, lowest and highest\n"
       "                                          milliseconds to the first byte of its standard output\n",
@@ -423,6 +508,12 @@ int main(int argc, char** argv) {
     const long pace = argc == 6 ? std::strtol(argv[5], nullptr, 10) : 0;
     if (pages < 1 || items < 1 || pace < 0) return Usage();
     return ServePages(pages, items, argv[4], pace);
+  }
+  if (mode == "bulk") {
+    if (argc < 3 || argc > 5) return Usage();
+    const long delay = argc >= 4 ? std::strtol(argv[3], nullptr, 10) : 5;
+    if (delay < 0) return Usage();
+    return ServeBulk(argv[2], delay, argc == 5 ? argv[4] : "");
   }
   if (mode == "bodies") {
     if (argc != 4) return Usage();

@@ -7,8 +7,9 @@
 # A failed handshake names its cause alike straight and through either proxy; a request an HTTP/2 server refused
 # unprocessed (h2refuse.py, Python's standard library) goes again when its body can, six times at most in all. A walk
 # of every page over an nginx that ends its connections every five requests returns every item over HTTP/2 and
-# HTTP/1.1, straight and through squid. Every server listens on 127.0.0.1 on a free high port and ends with the
-# script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
+# HTTP/1.1, straight and through squid; so does a bulk run of 200 lines at 8 at once, each line sent once and
+# recorded ok once (reported as skipped by a vorn without --bulk). Every server listens on 127.0.0.1 on a free high
+# port and ends with the script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
 set -u
 vorn=${1:?usage: network.sh VORN_BINARY}
 case $vorn in /*) ;; *) vorn="$PWD/$vorn" ;; esac
@@ -677,6 +678,8 @@ w_http=$(free_port)
 taken="$taken $w_http"
 w_https=$(free_port)
 taken="$taken $w_https"
+w_up=$(free_port)
+taken="$taken $w_up"
 # The same nginx hands a batch's requests to a gateway whose batches move through states, for the waits below.
 job_states="validating,in_progress,in_progress,in_progress,in_progress,in_progress,in_progress,in_progress,finalizing,completed"
 python3 "$here/../e2e/tmux/job_gateway.py" "$dir/walk/job.port" "$dir/walk/job.log" "$job_states" &
@@ -697,6 +700,7 @@ error_log $dir/walk/error.log warn;
 events { worker_connections 64; }
 http {
   log_format walk '\$server_protocol \$connection \$request_uri';
+  log_format bulk escape=none '\$server_protocol \$connection \$request_method \$status \$request_body';
   access_log $dir/walk/access.log walk;
   client_body_temp_path $dir/walk/nginx/body;
   proxy_temp_path $dir/walk/nginx/proxy;
@@ -713,11 +717,23 @@ http {
     root $dir/walk/www;
     location = /api/v1/llm/batches { try_files /pages/\$arg_after.json =404; }
     location ^~ /api/v1/llm/batches/ { proxy_pass http://127.0.0.1:$(cat walk/job.port); }
+    # Each call of a bulk run is logged with its body, read whole so that the log has it.
+    location = /api/v1/llm/embeddings {
+      client_body_in_single_buffer on;
+      access_log $dir/walk/bulk.log bulk;
+      proxy_pass http://127.0.0.1:$w_up;
+    }
     location / { return 404; }
+  }
+  server {
+    listen 127.0.0.1:$w_up;
+    location / {
+      return 200 '{"object":"list","data":[{"object":"embedding","index":0,"embedding":[0.5,-0.25]}],"model":"m","usage":{"prompt_tokens":4,"total_tokens":4}}';
+    }
   }
 }
 EOF
-start_nginx walk "the walk's nginx" "$w_http" "$w_https" || exit 1
+start_nginx walk "the walk's nginx" "$w_http" "$w_https" "$w_up" || exit 1
 touch walk/access.log
 # Every id from b_1 to b_N in order, one a line.
 seq 1 $((2 * walk_pages)) | sed 's/^/b_/' >walk/want
@@ -790,6 +806,74 @@ while IFS= read -r t; do
 done <<EOF
 $(kept_ways)
 EOF
+
+# ---- Bulk runs over kept connections ----------------------------------------------------------------------------
+# A bulk run of 200 lines, 8 calls at once, over the same nginx ending each connection after five requests, over
+# HTTP/2 and HTTP/1.1, straight and through squid: exit 0, every line's record ok exactly once, and the gateway's log
+# holds each line's call exactly once. A call the server turned away unprocessed (a GOAWAY below its stream, a
+# connection ended before the request went) never reaches the log, so a line the log shows twice was sent again
+# after the gateway took it: a fault. A vorn without bulk runs reports the part as skipped.
+bulk_lines=200
+seq 1 "$bulk_lines" | awk '{ printf "{\"input\":\"bulk line %d over kept connections\"}\n", $1 }' >walk/bulk.jsonl
+touch walk/bulk.log
+if ! "$vorn" llm embeddings embed --help 2>/dev/null | grep -q -- '^ *--bulk '; then
+  echo "skipped: bulk runs over kept connections (this vorn has no --bulk)"
+else
+  while IFS= read -r t; do
+    kept_way "$t"
+    case="a bulk run of $bulk_lines lines, 8 at once, $proto $how, the server ending each connection after five requests"
+    before=$(lines walk/bulk.log)
+    squid_before=$(lines squid/access.log)
+    vorn_env "$envs" llm embeddings embed --model m --bulk "$dir/walk/bulk.jsonl" --bulk-in-flight 8 --server-url "$url"
+    [ "$code" -eq 0 ] || fail "exit $code"
+    # Each line's records: one ok among them, and no line failed or unknown.
+    printf '%s\n' "$out" | python3 -c '
+import json, sys
+n = int(sys.argv[1])
+ok = {}
+bad = []
+for text in sys.stdin:
+    if not text.strip():
+        continue
+    r = json.loads(text)
+    if r["status"] == "ok":
+        ok[r["line"]] = ok.get(r["line"], 0) + 1
+    elif r["status"] != "sent":
+        bad.append("line %d %s" % (r["line"], r["status"]))
+twice = sorted(k for k, v in ok.items() if v > 1)
+missing = [k for k in range(1, n + 1) if k not in ok]
+if bad or twice or missing or len(ok) != n:
+    print("records: %s; ok twice: %s; no ok: %s" % (bad[:5], twice[:5], missing[:5]))
+    sys.exit(1)
+' "$bulk_lines" >walk/bulk.check 2>&1 || fail "$(cat walk/bulk.check)"
+    grep -q "^bulk: $bulk_lines lines in .*: $bulk_lines ok" "$dir/err" || fail "no summary of $bulk_lines ok lines"
+    calls=$(tail -n +"$((before + 1))" walk/bulk.log)
+    seen=$(printf '%s\n' "$calls" | grep -c "^$proto [0-9]* POST 200 ")
+    [ "$seen" -eq "$bulk_lines" ] || fail "the gateway logged $seen $proto calls answered 200, not $bulk_lines"
+    printf '%s\n' "$calls" | sed -n 's/.*"input": *"bulk line \([0-9]*\) over kept connections".*/\1/p' | sort -n |
+      uniq -c | awk -v n="$bulk_lines" '
+        $1 != 1 { twice = twice " " $2 }
+        { seen++ }
+        END {
+          if (twice != "") print "lines the gateway took more than once:" twice
+          else if (seen != n) print seen " lines reached the gateway, not " n
+        }' >walk/bulk.lines
+    [ -s walk/bulk.lines ] && fail "$(cat walk/bulk.lines)"
+    case $how in
+    straight*)
+      # Kept connections: five calls on each but the last ones the run ended.
+      conns=$(printf '%s\n' "$calls" | cut -d' ' -f2 | sort -u | wc -l)
+      [ "$conns" -ge $((bulk_lines / 5)) ] || fail "$conns connections for $bulk_lines calls of five a connection"
+      [ "$conns" -lt "$bulk_lines" ] || fail "a connection for every call: none was kept"
+      ;;
+    *)
+      through_squid "$squid_before" "the bulk run"
+      ;;
+    esac
+  done <<EOF
+$(kept_ways)
+EOF
+fi
 
 # ---- Streams refused unprocessed -------------------------------------------------------------------------------
 # An HTTP/2 gateway of its own (h2refuse.py) turns away the first request of a run without processing it, with

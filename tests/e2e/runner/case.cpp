@@ -579,11 +579,18 @@ class Loader {
         }
       } else if (m.key == "delay_ms") {
         Int(v, m.key, 0, 600000, r.delayMs);
+      } else if (m.key == "for") {
+        std::string text;
+        if (!Text(v, m.key, text)) continue;
+        if (text.empty()) Problem(v, "\"for\" is a text the request holds, never empty");
+        r.forText = std::move(text);
       } else {
-        Unknown(v, m.key, "a response", {"status", "headers", "body", "body_text", "chunks", "raw", "delay_ms"});
+        Unknown(v, m.key, "a response", {"for", "status", "headers", "body", "body_text", "chunks", "raw", "delay_ms"});
       }
     }
-    if (r.raw && n.members().size() != 1) Problem(n, "a \"raw\" response has no other field");
+    if (r.raw && n.members().size() != (r.forText ? 2u : 1u)) {
+      Problem(n, "a \"raw\" response has no other field but \"for\"");
+    }
     r.contentType = defaultType;
     for (const auto& [name, value] : r.headers) {
       if (EqualFoldASCII(name, "Content-Type")) r.contentType = value;
@@ -782,11 +789,32 @@ class Loader {
         stream->json = std::string(v.raw());
       } else if (m.key == "files") {
         ReadExpectedFiles(v, e.files);
+      } else if (m.key == "at_once") {
+        ReadAtOnce(v, e);
       } else {
         Unknown(v, m.key, "\"expect\"",
                 {"exit", "signal", "stdout", "stdout_contains", "stdout_json", "stderr", "stderr_contains",
-                 "stderr_json", "files"});
+                 "stderr_json", "files", "at_once"});
       }
+    }
+  }
+
+  // {"most": N} and/or {"least": N}: bounds of the most requests answered at one moment.
+  void ReadAtOnce(const Node& n, Expectation& e) {
+    if (!Object(n, "at_once")) return;
+    for (const auto& m : n.members()) {
+      int bound = 0;
+      if (m.key == "most" || m.key == "least") {
+        if (Int(*m.value, "at_once." + std::string(m.key), 1, 1000, bound)) {
+          (m.key == "most" ? e.atOnceMost : e.atOnceLeast) = bound;
+        }
+      } else {
+        Unknown(*m.value, m.key, "\"at_once\"", {"most", "least"});
+      }
+    }
+    if (!e.atOnceMost && !e.atOnceLeast) Problem(n, "\"at_once\" needs \"most\" or \"least\"");
+    if (e.atOnceMost && e.atOnceLeast && *e.atOnceLeast > *e.atOnceMost) {
+      Problem(n, "\"at_once.least\" is more than \"at_once.most\"");
     }
   }
 

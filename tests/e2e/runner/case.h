@@ -54,6 +54,9 @@ struct Expectation {
   // Files inside the home directory after the run: path -> exact content; nullopt: the path must not exist (a
   // path with *, ? or [ is a glob: nothing may match it).
   std::vector<std::pair<std::string, std::optional<std::string>>> files;
+  // Bounds of the most requests the gateway was answering at one moment (received, not yet answered).
+  std::optional<int> atOnceMost;
+  std::optional<int> atOnceLeast;
 };
 
 struct Case {
@@ -77,7 +80,7 @@ struct Case {
   // A shell command run in the home directory after its files are written, before the child starts; exit status
   // 77 skips the case (what it needs is not there), any other failure fails it.
   std::string setup;
-  bool unprivileged = false;  // a runner that is root runs the child as "nobody", the home directory handed over
+  bool unprivileged = false;    // a runner that is root runs the child as "nobody", the home directory handed over
   bool sigpipeIgnored = false;  // the child starts with SIGPIPE ignored
   // A signal sent to the child once a path inside the home directory matches signalWhenFile (a glob).
   int sendSignal = 0;

@@ -396,13 +396,26 @@ void CheckRequests(const Case& c, const Outcome& o, std::vector<std::string>& fa
     for (size_t i = 0; i < got.size(); ++i) msg += fmt::format("\n  {}. {}", i + 1, DescribeRequest(got[i]));
     failures.push_back(std::move(msg));
   } else {
-    for (size_t i = c.responses.size(); i < got.size(); ++i) {
-      failures.push_back(
-          fmt::format("request {} had no canned response and was answered 599: {}", i + 1, DescribeRequest(got[i])));
+    std::vector<bool> used(c.responses.size(), false);
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (got[i].response >= 0 && static_cast<size_t>(got[i].response) < used.size()) {
+        used[static_cast<size_t>(got[i].response)] = true;
+      } else {
+        failures.push_back(
+            fmt::format("request {} had no canned response and was answered 599: {}", i + 1, DescribeRequest(got[i])));
+      }
     }
-    if (got.size() < c.responses.size()) {
-      failures.push_back(
-          fmt::format("only {} of the {} canned responses were asked for", got.size(), c.responses.size()));
+    const auto taken = static_cast<size_t>(std::count(used.begin(), used.end(), true));
+    if (taken < c.responses.size()) {
+      std::string msg =
+          fmt::format("only {} of the {} canned responses were asked for; never:", taken, c.responses.size());
+      const char* separator = " ";
+      for (size_t i = 0; i < used.size(); ++i) {
+        if (used[i]) continue;
+        msg += fmt::format("{}response {}", std::exchange(separator, ", "), i + 1);
+        if (c.responses[i].forText) msg += fmt::format(" (for {})", Quote(*c.responses[i].forText));
+      }
+      failures.push_back(std::move(msg));
     }
   }
   if (!c.checkRequests) return;
@@ -491,6 +504,7 @@ void Expand(Case& c, const Placeholders& p) {
   xo(c.stdinText);
   for (auto& [path, content] : c.files) x(content);
   for (auto& r : c.responses) {
+    xo(r.forText);
     for (auto& [name, value] : r.headers) x(value);
     x(r.contentType);
     x(r.body);
@@ -611,6 +625,15 @@ std::vector<std::string> CheckOutcome(const Case& c, const Outcome& o) {
   CheckStream("stderr", c.expect.err, o.err, failures);
   CheckFiles(c, o, failures);
   CheckRequests(c, o, failures);
+  if (c.expect.atOnceMost && o.mostAtOnce > *c.expect.atOnceMost) {
+    failures.push_back(fmt::format("at most {} requests at once expected: the gateway was answering {} at one moment",
+                                   *c.expect.atOnceMost, o.mostAtOnce));
+  }
+  if (c.expect.atOnceLeast && o.mostAtOnce < *c.expect.atOnceLeast) {
+    failures.push_back(
+        fmt::format("at least {} requests at once expected: the gateway was answering at most {} at one moment",
+                    *c.expect.atOnceLeast, o.mostAtOnce));
+  }
   return failures;
 }
 

@@ -23,6 +23,7 @@ struct Outcome {
   // The files the case expects, as found after the run: path -> content; nullopt: no such file. For a pattern:
   // the paths that match it, or nullopt when none does.
   std::vector<std::pair<std::string, std::optional<std::string>>> files;
+  int mostAtOnce = 0;  // the most requests the gateway was answering at one moment
 };
 
 // Values of the placeholders a case may use in its texts.

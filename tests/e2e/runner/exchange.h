@@ -2,6 +2,7 @@
 // records. Shared by the case runner and the command sweep.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,9 @@ struct Piece {
 
 // What the mock gateway answers to one request.
 struct CannedResponse {
+  // Given: the answer goes to the first request whose body or path with query holds this text, whenever it comes;
+  // the others take the answers without one, in order.
+  std::optional<std::string> forText;
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;  // in the case's order; Content-Type among them
   std::string contentType;                                   // from headers, else the default of the body form
@@ -60,6 +64,7 @@ struct RecordedRequest {
   std::string body;                 // empty for a multipart body, which is read into parts
   std::vector<RecordedPart> parts;  // a multipart/form-data body, in order
   bool partsBroken = false;         // a multipart/form-data body that did not parse
+  int response = -1;                // the index of the canned response that answered it; -1: none was left (599)
 };
 
 }  // namespace vorn::e2e

@@ -183,6 +183,7 @@ void RunCase(const std::string& file, const Case& original) {
   ChildResult run = RunChild(child);
   Outcome outcome;
   outcome.requests = gateway->End();
+  outcome.mostAtOnce = gateway->MostAtOnce();
   outcome.startError = std::move(run.startError);
   outcome.exitCode = run.exitCode;
   outcome.signal = run.signal;

@@ -1,5 +1,5 @@
 // The mock gateway on cpp-httplib: one catch-all handler per method records the request and answers
-// with the case's next canned response; delays wait on a condition so that ending a case cuts them short.
+// with the case's canned response for it; delays wait on a condition so that ending a case cuts them short.
 // Beside it, a plain listener writes raw answers (malformed status lines, bodies cut short) byte for byte.
 #include "runner/mock_gateway.h"
 
@@ -19,6 +19,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -67,6 +68,34 @@ bool IsLibraryHeader(std::string_view name) {
   return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
 }
 
+// Whether a request holds a text in its path with query or its body (a multipart body: in one of its parts).
+bool RequestHolds(const RecordedRequest& rec, std::string_view text) {
+  const std::string target = rec.query.empty() ? rec.path : rec.path + "?" + rec.query;
+  if (target.find(text) != std::string::npos || rec.body.find(text) != std::string::npos) return true;
+  return std::any_of(rec.parts.begin(), rec.parts.end(),
+                     [&](const RecordedPart& p) { return p.body.find(text) != std::string::npos; });
+}
+
+// Calls under way at once connect at once, and the server library listens with a backlog of 5, built into it: the
+// connections past that wait for the client's second try, a second later. Listening again on the bound socket, found
+// among the process's descriptors by its port, widens the backlog.
+void WidenBacklog(int port) {
+  for (int fd = 3; fd < 65536; ++fd) {
+    sockaddr_in local{};
+    socklen_t n = sizeof local;
+    int listening = 0;
+    socklen_t m = sizeof listening;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) continue;
+    if (ntohs(local.sin_port) != port) continue;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &m) != 0 || listening == 0) continue;
+    (void)::listen(fd, 128);
+    return;
+  }
+}
+
+// Calls under way at once run up to 64 kept connections, each holding a server thread while it is open.
+constexpr size_t kServerThreads = 80;
+
 }  // namespace
 
 struct MockGateway::Impl {
@@ -83,7 +112,42 @@ struct MockGateway::Impl {
   std::condition_variable cv;
   uint64_t generation = 0;  // one per case; answers of an ended case stop waiting
   std::vector<CannedResponse> responses;
+  std::vector<bool> used;  // per response: a request took it
   std::vector<RecordedRequest> recorded;
+  int answering = 0;  // requests received and not yet answered
+  int mostAtOnce = 0;
+  int rawConnections = 0;  // raw connections still being served, each on a thread of its own
+
+  // Takes the answer for a request and records it (the lock held): the first unused response meant for a text
+  // the request holds, else the first unused one meant for none; -1 when none is left. The request counts as
+  // being answered until the Answering returned with it is gone.
+  int Take(RecordedRequest rec) {
+    int chosen = -1;
+    for (size_t i = 0; i < responses.size() && chosen < 0; ++i) {
+      if (!used[i] && responses[i].forText && RequestHolds(rec, *responses[i].forText)) chosen = static_cast<int>(i);
+    }
+    for (size_t i = 0; i < responses.size() && chosen < 0; ++i) {
+      if (!used[i] && !responses[i].forText) chosen = static_cast<int>(i);
+    }
+    if (chosen >= 0) used[static_cast<size_t>(chosen)] = true;
+    rec.response = chosen;
+    recorded.push_back(std::move(rec));
+    mostAtOnce = std::max(mostAtOnce, ++answering);
+    return chosen;
+  }
+
+  // Ends the count of one request being answered when it goes; one of an ended case no longer counts.
+  struct Answering {
+    Impl* impl;
+    uint64_t gen;
+    Answering(Impl* i, uint64_t g) : impl(i), gen(g) {}
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+    ~Answering() {
+      std::lock_guard lock(impl->mu);
+      if (impl->generation == gen) --impl->answering;
+    }
+  };
 
   // Waits ms unless the case ends first; false when it ended.
   bool Sleep(uint64_t gen, int ms) {
@@ -135,15 +199,17 @@ struct MockGateway::Impl {
 
     std::unique_lock lock(mu);
     uint64_t gen = generation;
-    size_t index = recorded.size();
-    recorded.push_back(std::move(rec));
-    if (index >= responses.size()) {
+    const int index = Take(std::move(rec));
+    // The server writes the answer after this handler returns; a streamed one is written by its provider, which
+    // keeps the count until it is dropped with the finished answer.
+    auto held = std::make_shared<Answering>(this, gen);
+    if (index < 0) {
       lock.unlock();
       res.status = 599;
       res.set_content("unexpected request", "text/plain; charset=utf-8");
       return;
     }
-    CannedResponse r = responses[index];
+    CannedResponse r = responses[static_cast<size_t>(index)];
     lock.unlock();
 
     if (r.delayMs > 0 && !Sleep(gen, r.delayMs)) {
@@ -161,8 +227,8 @@ struct MockGateway::Impl {
       }
     }
     if (r.streamed) {
-      res.set_chunked_content_provider(r.contentType, [this, gen, peer = req.remote_port, chunks = std::move(r.chunks)](
-                                                          size_t, httplib::DataSink& sink) {
+      res.set_chunked_content_provider(r.contentType, [this, gen, held, peer = req.remote_port,
+                                                       chunks = std::move(r.chunks)](size_t, httplib::DataSink& sink) {
         for (const auto& chunk : chunks) {
           if (chunk.delayMs > 0 && !Sleep(gen, chunk.delayMs)) return false;
           // An empty chunk would read as the end of the body; it only stands for its delay.
@@ -182,27 +248,44 @@ struct MockGateway::Impl {
     }
   }
 
-  // One connection at a time, as the client sends one request at a time: the request is read whole (by its
-  // Content-Length or chunk by chunk), recorded, and answered with the next canned response's raw pieces.
+  // Each connection on a thread of its own, so that calls under way at once are answered at once: its one request
+  // is read whole (by its Content-Length or chunk by chunk), recorded, and answered with its canned response's raw
+  // pieces.
   void ServeRaw() {
     while (!stopping) {
       pollfd p{rawFd, POLLIN, 0};
       if (::poll(&p, 1, 100) <= 0) continue;
       int c = ::accept4(rawFd, nullptr, nullptr, SOCK_CLOEXEC);
       if (c < 0) continue;
-      timeval limit{5, 0};
-      ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-      AnswerRaw(c);
-      // The answer ends with the connection; what the client still sends is read off first, so that closing
-      // does not turn the end into a reset.
-      ::shutdown(c, SHUT_WR);
-      timeval brief{0, 200000};
-      ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &brief, sizeof brief);
-      char sink[4096];
-      while (::recv(c, sink, sizeof sink, 0) > 0) {
+      {
+        std::lock_guard lock(mu);
+        ++rawConnections;
       }
-      ::close(c);
+      std::thread([this, c] {
+        ServeRawConnection(c);
+        std::lock_guard lock(mu);
+        --rawConnections;
+        cv.notify_all();
+      }).detach();
     }
+    // The threads still serving use this object: the destructor may go on only once they are done.
+    std::unique_lock lock(mu);
+    cv.wait(lock, [&] { return rawConnections == 0; });
+  }
+
+  void ServeRawConnection(int c) {
+    timeval limit{5, 0};
+    ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    AnswerRaw(c);
+    // The answer ends with the connection; what the client still sends is read off first, so that closing
+    // does not turn the end into a reset.
+    ::shutdown(c, SHUT_WR);
+    timeval brief{0, 200000};
+    ::setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, &brief, sizeof brief);
+    char sink[4096];
+    while (::recv(c, sink, sizeof sink, 0) > 0) {
+    }
+    ::close(c);
   }
 
   void AnswerRaw(int c) {
@@ -250,14 +333,14 @@ struct MockGateway::Impl {
 
     std::unique_lock lock(mu);
     uint64_t gen = generation;
-    size_t index = recorded.size();
-    recorded.push_back(std::move(rec));
-    if (index >= responses.size() || !responses[index].raw) {
+    const int index = Take(std::move(rec));
+    Answering held{this, gen};
+    if (index < 0 || !responses[static_cast<size_t>(index)].raw) {
       lock.unlock();
       SendAll(c, "HTTP/1.1 599 Unexpected\r\nContent-Length: 18\r\nConnection: close\r\n\r\nunexpected request");
       return;
     }
-    std::vector<Piece> pieces = responses[index].rawPieces;
+    std::vector<Piece> pieces = responses[static_cast<size_t>(index)].rawPieces;
     lock.unlock();
     for (const Piece& piece : pieces) {
       if (piece.delayMs > 0 && !Sleep(gen, piece.delayMs)) return;
@@ -291,6 +374,7 @@ MockGateway::~MockGateway() {
 
 Result<void> MockGateway::Start() {
   httplib::Server& s = impl_->server;
+  s.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
   httplib::Server::Handler handler = [this](const httplib::Request& req, httplib::Response& res) {
     RecordedRequest rec;
     rec.body = req.body;
@@ -325,6 +409,7 @@ Result<void> MockGateway::Start() {
   s.Options(any, handler);
   impl_->port = s.bind_to_any_port("127.0.0.1");
   if (impl_->port < 0) return Fail(NewError("the mock gateway cannot listen on 127.0.0.1"));
+  WidenBacklog(impl_->port);
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
   // A stop that comes before the server loop runs is lost, and the loop would then never end: wait for it.
   for (int i = 0; i < 5000 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -334,7 +419,7 @@ Result<void> MockGateway::Start() {
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof addr;
-  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0 ||
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 128) != 0 ||
       ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
     if (fd >= 0) ::close(fd);
     return Fail(NewError("the raw listener of the mock gateway cannot listen on 127.0.0.1"));
@@ -346,6 +431,11 @@ Result<void> MockGateway::Start() {
 }
 
 int MockGateway::rawPort() const { return impl_->rawPort; }
+
+int MockGateway::MostAtOnce() const {
+  std::lock_guard lock(impl_->mu);
+  return impl_->mostAtOnce;
+}
 
 size_t MockGateway::RequestCount() const {
   std::lock_guard lock(impl_->mu);
@@ -361,7 +451,10 @@ void MockGateway::Begin(std::vector<CannedResponse> responses) {
   ++impl_->generation;
   impl_->cv.notify_all();
   impl_->responses = std::move(responses);
+  impl_->used.assign(impl_->responses.size(), false);
   impl_->recorded.clear();
+  impl_->answering = 0;
+  impl_->mostAtOnce = 0;
 }
 
 std::vector<RecordedRequest> MockGateway::End() {
@@ -369,6 +462,7 @@ std::vector<RecordedRequest> MockGateway::End() {
   ++impl_->generation;
   impl_->cv.notify_all();
   impl_->responses.clear();
+  impl_->used.clear();
   std::vector<RecordedRequest> out = std::move(impl_->recorded);
   impl_->recorded.clear();
   return out;

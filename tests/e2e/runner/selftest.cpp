@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -178,6 +179,26 @@ TEST(RunnerSelfTest, LoadsGeneratedAndRawAnswers) {
   EXPECT_TRUE(IsFilePattern(r.expect.files.at(0).first));
 }
 
+TEST(RunnerSelfTest, LoadsAnswersForARequestAndBoundsAtOnce) {
+  auto file = ParseCaseFile(R"({"cases": [
+    {"name": "for", "responses": [{"for": "\"n3\"", "status": 429}, {"body": {}}],
+     "expect": {"at_once": {"most": 8, "least": 2}}},
+    {"name": "raw for", "responses": [{"raw": "x", "for": "/a?b={port}"}], "expect": {"at_once": {"least": 1}}}
+  ]})",
+                            "cases/x.json");
+  ASSERT_TRUE(file) << file.error().Text();
+  const Case& c = file->cases.at(0);
+  EXPECT_EQ(c.responses.at(0).forText, "\"n3\"");
+  EXPECT_EQ(c.responses.at(1).forText, std::nullopt);
+  EXPECT_EQ(c.expect.atOnceMost, 8);
+  EXPECT_EQ(c.expect.atOnceLeast, 2);
+  Case raw = file->cases.at(1);
+  EXPECT_TRUE(raw.responses.at(0).raw);
+  EXPECT_EQ(raw.expect.atOnceMost, std::nullopt);
+  Expand(raw, Placeholders{"http://127.0.0.1:9", "9", "/h", "0"});
+  EXPECT_EQ(raw.responses[0].forText, "/a?b=9");
+}
+
 TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
   struct Case {
     const char* text;
@@ -226,6 +247,17 @@ TEST(RunnerSelfTest, RejectsMistakesWithTheirLine) {
       {R"({"cases": [{"name": "a", "memory_limit_mb": 1}]})", "\"memory_limit_mb\" must be"},
       {R"({"cases": [{"name": "a", "sigpipe_ignored": false}]})", "\"sigpipe_ignored\" is either true or left out"},
       {R"({"cases": [{"name": "a", "sigpipe_ignored": true, "expect": {"signal": "SIGPIPE"}}]})", "never ends by it"},
+      {R"({"cases": [{"name": "a", "response": {"for": ""}}]})", "\"for\" is a text the request holds"},
+      {R"({"cases": [{"name": "a", "response": {"for": 3}}]})", "\"for\" must be a text"},
+      {R"({"cases": [{"name": "a", "response": {"raw": "x", "for": "a", "delay_ms": 1}}]})",
+       "a \"raw\" response has no other field but \"for\""},
+      {R"({"cases": [{"name": "a", "expect": {"at_once": {}}}]})", "\"at_once\" needs \"most\" or \"least\""},
+      {R"({"cases": [{"name": "a", "expect": {"at_once": {"most": 0}}}]})",
+       "\"at_once.most\" must be an integer from 1"},
+      {R"({"cases": [{"name": "a", "expect": {"at_once": {"least": 4, "most": 2}}}]})",
+       "\"at_once.least\" is more than"},
+      {R"({"cases": [{"name": "a", "expect": {"at_once": {"max": 2}}}]})", "unknown field \"max\" in \"at_once\""},
+      {R"({"cases": [{"name": "a", "expect": {"at_once": 8}}]})", "\"at_once\" must be an object"},
   };
   for (const auto& c : kCases) {
     auto file = ParseCaseFile(c.text, "cases/x.json");
@@ -328,6 +360,11 @@ TEST(RunnerSelfTest, GeneratedTextMistakes) {
 
 TEST(RunnerSelfTest, CheckOutcomeReportsEachDifference) {
   RecordedRequest get{"GET", "/api/a", "limit=5", {{"Authorization", "Bearer t"}, {"X-Trace", "1"}}, ""};
+  // The same request as the gateway records it once a canned response answered it.
+  RecordedRequest answered = get;
+  answered.response = 0;
+  RecordedRequest answeredSecond = get;
+  answeredSecond.response = 1;
   struct Case {
     const char* caseJson;
     Outcome outcome;
@@ -366,8 +403,20 @@ TEST(RunnerSelfTest, CheckOutcomeReportsEachDifference) {
        {"", 0, 0, false, "", "", {get}},
        {"request 1 had no canned response and was answered 599"}},
       {R"({"name": "unused", "responses": [{}, {}]})",
-       {"", 0, 0, false, "", "", {get}},
-       {"only 1 of the 2 canned responses were asked for"}},
+       {"", 0, 0, false, "", "", {answered}},
+       {"only 1 of the 2 canned responses were asked for; never: response 2"}},
+      {R"({"name": "unused for", "responses": [{"for": "n3"}, {}, {"for": "n5"}]})",
+       {"", 0, 0, false, "", "", {answered}},
+       {"only 1 of the 3 canned responses were asked for; never: response 2, response 3 (for \"n5\")"}},
+      {R"({"name": "all used", "responses": [{"for": "n3"}, {}], "expect": {"at_once": {"most": 2, "least": 2}}})",
+       {"", 0, 0, false, "", "", {answered, answeredSecond}, {}, 2},
+       {}},
+      {R"({"name": "too many at once", "response": {}, "expect": {"at_once": {"most": 8}}})",
+       {"", 0, 0, false, "", "", {answered}, {}, 9},
+       {"at most 8 requests at once expected: the gateway was answering 9 at one moment"}},
+      {R"({"name": "too few at once", "response": {}, "expect": {"at_once": {"least": 8}}})",
+       {"", 0, 0, false, "", "", {answered}, {}, 1},
+       {"at least 8 requests at once expected: the gateway was answering at most 1 at one moment"}},
       {R"({"name": "start"})", {"no such file", -1, 0, false, "", ""}, {"vorn could not be started: no such file"}},
       {R"({"name": "signal", "stdout_to": "broken_pipe", "expect": {"signal": "SIGPIPE", "stderr": ""}})",
        {"", -1, SIGPIPE, false, "", ""},
@@ -440,6 +489,7 @@ TEST(RunnerSelfTest, CheckMultipartParts) {
         R"({"cases": [{"name": "m", "response": {}, "request": {"multipart": )" + c.parts + "}}]}", "cases/x.json");
     ASSERT_TRUE(file) << file.error().Text();
     Outcome outcome{"", 0, 0, false, "", "", {c.request}};
+    outcome.requests[0].response = 0;
     std::string report = Joined(CheckOutcome(file->cases.at(0), outcome));
     if (c.want.empty()) {
       EXPECT_EQ(report, "") << c.parts;
@@ -656,9 +706,9 @@ TEST(RunnerSelfTest, MockGatewayRecordsAndAnswersInOrder) {
   EXPECT_EQ(late->status, 599);
 }
 
-// Sends a GET on a plain socket and reads until the server ends the connection: the bytes, and the errno of the
-// read that ended it (0 for a plain close).
-std::pair<std::string, int> RawGet(int port) {
+// Sends a request on a plain socket and reads until the server ends the connection: the bytes, and the errno of
+// the read that ended it (0 for a plain close).
+std::pair<std::string, int> Exchange(int port, const std::string& request) {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -668,7 +718,6 @@ std::pair<std::string, int> RawGet(int port) {
     ::close(fd);
     return {"", -1};
   }
-  const std::string request = "GET /r HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
   (void)::send(fd, request.data(), request.size(), 0);
   std::string got;
   int end = 0;
@@ -684,6 +733,147 @@ std::pair<std::string, int> RawGet(int port) {
   }
   ::close(fd);
   return {got, end};
+}
+
+std::pair<std::string, int> RawGet(int port, const std::string& path = "/r") {
+  return Exchange(port, "GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+}
+
+// Sends requests side by side, each on a connection of its own, and returns the answers in the order given.
+std::vector<std::pair<std::string, int>> ExchangeAtOnce(int port, const std::vector<std::string>& requests) {
+  std::vector<std::future<std::pair<std::string, int>>> pending;
+  for (const std::string& r : requests) pending.push_back(std::async(std::launch::async, Exchange, port, r));
+  std::vector<std::pair<std::string, int>> out;
+  for (auto& p : pending) out.push_back(p.get());
+  return out;
+}
+
+std::string Post(const std::string& path, const std::string& body) {
+  return fmt::format(
+      "POST {} HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Type: application/json\r\n"
+      "Content-Length: {}\r\n\r\n{}",
+      path, body.size(), body);
+}
+
+// Requests under way at once take the answers meant for them whatever order they arrive in; the rest take the
+// others in order, and the gateway counts how many it was answering at one moment.
+TEST(RunnerSelfTest, MockGatewayAnswersRequestsUnderWayAtOnce) {
+  MockGateway gateway;
+  ASSERT_TRUE(gateway.Start());
+  auto file = ParseCaseFile(R"({"cases": [{"name": "x", "responses": [
+      {"for": "\"n5\"", "status": 500, "delay_ms": 1000, "body": {"e": 5}},
+      {"for": "\"n3\"", "status": 429, "delay_ms": 1000, "headers": {"Retry-After": "1"}},
+      {"for": "/q?line=7", "status": 201, "delay_ms": 1000},
+      {"delay_ms": 1000, "body_text": "a"}, {"delay_ms": 1000, "body_text": "b"}, {"delay_ms": 1000, "body_text": "c"},
+      {"delay_ms": 1000, "body_text": "d"}, {"delay_ms": 1000, "body_text": "e"},
+      {"for": "never", "status": 404}]}]})",
+                            "cases/x.json");
+  ASSERT_TRUE(file) << file.error().Text();
+  std::vector<std::string> requests;
+  // The lines meant for go out first, in between and last, so that arrival order cannot be what matches them.
+  for (int n : {5, 0, 1, 3, 2, 4, 6}) requests.push_back(Post("/p", fmt::format(R"({{"n":"n{}"}})", n)));
+  requests.push_back("GET /q?line=7 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  gateway.Begin(file->cases[0].responses);
+  auto answers = ExchangeAtOnce(gateway.port(), requests);
+  auto recorded = gateway.End();
+  EXPECT_EQ(gateway.MostAtOnce(), 8);
+  ASSERT_EQ(recorded.size(), 8u);
+  auto statusOf = [](const std::string& a) { return a.substr(0, a.find("\r\n")); };
+  EXPECT_EQ(statusOf(answers[0].first), "HTTP/1.1 500 Internal Server Error");
+  EXPECT_NE(answers[0].first.find(R"({"e": 5})"), std::string::npos);
+  EXPECT_EQ(statusOf(answers[3].first), "HTTP/1.1 429 Too Many Requests");
+  EXPECT_NE(answers[3].first.find("Retry-After: 1"), std::string::npos);
+  EXPECT_EQ(statusOf(answers[7].first), "HTTP/1.1 201 Created");
+  std::string plain;
+  for (size_t i : {1, 2, 4, 5, 6}) {
+    EXPECT_EQ(statusOf(answers[i].first), "HTTP/1.1 200 OK") << i;
+    plain += answers[i].first.back();
+  }
+  std::sort(plain.begin(), plain.end());
+  EXPECT_EQ(plain, "abcde");
+  // Each request names the response that answered it; the one meant for a text nobody sent stays unused.
+  std::vector<int> taken;
+  for (const RecordedRequest& r : recorded) {
+    taken.push_back(r.response);
+    if (r.body.find("\"n5\"") != std::string::npos) {
+      EXPECT_EQ(r.response, 0);
+    }
+    if (r.body.find("\"n3\"") != std::string::npos) {
+      EXPECT_EQ(r.response, 1);
+    }
+    if (r.path == "/q") {
+      EXPECT_EQ(r.response, 2);
+    }
+  }
+  std::sort(taken.begin(), taken.end());
+  EXPECT_EQ(taken, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  Outcome outcome;
+  outcome.exitCode = 0;
+  outcome.requests = recorded;
+  EXPECT_NE(Joined(CheckOutcome(file->cases[0], outcome)).find("never: response 9 (for \"never\")"), std::string::npos);
+
+  // Requests one after another are never at once; the count starts again with the case.
+  auto serial =
+      ParseCaseFile(R"({"cases": [{"name": "x", "responses": [{"delay_ms": 50}, {"delay_ms": 50}]}]})", "cases/x.json");
+  ASSERT_TRUE(serial);
+  gateway.Begin(serial->cases[0].responses);
+  RawGet(gateway.port());
+  RawGet(gateway.port());
+  gateway.End();
+  EXPECT_EQ(gateway.MostAtOnce(), 1);
+}
+
+// Streams cut by a reset and raw answers still go to each of the requests under way at once: each connection is
+// served on its own, and a raw answer meant for a path finds its request.
+TEST(RunnerSelfTest, MockGatewayResetsAndWritesRawAnswersAtOnce) {
+  MockGateway gateway;
+  ASSERT_TRUE(gateway.Start());
+  auto streams = ParseCaseFile(R"({"cases": [{"name": "x", "responses": [
+      {"chunks": ["data: 1\n\n", {"end": "reset", "delay_ms": 1000}]},
+      {"chunks": ["data: 2\n\n", {"end": "reset", "delay_ms": 1000}]},
+      {"chunks": ["data: 3\n\n", {"end": "reset", "delay_ms": 1000}]},
+      {"for": "/last", "chunks": ["data: 4\n\n", {"end": "close", "delay_ms": 1000}]}]}]})",
+                               "cases/x.json");
+  ASSERT_TRUE(streams) << streams.error().Text();
+  gateway.Begin(streams->cases[0].responses);
+  auto cut = ExchangeAtOnce(gateway.port(), {"GET /last HTTP/1.1\r\n\r\n", "GET /a HTTP/1.1\r\n\r\n",
+                                             "GET /b HTTP/1.1\r\n\r\n", "GET /c HTTP/1.1\r\n\r\n"});
+  gateway.End();
+  EXPECT_EQ(gateway.MostAtOnce(), 4);
+  EXPECT_NE(cut[0].first.find("data: 4"), std::string::npos) << cut[0].first;
+  EXPECT_EQ(cut[0].second, 0);
+  std::string seen;
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(cut[i].second, ECONNRESET) << cut[i].first;
+    const size_t at = cut[i].first.find("data: ");
+    ASSERT_NE(at, std::string::npos) << cut[i].first;
+    seen += cut[i].first[at + 6];
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, "123");
+
+  auto raw = ParseCaseFile(R"({"cases": [{"name": "x", "responses": [
+      {"raw": ["HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n", {"text": "a", "delay_ms": 1000}]},
+      {"raw": ["HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n", {"text": "b", "delay_ms": 1000}]},
+      {"for": "/r3", "raw": ["HTTP/1.1 503 Busy\r\nContent-Length: 10\r\n\r\n", {"text": "cut", "delay_ms": 1000}]}]}]})",
+                           "cases/x.json");
+  ASSERT_TRUE(raw) << raw.error().Text();
+  gateway.Begin(raw->cases[0].responses);
+  std::vector<std::string> gets;
+  for (const char* path : {"/r3", "/r1", "/r2"}) gets.push_back(fmt::format("GET {} HTTP/1.1\r\n\r\n", path));
+  auto answers = ExchangeAtOnce(gateway.rawPort(), gets);
+  auto recorded = gateway.End();
+  EXPECT_EQ(gateway.MostAtOnce(), 3);
+  EXPECT_EQ(answers[0].first, "HTTP/1.1 503 Busy\r\nContent-Length: 10\r\n\r\ncut");
+  std::string bodies{answers[1].first.back(), answers[2].first.back()};
+  std::sort(bodies.begin(), bodies.end());
+  EXPECT_EQ(bodies, "ab");
+  ASSERT_EQ(recorded.size(), 3u);
+  for (const RecordedRequest& r : recorded) {
+    if (r.path == "/r3") {
+      EXPECT_EQ(r.response, 2);
+    }
+  }
 }
 
 // A stream ends the connection without ending the body (a close or a reset), or stalls: it writes nothing more and
