@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -133,6 +135,25 @@ TEST(FiberTest, WaitBoundsThePollByTheEarliestSleeperAndWakeBy) {
   stop = true;
   RunToEnd(s);
   EXPECT_GE(FiberClock::now(), start + 200ms);
+}
+
+// A run's standard error is its own: switching fibers writes nothing there, in the sanitizer build too (a process
+// of its own, since a warning would come once a process).
+TEST(FiberTest, SwitchesWriteNothingOnStandardError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testing::internal::CaptureStderr();
+        {
+          FiberScheduler s;
+          s.Spawn([] { FiberSuspend(NoPoll); });
+          s.RunReady();
+        }
+        const std::string written = testing::internal::GetCapturedStderr();
+        std::fputs(written.c_str(), stdout);
+        std::exit(written.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(FiberTest, MisuseEndsTheProcessWithAMessage) {
