@@ -59,6 +59,27 @@ TEST(FiberTest, SpawnRunsToTheFirstSuspendAndRoundsResumeInSpawnOrder) {
   s.RunReady();
 }
 
+// A fiber that spawns another gets the thread back when the new one suspends; then both go on in spawn order.
+TEST(FiberTest, AFiberSpawnedFromAFiberGivesTheThreadBackToIt) {
+  FiberScheduler s;
+  std::vector<std::string> log;
+  s.Spawn([&] {
+    log.push_back("outer");
+    s.Spawn([&] {
+      log.push_back("inner");
+      FiberSuspend(NoPoll);
+      log.push_back("inner again");
+    });
+    log.push_back("outer after spawn");
+    FiberSuspend(NoPoll);
+    log.push_back("outer again");
+  });
+  EXPECT_EQ(s.live(), 2u);
+  s.RunReady();
+  EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner", "outer after spawn", "outer again", "inner again"}));
+  EXPECT_EQ(s.live(), 0u);
+}
+
 TEST(FiberTest, InFiberTellsAFibersStackFromTheThreads) {
   EXPECT_FALSE(InFiber());
   FiberScheduler s;
