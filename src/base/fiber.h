@@ -28,11 +28,13 @@ class FiberScheduler {
   FiberScheduler& operator=(const FiberScheduler&) = delete;
 
   // Starts fn on a stack of its own and runs it until it first suspends or ends. What fn throws before it first
-  // suspends is thrown here once its stack is left.
+  // suspends is thrown here once its stack is left. A fiber may spawn others; the new one gives the thread back to
+  // the fiber that spawned it.
   void Spawn(std::function<void()> fn);
   // Resumes, once each, in the order they were spawned, every suspended fiber that may go on: one waiting on the
   // network every round, a sleeping one once its time came. What a fiber threw is thrown here once its stack is
-  // left (the first such, the round ending there; the others go on in the next round).
+  // left (the first such, the round ending there; the others go on in the next round). Called from one of this
+  // scheduler's own rounds it is a programming error (abort with a message).
   void RunReady();
   // Blocks until some fiber may go on, at most `most`: calls the poll of one fiber waiting on the network (the
   // earliest spawned; they all wait on the same multi handle, so one poll wakes for all) with the time until the

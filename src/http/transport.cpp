@@ -19,6 +19,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <tuple>
 
@@ -281,6 +282,10 @@ class Connections {
     return false;
   }
 
+  // Whether an answer from origin (scheme://host:port) came over HTTP/2 on these connections.
+  bool Multiplexes(const std::string& origin) const { return multiplexing_.count(origin) > 0; }
+  void SawMultiplexing(const std::string& origin) { multiplexing_.insert(origin); }
+
   // An exchange's result, kept for it when another exchange's pump read it off the multi.
   void Finished(CURL* easy, CURLcode result) { finished_[easy] = result; }
   std::optional<CURLcode> TakeFinished(CURL* easy) {
@@ -325,6 +330,7 @@ class Connections {
   std::atomic<uint64_t> exchanges_{0};
   std::map<int, uint64_t> sockets_;
   std::map<CURL*, CURLcode> finished_;
+  std::set<std::string> multiplexing_;
   std::optional<tls::Roots> roots_;
   std::string rootsFile_, rootsDirs_;
   CURLM* multi_ = nullptr;
@@ -413,6 +419,7 @@ class Transfer {
   int BeforeSend();
   // Whether the request went out as often as it may and the server refused it unprocessed each time.
   bool RefusedEverySend() const;
+  std::string Origin() const { return target_.scheme + "://" + JoinHostPort(target_.host, target_.port); }
   bool SocketConnected() const {
     if (kept_) return kept_->Connected(exchange_);
     for (int fd : sockets_) {
@@ -783,11 +790,14 @@ Error Transfer::Setup() {
     set(easy_, CURLOPT_SSL_CTX_FUNCTION, &Transfer::OnSslContext);
     set(easy_, CURLOPT_SSL_CTX_DATA, this);
   }
-  // Exchanges under way at once on the kept connections (fibers of one thread) share one HTTP/2 connection: one that
-  // comes while another's handshake is under way waits for the handshake to tell whether the connection can carry it
-  // too, instead of opening one of its own. Only TLS decides that at the handshake; over plain http libcurl would wait
-  // for a first answer, which may wait for the others.
-  if (kept_ && target_.scheme == "https" && InFiber()) set(easy_, CURLOPT_PIPEWAIT, 1L);
+  // Exchanges under way at once on the kept connections (fibers of one thread) to a server known to answer over
+  // HTTP/2 share one connection: one that comes while another's connect is under way waits for it instead of opening
+  // one of its own. Not before the server is known: libcurl then waits alike for a connection that turns out to be
+  // HTTP/1.1, and runs the exchanges one after another on it.
+  if (kept_ && InFiber()) {
+    std::lock_guard<std::mutex> shared(kept_->Lock());
+    if (kept_->Multiplexes(Origin())) set(easy_, CURLOPT_PIPEWAIT, 1L);
+  }
 
   // Method and body.
   const std::string& method = req_->method.empty() ? std::string("GET") : req_->method;
@@ -1136,6 +1146,10 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
     }
     Cleanup();
     return Fail(URLError(req_->method, req_->url, e));
+  }
+  if (kept_ && resp_->proto == "HTTP/2.0" && InFiber()) {
+    std::lock_guard<std::mutex> shared(kept_->Lock());
+    kept_->SawMultiplexing(Origin());
   }
   resp_->contentLength = -1;
   std::string te = resp_->header.Get("Transfer-Encoding");

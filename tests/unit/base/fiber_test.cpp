@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <set>
 #include <stdexcept>
@@ -55,6 +57,27 @@ TEST(FiberTest, SpawnRunsToTheFirstSuspendAndRoundsResumeInSpawnOrder) {
   // Nothing suspended: no wait.
   s.Wait(10s);
   s.RunReady();
+}
+
+// A fiber that spawns another gets the thread back when the new one suspends; then both go on in spawn order.
+TEST(FiberTest, AFiberSpawnedFromAFiberGivesTheThreadBackToIt) {
+  FiberScheduler s;
+  std::vector<std::string> log;
+  s.Spawn([&] {
+    log.push_back("outer");
+    s.Spawn([&] {
+      log.push_back("inner");
+      FiberSuspend(NoPoll);
+      log.push_back("inner again");
+    });
+    log.push_back("outer after spawn");
+    FiberSuspend(NoPoll);
+    log.push_back("outer again");
+  });
+  EXPECT_EQ(s.live(), 2u);
+  s.RunReady();
+  EXPECT_EQ(log, (std::vector<std::string>{"outer", "inner", "outer after spawn", "outer again", "inner again"}));
+  EXPECT_EQ(s.live(), 0u);
 }
 
 TEST(FiberTest, InFiberTellsAFibersStackFromTheThreads) {
@@ -133,6 +156,25 @@ TEST(FiberTest, WaitBoundsThePollByTheEarliestSleeperAndWakeBy) {
   stop = true;
   RunToEnd(s);
   EXPECT_GE(FiberClock::now(), start + 200ms);
+}
+
+// A run's standard error is its own: switching fibers writes nothing there, in the sanitizer build too (a process
+// of its own, since a warning would come once a process).
+TEST(FiberTest, SwitchesWriteNothingOnStandardError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        testing::internal::CaptureStderr();
+        {
+          FiberScheduler s;
+          s.Spawn([] { FiberSuspend(NoPoll); });
+          s.RunReady();
+        }
+        const std::string written = testing::internal::GetCapturedStderr();
+        std::fputs(written.c_str(), stdout);
+        std::exit(written.empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(FiberTest, MisuseEndsTheProcessWithAMessage) {

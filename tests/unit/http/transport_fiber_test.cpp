@@ -31,6 +31,8 @@ struct Batching {
   // Each connection's second request is read and then the connection closed with no answer: the client finds its
   // kept connection gone once the request is on it.
   bool dropSecondOnEach = false;
+  // The answer says its body is longer than what is written of it: the rest never comes.
+  bool bodyCutShort = false;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 that answers "ok PATH" to each request, holding the requests until a batch of
@@ -102,9 +104,10 @@ class BatchServer {
       if (static_cast<int>(held.size()) < how_.batch) continue;
       for (const auto& [c, path] : held) {
         const std::string body = "ok " + path;
+        const size_t length = body.size() + (how_.bodyCutShort ? 100 : 0);
         const std::string answer =
-            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
-            "\r\n\r\n" + body;
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n" +
+            body;
         (void)!::write(c, answer.data(), answer.size());
       }
       held.clear();
@@ -201,6 +204,54 @@ TEST(FiberTransportTest, FortyExchangesEightAtATime) {
   EXPECT_EQ(server.requests(), 40);
   EXPECT_EQ(server.mostHeld(), 8);
   EXPECT_EQ(mostUnderWay, 8);
+}
+
+// An answer's body closed while its fiber waits for the rest of it: the fiber's read ends at its next turn, with no
+// lock of the exchange's held in between. The first is closed off every fiber, the second from the first's fiber.
+TEST(FiberTransportTest, ABodyClosedWhileItsFiberWaitsEndsTheRead) {
+  BatchServer server({.batch = 2, .bodyCutShort = true});
+  CurlTransport transport(DefaultTransportOptions(), NewConnections());
+  auto [ctx, cancel] = Context::Background().WithTimeout(10s);
+  FiberScheduler s;
+  std::vector<std::shared_ptr<Body>> bodies(2);
+  std::vector<std::string> got(2);
+  for (int i = 0; i < 2; ++i) {
+    s.Spawn([&, i] {
+      auto req = std::make_shared<Request>();
+      req->url = server.Url("/line/" + std::to_string(i));
+      req->context = ctx;
+      auto resp = transport.Do(req);
+      if (!resp) {
+        got[i] = "error: " + resp.error().Text();
+        return;
+      }
+      bodies[i] = (*resp)->body;
+      char buf[64];
+      for (;;) {
+        auto n = bodies[i]->Read(buf, sizeof buf);
+        if (!n) {
+          got[i] += "|" + n.error().Text();
+          break;
+        }
+        if (*n == 0) break;
+        got[i].append(buf, *n);
+      }
+      if (i == 0) {
+        EXPECT_TRUE(bodies[1]->Close());
+      }
+    });
+  }
+  // Both bodies' first bytes are in, and both fibers wait for the rest.
+  while (s.live() > 0 && (got[0].empty() || got[1].empty())) {
+    s.Wait(100ms);
+    s.RunReady();
+  }
+  ASSERT_TRUE(bodies[0] && bodies[1]);
+  EXPECT_TRUE(bodies[0]->Close());
+  DriveToEnd(s);
+  EXPECT_EQ(got[0], "ok /line/0|http: read on closed response body");
+  EXPECT_EQ(got[1], "ok /line/1|http: read on closed response body");
+  EXPECT_FALSE(ctx.Done());
 }
 
 // A port nobody listens on: bound, then let go.
