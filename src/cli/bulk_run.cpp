@@ -424,8 +424,10 @@ SendEnd BulkRun::Judge(BulkSlot& slot) {
       if (auto headers = output::extractErrorResponseHeaders(err)) end.outcome.retryAfter = retryAfter(*headers);
       return end;
     }
-    // No request left when the transport counted none: the name, the connection or the handshake failed.
-    end.outcome.kind = slot.sends == 0 ? BulkOutcome::Kind::kNotWritten : BulkOutcome::Kind::kAfterWritten;
+    // No request left when the transport counted none (the name, the connection or the handshake failed), or when
+    // the server turned each send away unprocessed.
+    const bool unsent = slot.sends == 0 || FindAs<http::UnprocessedError>(err) != nullptr;
+    end.outcome.kind = unsent ? BulkOutcome::Kind::kNotWritten : BulkOutcome::Kind::kAfterWritten;
     return end;
   }
   const LoopAnswer& answer = **reply;

@@ -99,6 +99,13 @@ class NetworkError final : public ErrorNode {
 
 inline Error NewNetworkError(std::string text) { return MakeError<NetworkError>(std::move(text)); }
 
+// A request the server turned away unprocessed each time it went, as often as one goes: whoever sends it again later
+// may, since the server never acted on it.
+class UnprocessedError final : public ErrorNode {
+ public:
+  std::string Message() const override { return "the server refused the request unprocessed six times"; }
+};
+
 // A request body that failed to read while it was being sent (a pipe whose read failed, a file that shrank): the
 // exchange ends there, and the fault lies with the input, not with the connection.
 class BodyReadError final : public ErrorNode {

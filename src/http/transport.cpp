@@ -440,6 +440,9 @@ class Transfer {
   // the stream is closed as refused, which libcurl reports as a failure of the framing layer with no words of its
   // own, before any answer, and does not send again itself.
   bool WentAwayUnprocessed() const;
+  // Whether the request met a kept connection through a proxy whose tunnel was gone: libcurl would hand it the same
+  // connection again, so it goes again on a fresh one.
+  bool TunnelGone() const;
   void ResumeUpload();
 
   Error Setup();
@@ -649,8 +652,16 @@ size_t Transfer::Rewind(curl_off_t offset, int origin) {
   return CURL_SEEKFUNC_OK;
 }
 
+bool Transfer::TunnelGone() const {
+  // A stream given to a connection whose tunnel was already torn down (a server that ended the connection under
+  // streams still being set up on it, through a proxy): libcurl had nothing left to write it on, so not a byte of it
+  // went out. It says so in these words alone, under a code that says nothing more (a failed initialisation).
+  return result_ != CURLE_OK && std::string_view(errbuf_).find("send: no filter connected") != std::string_view::npos;
+}
+
 bool Transfer::WentAwayUnprocessed() const {
-  return result_ == CURLE_HTTP2 && errbuf_[0] == '\0' && !statusSeen_ && !malformed_ && !uploadErr_;
+  if (statusSeen_ || malformed_ || uploadErr_) return false;
+  return (result_ == CURLE_HTTP2 && errbuf_[0] == '\0') || TunnelGone();
 }
 
 int Transfer::BeforeSend() {
@@ -1126,6 +1137,7 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
       Cleanup();
       return Fail(URLError(req_->method, req_->url, e));
     }
+    if (TunnelGone()) api_.easy_setopt(easy_, CURLOPT_FRESH_CONNECT, 1L);
     done_ = false;
     result_ = CURLE_OK;
     errbuf_[0] = '\0';
@@ -1140,7 +1152,7 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
   if (!headersDone_) {
     Error e;
     if (RefusedEverySend()) {
-      e = NewError("the server refused the request unprocessed six times");
+      e = MakeError<UnprocessedError>();
     } else {
       e = result_ != CURLE_OK && !malformed_ ? Failure(result_, false) : NewError("malformed HTTP response");
     }
