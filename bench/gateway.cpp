@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/listen_backlog.h"
+
 namespace {
 
 // One agent as the gateway writes it: every member present, absent ones as null. The id varies so that
@@ -230,23 +232,6 @@ struct Digest {
   }
 };
 
-// The server library listens with a backlog of 5, built into it: of the connections a client opens at once, those
-// past it would wait for the client's second try a second later, and be timed as the client's. Listening again on
-// the bound socket (found among the process's descriptors by its port) widens it.
-void WidenBacklog(int port) {
-  for (int fd = 3; fd < 65536; ++fd) {
-    sockaddr_in local{};
-    socklen_t n = sizeof local;
-    int listening = 0;
-    socklen_t m = sizeof listening;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) continue;
-    if (ntohs(local.sin_port) != port) continue;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &m) != 0 || listening == 0) continue;
-    (void)::listen(fd, 128);
-    return;
-  }
-}
-
 // Listens on a free loopback port, written to portFile, until the process ends.
 int Listen(httplib::Server& srv, const char* portFile) {
   const int port = srv.bind_to_any_port("127.0.0.1");
@@ -254,7 +239,7 @@ int Listen(httplib::Server& srv, const char* portFile) {
     std::fputs("bench_gateway: cannot listen on 127.0.0.1\n", stderr);
     return 1;
   }
-  WidenBacklog(port);
+  vorn::testing::WidenBacklog(port);
   if (!WriteFile(portFile, std::to_string(port) + "\n")) {
     std::perror(portFile);
     return 1;

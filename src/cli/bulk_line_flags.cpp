@@ -37,25 +37,6 @@ bool IsLoopFlag(std::string_view name) {
   return false;
 }
 
-// A JSON value's kind as a refusal names it; never the value itself.
-std::string_view KindOf(const json::Node& value) {
-  switch (value.type) {
-    case json::Type::Null:
-      return "null";
-    case json::Type::Bool:
-      return "a boolean";
-    case json::Type::Number:
-      return "a number";
-    case json::Type::String:
-      return "a string";
-    case json::Type::Array:
-      return "an array";
-    case json::Type::Object:
-      return "an object";
-  }
-  return "a value";
-}
-
 std::string_view Expected(Takes takes) {
   switch (takes) {
     case Takes::kText:
@@ -83,7 +64,7 @@ std::string_view Expected(Takes takes) {
 }
 
 Error WrongType(std::string_view key, Takes takes, const json::Node& value) {
-  return LineRefusal(Format("%q takes %s, not %s", key, Expected(takes), KindOf(value)));
+  return LineRefusal(Format("%q takes %s, not %s", key, Expected(takes), json::KindPhrase(value.type)));
 }
 
 Takes TakesOfRow(const flagutil::FlagMeta& row) {
@@ -265,8 +246,8 @@ Result<std::vector<std::string>> BulkLineBuilder::Texts(std::string_view key, co
       for (size_t i = 0; i < value.items().size(); ++i) {
         const json::Node& item = *value.items()[i];
         if (item.type != json::Type::String) {
-          return Fail(
-              LineRefusal(Format("%q takes %s; element %d is %s", key, Expected(target.takes), i + 1, KindOf(item))));
+          return Fail(LineRefusal(Format("%q takes %s; element %d is %s", key, Expected(target.takes), i + 1,
+                                         json::KindPhrase(item.type))));
         }
         // The list's text is split at its commas: an element that holds one would arrive as two.
         if (target.takes == Takes::kFileList && item.str().find(',') != std::string_view::npos) {
@@ -322,7 +303,8 @@ Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flag
   if (!doc) return Fail(LineRefusal(Format("not JSON: %s", doc.error().Text())));
   const json::Node& root = doc->root();
   if (root.type != json::Type::Object) {
-    return Fail(LineRefusal(Format("a line is a JSON object of the command's flags, not %s", KindOf(root))));
+    return Fail(
+        LineRefusal(Format("a line is a JSON object of the command's flags, not %s", json::KindPhrase(root.type))));
   }
   Restorer restorer;
   bool ownKey = false;

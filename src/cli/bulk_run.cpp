@@ -131,6 +131,9 @@ class BulkRun {
   void Spawn(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot);
   // A line a "created" record left: the reads of its job only.
   void ResumeWait(LoopDriver& driver, FiberScheduler& fibers, const BulkLine& line, http::Clock::time_point now);
+  // A line under way, its request built (for a send, or for a check only), or none when it does not build: it then
+  // ends failed, with retry.
+  BulkSlot* OpenSlot(const BulkLine& line, flagutil::BuildMode mode, bool retry, http::Clock::time_point now);
   // The wait of a line whose own call succeeded: its first step after the answer, or after a resumed record.
   void StartWait(BulkSlot& slot, LoopReply reply, int http, http::Clock::time_point now);
   // Goes on with the wait's step: a read of the job on a fiber, a pause, or the line's end.
@@ -299,19 +302,10 @@ void BulkRun::StartLines(LoopDriver& driver, FiberScheduler& fibers) {
     }
     if (rate_.NextStart(now) > now) return;
     const BulkLine& line = lines[next_++];
-    BulkSlot& slot = under_.emplace_back();
-    slot.line = &line;
-    slot.started = now;
-    auto text = input_->Text(line);
-    Result<sdk::utils::Value> request =
-        text ? builder_.Build(*text, flagutil::BuildMode::kSend) : Result<sdk::utils::Value>(Fail(text.error()));
-    if (!request) {
-      // Nothing went out: a file the line names that can no longer be read, an input changed under the run.
-      End(slot, BulkStatus::kFailed, true, std::nullopt, {}, ErrorJSON(request.error()), now);
-      under_.pop_back();
-      continue;
-    }
-    slot.request = std::move(*request);
+    // Nothing goes out for a line that no longer builds: a rerun may send it.
+    BulkSlot* opened = OpenSlot(line, flagutil::BuildMode::kSend, true, now);
+    if (opened == nullptr) continue;
+    BulkSlot& slot = *opened;
     slot.call = BulkCall{BulkMethodOf(op_.HTTPMethod), builder_.OwnIdempotencyKey()};
     rate_.Started(now);
     if (NeedsSentRecord(slot.call)) {
@@ -327,22 +321,30 @@ void BulkRun::StartLines(LoopDriver& driver, FiberScheduler& fibers) {
 
 void BulkRun::ResumeWait(LoopDriver& driver, FiberScheduler& fibers, const BulkLine& line,
                          http::Clock::time_point now) {
+  // Its job was made: a rerun does not make it again.
+  BulkSlot* opened = OpenSlot(line, flagutil::BuildMode::kCheck, false, now);
+  if (opened == nullptr) return;
+  BulkSlot& slot = *opened;
+  slot.wait = std::make_unique<LineWait>(driver, cmd_, desc_, waitFlags_, slot.request, own_);
+  const auto job = plan_.jobs.find(line.number);
+  Continue(driver, fibers, slot, slot.wait->Resume(job != plan_.jobs.end() ? job->second : std::string("{}")));
+}
+
+BulkSlot* BulkRun::OpenSlot(const BulkLine& line, flagutil::BuildMode mode, bool retry, http::Clock::time_point now) {
   BulkSlot& slot = under_.emplace_back();
   slot.line = &line;
   slot.started = now;
   auto text = input_->Text(line);
   Result<sdk::utils::Value> request =
-      text ? builder_.Build(*text, flagutil::BuildMode::kCheck) : Result<sdk::utils::Value>(Fail(text.error()));
+      text ? builder_.Build(*text, mode) : Result<sdk::utils::Value>(Fail(text.error()));
   if (!request) {
-    End(slot, BulkStatus::kFailed, false, std::nullopt, {}, ErrorJSON(request.error()), now);
+    // A file the line names that can no longer be read, an input changed under the run.
+    End(slot, BulkStatus::kFailed, retry, std::nullopt, {}, ErrorJSON(request.error()), now);
     under_.pop_back();
-    return;
+    return nullptr;
   }
   slot.request = std::move(*request);
-  slot.wait = std::make_unique<LineWait>(driver, cmd_, desc_, waitFlags_, slot.request, own_);
-  const auto job = plan_.jobs.find(line.number);
-  Continue(driver, fibers, slot, slot.wait->Resume(job != plan_.jobs.end() ? job->second : std::string("{}")));
-  if (!slot.calling && !slot.wait && !slot.pollAt) under_.pop_back();
+  return &slot;
 }
 
 void BulkRun::Spawn(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot) {
@@ -656,7 +658,6 @@ Error BulkRun::Send(LoopDriver& driver) {
     StartLines(driver, fibers);
     fibers.RunReady();
     http::Clock::time_point now = driver.Now();
-    const bool ending = driver.caught() != 0 || stopped_;
     for (auto it = under_.begin(); it != under_.end();) {
       BulkSlot& slot = *it;
       if (!slot.calling && slot.reply && slot.wait) {
@@ -693,7 +694,6 @@ Error BulkRun::Send(LoopDriver& driver) {
         ++it;
       }
     }
-    (void)ending;
     ShowProgress(now, false);
     const bool more = next_ < plan_.lines.size() && driver.caught() == 0 && !stopped_;
     if (under_.empty() && !more) break;

@@ -24,6 +24,8 @@ enum class Type : uint8_t { Null, Bool, Number, String, Array, Object };
 // Name of a JSON type as Go's decoder words it in type errors: "null", "bool", "number",
 // "string", "array", "object".
 std::string_view TypeName(Type t);
+// The kind as a message names it: "null", "a boolean", "a number", "a string", "an array", "an object".
+std::string_view KindPhrase(Type t);
 
 // JSON's white space between tokens: space, tab, line feed and carriage return; not the vertical tab and form feed
 // that TrimSpace also takes.

@@ -817,6 +817,24 @@ std::string_view TypeName(Type t) {
   return "null";
 }
 
+std::string_view KindPhrase(Type t) {
+  switch (t) {
+    case Type::Null:
+      return "null";
+    case Type::Bool:
+      return "a boolean";
+    case Type::Number:
+      return "a number";
+    case Type::String:
+      return "a string";
+    case Type::Array:
+      return "an array";
+    case Type::Object:
+      return "an object";
+  }
+  return "null";
+}
+
 const Node* Node::Find(std::string_view key) const {
   if (type != Type::Object) return nullptr;
   for (const Member& m : members()) {

@@ -52,24 +52,6 @@ const Value* errorUnionValue(const Value& event) {
   return nullptr;
 }
 
-std::string jsonKind(const json::Node& n) {
-  switch (n.type) {
-    case json::Type::Null:
-      return "null";
-    case json::Type::Bool:
-      return "a boolean";
-    case json::Type::Number:
-      return "a number";
-    case json::Type::Object:
-      return "an object";
-    case json::Type::Array:
-      return "an array";
-    case json::Type::String:
-      return "a string";
-  }
-  return "unknown";
-}
-
 const json::Node* walkJSONPointer(const json::Node& root, const std::vector<std::string>& tokens) {
   const json::Node* n = &root;
   for (const std::string& tok : tokens) {
@@ -299,7 +281,7 @@ Error streamProjector::emit(std::ostream& w, const Value& event, const TypeDesc&
     return Errorf(
         "stream projection %s selected %s, not a string; the selected field must be a string in every event kind "
         "that carries it",
-        select_, jsonKind(*n));
+        select_, json::KindPhrase(n->type));
   }
   return write(w, n->str());
 }

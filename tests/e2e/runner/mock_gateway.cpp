@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "base/strings.h"
+#include "support/listen_backlog.h"
 
 namespace vorn::e2e {
 namespace {
@@ -74,23 +75,6 @@ bool RequestHolds(const RecordedRequest& rec, std::string_view text) {
   if (target.find(text) != std::string::npos || rec.body.find(text) != std::string::npos) return true;
   return std::any_of(rec.parts.begin(), rec.parts.end(),
                      [&](const RecordedPart& p) { return p.body.find(text) != std::string::npos; });
-}
-
-// Calls under way at once connect at once, and the server library listens with a backlog of 5, built into it: the
-// connections past that wait for the client's second try, a second later. Listening again on the bound socket, found
-// among the process's descriptors by its port, widens the backlog.
-void WidenBacklog(int port) {
-  for (int fd = 3; fd < 65536; ++fd) {
-    sockaddr_in local{};
-    socklen_t n = sizeof local;
-    int listening = 0;
-    socklen_t m = sizeof listening;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &n) != 0 || local.sin_family != AF_INET) continue;
-    if (ntohs(local.sin_port) != port) continue;
-    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &m) != 0 || listening == 0) continue;
-    (void)::listen(fd, 128);
-    return;
-  }
 }
 
 // Calls under way at once run up to 64 kept connections, each holding a server thread while it is open.
@@ -409,7 +393,7 @@ Result<void> MockGateway::Start() {
   s.Options(any, handler);
   impl_->port = s.bind_to_any_port("127.0.0.1");
   if (impl_->port < 0) return Fail(NewError("the mock gateway cannot listen on 127.0.0.1"));
-  WidenBacklog(impl_->port);
+  vorn::testing::WidenBacklog(impl_->port);
   impl_->thread = std::thread([this] { impl_->server.listen_after_bind(); });
   // A stop that comes before the server loop runs is lost, and the loop would then never end: wait for it.
   for (int i = 0; i < 5000 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
