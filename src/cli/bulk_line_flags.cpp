@@ -349,7 +349,7 @@ Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flag
   if (op.RequestType != nullptr) {
     const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
     auto built = flagutil::BuildRequest(cmd_, *op.RequestType, flags_, BodyFieldOf(op), bodyFlag,
-                                        {.promptingWillRun = false, .mode = mode, .stdinBody = false});
+                                        {.promptingWillRun = false, .mode = mode, .stdinBody = false, .refuseMissing = true});
     if (!built) return Fail(flagutil::WithCLIValidation(built.error()));
     request = std::move(*built);
   }

@@ -164,6 +164,18 @@ TEST(BulkLineBuilderTest, LinesBuildWhatTheSameFlagsTypedBuildOrAreRefusedByKey)
        "{}",
        {"--vector-store-id", "vs_1", "--query", R"("q")"}},
 
+      {"a line must give what the command requires",
+       kEmbed,
+       {"--model", "m"},
+       R"({"user":"u"})",
+       {},
+       "missing required flag: --input"},
+      {"a required file flag too",
+       {"llm", "files", "upload"},
+       {},
+       R"({"purpose":"batch"})",
+       {},
+       "missing required flag: --file"},
       {"an unknown key", kEmbed, {}, R"({"inptu":"s3cr3t"})", {}, R"(unknown flag "inptu" (did you mean "input"?))"},
       {"an unknown key like none", kEmbed, {}, R"({"zzzzzzzz":"s3cr3t"})", {}, R"(unknown flag "zzzzzzzz")"},
       {"a global flag", kEmbed, {}, R"({"server-url":"http://s3cr3t"})", {}, R"("server-url" is a global flag)"},
@@ -264,11 +276,13 @@ TEST(BulkLineBuilderTest, AnEmptyListEmptiesTheCommandLinesList) {
 }
 
 TEST(BulkLineBuilderTest, TellsALineWithItsOwnIdempotencyKey) {
-  Parsed p = Parse(kJob, {});
+  Parsed p = Parse(kJob, {"--compute", "{}", "--container", "{}"});
   BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
-  EXPECT_TRUE(builder.Build(R"({"idempotency-key":"k1"})", flagutil::BuildMode::kCheck));
+  auto built = builder.Build(R"({"idempotency-key":"k1"})", flagutil::BuildMode::kCheck);
+  EXPECT_TRUE(built) << built.error().Text();
   EXPECT_TRUE(builder.OwnIdempotencyKey());
-  EXPECT_TRUE(builder.Build("{}", flagutil::BuildMode::kCheck));
+  // The key is required here: a line without one is refused, and it has none.
+  EXPECT_FALSE(builder.Build("{}", flagutil::BuildMode::kCheck));
   EXPECT_FALSE(builder.OwnIdempotencyKey());
 
   Parsed embed = Parse(kEmbed, {});
