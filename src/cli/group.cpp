@@ -310,7 +310,8 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
                   .flagValue =
                       [&desc, flags](cmdline::Command&, std::string_view flag, const std::string& text) {
                         return CheckPromptedText(desc, flags->rows(), flag, text);
-                      }});
+                      },
+                  .inputsElsewhere = [](cmdline::Command& self) { return ReadBulkFlags(self).bulk; }});
     if (TakesBulk(desc)) AddBulkFlags(**added);
     // Credentials of the operation's own: after the table's flags, so that usage documents list them last.
     for (const sdk::utils::ResolvedField* f : CredentialFields(*desc.Operation)) {
