@@ -95,6 +95,15 @@ Error CheckBulk(cmdline::Command& cmd, const CommandDesc& desc) {
     }
     return {};
   }
+  // An empty name is most often a script's unset variable.
+  if (b.input.empty()) {
+    return BulkRefusal(Format("invalid value for --%s: empty; give a file path (- reads standard input)", kBulkFlag));
+  }
+  if (const cmdline::Flag* f = GivenFlag(cmd, kBulkResultsFlag); f != nullptr && f->StringValue().empty()) {
+    return BulkRefusal(Format(
+        "invalid value for --%s: empty; give a file path (omit the flag to write the records to standard output)",
+        kBulkResultsFlag));
+  }
   if (const cmdline::Flag* f = GivenFlag(cmd, kBulkInFlightFlag);
       f != nullptr && (f->Int64Value() < 1 || f->Int64Value() > kBulkInFlightMax)) {
     return BulkRefusal(Format("invalid argument %s for --%s: 1 to %d calls under way at once", Quote(f->ValueString()),

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <utility>
+#include <variant>
 
 #include "base/gofmt.h"
 #include "cli/bulk_flags.h"
@@ -11,11 +12,16 @@
 #include "cli/operation_facts.h"
 #include "cli/paging.h"
 #include "cli/waiting.h"
+#include "client/client.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/body.h"
 #include "flagutil/flags.h"
 #include "flagutil/register.h"
+#include "http/http.h"
 #include "json/json.h"
+#include "sdk/utils/call.h"
+#include "sdk/utils/params.h"
+#include "sdk/utils/security.h"
 
 namespace vorn::cli {
 
@@ -175,8 +181,9 @@ Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) 
     }
     return Fail(LineRefusal(std::move(text)));
   }
-  if (found.inherited)
+  if (found.inherited) {
     return Fail(LineRefusal(Format("%q is a global flag, given on the command line for every line", key)));
+  }
   if (found.flag->credential) {
     return Fail(LineRefusal(
         Format("%q is a credential, given on the command line or by the configuration, never by a line", key)));
@@ -288,7 +295,7 @@ Error BulkLineBuilder::CheckFiles(const KeyFlag& target, const std::vector<std::
     flagutil::FlagMeta body;
     body.FlagName = flagutil::kBodyFlagName;
     body.Kind = flagutil::FlagKindFile;
-    return flagutil::CheckFileFlagText(body, std::string_view(text).substr(1));
+    return clierrors::WithCLIValidation(flagutil::CheckFileFlagText(body, std::string_view(text).substr(1)));
   }
   if (target.row == nullptr || target.row->FlagName != target.flag->name) return {};
   for (const std::string& text : texts) {
@@ -330,10 +337,27 @@ Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flag
   sdk::utils::Value request;
   if (op.RequestType != nullptr) {
     const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
-    auto built = flagutil::BuildRequest(cmd_, *op.RequestType, flags_, BodyFieldOf(op), bodyFlag,
-                                        {.promptingWillRun = false, .mode = mode, .stdinBody = false});
+    auto built =
+        flagutil::BuildRequest(cmd_, *op.RequestType, flags_, BodyFieldOf(op), bodyFlag,
+                               {.promptingWillRun = false, .mode = mode, .stdinBody = false, .refuseMissing = true});
     if (!built) return Fail(flagutil::WithCLIValidation(built.error()));
     request = std::move(*built);
+    // A header value the call would refuse is refused with the line's other faults, so that the check finds it
+    // before any line is sent.
+    http::Request scratch;
+    const Result<void> placed = sdk::utils::PlaceHeaderValues(
+        http::Context::Background(), scratch, op, request,
+        sdk::utils::AsSecuritySource(client::Security, sdk::utils::Value::MakeRecord(client::Security)));
+    if (!placed && FindAs<http::HeaderValueError>(placed.error()) != nullptr) {
+      return Fail(flagutil::WithCLIValidation(placed.error()));
+    }
+    // So is a path parameter that is empty, "." or "..".
+    const Result<std::string> url =
+        sdk::utils::GenerateURL(http::Context::Background(), "http://127.0.0.1", op.PathTemplate, request,
+                                *op.RequestType, nullptr, op.MultiSegmentPathParams, op.PathQueryParam);
+    if (!url && FindAs<sdk::utils::PathParamError>(url.error()) != nullptr) {
+      return Fail(flagutil::WithCLIValidation(Errorf("error generating URL: %w", url.error())));
+    }
   }
   ownKey_ = ownKey;
   return request;

@@ -40,10 +40,11 @@ class BulkLineBuilder {
 
   // The request of the line: its keys set on the command's flags as if typed after the command line's (a key
   // replaces the command line's value of its flag, a list's included), built as RunOperation builds a single call
-  // (kCheck: the refusals of what was given, no file read but every file the line names must open for reading;
-  // kSend: the request to send, files read as the call reads them). The flags are given back exactly as the command
-  // line left them, whatever happens. Errors are usage errors, in the single call's words for what the builder
-  // refuses.
+  // (kCheck: the refusals of what was given and of a required input left out, no file read but every file the line
+  // names must open for reading; kSend: the request to send, files read as the call reads them), and in either mode
+  // a header value or a path parameter the call would refuse is refused. The flags are given back exactly as the
+  // command line left them, whatever happens. Errors are usage errors, in the single call's words for what the
+  // builder or the call refuses.
   Result<sdk::utils::Value> Build(std::string_view lineText, flagutil::BuildMode mode);
 
   // The refusal of a file the command line names for every line (a file flag, --body @path) that does not open for

@@ -272,7 +272,9 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
                   .flagValue =
                       [&desc, flags](cmdline::Command&, std::string_view flag, const std::string& text) {
                         return CheckPromptedText(desc, flags->rows(), flag, text);
-                      }});
+                      },
+                  .inputsElsewhere = [](cmdline::Command& self) { return ReadBulkFlags(self).bulk; }});
+    if (TakesBulk(desc)) AddBulkFlags(**added);
     // Credentials of the operation's own: after the table's flags, so that usage documents list them last.
     for (const sdk::utils::ResolvedField* f : CredentialFields(*desc.Operation)) {
       const std::string name = GeneratedName(f->name);
@@ -282,7 +284,6 @@ Error BuildGroupCommands(cmdline::Command& cmd, const GroupDesc& group,
     }
     if (desc.Paging != nullptr) AddPagingFlags(**added);
     if (desc.Wait != nullptr) AddWaitFlags(**added, desc);
-    if (TakesBulk(desc)) AddBulkFlags(**added);
     if (desc.Render == RenderKind::kBinary) {
       cmdline::FlagSet& flags = (*added)->Flags();
       if (flags.Lookup(output::kOutputFileFlag) == nullptr) {

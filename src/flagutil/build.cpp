@@ -941,12 +941,14 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
                            std::string_view bodyField, std::string_view bodyFlag, const BuildOptions& options) {
   const BuildPass pass{cmd, options.mode};
   const bool send = options.mode == BuildMode::kSend;
+  // A check that refuses what is missing judges the inputs as the pass that sends does, reading nothing.
+  const bool judgesMissing = send || options.refuseMissing;
   Value root = requestType.kind == Kind::Union ? Value::MakeUnion(requestType) : Value::MakeRecord(requestType);
   const bool checkUnions = !bodyField.empty() || !bodyFlag.empty() || !isJSONSerialized(requestType);
 
   // What the flags name is looked at and read only by the pass that sends.
   const FlagMeta* wholeBodyRow = nullptr;
-  if (send && !bodyField.empty()) {
+  if (judgesMissing && !bodyField.empty()) {
     for (const FlagMeta& row : table) {
       if (row.FieldPath == bodyField && FlagChanged(cmd, row.FlagName)) wholeBodyRow = &row;
     }
@@ -959,12 +961,15 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
 
   BodyParse parser{pass, requestType, table, bodyField};
   bool supplied = false;
+  // A body the pass that sends reads from a file or standard input: it supplies the body as a literal does.
+  bool suppliedLater = false;
   if (!bodyFlag.empty() && FlagChanged(cmd, bodyFlag)) {
     if (wholeBodyRow != nullptr) {
       return Fail(Errorf("--%s and --%s both supply the whole request body; pass exactly one", bodyFlag,
                          wholeBodyRow->FlagName));
     }
     const std::string given = GetStringFlag(cmd, bodyFlag).first;
+    suppliedLater = !send && NamesInput(given);
     if (send || !NamesInput(given)) {
       auto text = ResolveBodyFlagValue(cmd, bodyFlag, given);
       if (!text) return Fail(text.error());
@@ -983,11 +988,12 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
     }
   }
 
+  if (!send && options.stdinBody && !supplied && !bodyFlag.empty() && wholeBodyRow == nullptr) suppliedLater = true;
   std::optional<FlagTable> relaxed;
-  if (!send) {
+  if (!judgesMissing) {
     // Before the prompts a missing input is no refusal: they may ask for it.
     relaxed = relaxRequiredForBodyFields(table, "", false);
-  } else if (supplied) {
+  } else if (supplied || suppliedLater) {
     relaxed = relaxRequiredForBodyFields(table, bodyField, true);
   } else if (bodyField.empty() && options.promptingWillRun && !AnyRowGiven(cmd, table)) {
     // Only the prompting layer may stand in for required inputs; without it they fail below.
@@ -995,9 +1001,17 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
   }
   std::span<const FlagMeta> rows = relaxed ? relaxed->rows() : table;
 
+  bool unionUnbuilt = false;
   for (const FlagMeta& row : rows) {
     // A check builds what was given and reads no file: a row that may read one is the sending pass's to build.
-    if (!send && (ReadsFiles(row) || (row.Kind != FlagKindUnion && !FlagChanged(cmd, row.FlagName)))) continue;
+    if (!send &&
+        (ReadsFiles(row) || (!judgesMissing && row.Kind != FlagKindUnion && !FlagChanged(cmd, row.FlagName)))) {
+      if (judgesMissing && row.Kind != FlagKindUnion && row.Required && !FlagChanged(cmd, row.FlagName)) {
+        return Fail(Missing(row));
+      }
+      unionUnbuilt = unionUnbuilt || row.Kind == FlagKindUnion;
+      continue;
+    }
     Error e;
     if (row.Kind == FlagKindUnion) {
       if (row.Union == nullptr) continue;
@@ -1008,7 +1022,7 @@ Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std:
     if (e) return Fail(e);
   }
 
-  if (send && checkUnions) {
+  if (judgesMissing && !unionUnbuilt && !suppliedLater && checkUnions) {
     if (bodyField.empty()) {
       if (Error e = validateRequiredUnionFields(root, requestType, rows, bodyField, bodyFlag)) return Fail(e);
     } else {

@@ -64,6 +64,10 @@ struct BuildOptions {
   // Whether a body that no flag gives is read from standard input when it is piped or redirected. A run of many
   // requests built from lines (a bulk run) reads nothing from it: each line gives its own body or none.
   bool stdinBody = true;
+  // kCheck: a required input that is not given is refused as the pass that sends refuses it, for a run whose
+  // inputs no prompt will complete (the lines of a bulk run). A body the flag names in a file or on standard input
+  // counts as given, and nothing is read still.
+  bool refuseMissing = false;
 };
 
 // The command line a pass reads and what the pass is for: every row builder reads its flag through it.

@@ -119,7 +119,10 @@ bool ReadArgSpec(const json::Node& node, ArgSpec& decl) {
 Error WrappedPreRun(commandExecution& exec, cmdline::Command& cmd, const cmdline::Args& args) {
   cmdline::Args e = exec.originalArgs.empty() && !args.empty() ? args : exec.effectiveArgs;
   bool bodySupplied = false;
-  if (!usage::UsageRequested(&cmd) && !documentationRequested(cmd) && Resolve(&cmd).PromptRequiredInputs()) {
+  const InputChecks* given = GetInputChecks(cmd);
+  const bool elsewhere = given != nullptr && given->inputsElsewhere && given->inputsElsewhere(cmd);
+  if (!usage::UsageRequested(&cmd) && !documentationRequested(cmd) && !elsewhere &&
+      Resolve(&cmd).PromptRequiredInputs()) {
     auto supplied = wholeBodySupplied(cmd);
     if (!supplied) return supplied.error();
     bodySupplied = *supplied;

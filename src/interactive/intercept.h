@@ -29,6 +29,9 @@ struct InputChecks {
   // The flag's refusal of a text typed into its field (a JSON text that does not decode, a file path that does not
   // open); none when the flag takes it, or leaves it to its field's own checks.
   std::function<Error(cmdline::Command&, std::string_view flag, const std::string& text)> flagValue;
+  // Whether the run's inputs come from elsewhere than the command line (each line of a bulk run's input gives its
+  // own), so that nothing is asked for however many are missing; empty: they never do.
+  std::function<bool(cmdline::Command&)> inputsElsewhere;
 };
 // Keeps the checks with the command; the interceptor reads them when the command runs.
 void SetInputChecks(cmdline::Command& cmd, InputChecks checks);

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/bulk_flags.h"
 #include "cli/cli.h"
 #include "cmdline/command.h"
 #include "flagutil/register.h"
@@ -1237,9 +1238,10 @@ struct PathFolder {
 };
 
 // Whether the value of f names a file by what the tree says of it apart from completion: a file field's prompt, a
-// list of files (it joins its repeats), or the file a download is written to.
+// list of files (it joins its repeats), the file a download is written to, or a bulk run's input and results.
 bool NamesAFile(const cmdline::Flag& f) {
-  return FirstAnnotation(f, flagutil::kAnnotationPromptKind) == "file" || f.joinsRepeats || f.name == "output-file";
+  return FirstAnnotation(f, flagutil::kAnnotationPromptKind) == "file" || f.joinsRepeats || f.name == "output-file" ||
+         f.name == cli::kBulkFlag || f.name == cli::kBulkResultsFlag;
 }
 
 // The lead before a path that f's help advertises ("@path reads a file", "file:<path>"), or none.

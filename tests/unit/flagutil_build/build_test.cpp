@@ -765,6 +765,42 @@ TEST(BuildRequest, ACheckRefusesWhatTheSendRefusesAndReadsNothing) {
   }
 }
 
+// A check that no prompt will follow refuses a missing input as the send does, and still reads nothing: a body named
+// in a file, or one that standard input may hold, counts as given.
+TEST(BuildRequest, ACheckThatRefusesMissingInputsJudgesAsTheSendDoes) {
+  constexpr FlagMeta rows[] = {
+      {.FlagName = "id"sv, .FieldPath = "ID"sv, .Kind = FlagKindString, .Required = true},
+      {.FlagName = "name"sv, .FieldPath = "Body.Name"sv, .Kind = FlagKindString, .Required = true},
+      {.FlagName = "data"sv, .FieldPath = "Body.Data"sv, .Kind = FlagKindBytes, .Optional = true},
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool stdinBody;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"a missing path input", {"--name", "abc"}, false, "missing required flag: --id"},
+      {"a missing body input", {"--id", "x"}, false, "missing required flag: --name"},
+      {"everything given", {"--id", "x", "--name", "abc"}, false, ""},
+      {"a literal body gives the body's inputs", {"--id", "x", "--body", R"({"name":"abc"})"}, false, ""},
+      {"a body file gives them unread", {"--id", "x", "--body", "@/nonexistent/b.json"}, false, ""},
+      {"standard input may give them", {"--id", "x"}, true, ""},
+  };
+  for (const Case& c : kCases) {
+    Harness h(rows);
+    std::shared_ptr<FakeStdin> in = h.UseStdin(StdinSource::Kind::kOther, R"({"name":"abc"})");
+    cmdline::Command& cmd = h.Parse(c.args);
+    auto req = BuildRequest(cmd, ItemRequest, rows, "Body", "body",
+                            {.mode = BuildMode::kCheck, .stdinBody = c.stdinBody, .refuseMissing = true});
+    EXPECT_EQ(req ? std::string() : req.error().Text(), c.error) << c.name;
+    EXPECT_EQ(in->reads.load(), 0) << c.name;
+    // Without the option a check refuses nothing that is missing, as before.
+    auto plain = BuildRequest(cmd, ItemRequest, rows, "Body", "body", {.mode = BuildMode::kCheck});
+    EXPECT_TRUE(plain) << c.name << ": " << plain.error().Text();
+  }
+}
+
 // A form field's answer is checked by the same pass over its row alone.
 TEST(BuildRequest, AFieldsTextIsCheckedOverItsRowAlone) {
   constexpr FlagMeta rows[] = {

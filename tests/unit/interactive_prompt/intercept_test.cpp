@@ -55,6 +55,22 @@ TEST_F(InterceptTest, NothingIsAskedWhenEveryRequiredInputIsPresent) {
   }
 }
 
+TEST_F(InterceptTest, InputsThatComeFromElsewhereAreNotAsked) {
+  Fixture f(Build());
+  SetInputChecks(*f.t->create, {.inputsElsewhere = [](cmdline::Command& cmd) { return cmd.Flags().Changed("name"); }});
+  // The run goes on without its missing inputs, and refuses them as a run with no one to ask does.
+  Error err = f.Run({"agents", "create", "--name", "n"});
+  EXPECT_TRUE(f.prompter->calls.empty());
+  EXPECT_TRUE(f.t->seen.ran);
+  EXPECT_EQ(err.Text(), "missing required flag: --model");
+  // Where they do not, the missing inputs are asked as before.
+  Fixture asked(Build());
+  SetInputChecks(*asked.t->create, {.inputsElsewhere = [](cmdline::Command&) { return false; }});
+  asked.prompter->answers = {{"flag:name", {"n"}}, {"flag:model", {"m"}}};
+  EXPECT_FALSE(asked.Run({"agents", "create"}));
+  EXPECT_EQ(asked.prompter->calls.size(), 1u);
+}
+
 TEST_F(InterceptTest, DocumentationFlagsAskNothingAndReadNoInput) {
   const std::vector<std::vector<std::string>> kCases = {
       {"agents", "get", "--usage"},
