@@ -36,8 +36,6 @@ Decision Resolve(const cmdline::Command* cmd) {
   d.Injected = injectedPrompter(*cmd) != nullptr;
   d.Enabled = interactive;
   if (noInteractive || output::IsAgentMode(s)) d.Enabled = false;
-  // A bulk run takes its inputs from the lines of its file: nothing is asked.
-  if (const cmdline::Flag* bulk = cmd->Flags().Lookup("bulk"); bulk != nullptr && bulk->changed) d.Enabled = false;
   d.Disabled = noInteractive;
   d.InteractiveFalse = given && !interactive;
   return d;
