@@ -14,6 +14,7 @@
 #include "base/fiber.h"
 #include "base/gofmt.h"
 #include "base/shellquote.h"
+#include "base/streams.h"
 #include "cli/bulk_flags.h"
 #include "cli/bulk_line_flags.h"
 #include "cli/bulk_lines.h"
@@ -23,6 +24,7 @@
 #include "cli/loop.h"
 #include "cli/operation_facts.h"
 #include "cli/render.h"
+#include "cli/resume_hint.h"
 #include "cli/wait_steps.h"
 #include "cli/waiting.h"
 #include "client/client.h"
@@ -724,15 +726,16 @@ Error BulkRun::Send(LoopDriver& driver) {
 std::string BulkRun::RerunCommand() const {
   std::string line = cmd_.CommandPath();
   bool results = false;
+  const bool terminal = IsInteractiveTTY(target_.Err());
   cmd_.Flags().VisitAll([&](const cmdline::Flag& f) {
-    if (!f.changed || f.credential || f.secret) return;
-    if (f.name == "bulk-results") results = true;
-    if (f.IsList()) {
-      for (const std::string& v : f.StringArrayValue()) line += " --" + f.name + "=" + ShellWord(v);
-    } else if (f.type == cmdline::FlagType::kBool) {
-      line += " --" + f.name + (f.BoolValue() ? "" : "=false");
-    } else {
-      line += " --" + f.name + " " + ShellWord(f.ValueString());
+    if (!f.changed) return;
+    if (f.name == kBulkResultsFlag) results = true;
+    for (const std::string& value : HintValues(f)) {
+      if (f.type == cmdline::FlagType::kBool) {
+        line += " --" + f.name + (value == "true" ? "" : "=" + value);
+      } else {
+        line += " " + ResumeFlag(f.name, flagutil::FlagKindString, value, terminal);
+      }
     }
   });
   // Records written to standard output resume a run as well, once they are in a file.

@@ -5,11 +5,14 @@
 #include <algorithm>
 
 #include "base/secrets.h"
+#include "base/strings.h"
 #include "base/shellquote.h"
 #include "base/utf8.h"
 #include "cli/cli.h"
+#include "client/redact.h"
 #include "cmdline/flag.h"
 #include "json/json.h"
+#include "settings/globalflags.h"
 
 namespace vorn::cli {
 
@@ -73,6 +76,25 @@ bool ResumeRefused(std::string_view flagName, flagutil::FlagKind kind, std::stri
 
 std::string UnresumableNote(std::string_view what) {
   return "the gateway's " + std::string(what) + " looks like a credential flag, which no flag takes as its value";
+}
+
+std::vector<std::string> HintValues(const cmdline::Flag& flag) {
+  if (flag.credential || flag.secret) return {};
+  if (flag.name == settings::flag::kHeader && flag.IsList()) {
+    std::vector<std::string> out;
+    for (const std::string& entry : flag.StringArrayValue()) {
+      const size_t colon = entry.find(':');
+      if (colon == std::string::npos) continue;
+      const std::string_view name = TrimSpace(std::string_view(entry).substr(0, colon));
+      const std::string_view value = TrimSpace(std::string_view(entry).substr(colon + 1));
+      if (IsSecretHeaderName(name) || client::redactHeaderValue(name, value) != value) continue;
+      out.push_back(entry);
+    }
+    return out;
+  }
+  if (flag.name == settings::flag::kServerURL) return {MaskURLSecrets(flag.ValueString())};
+  if (flag.IsList()) return flag.StringArrayValue();
+  return {flag.ValueString()};
 }
 
 }  // namespace vorn::cli

@@ -4,7 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cmdline/flag.h"
 #include "tables/meta.h"
 
 namespace vorn::cli {
@@ -32,5 +34,10 @@ std::string ResumeFlag(std::string_view flagName, flagutil::FlagKind kind, std::
 bool ResumeRefused(std::string_view flagName, flagutil::FlagKind kind, std::string_view cursor);
 // What stands in for such a hint: "the gateway's cursor looks like a credential flag, …" (what: "cursor", "id").
 std::string UnresumableNote(std::string_view what);
+
+// The values of a flag as a hint may repeat them on a command line that goes on from this one: none of a flag that
+// holds a secret; of --header, the entries whose value the debug log shows unmasked (a header the masking rule hides,
+// whole or in part, is left out); --server-url as messages show it; any other flag's values as given.
+std::vector<std::string> HintValues(const cmdline::Flag& flag);
 
 }  // namespace vorn::cli

@@ -223,18 +223,9 @@ std::vector<HintFlag> RunFlagsForHint(const cmdline::Command& cmd) {
   for (std::string_view name : {kWaitForFlag, kWaitTimeoutFlag, kWaitIntervalFlag}) {
     if (const cmdline::Flag* f = given(name)) out.push_back({std::string(name), f->ValueString()});
   }
-  if (const cmdline::Flag* f = given(settings::flag::kServerURL)) {
-    out.push_back({std::string(settings::flag::kServerURL), MaskURLSecrets(f->ValueString())});
-  }
-  if (const cmdline::Flag* f = given(settings::flag::kHeader); f != nullptr && f->IsList()) {
-    for (const std::string& entry : f->StringArrayValue()) {
-      const size_t colon = entry.find(':');
-      if (colon == std::string::npos) continue;
-      const std::string_view name = TrimSpace(std::string_view(entry).substr(0, colon));
-      const std::string_view value = TrimSpace(std::string_view(entry).substr(colon + 1));
-      // A header the debug log would show masked, whole or in part, is one the hint leaves out.
-      if (IsSecretHeaderName(name) || client::redactHeaderValue(name, value) != value) continue;
-      out.push_back({std::string(settings::flag::kHeader), entry});
+  for (std::string_view name : {settings::flag::kServerURL, settings::flag::kHeader}) {
+    if (const cmdline::Flag* f = given(name)) {
+      for (std::string& value : HintValues(*f)) out.push_back({std::string(name), std::move(value)});
     }
   }
   for (std::string_view name : {settings::flag::kOutputFormat, settings::flag::kJq}) {
