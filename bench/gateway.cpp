@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/listen_backlog.h"
+#include "support/loopback.h"
 
 namespace {
 

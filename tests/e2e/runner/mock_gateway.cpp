@@ -24,7 +24,7 @@
 #include <thread>
 
 #include "base/strings.h"
-#include "support/listen_backlog.h"
+#include "support/loopback.h"
 
 namespace vorn::e2e {
 namespace {

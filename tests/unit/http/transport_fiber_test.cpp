@@ -19,6 +19,7 @@
 
 #include "base/fiber.h"
 #include "http/transport.h"
+#include "support/loopback.h"
 
 namespace vorn::http {
 namespace {
@@ -40,15 +41,8 @@ struct Batching {
 class BatchServer {
  public:
   explicit BatchServer(Batching how) : how_(how) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    EXPECT_EQ(::listen(fd_, 64), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    fd_ = vorn::testing::ListenOnLoopback(64, port_);
+    EXPECT_GE(fd_, 0);
     thread_ = std::thread([this] { Serve(); });
   }
   ~BatchServer() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "http/transport.h"
+#include "support/loopback.h"
 
 namespace vorn::http {
 namespace {
@@ -36,15 +37,8 @@ struct Answering {
 class KeptConnectionServer {
  public:
   explicit KeptConnectionServer(Answering how) : how_(how) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-    EXPECT_EQ(::listen(fd_, 16), 0);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
+    fd_ = vorn::testing::ListenOnLoopback(16, port_);
+    EXPECT_GE(fd_, 0);
     thread_ = std::thread([this] { Serve(); });
   }
   ~KeptConnectionServer() {
