@@ -258,7 +258,11 @@ Error BulkRun::DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options
     std::string shown = json->str();
     json->str({});
     std::string compact;
-    if (!json::AppendCompactAsRead(compact, shown)) continue;
+    if (!json::AppendCompactAsRead(compact, shown)) {
+      // Not an object to put the line's number in: the preview as it came.
+      target_.Out() << shown;
+      continue;
+    }
     std::string record = "{\"dry_run\":true,\"line\":" + std::to_string(line.number);
     if (compact.size() > 2 && compact.front() == '{') {
       const std::string_view inner = std::string_view(compact).substr(1, compact.size() - 2);
