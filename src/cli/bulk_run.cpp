@@ -146,7 +146,8 @@ class BulkRun {
   void Answered(BulkSlot& slot, http::Clock::time_point now);
   SendEnd Judge(BulkSlot& slot);
   std::string ErrorJSON(const Error& err) const;
-  std::string AnswerJSON(const LoopAnswer& answer) const;
+  // The answer as the record holds it (empty for an empty body), or why --jq could not run on it.
+  Result<std::string> AnswerJSON(const LoopAnswer& answer) const;
   void End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, std::optional<int> http,
            std::string_view answer, std::string_view error, http::Clock::time_point now);
   void Record(const BulkRecord& record, http::Clock::time_point now);
@@ -392,13 +393,13 @@ std::string BulkRun::ErrorJSON(const Error& err) const {
   return text ? *text : std::string("{}");
 }
 
-std::string BulkRun::AnswerJSON(const LoopAnswer& answer) const {
-  if (answer.text == nullptr || answer.text->empty()) return {};
+Result<std::string> BulkRun::AnswerJSON(const LoopAnswer& answer) const {
+  if (answer.text == nullptr || answer.text->empty()) return std::string();
   const std::string& jq = target_.show.jq;
   if (!jq.empty()) {
     std::ostringstream jqErr;
     auto out = output::ApplyJqFilter(*answer.text, jq, jqErr);
-    if (!out) return json::QuoteString(out.error().Text());
+    if (!out) return Fail(out.error());
     if (out->results.size() == 1) return out->results.front().json;
     std::string list = "[";
     for (size_t i = 0; i < out->results.size(); ++i) {
@@ -444,7 +445,12 @@ SendEnd BulkRun::Judge(BulkSlot& slot) {
   end.outcome.http = res != nullptr ? res->statusCode : 0;
   if (answer.declared) {
     end.outcome.success = true;
-    end.answer = AnswerJSON(answer);
+    // The call succeeded whatever the filter makes of its answer: a filter that fails on it is the record's error.
+    if (auto shown = AnswerJSON(answer)) {
+      end.answer = std::move(*shown);
+    } else {
+      end.error = ErrorJSON(shown.error());
+    }
     return end;
   }
   if (res != nullptr) end.outcome.retryAfter = retryAfter(res->header);
@@ -576,13 +582,17 @@ void BulkRun::EndWait(LoopDriver& driver, BulkSlot& slot, http::Clock::time_poin
   }
   const Error err = slot.wait->EndError();
   if (!err) {
-    std::string answer;
+    std::string answer, error;
     if (!slot.wait->Gone() && slot.wait->LastText() != nullptr) {
       LoopAnswer last;
       last.text = slot.wait->LastText();
-      answer = AnswerJSON(last);
+      if (auto shown = AnswerJSON(last)) {
+        answer = std::move(*shown);
+      } else {
+        error = ErrorJSON(shown.error());
+      }
     }
-    End(slot, BulkStatus::kOk, std::nullopt, std::nullopt, answer, {}, now);
+    End(slot, BulkStatus::kOk, std::nullopt, std::nullopt, answer, error, now);
   } else {
     // The job was made: a rerun does not make it again.
     End(slot, BulkStatus::kFailed, false, std::nullopt, {}, ErrorJSON(err), now);
