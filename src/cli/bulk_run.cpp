@@ -23,6 +23,7 @@
 #include "cli/bulk_summary.h"
 #include "cli/loop.h"
 #include "cli/operation_facts.h"
+#include "cli/progress_line.h"
 #include "cli/render.h"
 #include "cli/resume_hint.h"
 #include "cli/wait_steps.h"
@@ -51,17 +52,6 @@ using std::chrono::nanoseconds;
 constexpr milliseconds kBulkProgressEvery{100};
 // The longest the scheduler waits before it looks at its clock and the signals again.
 constexpr milliseconds kBulkLongestWait{50};
-
-// "1,000".
-std::string Grouped(uint64_t n) {
-  std::string digits = std::to_string(n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return out;
-}
 
 // The usage error of a refusal before anything was sent.
 Error UsageRefusal(Error cause) { return flagutil::WithCLIValidation(std::move(cause)); }
@@ -615,18 +605,18 @@ void BulkRun::ShowProgress(http::Clock::time_point now, bool force) {
   const uint64_t done = doneBefore_ + endedNow_;
   const double seconds = std::chrono::duration<double>(now - startedAt_).count();
   const uint64_t perSecond = seconds > 0.5 ? static_cast<uint64_t>(static_cast<double>(endedNow_) / seconds) : 0;
-  std::string text = "bulk " + Grouped(done) + "/" + Grouped(total) + " · " + Grouped(ok_) + " ok · " +
-                     Grouped(failed_.count()) + " failed";
-  if (unknown_.count() > 0) text += " · " + Grouped(unknown_.count()) + " unknown";
+  std::string text = "bulk " + GroupThousands(done) + "/" + GroupThousands(total) + " · " + GroupThousands(ok_) + " ok · " +
+                     GroupThousands(failed_.count()) + " failed";
+  if (unknown_.count() > 0) text += " · " + GroupThousands(unknown_.count()) + " unknown";
   size_t calling = 0;
   for (const BulkSlot& s : under_) calling += s.calling ? 1 : 0;
-  text += " · " + std::to_string(calling) + " in flight · " + Grouped(perSecond) + "/s";
+  text += " · " + std::to_string(calling) + " in flight · " + GroupThousands(perSecond) + "/s";
   if (now < pausedUntil_) {
     const auto left = std::chrono::ceil<std::chrono::seconds>(pausedUntil_ - now).count();
     text += " · paused " + std::to_string(left) + "s (rate limited)";
   }
   // A narrow window keeps the count and the failures.
-  line->Show(text, {}, "bulk " + Grouped(done) + "/" + Grouped(total) + " · " + Grouped(failed_.count()) + " failed");
+  line->Show(text, {}, "bulk " + GroupThousands(done) + "/" + GroupThousands(total) + " · " + GroupThousands(failed_.count()) + " failed");
 }
 
 Error BulkRun::Send(LoopDriver& driver) {
@@ -786,7 +776,7 @@ Error BulkRun::Finish(LoopDriver& driver) {
   }
   if (input_->copied()) summary.notes.push_back("standard input was read: a rerun needs these lines in a file");
   if (leftWaiting_ > 0) {
-    summary.notes.push_back(Grouped(leftWaiting_) + (leftWaiting_ == 1 ? " line's job was" : " lines' jobs were") +
+    summary.notes.push_back(GroupThousands(leftWaiting_) + (leftWaiting_ == 1 ? " line's job was" : " lines' jobs were") +
                             " left waiting (a rerun with --wait reads them again)");
   }
   const BulkTally tally{ok_, failed_.count(), unknown_.count(), notSent_ + leftWaiting_};
