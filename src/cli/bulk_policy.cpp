@@ -140,6 +140,8 @@ BulkNext NextAfter(const BulkCall& call, const BulkTries& before, const BulkOutc
   return Ended(BulkStatus::kFailed, RerunMaySend(call, tries), tries);
 }
 
+int BulkSendsLeft(const BulkTries& tries) { return std::max(kBulkMostSends - tries.attempts, 0); }
+
 BulkInFlight::BulkInFlight(int most) : most_(std::max(most, 1)), limit_(most_) {}
 
 void BulkInFlight::Paused() {

@@ -99,6 +99,11 @@ struct BulkNext {
 // Retry-After, every failure before the request was written); else "retry":false, except as above.
 BulkNext NextAfter(const BulkCall& call, const BulkTries& tries, const BulkOutcome& outcome);
 
+// The requests a line may still send, given to the transport with each send: it sends a request again by itself (a
+// stream refused, a read's kept connection gone) only within them, so that its sends and the run's come to
+// kBulkMostSends at most.
+int BulkSendsLeft(const BulkTries& tries);
+
 // The doubling pause before a line's next send: 1 s, 2 s, 4 s ... never more than 30 s.
 std::chrono::nanoseconds BulkBackoff(int pauses);
 

@@ -353,8 +353,9 @@ void BulkRun::Spawn(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& slot) 
   fibers.Spawn([this, &driver, s] {
     // The first signal lets a call under way end within its own time limit: the calls go on the run's context,
     // not the loop's, which the signal ends.
-    const http::Context ctx =
-        flagutil::RequestContext(cmd_).WithSendCount(&s->sends).WithLabel(Format("[line %d] ", s->line->number));
+    const http::Context ctx = flagutil::RequestContext(cmd_)
+                                  .WithSendCount(&s->sends, BulkSendsLeft(s->tries))
+                                  .WithLabel(Format("[line %d] ", s->line->number));
     LoopReply reply = driver.CallIn(ctx, LoopStep::Call(op_, s->request, own_));
     // The body of an answer that is no success is read here too, so that judging it never waits on the network.
     if (reply && *reply && !(*reply)->declared && (*reply)->response.HTTPMeta.Response != nullptr) {

@@ -42,7 +42,8 @@ struct Context::State {
   std::shared_ptr<IdleTurn> idle;
   // WithLabel's, inherited by the children.
   std::shared_ptr<const std::string> label;
-  int* sendCount = nullptr;  // WithSendCount's counter; the nearest one up the chain counts
+  int* sendCount = nullptr;      // WithSendCount's counter; the nearest one up the chain counts
+  std::optional<int> mostSends;  // and the most it allows
 };
 
 namespace {
@@ -148,10 +149,20 @@ void Context::Idle() const {
   turn->running = false;
 }
 
-Context Context::WithSendCount(int* count) const {
+Context Context::WithSendCount(int* count, std::optional<int> most) const {
   auto child = ChildOf(s_);
   child->sendCount = count;
+  child->mostSends = most;
   return Context(child);
+}
+
+std::optional<int> Context::SendsLeft() const {
+  for (const State* s = s_.get(); s != nullptr; s = s->parent.get()) {
+    if (s->sendCount == nullptr) continue;
+    if (!s->mostSends) return std::nullopt;
+    return std::max(*s->mostSends - *s->sendCount, 0);
+  }
+  return std::nullopt;
 }
 
 void Context::CountSend() const {
@@ -174,6 +185,13 @@ std::pair<Context, std::function<void()>> Context::WithTimeout(std::chrono::nano
   auto parentDeadline = Deadline();
   if (!parentDeadline || deadline < *parentDeadline) ctx.s_->deadline = deadline;
   return {ctx, cancel};
+}
+
+std::string UnprocessedError::Message() const {
+  static constexpr std::string_view kTimes[] = {"once",       "twice",      "three times",
+                                                "four times", "five times", "six times"};
+  const std::string times = sends_ >= 1 && sends_ <= 6 ? std::string(kTimes[sends_ - 1]) : Format("%d times", sends_);
+  return "the server refused the request unprocessed " + times;
 }
 
 Error URLError(std::string_view method, std::string_view url, const Error& cause) {

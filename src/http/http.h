@@ -71,10 +71,15 @@ class Context {
   // A child whose exchanges add one to *count each time a request is about to go out on a ready connection:
   // libcurl's own sends again and the transport's resends count too, so a count of zero after a failure says the
   // request never left (it failed in name lookup, connect or the TLS handshake). The counter must outlive the
-  // context and every context made from it.
-  Context WithSendCount(int* count) const;
+  // context and every context made from it. With most, an exchange sends its request again (libcurl's own sends
+  // again and the transport's resends alike) only while the count is below most, so that a bulk line's sends in all
+  // stay within its limit whoever makes them; an exchange's first send always goes.
+  Context WithSendCount(int* count, std::optional<int> most = std::nullopt) const;
   // Adds one to the nearest counter up the chain (WithSendCount); none: nothing.
   void CountSend() const;
+  // The sends the nearest counter has left: its most less its count, never below zero; none when that counter has no
+  // most, or there is no counter.
+  std::optional<int> SendsLeft() const;
 
   struct State;
   explicit Context(std::shared_ptr<State> s) : s_(std::move(s)) {}
@@ -99,11 +104,15 @@ class NetworkError final : public ErrorNode {
 
 inline Error NewNetworkError(std::string text) { return MakeError<NetworkError>(std::move(text)); }
 
-// A request the server turned away unprocessed each time it went, as often as one goes: whoever sends it again later
-// may, since the server never acted on it.
+// A request the server turned away unprocessed each time it went, as often as it might go (six times, or the sends a
+// bulk line had left): whoever sends it again later may, since the server never acted on it.
 class UnprocessedError final : public ErrorNode {
  public:
-  std::string Message() const override { return "the server refused the request unprocessed six times"; }
+  explicit UnprocessedError(int sends) : sends_(sends) {}
+  std::string Message() const override;
+
+ private:
+  int sends_;
 };
 
 // A request body that failed to read while it was being sent (a pipe whose read failed, a file that shrank): the

@@ -38,6 +38,7 @@ struct SslApi {
   decltype(&::SSL_CTX_get_info_callback) ctxGetInfoCallback;
   decltype(&::SSL_CTX_set_info_callback) ctxSetInfoCallback;
   decltype(&::SSL_CTX_set_keylog_callback) ctxSetKeylogCallback;
+  decltype(&::SSL_get0_alpn_selected) alpnSelected;
   decltype(&::ERR_peek_error) errPeekError;
   decltype(&::ERR_new) errNew;
   decltype(&::ERR_set_debug) errSetDebug;
@@ -74,6 +75,7 @@ const Loaded& LoadedSsl() {
     bindSsl(l.api.ctxGetInfoCallback, "SSL_CTX_get_info_callback");
     bindSsl(l.api.ctxSetInfoCallback, "SSL_CTX_set_info_callback");
     bindSsl(l.api.ctxSetKeylogCallback, "SSL_CTX_set_keylog_callback");
+    bindSsl(l.api.alpnSelected, "SSL_get0_alpn_selected");
     bindCrypto(l.api.errPeekError, "ERR_peek_error");
     bindCrypto(l.api.errNew, "ERR_new");
     bindCrypto(l.api.errSetDebug, "ERR_set_debug");
@@ -255,6 +257,15 @@ void PrepareContext(void* sslCtx, const Roots& roots) {
 
 RefusalScope::RefusalScope(Refusal* refusal) : previous_(tRefusal) { tRefusal = refusal; }
 RefusalScope::~RefusalScope() { tRefusal = previous_; }
+
+bool AgreedHttp2(const void* ssl) {
+  const Loaded& l = LoadedSsl();
+  if (l.err || ssl == nullptr) return false;
+  const unsigned char* name = nullptr;
+  unsigned int len = 0;
+  l.api.alpnSelected(static_cast<const SSL*>(ssl), &name, &len);
+  return name != nullptr && std::string_view(reinterpret_cast<const char*>(name), len) == "h2";
+}
 
 std::string VerifyErrorText(long error) {
   const char* text = LoadedSsl().api.verifyErrorString(error);

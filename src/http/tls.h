@@ -52,6 +52,9 @@ class RefusalScope {
   Refusal* previous_;
 };
 
+// Whether the handshake of a libssl connection (SSL*, as libcurl hands it out) agreed on HTTP/2 (ALPN "h2").
+bool AgreedHttp2(const void* ssl);
+
 // libssl's wording of a verification error ("certificate has expired").
 std::string VerifyErrorText(long error);
 

@@ -345,8 +345,8 @@ namespace {
 constexpr size_t kWindow = 64 * 1024;
 
 // The most times one request goes out: once, and five times again when the server refuses it unprocessed (a stream
-// refused, a GOAWAY below it, a kept connection closed before it was read), whoever sends it again, libcurl or the
-// exchange itself.
+// refused, a GOAWAY below it) or, for a read, when a kept connection ends with no answer, whoever sends it again,
+// libcurl or the exchange itself.
 constexpr int kMaxSends = 6;
 
 class Transfer {
@@ -355,6 +355,7 @@ class Transfer {
       : api_(api), req_(std::move(req)), opts_(opts), kept_(std::move(kept)) {
     errbuf_[0] = '\0';
     if (kept_) exchange_ = kept_->NewExchange();
+    most_ = std::clamp(req_->context.SendsLeft().value_or(kMaxSends), 1, kMaxSends);
   }
   ~Transfer() { Cleanup(); }
 
@@ -419,6 +420,21 @@ class Transfer {
   int BeforeSend();
   // Whether the request went out as often as it may and the server refused it unprocessed each time.
   bool RefusedEverySend() const;
+  // Whether the request is a read (GET, HEAD), which may go again whatever became of a send before.
+  bool IsRead() const { return req_->method.empty() || req_->method == "GET" || req_->method == "HEAD"; }
+  // Whether the connection the request is about to go on agreed on HTTP/2 in its TLS handshake; plain http is
+  // HTTP/1.1 here.
+  bool AgreedHttp2() const;
+  // Whether the send that just ended went on HTTP/2 and had its stream refused, unprocessed: libcurl records no
+  // failure of its own for a refused stream, where a connection that failed under it leaves its words ("Recv
+  // failure: ..."). On HTTP/1.1 a kept connection that ended with no answer may have ended after the server read the
+  // request, and nothing tells the two apart.
+  bool RefusedStream() const;
+  // Whether libcurl gave up sending the request again by itself, after five sends again.
+  bool GaveUpResending() const;
+  // The failure of the send that just ended, as libcurl would report it had it not sent the request again: the words
+  // it left, else a connection that ended with nothing ("EOF").
+  CURLcode SendFailure() const;
   std::string Origin() const { return target_.scheme + "://" + JoinHostPort(target_.host, target_.port); }
   bool SocketConnected() const {
     if (kept_) return kept_->Connected(exchange_);
@@ -472,9 +488,16 @@ class Transfer {
   uint64_t exchange_ = 0;
   // The sends so far: one more each time the request is about to go out.
   int sends_ = 0;
+  // The most sends: kMaxSends, or fewer where the context's counter has fewer left.
+  int most_ = kMaxSends;
   // Why the next send is one again, when this exchange sends it again itself.
   std::string resendWhy_;
+  // A send again refused because the sends were spent, after the server refused the request unprocessed.
   bool sendsSpent_ = false;
+  // A send again refused after a send that failed as endedAs_ says: the exchange ends with that failure.
+  std::optional<CURLcode> endedAs_;
+  // The last send went on a connection that agreed on HTTP/2.
+  bool onHttp2_ = false;
   // The connection is ready and the request is going out: a kept connection has no connect of this exchange's.
   bool sending_ = false;
   Target target_;
@@ -666,29 +689,76 @@ bool Transfer::WentAwayUnprocessed() const {
 
 int Transfer::BeforeSend() {
   sending_ = true;
-  if (++sends_ > kMaxSends) {
-    sendsSpent_ = true;
-    return CURL_PREREQFUNC_ABORT;
+  if (sends_ > 0) {
+    // A send again: this exchange's own (resendWhy_ says why), or libcurl's, which sends a request again by itself
+    // after a refused stream and after a kept connection that ended with no answer, and tells neither apart to its
+    // caller. Only a request the server did not act on, or a read, goes again.
+    const bool unprocessed = !resendWhy_.empty() || RefusedStream();
+    if (!unprocessed && !IsRead()) {
+      endedAs_ = SendFailure();
+      if (req_->transportNote) {
+        req_->transportNote(
+            "not sent again: the connection ended with no answer after the request was written, and "
+            "the server may have acted on it: " +
+            Failure(*endedAs_, false).Text());
+      }
+      return CURL_PREREQFUNC_ABORT;
+    }
+    if (sends_ >= most_) {
+      if (unprocessed) {
+        sendsSpent_ = true;
+      } else {
+        endedAs_ = SendFailure();
+      }
+      return CURL_PREREQFUNC_ABORT;
+    }
+    if (req_->transportNote) {
+      std::string why = resendWhy_;
+      if (why.empty()) {
+        why = unprocessed ? "the server refused the request unprocessed"
+                          : "the connection ended with no answer: " + Failure(SendFailure(), false).Text();
+      }
+      req_->transportNote("sent again: " + why);
+    }
   }
-  if (sends_ > 1 && req_->transportNote) {
-    // libcurl sends a request again by itself after a refused stream, or after a kept connection that closed before
-    // it read the request, and tells neither apart to its caller.
-    req_->transportNote("sent again: " +
-                        (resendWhy_.empty() ? "the server refused the request unprocessed" : resendWhy_));
-  }
+  ++sends_;
   resendWhy_.clear();
+  onHttp2_ = AgreedHttp2();
   req_->context.CountSend();
   return CURL_PREREQFUNC_OK;
 }
 
+bool Transfer::AgreedHttp2() const {
+  if (target_.scheme != "https") return false;
+  curl_tlssessioninfo* info = nullptr;
+  if (api_.easy_getinfo(easy_, CURLINFO_TLS_SSL_PTR, &info) != CURLE_OK || info == nullptr) return false;
+  return info->backend == CURLSSLBACKEND_OPENSSL && tls::AgreedHttp2(info->internals);
+}
+
+bool Transfer::RefusedStream() const {
+  if (!onHttp2_) return false;
+  const std::string_view words(errbuf_);
+  return words.empty() || words.starts_with("Connection died");
+}
+
+bool Transfer::GaveUpResending() const {
+  return (result_ == CURLE_SEND_ERROR || result_ == CURLE_RECV_ERROR) &&
+         std::string_view(errbuf_).starts_with("Connection died");
+}
+
+CURLcode Transfer::SendFailure() const {
+  const std::string_view words(errbuf_);
+  if (words.empty() || words.starts_with("Connection died")) return CURLE_GOT_NOTHING;
+  return words.starts_with("Send failure") ? CURLE_SEND_ERROR : CURLE_RECV_ERROR;
+}
+
 bool Transfer::RefusedEverySend() const {
-  if (statusSeen_ || malformed_ || uploadErr_) return false;
+  if (statusSeen_ || malformed_ || uploadErr_ || endedAs_) return false;
   if (sendsSpent_) return true;
-  if (sends_ < kMaxSends) return false;
-  // A GOAWAY below the sixth send ends it here; a sixth refused stream makes libcurl give up on its own, with words
+  if (sends_ < most_) return false;
+  // A GOAWAY below the last send ends it here; a sixth refused stream makes libcurl give up on its own, with words
   // of its own that say it would have sent it again.
-  return WentAwayUnprocessed() || ((result_ == CURLE_SEND_ERROR || result_ == CURLE_RECV_ERROR) &&
-                                   std::string_view(errbuf_).rfind("Connection died", 0) == 0);
+  return WentAwayUnprocessed() || (GaveUpResending() && RefusedStream());
 }
 
 void Transfer::ResumeUpload() {
@@ -1124,7 +1194,7 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
       api_.multi_add_handle(multi_, easy_);
     }
     cut = Pump(lock, [this] { return headersDone_; });
-    if (cut || headersDone_ || sends_ >= kMaxSends || !WentAwayUnprocessed()) break;
+    if (cut || headersDone_ || sends_ >= most_ || !WentAwayUnprocessed()) break;
     // The same handle added again sends the request again as it was set up, on a new connection: the one that went
     // away takes no more requests.
     {
@@ -1152,7 +1222,11 @@ Result<std::shared_ptr<Response>> Transfer::Start() {
   if (!headersDone_) {
     Error e;
     if (RefusedEverySend()) {
-      e = MakeError<UnprocessedError>();
+      e = MakeError<UnprocessedError>(sends_);
+    } else if (endedAs_) {
+      e = Failure(*endedAs_, false);
+    } else if (GaveUpResending()) {
+      e = Failure(SendFailure(), false);
     } else {
       e = result_ != CURLE_OK && !malformed_ ? Failure(result_, false) : NewError("malformed HTTP response");
     }

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """A small HTTP/2 server over TLS that turns away the first requests of a run unprocessed, then answers.
 
-The first REFUSALS requests (one unless given, "all" for every one) are each read whole (headers and body), then
-refused: with RST_STREAM(REFUSED_STREAM) (refuse), with a GOAWAY whose last stream is below it (goaway), or by turns
-with a GOAWAY and RST_STREAM(REFUSED_STREAM), a GOAWAY first (alternate). Every later request is answered with 200 and
-the JSON given. Each request's header block and body are written to the log folder as CONN-STREAM.headers and CONN-STREAM.body
+The first REFUSALS requests (one unless given, "all" for every one; "K+N": N of them after K answered) are each read
+whole (headers and body), then refused: with RST_STREAM(REFUSED_STREAM) (refuse), with a GOAWAY whose last stream is
+below it (goaway), or by turns with a GOAWAY and RST_STREAM(REFUSED_STREAM), a GOAWAY first (alternate); or their
+connection is reset (reset: SO_LINGER 0, no frame at all), which tells the client nothing of whether they were acted
+on. Every other request is answered with 200 and the JSON given. Each request's header block and body are written to the log folder as CONN-STREAM.headers and CONN-STREAM.body
 (connections counted from 1), so that a request sent again can be compared with the first. The server listens on
 127.0.0.1 on a free port, writes the port to a file, and ends after the given number of connections or after a minute.
 
-Usage: h2refuse.py CERT KEY PORT_FILE LOG_DIR refuse|goaway|alternate CONNECTIONS ANSWER_JSON [REFUSALS]
+Usage: h2refuse.py CERT KEY PORT_FILE LOG_DIR refuse|goaway|alternate|reset CONNECTIONS ANSWER_JSON [REFUSALS]
 """
 
 import os
@@ -48,11 +49,14 @@ def literal(index, value):
 class Refusals:
     """How many requests are still to be refused, and how."""
 
-    def __init__(self, mode, count):
-        self.mode, self.left, self.made = mode, count, 0
+    def __init__(self, mode, count, answered=0):
+        self.mode, self.left, self.made, self.answer = mode, count, 0, answered
 
     def next(self):
-        """The frame kind that refuses the next request, or None once the refusals are spent."""
+        """The frame kind that refuses the next request (None: answer it), or "reset"."""
+        if self.answer > 0:
+            self.answer -= 1
+            return None
         if self.left is not None and self.left <= 0:
             return None
         if self.left is not None:
@@ -60,6 +64,8 @@ class Refusals:
         self.made += 1
         if self.mode == "alternate":
             return GOAWAY if self.made % 2 == 1 else RST_STREAM
+        if self.mode == "reset":
+            return "reset"
         return RST_STREAM if self.mode == "refuse" else GOAWAY
 
 
@@ -97,6 +103,9 @@ def serve(conn, number, refusals, answer, log_dir):
                 with open(name + ".body", "wb") as f:
                     f.write(bodies.get(stream, b""))
                 refusal = refusals.next()
+                if refusal == "reset":
+                    conn.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                    return
                 if refusal == RST_STREAM:
                     conn.sendall(frame(RST_STREAM, 0, stream, struct.pack(">I", REFUSED_STREAM)))
                 elif refusal == GOAWAY:
@@ -110,8 +119,8 @@ def serve(conn, number, refusals, answer, log_dir):
 
 def main():
     cert, key, port_file, log_dir, mode, connections, answer = sys.argv[1:8]
-    count = sys.argv[8] if len(sys.argv) > 8 else "1"
-    refusals = Refusals(mode, None if count == "all" else int(count))
+    answered, _, count = (sys.argv[8] if len(sys.argv) > 8 else "1").rpartition("+")
+    refusals = Refusals(mode, None if count == "all" else int(count), int(answered or 0))
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     context.set_alpn_protocols(["h2"])

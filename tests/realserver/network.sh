@@ -5,9 +5,10 @@
 # proxy whose certificate is not trusted fails, naming the proxy, with nothing sent on; no proxy password is shown.
 # The gateway's own redirects (http to https, a 308 of a POST, a loop) are followed as a plain client follows them.
 # A failed handshake names its cause alike straight and through either proxy; a request an HTTP/2 server refused
-# unprocessed (h2refuse.py, Python's standard library) goes again when its body can, six times at most in all. A walk
-# of every page over an nginx that ends its connections every five requests returns every item over HTTP/2 and
-# HTTP/1.1, straight and through squid; so does a bulk run of 200 lines at 8 at once, each line sent once and
+# unprocessed (h2refuse.py, Python's standard library) goes again when its body can, six times at most in all, inside
+# an HTTPS proxy's tunnel too, and a POST whose kept HTTP/2 connection is reset once the server read it does not. A
+# walk of every page over an nginx that ends its connections every five requests returns every item over HTTP/2 and
+# HTTP/1.1, straight and through squid; so do bulk runs of 200 lines one and 8 at once, each line sent once and
 # recorded ok once (reported as skipped by a vorn without --bulk). Every server listens on 127.0.0.1 on a free high
 # port and ends with the script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
 set -u
@@ -808,9 +809,9 @@ $(kept_ways)
 EOF
 
 # ---- Bulk runs over kept connections ----------------------------------------------------------------------------
-# A bulk run of 200 lines, 8 calls at once, over the same nginx ending each connection after five requests, over
-# HTTP/2 and HTTP/1.1, straight and through squid: exit 0, every line's record ok exactly once, and the gateway's log
-# holds each line's call exactly once. A call the server turned away unprocessed (a GOAWAY below its stream, a
+# Bulk runs of 200 lines, one and 8 calls at once, over the same nginx ending each connection after five requests,
+# over HTTP/2 and HTTP/1.1, straight and through squid: exit 0, every line's record ok exactly once, and the gateway's
+# log holds each line's call exactly once. A call the server turned away unprocessed (a GOAWAY below its stream, a
 # connection ended before the request went) never reaches the log, so a line the log shows twice was sent again
 # after the gateway took it: a fault. A vorn without bulk runs reports the part as skipped.
 bulk_lines=200
@@ -820,11 +821,13 @@ if ! "$vorn" llm embeddings embed --help 2>/dev/null | grep -q -- '^ *--bulk '; 
   echo "skipped: bulk runs over kept connections (this vorn has no --bulk)"
 else
   while IFS= read -r t; do
-    kept_way "$t"
-    case="a bulk run of $bulk_lines lines, 8 at once, $proto $how, the server ending each connection after five requests"
+    kept_way "${t#*|}"
+    flight=${t%%|*}
+    case="a bulk run of $bulk_lines lines, $flight at once, $proto $how, the server ending each connection after five requests"
     before=$(lines walk/bulk.log)
     squid_before=$(lines squid/access.log)
-    vorn_env "$envs" llm embeddings embed --model m --bulk "$dir/walk/bulk.jsonl" --bulk-in-flight 8 --server-url "$url"
+    vorn_env "$envs" llm embeddings embed --model m --bulk "$dir/walk/bulk.jsonl" --bulk-in-flight "$flight" \
+      --server-url "$url"
     [ "$code" -eq 0 ] || fail "exit $code"
     # Each line's records: one ok among them, and no line failed or unknown.
     printf '%s\n' "$out" | python3 -c '
@@ -871,7 +874,8 @@ if bad or twice or missing or len(ok) != n:
       ;;
     esac
   done <<EOF
-$(kept_ways)
+$(kept_ways | sed 's/^/1|/')
+$(kept_ways | sed 's/^/8|/')
 EOF
 fi
 
@@ -886,8 +890,11 @@ awk 'BEGIN { for (i = 0; i < 3000; i++) printf "line %d of a regular file sent t
   >regular.bin
 h2run=0
 # Runs vorn ARGS against a fresh h2refuse.py that refuses with MODE (MODE/COUNT: the first COUNT requests, else the
-# first one) and serves CONNECTIONS connections, answering ANSWER; standard input is INPUT through a pipe. Sets $code,
-# $out, $log (the server's folder) and $url.
+# first one; MODE/K+COUNT: COUNT after K answered) and serves CONNECTIONS connections, answering ANSWER; standard
+# input is INPUT through a pipe. The server is reached as h2host (127.0.0.1 unless set), with the environment
+# assignments in h2env beside the roots. Sets $code, $out, $log (the server's folder) and $url.
+h2host=127.0.0.1
+h2env=""
 refused_once() { # case mode connections answer input args...
   case=$1
   h2run=$((h2run + 1))
@@ -906,9 +913,10 @@ refused_once() { # case mode connections answer input args...
     [ "$tries" -gt 300 ] && { fail "the HTTP/2 server did not start"; return; }
     sleep 0.1
   done
-  url="https://127.0.0.1:$(cat "$log/port")"
+  url="https://$h2host:$(cat "$log/port")"
+  # shellcheck disable=SC2086 # the assignments are words of their own
   out=$(printf '%s' "$input" | env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken SSL_CERT_FILE="$dir/ca.pem" \
-    timeout 60 "$vorn" "$@" --server-url "$url" 2>"$dir/err")
+    $h2env timeout 60 "$vorn" "$@" --server-url "$url" 2>"$dir/err")
   code=$?
   wait "$h2pid"
 }
@@ -979,6 +987,41 @@ for mode in alternate refuse; do
   block=$(sed -n '/^\[DEBUG\] Request: GET /,/^\[DEBUG\] Response: /p' "$dir/err")
   [ "$(printf '%s\n' "$block" | grep -c "^\[DEBUG\] sent again: ")" -eq 5 ] || fail "the sends again are not in the block"
 done
+
+# Inside an HTTPS proxy's tunnel the TLS connection to the gateway is the one that agreed on HTTP/2: an update refused
+# unprocessed goes again there as it does straight.
+h2host=gw.test
+h2env="HTTPS_PROXY=$tls_front"
+refused_once "an update from memory refused inside an HTTPS proxy's tunnel" refuse 2 "$agent" "" agents update -a x \
+  --name renamed -o json
+[ "$code" -eq 0 ] || fail "exit $code"
+case $out in *'"renamed"'*) ;; *) fail "not the answer: $out" ;; esac
+sent_again
+h2host=127.0.0.1
+h2env=""
+
+# A bulk run, one line at a time, on the connection line 1's answer left open: line 2's stream refused goes again on a
+# new connection, while line 2's connection reset once the server read it sends it no more (libcurl opens one more
+# connection to send it again on, which is given nothing). The server's folder holds each request it received.
+embedding='{"object":"list","data":[{"object":"embedding","index":0,"embedding":[0.5]}],"model":"m","usage":{"prompt_tokens":1,"total_tokens":1}}'
+printf '{"input":"one"}\n{"input":"two"}\n{"input":"three"}\n' >h2bulk.jsonl
+received_by_h2() { grep -l -F -- "$1" "$log"/*.body 2>/dev/null | wc -l | tr -d ' '; }
+record_of() { printf '%s\n' "$out" | grep "^{\"line\":$1," | tail -n 1; }
+refused_once "a bulk line refused unprocessed on a kept connection" refuse/1+1 2 "$embedding" "" llm embeddings embed \
+  --model m --bulk "$dir/h2bulk.jsonl" --bulk-in-flight 1
+[ "$code" -eq 0 ] || fail "exit $code"
+[ "$(received_by_h2 '"two"')" -eq 2 ] || fail "line 2 reached the server $(received_by_h2 '"two"') times, not twice"
+case $(record_of 2) in '{"line":2,"key":"'*'","status":"ok","http":200,"attempts":2,'*) ;; *) fail "line 2's record: $(record_of 2)" ;; esac
+refused_once "a bulk line's kept connection reset after the request was read" reset/1+1 3 "$embedding" "" \
+  llm embeddings embed --model m --bulk "$dir/h2bulk.jsonl" --bulk-in-flight 1
+[ "$code" -eq 1 ] || fail "exit $code, not 1"
+for n in one two three; do
+  [ "$(received_by_h2 "\"$n\"")" -eq 1 ] || fail "line \"$n\" reached the server $(received_by_h2 "\"$n\"") times, not once"
+done
+case $(record_of 2) in
+'{"line":2,"key":"'*'","status":"unknown","attempts":1,"ms":'*',"retry":false,"error":{"message":"error sending request: Post \"'"$url"'/api/v1/llm/embeddings\": read tcp 127.0.0.1:'*': read: connection reset by peer"'*) ;;
+*) fail "line 2's record: $(record_of 2)" ;;
+esac
 
 if [ "$fails" -ne 0 ]; then
   logs

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <limits>
 #include <string>
@@ -206,6 +207,67 @@ TEST(NextAfter, AtMostSixSendsALine) {
     EXPECT_EQ(run.last.tries.attempts, c.attempts) << c.name;
     EXPECT_EQ(run.last.status, c.status) << c.name;
     EXPECT_EQ(run.last.retry, c.retry) << c.name;
+  }
+}
+
+// Each send hands the transport the sends the line has left, and the transport sends a request again by itself (a
+// read whose kept connection ended with no answer, a stream refused unprocessed) only within them: however often it
+// would, a line sends six requests at most, and its attempts are the requests it sent.
+TEST(BulkSendsLeft, TheTransportsOwnSendsStayWithinTheLinesSix) {
+  EXPECT_EQ(BulkSendsLeft({}), 6);
+  EXPECT_EQ(BulkSendsLeft({.attempts = 5}), 1);
+  EXPECT_EQ(BulkSendsLeft({.attempts = 6}), 0);
+  EXPECT_EQ(BulkSendsLeft({.attempts = std::numeric_limits<int>::max()}), 0);
+  struct Case {
+    std::string_view name;
+    BulkCall call;
+    BulkOutcome outcome;    // of every send
+    std::deque<int> would;  // what the transport would send of each send were there no limit; the last repeats
+    BulkStatus status;
+    std::optional<bool> retry;
+  };
+  const Case kCases[] = {
+      {"a GET reset after each send: a new connection first, then kept ones the transport sends it again after",
+       kGet,
+       AfterWritten(),
+       {1, 2},
+       BulkStatus::kUnknown,
+       true},
+      {"a GET that libcurl sends six times over kept connections that are gone",
+       kGet,
+       AfterWritten(),
+       {1, 6},
+       BulkStatus::kUnknown,
+       true},
+      {"a 500 on a GET after five sends", kGet, Answer(500), {5, 2}, BulkStatus::kFailed, true},
+      {"a POST refused unprocessed, sent again by the transport",
+       kPost,
+       NotWritten(),
+       {3, 4},
+       BulkStatus::kUnknown,
+       true},
+  };
+  for (const Case& c : kCases) {
+    std::deque<int> would = c.would;
+    BulkTries tries;
+    int sent = 0;
+    BulkNext next;
+    for (int send = 0; send < 10; ++send) {
+      const int left = BulkSendsLeft(tries);
+      ASSERT_GT(left, 0) << c.name;
+      BulkOutcome outcome = c.outcome;
+      outcome.sends = std::min(would.front(), left);
+      if (would.size() > 1) would.pop_front();
+      sent += outcome.sends;
+      next = NextAfter(c.call, tries, outcome);
+      tries = next.tries;
+      if (next.kind == BulkNext::Kind::kEnd) break;
+    }
+    EXPECT_EQ(next.kind, BulkNext::Kind::kEnd) << c.name;
+    EXPECT_EQ(sent, kBulkMostSends) << c.name;
+    EXPECT_EQ(next.tries.attempts, kBulkMostSends) << c.name;
+    EXPECT_EQ(next.status, c.status) << c.name;
+    EXPECT_EQ(next.retry, c.retry) << c.name;
   }
 }
 

@@ -126,6 +126,23 @@ TEST(ContextTest, SendsCountOnTheNearestCounter) {
   EXPECT_EQ(inner, 2);
 }
 
+// The sends left are the nearest counter's: its most less its count, never below zero, and none where it sets no
+// most, however far up a counter with one lies.
+TEST(ContextTest, SendsLeftAreTheNearestCounters) {
+  int line = 0, inner = 0;
+  EXPECT_EQ(Context::Background().SendsLeft(), std::nullopt);
+  const Context limited = Context::Background().WithSendCount(&line, 2);
+  const Context below = limited.WithLabel("[line 1] ");
+  EXPECT_EQ(below.SendsLeft(), 2);
+  below.CountSend();
+  EXPECT_EQ(limited.SendsLeft(), 1);
+  below.CountSend();
+  below.CountSend();
+  EXPECT_EQ(below.SendsLeft(), 0);
+  EXPECT_EQ(line, 3);
+  EXPECT_EQ(limited.WithSendCount(&inner).SendsLeft(), std::nullopt);
+}
+
 TEST(HeaderTest, NamesAreCanonicalAndOrdered) {
   Header h;
   h.Set("x-on-behalf-of", "a");

@@ -1,6 +1,7 @@
 // The transport with kept connections against a loopback HTTP/1.1 server whose connections the test watches: one
-// connection carries exchange after exchange, a connection the server ends between exchanges is replaced, and a
-// kept connection is as connected as a new one once the request is on it.
+// connection carries exchange after exchange, a connection the server ends between exchanges is replaced, a kept
+// connection is as connected as a new one once the request is on it, and one the server ends with no answer after
+// reading the request sends only a read again.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,8 +13,10 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "http/transport.h"
@@ -30,6 +33,10 @@ struct Answering {
   bool closeAfterEach = false;  // end the connection once the answer is written, saying nothing before
   int slowRequest = 0;          // the request (counted from 1 over the whole run) answered late; 0 for none
   std::chrono::milliseconds slowBy{0};
+  // The request (counted as slowRequest is) read whole and then answered by ending its connection: closed, or reset
+  // (a zero linger time); 0 for none.
+  int endRequest = 0;
+  bool endByReset = false;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 that answers every request "ok <n>" with n its number in the run, counting the
@@ -76,9 +83,19 @@ class KeptConnectionServer {
         }
         std::string& pending = conns_[c];
         pending.append(buf, static_cast<size_t>(n));
-        if (pending.find("\r\n\r\n") == std::string::npos) continue;
+        const size_t head = pending.find("\r\n\r\n");
+        if (head == std::string::npos || pending.size() < head + 4 + BodyLength(pending.substr(0, head))) continue;
         pending.clear();
         const int number = ++requests_;
+        if (number == how_.endRequest) {
+          if (how_.endByReset) {
+            const linger now{1, 0};
+            ::setsockopt(c, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+          }
+          ::close(c);
+          conns_.erase(c);
+          continue;
+        }
         if (number == how_.slowRequest) {
           for (auto until = std::chrono::steady_clock::now() + how_.slowBy;
                !stop_ && std::chrono::steady_clock::now() < until;) {
@@ -96,6 +113,12 @@ class KeptConnectionServer {
         }
       }
     }
+  }
+
+  // The Content-Length of a request head; 0 without one.
+  static size_t BodyLength(const std::string& head) {
+    const size_t at = head.find("\r\nContent-Length: ");
+    return at == std::string::npos ? 0 : std::stoul(head.substr(at + 18));
   }
 
   Answering how_;
@@ -205,6 +228,81 @@ TEST(KeptConnectionsTest, ASlowAnswerOnAKeptConnectionIsNoDialTimeout) {
     if (auto at = want.find("URL"); at != std::string::npos) want.replace(at, 3, server.Url("/page/2"));
     EXPECT_EQ(Fetch(transport, server.Url("/page/2")), want);
     EXPECT_EQ(server.connections(), 1);
+  }
+}
+
+// The server reads the second request whole, on the connection the first left open, and ends the connection with no
+// answer: it may have acted on the request, and nothing tells that from a connection closed before it was read. A
+// read goes again on a new connection (libcurl's own send again, within the sends the context has left); any other
+// request fails as a failure after it was written, having gone once.
+TEST(KeptConnectionsTest, OnlyAReadGoesAgainAfterItsKeptConnectionEndedWithNoAnswer) {
+  struct Case {
+    const char* name;
+    const char* method;
+    bool reset;
+    std::optional<int> mostSends;
+    std::string want;  // "URL" stands for the request's URL, "ADDR" for the server's address
+    int wantSends;
+    std::string wantNote;
+  };
+  const std::string reset = "read tcp ADDR: read: connection reset by peer";
+  const Case kCases[] = {
+      {"a GET, reset", "GET", true, std::nullopt, "ok 3", 2,
+       "sent again: the connection ended with no answer: " + reset},
+      {"a GET, closed", "GET", false, std::nullopt, "ok 3", 2, "sent again: the connection ended with no answer: EOF"},
+      {"a HEAD, closed", "HEAD", false, std::nullopt, "", 2, "sent again: the connection ended with no answer: EOF"},
+      {"a GET with one send left", "GET", true, 1, "error: Get \"URL\": " + reset, 1, ""},
+      {"a POST, reset", "POST", true, std::nullopt, "error: Post \"URL\": " + reset, 1,
+       "not sent again: the connection ended with no answer after the request was written, and the server may have "
+       "acted on it: " +
+           reset},
+      {"a POST, closed", "POST", false, std::nullopt, "error: Post \"URL\": EOF", 1,
+       "not sent again: the connection ended with no answer after the request was written, and the server may have "
+       "acted on it: EOF"},
+      {"a PUT, closed", "PUT", false, std::nullopt, "error: Put \"URL\": EOF", 1, "not sent again: "},
+      {"a DELETE, reset", "DELETE", true, std::nullopt, "error: Delete \"URL\": " + reset, 1, "not sent again: "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeptConnectionServer server({.endRequest = 2, .endByReset = c.reset});
+    CurlTransport transport(DefaultTransportOptions(), NewConnections());
+    EXPECT_EQ(Fetch(transport, server.Url("/first")), "ok 1");
+    auto req = std::make_shared<Request>();
+    req->method = c.method;
+    req->url = server.Url("/second");
+    if (req->method != "GET" && req->method != "HEAD") {
+      req->bodyBytes = std::string(R"({"name":"applied once"})");
+      req->header.Set("Content-Type", "application/json");
+    }
+    int sends = 0;
+    req->context = Context::Background().WithSendCount(&sends, c.mostSends);
+    std::vector<std::string> notes;
+    req->transportNote = [&notes](const std::string& line) { notes.push_back(line); };
+    std::string got;
+    if (auto resp = transport.Do(req); !resp) {
+      got = "error: " + resp.error().Text();
+    } else {
+      auto body = ReadAll(*(*resp)->body);
+      got = body ? *body : "error: " + body.error().Text();
+      (void)(*resp)->body->Close();
+    }
+    const std::string addr = req->url.substr(7, req->url.find('/', 7) - 7);
+    auto filled = [&](std::string text) {
+      for (const auto& [word, value] : {std::pair<std::string, std::string>{"URL", req->url}, {"ADDR", addr}}) {
+        if (auto at = text.find(word); at != std::string::npos) text.replace(at, word.size(), value);
+      }
+      return text;
+    };
+    EXPECT_EQ(got, filled(c.want));
+    EXPECT_EQ(sends, c.wantSends);
+    EXPECT_EQ(server.requests(), 1 + c.wantSends);
+    if (c.wantNote.empty()) {
+      EXPECT_TRUE(notes.empty()) << notes.front();
+    } else {
+      const std::string note = filled(c.wantNote);
+      ASSERT_EQ(notes.size(), 1u);
+      EXPECT_EQ(notes.front().substr(0, note.size()), note);
+    }
   }
 }
 
