@@ -320,6 +320,10 @@ Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flag
     if (!target) return Fail(target.error());
     auto texts = Texts(m.key, *target, *m.value);
     if (!texts) return Fail(texts.error());
+    // A credential is never a line's value, in any spelling the command line refuses.
+    for (const std::string& text : *texts) {
+      if (Error held = cmd_.Flags().RefuseCredentialInValue(*target->flag, text)) return Fail(LineRefusal(held.Text()));
+    }
     if (mode == flagutil::BuildMode::kCheck) {
       if (Error err = CheckFiles(*target, *texts)) return Fail(err);
     }

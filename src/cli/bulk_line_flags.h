@@ -30,8 +30,9 @@ class BulkInput;
 // (a string is the text --body takes, so "@path" reads a file); text, enum, date and binary flags a string; integer
 // flags an integer; number flags a number; switches true or false; lists and file lists an array of strings, each
 // element one value; file flags a path. Refused, naming the key and never its value: an unknown key, a global or
-// credential flag, help and schema, the loop flags, a value of the wrong JSON type, and standard input ("@-") as a
-// body. Nothing is ever read from standard input, and a body that no flag gives is none.
+// credential flag, help and schema, the loop flags, a value of the wrong JSON type, a value that spells a credential
+// flag (in the command line's words for it), and standard input ("@-") as a body. Nothing is ever read from standard
+// input, and a body that no flag gives is none.
 class BulkLineBuilder {
  public:
   // flags: the command's table completed from its fields, as RunOperation is given it. The command and the rows

@@ -111,6 +111,12 @@ std::string FlagTitle(const Flag& flag) {
   return "--" + flag.name;
 }
 
+// The refusal of a credential word given as flag's value.
+Error CredentialAsValue(const Flag& flag, const CredentialWord& w) {
+  return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(FlagTitle(flag)) +
+                  " flag: its value is the credential flag --" + w.name);
+}
+
 Error InvalidArgument(const Flag& flag, std::string_view value, const Error& cause) {
   const std::string flagName = FlagTitle(flag);
   // A cause may quote the value again ("parsing %q"), so a credential flag's refusal keeps only its own words.
@@ -608,8 +614,13 @@ Error FlagSet::RefuseCredentialWord(std::string_view arg, const CredentialWord& 
     return NewError("bad flag syntax: " + std::string(kRedactedValue) + " (it holds the credential flag --" + w.name +
                     ")");
   }
-  return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(FlagTitle(*flag)) +
-                  " flag: its value is the credential flag --" + w.name);
+  return CredentialAsValue(*flag, w);
+}
+
+Error FlagSet::RefuseCredentialInValue(const Flag& flag, std::string_view value) const {
+  CredentialWord w = JudgeCredentialWord(value);
+  if (!w) w = JudgeCredentialWord("--" + flag.name + "=" + std::string(value));
+  return w ? CredentialAsValue(flag, w) : Error();
 }
 
 // ---- FlagSet: parsing ----

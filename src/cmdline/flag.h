@@ -221,6 +221,10 @@ class FlagSet {
   // after a "--" there too; 0 for any other word.
   size_t HiddenAfter(const std::vector<std::string>& args, size_t i,
                      CredentialScope scope = CredentialScope::kTree) const;
+  // The refusal of value given to flag other than on a command line (a line of a bulk run) when the value holds a
+  // credential word, as the word after the flag or attached to it by "=", in the words of the attached form; none
+  // otherwise.
+  Error RefuseCredentialInValue(const Flag& flag, std::string_view value) const;
   // Whether the argument at index i of args holds a credential or may be one: a credential word, a word a bare one
   // before it hides (HiddenAfter), or the word after one given empty ("--name=").
   bool HidesArgument(const std::vector<std::string>& args, size_t i) const;

@@ -265,6 +265,77 @@ TEST(BulkLineBuilderTest, LinesBuildWhatTheSameFlagsTypedBuildOrAreRefusedByKey)
   }
 }
 
+// A line's value is refused where the command line refuses the same value given to the flag, in the words of the
+// value given with "=", and a value the command line takes (an ordinary word with dashes) is sent.
+TEST(BulkLineBuilderTest, AValueThatSpellsACredentialFlagIsRefusedAsTheCommandLineRefusesIt) {
+  const Words kAgent = {"agents", "create"};
+  const std::string kName = R"(invalid argument "[REDACTED]" for "-n, --name" flag: its value is the credential flag )";
+  struct ValueCase {
+    std::string line;
+    std::string refusal;  // empty: builds as "--name=VALUE" on the command line does
+  };
+  const std::vector<ValueCase> cases = {
+      {R"({"name":"--bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"--bearer-auth"})", kName + "--bearer-auth"},
+      {R"({"name":"-bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"---bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"—bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"–-bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"－bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"﹣bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"⁃bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"­bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"--Bearer_Auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"-o--bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"-obearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"--timeout=--bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"--session-cookie=s3cr3t"})", kName + "--session-cookie"},
+      {R"({"model":"-password=s3cr3t"})",
+       R"(invalid argument "[REDACTED]" for "--model" flag: its value is the credential flag --password)"},
+      // A JSON flag's text is the value written as JSON, as "--description '\"-password=1\"'" is sent.
+      {R"({"description":"-password=1"})", ""},
+      {R"({"name":"-x_token=1"})", ""},
+      {R"({"name":"-v1:password=2"})", ""},
+      {R"({"name":"-HCookie: session-token=abc"})", ""},
+      {R"({"name":"-HX-Trace: a-password=1"})", ""},
+      {R"({"name":"--keyword"})", ""},
+      {R"({"name":"--max-tokens=5"})", ""},
+      {R"({"name":"a-token=1"})", ""},
+      {R"({"name":"--"})", ""},
+      {R"({"metadata":{"note":"--bearer-auth=s3cr3t"}})", ""},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    Parsed p = Parse(kAgent, {"--model", "m", "--name", "n"});
+    ASSERT_NE(p.cmd, nullptr);
+    BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+    for (flagutil::BuildMode mode : {flagutil::BuildMode::kCheck, flagutil::BuildMode::kSend}) {
+      auto built = builder.Build(c.line, mode);
+      if (c.refusal.empty()) {
+        ASSERT_TRUE(built) << built.error().Text();
+        continue;
+      }
+      ASSERT_FALSE(built);
+      EXPECT_EQ(built.error().Text(), c.refusal);
+      EXPECT_EQ(built.error().node()->CLIReason(), clierrors::kCLIValidationReason) << "a usage error";
+    }
+  }
+  // Each element of a list is a value of its own.
+  Parsed usage = Parse(kUsage, {"--start-time", "1"});
+  BulkLineBuilder listed(*usage.cmd, *usage.desc, usage.table->rows());
+  auto refused = listed.Build(R"({"models":["a","-token=s3cr3t"]})", flagutil::BuildMode::kCheck);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().Text(),
+            R"(invalid argument "[REDACTED]" for "-m, --models" flag: its value is the credential flag --token)");
+  // What is sent is the value as the line gives it.
+  Parsed p = Parse(kAgent, {"--model", "m"});
+  BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+  auto built = builder.Build(R"({"name":"-x_token=1"})", flagutil::BuildMode::kSend);
+  ASSERT_TRUE(built) << built.error().Text();
+  EXPECT_EQ(Written(p, *built), SingleCall(kAgent, {"--model", "m", "--name=-x_token=1"}));
+}
+
 TEST(BulkLineBuilderTest, LinesNeverLeakIntoEachOther) {
   Parsed p = Parse(kUsage, {"--start-time", "1", "--models", "a"});
   const std::string before = FlagState(*p.cmd);
