@@ -15,6 +15,7 @@
 #include "cli/cli.h"
 #include "cli/group.h"
 #include "clierrors/clierrors.h"
+#include "flagutil/body.h"
 #include "flagutil/derive.h"
 #include "sdk/utils/codec.h"
 #include "tables/rows.h"
@@ -374,11 +375,33 @@ TEST(BulkLineBuilderTest, TellsALineWithItsOwnIdempotencyKey) {
   EXPECT_FALSE(other.OwnIdempotencyKey());
 }
 
-TEST(BulkLineBuilderTest, ACheckReadsNoFileButEveryFileALineNamesMustOpen) {
+// A body file is read and parsed by the check, as the send will read it, and must be a regular file within the
+// limit of a file read whole; an upload's file must open for reading, and is not read.
+TEST(BulkLineBuilderTest, ACheckReadsABodyFileAndOpensEveryOtherFileALineNames) {
   bulktest::ScratchDir dir;
   const std::string file = dir.Write("a.txt", "hello");
   const std::string body = dir.Write("body.json", R"({"input":"x","model":"m"})");
+  const std::string notes = dir.Write("notes.txt", "s3cr3t notes\n");
+  const std::string at = dir.Write("at.txt", "@body.json");
   const std::string missing = dir.File("missing.txt");
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = dir.File("big.json");
+  {
+    // Sparse: its size alone refuses it.
+    const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(flagutil::kWholeFileLimit) + 1), 0);
+    ::close(fd);
+  }
+  const std::string atLimit = dir.File("limit.json");
+  {
+    // A JSON string of exactly the limit.
+    std::string text(flagutil::kWholeFileLimit, 'a');
+    text.front() = '"';
+    text.back() = '"';
+    dir.Write("limit.json", text);
+  }
   struct FileCase {
     Words words;
     std::string line;
@@ -389,8 +412,20 @@ TEST(BulkLineBuilderTest, ACheckReadsNoFileButEveryFileALineNamesMustOpen) {
       {{"llm", "files", "upload"},
        R"({"purpose":"batch","file":")" + missing + R"("})",
        "failed to read file for --file: open " + missing},
+      // An upload is streamed as it is sent: a FIFO is looked at, never opened nor read.
+      {{"llm", "files", "upload"}, R"({"purpose":"batch","file":")" + fifo + R"("})", ""},
       {kEmbed, R"({"body":"@)" + body + R"("})", ""},
       {kEmbed, R"({"body":"@)" + missing + R"("})", "failed to read file for --body: open " + missing},
+      {kEmbed, R"({"body":"@)" + notes + R"("})", "failed to parse --body as JSON: invalid character"},
+      // The file's text is the body, never a name of another file.
+      {kEmbed, R"({"body":"@)" + at + R"("})", "failed to parse --body as JSON: invalid character '@'"},
+      {kEmbed, R"({"body":"@)" + fifo + R"("})",
+       "failed to read file for --body: " + fifo + " is not a regular file, which a file read more than once must be"},
+      {kEmbed, R"({"body":"@/dev/zero"})",
+       "failed to read file for --body: /dev/zero is not a regular file, which a file read more than once must be"},
+      {kEmbed, R"({"body":"@)" + big + R"("})",
+       "failed to read file for --body: " + big + " is over 64 MiB, the most a file read whole may hold"},
+      {kEmbed, R"({"body":"@)" + atLimit + R"("})", "failed to parse --body as JSON: json: cannot unmarshal string"},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -404,6 +439,8 @@ TEST(BulkLineBuilderTest, ACheckReadsNoFileButEveryFileALineNamesMustOpen) {
     } else {
       ASSERT_FALSE(checked);
       EXPECT_NE(checked.error().Text().find(c.refusal), std::string::npos) << checked.error().Text();
+      EXPECT_EQ(checked.error().Text().find("s3cr3t"), std::string::npos) << checked.error().Text();
+      EXPECT_EQ(checked.error().node()->CLIReason(), clierrors::kCLIValidationReason) << "a usage error";
     }
   }
 }
@@ -434,6 +471,41 @@ TEST(BulkLineBuilderTest, TheCheckListsTheFirstBadLinesByNumberAndCountsTheRest)
   Parsed shared = Parse(kEmbed, {"--model", "m"});
   BulkLineBuilder ok(*shared.cmd, *shared.desc, shared.table->rows());
   EXPECT_FALSE(CheckBulkLines(ok, **fine));
+}
+
+// A body the command line gives every line is read and parsed once, before the lines.
+TEST(BulkLineBuilderTest, TheCheckReadsABodyTheCommandLineGivesOnce) {
+  bulktest::ScratchDir dir;
+  const std::string input = dir.Write("in.jsonl", "{\"dimensions\":3}\n{\"dimensions\":4}\n");
+  ProcessEnv process = DetachedProcess();
+  auto in = BulkInput::Open(input, process, dir.path());
+  ASSERT_TRUE(in);
+  const std::string notes = dir.Write("notes.txt", "notes\n");
+  const std::string body = dir.Write("body.json", R"({"input":"x","model":"m"})");
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct SharedCase {
+    std::string body;
+    std::string refusal;  // empty: every line builds
+  };
+  const std::vector<SharedCase> cases = {
+      {"@" + body, ""},
+      {"@" + notes, "failed to parse --body as JSON: invalid character 'o' in literal null (expecting 'u')"},
+      {"@" + fifo,
+       "failed to read file for --body: " + fifo + " is not a regular file, which a file read more than once must be"},
+  };
+  for (const SharedCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    Parsed p = Parse(kEmbed, {"--body", c.body});
+    const std::string before = FlagState(*p.cmd);
+    BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+    const Error err = CheckBulkLines(builder, **in);
+    EXPECT_EQ(FlagState(*p.cmd), before) << "the flags are given back";
+    EXPECT_EQ(err.Text(), c.refusal);
+    if (err) {
+      EXPECT_EQ(err.node()->CLIReason(), clierrors::kCLIValidationReason) << "a usage error";
+    }
+  }
 }
 
 TEST(BulkLineBuilderTest, TheCheckRefusesAFileTheCommandLineNamesOnce) {
