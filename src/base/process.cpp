@@ -123,7 +123,7 @@ ProcessEnv RealProcess(std::chrono::nanoseconds stdinDeadline) {
 
 // A regular file's size is taken up front, so that a large body is read into one string of its size (a byte more
 // tells its end); a pipe, a device or a file that grows while it is read makes the string grow geometrically.
-Result<std::string> ReadToEnd(int fd, std::string_view name) {
+Result<std::string> ReadToEnd(int fd, std::string_view name, size_t most) {
   size_t expected = kReadInitial;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -131,12 +131,16 @@ Result<std::string> ReadToEnd(int fd, std::string_view name) {
     if (at >= 0 && at < st.st_size) expected = static_cast<size_t>(st.st_size - at) + 1;
   }
   std::string out;
-  out.reserve(expected);
+  out.reserve(std::min(expected, most));
   size_t len = 0;
   for (;;) {
+    if (len == most) {
+      out.resize(len);
+      return out;
+    }
     if (len == out.size()) {
-      if (out.size() == out.capacity()) out.reserve(out.capacity() * 2);
-      out.resize(std::min(out.capacity(), len + kReadPiece));
+      if (out.size() == out.capacity()) out.reserve(std::min(out.capacity() * 2, most));
+      out.resize(std::min({out.capacity(), len + kReadPiece, most}));
     }
     const ssize_t n = ::read(fd, out.data() + len, out.size() - len);
     if (n > 0) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <initializer_list>
@@ -120,7 +121,7 @@ bool IsTerminalDescriptor(int fd);
 std::optional<WindowSize> WindowSizeOf(int fd);
 
 // The rest of fd, read into one string: a regular file's size taken up front, anything else grown as it is read;
-// name names fd in errors.
-Result<std::string> ReadToEnd(int fd, std::string_view name);
+// name names fd in errors. At most `most` bytes are read, the rest left unread.
+Result<std::string> ReadToEnd(int fd, std::string_view name, size_t most = SIZE_MAX);
 
 }  // namespace vorn

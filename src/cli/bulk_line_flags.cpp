@@ -140,6 +140,26 @@ void CollectRows(std::span<const flagutil::FlagMeta> rows,
   }
 }
 
+// Whether a body's text names a file to read: "@path", not "@-" (refused before) nor "@@".
+bool NamesBodyFile(std::string_view text) {
+  return text.size() > 1 && text[0] == '@' && text[1] != '@' && text != "@-";
+}
+
+// For the check, the text of a body that "@path" names becomes the file's content as the literal text the body flag
+// takes ("@" doubled in front), so that the check parses what the send will read. The file is read as one read more
+// than once must be: a regular file, within the limit of a file read whole.
+Error ReadBodyForCheck(std::string& text) {
+  if (!NamesBodyFile(text)) return {};
+  auto data = flagutil::ReadRegularFile(text.substr(1));
+  if (!data) {
+    return clierrors::WithCLIValidation(
+        Errorf("failed to read file for --%s: %w", flagutil::kBodyFlagName, data.error()));
+  }
+  if (data->starts_with('@')) data->insert(0, 1, '@');
+  text = std::move(*data);
+  return {};
+}
+
 // The flags a line set, given back as they were when the line is done, whatever ended it.
 class Restorer {
  public:
@@ -288,15 +308,6 @@ Result<std::vector<std::string>> BulkLineBuilder::Texts(std::string_view key, co
 }
 
 Error BulkLineBuilder::CheckFiles(const KeyFlag& target, const std::vector<std::string>& texts) const {
-  if (target.takes == Takes::kBody) {
-    const std::string& text = texts.front();
-    if (text.size() < 2 || text[0] != '@' || text[1] == '@') return {};
-    // As the body flag reads "@path": the file's refusal in its words.
-    flagutil::FlagMeta body;
-    body.FlagName = flagutil::kBodyFlagName;
-    body.Kind = flagutil::FlagKindFile;
-    return clierrors::WithCLIValidation(flagutil::CheckFileFlagText(body, std::string_view(text).substr(1)));
-  }
   if (target.row == nullptr || target.row->FlagName != target.flag->name) return {};
   for (const std::string& text : texts) {
     if (Error err = flagutil::CheckFileFlagText(*target.row, text)) return clierrors::WithCLIValidation(err);
@@ -320,8 +331,13 @@ Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flag
     if (!target) return Fail(target.error());
     auto texts = Texts(m.key, *target, *m.value);
     if (!texts) return Fail(texts.error());
+    // A credential is never a line's value, in any spelling the command line refuses.
+    for (const std::string& text : *texts) {
+      if (Error held = cmd_.Flags().RefuseCredentialInValue(*target->flag, text)) return Fail(LineRefusal(held.Text()));
+    }
     if (mode == flagutil::BuildMode::kCheck) {
-      if (Error err = CheckFiles(*target, *texts)) return Fail(err);
+      Error err = target->takes == Takes::kBody ? ReadBodyForCheck(texts->front()) : CheckFiles(*target, *texts);
+      if (err) return Fail(err);
     }
     cmdline::Flag& flag = *target->flag;
     restorer.Keep(flag);
@@ -363,10 +379,21 @@ Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flag
   return request;
 }
 
-Error BulkLineBuilder::CheckSharedFiles() const {
-  if (const cmdline::Flag* body = cmd_.Flags().Lookup(flagutil::kBodyFlagName);
-      body != nullptr && body->changed && HasBodyFlag(*desc_.Operation)) {
-    if (Error err = CheckFiles({nullptr, Takes::kBody, nullptr}, {body->StringValue()})) return err;
+Error BulkLineBuilder::CheckSharedFiles() {
+  const sdk::utils::OperationDesc& op = *desc_.Operation;
+  if (cmdline::Flag* body = cmd_.Flags().Lookup(flagutil::kBodyFlagName);
+      body != nullptr && body->changed && HasBodyFlag(op) && NamesBodyFile(body->StringValue())) {
+    // Every line reads it again when it is sent; it is read and parsed once here, without what the lines give.
+    std::string text = body->StringValue();
+    if (Error err = ReadBodyForCheck(text)) return err;
+    Restorer restorer;
+    restorer.Keep(*body);
+    body->StartOver();
+    if (Error err = body->SetValue(text)) return clierrors::WithCLIValidation(err);
+    auto built = flagutil::BuildRequest(
+        cmd_, *op.RequestType, flags_, BodyFieldOf(op), flagutil::kBodyFlagName,
+        {.promptingWillRun = false, .mode = flagutil::BuildMode::kCheck, .stdinBody = false, .refuseMissing = false});
+    if (!built) return flagutil::WithCLIValidation(built.error());
   }
   for (const flagutil::FlagMeta* row : fileRows_) {
     const cmdline::Flag* flag = cmd_.Flags().Lookup(row->FlagName);

@@ -30,8 +30,9 @@ class BulkInput;
 // (a string is the text --body takes, so "@path" reads a file); text, enum, date and binary flags a string; integer
 // flags an integer; number flags a number; switches true or false; lists and file lists an array of strings, each
 // element one value; file flags a path. Refused, naming the key and never its value: an unknown key, a global or
-// credential flag, help and schema, the loop flags, a value of the wrong JSON type, and standard input ("@-") as a
-// body. Nothing is ever read from standard input, and a body that no flag gives is none.
+// credential flag, help and schema, the loop flags, a value of the wrong JSON type, a value that spells a credential
+// flag (in the command line's words for it), and standard input ("@-") as a body. Nothing is ever read from standard
+// input, and a body that no flag gives is none.
 class BulkLineBuilder {
  public:
   // flags: the command's table completed from its fields, as RunOperation is given it. The command and the rows
@@ -40,16 +41,17 @@ class BulkLineBuilder {
 
   // The request of the line: its keys set on the command's flags as if typed after the command line's (a key
   // replaces the command line's value of its flag, a list's included), built as RunOperation builds a single call
-  // (kCheck: the refusals of what was given and of a required input left out, no file read but every file the line
-  // names must open for reading; kSend: the request to send, files read as the call reads them), and in either mode
-  // a header value or a path parameter the call would refuse is refused. The flags are given back exactly as the
-  // command line left them, whatever happens. Errors are usage errors, in the single call's words for what the
-  // builder or the call refuses.
+  // (kCheck: the refusals of what was given and of a required input left out; a body file the line names is read
+  // and parsed, then dropped, and must be a regular file within the limit of a file read whole, every other file it
+  // names must open for reading and is not read; kSend: the request to send, files read as the call reads them), and
+  // in either mode a header value or a path parameter the call would refuse is refused. The flags are given back
+  // exactly as the command line left them, whatever happens. Errors are usage errors, in the single call's words for
+  // what the builder or the call refuses.
   Result<sdk::utils::Value> Build(std::string_view lineText, flagutil::BuildMode mode);
 
-  // The refusal of a file the command line names for every line (a file flag, --body @path) that does not open for
-  // reading, in the builder's words; nothing is read.
-  Error CheckSharedFiles() const;
+  // The refusal of a file the command line names for every line, in the builder's words: a file flag's that does not
+  // open for reading (nothing is read), a body's (--body @path) that a line's check would refuse, read and parsed once.
+  Error CheckSharedFiles();
 
   // Whether the line built last gave its own value to the flag of the request's Idempotency-Key header.
   bool OwnIdempotencyKey() const { return ownKey_; }

@@ -3,7 +3,11 @@
 // handle; what follows each send is the rules' (cli/bulk_policy.h), and each line's end is one record.
 #include "cli/bulk_run.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <list>
 #include <memory>
 #include <optional>
@@ -195,9 +199,18 @@ Error BulkRun::Prepare() {
   input_ = std::move(*input);
   if (Error bad = CheckBulkLines(builder_, *input_)) return UsageRefusal(bad);
   plan_.lines.assign(input_->index().lines().size(), BulkPrior{});
-  if (client::IsDryRun(flagutil::RunSettingsOf(cmd_)) || bulk_.results.empty()) return {};
+  if (bulk_.results.empty()) return {};
+  const bool dryRun = client::IsDryRun(flagutil::RunSettingsOf(cmd_));
+  // A dry run refuses the results file the run would refuse, and makes none: a file that is not there stays so.
+  struct stat st {};
+  if (dryRun && ::stat(bulk_.results.c_str(), &st) != 0 && errno == ENOENT) return {};
   auto results = BulkResultsFile::Open(bulk_.results, input_->id());
   if (!results) return UsageRefusal(results.error());
+  if (dryRun) {
+    // Made by the open after all: the name was free a moment before.
+    if ((*results)->created()) ::unlink(bulk_.results.c_str());
+    return {};
+  }
   results_ = std::move(*results);
   auto plan = ReadResume(*results_, input_->index(), input_->path());
   if (!plan) return UsageRefusal(plan.error());

@@ -58,25 +58,26 @@ std::string WriteCSV(const std::vector<std::string>& fields) {
   return out;
 }
 
-// The length of the run of dash-like characters that opens s: "-", U+2010 to U+2015 and U+2212, which a pasted
-// text may hold in place of the hyphen-minus.
+// The length of the dash-like character that starts s at i, 0 for none: "-", U+2010 to U+2015, U+2212, U+2043,
+// U+FE63, U+FF0D and U+00AD, which a pasted text may hold in place of the hyphen-minus.
+size_t DashAt(std::string_view s, size_t i) {
+  if (i >= s.size()) return 0;
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 == '-') return 1;
+  if (b0 == 0xC2 && s.size() - i >= 2 && static_cast<unsigned char>(s[i + 1]) == 0xAD) return 2;
+  if (s.size() - i < 3) return 0;
+  const auto b1 = static_cast<unsigned char>(s[i + 1]);
+  const auto b2 = static_cast<unsigned char>(s[i + 2]);
+  const bool dash = (b0 == 0xE2 && ((b1 == 0x80 && b2 >= 0x90 && b2 <= 0x95) || (b1 == 0x88 && b2 == 0x92) ||
+                                    (b1 == 0x81 && b2 == 0x83))) ||
+                    (b0 == 0xEF && ((b1 == 0xB9 && b2 == 0xA3) || (b1 == 0xBC && b2 == 0x8D)));
+  return dash ? 3 : 0;
+}
+
+// The length of the run of dash-like characters that opens s.
 size_t DashRun(std::string_view s) {
   size_t i = 0;
-  while (i < s.size()) {
-    if (s[i] == '-') {
-      ++i;
-      continue;
-    }
-    if (s.size() - i >= 3 && static_cast<unsigned char>(s[i]) == 0xE2) {
-      const auto b1 = static_cast<unsigned char>(s[i + 1]);
-      const auto b2 = static_cast<unsigned char>(s[i + 2]);
-      if ((b1 == 0x80 && b2 >= 0x90 && b2 <= 0x95) || (b1 == 0x88 && b2 == 0x92)) {
-        i += 3;
-        continue;
-      }
-    }
-    break;
-  }
+  while (const size_t n = DashAt(s, i)) i += n;
   return i;
 }
 
@@ -88,12 +89,6 @@ std::string CanonicalFlagName(std::string_view name) {
     if (c == '_') c = '-';
   }
   return out;
-}
-
-// Whether text ends in a dash-like character.
-bool EndsWithDash(std::string_view text) {
-  if (text.ends_with('-')) return true;
-  return text.size() >= 3 && DashRun(text.substr(text.size() - 3)) == 3;
 }
 
 // No flag of a tree has a longer name; a longer text is never judged as one, so judging a word stays linear in it.
@@ -114,6 +109,12 @@ bool FlagLikeName(std::string_view name) {
 std::string FlagTitle(const Flag& flag) {
   if (flag.shorthand) return "-" + std::string(1, flag.shorthand) + ", --" + flag.name;
   return "--" + flag.name;
+}
+
+// The refusal of a credential word given as flag's value.
+Error CredentialAsValue(const Flag& flag, const CredentialWord& w) {
+  return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(FlagTitle(flag)) +
+                  " flag: its value is the credential flag --" + w.name);
 }
 
 Error InvalidArgument(const Flag& flag, std::string_view value, const Error& cause) {
@@ -346,6 +347,8 @@ Flag* FlagSet::Define(std::string_view name, std::string_view shorthand, FlagTyp
   if (shorthand.size() > 1) {
     ProgrammingError(Quote(shorthand) + " shorthand is more than one ASCII character");
   }
+  // The credential rule ends a single-dash bundle at the first character that is no letter.
+  if (!shorthand.empty() && !AsciiLetter(shorthand[0])) ProgrammingError(Quote(shorthand) + " shorthand is no letter");
   if (blockUsed_ == blockSize_) {
     blockSize_ = blockSize_ == 0 ? 4 : std::min<size_t>(blockSize_ * 2, 64);
     blocks_.push_back(std::make_unique<Flag[]>(blockSize_));
@@ -534,14 +537,14 @@ CredentialWord FlagSet::JudgeCredentialWord(std::string_view arg, CredentialScop
     if (CredentialWord w = JudgePart(arg, eq + 1, scope)) return w;
   }
   // A single-dash bundle: every letter may be a shorthand that takes the rest of the word ("-o--bearer-auth=KEY"),
-  // with or without an "=" between them.
+  // with or without an "=" between them. The bundle ends at the first character no shorthand can be, so that a
+  // value's own text after it ("-HX-Trace: a-password=1", "-x_token=1") is never taken for a flag.
   if (dashes == 1 && arg[0] == '-') {
     const size_t letters = eq == std::string_view::npos ? arg.size() : eq;
-    for (size_t k = 1; k < letters; ++k) {
+    for (size_t k = 1; k < letters && AsciiLetter(arg[k]); ++k) {
       size_t from = k + 1;
       if (from < arg.size() && arg[from] == '=') ++from;
-      // Inside a run of dashes the part that starts with the run has been judged already.
-      if (from >= arg.size() || EndsWithDash(arg.substr(0, from))) continue;
+      if (from >= arg.size()) continue;
       if (CredentialWord w = CredentialPartAt(arg, from, scope)) return w;
     }
   }
@@ -611,8 +614,13 @@ Error FlagSet::RefuseCredentialWord(std::string_view arg, const CredentialWord& 
     return NewError("bad flag syntax: " + std::string(kRedactedValue) + " (it holds the credential flag --" + w.name +
                     ")");
   }
-  return NewError("invalid argument " + Quote(kRedactedValue) + " for " + Quote(FlagTitle(*flag)) +
-                  " flag: its value is the credential flag --" + w.name);
+  return CredentialAsValue(*flag, w);
+}
+
+Error FlagSet::RefuseCredentialInValue(const Flag& flag, std::string_view value) const {
+  CredentialWord w = JudgeCredentialWord(value);
+  if (!w) w = JudgeCredentialWord("--" + flag.name + "=" + std::string(value));
+  return w ? CredentialAsValue(flag, w) : Error();
 }
 
 // ---- FlagSet: parsing ----

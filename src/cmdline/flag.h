@@ -152,9 +152,10 @@ using TreeCredentialTest = std::function<bool(std::string_view name)>;
 enum class CredentialScope : uint8_t { kTree, kOwn };
 
 // What one command-line word holds of a credential flag. A word is a credential word when, after a run of dash-like
-// characters ("-", U+2010 to U+2015, U+2212), it names a credential flag before an optional "=", or when a part of it
-// does: what follows its first "=", or a shorthand letter of a single-dash bundle, again after at least one dash-like
-// character (or before an "=" of its own), at any depth.
+// characters ("-", U+2010 to U+2015, U+2212, U+2043, U+FE63, U+FF0D, U+00AD), it names a credential flag before an
+// optional "=", or when a part of it does: what follows its first "=", or a shorthand letter of a single-dash bundle
+// (its letters up to the first character that is none), again after at least one dash-like character (or before an
+// "=" of its own), at any depth.
 struct CredentialWord {
   std::string name;    // the credential flag named, as its set spells it; empty: the word is no credential word
   size_t at = 0;       // where the part naming it starts in the word (0: the word itself names it)
@@ -174,7 +175,7 @@ class FlagSet {
   FlagSet(const FlagSet&) = delete;
   FlagSet& operator=(const FlagSet&) = delete;
 
-  // Definitions. An empty shorthand means none; a shorthand is one ASCII character. Defining a name or a
+  // Definitions. An empty shorthand means none; a shorthand is one ASCII letter. Defining a name or a
   // shorthand that the set already holds is a programming error and aborts.
   Flag* String(std::string_view name, std::string_view shorthand, std::string_view value, std::string_view usage);
   Flag* Bool(std::string_view name, std::string_view shorthand, bool value, std::string_view usage);
@@ -220,6 +221,10 @@ class FlagSet {
   // after a "--" there too; 0 for any other word.
   size_t HiddenAfter(const std::vector<std::string>& args, size_t i,
                      CredentialScope scope = CredentialScope::kTree) const;
+  // The refusal of value given to flag other than on a command line (a line of a bulk run) when the value holds a
+  // credential word, as the word after the flag or attached to it by "=", in the words of the attached form; none
+  // otherwise.
+  Error RefuseCredentialInValue(const Flag& flag, std::string_view value) const;
   // Whether the argument at index i of args holds a credential or may be one: a credential word, a word a bare one
   // before it hides (HiddenAfter), or the word after one given empty ("--name=").
   bool HidesArgument(const std::vector<std::string>& args, size_t i) const;

@@ -60,14 +60,58 @@ Result<int> OpenForReading(const std::string& path, int flags = 0) {
   return fd;
 }
 
+Error OverWholeFileLimit(const std::string& path) {
+  return NewError(Format("%s is over 64 MiB, the most a file read whole may hold", path));
+}
+
+Error NotRegularFile(const std::string& path) {
+  return NewError(Format("%s is not a regular file, which a file read more than once must be", path));
+}
+
+Result<std::string> ReadOpenedFile(int fd, const std::string& path) {
+  auto data = ReadToEnd(fd, path, kWholeFileLimit);
+  ssize_t more = 0;
+  if (data && data->size() == kWholeFileLimit) {
+    // A byte past the limit is asked for on its own, so that the text never grows past it.
+    char probe;
+    do {
+      more = ::read(fd, &probe, 1);
+    } while (more < 0 && errno == EINTR);
+  }
+  const int reason = errno;
+  ::close(fd);
+  if (more < 0) return Fail(NewError(Format("read %s: %s", path, SystemReason(reason))));
+  if (more > 0) return Fail(OverWholeFileLimit(path));
+  return data;
+}
+
 }  // namespace
 
 Result<std::string> ReadWholeFile(const std::string& path) {
   auto fd = OpenForReading(path);
   if (!fd) return Fail(fd.error());
-  auto data = ReadToEnd(*fd, path);
-  ::close(*fd);
-  return data;
+  return ReadOpenedFile(*fd, path);
+}
+
+Result<std::string> ReadRegularFile(const std::string& path) {
+  // Looked at before it is opened: opening a FIFO would wait for a writer, or start one.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Fail(NotRegularFile(path));
+  auto fd = OpenForReading(path, O_NONBLOCK);
+  if (!fd) return Fail(fd.error());
+  Error refused;
+  if (::fstat(*fd, &st) != 0) {
+    refused = NewError(Format("stat %s: %s", path, SystemReason(errno)));
+  } else if (!S_ISREG(st.st_mode)) {
+    refused = NotRegularFile(path);
+  } else if (static_cast<uint64_t>(st.st_size) > kWholeFileLimit) {
+    refused = OverWholeFileLimit(path);
+  }
+  if (refused) {
+    ::close(*fd);
+    return Fail(refused);
+  }
+  return ReadOpenedFile(*fd, path);
 }
 
 namespace {

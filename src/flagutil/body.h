@@ -28,8 +28,15 @@ Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::strin
 // pipe that does not end within the process's stdinDeadline fails with StdinTimeoutError.
 Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view flagName);
 
-// The whole file at path, with the system's error texts ("open PATH: no such file or directory").
+// The most a file read whole into memory (a body named "@path") may hold.
+inline constexpr size_t kWholeFileLimit = size_t{64} << 20;
+
+// The whole file at path, with the system's error texts ("open PATH: no such file or directory"), or the refusal of
+// one over kWholeFileLimit ("PATH is over 64 MiB, …"), which is read no further.
 Result<std::string> ReadWholeFile(const std::string& path);
+// The same of a regular file only, for a file read more than once: anything else is refused without being opened
+// ("PATH is not a regular file, …"), and a file over the limit by its size, before it is read.
+Result<std::string> ReadRegularFile(const std::string& path);
 
 // The content of the file at path for an upload, as a stream value read as the request is sent, so that no upload
 // holds its file in memory: a regular file over a FileContent (its size taken now), anything else but a directory

@@ -15,6 +15,7 @@
 #include "cli/cli.h"
 #include "cli/group.h"
 #include "clierrors/clierrors.h"
+#include "flagutil/body.h"
 #include "flagutil/derive.h"
 #include "sdk/utils/codec.h"
 #include "tables/rows.h"
@@ -265,6 +266,77 @@ TEST(BulkLineBuilderTest, LinesBuildWhatTheSameFlagsTypedBuildOrAreRefusedByKey)
   }
 }
 
+// A line's value is refused where the command line refuses the same value given to the flag, in the words of the
+// value given with "=", and a value the command line takes (an ordinary word with dashes) is sent.
+TEST(BulkLineBuilderTest, AValueThatSpellsACredentialFlagIsRefusedAsTheCommandLineRefusesIt) {
+  const Words kAgent = {"agents", "create"};
+  const std::string kName = R"(invalid argument "[REDACTED]" for "-n, --name" flag: its value is the credential flag )";
+  struct ValueCase {
+    std::string line;
+    std::string refusal;  // empty: builds as "--name=VALUE" on the command line does
+  };
+  const std::vector<ValueCase> cases = {
+      {R"({"name":"--bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"--bearer-auth"})", kName + "--bearer-auth"},
+      {R"({"name":"-bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"---bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"—bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"–-bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"－bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"﹣bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"⁃bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"­bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"--Bearer_Auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"-o--bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"-obearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"--timeout=--bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"bearer-auth=s3cr3t"})", kName + "--bearer-auth"},
+      {R"({"name":"--session-cookie=s3cr3t"})", kName + "--session-cookie"},
+      {R"({"model":"-password=s3cr3t"})",
+       R"(invalid argument "[REDACTED]" for "--model" flag: its value is the credential flag --password)"},
+      // A JSON flag's text is the value written as JSON, as "--description '\"-password=1\"'" is sent.
+      {R"({"description":"-password=1"})", ""},
+      {R"({"name":"-x_token=1"})", ""},
+      {R"({"name":"-v1:password=2"})", ""},
+      {R"({"name":"-HCookie: session-token=abc"})", ""},
+      {R"({"name":"-HX-Trace: a-password=1"})", ""},
+      {R"({"name":"--keyword"})", ""},
+      {R"({"name":"--max-tokens=5"})", ""},
+      {R"({"name":"a-token=1"})", ""},
+      {R"({"name":"--"})", ""},
+      {R"({"metadata":{"note":"--bearer-auth=s3cr3t"}})", ""},
+  };
+  for (const ValueCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    Parsed p = Parse(kAgent, {"--model", "m", "--name", "n"});
+    ASSERT_NE(p.cmd, nullptr);
+    BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+    for (flagutil::BuildMode mode : {flagutil::BuildMode::kCheck, flagutil::BuildMode::kSend}) {
+      auto built = builder.Build(c.line, mode);
+      if (c.refusal.empty()) {
+        ASSERT_TRUE(built) << built.error().Text();
+        continue;
+      }
+      ASSERT_FALSE(built);
+      EXPECT_EQ(built.error().Text(), c.refusal);
+      EXPECT_EQ(built.error().node()->CLIReason(), clierrors::kCLIValidationReason) << "a usage error";
+    }
+  }
+  // Each element of a list is a value of its own.
+  Parsed usage = Parse(kUsage, {"--start-time", "1"});
+  BulkLineBuilder listed(*usage.cmd, *usage.desc, usage.table->rows());
+  auto refused = listed.Build(R"({"models":["a","-token=s3cr3t"]})", flagutil::BuildMode::kCheck);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().Text(),
+            R"(invalid argument "[REDACTED]" for "-m, --models" flag: its value is the credential flag --token)");
+  // What is sent is the value as the line gives it.
+  Parsed p = Parse(kAgent, {"--model", "m"});
+  BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+  auto built = builder.Build(R"({"name":"-x_token=1"})", flagutil::BuildMode::kSend);
+  ASSERT_TRUE(built) << built.error().Text();
+  EXPECT_EQ(Written(p, *built), SingleCall(kAgent, {"--model", "m", "--name=-x_token=1"}));
+}
+
 TEST(BulkLineBuilderTest, LinesNeverLeakIntoEachOther) {
   Parsed p = Parse(kUsage, {"--start-time", "1", "--models", "a"});
   const std::string before = FlagState(*p.cmd);
@@ -303,11 +375,33 @@ TEST(BulkLineBuilderTest, TellsALineWithItsOwnIdempotencyKey) {
   EXPECT_FALSE(other.OwnIdempotencyKey());
 }
 
-TEST(BulkLineBuilderTest, ACheckReadsNoFileButEveryFileALineNamesMustOpen) {
+// A body file is read and parsed by the check, as the send will read it, and must be a regular file within the
+// limit of a file read whole; an upload's file must open for reading, and is not read.
+TEST(BulkLineBuilderTest, ACheckReadsABodyFileAndOpensEveryOtherFileALineNames) {
   bulktest::ScratchDir dir;
   const std::string file = dir.Write("a.txt", "hello");
   const std::string body = dir.Write("body.json", R"({"input":"x","model":"m"})");
+  const std::string notes = dir.Write("notes.txt", "s3cr3t notes\n");
+  const std::string at = dir.Write("at.txt", "@body.json");
   const std::string missing = dir.File("missing.txt");
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = dir.File("big.json");
+  {
+    // Sparse: its size alone refuses it.
+    const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(flagutil::kWholeFileLimit) + 1), 0);
+    ::close(fd);
+  }
+  const std::string atLimit = dir.File("limit.json");
+  {
+    // A JSON string of exactly the limit.
+    std::string text(flagutil::kWholeFileLimit, 'a');
+    text.front() = '"';
+    text.back() = '"';
+    dir.Write("limit.json", text);
+  }
   struct FileCase {
     Words words;
     std::string line;
@@ -318,8 +412,20 @@ TEST(BulkLineBuilderTest, ACheckReadsNoFileButEveryFileALineNamesMustOpen) {
       {{"llm", "files", "upload"},
        R"({"purpose":"batch","file":")" + missing + R"("})",
        "failed to read file for --file: open " + missing},
+      // An upload is streamed as it is sent: a FIFO is looked at, never opened nor read.
+      {{"llm", "files", "upload"}, R"({"purpose":"batch","file":")" + fifo + R"("})", ""},
       {kEmbed, R"({"body":"@)" + body + R"("})", ""},
       {kEmbed, R"({"body":"@)" + missing + R"("})", "failed to read file for --body: open " + missing},
+      {kEmbed, R"({"body":"@)" + notes + R"("})", "failed to parse --body as JSON: invalid character"},
+      // The file's text is the body, never a name of another file.
+      {kEmbed, R"({"body":"@)" + at + R"("})", "failed to parse --body as JSON: invalid character '@'"},
+      {kEmbed, R"({"body":"@)" + fifo + R"("})",
+       "failed to read file for --body: " + fifo + " is not a regular file, which a file read more than once must be"},
+      {kEmbed, R"({"body":"@/dev/zero"})",
+       "failed to read file for --body: /dev/zero is not a regular file, which a file read more than once must be"},
+      {kEmbed, R"({"body":"@)" + big + R"("})",
+       "failed to read file for --body: " + big + " is over 64 MiB, the most a file read whole may hold"},
+      {kEmbed, R"({"body":"@)" + atLimit + R"("})", "failed to parse --body as JSON: json: cannot unmarshal string"},
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.line);
@@ -333,6 +439,8 @@ TEST(BulkLineBuilderTest, ACheckReadsNoFileButEveryFileALineNamesMustOpen) {
     } else {
       ASSERT_FALSE(checked);
       EXPECT_NE(checked.error().Text().find(c.refusal), std::string::npos) << checked.error().Text();
+      EXPECT_EQ(checked.error().Text().find("s3cr3t"), std::string::npos) << checked.error().Text();
+      EXPECT_EQ(checked.error().node()->CLIReason(), clierrors::kCLIValidationReason) << "a usage error";
     }
   }
 }
@@ -363,6 +471,41 @@ TEST(BulkLineBuilderTest, TheCheckListsTheFirstBadLinesByNumberAndCountsTheRest)
   Parsed shared = Parse(kEmbed, {"--model", "m"});
   BulkLineBuilder ok(*shared.cmd, *shared.desc, shared.table->rows());
   EXPECT_FALSE(CheckBulkLines(ok, **fine));
+}
+
+// A body the command line gives every line is read and parsed once, before the lines.
+TEST(BulkLineBuilderTest, TheCheckReadsABodyTheCommandLineGivesOnce) {
+  bulktest::ScratchDir dir;
+  const std::string input = dir.Write("in.jsonl", "{\"dimensions\":3}\n{\"dimensions\":4}\n");
+  ProcessEnv process = DetachedProcess();
+  auto in = BulkInput::Open(input, process, dir.path());
+  ASSERT_TRUE(in);
+  const std::string notes = dir.Write("notes.txt", "notes\n");
+  const std::string body = dir.Write("body.json", R"({"input":"x","model":"m"})");
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct SharedCase {
+    std::string body;
+    std::string refusal;  // empty: every line builds
+  };
+  const std::vector<SharedCase> cases = {
+      {"@" + body, ""},
+      {"@" + notes, "failed to parse --body as JSON: invalid character 'o' in literal null (expecting 'u')"},
+      {"@" + fifo,
+       "failed to read file for --body: " + fifo + " is not a regular file, which a file read more than once must be"},
+  };
+  for (const SharedCase& c : cases) {
+    SCOPED_TRACE(c.body);
+    Parsed p = Parse(kEmbed, {"--body", c.body});
+    const std::string before = FlagState(*p.cmd);
+    BulkLineBuilder builder(*p.cmd, *p.desc, p.table->rows());
+    const Error err = CheckBulkLines(builder, **in);
+    EXPECT_EQ(FlagState(*p.cmd), before) << "the flags are given back";
+    EXPECT_EQ(err.Text(), c.refusal);
+    if (err) {
+      EXPECT_EQ(err.node()->CLIReason(), clierrors::kCLIValidationReason) << "a usage error";
+    }
+  }
 }
 
 TEST(BulkLineBuilderTest, TheCheckRefusesAFileTheCommandLineNamesOnce) {
