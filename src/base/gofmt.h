@@ -73,7 +73,8 @@ std::string FormatFloat(double f, char fmt, int prec);
 std::string FormatFloatG(double f);
 // strconv.FormatFloat(f, 'f', -1, 64): plain notation, shortest round-trip digits.
 std::string FormatFloatF(double f);
-// The JSON number form (ECMAScript style): plain for 1e-6 <= |f| < 1e21, else exponent "1e+21", "1e-7".
+// The JSON number form (ECMAScript style): plain for 1e-6 <= |f| < 1e21, else exponent "1e+21", "1e-7"; negative
+// zero is "0".
 // NaN and the infinities have no JSON form: the caller refuses them (they come back as "NaN", "+Inf", "-Inf").
 std::string FormatFloatJSON(double f);
 

@@ -655,6 +655,8 @@ std::string FormatFloatG(double f) { return FormatFloat(f, 'g', -1); }
 std::string FormatFloatF(double f) { return FormatFloat(f, 'f', -1); }
 
 std::string FormatFloatJSON(double f) {
+  // ECMAScript writes negative zero as 0: no reader of the text tells the two apart by its sign.
+  if (f == 0) return "0";
   const double abs = std::fabs(f);
   const bool exponent = abs != 0 && (abs < 1e-6 || abs >= 1e21);
   std::string s = FormatFloat(f, exponent ? 'e' : 'f', -1);

@@ -207,49 +207,7 @@ std::string QuoteString(std::string_view s, WriteOptions opts) {
 Result<void> AppendDouble(std::string& out, double f) {
   if (std::isnan(f)) return Fail(NewError("json: unsupported value: NaN"));
   if (std::isinf(f)) return Fail(NewError(f > 0 ? "json: unsupported value: +Inf" : "json: unsupported value: -Inf"));
-  // The shortest round-trip digits come from the scientific form; the layout is ours, because
-  // the fixed form of to_chars prints exact digits where the shortest form ends in zeros.
-  char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, f, std::chars_format::scientific);
-  const std::string_view sci(buf, size_t(res.ptr - buf));
-  const size_t ePos = sci.find('e');
-  std::string_view mantissa = sci.substr(0, ePos);
-  int exp = 0;
-  std::from_chars(sci.data() + ePos + (sci[ePos + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
-  const bool negative = mantissa.front() == '-';
-  if (negative) mantissa.remove_prefix(1);
-  char digits[32];
-  size_t nd = 0;
-  for (char c : mantissa) {
-    if (c != '.') digits[nd++] = c;
-  }
-  if (negative) out += '-';
-  const double abs = std::fabs(f);
-  if (abs != 0 && (abs < 1e-6 || abs >= 1e21)) {
-    out += digits[0];
-    if (nd > 1) {
-      out += '.';
-      out.append(digits + 1, nd - 1);
-    }
-    out += exp < 0 ? "e-" : "e+";
-    char eb[8];
-    const auto er = std::to_chars(eb, eb + sizeof eb, exp < 0 ? -exp : exp);
-    out.append(eb, er.ptr);
-    return {};
-  }
-  const int point = exp + 1;  // digits before the decimal point
-  if (point <= 0) {
-    out += "0.";
-    out.append(size_t(-point), '0');
-    out.append(digits, nd);
-  } else if (size_t(point) >= nd) {
-    out.append(digits, nd);
-    out.append(size_t(point) - nd, '0');
-  } else {
-    out.append(digits, size_t(point));
-    out += '.';
-    out.append(digits + point, nd - size_t(point));
-  }
+  out += FormatFloatJSON(f);
   return {};
 }
 

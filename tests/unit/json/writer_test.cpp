@@ -133,7 +133,9 @@ TEST(WriterTest, DoublesUseTheShortestECMAScriptForm) {
   };
   const Case kCases[] = {
       {0.0, "0"},
-      {-0.0, "-0"},
+      {-0.0, "0"},
+      {-0e5, "0"},
+      {-0e-3, "0"},
       {1e21, "1e+21"},
       {-1e21, "-1e+21"},
       {1e20, "100000000000000000000"},
@@ -211,6 +213,12 @@ TEST(WriterTest, NativeNumbers) {
       {"123456789012345678901234567890", std::nullopt},
       {"9223372036854775808", std::nullopt},
       {"0.10", std::nullopt},
+      // Negative zero: as an integer it is 0; in another spelling its text is kept, since 0 would not write it.
+      {"-0", NativeNumber{int64_t{0}}},
+      {"0", NativeNumber{int64_t{0}}},
+      {"-0.0", std::nullopt},
+      {"-0e5", std::nullopt},
+      {"-0E-3", std::nullopt},
   };
   for (const Case& c : kCases) EXPECT_EQ(AsNativeNumber(c.literal), c.want) << c.literal;
 }
