@@ -197,7 +197,8 @@ inline constexpr UnionMemberDesc kTieMembers[] = {
     {"RecX2"sv, "RecX2"sv, RecX2},
 };
 inline constinit const TypeDesc Tie = Union(kPkg, "Tie"sv, kTieMembers, ""sv, false);
-// Record, text and list members all accept null.
+inline constinit const TypeDesc TieRaw = Union(kPkg, "TieRaw"sv, kTieMembers, ""sv, true);
+// A record, a text and a list member: null is no record, so the text takes it.
 inline constexpr UnionMemberDesc kNullPickMembers[] = {
     {"RecX"sv, "RecX"sv, RecX},
     {"Str"sv, "str"sv, kText},
@@ -267,7 +268,7 @@ inline constexpr const TypeDesc* kTypes[] = {
     &Loc,           &LocRaw,       &RecX,    &RecX2,       &RecXY,    &RecXZ,    &RecXExtra,  &RecOpenKind,
     &RecTextKind,   &ByMatched,    &ByExact, &ByUnmatched, &ByExtras, &Tie,      &NullPick,   &NullPickTextFirst,
     &EventCreated,  &EventDeleted, &Event,   &EventRaw,    &Place,    &Nested,   &FreeForm,   &RecXAny,
-    &FreeFormBelow,
+    &FreeFormBelow, &TieRaw,
 };
 
 // Registers the tables once per test binary.

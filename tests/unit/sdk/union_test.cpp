@@ -72,9 +72,10 @@ TEST_F(UnionTest, BestFitSelection) {
       {fixtures::ByExtras, R"({"x":"1"})", "RecX", R"({"x":"1"})"},
       // A full tie keeps the member declared first.
       {fixtures::Tie, R"({"x":"1"})", "RecX", R"({"x":"1"})"},
-      // null is accepted by record, text and list members alike; the first is kept.
-      {fixtures::NullPick, "null", "RecX", R"({"x":""})"},
+      // null is no record: text and list members take it alike, and the first is kept.
+      {fixtures::NullPick, "null", "str", R"("")"},
       {fixtures::NullPickTextFirst, "null", "str", R"("")"},
+      {fixtures::FreeForm, "null", "any", "null"},
       {fixtures::NullPick, R"("s")", "str", R"("s")"},
       {fixtures::NullPick, R"(["a"])", "arrayOfStr", R"(["a"])"},
       // A union member is itself selected by its own rules.
@@ -97,6 +98,10 @@ TEST_F(UnionTest, NoMemberFits) {
   auto r = Decode("true", u, fixtures::Loc);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Text(), "could not unmarshal `true` into any supported union types for Loc");
+  // null fits no record member, however alike they would score.
+  r = Decode("null", u, fixtures::Tie);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().Text(), "could not unmarshal `null` into any supported union types for Tie");
 
   // With a raw slot the input is kept exactly.
   for (std::string_view input : {"true"sv, "1.5"sv, R"({"a": [1, 2]})"sv}) {
@@ -106,6 +111,21 @@ TEST_F(UnionTest, NoMemberFits) {
     EXPECT_TRUE(IsUnknownUnion(raw));
     EXPECT_EQ(RawSlot(raw), input);
     EXPECT_EQ(raw.asUnion().member, -1);
+  }
+  // A null where only records stand is no member either: it is kept as it came, and written back as null, in a
+  // list too.
+  {
+    Value raw;
+    ASSERT_TRUE(Decode("null", raw, fixtures::TieRaw));
+    EXPECT_TRUE(IsUnknownUnion(raw));
+    EXPECT_EQ(RawSlot(raw), "null");
+    EXPECT_EQ(raw.asUnion().member, -1);
+    Value list;
+    const TypeDesc& listType = fixtures::TypeOf("[]TieRaw");
+    ASSERT_TRUE(Decode(R"([{"x":"a"},null])", list, listType));
+    auto out = MarshalJSON(list, listType, "", true);
+    ASSERT_TRUE(out) << out.error().Text();
+    EXPECT_EQ(*out, R"([{"x":"a"},null])");
   }
 }
 
