@@ -68,6 +68,7 @@ LoopReply LoopDriver::Call(const LoopStep& step) {
 LoopReply LoopDriver::CallWith(const http::Context& ctx, const LoopStep& step) {
   auto response = sdk::utils::Call(sdk_, *step.op, ctx, *step.request, options_, step.security);
   if (client::Previewed(response)) return std::optional<LoopAnswer>();
+  ++callsSent_;
   if (!response) return Fail(response.error());
   LoopAnswer answer{std::move(*response)};
   answer.declared = sdk::utils::DeclaredSuccess(*step.op, answer.response);
@@ -119,7 +120,7 @@ Error LoopDriver::Run(LoopPolicy& policy) {
 }
 
 Error LoopDriver::Failure(Error cause, std::string hint, bool callFailed) const {
-  return output::LoopFailure(std::move(cause), std::move(hint), callFailed, caught());
+  return output::LoopFailure(std::move(cause), std::move(hint), callFailed, caught(), callsSent_ > 1);
 }
 
 void LoopDriver::Reraise() {

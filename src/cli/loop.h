@@ -144,7 +144,8 @@ class LoopDriver {
   bool LastCallCut() const { return lastCut_; }
   // Steps the policy until it ends, then its Finish; a signal that came ends the process once the text is out.
   Error Run(LoopPolicy& policy);
-  // A loop's failure, with the process's real exit code after a signal.
+  // A loop's failure, with the process's real exit code after a signal; once a call followed the command's own, no
+  // answer makes it a usage error: the command line was taken.
   Error Failure(Error cause, std::string hint, bool callFailed) const;
   // Ends the process by the signal caught, if one was, once what was written is out.
   void Reraise();
@@ -163,6 +164,7 @@ class LoopDriver {
   http::Context ctx_;
   http::Context calls_;  // ctx_, or a child that gives the policy's clock its turn while a call waits
   bool lastCut_ = false;
+  int64_t callsSent_ = 0;  // calls that went out (a dry run's preview is none)
   ProgressLine progress_;
 };
 

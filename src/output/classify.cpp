@@ -284,9 +284,17 @@ bool IsRendered(const Error& err) {
 
 int ExitCodeFor(std::string_view type) { return clierrors::ErrorTypeExitCode(type); }
 
+int ExitCodeOf(const Error& err, const Classification& c) {
+  const int code = ExitCodeFor(c.Type);
+  if (code != 2) return code;
+  const auto* later = FindAs<LaterCallCapability>(err);
+  return later != nullptr && later->AfterOwnCall() ? 1 : code;
+}
+
 Error withClassificationExitCode(Error err, const Classification& c) {
   if (!err || c.Type.empty()) return err;
-  return clierrors::WithExitCode(std::move(err), ExitCodeFor(c.Type));
+  const int code = ExitCodeOf(err, c);
+  return clierrors::WithExitCode(std::move(err), code);
 }
 
 Error retainClassification(Error err, const Classification& c) {

@@ -113,6 +113,15 @@ class ErrorOriginCapability {
   virtual output::ErrorOrigin ErrorOrigin() const = 0;
 };
 
+// Offered by the failure of a loop of calls that ended after the command's own call went out (a walk's later page, a
+// wait's later read): the command line was taken and acted on, so whatever answer ended the loop, it ends as no usage
+// error.
+class LaterCallCapability {
+ public:
+  virtual ~LaterCallCapability() = default;
+  virtual bool AfterOwnCall() const = 0;
+};
+
 // Extra members an error may add to the classified envelope. No error of this program offers it.
 class MachineErrorFieldsCapability {
  public:
@@ -182,6 +191,9 @@ Error markRendered(Error err, const Classification& c);
 
 // 2 for "validation_error", 3 for "authentication_error" and "authorization_error", 1 otherwise.
 int ExitCodeFor(std::string_view type);
+// The exit code of err classified as c: its type's, but 1 for a usage error that ended a loop of calls after the
+// command's own call went out.
+int ExitCodeOf(const Error& err, const Classification& c);
 
 // ---- field extractors (along the single-unwrap link) ----
 

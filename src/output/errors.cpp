@@ -314,7 +314,7 @@ class SignalEndedNode final : public ErrorNode {
 // The exit code an error object states: the signal's where one ended the run, else the classification's.
 int ObjectExitCode(const Error& err, const Classification& c) {
   if (const auto* ended = FindAs<SignalEndedNode>(err)) return *ended->ExitCode();
-  return ExitCodeFor(c.Type);
+  return ExitCodeOf(err, c);
 }
 
 // What the classified envelope views: the error's text and the parsed body.

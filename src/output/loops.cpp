@@ -15,12 +15,13 @@ namespace vorn::output {
 
 namespace {
 
-class LoopFailureNode final : public ErrorNode {
+class LoopFailureNode final : public ErrorNode, public LaterCallCapability {
  public:
-  LoopFailureNode(Error cause, std::string hint, bool callFailed)
-      : cause_(std::move(cause)), hint_(std::move(hint)), callFailed_(callFailed) {}
+  LoopFailureNode(Error cause, std::string hint, bool callFailed, bool afterOwnCall)
+      : cause_(std::move(cause)), hint_(std::move(hint)), callFailed_(callFailed), afterOwnCall_(afterOwnCall) {}
   std::string Message() const override { return cause_.Text(); }
   std::vector<Error> Unwrap() const override { return {cause_}; }
+  bool AfterOwnCall() const override { return afterOwnCall_; }
   std::optional<std::vector<std::string>> CLIHints() const override {
     std::vector<std::string> hints;
     if (!hint_.empty()) hints.push_back(hint_);
@@ -39,12 +40,13 @@ class LoopFailureNode final : public ErrorNode {
   Error cause_;
   std::string hint_;
   bool callFailed_;
+  bool afterOwnCall_;
 };
 
 }  // namespace
 
-Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal) {
-  return EndedBySignal(MakeError<LoopFailureNode>(std::move(cause), std::move(hint), callFailed), signal);
+Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal, bool afterOwnCall) {
+  return EndedBySignal(MakeError<LoopFailureNode>(std::move(cause), std::move(hint), callFailed, afterOwnCall), signal);
 }
 
 Error ShowLoopFailure(const Target& target, const Error& failure) {

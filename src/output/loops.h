@@ -13,8 +13,9 @@ namespace vorn::output {
 // as a failed call is (callFailed); a stop of the loop's own (a walk that goes round, a job that failed, a deadline)
 // as a failure of the command line is. hint is the way on ("resume the walk with --after b_2", "wait again with
 // …"), empty when there is none: one of the error's hints, and a line of its own below a person's error. A loop
-// ended by a signal says the signal's exit code.
-Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal = 0);
+// ended by a signal says the signal's exit code; one that ends after the command's own call went out (afterOwnCall)
+// never ends as a usage error.
+Error LoopFailure(Error cause, std::string hint, bool callFailed, int signal = 0, bool afterOwnCall = false);
 
 // Shows a failure after what the loop wrote: a LoopFailure's call failure as a failed call is, the loop's own stop
 // in a person's form as "Error: ..." too, each with its hint on a line of its own ("Hint: ..."); a machine form holds
