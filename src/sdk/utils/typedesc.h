@@ -103,6 +103,8 @@ enum : uint8_t {
   kOpenEnum = 1 << 0,  // enumeration that keeps values outside its list (IsExact tells)
   kOwnJSON = 1 << 1,   // record model type with its own MarshalJSON/UnmarshalJSON
   kRawSlot = 1 << 2,   // union keeps input no member accepts (UnknownRaw)
+  kRecordsFromObjects = 1 << 3,  // best-fit union whose record members are read from objects only: a null is
+                                 // none of them (else every record takes it alike and a tie makes up an entry)
 };
 
 // A descriptor holds no mutable state: tables are constant data, and what is derived from them at run
@@ -125,6 +127,7 @@ struct TypeDesc {
   constexpr bool open() const { return flags & kOpenEnum; }
   constexpr bool hasRawSlot() const { return flags & kRawSlot; }
   constexpr bool hasOwnJSON() const { return flags & kOwnJSON; }
+  constexpr bool recordsFromObjects() const { return flags & kRecordsFromObjects; }
 };
 
 // ---- Table helpers (constant-initialised) ---------------------------------------------------
@@ -134,10 +137,10 @@ constexpr TypeDesc Record(std::string_view pkg, std::string_view name, std::span
   return TypeDesc{Kind::Record, name, pkg, fields, {}, {}, {}, {}, flags};
 }
 constexpr TypeDesc Union(std::string_view pkg, std::string_view name, std::span<const UnionMemberDesc> members,
-                         std::string_view discriminator, bool rawSlot) {
+                         std::string_view discriminator, bool rawSlot, uint8_t flags = 0) {
   return TypeDesc{Kind::Union, name,          pkg,
                   {},          members,       {},
-                  {},          discriminator, static_cast<uint8_t>(kOwnJSON | (rawSlot ? kRawSlot : 0))};
+                  {},          discriminator, static_cast<uint8_t>(kOwnJSON | (rawSlot ? kRawSlot : 0) | flags)};
 }
 constexpr TypeDesc TextEnum(std::string_view pkg, std::string_view name, std::span<const std::string_view> values,
                             bool open) {

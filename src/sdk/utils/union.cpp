@@ -375,10 +375,9 @@ Result<void> UnmarshalBestFitUnion(const json::Node& n, Value& target, const Typ
   std::vector<UnionCandidate> candidates;
   for (size_t i = 0; i < type.members.size(); ++i) {
     const TypeDesc* mt = MemberType(rt, i);
-    // A record is read from an object. A null holds none of its fields, so it fits no record member: else every
-    // record member would take it alike and the tie would make up an entry from nothing. A member that reads null
-    // as a value of its own (a text, a list, any JSON) still takes it.
-    if (n.IsNull() && mt->kind == Kind::Record) continue;
+    // Where the union's records are read from objects only, a null fits none of them; a member that reads null as a
+    // value of its own (a text, a list, any JSON) still takes it.
+    if (n.IsNull() && mt->kind == Kind::Record && type.recordsFromObjects()) continue;
     Value fresh = FreshMember(mt);
     if (!UnmarshalJSONNode(n, fresh, *mt, {}, true, {}, options)) continue;
     UnionCandidate c;

@@ -197,8 +197,10 @@ inline constexpr UnionMemberDesc kTieMembers[] = {
     {"RecX2"sv, "RecX2"sv, RecX2},
 };
 inline constinit const TypeDesc Tie = Union(kPkg, "Tie"sv, kTieMembers, ""sv, false);
-inline constinit const TypeDesc TieRaw = Union(kPkg, "TieRaw"sv, kTieMembers, ""sv, true);
-// A record, a text and a list member: null is no record, so the text takes it.
+// Records read from objects only: a null is neither, kept as it came (TieRaw) or refused (TieObjects).
+inline constinit const TypeDesc TieRaw = Union(kPkg, "TieRaw"sv, kTieMembers, ""sv, true, kRecordsFromObjects);
+inline constinit const TypeDesc TieObjects = Union(kPkg, "TieObjects"sv, kTieMembers, ""sv, false, kRecordsFromObjects);
+// Record, text and list members all accept null.
 inline constexpr UnionMemberDesc kNullPickMembers[] = {
     {"RecX"sv, "RecX"sv, RecX},
     {"Str"sv, "str"sv, kText},
@@ -268,7 +270,7 @@ inline constexpr const TypeDesc* kTypes[] = {
     &Loc,           &LocRaw,       &RecX,    &RecX2,       &RecXY,    &RecXZ,    &RecXExtra,  &RecOpenKind,
     &RecTextKind,   &ByMatched,    &ByExact, &ByUnmatched, &ByExtras, &Tie,      &NullPick,   &NullPickTextFirst,
     &EventCreated,  &EventDeleted, &Event,   &EventRaw,    &Place,    &Nested,   &FreeForm,   &RecXAny,
-    &FreeFormBelow, &TieRaw,
+    &FreeFormBelow, &TieRaw,       &TieObjects,
 };
 
 // Registers the tables once per test binary.

@@ -72,10 +72,10 @@ TEST_F(UnionTest, BestFitSelection) {
       {fixtures::ByExtras, R"({"x":"1"})", "RecX", R"({"x":"1"})"},
       // A full tie keeps the member declared first.
       {fixtures::Tie, R"({"x":"1"})", "RecX", R"({"x":"1"})"},
-      // null is no record: text and list members take it alike, and the first is kept.
-      {fixtures::NullPick, "null", "str", R"("")"},
+      // null is accepted by record, text and list members alike; the first is kept.
+      {fixtures::NullPick, "null", "RecX", R"({"x":""})"},
+      {fixtures::Tie, "null", "RecX", R"({"x":""})"},
       {fixtures::NullPickTextFirst, "null", "str", R"("")"},
-      {fixtures::FreeForm, "null", "any", "null"},
       {fixtures::NullPick, R"("s")", "str", R"("s")"},
       {fixtures::NullPick, R"(["a"])", "arrayOfStr", R"(["a"])"},
       // A union member is itself selected by its own rules.
@@ -98,10 +98,10 @@ TEST_F(UnionTest, NoMemberFits) {
   auto r = Decode("true", u, fixtures::Loc);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().Text(), "could not unmarshal `true` into any supported union types for Loc");
-  // null fits no record member, however alike they would score.
-  r = Decode("null", u, fixtures::Tie);
+  // null fits no record member of a union whose records are read from objects only, however alike they would score.
+  r = Decode("null", u, fixtures::TieObjects);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().Text(), "could not unmarshal `null` into any supported union types for Tie");
+  EXPECT_EQ(r.error().Text(), "could not unmarshal `null` into any supported union types for TieObjects");
 
   // With a raw slot the input is kept exactly.
   for (std::string_view input : {"true"sv, "1.5"sv, R"({"a": [1, 2]})"sv}) {
@@ -112,8 +112,7 @@ TEST_F(UnionTest, NoMemberFits) {
     EXPECT_EQ(RawSlot(raw), input);
     EXPECT_EQ(raw.asUnion().member, -1);
   }
-  // A null where only records stand is no member either: it is kept as it came, and written back as null, in a
-  // list too.
+  // With a raw slot such a null is kept as it came, and written back as null, in a list too.
   {
     Value raw;
     ASSERT_TRUE(Decode("null", raw, fixtures::TieRaw));

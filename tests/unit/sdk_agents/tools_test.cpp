@@ -84,8 +84,8 @@ TEST(ToolUnion, ElementsDecodeIntoTheBestFittingMember) {
       {R"({"type":"future_tool","x":1})", "ToolDefinition_2", "", R"({"type":"future_tool"})"},
       {R"({})", "ToolDefinition_2", "", R"({"type":""})"},
       {R"({"type":null})", "ToolDefinition_2", "", R"({"type":""})"},
-      // What no record takes (null is none) is kept whole by the MCP member and sent back byte for byte.
-      {R"(null)", "ToolDefinition_union_1", "Unknown", R"(null)"},
+      {R"(null)", "ToolDefinition_1", "", R"({"type":""})"},
+      // What no record takes is kept whole by the MCP member and sent back byte for byte.
       {R"(42)", "ToolDefinition_union_1", "Unknown", R"(42)"},
       {R"("hello")", "ToolDefinition_union_1", "Unknown", R"("hello")"},
       {R"({"type":7,"x":[1,{"b":2,"a":1}]})", "ToolDefinition_union_1", "Unknown",

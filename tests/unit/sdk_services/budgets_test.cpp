@@ -171,7 +171,11 @@ TEST(BudgetRecords, ListRowsAreToldApartByTheirGauge) {
       {"a fractional gauge", R"({"id":"r","spend":{"pct":1.5}})", "listBudgets_data_2", kDefaultRow},
       {"a fractional threshold", R"({"id":"r","thresholds":[{"pct":12.5}]})", "Unknown", ""},
       {"text", R"("x")", "Unknown", ""},
-      {"null is no row and is kept as it came", "null", "Unknown", ""},
+      {"null", "null", "listBudgets_data_1",
+       R"({"alert_webhook_url":null,"id":"","limit":0,"owner":"","period":"","scope":"","scope_id":"",)"
+       R"("scope_org_id":null,)"
+       R"("spend":{"cost_spent":0,"limit":0,"pct":0,"status":"","window":""},)"
+       R"("thresholds":null})"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -81,7 +81,8 @@ constexpr UnionMemberDesc kResultMembers[] = {
     {"BatchGetFeedbackResponseResult1"sv, "BatchGetFeedbackResponse_result_1"sv, BatchGetFeedbackResponseResult1},
     {"BatchGetFeedbackResponseResult2"sv, "BatchGetFeedbackResponse_result_2"sv, BatchGetFeedbackResponseResult2},
 };
-VORN_UNION(Result, ""sv, true);
+// An entry is an object: a null one is an entry of neither kind, kept as it came.
+constinit const TypeDesc Result = Union(kPkg, "Result"sv, kResultMembers, ""sv, true, utils::kRecordsFromObjects);
 constexpr FieldDesc kBatchGetFeedbackResponseFields[] = {
     {"Results"sv, ListOf(Result), R"(json:"results")"sv},
 };
