@@ -1,9 +1,11 @@
 // The loop's signal handler and the dispositions it gives back. The handler reads only what the scope filled in
-// before installing it, and calls only async-signal-safe functions (sigaction).
+// before installing it and the descriptor of a progress line, and calls only async-signal-safe functions (write,
+// sigaction, raise).
 #include "cli/loop_signals.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
@@ -25,16 +27,37 @@ volatile sig_atomic_t gLoopCaught = 0;
 struct sigaction gLoopPrevious[kLoopSignalCount];
 volatile sig_atomic_t gLoopInstalled[kLoopSignalCount];
 bool gLoopActive = false;
+// The terminal a progress line is shown on, -1 for none.
+volatile sig_atomic_t gLoopLineFd = -1;
+
+void SayOnSignal(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
 
 extern "C" void OnLoopSignal(int sig) {
   const int saved = errno;
-  if (gLoopCaught == 0) gLoopCaught = sig;
   gLoopInterrupt.store(true, std::memory_order_relaxed);
-  // The next signal, of any of the three, gets what it would have got without the loop. The three are held while
-  // this runs, so one sent meanwhile is delivered that way once it returns.
+  if (gLoopCaught == 0) {
+    gLoopCaught = sig;
+    errno = saved;
+    return;
+  }
+  // The second ends the process: a progress line's row is ended first, with why nothing more comes.
+  if (const int fd = gLoopLineFd; fd >= 0) {
+    SayOnSignal(fd, "\nstopped at once by a second signal (");
+    SayOnSignal(fd, LoopSignals::Name(sig));
+    SayOnSignal(fd, ")\n");
+  }
+  // It gets what it would have got without the loop: the three are held while this runs, so the one sent again here
+  // (and any sent meanwhile) is delivered that way once it returns.
   for (size_t i = 0; i < kLoopSignalCount; ++i) {
     if (gLoopInstalled[i] != 0) ::sigaction(kLoopSignals[i], &gLoopPrevious[i], nullptr);
   }
+  ::raise(sig);
   errno = saved;
 }
 
@@ -75,6 +98,8 @@ LoopSignals::LoopSignals(bool on) : on_(on && !gLoopActive), live_(on_) {
 LoopSignals::~LoopSignals() { Restore(); }
 
 bool LoopSignals::Held() { return gLoopActive; }
+
+void LoopSignals::LineShownOn(int fd) { gLoopLineFd = fd; }
 
 int LoopSignals::caught() const { return on_ ? gLoopCaught : 0; }
 

@@ -16,11 +16,13 @@ namespace vorn::cli {
 //   signals.Reraise(target.Out(), target.Err());             // ends the process by the signal, if one came
 //
 // While the scope lives, SIGINT, SIGTERM and SIGHUP set caught() and *interrupt(); a signal the process was started
-// to ignore stays ignored. The handler puts back the dispositions the scope found as soon as it has run, so a second
-// signal ends the process as it would have without the loop, even while the loop is blocked (a write to a pipe
-// nobody reads). A handler found (a temporary file's, which removes it and ends the process) is what the second
-// signal and Reraise reach. The handler sets two flags and calls sigaction, nothing else. One scope at a time: a
-// scope made while another lives catches nothing, so a loop refuses to start while Held() (the loop driver's).
+// to ignore stays ignored. A second signal puts back the dispositions the scope found and is sent again, so it ends
+// the process as it would have without the loop, even while the loop is blocked (a write to a pipe nobody reads);
+// before that it ends the row of a progress line shown (LineShownOn) and says the loop was stopped at once, so that
+// no prompt lands on that row. A handler found (a temporary file's, which removes it and ends the process) is what
+// the second signal and Reraise reach. The handler sets two flags, writes those words, calls sigaction and raise,
+// nothing else. One scope at a time: a scope made while another lives catches nothing, so a loop refuses to start
+// while Held() (the loop driver's).
 class LoopSignals {
  public:
   explicit LoopSignals(bool on = true);
@@ -41,6 +43,8 @@ class LoopSignals {
 
   // Whether a scope of this process holds the signals now.
   static bool Held();
+  // The descriptor of the terminal whose last row holds a progress line now; -1 when none does.
+  static void LineShownOn(int fd);
 
   // Gives the signals back the dispositions the scope found; caught() keeps its answer.
   void Restore();

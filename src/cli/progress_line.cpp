@@ -11,6 +11,7 @@
 
 #include "base/streams.h"
 #include "base/utf8.h"
+#include "cli/loop_signals.h"
 #include "tui/text.h"
 
 namespace vorn::cli {
@@ -174,6 +175,7 @@ bool ProgressLine::Put(std::string_view text) {
 bool ProgressLine::Erase() {
   if (!visible_) return true;
   visible_ = false;
+  LoopSignals::LineShownOn(-1);
   return Put(EraseOf(cells_, Columns(windowSize_, fd_)));
 }
 
@@ -199,6 +201,8 @@ void ProgressLine::Show(std::string_view text, std::string_view id, std::string_
   line += fitted + end;
   visible_ = true;
   if (!Put(line)) err_.setstate(std::ios::badbit);
+  // A second signal, which ends the process at once, ends this row first.
+  LoopSignals::LineShownOn(fd_);
 }
 
 void ProgressLine::Clear() {

@@ -1,6 +1,6 @@
 // The loop's signals: the first is caught and stops the loop, a second ends the process by itself (also while the
-// loop is blocked writing), an ignored one stays ignored, and Reraise ends the process by the caught signal once
-// what the loop wrote is out.
+// loop is blocked writing), ending a progress line's row first, an ignored one stays ignored, and Reraise ends the
+// process by the caught signal once what the loop wrote is out.
 #include "cli/loop_signals.h"
 
 #include <dirent.h>
@@ -73,8 +73,6 @@ TEST(LoopSignals, TheFirstSignalIsCaughtAndNamed) {
       EXPECT_TRUE(signals.interrupt()->load());
       EXPECT_EQ(signals.Name(), c.name);
       EXPECT_EQ(signals.ExitCode(), 128 + c.sig);
-      // The process's own disposition is back for the next one.
-      EXPECT_EQ(DispositionOf(c.sig), SIG_DFL);
     }
     EXPECT_EQ(DispositionOf(c.sig), SIG_DFL);
   }
@@ -97,20 +95,43 @@ TEST(LoopSignals, ASecondSignalEndsTheProcessByItself) {
   }
 }
 
+// A progress line shown when the second signal comes has its row ended, with why nothing more comes; none shown,
+// nothing is written.
+TEST(LoopSignals, ASecondSignalEndsTheRowOfAProgressLine) {
+  EXPECT_EXIT(
+      {
+        LoopSignals signals;
+        LoopSignals::LineShownOn(STDERR_FILENO);
+        ::raise(SIGINT);
+        ::raise(SIGTERM);
+        ::_exit(0);
+      },
+      ::testing::KilledBySignal(SIGTERM), "^\nstopped at once by a second signal \\(SIGTERM\\)\n$");
+  EXPECT_EXIT(
+      {
+        LoopSignals signals;
+        LoopSignals::LineShownOn(STDERR_FILENO);
+        LoopSignals::LineShownOn(-1);
+        ::raise(SIGINT);
+        ::raise(SIGINT);
+        ::_exit(0);
+      },
+      ::testing::KilledBySignal(SIGINT), "^$");
+}
+
 // A loop blocked writing to a pipe nobody reads: the first signal leaves the write waiting (an interrupted write
 // is tried again), the second ends the process there.
-// Whether process pid has a handler of its own for sig, as its status in /proc says: the loop's handler gives the
-// signal its old disposition back once it has run, so a handler gone means the signal was taken in.
-bool CatchesSignal(pid_t pid, int sig) {
+// Whether sig sent to process pid waits to be taken in, as its status in /proc says.
+bool PendingSignal(pid_t pid, int sig) {
   FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
   if (f == nullptr) return false;
   char line[256];
-  unsigned long long caught = 0;
+  unsigned long long pending = 0;
   while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::sscanf(line, "SigCgt: %llx", &caught) == 1) break;
+    if (std::sscanf(line, "ShdPnd: %llx", &pending) == 1) break;
   }
   std::fclose(f);
-  return (caught >> (sig - 1)) & 1;
+  return (pending >> (sig - 1)) & 1;
 }
 
 TEST(LoopSignals, ASecondSignalEndsAWriteThatWaitsForAReader) {
@@ -129,7 +150,7 @@ TEST(LoopSignals, ASecondSignalEndsAWriteThatWaitsForAReader) {
           for (int i = 0; i < 200000; ++i) {
             int queued = 0;
             if (::ioctl(fds[0], FIONREAD, &queued) == 0 && queued >= 65536 && queued == capacity &&
-                !CatchesSignal(loop, SIGINT)) {
+                !PendingSignal(loop, SIGINT)) {
               break;
             }
             capacity = queued;
