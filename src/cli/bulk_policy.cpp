@@ -108,6 +108,11 @@ BulkNext NextAfter(const BulkCall& call, const BulkTries& before, const BulkOutc
       tries.mayHaveActed = true;
       if (IsRead(call) && sendsLeft) return Again(BulkBackoff(tries.pauses), false, tries);
       return Ended(BulkStatus::kUnknown, RerunMaySend(call, tries), tries);
+    case BulkOutcome::Kind::kCertificateRefused: {
+      BulkNext next = Ended(BulkStatus::kFailed, true, tries);
+      next.stop = BulkStop::kCertificate;
+      return next;
+    }
     case BulkOutcome::Kind::kAnswered:
       break;
   }
@@ -141,6 +146,15 @@ BulkNext NextAfter(const BulkCall& call, const BulkTries& before, const BulkOutc
 }
 
 int BulkSendsLeft(const BulkTries& tries) { return std::max(kBulkMostSends - tries.attempts, 0); }
+
+bool BulkReach::Ended(BulkOutcome::Kind kind) {
+  if (kind != BulkOutcome::Kind::kNotWritten) {
+    inRow_ = 0;
+    return false;
+  }
+  if (inRow_ < kBulkUnreachableInRow) ++inRow_;
+  return inRow_ >= kBulkUnreachableInRow;
+}
 
 BulkInFlight::BulkInFlight(int most) : most_(std::max(most, 1)), limit_(most_) {}
 

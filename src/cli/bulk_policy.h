@@ -18,6 +18,7 @@ inline constexpr std::chrono::seconds kBulkFirstPause{1};          // doubling f
 inline constexpr std::chrono::seconds kBulkLongestBackoff{30};     // ... to here
 inline constexpr std::chrono::seconds kBulkLongestPause{10 * 60};  // a longer pause asked for ends the run
 inline constexpr int kBulkSuccessesPerSlot = 10;                   // a halved in-flight limit grows back by one
+inline constexpr int kBulkUnreachableInRow = 16;                   // calls in a row that reached no gateway stop the run
 
 // t + d and a + b, held at the clock's ends instead of overflowing.
 BulkClock::time_point SaturatingAdd(BulkClock::time_point t, std::chrono::nanoseconds d);
@@ -47,6 +48,7 @@ struct BulkOutcome {
     kAnswered,      // an HTTP answer came
     kNotWritten,    // the connection failed before the request was written: name lookup, connect, TLS handshake
     kAfterWritten,  // a failure, time-out or reset after the request was written
+    kCertificateRefused,  // a certificate was checked and refused in the handshake: nothing was written
   };
   Kind kind = Kind::kAnswered;
   int http = 0;                                    // kAnswered
@@ -66,6 +68,8 @@ enum class BulkStop : uint8_t {
   kNone,
   kAuth,       // a 401 or 403: no new line starts, exit 3
   kLongPause,  // the gateway asked for a pause longer than kBulkLongestPause: no new line starts
+  kCertificate,  // a certificate was refused: no new line starts, exit 1
+  kUnreachable,  // kBulkUnreachableInRow calls in a row reached no gateway (BulkReach): no new line, no resend
 };
 
 // What follows a send.
@@ -92,6 +96,7 @@ struct BulkNext {
 // - a 429, or a 503 with Retry-After, is sent again for any method after the gateway's pause (Retry-After, else
 //   the doubling); a pause asked for longer than kBulkLongestPause ends the line failed and stops the run;
 // - a failure before the request was written is sent again after the doubling pause;
+// - a refused certificate ends the line failed, "retry":true, and stops the run (kCertificate): no pause mends it;
 // - a 5xx, or a failure after the request was written, is sent again only for a read;
 // - at most kBulkMostSends requests in all; any other answer ends the line failed, "retry":false.
 // A line that ends failed without a success (the gateway answered) or unknown (no answer came) has "retry":true
@@ -103,6 +108,18 @@ BulkNext NextAfter(const BulkCall& call, const BulkTries& tries, const BulkOutco
 // stream refused, a read's kept connection gone) only within them, so that its sends and the run's come to
 // kBulkMostSends at most.
 int BulkSendsLeft(const BulkTries& tries);
+
+// Whether the gateway can be reached at all: kBulkUnreachableInRow sends in a row, across lines, that failed before
+// their request was written, with no answer between them, say it cannot, and the run stops (kUnreachable) instead
+// of pausing each line through its six sends.
+class BulkReach {
+ public:
+  // One send's end; whether the run stops now.
+  bool Ended(BulkOutcome::Kind kind);
+
+ private:
+  int inRow_ = 0;
+};
 
 // The doubling pause before a line's next send: 1 s, 2 s, 4 s ... never more than 30 s.
 std::chrono::nanoseconds BulkBackoff(int pauses);

@@ -61,16 +61,22 @@ constexpr milliseconds kBulkLongestWait{50};
 Error UsageRefusal(Error cause) { return flagutil::WithCLIValidation(std::move(cause)); }
 
 // The end of a run with a line that is not ok: the summary is the person's text, and a member of the machine's
-// error object.
+// error object; the way on, when there is one, is one of its hints.
 class BulkFailure final : public ErrorNode, public output::MachineErrorFieldsCapability {
  public:
-  BulkFailure(std::string text, std::string summary) : text_(std::move(text)), summary_(std::move(summary)) {}
+  BulkFailure(std::string text, std::string summary, std::string hint)
+      : text_(std::move(text)), summary_(std::move(summary)), hint_(std::move(hint)) {}
   std::string Message() const override { return text_; }
   std::vector<std::pair<std::string, std::string>> MachineErrorFields() const override { return {{"bulk", summary_}}; }
+  std::optional<std::vector<std::string>> CLIHints() const override {
+    if (hint_.empty()) return std::nullopt;
+    return std::vector<std::string>{hint_};
+  }
 
  private:
   std::string text_;
   std::string summary_;
+  std::string hint_;
 };
 
 // A line under way: started, and not yet ended.
@@ -90,6 +96,7 @@ struct BulkSlot {
   // With --wait, once the command's own call succeeded: the wait for its job, its next read or the end of its pause.
   std::unique_ptr<LineWait> wait;
   LoopStep poll;
+  bool pollCut = false;  // the read ended at its cut time
   std::optional<http::Clock::time_point> pollAt;
 };
 
@@ -98,6 +105,7 @@ struct SendEnd {
   BulkOutcome outcome;
   std::string answer;  // JSON, for a success
   std::string error;   // JSON, for a failure
+  std::string why;     // a failure with no answer, in the single call's words
 };
 
 class BulkRun {
@@ -182,6 +190,8 @@ class BulkRun {
   bool stopped_ = false;
   BulkStop stop_ = BulkStop::kNone;
   std::chrono::seconds askedPause_{0};
+  std::string stopWhy_;  // the failure that stopped the run, for kCertificate and kUnreachable
+  BulkReach reach_;
   Error writeFailed_;
 
   // The states so far, in this run or before.
@@ -194,6 +204,11 @@ class BulkRun {
 
 Error BulkRun::Prepare() {
   const ProcessEnv& process = flagutil::ProcessOf(cmd_);
+  // A person typing the lines is told how they end, or the run looks hung.
+  if (bulk_.input == "-" && process.isTerminal && process.isTerminal(0)) {
+    target_.Err() << "reading lines from standard input until end of input (Ctrl-D)\n";
+    target_.Err().flush();
+  }
   auto input = BulkInput::Open(bulk_.input, process, process.vars.Get("TMPDIR"));
   if (!input) return UsageRefusal(input.error());
   input_ = std::move(*input);
@@ -321,7 +336,9 @@ void BulkRun::StartLines(LoopDriver& driver, FiberScheduler& fibers) {
     if (NeedsSentRecord(slot.call)) {
       Record(BulkRecord{.line = line.number, .key = line.key, .status = BulkStatus::kSent}, now);
       if (writeFailed_) {
+        // Never sent: the line counts as not sent.
         under_.pop_back();
+        ++notSent_;
         return;
       }
     }
@@ -431,10 +448,15 @@ SendEnd BulkRun::Judge(BulkSlot& slot) {
   if (!reply) {
     const Error& err = reply.error();
     end.error = ErrorJSON(err);
+    end.why = err.Text();
     if (const int status = output::extractErrorStatusCode(err); status != 0) {
       end.outcome.kind = BulkOutcome::Kind::kAnswered;
       end.outcome.http = status;
       if (auto headers = output::extractErrorResponseHeaders(err)) end.outcome.retryAfter = retryAfter(*headers);
+      return end;
+    }
+    if (FindAs<http::CertificateRefusedError>(err) != nullptr) {
+      end.outcome.kind = BulkOutcome::Kind::kCertificateRefused;
       return end;
     }
     // No request left when the transport counted none (the name, the connection or the handshake failed), or when
@@ -498,6 +520,14 @@ void BulkRun::Answered(BulkSlot& slot, http::Clock::time_point now) {
   SendEnd end = Judge(slot);
   const BulkNext next = NextAfter(slot.call, slot.tries, end.outcome);
   slot.tries = next.tries;
+  if (reach_.Ended(end.outcome.kind)) {
+    // No gateway answers: what waits to go again ends now, and nothing more is sent.
+    stopped_ = true;
+    if (stop_ == BulkStop::kNone) {
+      stop_ = BulkStop::kUnreachable;
+      stopWhy_ = end.why;
+    }
+  }
   const std::optional<int> http =
       end.outcome.kind == BulkOutcome::Kind::kAnswered ? std::optional<int>(end.outcome.http) : std::nullopt;
   if (next.kind == BulkNext::Kind::kSendAfter) {
@@ -513,6 +543,7 @@ void BulkRun::Answered(BulkSlot& slot, http::Clock::time_point now) {
   if (next.stop != BulkStop::kNone && stop_ == BulkStop::kNone) {
     stop_ = next.stop;
     askedPause_ = next.askedPause;
+    stopWhy_ = end.why;
     stopped_ = true;
     if (next.stop == BulkStop::kAuth) authStopped_ = true;
   }
@@ -563,16 +594,8 @@ void BulkRun::SpawnPoll(LoopDriver& driver, FiberScheduler& fibers, BulkSlot& sl
   BulkSlot* s = &slot;
   fibers.Spawn([&driver, s] {
     // A read of the job ends at the first signal, and at the wait's deadline.
-    http::Context ctx = driver.context().WithLabel(Format("[line %d] ", s->line->number));
-    std::function<void()> endCut;
-    if (s->poll.cutAt) {
-      const http::Clock::time_point now = driver.Now();
-      std::tie(ctx, endCut) =
-          ctx.WithTimeout(*s->poll.cutAt > now ? *s->poll.cutAt - now : std::chrono::nanoseconds(0));
-    }
-    LoopReply reply = driver.CallIn(ctx, s->poll);
-    if (endCut) endCut();
-    s->reply = std::move(reply);
+    const http::Context ctx = driver.context().WithLabel(Format("[line %d] ", s->line->number));
+    s->reply = driver.CallIn(ctx, s->poll, &s->pollCut);
     s->calling = false;
   });
 }
@@ -607,6 +630,8 @@ void BulkRun::EndWait(LoopDriver& driver, BulkSlot& slot, http::Clock::time_poin
 void BulkRun::Cut(BulkSlot& slot, http::Clock::time_point now) {
   // It may go again on a rerun unless a send may have been applied.
   const bool retry = IsRead(slot.call) || IsIdempotent(slot.call) || !slot.tries.mayHaveActed;
+  // It waits no more: its one record is its last send's end.
+  slot.resendAt.reset();
   End(slot, slot.lastHttp ? BulkStatus::kFailed : BulkStatus::kUnknown, retry, slot.lastHttp, {}, slot.lastError, now);
 }
 
@@ -624,7 +649,11 @@ void BulkRun::ShowProgress(http::Clock::time_point now, bool force) {
   if (unknown_.count() > 0) text += " · " + GroupThousands(unknown_.count()) + " unknown";
   size_t calling = 0;
   for (const BulkSlot& s : under_) calling += s.calling ? 1 : 0;
-  text += " · " + std::to_string(calling) + " in flight · " + GroupThousands(perSecond) + "/s";
+  // A line between its sends, or between the reads of its job, waits: a run of them all is no hung run.
+  const size_t waiting = under_.size() - calling;
+  if (calling > 0 || waiting == 0) text += " · " + std::to_string(calling) + " in flight";
+  if (waiting > 0) text += " · " + std::to_string(waiting) + " waiting";
+  text += " · " + GroupThousands(perSecond) + "/s";
   if (now < pausedUntil_) {
     const auto left = std::chrono::ceil<std::chrono::seconds>(pausedUntil_ - now).count();
     text += " · paused " + std::to_string(left) + "s (rate limited)";
@@ -668,13 +697,16 @@ Error BulkRun::Send(LoopDriver& driver) {
             driver.Now());
         !marked) {
       writeFailed_ = marked.error();
+      stopped_ = true;
     }
   }
 
   FiberScheduler fibers;
   driver_ = &driver;
   fibers_ = &fibers;
-  while (!writeFailed_) {
+  // A failed write of the records stops the run as a stop of its own does: the lines under way end, unrecorded, and
+  // are counted.
+  while (true) {
     StartLines(driver, fibers);
     fibers.RunReady();
     http::Clock::time_point now = driver.Now();
@@ -683,7 +715,7 @@ Error BulkRun::Send(LoopDriver& driver) {
       if (!slot.calling && slot.reply && slot.wait) {
         LoopReply reply = std::move(*slot.reply);
         slot.reply.reset();
-        Continue(driver, fibers, slot, slot.wait->Answered(std::move(reply)));
+        Continue(driver, fibers, slot, slot.wait->Answered(std::move(reply), slot.pollCut));
       } else if (!slot.calling && slot.reply) {
         Answered(slot, now);
         slot.reply.reset();
@@ -733,7 +765,6 @@ Error BulkRun::Send(LoopDriver& driver) {
       std::this_thread::sleep_for(std::min<nanoseconds>(wait, milliseconds(20)));
     }
   }
-  // A failed write of the records stops the run; the calls under way still end, unrecorded.
   while (fibers.live() > 0) {
     fibers.RunReady();
     fibers.Wait(kBulkLongestWait);
@@ -782,13 +813,22 @@ Error BulkRun::Finish(LoopDriver& driver) {
   } else if (stop_ == BulkStop::kAuth) {
     summary.stopped = "the gateway refused the credential";
   } else if (stop_ == BulkStop::kLongPause) {
-    summary.stopped = "the gateway asked for a pause of " + BulkElapsedText(askedPause_);
+    summary.stopped = TooLongPause(SaturatingSeconds(askedPause_.count()), kBulkLongestPause, "a bulk run");
+  } else if (stop_ == BulkStop::kCertificate) {
+    summary.stopped = "a certificate was refused: " + stopWhy_;
+  } else if (stop_ == BulkStop::kUnreachable) {
+    summary.stopped = Format("the gateway could not be reached (%d calls in a row failed before a request was written): %s",
+                             kBulkUnreachableInRow, stopWhy_);
   } else if (failuresStopped_ && notSent_ > 0) {
     summary.stopped = "--bulk-max-failures " + std::to_string(*bulk_.maxFailures) + " reached";
   } else if (writeFailed_) {
     summary.stopped = "the records could not be written: " + writeFailed_.Text();
   }
-  if (input_->copied()) summary.notes.push_back("standard input was read: a rerun needs these lines in a file");
+  if (input_->path() == "-") {
+    summary.notes.push_back("standard input was read: a rerun needs these lines in a file");
+  } else if (input_->copied()) {
+    summary.notes.push_back("the lines were read once from a pipe; to resume, give them in a file");
+  }
   if (leftWaiting_ > 0) {
     summary.notes.push_back(GroupThousands(leftWaiting_) + (leftWaiting_ == 1 ? " line's job was" : " lines' jobs were") +
                             " left waiting (a rerun with --wait reads them again)");
@@ -796,11 +836,11 @@ Error BulkRun::Finish(LoopDriver& driver) {
   const BulkTally tally{ok_, failed_.count(), unknown_.count(), notSent_ + leftWaiting_};
   const int code = writeFailed_ ? 1 : BulkExitCode(tally, authStopped_, driver.caught());
   const bool machine = output::IsMachineMode(target_.run) || !target_.show.jq.empty();
+  std::string hint;
+  if (notSent_ + resendable_ + leftWaiting_ > 0 && !input_->copied()) hint = "send what is left with: " + RerunCommand();
   if (!machine) {
     std::string text = BulkSummaryText(summary) + "\n";
-    if (notSent_ + resendable_ + leftWaiting_ > 0 && !input_->copied()) {
-      text += "Hint: send what is left with: " + RerunCommand() + "\n";
-    }
+    if (!hint.empty()) text += "Hint: " + hint + "\n";
     target_.Err() << text;
     target_.Err().flush();
   }
@@ -814,7 +854,8 @@ Error BulkRun::Finish(LoopDriver& driver) {
   }
   const std::string summaryJSON = BulkSummaryJSON(summary);
   std::string why = BulkSummaryText(summary);
-  Error failure = MakeError<BulkFailure>(std::move(why), summaryJSON);
+  // The machine's object states the exit code the process ends with.
+  Error failure = output::EndedBySignal(MakeError<BulkFailure>(std::move(why), summaryJSON, hint), driver.caught());
   output::Classification c = output::Classify(target_.hints, failure);
   c.Type = std::string(code == 3 ? output::kAuthenticationError : output::kAPIError);
   c.Message = failure.Text();

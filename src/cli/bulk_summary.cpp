@@ -15,11 +15,13 @@ namespace {
 void AppendKind(std::string& out, const BulkLineList& list, std::string_view kind) {
   if (list.count() == 0) return;
   out += Format(", %s %s (%s ", GroupThousands(list.count()), kind, list.count() == 1 ? "line" : "lines");
-  for (size_t i = 0; i < list.listed().size(); ++i) {
+  const std::vector<uint32_t>& lines = list.listed();
+  const size_t shown = std::min(lines.size(), kBulkListedLines);
+  for (size_t i = 0; i < shown; ++i) {
     if (i > 0) out += ", ";
-    out += std::to_string(list.listed()[i]);
+    out += std::to_string(lines[i]);
   }
-  if (list.count() > list.listed().size()) out += ", …";
+  if (lines.size() > shown) out += Format(" … and %s more", GroupThousands(lines.size() - shown));
   out += ')';
 }
 
@@ -45,10 +47,16 @@ void AppendList(std::string& out, std::string_view name, const BulkLineList& lis
 }  // namespace
 
 void BulkLineList::Add(uint32_t line) {
-  ++count_;
-  if (listed_.size() == kBulkListedLines && line >= listed_.back()) return;
-  listed_.insert(std::upper_bound(listed_.begin(), listed_.end(), line), line);
-  if (listed_.size() > kBulkListedLines) listed_.pop_back();
+  if (!lines_.empty() && line < lines_.back()) sorted_ = false;
+  lines_.push_back(line);
+}
+
+const std::vector<uint32_t>& BulkLineList::listed() const {
+  if (!sorted_) {
+    std::sort(lines_.begin(), lines_.end());
+    sorted_ = true;
+  }
+  return lines_;
 }
 
 std::string BulkElapsedText(std::chrono::nanoseconds elapsed) {

@@ -10,21 +10,21 @@
 
 namespace vorn::cli {
 
-// How many line numbers the summary names of each kind; the rest are left to the results.
+// How many line numbers the person's summary names of each kind; the machine's names every one.
 inline constexpr size_t kBulkListedLines = 10;
 
-// The numbers of the lines of one kind: how many there are, and the lowest kBulkListedLines of them, so that its
-// memory does not grow with the run.
+// The numbers of the lines of one kind, four bytes a line.
 class BulkLineList {
  public:
   void Add(uint32_t line);
-  uint64_t count() const { return count_; }
+  uint64_t count() const { return lines_.size(); }
   // Ascending.
-  const std::vector<uint32_t>& listed() const { return listed_; }
+  const std::vector<uint32_t>& listed() const;
 
  private:
-  uint64_t count_ = 0;
-  std::vector<uint32_t> listed_;
+  // Lines end in about their input order, so the sort is put off until the numbers are read.
+  mutable std::vector<uint32_t> lines_;
+  mutable bool sorted_ = true;
 };
 
 struct BulkSummary {
@@ -43,13 +43,14 @@ struct BulkSummary {
 };
 
 // "bulk: 1,000 lines in 4.2 s: 996 ok, 3 failed (lines 18, 233, 901), 1 unknown (line 412); 14 done before": counts
-// with their thousands grouped, line numbers as sed counts them (the first ten, then "…"), a kind with no line left
-// out (but ok), then the lines not sent, those done before, why the run stopped and the notes, where there are any.
+// with their thousands grouped, line numbers as sed counts them (the first ten, then "… and 5 more"), a kind with no
+// line left out (but ok), then the lines not sent, those done before, why the run stopped and the notes, where there
+// are any.
 std::string BulkSummaryText(const BulkSummary& summary);
 
 // The same as a compact JSON object: {"lines":1000,"ms":4200,"ok":996,"failed":3,"failed_lines":[18,233,901],
 // "unknown":1,"unknown_lines":[412],"not_sent":0,"done_before":14}, "stopped" when the run stopped early and
-// "notes" when there are any. The lists hold the lines the text names.
+// "notes" when there are any. The lists hold every line of their kind.
 std::string BulkSummaryJSON(const BulkSummary& summary);
 
 // "4.2 s", "3 min 12 s", "2 h 5 min".

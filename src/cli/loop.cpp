@@ -52,15 +52,18 @@ Error LoopDriver::Refusal() const {
   return NewError("a loop of calls cannot start inside another: the signals that stop it are the other loop's");
 }
 
-LoopReply LoopDriver::Call(const LoopStep& step) {
-  http::Context ctx = calls_;
+LoopReply LoopDriver::Call(const LoopStep& step) { return CallIn(calls_, step, &lastCut_); }
+
+LoopReply LoopDriver::CallIn(const http::Context& base, const LoopStep& step, bool* cut) {
+  http::Context ctx = base;
   std::function<void()> endCut;
   if (step.cutAt) {
     const http::Clock::time_point now = Now();
-    std::tie(ctx, endCut) = calls_.WithTimeout(*step.cutAt > now ? *step.cutAt - now : std::chrono::nanoseconds(0));
+    std::tie(ctx, endCut) = base.WithTimeout(*step.cutAt > now ? *step.cutAt - now : std::chrono::nanoseconds(0));
   }
   LoopReply reply = CallWith(ctx, step);
-  lastCut_ = step.cutAt.has_value() && ctx.Done() && !ctx_.Done();
+  // Cut at its time, not by the signal or a limit of the caller's context.
+  if (cut != nullptr) *cut = step.cutAt.has_value() && ctx.Done() && !base.Done();
   if (endCut) endCut();
   return reply;
 }

@@ -138,8 +138,9 @@ class LoopDriver {
   // answer read as the gateway sent it.
   LoopReply Call(const LoopStep& step);
   // The same call on a context of the caller's: one that the first signal does not end (a bulk run's lines end
-  // within their own time limits), with the caller's own counters and labels.
-  LoopReply CallIn(const http::Context& ctx, const LoopStep& step) { return CallWith(ctx, step); }
+  // within their own time limits), with the caller's own counters and labels; *cut, when asked for, says whether
+  // the step's cut time ended it (many calls under way at once each have their own).
+  LoopReply CallIn(const http::Context& ctx, const LoopStep& step, bool* cut = nullptr);
   // Whether the last call ended because its step's cut time came.
   bool LastCallCut() const { return lastCut_; }
   // Steps the policy until it ends, then its Finish; a signal that came ends the process once the text is out.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/gofmt.h"
+#include "base/timeval.h"
 
 namespace vorn::cli {
 
@@ -27,6 +28,19 @@ nanoseconds SaturatingSeconds(std::int64_t seconds) {
   if (seconds >= kMost) return nanoseconds::max();
   if (seconds <= -kMost) return nanoseconds::min();
   return std::chrono::seconds(seconds);
+}
+
+std::string Waited(nanoseconds d) {
+  if (d >= std::chrono::seconds(1))
+    d = std::chrono::duration_cast<std::chrono::seconds>(d);
+  else
+    d = std::chrono::duration_cast<std::chrono::milliseconds>(d);
+  return Duration{d.count()}.String();
+}
+
+std::string TooLongPause(nanoseconds pause, nanoseconds longest, std::string_view loop) {
+  return Format("the gateway asks for a pause of %s (Retry-After), longer than the %s %s sits out", Waited(pause),
+                Waited(longest), loop);
 }
 
 nanoseconds NextPause(nanoseconds pause, nanoseconds interval, nanoseconds longest, bool changed) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vorn::cli {
@@ -23,6 +24,13 @@ inline constexpr std::int64_t kClockSkewAllowed = 24 * 60 * 60;
 WaitClock::time_point SaturatingLater(WaitClock::time_point at, std::chrono::nanoseconds by);
 // A count of seconds as nanoseconds, held at the largest count instead of wrapping round.
 std::chrono::nanoseconds SaturatingSeconds(std::int64_t seconds);
+
+// "1m12s", "4s", "850ms": a time waited, to the second once it is past one.
+std::string Waited(std::chrono::nanoseconds d);
+
+// "the gateway asks for a pause of 24h0m0s (Retry-After), longer than the 10m0s a wait sits out": a gateway's pause
+// longer than a loop sits out (loop: "a wait", "a bulk run"), named as every loop names it, however long.
+std::string TooLongPause(std::chrono::nanoseconds pause, std::chrono::nanoseconds longest, std::string_view loop);
 
 // The pause after a poll: back to the interval when the state changed, else half as long again, up to the longest
 // pause (or the interval, when that is longer); never wraps round.

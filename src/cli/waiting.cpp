@@ -169,15 +169,6 @@ std::optional<std::string> ReasonText(const json::Node* n) {
   return std::nullopt;
 }
 
-// "1m12s", "4s", "850ms": the time waited, to the second once it is past one.
-std::string Waited(nanoseconds d) {
-  if (d >= std::chrono::seconds(1))
-    d = std::chrono::duration_cast<std::chrono::seconds>(d);
-  else
-    d = std::chrono::duration_cast<std::chrono::milliseconds>(d);
-  return Duration{d.count()}.String();
-}
-
 // A Retry-After's pause; none when there is none or it does not parse.
 std::optional<nanoseconds> RetryAfter(const Error& err, std::time_t now) {
   auto headers = output::extractErrorResponseHeaders(err);
@@ -294,7 +285,10 @@ class Wait final : public LoopPolicy {
     return PollStep(deadlineAt_.value_or(WaitClock::time_point::max()));
   }
 
-  LoopStep Answered(LoopReply reply) override {
+  LoopStep Answered(LoopReply reply) override { return AnsweredCut(std::move(reply), driver_.LastCallCut()); }
+
+  // The same, for a call whose cut the caller tells: a bulk line's reads run beside other lines' calls.
+  LoopStep AnsweredCut(LoopReply reply, bool cut) {
     switch (phase_) {
       case Phase::kPreview:
         return EndNow(reply && !*reply ? DryRun() : Error());
@@ -302,7 +296,7 @@ class Wait final : public LoopPolicy {
         if (auto ended = OwnAnswered(std::move(reply))) return EndNow(*ended);
         break;
       case Phase::kPoll:
-        Polled(std::move(reply));
+        Polled(std::move(reply), cut);
         break;
     }
     return Next();
@@ -318,7 +312,7 @@ class Wait final : public LoopPolicy {
   }
 
   void Waiting() override { Redraw(); }
-  bool ShowsClock() const override { return !progressText_.empty(); }
+  bool ShowsClock() const override { return !progressText_.empty() || !note_.empty(); }
 
   // A bulk line's wait, whose command's own call the run made: the answer the run got, then the steps as Answered.
   LoopStep AfterOwnCall(LoopReply reply) {
@@ -600,7 +594,8 @@ class Wait final : public LoopPolicy {
 
   // "in_progress after 3 polls": where the job stood when the wait ended.
   std::string Standing() const {
-    const std::string state = state_.empty() ? "not yet seen" : state_;
+    // A job no read has shown yet because the gateway holds the reads off is said to be so.
+    const std::string state = !state_.empty() ? state_ : !note_.empty() ? note_ : "not yet seen";
     if (polls_ == 0) return state + ", not yet polled";
     return Format("%s after %d %s", state, polls_, polls_ == 1 ? "poll" : "polls");
   }
@@ -613,11 +608,11 @@ class Wait final : public LoopPolicy {
   }
 
   // What one read of the job brought.
-  void Polled(LoopReply reply) {
+  void Polled(LoopReply reply, bool cut) {
     if (driver_.caught() != 0) return Interrupted();
     if (!reply) {
       // A read the deadline cut ends the wait there; a shorter time limit's is one more failure.
-      if (driver_.LastCallCut() && deadlineAt_ && driver_.Now() >= *deadlineAt_) {
+      if (cut && deadlineAt_ && driver_.Now() >= *deadlineAt_) {
         cutAtDeadline_ = true;
         return TimedOut();
       }
@@ -655,6 +650,7 @@ class Wait final : public LoopPolicy {
     facts.mayNotBeThereYet = use_.Creates && driver_.Now() - started_ < kNotYetWindow;
     facts.failuresInRow = failures_;
     lastFailure_ = err.Text();
+    note_.clear();
     switch (ClassifyPollFailure(facts)) {
       case PollFailure::kGone:
         gone_ = true;
@@ -674,9 +670,7 @@ class Wait final : public LoopPolicy {
         return;
       case PollFailure::kTooLong:
         end_ = {true, err, true,
-                Format("the gateway asks for a pause of %s (Retry-After), longer than the %s a wait sits out; %s "
-                       "later",
-                       Waited(*facts.pause), Waited(kLongestRetryAfter), WaitAgain())};
+                Format("%s; %s later", TooLongPause(*facts.pause, kLongestRetryAfter, "a wait"), WaitAgain())};
         return;
       case PollFailure::kEnd:
         if (output::ExitCodeFor(c.Type) == 2 && (desc_.Operation != row_.Operation || polls_ > 1)) {
@@ -757,7 +751,10 @@ class Wait final : public LoopPolicy {
   }
 
   void Redraw() {
-    if (quiet_ || !driver_.progress().on() || progressText_.empty()) return;
+    // Before any state is seen the line names the job alone, so that a gateway's pause shows from the first read.
+    if (quiet_ || !driver_.progress().on() || (progressText_.empty() && note_.empty())) return;
+    const std::string text = progressText_.empty() ? Job() : progressText_;
+    const std::string shorter = progressShort_.empty() ? text : progressShort_;
     const Clock::time_point now = driver_.Now();
     std::string after = " \xC2\xB7 " + Waited(now - started_);
     // "rate limited · next read in 40s": the gateway's pause, counted down.
@@ -766,8 +763,8 @@ class Wait final : public LoopPolicy {
       after +=
           Format(" \xC2\xB7 %s \xC2\xB7 next read in %s", note_, Waited(std::chrono::ceil<std::chrono::seconds>(left)));
     }
-    driver_.progress().Show(progressText_ + after, ids_.empty() ? std::string_view() : std::string_view(ids_.back()),
-                            progressShort_ + after);
+    driver_.progress().Show(text + after, ids_.empty() ? std::string_view() : std::string_view(ids_.back()),
+                            shorter + after);
   }
 
   // The last answer seen, written as the get's answer is, then the error that ended the wait.
@@ -946,7 +943,7 @@ LoopStep LineWait::Resume(std::string_view job) {
   return policy_->wait.PollsOf(std::move(ids));
 }
 
-LoopStep LineWait::Answered(LoopReply reply) { return policy_->wait.Answered(std::move(reply)); }
+LoopStep LineWait::Answered(LoopReply reply, bool cut) { return policy_->wait.AnsweredCut(std::move(reply), cut); }
 LoopStep LineWait::Woken() { return policy_->wait.Woken(); }
 
 std::string LineWait::Job() const {

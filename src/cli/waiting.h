@@ -57,7 +57,8 @@ class LineWait {
   // The first step of a wait a later run resumes: the reads of the job a "created" record named (job, as Job()
   // wrote it).
   LoopStep Resume(std::string_view job);
-  LoopStep Answered(LoopReply reply);
+  // A read's end; cut: its cutAt ended it (LoopDriver::CallIn).
+  LoopStep Answered(LoopReply reply, bool cut);
   LoopStep Woken();
 
   // The job as a record names it: the get's flags and their ids, {"batch-id":"batch_1"}.

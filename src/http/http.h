@@ -104,6 +104,17 @@ class NetworkError final : public ErrorNode {
 
 inline Error NewNetworkError(std::string text) { return MakeError<NetworkError>(std::move(text)); }
 
+// A handshake in which a certificate was checked and refused: nothing was written, and sending again meets the same
+// certificate.
+class CertificateRefusedError final : public ErrorNode {
+ public:
+  explicit CertificateRefusedError(std::string text) : text_(std::move(text)) {}
+  std::string Message() const override { return text_; }
+
+ private:
+  std::string text_;
+};
+
 // A request the server turned away unprocessed each time it went, as often as it might go (six times, or the sends a
 // bulk line had left): whoever sends it again later may, since the server never acted on it.
 class UnprocessedError final : public ErrorNode {

@@ -1122,10 +1122,10 @@ Error Transfer::Failure(CURLcode code, bool inBody) const {
       // not match); any other failed handshake refused no certificate.
       Error e;
       if (refusal_.error != 0) {
-        e = NewError("tls: failed to verify certificate: SSL certificate problem: " +
-                     tls::VerifyErrorText(refusal_.error));
+        e = MakeError<CertificateRefusedError>("tls: failed to verify certificate: SSL certificate problem: " +
+                                               tls::VerifyErrorText(refusal_.error));
       } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
-        e = NewError("tls: failed to verify certificate: " + detail);
+        e = MakeError<CertificateRefusedError>("tls: failed to verify certificate: " + detail);
       } else {
         e = NewError("tls: " + detail);
       }

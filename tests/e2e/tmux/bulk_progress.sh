@@ -2,19 +2,31 @@
 # A bulk run on a real terminal (tmux): standard error shows one line that is rewritten as lines end ("bulk 40/160 ·
 # 40 ok · 0 failed · 4 in flight · …") and is gone when the run ends, leaving the summary; standard output holds the
 # records only. In a window of 30 columns the line keeps its count and its failures; Ctrl-C starts no new line, lets
-# the calls under way end, and the summary says so; standard error on a file gets the summary and no line. Usage:
-# bulk_progress.sh VORN_BINARY GATEWAY_BINARY; 77 without tmux.
+# the calls under way end, and the summary says so; a second Ctrl-C ends the line's row and says the run was stopped
+# at once; lines that all wait out the gateway's pause show as waiting; standard input read from the terminal says
+# how it ends; standard error on a file gets the summary and no line. Usage: bulk_progress.sh VORN_BINARY
+# GATEWAY_BINARY; 77 without tmux or python3.
 set -u
 vorn=${1:?usage: bulk_progress.sh VORN_BINARY GATEWAY_BINARY}
 gateway=${2:?usage: bulk_progress.sh VORN_BINARY GATEWAY_BINARY}
 name=bulk-progress
+command -v python3 >/dev/null 2>&1 || { echo "python3 not installed; skipped"; exit 77; }
 . "$(dirname "$0")/session.sh"
 
 # Each call held 100 ms, 4 at once: 160 lines take about four seconds, long enough for the line to be seen; 400 lines
-# outlast a Ctrl-C.
+# outlast a Ctrl-C. A second gateway holds each call 20 s, past a second Ctrl-C; a third answers every read 429 with
+# Retry-After: 30.
 "$gateway" bulk "$home/port" 100 >/dev/null 2>&1 &
 gw=$!
-trap 'kill $gw 2>/dev/null; cleanup' EXIT INT TERM
+"$gateway" bulk "$home/slow.port" 20000 >/dev/null 2>&1 &
+slow=$!
+python3 "$(dirname "$0")/job_gateway.py" "$home/jobs.port" "$home/jobs.log" 429 >/dev/null 2>&1 &
+jobs=$!
+trap 'kill $gw $slow $jobs 2>/dev/null; cleanup' EXIT INT TERM
+gateway_url "$home/slow.port"
+slow_url=$url
+gateway_url "$home/jobs.port"
+jobs_url=$url
 gateway_url "$home/port"
 seq 1 160 | awk '{ printf "{\"input\":\"line %d\"}\n", $1 }' >"$home/lines.jsonl"
 seq 1 400 | awk '{ printf "{\"input\":\"line %d\"}\n", $1 }' >"$home/long.jsonl"
@@ -43,6 +55,34 @@ ok=$(grep -c '"status":"ok"' "$home/cut.jsonl")
 sent=$(grep -c '"status":"sent"' "$home/cut.jsonl")
 [ "$ok" = "$sent" ] || fail "$sent lines were sent but $ok recorded ok: a call under way was cut"
 [ "$ok" -lt 400 ] || fail "every line was sent after Ctrl-C"
+
+# A second Ctrl-C while the calls under way go on ends the process at once: the line's row is ended and says so, and
+# the shell's next words start a row of their own. The shell's trap writes nothing.
+session 30 20 "trap ':' INT; env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $vorn llm embeddings embed --model m --bulk-in-flight 4 --server-url $slow_url --bulk $home/lines.jsonl >$home/slow.jsonl; echo EXIT=\$?; sleep 60"
+wait_for "/160"
+keys C-c
+sleep 0.5
+keys C-c
+wait_for "EXIT=130"
+pane | grep -q "^EXIT=130" || fail "the shell's words were put on the progress line's row"
+tm capture-pane -p -J -t screen | grep -F -q "stopped at once by a second signal (SIGINT)" || fail "no word of the stop"
+
+# Lines that all wait out the gateway's pause show as waiting, not as no call in flight; Ctrl-C ends each at once.
+seq 1 8 | awk '{ printf "{\"batch-id\":\"b%d\"}\n", $1 }' >"$home/batches.jsonl"
+session 100 10 "trap 'echo' INT; env -i PATH=/usr/bin:/bin HOME=$home $term_env VORN_BEARER_AUTH=k $vorn llm batches get --server-url $jobs_url --bulk $home/batches.jsonl >$home/waiting.jsonl; echo EXIT=\$?; sleep 60"
+wait_for "· 8 waiting"
+pane | grep -q "in flight" && fail "lines that all wait are shown as none in flight"
+keys C-c
+wait_for "EXIT=130"
+[ "$(grep -c '"status":"failed","http":429' "$home/waiting.jsonl")" = 8 ] || fail "not every waiting line ended once"
+
+# Lines typed on the terminal: the run says how they end.
+session 100 10 "$run --bulk - >$home/typed.jsonl; echo EXIT=\$?; sleep 60"
+wait_for "reading lines from standard input until end of input (Ctrl-D)"
+keys -l '{"input":"typed"}'
+keys Enter C-d
+wait_for "EXIT=0"
+grep -q '"status":"ok"' "$home/typed.jsonl" || fail "the typed line was not sent: $(cat "$home/typed.jsonl")"
 
 # Standard error on a file: the summary, no line.
 session 100 10 "$run --bulk $home/lines.jsonl >$home/out2.jsonl 2>$home/err; echo EXIT=\$?; sleep 60"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # A gateway whose batches move through scripted states: each request for a batch answers that batch's next state of
-# the list (the last one for ever after), each batch (the last part of the path) counted on its own; every request
-# line is logged. Usage: job_gateway.py PORT_FILE LOG_FILE STATE[,STATE...]
+# the list (the last one for ever after), each batch (the last part of the path) counted on its own; the state 429
+# answers 429 with Retry-After: 30 instead. Every request line is logged. Usage: job_gateway.py PORT_FILE LOG_FILE
+# STATE[,STATE...]
 import http.server
 import json
 import sys
@@ -21,6 +22,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         count = served.get(batch, 0)
         state = states[min(count, len(states) - 1)]
         served[batch] = count = count + 1
+        if state == "429":
+            body = b'{"error":{"message":"slow down"}}'
+            self.send_response(429)
+            self.send_header("Retry-After", "30")
+            self.send_header("Content-Type", "application/json")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
         body = json.dumps({"id": batch, "object": "batch", "endpoint": "/v1/responses", "input_file_id": "f",
                            "completion_window": "24h", "status": state, "created_at": 1,
                            "request_counts": {"total": 10, "completed": min(count, 10), "failed": 0}}).encode()
@@ -37,7 +47,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+# A thread a connection: a bulk run keeps several open at once.
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+server.daemon_threads = True
 with open(port_file + ".tmp", "w") as f:
     f.write(str(server.server_address[1]))
 import os

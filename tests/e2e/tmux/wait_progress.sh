@@ -1,7 +1,8 @@
 #!/bin/sh
 # A wait for a batch on a real terminal (tmux): standard error shows one line that names the batch, its state, its
 # counts and the time waited, cut to a window narrower than it and gone when the wait ends, while the answer goes to
-# standard output; Ctrl-C ends the wait by the signal with the command that waits again, and sends no cancel.
+# standard output; a first read the gateway holds off shows its pause; Ctrl-C ends the wait by the signal with the
+# command that waits again, and sends no cancel.
 # Usage: wait_progress.sh VORN_BINARY; 77 without tmux or python3.
 set -u
 vorn=${1:?usage: wait_progress.sh VORN_BINARY}
@@ -43,6 +44,17 @@ wait_for "· in_progress"
 keys C-c
 wait_for "EXIT=130"
 pane | grep -q "· in_progress" && fail "the progress line was left on the screen after Ctrl-C at 30 columns"
+
+# A first read the gateway holds off (429, Retry-After: 30) shows the batch and the pause counted down at once, and
+# Ctrl-C then says the batch was rate limited, not that it was not yet seen.
+start_gateway 429
+session 100 16 "trap 'echo' INT; $(run --wait) >$home/limited.json; echo EXIT=\$?; sleep 60"
+wait_for "batch batch_1 · "
+pane | grep -q "batch batch_1 · [0-9a-z]* · rate limited · next read in [0-9]*s" || fail "no pause shown: $(pane)"
+keys C-c
+wait_for "EXIT=130"
+tm capture-pane -p -J -t screen | grep -F -q "batch batch_1 was rate limited after 1 poll" || fail "no word of the pause"
+pane | grep -q "not yet seen" && fail "a batch the gateway held off is said to be not yet seen"
 
 # A wide window shows the whole line: the counts and the time waited; it is tall enough for the error that follows.
 start_gateway in_progress

@@ -29,6 +29,7 @@ BulkOutcome Answer(int http, bool success = false, std::optional<seconds> retryA
 }
 BulkOutcome NotWritten() { return {.kind = Kind::kNotWritten}; }
 BulkOutcome AfterWritten() { return {.kind = Kind::kAfterWritten}; }
+BulkOutcome CertificateRefused() { return {.kind = Kind::kCertificateRefused}; }
 
 struct NextWant {
   BulkNext::Kind kind;
@@ -124,6 +125,16 @@ const NextCase kNextCases[] = {
      {.attempts = 5, .mayHaveActed = true},
      NotWritten(),
      {kLineEnds, {}, false, BulkStatus::kUnknown, false}},
+    {"a refused certificate stops the run",
+     kPost,
+     {},
+     CertificateRefused(),
+     {kLineEnds, {}, false, BulkStatus::kFailed, true, BulkStop::kCertificate}},
+    {"a refused certificate on a resend of a GET",
+     kGet,
+     {.attempts = 2, .pauses = 2},
+     CertificateRefused(),
+     {kLineEnds, {}, false, BulkStatus::kFailed, true, BulkStop::kCertificate}},
     {"reset after writing a POST", kPost, {}, AfterWritten(), {kLineEnds, {}, false, BulkStatus::kUnknown, false}},
     {"time-out after writing a PUT", kPut, {}, AfterWritten(), {kLineEnds, {}, false, BulkStatus::kUnknown, true}},
     {"reset after writing a GET is sent again", kGet, {}, AfterWritten(), {kSendsAgain, seconds(1), false}},
@@ -404,6 +415,40 @@ TEST(BulkExitCode, ASignalOverThreeOverOne) {
     EXPECT_EQ(BulkExitCode(c.tally, c.auth, c.signal), c.code)
         << c.tally.ok << "/" << c.tally.failed << "/" << c.tally.unknown << "/" << c.tally.notSent;
   }
+}
+
+TEST(BulkReach, SixteenSendsInARowThatReachNoGatewayStopTheRun) {
+  struct Case {
+    std::string_view name;
+    std::vector<Kind> sends;
+    bool stops;  // after the last send
+  };
+  const std::vector<Kind> fifteen(kBulkUnreachableInRow - 1, Kind::kNotWritten);
+  auto then = [](std::vector<Kind> sends, std::initializer_list<Kind> more) {
+    sends.insert(sends.end(), more);
+    return sends;
+  };
+  const Case kCases[] = {
+      {"fifteen", fifteen, false},
+      {"sixteen", then(fifteen, {Kind::kNotWritten}), true},
+      {"and on", then(fifteen, {Kind::kNotWritten, Kind::kNotWritten}), true},
+      {"an answer between", then(fifteen, {Kind::kAnswered, Kind::kNotWritten}), false},
+      {"a send that reached the gateway between", then(fifteen, {Kind::kAfterWritten, Kind::kNotWritten}), false},
+      {"an answer last", then(then(fifteen, {Kind::kNotWritten}), {Kind::kAnswered}), false},
+      {"a refused certificate is no send that reached no gateway", then(fifteen, {Kind::kCertificateRefused}), false},
+  };
+  for (const Case& c : kCases) {
+    BulkReach reach;
+    bool stops = false;
+    for (const Kind kind : c.sends) stops = reach.Ended(kind);
+    EXPECT_EQ(stops, c.stops) << c.name;
+  }
+  // An answer starts the count again.
+  BulkReach again;
+  for (int i = 0; i < kBulkUnreachableInRow; ++i) again.Ended(Kind::kNotWritten);
+  again.Ended(Kind::kAnswered);
+  for (int i = 1; i < kBulkUnreachableInRow; ++i) EXPECT_FALSE(again.Ended(Kind::kNotWritten)) << i;
+  EXPECT_TRUE(again.Ended(Kind::kNotWritten));
 }
 
 TEST(BulkFailuresStop, AfterNLinesFailed) {

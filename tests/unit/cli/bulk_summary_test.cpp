@@ -1,5 +1,5 @@
 // The summary of bulk runs: the person's line with its counts, listed lines and endings, the machine's object of
-// the same, and the lowest line numbers kept however many lines end so.
+// the same, and every line number kept in order however many lines end so.
 #include "cli/bulk_summary.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +51,10 @@ std::vector<SummaryCase> SummaryCases() {
     s.notes = {"standard input was read: a rerun needs these lines in a file"};
     cases.push_back(
         {"more lines than are listed", s,
-         "bulk: 100,000 lines in 3 min 12 s: 12 ok, 15 failed (lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, …), 99,973 not "
-         "sent; stopped after a 401; standard input was read: a rerun needs these lines in a file",
-         R"({"lines":100000,"ms":192000,"ok":12,"failed":15,"failed_lines":[1,2,3,4,5,6,7,8,9,10],"unknown":0,)"
+         "bulk: 100,000 lines in 3 min 12 s: 12 ok, 15 failed (lines 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 … and 5 more), "
+         "99,973 not sent; stopped after a 401; standard input was read: a rerun needs these lines in a file",
+         R"({"lines":100000,"ms":192000,"ok":12,"failed":15,"failed_lines":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15],)"
+         R"("unknown":0,)"
          R"("unknown_lines":[],"not_sent":99973,"done_before":0,"stopped":"stopped after a 401",)"
          R"("notes":["standard input was read: a rerun needs these lines in a file"]})"});
   }
@@ -89,14 +90,17 @@ TEST(BulkElapsedText, SecondsMinutesHours) {
   for (const Case& c : kCases) EXPECT_EQ(BulkElapsedText(c.elapsed), c.text) << c.elapsed.count();
 }
 
-TEST(BulkLineList, KeepsTheLowestTenInOrder) {
+TEST(BulkLineList, KeepsEveryLineInOrder) {
   BulkLineList list;
   // Every line of 1 to 100,000 once, in a scattered order.
   for (uint32_t i = 0; i < 100000; ++i) list.Add(i * 7919 % 100000 + 1);
   EXPECT_EQ(list.count(), 100000u);
-  EXPECT_EQ(list.listed(), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  ASSERT_EQ(list.listed().size(), 100000u);
+  for (uint32_t i = 0; i < 100000; ++i) ASSERT_EQ(list.listed()[i], i + 1);
   BulkLineList few = Lines({7, 3, 5});
   EXPECT_EQ(few.listed(), (std::vector<uint32_t>{3, 5, 7}));
+  few.Add(4);
+  EXPECT_EQ(few.listed(), (std::vector<uint32_t>{3, 4, 5, 7}));
 }
 
 }  // namespace
