@@ -18,7 +18,7 @@ inline constexpr std::chrono::seconds kBulkFirstPause{1};          // doubling f
 inline constexpr std::chrono::seconds kBulkLongestBackoff{30};     // ... to here
 inline constexpr std::chrono::seconds kBulkLongestPause{10 * 60};  // a longer pause asked for ends the run
 inline constexpr int kBulkSuccessesPerSlot = 10;                   // a halved in-flight limit grows back by one
-inline constexpr int kBulkUnreachableInRow = 16;                   // calls in a row that reached no gateway stop the run
+inline constexpr int kBulkUnreachableInRow = 16;                   // sends in a row reaching no gateway stop the run
 
 // t + d and a + b, held at the clock's ends instead of overflowing.
 BulkClock::time_point SaturatingAdd(BulkClock::time_point t, std::chrono::nanoseconds d);
@@ -45,9 +45,9 @@ bool NeedsSentRecord(const BulkCall& call);
 // How one send of a line ended.
 struct BulkOutcome {
   enum class Kind : uint8_t {
-    kAnswered,      // an HTTP answer came
-    kNotWritten,    // the connection failed before the request was written: name lookup, connect, TLS handshake
-    kAfterWritten,  // a failure, time-out or reset after the request was written
+    kAnswered,            // an HTTP answer came
+    kNotWritten,          // the connection failed before the request was written: name lookup, connect, TLS handshake
+    kAfterWritten,        // a failure, time-out or reset after the request was written
     kCertificateRefused,  // a certificate was checked and refused in the handshake: nothing was written
   };
   Kind kind = Kind::kAnswered;
@@ -66,8 +66,8 @@ struct BulkTries {
 
 enum class BulkStop : uint8_t {
   kNone,
-  kAuth,       // a 401 or 403: no new line starts, exit 3
-  kLongPause,  // the gateway asked for a pause longer than kBulkLongestPause: no new line starts
+  kAuth,         // a 401 or 403: no new line starts, exit 3
+  kLongPause,    // the gateway asked for a pause longer than kBulkLongestPause: no new line starts
   kCertificate,  // a certificate was refused: no new line starts, exit 1
   kUnreachable,  // kBulkUnreachableInRow calls in a row reached no gateway (BulkReach): no new line, no resend
 };

@@ -817,8 +817,9 @@ Error BulkRun::Finish(LoopDriver& driver) {
   } else if (stop_ == BulkStop::kCertificate) {
     summary.stopped = "a certificate was refused: " + stopWhy_;
   } else if (stop_ == BulkStop::kUnreachable) {
-    summary.stopped = Format("the gateway could not be reached (%d calls in a row failed before a request was written): %s",
-                             kBulkUnreachableInRow, stopWhy_);
+    summary.stopped =
+        Format("the gateway could not be reached (%d calls in a row failed before a request was written): %s",
+               kBulkUnreachableInRow, stopWhy_);
   } else if (failuresStopped_ && notSent_ > 0) {
     summary.stopped = "--bulk-max-failures " + std::to_string(*bulk_.maxFailures) + " reached";
   } else if (writeFailed_) {
@@ -837,7 +838,8 @@ Error BulkRun::Finish(LoopDriver& driver) {
   const int code = writeFailed_ ? 1 : BulkExitCode(tally, authStopped_, driver.caught());
   const bool machine = output::IsMachineMode(target_.run) || !target_.show.jq.empty();
   std::string hint;
-  if (notSent_ + resendable_ + leftWaiting_ > 0 && !input_->copied()) hint = "send what is left with: " + RerunCommand();
+  if (notSent_ + resendable_ + leftWaiting_ > 0 && !input_->copied())
+    hint = "send what is left with: " + RerunCommand();
   if (!machine) {
     std::string text = BulkSummaryText(summary) + "\n";
     if (!hint.empty()) text += "Hint: " + hint + "\n";

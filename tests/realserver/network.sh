@@ -9,7 +9,8 @@
 # an HTTPS proxy's tunnel too, and a POST whose kept HTTP/2 connection is reset once the server read it does not. A
 # walk of every page over an nginx that ends its connections every five requests returns every item over HTTP/2 and
 # HTTP/1.1, straight and through squid; so do bulk runs of 200 lines one and 8 at once, each line sent once and
-# recorded ok once (reported as skipped by a vorn without --bulk). Every server listens on 127.0.0.1 on a free high
+# recorded ok once (reported as skipped by a vorn without --bulk); a bulk run ends at one signal, at a certificate
+# nobody trusts and at a port nothing listens on. Every server listens on 127.0.0.1 on a free high
 # port and ends with the script. Usage: network.sh VORN_BINARY; exits 77 when a server program is missing.
 set -u
 vorn=${1:?usage: network.sh VORN_BINARY}
@@ -724,6 +725,12 @@ http {
       access_log $dir/walk/bulk.log bulk;
       proxy_pass http://127.0.0.1:$w_up;
     }
+    # Every call under /later answers the gateway's pause, for the bulk runs that a signal ends.
+    location ^~ /later/ {
+      access_log $dir/walk/later.log walk;
+      add_header Retry-After 30 always;
+      return 429 '{"error":{"message":"later"}}';
+    }
     location / { return 404; }
   }
   server {
@@ -877,6 +884,77 @@ if bad or twice or missing or len(ok) != n:
 $(kept_ways | sed 's/^/1|/')
 $(kept_ways | sed 's/^/8|/')
 EOF
+fi
+
+# ---- Bulk runs that meet a pause, an untrusted certificate and a closed port --------------------------------------
+# Over HTTP/2 and HTTP/1.1: one SIGTERM while the lines under way wait out the gateway's pause ends each with one
+# record (failed, 429, "retry":true) and the run by the signal, nothing sent again; a certificate nobody trusts ends
+# its line in the single call's words and starts no new one, nothing reaching the gateway; 40 lines to a port nothing
+# listens on end within 20 s, the run stopped after 16 calls in a row reached no gateway.
+seq 1 8 | awk '{ printf "{\"input\":\"paused line %d\"}\n", $1 }' >walk/paused.jsonl
+seq 1 40 | awk '{ printf "{\"input\":\"unreached line %d\"}\n", $1 }' >walk/unreached.jsonl
+touch walk/later.log
+closed=$(free_port)
+taken="$taken $closed"
+# Records of a run's standard output: "STATUS HTTP RETRY" of each line but its "sent" ones, one a line.
+ends() { python3 -c '
+import json, sys
+for text in open(sys.argv[1]):
+    r = json.loads(text)
+    if r["status"] != "sent":
+        print(r["status"], r.get("http", "-"), r.get("retry", "-"))
+' "$dir/out" | sort | uniq -c | sed 's/^ *//'; }
+if "$vorn" llm embeddings embed --help 2>/dev/null | grep -q -- '^ *--bulk '; then
+  for t in "HTTP/2.0|SSL_CERT_FILE=$dir/ca.pem|https://127.0.0.1:$w_https" "HTTP/1.1||http://127.0.0.1:$w_http"; do
+    proto=${t%%|*}
+    rest=${t#*|}
+    envs=${rest%%|*}
+    url=${rest#*|}
+    case="one SIGTERM while 4 lines wait out a pause, $proto"
+    before=$(lines walk/later.log)
+    # A run that does not end is killed after 20 s, and fails; timeout hands vorn the signal and ends as it ended.
+    # shellcheck disable=SC2086 # the assignments are words of their own
+    timeout -s KILL 20 env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken $envs "$vorn" llm embeddings embed \
+      --model m --bulk "$dir/walk/paused.jsonl" --bulk-in-flight 4 --server-url "$url/later" </dev/null \
+      >"$dir/out" 2>"$dir/err" &
+    pid=$!
+    sleep 1
+    kill -TERM "$pid"
+    { wait "$pid"; } 2>/dev/null
+    code=$?
+    [ "$code" -eq 143 ] || fail "exit $code, not 143"
+    [ "$(ends)" = "4 failed 429 True" ] || fail "the lines ended: $(ends | tr '\n' ';')"
+    grep -q "^bulk: 8 lines in .*: 0 ok, 4 failed (lines 1, 2, 3, 4), 4 not sent; stopped by SIGTERM$" "$dir/err" ||
+      fail "no summary of the stop"
+    [ "$(tail -n +"$((before + 1))" walk/later.log | grep -c "^$proto ")" -eq 4 ] || fail "not 4 $proto calls"
+  done
+
+  case="a certificate nobody trusts, over HTTP/2"
+  before=$(lines walk/bulk.log)
+  vorn_env "" llm embeddings embed --model m --bulk "$dir/walk/paused.jsonl" --bulk-in-flight 1 \
+    --server-url "https://127.0.0.1:$w_https"
+  printf '%s\n' "$out" >"$dir/out"
+  [ "$code" -eq 1 ] || fail "exit $code, not 1"
+  [ "$(ends)" = "1 failed - True" ] || fail "the lines ended: $(ends | tr '\n' ';')"
+  grep -q '"message":"error sending request: Post \\"https://127.0.0.1:'"$w_https"'/api/v1/llm/embeddings\\": tls: failed to verify certificate: ' "$dir/out" ||
+    fail "not the single call's words: $(cat "$dir/out")"
+  grep -q "^bulk: 8 lines in .*: 0 ok, 1 failed (line 1), 7 not sent; a certificate was refused: " "$dir/err" ||
+    fail "no summary of the refusal"
+  [ "$(lines walk/bulk.log)" -eq "$before" ] || fail "a call reached the gateway"
+
+  for scheme in http https; do
+    case="40 lines to a port nothing listens on, $scheme"
+    started_at=$(date +%s)
+    vorn_env "SSL_CERT_FILE=$dir/ca.pem" llm embeddings embed --model m --bulk "$dir/walk/unreached.jsonl" \
+      --server-url "$scheme://127.0.0.1:$closed"
+    took=$(($(date +%s) - started_at))
+    printf '%s\n' "$out" >"$dir/out"
+    [ "$code" -eq 1 ] || fail "exit $code, not 1"
+    [ "$took" -le 20 ] || fail "took $took s"
+    [ "$(ends)" = "8 unknown - True" ] || fail "the lines ended: $(ends | tr '\n' ';')"
+    grep -q "^bulk: 40 lines in .*: 0 ok, 8 unknown (lines 1, 2, 3, 4, 5, 6, 7, 8), 32 not sent; the gateway could not be reached (16 calls in a row failed before a request was written): " "$dir/err" ||
+      fail "no summary of the stop"
+  done
 fi
 
 # ---- Streams refused unprocessed -------------------------------------------------------------------------------
