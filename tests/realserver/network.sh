@@ -896,11 +896,25 @@ seq 1 40 | awk '{ printf "{\"input\":\"unreached line %d\"}\n", $1 }' >walk/unre
 touch walk/later.log
 closed=$(free_port)
 taken="$taken $closed"
+# Runs vorn with the environment assignments in $1 and the arguments after it, killed after 30 s, its standard
+# output in the file out (at most 10 MB: a run that writes records without end is cut off there); sets $code, and
+# $err in the file err.
+bulk_env() { # env args...
+  envs=$1
+  shift
+  # shellcheck disable=SC2086 # the assignments are words of their own
+  { env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=t0ken $envs timeout -s KILL 30 "$vorn" "$@" </dev/null \
+    2>"$dir/err"; echo $? >"$dir/code"; } | head -c 10000000 >"$dir/out"
+  code=$(cat "$dir/code")
+}
 # Records of a run's standard output: "STATUS HTTP RETRY" of each line but its "sent" ones, one a line.
 ends() { python3 -c '
 import json, sys
 for text in open(sys.argv[1]):
-    r = json.loads(text)
+    try:
+        r = json.loads(text)
+    except ValueError:
+        continue
     if r["status"] != "sent":
         print(r["status"], r.get("http", "-"), r.get("retry", "-"))
 ' "$dir/out" | sort | uniq -c | sed 's/^ *//'; }
@@ -931,9 +945,8 @@ if "$vorn" llm embeddings embed --help 2>/dev/null | grep -q -- '^ *--bulk '; th
 
   case="a certificate nobody trusts, over HTTP/2"
   before=$(lines walk/bulk.log)
-  vorn_env "" llm embeddings embed --model m --bulk "$dir/walk/paused.jsonl" --bulk-in-flight 1 \
+  bulk_env "" llm embeddings embed --model m --bulk "$dir/walk/paused.jsonl" --bulk-in-flight 1 \
     --server-url "https://127.0.0.1:$w_https"
-  printf '%s\n' "$out" >"$dir/out"
   [ "$code" -eq 1 ] || fail "exit $code, not 1"
   [ "$(ends)" = "1 failed - True" ] || fail "the lines ended: $(ends | tr '\n' ';')"
   grep -q '"message":"error sending request: Post \\"https://127.0.0.1:'"$w_https"'/api/v1/llm/embeddings\\": tls: failed to verify certificate: ' "$dir/out" ||
@@ -945,10 +958,9 @@ if "$vorn" llm embeddings embed --help 2>/dev/null | grep -q -- '^ *--bulk '; th
   for scheme in http https; do
     case="40 lines to a port nothing listens on, $scheme"
     started_at=$(date +%s)
-    vorn_env "SSL_CERT_FILE=$dir/ca.pem" llm embeddings embed --model m --bulk "$dir/walk/unreached.jsonl" \
+    bulk_env "SSL_CERT_FILE=$dir/ca.pem" llm embeddings embed --model m --bulk "$dir/walk/unreached.jsonl" \
       --server-url "$scheme://127.0.0.1:$closed"
     took=$(($(date +%s) - started_at))
-    printf '%s\n' "$out" >"$dir/out"
     [ "$code" -eq 1 ] || fail "exit $code, not 1"
     [ "$took" -le 20 ] || fail "took $took s"
     [ "$(ends)" = "8 unknown - True" ] || fail "the lines ended: $(ends | tr '\n' ';')"
