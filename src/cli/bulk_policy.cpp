@@ -147,8 +147,8 @@ BulkNext NextAfter(const BulkCall& call, const BulkTries& before, const BulkOutc
 
 int BulkSendsLeft(const BulkTries& tries) { return std::max(kBulkMostSends - tries.attempts, 0); }
 
-bool BulkReach::Ended(BulkOutcome::Kind kind) {
-  if (kind != BulkOutcome::Kind::kNotWritten) {
+bool BulkReach::Ended(const BulkOutcome& outcome) {
+  if (outcome.kind != BulkOutcome::Kind::kNotWritten || outcome.sends > 0) {
     inRow_ = 0;
     return false;
   }

@@ -110,12 +110,12 @@ BulkNext NextAfter(const BulkCall& call, const BulkTries& tries, const BulkOutco
 int BulkSendsLeft(const BulkTries& tries);
 
 // Whether the gateway can be reached at all: kBulkUnreachableInRow sends in a row, across lines, that failed before
-// their request was written, with no answer between them, say it cannot, and the run stops (kUnreachable) instead
-// of pausing each line through its six sends.
+// any request was written (a server that turned requests away unprocessed was reached), with no answer between
+// them, say it cannot, and the run stops (kUnreachable) instead of pausing each line through its six sends.
 class BulkReach {
  public:
   // One send's end; whether the run stops now.
-  bool Ended(BulkOutcome::Kind kind);
+  bool Ended(const BulkOutcome& outcome);
 
  private:
   int inRow_ = 0;

@@ -204,8 +204,8 @@ class BulkRun {
 
 Error BulkRun::Prepare() {
   const ProcessEnv& process = flagutil::ProcessOf(cmd_);
-  // A person typing the lines is told how they end, or the run looks hung.
-  if (bulk_.input == "-" && process.isTerminal && process.isTerminal(0)) {
+  // A person typing the lines is told how they end, or the run looks hung; an agent reads no such word.
+  if (bulk_.input == "-" && process.isTerminal && process.isTerminal(0) && !output::IsAgentMode(target_.run)) {
     target_.Err() << "reading lines from standard input until end of input (Ctrl-D)\n";
     target_.Err().flush();
   }
@@ -520,7 +520,7 @@ void BulkRun::Answered(BulkSlot& slot, http::Clock::time_point now) {
   SendEnd end = Judge(slot);
   const BulkNext next = NextAfter(slot.call, slot.tries, end.outcome);
   slot.tries = next.tries;
-  if (reach_.Ended(end.outcome.kind)) {
+  if (reach_.Ended(end.outcome)) {
     // No gateway answers: what waits to go again ends now, and nothing more is sent.
     stopped_ = true;
     if (stop_ == BulkStop::kNone) {

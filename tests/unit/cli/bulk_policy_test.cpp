@@ -418,37 +418,40 @@ TEST(BulkExitCode, ASignalOverThreeOverOne) {
 }
 
 TEST(BulkReach, SixteenSendsInARowThatReachNoGatewayStopTheRun) {
+  const BulkOutcome unreached{.kind = Kind::kNotWritten, .sends = 0};
+  const BulkOutcome turnedAway{.kind = Kind::kNotWritten, .sends = 6};  // a server refused each request unprocessed
   struct Case {
     std::string_view name;
-    std::vector<Kind> sends;
+    std::vector<BulkOutcome> sends;
     bool stops;  // after the last send
   };
-  const std::vector<Kind> fifteen(kBulkUnreachableInRow - 1, Kind::kNotWritten);
-  auto then = [](std::vector<Kind> sends, std::initializer_list<Kind> more) {
+  const std::vector<BulkOutcome> fifteen(kBulkUnreachableInRow - 1, unreached);
+  auto then = [](std::vector<BulkOutcome> sends, std::initializer_list<BulkOutcome> more) {
     sends.insert(sends.end(), more);
     return sends;
   };
   const Case kCases[] = {
       {"fifteen", fifteen, false},
-      {"sixteen", then(fifteen, {Kind::kNotWritten}), true},
-      {"and on", then(fifteen, {Kind::kNotWritten, Kind::kNotWritten}), true},
-      {"an answer between", then(fifteen, {Kind::kAnswered, Kind::kNotWritten}), false},
-      {"a send that reached the gateway between", then(fifteen, {Kind::kAfterWritten, Kind::kNotWritten}), false},
-      {"an answer last", then(then(fifteen, {Kind::kNotWritten}), {Kind::kAnswered}), false},
-      {"a refused certificate is no send that reached no gateway", then(fifteen, {Kind::kCertificateRefused}), false},
+      {"sixteen", then(fifteen, {unreached}), true},
+      {"and on", then(fifteen, {unreached, unreached}), true},
+      {"an answer between", then(fifteen, {Answer(500), unreached}), false},
+      {"a send that reached the gateway between", then(fifteen, {AfterWritten(), unreached}), false},
+      {"a server that turns requests away is reached", then(fifteen, {turnedAway}), false},
+      {"an answer last", then(then(fifteen, {unreached}), {Answer(200, true)}), false},
+      {"a refused certificate is no send that reached no gateway", then(fifteen, {CertificateRefused()}), false},
   };
   for (const Case& c : kCases) {
     BulkReach reach;
     bool stops = false;
-    for (const Kind kind : c.sends) stops = reach.Ended(kind);
+    for (const BulkOutcome& outcome : c.sends) stops = reach.Ended(outcome);
     EXPECT_EQ(stops, c.stops) << c.name;
   }
   // An answer starts the count again.
   BulkReach again;
-  for (int i = 0; i < kBulkUnreachableInRow; ++i) again.Ended(Kind::kNotWritten);
-  again.Ended(Kind::kAnswered);
-  for (int i = 1; i < kBulkUnreachableInRow; ++i) EXPECT_FALSE(again.Ended(Kind::kNotWritten)) << i;
-  EXPECT_TRUE(again.Ended(Kind::kNotWritten));
+  for (int i = 0; i < kBulkUnreachableInRow; ++i) again.Ended(unreached);
+  again.Ended(Answer(429));
+  for (int i = 1; i < kBulkUnreachableInRow; ++i) EXPECT_FALSE(again.Ended(unreached)) << i;
+  EXPECT_TRUE(again.Ended(unreached));
 }
 
 TEST(BulkFailuresStop, AfterNLinesFailed) {
