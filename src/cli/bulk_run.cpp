@@ -150,8 +150,9 @@ class BulkRun {
   bool MayStart(http::Clock::time_point now) const;
   void ShowProgress(http::Clock::time_point now, bool force);
   Error Finish(LoopDriver& driver);
-  // Why a failed write of the records stopped the run, and what it cost.
-  std::string WriteStopText() const;
+  // What the end says of records a rerun cannot read (the results file was removed or replaced during the run): what
+  // a rerun would send again; empty when the records are where the file's name leads.
+  std::string LostRecordsNote() const;
   std::string RerunCommand() const;
 
   cmdline::Command& cmd_;
@@ -780,11 +781,11 @@ Error BulkRun::Send(LoopDriver& driver) {
   return Finish(driver);
 }
 
-std::string BulkRun::WriteStopText() const {
-  if (const auto* lost = FindAs<BulkResultsLost>(writeFailed_)) {
-    return BulkLostText(*lost, input_->index().lines().size(), endedNow_ + leftWaiting_);
-  }
-  return "the records could not be written: " + writeFailed_.Text();
+std::string BulkRun::LostRecordsNote() const {
+  const auto* lost = FindAs<BulkResultsLost>(writeFailed_);
+  if (lost == nullptr) return {};
+  // The lines still under way were sent too: their records went nowhere a rerun can read.
+  return BulkLostText(*lost, input_->index().lines().size(), endedNow_ + leftWaiting_ + under_.size());
 }
 
 std::string BulkRun::RerunCommand() const {
@@ -834,9 +835,11 @@ Error BulkRun::Finish(LoopDriver& driver) {
     summary.stopped = "the gateway asked for a pause of " + BulkElapsedText(askedPause_);
   } else if (failuresStopped_ && notSent_ > 0) {
     summary.stopped = "--bulk-max-failures " + std::to_string(*bulk_.maxFailures) + " reached";
-  } else if (writeFailed_) {
-    summary.stopped = WriteStopText();
+  } else if (writeFailed_ && FindAs<BulkResultsLost>(writeFailed_) == nullptr) {
+    summary.stopped = "the records could not be written: " + writeFailed_.Text();
   }
+  // Said whatever else stopped the run.
+  if (std::string lost = LostRecordsNote(); !lost.empty()) summary.notes.push_back(std::move(lost));
   if (input_->copied()) summary.notes.push_back("standard input was read: a rerun needs these lines in a file");
   if (leftWaiting_ > 0) {
     summary.notes.push_back(GroupThousands(leftWaiting_) + (leftWaiting_ == 1 ? " line's job was" : " lines' jobs were") +

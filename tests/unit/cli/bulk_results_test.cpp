@@ -120,6 +120,15 @@ TEST(BulkResultsFile, RefusesTheInputAndWhatIsNoRegularFile) {
     auto file = BulkResultsFile::Open(c.path, id);
     ASSERT_FALSE(file) << c.path;
     EXPECT_EQ(file.error().Text(), c.error);
+    // A dry run's look at the file, which opens it only to read, is refused the same way, and never waits on a FIFO.
+    auto read = BulkResultsFile::OpenToRead(c.path, id);
+    if (c.path == dir.File("none/results.jsonl")) {
+      ASSERT_TRUE(read) << read.error().Text();
+      EXPECT_EQ(*read, nullptr);
+      continue;
+    }
+    ASSERT_FALSE(read) << c.path;
+    EXPECT_EQ(read.error().Text(), c.error);
   }
   EXPECT_EQ(dir.Read("in.jsonl"), "{}\n");
 }
