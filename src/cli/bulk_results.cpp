@@ -204,8 +204,9 @@ Result<std::unique_ptr<BulkResultsFile>> BulkResultsFile::OpenAs(const std::stri
   std::unique_ptr<BulkResultsFile> file(new BulkResultsFile());
   file->path_ = path;
   if (toRead) {
-    // Without waiting for a writer, should the name be a FIFO: what is no regular file is refused below.
-    file->fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Opened as the run opens it, so that it is refused as the run would refuse it (a folder, a file that cannot be
+    // written), but never made nor written.
+    file->fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (file->fd_ < 0 && errno == ENOENT) return std::unique_ptr<BulkResultsFile>();
   }
   // Told apart from an open that finds the file, so that the run knows whether the file is its own to remove.
@@ -219,8 +220,6 @@ Result<std::unique_ptr<BulkResultsFile>> BulkResultsFile::OpenAs(const std::stri
   if (file->fd_ < 0) return Fail(NewError(Format("open %s: %s", path, SystemReason(errno))));
   if (::fstat(file->fd_, &st) != 0) return Fail(NewError(Format("stat %s: %s", path, SystemReason(errno))));
   if (isInput(st)) return Fail(namesInput);
-  // A folder opens for reading where a run's open for writing fails: the dry run says what the run would.
-  if (toRead && S_ISDIR(st.st_mode)) return Fail(NewError(Format("open %s: %s", path, SystemReason(EISDIR))));
   if (!S_ISREG(st.st_mode)) return Fail(NewError(Format("the results file %s is not a regular file", path)));
   file->id_ = BulkFileID{st.st_dev, st.st_ino};
   while (::flock(file->fd_, (toRead ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {

@@ -57,8 +57,8 @@ class BulkResultsFile {
   // its lock.
   static Result<std::unique_ptr<BulkResultsFile>> Open(const std::string& path,
                                                        std::optional<BulkFileID> input = std::nullopt);
-  // The same file for a dry run, which reads what a run would resume from and changes nothing: opened for reading
-  // only, never made (none when there is no file at path), under a shared lock; refused as Open refuses.
+  // The same file for a dry run, which reads what a run would resume from and changes nothing: never made (none
+  // when there is no file at path) nor written, under a shared lock; refused as Open refuses.
   static Result<std::unique_ptr<BulkResultsFile>> OpenToRead(const std::string& path,
                                                              std::optional<BulkFileID> input = std::nullopt);
   ~BulkResultsFile();

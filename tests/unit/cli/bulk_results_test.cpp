@@ -120,7 +120,7 @@ TEST(BulkResultsFile, RefusesTheInputAndWhatIsNoRegularFile) {
     auto file = BulkResultsFile::Open(c.path, id);
     ASSERT_FALSE(file) << c.path;
     EXPECT_EQ(file.error().Text(), c.error);
-    // A dry run's look at the file, which opens it only to read, is refused the same way, and never waits on a FIFO.
+    // A dry run's look at the file is refused the same way, and never waits on a FIFO.
     auto read = BulkResultsFile::OpenToRead(c.path, id);
     if (c.path == dir.File("none/results.jsonl")) {
       ASSERT_TRUE(read) << read.error().Text();
