@@ -1,5 +1,5 @@
 // SHA-256 (FIPS 180-4), for bulk runs: a line of an input file is named by a digest of its bytes, so that a
-// results file can tell an edited line from the one it recorded.
+// results file can tell an edited line from the one it recorded, and a shared input never kept in the clear by its own.
 #pragma once
 
 #include <array>

@@ -2,11 +2,14 @@
 #include "cli/bulk_flags.h"
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
 
 #include "base/gofmt.h"
 #include "base/strings.h"
 #include "cli/loop.h"
 #include "cli/paging.h"
+#include "cli/waiting.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/register.h"
 #include "flagutil/runsettings.h"
@@ -28,6 +31,24 @@ const cmdline::Flag* GivenGlobal(const cmdline::Command& cmd, std::string_view n
 
 Error BulkRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
 
+// The states of --bulk-resend's comma-separated list: failed, unknown; none when an item is neither.
+std::optional<std::pair<bool, bool>> ResendStates(std::string_view text) {
+  std::pair<bool, bool> states{false, false};
+  for (;;) {
+    const size_t comma = text.find(',');
+    const std::string_view item = text.substr(0, comma);
+    if (item == kBulkResendStates[0]) {
+      states.first = true;
+    } else if (item == kBulkResendStates[1]) {
+      states.second = true;
+    } else {
+      return std::nullopt;
+    }
+    if (comma == std::string_view::npos) return states;
+    text.remove_prefix(comma + 1);
+  }
+}
+
 }  // namespace
 
 bool TakesBulk(const CommandDesc& desc) { return desc.Render == RenderKind::kResult; }
@@ -48,6 +69,20 @@ void AddBulkFlags(cmdline::Command& cmd) {
   if (flags.Lookup(kBulkInFlightFlag) == nullptr) flags.Int64(kBulkInFlightFlag, "", 0, kBulkInFlightUsage);
   if (flags.Lookup(kBulkMaxFailuresFlag) == nullptr) flags.Int64(kBulkMaxFailuresFlag, "", 0, kBulkMaxFailuresUsage);
   if (flags.Lookup(kBulkRateFlag) == nullptr) flags.Int64(kBulkRateFlag, "", 0, kBulkRateUsage);
+  if (flags.Lookup(kBulkResendFlag) == nullptr) {
+    if (cmdline::Flag* f = flags.String(kBulkResendFlag, "", "", kBulkResendUsage)) {
+      f->SetAnnotation(cmdline::kFlagValuesAnnotation, kBulkResendStates);
+      f->SetAnnotation(cmdline::kFlagValueListAnnotation, {"true"});
+    }
+  }
+}
+
+bool IsLoopFlagName(std::string_view name) {
+  for (std::string_view loop :
+       {kAllPagesFlag, kMaxItemsFlag, kWaitFlag, kWaitForFlag, kWaitTimeoutFlag, kWaitIntervalFlag}) {
+    if (name == loop) return true;
+  }
+  return std::find(std::begin(kBulkFlags), std::end(kBulkFlags), name) != std::end(kBulkFlags);
 }
 
 BulkFlags ReadBulkFlags(const cmdline::Command& cmd) {
@@ -67,6 +102,9 @@ BulkFlags ReadBulkFlags(const cmdline::Command& cmd) {
   }
   if (const cmdline::Flag* f = GivenFlag(cmd, kBulkRateFlag); f != nullptr && f->Int64Value() >= 1) {
     b.rate = f->Int64Value();
+  }
+  if (const cmdline::Flag* f = GivenFlag(cmd, kBulkResendFlag)) {
+    if (auto states = ResendStates(f->StringValue())) std::tie(b.resendFailed, b.resendUnknown) = *states;
   }
   return b;
 }
@@ -116,6 +154,15 @@ Error CheckBulk(cmdline::Command& cmd, const CommandDesc& desc) {
   if (const cmdline::Flag* f = GivenFlag(cmd, kBulkRateFlag); f != nullptr && f->Int64Value() < 1) {
     return BulkRefusal(
         Format("invalid argument %s for --%s: at least 1 call a second", Quote(f->ValueString()), kBulkRateFlag));
+  }
+  if (const cmdline::Flag* f = GivenFlag(cmd, kBulkResendFlag)) {
+    if (!ResendStates(f->StringValue())) {
+      return BulkRefusal(Format("invalid argument %s for --%s: failed, unknown or failed,unknown",
+                                Quote(f->StringValue()), kBulkResendFlag));
+    }
+    if (GivenFlag(cmd, kBulkResultsFlag) == nullptr) {
+      return BulkRefusal(Format("--%s needs --%s", kBulkResendFlag, kBulkResultsFlag));
+    }
   }
   const settings::RunSettings& run = flagutil::RunSettingsOf(cmd);
   if (run.includeHeaders) {

@@ -1,4 +1,4 @@
-// The flags of a bulk run (--bulk and its four companions): which commands take them, their values read once, and
+// The flags of a bulk run (--bulk and its five companions): which commands take them, their values read once, and
 // the refusals that need only the command line, made before any file is opened or anything is sent.
 #pragma once
 
@@ -20,9 +20,10 @@ inline constexpr std::string_view kBulkResultsFlag = "bulk-results";
 inline constexpr std::string_view kBulkInFlightFlag = "bulk-in-flight";
 inline constexpr std::string_view kBulkMaxFailuresFlag = "bulk-max-failures";
 inline constexpr std::string_view kBulkRateFlag = "bulk-rate";
+inline constexpr std::string_view kBulkResendFlag = "bulk-resend";
 // Every flag of a bulk run, --bulk first.
-inline constexpr std::string_view kBulkFlags[] = {kBulkFlag, kBulkResultsFlag, kBulkInFlightFlag, kBulkMaxFailuresFlag,
-                                                  kBulkRateFlag};
+inline constexpr std::string_view kBulkFlags[] = {
+    kBulkFlag, kBulkResultsFlag, kBulkInFlightFlag, kBulkMaxFailuresFlag, kBulkRateFlag, kBulkResendFlag};
 
 inline constexpr std::string_view kBulkUsage =
     "Run the command once per line of FILE (JSON Lines; - reads standard input): each line an object of this "
@@ -33,6 +34,9 @@ inline constexpr std::string_view kBulkInFlightUsage = "Calls under way at once,
 inline constexpr std::string_view kBulkMaxFailuresUsage =
     "Start no new line after N lines failed (default: go on to the end)";
 inline constexpr std::string_view kBulkRateUsage = "Start at most N calls a second (default: no limit)";
+inline constexpr std::string_view kBulkResendUsage = "Send again lines the results file records as failed or unknown";
+// The states --bulk-resend takes, comma-separated.
+inline constexpr std::string_view kBulkResendStates[] = {"failed", "unknown"};
 
 inline constexpr int kBulkInFlightDefault = 8;
 inline constexpr int kBulkInFlightMax = 64;
@@ -40,7 +44,7 @@ inline constexpr int kBulkInFlightMax = 64;
 // Whether a command runs in bulk: one whose answer is a document (not an event stream, not bytes).
 bool TakesBulk(const CommandDesc& desc);
 
-// Adds the five flags: the two files complete as file names, the numbers complete nothing.
+// Adds the six flags: the two files complete as file names, the numbers complete nothing, --bulk-resend its states.
 void AddBulkFlags(cmdline::Command& cmd);
 
 // A bulk run's flags as given; no bulk run without --bulk.
@@ -51,17 +55,25 @@ struct BulkFlags {
   int inFlight = kBulkInFlightDefault;
   std::optional<int64_t> maxFailures;
   int64_t rate = 0;   // calls a second; 0: no limit
+  // --bulk-resend: the lines recorded as failed, or unknown, for good are sent again.
+  bool resendFailed = false;
+  bool resendUnknown = false;
   std::string given;  // the flag that asked for the run, as the refusals name it
 };
 // The values as given. A number out of its range reads as its default here: CheckBulk refuses it first.
 BulkFlags ReadBulkFlags(const cmdline::Command& cmd);
 
 // The refusals of a bulk run that depend only on the command line (exit 2, before anything is read or sent): a
-// companion flag without --bulk, an empty file name, a number out of its range, --bulk with --include-headers, --raw-output, an output
+// companion flag without --bulk, --bulk-resend without --bulk-results or with a state it does not take, an empty
+// file name, a number out of its range, --bulk with --include-headers, --raw-output, an output
 // form other than json given by flag, a walk, --body @-, or an idempotency key every line would share (an
 // Idempotency-Key entry of --header in any letter case, or the command's own flag of that header given). None when
 // the command takes no bulk run or no bulk flag is given.
 Error CheckBulk(cmdline::Command& cmd, const CommandDesc& desc);
+
+// Whether a flag makes a loop of the command (the bulk run's, a walk's, a wait's) rather than say what each call
+// sends.
+bool IsLoopFlagName(std::string_view name);
 
 // The command's own flag that fills the request's header parameter named Idempotency-Key (in any letter case), as
 // the request model's header tag names it; empty when the command has none.

@@ -10,8 +10,6 @@
 #include "cli/bulk_flags.h"
 #include "cli/bulk_lines.h"
 #include "cli/operation_facts.h"
-#include "cli/paging.h"
-#include "cli/waiting.h"
 #include "client/client.h"
 #include "clierrors/clierrors.h"
 #include "flagutil/body.h"
@@ -30,18 +28,6 @@ namespace {
 using Takes = BulkLineBuilder::Takes;
 
 Error LineRefusal(std::string text) { return clierrors::WithCLIValidation(NewError(std::move(text))); }
-
-// The flags that make a loop of the command: a line is one call of it.
-bool IsLoopFlag(std::string_view name) {
-  for (std::string_view loop :
-       {kAllPagesFlag, kMaxItemsFlag, kWaitFlag, kWaitForFlag, kWaitTimeoutFlag, kWaitIntervalFlag}) {
-    if (name == loop) return true;
-  }
-  for (std::string_view bulk : kBulkFlags) {
-    if (name == bulk) return true;
-  }
-  return false;
-}
 
 std::string_view Expected(Takes takes) {
   switch (takes) {
@@ -212,7 +198,8 @@ Result<BulkLineBuilder::KeyFlag> BulkLineBuilder::Resolve(std::string_view key) 
   if (key == flagutil::kSchemaFlagName) {
     return Fail(LineRefusal(Format("%q asks for the body's schema: a line is a call", key)));
   }
-  if (IsLoopFlag(key)) {
+  // A flag that makes a loop of the command: a line is one call of it.
+  if (IsLoopFlagName(key)) {
     return Fail(LineRefusal(
         Format("%q is a loop flag: a line is one call, and the command line's loop flags hold for every line", key)));
   }

@@ -13,6 +13,7 @@
 
 #include "base/gofmt.h"
 #include "base/streams.h"
+#include "cli/progress_line.h"
 #include "json/json.h"
 #include "output/encode.h"
 
@@ -93,15 +94,24 @@ Result<ReadRecord> ParseRecord(const json::Node& root) {
   if ((rec.status == BulkStatus::kFailed || rec.status == BulkStatus::kUnknown) && !rec.retry) {
     return Fail(NewError(Format("a %s record without \"retry\"", BulkStatusName(rec.status))));
   }
-  if (rec.status == BulkStatus::kCreated) {
-    const json::Node* job = root.Find("job");
-    if (job == nullptr || job->type == json::Type::Null) return Fail(NewError("a created record without \"job\""));
+  // A created line names its job; so does a failed one whose wait ran out of time.
+  const json::Node* job = root.Find("job");
+  const bool named = job != nullptr && job->type != json::Type::Null;
+  if (rec.status == BulkStatus::kCreated && !named) return Fail(NewError("a created record without \"job\""));
+  if (named && (rec.status == BulkStatus::kCreated || rec.status == BulkStatus::kFailed)) {
     rec.job = json::Canonical(*job, kAsGiven);
   }
   return rec;
 }
 
-BulkAction ActionOf(const BulkPrior& prior) {
+// The object of a run record, {"run":{…}}; none for any other line.
+const json::Node* RunOf(const json::Node& root) {
+  if (root.type != json::Type::Object || root.Find("line") != nullptr) return nullptr;
+  const json::Node* run = root.Find("run");
+  return run != nullptr && run->type == json::Type::Object ? run : nullptr;
+}
+
+BulkAction ActionOf(const BulkPrior& prior, bool job) {
   if (!prior.last) return BulkAction::kSend;
   switch (*prior.last) {
     case BulkStatus::kOk:
@@ -111,10 +121,27 @@ BulkAction ActionOf(const BulkPrior& prior) {
     case BulkStatus::kCreated:
       return BulkAction::kPollOnly;
     case BulkStatus::kFailed:
+      if (prior.retry && job) return BulkAction::kPollOnly;
+      return prior.retry ? BulkAction::kSend : BulkAction::kSkip;
     case BulkStatus::kUnknown:
       return prior.retry ? BulkAction::kSend : BulkAction::kSkip;
   }
   return BulkAction::kSend;
+}
+
+// How a record begins as the writer writes it: a last line that begins so and has no newline was cut short.
+constexpr std::string_view kLineRecordStart = "{\"line\":";
+constexpr std::string_view kRunRecordStart = "{\"run\":";
+
+// The input's line a cut record names, when its number is whole (a comma follows it).
+std::optional<uint32_t> CutLineNumber(std::string_view cut) {
+  if (!cut.starts_with(kLineRecordStart)) return std::nullopt;
+  cut.remove_prefix(kLineRecordStart.size());
+  const size_t comma = cut.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  const std::optional<int64_t> n = Atoi(cut.substr(0, comma));
+  if (!n || *n < 1 || *n > std::numeric_limits<uint32_t>::max()) return std::nullopt;
+  return static_cast<uint32_t>(*n);
 }
 
 }  // namespace
@@ -160,14 +187,30 @@ Result<std::string> BulkRecordText(const BulkRecord& record) {
 
 Result<std::unique_ptr<BulkResultsFile>> BulkResultsFile::Open(const std::string& path,
                                                                std::optional<BulkFileID> input) {
+  return OpenAs(path, input, false);
+}
+
+Result<std::unique_ptr<BulkResultsFile>> BulkResultsFile::OpenToRead(const std::string& path,
+                                                                     std::optional<BulkFileID> input) {
+  return OpenAs(path, input, true);
+}
+
+Result<std::unique_ptr<BulkResultsFile>> BulkResultsFile::OpenAs(const std::string& path,
+                                                                 std::optional<BulkFileID> input, bool toRead) {
   auto isInput = [&](const struct stat& st) { return input && *input == BulkFileID{st.st_dev, st.st_ino}; };
   const Error namesInput = NewError(Format("the results file %s is the input file", path));
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && isInput(st)) return Fail(namesInput);
   std::unique_ptr<BulkResultsFile> file(new BulkResultsFile());
   file->path_ = path;
+  if (toRead) {
+    // Opened as the run opens it, so that it is refused as the run would refuse it (a folder, a file that cannot be
+    // written), but never made nor written.
+    file->fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (file->fd_ < 0 && errno == ENOENT) return std::unique_ptr<BulkResultsFile>();
+  }
   // Told apart from an open that finds the file, so that the run knows whether the file is its own to remove.
-  for (int tries = 0; tries < 2 && file->fd_ < 0; ++tries) {
+  for (int tries = 0; !toRead && tries < 2 && file->fd_ < 0; ++tries) {
     file->fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
     if (file->fd_ >= 0 || errno != ENOENT) break;
     file->fd_ = ::open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC | O_CREAT | O_EXCL, 0600);
@@ -178,7 +221,8 @@ Result<std::unique_ptr<BulkResultsFile>> BulkResultsFile::Open(const std::string
   if (::fstat(file->fd_, &st) != 0) return Fail(NewError(Format("stat %s: %s", path, SystemReason(errno))));
   if (isInput(st)) return Fail(namesInput);
   if (!S_ISREG(st.st_mode)) return Fail(NewError(Format("the results file %s is not a regular file", path)));
-  while (::flock(file->fd_, LOCK_EX | LOCK_NB) != 0) {
+  file->id_ = BulkFileID{st.st_dev, st.st_ino};
+  while (::flock(file->fd_, (toRead ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
     if (errno == EWOULDBLOCK) {
       return Fail(
@@ -193,6 +237,39 @@ BulkResultsFile::~BulkResultsFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+Error BulkResultsFile::Lost() const {
+  struct stat st {};
+  if (::stat(path_.c_str(), &st) != 0) {
+    // Only a name that is gone is a removal; a failed look (a folder made unreadable) says nothing either way.
+    if (errno == ENOENT || errno == ENOTDIR) return MakeError<BulkResultsLost>(path_, true);
+    return {};
+  }
+  if (BulkFileID{st.st_dev, st.st_ino} != id_) return MakeError<BulkResultsLost>(path_, false);
+  return {};
+}
+
+std::string BulkResultsLost::Message() const {
+  return Format("the results file %s was %s during the run", path_, removed_ ? "removed" : "replaced by another file");
+}
+
+std::string BulkLostText(const BulkResultsLost& lost, uint64_t lines, uint64_t sent) {
+  if (lost.removed()) {
+    return Format("%s, so its records are lost: a rerun with it would send all %s %s, the %s this run sent among them",
+                  lost.Message(), GroupThousands(lines), lines == 1 ? "line" : "lines", GroupThousands(sent));
+  }
+  return Format("%s, so this run's records are lost: a rerun with it would send again the %s %s this run sent",
+                lost.Message(), GroupThousands(sent), sent == 1 ? "line" : "lines");
+}
+
+Result<std::string> BulkRunRecordText(std::string_view run) {
+  std::string out = "{\"run\":";
+  if (auto ok = json::AppendCompact(out, run, kAsGiven); !ok) {
+    return Fail(NewError(Format("the run record is not JSON: %s", ok.error().Text())));
+  }
+  out += "}\n";
+  return out;
+}
+
 size_t BulkPlan::Count(BulkAction action) const {
   size_t n = 0;
   for (const BulkPrior& p : lines) n += p.action == action ? 1 : 0;
@@ -202,30 +279,29 @@ size_t BulkPlan::Count(BulkAction action) const {
 Result<BulkPlan> ReadResume(BulkResultsFile& file, const BulkLineIndex& index, std::string_view inputName) {
   BulkPlan plan;
   plan.lines.resize(index.lines().size());
-  std::string pending;          // the line under way, when it began in an earlier piece
-  uint64_t recordNumber = 0;    // of the results file's lines
-  uint64_t end = 0;             // just past the last newline
-  std::optional<uint64_t> bad;  // the line number of a line that is not JSON, when nothing has followed it yet
-  uint64_t badOffset = 0;
+  std::string pending;        // the line under way, when it began in an earlier piece
+  uint64_t recordNumber = 0;  // of the results file's lines
+  uint64_t end = 0;           // just past the last newline
   Error refused;
 
-  auto take = [&](std::string_view text, uint64_t offset) {
+  auto notARecord = [&](std::string_view why) {
+    return NewError(Format("%s, line %d: not a record of a bulk run (%s)", file.path(), recordNumber, why));
+  };
+  auto take = [&](std::string_view text) {
     ++recordNumber;
     if (BlankText(text)) return;
-    if (bad) {
-      refused = NewError(Format("%s, line %d: not a record of a bulk run (not JSON)", file.path(), *bad));
-      return;
-    }
     auto doc = json::Document::ParseView(text);
     if (!doc) {
-      bad = recordNumber;
-      badOffset = offset;
+      refused = notARecord("not JSON");
+      return;
+    }
+    if (const json::Node* run = RunOf(doc->root())) {
+      if (plan.run.empty()) plan.run = json::Canonical(*run, kAsGiven);
       return;
     }
     auto rec = ParseRecord(doc->root());
     if (!rec) {
-      refused = NewError(
-          Format("%s, line %d: not a record of a bulk run (%s)", file.path(), recordNumber, rec.error().Text()));
+      refused = notARecord(rec.error().Text());
       return;
     }
     if (rec->line > index.count()) {
@@ -235,18 +311,21 @@ Result<BulkPlan> ReadResume(BulkResultsFile& file, const BulkLineIndex& index, s
     }
     const BulkLine* now = index.Find(rec->line);
     if (now == nullptr || now->key != rec->key) {
-      refused =
-          NewError(Format("line %d of %s is not the line %s recorded on its line %d (key %s there, %s now): "
-                          "resume with the input as it was, or use a new results file",
-                          rec->line, inputName, file.path(), recordNumber, KeyText(rec->key),
-                          now == nullptr ? std::string("none, the line is blank") : KeyText(now->key)));
+      const std::string keys =
+          now == nullptr
+              ? Format("key %s in the record; the input's line is blank now", KeyText(rec->key))
+              : Format("key %s in the record, %s for the input's line now", KeyText(rec->key), KeyText(now->key));
+      refused = NewError(
+          Format("line %d of the input %s is not the line that the record on line %d of the results file %s was "
+                 "written for (%s): resume with the input as it was, or use a new results file",
+                 rec->line, inputName, recordNumber, file.path(), keys));
       return;
     }
     ++plan.records;
     BulkPrior& prior = plan.lines[index.IndexOf(*now)];
     prior.last = rec->status;
     prior.retry = rec->retry.value_or(false);
-    if (rec->status == BulkStatus::kCreated) {
+    if (!rec->job.empty()) {
       plan.jobs[rec->line] = std::move(rec->job);
     } else {
       plan.jobs.erase(rec->line);
@@ -267,10 +346,10 @@ Result<BulkPlan> ReadResume(BulkResultsFile& file, const BulkLineIndex& index, s
       if (found == nullptr) break;
       const size_t nl = static_cast<size_t>(static_cast<const char*>(found) - piece.data());
       if (pending.empty()) {
-        take(piece.substr(pos, nl - pos), at + pos);
+        take(piece.substr(pos, nl - pos));
       } else {
         pending.append(piece.substr(pos, nl - pos));
-        take(pending, end);
+        take(pending);
         pending.clear();
       }
       pos = nl + 1;
@@ -280,24 +359,61 @@ Result<BulkPlan> ReadResume(BulkResultsFile& file, const BulkLineIndex& index, s
     pending.append(piece.substr(pos));
     at += static_cast<uint64_t>(n);
   }
-  if (!pending.empty() && bad && !BlankText(pending)) {
-    return Fail(NewError(Format("%s, line %d: not a record of a bulk run (not JSON)", file.path(), *bad)));
-  }
-  // What the run appends must start a line of its own: a cut record, and any other bytes after the last newline,
-  // go. A line that is not JSON goes too when it is the last one.
-  const uint64_t keep = bad ? badOffset : end;
-  if (keep < at) {
-    plan.cut = BulkCut{.offset = keep, .bytes = at - keep, .record = bad ? *bad : recordNumber + 1};
-    while (::ftruncate(file.fd(), static_cast<off_t>(keep)) != 0) {
-      if (errno != EINTR) return Fail(NewError(Format("truncate %s: %s", file.path(), SystemReason(errno))));
+  // A crash can cut only the record being written, which begins as every record does; anything else after the last
+  // newline was put there by someone else, and the file is not this run's to repair.
+  if (!BlankText(pending)) {
+    const bool run = pending.starts_with(kRunRecordStart);
+    if (run || pending.starts_with(kLineRecordStart)) {
+      plan.cut = BulkCut{.offset = end,
+                         .bytes = at - end,
+                         .record = recordNumber + 1,
+                         .inputLine = CutLineNumber(pending),
+                         .run = run};
+    } else {
+      take(pending);
+      if (!refused.ok()) return Fail(refused);
+      return Fail(
+          NewError(Format("%s, line %d: not a record of a bulk run (no newline ends it)", file.path(), recordNumber)));
     }
   }
-  for (BulkPrior& prior : plan.lines) prior.action = ActionOf(prior);
+  for (size_t i = 0; i < plan.lines.size(); ++i) {
+    BulkPrior& prior = plan.lines[i];
+    prior.action = ActionOf(prior, plan.jobs.count(index.lines()[i].number) > 0);
+  }
   return plan;
 }
 
-std::string BulkCutNote(std::string_view path, const BulkCut& cut) {
-  return Format("%s: removed a cut last record (%d bytes, line %d)", path, cut.bytes, cut.record);
+Result<void> TakeOffCut(BulkResultsFile& file, const BulkCut& cut) {
+  while (::ftruncate(file.fd(), static_cast<off_t>(cut.offset)) != 0) {
+    if (errno != EINTR) return Fail(NewError(Format("truncate %s: %s", file.path(), SystemReason(errno))));
+  }
+  return {};
+}
+
+std::string BulkCutNote(std::string_view path, const BulkCut& cut, std::string_view inputName) {
+  std::string what;
+  if (cut.run) {
+    what = "the record of what the lines share";
+  } else if (cut.inputLine) {
+    what = Format("a record of line %d of %s", *cut.inputLine, inputName);
+  } else {
+    what = Format("a record of a line of %s, its number cut", inputName);
+  }
+  return Format("%s: removed a cut last record (%d bytes, on its line %d: %s)", path, cut.bytes, cut.record, what);
+}
+
+void ResendOnRequest(BulkPlan& plan, bool failed, bool unknown) {
+  for (BulkPrior& prior : plan.lines) {
+    if (prior.action != BulkAction::kSkip || !prior.last) continue;
+    if ((failed && *prior.last == BulkStatus::kFailed) || (unknown && *prior.last == BulkStatus::kUnknown)) {
+      prior.action = BulkAction::kSend;
+    }
+  }
+}
+
+bool SentAgainOnRequest(const BulkPrior& prior) {
+  return prior.action == BulkAction::kSend && !prior.retry &&
+         (prior.last == BulkStatus::kFailed || prior.last == BulkStatus::kUnknown);
 }
 
 BulkResultsWriter::BulkResultsWriter(BulkResultsFile& file, Clock::time_point now) : file_(&file), lastSync_(now) {}
@@ -307,11 +423,21 @@ BulkResultsWriter::BulkResultsWriter(std::ostream& out) : out_(&out) {}
 Result<void> BulkResultsWriter::Append(const BulkRecord& record, Clock::time_point now) {
   auto text = BulkRecordText(record);
   if (!text) return Fail(text.error());
+  return Write(*text, now);
+}
+
+Result<void> BulkResultsWriter::AppendRun(std::string_view run, Clock::time_point now) {
+  auto text = BulkRunRecordText(run);
+  if (!text) return Fail(text.error());
+  return Write(*text, now);
+}
+
+Result<void> BulkResultsWriter::Write(const std::string& text, Clock::time_point now) {
   if (out_ != nullptr) {
-    if (Error err = output::WriteNow(*out_, *text)) return Fail(err);
+    if (Error err = output::WriteNow(*out_, text)) return Fail(err);
     return {};
   }
-  if (int err = 0; !WriteFully(file_->fd(), text->data(), text->size(), err)) {
+  if (int err = 0; !WriteFully(file_->fd(), text.data(), text.size(), err)) {
     return Fail(NewError(Format("write %s: %s", file_->path(), SystemReason(err))));
   }
   unsynced_ = true;
@@ -329,6 +455,8 @@ Result<void> BulkResultsWriter::Sync() {
   }
   unsynced_ = false;
   ++syncs_;
+  // Records that reach the disk are of use only while the name a rerun is given still leads to them.
+  if (Error lost = file_->Lost()) return Fail(lost);
   return {};
 }
 
@@ -337,7 +465,9 @@ Result<void> BulkResultsWriter::Finish() {
     if (Error err = output::WriteNow(*out_, {})) return Fail(err);
     return {};
   }
-  return Sync();
+  if (auto synced = Sync(); !synced) return synced;
+  if (Error lost = file_->Lost()) return Fail(lost);
+  return {};
 }
 
 Result<void> AppendUnknownAfterSent(BulkResultsWriter& writer, BulkPlan& plan, const BulkLineIndex& index,

@@ -27,6 +27,8 @@ std::optional<BulkStatus> ParseBulkStatus(std::string_view name);
 //   {"line":21,"key":"77d0c3b2e9a41f58","status":"sent"}
 //   {"line":13,"key":"…","status":"failed","http":500,"attempts":1,"ms":87,"retry":false,"error":{…}}
 //   {"line":4,"key":"…","status":"created","http":200,"attempts":1,"ms":140,"job":{"batch-id":"batch_1"}}
+//   {"line":5,"key":"…","status":"failed","attempts":1,"ms":600000,"retry":true,"error":{…},"job":{…}}: a wait
+//   that ran out of time, whose job a rerun reads again
 struct BulkRecord {
   uint32_t line = 0;
   uint64_t key = 0;
@@ -43,6 +45,10 @@ struct BulkRecord {
 // The record as it is written: a compact object and its newline; an error when answer, error or job is not JSON.
 Result<std::string> BulkRecordText(const BulkRecord& record);
 
+// The record that says what every line of a run shares, written first: {"run":{"command":…,"inputs":{…}}}. run is
+// that object's text ({"command":…,"inputs":{…}}).
+Result<std::string> BulkRunRecordText(std::string_view run);
+
 // A results file, open for appending and locked against a second run for as long as it lives.
 class BulkResultsFile {
  public:
@@ -51,6 +57,10 @@ class BulkResultsFile {
   // its lock.
   static Result<std::unique_ptr<BulkResultsFile>> Open(const std::string& path,
                                                        std::optional<BulkFileID> input = std::nullopt);
+  // The same file for a dry run, which reads what a run would resume from and changes nothing: never made (none
+  // when there is no file at path) nor written, under a shared lock; refused as Open refuses.
+  static Result<std::unique_ptr<BulkResultsFile>> OpenToRead(const std::string& path,
+                                                             std::optional<BulkFileID> input = std::nullopt);
   ~BulkResultsFile();
   BulkResultsFile(const BulkResultsFile&) = delete;
   BulkResultsFile& operator=(const BulkResultsFile&) = delete;
@@ -59,19 +69,44 @@ class BulkResultsFile {
   int fd() const { return fd_; }
   // Whether this open made the file: a run refused before its first record may remove it again.
   bool created() const { return created_; }
+  // None while path still names the file that was opened (the same device and inode); else a BulkResultsLost.
+  Error Lost() const;
 
  private:
   BulkResultsFile() = default;
+  static Result<std::unique_ptr<BulkResultsFile>> OpenAs(const std::string& path, std::optional<BulkFileID> input,
+                                                         bool toRead);
   std::string path_;
   int fd_ = -1;
   bool created_ = false;
+  BulkFileID id_;
 };
+
+// The results file's name no longer leads to the file the run writes its records to: the file was removed, or
+// another one put in its place. A rerun given that name cannot see what this run recorded.
+class BulkResultsLost final : public ErrorNode {
+ public:
+  BulkResultsLost(std::string path, bool removed) : path_(std::move(path)), removed_(removed) {}
+  // "the results file results.jsonl was removed during the run"
+  std::string Message() const override;
+  const std::string& path() const { return path_; }
+  bool removed() const { return removed_; }
+
+ private:
+  std::string path_;
+  bool removed_;
+};
+
+// What a run's end says of its lost records: "the results file r.jsonl was removed during the run, so its records
+// are lost: a rerun with it would send all 1,000 lines, the 37 this run sent among them". lines: the input's lines;
+// sent: the lines this run sent.
+std::string BulkLostText(const BulkResultsLost& lost, uint64_t lines, uint64_t sent);
 
 // What a rerun does with a line.
 enum class BulkAction : uint8_t {
-  kSend,         // no record, or its last one leaves it to be sent again
+  kSend,         // no record, or its last one leaves it to be sent again (or the run was asked to send it again)
   kSkip,         // ok, or ended with "retry":false
-  kPollOnly,     // created: its job is there, only its polls are left
+  kPollOnly,     // created, or its wait ran out of time: its job is there, only its polls are left
   kMarkUnknown,  // sent and never answered: it may have been applied, so it gets an unknown record, not a send
 };
 
@@ -82,31 +117,43 @@ struct BulkPrior {
   BulkAction action = BulkAction::kSend;
 };
 
-// Bytes after the last whole record, taken off the file's end: a record cut by a crash.
+// A record cut short by a crash: the bytes after the last newline, when they begin as a record does.
 struct BulkCut {
-  uint64_t offset = 0;  // where the file now ends
+  uint64_t offset = 0;  // where the file ends without them
   uint64_t bytes = 0;
-  uint64_t record = 0;  // its line number in the results file
+  uint64_t record = 0;                // their line number in the results file
+  std::optional<uint32_t> inputLine;  // the input's line the record was for, when the cut left its number whole
+  bool run = false;                   // the record of what the lines share
 };
 
 struct BulkPlan {
   std::vector<BulkPrior> lines;                    // one for each entry of the input's index, in its order
   std::unordered_map<uint32_t, std::string> jobs;  // the job of each kPollOnly line, by line number
-  uint64_t records = 0;                            // records read
+  uint64_t records = 0;                            // records of lines read
+  std::string run;                                 // the first run record's object, as compact JSON; empty: none
   std::optional<BulkCut> cut;
 
   size_t Count(BulkAction action) const;
 };
 
-// Reads file from its start as a stream, against the input's index (inputName names the input in errors). The
-// last line, when it has no newline or is not JSON, is a cut record: it is truncated away and named in the plan's
-// cut. Refused, the file left as it is: a record that is not JSON before the last one, or not a record of a bulk
-// run; a record naming a line past the input's end, or one whose key is not the line's key now (an edited or
-// blank line).
+// Reads file from its start as a stream, against the input's index (inputName names the input in errors); the file
+// is not changed. A last line with no newline that begins as a record ({"line": or {"run":) is a cut record, named
+// in the plan's cut (TakeOffCut removes it). Refused: a line that is not JSON, or not a record of a bulk run, the
+// last one too; a record naming a line past the input's end, or one whose key is not the line's key now (an edited
+// or blank line).
 Result<BulkPlan> ReadResume(BulkResultsFile& file, const BulkLineIndex& index, std::string_view inputName);
 
-// "results.jsonl: removed a cut last record (37 bytes, line 12)".
-std::string BulkCutNote(std::string_view path, const BulkCut& cut);
+// Truncates the cut record away, so that what the run appends starts a line of its own.
+Result<void> TakeOffCut(BulkResultsFile& file, const BulkCut& cut);
+
+// "results.jsonl: removed a cut last record (37 bytes, on its line 12: a record of line 7 of lines.jsonl)".
+std::string BulkCutNote(std::string_view path, const BulkCut& cut, std::string_view inputName);
+
+// Sends again the lines the plan skips because their last record ended them failed or unknown for good: those of
+// the states asked for.
+void ResendOnRequest(BulkPlan& plan, bool failed, bool unknown);
+// Whether the line is sent only because the run was asked to send it again.
+bool SentAgainOnRequest(const BulkPrior& prior);
 
 // Appends records, one write each. To a results file, the writes reach the disk at most once a second and at
 // Finish (no sync per record); to an output stream (standard output), each record is written and flushed at once.
@@ -119,12 +166,16 @@ class BulkResultsWriter {
   explicit BulkResultsWriter(std::ostream& out);
 
   Result<void> Append(const BulkRecord& record, Clock::time_point now);
-  // Syncs what is not yet on disk; for a stream, a last flush.
+  // The run record (BulkRunRecordText).
+  Result<void> AppendRun(std::string_view run, Clock::time_point now);
+  // Syncs what is not yet on disk; for a stream, a last flush. At each sync and at Finish a results file is checked
+  // to be still the one its name leads to (BulkResultsFile::Lost).
   Result<void> Finish();
   // How many times the file was synced.
   int syncs() const { return syncs_; }
 
  private:
+  Result<void> Write(const std::string& text, Clock::time_point now);
   Result<void> Sync();
 
   BulkResultsFile* file_ = nullptr;

@@ -3,11 +3,7 @@
 // handle; what follows each send is the rules' (cli/bulk_policy.h), and each line's end is one record.
 #include "cli/bulk_run.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <list>
 #include <memory>
 #include <optional>
@@ -20,6 +16,7 @@
 #include "base/shellquote.h"
 #include "base/streams.h"
 #include "cli/bulk_flags.h"
+#include "cli/bulk_inputs.h"
 #include "cli/bulk_line_flags.h"
 #include "cli/bulk_lines.h"
 #include "cli/bulk_policy.h"
@@ -38,6 +35,7 @@
 #include "flagutil/runsettings.h"
 #include "json/json.h"
 #include "output/classify.h"
+#include "output/encode.h"
 #include "output/errors.h"
 #include "output/jq.h"
 #include "output/mode.h"
@@ -128,6 +126,8 @@ class BulkRun {
 
  private:
   Error Prepare();
+  // What the results file says: the plan of a rerun (read only, for a dry run), checked against this run's inputs.
+  Error ReadResults(bool dryRun);
   Error DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options, std::ostringstream* json);
   Error Send(LoopDriver& driver);
   // Starts the lines that may start now.
@@ -151,13 +151,16 @@ class BulkRun {
   // The answer as the record holds it (empty for an empty body), or why --jq could not run on it.
   Result<std::string> AnswerJSON(const LoopAnswer& answer) const;
   void End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, std::optional<int> http,
-           std::string_view answer, std::string_view error, http::Clock::time_point now);
+           std::string_view answer, std::string_view error, http::Clock::time_point now, std::string_view job = {});
   void Record(const BulkRecord& record, http::Clock::time_point now);
   // Ends a line that waits to go again when no send may start any more.
   void Cut(BulkSlot& slot, http::Clock::time_point now);
   bool MayStart(http::Clock::time_point now) const;
   void ShowProgress(http::Clock::time_point now, bool force);
   Error Finish(LoopDriver& driver);
+  // What the end says of records a rerun cannot read (the results file was removed or replaced during the run): what
+  // a rerun would send again; empty when the records are where the file's name leads.
+  std::string LostRecordsNote() const;
   std::string RerunCommand() const;
 
   cmdline::Command& cmd_;
@@ -171,6 +174,7 @@ class BulkRun {
   std::unique_ptr<BulkInput> input_;
   std::unique_ptr<BulkResultsFile> results_;
   BulkPlan plan_;
+  std::string runInputs_;  // what every line shares, as the results file's run record says it
   std::unique_ptr<BulkResultsWriter> writer_;
   ProgressLine* progress_ = nullptr;
   const sdk::utils::SecuritySource* own_ = nullptr;
@@ -198,6 +202,9 @@ class BulkRun {
   uint64_t ok_ = 0, doneBefore_ = 0, notSent_ = 0, endedNow_ = 0;
   uint64_t resendable_ = 0;  // lines that ended this run with "retry":true: a rerun sends them again
   BulkLineList failed_, unknown_;
+  // The same told apart, for a resumed run's summary: what this run sent, and what earlier runs ended.
+  BulkPart sentNow_, before_;
+  uint64_t sentAgain_ = 0;  // lines sent again on request (--bulk-resend)
   bool authStopped_ = false;
   bool failuresStopped_ = false;  // --bulk-max-failures was reached
 };
@@ -215,22 +222,28 @@ Error BulkRun::Prepare() {
   if (Error bad = CheckBulkLines(builder_, *input_)) return UsageRefusal(bad);
   plan_.lines.assign(input_->index().lines().size(), BulkPrior{});
   if (bulk_.results.empty()) return {};
-  const bool dryRun = client::IsDryRun(flagutil::RunSettingsOf(cmd_));
-  // A dry run refuses the results file the run would refuse, and makes none: a file that is not there stays so.
-  struct stat st {};
-  if (dryRun && ::stat(bulk_.results.c_str(), &st) != 0 && errno == ENOENT) return {};
-  auto results = BulkResultsFile::Open(bulk_.results, input_->id());
+  return ReadResults(client::IsDryRun(flagutil::RunSettingsOf(cmd_)));
+}
+
+Error BulkRun::ReadResults(bool dryRun) {
+  auto results = dryRun ? BulkResultsFile::OpenToRead(bulk_.results, input_->id())
+                        : BulkResultsFile::Open(bulk_.results, input_->id());
   if (!results) return UsageRefusal(results.error());
-  if (dryRun) {
-    // Made by the open after all: the name was free a moment before.
-    if ((*results)->created()) ::unlink(bulk_.results.c_str());
-    return {};
-  }
-  results_ = std::move(*results);
-  auto plan = ReadResume(*results_, input_->index(), input_->path());
+  // A dry run of a file yet to be made sends every line.
+  if (*results == nullptr) return {};
+  auto plan = ReadResume(**results, input_->index(), input_->path());
   if (!plan) return UsageRefusal(plan.error());
+  runInputs_ = BulkRunInputs(cmd_, flags_);
+  if (!plan->run.empty()) {
+    if (Error changed = CompareBulkRun(plan->run, runInputs_, (*results)->path())) return UsageRefusal(changed);
+  }
+  if (plan->cut && !dryRun) {
+    if (auto cut = TakeOffCut(**results, *plan->cut); !cut) return UsageRefusal(cut.error());
+    target_.Err() << BulkCutNote((*results)->path(), *plan->cut, input_->path()) << "\n";
+  }
+  ResendOnRequest(*plan, bulk_.resendFailed, bulk_.resendUnknown);
   plan_ = std::move(*plan);
-  if (plan_.cut) target_.Err() << BulkCutNote(results_->path(), *plan_.cut) << "\n";
+  if (!dryRun) results_ = std::move(*results);
   return {};
 }
 
@@ -264,7 +277,12 @@ Error BulkRun::Run() {
 
 Error BulkRun::DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options, std::ostringstream* json) {
   const http::Context base = flagutil::RequestContext(cmd_);
-  for (const BulkLine& line : input_->index().lines()) {
+  const auto lines = input_->index().lines();
+  // Only what a run would send: a results file may record the other lines as done.
+  const size_t sent = plan_.Count(BulkAction::kSend);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (plan_.lines[i].action != BulkAction::kSend) continue;
+    const BulkLine& line = lines[i];
     auto text = input_->Text(line);
     if (!text) return output::RenderError(target_, text.error());
     auto request = builder_.Build(*text, flagutil::BuildMode::kSend);
@@ -295,6 +313,15 @@ Error BulkRun::DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options
     record += "}\n";
     target_.Out() << record;
     target_.Out().flush();
+  }
+  std::string notes;
+  if (sent < lines.size()) {
+    notes += Format("dry run: %s of %s %s would be sent; %s records the others\n", GroupThousands(sent),
+                    GroupThousands(lines.size()), lines.size() == 1 ? "line" : "lines", bulk_.results);
+  }
+  if (waitFlags_.wait && sent > 0) notes += BulkWaitDryRunNote(desc_, waitFlags_);
+  if (!notes.empty()) {
+    if (Error err = output::WriteNow(target_.Err(), notes)) return output::RenderError(target_, err);
   }
   return {};
 }
@@ -487,7 +514,7 @@ SendEnd BulkRun::Judge(BulkSlot& slot) {
 }
 
 void BulkRun::End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, std::optional<int> http,
-                  std::string_view answer, std::string_view error, http::Clock::time_point now) {
+                  std::string_view answer, std::string_view error, http::Clock::time_point now, std::string_view job) {
   BulkRecord record{.line = slot.line->number, .key = slot.line->key, .status = status};
   record.http = http;
   record.attempts = slot.tries.attempts;
@@ -495,19 +522,24 @@ void BulkRun::End(BulkSlot& slot, BulkStatus status, std::optional<bool> retry, 
   record.retry = status == BulkStatus::kOk ? std::nullopt : retry;
   record.answer = answer;
   record.error = error;
+  record.job = job;
   Record(record, now);
   ++endedNow_;
   if (record.retry.value_or(false)) ++resendable_;
+  if (SentAgainOnRequest(plan_.lines[input_->index().IndexOf(*slot.line)])) ++sentAgain_;
   switch (status) {
     case BulkStatus::kOk:
       ++ok_;
+      ++sentNow_.ok;
       inFlight_.Succeeded();
       break;
     case BulkStatus::kUnknown:
       unknown_.Add(slot.line->number);
+      sentNow_.unknown.Add(slot.line->number);
       break;
     default:
       failed_.Add(slot.line->number);
+      sentNow_.failed.Add(slot.line->number);
       break;
   }
   if (BulkFailuresStop(failed_.count() + unknown_.count(), bulk_.maxFailures)) {
@@ -621,8 +653,11 @@ void BulkRun::EndWait(LoopDriver& driver, BulkSlot& slot, http::Clock::time_poin
     }
     End(slot, BulkStatus::kOk, std::nullopt, std::nullopt, answer, error, now);
   } else {
-    // The job was made: a rerun does not make it again.
-    End(slot, BulkStatus::kFailed, false, std::nullopt, {}, ErrorJSON(err), now);
+    // The job was made: a rerun does not make it again. One whose wait ran out of time is still under way: a rerun
+    // reads it again, as it reads a created line's.
+    const bool readAgain = output::Classify(target_.hints, err).Type == output::kAsyncTimeout && slot.wait->Named();
+    End(slot, BulkStatus::kFailed, readAgain, std::nullopt, {}, ErrorJSON(err), now,
+        readAgain ? slot.wait->Job() : std::string());
   }
   slot.wait.reset();
 }
@@ -670,27 +705,32 @@ Error BulkRun::Send(LoopDriver& driver) {
   } else {
     writer_ = std::make_unique<BulkResultsWriter>(target_.Out());
   }
-  // What an earlier run left.
+  // What an earlier run left. A line it left at "sent" is its too: this run only records it unknown.
   for (size_t i = 0; i < plan_.lines.size(); ++i) {
     const BulkPrior& prior = plan_.lines[i];
     const BulkLine& line = input_->index().lines()[i];
-    if (prior.action == BulkAction::kSkip) {
+    if (prior.action == BulkAction::kSkip || prior.action == BulkAction::kMarkUnknown) {
       ++doneBefore_;
       if (prior.last == BulkStatus::kOk) {
         ++ok_;
-      } else if (prior.last == BulkStatus::kUnknown) {
+        ++before_.ok;
+      } else if (prior.last == BulkStatus::kUnknown || prior.action == BulkAction::kMarkUnknown) {
         unknown_.Add(line.number);
+        before_.unknown.Add(line.number);
       } else {
         failed_.Add(line.number);
+        before_.failed.Add(line.number);
       }
-    } else if (prior.action == BulkAction::kMarkUnknown) {
-      unknown_.Add(line.number);
     } else if (prior.action == BulkAction::kPollOnly && !waitFlags_.wait) {
       // Its job's reads are a wait's, which this run was not asked for: the line is left as it is.
       ++notSent_;
     }
   }
-  if (plan_.Count(BulkAction::kMarkUnknown) > 0) {
+  // A file that has no record of what its lines share gains one, before the records of this run.
+  if (results_ && plan_.run.empty()) {
+    if (auto wrote = writer_->AppendRun(runInputs_, driver.Now()); !wrote) writeFailed_ = wrote.error();
+  }
+  if (!writeFailed_ && plan_.Count(BulkAction::kMarkUnknown) > 0) {
     if (auto marked = AppendUnknownAfterSent(
             *writer_, plan_, input_->index(),
             R"({"type":"runtime_error","message":"an earlier run sent this line and saw no answer: it may have been applied"})",
@@ -772,12 +812,20 @@ Error BulkRun::Send(LoopDriver& driver) {
   return Finish(driver);
 }
 
+std::string BulkRun::LostRecordsNote() const {
+  const auto* lost = FindAs<BulkResultsLost>(writeFailed_);
+  if (lost == nullptr) return {};
+  // The lines still under way were sent too: their records went nowhere a rerun can read.
+  return BulkLostText(*lost, input_->index().lines().size(), endedNow_ + leftWaiting_ + under_.size());
+}
+
 std::string BulkRun::RerunCommand() const {
   std::string line = cmd_.CommandPath();
   bool results = false;
   const bool terminal = IsInteractiveTTY(target_.Err());
   cmd_.Flags().VisitAll([&](const cmdline::Flag& f) {
-    if (!f.changed) return;
+    // A resend was asked of this run: what is left is what it did not end for good.
+    if (!f.changed || f.name == kBulkResendFlag) return;
     if (f.name == kBulkResultsFlag) results = true;
     for (const std::string& value : HintValues(f)) {
       if (f.type == cmdline::FlagType::kBool) {
@@ -808,6 +856,8 @@ Error BulkRun::Finish(LoopDriver& driver) {
   summary.unknown = unknown_;
   summary.notSent = notSent_;
   summary.doneBefore = doneBefore_;
+  summary.sentAgain = sentAgain_;
+  if (results_ && plan_.records > 0) summary.resumed = BulkResumed{sentNow_, before_};
   if (driver.caught() != 0) {
     summary.stopped = "stopped by " + std::string(driver.SignalName());
   } else if (stop_ == BulkStop::kAuth) {
@@ -822,9 +872,11 @@ Error BulkRun::Finish(LoopDriver& driver) {
                kBulkUnreachableInRow, stopWhy_);
   } else if (failuresStopped_ && notSent_ > 0) {
     summary.stopped = "--bulk-max-failures " + std::to_string(*bulk_.maxFailures) + " reached";
-  } else if (writeFailed_) {
+  } else if (writeFailed_ && FindAs<BulkResultsLost>(writeFailed_) == nullptr) {
     summary.stopped = "the records could not be written: " + writeFailed_.Text();
   }
+  // Said whatever else stopped the run.
+  if (std::string lost = LostRecordsNote(); !lost.empty()) summary.notes.push_back(std::move(lost));
   if (input_->path() == "-") {
     summary.notes.push_back("standard input was read: a rerun needs these lines in a file");
   } else if (input_->copied()) {

@@ -70,12 +70,29 @@ std::string BulkElapsedText(std::chrono::nanoseconds elapsed) {
 }
 
 std::string BulkSummaryText(const BulkSummary& s) {
-  std::string out = Format("bulk: %s %s in %s: %s ok", GroupThousands(s.lines), s.lines == 1 ? "line" : "lines",
-                           BulkElapsedText(s.elapsed), GroupThousands(s.ok));
-  AppendKind(out, s.failed, "failed");
-  AppendKind(out, s.unknown, "unknown");
+  std::string out = Format("bulk: %s %s", GroupThousands(s.lines), s.lines == 1 ? "line" : "lines");
+  if (!s.resumed) {
+    out += Format(" in %s: %s ok", BulkElapsedText(s.elapsed), GroupThousands(s.ok));
+    AppendKind(out, s.failed, "failed");
+    AppendKind(out, s.unknown, "unknown");
+  } else {
+    const BulkPart& sent = s.resumed->sent;
+    out += Format(": %s sent in %s", GroupThousands(sent.count()), BulkElapsedText(s.elapsed));
+    if (sent.count() > 0) {
+      out += Format(": %s ok", GroupThousands(sent.ok));
+      AppendKind(out, sent.failed, "failed");
+      AppendKind(out, sent.unknown, "unknown");
+    }
+  }
   if (s.notSent > 0) out += Format(", %s not sent", GroupThousands(s.notSent));
+  if (s.sentAgain > 0) out += Format("; %s sent again on request", GroupThousands(s.sentAgain));
   if (s.doneBefore > 0) out += Format("; %s done before", GroupThousands(s.doneBefore));
+  if (s.resumed && s.resumed->before.ok < s.resumed->before.count()) {
+    const BulkPart& before = s.resumed->before;
+    out += Format(": %s ok", GroupThousands(before.ok));
+    AppendKind(out, before.failed, "failed");
+    AppendKind(out, before.unknown, "unknown");
+  }
   if (!s.stopped.empty()) out += "; " + s.stopped;
   for (const std::string& note : s.notes) out += "; " + note;
   return out;
@@ -92,6 +109,7 @@ std::string BulkSummaryJSON(const BulkSummary& s) {
   AppendList(out, "unknown", s.unknown);
   AppendCount(out, "not_sent", s.notSent);
   AppendCount(out, "done_before", s.doneBefore);
+  if (s.sentAgain > 0) AppendCount(out, "sent_again_on_request", s.sentAgain);
   if (!s.stopped.empty()) {
     out += ",\"stopped\":";
     json::AppendString(out, s.stopped, {.escapeHTML = false});

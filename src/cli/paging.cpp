@@ -17,6 +17,7 @@
 #include "clierrors/clierrors.h"
 #include "flagutil/runsettings.h"
 #include "json/json.h"
+#include "output/encode.h"
 #include "output/errors.h"
 #include "output/pages.h"
 #include "sdk/utils/descriptor.h"

@@ -78,6 +78,10 @@ std::string UnresumableNote(std::string_view what) {
   return "the gateway's " + std::string(what) + " looks like a credential flag, which no flag takes as its value";
 }
 
+bool MasksHeader(std::string_view name, std::string_view value) {
+  return IsSecretHeaderName(name) || client::redactHeaderValue(name, value) != value;
+}
+
 std::vector<std::string> HintValues(const cmdline::Flag& flag) {
   if (flag.credential || flag.secret) return {};
   if (flag.name == settings::flag::kHeader && flag.IsList()) {
@@ -87,7 +91,7 @@ std::vector<std::string> HintValues(const cmdline::Flag& flag) {
       if (colon == std::string::npos) continue;
       const std::string_view name = TrimSpace(std::string_view(entry).substr(0, colon));
       const std::string_view value = TrimSpace(std::string_view(entry).substr(colon + 1));
-      if (IsSecretHeaderName(name) || client::redactHeaderValue(name, value) != value) continue;
+      if (MasksHeader(name, value)) continue;
       out.push_back(entry);
     }
     return out;

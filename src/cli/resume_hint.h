@@ -35,6 +35,9 @@ bool ResumeRefused(std::string_view flagName, flagutil::FlagKind kind, std::stri
 // What stands in for such a hint: "the gateway's cursor looks like a credential flag, …" (what: "cursor", "id").
 std::string UnresumableNote(std::string_view what);
 
+// Whether the -H masking rule hides a header entry's value, whole or in part (the debug log then shows it masked).
+bool MasksHeader(std::string_view name, std::string_view value);
+
 // The values of a flag as a hint may repeat them on a command line that goes on from this one: none of a flag that
 // holds a secret; of --header, the entries whose value the debug log shows unmasked (a header the masking rule hides,
 // whole or in part, is left out); --server-url as messages show it; any other flag's values as given.

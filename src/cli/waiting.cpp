@@ -197,6 +197,25 @@ struct WaitEnd {
   std::string hint;  // the way to wait again, a line of its own below a person's error; one of the error's hints
 };
 
+// The states a wait ends at, as the messages name them: the goal, else every final or steady state.
+std::string GoalWords(const WaitDesc& row, const std::vector<std::string>& goal) {
+  if (!goal.empty()) return JoinStates(goal, "or");
+  std::vector<std::string> ends;
+  for (auto set : {row.Success, row.Steady, row.Failure}) ends.insert(ends.end(), set.begin(), set.end());
+  return JoinStates(ends, "or");
+}
+
+// "vorn llm batches get --batch-id batch_1": the get that reads the job, a placeholder for an id not known.
+std::string PollWordsOf(const WaitDesc& row, const std::vector<std::string>& ids) {
+  std::string words = Format("%s %s", output::kProgramName, row.Poll);
+  for (size_t i = 0; i < row.Keys.size(); ++i) {
+    const bool known = i < ids.size() && !ids[i].empty();
+    words += " " + (known ? ResumeFlag(row.Keys[i].Flag, flagutil::FlagKindString, ids[i], false)
+                          : "--" + std::string(row.Keys[i].Flag) + " <" + std::string(row.Keys[i].Flag) + ">");
+  }
+  return words;
+}
+
 // A flag of the run as given, for the way to wait again.
 struct HintFlag {
   std::string name;
@@ -428,22 +447,9 @@ class Wait final : public LoopPolicy {
   }
 
   // The states the wait ends at, as the messages name them.
-  std::string GoalText() const {
-    if (!goal_.empty()) return JoinStates(goal_, "or");
-    std::vector<std::string> ends;
-    for (auto set : {row_.Success, row_.Steady, row_.Failure}) ends.insert(ends.end(), set.begin(), set.end());
-    return JoinStates(ends, "or");
-  }
+  std::string GoalText() const { return GoalWords(row_, goal_); }
 
-  std::string PollWords() const {
-    std::string words = Format("%s %s", output::kProgramName, row_.Poll);
-    for (size_t i = 0; i < row_.Keys.size(); ++i) {
-      const bool known = i < ids_.size() && !ids_[i].empty();
-      words += " " + (known ? ResumeFlag(row_.Keys[i].Flag, flagutil::FlagKindString, ids_[i], false)
-                            : "--" + std::string(row_.Keys[i].Flag) + " <" + std::string(row_.Keys[i].Flag) + ">");
-    }
-    return words;
-  }
+  std::string PollWords() const { return PollWordsOf(row_, ids_); }
 
   // "wait again with vorn llm batches get --batch-id batch_1 --wait --server-url http://gw.example": the get with
   // the job's ids and the run's own flags that reach and show the same job the same way, each value as the shell
@@ -913,6 +919,14 @@ Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc) {
         Format("--include-headers cannot be used with %s: the answers' headers are not one document's", w.given)));
   }
   return {};
+}
+
+std::string BulkWaitDryRunNote(const CommandDesc& desc, const WaitFlags& flags) {
+  const WaitDesc& row = *desc.Wait->Wait;
+  std::vector<std::string> goal = flags.goal;
+  if (goal.empty()) goal.assign(desc.Wait->Goal.begin(), desc.Wait->Goal.end());
+  return Format("dry run: each line's wait would then read %s until the state is %s, sending nothing now\n",
+                PollWordsOf(row, {}), GoalWords(row, goal));
 }
 
 struct LineWait::Policy {

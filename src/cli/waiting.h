@@ -41,6 +41,10 @@ Error CheckWait(const cmdline::Command& cmd, const CommandDesc& desc);
 Error RunWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
               sdk::utils::Value request, const sdk::utils::SecuritySource* ownSecurity);
 
+// What a bulk run's dry run says after its previews when its lines would wait: "dry run: each line's wait would then
+// read vorn llm batches get --batch-id <batch-id> until the state is completed, sending nothing now\n".
+std::string BulkWaitDryRunNote(const CommandDesc& desc, const WaitFlags& flags);
+
 // One line's wait in a bulk run: the wait's policy for a command whose own call the run made and recorded, whose
 // polls and pauses the run makes beside its other lines, and whose end the run records instead of showing. The
 // steps are the wait's (LoopPolicy): a call (a read of the job, to be cut at its cutAt), a pause, or the end.

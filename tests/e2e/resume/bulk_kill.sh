@@ -3,7 +3,8 @@
 # again with the same results file, against a loopback gateway that logs each call's line: every line ends ok
 # exactly once over the two runs, no line recorded ok in the first run reaches the gateway again, a line the first
 # run left at "sent" is recorded unknown and not sent again, and a last record cut by the kill is taken off. Then
-# an edited line refuses a third run, naming the line, before anything is sent.
+# an edited line refuses a third run, naming the line, before anything is sent; and a run whose results file is
+# removed under it stops, says its records are lost, and exits 1.
 # Usage: bulk_kill.sh VORN_BINARY; 77 without python3.
 set -u
 vorn=${1:?usage: bulk_kill.sh VORN_BINARY}
@@ -90,7 +91,8 @@ for text in open(sys.argv[1]):
         r = json.loads(text)
     except ValueError:
         continue
-    last[r["line"]] = r["status"]
+    if "line" in r:
+        last[r["line"]] = r["status"]
 print(" ".join(str(k) for k, v in last.items() if v == "ok"))
 print(" ".join(str(k) for k, v in last.items() if v == "sent"))
 PY
@@ -102,9 +104,14 @@ code=$?
 [ "$code" -eq 1 ] || [ "$code" -eq 0 ] || fail "the rerun exited $code: $(cat "$dir/err")"
 grep -q "results.jsonl: removed a cut last record (15 bytes" "$dir/err" || fail "the cut record was not named: $(cat "$dir/err")"
 [ -s "$dir/out" ] && fail "the rerun wrote to standard output: $(head -3 "$dir/out")"
-python3 - "$dir/results.jsonl" "$dir/calls.log" "$dir/first.txt" "$lines" <<'PY' || exit 1
+python3 - "$dir/results.jsonl" "$dir/calls.log" "$dir/first.txt" "$lines" "$url" <<'PY' || exit 1
 import collections, json, sys
 records = [json.loads(t) for t in open(sys.argv[1])]
+shared = {"run": {"command": "vorn llm embeddings embed", "inputs": {"model": "m", "server-url": sys.argv[5]}}}
+if records[0] != shared or records.count(shared) != 1:
+    print("FAIL: the results file does not begin with what the lines share, once: %s" % records[0])
+    sys.exit(1)
+records = [r for r in records if "line" in r]
 calls = collections.Counter(t.strip() for t in open(sys.argv[2]))
 ok_before, sent_before = (set(int(x) for x in l.split()) for l in open(sys.argv[3]).read().split("\n")[:2])
 n = int(sys.argv[4])
@@ -132,8 +139,9 @@ if problems:
     print("FAIL: " + "; ".join(problems[:5]))
     sys.exit(1)
 PY
-grep -q "^bulk: $lines lines in .*; $(wc -w <"$dir/first.txt" | tr -d ' ')\? \?done before" "$dir/err" ||
-  grep -q "done before" "$dir/err" || fail "the rerun's summary names nothing done before: $(cat "$dir/err")"
+# The rerun's summary tells what it sent from what the first run did.
+grep -q "^bulk: $lines lines: [0-9,]* sent in .*; [0-9,]* done before" "$dir/err" ||
+  fail "the rerun's summary does not tell what it sent from what was done before: $(cat "$dir/err")"
 
 # An edited line: the third run is refused before anything is sent.
 calls=$(wc -l <"$dir/calls.log")
@@ -143,4 +151,23 @@ code=$?
 [ "$code" -eq 2 ] || fail "an edited line gave exit $code, not 2: $(cat "$dir/err")"
 grep -q "line 5" "$dir/err" || fail "the refusal does not name line 5: $(cat "$dir/err")"
 [ "$(wc -l <"$dir/calls.log")" = "$calls" ] || fail "the refused run sent something"
+sed -i '5s/line five/line 5/' "$dir/lines.jsonl"
+
+# A results file removed while the run writes to it: the run stops and says what a rerun would send again.
+: >"$dir/calls.log"
+env -i PATH="$PATH" HOME="$dir" VORN_BEARER_AUTH=k "$vorn" llm embeddings embed --model m --bulk "$dir/lines.jsonl" \
+  --bulk-results "$dir/gone.jsonl" --bulk-in-flight 2 --server-url "$url" >"$dir/out" 2>"$dir/err" &
+third=$!
+i=0
+while [ $i -lt 400 ] && [ "$(wc -l <"$dir/calls.log")" -lt 10 ]; do
+  sleep 0.02
+  i=$((i + 1))
+done
+rm -f "$dir/gone.jsonl"
+wait "$third"
+code=$?
+[ "$code" -eq 1 ] || fail "a run whose results file was removed exited $code, not 1: $(cat "$dir/err")"
+grep -q "the results file $dir/gone.jsonl was removed during the run, so its records are lost: a rerun with it would send all $lines lines" "$dir/err" ||
+  fail "the run did not say its records are lost: $(cat "$dir/err")"
+[ "$(wc -l <"$dir/calls.log")" -lt "$lines" ] || fail "the run went on to the end with its records lost"
 echo "ok"

@@ -120,6 +120,15 @@ TEST(BulkResultsFile, RefusesTheInputAndWhatIsNoRegularFile) {
     auto file = BulkResultsFile::Open(c.path, id);
     ASSERT_FALSE(file) << c.path;
     EXPECT_EQ(file.error().Text(), c.error);
+    // A dry run's look at the file is refused the same way, and never waits on a FIFO.
+    auto read = BulkResultsFile::OpenToRead(c.path, id);
+    if (c.path == dir.File("none/results.jsonl")) {
+      ASSERT_TRUE(read) << read.error().Text();
+      EXPECT_EQ(*read, nullptr);
+      continue;
+    }
+    ASSERT_FALSE(read) << c.path;
+    EXPECT_EQ(read.error().Text(), c.error);
   }
   EXPECT_EQ(dir.Read("in.jsonl"), "{}\n");
 }
@@ -150,7 +159,7 @@ struct ResumeCase {
   std::string name;
   std::string results;
   std::vector<BulkAction> actions;  // for lines 1, 2, 4, 5, 6, 7
-  std::string kept;                 // the file after the pass
+  std::string kept;                 // the file once the cut is taken off
   std::optional<BulkCut> cut;
   std::string error;  // a refusal, the file left as it was
 };
@@ -173,37 +182,91 @@ std::vector<ResumeCase> ResumeCases() {
        "",
        {},
        ""},
+      {"a wait that ran out of time reads its job again; a job that failed stays final",
+       Rec(1, "failed", R"(,"retry":true,"error":{"type":"async_timeout"},"job":{"batch-id":"b1"})") +
+           Rec(2, "failed", R"(,"retry":false,"error":{"type":"async_failed"},"job":{"batch-id":"b2"})") +
+           Rec(4, "failed", R"(,"retry":true,"job":null)") + Rec(5, "created", R"(,"job":{"batch-id":"b5"})") +
+           Rec(5, "failed", R"(,"retry":true,"job":{"batch-id":"b5"})") + Rec(6, "created", R"(,"job":{"id":"b6"})") +
+           Rec(6, "failed", R"(,"retry":true)"),
+       {P, K, S, P, S, S},
+       "",
+       {},
+       ""},
+      {"the record of what the lines share is no line's",
+       R"({"run":{"command":"vorn llm embeddings embed","inputs":{"model":"m1"}}})"
+       "\n" +
+           Rec(1, "ok"),
+       {K, S, S, S, S, S},
+       "",
+       {},
+       ""},
       {"blank lines between records", Rec(1, "ok") + "\n  \n" + Rec(2, "ok"), {K, K, S, S, S, S}, "", {}, ""},
       {"a cut last record",
        Rec(1, "ok") + Rec(4, "sent") + cutOk,
        {K, S, U, S, S, S},
        Rec(1, "ok") + Rec(4, "sent"),
-       BulkCut{.offset = (Rec(1, "ok") + Rec(4, "sent")).size(), .bytes = cutOk.size(), .record = 3},
+       BulkCut{.offset = (Rec(1, "ok") + Rec(4, "sent")).size(), .bytes = cutOk.size(), .record = 3, .inputLine = 4},
        ""},
       {"a whole last record without its newline",
        Rec(1, "ok") + Rec(2, "ok").substr(0, Rec(2, "ok").size() - 1),
        {K, S, S, S, S, S},
        Rec(1, "ok"),
-       BulkCut{.offset = Rec(1, "ok").size(), .bytes = Rec(2, "ok").size() - 1, .record = 2},
+       BulkCut{.offset = Rec(1, "ok").size(), .bytes = Rec(2, "ok").size() - 1, .record = 2, .inputLine = 2},
+       ""},
+      {"a record cut inside its line number",
+       Rec(1, "ok") + "{\"line\":1",
+       {K, S, S, S, S, S},
+       Rec(1, "ok"),
+       BulkCut{.offset = Rec(1, "ok").size(), .bytes = 9, .record = 2},
+       ""},
+      {"a cut record of what the lines share",
+       "{\"run\":{\"comm",
+       {S, S, S, S, S, S},
+       "",
+       BulkCut{.offset = 0, .bytes = 13, .record = 1, .run = true},
        ""},
       {"a last line that is not JSON",
        Rec(1, "ok") + "{\"line\":2,\"ke\n",
-       {K, S, S, S, S, S},
-       Rec(1, "ok"),
-       BulkCut{.offset = Rec(1, "ok").size(), .bytes = 14, .record = 2},
-       ""},
+       {},
+       "",
+       {},
+       "results.jsonl, line 2: not a record of a bulk run (not JSON)"},
       {"zeros after a crash",
        Rec(1, "ok") + std::string(4096, '\0'),
-       {K, S, S, S, S, S},
-       Rec(1, "ok"),
-       BulkCut{.offset = Rec(1, "ok").size(), .bytes = 4096, .record = 2},
-       ""},
+       {},
+       "",
+       {},
+       "results.jsonl, line 2: not a record of a bulk run (not JSON)"},
       {"a line that is not JSON, then blank lines",
        Rec(1, "ok") + "garbage\n\n \n",
-       {K, S, S, S, S, S},
-       Rec(1, "ok"),
-       BulkCut{.offset = Rec(1, "ok").size(), .bytes = 11, .record = 2},
-       ""},
+       {},
+       "",
+       {},
+       "results.jsonl, line 2: not a record of a bulk run (not JSON)"},
+      {"a file of one line that is a note",
+       "keep this file\n",
+       {},
+       "",
+       {},
+       "results.jsonl, line 1: not a record of a bulk run (not JSON)"},
+      {"a file of one line that is a key, without a newline",
+       "sk-0b44e2c9a1d3f605",
+       {},
+       "",
+       {},
+       "results.jsonl, line 1: not a record of a bulk run (not JSON)"},
+      {"a file of one JSON line that is no record, without a newline",
+       R"({"name":"notes"})",
+       {},
+       "",
+       {},
+       "results.jsonl, line 1: not a record of a bulk run (its \"line\" is not a line number)"},
+      {"a whole record without its newline that does not begin as the writer begins one",
+       Rec(1, "ok") + " " + Rec(2, "ok").substr(0, Rec(2, "ok").size() - 1),
+       {},
+       "",
+       {},
+       "results.jsonl, line 2: not a record of a bulk run (no newline ends it)"},
       {"not JSON before the last record",
        Rec(1, "ok") + "garbage\n" + Rec(2, "ok"),
        {},
@@ -217,21 +280,25 @@ std::vector<ResumeCase> ResumeCases() {
        {},
        "results.jsonl, line 2: not a record of a bulk run (not JSON)"},
       {"an edited line",
-       Rec(1, "ok") + R"({"line":2,"key":"0b44e2c9a1d3f605","status":"ok"})"
-                      "\n",
+       Rec(1, "ok") + "\n" +
+           R"({"line":2,"key":"0b44e2c9a1d3f605","status":"ok"})"
+           "\n",
        {},
        "",
        {},
-       "line 2 of in.jsonl is not the line results.jsonl recorded on its line 2 (key 0b44e2c9a1d3f605 there, " +
-           KeyText(KeyOf(2)) + " now): resume with the input as it was, or use a new results file"},
+       "line 2 of the input in.jsonl is not the line that the record on line 3 of the results file results.jsonl was "
+       "written for (key 0b44e2c9a1d3f605 in the record, " +
+           KeyText(KeyOf(2)) +
+           " for the input's line now): resume with the input as it was, or use a new results file"},
       {"a line blank now",
        R"({"line":3,"key":"0b44e2c9a1d3f605","status":"ok"})"
        "\n",
        {},
        "",
        {},
-       "line 3 of in.jsonl is not the line results.jsonl recorded on its line 1 (key 0b44e2c9a1d3f605 there, none, "
-       "the line is blank now): resume with the input as it was, or use a new results file"},
+       "line 3 of the input in.jsonl is not the line that the record on line 1 of the results file results.jsonl was "
+       "written for (key 0b44e2c9a1d3f605 in the record; the input's line is blank now): resume with the input as it "
+       "was, or use a new results file"},
       {"a line past the end",
        Rec(1, "ok") + R"({"line":8,"key":"0b44e2c9a1d3f605","status":"ok"})"
                       "\n",
@@ -317,12 +384,17 @@ TEST(ReadResume, TheLastRecordOfEachLineMakesThePlan) {
     std::vector<BulkAction> actions;
     for (const BulkPrior& p : plan->lines) actions.push_back(p.action);
     EXPECT_EQ(actions, c.actions) << c.name;
-    EXPECT_EQ(dir.Read("results.jsonl"), c.kept.empty() && !c.cut ? c.results : c.kept) << c.name;
+    // The pass itself changes nothing.
+    EXPECT_EQ(dir.Read("results.jsonl"), c.results) << c.name;
     ASSERT_EQ(plan->cut.has_value(), c.cut.has_value()) << c.name;
     if (c.cut) {
       EXPECT_EQ(plan->cut->offset, c.cut->offset) << c.name;
       EXPECT_EQ(plan->cut->bytes, c.cut->bytes) << c.name;
       EXPECT_EQ(plan->cut->record, c.cut->record) << c.name;
+      EXPECT_EQ(plan->cut->inputLine, c.cut->inputLine) << c.name;
+      EXPECT_EQ(plan->cut->run, c.cut->run) << c.name;
+      ASSERT_TRUE(TakeOffCut(**file, *plan->cut)) << c.name;
+      EXPECT_EQ(dir.Read("results.jsonl"), c.kept) << c.name;
     }
   }
 }
@@ -372,8 +444,25 @@ TEST(ReadResume, RecordsLongerThanAReadAndAcrossReads) {
   EXPECT_EQ(plan->Count(BulkAction::kSkip), 3000u);
   ASSERT_TRUE(plan->cut);
   EXPECT_EQ(plan->cut->record, 3001u);
+  ASSERT_TRUE(TakeOffCut(**file, *plan->cut));
   EXPECT_EQ(dir.Read("results.jsonl"), results);
-  EXPECT_EQ(BulkCutNote("results.jsonl", *plan->cut), "results.jsonl: removed a cut last record (9 bytes, line 3001)");
+}
+
+TEST(BulkCutNote, NamesTheResultsFilesLineAndTheInputsLine) {
+  struct Case {
+    BulkCut cut;
+    std::string_view note;
+  };
+  const Case kCases[] = {
+      {{.bytes = 37, .record = 12, .inputLine = 7},
+       "results.jsonl: removed a cut last record (37 bytes, on its line 12: a record of line 7 of lines.jsonl)"},
+      {{.bytes = 9, .record = 3001},
+       "results.jsonl: removed a cut last record (9 bytes, on its line 3001: a record of a line of lines.jsonl, its "
+       "number cut)"},
+      {{.bytes = 13, .record = 1, .run = true},
+       "results.jsonl: removed a cut last record (13 bytes, on its line 1: the record of what the lines share)"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(BulkCutNote("results.jsonl", c.cut, "lines.jsonl"), c.note);
 }
 
 TEST(BulkResultsWriter, SyncsAtMostOnceASecondAndAtTheEnd) {
@@ -454,6 +543,134 @@ TEST(AppendUnknownAfterSent, ALineLeftAtSentIsNeverSentAgain) {
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan->Count(BulkAction::kMarkUnknown), 0u);
   EXPECT_EQ(plan->Count(BulkAction::kSkip), 3u);
+}
+
+TEST(BulkResultsWriter, RecordsThatNoLongerReachTheFileNamedAreLostAtTheNextSyncOrTheEnd) {
+  const Clock::time_point t0{std::chrono::hours(5)};
+  const BulkRecord record{.line = 1, .key = 1, .status = BulkStatus::kSent};
+  struct Case {
+    std::string_view name;
+    bool replace;  // else remove
+    bool midRun;   // found at a sync within the run, else at its end
+    std::string_view error;
+  };
+  const Case kCases[] = {
+      {"removed, found at a sync", false, true, "the results file {path} was removed during the run"},
+      {"removed, found at the end", false, false, "the results file {path} was removed during the run"},
+      {"replaced, found at a sync", true, true, "the results file {path} was replaced by another file during the run"},
+      {"replaced, found at the end", true, false,
+       "the results file {path} was replaced by another file during the run"},
+  };
+  for (const Case& c : kCases) {
+    bulktest::ScratchDir dir;
+    const std::string path = dir.File("results.jsonl");
+    auto file = BulkResultsFile::Open(path);
+    ASSERT_TRUE(file) << c.name;
+    EXPECT_FALSE((*file)->Lost()) << c.name;
+    BulkResultsWriter writer(**file, t0);
+    ASSERT_TRUE(writer.Append(record, t0)) << c.name;
+    ASSERT_EQ(::unlink(path.c_str()), 0) << c.name;
+    if (c.replace) dir.Write("results.jsonl", "");
+    Result<void> ended = c.midRun ? writer.Append(record, t0 + std::chrono::seconds(1)) : writer.Finish();
+    ASSERT_FALSE(ended) << c.name;
+    std::string want(c.error);
+    want.replace(want.find("{path}"), 6, path);
+    EXPECT_EQ(ended.error().Text(), want) << c.name;
+    const auto* lost = FindAs<BulkResultsLost>(ended.error());
+    ASSERT_NE(lost, nullptr) << c.name;
+    EXPECT_EQ(lost->removed(), !c.replace) << c.name;
+  }
+  // Between syncs the name is not looked at.
+  bulktest::ScratchDir dir;
+  auto file = BulkResultsFile::Open(dir.File("results.jsonl"));
+  ASSERT_TRUE(file);
+  BulkResultsWriter writer(**file, t0);
+  ASSERT_EQ(::unlink(dir.File("results.jsonl").c_str()), 0);
+  EXPECT_TRUE(writer.Append(record, t0 + milliseconds(500)));
+}
+
+TEST(BulkLostText, SaysWhatARerunWouldSendAgain) {
+  EXPECT_EQ(BulkLostText(BulkResultsLost("r.jsonl", true), 1000, 37),
+            "the results file r.jsonl was removed during the run, so its records are lost: a rerun with it would send "
+            "all 1,000 lines, the 37 this run sent among them");
+  EXPECT_EQ(BulkLostText(BulkResultsLost("r.jsonl", false), 1000, 1),
+            "the results file r.jsonl was replaced by another file during the run, so this run's records are lost: a "
+            "rerun with it would send again the 1 line this run sent");
+}
+
+TEST(BulkResultsFile, ADryRunReadsWithoutMakingOrChangingAnything) {
+  bulktest::ScratchDir dir;
+  auto none = BulkResultsFile::OpenToRead(dir.File("results.jsonl"));
+  ASSERT_TRUE(none) << none.error().Text();
+  EXPECT_EQ(*none, nullptr);
+  EXPECT_EQ(dir.Entries(), 0u);
+  const std::string kept = Rec(1, "ok") + "{\"line\":2,\"ke";
+  dir.Write("results.jsonl", kept);
+  {
+    auto reader = BulkResultsFile::OpenToRead(dir.File("results.jsonl"));
+    ASSERT_TRUE(reader && *reader != nullptr);
+    auto plan = ReadResume(**reader, InputIndex(), "in.jsonl");
+    ASSERT_TRUE(plan) << plan.error().Text();
+    EXPECT_TRUE(plan->cut);
+    // A run meanwhile is refused, as a second run is.
+    auto run = BulkResultsFile::Open(dir.File("results.jsonl"));
+    EXPECT_FALSE(run);
+  }
+  auto run = BulkResultsFile::Open(dir.File("results.jsonl"));
+  ASSERT_TRUE(run);
+  EXPECT_FALSE(BulkResultsFile::OpenToRead(dir.File("results.jsonl")));
+  EXPECT_EQ(dir.Read("results.jsonl"), kept);
+}
+
+TEST(ResendOnRequest, SendsAgainOnlyTheLinesEndedForGoodInTheStatesAsked) {
+  const BulkLineIndex index = InputIndex();
+  // Lines 1, 2, 4, 5, 6, 7: failed for good, unknown for good, failed to send again, ok, sent, created.
+  const std::string results = Rec(1, "failed", R"(,"retry":false)") + Rec(2, "unknown", R"(,"retry":false)") +
+                              Rec(4, "failed", R"(,"retry":true)") + Rec(5, "ok") + Rec(6, "sent") +
+                              Rec(7, "created", R"(,"job":{"id":"j"})");
+  struct Case {
+    bool failed, unknown;
+    std::vector<BulkAction> actions;
+    std::vector<bool> again;
+  };
+  const Case kCases[] = {
+      {false, false, {K, K, S, K, U, P}, {false, false, false, false, false, false}},
+      {true, false, {S, K, S, K, U, P}, {true, false, false, false, false, false}},
+      {false, true, {K, S, S, K, U, P}, {false, true, false, false, false, false}},
+      {true, true, {S, S, S, K, U, P}, {true, true, false, false, false, false}},
+  };
+  for (const Case& c : kCases) {
+    bulktest::ScratchDir dir;
+    dir.Write("results.jsonl", results);
+    auto file = BulkResultsFile::Open(dir.File("results.jsonl"));
+    ASSERT_TRUE(file);
+    auto plan = ReadResume(**file, index, "in.jsonl");
+    ASSERT_TRUE(plan) << plan.error().Text();
+    ResendOnRequest(*plan, c.failed, c.unknown);
+    std::vector<BulkAction> actions;
+    std::vector<bool> again;
+    for (const BulkPrior& p : plan->lines) {
+      actions.push_back(p.action);
+      again.push_back(SentAgainOnRequest(p));
+    }
+    EXPECT_EQ(actions, c.actions) << c.failed << c.unknown;
+    EXPECT_EQ(again, c.again) << c.failed << c.unknown;
+  }
+}
+
+TEST(BulkRunRecordText, OneCompactObjectOfItsOwn) {
+  auto text = BulkRunRecordText(R"({"command": "vorn x", "inputs": {"model": "m1"}})");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, R"({"run":{"command":"vorn x","inputs":{"model":"m1"}}})"
+                   "\n");
+  bulktest::ScratchDir dir;
+  dir.Write("results.jsonl", *text + Rec(1, "ok") + *text);
+  auto file = BulkResultsFile::Open(dir.File("results.jsonl"));
+  ASSERT_TRUE(file);
+  auto plan = ReadResume(**file, InputIndex(), "in.jsonl");
+  ASSERT_TRUE(plan) << plan.error().Text();
+  EXPECT_EQ(plan->run, R"({"command":"vorn x","inputs":{"model":"m1"}})");
+  EXPECT_EQ(plan->records, 1u);
 }
 
 }  // namespace

@@ -30,14 +30,13 @@ struct SummaryCase {
 std::vector<SummaryCase> SummaryCases() {
   std::vector<SummaryCase> cases;
   {
-    BulkSummary s{.lines = 1000, .elapsed = milliseconds(4200), .ok = 996, .doneBefore = 14};
+    BulkSummary s{.lines = 1000, .elapsed = milliseconds(4200), .ok = 996};
     s.failed = Lines({901, 18, 233});
     s.unknown = Lines({412});
     cases.push_back({"the usual", s,
-                     "bulk: 1,000 lines in 4.2 s: 996 ok, 3 failed (lines 18, 233, 901), 1 unknown (line 412); 14 "
-                     "done before",
+                     "bulk: 1,000 lines in 4.2 s: 996 ok, 3 failed (lines 18, 233, 901), 1 unknown (line 412)",
                      R"({"lines":1000,"ms":4200,"ok":996,"failed":3,"failed_lines":[18,233,901],"unknown":1,)"
-                     R"("unknown_lines":[412],"not_sent":0,"done_before":14})"});
+                     R"("unknown_lines":[412],"not_sent":0,"done_before":0})"});
   }
   cases.push_back({"one line",
                    {.lines = 1, .elapsed = milliseconds(40), .ok = 1},
@@ -57,6 +56,43 @@ std::vector<SummaryCase> SummaryCases() {
          R"("unknown":0,)"
          R"("unknown_lines":[],"not_sent":99973,"done_before":0,"stopped":"stopped after a 401",)"
          R"("notes":["standard input was read: a rerun needs these lines in a file"]})"});
+  }
+  {
+    // A resumed run: what it sent, apart from what was done before.
+    BulkSummary s{.lines = 500, .elapsed = milliseconds(3000), .ok = 498, .doneBefore = 393};
+    s.failed = Lines({233, 18});
+    BulkResumed r;
+    r.sent.ok = 105;
+    r.sent.failed = Lines({233, 18});
+    r.before.ok = 393;
+    s.resumed = r;
+    cases.push_back({"resumed", s,
+                     "bulk: 500 lines: 107 sent in 3.0 s: 105 ok, 2 failed (lines 18, 233); 393 done before",
+                     R"({"lines":500,"ms":3000,"ok":498,"failed":2,"failed_lines":[18,233],"unknown":0,)"
+                     R"("unknown_lines":[],"not_sent":0,"done_before":393})"});
+  }
+  {
+    BulkSummary s{.lines = 10, .elapsed = milliseconds(400), .ok = 7, .notSent = 1, .doneBefore = 7, .sentAgain = 2};
+    s.failed = Lines({4, 9});
+    s.unknown = Lines({6});
+    BulkResumed r;
+    r.sent.failed = Lines({4, 9});
+    r.before.ok = 6;
+    r.before.unknown = Lines({6});
+    s.resumed = r;
+    cases.push_back(
+        {"resumed with lines sent again on request and some done before not ok", s,
+         "bulk: 10 lines: 2 sent in 0.4 s: 0 ok, 2 failed (lines 4, 9), 1 not sent; 2 sent again on request; 7 done "
+         "before: 6 ok, 1 unknown (line 6)",
+         R"({"lines":10,"ms":400,"ok":7,"failed":2,"failed_lines":[4,9],"unknown":1,"unknown_lines":[6],)"
+         R"("not_sent":1,"done_before":7,"sent_again_on_request":2})"});
+  }
+  {
+    BulkSummary s{.lines = 3, .elapsed = milliseconds(20), .ok = 3, .doneBefore = 3};
+    s.resumed = BulkResumed{.before = {.ok = 3}};
+    cases.push_back({"resumed with nothing left to send", s, "bulk: 3 lines: 0 sent in 0.0 s; 3 done before",
+                     R"({"lines":3,"ms":20,"ok":3,"failed":0,"failed_lines":[],"unknown":0,"unknown_lines":[],)"
+                     R"("not_sent":0,"done_before":3})"});
   }
   return cases;
 }
