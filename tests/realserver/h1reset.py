@@ -11,12 +11,13 @@ without a new connection, after CONNECTIONS connections, or after five minutes i
 Usage: h1reset.py PORT_FILE LOG_FILE RESET ANSWER_JSON [CONNECTIONS]
 """
 
-import os
 import socket
 import struct
 import sys
 import threading
 import time
+
+from listening import listen
 
 
 def read_request(conn, pending):
@@ -105,13 +106,7 @@ def main():
     port_file, log_file, reset, answer = sys.argv[1:5]
     connections = int(sys.argv[5]) if len(sys.argv) > 5 else 100
     log = Log(log_file)
-    listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-    listener.bind(("127.0.0.1", 0))
-    listener.listen(16)
-    listener.settimeout(60)
-    with open(port_file + ".tmp", "w") as f:
-        f.write(str(listener.getsockname()[1]))
-    os.rename(port_file + ".tmp", port_file)
+    listener = listen(port_file, 16)
     ends = time.monotonic() + 300
     threads = []
     for number in range(1, connections + 1):
