@@ -33,23 +33,23 @@ def read_request(conn, pending):
         name, _, value = line.partition(b":")
         fields[name.strip().lower()] = value.strip()
 
-    def take(n):
+    def fill(enough):
         nonlocal pending
-        while len(pending) < n:
+        while not enough():
             chunk = conn.recv(65536)
             if not chunk:
                 raise EOFError
             pending += chunk
+
+    def take(n):
+        nonlocal pending
+        fill(lambda: len(pending) >= n)
         data, pending = pending[:n], pending[n:]
         return data
 
     def line():
         nonlocal pending
-        while b"\r\n" not in pending:
-            chunk = conn.recv(65536)
-            if not chunk:
-                raise EOFError
-            pending += chunk
+        fill(lambda: b"\r\n" in pending)
         text, pending = pending.split(b"\r\n", 1)
         return text
 
