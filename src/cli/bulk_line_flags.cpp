@@ -347,12 +347,10 @@ Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flag
     request = std::move(*built);
     // A header value the call would refuse is refused with the line's other faults, so that the check finds it
     // before any line is sent.
-    http::Request scratch;
-    const Result<void> placed = sdk::utils::PlaceHeaderValues(
-        http::Context::Background(), scratch, op, request,
-        sdk::utils::AsSecuritySource(client::Security, sdk::utils::Value::MakeRecord(client::Security)));
-    if (!placed && FindAs<http::HeaderValueError>(placed.error()) != nullptr) {
-      return Fail(flagutil::WithCLIValidation(placed.error()));
+    if (Error refused = sdk::utils::RefusedHeaderValue(
+            op, request,
+            sdk::utils::AsSecuritySource(client::Security, sdk::utils::Value::MakeRecord(client::Security)))) {
+      return Fail(flagutil::WithCLIValidation(refused));
     }
     // So is a path parameter that is empty, "." or "..".
     const Result<std::string> url =

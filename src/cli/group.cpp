@@ -101,17 +101,12 @@ Error CheckHeaderValues(cmdline::Command& cmd, const sdk::utils::OperationDesc& 
   if (!security) return security.error();
   std::optional<sdk::utils::SecuritySource> ownSecurity;
   if (op.Security == sdk::utils::SecurityKind::Own && op.SecurityType != nullptr) ownSecurity = OwnSecurity(cmd, op);
-  http::Request scratch;
   const sdk::utils::Value none;
-  const Result<void> placed = sdk::utils::PlaceHeaderValues(
-      http::Context::Background(), scratch, op, request != nullptr ? *request : none,
-      sdk::utils::AsSecuritySource(client::Security, std::move(*security)), ownSecurity ? &*ownSecurity : nullptr);
-  // Only a header value is this check's to refuse; the call reports anything else in its own place. The refusal
-  // reads as the call's would.
-  if (!placed && FindAs<http::HeaderValueError>(placed.error()) != nullptr) {
-    return output::RenderError(OutputTarget(cmd), placed.error());
-  }
-  return {};
+  // Only a header value is this check's to refuse; the call reports anything else in its own place.
+  Error refused = sdk::utils::RefusedHeaderValue(
+      op, request != nullptr ? *request : none, sdk::utils::AsSecuritySource(client::Security, std::move(*security)),
+      ownSecurity ? &*ownSecurity : nullptr);
+  return refused ? output::RenderError(OutputTarget(cmd), refused) : Error();
 }
 
 // The flag's refusal of a text typed into its prompt field, as the request build would make it: a JSON text as its

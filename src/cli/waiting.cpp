@@ -23,7 +23,6 @@
 #include "base/timeval.h"
 #include "base/utf8.h"
 #include "cli/loop.h"
-#include "cli/paging.h"
 #include "cli/render.h"
 #include "cli/resume_hint.h"
 #include "cli/wait_steps.h"

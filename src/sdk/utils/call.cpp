@@ -314,6 +314,15 @@ Result<void> PlaceHeaderValues(const http::Context& ctx, http::Request& req, con
   return PlaceCredential(ctx, req, op, configured, ownSecurity);
 }
 
+Error RefusedHeaderValue(const OperationDesc& op, const Value& request, const SecuritySource& configured,
+                         const SecuritySource* ownSecurity) {
+  http::Request scratch;
+  const Result<void> placed =
+      PlaceHeaderValues(http::Context::Background(), scratch, op, request, configured, ownSecurity);
+  if (placed || FindAs<http::HeaderValueError>(placed.error()) == nullptr) return {};
+  return placed.error();
+}
+
 Result<OperationResponse> ReadAnswer(const Hooks& hooks, const OperationDesc& op, MadeRequest made,
                                      Result<std::shared_ptr<http::Response>> sent) {
   DeferredCancel deferred(std::move(made.cancel));

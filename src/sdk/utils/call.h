@@ -54,6 +54,11 @@ Result<MadeRequest> MakeRequest(const SDKConfiguration& config, const Hooks& hoo
 Result<void> PlaceHeaderValues(const http::Context& ctx, http::Request& req, const OperationDesc& op,
                                const Value& request, const SecuritySource& configured,
                                const SecuritySource* ownSecurity = nullptr);
+// The refusal of a header value the call would send (an http::HeaderValueError, in the call's words), found by
+// PlaceHeaderValues on a request made for the look alone; none when every value would go, or when placing them failed
+// otherwise (the call says that in its own place).
+Error RefusedHeaderValue(const OperationDesc& op, const Value& request, const SecuritySource& configured,
+                         const SecuritySource* ownSecurity = nullptr);
 
 // Reads the answer to made, which sent brought back (a send that failed is the after-error hooks' to clear: an
 // absent record when they do). The time limit goes on with a body or stream of the answer that outlives the call,
