@@ -99,6 +99,7 @@ struct MockGateway::Impl {
   std::vector<bool> used;  // per response: a request took it
   std::vector<RecordedRequest> recorded;
   int answering = 0;  // requests received and not yet answered
+  int reading = 0;    // requests whose headers came and whose body is still being read
   int mostAtOnce = 0;
   int rawConnections = 0;  // raw connections still being served, each on a thread of its own
 
@@ -169,7 +170,8 @@ struct MockGateway::Impl {
     cv.notify_all();
   }
 
-  void Handle(const httplib::Request& req, httplib::Response& res, RecordedRequest rec) {
+  // wasRead: the request's body was read by the handler, which counted it in `reading` until now.
+  void Handle(const httplib::Request& req, httplib::Response& res, RecordedRequest rec, bool wasRead = false) {
     rec.method = req.method;
     size_t q = req.target.find('?');
     rec.path = req.target.substr(0, q);
@@ -184,6 +186,10 @@ struct MockGateway::Impl {
     std::unique_lock lock(mu);
     uint64_t gen = generation;
     const int index = Take(std::move(rec));
+    if (wasRead) {
+      --reading;
+      cv.notify_all();
+    }
     // The server writes the answer after this handler returns; a streamed one is written by its provider, which
     // keeps the count until it is dropped with the finished answer.
     auto held = std::make_shared<Answering>(this, gen);
@@ -368,6 +374,12 @@ Result<void> MockGateway::Start() {
   // files them by name).
   httplib::Server::HandlerWithContentReader reading = [this](const httplib::Request& req, httplib::Response& res,
                                                              const httplib::ContentReader& read) {
+    // A body cut short by a client that gave up ends when its connection closes, which may come just after the
+    // client's exit: the case's end waits for it (until it is recorded), so that such a request is never missed.
+    {
+      std::lock_guard lock(impl_->mu);
+      ++impl_->reading;
+    }
     RecordedRequest rec;
     if (req.is_multipart_form_data()) {
       rec.partsBroken = !read(
@@ -385,7 +397,7 @@ Result<void> MockGateway::Start() {
         return true;
       });
     }
-    impl_->Handle(req, res, std::move(rec));
+    impl_->Handle(req, res, std::move(rec), true);
   };
   // The library matches the decoded path, which may hold any byte, new lines included.
   const std::string any = "[\\s\\S]*";
@@ -442,7 +454,8 @@ void MockGateway::Begin(std::vector<CannedResponse> responses) {
 }
 
 std::vector<RecordedRequest> MockGateway::End() {
-  std::lock_guard lock(impl_->mu);
+  std::unique_lock lock(impl_->mu);
+  impl_->cv.wait_for(lock, std::chrono::seconds(5), [&] { return impl_->reading == 0; });
   ++impl_->generation;
   impl_->cv.notify_all();
   impl_->responses.clear();

@@ -30,8 +30,8 @@ class MockGateway {
   // first unused one meant for a text it holds, else the first unused one meant for none); once none is left,
   // a request gets 599 with the text "unexpected request".
   void Begin(std::vector<CannedResponse> responses);
-  // Ends the case: answers still waiting out a delay are cut short; returns the requests received, each naming
-  // the response that answered it.
+  // Ends the case, once the bodies still being read have ended: answers still waiting out a delay are cut short;
+  // returns the requests received, each naming the response that answered it.
   std::vector<RecordedRequest> End();
   // Requests received so far in this case.
   size_t RequestCount() const;
