@@ -146,34 +146,35 @@ Error ReadBodyForCheck(std::string& text) {
   return {};
 }
 
-// The flags a line set, given back as they were when the line is done, whatever ended it.
-class Restorer {
- public:
-  Restorer() = default;
-  Restorer(const Restorer&) = delete;
-  Restorer& operator=(const Restorer&) = delete;
-  ~Restorer() {
-    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) it->first->Restore(std::move(it->second));
+// A header value the call would refuse is refused with the line's other faults, so that the check finds it before any
+// line is sent; so is a path parameter that is empty, "." or "..".
+Error RefuseWhatTheCallRefuses(const sdk::utils::OperationDesc& op, const sdk::utils::Value& request) {
+  if (Error refused = sdk::utils::RefusedHeaderValue(
+          op, request,
+          sdk::utils::AsSecuritySource(client::Security, sdk::utils::Value::MakeRecord(client::Security)))) {
+    return flagutil::WithCLIValidation(refused);
   }
-  // Keeps what the flag holds the first time the line sets it.
-  void Keep(cmdline::Flag& flag) {
-    for (const auto& [f, s] : saved_) {
-      if (f == &flag) return;
-    }
-    saved_.emplace_back(&flag, flag.Save());
+  const Result<std::string> url =
+      sdk::utils::GenerateURL(http::Context::Background(), "http://127.0.0.1", op.PathTemplate, request,
+                              *op.RequestType, nullptr, op.MultiSegmentPathParams, op.PathQueryParam);
+  if (!url && FindAs<sdk::utils::PathParamError>(url.error()) != nullptr) {
+    return flagutil::WithCLIValidation(Errorf("error generating URL: %w", url.error()));
   }
-
- private:
-  std::vector<std::pair<cmdline::Flag*, cmdline::Flag::Saved>> saved_;
-};
+  return {};
+}
 
 }  // namespace
 
 BulkLineBuilder::BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc,
                                  std::span<const flagutil::FlagMeta> flags)
-    : cmd_(cmd), desc_(desc), flags_(flags), keyFlag_(IdempotencyKeyFlag(desc, flags)) {
+    : cmd_(cmd),
+      desc_(desc),
+      flags_(flags),
+      keyFlag_(IdempotencyKeyFlag(desc, flags)),
+      given_(flagutil::GivenInputs(cmd)),
+      env_(flagutil::BuildEnvOf(cmd)) {
   CollectRows(flags, rows_, fileRows_);
-  for (const cmdline::Flag* f : cmd_.LocalFlags().Flags()) {
+  for (const cmdline::Flag* f : cmd.LocalFlags().Flags()) {
     if (Resolve(f->name)) keys_.push_back(f->name);
   }
 }
@@ -302,18 +303,10 @@ Error BulkLineBuilder::CheckFiles(const KeyFlag& target, const std::vector<std::
   return {};
 }
 
-Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flagutil::BuildMode mode) {
-  ownKey_ = false;
-  auto doc = json::Document::ParseView(lineText);
-  if (!doc) return Fail(LineRefusal(Format("not JSON: %s", doc.error().Text())));
-  const json::Node& root = doc->root();
-  if (root.type != json::Type::Object) {
-    return Fail(
-        LineRefusal(Format("a line is a JSON object of the command's flags, not %s", json::KindPhrase(root.type))));
-  }
-  Restorer restorer;
-  bool ownKey = false;
-  for (const json::Member& m : root.members()) {
+Result<flagutil::CallInputs> BulkLineBuilder::LineInputs(const json::Node& line, flagutil::BuildMode mode,
+                                                         bool& ownKey) const {
+  flagutil::CallInputs inputs(&given_);
+  for (const json::Member& m : line.members()) {
     auto target = Resolve(m.key);
     if (!target) return Fail(target.error());
     auto texts = Texts(m.key, *target, *m.value);
@@ -326,64 +319,72 @@ Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flag
       Error err = target->takes == Takes::kBody ? ReadBodyForCheck(texts->front()) : CheckFiles(*target, *texts);
       if (err) return Fail(err);
     }
-    cmdline::Flag& flag = *target->flag;
-    restorer.Keep(flag);
-    flag.StartOver();
-    for (const std::string& text : *texts) {
-      if (Error err = flag.SetValue(text))
-        return Fail(LineRefusal(Format("%q takes %s within its range", m.key, Expected(target->takes))));
+    const cmdline::Flag& flag = *target->flag;
+    auto value = flagutil::FlagValueOfTexts(flag.type, flag.joinsRepeats, *texts);
+    if (!value) return Fail(LineRefusal(Format("%q takes %s within its range", m.key, Expected(target->takes))));
+    if (!keyFlag_.empty() && flag.name == keyFlag_) {
+      const std::string* key = std::get_if<std::string>(&*value);
+      ownKey = key != nullptr && !key->empty();
     }
-    flag.changed = true;
-    if (!keyFlag_.empty() && flag.name == keyFlag_) ownKey = !flag.StringValue().empty();
+    inputs.Set(flag.name, std::move(*value));
   }
-  const sdk::utils::OperationDesc& op = *desc_.Operation;
-  sdk::utils::Value request;
-  if (op.RequestType != nullptr) {
-    const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
-    auto built =
-        flagutil::BuildRequest(cmd_, *op.RequestType, flags_, BodyFieldOf(op), bodyFlag,
-                               {.promptingWillRun = false, .mode = mode, .stdinBody = false, .refuseMissing = true});
-    if (!built) return Fail(flagutil::WithCLIValidation(built.error()));
-    request = std::move(*built);
-    // A header value the call would refuse is refused with the line's other faults, so that the check finds it
-    // before any line is sent.
-    if (Error refused = sdk::utils::RefusedHeaderValue(
-            op, request,
-            sdk::utils::AsSecuritySource(client::Security, sdk::utils::Value::MakeRecord(client::Security)))) {
-      return Fail(flagutil::WithCLIValidation(refused));
-    }
-    // So is a path parameter that is empty, "." or "..".
-    const Result<std::string> url =
-        sdk::utils::GenerateURL(http::Context::Background(), "http://127.0.0.1", op.PathTemplate, request,
-                                *op.RequestType, nullptr, op.MultiSegmentPathParams, op.PathQueryParam);
-    if (!url && FindAs<sdk::utils::PathParamError>(url.error()) != nullptr) {
-      return Fail(flagutil::WithCLIValidation(Errorf("error generating URL: %w", url.error())));
-    }
-  }
-  ownKey_ = ownKey;
-  return request;
+  return inputs;
 }
 
-Error BulkLineBuilder::CheckSharedFiles() {
+Result<sdk::utils::Value> BulkLineBuilder::BuildInputs(const flagutil::CallInputs& inputs, flagutil::BuildMode mode,
+                                                       bool refuseMissing) const {
   const sdk::utils::OperationDesc& op = *desc_.Operation;
-  if (cmdline::Flag* body = cmd_.Flags().Lookup(flagutil::kBodyFlagName);
-      body != nullptr && body->changed && HasBodyFlag(op) && NamesBodyFile(body->StringValue())) {
+  const std::string_view bodyFlag = HasBodyFlag(op) ? flagutil::kBodyFlagName : std::string_view();
+  auto built = flagutil::BuildRequest(
+      inputs, env_, *op.RequestType, flags_, BodyFieldOf(op), bodyFlag,
+      {.promptingWillRun = false, .mode = mode, .stdinBody = false, .refuseMissing = refuseMissing});
+  if (!built) return Fail(flagutil::WithCLIValidation(built.error()));
+  return built;
+}
+
+Result<BulkLineBuilder::Line> BulkLineBuilder::BuildLine(std::string_view lineText, flagutil::BuildMode mode) const {
+  auto doc = json::Document::ParseView(lineText);
+  if (!doc) return Fail(LineRefusal(Format("not JSON: %s", doc.error().Text())));
+  const json::Node& root = doc->root();
+  if (root.type != json::Type::Object) {
+    return Fail(
+        LineRefusal(Format("a line is a JSON object of the command's flags, not %s", json::KindPhrase(root.type))));
+  }
+  Line line;
+  auto inputs = LineInputs(root, mode, line.ownKey);
+  if (!inputs) return Fail(inputs.error());
+  if (desc_.Operation->RequestType != nullptr) {
+    auto built = BuildInputs(*inputs, mode, true);
+    if (!built) return Fail(built.error());
+    if (Error err = RefuseWhatTheCallRefuses(*desc_.Operation, *built)) return Fail(err);
+    line.request = std::move(*built);
+  }
+  return line;
+}
+
+Result<sdk::utils::Value> BulkLineBuilder::Build(std::string_view lineText, flagutil::BuildMode mode) {
+  ownKey_ = false;
+  auto line = BuildLine(lineText, mode);
+  if (!line) return Fail(line.error());
+  ownKey_ = line->ownKey;
+  return std::move(line->request);
+}
+
+Error BulkLineBuilder::CheckSharedFiles() const {
+  const sdk::utils::OperationDesc& op = *desc_.Operation;
+  if (const auto [body, given] = given_.Text(flagutil::kBodyFlagName);
+      given && HasBodyFlag(op) && NamesBodyFile(body)) {
     // Every line reads it again when it is sent; it is read and parsed once here, without what the lines give.
-    std::string text = body->StringValue();
+    std::string text = body;
     if (Error err = ReadBodyForCheck(text)) return err;
-    Restorer restorer;
-    restorer.Keep(*body);
-    body->StartOver();
-    if (Error err = body->SetValue(text)) return clierrors::WithCLIValidation(err);
-    auto built = flagutil::BuildRequest(
-        cmd_, *op.RequestType, flags_, BodyFieldOf(op), flagutil::kBodyFlagName,
-        {.promptingWillRun = false, .mode = flagutil::BuildMode::kCheck, .stdinBody = false, .refuseMissing = false});
-    if (!built) return flagutil::WithCLIValidation(built.error());
+    flagutil::CallInputs read(&given_);
+    read.Set(std::string(flagutil::kBodyFlagName), std::move(text));
+    if (auto built = BuildInputs(read, flagutil::BuildMode::kCheck, false); !built) return built.error();
   }
   for (const flagutil::FlagMeta* row : fileRows_) {
-    const cmdline::Flag* flag = cmd_.Flags().Lookup(row->FlagName);
-    if (flag == nullptr || !flag->changed) continue;
-    if (Error err = flagutil::CheckFileFlagText(*row, flag->StringValue())) return clierrors::WithCLIValidation(err);
+    const auto [text, given] = given_.Text(*row);
+    if (!given) continue;
+    if (Error err = flagutil::CheckFileFlagText(*row, text)) return clierrors::WithCLIValidation(err);
   }
   return {};
 }

@@ -1,6 +1,6 @@
-// The lines of a bulk run as requests: each line, one JSON object of the command's flags, set over what the command
-// line gave, built by the request builder a single call uses, and the flags given back as they were; and the check
-// of every line of an input before the first call.
+// The lines of a bulk run as requests: each line, one JSON object of the command's flags, taken over what the command
+// line gave and built by the request builder a single call uses, without setting a flag of the command, so that any
+// number of lines may be built at once; and the check of every line of an input before the first call.
 #pragma once
 
 #include <cstdint>
@@ -35,25 +35,32 @@ class BulkInput;
 // input, and a body that no flag gives is none.
 class BulkLineBuilder {
  public:
-  // flags: the command's table completed from its fields, as RunOperation is given it. The command and the rows
-  // must outlive the builder.
+  // flags: the command's table completed from its fields, as RunOperation is given it; cmd: the command, its
+  // command line parsed, which the builder only reads. The command and the rows must outlive the builder.
   BulkLineBuilder(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags);
 
-  // The request of the line: its keys set on the command's flags as if typed after the command line's (a key
-  // replaces the command line's value of its flag, a list's included), built as RunOperation builds a single call
-  // (kCheck: the refusals of what was given and of a required input left out; a body file the line names is read
-  // and parsed, then dropped, and must be a regular file within the limit of a file read whole, every other file it
-  // names must open for reading and is not read; kSend: the request to send, files read as the call reads them), and
-  // in either mode a header value or a path parameter the call would refuse is refused. The flags are given back
-  // exactly as the command line left them, whatever happens. Errors are usage errors, in the single call's words for
-  // what the builder or the call refuses.
+  // One line built.
+  struct Line {
+    sdk::utils::Value request;
+    bool ownKey = false;  // the line gave its own value to the flag of the request's Idempotency-Key header
+  };
+  // The request of the line: its keys as values of the command's flags, taken as if typed after the command line's
+  // (a key replaces the command line's value of its flag, a list's included), built as RunOperation builds a single
+  // call (kCheck: the refusals of what was given and of a required input left out; a body file the line names is
+  // read and parsed, then dropped, and must be a regular file within the limit of a file read whole, every other file
+  // it names must open for reading and is not read; kSend: the request to send, files read as the call reads them),
+  // and in either mode a header value or a path parameter the call would refuse is refused. Nothing of the builder or
+  // the command changes, so lines may be built at once. Errors are usage errors, in the single call's words for what
+  // the builder or the call refuses.
+  Result<Line> BuildLine(std::string_view lineText, flagutil::BuildMode mode) const;
+  // BuildLine's request, its ownKey kept for OwnIdempotencyKey.
   Result<sdk::utils::Value> Build(std::string_view lineText, flagutil::BuildMode mode);
 
   // The refusal of a file the command line names for every line, in the builder's words: a file flag's that does not
   // open for reading (nothing is read), a body's (--body @path) that a line's check would refuse, read and parsed once.
-  Error CheckSharedFiles();
+  Error CheckSharedFiles() const;
 
-  // Whether the line built last gave its own value to the flag of the request's Idempotency-Key header.
+  // Whether the line Build built last gave its own value to the flag of the request's Idempotency-Key header.
   bool OwnIdempotencyKey() const { return ownKey_; }
 
   // What a key's value is, as the line gives it.
@@ -73,7 +80,7 @@ class BulkLineBuilder {
 
  private:
   struct KeyFlag {
-    cmdline::Flag* flag = nullptr;
+    const cmdline::Flag* flag = nullptr;
     Takes takes = Takes::kText;
     const flagutil::FlagMeta* row = nullptr;  // the table's row; none for a flag of the command's own
   };
@@ -83,14 +90,21 @@ class BulkLineBuilder {
   Result<std::vector<std::string>> Texts(std::string_view key, const KeyFlag& target, const json::Node& value) const;
   // The refusal of a file the texts name that does not open for reading.
   Error CheckFiles(const KeyFlag& target, const std::vector<std::string>& texts) const;
+  // The line's keys as inputs over the command line's, or the refusal of the first key that is refused.
+  Result<flagutil::CallInputs> LineInputs(const json::Node& line, flagutil::BuildMode mode, bool& ownKey) const;
+  // The request of the inputs, as a single call builds it; refuseMissing: a required input left out is refused.
+  Result<sdk::utils::Value> BuildInputs(const flagutil::CallInputs& inputs, flagutil::BuildMode mode,
+                                        bool refuseMissing) const;
 
-  cmdline::Command& cmd_;
+  const cmdline::Command& cmd_;
   const CommandDesc& desc_;
   std::span<const flagutil::FlagMeta> flags_;
   std::unordered_map<std::string_view, const flagutil::FlagMeta*> rows_;  // every row by its flag's name
   std::vector<const flagutil::FlagMeta*> fileRows_;                       // the rows that name files, in order
   std::string_view keyFlag_;                                              // the Idempotency-Key header's flag
   std::vector<std::string_view> keys_;                                    // the keys a line may give
+  flagutil::CallInputs given_;                                            // what the command line gave
+  flagutil::BuildEnv env_;                                                // the run the lines are built in
   bool ownKey_ = false;
 };
 

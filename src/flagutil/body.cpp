@@ -247,14 +247,14 @@ struct NamedInput {
   std::string path;  // empty: the process's standard input
 };
 
-void CollectFileInputs(const cmdline::Command& cmd, std::span<const FlagMeta> rows, std::vector<NamedInput>& out) {
+void CollectFileInputs(const CallInputs& inputs, std::span<const FlagMeta> rows, std::vector<NamedInput>& out) {
   for (const FlagMeta& row : rows) {
     if (row.Kind == FlagKindUnion && row.Union != nullptr) {
-      for (const UnionVariantMeta& v : row.Union->Variants) CollectFileInputs(cmd, v.Fields, out);
+      for (const UnionVariantMeta& v : row.Union->Variants) CollectFileInputs(inputs, v.Fields, out);
       continue;
     }
     if (row.Kind != FlagKindFile && row.Kind != FlagKindFileArray && row.Kind != FlagKindBytes) continue;
-    auto [text, given] = GetStringFlag(cmd, row.FlagName);
+    auto [text, given] = inputs.Text(row);
     if (!given || text.empty()) continue;
     if (row.Kind == FlagKindFile) {
       out.push_back({Format("--%s %q", row.FlagName, text), text});
@@ -270,22 +270,22 @@ void CollectFileInputs(const cmdline::Command& cmd, std::span<const FlagMeta> ro
 
 }  // namespace
 
-Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMeta> table, std::string_view bodyFlag,
-                            bool bodyRowGiven, bool stdinBody) {
+Error RefuseRepeatedStreams(const CallInputs& given, const BuildEnv& env, std::span<const FlagMeta> table,
+                            std::string_view bodyFlag, bool bodyRowGiven, bool stdinBody) {
   std::vector<NamedInput> inputs;
   if (!bodyFlag.empty() && !bodyRowGiven) {
     // Standard input counts when it is a pipe or a socket.
-    const bool stdinOnce = ProcessOf(cmd).stdinSource->Stat() == StdinSource::Kind::kOther;
-    const auto [text, given] = GetStringFlag(cmd, bodyFlag);
-    if (given && text == "@-") {
+    const bool stdinOnce = env.stdinSource != nullptr && env.stdinSource->Stat() == StdinSource::Kind::kOther;
+    const auto [text, bodyGiven] = given.Text(bodyFlag);
+    if (bodyGiven && text == "@-") {
       if (stdinOnce) inputs.push_back({Format("--%s %q", bodyFlag, text), ""});
-    } else if (given && text.size() > 1 && text[0] == '@' && text[1] != '@') {
+    } else if (bodyGiven && text.size() > 1 && text[0] == '@' && text[1] != '@') {
       inputs.push_back({Format("--%s %q", bodyFlag, text), text.substr(1)});
     } else if (text.empty() && stdinOnce && stdinBody) {
       inputs.push_back({"the request body on standard input", ""});
     }
   }
-  CollectFileInputs(cmd, table, inputs);
+  CollectFileInputs(given, table, inputs);
   struct Seen {
     dev_t dev;
     ino_t ino;
@@ -309,9 +309,13 @@ Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMet
 
 Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::string_view flagName,
                                          std::string_view text) {
+  return ResolveBodyFlagValue(BuildEnvOf(cmd), flagName, text);
+}
+
+Result<std::string> ResolveBodyFlagValue(const BuildEnv& env, std::string_view flagName, std::string_view text) {
   if (text.starts_with("@@")) return std::string(text.substr(1));
   if (text == "@-") {
-    auto data = ProcessOf(cmd).stdinSource->ReadAll();
+    auto data = env.stdinSource != nullptr ? env.stdinSource->ReadAll() : Result<std::string>(std::string());
     if (!data) return Fail(WithCLIValidation(Errorf("failed to read stdin for --%s @-: %w", flagName, data.error())));
     return data;
   }
@@ -324,8 +328,12 @@ Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::strin
 }
 
 Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view flagName) {
-  const ProcessEnv& process = ProcessOf(cmd);
-  std::shared_ptr<StdinSource> source = process.stdinSource;
+  return ReadStdinBody(BuildEnvOf(cmd), flagName);
+}
+
+Result<std::string> ReadStdinBody(const BuildEnv& env, std::string_view flagName) {
+  std::shared_ptr<StdinSource> source = env.stdinSource;
+  if (source == nullptr) return std::string();
   switch (source->Stat()) {
     case StdinSource::Kind::kUnknown:
     case StdinSource::Kind::kCharDevice:
@@ -335,7 +343,7 @@ Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view 
     case StdinSource::Kind::kOther:
       break;
   }
-  if (!RunSettingsOf(cmd).agentMode) {
+  if (!env.agentMode) {
     auto data = source->ReadAll();
     if (!data) return Fail(Errorf("failed to read stdin: %w", data.error()));
     return data;
@@ -357,7 +365,7 @@ Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view 
     slot->cv.notify_all();
   }).detach();
   std::unique_lock<std::mutex> lock(slot->m);
-  if (!slot->cv.wait_for(lock, process.stdinDeadline, [&] { return slot->result.has_value() || slot->thrown; })) {
+  if (!slot->cv.wait_for(lock, env.stdinDeadline, [&] { return slot->result.has_value() || slot->thrown; })) {
     return Fail(MakeError<StdinTimeoutError>(std::string(flagName)));
   }
   if (slot->thrown) std::rethrow_exception(slot->thrown);

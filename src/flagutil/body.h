@@ -12,6 +12,7 @@
 
 #include "base/error.h"
 #include "cmdline/command.h"
+#include "flagutil/inputs.h"
 #include "json/json.h"
 #include "sdk/utils/descriptor.h"
 #include "sdk/utils/value.h"
@@ -22,11 +23,15 @@ namespace vorn::flagutil {
 // The body text of the whole-body flag: "@@x" gives "@x", "@-" the command's whole input stream, "@path"
 // the named file, anything else (empty text and "@" alone included) itself.
 Result<std::string> ResolveBodyFlagValue(const cmdline::Command& cmd, std::string_view flagName, std::string_view text);
+// The same, "@-" reading the build's standard input.
+Result<std::string> ResolveBodyFlagValue(const BuildEnv& env, std::string_view flagName, std::string_view text);
 
 // A body piped or redirected into the run's standard input (the process kept with cmd's root); empty for a
 // terminal or device, or when the status cannot be read. In agent mode (the run's settings kept with cmd's root), a
 // pipe that does not end within the process's stdinDeadline fails with StdinTimeoutError.
 Result<std::string> ReadStdinBody(const cmdline::Command& cmd, std::string_view flagName);
+// The same of the build's standard input, in its agent mode.
+Result<std::string> ReadStdinBody(const BuildEnv& env, std::string_view flagName);
 
 // The most a file read whole into memory (a body named "@path") may hold.
 inline constexpr size_t kWholeFileLimit = size_t{64} << 20;
@@ -60,14 +65,14 @@ std::vector<FileArrayItem> SplitFileArray(std::string_view text);
 // that waits for a reader, whose stream would then end when it is closed again.
 Error CheckFileFlagText(const FlagMeta& row, std::string_view text);
 
-// Refuses a stream that can be read only once (a pipe, a FIFO, a socket) named by two of the request's inputs: the
+// Refuses a stream that can be read only once (a pipe, a FIFO, a socket) named by two of the call's inputs: the
 // second would read what the first left, nothing, and its part would go out empty. Inputs are told apart by the file
 // (device and inode), not by the name, so "/dev/stdin" and "/proc/self/fd/0" are one; a regular file may be named
 // any number of times. The inputs are the given file, file-array and "file:" bytes flags of table, and, when
 // bodyFlag names the whole-body flag and no row gives the whole body (bodyRowGiven), the body it reads ("@-",
 // "@path", or standard input without it unless stdinBody is false). Nothing is opened or read.
-Error RefuseRepeatedStreams(const cmdline::Command& cmd, std::span<const FlagMeta> table, std::string_view bodyFlag,
-                            bool bodyRowGiven, bool stdinBody = true);
+Error RefuseRepeatedStreams(const CallInputs& inputs, const BuildEnv& env, std::span<const FlagMeta> table,
+                            std::string_view bodyFlag, bool bodyRowGiven, bool stdinBody = true);
 
 // A JSON body read once: the parse of its text as given, which the key check walks beside the decoded value, and the
 // document the decode reads, the same but for the one-of defaults merged into its objects (made from the parsed

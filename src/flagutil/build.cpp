@@ -341,7 +341,7 @@ Error validateEnumValue(const FlagMeta& row, std::string_view value, bool given,
 // ---- builders ----
 
 Error buildStringField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
+  auto [text, given] = pass.inputs.Text(row);
   const bool secret = IsSecretFlag(RootType(root), row);
   if (Error e = pass.StrictOrWarn(validateStringLength(row, text, given, secret))) return e;
   if (row.Required && !given) return Missing(row);
@@ -350,14 +350,14 @@ Error buildStringField(const BuildPass& pass, Value& root, const FlagMeta& row) 
 }
 
 Error buildBoolField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [value, given] = GetBoolFlag(pass.cmd, row.FlagName);
+  auto [value, given] = pass.inputs.Bool(row);
   if (row.Required && !given) return Missing(row);
   if (!ShouldWrite(row, given)) return {};
   return setFieldByPath(root, row.FieldPath, utils::kBool, Value::Bool(value));
 }
 
 Error buildInt64Field(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [value, given] = GetInt64Flag(pass.cmd, row.FlagName);
+  auto [value, given] = pass.inputs.Int64(row);
   if (row.Required && !given) return Missing(row);
   if (Error e = validateFiniteNumber(row, static_cast<double>(value), given)) return e;
   if (Error e = pass.StrictOrWarn(validateNumericBounds(row, value, given))) return e;
@@ -366,7 +366,7 @@ Error buildInt64Field(const BuildPass& pass, Value& root, const FlagMeta& row) {
 }
 
 Error buildFloat64Field(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [value, given] = GetFloat64Flag(pass.cmd, row.FlagName);
+  auto [value, given] = pass.inputs.Float64(row);
   if (row.Required && !given) return Missing(row);
   if (Error e = validateFiniteNumber(row, value, given)) return e;
   if (Error e = pass.StrictOrWarn(validateNumericBounds(row, value, given))) return e;
@@ -375,7 +375,7 @@ Error buildFloat64Field(const BuildPass& pass, Value& root, const FlagMeta& row)
 }
 
 Error buildStringArrayField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [values, given] = GetStringArrayFlag(pass.cmd, row.FlagName);
+  auto [values, given] = pass.inputs.List(row);
   if (row.Required && values.empty()) return Missing(row);
   if (!given) return {};
   List items;
@@ -384,7 +384,7 @@ Error buildStringArrayField(const BuildPass& pass, Value& root, const FlagMeta& 
 }
 
 Error buildDateTimeField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
+  auto [text, given] = pass.inputs.Text(row);
   if (row.Required && text.empty()) return Missing(row);
   if (!ShouldWrite(row, given) || text.empty()) return {};
   auto t = ParseRFC3339(text);
@@ -403,7 +403,7 @@ Error buildDateTimeField(const BuildPass& pass, Value& root, const FlagMeta& row
 }
 
 Error buildDateField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
+  auto [text, given] = pass.inputs.Text(row);
   if (row.Required && text.empty()) return Missing(row);
   if (!ShouldWrite(row, given) || text.empty()) return {};
   auto d = sdk::types::Date::Parse(text);
@@ -421,7 +421,7 @@ Error buildDateField(const BuildPass& pass, Value& root, const FlagMeta& row) {
 }
 
 Error buildEnumField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
+  auto [text, given] = pass.inputs.Text(row);
   if (Error e = validateEnumValue(row, text, given, IsSecretFlag(RootType(root), row))) return e;
   if (row.Required && !given) return Missing(row);
   if (!ShouldWrite(row, given)) return {};
@@ -429,7 +429,7 @@ Error buildEnumField(const BuildPass& pass, Value& root, const FlagMeta& row) {
 }
 
 Error buildIntEnumField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
+  auto [text, given] = pass.inputs.Text(row);
   if (Error e = validateEnumValue(row, text, given, IsSecretFlag(RootType(root), row))) return e;
   if (row.Required && text.empty()) return Missing(row);
   if (!ShouldWrite(row, given) || text.empty()) return {};
@@ -450,7 +450,7 @@ Error buildIntEnumField(const BuildPass& pass, Value& root, const FlagMeta& row)
 }
 
 Error buildJSONField(const BuildPass& pass, Value& root, const FlagMeta& row, std::string_view rootJSONPath) {
-  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
+  auto [text, given] = pass.inputs.Text(row);
   if (row.Required && text.empty()) return Missing(row);
   if (!(!row.Optional || given) || text.empty()) return {};
   auto ref = navigateToField(root, row.FieldPath);
@@ -516,7 +516,7 @@ Error buildJSONField(const BuildPass& pass, Value& root, const FlagMeta& row, st
 }
 
 Error buildFileField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [path, given] = GetStringFlag(pass.cmd, row.FlagName);
+  auto [path, given] = pass.inputs.Text(row);
   bool present = given && !path.empty();
   if (row.Required && !present) return Missing(row);
   if (!present) return {};
@@ -529,7 +529,7 @@ Error buildFileField(const BuildPass& pass, Value& root, const FlagMeta& row) {
 }
 
 Error buildFileArrayField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
+  auto [text, given] = pass.inputs.Text(row);
   bool present = given && !text.empty();
   if (row.Required && !present) return Missing(row);
   if (!present) return {};
@@ -562,7 +562,7 @@ bool IsRawBodyTag(std::string_view tag) {
 }  // namespace
 
 Error buildBytesField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  auto [text, given] = GetStringFlag(pass.cmd, row.FlagName);
+  auto [text, given] = pass.inputs.Text(row);
   if (row.Required && text.empty()) return Missing(row);
   if (!ShouldWrite(row, given) || text.empty()) return {};
   std::string bytes;
@@ -652,19 +652,19 @@ Value EmptyValueOf(const TypeDesc& type) {
 
 // A variant counts as given through its own flag or any flag dotted below it; "filters.gte" does not give
 // "filters.gt".
-bool VariantGiven(const Command& cmd, const UnionVariantMeta& v) {
-  if (FlagChanged(cmd, v.FlagName)) return true;
+bool VariantGiven(const CallInputs& inputs, const UnionVariantMeta& v) {
+  if (inputs.Given(v.FlagName)) return true;
   std::string prefix(v.FlagName);
   prefix += '.';
-  return HasAnyFlagWithPrefix(cmd, prefix);
+  return inputs.AnyGivenWithPrefix(prefix);
 }
 
 // The union's JSON gives the whole value and a variant's JSON the whole variant: beside the union's JSON, a
 // variant's JSON or field flag, and beside a variant's JSON, one of its field flags, would be dropped without a
 // word, so it is refused, naming both flags.
-Error RefuseUnreadFlags(const Command& cmd, const FlagMeta& row, bool unionGiven) {
+Error RefuseUnreadFlags(const CallInputs& inputs, const FlagMeta& row, bool unionGiven) {
   for (const UnionVariantMeta& v : row.Union->Variants) {
-    const bool variantJSONGiven = FlagChanged(cmd, v.FlagName);
+    const bool variantJSONGiven = inputs.Given(v.FlagName);
     if (unionGiven && variantJSONGiven) {
       return Errorf(
           "--%s cannot be used with --%s, whose JSON gives the whole value; set the variant in that JSON or "
@@ -674,7 +674,7 @@ Error RefuseUnreadFlags(const Command& cmd, const FlagMeta& row, bool unionGiven
     if (!unionGiven && !variantJSONGiven) continue;
     const std::string_view whole = unionGiven ? row.FlagName : v.FlagName;
     for (const FlagMeta& field : v.Fields) {
-      if (!FlagChanged(cmd, field.FlagName)) continue;
+      if (!inputs.Given(field.FlagName)) continue;
       return Errorf(
           "--%s cannot be used with --%s, whose JSON gives the whole %s; set the field in that JSON or "
           "leave out --%s",
@@ -729,87 +729,76 @@ Value assembleUnionValue(const TypeDesc& unionType, std::string_view memberName,
   return out;
 }
 
-Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
-  if (row.Union == nullptr) return {};
+namespace {
+
+// The union field a row builds, as the build finds it in the request.
+struct UnionTarget {
+  Value* field = nullptr;
+  const TypeDesc* fieldType = nullptr;
+  const TypeDesc* unionType = nullptr;  // the union itself, whatever holds it
+  bool nullable = false;                // an optional-nullable field
+  bool optional = false;                // an optional field
+};
+
+// Whether any flag of the union was given: its own, or for a discriminated union a variant's.
+bool UnionGiven(const CallInputs& inputs, const UnionMeta& u, bool unionGiven) {
+  if (unionGiven) return true;
+  if (!u.Discriminated) return false;
+  for (const UnionVariantMeta& v : u.Variants) {
+    if (VariantGiven(inputs, v)) return true;
+  }
+  return false;
+}
+
+// The union from the union flag's JSON, the whole value.
+Error BuildUnionFromJSON(const BuildPass& pass, const FlagMeta& row, const UnionTarget& target,
+                         const sdk::utils::DecodeOptions& decoding) {
   const UnionMeta& u = *row.Union;
-
-  auto ref = navigateToField(root, row.FieldPath);
-  if (!ref) return Errorf("failed to navigate to union field for --%s: %w", row.FlagName, ref.error());
-  const TypeDesc* fieldType = ref->type;
-  const bool nullable = fieldType != nullptr && fieldType->kind == Kind::OptionalNullable;
-  const TypeDesc* unionType = nullable ? fieldType->elem : ref->HeldType();
-  const bool optional = ref->Optional();
-  if (unionType == nullptr) return Errorf("failed to navigate to union field for --%s", row.FlagName);
-
-  const bool unionGiven = FlagChanged(pass.cmd, row.FlagName);
-  bool anyGiven = unionGiven;
-  if (!anyGiven && u.Discriminated) {
-    for (const UnionVariantMeta& v : u.Variants) {
-      if (VariantGiven(pass.cmd, v)) {
-        anyGiven = true;
-        break;
-      }
+  const std::string text = pass.inputs.Text(row).first;
+  // The text is parsed once, for the defaults, the decode and the key check.
+  auto parsed = sdk::utils::ParseJsonFromString(text);
+  if (!parsed) return Errorf("invalid value for --%s: %w", row.FlagName, parsed.error());
+  BodyJSON value(std::move(*parsed));
+  applyUnionDefaults(value, &u);
+  // An optional-nullable field decodes as the holder, so that the bare word null gives an explicit null.
+  const TypeDesc& decodeType = target.nullable ? *target.fieldType : *target.unionType;
+  Value decoded = target.nullable ? Value() : EmptyValueOf(*target.unionType);
+  if (auto r = sdk::utils::UnmarshalJsonFromNode(value.merged(), decoded, decodeType, {}, decoding); !r) {
+    return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
+  }
+  if (!decoded.isNull()) {
+    std::string label = "--";
+    label += row.FlagName;
+    if (Error err = pass.StrictOrWarn(verifyBodyKeys(label, value.given(), decoded, *target.unionType, &u))) {
+      return err;
     }
   }
-  if (!anyGiven) {
-    // A required discriminated union is reported, with its flags, by the required-union check after the build.
-    if (u.Optional || u.Discriminated) return {};
-    return MakeError<MissingRequiredFlagError>(std::string(row.FlagName));
-  }
+  setUnionFieldValue(*target.field, std::move(decoded), target.optional);
+  return {};
+}
 
-  if (u.Discriminated) {
-    int given = 0;
-    for (const UnionVariantMeta& v : u.Variants) given += VariantGiven(pass.cmd, v) ? 1 : 0;
-    if (given > 1) {
-      return Errorf("multiple union variants provided for --%s; choose one of: %s", row.FlagName,
-                    JoinDiscriminatorValues(u));
-    }
-  }
-  if (Error e = RefuseUnreadFlags(pass.cmd, row, unionGiven)) return e;
-
+// The union from the first variant given, as its JSON or from its field flags; nothing when no variant was.
+Error BuildUnionFromVariant(const BuildPass& pass, const Value& root, const FlagMeta& row, const UnionTarget& target) {
+  const UnionMeta& u = *row.Union;
   // A decode error of a flag that holds a secret quotes none of its value, nor of its variants' flags.
   BuildPass inner = pass;
   inner.inputIsSecret = pass.inputIsSecret || IsSecretFlag(RootType(root), row);
   const sdk::utils::DecodeOptions decoding = inner.Decoding();
-
-  if (unionGiven) {
-    const std::string text = GetStringFlag(pass.cmd, row.FlagName).first;
-    // The text is parsed once, for the defaults, the decode and the key check.
-    auto parsed = sdk::utils::ParseJsonFromString(text);
-    if (!parsed) return Errorf("invalid value for --%s: %w", row.FlagName, parsed.error());
-    BodyJSON value(std::move(*parsed));
-    applyUnionDefaults(value, &u);
-    // An optional-nullable field decodes as the holder, so that the bare word null gives an explicit null.
-    const TypeDesc& decodeType = nullable ? *fieldType : *unionType;
-    Value decoded = nullable ? Value() : EmptyValueOf(*unionType);
-    if (auto r = sdk::utils::UnmarshalJsonFromNode(value.merged(), decoded, decodeType, {}, decoding); !r) {
-      return Errorf("invalid value for --%s: %w", row.FlagName, r.error());
-    }
-    if (!decoded.isNull()) {
-      std::string label = "--";
-      label += row.FlagName;
-      if (Error err = pass.StrictOrWarn(verifyBodyKeys(label, value.given(), decoded, *unionType, &u))) {
-        return err;
-      }
-    }
-    setUnionFieldValue(*ref->value, std::move(decoded), optional);
-    return {};
-  }
-
   // Where the variant's keys are in the body, for the keys a variant's value would drop.
   auto unionJSONPath = [&] { return JSONPathOfField(RootType(root), row.FieldPath); };
   for (const UnionVariantMeta& v : u.Variants) {
-    if (!VariantGiven(pass.cmd, v)) continue;
-    auto resolved = sdk::utils::TryResolve(*unionType);
+    if (!VariantGiven(pass.inputs, v)) continue;
+    auto resolved = sdk::utils::TryResolve(*target.unionType);
     const int idx = resolved ? (*resolved)->FieldIndex(v.FieldName) : -1;
     if (idx < 0) {
-      return Errorf("variant field %q not found on union type %s", v.FieldName, sdk::utils::GoTypeName(*unionType));
+      return Errorf("variant field %q not found on union type %s", v.FieldName,
+                    sdk::utils::GoTypeName(*target.unionType));
     }
     const TypeDesc* variantType = sdk::utils::Deref((*resolved)->fields[static_cast<size_t>(idx)].type);
 
     Value record;
-    if (FlagChanged(pass.cmd, v.FlagName)) {
-      const std::string text = GetStringFlag(pass.cmd, v.FlagName).first;
+    if (pass.inputs.Given(v.FlagName)) {
+      const std::string text = pass.inputs.Text(v.FlagName).first;
       record = EmptyValueOf(*variantType);
       auto parsed = sdk::utils::ParseJsonFromString(text);
       if (!parsed) return Errorf("invalid value for --%s: %w", v.FlagName, parsed.error());
@@ -830,16 +819,58 @@ Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
     } else {
       continue;
     }
-    setUnionFieldValue(*ref->value, assembleUnionValue(*unionType, v.FieldName, std::move(record)), optional);
+    setUnionFieldValue(*target.field, assembleUnionValue(*target.unionType, v.FieldName, std::move(record)),
+                       target.optional);
     return {};
   }
   return {};
 }
 
+}  // namespace
+
+Error buildUnionField(const BuildPass& pass, Value& root, const FlagMeta& row) {
+  if (row.Union == nullptr) return {};
+  const UnionMeta& u = *row.Union;
+
+  auto ref = navigateToField(root, row.FieldPath);
+  if (!ref) return Errorf("failed to navigate to union field for --%s: %w", row.FlagName, ref.error());
+  UnionTarget target{.field = ref->value, .fieldType = ref->type, .optional = ref->Optional()};
+  target.nullable = target.fieldType != nullptr && target.fieldType->kind == Kind::OptionalNullable;
+  target.unionType = target.nullable ? target.fieldType->elem : ref->HeldType();
+  if (target.unionType == nullptr) return Errorf("failed to navigate to union field for --%s", row.FlagName);
+
+  const bool unionGiven = pass.inputs.Given(row.FlagName);
+  if (!UnionGiven(pass.inputs, u, unionGiven)) {
+    // A required discriminated union is reported, with its flags, by the required-union check after the build.
+    if (u.Optional || u.Discriminated) return {};
+    return MakeError<MissingRequiredFlagError>(std::string(row.FlagName));
+  }
+  if (u.Discriminated) {
+    int given = 0;
+    for (const UnionVariantMeta& v : u.Variants) given += VariantGiven(pass.inputs, v) ? 1 : 0;
+    if (given > 1) {
+      return Errorf("multiple union variants provided for --%s; choose one of: %s", row.FlagName,
+                    JoinDiscriminatorValues(u));
+    }
+  }
+  if (Error e = RefuseUnreadFlags(pass.inputs, row, unionGiven)) return e;
+  if (!unionGiven) return BuildUnionFromVariant(pass, root, row, target);
+  // A decode error of a flag that holds a secret quotes none of its value.
+  BuildPass inner = pass;
+  inner.inputIsSecret = pass.inputIsSecret || IsSecretFlag(RootType(root), row);
+  return BuildUnionFromJSON(inner, row, target, inner.Decoding());
+}
+
 // ---- the request ----
 
+BuildPass::BuildPass(const Command& cmd, BuildMode mode)
+    : owned_(std::make_shared<const Owned>(Owned{GivenInputs(cmd), BuildEnvOf(cmd)})),
+      inputs(owned_->inputs),
+      env(owned_->env),
+      mode(mode) {}
+
 Error BuildPass::StrictOrWarn(Error err) const {
-  return enforceStrictOrWarn(cmd, std::move(err), mode == BuildMode::kSend);
+  return enforceStrictOrWarn(env.strict, mode == BuildMode::kSend ? env.warnings : nullptr, std::move(err));
 }
 
 utils::DecodeOptions BuildPass::Decoding(bool secret) const {
@@ -913,9 +944,9 @@ struct BodyParse {
   }
 };
 
-bool AnyRowGiven(const Command& cmd, std::span<const FlagMeta> table) {
+bool AnyRowGiven(const CallInputs& inputs, std::span<const FlagMeta> table) {
   for (const FlagMeta& row : table) {
-    if (FlagChanged(cmd, row.FlagName)) return true;
+    if (inputs.Given(row.FlagName)) return true;
   }
   return false;
 }
@@ -935,112 +966,157 @@ bool ReadsFiles(const FlagMeta& row) {
   return false;
 }
 
+// One build of a request, in its steps: the whole body, the rows over it, the required unions.
+class RequestBuild {
+ public:
+  RequestBuild(const BuildPass& pass, const TypeDesc& requestType, std::span<const FlagMeta> table,
+               std::string_view bodyField, std::string_view bodyFlag, const BuildOptions& options)
+      : pass_(pass),
+        requestType_(requestType),
+        table_(table),
+        bodyField_(bodyField),
+        bodyFlag_(bodyFlag),
+        options_(options),
+        send_(options.mode == BuildMode::kSend),
+        judgesMissing_(send_ || options.refuseMissing),
+        root_(requestType.kind == Kind::Union ? Value::MakeUnion(requestType) : Value::MakeRecord(requestType)) {}
+
+  Result<Value> Run() {
+    if (Error e = FindWholeBodyRow()) return Fail(e);
+    if (Error e = ReadBody()) return Fail(e);
+    std::optional<FlagTable> relaxed = Relaxed();
+    const std::span<const FlagMeta> rows = relaxed ? relaxed->rows() : table_;
+    if (Error e = BuildRows(rows)) return Fail(e);
+    if (Error e = CheckRequiredUnions(rows)) return Fail(e);
+    return std::move(root_);
+  }
+
+ private:
+  // The row that gives the whole body, which --body may not give too; what the flags name is looked at and read
+  // only by the pass that sends.
+  Error FindWholeBodyRow() {
+    if (judgesMissing_ && !bodyField_.empty()) {
+      for (const FlagMeta& row : table_) {
+        if (row.FieldPath == bodyField_ && pass_.inputs.Given(row.FlagName)) wholeBodyRow_ = &row;
+      }
+    }
+    if (!send_) return {};
+    return RefuseRepeatedStreams(pass_.inputs, pass_.env, table_, bodyFlag_, wholeBodyRow_ != nullptr,
+                                 options_.stdinBody);
+  }
+
+  // The body the whole-body flag or standard input gives.
+  Error ReadBody() {
+    BodyParse parser{pass_, requestType_, table_, bodyField_};
+    if (!bodyFlag_.empty() && pass_.inputs.Given(bodyFlag_)) {
+      if (wholeBodyRow_ != nullptr) {
+        return Errorf("--%s and --%s both supply the whole request body; pass exactly one", bodyFlag_,
+                      wholeBodyRow_->FlagName);
+      }
+      const std::string given = pass_.inputs.Text(bodyFlag_).first;
+      suppliedLater_ = !send_ && NamesInput(given);
+      if (send_ || !NamesInput(given)) {
+        auto text = ResolveBodyFlagValue(pass_.env, bodyFlag_, given);
+        if (!text) return text.error();
+        if (!text->empty()) {
+          if (Error e = parser.Parse(root_, std::move(*text), "--" + std::string(bodyFlag_))) return e;
+          supplied_ = true;
+        }
+      }
+    }
+    const bool fromStdin = options_.stdinBody && !supplied_ && !bodyFlag_.empty() && wholeBodyRow_ == nullptr;
+    if (send_ && fromStdin) {
+      auto data = ReadStdinBody(pass_.env, bodyFlag_);
+      if (!data) return data.error();
+      if (!TrimSpace(*data).empty()) {
+        if (Error e = parser.Parse(root_, std::move(*data), "stdin")) return e;
+        supplied_ = true;
+      }
+    }
+    // A body the pass that sends reads from a file or standard input supplies the body as a literal does.
+    if (!send_ && fromStdin) suppliedLater_ = true;
+    return {};
+  }
+
+  // The table with the required checks lifted where something else stands in for the rows; none: the table.
+  std::optional<FlagTable> Relaxed() const {
+    // Before the prompts a missing input is no refusal: they may ask for it.
+    if (!judgesMissing_) return relaxRequiredForBodyFields(table_, "", false);
+    if (supplied_ || suppliedLater_) return relaxRequiredForBodyFields(table_, bodyField_, true);
+    // Only the prompting layer may stand in for required inputs; without it they fail below.
+    if (bodyField_.empty() && options_.promptingWillRun && !AnyRowGiven(pass_.inputs, table_)) {
+      return relaxRequiredForBodyFields(table_, "", false);
+    }
+    return std::nullopt;
+  }
+
+  Error BuildRows(std::span<const FlagMeta> rows) {
+    for (const FlagMeta& row : rows) {
+      // A check builds what was given and reads no file: a row that may read one is the sending pass's to build.
+      const bool given = pass_.inputs.Given(row.FlagName);
+      if (!send_ && (ReadsFiles(row) || (!judgesMissing_ && row.Kind != FlagKindUnion && !given))) {
+        if (judgesMissing_ && row.Kind != FlagKindUnion && row.Required && !given) return Missing(row);
+        unionUnbuilt_ = unionUnbuilt_ || row.Kind == FlagKindUnion;
+        continue;
+      }
+      Error e;
+      if (row.Kind == FlagKindUnion) {
+        if (row.Union == nullptr) continue;
+        e = buildUnionField(pass_, root_, row);
+      } else {
+        e = buildFieldOnValue(pass_, root_, row);
+      }
+      if (e) return e;
+    }
+    return {};
+  }
+
+  Error CheckRequiredUnions(std::span<const FlagMeta> rows) {
+    const bool checkUnions = !bodyField_.empty() || !bodyFlag_.empty() || !isJSONSerialized(requestType_);
+    if (!judgesMissing_ || unionUnbuilt_ || suppliedLater_ || !checkUnions) return {};
+    if (bodyField_.empty()) return validateRequiredUnionFields(root_, requestType_, rows, bodyField_, bodyFlag_);
+    auto ref = navigateToField(root_, bodyField_);
+    if (!ref) return Errorf("failed to resolve body field %q: %w", bodyField_, ref.error());
+    return validateRequiredUnionFields(*ref->value, *ref->type, rows, bodyField_, bodyFlag_);
+  }
+
+  const BuildPass& pass_;
+  const TypeDesc& requestType_;
+  std::span<const FlagMeta> table_;
+  std::string_view bodyField_;
+  std::string_view bodyFlag_;
+  const BuildOptions& options_;
+  const bool send_;
+  // A check that refuses what is missing judges the inputs as the pass that sends does, reading nothing.
+  const bool judgesMissing_;
+  Value root_;
+  const FlagMeta* wholeBodyRow_ = nullptr;
+  bool supplied_ = false;
+  // A body the pass that sends reads from a file or standard input, which this pass does not read.
+  bool suppliedLater_ = false;
+  bool unionUnbuilt_ = false;
+};
+
 }  // namespace
+
+Result<Value> BuildRequest(const CallInputs& inputs, const BuildEnv& env, const TypeDesc& requestType,
+                           std::span<const FlagMeta> table, std::string_view bodyField, std::string_view bodyFlag,
+                           const BuildOptions& options) {
+  const BuildPass pass(inputs, env, options.mode);
+  return RequestBuild(pass, requestType, table, bodyField, bodyFlag, options).Run();
+}
 
 Result<Value> BuildRequest(const Command& cmd, const TypeDesc& requestType, std::span<const FlagMeta> table,
                            std::string_view bodyField, std::string_view bodyFlag, const BuildOptions& options) {
-  const BuildPass pass{cmd, options.mode};
-  const bool send = options.mode == BuildMode::kSend;
-  // A check that refuses what is missing judges the inputs as the pass that sends does, reading nothing.
-  const bool judgesMissing = send || options.refuseMissing;
-  Value root = requestType.kind == Kind::Union ? Value::MakeUnion(requestType) : Value::MakeRecord(requestType);
-  const bool checkUnions = !bodyField.empty() || !bodyFlag.empty() || !isJSONSerialized(requestType);
-
-  // What the flags name is looked at and read only by the pass that sends.
-  const FlagMeta* wholeBodyRow = nullptr;
-  if (judgesMissing && !bodyField.empty()) {
-    for (const FlagMeta& row : table) {
-      if (row.FieldPath == bodyField && FlagChanged(cmd, row.FlagName)) wholeBodyRow = &row;
-    }
-  }
-  if (send) {
-    if (Error e = RefuseRepeatedStreams(cmd, table, bodyFlag, wholeBodyRow != nullptr, options.stdinBody)) {
-      return Fail(e);
-    }
-  }
-
-  BodyParse parser{pass, requestType, table, bodyField};
-  bool supplied = false;
-  // A body the pass that sends reads from a file or standard input: it supplies the body as a literal does.
-  bool suppliedLater = false;
-  if (!bodyFlag.empty() && FlagChanged(cmd, bodyFlag)) {
-    if (wholeBodyRow != nullptr) {
-      return Fail(Errorf("--%s and --%s both supply the whole request body; pass exactly one", bodyFlag,
-                         wholeBodyRow->FlagName));
-    }
-    const std::string given = GetStringFlag(cmd, bodyFlag).first;
-    suppliedLater = !send && NamesInput(given);
-    if (send || !NamesInput(given)) {
-      auto text = ResolveBodyFlagValue(cmd, bodyFlag, given);
-      if (!text) return Fail(text.error());
-      if (!text->empty()) {
-        if (Error e = parser.Parse(root, std::move(*text), "--" + std::string(bodyFlag))) return Fail(e);
-        supplied = true;
-      }
-    }
-  }
-  if (send && options.stdinBody && !supplied && !bodyFlag.empty() && wholeBodyRow == nullptr) {
-    auto data = ReadStdinBody(cmd, bodyFlag);
-    if (!data) return Fail(data.error());
-    if (!TrimSpace(*data).empty()) {
-      if (Error e = parser.Parse(root, std::move(*data), "stdin")) return Fail(e);
-      supplied = true;
-    }
-  }
-
-  if (!send && options.stdinBody && !supplied && !bodyFlag.empty() && wholeBodyRow == nullptr) suppliedLater = true;
-  std::optional<FlagTable> relaxed;
-  if (!judgesMissing) {
-    // Before the prompts a missing input is no refusal: they may ask for it.
-    relaxed = relaxRequiredForBodyFields(table, "", false);
-  } else if (supplied || suppliedLater) {
-    relaxed = relaxRequiredForBodyFields(table, bodyField, true);
-  } else if (bodyField.empty() && options.promptingWillRun && !AnyRowGiven(cmd, table)) {
-    // Only the prompting layer may stand in for required inputs; without it they fail below.
-    relaxed = relaxRequiredForBodyFields(table, "", false);
-  }
-  std::span<const FlagMeta> rows = relaxed ? relaxed->rows() : table;
-
-  bool unionUnbuilt = false;
-  for (const FlagMeta& row : rows) {
-    // A check builds what was given and reads no file: a row that may read one is the sending pass's to build.
-    if (!send &&
-        (ReadsFiles(row) || (!judgesMissing && row.Kind != FlagKindUnion && !FlagChanged(cmd, row.FlagName)))) {
-      if (judgesMissing && row.Kind != FlagKindUnion && row.Required && !FlagChanged(cmd, row.FlagName)) {
-        return Fail(Missing(row));
-      }
-      unionUnbuilt = unionUnbuilt || row.Kind == FlagKindUnion;
-      continue;
-    }
-    Error e;
-    if (row.Kind == FlagKindUnion) {
-      if (row.Union == nullptr) continue;
-      e = buildUnionField(pass, root, row);
-    } else {
-      e = buildFieldOnValue(pass, root, row);
-    }
-    if (e) return Fail(e);
-  }
-
-  if (judgesMissing && !unionUnbuilt && !suppliedLater && checkUnions) {
-    if (bodyField.empty()) {
-      if (Error e = validateRequiredUnionFields(root, requestType, rows, bodyField, bodyFlag)) return Fail(e);
-    } else {
-      auto ref = navigateToField(root, bodyField);
-      if (!ref) return Fail(Errorf("failed to resolve body field %q: %w", bodyField, ref.error()));
-      if (Error e = validateRequiredUnionFields(*ref->value, *ref->type, rows, bodyField, bodyFlag)) return Fail(e);
-    }
-  }
-  return root;
+  return BuildRequest(GivenInputs(cmd), BuildEnvOf(cmd), requestType, table, bodyField, bodyFlag, options);
 }
 
 Error CheckFlagText(const TypeDesc& requestType, const FlagMeta& row, const std::string& text) {
-  // The text as the row's flag given alone, on a command of its own.
-  Command scratch(std::string(row.FlagName), "");
-  scratch.Flags().String(row.FlagName, "", "", "");
-  if (Error e = scratch.Flags().Set(row.FlagName, text)) return e;
-  auto checked =
-      BuildRequest(scratch, requestType, std::span<const FlagMeta>(&row, 1), "", "", {.mode = BuildMode::kCheck});
+  // The text as the row's flag given alone, in a run of no settings of its own.
+  CallInputs inputs;
+  inputs.Set(std::string(row.FlagName), text);
+  auto checked = BuildRequest(inputs, BuildEnv{}, requestType, std::span<const FlagMeta>(&row, 1), "", "",
+                              {.mode = BuildMode::kCheck});
   return checked ? Error() : checked.error();
 }
 

@@ -1,6 +1,6 @@
-// Turning a parsed command line into an operation's request value: a whole JSON body first, then one builder
-// per flag row, then the required-union check, in one pass that also checks the values given before any prompt;
-// and the dotted field-path walker the builders write through.
+// Turning a call's inputs (a parsed command line's flags, a bulk line's keys) into an operation's request value: a
+// whole JSON body first, then one builder per flag row, then the required-union check, in one pass that also checks
+// the values given before any prompt; and the dotted field-path walker the builders write through.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "cmdline/command.h"
+#include "flagutil/inputs.h"
 #include "json/json.h"
 #include "sdk/utils/codecoptions.h"
 #include "sdk/utils/descriptor.h"
@@ -70,9 +71,25 @@ struct BuildOptions {
   bool refuseMissing = false;
 };
 
-// The command line a pass reads and what the pass is for: every row builder reads its flag through it.
+// The inputs a pass reads, the run it reads them in and what the pass is for: every row builder reads its flag
+// through it.
 struct BuildPass {
-  const cmdline::Command& cmd;
+  BuildPass(const CallInputs& inputs, const BuildEnv& env, BuildMode mode = BuildMode::kSend)
+      : inputs(inputs), env(env), mode(mode) {}
+  // The pass over a parsed command line: the flags it gave, in its run.
+  BuildPass(const cmdline::Command& cmd, BuildMode mode = BuildMode::kSend);
+
+ private:
+  // What a pass over a command line reads, kept for as long as the pass and its copies.
+  struct Owned {
+    CallInputs inputs;
+    BuildEnv env;
+  };
+  std::shared_ptr<const Owned> owned_;
+
+ public:
+  const CallInputs& inputs;
+  const BuildEnv& env;
   BuildMode mode = BuildMode::kSend;
   // What is being built belongs to a flag that holds a secret (a union flag, whose variants' field flags are built
   // under it): a decode error quotes none of its input.
@@ -84,10 +101,17 @@ struct BuildPass {
   sdk::utils::DecodeOptions Decoding(bool secret = false) const;
 };
 
-// Builds the request value of requestType (a record, or a union for a request that is itself a one-of
-// body). bodyField names the request's body field (empty: none, or the request is the body); bodyFlag the
-// whole-body flag (empty: none). The caller wraps every error as a CLI validation error. A check (options.mode)
-// is the same pass, making the refusals of what was given in the same order and words.
+// Builds the request value of requestType (a record, or a union for a request that is itself a one-of body) from a
+// call's inputs and the command's rows: table, bodyField naming the request's body field (empty: none, or the request
+// is the body) and bodyFlag the whole-body flag (empty: none). A flag the inputs do not give reads its row's default.
+// Nothing is shared between two builds but what they are given, so that many requests of one command may be built
+// at once. The caller wraps every error as a CLI validation error. A check (options.mode) is the same pass, making
+// the refusals of what was given in the same order and words.
+Result<sdk::utils::Value> BuildRequest(const CallInputs& inputs, const BuildEnv& env,
+                                       const sdk::utils::TypeDesc& requestType, std::span<const FlagMeta> table,
+                                       std::string_view bodyField, std::string_view bodyFlag,
+                                       const BuildOptions& options = {});
+// The request of a single call: the flags its command line gave, in its run.
 Result<sdk::utils::Value> BuildRequest(const cmdline::Command& cmd, const sdk::utils::TypeDesc& requestType,
                                        std::span<const FlagMeta> table, std::string_view bodyField,
                                        std::string_view bodyFlag, const BuildOptions& options = {});

@@ -247,9 +247,14 @@ bool strictBodyKeys(const cmdline::Command* cmd) {
 
 Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err, bool writeWarning) {
   if (!err) return {};
-  if (strictBodyKeys(&cmd)) return err;
+  return enforceStrictOrWarn(strictBodyKeys(&cmd), writeWarning ? &cmd.ErrOrStderr() : nullptr, std::move(err));
+}
+
+Error enforceStrictOrWarn(bool strict, std::ostream* warnings, Error err) {
+  if (!err) return {};
+  if (strict) return err;
   if (FindAs<unionBodyKeyError>(err) != nullptr) return err;
-  if (writeWarning) cmd.ErrOrStderr() << "Warning: " << err.Text() << "\n";
+  if (warnings != nullptr) *warnings << "Warning: " << err.Text() << "\n";
   return {};
 }
 

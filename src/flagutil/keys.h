@@ -2,6 +2,7 @@
 // fields that select no variant, and whether such problems end the command or print a warning.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -24,6 +25,8 @@ inline constexpr std::string_view kStrictBodyKeysAnnotation = "mintforge_strict_
 // No error stays none; in strict mode, or for a unionBodyKeyError, the error comes back; otherwise it is
 // printed as "Warning: %v" on the command's error stream (unless writeWarning is false) and dropped.
 Error enforceStrictOrWarn(const cmdline::Command& cmd, Error err, bool writeWarning = true);
+// The same for a strictness and a warning stream already read (none: the warning is dropped unwritten).
+Error enforceStrictOrWarn(bool strict, std::ostream* warnings, Error err);
 
 // The annotation holds "true", or --agent-mode was given as true on the command line. False for no command.
 bool strictBodyKeys(const cmdline::Command* cmd);
