@@ -253,7 +253,7 @@ class Walk final : public LoopPolicy {
     return NextPage();
   }
 
-  LoopStep Answered(LoopReply reply) override {
+  LoopStep Answered(LoopReply reply, bool /*cut*/) override {
     auto read = Read(std::move(reply));
     if (!read) {
       fatal_ = read.error();
