@@ -85,23 +85,28 @@ struct SendEnd {
 
 class BulkLineCall;
 
-class BulkRun final : public LoopSource {
+class BulkRun final : public LoopSource, public BulkRunner {
  public:
   BulkRun(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
-          const BulkFlags& bulk)
+          const LoopFlags& loop)
       : cmd_(cmd),
         desc_(desc),
         op_(*desc.Operation),
         flags_(flags),
-        bulk_(bulk),
+        bulk_(loop.bulk),
         target_(OutputTarget(cmd)),
         builder_(cmd, desc, flags),
-        inFlight_(bulk.inFlight),
-        rate_(bulk.rate) {
-    if (desc.Wait != nullptr) waitFlags_ = ReadWaitFlags(cmd);
-  }
+        waitFlags_(loop.wait),
+        inFlight_(loop.bulk.inFlight),
+        rate_(loop.bulk.rate) {}
 
-  Error Run();
+  Error Prepare();
+  std::ostream* Previews() override {
+    const bool jsonPreview = client::IsDryRun(flagutil::RunSettingsOf(cmd_)) && target_.show.form == settings::OutputForm::kJSON;
+    return jsonPreview ? &previews_ : nullptr;
+  }
+  Error Run(LoopDriver& driver, const sdk::Vorn& sdk, std::span<const sdk::Option> options,
+            const sdk::utils::SecuritySource* own) override;
 
   // The run as a source of line policies.
   LoopPolicy* Next(http::Clock::time_point now, size_t underWay, http::Clock::time_point* at) override;
@@ -113,7 +118,6 @@ class BulkRun final : public LoopSource {
  private:
   friend class BulkLineCall;
 
-  Error Prepare();
   // What the results file says: the plan of a rerun (read only, for a dry run), checked against this run's inputs.
   Error ReadResults(bool dryRun);
   Error DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options, std::ostringstream* json);
@@ -147,7 +151,7 @@ class BulkRun final : public LoopSource {
   const CommandDesc& desc_;
   const sdk::utils::OperationDesc& op_;
   std::span<const flagutil::FlagMeta> flags_;
-  const BulkFlags& bulk_;
+  const BulkFlags bulk_;
   const output::Target target_;
   BulkLineBuilder builder_;
 
@@ -160,7 +164,7 @@ class BulkRun final : public LoopSource {
   WaitFlags waitFlags_;
   LoopDriver* driver_ = nullptr;
   uint64_t leftWaiting_ = 0;  // lines whose wait a signal stopped: their records stay "created"
-  std::optional<sdk::utils::SecuritySource> ownSecurity_;
+  std::ostringstream previews_;
 
   BulkInFlight inFlight_;
   BulkRate rate_;
@@ -304,30 +308,10 @@ Error BulkRun::ReadResults(bool dryRun) {
   return {};
 }
 
-Error BulkRun::Run() {
-  if (Error refused = Prepare()) return output::CLIError(target_, refused);
-
-  const settings::RunSettings& run = flagutil::RunSettingsOf(cmd_);
-  const bool dryRun = client::IsDryRun(run);
-  const bool jsonPreview = dryRun && target_.show.form == settings::OutputForm::kJSON;
-  std::ostringstream previews;
-  const Variables& vars = flagutil::ProcessOf(cmd_).vars;
-  auto sdkRoot = client::NewClient(
-      run, flagutil::SourcesOf(cmd_), jsonPreview ? previews : cmd_.OutOrStdout(), cmd_.ErrOrStderr(),
-      op_.SecuritySchemes, [&vars] { return testclient::NewTestHTTPClient(vars); },
-      client::ClientOptions{.keepConnections = true, .network = http::NetworkSettings::FromProcess(vars)});
-  if (!sdkRoot) return sdkRoot.error();
-  auto options = client::PrepareCallOpts(run);
-  if (!options) return options.error();
-  if (op_.Security == sdk::utils::SecurityKind::Own && op_.SecurityType != nullptr) {
-    ownSecurity_ = OwnSecurity(cmd_, op_);
-    own_ = &*ownSecurity_;
-  }
-  if (dryRun) {
-    options->push_back(sdk::WithSkipDeserialization());
-    return DryRun(*sdkRoot, *options, jsonPreview ? &previews : nullptr);
-  }
-  LoopDriver driver(cmd_, *sdkRoot, *options);
+Error BulkRun::Run(LoopDriver& driver, const sdk::Vorn& sdk, std::span<const sdk::Option> options,
+                   const sdk::utils::SecuritySource* own) {
+  own_ = own;
+  if (client::IsDryRun(flagutil::RunSettingsOf(cmd_))) return DryRun(sdk, options, Previews() != nullptr ? &previews_ : nullptr);
   if (Error refused = driver.Refusal()) return output::RenderError(target_, refused);
   return Send(driver);
 }
@@ -866,10 +850,12 @@ Error BulkRun::Finish() {
 
 }  // namespace
 
-Error RunBulk(cmdline::Command& cmd, const CommandDesc& desc, std::span<const flagutil::FlagMeta> flags,
-              const BulkFlags& bulk) {
-  BulkRun run(cmd, desc, flags, bulk);
-  return run.Run();
+Result<std::unique_ptr<BulkRunner>> BulkRunner::Prepare(cmdline::Command& cmd, const CommandDesc& desc,
+                                                         std::span<const flagutil::FlagMeta> flags,
+                                                         const LoopFlags& loop) {
+  auto run = std::make_unique<BulkRun>(cmd, desc, flags, loop);
+  if (Error refused = run->Prepare()) return Fail(output::CLIError(OutputTarget(cmd), refused));
+  return std::unique_ptr<BulkRunner>(std::move(run));
 }
 
 }  // namespace vorn::cli

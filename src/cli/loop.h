@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "cli/bulk_flags.h"
 #include "cli/loop_signals.h"
 #include "cli/progress_line.h"
 #include "cmdline/command.h"
@@ -32,8 +33,9 @@ namespace vorn::cli {
 // A flag given on the command line; none when it was left at its default.
 const cmdline::Flag* GivenFlag(const cmdline::Command& cmd, std::string_view name);
 
-// The loop a command runs, read once from its flags: none (the one call it always made), a walk or a wait.
-enum class LoopKind : uint8_t { kNone, kWalk, kWait };
+// The loop a command runs, read once from its flags: none (the one call it always made), a walk, a wait or a bulk
+// run (whose lines may each wait).
+enum class LoopKind : uint8_t { kNone, kWalk, kWait, kBulk };
 
 // A walk's flags: --all-pages given false is no walk.
 struct WalkFlags {
@@ -59,6 +61,7 @@ struct LoopFlags {
   LoopKind kind = LoopKind::kNone;
   WalkFlags walk;
   WaitFlags wait;
+  BulkFlags bulk;
   // Whether the calls go over kept connections: every loop's do.
   bool keepConnections() const { return kind != LoopKind::kNone; }
 };
