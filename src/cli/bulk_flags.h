@@ -48,6 +48,9 @@ bool TakesBulk(const CommandDesc& desc);
 void AddBulkFlags(cmdline::Command& cmd);
 
 // A bulk run's flags as given; no bulk run without --bulk.
+// The items a line's walk stops at when --max-items is not given.
+inline constexpr int64_t kBulkWalkMaxItems = 1000;
+
 struct BulkFlags {
   bool bulk = false;
   std::string input;    // --bulk: the input's path, "-" for standard input

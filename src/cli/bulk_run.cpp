@@ -23,6 +23,7 @@
 #include "cli/bulk_summary.h"
 #include "cli/loop.h"
 #include "cli/operation_facts.h"
+#include "cli/paging.h"
 #include "cli/render.h"
 #include "cli/resume_hint.h"
 #include "cli/wait_steps.h"
@@ -36,6 +37,7 @@
 #include "output/encode.h"
 #include "output/errors.h"
 #include "output/jq.h"
+#include "output/loops.h"
 #include "output/mode.h"
 #include "output/result.h"
 #include "sdk/utils/facts.h"
@@ -97,6 +99,7 @@ class BulkRun final : public LoopSource, public BulkRunner {
         target_(OutputTarget(cmd)),
         builder_(cmd, desc, flags),
         waitFlags_(loop.wait),
+        walkFlags_(loop.walk),
         inFlight_(loop.bulk.inFlight),
         rate_(loop.bulk.rate) {}
 
@@ -130,10 +133,14 @@ class BulkRun final : public LoopSource, public BulkRunner {
   // The wait of a line whose own call succeeded: its first step after the answer.
   LoopStep StartWait(BulkLineCall& slot, LoopReply reply, int http, http::Clock::time_point now);
   void EndWait(BulkLineCall& slot, http::Clock::time_point now);
+  void EndWalk(BulkLineCall& slot, http::Clock::time_point now);
+  // The walk of a line whose request is a walk's first page; none when the run walks no pages.
+  Result<std::unique_ptr<PageWalk>> WalkOf(std::string_view text, sdk::utils::Value request) const;
   // What a send's end means: the line's end, its next send after a pause, or its wait's first step.
   LoopStep Answered(BulkLineCall& slot, LoopReply reply, http::Clock::time_point now);
   SendEnd Judge(const BulkLineCall& slot, LoopReply& reply);
-  std::string ErrorJSON(const Error& err) const;
+  // A failure as a record's error; hint: the way on, when it has one.
+  std::string ErrorJSON(const Error& err, std::string_view hint = {}) const;
   // The answer as the record holds it (empty for an empty body), or why --jq could not run on it.
   Result<std::string> AnswerJSON(const LoopAnswer& answer) const;
   void End(BulkLineCall& slot, BulkStatus status, std::optional<bool> retry, std::optional<int> http,
@@ -162,6 +169,7 @@ class BulkRun final : public LoopSource, public BulkRunner {
   std::unique_ptr<BulkResultsWriter> writer_;
   const sdk::utils::SecuritySource* own_ = nullptr;
   WaitFlags waitFlags_;
+  WalkFlags walkFlags_;
   LoopDriver* driver_ = nullptr;
   uint64_t leftWaiting_ = 0;  // lines whose wait a signal stopped: their records stay "created"
   std::ostringstream previews_;
@@ -203,16 +211,19 @@ class BulkLineCall final : public LoopPolicy {
         ctx_(http::Context::Background()) {}
 
   LoopStep Start() override {
-    if (resume_) return Going(wait->Resume(*resume_));
+    if (resume_) {
+      then_ = wait.get();
+      return Going(wait->Resume(*resume_));
+    }
     return Send();
   }
   LoopStep Answered(LoopReply reply, bool cut) override {
     calling = false;
-    if (wait) return Going(wait->Answered(std::move(reply), cut));
+    if (then_ != nullptr) return Going(then_->Answered(std::move(reply), cut));
     return Going(run_.Answered(*this, std::move(reply), run_.driver_->Now()));
   }
   LoopStep Woken() override {
-    if (wait) return Going(wait->Woken());
+    if (then_ != nullptr) return Going(then_->Woken());
     // A pause before the line is sent again.
     if (run_.driver_->caught() != 0 || run_.stopped_) {
       run_.Cut(*this, run_.driver_->Now());
@@ -220,8 +231,9 @@ class BulkLineCall final : public LoopPolicy {
     }
     return Send();
   }
-  // A run that stopped sends no line again: one that waits to be ends at once. A wait's reads go on.
-  bool WakeNow() const override { return wait == nullptr && run_.stopped_; }
+  // A run that stopped sends no line again: one that waits to be ends at once. A wait's reads and a walk's pages go
+  // on.
+  bool WakeNow() const override { return then_ == nullptr && run_.stopped_; }
   const http::Context* CallContext() const override { return &ctx_; }
   Error Finish() override { return {}; }
 
@@ -244,6 +256,14 @@ class BulkLineCall final : public LoopPolicy {
   std::string lastError;
   // With --wait, once the command's own call succeeded: the wait for its job.
   std::unique_ptr<JobWait> wait;
+  // With --all-pages or --max-items: the walk whose first page the line's send is, from its second page on.
+  std::unique_ptr<PageWalk> walk;
+
+  // The wait or the walk goes on in the slot from the answer of the line's own call.
+  LoopStep Then(LoopPolicy& policy, LoopStep first) {
+    then_ = &policy;
+    return first;
+  }
 
  private:
   // The command's own call. The first signal lets a call under way end within its own time limit: it goes on the
@@ -258,8 +278,14 @@ class BulkLineCall final : public LoopPolicy {
   // The step of the line's sends or of its wait; a read of the job ends at the first signal and at the wait's
   // deadline.
   LoopStep Going(LoopStep step) {
-    if (wait != nullptr && step.kind == LoopStep::Kind::kCall) ctx_ = run_.driver_->context().WithLabel(label_);
-    if (wait != nullptr && step.kind == LoopStep::Kind::kEnd) run_.EndWait(*this, run_.driver_->Now());
+    if (then_ != nullptr && step.kind == LoopStep::Kind::kCall) ctx_ = run_.driver_->context().WithLabel(label_);
+    if (then_ != nullptr && step.kind == LoopStep::Kind::kEnd) {
+      if (then_ == wait.get()) {
+        run_.EndWait(*this, run_.driver_->Now());
+      } else {
+        run_.EndWalk(*this, run_.driver_->Now());
+      }
+    }
     calling = step.kind == LoopStep::Kind::kCall;
     return step;
   }
@@ -268,6 +294,7 @@ class BulkLineCall final : public LoopPolicy {
   std::string label_;
   http::Context ctx_;
   std::optional<std::string> resume_;
+  LoopPolicy* then_ = nullptr;  // the wait or the walk, once it goes on
 };
 
 Error BulkRun::Prepare() {
@@ -311,6 +338,7 @@ Error BulkRun::ReadResults(bool dryRun) {
 Error BulkRun::Run(LoopDriver& driver, const sdk::Vorn& sdk, std::span<const sdk::Option> options,
                    const sdk::utils::SecuritySource* own) {
   own_ = own;
+  driver_ = &driver;
   if (client::IsDryRun(flagutil::RunSettingsOf(cmd_))) return DryRun(sdk, options, Previews() != nullptr ? &previews_ : nullptr);
   if (Error refused = driver.Refusal()) return output::RenderError(target_, refused);
   return Send(driver);
@@ -328,6 +356,12 @@ Error BulkRun::DryRun(const sdk::Vorn& sdk, std::span<const sdk::Option> options
     if (!text) return output::RenderError(target_, text.error());
     auto request = builder_.Build(*text, flagutil::BuildMode::kSend);
     if (!request) return output::RenderError(target_, Errorf("line %d: %w", line.number, request.error()));
+    // A walk's first page is what goes out first.
+    if (walkFlags_.walk) {
+      auto walk = WalkOf(*text, std::move(*request));
+      if (!walk) return output::RenderError(target_, Errorf("line %d: %w", line.number, walk.error()));
+      *request = (*walk)->FirstPage();
+    }
     const http::Context ctx = base.WithLabel(Format("[line %d] ", line.number));
     auto response = sdk::utils::Call(sdk, op_, ctx, *request, options, own_);
     if (!response && !client::Previewed(response)) return output::RenderError(target_, response.error());
@@ -446,11 +480,34 @@ BulkLineCall* BulkRun::Open(const BulkLine& line, flagutil::BuildMode mode, bool
     return nullptr;
   }
   slot->request = std::move(*request);
+  if (walkFlags_.walk && mode == flagutil::BuildMode::kSend) {
+    auto walk = WalkOf(*text, std::move(slot->request));
+    if (!walk) {
+      End(*slot, BulkStatus::kFailed, retry, std::nullopt, {}, ErrorJSON(walk.error()), now);
+      return nullptr;
+    }
+    slot->walk = std::move(*walk);
+    slot->request = slot->walk->FirstPage();
+  }
   under_.push_back(std::move(slot));
   return under_.back().get();
 }
 
-std::string BulkRun::ErrorJSON(const Error& err) const {
+Result<std::unique_ptr<PageWalk>> BulkRun::WalkOf(std::string_view text, sdk::utils::Value request) const {
+  // A page size the line gives is the walk's, as one given on the command line is.
+  std::vector<std::string> keys;
+  if (auto doc = json::Document::ParseView(text); doc && doc->root().type == json::Type::Object) {
+    for (const json::Member& m : doc->root().members()) keys.emplace_back(m.key);
+  }
+  const cmdline::Command& cmd = cmd_;
+  return PageWalk::ForLine(*driver_, desc_, flags_, walkFlags_, std::move(request), own_,
+                           [&cmd, keys = std::move(keys)](std::string_view flag) {
+                             return GivenFlag(cmd, flag) != nullptr ||
+                                    std::find(keys.begin(), keys.end(), flag) != keys.end();
+                           });
+}
+
+std::string BulkRun::ErrorJSON(const Error& err, std::string_view hint) const {
   const output::Classification c = output::Classify(target_.hints, err);
   std::vector<std::pair<std::string, std::string>> members{{"type", json::QuoteString(c.Type)},
                                                            {"message", json::QuoteString(c.Message)}};
@@ -459,6 +516,7 @@ std::string BulkRun::ErrorJSON(const Error& err) const {
     std::string body;
     if (json::AppendCompactAsRead(body, c.Body->view())) members.emplace_back("body", std::move(body));
   }
+  if (!hint.empty()) members.emplace_back("hint", json::QuoteString(hint));
   auto text = json::WriteObject(std::move(members));
   return text ? *text : std::string("{}");
 }
@@ -601,6 +659,10 @@ LoopStep BulkRun::Answered(BulkLineCall& slot, LoopReply reply, http::Clock::tim
     stopped_ = true;
     if (next.stop == BulkStop::kAuth) authStopped_ = true;
   }
+  if (next.status == BulkStatus::kOk && slot.walk != nullptr) {
+    slot.lastHttp = http;
+    return slot.Then(*slot.walk, slot.walk->AfterFirstPage(std::move(reply)));
+  }
   if (next.status == BulkStatus::kOk && waitFlags_.wait) return StartWait(slot, std::move(reply), end.outcome.http, now);
   End(slot, next.status, next.retry, http, end.answer, end.error, now);
   return LoopStep::End();
@@ -608,7 +670,7 @@ LoopStep BulkRun::Answered(BulkLineCall& slot, LoopReply reply, http::Clock::tim
 
 LoopStep BulkRun::StartWait(BulkLineCall& slot, LoopReply reply, int http, http::Clock::time_point now) {
   slot.wait = JobWait::Make(*driver_, cmd_, desc_, waitFlags_, slot.request, own_, true);
-  const LoopStep step = slot.wait->AfterOwnCall(std::move(reply));
+  const LoopStep step = slot.Then(*slot.wait, slot.wait->AfterOwnCall(std::move(reply)));
   // The job is there: a rerun reads it again instead of making another.
   if (slot.wait->Named()) {
     Record(BulkRecord{.line = slot.line->number,
@@ -649,6 +711,29 @@ void BulkRun::EndWait(BulkLineCall& slot, http::Clock::time_point now) {
     End(slot, BulkStatus::kFailed, readAgain, std::nullopt, {}, ErrorJSON(err), now,
         readAgain ? slot.wait->JobRecord() : std::string());
   }
+}
+
+void BulkRun::EndWalk(BulkLineCall& slot, http::Clock::time_point now) {
+  // The document's end; what arrived is the record's answer whether or not the walk went to its end.
+  (void)slot.walk->Finish();
+  LoopAnswer whole;
+  whole.text = std::make_shared<const std::string>(slot.walk->Document());
+  std::string answer, error;
+  if (auto shown = AnswerJSON(whole)) {
+    answer = std::move(*shown);
+  } else {
+    error = ErrorJSON(shown.error());
+  }
+  const Error& stopped = slot.walk->Stopped();
+  // The status of a whole walk's record is its first page's, the line's own call; a later page's failure is the
+  // record's error.
+  if (!stopped) {
+    End(slot, BulkStatus::kOk, std::nullopt, slot.lastHttp, answer, error, now);
+    return;
+  }
+  // Stopped part-way: a rerun walks the line again; the hint says where this walk would go on.
+  End(slot, BulkStatus::kFailed, true, std::nullopt, answer, ErrorJSON(stopped, output::LoopFailureHint(stopped)),
+      now);
 }
 
 void BulkRun::Cut(BulkLineCall& slot, http::Clock::time_point now) {

@@ -71,6 +71,8 @@ LoopFlags ReadLoopFlags(const cmdline::Command& cmd, const CommandDesc& desc) {
   if (desc.Wait != nullptr) flags.wait = ReadWaitFlags(cmd);
   if (flags.bulk.bulk) {
     flags.kind = LoopKind::kBulk;
+    // Each line's walk is bounded: a run of lines is no way to fetch every item of every list.
+    if (flags.walk.walk && flags.walk.maxText.empty()) flags.walk.maxItems = kBulkWalkMaxItems;
   } else if (flags.walk.walk) {
     flags.kind = LoopKind::kWalk;
   } else if (flags.wait.wait) {
