@@ -767,7 +767,7 @@ void BulkRun::ShowProgress(http::Clock::time_point now, size_t calling, size_t w
   // A narrow window keeps the count and the failures.
   const std::string shorter =
       "bulk " + GroupThousands(done) + "/" + GroupThousands(total) + " · " + GroupThousands(failed_.count()) + " failed";
-  line.Show(LoopEvent{text, {}, shorter});
+  line.Show(text, {}, shorter);
 }
 
 void BulkRun::CountEarlier(http::Clock::time_point now) {

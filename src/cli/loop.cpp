@@ -134,7 +134,9 @@ class ProgressSink final : public LoopSink {
  public:
   ProgressSink(const ProcessEnv& process, std::ostream& err, bool wanted, std::ostream* out)
       : line_(process, err, wanted, out) {}
-  void Show(const LoopEvent& e) override { line_.Show(e.text, e.id, e.shorter); }
+  void Show(const LoopEvent& e) override {
+    if (e.kind == LoopEvent::Kind::kShown) line_.Show(e.text, e.id, e.shorter);
+  }
   void Clear() override { line_.Clear(); }
   bool on() const override { return line_.on(); }
 
@@ -195,7 +197,8 @@ LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, const h
   options_.push_back(sdk::WithSkipDeserialization());
 }
 
-LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, std::unique_ptr<LoopCaller> caller)
+LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, std::unique_ptr<LoopCaller> caller,
+                       std::unique_ptr<LoopSink> sink)
     : target_(std::move(target)),
       dryRun_(client::IsDryRun(target_.run)),
       nested_(false),
@@ -203,7 +206,8 @@ LoopDriver::LoopDriver(const ProcessEnv& process, output::Target target, std::un
       interrupt_(&stop_),
       base_(http::Context::Background().WithClock([c = caller.get()] { return c->Now(); })),
       ctx_(base_.WithInterrupt(interrupt_)),
-      sink_(std::make_unique<ProgressSink>(process, target_.Err(), false, &target_.Out())),
+      sink_(sink != nullptr ? std::move(sink)
+                            : std::make_unique<ProgressSink>(process, target_.Err(), false, &target_.Out())),
       caller_(std::move(caller)) {}
 
 LoopDriver::~LoopDriver() = default;
@@ -262,10 +266,12 @@ void LoopDriver::Apply(size_t index, LoopStep step) {
       slot.state = Slot::State::kPaused;
       slot.wakeAt = step.until;
       slot.shownAt = Now();
+      sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kPaused, .slot = index, .until = step.until});
       return;
     case LoopStep::Kind::kEnd: {
       LoopPolicy* policy = slot.policy;
       slot = Slot{};
+      sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kEnded, .slot = index});
       source_->Ended(*policy, Now());
       return;
     }
@@ -293,6 +299,7 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
       if (index == slots_.size()) slots_.emplace_back();
       slots_[index].policy = policy;
       slots_[index].state = Slot::State::kPaused;  // until its first step says otherwise
+      sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kStarted, .slot = index});
       Apply(index, policy->Start());
       now = Now();
     }
@@ -307,6 +314,7 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
           Apply(i, s.policy->Woken());
           now = Now();
         } else if (now - s.shownAt >= kLoopClockEvery) {
+          sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kWaiting, .slot = i});
           s.policy->Waiting();
           s.shownAt = now;
         }
@@ -325,6 +333,7 @@ Error LoopDriver::Run(LoopSource& source, size_t most) {
       if (!(end.reply && !*end.reply)) ++callsSent_;
       Slot& s = slots_[end.slot];
       s.state = Slot::State::kPaused;
+      sink_->Show(LoopEvent{.kind = LoopEvent::Kind::kAnswered, .slot = end.slot});
       Apply(end.slot, s.policy->Answered(std::move(end.reply), end.cut));
     }
   }

@@ -157,18 +157,24 @@ class LoopCaller {
   virtual http::Clock::time_point Now() const = 0;
 };
 
-// What a run shows, as a stream of events; the terminal's progress line is one receiver of it.
+// What a run shows, as a stream of events; the terminal's progress line is one receiver of it. The driver tells
+// where each slot stands (a policy started, a call answered, a pause begun or under way, a policy ended); a
+// policy's own view of where it stands is a line of text (kShown).
 struct LoopEvent {
-  std::string_view text;     // what the run stands at, in one line
+  enum class Kind : uint8_t { kShown, kStarted, kAnswered, kPaused, kWaiting, kEnded };
+  Kind kind = Kind::kShown;
+  std::string_view text;     // kShown's: what the run stands at, in one line
   std::string_view id;       // a part of text that gives way first in a narrow window
   std::string_view shorter;  // the same with less said, for a window too narrow even so
+  size_t slot = 0;           // the slot of the others
+  http::Clock::time_point until{};  // kPaused's: when the pause ends
 };
 class LoopSink {
  public:
   virtual ~LoopSink() = default;
   virtual void Show(const LoopEvent& event) = 0;
   void Show(std::string_view text, std::string_view id = {}, std::string_view shorter = {}) {
-    Show(LoopEvent{text, id, shorter});
+    Show(LoopEvent{LoopEvent::Kind::kShown, text, id, shorter});
   }
   // The run's view goes from the screen: something else is written, or the run ends.
   virtual void Clear() = 0;
@@ -182,8 +188,10 @@ class LoopDriver {
   // client and its options.
   LoopDriver(const ProcessEnv& process, output::Target target, const http::Context& base, const sdk::Vorn& sdk,
              std::span<const sdk::Option> options);
-  // A driver whose calls go to caller (a scripted one), on the caller's clock; it holds no signals.
-  LoopDriver(const ProcessEnv& process, output::Target target, std::unique_ptr<LoopCaller> caller);
+  // A driver whose calls go to caller (a scripted one), on the caller's clock, whose events go to sink (none: a
+  // progress line that shows nothing); it holds no signals.
+  LoopDriver(const ProcessEnv& process, output::Target target, std::unique_ptr<LoopCaller> caller,
+             std::unique_ptr<LoopSink> sink = nullptr);
   ~LoopDriver();
   LoopDriver(const LoopDriver&) = delete;
   LoopDriver& operator=(const LoopDriver&) = delete;

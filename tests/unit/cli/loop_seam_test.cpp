@@ -142,11 +142,26 @@ class Many final : public LoopSource {
   http::Clock::time_point nextAt_{};
 };
 
+// The run's events, one word each with the slot.
+class Events final : public LoopSink {
+ public:
+  explicit Events(std::vector<std::string>& into) : into_(into) {}
+  void Show(const LoopEvent& e) override {
+    static constexpr const char* kWords[] = {"shown", "started", "answered", "paused", "waiting", "ended"};
+    into_.push_back(std::string(kWords[static_cast<int>(e.kind)]) + " " + std::to_string(e.slot));
+  }
+  void Clear() override {}
+  bool on() const override { return true; }
+
+ private:
+  std::vector<std::string>& into_;
+};
+
 struct Harness {
   std::ostringstream out, err;
   ScriptedCaller* caller = nullptr;
   std::unique_ptr<LoopDriver> driver;
-  std::vector<std::string> log;
+  std::vector<std::string> log, events;
 
   explicit Harness(milliseconds latency) {
     auto c = std::make_unique<ScriptedCaller>(latency);
@@ -154,7 +169,7 @@ struct Harness {
     output::Target t;
     t.out = &out;
     t.err = &err;
-    driver = std::make_unique<LoopDriver>(DetachedProcess(), t, std::move(c));
+    driver = std::make_unique<LoopDriver>(DetachedProcess(), t, std::move(c), std::make_unique<Events>(events));
   }
 };
 
@@ -190,6 +205,16 @@ TEST(LoopSeam, APauseTakesItsTimeOnTheCallersClockWithTheClockShownEachSecond) {
   // One wait for the first answer, one a second of the pause, one for the second answer.
   EXPECT_LE(run.caller->waits, 5);
   EXPECT_EQ(run.log, (std::vector<std::string>{"w start", "w answered", "w answered"}));
+}
+
+TEST(LoopSeam, TheRunsEventsSayWhereEachSlotStands) {
+  Harness run(milliseconds(10));
+  Many source;
+  source.policies.push_back(std::make_unique<Steps>(*run.driver, "a", 2, milliseconds(1500), run.log));
+  source.policies.push_back(std::make_unique<Steps>(*run.driver, "b", 1, milliseconds(0), run.log));
+  EXPECT_FALSE(run.driver->Run(source, 2));
+  EXPECT_EQ(run.events, (std::vector<std::string>{"started 0", "started 1", "answered 0", "paused 0", "answered 1",
+                                                  "ended 1", "waiting 0", "answered 0", "ended 0"}));
 }
 
 TEST(LoopSeam, ACutAtTheStepsTimeIsToldApartFromAnAnswer) {
