@@ -149,6 +149,8 @@ class BulkRun final : public LoopSource, public BulkRunner {
   // Ends a line that waits to go again when no send may start any more.
   void Cut(BulkLineCall& slot, http::Clock::time_point now);
   void ShowProgress(http::Clock::time_point now, size_t calling, size_t waiting);
+  // What the run did, for its end.
+  BulkSummary Summarize() const;
   // What the end says of records a rerun cannot read (the results file was removed or replaced during the run): what
   // a rerun would send again; empty when the records are where the file's name leads.
   std::string LostRecordsNote() const;
@@ -850,15 +852,9 @@ std::string BulkRun::RerunCommand() const {
   return line;
 }
 
-Error BulkRun::Finish() {
-  LoopDriver& driver = *driver_;
-  driver.progress().Clear();
-  if (auto synced = writer_->Finish(); !synced && !writeFailed_) writeFailed_ = synced.error();
+BulkSummary BulkRun::Summarize() const {
+  const LoopDriver& driver = *driver_;
   const auto lines = input_->index().lines();
-  // Lines never started: the run stopped first.
-  for (size_t i = next_; i < lines.size(); ++i) {
-    if (plan_.lines[i].action == BulkAction::kSend) ++notSent_;
-  }
   BulkSummary summary;
   summary.lines = lines.size();
   summary.elapsed = driver.Now() - startedAt_;
@@ -897,6 +893,19 @@ Error BulkRun::Finish() {
     summary.notes.push_back(GroupThousands(leftWaiting_) + (leftWaiting_ == 1 ? " line's job was" : " lines' jobs were") +
                             " left waiting (a rerun with --wait reads them again)");
   }
+  return summary;
+}
+
+Error BulkRun::Finish() {
+  LoopDriver& driver = *driver_;
+  driver.progress().Clear();
+  if (auto synced = writer_->Finish(); !synced && !writeFailed_) writeFailed_ = synced.error();
+  const auto lines = input_->index().lines();
+  // Lines never started: the run stopped first.
+  for (size_t i = next_; i < lines.size(); ++i) {
+    if (plan_.lines[i].action == BulkAction::kSend) ++notSent_;
+  }
+  const BulkSummary summary = Summarize();
   const BulkTally tally{ok_, failed_.count(), unknown_.count(), notSent_ + leftWaiting_};
   const int code = writeFailed_ ? 1 : BulkExitCode(tally, authStopped_, driver.caught());
   const bool machine = output::IsMachineMode(target_.run) || !target_.show.jq.empty();
