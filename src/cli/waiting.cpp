@@ -256,16 +256,17 @@ class Wait final : public JobWait {
  public:
   // quiet: a line's wait in a bulk run, which shows nothing of its own (the run's progress line and records say
   // where each line stands).
-  Wait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags, Value request,
-       const sdk::utils::SecuritySource* ownSecurity, bool quiet = false)
+  // hintFlags: the run's flags that a wait again repeats.
+  Wait(LoopDriver& driver, const ProcessEnv& process, std::vector<HintFlag> hintFlags, const CommandDesc& desc,
+       const WaitFlags& flags, Value request, const sdk::utils::SecuritySource* ownSecurity, bool quiet = false)
       : driver_(driver),
         quiet_(quiet),
-        process_(flagutil::ProcessOf(cmd)),
+        process_(process),
         desc_(desc),
         use_(*desc.Wait),
         row_(*desc.Wait->Wait),
         flags_(flags),
-        hintFlags_(RunFlagsForHint(cmd)),
+        hintFlags_(std::move(hintFlags)),
         request_(std::move(request)),
         ownSecurity_(ownSecurity),
         pause_(flags_.interval) {
@@ -952,12 +953,20 @@ std::string BulkWaitDryRunNote(const CommandDesc& desc, const WaitFlags& flags) 
 std::unique_ptr<JobWait> JobWait::Make(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc,
                                        const WaitFlags& flags, Value request,
                                        const sdk::utils::SecuritySource* ownSecurity, bool quiet) {
-  return std::make_unique<Wait>(driver, cmd, desc, flags, std::move(request), ownSecurity, quiet);
+  return std::make_unique<Wait>(driver, flagutil::ProcessOf(cmd), RunFlagsForHint(cmd), desc, flags, std::move(request),
+                                ownSecurity, quiet);
+}
+
+std::unique_ptr<JobWait> JobWait::Make(LoopDriver& driver, const ProcessEnv& process, const CommandDesc& desc,
+                                       const WaitFlags& flags, Value request,
+                                       const sdk::utils::SecuritySource* ownSecurity) {
+  return std::make_unique<Wait>(driver, process, std::vector<HintFlag>{}, desc, flags, std::move(request), ownSecurity,
+                                true);
 }
 
 Error RunWait(LoopDriver& driver, const cmdline::Command& cmd, const CommandDesc& desc, const WaitFlags& flags,
               Value request, const sdk::utils::SecuritySource* ownSecurity) {
-  Wait policy(driver, cmd, desc, flags, std::move(request), ownSecurity);
+  Wait policy(driver, flagutil::ProcessOf(cmd), RunFlagsForHint(cmd), desc, flags, std::move(request), ownSecurity);
   return driver.Run(policy);
 }
 

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli.h"
 #include "cli/loop.h"
+#include "cli/waiting.h"
+#include "sdk/models/sdkerrors/sdkerrors.h"
+#include "sdk/utils/facts.h"
 
 namespace vorn::cli {
 namespace {
@@ -17,7 +21,14 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-// Answers every call after `latency` on a clock of its own, which moves only when the driver waits.
+// What a scripted call answers, and after how long.
+struct Scripted {
+  milliseconds after{0};
+  LoopReply reply = std::optional<LoopAnswer>(LoopAnswer{});
+};
+
+// Answers every call after `latency` (or as the script says) on a clock of its own, which moves only when the
+// driver waits.
 class ScriptedCaller final : public LoopCaller {
  public:
   explicit ScriptedCaller(milliseconds latency) : latency_(latency) {}
@@ -25,7 +36,9 @@ class ScriptedCaller final : public LoopCaller {
   void Start(size_t slot, const http::Context&, const LoopStep& step) override {
     ++started;
     mostAtOnce = std::max(mostAtOnce, static_cast<int>(pending_.size()) + 1);
-    pending_.push_back({slot, now_ + latency_, step.cutAt});
+    Scripted next{latency_};
+    if (script) next = script(started);
+    pending_.push_back({slot, now_ + next.after, step.cutAt, std::move(next.reply)});
   }
   std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
     ++waits;
@@ -41,7 +54,7 @@ class ScriptedCaller final : public LoopCaller {
     for (auto it = pending_.begin(); it != pending_.end();) {
       const bool cut = it->cutAt && *it->cutAt <= now_ && *it->cutAt < it->at;
       if (it->at <= now_ || cut) {
-        LoopCallEnd end{it->slot, std::optional<LoopAnswer>(LoopAnswer{})};
+        LoopCallEnd end{it->slot, std::move(it->reply)};
         if (cut) end.reply = Fail(NewError("context deadline exceeded"));
         end.cut = cut;
         ended.push_back(std::move(end));
@@ -58,12 +71,15 @@ class ScriptedCaller final : public LoopCaller {
   int mostAtOnce = 0;
   int waits = 0;
   std::function<void()> onWait;
+  // The answer of call number n (from 1); none: an empty answer after the latency.
+  std::function<Scripted(int n)> script;
 
  private:
   struct Pending {
     size_t slot;
     http::Clock::time_point at;
     std::optional<http::Clock::time_point> cutAt;
+    LoopReply reply;
   };
   milliseconds latency_;
   http::Clock::time_point now_{seconds(1000)};
@@ -264,6 +280,125 @@ TEST(LoopSeam, TheSourcesAdmissionSpacesTheStarts) {
   // Five starts 250 ms apart, the last answered 1 ms after its start.
   EXPECT_EQ(run.driver->Now() - start, milliseconds(1001));
   EXPECT_EQ(run.caller->mostAtOnce, 1);
+}
+
+// ---- The wait's policy against the scripted caller ----------------------------------------------------------
+
+const CommandDesc& CommandNamed(std::string_view group, std::string_view name) {
+  for (const GroupRegistration& r : GroupRegistrations()) {
+    if (r.Group->Name != group) continue;
+    for (const CommandDesc& c : r.Group->Commands) {
+      if (c.Name == name) return c;
+    }
+  }
+  ADD_FAILURE() << "no command " << group << " " << name;
+  std::abort();
+}
+
+// One read of a batch in the given state.
+Scripted Batch(std::string_view status, milliseconds after = milliseconds(5)) {
+  LoopAnswer a;
+  a.response.HTTPMeta.Response = std::make_shared<http::Response>();
+  a.response.HTTPMeta.Response->statusCode = 200;
+  a.declared = true;
+  a.text = std::make_shared<const std::string>(
+      R"({"id":"batch_1","object":"batch","endpoint":"/v1/responses","input_file_id":"f",)"
+      R"("completion_window":"24h","created_at":1,"status":")" +
+      std::string(status) + R"("})");
+  return {after, std::optional<LoopAnswer>(std::move(a))};
+}
+
+// A read the gateway turned away with status, asking for a pause of retryAfter.
+Scripted TurnedAway(int status, std::string retryAfter) {
+  auto res = std::make_shared<http::Response>();
+  res->statusCode = status;
+  res->header.Set("Retry-After", std::move(retryAfter));
+  return {milliseconds(5),
+          Fail(MakeError<sdk::sdkerrors::SDKDefaultError>("API error occurred", status, "{}", std::move(res)))};
+}
+
+// A source of one policy whose end the test reads, as a bulk run reads a line's wait, with nothing written.
+class Alone final : public LoopSource {
+ public:
+  explicit Alone(LoopPolicy& policy) : policy_(&policy) {}
+  LoopPolicy* Next(http::Clock::time_point, size_t, http::Clock::time_point* at) override {
+    *at = http::Clock::time_point::max();
+    return std::exchange(policy_, nullptr);
+  }
+  void Ended(LoopPolicy&, http::Clock::time_point) override {}
+  Error Finish() override { return {}; }
+
+ private:
+  LoopPolicy* policy_;
+};
+
+struct WaitRun {
+  Harness run{milliseconds(5)};
+  std::unique_ptr<JobWait> wait;
+
+  WaitRun(std::optional<std::chrono::nanoseconds> deadline, std::function<Scripted(int)> script) {
+    run.caller->script = std::move(script);
+    const CommandDesc& get = CommandNamed("batches", "get");
+    sdk::utils::Value request = sdk::utils::Value::MakeRecord(*get.Operation->RequestType);
+    const WaitDesc& row = *get.Wait->Wait;
+    *sdk::utils::RequestSlot(request, get.Operation->RequestType, row.Keys[0].Field).first =
+        sdk::utils::Value::Text("batch_1");
+    WaitFlags flags;
+    flags.wait = true;
+    flags.given = "--wait";
+    flags.deadline = deadline;
+    flags.interval = seconds(1);
+    wait = JobWait::Make(*run.driver, DetachedProcess(), get, flags, std::move(request), nullptr);
+  }
+  // Runs the wait; the time it took on the caller's clock.
+  std::chrono::nanoseconds Run() {
+    const http::Clock::time_point start = run.driver->Now();
+    Alone one(*wait);
+    EXPECT_FALSE(run.driver->Run(one, 1));
+    return run.driver->Now() - start;
+  }
+};
+
+TEST(WaitPolicy, ReadsTheJobUntilItsGoalWithPausesThatGrowWhileNothingChanges) {
+  WaitRun w(std::nullopt, [](int n) { return Batch(n < 4 ? "in_progress" : "completed"); });
+  const auto took = w.Run();
+  EXPECT_FALSE(w.wait->EndError()) << w.wait->EndError().Text();
+  EXPECT_EQ(w.run.caller->started, 4);
+  EXPECT_GE(took, seconds(3));
+  EXPECT_EQ(w.wait->JobRecord(), R"({"batch-id":"batch_1"})");
+}
+
+TEST(WaitPolicy, AReadCutAtTheDeadlineSaysSo) {
+  WaitRun w(seconds(5), [](int n) { return Batch("in_progress", n == 1 ? milliseconds(5) : milliseconds(60000)); });
+  const auto took = w.Run();
+  ASSERT_TRUE(w.wait->EndError());
+  EXPECT_NE(w.wait->EndError().Text().find("did not reach completed, failed, expired or cancelled within 5s: it was in_progress after 2 polls"), std::string::npos)
+      << w.wait->EndError().Text();
+  EXPECT_NE(w.wait->EndError().Text().find("the last poll was cut at the deadline"), std::string::npos)
+      << w.wait->EndError().Text();
+  EXPECT_EQ(took, seconds(5));
+}
+
+TEST(WaitPolicy, AGatewaysPauseIsWaitedOutBeforeTheNextRead) {
+  WaitRun w(std::nullopt, [](int n) { return n == 2 ? TurnedAway(429, "30") : Batch(n < 3 ? "in_progress" : "completed"); });
+  const auto took = w.Run();
+  EXPECT_FALSE(w.wait->EndError()) << w.wait->EndError().Text();
+  EXPECT_EQ(w.run.caller->started, 3);
+  EXPECT_GE(took, seconds(31));
+  EXPECT_LT(took, seconds(35));
+}
+
+TEST(WaitPolicy, AStopDuringAPauseEndsTheWaitAndCancelsNoJob) {
+  WaitRun w(std::nullopt, [](int) { return Batch("in_progress"); });
+  w.run.caller->onWait = [&] {
+    if (w.run.caller->started == 2) w.run.driver->Stop(2);
+  };
+  w.Run();
+  ASSERT_TRUE(w.wait->EndError());
+  EXPECT_NE(w.wait->EndError().Text().find("the wait was interrupted by SIGINT: batch batch_1 was in_progress after 2 polls and was not cancelled"),
+            std::string::npos)
+      << w.wait->EndError().Text();
+  EXPECT_EQ(w.run.caller->started, 2);
 }
 
 }  // namespace
