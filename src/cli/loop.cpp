@@ -70,32 +70,42 @@ LoopCallEnd CallThrough(const sdk::Vorn& sdk, std::span<const sdk::Option> optio
   return end;
 }
 
-// The calls of a loop of one: each made on this thread when it starts.
-class InlineCaller final : public LoopCaller {
+// The calls of a loop made through the command's client, on the loop's clock.
+class ClientCaller : public LoopCaller {
  public:
-  InlineCaller(const sdk::Vorn& sdk, std::span<const sdk::Option> options, const http::Context& clock)
-      : sdk_(sdk), options_(options), clock_(clock) {}
-  void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override {
+  ClientCaller(const sdk::Vorn& sdk, std::span<const sdk::Option> options, const http::Context& clock)
+      : clock_(clock), sdk_(sdk), options_(options) {}
+  http::Clock::time_point Now() const override { return clock_.Now(); }
+
+ protected:
+  void Call(size_t slot, const http::Context& ctx, const LoopStep& step) {
     ended_.push_back(CallThrough(sdk_, options_, slot, ctx, step));
   }
-  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
-    if (ended_.empty()) SleepUntil(clock_, until, stop);
-    return std::exchange(ended_, {});
-  }
-  http::Clock::time_point Now() const override { return clock_.Now(); }
+  std::vector<LoopCallEnd> Ended() { return std::exchange(ended_, {}); }
+  bool NoneEnded() const { return ended_.empty(); }
+  const http::Context& clock_;
 
  private:
   const sdk::Vorn& sdk_;
   std::span<const sdk::Option> options_;
-  const http::Context& clock_;
   std::vector<LoopCallEnd> ended_;
 };
 
-// The calls of a loop of many, under way at once on fibers of this thread.
-class FiberCaller final : public LoopCaller {
+// The calls of a loop of one: each made on this thread when it starts.
+class InlineCaller final : public ClientCaller {
  public:
-  FiberCaller(const sdk::Vorn& sdk, std::span<const sdk::Option> options, const http::Context& clock)
-      : sdk_(sdk), options_(options), clock_(clock) {}
+  using ClientCaller::ClientCaller;
+  void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override { Call(slot, ctx, step); }
+  std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
+    if (NoneEnded()) SleepUntil(clock_, until, stop);
+    return Ended();
+  }
+};
+
+// The calls of a loop of many, under way at once on fibers of this thread.
+class FiberCaller final : public ClientCaller {
+ public:
+  using ClientCaller::ClientCaller;
   ~FiberCaller() override {
     while (fibers_.live() > 0) {
       fibers_.RunReady();
@@ -103,13 +113,12 @@ class FiberCaller final : public LoopCaller {
     }
   }
   void Start(size_t slot, const http::Context& ctx, const LoopStep& step) override {
-    fibers_.Spawn([this, slot, ctx, step] { ended_.push_back(CallThrough(sdk_, options_, slot, ctx, step)); });
+    fibers_.Spawn([this, slot, ctx, step] { Call(slot, ctx, step); });
   }
   std::vector<LoopCallEnd> Wait(http::Clock::time_point until, const std::atomic<bool>& stop) override {
     fibers_.RunReady();
-    if (ended_.empty()) {
-      const http::Clock::time_point now = clock_.Now();
-      const auto wait = std::max<std::chrono::nanoseconds>(until - now, std::chrono::nanoseconds(0));
+    if (NoneEnded()) {
+      const auto wait = std::max<std::chrono::nanoseconds>(until - clock_.Now(), std::chrono::nanoseconds(0));
       if (fibers_.live() > 0) {
         fibers_.Wait(std::chrono::ceil<std::chrono::milliseconds>(wait));
         fibers_.RunReady();
@@ -117,15 +126,10 @@ class FiberCaller final : public LoopCaller {
         SleepUntil(clock_, until, stop);
       }
     }
-    return std::exchange(ended_, {});
+    return Ended();
   }
-  http::Clock::time_point Now() const override { return clock_.Now(); }
 
  private:
-  const sdk::Vorn& sdk_;
-  std::span<const sdk::Option> options_;
-  const http::Context& clock_;
-  std::vector<LoopCallEnd> ended_;
   FiberScheduler fibers_;
 };
 
